@@ -1,0 +1,28 @@
+# One target per folder: mabrel_library(NAME DIR DEPS...) globs the folder's sources.
+# Headers are included from src/ ("engine/core/node.h").
+
+function(mabrel_library name dir)
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(NOT _sources)
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} INTERFACE ${ARGN})
+        return()
+    endif()
+    add_library(${name} STATIC ${_sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# mabrel_test(NAME DIR DEPS...): one test program per tests/ folder.
+function(mabrel_test name dir)
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(NOT _sources)
+        return()
+    endif()
+    add_executable(${name} ${_sources})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()

@@ -1,4 +1,4 @@
-// Checks the message codes of the second half of the event messages: every
+// Checks the message codes of the event messages: every
 // request has its response, answered by its own code, and no two messages
 // share a code. The server connection routes replies by these codes alone, so
 // a slip here misroutes a response without any other symptom.
@@ -120,7 +120,7 @@ TEST(EventMessageCodes, CodesAreDistinct) {
     }
 }
 
-// The irregular pair of this half is the one a table built on "plus one"
+// The irregular pair among these messages is the one a table built on "plus one"
 // would get wrong: its response code lies below its request's.
 TEST(EventMessageCodes, RoyalPassBoostAnswersBelowItsRequest) {
     EXPECT_EQ(CodeOf(Velmor::Event::EventBlockCollectNRoyalPassRewardEvent_BoostReq::descriptor()), 1594056530);

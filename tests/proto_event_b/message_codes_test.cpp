@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/Option.pb.h"
-#include "content/EventPart2.pb.h"
+#include "content/Event.pb.h"
 
 namespace {
 

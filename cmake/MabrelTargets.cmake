@@ -1,5 +1,7 @@
 # One target per folder: mabrel_library(NAME DIR DEPS...) globs the folder's sources.
 # Headers are included from src/ ("engine/core/node.h").
+# Libraries are shared: components and table rows register themselves from static
+# initialisers, which a static archive would drop, and a relink stays small.
 
 function(mabrel_library name dir)
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -9,7 +11,7 @@ function(mabrel_library name dir)
         target_link_libraries(${name} INTERFACE ${ARGN})
         return()
     endif()
-    add_library(${name} STATIC ${_sources})
+    add_library(${name} SHARED ${_sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
@@ -25,4 +27,16 @@ function(mabrel_test name dir)
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# mabrel_benchmark(NAME DIR DEPS...): one Google Benchmark program per bench/ folder.
+function(mabrel_benchmark name dir)
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(NOT _sources)
+        return()
+    endif()
+    find_package(benchmark REQUIRED)
+    add_executable(${name} ${_sources})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
+    target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
 endfunction()

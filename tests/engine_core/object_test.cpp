@@ -1,8 +1,8 @@
 #include <vector>
 
-#include "engine_fixture.h"
 #include "engine/core/callback.h"
 #include "engine/core/reflect.h"
+#include "engine_fixture.h"
 
 using namespace engine;
 

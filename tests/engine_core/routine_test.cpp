@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "engine_fixture.h"
 #include "engine/core/routine.h"
+#include "engine_fixture.h"
 
 using namespace engine;
 

@@ -26,13 +26,21 @@ public:
     static void Write(LogLevel level, std::string_view text);
 
     template <class... A>
-    static void Debug(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...)); }
+    static void Debug(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+    static void Info(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void Warning(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+    static void Warning(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+    static void Error(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    }
 
     // An exception caught by the engine (a callback or routine that threw). The playtest
     // driver and the tests count these as failures.

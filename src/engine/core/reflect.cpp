@@ -250,7 +250,8 @@ bool FieldText<std::vector<std::string>>::Parse(std::string_view s, std::vector<
     size_t start = 0;
     while (start <= s.size()) {
         size_t comma = s.find(',', start);
-        std::string_view part = s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        std::string_view part =
+            s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
         while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
         if (!part.empty()) v.emplace_back(part);

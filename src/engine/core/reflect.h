@@ -128,7 +128,7 @@ public:
     }
 
     template <class F>
-    Type& Field(std::string name, F C::*member) {
+    Type& Field(std::string name, F C::* member) {
         FieldInfo field;
         field.name = std::move(name);
         field.copy = [member](const Component& from, Component& to, const CopyMap& map) {
@@ -172,7 +172,7 @@ public:
     }
     Type& Method(std::string name, void (C::*method)(int)) {
         return Add(std::move(name), [method](Component& c, const CallArg& a) {
-            int v = std::holds_alternative<int>(a) ? std::get<int>(a)
+            int v = std::holds_alternative<int>(a)     ? std::get<int>(a)
                     : std::holds_alternative<float>(a) ? static_cast<int>(std::get<float>(a))
                                                        : 0;
             (static_cast<C&>(c).*method)(v);

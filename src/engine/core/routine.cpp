@@ -179,7 +179,9 @@ void Routines::RunUpdateStep() {
             case WaitKind::RealSeconds:
                 ready = record->waitFrame < frame && Time::Realtime() + 1e-9 >= record->until;
                 break;
-            case WaitKind::Other: ready = record->waitFrame < frame && (!record->other || record->other->finished); break;
+            case WaitKind::Other:
+                ready = record->waitFrame < frame && (!record->other || record->other->finished);
+                break;
             case WaitKind::Predicate:
                 if (record->waitFrame < frame) {
                     try {

@@ -131,7 +131,9 @@ public:
     }
     explicit operator bool() const { return IsRunning(); }
     std::shared_ptr<RoutineRecord> Record() const { return _record.lock(); }
-    bool operator==(const RoutineHandle& o) const { return !_record.owner_before(o._record) && !o._record.owner_before(_record); }
+    bool operator==(const RoutineHandle& o) const {
+        return !_record.owner_before(o._record) && !o._record.owner_before(_record);
+    }
 
     // Awaiting a handle waits until that routine has finished, however it ends.
     bool await_ready() const noexcept { return !IsRunning(); }

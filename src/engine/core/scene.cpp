@@ -160,8 +160,8 @@ void Scenes::Step() {
     state.pending.clear();
     for (auto& load : pending) {
         if (load.unload) {
-            auto it = std::find_if(state.loaded.begin(), state.loaded.end(),
-                                   [&](auto& s) { return s->Name() == load.name; });
+            auto it =
+                std::find_if(state.loaded.begin(), state.loaded.end(), [&](auto& s) { return s->Name() == load.name; });
             if (it != state.loaded.end()) {
                 std::unique_ptr<Scene> scene = std::move(*it);
                 state.loaded.erase(it);

@@ -22,6 +22,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/node.h"
+#include "game/puzzle/block_parts.h"
 #include "game/puzzle/board_types.h"
 
 namespace game::puzzle {
@@ -31,20 +32,6 @@ class BlockMoveControl;
 class BlockSpriteControl;
 class BlockBurstControl;
 class BlockChildControl;
-class NumberBlock;
-class BombTimer;
-class Foot;
-class DiceBlock;
-class Cooler;
-class Bubble;
-class StarBlock;
-class SushiBlock;
-class SwitchBlock;
-class PopcornPot;
-enum class SwitchState : int32_t;
-enum class E_FOOT_STATE : int32_t;
-enum class E_FOOT_SET : int32_t;
-enum class E_POPCORNPOT_STAT : int32_t;
 
 // The colour rule: what a kind becomes on a colour (popcorn forces Popcorn; happiness keeps
 // only stripes, ribbon, Special, sushi, foot and dice).

@@ -102,8 +102,8 @@ private:
 
     engine::Routine _timedAni(std::string clip, float wait, bool registered, std::function<void()> complete);
     engine::Routine _railHole(std::string clip, std::function<void()> complete);
-    engine::Routine _tint(engine::Vec4 from, engine::Vec4 to, float delay, float duration, bool white,
-                          std::function<void()> next);
+    engine::Routine _tintRoutine(engine::Vec4 from, engine::Vec4 to, float delay, float duration, bool white,
+                                 std::function<void()> next);
 
     Block* _block = nullptr;
     engine::Node* _sprite = nullptr;

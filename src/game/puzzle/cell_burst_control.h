@@ -83,7 +83,6 @@ private:
     engine::Routine _showBurstRibbon(Block* matchBlock, bool isMaterial);
     engine::Routine _showBurstCombiTR(Block* matchBlock);
     engine::Routine _burstLight(bool show);
-    engine::Routine _showBreakSpecialEff();
     void AddLine(BoardTile* through, VXDirection direction);
     void AddDustLine(int x, int y, VXDirection direction);
     void PlaySkeletonEffect(const std::string& pool, const std::string& clip, engine::Vec3 position);

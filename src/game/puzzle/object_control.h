@@ -50,7 +50,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    Block* block() const { return _block; }
+    Block* block() const;
     Category category() const;
     void SetCategory(Category c);
     FeatureCategory feature() const;
@@ -60,7 +60,7 @@ public:
     BoardTile* tile() const;
 
 protected:
-    Block* _block = nullptr;
+    mutable Block* _block = nullptr;
 };
 
 // The block's part container; nothing of its own.

@@ -39,7 +39,7 @@ private:
     AudioClip() = default;
     std::string _name;
     float _length = 0;
-    void* _chunk = nullptr;  // Mix_Chunk, when the device is open
+    void* _chunk = nullptr;     // Mix_Chunk, when the device is open
     std::vector<uint8_t> _wav;  // kept to make the chunk once the device opens
 };
 

@@ -19,10 +19,10 @@ namespace engine {
 
 struct AtlasFrame {
     std::string name;
-    Rect rect;               // pixels in the texture, y from the top
-    Vec2 size{0, 0};         // untrimmed size in pixels
-    Vec2 offset{0, 0};       // trimmed rectangle inside the untrimmed one, from its top left
-    Vec2 pivot{0.5f, 0.5f};  // 0..1 of the untrimmed size, from the bottom left
+    Rect rect;                // pixels in the texture, y from the top
+    Vec2 size{0, 0};          // untrimmed size in pixels
+    Vec2 offset{0, 0};        // trimmed rectangle inside the untrimmed one, from its top left
+    Vec2 pivot{0.5f, 0.5f};   // 0..1 of the untrimmed size, from the bottom left
     Vec4 border{0, 0, 0, 0};  // 9-slice: left, bottom, right, top, pixels
 
     // Texture coordinates of the rectangle: (u0, v0) top left, (u1, v1) bottom right.

@@ -38,6 +38,7 @@ enum class CameraClear { Color, Nothing };
 class Camera : public Component {
 public:
     static void Describe(Type<Camera>& type);
+    ~Camera() override;
 
     // ---- projection ----------------------------------------------------------------------
     // Half the view height in world units.

@@ -12,8 +12,7 @@ namespace engine {
 
 class RenderTexture {
 public:
-    static std::shared_ptr<RenderTexture> Create(int width, int height,
-                                                 TextureFilter filter = TextureFilter::Linear);
+    static std::shared_ptr<RenderTexture> Create(int width, int height, TextureFilter filter = TextureFilter::Linear);
     ~RenderTexture();
 
     int Width() const { return _width; }
@@ -35,6 +34,7 @@ private:
     TextureFilter _filter = TextureFilter::Linear;
     TexturePtr _texture;
     unsigned _fbo = 0;
+    int _generation = 0;
 };
 
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;

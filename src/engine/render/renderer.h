@@ -23,10 +23,9 @@ struct RenderStats {
     int drawCalls = 0;  // glDrawElements calls, passes included
     int quads = 0;      // quads submitted (meshes count their triangles / 2)
     int vertices = 0;
-    int items = 0;      // draw list items
-    int rebuilds = 0;   // drawables that rebuilt their geometry this frame
+    int items = 0;     // draw list items
+    int rebuilds = 0;  // drawables that rebuilt their geometry this frame
     int cameras = 0;
-    bool uploaded = false;  // vertex data was sent again (false when the frame did not change)
 };
 
 class Renderer {
@@ -35,13 +34,18 @@ public:
     static bool Init();
     static void Shutdown();
     static bool Ready();
+    // Counts GL contexts the renderer was set up on; GL names of an older one are stale.
+    static int ContextGeneration();
 
     // The window's drawable size in pixels (set by the platform layer on every resize).
     static void SetScreenSize(int width, int height);
     static Vec2 ScreenSize();
 
-    // Draws one frame now (the Draw stage calls this).
+    // Draws one frame now (the Draw stage calls this while frame drawing is on).
     static void RenderFrame();
+    // Whether the Draw stage draws (off between requested pictures on a virtual clock).
+    static void SetFrameDrawing(bool on);
+    static bool FrameDrawing();
     // Draws a camera's items into its target at once (outside the frame: tests, capture).
     static void RenderCamera(Camera& camera);
 

@@ -5,7 +5,8 @@
 // what PNG and JPEG encoding takes. A Texture is shared (std::shared_ptr) by the atlases,
 // sprites and widgets that show it; it keeps its pixels until a GL context exists, so
 // textures can be made, measured and handed around with nothing drawn (tests, headless
-// logic), and it is uploaded on first use by the renderer. Texture coordinates have
+// logic), and it is uploaded on first use by the renderer. The pixels stay in memory after
+// the upload so that a new GL context (tests make one each) can upload them again. Texture coordinates have
 // (0, 0) at the top left of the picture, for images and render textures alike.
 
 #include <cstdint>
@@ -71,7 +72,7 @@ public:
 
     // Replaces the pixels (size may change); uploaded again on next use.
     void SetPixels(int width, int height, std::span<const uint8_t> rgba);
-    // The CPU copy of the pixels while it is kept (until upload, or always for small ones).
+    // The pixels in memory; null for render textures and wrapped GL textures.
     const Image* CpuImage() const { return _cpu.Empty() ? nullptr : &_cpu; }
 
     // ---- renderer side ----------------------------------------------------------------
@@ -92,6 +93,7 @@ private:
     bool _ownsGl = true;
     bool _dirty = true;
     bool _filterDirty = true;
+    int _generation = 0;  // the GL context the name belongs to
     std::string _name;
 };
 

@@ -36,7 +36,8 @@ bool IsSafeContentPath(std::string_view path) {
     }
 }
 
-std::shared_ptr<const Bundle> Bundle::FromBytes(std::string name, const Bytes& bytes, std::string* error, bool folders) {
+std::shared_ptr<const Bundle> Bundle::FromBytes(std::string name, const Bytes& bytes, std::string* error,
+                                                bool folders) {
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);

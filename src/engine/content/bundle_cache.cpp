@@ -113,8 +113,10 @@ void BundleCache::ClearAllBut(std::string_view bundle, std::string_view keep) {
 void BundleCache::Sweep() {
     std::error_code ec;
     if (!fs::is_directory(_root, ec)) return;
-    for (const auto& item : fs::recursive_directory_iterator(_root, fs::directory_options::skip_permission_denied, ec)) {
-        if (item.is_regular_file(ec) && item.path().filename().string().ends_with(kTempSuffix)) fs::remove(item.path(), ec);
+    for (const auto& item :
+         fs::recursive_directory_iterator(_root, fs::directory_options::skip_permission_denied, ec)) {
+        if (item.is_regular_file(ec) && item.path().filename().string().ends_with(kTempSuffix))
+            fs::remove(item.path(), ec);
     }
 }
 

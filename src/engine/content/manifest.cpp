@@ -39,7 +39,8 @@ std::optional<Manifest> Manifest::Parse(std::string_view text, std::string* erro
         if (!item.contains("hash") || !item["hash"].is_string() || !IsSha256Hex(item["hash"].get<std::string>()))
             return fail("bad hash for bundle " + entry.name);
         entry.hash = item["hash"].get<std::string>();
-        if (!item.contains("size") || !item["size"].is_number_unsigned()) return fail("bad size for bundle " + entry.name);
+        if (!item.contains("size") || !item["size"].is_number_unsigned())
+            return fail("bad size for bundle " + entry.name);
         entry.size = item["size"].get<std::uint64_t>();
         if (item.contains("assets")) {
             if (!item["assets"].is_array()) return fail("bad asset list for bundle " + entry.name);

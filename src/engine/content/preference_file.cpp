@@ -40,7 +40,8 @@ PreferenceFile::LoadResult PreferenceFile::Load() {
             break;
         }
         for (const auto& [key, value] : map.items()) {
-            if (section[0] == 'i' && value.is_number_integer() && value.get<long long>() >= std::numeric_limits<int>::min() &&
+            if (section[0] == 'i' && value.is_number_integer() &&
+                value.get<long long>() >= std::numeric_limits<int>::min() &&
                 value.get<long long>() <= std::numeric_limits<int>::max())
                 values[key] = value.get<int>();
             else if (section[0] == 'f' && value.is_number())

@@ -34,7 +34,6 @@ void CheckTemplate(const Source& xml) {
         throw PackError(xml.path, LineOfOffset(xml.text, static_cast<std::size_t>(result.offset)),
                         std::string("malformed template: ") + result.description());
     pugi::xml_node root = doc.document_element();
-    if (!root) throw PackError(xml.path, 1, "template has no root element");
     if (auto name = root.attribute("name"); name && engine::ToLower(name.value()) != engine::ToLower(Stem(xml.path)))
         throw PackError(xml.path, LineOf(xml, root),
                         "template name \"" + std::string(name.value()) + "\" differs from its file name");

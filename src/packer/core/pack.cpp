@@ -175,11 +175,13 @@ PackReport Pack(const PackOptions& options) {
     fs::path cacheDir = options.out / "cache";
     fs::create_directories(cacheDir);
     std::map<std::string, std::pair<std::string, Bytes>> assets;  // asset -> (unit main source, bytes)
+    std::set<fs::path> used;
     for (const Unit& unit : units) {
         std::string key(kToolVersion);
         key += '\0' + unit.kind;
         for (const Source* input : unit.inputs) key += '\0' + input->path + '\0' + input->text;
         fs::path cached = cacheDir / (engine::Sha256Hex(key) + ".unit");
+        used.insert(cached);
         Outputs outputs;
         if (auto bytes = engine::ReadFileBytes(cached); bytes) {
             if (auto bundle = Bundle::FromBytes("unit", *bytes)) {
@@ -212,6 +214,9 @@ PackReport Pack(const PackOptions& options) {
                 failures.push_back({unit.main, 0, "asset " + name + " is also made by assets/" + at->second.first});
         }
     }
+    // Units no source makes any more leave the cache.
+    for (const auto& item : fs::directory_iterator(cacheDir))
+        if (!used.contains(item.path())) fs::remove(item.path());
     if (!failures.empty()) throw PackFailure(failures);
 
     // Bundles.

@@ -91,22 +91,22 @@ E ParseEnum(std::string_view text, bool ignoreCase = false) {
 }  // namespace engine
 
 // Names an enumeration by listing its values; the names are the values' spellings.
-#define MABREL_ENUM_NAMES(E, ...)                                                                 \
-    template <>                                                                                   \
-    struct engine::EnumNames<E> {                                                                 \
-        static constexpr auto kValues = [] {                                                      \
-            using enum E;                                                                         \
-            return std::array{__VA_ARGS__};                                                       \
-        }();                                                                                      \
-        static constexpr auto kNames = engine::detail::SplitNames<kValues.size()>(#__VA_ARGS__);  \
-        static std::optional<std::string_view> Name(E value) {                                    \
-            for (size_t i = 0; i < kValues.size(); ++i)                                           \
-                if (kValues[i] == value) return kNames[i];                                        \
-            return std::nullopt;                                                                  \
-        }                                                                                         \
-        static std::optional<E> Parse(std::string_view name) {                                    \
-            for (size_t i = 0; i < kValues.size(); ++i)                                           \
-                if (kNames[i] == name) return kValues[i];                                         \
-            return std::nullopt;                                                                  \
-        }                                                                                         \
+#define MABREL_ENUM_NAMES(E, ...)                                                                \
+    template <>                                                                                  \
+    struct engine::EnumNames<E> {                                                                \
+        static constexpr auto kValues = [] {                                                     \
+            using enum E;                                                                        \
+            return std::array{__VA_ARGS__};                                                      \
+        }();                                                                                     \
+        static constexpr auto kNames = engine::detail::SplitNames<kValues.size()>(#__VA_ARGS__); \
+        static std::optional<std::string_view> Name(E value) {                                   \
+            for (size_t i = 0; i < kValues.size(); ++i)                                          \
+                if (kValues[i] == value) return kNames[i];                                       \
+            return std::nullopt;                                                                 \
+        }                                                                                        \
+        static std::optional<E> Parse(std::string_view name) {                                   \
+            for (size_t i = 0; i < kValues.size(); ++i)                                          \
+                if (kNames[i] == name) return kValues[i];                                        \
+            return std::nullopt;                                                                 \
+        }                                                                                        \
     };

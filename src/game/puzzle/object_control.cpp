@@ -59,14 +59,18 @@ void BlockObjectControl::SetState(BlockState s) {
 }
 BoardTile* BlockObjectControl::tile() const { return block() ? _block->tile() : nullptr; }
 
-void BoardTileObjectControl::Awake() { _tile = node().GetComponent<BoardTile>(); }
-Block* BoardTileObjectControl::block() const { return _tile ? _tile->block() : nullptr; }
+void BoardTileObjectControl::Awake() { tile(); }
+BoardTile* BoardTileObjectControl::tile() const {
+    if (!_tile && GetNode()) _tile = node().GetComponent<BoardTile>();
+    return _tile;
+}
+Block* BoardTileObjectControl::block() const { return tile() ? _tile->block() : nullptr; }
 Category BoardTileObjectControl::category() const {
     Block* b = block();
     return b ? b->category() : Category::None;
 }
-int BoardTileObjectControl::x() const { return _tile ? _tile->x() : 0; }
-int BoardTileObjectControl::y() const { return _tile ? _tile->y() : 0; }
-engine::Node* BoardTileObjectControl::anchor() const { return _tile ? _tile->anchor() : nullptr; }
+int BoardTileObjectControl::x() const { return tile() ? _tile->x() : 0; }
+int BoardTileObjectControl::y() const { return tile() ? _tile->y() : 0; }
+engine::Node* BoardTileObjectControl::anchor() const { return tile() ? _tile->anchor() : nullptr; }
 
 }  // namespace game::puzzle

@@ -73,7 +73,7 @@ public:
         GameObjectControl::OnDestroy();
         _tile = nullptr;
     }
-    BoardTile* tile() const { return _tile; }
+    BoardTile* tile() const;
     Block* block() const;
     Category category() const;
     int x() const;
@@ -81,7 +81,7 @@ public:
     engine::Node* anchor() const;
 
 protected:
-    BoardTile* _tile = nullptr;
+    mutable BoardTile* _tile = nullptr;
 };
 
 }  // namespace game::puzzle

@@ -58,6 +58,8 @@ void Block::Awake() {
     _burstControl = node().GetComponent<BlockBurstControl>();
     _childControl = node().GetComponent<BlockChildControl>();
     _transScale = node().Find("Scale");
+    if (_moveControl) _moveControl->Bind(this);
+    if (_spriteControl) _spriteControl->Bind(this);
 }
 
 void Block::OnDestroy() {

@@ -24,6 +24,8 @@ public:
     void Awake() override;
 
     Block* block() const { return _block; }
+    // The block on the same node (it may be added after this component).
+    void Bind(Block* block) { _block = block; }
     VXDirection moveDirection = VXDirection::None;
     VXDirection prevDirection = VXDirection::None;
     float moveSpeed = 0;  // board units per second

@@ -40,6 +40,8 @@ public:
     void OnDestroy() override;
 
     Block* block() const { return _block; }
+    // The block on the same node (it may be added after this component).
+    void Bind(Block* block) { _block = block; }
     // The node under which the block's parts and its ready-to-burst mark hang.
     engine::Node* anchor() const { return _anchor; }
     engine::Node* sprite() const { return _sprite; }

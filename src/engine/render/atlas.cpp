@@ -97,6 +97,17 @@ std::shared_ptr<Atlas> Atlas::Parse(std::string_view text, const std::string& di
         }
         atlas->AddFrame(std::move(frame));
     }
+    // Sprite names that point at frames: several names may share one drawing.
+    if (doc.contains("names") && doc["names"].is_object()) {
+        for (auto& [alias, target] : doc["names"].items()) {
+            if (!target.is_string()) continue;
+            const AtlasFrame* frame = atlas->Find(target.get<std::string>());
+            if (!frame) throw std::runtime_error(fmt::format("name \"{}\" points at no frame", alias));
+            AtlasFrame copy = *frame;
+            copy.name = alias;
+            atlas->AddFrame(std::move(copy));
+        }
+    }
     return atlas;
 }
 

@@ -58,22 +58,26 @@ protected:
     void SetUp() override {
         Time::Reset();
         Log::ResetExceptionCount();
-        ApplicationConfig config;
-        config.virtualClock = true;
-        config.hidden = true;
-        app = std::make_unique<Application>(config);
-        ASSERT_TRUE(app->Open());
+        // One application for the whole program: the GL driver keeps its window to the end.
+        static Application* shared = [] {
+            ApplicationConfig config;
+            config.virtualClock = true;
+            config.hidden = true;
+            auto* a = new Application(config);
+            a->Open();
+            return a;
+        }();
+        app = shared;
+        ASSERT_TRUE(app->IsOpen());
         Scenes::Register("Test", [](Scene&) {});
         scene = &Scenes::LoadNow("Test");
     }
     void TearDown() override {
         Engine::Shutdown();
-        app.reset();
-        Time::SetClock(nullptr);
         Input::Reset();
         EXPECT_EQ(Log::ExceptionCount(), 0);
     }
-    std::unique_ptr<Application> app;
+    Application* app = nullptr;
     Scene* scene = nullptr;
 };
 
@@ -99,7 +103,7 @@ TEST_F(ApplicationTest, DrawsOnRequestAndSavesAPicture) {
 
     ASSERT_TRUE(app->Step());  // no drawing asked for
     EXPECT_EQ(Renderer::Stats().drawCalls, 0);
-    EXPECT_NEAR(Time::Realtime(), 1.0 / 60, 1e-6);
+    EXPECT_EQ(Time::UnscaledDelta(), 1.0f / 60);  // the fixed step
 
     Image picture;
     Renderer::CaptureAtEndOfFrame([&](const Image& image) { picture = image; });

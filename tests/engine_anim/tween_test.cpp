@@ -1,4 +1,5 @@
 #include "anim_fixture.h"
+#include "engine/anim/particles.h"
 #include "engine/anim/tween_component.h"
 
 using namespace engine;
@@ -129,4 +130,20 @@ TEST_F(AnimTest, TweenComponentAddedAtRunTimeStartsAtOnceReversesFromItsFinishAn
     EXPECT_EQ(finishes, 2);
     EXPECT_FLOAT_EQ(tint->color.a, 0);
     EXPECT_EQ(node->GetComponent<TweenAlpha>(), nullptr);
+}
+
+TEST_F(AnimTest, ParticlesBurstFallAndDieWithNoDisplay) {
+    auto* fx = Root()->AddComponent<ParticleEmitter>();
+    fx->burst = 20;
+    fx->rate = 60;
+    fx->duration = 0.5f;
+    fx->lifetime = 1;
+    fx->Play();
+    EXPECT_EQ(fx->Particles().size(), 20u);
+    Frames(30);
+    EXPECT_FALSE(fx->IsEmitting());
+    EXPECT_NEAR(static_cast<float>(fx->Particles().size()), 50, 1);  // the burst and half a second at 60/s
+    EXPECT_LT(fx->Particles().front().color.a, 1);                   // fading on the way
+    Frames(61);
+    EXPECT_FALSE(fx->IsAlive());
 }

@@ -1,0 +1,114 @@
+#pragma once
+// Sound: clips, a music player and effect players, over SDL2_mixer.
+//
+// Timing never depends on the device: a clip knows its length from its samples, a player
+// counts its own play time on the real (unscaled) clock, and IsPlaying, Time and looping
+// behave the same whether sound is heard, the device is the dummy one, or opening it failed
+// (then nothing is heard). Volumes are clamped to 0..1.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+template <class C>
+class Type;
+
+class AudioClip {
+public:
+    // Null when the file is missing or cannot be decoded.
+    static std::shared_ptr<AudioClip> Load(const std::string& path);
+    static std::shared_ptr<AudioClip> FromMemory(std::span<const uint8_t> bytes, std::string name = "");
+    // 16-bit signed interleaved samples.
+    static std::shared_ptr<AudioClip> FromSamples(std::span<const int16_t> samples, int rate, int channels,
+                                                  std::string name = "");
+    ~AudioClip();
+
+    const std::string& Name() const { return _name; }
+    float Length() const { return _length; }  // seconds
+
+    // ---- player side ---------------------------------------------------------------------
+    void* Chunk() const { return _chunk; }
+
+private:
+    AudioClip() = default;
+    std::string _name;
+    float _length = 0;
+    void* _chunk = nullptr;     // Mix_Chunk, when the device is open
+    std::vector<uint8_t> _wav;  // kept to make the chunk once the device opens
+};
+
+using AudioClipPtr = std::shared_ptr<AudioClip>;
+
+enum class AudioGroup { Effect, Music };
+
+class Audio {
+public:
+    // Opens the device; false (and silent from then on) on failure. Idempotent.
+    static bool Open();
+    static void Close();
+    static bool DeviceOpen();
+    // Group volumes multiply each player's volume (the options screen's switches).
+    static void SetGroupVolume(AudioGroup group, float volume);
+    static float GroupVolume(AudioGroup group);
+    // Pauses every player (application pause) and resumes them.
+    static void PauseAll(bool paused);
+    // Advances every player's clock (the engine's Animation stage calls it).
+    static void Update(float realDelta);
+    // Installs the per-frame update into the engine (idempotent).
+    static void Install();
+};
+
+// One voice playing one clip: a component so that it lives and dies with its node.
+// The music player is an AudioSource in the Music group with loop on.
+class AudioSource : public Component {
+public:
+    static void Describe(Type<AudioSource>& type);
+    ~AudioSource() override;
+
+    const AudioClipPtr& Clip() const { return _clip; }
+    void SetClip(AudioClipPtr clip);
+    AudioGroup Group() const { return _group; }
+    void SetGroup(AudioGroup group);
+    float Volume() const { return _volume; }
+    void SetVolume(float volume);  // clamped to 0..1
+    bool Loop() const { return _loop; }
+    void SetLoop(bool loop) { _loop = loop; }
+
+    void Play();
+    // Plays a clip once without changing the source's clip.
+    void PlayOneShot(AudioClipPtr clip, float volume = 1);
+    void Stop();
+    void Pause();
+    void UnPause();
+    bool IsPlaying() const { return _playing && !_paused; }
+    bool IsPaused() const { return _paused; }
+    // Seconds into the clip.
+    float Time() const { return _time; }
+
+    void OnDisable() override;
+    void OnApplicationPause(bool paused) override;
+
+    // ---- audio side -------------------------------------------------------------------------
+    void Advance(float realDelta);
+
+private:
+    void ApplyVolume();
+    AudioClipPtr _clip;
+    AudioClipPtr _oneShot;
+    AudioGroup _group = AudioGroup::Effect;
+    float _volume = 1;
+    bool _loop = false;
+    bool _playing = false;
+    bool _paused = false;
+    bool _appPaused = false;
+    float _time = 0;
+    int _channel = -1;
+};
+
+}  // namespace engine

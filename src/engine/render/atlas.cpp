@@ -1,0 +1,136 @@
+#include "engine/render/atlas.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+template <size_t N>
+std::array<float, N> Numbers(const nlohmann::json& value, std::string_view what, std::string_view frame) {
+    if (!value.is_array() || value.size() != N)
+        throw std::runtime_error(fmt::format("frame \"{}\": \"{}\" needs {} numbers", frame, what, N));
+    std::array<float, N> out{};
+    for (size_t i = 0; i < N; ++i) {
+        if (!value[i].is_number())
+            throw std::runtime_error(fmt::format("frame \"{}\": \"{}\" needs numbers", frame, what));
+        out[i] = value[i].get<float>();
+    }
+    return out;
+}
+
+}  // namespace
+
+Atlas::Atlas(std::string name, TexturePtr texture) : _name(std::move(name)), _texture(std::move(texture)) {}
+
+const AtlasFrame* Atlas::Find(std::string_view frame) const {
+    auto it = _frames.find(frame);
+    return it == _frames.end() ? nullptr : &it->second;
+}
+
+const AtlasFrame& Atlas::AddFrame(AtlasFrame frame) {
+    if (frame.size == Vec2(0, 0)) frame.size = {frame.rect.width, frame.rect.height};
+    if (_texture && _texture->Width() > 0 && _texture->Height() > 0) {
+        float w = static_cast<float>(_texture->Width()), h = static_cast<float>(_texture->Height());
+        frame.uv = {frame.rect.x / w, frame.rect.y / h, (frame.rect.x + frame.rect.width) / w,
+                    (frame.rect.y + frame.rect.height) / h};
+    }
+    std::string key = frame.name;
+    return _frames[key] = std::move(frame);
+}
+
+std::shared_ptr<Atlas> Atlas::Single(std::string name, TexturePtr texture) {
+    auto atlas = std::make_shared<Atlas>(name, texture);
+    AtlasFrame frame;
+    frame.name = std::move(name);
+    frame.rect = {0, 0, texture ? texture->Size().x : 0, texture ? texture->Size().y : 0};
+    atlas->AddFrame(std::move(frame));
+    return atlas;
+}
+
+std::shared_ptr<Atlas> Atlas::Parse(std::string_view text, const std::string& directory, TexturePtr texture) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(fmt::format("not JSON: {}", e.what()));
+    }
+    if (!doc.is_object()) throw std::runtime_error("the atlas must be an object");
+    TextureFilter filter = doc.value("filter", "linear") == "point" ? TextureFilter::Point : TextureFilter::Linear;
+    if (!texture) {
+        if (!doc.contains("image") || !doc["image"].is_string()) throw std::runtime_error("\"image\" is missing");
+        std::string image = doc["image"].get<std::string>();
+        if (image.find("..") != std::string::npos || (!image.empty() && image[0] == '/'))
+            throw std::runtime_error(fmt::format("image \"{}\" must lie beside the atlas", image));
+        std::string path = directory.empty() ? image : directory + "/" + image;
+        texture = Texture::Load(path, filter);
+        if (!texture) throw std::runtime_error(fmt::format("image \"{}\" cannot be read", path));
+    }
+    if (!doc.contains("frames") || !doc["frames"].is_object()) throw std::runtime_error("\"frames\" is missing");
+    auto atlas = std::make_shared<Atlas>(doc.value("name", std::string()), texture);
+    for (auto& [name, value] : doc["frames"].items()) {
+        if (!value.is_object() || !value.contains("rect"))
+            throw std::runtime_error(fmt::format("frame \"{}\" has no \"rect\"", name));
+        AtlasFrame frame;
+        frame.name = name;
+        auto r = Numbers<4>(value["rect"], "rect", name);
+        frame.rect = {r[0], r[1], r[2], r[3]};
+        if (value.contains("size")) {
+            auto s = Numbers<2>(value["size"], "size", name);
+            frame.size = {s[0], s[1]};
+        }
+        if (value.contains("offset")) {
+            auto o = Numbers<2>(value["offset"], "offset", name);
+            frame.offset = {o[0], o[1]};
+        }
+        if (value.contains("pivot")) {
+            auto p = Numbers<2>(value["pivot"], "pivot", name);
+            frame.pivot = {p[0], p[1]};
+        }
+        if (value.contains("border")) {
+            auto b = Numbers<4>(value["border"], "border", name);
+            frame.border = {b[0], b[1], b[2], b[3]};
+        }
+        atlas->AddFrame(std::move(frame));
+    }
+    // Sprite names that point at frames: several names may share one drawing.
+    if (doc.contains("names") && doc["names"].is_object()) {
+        for (auto& [alias, target] : doc["names"].items()) {
+            if (!target.is_string()) continue;
+            const AtlasFrame* frame = atlas->Find(target.get<std::string>());
+            if (!frame) throw std::runtime_error(fmt::format("name \"{}\" points at no frame", alias));
+            AtlasFrame copy = *frame;
+            copy.name = alias;
+            atlas->AddFrame(std::move(copy));
+        }
+    }
+    return atlas;
+}
+
+std::shared_ptr<Atlas> Atlas::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("atlas {}: cannot be opened", path);
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto slash = path.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "" : path.substr(0, slash);
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (auto dot = name.find('.'); dot != std::string::npos) name = name.substr(0, dot);
+    try {
+        auto atlas = Parse(text.str(), directory);
+        if (atlas->_name.empty()) atlas->_name = name;
+        return atlas;
+    } catch (const std::exception& e) {
+        Log::Error("atlas {}: {}", path, e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <array>
+
+namespace engine {
+namespace {
+
+struct NamedShader {
+    std::string_view name;
+    ShaderMode mode;
+};
+constexpr std::array kShaders{
+    NamedShader{"Unlit/Transparent Colored", ShaderMode::Normal},
+    NamedShader{"Unlit/TransparentCharColor 1", ShaderMode::Silhouette},
+    NamedShader{"VXCustom/Transparent Gray", ShaderMode::Grey},
+    NamedShader{"Sprite/Doubled Tint", ShaderMode::DoubledTint},
+};
+
+}  // namespace
+
+bool FindShader(std::string_view name, ShaderMode& mode) {
+    for (auto& s : kShaders)
+        if (s.name == name) {
+            mode = s.mode;
+            return true;
+        }
+    mode = ShaderMode::Normal;
+    return false;
+}
+
+ShaderMode ShaderByName(std::string_view name) {
+    ShaderMode mode;
+    FindShader(name, mode);
+    return mode;
+}
+
+std::string_view ShaderName(ShaderMode mode) {
+    for (auto& s : kShaders)
+        if (s.mode == mode) return s.name;
+    return kShaders[0].name;
+}
+
+std::span<Vertex> DrawList::AddMesh(const DrawState& state, const SortKey& key, int vertexCount,
+                                    std::span<const uint16_t> indices) {
+    uint32_t first = static_cast<uint32_t>(_vertices.size());
+    _items.push_back({state, key, static_cast<uint32_t>(_items.size()), first, static_cast<uint32_t>(vertexCount),
+                      static_cast<uint32_t>(_indices.size()), static_cast<uint32_t>(indices.size())});
+    _vertices.resize(_vertices.size() + vertexCount);
+    for (uint16_t i : indices) _indices.push_back(first + i);
+    _quads += indices.size() / 6;
+    return {_vertices.data() + first, static_cast<size_t>(vertexCount)};
+}
+
+std::span<Vertex> DrawList::AddQuads(const DrawState& state, const SortKey& key, int quadCount) {
+    uint32_t first = static_cast<uint32_t>(_vertices.size());
+    _items.push_back({state, key, static_cast<uint32_t>(_items.size()), first, static_cast<uint32_t>(quadCount * 4),
+                      static_cast<uint32_t>(_indices.size()), static_cast<uint32_t>(quadCount * 6)});
+    _vertices.resize(_vertices.size() + static_cast<size_t>(quadCount) * 4);
+    for (int q = 0; q < quadCount; ++q) {
+        uint32_t v = first + q * 4;
+        _indices.insert(_indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+    }
+    _quads += quadCount;
+    return {_vertices.data() + first, static_cast<size_t>(quadCount) * 4};
+}
+
+void DrawList::AddQuads(const DrawState& state, const SortKey& key, std::span<const Vertex> quadVertices) {
+    auto out = AddQuads(state, key, static_cast<int>(quadVertices.size() / 4));
+    std::copy_n(quadVertices.begin(), out.size(), out.begin());
+}
+
+int DrawList::AddClip(ClipState clip) {
+    _clips.push_back(std::move(clip));
+    return static_cast<int>(_clips.size()) - 1;
+}
+
+void DrawList::Clear() {
+    _items.clear();
+    _vertices.clear();
+    _indices.clear();
+    _clips.clear();
+    _quads = 0;
+}
+
+void DrawList::Sort() {
+    std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
+        if (a.key.order != b.key.order) return a.key.order < b.key.order;
+        if (a.key.z != b.key.z) return a.key.z > b.key.z;  // far (larger z) first
+        if (a.key.depth != b.key.depth) return a.key.depth < b.key.depth;
+        if (a.key.subDepth != b.key.subDepth) return a.key.subDepth < b.key.subDepth;
+        return a.sequence < b.sequence;
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,453 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/drawable.h"
+#include "engine/render/gl.h"
+#include "engine/render/render_texture.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aAdd;
+uniform vec4 uView;        // ndc = pos * uView.xy + uView.zw
+uniform mat3 uWorldToClip;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vAdd;
+out vec2 vClip;
+void main() {
+    gl_Position = vec4(aPos * uView.xy + uView.zw, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vAdd = aAdd;
+    vClip = (uWorldToClip * vec3(aPos, 1.0)).xy;
+}
+)";
+
+// Modes: 0 normal, 1 doubled tint, 2 grey, 3 silhouette. Clip flags: 1 rectangle, 2 mask, 4 reversed mask.
+constexpr const char* kFragmentShader = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vAdd;
+in vec2 vClip;
+uniform sampler2D uTex;
+uniform sampler2D uMask;
+uniform int uMode;
+uniform int uClip;
+uniform vec4 uClipRect;   // min x, min y, max x, max y
+uniform vec2 uSoft;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    vec4 c;
+    if (uMode == 1) c = vec4(t.rgb * vColor.rgb * 2.0, t.a * vColor.a);
+    else if (uMode == 2) c = vec4(vec3(dot(t.rgb, vec3(0.299, 0.587, 0.114))), t.a) * vColor;
+    else if (uMode == 3) c = vec4(vColor.rgb, t.a * vColor.a);
+    else c = t * vColor;
+    c.rgb += vAdd.rgb;
+    if (uClip != 0) {
+        vec2 lo = vClip - uClipRect.xy;
+        vec2 hi = uClipRect.zw - vClip;
+        if ((uClip & 1) != 0) {
+            vec2 d = min(lo, hi);
+            if (d.x < 0.0 || d.y < 0.0) discard;
+            if (uSoft.x > 0.0) c.a *= clamp(d.x / uSoft.x, 0.0, 1.0);
+            if (uSoft.y > 0.0) c.a *= clamp(d.y / uSoft.y, 0.0, 1.0);
+        }
+        if ((uClip & 2) != 0) {
+            vec2 size = uClipRect.zw - uClipRect.xy;
+            vec2 m = lo / size;
+            float a = 0.0;
+            if (m.x >= 0.0 && m.y >= 0.0 && m.x <= 1.0 && m.y <= 1.0) a = texture(uMask, vec2(m.x, 1.0 - m.y)).a;
+            c.a *= (uClip & 4) != 0 ? 1.0 - a : a;
+        }
+    }
+    fragColor = clamp(c, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kMatrixVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+out vec2 vUv;
+void main() { gl_Position = vec4(aPos, 0.0, 1.0); vUv = aUv; }
+)";
+
+constexpr const char* kMatrixFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uRows[5];   // columns of the 4x5 matrix: r, g, b, a multipliers, then the offset
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    fragColor = clamp(uRows[0] * t.r + uRows[1] * t.g + uRows[2] * t.b + uRows[3] * t.a + uRows[4], 0.0, 1.0);
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log::Error("shader: {}", log);
+    }
+    return shader;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+    GLuint program = glCreateProgram();
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        Log::Error("shader program: {}", log);
+    }
+    return program;
+}
+
+struct State {
+    bool ready = false;
+    int generation = 0;
+    bool frameDrawing = true;
+    int stage = 0;
+    Vec2 screen{1136, 640};
+    GLuint program = 0, matrixProgram = 0;
+    GLint uView = -1, uWorldToClip = -1, uTex = -1, uMask = -1, uMode = -1, uClip = -1, uClipRect = -1, uSoft = -1;
+    GLint uMatrixTex = -1, uRows = -1;
+    GLuint vao = 0, vbo = 0, ibo = 0, matrixVao = 0, matrixVbo = 0;
+    DrawList list;
+    std::vector<uint32_t> sortedIndices;
+    RenderStats stats;
+    RenderStats building;  // the frame being drawn
+    std::map<const Camera*, RenderTexturePtr> matrixTargets;
+    std::vector<std::function<void(const Image&)>> captures;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void SetBlend(BlendMode blend) {
+    if (blend == BlendMode::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void ApplyClip(const DrawList& list, int index) {
+    auto& s = S();
+    if (index < 0 || index >= static_cast<int>(list.Clips().size())) {
+        glUniform1i(s.uClip, 0);
+        return;
+    }
+    const ClipState& clip = list.Clips()[index];
+    int flags = (clip.clipRect ? 1 : 0) | (clip.mask ? 2 : 0) | (clip.mask && clip.reversedMask ? 4 : 0);
+    glUniform1i(s.uClip, flags);
+    const Affine2D& m = clip.worldToClip;
+    const float mat[9] = {m.x.x, m.x.y, 0, m.y.x, m.y.y, 0, m.origin.x, m.origin.y, 1};
+    glUniformMatrix3fv(s.uWorldToClip, 1, GL_FALSE, mat);
+    glUniform4f(s.uClipRect, clip.rect.x, clip.rect.y, clip.rect.x + clip.rect.width, clip.rect.y + clip.rect.height);
+    glUniform2f(s.uSoft, clip.softness.x, clip.softness.y);
+    if (clip.mask) {
+        glActiveTexture(GL_TEXTURE1);
+        clip.mask->Bind();
+        glActiveTexture(GL_TEXTURE0);
+    }
+}
+
+// Collects, sorts and draws one camera's items into whatever framebuffer is bound, over
+// the given pixel viewport. `flipY` puts world top at row 0 (render textures).
+void DrawCamera(const Camera& camera, Rect pixels, bool flipY) {
+    auto& s = S();
+    DrawList& list = s.list;
+    list.Clear();
+    for (Drawable* d : Drawable::Registered()) {
+        if (d->IsDestroyed() || !d->IsActiveAndEnabled() || !camera.Sees(d->node()) || !d->Visible()) continue;
+        d->Submit(list, camera);
+    }
+    list.Sort();
+    s.building.items += static_cast<int>(list.Items().size());
+    s.building.quads += static_cast<int>(list.QuadCount());
+    s.building.vertices += static_cast<int>(list.Vertices().size());
+    s.building.cameras++;
+
+    glViewport(static_cast<GLint>(pixels.x), static_cast<GLint>(pixels.y), static_cast<GLsizei>(pixels.width),
+               static_cast<GLsizei>(pixels.height));
+    if (camera.Clear() == CameraClear::Color) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(pixels.x), static_cast<GLint>(pixels.y), static_cast<GLsizei>(pixels.width),
+                  static_cast<GLsizei>(pixels.height));
+        Color c = camera.ClearColor();
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (list.Items().empty()) return;
+
+    // Indices in draw order, so that each run of equal state is one contiguous range.
+    s.sortedIndices.clear();
+    for (auto& item : list.Items())
+        s.sortedIndices.insert(s.sortedIndices.end(), list.Indices().begin() + item.firstIndex,
+                               list.Indices().begin() + item.firstIndex + item.indexCount);
+
+    glUseProgram(s.program);
+    glBindVertexArray(s.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(Vertex)),
+                 list.Vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.sortedIndices.size() * sizeof(uint32_t)),
+                 s.sortedIndices.data(), GL_STREAM_DRAW);
+
+    Vec2 half = camera.HalfExtents();
+    Vec2 centre = Vec2(camera.GetNode()->Position());
+    float sy = (flipY ? -1.0f : 1.0f) / half.y;
+    glUniform4f(s.uView, 1.0f / half.x, sy, -centre.x / half.x, -centre.y * sy);
+    glUniform1i(s.uTex, 0);
+    glUniform1i(s.uMask, 1);
+    glEnable(GL_BLEND);
+
+    const auto& items = list.Items();
+    size_t start = 0;
+    uint32_t offset = 0;
+    while (start < items.size()) {
+        const DrawState state = items[start].state;
+        uint32_t count = 0;
+        size_t end = start;
+        while (end < items.size() && items[end].state == state) count += items[end++].indexCount;
+        Texture* texture = state.texture ? state.texture : Texture::White().get();
+        glActiveTexture(GL_TEXTURE0);
+        texture->Bind();
+        glUniform1i(s.uMode, static_cast<int>(state.shader));
+        SetBlend(state.blend);
+        ApplyClip(list, state.clip);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)));
+        s.building.drawCalls++;
+        offset += count;
+        start = end;
+    }
+    glBindVertexArray(0);
+}
+
+// Draws `source` over the bound framebuffer's viewport through a colour matrix.
+void DrawMatrixPass(Texture& source, const ColorMatrix& matrix, Rect pixels, bool flipY) {
+    auto& s = S();
+    glViewport(static_cast<GLint>(pixels.x), static_cast<GLint>(pixels.y), static_cast<GLsizei>(pixels.width),
+               static_cast<GLsizei>(pixels.height));
+    float top = flipY ? -1.0f : 1.0f;
+    // x, y, u, v: the picture's top (v = 0) at the viewport's top.
+    const float quad[] = {-1, -top, 0, 1, 1, -top, 1, 1, 1, top, 1, 0, -1, -top, 0, 1, 1, top, 1, 0, -1, top, 0, 0};
+    glUseProgram(s.matrixProgram);
+    glBindVertexArray(s.matrixVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.matrixVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    float rows[20];
+    for (int col = 0; col < 5; ++col)
+        for (int row = 0; row < 4; ++row) rows[col * 4 + row] = matrix.m[row * 5 + col];
+    glUniform4fv(s.uRows, 5, rows);
+    glUniform1i(s.uMatrixTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    source.Bind();
+    glEnable(GL_BLEND);
+    SetBlend(BlendMode::Alpha);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    s.building.drawCalls++;
+    glBindVertexArray(0);
+}
+
+}  // namespace
+
+bool Renderer::Init() {
+    auto& s = S();
+    if (s.ready) return true;
+    s.generation++;
+    s.program = Link(kVertexShader, kFragmentShader);
+    s.matrixProgram = Link(kMatrixVertex, kMatrixFragment);
+    s.uView = glGetUniformLocation(s.program, "uView");
+    s.uWorldToClip = glGetUniformLocation(s.program, "uWorldToClip");
+    s.uTex = glGetUniformLocation(s.program, "uTex");
+    s.uMask = glGetUniformLocation(s.program, "uMask");
+    s.uMode = glGetUniformLocation(s.program, "uMode");
+    s.uClip = glGetUniformLocation(s.program, "uClip");
+    s.uClipRect = glGetUniformLocation(s.program, "uClipRect");
+    s.uSoft = glGetUniformLocation(s.program, "uSoft");
+    s.uMatrixTex = glGetUniformLocation(s.matrixProgram, "uTex");
+    s.uRows = glGetUniformLocation(s.matrixProgram, "uRows");
+
+    glGenVertexArrays(1, &s.vao);
+    glGenBuffers(1, &s.vbo);
+    glGenBuffers(1, &s.ibo);
+    glBindVertexArray(s.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, add)));
+    glBindVertexArray(0);
+
+    glGenVertexArrays(1, &s.matrixVao);
+    glGenBuffers(1, &s.matrixVbo);
+    glBindVertexArray(s.matrixVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.matrixVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+
+    s.ready = true;
+    if (!s.stage)
+        s.stage = Engine::AddStage(FrameStage::Draw, [] {
+            if (S().frameDrawing) RenderFrame();
+        });
+    return true;
+}
+
+void Renderer::Shutdown() {
+    auto& s = S();
+    if (s.stage) Engine::RemoveStage(s.stage);
+    s.stage = 0;
+    s.matrixTargets.clear();
+    s.captures.clear();
+    if (s.ready) {
+        glDeleteProgram(s.program);
+        glDeleteProgram(s.matrixProgram);
+        glDeleteBuffers(1, &s.vbo);
+        glDeleteBuffers(1, &s.ibo);
+        glDeleteBuffers(1, &s.matrixVbo);
+        glDeleteVertexArrays(1, &s.vao);
+        glDeleteVertexArrays(1, &s.matrixVao);
+    }
+    s.ready = false;
+}
+
+bool Renderer::Ready() { return S().ready; }
+int Renderer::ContextGeneration() { return S().generation; }
+
+void Renderer::SetScreenSize(int width, int height) {
+    S().screen = {static_cast<float>(width), static_cast<float>(height)};
+}
+Vec2 Renderer::ScreenSize() { return S().screen; }
+
+void Renderer::SetFrameDrawing(bool on) { S().frameDrawing = on; }
+bool Renderer::FrameDrawing() { return S().frameDrawing; }
+
+void Renderer::RenderCamera(Camera& camera) {
+    auto& s = S();
+    if (!s.ready) return;
+    RenderTexture* target = camera.Target().get();
+    bool toTexture = target && target->BindFramebuffer();
+    if (!toTexture) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Rect pixels = camera.PixelRect();
+    if (const auto& matrix = camera.GetColorMatrix()) {
+        // Draw into a scratch texture of the viewport's size, then through the matrix.
+        auto& scratch = s.matrixTargets[&camera];
+        int w = std::max(1, static_cast<int>(pixels.width)), h = std::max(1, static_cast<int>(pixels.height));
+        if (!scratch) scratch = RenderTexture::Create(w, h);
+        scratch->Resize(w, h);
+        if (scratch->BindFramebuffer()) {
+            DrawCamera(camera, {0, 0, static_cast<float>(w), static_cast<float>(h)}, true);
+            if (toTexture)
+                target->BindFramebuffer();
+            else
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            DrawMatrixPass(*scratch->GetTexture(), *matrix, pixels, toTexture);
+        }
+    } else {
+        DrawCamera(camera, pixels, toTexture);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::RenderFrame() {
+    auto& s = S();
+    int rebuilds = s.building.rebuilds;
+    s.building = RenderStats{};
+    s.building.rebuilds = rebuilds;
+    if (s.ready) {
+        auto cameras = Camera::All();
+        // Cameras with no target draw over the whole window: clear it first, black, in
+        // case no camera covers every pixel.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, static_cast<GLsizei>(s.screen.x), static_cast<GLsizei>(s.screen.y));
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (Camera* camera : cameras) RenderCamera(*camera);
+        // Scratch textures of cameras gone.
+        std::erase_if(s.matrixTargets, [&](auto& entry) {
+            return std::find(cameras.begin(), cameras.end(), entry.first) == cameras.end();
+        });
+    }
+    s.stats = s.building;
+    s.building = RenderStats{};
+    if (!s.captures.empty()) {
+        auto captures = std::move(s.captures);
+        s.captures.clear();
+        Image image = CaptureNow();
+        for (auto& done : captures) done(image);
+    }
+}
+
+const RenderStats& Renderer::Stats() { return S().stats; }
+
+Image Renderer::CaptureNow() {
+    auto& s = S();
+    Image image;
+    if (!s.ready) return image;
+    int w = static_cast<int>(s.screen.x), h = static_cast<int>(s.screen.y);
+    image.width = w;
+    image.height = h;
+    image.rgba.resize(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL rows start at the bottom; images start at the top.
+    std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
+    for (int y = 0; y < h / 2; ++y) {
+        uint8_t* a = &image.rgba[static_cast<size_t>(y) * w * 4];
+        uint8_t* b = &image.rgba[static_cast<size_t>(h - 1 - y) * w * 4];
+        std::memcpy(row.data(), a, row.size());
+        std::memcpy(a, b, row.size());
+        std::memcpy(b, row.data(), row.size());
+    }
+    return image;
+}
+
+void Renderer::CaptureAtEndOfFrame(std::function<void(const Image&)> done) { S().captures.push_back(std::move(done)); }
+
+void Renderer::CountRebuild() { S().building.rebuilds++; }
+
+}  // namespace engine

@@ -1,0 +1,258 @@
+#include "engine/render/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+namespace {
+
+void InitImageLibrary() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+Image FromSurface(SDL_Surface* surface) {
+    Image image;
+    if (!surface) return image;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    image.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&image.rgba[static_cast<size_t>(y) * rgba->w * 4],
+                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+// An SDL stream that appends to a byte vector, for encoding into memory.
+struct VectorStream {
+    static SDL_RWops* Open(std::vector<uint8_t>& out) {
+        SDL_RWops* rw = SDL_AllocRW();
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = &out;
+        rw->hidden.unknown.data2 = new Sint64(0);
+        rw->size = [](SDL_RWops* ctx) -> Sint64 { return static_cast<Sint64>(Bytes(ctx).size()); };
+        rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
+            Sint64& pos = Pos(ctx);
+            Sint64 base = whence == RW_SEEK_SET   ? 0
+                          : whence == RW_SEEK_CUR ? pos
+                                                  : static_cast<Sint64>(Bytes(ctx).size());
+            pos = std::max<Sint64>(0, base + offset);
+            return pos;
+        };
+        rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+        rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t count) -> size_t {
+            auto& bytes = Bytes(ctx);
+            Sint64& pos = Pos(ctx);
+            size_t n = size * count;
+            if (bytes.size() < static_cast<size_t>(pos) + n) bytes.resize(static_cast<size_t>(pos) + n);
+            std::memcpy(bytes.data() + pos, data, n);
+            pos += static_cast<Sint64>(n);
+            return count;
+        };
+        rw->close = [](SDL_RWops* ctx) -> int {
+            delete &Pos(ctx);
+            SDL_FreeRW(ctx);
+            return 0;
+        };
+        return rw;
+    }
+    static std::vector<uint8_t>& Bytes(SDL_RWops* ctx) {
+        return *static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
+    }
+    static Sint64& Pos(SDL_RWops* ctx) { return *static_cast<Sint64*>(ctx->hidden.unknown.data2); }
+};
+
+SDL_Surface* WrapSurface(const Image& image) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                              image.width * 4, SDL_PIXELFORMAT_RGBA32);
+}
+
+}  // namespace
+
+Color Image::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return colors::kClear;
+    const uint8_t* p = PixelBytes(x, y);
+    return Color(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+Image Image::Load(const std::string& path) {
+    InitImageLibrary();
+    return FromSurface(IMG_Load(path.c_str()));
+}
+
+Image Image::Decode(std::span<const uint8_t> bytes) {
+    InitImageLibrary();
+    if (bytes.empty()) return {};
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return FromSurface(IMG_Load_RW(rw, 1));
+}
+
+std::vector<uint8_t> Image::EncodePng() const {
+    std::vector<uint8_t> out;
+    if (Empty()) return out;
+    InitImageLibrary();
+    SDL_Surface* surface = WrapSurface(*this);
+    if (!surface) return out;
+    if (IMG_SavePNG_RW(surface, VectorStream::Open(out), 1) != 0) out.clear();
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+std::vector<uint8_t> Image::EncodeJpg(int quality) const {
+    std::vector<uint8_t> out;
+    if (Empty()) return out;
+    InitImageLibrary();
+    SDL_Surface* surface = WrapSurface(*this);
+    if (!surface) return out;
+    if (IMG_SaveJPG_RW(surface, VectorStream::Open(out), 1, std::clamp(quality, 0, 100)) != 0) out.clear();
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+static bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return false;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "wb");
+    if (!rw) return false;
+    bool ok = SDL_RWwrite(rw, bytes.data(), 1, bytes.size()) == bytes.size();
+    return SDL_RWclose(rw) == 0 && ok;
+}
+
+bool Image::SavePng(const std::string& path) const { return WriteFile(path, EncodePng()); }
+bool Image::SaveJpg(const std::string& path, int quality) const { return WriteFile(path, EncodeJpg(quality)); }
+
+Image Image::Crop(int x, int y, int w, int h) const {
+    Image out;
+    out.width = std::max(0, w);
+    out.height = std::max(0, h);
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    for (int row = 0; row < out.height; ++row)
+        for (int col = 0; col < out.width; ++col) {
+            int sx = x + col, sy = y + row;
+            if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+            std::memcpy(&out.rgba[(static_cast<size_t>(row) * out.width + col) * 4], PixelBytes(sx, sy), 4);
+        }
+    return out;
+}
+
+// ---- Texture ---------------------------------------------------------------------------------
+
+Texture::Texture() = default;
+
+Texture::~Texture() {
+    if (_gl && _ownsGl && Renderer::Ready() && _generation == Renderer::ContextGeneration()) glDeleteTextures(1, &_gl);
+}
+
+TexturePtr Texture::Load(const std::string& path, TextureFilter filter) {
+    Image image = Image::Load(path);
+    if (image.Empty()) return nullptr;
+    auto texture = FromImage(std::move(image), filter);
+    texture->_name = path;
+    return texture;
+}
+
+TexturePtr Texture::FromMemory(std::span<const uint8_t> bytes, TextureFilter filter) {
+    Image image = Image::Decode(bytes);
+    if (image.Empty()) return nullptr;
+    return FromImage(std::move(image), filter);
+}
+
+TexturePtr Texture::FromImage(Image image, TextureFilter filter) {
+    auto texture = std::make_shared<Texture>();
+    texture->_width = image.width;
+    texture->_height = image.height;
+    texture->_cpu = std::move(image);
+    texture->_filter = filter;
+    return texture;
+}
+
+TexturePtr Texture::FromPixels(int width, int height, std::span<const uint8_t> rgba, TextureFilter filter) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(rgba.begin(), rgba.end());
+    image.rgba.resize(static_cast<size_t>(width) * height * 4, 0);
+    return FromImage(std::move(image), filter);
+}
+
+const TexturePtr& Texture::White() {
+    static const uint8_t white[4] = {255, 255, 255, 255};
+    static TexturePtr texture = [] {
+        auto t = FromPixels(1, 1, white, TextureFilter::Point);
+        t->SetName("white");
+        return t;
+    }();
+    return texture;
+}
+
+void Texture::SetFilter(TextureFilter filter) {
+    if (filter == _filter) return;
+    _filter = filter;
+    _filterDirty = true;
+}
+
+void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
+    _cpu.width = width;
+    _cpu.height = height;
+    _cpu.rgba.assign(rgba.begin(), rgba.end());
+    _cpu.rgba.resize(static_cast<size_t>(width) * height * 4, 0);
+    _width = width;
+    _height = height;
+    _dirty = true;
+}
+
+TexturePtr Texture::Wrap(unsigned glName, int width, int height) {
+    auto texture = std::make_shared<Texture>();
+    texture->_gl = glName;
+    texture->_ownsGl = false;
+    texture->_width = width;
+    texture->_height = height;
+    texture->_dirty = false;
+    return texture;
+}
+
+void Texture::Upload() {
+    if (!_gl) glGenTextures(1, &_gl);
+    glBindTexture(GL_TEXTURE_2D, _gl);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 _cpu.rgba.empty() ? nullptr : _cpu.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    _dirty = false;
+    _filterDirty = true;
+    _generation = Renderer::ContextGeneration();
+}
+
+unsigned Texture::Bind() {
+    if (!Renderer::Ready()) return 0;
+    if (_ownsGl && _gl && _generation != Renderer::ContextGeneration()) {
+        _gl = 0;  // a name of a context gone
+        _dirty = true;
+    }
+    if (_dirty && _ownsGl) Upload();
+    glBindTexture(GL_TEXTURE_2D, _gl);
+    if (_filterDirty) {
+        GLint f = _filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        _filterDirty = false;
+    }
+    return _gl;
+}
+
+}  // namespace engine

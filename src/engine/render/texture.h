@@ -1,0 +1,102 @@
+#pragma once
+// Pictures in memory (Image) and on the GPU (Texture).
+//
+// An Image is straight RGBA8, row 0 at the top. It is what screen capture returns and
+// what PNG and JPEG encoding takes. A Texture is shared (std::shared_ptr) by the atlases,
+// sprites and widgets that show it; it keeps its pixels until a GL context exists, so
+// textures can be made, measured and handed around with nothing drawn (tests, headless
+// logic), and it is uploaded on first use by the renderer. The pixels stay in memory after
+// the upload so that a new GL context (tests make one each) can upload them again. Texture coordinates have
+// (0, 0) at the top left of the picture, for images and render textures alike.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4, row 0 at the top
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+    // The pixel at (x, y), y counted from the top, as 0..1 colour.
+    Color Pixel(int x, int y) const;
+    const uint8_t* PixelBytes(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+
+    // Decodes PNG, JPEG or any format the image library knows; empty on failure.
+    static Image Load(const std::string& path);
+    static Image Decode(std::span<const uint8_t> bytes);
+
+    // Encodings; empty (or false) on failure. JPEG drops alpha; quality is 0..100.
+    std::vector<uint8_t> EncodePng() const;
+    std::vector<uint8_t> EncodeJpg(int quality = 90) const;
+    bool SavePng(const std::string& path) const;
+    bool SaveJpg(const std::string& path, int quality = 90) const;
+    // A copy of the rectangle (x, y, w, h), y from the top; parts outside stay transparent.
+    Image Crop(int x, int y, int w, int h) const;
+};
+
+enum class TextureFilter { Point, Linear };
+
+class Texture {
+public:
+    // A missing or undecodable file gives null (callers probe optional textures).
+    static std::shared_ptr<Texture> Load(const std::string& path, TextureFilter filter = TextureFilter::Linear);
+    static std::shared_ptr<Texture> FromMemory(std::span<const uint8_t> bytes,
+                                               TextureFilter filter = TextureFilter::Linear);
+    static std::shared_ptr<Texture> FromImage(Image image, TextureFilter filter = TextureFilter::Linear);
+    // Raw RGBA8 pixels, row 0 at the top.
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::span<const uint8_t> rgba,
+                                               TextureFilter filter = TextureFilter::Point);
+    // A 1x1 white texture, for flat colour.
+    static const std::shared_ptr<Texture>& White();
+
+    Texture();
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    Vec2 Size() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
+    TextureFilter Filter() const { return _filter; }
+    void SetFilter(TextureFilter filter);
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+
+    // Replaces the pixels (size may change); uploaded again on next use.
+    void SetPixels(int width, int height, std::span<const uint8_t> rgba);
+    // The pixels in memory; null for render textures and wrapped GL textures.
+    const Image* CpuImage() const { return _cpu.Empty() ? nullptr : &_cpu; }
+
+    // ---- renderer side ----------------------------------------------------------------
+    // The GL name, uploading first if needed; 0 when there is no GL context.
+    unsigned Bind();
+    unsigned GlName() const { return _gl; }
+    // A texture that wraps a GL texture owned elsewhere (render textures).
+    static std::shared_ptr<Texture> Wrap(unsigned glName, int width, int height);
+
+private:
+    friend class RenderTexture;
+    void Upload();
+    Image _cpu;
+    int _width = 0;
+    int _height = 0;
+    TextureFilter _filter = TextureFilter::Linear;
+    unsigned _gl = 0;
+    bool _ownsGl = true;
+    bool _dirty = true;
+    bool _filterDirty = true;
+    int _generation = 0;  // the GL context the name belongs to
+    std::string _name;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace engine

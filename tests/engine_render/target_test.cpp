@@ -1,0 +1,110 @@
+// Render textures, screen capture and its encodings, and the atlas description.
+
+#include <fstream>
+
+#include "engine_render/gl_fixture.h"
+
+using namespace engine;
+
+TEST_F(GlTest, CameraIntoATransparentRenderTextureShownBySprite) {
+    // A character on its own layer, far away, drawn only by its own camera.
+    Node* character = scene->CreateRoot("Character");
+    character->SetLayer(7);
+    character->SetLocalPosition(Vec3(100, 0, 0));
+    Node* body = character->AddChild("Body");
+    body->SetLayer(7);
+    auto* sprite = body->AddComponent<SpriteRenderer>();
+    sprite->SetFrame(Atlas::Single("t", Flat(0, 255, 0)), "t");
+    sprite->SetShader(ShaderMode::Normal);
+    sprite->SetTint({1, 1, 1, 1});
+
+    auto target = RenderTexture::Create(16, 16);
+    Node* camNode = scene->CreateRoot("CharacterCamera");
+    camNode->SetLocalPosition(Vec3(100, 0, 0));
+    auto* cam = camNode->AddComponent<Camera>();
+    cam->SetOrthographicSize(8);
+    cam->SetCullingMask(Layers::Bit(7));
+    cam->SetSubtree(character);
+    cam->SetClearColor({0, 0, 0, 0});
+    cam->SetTarget(target);
+    cam->SetDepth(-1);
+    camera->SetCullingMask(~Layers::Bit(7));
+
+    // The texture shown on screen, upper half of its picture marked by a red sprite on top.
+    Node* top = character->AddChild("Top");
+    top->SetLayer(7);
+    top->SetLocalPosition(Vec3(0, 6, 0));
+    auto* mark = top->AddComponent<SpriteRenderer>();
+    mark->SetFrame(Atlas::Single("m", Flat(255, 0, 0, 255, 2)), "m");
+    mark->SetShader(ShaderMode::Normal);
+    mark->SetTint({1, 1, 1, 1});
+    mark->SetSortingOrder(1);
+    auto* shown = Sprite(target->GetTexture(), {0, 0, 0}, 2);  // 32 x 32 on screen
+
+    Frame();
+    Image pixels = target->ReadPixels();
+    ASSERT_EQ(pixels.width, 16);
+    EXPECT_EQ(pixels.PixelBytes(0, 15)[3], 0);  // transparent clear, row 0 at the top
+    EXPECT_EQ(pixels.PixelBytes(8, 8)[1], 255);
+    EXPECT_EQ(pixels.PixelBytes(8, 1)[0], 255);  // the mark near the top
+    EXPECT_TRUE(Near(At(0, 0), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(0, 12.5f), {255, 0, 0, 255}));  // the top stays on top
+    EXPECT_TRUE(Near(At(-14, -14), {0, 0, 0, 255}));    // transparent corner shows the clear colour
+    (void)shown;
+}
+
+TEST_F(GlTest, CaptureEncodesPngAndJpeg) {
+    Sprite(Flat(200, 100, 50), {-16, 0, 0}, 4);
+    Frame();
+    Image frame = Renderer::CaptureNow();
+    ASSERT_EQ(frame.width, kSize);
+    ASSERT_EQ(frame.height, kSize);
+    // The sprite sits left of centre: row 0 is the top.
+    EXPECT_TRUE(Near({frame.PixelBytes(16, 32)[0], frame.PixelBytes(16, 32)[1], frame.PixelBytes(16, 32)[2], 255},
+                     {200, 100, 50, 255}));
+
+    Image png = Image::Decode(frame.EncodePng());
+    ASSERT_EQ(png.width, kSize);
+    EXPECT_EQ(png.rgba, frame.rgba);
+    auto jpg = frame.EncodeJpg(95);
+    ASSERT_GT(jpg.size(), 100u);
+    Image back = Image::Decode(jpg);
+    ASSERT_EQ(back.width, kSize);
+    EXPECT_NEAR(back.PixelBytes(16, 32)[0], 200, 8);
+
+    // A crop may start outside the picture (a tall window gives a negative x).
+    Image crop = frame.Crop(-8, 0, 16, 16);
+    EXPECT_EQ(crop.width, 16);
+    EXPECT_EQ(crop.PixelBytes(0, 0)[3], 0);
+
+    // End-of-frame capture hands over the frame just drawn.
+    int seen = 0;
+    Renderer::CaptureAtEndOfFrame([&](const Image& image) { seen = image.width; });
+    Frame();
+    EXPECT_EQ(seen, kSize);
+}
+
+TEST(AtlasTest, ParsesFramesAndRefusesMalformedInput) {
+    auto texture = Texture::FromPixels(100, 50, {});
+    auto atlas = Atlas::Parse(R"({"image": "x.png", "frames": {
+        "a": {"rect": [0, 0, 50, 25], "pivot": [0, 1], "border": [1, 2, 3, 4]},
+        "b": {"rect": [50, 25, 40, 20], "size": [44, 24], "offset": [2, 2]}}})",
+                              "", texture);
+    const AtlasFrame* a = atlas->Find("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->uv, Vec4(0, 0, 0.5f, 0.5f));
+    EXPECT_EQ(a->pivot, Vec2(0, 1));
+    EXPECT_TRUE(a->HasBorder());
+    EXPECT_EQ(atlas->Find("b")->size, Vec2(44, 24));
+    EXPECT_EQ(atlas->Find("c"), nullptr);
+
+    const char* bad[] = {
+        "{",                                       // not JSON
+        R"({"frames": {}})",                       // no image (and no texture given)
+        R"({"image": "../x.png", "frames": {}})",  // outside its folder
+    };
+    for (const char* text : bad) EXPECT_THROW(Atlas::Parse(text, ""), std::runtime_error) << text;
+    EXPECT_THROW(Atlas::Parse(R"({"image": "x.png"})", "", texture), std::runtime_error);
+    EXPECT_THROW(Atlas::Parse(R"({"frames": {"a": {"rect": [1, 2]}}})", "", texture), std::runtime_error);
+    EXPECT_EQ(Atlas::Load("no/such.atlas.json"), nullptr);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A content bundle: a zip archive of named assets, flat (no folders). Asset names are
+// lower-case file names with their extension ("ui_gamepause.prefab", "doveziv.bytes");
+// a name with a path in it is refused, so no entry can point outside wherever a bundle is
+// unpacked or cached. The packer writes bundles with BundleWriter; the game reads them
+// with Bundle::FromBytes after the cache has checked their hash.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/file_util.h"
+
+namespace engine {
+
+// True for a name usable as an asset or bundle name: 1-128 characters of a-z, 0-9, '_',
+// '-' and '.', not starting with '.', so never "..", never a path and never hidden.
+bool IsSafeContentName(std::string_view name);
+// A '/'-separated path of safe content names.
+bool IsSafeContentPath(std::string_view path);
+
+class Bundle {
+public:
+    // Reads the archive. Returns null (with `error` set) when the bytes are not a zip
+    // archive, an entry is damaged, or an entry name is not a safe content name.
+    // With `folders`, entry names may be relative paths whose every part is a safe content
+    // name ("sql/doveziv"): the built-in resources use that, as they are never unpacked.
+    static std::shared_ptr<const Bundle> FromBytes(std::string name, const Bytes& bytes, std::string* error = nullptr,
+                                                   bool folders = false);
+
+    const std::string& Name() const { return _name; }
+    // Asset names in archive order.
+    const std::vector<std::string>& AssetNames() const { return _order; }
+    bool Contains(std::string_view asset) const;
+    // The bytes of one asset by its name (any letter case), or null.
+    std::shared_ptr<const Bytes> Asset(std::string_view asset) const;
+
+private:
+    std::string _name;
+    std::vector<std::string> _order;
+    std::map<std::string, std::shared_ptr<const Bytes>, std::less<>> _assets;
+};
+
+// Builds a bundle archive in memory. The output depends only on the entries and their
+// order (fixed time stamps), so an unchanged bundle keeps its hash and is not downloaded
+// again.
+class BundleWriter {
+public:
+    // Adds an asset; `compress` deflates it (text), otherwise it is stored (PNG, images
+    // already compressed). Returns false for an unsafe or repeated name.
+    bool Add(std::string_view name, Bytes bytes, bool compress = true, bool folders = false);
+    // The archive, or nothing when libzip failed.
+    std::optional<Bytes> Finish(std::string* error = nullptr) const;
+
+private:
+    struct Entry {
+        std::string name;
+        Bytes bytes;
+        bool compress;
+    };
+    std::vector<Entry> _entries;
+};
+
+}  // namespace engine

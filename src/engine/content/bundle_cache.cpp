@@ -1,0 +1,123 @@
+#include "engine/content/bundle_cache.h"
+
+#include <algorithm>
+
+#include "engine/content/manifest.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kExtension = ".bundle";
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+}  // namespace
+
+BundleCache::BundleCache(fs::path root) : _root(std::move(root)) {}
+
+std::optional<fs::path> BundleCache::Folder(std::string_view bundle) const {
+    if (!IsSafeContentName(bundle)) return std::nullopt;
+    return _root / std::string(bundle);
+}
+
+std::optional<fs::path> BundleCache::File(std::string_view bundle, std::string_view hash) const {
+    auto folder = Folder(bundle);
+    if (!folder || !IsSha256Hex(hash)) return std::nullopt;
+    return *folder / (std::string(hash) + std::string(kExtension));
+}
+
+bool BundleCache::Has(std::string_view bundle, std::string_view hash) const {
+    auto file = File(bundle, hash);
+    std::error_code ec;
+    return file && fs::is_regular_file(*file, ec);
+}
+
+std::vector<std::string> BundleCache::Versions(std::string_view bundle) const {
+    std::vector<std::string> versions;
+    auto folder = Folder(bundle);
+    std::error_code ec;
+    if (!folder || !fs::is_directory(*folder, ec)) return versions;
+    for (const auto& item : fs::directory_iterator(*folder, ec)) {
+        std::string name = item.path().filename().string();
+        if (name.size() == 64 + kExtension.size() && name.ends_with(kExtension) && IsSha256Hex(name.substr(0, 64)))
+            versions.push_back(name.substr(0, 64));
+    }
+    std::sort(versions.begin(), versions.end());
+    return versions;
+}
+
+bool BundleCache::Store(std::string_view bundle, std::string_view hash, const Bytes& bytes, std::string* error) {
+    auto file = File(bundle, hash);
+    if (!file) {
+        SetError(error, "refused bundle name or hash: \"" + std::string(bundle) + "\"");
+        return false;
+    }
+    if (Sha256Hex(bytes) != hash) {
+        SetError(error, "bundle " + std::string(bundle) + " does not match its hash (cut or altered)");
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(file->parent_path(), ec);
+    if (ec || !WriteFileAtomically(*file, bytes)) {
+        SetError(error, "cannot store bundle " + std::string(bundle));
+        return false;
+    }
+    return true;
+}
+
+std::optional<Bytes> BundleCache::Read(std::string_view bundle, std::string_view hash, std::string* error) {
+    auto file = File(bundle, hash);
+    if (!file) {
+        SetError(error, "refused bundle name or hash: \"" + std::string(bundle) + "\"");
+        return std::nullopt;
+    }
+    auto bytes = ReadFileBytes(*file);
+    if (!bytes) {
+        SetError(error, "bundle " + std::string(bundle) + " is not cached");
+        return std::nullopt;
+    }
+    if (Sha256Hex(*bytes) != hash) {
+        Log::Warning("cached bundle {} no longer matches its hash; removed", bundle);
+        std::error_code ec;
+        fs::remove(*file, ec);
+        SetError(error, "cached bundle " + std::string(bundle) + " does not match its hash");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::shared_ptr<const Bundle> BundleCache::Load(std::string_view bundle, std::string_view hash, std::string* error) {
+    auto bytes = Read(bundle, hash, error);
+    if (!bytes) return nullptr;
+    return Bundle::FromBytes(std::string(bundle), *bytes, error);
+}
+
+void BundleCache::Clear(std::string_view bundle) { ClearAllBut(bundle, {}); }
+
+void BundleCache::ClearAllBut(std::string_view bundle, std::string_view keep) {
+    auto folder = Folder(bundle);
+    if (!folder) return;
+    for (const std::string& version : Versions(bundle)) {
+        if (version == keep) continue;
+        std::error_code ec;
+        fs::remove(*folder / (version + std::string(kExtension)), ec);
+    }
+}
+
+void BundleCache::Sweep() {
+    std::error_code ec;
+    if (!fs::is_directory(_root, ec)) return;
+    for (const auto& item :
+         fs::recursive_directory_iterator(_root, fs::directory_options::skip_permission_denied, ec)) {
+        if (item.is_regular_file(ec) && item.path().filename().string().ends_with(kTempSuffix))
+            fs::remove(item.path(), ec);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The local bundle cache: versions of bundles kept by name and hash in one folder of the
+// game's data folder. Layout: <root>/<bundle name>/<sha-256>.bundle, plus temporary files
+// "<sha-256>.bundle.tmp" while a store is under way.
+//
+// The cache trusts nothing it is given: bundle names must be safe content names (a name
+// from the manifest is never used as a raw path), a bundle is stored only when its bytes
+// hash to the expected value, every store is atomic, and every load hashes the file again,
+// so a cut, altered or half-written bundle is refused and removed, never loaded. Whatever
+// fails, nothing is written outside the root.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/bundle.h"
+
+namespace engine {
+
+class BundleCache {
+public:
+    explicit BundleCache(std::filesystem::path root);
+
+    const std::filesystem::path& Root() const { return _root; }
+
+    // Whether a version of `bundle` with this hash is stored.
+    bool Has(std::string_view bundle, std::string_view hash) const;
+    // Hashes of the stored versions of `bundle`, sorted.
+    std::vector<std::string> Versions(std::string_view bundle) const;
+
+    // Stores downloaded bytes as version `hash`. Refused (false, with `error`) when the name
+    // or hash is malformed or the bytes do not hash to `hash`: an interrupted or corrupt
+    // download is never kept.
+    bool Store(std::string_view bundle, std::string_view hash, const Bytes& bytes, std::string* error = nullptr);
+    // The stored bytes of a version, checked against its hash again. A file that no longer
+    // matches is removed and nothing is returned.
+    std::optional<Bytes> Read(std::string_view bundle, std::string_view hash, std::string* error = nullptr);
+    // Read() opened as a bundle.
+    std::shared_ptr<const Bundle> Load(std::string_view bundle, std::string_view hash, std::string* error = nullptr);
+
+    // Removes every version of `bundle`.
+    void Clear(std::string_view bundle);
+    // Removes every version of `bundle` but `keep`.
+    void ClearAllBut(std::string_view bundle, std::string_view keep);
+    // Removes leftover temporary files (a store cut short by a kill).
+    void Sweep();
+
+private:
+    std::optional<std::filesystem::path> Folder(std::string_view bundle) const;
+    std::optional<std::filesystem::path> File(std::string_view bundle, std::string_view hash) const;
+
+    std::filesystem::path _root;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// Small file helpers of the content layer: whole-file reads, atomic replacement and the
+// content hash that bundles, the manifest and the cache agree on.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Lower-case hexadecimal SHA-256 of the bytes (64 characters).
+std::string Sha256Hex(std::span<const std::uint8_t> bytes);
+std::string Sha256Hex(std::string_view text);
+
+// The whole file, or nothing when it cannot be read.
+std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path);
+
+// Replaces `path` with `bytes` so that a reader, or the next start after a kill, sees
+// either the old file or the new one whole: the bytes go to a temporary file in the same
+// folder (named `path` + ".tmp"), are flushed to disk, and the temporary file is renamed
+// over `path`. Returns false (and leaves `path` untouched) on any failure.
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+// The suffix of the temporary file WriteFileAtomically writes beside its target.
+inline constexpr std::string_view kTempSuffix = ".tmp";
+
+std::string ToLower(std::string_view text);
+
+// The part after the last '/' or '\\'.
+std::string_view FileNameOf(std::string_view path);
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// The preference file: typed keys (int, float, string) kept in one JSON file in the
+// player's data folder. One key holds one value of one type; setting it with another
+// type replaces it, and reading it as another type gives the default.
+//
+// Saving is atomic (see WriteFileAtomically): a kill during a save leaves the old file or
+// the new one, whole, and the temporary file it may leave is ignored and removed at the
+// next load. A file that cannot be read as preferences is set aside as "<file>.corrupt"
+// and the defaults are used, so a damaged file never stops the game.
+//
+//   {"format": 1, "int": {"BGMSound": 1}, "float": {"Volume": 0.5}, "string": {"Language": "en"}}
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class PreferenceFile {
+public:
+    enum class LoadResult { Loaded, Missing, Corrupt };
+
+    explicit PreferenceFile(std::filesystem::path path);
+
+    const std::filesystem::path& Path() const { return _path; }
+
+    // Replaces the values in memory with the file's.
+    LoadResult Load();
+    // Writes every value; false when the file could not be written (the old one stays).
+    bool Save() const;
+
+    int GetInt(std::string_view key, int fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    std::filesystem::path _path;
+    std::map<std::string, Value, std::less<>> _values;
+};
+
+}  // namespace engine

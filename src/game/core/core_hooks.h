@@ -1,0 +1,52 @@
+#pragma once
+// What the player state tells screens and other subsystems, and what it asks of them.
+// Each hook is filled by the subsystem that owns it when it starts; an empty hook means
+// the feature is idle (screen closed, no town loaded), and the player state goes on.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/core/user_types.h"
+
+struct VariationInfo {
+    int variType = 0;  // E_SPECIAL_VARIATION
+};
+
+struct CoreHooks {
+    // TODO(game/lobby): UIMainStatus.RefreshUI when the status bar exists.
+    std::function<void()> refreshMainStatus;
+    // TODO(game/characters): UICharacterManage refreshes when it is open.
+    std::function<void()> characterManageRefresh;     // RefreshEquippedFriends, RefreshCards, UpdateCharacterCount
+    std::function<void(int)> characterManageTickets;  // UpdateMiniKobTicketCount
+    // TODO(game/lobby): UIMainMenu when it exists.
+    std::function<void()> mainMenuUpdateFriendsState;
+    std::function<void()> mainMenuUpdateEventButtons;
+    std::function<void(int)> mainMenuRemoveCustomEventIcon;  // event type
+    // TODO(game/puzzle): GameUIControl.CheckEvent while the puzzle runs.
+    std::function<void()> puzzleCheckEvent;
+    // TODO(game/store): destroys "UI_ItemStampBanner" of UIPopupItemPurchase when it is open.
+    std::function<void()> removeItemStampBanner;
+    // TODO(game/screens/stage): UIResultClear's rewards still to animate; false when it is closed.
+    std::function<bool(int& pankoro, int& bonusPankoro, int& bell)> resultClearRewards;
+    // TODO(game/world): WorldObjectDataManager and WorldControl.
+    std::function<bool(int variationId, VariationInfo&)> variationData;
+    std::function<int(int objectId)> townTypeOfObject;   // the object's town type (1..18)
+    std::function<void(int delta)> addSpecialDecoCount;  // WorldControl.m_nSpecialDecoCount += delta
+    std::function<void()> resetSpecialDecoCount;         // WorldControl.m_nSpecialDecoCount = 0
+    std::function<int()> worldType;                      // WorldControl.worldType; 1 when no town
+    // TODO(game/app): VXCommon state.
+    std::function<bool(int world)> isAllCleared;  // VXCommon.IsAllCleared
+    std::function<int()> selectedTown;            // VXCommon.selectTown
+    std::function<void(int)> setSelectedTown;
+    std::function<int()> selectedStageType;  // ZELT_StageType of the selected mode
+    // TODO(game/platform): NotificationManager.
+    std::function<void(int id, const std::string& name, const std::string& item, double ms)> addSkillNotification;
+    std::function<void(int id)> cancelNotification;
+    // TODO(game/puzzle): ItemUtil.GetItemName of an item type.
+    std::function<std::string(int itemType)> itemName;
+    // TODO(game/app): YUUtils.SetFont's effect on labels (fonts land with the UI toolkit).
+    std::function<void(const std::string&)> setFont;
+
+    static CoreHooks& Get();
+};

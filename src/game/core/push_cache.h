@@ -1,0 +1,37 @@
+#pragma once
+// The latest push of each type, kept for the feature that reads it later. Entries are
+// shared: a reader keeps using a message after it is removed, and changes made in place
+// (the quest and world merges) are seen by every holder. The network glue owns the
+// filling; the player state reads and merges.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <google/protobuf/message.h>
+
+class PushCache {
+public:
+    template <class T>
+    static std::shared_ptr<T> Get() {
+        auto it = s_entries.find(T::descriptor()->full_name());
+        return it == s_entries.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
+    template <class T>
+    static void Set(std::shared_ptr<T> message) {
+        s_entries[T::descriptor()->full_name()] = std::move(message);
+    }
+    template <class T>
+    static void Set(const T& message) {
+        Set(std::make_shared<T>(message));
+    }
+    template <class T>
+    static void Remove() {
+        s_entries.erase(T::descriptor()->full_name());
+    }
+    static void Clear() { s_entries.clear(); }
+    static size_t Count() { return s_entries.size(); }
+
+private:
+    static inline std::map<std::string, std::shared_ptr<google::protobuf::Message>> s_entries;
+};

@@ -1,0 +1,242 @@
+// Art sheets -> one atlas: the SVG drawings a sheet names are drawn in each of their
+// palettes, sizes and states with librsvg, packed into one PNG, and described by the atlas
+// JSON (docs/formats/atlas.md).
+//
+// Palettes and states work through CSS: a palette colours the elements of a class
+// (<path class="body"/> gets fill of the palette's "body"), and an element with class
+// "state-<name>" shows only in that state. The packer adds one <style> element at the end
+// of the drawing for each variant, so the SVG stays a valid picture on its own.
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+
+#include "packer/core/steps.h"
+
+namespace packer {
+
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+struct Frame {
+    std::string name;
+    int width, height;
+    double pivot[2];
+    int border[4];
+    cairo_surface_t* surface;
+    int x = 0, y = 0;
+};
+
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+    for (std::size_t at; (at = text.find(what)) != std::string::npos;) text.replace(at, what.size(), with);
+    return text;
+}
+
+std::string Folder(std::string_view path) {
+    auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? "" : std::string(path.substr(0, slash + 1));
+}
+
+bool IsColour(const std::string& text) { return std::regex_match(text, std::regex("#[0-9a-fA-F]{3,8}|[a-z]+")); }
+
+cairo_surface_t* Draw(const Source& svg, const std::string& style, int width, int height) {
+    std::string text = svg.text;
+    auto close = text.rfind("</svg>");
+    text.insert(close, "<style>" + style + "</style>");
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+    if (!handle) {
+        std::string message = error ? error->message : "librsvg failure";
+        if (error) g_error_free(error);
+        throw PackError(svg.path, 0, "SVG not drawable: " + message);
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    if (!ok) {
+        std::string message = error ? error->message : "librsvg failure";
+        if (error) g_error_free(error);
+        cairo_surface_destroy(surface);
+        throw PackError(svg.path, 0, "SVG not drawable: " + message);
+    }
+    return surface;
+}
+
+// Shelf packing into the smallest power-of-two square-ish sheet.
+std::pair<int, int> Pack(std::vector<Frame>& frames, int padding) {
+    std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) {
+        return a.height != b.height ? a.height > b.height : a.name < b.name;
+    });
+    for (int size = 32; size <= 4096; size *= 2) {
+        for (int width : {size, size * 2}) {
+            if (width > 4096) continue;
+            int x = padding, y = padding, shelf = 0;
+            bool fits = true;
+            for (Frame& frame : frames) {
+                if (x + frame.width + padding > width) {
+                    x = padding;
+                    y += shelf + padding;
+                    shelf = 0;
+                }
+                if (frame.width + 2 * padding > width) fits = false;
+                frame.x = x;
+                frame.y = y;
+                x += frame.width + padding;
+                shelf = std::max(shelf, frame.height);
+            }
+            int used = y + shelf + padding;
+            if (fits && used <= size) return {width, size};
+        }
+    }
+    return {0, 0};
+}
+
+}  // namespace
+
+Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& drawings) {
+    Json json;
+    try {
+        json = Json::parse(sheet.text);
+    } catch (const Json::parse_error& e) {
+        throw PackError(sheet.path, LineOfOffset(sheet.text, e.byte > 0 ? e.byte - 1 : 0), e.what());
+    }
+    auto fail = [&](const std::string& why) { throw PackError(sheet.path, 0, why); };
+    if (!json.is_object() || !json.contains("drawings") || !json.contains("sprites"))
+        fail("a sheet needs \"drawings\" and \"sprites\"");
+    std::string atlas(engine::FileNameOf(sheet.path));
+    atlas = engine::ToLower(atlas.substr(0, atlas.find('.')));
+    int padding = json.value("padding", 2);
+    Json palettes = json.value("palettes", Json::object());
+
+    std::vector<Frame> frames;
+    auto cleanup = [&] {
+        for (Frame& f : frames) cairo_surface_destroy(f.surface);
+    };
+    try {
+        for (const auto& sprite : json["sprites"]) {
+            std::string pattern = sprite.value("name", "");
+            std::string drawingName = sprite.value("drawing", "");
+            if (pattern.empty() || !json["drawings"].contains(drawingName))
+                fail("sprite \"" + pattern + "\" names no known drawing");
+            const Json& drawing = json["drawings"][drawingName];
+            std::string svgPath = Folder(sheet.path) + drawing.value("svg", "");
+            auto svg = drawings.find(svgPath);
+            if (svg == drawings.end()) fail("drawing \"" + drawingName + "\": no file " + svgPath);
+            CheckSvg(svg->second);
+
+            std::vector<std::string> paletteNames = sprite.value("palettes", std::vector<std::string>{""});
+            std::vector<std::string> states = sprite.value("states", std::vector<std::string>{""});
+            std::vector<std::string> allStates = drawing.value("states", std::vector<std::string>{});
+            auto baseSize = drawing.value("size", std::vector<int>{});
+            if (baseSize.size() != 2 || baseSize[0] <= 0 || baseSize[1] <= 0)
+                fail("drawing \"" + drawingName + "\" needs a size");
+            std::vector<double> scales = sprite.value("scales", std::vector<double>{1.0});
+            auto pivot = drawing.value("pivot", std::vector<double>{0.5, 0.5});
+            auto border = drawing.value("border", std::vector<int>{0, 0, 0, 0});
+            if (pivot.size() != 2 || border.size() != 4)
+                fail("drawing \"" + drawingName + "\": pivot [x,y], border [l,t,r,b]");
+
+            for (const std::string& paletteName : paletteNames) {
+                std::string style;
+                if (!paletteName.empty()) {
+                    if (!palettes.contains(paletteName)) fail("unknown palette \"" + paletteName + "\"");
+                    for (const auto& [slot, colour] : palettes[paletteName].items()) {
+                        if (!colour.is_string() || !IsColour(colour.get<std::string>()))
+                            fail("palette \"" + paletteName + "\": bad colour for " + slot);
+                        style += "." + slot + "{fill:" + colour.get<std::string>() + "}";
+                    }
+                }
+                for (const std::string& state : states) {
+                    std::string stateStyle;
+                    if (!state.empty() && std::find(allStates.begin(), allStates.end(), state) == allStates.end())
+                        fail("drawing \"" + drawingName + "\" has no state \"" + state + "\"");
+                    for (const std::string& other : allStates)
+                        if (other != state) stateStyle += ".state-" + other + "{display:none}";
+                    for (double scale : scales) {
+                        int w = static_cast<int>(std::lround(baseSize[0] * scale));
+                        int h = static_cast<int>(std::lround(baseSize[1] * scale));
+                        std::string name =
+                            Replace(Replace(Replace(pattern, "{palette}", paletteName), "{state}", state), "{size}",
+                                    std::to_string(w));
+                        for (const Frame& f : frames)
+                            if (f.name == name) fail("sprite name \"" + name + "\" made twice");
+                        Frame frame{name, w, h, {pivot[0], pivot[1]}, {}, nullptr};
+                        for (int i = 0; i < 4; ++i) frame.border[i] = static_cast<int>(std::lround(border[i] * scale));
+                        frame.surface = Draw(svg->second, style + stateStyle, w, h);
+                        frames.push_back(frame);
+                    }
+                }
+            }
+        }
+        if (frames.empty()) fail("sheet makes no sprite");
+        auto [width, height] = Pack(frames, padding);
+        if (width == 0) fail("sprites do not fit a 4096 x 4096 atlas");
+
+        cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(page);
+        OrderedJson out;
+        out["format"] = 1;
+        out["image"] = atlas + ".png";
+        out["width"] = width;
+        out["height"] = height;
+        OrderedJson frameList = OrderedJson::object();
+        std::vector<const Frame*> byName;
+        for (const Frame& f : frames) byName.push_back(&f);
+        std::sort(byName.begin(), byName.end(), [](const Frame* a, const Frame* b) { return a->name < b->name; });
+        for (const Frame* f : byName) {
+            cairo_set_source_surface(cr, f->surface, f->x, f->y);
+            cairo_paint(cr);
+            OrderedJson item;
+            item["rect"] = {f->x, f->y, f->width, f->height};
+            item["uv"] = {static_cast<double>(f->x) / width, static_cast<double>(f->y) / height,
+                          static_cast<double>(f->x + f->width) / width, static_cast<double>(f->y + f->height) / height};
+            // The atlas counts pivots from the bottom left and borders as left, bottom, right, top;
+            // drawings give them from the top left and as left, top, right, bottom.
+            item["pivot"] = {f->pivot[0], 1.0 - f->pivot[1]};
+            item["border"] = {f->border[0], f->border[3], f->border[2], f->border[1]};
+            frameList[f->name] = item;
+        }
+        cairo_destroy(cr);
+        out["frames"] = frameList;
+        OrderedJson names = OrderedJson::object();
+        const Json aliases = json.value("names", Json::object());
+        for (const auto& [alias, target] : aliases.items()) {
+            if (!target.is_string() || !frameList.contains(target.get<std::string>())) {
+                cairo_surface_destroy(page);
+                fail("name \"" + alias + "\" points at no sprite");
+            }
+            names[alias] = target;
+        }
+        out["names"] = names;
+
+        Bytes png;
+        cairo_surface_write_to_png_stream(
+            page,
+            [](void* closure, const unsigned char* data, unsigned int length) {
+                auto* bytes = static_cast<Bytes*>(closure);
+                bytes->insert(bytes->end(), data, data + length);
+                return CAIRO_STATUS_SUCCESS;
+            },
+            &png);
+        cairo_surface_destroy(page);
+        cleanup();
+        Outputs outputs;
+        outputs[atlas + ".png"] = std::move(png);
+        outputs[atlas + ".atlas.json"] = ToBytes(out.dump() + "\n");
+        return outputs;
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+}
+
+}  // namespace packer

@@ -1,0 +1,290 @@
+#include "packer/core/pack.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "engine/content/bundle.h"
+#include "engine/content/manifest.h"
+#include "packer/core/steps.h"
+
+namespace packer {
+
+namespace fs = std::filesystem;
+using engine::Bundle;
+using engine::BundleWriter;
+using engine::ToLower;
+
+namespace {
+
+// Bump when a step's output changes for the same input: old cache entries are then unused.
+constexpr std::string_view kToolVersion = "mabrel-pack 1";
+
+struct Unit {
+    std::string kind;                   // template, rig, stage, stagejson, sound, art, tables, copy
+    std::string main;                   // the source that names it (path relative to assets/)
+    std::vector<const Source*> inputs;  // every file it reads
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Stem(const std::string& path) {
+    std::string name(engine::FileNameOf(path));
+    return ToLower(name.substr(0, name.find('.')));
+}
+
+std::string Extension(const std::string& path) {
+    std::string name(engine::FileNameOf(path));
+    auto dot = name.rfind('.');
+    return dot == std::string::npos ? "" : ToLower(name.substr(dot));
+}
+
+bool Under(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+Outputs RunUnit(const Unit& unit, const std::vector<Source>& all) {
+    const Source& main = *unit.inputs.front();
+    Outputs out;
+    if (unit.kind == "template") {
+        CheckTemplate(main);
+        out[Stem(main.path) + ".prefab"] = ToBytes(main.text);
+    } else if (unit.kind == "rig" || unit.kind == "json") {
+        CheckJson(main);
+        out[ToLower(std::string(engine::FileNameOf(main.path)))] = ToBytes(main.text);
+    } else if (unit.kind == "stage") {
+        out[Stem(main.path) + ".txt"] = ToBytes(ExpandStageGrid(main));
+    } else if (unit.kind == "stagejson") {
+        CheckStageJson(main);
+        out[Stem(main.path) + ".txt"] = ToBytes(main.text);
+    } else if (unit.kind == "sound") {
+        out[Stem(main.path) + ".wav"] = SynthesiseSound(main);
+    } else if (unit.kind == "art") {
+        std::map<std::string, Source> drawings;
+        for (const Source* input : unit.inputs)
+            if (input != &main) drawings[input->path] = *input;
+        out = PackAtlas(main, drawings);
+    } else if (unit.kind == "tables") {
+        std::vector<Source> tables;
+        for (const Source* input : unit.inputs) tables.push_back(*input);
+        out["doveziv.bytes"] = PackTables(tables);
+    } else {
+        out[ToLower(std::string(engine::FileNameOf(main.path)))] = ToBytes(main.text);
+    }
+    (void)all;
+    return out;
+}
+
+bool Compressible(const std::string& name) { return !name.ends_with(".png"); }
+
+// Writes `bytes` to `path` unless it already holds them; true when written.
+bool Update(const fs::path& path, const Bytes& bytes) {
+    auto old = engine::ReadFileBytes(path);
+    if (old && *old == bytes) return false;
+    fs::create_directories(path.parent_path());
+    if (!engine::WriteFileAtomically(path, bytes)) throw PackError("", 0, "cannot write " + path.string());
+    return true;
+}
+
+}  // namespace
+
+PackFailure::PackFailure(std::vector<Diagnostic> diagnostics)
+    : std::runtime_error(diagnostics.empty() ? "pack failed" : diagnostics.front().Text()),
+      _diagnostics(std::move(diagnostics)) {}
+
+PackReport Pack(const PackOptions& options) {
+    std::vector<Diagnostic> failures;
+
+    // Rules.
+    Source rulesSource{"pack.json", ReadText(options.assets / "pack.json")};
+    nlohmann::json rules;
+    try {
+        rules = nlohmann::json::parse(rulesSource.text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw PackFailure({Diagnostic{"pack.json", LineOfOffset(rulesSource.text, e.byte ? e.byte - 1 : 0), e.what()}});
+    }
+    PackReport report;
+    report.version = rules.value("version", "");
+    auto dot = report.version.find('.', report.version.find('.') + 1);
+    std::string mainVersion = report.version.substr(0, dot);
+    if (mainVersion.find('.') == std::string::npos)
+        throw PackFailure({Diagnostic{"pack.json", 0, "version must be major.minor.patch"}});
+
+    // Sources: every file under assets/ but the rules and the documentation.
+    std::vector<Source> sources;
+    for (const auto& item : fs::recursive_directory_iterator(options.assets)) {
+        if (!item.is_regular_file()) continue;
+        std::string path = fs::relative(item.path(), options.assets).generic_string();
+        if (path == "pack.json" || path.ends_with(".md")) continue;
+        sources.push_back({path, ReadText(item.path())});
+    }
+    std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.path < b.path; });
+
+    // A file name used twice, in any folder and any letter case.
+    std::map<std::string, const Source*> names;
+    for (const Source& source : sources) {
+        auto [at, fresh] = names.emplace(ToLower(std::string(engine::FileNameOf(source.path))), &source);
+        if (!fresh) failures.push_back({source.path, 0, "file name already used by assets/" + at->second->path});
+    }
+
+    // Units.
+    std::vector<Unit> units;
+    Unit tables{"tables", "tables", {}};
+    std::set<const Source*> claimed;
+    for (const Source& source : sources) {
+        std::string ext = Extension(source.path);
+        if (ext == ".art") {
+            // A sheet's drawings live in the folder named after it: art/blocks.art, art/blocks/*.svg.
+            Unit unit{"art", source.path, {&source}};
+            std::string folder = source.path.substr(0, source.path.find('.', source.path.rfind('/') + 1)) + "/";
+            for (const Source& other : sources)
+                if (Extension(other.path) == ".svg" && other.path.starts_with(folder)) {
+                    unit.inputs.push_back(&other);
+                    claimed.insert(&other);
+                }
+            units.push_back(unit);
+        } else if (Under(source.path, "tables") && ext == ".csv") {
+            tables.inputs.push_back(&source);
+        } else if (Under(source.path, "templates") && ext == ".xml") {
+            units.push_back({"template", source.path, {&source}});
+        } else if (Under(source.path, "rigs") && ext == ".json") {
+            units.push_back({"rig", source.path, {&source}});
+        } else if (Under(source.path, "stages") && ext == ".grid") {
+            units.push_back({"stage", source.path, {&source}});
+        } else if (Under(source.path, "stages") && (ext == ".txt" || ext == ".json")) {
+            units.push_back({"stagejson", source.path, {&source}});
+        } else if (Under(source.path, "sound") && ext == ".sfx") {
+            units.push_back({"sound", source.path, {&source}});
+        } else if (ext == ".json") {
+            units.push_back({"json", source.path, {&source}});
+        } else if (ext != ".svg") {
+            failures.push_back({source.path, 0, "unknown kind of source file"});
+        }
+    }
+    for (const Source& source : sources)
+        if (Extension(source.path) == ".svg" && !claimed.contains(&source))
+            failures.push_back(
+                {source.path, 0, "drawing outside any art sheet's folder (art/<sheet>/ beside art/<sheet>.art)"});
+    if (!tables.inputs.empty()) units.push_back(tables);
+
+    // Run or reuse each unit.
+    fs::path cacheDir = options.out / "cache";
+    fs::create_directories(cacheDir);
+    std::map<std::string, std::pair<std::string, Bytes>> assets;  // asset -> (unit main source, bytes)
+    std::set<fs::path> used;
+    for (const Unit& unit : units) {
+        std::string key(kToolVersion);
+        key += '\0' + unit.kind;
+        for (const Source* input : unit.inputs) key += '\0' + input->path + '\0' + input->text;
+        fs::path cached = cacheDir / (engine::Sha256Hex(key) + ".unit");
+        used.insert(cached);
+        Outputs outputs;
+        if (auto bytes = engine::ReadFileBytes(cached); bytes) {
+            if (auto bundle = Bundle::FromBytes("unit", *bytes)) {
+                for (const std::string& name : bundle->AssetNames()) outputs[name] = *bundle->Asset(name);
+                ++report.unitsReused;
+            }
+        }
+        if (outputs.empty()) {
+            try {
+                outputs = RunUnit(unit, sources);
+            } catch (const PackError& e) {
+                failures.push_back(e.Where());
+                continue;
+            } catch (const std::exception& e) {
+                failures.push_back({unit.main, 0, e.what()});
+                continue;
+            }
+            BundleWriter writer;
+            for (const auto& [name, bytes] : outputs) writer.Add(name, bytes, Compressible(name));
+            if (auto archive = writer.Finish()) engine::WriteFileAtomically(cached, *archive);
+            ++report.unitsBuilt;
+        }
+        for (auto& [name, bytes] : outputs) {
+            if (!engine::IsSafeContentName(name)) {
+                failures.push_back({unit.main, 0, "asset name \"" + name + "\" is not a lower-case file name"});
+                continue;
+            }
+            auto [at, fresh] = assets.emplace(name, std::make_pair(unit.main, std::move(bytes)));
+            if (!fresh)
+                failures.push_back({unit.main, 0, "asset " + name + " is also made by assets/" + at->second.first});
+        }
+    }
+    // Units no source makes any more leave the cache.
+    for (const auto& item : fs::directory_iterator(cacheDir))
+        if (!used.contains(item.path())) fs::remove(item.path());
+    if (!failures.empty()) throw PackFailure(failures);
+
+    // Bundles.
+    engine::Manifest manifest;
+    manifest.version = report.version;
+    std::set<std::string> bundled;
+    fs::path cdn = options.out / "cdn" / mainVersion / "AOS";
+    const nlohmann::json bundleRules = rules.value("bundles", nlohmann::json::array());
+    for (const auto& rule : bundleRules) {
+        std::string name = rule.value("name", "");
+        if (!engine::IsSafeContentName(name)) failures.push_back({"pack.json", 0, "bad bundle name \"" + name + "\""});
+        std::vector<std::string> folders = rule.value("folders", std::vector<std::string>{});
+        BundleWriter writer;
+        engine::ManifestEntry entry{name, "", 0, {}};
+        for (auto& [asset, made] : assets) {
+            bool inside = std::any_of(folders.begin(), folders.end(),
+                                      [&](const std::string& f) { return Under(made.first, f) || made.first == f; });
+            if (!inside) continue;
+            if (!bundled.insert(asset).second) continue;
+            writer.Add(asset, made.second, Compressible(asset));
+            entry.assets.push_back(asset);
+        }
+        auto archive = writer.Finish();
+        if (!archive) {
+            failures.push_back({"pack.json", 0, "cannot build bundle " + name});
+            continue;
+        }
+        entry.hash = engine::Sha256Hex(*archive);
+        entry.size = archive->size();
+        if (Update(cdn / name, *archive)) report.bundlesWritten.push_back(name);
+        manifest.bundles.push_back(std::move(entry));
+    }
+
+    // Built-in resources: "<name>": "<asset>" pairs; "version" is made here.
+    BundleWriter builtIn;
+    nlohmann::ordered_json version;
+    version["version"] = report.version;
+    builtIn.Add("version", ToBytes(version.dump() + "\n"), true, true);
+    const nlohmann::json builtInRules = rules.value("builtin", nlohmann::json::object());
+    for (const auto& [name, asset] : builtInRules.items()) {
+        std::string target = asset.is_string() ? ToLower(asset.get<std::string>()) : "";
+        auto found = assets.find(target);
+        if (found == assets.end()) {
+            failures.push_back({"pack.json", 0, "built-in \"" + name + "\" names no packed asset \"" + target + "\""});
+            continue;
+        }
+        bundled.insert(target);
+        if (!builtIn.Add(ToLower(name), found->second.second, Compressible(target), true))
+            failures.push_back({"pack.json", 0, "bad built-in name \"" + name + "\""});
+    }
+    for (const auto& [asset, made] : assets)
+        if (!bundled.contains(asset)) failures.push_back({made.first, 0, "asset " + asset + " belongs to no bundle"});
+    if (!failures.empty()) throw PackFailure(failures);
+
+    BundleWriter manifestBundle;
+    manifestBundle.Add(engine::Manifest::kAssetName, ToBytes(manifest.ToJson()));
+    if (Update(cdn / std::string(engine::Manifest::kBundleName), *manifestBundle.Finish()))
+        report.bundlesWritten.push_back(std::string(engine::Manifest::kBundleName));
+    if (Update(options.out / "builtin.bundle", *builtIn.Finish())) report.bundlesWritten.push_back("builtin");
+
+    // Bundles dropped from the rules leave the served folder.
+    for (const auto& item : fs::directory_iterator(cdn)) {
+        std::string file = item.path().filename().string();
+        if (file != engine::Manifest::kBundleName && !manifest.Find(file)) fs::remove(item.path());
+    }
+    return report;
+}
+
+}  // namespace packer

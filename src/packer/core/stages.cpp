@@ -1,0 +1,248 @@
+// Stage grids -> the game's stage JSON ({"Stage": {...}}).
+//
+// A grid file has parameter lines ("TurnCount 20"; the value is JSON when it parses as
+// JSON, otherwise text), key lines that give a character its cell, and the grid between
+// "grid" and "end", top row first (the bottom row is row 0). See docs/formats/stage-grid.md.
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <sstream>
+
+#include "packer/core/steps.h"
+
+namespace packer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The stage keys the game reads, besides the board size and the cell list.
+const std::set<std::string, std::less<>> kStageKeys = {"MaxCategory",
+                                                       "TurnCount",
+                                                       "ConLevel1",
+                                                       "ConLevel2",
+                                                       "ConLevel3",
+                                                       "StripeNSRatio",
+                                                       "StripeEWRatio",
+                                                       "RibbonRatio",
+                                                       "SpecialRatio",
+                                                       "SunRatio",
+                                                       "SmallSunRatio",
+                                                       "HiddenBlockRatio",
+                                                       "FootBlockCount",
+                                                       "HasFootRatio",
+                                                       "DiceBlockCount",
+                                                       "DiceRatio",
+                                                       "DiceMax",
+                                                       "DiceMin",
+                                                       "RandomBoxBlockRatio",
+                                                       "RandomBoxBlockGrade",
+                                                       "RandomBoxBlockRatioInfo",
+                                                       "BombBlockRatio",
+                                                       "BombBlockTimer",
+                                                       "BombType",
+                                                       "MissionType",
+                                                       "MissionData",
+                                                       "TwoTurnRoller",
+                                                       "ThreeTurnRoller",
+                                                       "StarBlockRatio",
+                                                       "StarType",
+                                                       "FakeBlockRatio",
+                                                       "BubbleRatio",
+                                                       "MaxMoleCount",
+                                                       "MinMoleCount",
+                                                       "ShowMoleTurn",
+                                                       "HideMoleTurn",
+                                                       "MatchingCount",
+                                                       "UnmatchingCount",
+                                                       "FishCountPerFishHole",
+                                                       "FishSkipWaiting",
+                                                       "FishMissMin",
+                                                       "FishMissMax",
+                                                       "BlockCreator",
+                                                       "GiftBox",
+                                                       "MinVersion"};
+
+const std::set<std::string, std::less<>> kTileStates = {"None",    "Empty", "Normal",    "Enterance",
+                                                        "Passage", "Exit",  "Enter_Exit"};
+const std::set<std::string, std::less<>> kCategories = {"None",   "Happiness", "Pink", "Blue",   "Brown",
+                                                        "Yellow", "White",     "Red",  "Random", "Popcorn"};
+const std::set<std::string, std::less<>> kFeatures = {
+    "None",  "StripeNS", "StripeEW", "Ribbon", "Special", "RandomBox", "Star",       "Fake",  "Bomb",
+    "Sushi", "Switch",   "Number",   "Foot",   "Event",   "Popcorn",   "PopcornPot", "Cooler"};
+const std::set<std::string, std::less<>> kDirections = {"South", "East", "North", "West"};
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::string Trim(std::string text) {
+    auto start = text.find_first_not_of(" \t\r");
+    if (start == std::string::npos) return {};
+    auto end = text.find_last_not_of(" \t\r");
+    return text.substr(start, end - start + 1);
+}
+
+}  // namespace
+
+std::string ExpandStageGrid(const Source& grid) {
+    Json stage = Json::object();
+    std::map<char, Json> keys;
+    std::vector<std::pair<int, std::string>> rows;
+    bool inGrid = false, ended = false;
+    std::istringstream in(grid.text);
+    int line = 0;
+    for (std::string raw; std::getline(in, raw);) {
+        ++line;
+        std::string text = Trim(raw);
+        // Outside the grid a line starting with '#' is a comment; inside, '#' may be a cell.
+        if (!inGrid && text.starts_with('#')) continue;
+        if (inGrid) {
+            std::string trimmed = Trim(text);
+            if (trimmed == "end") {
+                inGrid = false;
+                ended = true;
+                continue;
+            }
+            std::string cells;
+            for (char c : trimmed)
+                if (c != ' ' && c != '\t') cells.push_back(c);
+            if (cells.empty()) throw PackError(grid.path, line, "empty grid row");
+            rows.emplace_back(line, cells);
+            continue;
+        }
+        if (text.empty()) continue;
+        if (text == "grid") {
+            if (ended || !rows.empty()) throw PackError(grid.path, line, "second grid");
+            inGrid = true;
+            continue;
+        }
+        auto space = text.find_first_of(" \t");
+        std::string word = text.substr(0, space);
+        std::string rest = space == std::string::npos ? "" : Trim(text.substr(space));
+        if (word == "key") {
+            std::vector<std::string> parts = Words(rest);
+            if (parts.size() < 2 || parts[0].size() != 1)
+                throw PackError(grid.path, line,
+                                "expected: key <character> <State> [<Category> [<Feature>]] [options]");
+            char symbol = parts[0][0];
+            if (keys.contains(symbol))
+                throw PackError(grid.path, line, std::string("key '") + symbol + "' given twice");
+            if (!kTileStates.contains(parts[1]))
+                throw PackError(grid.path, line, "unknown cell state \"" + parts[1] + "\"");
+            Json cell = Json::object();
+            cell["State"] = parts[1];
+            cell["StartState"] = "None";
+            cell["Direction"] = "South";
+            cell["TileFeature"] = Json::array();
+            Json block;
+            for (std::size_t p = 2; p < parts.size(); ++p) {
+                const std::string& part = parts[p];
+                auto equals = part.find('=');
+                if (equals == std::string::npos) {
+                    if (part == "bubbled" && block.is_object()) {
+                        block["Bubbled"] = true;
+                    } else if (!block.is_object() && kCategories.contains(part)) {
+                        block = Json::object();
+                        block["Category"] = part;
+                    } else if (block.is_object() && !block.contains("Feature") && kFeatures.contains(part)) {
+                        block["Feature"] = part;
+                    } else {
+                        throw PackError(grid.path, line, "unknown block word \"" + part + "\"");
+                    }
+                    continue;
+                }
+                std::string name = part.substr(0, equals), value = part.substr(equals + 1);
+                if (name == "start" && (value == "None" || value == "Empty")) {
+                    cell["StartState"] = value;
+                } else if (name == "fall" && kDirections.contains(value)) {
+                    cell["Direction"] = value;
+                } else if (name == "features") {
+                    Json features = Json::parse(value, nullptr, false);
+                    if (!features.is_array()) throw PackError(grid.path, line, "features= needs a JSON array");
+                    cell["TileFeature"] = features;
+                } else if (block.is_object() && (name == "Timer" || name == "Turn" || name == "Durability")) {
+                    Json number = Json::parse(value, nullptr, false);
+                    if (!number.is_number_integer()) throw PackError(grid.path, line, name + " needs an integer");
+                    block[name] = number;
+                } else if (block.is_object() &&
+                           (name == "Direction" || name == "SwitchState" || name == "FootState" || name == "SetState" ||
+                            name == "PopcornState" || name == "BlockNumber")) {
+                    block[name] = value;
+                } else {
+                    throw PackError(grid.path, line, "unknown option \"" + part + "\"");
+                }
+            }
+            if (block.is_object()) {
+                if (!block.contains("Bubbled")) block["Bubbled"] = false;
+                Json ordered = Json::object();
+                ordered["Category"] = block["Category"];
+                for (auto& [k, v] : block.items())
+                    if (k != "Category" && k != "Bubbled") ordered[k] = v;
+                ordered["Bubbled"] = block["Bubbled"];
+                cell["Block"] = ordered;
+            }
+            keys[symbol] = cell;
+            continue;
+        }
+        if (word == "BoardWidth" || word == "BoardHeight")
+            throw PackError(grid.path, line, word + " comes from the grid; leave it out");
+        if (!kStageKeys.contains(word)) throw PackError(grid.path, line, "unknown stage key \"" + word + "\"");
+        if (stage.contains(word)) throw PackError(grid.path, line, "stage key \"" + word + "\" given twice");
+        if (rest.empty()) throw PackError(grid.path, line, "stage key \"" + word + "\" has no value");
+        Json value = Json::parse(rest, nullptr, false);
+        stage[word] = value.is_discarded() ? Json(rest) : value;
+    }
+    if (inGrid) throw PackError(grid.path, line, "grid without \"end\"");
+    if (rows.empty()) throw PackError(grid.path, 0, "no grid");
+    for (const char* required : {"MaxCategory", "TurnCount"})
+        if (!stage.contains(required)) throw PackError(grid.path, 0, std::string("missing stage key ") + required);
+
+    int width = static_cast<int>(rows.front().second.size());
+    int height = static_cast<int>(rows.size());
+    for (const auto& [rowLine, cells] : rows) {
+        if (static_cast<int>(cells.size()) != width)
+            throw PackError(
+                grid.path, rowLine,
+                "row has " + std::to_string(cells.size()) + " cells, the first has " + std::to_string(width));
+        for (char c : cells)
+            if (!keys.contains(c)) throw PackError(grid.path, rowLine, std::string("no key for '") + c + "'");
+    }
+
+    Json out = Json::object();
+    out["BoardWidth"] = width;
+    out["BoardHeight"] = height;
+    for (auto& [k, v] : stage.items()) out[k] = v;
+    Json map = Json::array();
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            char symbol = rows[static_cast<std::size_t>(height - 1 - y)].second[static_cast<std::size_t>(x)];
+            Json cell = Json::object();
+            cell["X"] = x;
+            cell["Y"] = y;
+            for (auto& [k, v] : keys[symbol].items()) cell[k] = v;
+            map.push_back(std::move(cell));
+        }
+    }
+    out["MapData"] = std::move(map);
+    Json file = Json::object();
+    file["Stage"] = std::move(out);
+    return file.dump(1) + "\n";
+}
+
+void CheckStageJson(const Source& json) {
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(json.text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw PackError(json.path, LineOfOffset(json.text, e.byte > 0 ? e.byte - 1 : 0), e.what());
+    }
+    if (!parsed.is_object() || !parsed.contains("Stage") || !parsed["Stage"].is_object())
+        throw PackError(json.path, 1, "a stage file is an object with the key \"Stage\"");
+}
+
+}  // namespace packer

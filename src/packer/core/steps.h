@@ -1,0 +1,61 @@
+#pragma once
+// The packer's steps: each turns one kind of text source into the assets the game loads.
+// A step reads only what it is given and throws PackError with file and line on bad input.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "engine/content/file_util.h"
+#include "packer/core/diagnostics.h"
+
+namespace packer {
+
+using engine::Bytes;
+
+// One source file: its path relative to assets/ ("tables/item_data.csv") and its bytes.
+struct Source {
+    std::string path;
+    std::string text;
+};
+
+// Produced assets by name (lower-case file name with extension).
+using Outputs = std::map<std::string, Bytes>;
+
+Bytes ToBytes(std::string_view text);
+
+// tables/*.csv -> "doveziv.bytes": one SQLite image. Files "<table>.csv" and
+// "<table>.<topic>.csv" fill one table; they must share the header.
+Bytes PackTables(const std::vector<Source>& tables);
+
+// stages/<name>.grid -> "<name>.txt" (the stage JSON); stages/<name>.txt or .json are
+// checked and passed on as "<name>.txt".
+std::string ExpandStageGrid(const Source& grid);
+void CheckStageJson(const Source& json);
+
+// sound/<name>.sfx -> "<name>.wav" (16-bit mono PCM).
+Bytes SynthesiseSound(const Source& recipe);
+
+// art/<atlas>.art plus the SVG drawings it names -> "<atlas>.png" and "<atlas>.atlas.json".
+// `drawings` maps paths relative to assets/ to their sources.
+Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& drawings);
+// Parses an SVG for its line-numbered faults (well-formed, <svg> root).
+void CheckSvg(const Source& svg);
+
+// templates/<name>.xml -> "<name>.prefab", checked: well-formed, a root element whose
+// name attribute (when given) matches the file name, then every registered validator.
+void CheckTemplate(const Source& xml);
+// rigs/<name>.json: well-formed JSON object.
+void CheckJson(const Source& json);
+
+// The template loader registers a validator here (component and field checks). It throws
+// PackError; `LineOf` gives a node's line.
+using TemplateValidator = std::function<void(const Source&, const pugi::xml_document&)>;
+void RegisterTemplateValidator(TemplateValidator validator);
+int LineOf(const Source& source, const pugi::xml_node& node);
+
+}  // namespace packer

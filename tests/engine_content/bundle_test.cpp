@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "engine/content/asset_library.h"
+#include "engine/content/bundle.h"
+#include "engine/content/bundle_cache.h"
+#include "engine/content/manifest.h"
+#include "engine_content/temp_folder.h"
+
+using namespace engine;
+
+namespace {
+
+Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes MakeBundle(std::initializer_list<std::pair<const char*, const char*>> entries) {
+    BundleWriter writer;
+    for (auto [name, text] : entries) EXPECT_TRUE(writer.Add(name, Text(text)));
+    return *writer.Finish();
+}
+
+// An archive written with libzip directly, for entry names our writer refuses to make.
+Bytes RawZip(const char* entry) {
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+    zip_source_keep(target);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, nullptr);
+    static const char kData[] = "payload";
+    zip_file_add(archive, entry, zip_source_buffer(archive, kData, 7, 0), 0);
+    zip_close(archive);
+    Bytes out;
+    zip_source_open(target);
+    zip_source_seek(target, 0, SEEK_END);
+    out.resize(static_cast<std::size_t>(zip_source_tell(target)));
+    zip_source_seek(target, 0, SEEK_SET);
+    zip_source_read(target, out.data(), out.size());
+    zip_source_close(target);
+    zip_source_free(target);
+    return out;
+}
+
+std::string ManifestWith(std::string_view bundle, std::string_view asset) {
+    return std::string(R"({"format":1,"version":"1.0.0","bundles":[{"name":")") + std::string(bundle) +
+           R"(","hash":")" + std::string(64, 'a') + R"(","size":3,"assets":[")" + std::string(asset) + R"("]}]})";
+}
+
+}  // namespace
+
+TEST(BundleTest, PackedBundleLoadsAndIsReproducible) {
+    Bytes bytes = MakeBundle({{"ui_gamepause.prefab", "<popup/>"}, {"doveziv.bytes", "db"}});
+    EXPECT_EQ(bytes, MakeBundle({{"ui_gamepause.prefab", "<popup/>"}, {"doveziv.bytes", "db"}}));
+
+    auto bundle = Bundle::FromBytes("ui_prefabs", bytes);
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->AssetNames(), (std::vector<std::string>{"ui_gamepause.prefab", "doveziv.bytes"}));
+    ASSERT_TRUE(bundle->Asset("UI_GamePause.prefab"));
+    EXPECT_EQ(*bundle->Asset("UI_GamePause.prefab"), Text("<popup/>"));
+    EXPECT_FALSE(bundle->Asset("missing.prefab"));
+}
+
+TEST(BundleTest, JunkAndUnsafeArchivesAreRefused) {
+    std::string error;
+    EXPECT_FALSE(Bundle::FromBytes("x", Text("not a zip at all"), &error));
+    EXPECT_FALSE(error.empty());
+    for (const char* entry : {"../x", "/etc/passwd", "a/b.txt", "UPPER.txt", ".hidden"}) {
+        EXPECT_FALSE(Bundle::FromBytes("x", RawZip(entry), &error)) << entry;
+    }
+    EXPECT_TRUE(Bundle::FromBytes("x", RawZip("fine.txt")));
+    EXPECT_TRUE(Bundle::FromBytes("builtin", RawZip("sql/doveziv"), nullptr, true));
+    EXPECT_FALSE(Bundle::FromBytes("builtin", RawZip("sql/../x"), nullptr, true));
+}
+
+TEST(BundleTest, ManifestRefusesNamesWithPaths) {
+    ASSERT_TRUE(Manifest::Parse(ManifestWith("ui_prefabs", "ui_gamepause.prefab")));
+    for (const char* name : {"../x", "/etc/passwd", "..", "a/b", "a\\b", "UI_Prefabs", "", ".cache"}) {
+        std::string error;
+        EXPECT_FALSE(Manifest::Parse(ManifestWith(name, "ok.prefab"), &error)) << "bundle " << name;
+        EXPECT_FALSE(Manifest::Parse(ManifestWith("ok", name), &error)) << "asset " << name;
+    }
+    EXPECT_FALSE(
+        Manifest::Parse("{\"format\":1,\"version\":\"1\",\"bundles\":[{\"name\":\"a\",\"hash\":\"xyz\",\"size\":1}]}"));
+    EXPECT_FALSE(Manifest::Parse("{truncated"));
+}
+
+TEST(BundleCacheTest, CutOrAlteredBundleIsRefusedByItsHash) {
+    TempFolder temp;
+    BundleCache cache(temp.path / "bundles");
+    Bytes good = MakeBundle({{"a.txt", "alpha"}});
+    std::string hash = Sha256Hex(good);
+
+    Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    Bytes altered = good;
+    altered[altered.size() / 2] ^= 0x20;
+    std::string error;
+    EXPECT_FALSE(cache.Store("data", hash, cut, &error));
+    EXPECT_FALSE(cache.Store("data", hash, altered, &error));
+    EXPECT_FALSE(cache.Has("data", hash));
+
+    ASSERT_TRUE(cache.Store("data", hash, good, &error)) << error;
+    auto bundle = cache.Load("data", hash);
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(*bundle->Asset("a.txt"), Text("alpha"));
+
+    // Damage on disk after the store: the next load refuses and drops the file.
+    auto file = temp.path / "bundles" / "data" / (hash + ".bundle");
+    ASSERT_TRUE(WriteFileAtomically(file, cut));
+    EXPECT_FALSE(cache.Load("data", hash, &error));
+    EXPECT_FALSE(cache.Has("data", hash));
+}
+
+TEST(BundleCacheTest, UnsafeNamesWriteNothingOutsideTheCache) {
+    TempFolder temp;
+    BundleCache cache(temp.path / "cache" / "bundles");
+    Bytes good = MakeBundle({{"a.txt", "alpha"}});
+    std::string hash = Sha256Hex(good);
+    for (const char* name : {"../x", "../../escape", "/etc/passwd", "a/b", "..", "."}) {
+        EXPECT_FALSE(cache.Store(name, hash, good)) << name;
+        EXPECT_FALSE(cache.Has(name, hash)) << name;
+    }
+    EXPECT_FALSE(cache.Store("data", "../" + hash.substr(3), good));
+    // Only the cache folder itself may exist; nothing beside it.
+    std::vector<std::filesystem::path> found;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(temp.path)) found.push_back(item.path());
+    for (const auto& path : found)
+        EXPECT_TRUE(path.string().starts_with((temp.path / "cache" / "bundles").string()) ||
+                    path == temp.path / "cache")
+            << path;
+}
+
+TEST(BundleCacheTest, KeepsVersionsByHashAndSweepsLeftovers) {
+    TempFolder temp;
+    BundleCache cache(temp.path);
+    Bytes first = MakeBundle({{"a.txt", "1"}}), second = MakeBundle({{"a.txt", "2"}});
+    ASSERT_TRUE(cache.Store("data", Sha256Hex(first), first));
+    ASSERT_TRUE(cache.Store("data", Sha256Hex(second), second));
+    EXPECT_EQ(cache.Versions("data").size(), 2u);
+    cache.ClearAllBut("data", Sha256Hex(second));
+    EXPECT_EQ(cache.Versions("data"), std::vector<std::string>{Sha256Hex(second)});
+
+    // A store cut short by a kill leaves only its temporary file, which is never a version.
+    auto leftover = temp.path / "data" / (Sha256Hex(first) + ".bundle.tmp");
+    ASSERT_TRUE(WriteFileAtomically(temp.path / "data" / "scratch", Text("x")));
+    std::filesystem::rename(temp.path / "data" / "scratch", leftover);
+    EXPECT_FALSE(cache.Has("data", Sha256Hex(first)));
+    cache.Sweep();
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    cache.Clear("data");
+    EXPECT_TRUE(cache.Versions("data").empty());
+}
+
+TEST(AssetLibraryTest, FindsAssetsByFileNameAcrossBundlesAndBuiltIns) {
+    AssetLibrary library;
+    library.AddBundle(Bundle::FromBytes("one", MakeBundle({{"shared.txt", "one"}, {"only.prefab", "x"}})));
+    library.AddBundle(Bundle::FromBytes("two", MakeBundle({{"shared.txt", "two"}})));
+    BundleWriter builtIn;
+    builtIn.Add("sql/doveziv", Text("image"), true, true);
+    library.SetBuiltIn(Bundle::FromBytes("builtin", *builtIn.Finish(), nullptr, true));
+
+    EXPECT_EQ(*library.Load("Assets/AssetBundles/UI_Prefabs/Only.prefab"), Text("x"));
+    EXPECT_EQ(*library.Load("shared.txt"), Text("two"));  // the later bundle owns the name
+    EXPECT_EQ(library.BundleOf("SHARED.TXT")->Name(), "two");
+    EXPECT_EQ(*library.BuiltIn("SQL/doveziv"), Text("image"));
+    EXPECT_FALSE(library.Load("sql/doveziv"));
+    EXPECT_EQ(*library.Find("sql/doveziv"), Text("image"));
+
+    auto kept = library.Load("only.prefab");
+    library.UnloadBundles();
+    EXPECT_FALSE(library.Load("only.prefab"));
+    EXPECT_EQ(*kept, Text("x"));  // bytes handed out outlive the unload
+}

@@ -1,0 +1,117 @@
+// Every step refuses bad input with the file and the line of the fault.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <ranges>
+
+#include "packer/core/steps.h"
+
+using namespace packer;
+
+namespace {
+
+struct BadInput {
+    const char* what;
+    std::function<void(const Source&)> step;
+    const char* path;
+    const char* text;
+    int line;
+    const char* message;  // a part of the message
+};
+
+void Tables(const Source& s) { PackTables({s}); }
+void Atlas(const Source& s) { PackAtlas(s, {}); }
+
+const BadInput kCases[] = {
+    {"template not well formed", CheckTemplate, "templates/ui_a.xml",
+     "<popup name=\"ui_a\">\n  <button name=\"B\">\n</popup>\n", 3, "malformed template"},
+    {"template name differs", CheckTemplate, "templates/ui_a.xml", "\n<popup name=\"ui_b\"/>\n", 2,
+     "differs from its file name"},
+    {"template with no root", CheckTemplate, "templates/ui_a.xml", "<!-- nothing -->", 1, "No document element"},
+    {"svg not well formed", CheckSvg, "art/a/gem.svg", "<svg viewBox=\"0 0 8 8\">\n<rect width=\"8\"\n</svg>", 3,
+     "malformed SVG"},
+    {"svg root not svg", CheckSvg, "art/a/gem.svg", "<?xml version=\"1.0\"?>\n<html/>", 2, "not <svg>"},
+    {"rig not JSON", CheckJson, "rigs/mole.json", "{\n  \"parts\": [\n    {\"name\": \"body\",}\n  ]\n}", 3, "parse"},
+    {"rig not an object", CheckJson, "rigs/mole.json", "[1, 2]", 1, "JSON object"},
+    {"table integer column holds text", Tables, "tables/item_data.csv", "id:INTEGER KEY,price:INTEGER\n1,10\n2,12abc\n",
+     3, "not an integer"},
+    {"table real column holds text", Tables, "tables/item_data.csv", "id:INTEGER KEY,rate:REAL\n1,0.5\n2,fast\n", 3,
+     "not a number"},
+    {"table row too short", Tables, "tables/item_data.csv", "id:INTEGER KEY,name:TEXT\n1,a\n\n2\n", 4,
+     "expected 2 fields"},
+    {"table key repeated", Tables, "tables/item_data.csv", "id:INTEGER KEY,name:TEXT\n1,a\n1,b\n", 3, "UNIQUE"},
+    {"table header without type", Tables, "tables/item_data.csv", "id:INTEGER KEY,name\n", 1, "needs a type"},
+    {"table quote never closed", Tables, "tables/item_data.csv", "id:INTEGER KEY,name:TEXT\n1,\"open\n2,b\n", 2,
+     "unterminated"},
+    {"table unknown type", Tables, "tables/item_data.csv", "id:INTEGER KEY,when:DATE\n", 1, "unknown column type"},
+    {"stage unknown key", ExpandStageGrid, "stages/s.grid", "MaxCategory 4\nTurnCount 9\nTurnCuont 3\n", 3,
+     "unknown stage key"},
+    {"stage row of another width", ExpandStageGrid, "stages/s.grid",
+     "MaxCategory 4\nTurnCount 9\nkey . Normal Random\ngrid\n...\n..\nend\n", 6, "row has 2 cells"},
+    {"stage cell without key", ExpandStageGrid, "stages/s.grid",
+     "MaxCategory 4\nTurnCount 9\nkey . Normal Random\ngrid\n.x.\nend\n", 5, "no key for 'x'"},
+    {"stage unknown colour", ExpandStageGrid, "stages/s.grid", "key . Normal Purple\n", 1, "unknown block word"},
+    {"stage JSON without Stage", CheckStageJson, "stages/mapfile_normal_2.txt", "{\"Board\": {}}", 1, "\"Stage\""},
+    {"sound unknown wave", SynthesiseSound, "sound/a.sfx", "# beep\nvoice v wave=buzz\nplay v A4\n", 2, "unknown wave"},
+    {"sound bad note", SynthesiseSound, "sound/a.sfx", "voice v\n\nplay v A4 H9/2\n", 3, "bad note"},
+    {"art sheet not JSON", Atlas, "art/a.art", "{\n \"drawings\": {}\n \"sprites\": []\n}", 3, "parse"},
+};
+
+}  // namespace
+
+TEST(PackerBadInputTest, RefusesWithFileAndLine) {
+    for (const BadInput& c : kCases) {
+        try {
+            c.step(Source{c.path, c.text});
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const PackError& e) {
+            EXPECT_EQ(e.Where().file, c.path) << c.what;
+            EXPECT_EQ(e.Where().line, c.line) << c.what << ": " << e.what();
+            EXPECT_NE(e.Where().message.find(c.message), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("assets/") + c.path), std::string::npos) << c.what;
+        }
+    }
+}
+
+TEST(PackerBadInputTest, TemplateValidatorHookRuns) {
+    RegisterTemplateValidator([](const Source& source, const pugi::xml_document& doc) {
+        for (pugi::xml_node node :
+             doc.select_nodes("//*[@component='Unknown']") | std::views::transform([](auto& x) { return x.node(); }))
+            throw PackError(source.path, LineOf(source, node), "unknown component");
+    });
+    EXPECT_NO_THROW(CheckTemplate({"templates/ui_ok.xml", "<panel name=\"ui_ok\"/>"}));
+    try {
+        CheckTemplate({"templates/ui_bad.xml", "<panel>\n\n  <widget component=\"Unknown\"/>\n</panel>"});
+        ADD_FAILURE() << "accepted";
+    } catch (const PackError& e) {
+        EXPECT_EQ(e.Where().line, 3);
+    }
+}
+
+TEST(PackerStageTest, GridExpandsToTheStageFileBottomRowFirst) {
+    std::string json = ExpandStageGrid({"stages/s.grid",
+                                        "MaxCategory 5\nTurnCount 12\nMissionType CollectBlock\n"
+                                        "key E Enterance\nkey p Normal Pink\nkey s Normal Blue StripeNS bubbled\n"
+                                        "key # Empty start=Empty\n"
+                                        "grid\nE E\np s\n# p\nend\n"});
+    EXPECT_NO_THROW(CheckStageJson({"stages/s.txt", json}));
+    auto stage = nlohmann::json::parse(json)["Stage"];
+    EXPECT_EQ(stage["BoardWidth"], 2);
+    EXPECT_EQ(stage["BoardHeight"], 3);
+    EXPECT_EQ(stage["TurnCount"], 12);
+    EXPECT_EQ(stage["MissionType"], "CollectBlock");
+    auto map = stage["MapData"];
+    ASSERT_EQ(map.size(), 6u);
+    // Column by column, row 0 (the bottom row of the grid) first.
+    EXPECT_EQ(map[0]["X"], 0);
+    EXPECT_EQ(map[0]["Y"], 0);
+    EXPECT_EQ(map[0]["State"], "Empty");
+    EXPECT_EQ(map[0]["StartState"], "Empty");
+    EXPECT_FALSE(map[0].contains("Block"));
+    EXPECT_EQ(map[2]["State"], "Enterance");
+    EXPECT_EQ(map[4]["Block"], nlohmann::json::parse(R"({"Category":"Blue","Feature":"StripeNS","Bubbled":true})"));
+    EXPECT_EQ(map[3]["Block"]["Category"], "Pink");
+    EXPECT_EQ(map[3]["TileFeature"], nlohmann::json::array());
+}

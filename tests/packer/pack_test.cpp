@@ -1,0 +1,153 @@
+// The whole pack, end to end over the project's own assets/, as the game then reads it.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "engine/content/asset_library.h"
+#include "engine/content/bundle_cache.h"
+#include "engine/content/manifest.h"
+#include "packer/core/pack.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device device;
+        _root = fs::temp_directory_path() / ("mabrel-pack-test-" + std::to_string(device()));
+        assets = _root / "assets";
+        out = _root / "out";
+        fs::create_directories(_root);
+        fs::copy(MABREL_ASSETS_DIR, assets, fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(_root); }
+
+    packer::PackReport Run() { return packer::Pack({assets, out}); }
+    fs::path Cdn() const { return out / "cdn" / "1.0" / "AOS"; }
+
+    Manifest ReadManifest() {
+        auto bundle = Bundle::FromBytes("AOS", *ReadFileBytes(Cdn() / "AOS"));
+        EXPECT_TRUE(bundle);
+        auto text = bundle->Asset(Manifest::kAssetName);
+        EXPECT_TRUE(text);
+        auto manifest = Manifest::Parse(std::string(text->begin(), text->end()));
+        EXPECT_TRUE(manifest);
+        return *manifest;
+    }
+
+    void Write(const fs::path& path, std::string_view text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    fs::path assets, out;
+
+private:
+    fs::path _root;
+};
+
+}  // namespace
+
+TEST_F(PackTest, PackedBundlesGoThroughTheCacheAndLoad) {
+    Run();
+    Manifest manifest = ReadManifest();
+    EXPECT_EQ(manifest.version, "1.0.0");
+    ASSERT_FALSE(manifest.bundles.empty());
+
+    BundleCache cache(out / "client-cache");
+    AssetLibrary library;
+    for (const ManifestEntry& entry : manifest.bundles) {
+        auto bytes = ReadFileBytes(Cdn() / entry.name);
+        ASSERT_TRUE(bytes) << entry.name;
+        EXPECT_EQ(bytes->size(), entry.size);
+        std::string error;
+        ASSERT_TRUE(cache.Store(entry.name, entry.hash, *bytes, &error)) << error;
+        auto bundle = cache.Load(entry.name, entry.hash, &error);
+        ASSERT_TRUE(bundle) << error;
+        EXPECT_EQ(bundle->AssetNames(), entry.assets);
+        library.AddBundle(bundle);
+    }
+    EXPECT_TRUE(library.Load("Assets/AssetBundles/UI_Prefabs/UI_GamePause.prefab"));
+    EXPECT_TRUE(library.Load("Assets/AssetBundles/Game_Data/mapfile_normal_1.txt"));
+    EXPECT_TRUE(library.Load("blocks.png"));
+    EXPECT_TRUE(library.Load("coin.wav"));
+
+    // The master image is an SQLite database whose columns keep their declared classes.
+    auto image = library.Load("doveziv.bytes");
+    ASSERT_TRUE(image);
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image->size()));
+    std::memcpy(copy, image->data(), image->size());
+    ASSERT_EQ(sqlite3_deserialize(db, "main", copy, static_cast<sqlite3_int64>(image->size()),
+                                  static_cast<sqlite3_int64>(image->size()),
+                                  SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY),
+              SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "select id, \"desc\", en from game_constants join text_data using (id) order by id", -1,
+                           &statement, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_type(statement, 0), SQLITE_INTEGER);
+    EXPECT_EQ(sqlite3_column_type(statement, 1), SQLITE_TEXT);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2)), "OK");
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+
+    // Built-in resources: what the game needs before any download.
+    ASSERT_TRUE(library.LoadBuiltIn(out / kBuiltInFileName));
+    EXPECT_EQ(*library.BuiltIn("sql/doveziv"), *image);
+    auto version = library.BuiltIn("version");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(std::string(version->begin(), version->end()), "{\"version\":\"1.0.0\"}\n");
+    EXPECT_TRUE(library.BuiltIn("Prefabs_UI/InputBlocker"));
+}
+
+TEST_F(PackTest, OneChangedTemplateRepacksOnlyItsBundleInUnderThreeSeconds) {
+    Run();
+    Manifest before = ReadManifest();
+    Write(assets / "templates" / "ui_gamepause.xml",
+          "<popup name=\"ui_gamepause\" size=\"400 380\"><button name=\"Button_Continue\"/></popup>\n");
+
+    auto start = std::chrono::steady_clock::now();
+    packer::PackReport report = Run();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("repack_seconds", std::to_string(seconds));
+    std::printf("repack after one template change: %.3f s\n", seconds);
+    EXPECT_LT(seconds, 3.0);
+    EXPECT_EQ(report.unitsBuilt, 1);
+    EXPECT_EQ(report.bundlesWritten, (std::vector<std::string>{"ui_prefabs", "AOS"}));
+
+    Manifest after = ReadManifest();
+    ASSERT_EQ(before.bundles.size(), after.bundles.size());
+    for (std::size_t i = 0; i < before.bundles.size(); ++i)
+        EXPECT_EQ(before.bundles[i].hash == after.bundles[i].hash, before.bundles[i].name != "ui_prefabs")
+            << before.bundles[i].name;
+}
+
+TEST_F(PackTest, RefusesAFileNameUsedTwiceAndKeepsTheServedContent) {
+    Run();
+    auto served = ReadFileBytes(Cdn() / "ui_prefabs");
+    Write(assets / "templates" / "popups" / "UI_GamePause.xml", "<popup name=\"UI_GamePause\"/>\n");
+    Write(assets / "tables" / "item_data.csv", "id:INTEGER KEY,price:INTEGER\n1,ten\n");
+    try {
+        Run();
+        FAIL() << "accepted";
+    } catch (const packer::PackFailure& failure) {
+        std::string all;
+        for (const auto& d : failure.Diagnostics()) all += d.Text() + "\n";
+        EXPECT_NE(all.find("assets/templates/ui_gamepause.xml: error: file name already used"), std::string::npos)
+            << all;
+        EXPECT_NE(all.find("assets/tables/item_data.csv:2: error:"), std::string::npos) << all;
+    }
+    EXPECT_EQ(*ReadFileBytes(Cdn() / "ui_prefabs"), *served);
+}

@@ -28,7 +28,7 @@ std::shared_ptr<ImmediateRequest> FolderHttp::Answer(const std::string& url, boo
         request->error = "Cannot resolve destination host";
         return request;
     }
-    Fault what = fault ? fault(url) : Fault::None;
+    Fault what = fault ? fault(url, head) : Fault::None;
     if (what == Fault::NetworkError) {
         request->networkError = true;
         request->error = "Connection refused";

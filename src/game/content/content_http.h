@@ -73,7 +73,7 @@ public:
     std::shared_ptr<ContentRequest> Head(const std::string& url) override;
 
     enum class Fault { None, NetworkError, Truncate, Corrupt };
-    std::function<Fault(const std::string& url)> fault;
+    std::function<Fault(const std::string& url, bool head)> fault;
     int gets = 0;
     int heads = 0;
 

@@ -1,5 +1,6 @@
 // The framework's built-in templates, needed before any download: the input blocker and
 // the message popup. Their art comes from the built-in "ui_common" sheet.
+#include "engine/anim/library.h"
 #include "engine/physics/collider.h"
 #include "game/ui/toolkit_stand_in.h"
 #include "game/ui/ui_message_popup.h"
@@ -70,9 +71,28 @@ std::unique_ptr<Node> MessagePopup() {
 }  // namespace
 
 void UITemplates::RegisterBuiltIns() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    Register("Prefabs_UI/InputBlocker", InputBlocker);
-    Register("Prefabs_UI/UI_MessagePopup", MessagePopup);
+    if (!Find("Prefabs_UI/InputBlocker")) Register("Prefabs_UI/InputBlocker", InputBlocker);
+    if (!Find("Prefabs_UI/UI_MessagePopup")) Register("Prefabs_UI/UI_MessagePopup", MessagePopup);
+    // The shared popup clips: a small overshoot in, a quick shrink out; neither loops.
+    auto key = [](float t, Vec4 v, Ease ease = Ease::Linear) { return ClipKey{t, v, ease}; };
+    if (!AnimationLibrary::FindClip("main_popup_open")) {
+        auto open = std::make_shared<Clip>();
+        open->name = "main_popup_open";
+        open->length = 0.25f;
+        open->tracks.push_back({"",
+                                TrackProperty::Scale,
+                                {key(0, Vec4(0.7f, 0.7f, 1, 0), Ease::OutQuad), key(0.16f, Vec4(1.05f, 1.05f, 1, 0)),
+                                 key(0.25f, Vec4(1, 1, 1, 0))}});
+        open->tracks.push_back({"", TrackProperty::Alpha, {key(0, Vec4(0)), key(0.12f, Vec4(1))}});
+        AnimationLibrary::AddClip(open);
+    }
+    if (!AnimationLibrary::FindClip("main_popup_close")) {
+        auto close = std::make_shared<Clip>();
+        close->name = "main_popup_close";
+        close->length = 0.15f;
+        close->tracks.push_back(
+            {"", TrackProperty::Scale, {key(0, Vec4(1, 1, 1, 0), Ease::InQuad), key(0.15f, Vec4(0.8f, 0.8f, 1, 0))}});
+        close->tracks.push_back({"", TrackProperty::Alpha, {key(0, Vec4(1)), key(0.15f, Vec4(0))}});
+        AnimationLibrary::AddClip(close);
+    }
 }

@@ -139,9 +139,10 @@ PackReport Pack(const PackOptions& options) {
     std::set<const Source*> claimed;
     for (const Source& source : sources) {
         std::string ext = Extension(source.path);
-        if (Under(source.path, "art") && ext == ".art") {
+        if (ext == ".art") {
+            // A sheet's drawings live in the folder named after it: art/blocks.art, art/blocks/*.svg.
             Unit unit{"art", source.path, {&source}};
-            std::string folder = source.path.substr(0, source.path.rfind('/') + 1);
+            std::string folder = source.path.substr(0, source.path.find('.', source.path.rfind('/') + 1)) + "/";
             for (const Source& other : sources)
                 if (Extension(other.path) == ".svg" && other.path.starts_with(folder)) {
                     unit.inputs.push_back(&other);
@@ -168,7 +169,8 @@ PackReport Pack(const PackOptions& options) {
     }
     for (const Source& source : sources)
         if (Extension(source.path) == ".svg" && !claimed.contains(&source))
-            failures.push_back({source.path, 0, "drawing outside any art sheet's folder"});
+            failures.push_back(
+                {source.path, 0, "drawing outside any art sheet's folder (art/<sheet>/ beside art/<sheet>.art)"});
     if (!tables.inputs.empty()) units.push_back(tables);
 
     // Run or reuse each unit.

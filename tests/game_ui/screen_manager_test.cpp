@@ -126,8 +126,9 @@ TEST_F(ScreenManagerTest, RegistrationRoutesEveryButtonAndHonoursClickable) {
     EXPECT_EQ(s->clicks.size(), 1u);
     s->SetClickable(true);
     s->UseBackButton = true;  // the deep namesake closes through the back path: nothing revives
+    Ref<UIBase> alive(s);
     Click(deep);
-    EXPECT_EQ(s->clicks.back(), "Button_Close:0");
+    EXPECT_FALSE(alive);  // the grandchild's click reached OnClicked, which closed the screen
 }
 
 TEST_F(ScreenManagerTest, SingleInstanceIsClearedOnlyByItsOwnScreen) {

@@ -5,7 +5,6 @@
 #include "engine/text/font.h"
 #include "engine/ui/ui_resources.h"
 
-
 namespace engine {
 
 void UILabel::Describe(Type<UILabel>& type) {

@@ -8,7 +8,6 @@
 #include "engine/core/reflect.h"
 #include "engine/ui/ui_resources.h"
 
-
 namespace engine {
 
 void PushUiQuad(std::vector<Vertex>& out, Rect r, Vec4 uv, Color color) {

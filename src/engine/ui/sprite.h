@@ -90,5 +90,4 @@ void PushUiQuad(std::vector<Vertex>& out, Rect r, Vec4 uv, Color color);
 
 MABREL_ENUM_TEXT(UISpriteType, {"Simple", UISpriteType::Simple}, {"Sliced", UISpriteType::Sliced},
                  {"Tiled", UISpriteType::Tiled}, {"Filled", UISpriteType::Filled})
-MABREL_ENUM_TEXT(UIFillDirection, {"Horizontal", UIFillDirection::Horizontal},
-                 {"Vertical", UIFillDirection::Vertical})
+MABREL_ENUM_TEXT(UIFillDirection, {"Horizontal", UIFillDirection::Horizontal}, {"Vertical", UIFillDirection::Vertical})

@@ -91,9 +91,10 @@ public:
         _items.emplace_back(std::move(name), std::move(value));
     }
     std::optional<std::string> Take(std::string_view name) {
+        // Each attribute is taken once: whoever takes it first owns it.
         for (auto& [n, v] : _items)
             if (n == name) {
-                _used.insert(n);
+                if (!_used.insert(n).second) return std::nullopt;
                 return v;
             }
         return std::nullopt;

@@ -63,3 +63,12 @@ AtlasPtr UiTest::MakeAtlas() {
     add("switch_on", {200, 24, 48, 24}, {12, 12, 12, 12});
     return atlas;
 }
+
+namespace {
+// Closes the font faces at the end of the program, so that their caches are not reported.
+class FontEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { Fonts::Shutdown(); }
+};
+[[maybe_unused]] const auto* const kFontEnvironment = ::testing::AddGlobalTestEnvironment(new FontEnvironment);
+}  // namespace

@@ -165,10 +165,9 @@ TEST_F(NetTest, ThreeAutomaticRetriesThenThePlayerIsAsked) {
 TEST_F(NetTest, RefusedConnectionIsRetriedAutomatically) {
     net->SetURL("http://127.0.0.1:1/game");  // nothing listens on port 1
     net->Request<Auth::LoginRes>(Auth::LoginReq(), Record<Auth::LoginRes>("login"));
-    auto start = std::chrono::steady_clock::now();
+    double start = engine::Time::Realtime();
     ASSERT_TRUE(Idle());
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(seconds, 1.4);  // three waits of half a second
+    EXPECT_GE(engine::Time::Realtime() - start, 1.5);  // three waits of half a second of frame time
     ASSERT_EQ(systemMessages.size(), 1u);
     EXPECT_TRUE(systemMessages[0].starts_with("NetErr:")) << systemMessages[0];
     EXPECT_TRUE(systemMessages[0].ends_with("[ResCode: 0]")) << systemMessages[0];

@@ -29,6 +29,7 @@ public:
             auto frame = Velmor::ReadRequestFrame(code, body);
             _handler(code, *frame, res);
         });
+        _http.set_keep_alive_max_count(1);  // no kept-alive connection holds up the stop
         port = _http.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this] { _http.listen_after_bind(); });
     }

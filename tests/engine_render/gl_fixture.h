@@ -20,14 +20,18 @@ protected:
     static constexpr int kSize = 64;
 
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
+        // One window and context for the whole program (the driver keeps them to the end);
+        // the renderer is set up afresh for each test.
+        if (!window) {
+            ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            window = SDL_CreateWindow("test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            ASSERT_NE(window, nullptr) << SDL_GetError();
+            context = SDL_GL_CreateContext(window);
+            ASSERT_NE(context, nullptr) << SDL_GetError();
+        }
         ASSERT_TRUE(engine::Renderer::Init());
         engine::Renderer::SetScreenSize(kSize, kSize);
         engine::Time::Reset();
@@ -41,8 +45,6 @@ protected:
     void TearDown() override {
         engine::Engine::Shutdown();
         engine::Renderer::Shutdown();
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
         EXPECT_EQ(engine::Log::ExceptionCount(), 0);
     }
 
@@ -79,8 +81,8 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    static inline SDL_Window* window = nullptr;
+    static inline SDL_GLContext context = nullptr;
     engine::Scene* scene = nullptr;
     engine::Camera* camera = nullptr;
     engine::Image shot;

@@ -88,7 +88,8 @@ TEST(AtlasTest, ParsesFramesAndRefusesMalformedInput) {
     auto texture = Texture::FromPixels(100, 50, {});
     auto atlas = Atlas::Parse(R"({"image": "x.png", "frames": {
         "a": {"rect": [0, 0, 50, 25], "pivot": [0, 1], "border": [1, 2, 3, 4]},
-        "b": {"rect": [50, 25, 40, 20], "size": [44, 24], "offset": [2, 2]}}})",
+        "b": {"rect": [50, 25, 40, 20], "size": [44, 24], "offset": [2, 2]}},
+        "names": {"Sprite_A": "a"}})",
                               "", texture);
     const AtlasFrame* a = atlas->Find("a");
     ASSERT_NE(a, nullptr);
@@ -97,6 +98,7 @@ TEST(AtlasTest, ParsesFramesAndRefusesMalformedInput) {
     EXPECT_TRUE(a->HasBorder());
     EXPECT_EQ(atlas->Find("b")->size, Vec2(44, 24));
     EXPECT_EQ(atlas->Find("c"), nullptr);
+    EXPECT_EQ(atlas->Find("Sprite_A"), a);
 
     const char* bad[] = {
         "{",                                       // not JSON
@@ -105,6 +107,7 @@ TEST(AtlasTest, ParsesFramesAndRefusesMalformedInput) {
     };
     for (const char* text : bad) EXPECT_THROW(Atlas::Parse(text, ""), std::runtime_error) << text;
     EXPECT_THROW(Atlas::Parse(R"({"image": "x.png"})", "", texture), std::runtime_error);
+    EXPECT_THROW(Atlas::Parse(R"({"frames": {}, "names": {"x": "missing"}})", "", texture), std::runtime_error);
     EXPECT_THROW(Atlas::Parse(R"({"frames": {"a": {"rect": [1, 2]}}})", "", texture), std::runtime_error);
     EXPECT_EQ(Atlas::Load("no/such.atlas.json"), nullptr);
 }

@@ -166,8 +166,18 @@ void Routines::RunUpdateStep() {
     uint64_t serial = ++state.serial;
     int64_t frame = Time::FrameCount();
     for (size_t i = 0, n = state.records.size(); i < n; ++i) {
+        {
+            // Peek without taking a share: most records are asleep.
+            const RoutineRecord& peek = *state.records[i];
+            if (peek.wait == WaitKind::Seconds && !peek.finished && Time::Now() + 1e-9 < peek.until) continue;
+        }
         std::shared_ptr<RoutineRecord> record = state.records[i];
         if (record->finished || record->running || record->waitSerial >= serial) continue;
+        // A sleeping routine costs one comparison: the host is checked only when the wait is
+        // over (or before a predicate runs). Deactivation and destruction stop hosted routines
+        // at once anyway; this check only catches a host that went away some other way.
+        if (record->wait == WaitKind::Seconds && Time::Now() + 1e-9 < record->until) continue;
+        if (record->wait == WaitKind::RealSeconds && Time::Realtime() + 1e-9 < record->until) continue;
         if (!HostAllowsResume(*record)) {
             Stop(RoutineHandle(record));
             continue;

@@ -33,14 +33,15 @@ public:
     float Length() const { return _length; }  // seconds
 
     // ---- player side ---------------------------------------------------------------------
-    void* Chunk() const { return _chunk; }
+    // The mixer's chunk, made on first use; null while silent.
+    void* Chunk();
 
 private:
     AudioClip() = default;
     std::string _name;
     float _length = 0;
-    void* _chunk = nullptr;     // Mix_Chunk, when the device is open
-    std::vector<uint8_t> _wav;  // kept to make the chunk once the device opens
+    void* _chunk = nullptr;      // Mix_Chunk, while the device is open
+    std::vector<uint8_t> _data;  // the encoded sound, to make the chunk when the device opens
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;
@@ -92,7 +93,6 @@ public:
     float Time() const { return _time; }
 
     void OnDisable() override;
-    void OnApplicationPause(bool paused) override;
 
     // ---- audio side -------------------------------------------------------------------------
     void Advance(float realDelta);
@@ -106,7 +106,6 @@ private:
     bool _loop = false;
     bool _playing = false;
     bool _paused = false;
-    bool _appPaused = false;
     float _time = 0;
     int _channel = -1;
 };

@@ -28,8 +28,16 @@ std::array<float, N> Numbers(const nlohmann::json& value, std::string_view what,
 Atlas::Atlas(std::string name, TexturePtr texture) : _name(std::move(name)), _texture(std::move(texture)) {}
 
 const AtlasFrame* Atlas::Find(std::string_view frame) const {
-    auto it = _frames.find(frame);
-    return it == _frames.end() ? nullptr : &it->second;
+    if (auto it = _frames.find(frame); it != _frames.end()) return &it->second;
+    if (auto alias = _aliases.find(frame); alias != _aliases.end())
+        if (auto it = _frames.find(alias->second); it != _frames.end()) return &it->second;
+    return nullptr;
+}
+
+bool Atlas::AddAlias(std::string alias, std::string_view frame) {
+    if (!_frames.contains(frame)) return false;
+    _aliases[std::move(alias)] = std::string(frame);
+    return true;
 }
 
 const AtlasFrame& Atlas::AddFrame(AtlasFrame frame) {
@@ -98,15 +106,11 @@ std::shared_ptr<Atlas> Atlas::Parse(std::string_view text, const std::string& di
         atlas->AddFrame(std::move(frame));
     }
     // Sprite names that point at frames: several names may share one drawing.
-    if (doc.contains("names") && doc["names"].is_object()) {
-        for (auto& [alias, target] : doc["names"].items()) {
-            if (!target.is_string()) continue;
-            const AtlasFrame* frame = atlas->Find(target.get<std::string>());
-            if (!frame) throw std::runtime_error(fmt::format("name \"{}\" points at no frame", alias));
-            AtlasFrame copy = *frame;
-            copy.name = alias;
-            atlas->AddFrame(std::move(copy));
-        }
+    if (doc.contains("names")) {
+        if (!doc["names"].is_object()) throw std::runtime_error("\"names\" must map names to frames");
+        for (auto& [alias, target] : doc["names"].items())
+            if (!target.is_string() || !atlas->AddAlias(alias, target.get<std::string>()))
+                throw std::runtime_error(fmt::format("name \"{}\" points at no frame", alias));
     }
     return atlas;
 }

@@ -45,8 +45,10 @@ public:
     const std::string& Name() const { return _name; }
     const TexturePtr& GetTexture() const { return _texture; }
 
-    // The frame by name, or null (not logged: callers that need it log a missing sprite).
+    // The frame by name or alias, or null (not logged: callers that need it log a missing sprite).
     const AtlasFrame* Find(std::string_view frame) const;
+    // Another name for a frame (many sprite names may share one drawing); false if no such frame.
+    bool AddAlias(std::string alias, std::string_view frame);
     // Adds or replaces a frame; its uv is computed from the rect and the texture size.
     const AtlasFrame& AddFrame(AtlasFrame frame);
     // One frame covering the whole texture, named as the texture.
@@ -57,6 +59,7 @@ private:
     std::string _name;
     TexturePtr _texture;
     std::map<std::string, AtlasFrame, std::less<>> _frames;
+    std::map<std::string, std::string, std::less<>> _aliases;
 };
 
 using AtlasPtr = std::shared_ptr<Atlas>;

@@ -17,7 +17,7 @@ struct CoreHooks {
     // TODO(game/lobby): UIMainStatus.RefreshUI when the status bar exists.
     std::function<void()> refreshMainStatus;
     // TODO(game/characters): UICharacterManage refreshes when it is open.
-    std::function<void()> characterManageRefresh;  // RefreshEquippedFriends, RefreshCards, UpdateCharacterCount
+    std::function<void()> characterManageRefresh;     // RefreshEquippedFriends, RefreshCards, UpdateCharacterCount
     std::function<void(int)> characterManageTickets;  // UpdateMiniKobTicketCount
     // TODO(game/lobby): UIMainMenu when it exists.
     std::function<void()> mainMenuUpdateFriendsState;
@@ -31,15 +31,15 @@ struct CoreHooks {
     std::function<bool(int& pankoro, int& bonusPankoro, int& bell)> resultClearRewards;
     // TODO(game/world): WorldObjectDataManager and WorldControl.
     std::function<bool(int variationId, VariationInfo&)> variationData;
-    std::function<int(int objectId)> townTypeOfObject;  // the object's town type (1..18)
+    std::function<int(int objectId)> townTypeOfObject;   // the object's town type (1..18)
     std::function<void(int delta)> addSpecialDecoCount;  // WorldControl.m_nSpecialDecoCount += delta
-    std::function<void()> resetSpecialDecoCount;        // WorldControl.m_nSpecialDecoCount = 0
+    std::function<void()> resetSpecialDecoCount;         // WorldControl.m_nSpecialDecoCount = 0
     std::function<int()> worldType;                      // WorldControl.worldType; 1 when no town
     // TODO(game/app): VXCommon state.
-    std::function<bool(int world)> isAllCleared;           // VXCommon.IsAllCleared
-    std::function<int()> selectedTown;                     // VXCommon.selectTown
+    std::function<bool(int world)> isAllCleared;  // VXCommon.IsAllCleared
+    std::function<int()> selectedTown;            // VXCommon.selectTown
     std::function<void(int)> setSelectedTown;
-    std::function<int()> selectedStageType;                // ZELT_StageType of the selected mode
+    std::function<int()> selectedStageType;  // ZELT_StageType of the selected mode
     // TODO(game/platform): NotificationManager.
     std::function<void(int id, const std::string& name, const std::string& item, double ms)> addSkillNotification;
     std::function<void(int id)> cancelNotification;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -107,7 +108,7 @@ protected:
 private:
     engine::Node* MakeCopy(FlyTemplateObj& tmpl, bool active, engine::Node* parent);
     std::map<std::string, std::deque<engine::Ref<engine::Node>>, std::less<>> _ready;
-    std::map<engine::Ref<engine::Node>, std::string> _out;  // copies handed out, by key
+    std::unordered_map<engine::Ref<engine::Node>, std::string> _out;  // copies handed out, by key
 };
 
 struct GamePoolRow {

@@ -37,7 +37,13 @@ enum class ResultActionPriority {
     UnbeatableComboItemPopup,
     Max,
 };
-enum class StartActionPriority { NewbieReward = 0, FailComboProductPopup, UnbeatableComboItemPopup, TodayChallengeInfoPopup, Max };
+enum class StartActionPriority {
+    NewbieReward = 0,
+    FailComboProductPopup,
+    UnbeatableComboItemPopup,
+    TodayChallengeInfoPopup,
+    Max
+};
 
 using NextAction = std::function<void()>;
 using SequentialStep = std::function<void(NextAction next)>;

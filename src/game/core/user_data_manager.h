@@ -196,8 +196,8 @@ public:
     static inline std::function<CharacterRef()> s_ingameSelectedCostume;
     CharacterRef GetEquippedPuzzleCostumeInfo(bool bCheckMode) const;
     CharacterRef GetEquippedMiniCostumeInfo() const;
-    bool IsSecretCharacter(int characterId);
-    bool IsSecretTool(int toolId);
+    bool IsSecretCharacter(int characterId) const;
+    bool IsSecretTool(int toolId) const;
     void SetEquippedCharacgter(E_FRIENDS_INDEX idx, int64_t equipFriendsUniqueIdx);
     void SetEquipInfo(E_FRIENDS_INDEX idx, CharacterEquipInfo equipInfo);
     void ClearNewCardValue();
@@ -285,8 +285,8 @@ public:
     int64_t puzzleCharUUID = 0;
     int64_t miniCharUUID = 0;
     std::vector<double> m_CharacterSkillValues;
-    std::set<int> m_SecretCharaterIds;
-    std::set<int> m_SecretToolIds;
+    mutable std::set<int> m_SecretCharaterIds;  // filled on first use
+    mutable std::set<int> m_SecretToolIds;
     std::map<int64_t, std::shared_ptr<FriendsCostumeInfo>> m_FriendsCostumeDic;
 
     engine::OrderedMap<Velmor::Enum::EventType, std::shared_ptr<Velmor::Struct::EventIcon>> m_EventIcons;

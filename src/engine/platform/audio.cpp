@@ -1,0 +1,256 @@
+#include "engine/platform/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/reflect.h"
+#include "engine/core/time.h"
+
+namespace engine {
+namespace {
+
+struct State {
+    bool open = false;
+    bool triedOpen = false;
+    bool paused = false;
+    float groups[2] = {1, 1};
+    std::vector<AudioSource*> playing;
+    int stage = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+float& GroupRef(AudioGroup g) { return S().groups[g == AudioGroup::Music ? 1 : 0]; }
+
+// A RIFF WAVE file around 16-bit samples.
+std::vector<uint8_t> MakeWav(std::span<const int16_t> samples, int rate, int channels) {
+    std::vector<uint8_t> out(44 + samples.size() * 2);
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&out[at], &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&out[at], &v, 2); };
+    std::memcpy(&out[0], "RIFF", 4);
+    put32(4, static_cast<uint32_t>(out.size() - 8));
+    std::memcpy(&out[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, static_cast<uint16_t>(channels));
+    put32(24, static_cast<uint32_t>(rate));
+    put32(28, static_cast<uint32_t>(rate * channels * 2));
+    put16(32, static_cast<uint16_t>(channels * 2));
+    put16(34, 16);
+    std::memcpy(&out[36], "data", 4);
+    put32(40, static_cast<uint32_t>(samples.size() * 2));
+    std::memcpy(&out[44], samples.data(), samples.size() * 2);
+    return out;
+}
+
+}  // namespace
+
+// ---- Audio -----------------------------------------------------------------------------------
+
+bool Audio::Open() {
+    auto& s = S();
+    if (s.triedOpen) return s.open;
+    s.triedOpen = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warning("audio: no device ({}); running silent", SDL_GetError());
+        return false;
+    }
+    Mix_AllocateChannels(32);
+    s.open = true;
+    return true;
+}
+
+void Audio::Close() {
+    auto& s = S();
+    for (AudioSource* source : std::vector(s.playing)) source->Stop();
+    if (s.open) Mix_CloseAudio();
+    s.open = false;
+    s.triedOpen = false;
+}
+
+bool Audio::DeviceOpen() { return S().open; }
+
+void Audio::SetGroupVolume(AudioGroup group, float volume) {
+    GroupRef(group) = std::clamp(volume, 0.0f, 1.0f);
+    for (AudioSource* source : S().playing) source->SetVolume(source->Volume());
+}
+
+float Audio::GroupVolume(AudioGroup group) { return GroupRef(group); }
+
+void Audio::PauseAll(bool paused) {
+    S().paused = paused;
+    if (!S().open) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+void Audio::Update(float realDelta) {
+    if (S().paused) return;
+    for (AudioSource* source : std::vector(S().playing)) source->Advance(realDelta);
+}
+
+void Audio::Install() {
+    if (!S().stage) S().stage = Engine::AddStage(FrameStage::Animation, [] { Update(Time::UnscaledDelta()); });
+}
+
+// ---- AudioClip -------------------------------------------------------------------------------
+
+AudioClip::~AudioClip() {
+    if (_chunk && S().open) Mix_FreeChunk(static_cast<Mix_Chunk*>(_chunk));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto slash = path.find_last_of('/');
+    return FromMemory(bytes, path.substr(slash == std::string::npos ? 0 : slash + 1));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromMemory(std::span<const uint8_t> bytes, std::string name) {
+    if (bytes.empty()) return nullptr;
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->_name = std::move(name);
+    clip->_data.assign(bytes.begin(), bytes.end());
+    // The length comes from the samples, device or not.
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buffer, &length)) {
+        int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+        if (frameBytes > 0 && spec.freq > 0) clip->_length = static_cast<float>(length) / frameBytes / spec.freq;
+        SDL_FreeWAV(buffer);
+    } else if (clip->Chunk()) {
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&freq, &format, &channels);
+        auto* chunk = static_cast<Mix_Chunk*>(clip->_chunk);
+        int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+        if (frameBytes > 0 && freq > 0) clip->_length = static_cast<float>(chunk->alen) / frameBytes / freq;
+    } else {
+        Log::Warning("audio: {} is not a WAV file and cannot be measured without a device", clip->_name);
+    }
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::span<const int16_t> samples, int rate, int channels,
+                                                  std::string name) {
+    if (rate <= 0 || channels <= 0) return nullptr;
+    return FromMemory(MakeWav(samples, rate, channels), std::move(name));
+}
+
+void* AudioClip::Chunk() {
+    if (!_chunk && S().open && !_data.empty())
+        _chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(_data.data(), static_cast<int>(_data.size())), 1);
+    return _chunk;
+}
+
+// ---- AudioSource -----------------------------------------------------------------------------
+
+void AudioSource::Describe(Type<AudioSource>& type) {
+    type.Field("volume", &AudioSource::_volume).Field("loop", &AudioSource::_loop).Field("clip", &AudioSource::_clip);
+}
+
+AudioSource::~AudioSource() {
+    if (_playing) Stop();
+    std::erase(S().playing, this);
+}
+
+void AudioSource::SetClip(AudioClipPtr clip) {
+    if (_playing) Stop();
+    _clip = std::move(clip);
+}
+
+void AudioSource::SetGroup(AudioGroup group) {
+    _group = group;
+    ApplyVolume();
+}
+
+void AudioSource::SetVolume(float volume) {
+    _volume = std::clamp(std::isnan(volume) ? 0.0f : volume, 0.0f, 1.0f);
+    ApplyVolume();
+}
+
+void AudioSource::ApplyVolume() {
+    if (_channel >= 0 && S().open)
+        Mix_Volume(_channel, static_cast<int>(std::lround(_volume * GroupRef(_group) * MIX_MAX_VOLUME)));
+}
+
+void AudioSource::Play() {
+    if (_playing) Stop();
+    if (!_clip) return;
+    _playing = true;
+    _paused = false;
+    _time = 0;
+    if (_clip->Length() <= 0 && !_loop) {
+        _playing = false;  // nothing to hear: done at once
+        return;
+    }
+    if (auto* chunk = static_cast<Mix_Chunk*>(_clip->Chunk())) {
+        _channel = Mix_PlayChannel(-1, chunk, _loop ? -1 : 0);
+        ApplyVolume();
+    }
+    if (std::find(S().playing.begin(), S().playing.end(), this) == S().playing.end()) S().playing.push_back(this);
+}
+
+void AudioSource::PlayOneShot(AudioClipPtr clip, float volume) {
+    if (!clip) return;
+    if (auto* chunk = static_cast<Mix_Chunk*>(clip->Chunk())) {
+        int channel = Mix_PlayChannel(-1, chunk, 0);
+        if (channel >= 0)
+            Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * _volume *
+                                                             GroupRef(_group) * MIX_MAX_VOLUME)));
+    }
+}
+
+void AudioSource::Stop() {
+    if (_channel >= 0 && S().open && _clip && Mix_GetChunk(_channel) == _clip->Chunk()) Mix_HaltChannel(_channel);
+    _channel = -1;
+    _playing = false;
+    _paused = false;
+    _time = 0;
+    std::erase(S().playing, this);
+}
+
+void AudioSource::Pause() {
+    if (!_playing || _paused) return;
+    _paused = true;
+    if (_channel >= 0 && S().open) Mix_Pause(_channel);
+}
+
+void AudioSource::UnPause() {
+    if (!_paused) return;
+    _paused = false;
+    if (_channel >= 0 && S().open) Mix_Resume(_channel);
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::Advance(float realDelta) {
+    if (!_playing || _paused || !_clip) return;
+    _time += realDelta;
+    float length = _clip->Length();
+    if (_time < length) return;
+    if (_loop && length > 0)
+        _time = std::fmod(_time, length);
+    else if (!_loop)
+        Stop();
+}
+
+MABREL_COMPONENT(AudioSource)
+
+}  // namespace engine

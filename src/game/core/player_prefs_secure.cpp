@@ -1,0 +1,94 @@
+#include "game/core/player_prefs_secure.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/values/text.h"
+#include "game/core/preferences.h"
+
+namespace {
+constexpr const char* kEmptyEntry = "{ }";
+}
+
+void PlayerPrefsSecure::LoadGameData() {
+    if (!s_data.empty()) return;
+    std::string text = Preferences::GetString(kEntryKey, kEmptyEntry);
+    if (!SetJsonData(text) && !s_corrupt) {
+        // Set the unreadable entry aside once, so a later save cannot lose it unseen.
+        s_corrupt = true;
+        Preferences::SetString(kSetAsideKey, text);
+        engine::Log::Error("PlayerPrefsSecure: \"{}\" is not a JSON object; set aside, running on defaults", kEntryKey);
+    }
+}
+
+bool PlayerPrefsSecure::SetJsonData(std::string_view json) {
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(json, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return false;
+    std::map<std::string, std::string, std::less<>> data;
+    for (auto& [key, value] : parsed.items()) {
+        // A non-text member (only in an entry written by something else) reads as none.
+        if (value.is_string())
+            data[key] = value.get<std::string>();
+        else
+            data[key] = std::string("\x01");
+    }
+    s_data = std::move(data);
+    return true;
+}
+
+std::string PlayerPrefsSecure::GetJsonData() {
+    LoadGameData();
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (auto& [key, value] : s_data)
+        if (value != "\x01") out[key] = value;
+    return out.dump();
+}
+
+int PlayerPrefsSecure::GetInt(std::string_view key, int defaultValue) {
+    LoadGameData();
+    auto it = s_data.find(key);
+    if (it == s_data.end()) return defaultValue;
+    // A value that is not a decimal integer (edited outside the game) reads as the default.
+    return engine::ParseInt(it->second).value_or(defaultValue);
+}
+
+std::string PlayerPrefsSecure::GetString(std::string_view key, std::string_view defaultValue) {
+    LoadGameData();
+    auto it = s_data.find(key);
+    if (it == s_data.end()) return std::string(defaultValue);
+    return it->second == "\x01" ? std::string() : it->second;
+}
+
+bool PlayerPrefsSecure::HasKey(std::string_view key) {
+    LoadGameData();
+    return s_data.find(key) != s_data.end();
+}
+
+void PlayerPrefsSecure::SetInt(std::string_view key, int value, bool save) {
+    SetString(key, std::to_string(value), save);
+}
+
+void PlayerPrefsSecure::SetString(std::string_view key, std::string_view value, bool save) {
+    LoadGameData();
+    s_data[std::string(key)] = std::string(value);
+    if (save) Save();
+}
+
+void PlayerPrefsSecure::Save() {
+    std::string json = GetJsonData();
+    Preferences::SetString(kEntryKey, json);
+    Preferences::Save();
+    s_corrupt = false;
+}
+
+void PlayerPrefsSecure::DeleteAll() {
+    s_data.clear();
+    Preferences::DeleteKey(kEntryKey);
+    Preferences::Save();
+    s_corrupt = false;
+}
+
+void PlayerPrefsSecure::ResetForTests() {
+    s_data.clear();
+    s_corrupt = false;
+}

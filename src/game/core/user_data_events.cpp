@@ -1,0 +1,76 @@
+// Event icons, special decorations of towns.
+#include "common/Struct.pb.h"
+#include "content/Event.pb.h"
+#include "engine/core/log.h"
+#include "engine/values/enum_names.h"
+#include "game/core/core_hooks.h"
+#include "game/core/extension.h"
+#include "game/core/extension_protobuf.h"
+#include "game/core/player_prefs_secure.h"
+#include "game/core/push_cache.h"
+#include "game/core/user_data_manager.h"
+
+void UserDataManager::SetEventIcons(const Velmor::Event::EventIconSyncPush& msg) {
+    m_EventIcons.Clear();
+    for (const auto& icon : msg.eventicons())
+        m_EventIcons.Add(icon.eventtype(), std::make_shared<Velmor::Struct::EventIcon>(icon));
+}
+
+void UserDataManager::UpdateEventIcons(const Velmor::Event::EventIconRefreshPush& msg) {
+    auto type = msg.eventicon().eventtype();
+    engine::Log::Info("UpdateEventIcons {} {}", Velmor::Enum::EventType_Name(type), msg.isvisible());
+    auto& hooks = CoreHooks::Get();
+    if (msg.isvisible()) {
+        m_EventIcons.Set(type, std::make_shared<Velmor::Struct::EventIcon>(msg.eventicon()));
+    } else {
+        m_EventIcons.Erase(type);
+        if (type == Velmor::Enum::ITEM_STAMP) {
+            PushCache::Remove<Velmor::Event::ItemStampEvent_NotiPush>();
+            if (hooks.puzzleCheckEvent) hooks.puzzleCheckEvent();
+            if (hooks.removeItemStampBanner) hooks.removeItemStampBanner();
+        }
+        if (hooks.mainMenuRemoveCustomEventIcon) hooks.mainMenuRemoveCustomEventIcon(type);
+    }
+    if (hooks.mainMenuUpdateEventButtons) hooks.mainMenuUpdateEventButtons();
+}
+
+bool UserDataManager::HasEventIcon(Velmor::Enum::EventType eventType) const {
+    const auto* icon = m_EventIcons.Find(eventType);
+    return icon && !ExtensionProtoBuf::IsExpired(**icon);
+}
+
+void UserDataManager::AddSpecialDeco(int objectId, int variationId, bool) {
+    auto& hooks = CoreHooks::Get();
+    VariationInfo variation;
+    if (!hooks.variationData || !hooks.variationData(variationId, variation)) return;
+    if (variation.variType == E_SPECIAL_VARIATION_SPECIAL) {
+        int townType = hooks.townTypeOfObject ? hooks.townTypeOfObject(objectId) : 0;
+        m_dicSpecialDecoByTownID[Extension::ToFriendsIndex(townType)].push_back(variationId);
+    }
+    if (variation.variType == E_SPECIAL_VARIATION_SPECIAL || variation.variType == E_SPECIAL_VARIATION_REWARD)
+        if (hooks.addSpecialDecoCount) hooks.addSpecialDecoCount(1);
+}
+
+void UserDataManager::ClearSpecialDeco() {
+    m_dicSpecialDecoByTownID.clear();
+    if (auto& reset = CoreHooks::Get().resetSpecialDecoCount) reset();
+}
+
+void UserDataManager::UpdateSpecialDeco(const std::map<int, int>* objects) {
+    ClearSpecialDeco();
+    if (!objects) return;
+    for (auto& [objectId, variationId] : *objects) AddSpecialDeco(objectId, variationId);
+}
+
+int UserDataManager::GetSpecialDecoCount(E_FRIENDS_TOWN_TYPE eTownType) const {
+    auto it = m_dicSpecialDecoByTownID.find(eTownType);
+    return it == m_dicSpecialDecoByTownID.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+void UserDataManager::SaveFirstSpecialDecoBuildingID() {
+    PlayerPrefsSecure::SetInt("TutorialDecoBuilding", m_nFirstSpecialDecoBuildingID, true);
+}
+
+int UserDataManager::LoadFirstSpecialDecoBuildingID() const {
+    return PlayerPrefsSecure::GetInt("TutorialDecoBuilding", -1);
+}

@@ -1,0 +1,140 @@
+#include "game/core/yu_utils.h"
+
+#include "engine/core/log.h"
+#include "engine/core/reflect.h"
+#include "engine/core/scene.h"
+#include "engine/values/text.h"
+#include "game/core/core_hooks.h"
+#include "game/core/josa.h"
+#include "game/core/master_source.h"
+#include "game/core/user_data_manager.h"
+
+namespace {
+
+std::string Language() {
+    if (YUUtils::s_languageSource) return YUUtils::s_languageSource();
+    UserDataManager* user = UserDataManager::instance();
+    return user ? user->GetLocalization() : std::string();
+}
+
+const std::string& Column(const TextRow& row, const std::string& language) {
+    if (language == "KR") return row.kr;
+    if (language == "EN") return row.en;
+    if (language == "TW") return row.tw;
+    return row.jp;
+}
+
+}  // namespace
+
+std::string YUUtils::GetText(std::string_view strKey, bool bReplaceCarrigeReturn, bool bConvertJosa) {
+    std::string key = engine::ToLowerAscii(strKey);
+    std::string result = "Key not found (key: " + key + ")";
+    MasterSource& master = MasterSource::Get();
+    if (!master.Texts()) {
+        engine::Log::Info("YUUtils.GetText()");
+        master.Init();
+    }
+    if (master.Texts())
+        if (auto row = master.Text(key)) result = Column(*row, Language());
+    if (bReplaceCarrigeReturn) {
+        result = engine::ReplaceAll(result, "\\n", "\n");
+        result = engine::ReplaceAll(result, "\\'", "'");
+    } else {
+        result = engine::ReplaceAll(result, "\\n", "");
+    }
+    if (bConvertJosa) result = Josa::Replace(result);
+    return result;
+}
+
+void YUUtils::AddUpdateFont(engine::Callback<> updateFont) {
+    RemoveUpdateFont(updateFont);
+    s_updateFont.push_back(updateFont);
+    updateFont();
+}
+
+void YUUtils::RemoveUpdateFont(const engine::Callback<>& updateFont) { std::erase(s_updateFont, updateFont); }
+
+void YUUtils::SetFont(const std::string& fontName) {
+    if (s_fontExists && !s_fontExists(fontName)) return;
+    s_fontName = fontName;
+    if (auto& hook = CoreHooks::Get().setFont) hook(fontName);
+    auto callbacks = s_updateFont;  // a label may unregister while it refreshes
+    for (auto& callback : callbacks) callback();
+}
+
+engine::Node* YUUtils::FindGameObject(engine::Node* pkObj, std::string_view objName) {
+    if (!pkObj) return nullptr;
+    if (pkObj->Name() == objName) return pkObj;
+    if (engine::Node* found = pkObj->Find(objName)) return found;
+    for (const auto& child : pkObj->Children())
+        if (engine::Node* found = FindGameObject(child.get(), objName)) return found;
+    return nullptr;
+}
+
+void YUUtils::SetEnable(engine::Node* rootObj, std::string_view findName, bool enable) {
+    if (engine::Node* node = FindGameObject(rootObj, findName)) node->SetActive(enable);
+}
+
+engine::Node* YUUtils::MakeEmptyGameObject(const std::string& strName, engine::Node* parent, bool bInitTransform) {
+    engine::Node* node = nullptr;
+    if (parent) {
+        node = parent->AddChild(strName);
+        node->SetLayer(parent->Layer());
+    } else if (engine::Scene* scene = engine::Scenes::Active()) {
+        node = scene->CreateRoot(strName);
+    } else {
+        node = engine::Scenes::Persistent().CreateRoot(strName);
+    }
+    if (bInitTransform) {
+        node->SetLocalPosition(engine::Vec3(0, 0, 0));
+        node->SetLocalRotation(0);
+        node->SetLocalScale(1);
+    }
+    return node;
+}
+
+engine::Node* YUUtils::MakeCloneObject(const engine::Node* objOri, engine::Node* transToAttach, bool bInitializeTrans) {
+    if (!objOri) return nullptr;
+    engine::Node* copy = engine::Instantiate(*objOri, transToAttach, true);
+    if (copy && bInitializeTrans) {
+        copy->SetLocalPosition(engine::Vec3(0, 0, 0));
+        copy->SetLocalScale(1);
+    }
+    return copy;
+}
+
+void YUUtils::SetLabelText(engine::Node* rootObj, std::string_view findName, const std::string& strText,
+                           bool bUseSupportedString) {
+    engine::Node* node = FindGameObject(rootObj, findName);
+    if (!node) return;
+    for (auto* component : node->GetComponents<engine::Component>())
+        if (auto* port = dynamic_cast<TextPort*>(component)) {
+            SetLabelText(port, strText, bUseSupportedString);
+            return;
+        }
+}
+
+void YUUtils::SetLabelText(TextPort* label, std::string strText, bool bUseSupportedString,
+                           std::string_view strUserNameColorCode) {
+    if (!label) return;
+    if (strText.find("$username") != std::string::npos) {
+        strText = ConvertString(label, strText, strUserNameColorCode);
+        label->SetTint(engine::Color(1, 1, 1, 1));
+    }
+    if (bUseSupportedString) strText = GetSupportedString(strText, 4);
+    label->SetText(strText);
+}
+
+std::string YUUtils::ConvertString(const TextPort* label, std::string_view strText, std::string_view strColorCode) {
+    engine::Color tint = label ? label->Tint() : engine::Color(1, 1, 1, 1);
+    auto channel = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+    std::string own = engine::Format("[c][{0:X2}{1:X2}{2:X2}]", channel(tint.r), channel(tint.g), channel(tint.b));
+    std::string name = s_userName ? s_userName() : std::string();
+    std::string named = "[-][c][" + std::string(strColorCode) + "]" + name + "[-][/c]" + own;
+    return own + engine::ReplaceAll(strText, "$username", named) + "[-][/c]";
+}
+
+std::string YUUtils::GetSupportedString(std::string_view text, size_t length) {
+    if (engine::TextLength(text) <= length) return std::string(text);
+    return engine::TextLeft(text, length) + "...";
+}

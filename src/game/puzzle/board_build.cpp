@@ -1,0 +1,243 @@
+// Board construction and tear-down, reverse directions, outline and screen fit.
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_ui_control.h"
+
+namespace game::puzzle {
+
+namespace {
+// The anchor of a 9 x 11 board puts cell (0, 0) here.
+constexpr float kAnchorX = -258, kAnchorY = -341;
+constexpr int kDefaultWidth = 9, kDefaultHeight = 11;
+constexpr int kMinWidth = 3, kMaxWidth = 11;
+}  // namespace
+
+BoardTile* GameUIControl::MakeCell(int x, int y) {
+    engine::Node* n = BoardPool::Take("BoardTile", _anchor);
+    if (!n) return nullptr;
+    n->SetName(fmt::format("Tile[{}][{}]", x, y));
+    return n->GetComponent<BoardTile>();
+}
+
+void GameUIControl::ResetWorkingSets() {
+    _lstMove.clear();
+    _lstBurstMaterial.clear();
+    _lstRearrange.clear();
+    _lstBreakable.clear();
+    _hashBlockJustMade.Clear();
+    _hashBlockToBurstTwice.Clear();
+    _hashPinwheelCompleted.Clear();
+    _hashJewelBoxCompleted.Clear();
+    _hashTileToBurst.Clear();
+    _hashAdjacentTileFeature.Clear();
+    _hashEquipHeartTile.Clear();
+    _hashIgnoreHeartTile.Clear();
+    _hashAdjacentDust.Clear();
+    _lstRemainPopBlocks.clear();
+    // Not named by the reset rules, but they would dangle after DeleteBoard.
+    _hashBurst.Clear();
+    _hashIgoreTileFeature.Clear();
+    RemoveAllMove();
+    _lstHint.clear();
+}
+
+void GameUIControl::Initialize() {
+    CreateBoard();
+    Block::burstCount = 0;
+    // TODO(puzzle): the stones' burst count and the gift boxes' effect count reset here.
+    SetMaxCategory(7);
+    SetTurnCount(50);
+    comboCount = 0;
+    conLevel1 = 3, conLevel2 = 30, conLevel3 = 60;
+    SetStripeNSRatio(0), SetStripeEWRatio(0), SetRibbonRatio(0), SetSpecialRatio(0);
+    sunRatio = smallSunRatio = hiddenBlockRatio = footBlockCount = hasFootRatio = diceBlockCount = diceRatio = 0;
+    SetDiceMin(6);
+    SetDiceMax(6);
+    randomBoxBlockRatio = 0;
+    randomBoxBlockGrade = 1;
+    SetBombBlockRatio(0);
+    usedPlusMoveCount = 0;
+    remainTurnCount = 0;
+    bombBlockTimer = 10;
+    RemoveAllEffects();
+    SetEffCount(0);
+    SetBurstCount(0);
+    twoTurnRoller = threeTurnRoller = _hasChainCreator = cleanDust = false;
+    SetMissionType(MissionType::CollectBlock);
+    bombExplode = fishSkipWaiting = false;
+    bombType = BombType::None;
+    starBlockRatio = 0;
+    starType = StarType::None;
+    fakeBlockRatio = bubbleRatio = 0;
+    SetMaxMoleCount(0);
+    SetMinMoleCount(0);
+    showMoleTurn = hideMoleTurn = curMoleTurn = 0;
+    lotteryMatchingCount = lotteryUnmatchingCount = 0;
+    fishCount = 1, fishMissMin = 1, fishMissMax = 1;
+    SetHeartMissCount(0);
+    _chainCreatorCheck.Clear();
+    _coolerCountCheck.Clear();
+    _paperCountCheck.Clear();
+    _giftBoxCountCheck.Clear();
+    _giftBoxCompleteCheck.Clear();
+    _jewelBoxCheck.Clear();
+    dicCreatorInfo.Clear();
+    dicRandomBoxInfo.Clear();
+    ResetWorkingSets();
+    dicWormhole.Clear();
+    waitJewelBoxCount = waitJewelBoxCompleteCount = 0;
+    InitSoundFlag();
+    InitArrayBreakBlockCount();
+    // TODO(puzzle): curtain, clear/fail/combo effects, top and bottom boards and the item
+    // buttons are reset here once the board's widgets exist.
+    InitBoard();
+}
+
+void GameUIControl::CreateBoard() {
+    if (_anchor->Parent()) _anchor->Parent()->SetLocalScale(engine::Vec3(1, 1, 1));
+    _tiles.assign(BOARD_WIDTH, std::vector<TileRef>(BOARD_HEIGHT));
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* cell = MakeCell(x, y);
+            _tiles[x][y] = TileRef(cell);
+            cell->Initialize();
+            cell->SetIndex(x, y);
+            cell->SetPosition();
+        }
+}
+
+void GameUIControl::InitAnchorPosition() {
+    const float x = (kDefaultWidth - BOARD_WIDTH) * kCellSize * 0.5f + kAnchorX;
+    const float y = kAnchorY - (kDefaultHeight - BOARD_HEIGHT) * kCellSize * 0.5f;
+    _anchor->SetLocalPosition(engine::Vec3(x, y, 0));
+}
+
+void GameUIControl::InitBoard() {
+    InitAnchorPosition();
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (BoardTile* t = GetBoardTile(x, y)) {
+                t->Initialize();
+                t->InitTileState();
+            }
+}
+
+void GameUIControl::DeleteBoard() {
+    std::vector<engine::Node*> nodes;
+    for (auto& column : _tiles)
+        for (auto& t : column)
+            if (t) nodes.push_back(t->GetNode());
+    for (auto* n : nodes) engine::DestroyImmediate(n);
+    _tiles.clear();
+    ResetWorkingSets();
+}
+
+void GameUIControl::ChangeWidthOfBoard(bool isLeft, bool doInsert) {
+    const int width = BOARD_WIDTH + (doInsert ? 1 : -1);
+    if (width < kMinWidth || width > kMaxWidth) {
+        BOARD_WIDTH = std::clamp(width, kMinWidth, kMaxWidth);
+        return;
+    }
+    BOARD_WIDTH = width;
+    InitAnchorPosition();
+    auto old = std::move(_tiles);
+    _tiles.assign(BOARD_WIDTH, std::vector<TileRef>(BOARD_HEIGHT));
+    auto place = [&](BoardTile* t, int x, int y) {
+        t->GetNode()->SetName(fmt::format("Tile[{}][{}]", x, y));
+        t->SetIndex(x, y);
+        t->SetPosition();
+        _tiles[x][y] = TileRef(t);
+    };
+    if (doInsert) {
+        const int fresh = isLeft ? 0 : BOARD_WIDTH - 1;
+        for (int x = 0; x < BOARD_WIDTH; ++x)
+            for (int y = 0; y < BOARD_HEIGHT; ++y) {
+                if (x == fresh) {
+                    BoardTile* t = MakeCell(x, y);
+                    t->Initialize();
+                    place(t, x, y);
+                    t->InitTileState();
+                } else {
+                    place(old[isLeft ? x - 1 : x][y].Get(), x, y);
+                }
+            }
+    } else {
+        for (int x = 0; x < BOARD_WIDTH; ++x)
+            for (int y = 0; y < BOARD_HEIGHT; ++y) {
+                auto& from = old[isLeft ? x + 1 : x][y];
+                place(from.Get(), x, y);
+                from.Reset();
+            }
+        for (auto& column : old)
+            for (auto& t : column)
+                if (t) engine::DestroyImmediate(t->GetNode());
+    }
+}
+
+void GameUIControl::SetClipInfo() {
+    for (auto& column : _tiles)
+        for (auto& t : column)
+            if (t) t->SetClipInfo();
+}
+
+void GameUIControl::UpdateReverseDirection() {
+    for (auto& column : _tiles)
+        for (auto& t : column)
+            if (t) t->SetReverseDirection(VXDirection::None);
+    for (auto& column : _tiles)
+        for (auto& t : column) {
+            if (!t) continue;
+            if (BoardTile* next = t->GetBoardTile(t->moveDirection()); next && next != t.Get())
+                next->SetReverseDirection(Reverse(t->moveDirection()));
+        }
+}
+
+int GameUIControl::GetMinVersion() const {
+    int v = 0;
+    for (auto& column : _tiles)
+        for (auto& t : column)
+            if (t) v = std::max(v, t->GetMinVersion());
+    return v;
+}
+
+void GameUIControl::StopCoroutine() {
+    for (const char* name : {"_burstRibbonCombiBlocks", "_burstSpecialBlocks", "_burstAllBlocks", "_checkRemainAction",
+                             "_burstBonusBlocks", "_burstPopBlocks", "_showPopcorTimeEff", "_showBlinkBlockEff",
+                             "_showBlinkPopBlockEff", "_checkTurnEndAction"})
+        StopRoutine(std::string(name));
+}
+
+void GameUIControl::StopGame() {
+    StopCoroutine();
+    // TODO(puzzle): hide the popcorn-time banner once it exists.
+}
+
+void GameUIControl::UpdateBoundary(BoardTile* tile, bool updateAdjacentTiles) {
+    if (!tile) return;
+    // TODO(puzzle): hand the eight flags to the cell's outline (BoardTileOutLine.SetInfo).
+    if (!updateAdjacentTiles) return;
+    for (VXDirection d : {VXDirection::North, VXDirection::South, VXDirection::East})
+        UpdateBoundary(tile->GetBoardTile(d), false);
+    if (BoardTile* w = tile->GetBoardTile(VXDirection::West)) UpdateBoundary(w, false);
+    for (VXDirection through : {VXDirection::North, VXDirection::South})
+        if (BoardTile* t = tile->GetBoardTile(through)) {
+            UpdateBoundary(t->GetBoardTile(VXDirection::East), false);
+            UpdateBoundary(t->GetBoardTile(VXDirection::West), false);
+        }
+}
+
+void GameUIControl::UpdateBoundary() {
+    for (auto& column : _tiles)
+        for (auto& t : column) UpdateBoundary(t.Get(), false);
+    float y = safeAreaY;
+    if (y > 0) y += 60;
+    const float s = (603 - 0.5f * y) / 603;
+    if (_anchor->Parent()) _anchor->Parent()->SetLocalScale(engine::Vec3(s, s, 1));
+}
+
+}  // namespace game::puzzle

@@ -1,0 +1,72 @@
+// Hints: one available move, found from a random start and shown on its blocks.
+#include "engine/core/random.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_ui_control.h"
+
+namespace game::puzzle {
+
+void GameUIControl::ShowHint() {
+    if (isPopupOpen && isPopupOpen()) return;
+    // HideHint first, so that the old groups stop before the list is refilled.
+    HideHint();
+    if (!FindHint()) return;
+    const auto& group = _lstHint[engine::Random::Range(0, static_cast<int>(_lstHint.size()))];
+    // TODO(puzzle): effect sound "sfx_block_24".
+    for (auto& b : group)
+        if (b) b->ShowHint();
+}
+
+bool GameUIControl::FindHint() {
+    _lstHint.clear();
+    const int x0 = engine::Random::Range(1, BOARD_WIDTH), y0 = engine::Random::Range(1, BOARD_HEIGHT);
+    for (int i = 0; i < BOARD_WIDTH; ++i)
+        for (int j = 0; j < BOARD_HEIGHT; ++j) {
+            BoardTile* cell = GetBoardTile((x0 + i) % BOARD_WIDTH, (y0 + j) % BOARD_HEIGHT);
+            Block* b = cell ? cell->block() : nullptr;
+            if (!b || cell->IsFixedProperty() || cell->IsBubbled()) continue;
+            for (int d = 0; d < 4; ++d) {
+                BoardTile* n = cell->GetBoardTile(static_cast<VXDirection>(d));
+                Block* nb = n ? n->block() : nullptr;
+                if (!nb || n->IsFixedProperty()) continue;
+                if (b->category() == nb->category()) {
+                    if (b->IsPopCategory() && nb->IsPopCategory() && !CheckHasWall(cell, n) && !nb->isBubbled()) {
+                        _lstHint.push_back({BlockRef(b), BlockRef(nb)});
+                        return true;
+                    }
+                    continue;
+                }
+                if (CheckHasWall(cell, n)) continue;
+                if ((b->feature() == FeatureCategory::Special || (b->IsPopCategory() && nb->IsPopCategory())) &&
+                    !nb->isBubbled())
+                    _lstHint.push_back({BlockRef(b), BlockRef(nb)});
+                for (auto [d1, d2] : {std::pair{VXDirection::North, VXDirection::South},
+                                      std::pair{VXDirection::West, VXDirection::East}}) {
+                    auto run = FindMatchableBlocks(cell, n, d1, d2);
+                    if (run.size() >= 3) {
+                        std::vector<BlockRef> group;
+                        for (Block* rb : GetBlockList(run)) group.push_back(BlockRef(rb));
+                        _lstHint.push_back(std::move(group));
+                    }
+                }
+                if (!_lstHint.empty()) return true;
+            }
+        }
+    return !_lstHint.empty();
+}
+
+void GameUIControl::HideHint() {
+    for (auto& group : _lstHint)
+        for (auto& b : group)
+            if (b) b->RemoveHint();
+    _lstHint.clear();
+}
+
+std::vector<Block*> GameUIControl::GetBlockList(const std::vector<BoardTile*>& lstTile) const {
+    std::vector<Block*> out;
+    for (BoardTile* t : lstTile)
+        if (t && t->block()) out.push_back(t->block());
+    return out;
+}
+
+}  // namespace game::puzzle

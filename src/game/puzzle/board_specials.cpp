@@ -1,0 +1,199 @@
+// Special block creation from the step's matches.
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_ui_control.h"
+
+namespace game::puzzle {
+
+namespace {
+constexpr float kAbsorbSeconds = 0.1f;
+
+bool IsStarFakeBombEvent(FeatureCategory f) {
+    return f == FeatureCategory::Star || f == FeatureCategory::Fake || f == FeatureCategory::Bomb ||
+           f == FeatureCategory::Event;
+}
+}  // namespace
+
+Block* GameUIControl::GetMakeFeatureTarget(MatchList& match) {
+    if (Block* swap = match._swapBlock.Get()) {
+        if (swap->isBubbled()) return nullptr;
+        const auto f = swap->feature();
+        if (f == FeatureCategory::None || f == FeatureCategory::RandomBox || IsStarFakeBombEvent(f)) return swap;
+        if (f == FeatureCategory::Foot) return nullptr;
+        if (f == FeatureCategory::Number) return swap;  // TODO(puzzle): number burst, goal report, CanNumberBurst
+        if (f == FeatureCategory::Dice) return swap;    // TODO(puzzle): the dice part's burst and goal effect
+    }
+    Block* chosen = nullptr;
+    if (match._feature == FeatureCategory::Stripe) {
+        if (match._swapBlock) {
+            for (auto& b : match._lstBlock)
+                if (b && b->feature() == FeatureCategory::None) {
+                    chosen = b.Get();
+                    break;
+                }
+        } else {
+            VXDirection remembered = VXDirection::South;
+            Block* candidate = nullptr;
+            for (auto& ref : match._lstBlock) {
+                Block* b = ref.Get();
+                if (!b) continue;
+                if (b->prevDirection() == VXDirection::None) {
+                    if (b->feature() == FeatureCategory::None) candidate = b;
+                    continue;
+                }
+                remembered = b->prevDirection();
+                if (b->feature() == FeatureCategory::None) {
+                    chosen = b;
+                    break;
+                }
+            }
+            match._direction = remembered;
+            if (!chosen) chosen = candidate;
+        }
+    } else {
+        Block* lastUnmoved = nullptr;
+        for (auto& ref : match._lstBlock) {
+            Block* b = ref.Get();
+            if (!b || b->feature() != FeatureCategory::None) continue;
+            if (b->prevDirection() != VXDirection::None) {
+                chosen = b;
+                break;
+            }
+            lastUnmoved = b;
+        }
+        if (!chosen) chosen = lastUnmoved;
+    }
+    if (chosen) return chosen;
+    for (auto& ref : match._lstBlock)
+        if (ref && IsStarFakeBombEvent(ref->feature())) return ref.Get();
+    return nullptr;
+}
+
+void GameUIControl::CheckMakeFeatureTarget(Block* block) {
+    if (!block) return;
+    block->RemoveAllChild();
+    block->UpdateMission(true);
+    block->UpdateBrokenCategory();
+}
+
+void GameUIControl::ShowPopBlockEff(Block* target) {
+    if (!target) return;
+    // TODO(puzzle): "block_effect" from the pool with clip "combine_effect", and the block's
+    // creation animation (ShowPopBlockCreateAni).
+}
+
+engine::Routine GameUIControl::_absorbBlock(BlockRef block, engine::Vec3 target) {
+    // Slides the absorbed block into the new special, then it counts and leaves.
+    const engine::Vec3 start = block->node().Position();
+    AddEffect(block.Get());
+    for (float t = 0; t < kAbsorbSeconds && block; t += engine::Time::Delta()) {
+        const float k = t / kAbsorbSeconds;
+        block->node().SetPosition(start + (target - start) * k);
+        co_await engine::NextFrame();
+    }
+    if (!block) co_return;
+    RemoveEffect(block.Get());
+    block->UpdateMission(true);
+    block->UpdateBrokenCategory();
+    block->Remove();
+}
+
+void GameUIControl::MakeFeature() {
+    engine::Log::Debug("MakeFeature _lstBreakable.Count : {}", _lstBreakable.size());
+    auto absorb = [&](MatchList& match, Block* target) {
+        for (auto& ref : match._lstBlock) {
+            Block* b = ref.Get();
+            if (!b || b == target || !b->tile() || b->tile()->IsPrison() || b->feature() != FeatureCategory::None)
+                continue;
+            // TODO(puzzle): damage the gimmicks next to the cell (CheckAdjacentTileFeature).
+            BoardTile* cell = b->tile();
+            b->node().SetParent(_anchor, true);
+            cell->SetBlock(nullptr);
+            b->SetTile(nullptr);
+            if (b->x() == target->x())
+                b->node().SetLocalScale(engine::Vec3(0.9f, 1.1f, 1));
+            else if (b->y() == target->y())
+                b->node().SetLocalScale(engine::Vec3(1.1f, 0.9f, 1));
+            engine::Vec3 to = target->node().Position();
+            StartRoutine(_absorbBlock(BlockRef(b), engine::Vec3(to.x, to.y, to.z + 1)));
+        }
+    };
+    while (!_lstBreakable.empty()) {
+        MatchList match = std::move(_lstBreakable.front());
+        _lstBreakable.erase(_lstBreakable.begin());
+        if (match._categoy == Category::Happiness) {
+            if (match._feature == FeatureCategory::Special) {
+                Block* target = GetMakeFeatureTarget(match);
+                if (!target) continue;
+                for (auto& ref : match._lstBlock) {
+                    Block* b = ref.Get();
+                    if (!b || !b->tile() || b->tile()->IsPrison() || b->tile()->isLocked()) continue;
+                    if (std::find(_lstBurstMaterial.begin(), _lstBurstMaterial.end(), ref) == _lstBurstMaterial.end())
+                        _lstBurstMaterial.push_back(ref);
+                }
+                match._lstBlock.clear();
+                // TODO(puzzle): _burstAllBlocks (target's cell, no second cell, material).
+                _lstBreakable.clear();
+                break;
+            }
+            if (HasBits(match._feature, FeatureCategory::Stripe)) {
+                std::vector<BoardTile*> cells;
+                Block* origin = nullptr;
+                for (auto& ref : match._lstBlock)
+                    if (ref && ref->tile() && !ref->tile()->IsPrison()) {
+                        cells.push_back(ref->tile());
+                        _hashBurst.Remove(TileRef(ref->tile()));
+                        origin = ref.Get();
+                    }
+                if (origin) {
+                    // TODO(puzzle): _showStripeEff with the origin, the cells and StripeNS when the run
+                    // lies in one row (verticalDirection North), else StripeEW.
+                    for (BoardTile* c : cells) c->Burst(nullptr, true, false);
+                }
+                match._lstBlock.clear();
+                continue;
+            }
+            if (match._feature == FeatureCategory::Ribbon) {
+                Block* target = GetMakeFeatureTarget(match);
+                if (!target) continue;
+                target->MakeFeatureRibbon(false);
+                for (auto& ref : match._lstBlock) {
+                    Block* b = ref.Get();
+                    if (!b || !b->tile() || b->tile()->IsPrison()) continue;
+                    _hashBurst.Remove(TileRef(b->tile()));
+                    if (!b->tile()->isLocked() &&
+                        std::find(_lstBurstMaterial.begin(), _lstBurstMaterial.end(), ref) == _lstBurstMaterial.end())
+                        _lstBurstMaterial.push_back(ref);
+                }
+                if (target->tile()) target->tile()->Burst(nullptr, true, false);
+            }
+            continue;
+        }
+        if (match._feature == FeatureCategory::Special) {
+            Block* target = GetMakeFeatureTarget(match);
+            if (!target) continue;
+            CheckMakeFeatureTarget(target);
+            target->MakeFeatureSpecial(false);
+            _hashBlockJustMade.Add(BlockRef(target));
+            // TODO(puzzle): CheckAdjacentTileFeature around the target with the noted colour and kind.
+            absorb(match, target);
+            ShowPopBlockEff(target);
+        } else if (HasBits(match._feature, FeatureCategory::Stripe) || match._feature == FeatureCategory::Ribbon) {
+            Block* target = GetMakeFeatureTarget(match);
+            if (!target) continue;
+            CheckMakeFeatureTarget(target);
+            const bool made = match._feature == FeatureCategory::Ribbon
+                                  ? target->MakeFeatureRibbon(false)
+                                  : target->MakeFeatureStripe(match._direction, false);
+            if (!made) continue;
+            _hashBlockJustMade.Add(BlockRef(target));
+            absorb(match, target);
+            ShowPopBlockEff(target);
+        }
+    }
+    _lstBreakable.clear();
+}
+
+}  // namespace game::puzzle

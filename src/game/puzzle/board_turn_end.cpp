@@ -1,0 +1,66 @@
+// The turn-end pass: the end actions, then the gimmick pass once per move.
+#include "engine/core/log.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+
+namespace game::puzzle {
+
+namespace {
+constexpr double kGimmickWait = 0.5;
+constexpr int kWarnMoves = 5, kWarnFromStage = 5;
+}  // namespace
+
+void GameUIControl::CheckEndAction(std::function<void()> next) { StartRoutine(_checkEndAction(std::move(next))); }
+
+engine::Routine GameUIControl::_checkEndAction(std::function<void()> next) {
+    engine::Log::Error("************* _checkEndAction Start");
+    // TODO(puzzle): CheckWaffleMixed, CheckGiftBox (2 s while gift boxes play), the popcorn
+    // pots (1.2 s when one popped), jewel boxes and skill combos run here, each awaited.
+    _giftBoxCompleteCheck.Invoke();
+    engine::Log::Error("CheckJewelBox Start!!");
+    _jewelBoxCheck.Invoke();
+    while (waitJewelBoxCount >= 1) co_await engine::NextFrame();
+    engine::Log::Error("CheckJewelBox End!!");
+    engine::Log::Error("************* _checkEndAction End");
+    co_await engine::EndOfFrame();
+    next();
+}
+
+void GameUIControl::CheckTurnEndAction() { StartRoutine("_checkTurnEndAction", _checkTurnEndAction()); }
+
+engine::Routine GameUIControl::_checkTurnEndAction() {
+    while (effCount() > 0 || hasEffect()) co_await engine::NextFrame();
+    if (progressStage > kWarnFromStage && _turnCount == kWarnMoves) {
+        // TODO(puzzle): AnimRemainFiveTurn ("FiveTurnRemain", "sfx_play_04").
+    }
+    _chainCreatorCheck.Invoke();
+    // TODO(puzzle): each gimmick check answers whether it changed the board; none exist yet.
+    const bool isCoolerActivated = false;
+    if (isCoolerActivated)
+        while (hasEffect()) co_await engine::NextFrame();
+    const bool isDustSpread = false;
+    if (isDustSpread) co_await engine::Seconds(kGimmickWait);
+    const bool isStarChanged = false, isBombChanged = false;
+    if (isStarChanged || isBombChanged) co_await engine::Seconds(kGimmickWait);
+    bool isStolen = false;
+    switch (_missionType) {
+        case MissionType::Fishing:
+        case MissionType::MakeSushi: isStolen = true; break;
+        default: break;
+    }
+    while (waitJewelBoxCount >= 1) co_await engine::NextFrame();
+    auto* control = GameControl::instance;
+    if (!control) co_return;
+    if (isStolen) {
+        engine::Log::Info("CheckFallBlock");
+        skipTurnProcess = true;
+        control->CheckFallBlock();
+    } else if (isDustSpread || isStarChanged || isCoolerActivated || isBombChanged) {
+        skipTurnProcess = true;
+        if (!control->CheckTransitBurst()) control->EndTurn();
+    } else {
+        control->EndTurn();
+    }
+}
+
+}  // namespace game::puzzle

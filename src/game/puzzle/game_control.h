@@ -1,0 +1,223 @@
+#pragma once
+// The turn controller of the puzzle scene: a hierarchical state machine that decides when
+// the player may swap, turns a swap into a match or a swap back, waits for bursts and
+// falls to settle, checks the goal, runs the turn-end pass and ends in the next swap, a
+// shuffle, the clear road or the fail road. One scene component, shared as `instance`.
+//
+// Dispatch is synchronous and re-entrant: the new state is current as soon as a
+// transition returns, a handler may dispatch further signals, and the nested dispatch
+// ends before the outer one goes on. A signal no state handles is dropped.
+//
+// Sources: game_control_states (machine and handlers), game_control_input (swap input
+// and the swap event), game_control_stage_file (LoadStageData / SaveStageData).
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "game/puzzle/board_types.h"
+#include "game/puzzle/mission_control.h"
+
+namespace game::puzzle {
+
+class Block;
+class BoardTile;
+class GameUIControl;
+
+enum class VXQSignals : int {
+    Q_INIT_SIG = 1,
+    Q_ENTRY_SIG = 2,
+    Q_EXIT_SIG = 3,
+    START_SIG = 4,
+    EQUIP_ITEM_SIG,
+    SWAP_BLOCK_SIG,
+    RESTORE_BLOCK_SIG,
+    WAIT_SWAP_SIG,
+    MATCHING_SIG,
+    START_BURSTING_SIG,
+    START_FALL_SIG,
+    END_FALL_SIG,
+    END_TURN_SIG,
+    CHECK_CLEAR_SIG,
+    CHECK_FALL_SIG,
+    BONUS_TIME_SIG,
+    BURST_POPBLOCK_SIG,
+    MISSION_CLEAR_SIG,
+    MISSION_FAIL_SIG,
+    SELECT_ITEM_SIG,
+    CANCEL_ITEM_SIG,
+    USED_ITEM_SIG,
+    BURST_ITEM_SIG,
+    SHUFFLE_START_SIG,
+    SHUFFLE_ITEM_START_SIG,
+    SHUFFLE_END_SIG,
+    TOBBO_MOVE_SIG,
+    CONTINUE_ITEM_SIG,
+    MISSION_CLEAR_EFF_SIG,
+    SHOW_MISSION_POPUP_SIG,
+    APPEAR_CHARACTER_SIG,
+    SHOW_POPCORN_TIME_SIG,
+    CHECK_PRE_REMAIN_ACTION_SIG,
+    CHECK_POST_REMAIN_ACTION_SIG,
+    EQUIP_PUZZLESKILL_SIG,
+    SHOW_PUZZLESKILL_SIG,
+    READY_PUZZLESKILL_SIG,
+    USING_PUZZLESKILL_SIG,
+    NEXT_STAGE_SIG,
+};
+
+enum class TurnState {
+    Top,
+    Managing_Game,
+    Playing_Game,
+    Start_Ani,
+    Equip_Item,
+    Start_Falling,
+    Waiting_Swap,
+    Waiting_Match,
+    Bursting,
+    Falling,
+    ReadyForNextTurn,
+    Waiting_Result,
+    Using_Item,
+    Shuffle_Block,
+    Using_PuzzleSkill,
+};
+std::string_view Name(TurnState state);
+
+// A signal record; the swap and match events carry the block pair and direction.
+struct VXEvent {
+    VXQSignals sig;
+    engine::Ref<Block> first, second;
+    VXDirection direction = VXDirection::None;
+    bool special = false;  // a special match: both swapped blocks are specials
+};
+
+// How the stage ended, for the stage-end hand-off.
+enum class StageResult { Playing, Cleared, Failed };
+
+class GameControl : public engine::Component {
+public:
+    static inline GameControl* instance = nullptr;
+    static constexpr float MIN_MAGNITUDE = 800;  // squared screen pixels a press travels to swap
+    static constexpr float HINT_TIME = 6, BLINK_TIME = 5, kFakeReminder = 2;
+    static constexpr float kSwapSlide = 0.15f, kMatchDelay = 0.1f, kStartFallDelay = 0.1f;
+    static constexpr float kMissionPopupSeconds = 2, kResultDelay = 0.7f;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    // ---- preparation, in the order the start screens call it --------------------------------
+    void StopGame();
+    void LoadStageData(const nlohmann::ordered_json* dict);
+    nlohmann::ordered_json SaveStageData();
+    void ArrangeBlock();
+    void ReadyForGame();
+    void CreateState() { _statesExist = true; }
+    void DeleteState(bool bDestroy);
+
+    // ---- signal senders and queries ---------------------------------------------------------
+    void Dispatch(const VXEvent& e);
+    void Dispatch(VXQSignals sig) { Dispatch(VXEvent{sig}); }
+    void EndTurn() { Dispatch(VXQSignals::END_TURN_SIG); }
+    void CheckFallBlock() { Dispatch(VXQSignals::CHECK_FALL_SIG); }
+    void CheckStartFallBlock();
+    void EndShuffling() { Dispatch(VXQSignals::SHUFFLE_END_SIG); }
+    void UsedItem() { Dispatch(VXQSignals::USED_ITEM_SIG); }
+    void SetEventMissionClear();
+    void SetEventMissionClearEff();
+    void SetMissionPopupEvent();
+    void CompleteEquipItemEff();
+    bool IsWaitingSwap() const;
+    bool IsPlaying() const { return _statesExist && _state != TurnState::Top; }
+    bool IsIn(TurnState state) const;
+    TurnState CurrentState() const { return _state; }
+    bool BlockedWall(VXDirection direction, BoardTile* first, BoardTile* second) const;
+    bool IsBreakable(bool bSwapping);
+    bool IsMatchable();
+    void MergeMatchBlocks();
+    bool CheckMatchBlock();
+    bool CheckTransitBurst();
+
+    // ---- the board input switch and the pointer ----------------------------------------------
+    bool InputEnabled = true;
+    struct Pointer {
+        bool down = false;
+        engine::Vec2 screen{0, 0};
+    };
+    // The pointer as polled each frame; a press shorter than a frame is latched by the input layer.
+    std::function<Pointer()> pointer;
+    // Screen to board-anchor coordinates (the camera and root scale undone).
+    std::function<engine::Vec2(engine::Vec2)> screenToBoard;
+    BoardTile* GetTileFromPos(engine::Vec2 screen) const;
+    Block* GetBlock(engine::Vec2 screen) const;
+
+    // ---- stage session ---------------------------------------------------------------------------
+    // The stage editor is present: no opening show, and a lost stage fails at once.
+    bool stageEditorPresent = false;
+    int serverTurnCount = 0;            // moves from the start reply; 0 uses the file
+    std::vector<int> serverStarLevels;  // none or three
+    MissionControl missionControl;
+    StageResult result = StageResult::Playing;
+    std::function<void(StageResult)> onStageEnd;
+    float playingTime() const { return _playingTime; }
+    bool isSkillActivated() const { return _isSkillActivated; }
+    // The order of states entered, for the turn machine's tests and the playtest log.
+    std::vector<TurnState> trail;
+
+    GameUIControl* board() const;
+
+private:
+    // Machine.
+    static TurnState Parent(TurnState s);
+    void TransitionTo(TurnState target);
+    void Enter(TurnState s);
+    void Exit(TurnState s);
+    void Init(TurnState s);
+    bool HandleSignal(TurnState s, const VXEvent& e);
+    bool HandleWaitingMatch(const VXEvent& e);
+    bool HandleReadyForNextTurn(const VXEvent& e);
+    bool HandleWaitingResult(const VXEvent& e);
+    bool HandleShuffle(const VXEvent& e);
+
+    // Per-frame steps.
+    void SwapInput();
+    void BurstStep();
+    void FallStep();
+    void TurnDecision();
+    void ClearCheck();
+    void AfterEndActions();
+    void ClearRoad();
+    void FailRoad();
+    void RequestFailStage();
+    void RequestClearStage();
+    void PopupProcess_Clear();
+    void InitValue();
+    void PlayBurstSound();
+
+    // Routines.
+    engine::Routine CrossAnimation(engine::Ref<Block> first, engine::Ref<Block> second, VXDirection direction,
+                                   bool restore);
+    engine::Routine DelayedDispatch(float seconds, VXQSignals sig);
+    engine::Routine DelayedCall(float seconds, std::function<void()> call);
+    engine::Routine MissionPopup();
+    engine::Routine StartFallDelay();
+
+    bool _statesExist = false;
+    TurnState _state = TurnState::Top;
+    bool _swapable = false, _touch = false;
+    engine::Vec2 _touchBegan{0, 0};
+    engine::Ref<Block> _first, _second;
+    float _hintTimer = 0, _blinkTimer = 0, _missionTime = 0, _playingTime = 0;
+    bool _isSkillActivated = false;
+    bool isFallingEnded = false;
+    std::map<std::string, int> _dicUsedItemInfo;
+    bool _missionPopupOpen = false;
+};
+
+}  // namespace game::puzzle

@@ -1,0 +1,663 @@
+// The turn machine: states, transitions and the per-frame steps.
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/block_burst_control.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+
+namespace game::puzzle {
+
+using S = TurnState;
+using Sig = VXQSignals;
+
+std::string_view Name(TurnState s) {
+    static constexpr std::string_view names[] = {"Top",        "Managing_Game", "Playing_Game",     "Start_Ani",
+                                                 "Equip_Item", "Start_Falling", "Waiting_Swap",     "Waiting_Match",
+                                                 "Bursting",   "Falling",       "ReadyForNextTurn", "WaitingResult",
+                                                 "UsingItem",  "SuffleBlock",   "UsingPuzzleSkill"};
+    return names[static_cast<int>(s)];
+}
+
+void GameControl::Awake() { instance = this; }
+
+void GameControl::OnDestroy() {
+    DeleteState(true);
+    if (instance == this) instance = nullptr;
+}
+
+GameUIControl* GameControl::board() const { return GameUIControl::instance; }
+
+TurnState GameControl::Parent(TurnState s) {
+    switch (s) {
+        case S::Top: return S::Top;
+        case S::Managing_Game: return S::Top;
+        case S::Playing_Game: return S::Managing_Game;
+        default: return S::Playing_Game;
+    }
+}
+
+bool GameControl::IsIn(TurnState target) const {
+    if (!_statesExist) return false;
+    for (TurnState s = _state;; s = Parent(s)) {
+        if (s == target) return true;
+        if (s == S::Top) return false;
+    }
+}
+
+bool GameControl::IsWaitingSwap() const {
+    if (!_statesExist) return false;
+    engine::Log::Debug("CurState = {} GameUIControl.effCount = {}", Name(_state), GameUIControl::effCount());
+    return _state == S::Waiting_Swap;
+}
+
+void GameControl::DeleteState(bool bDestroy) {
+    StopAllRoutines();
+    _statesExist = false;
+    if (!bDestroy) _state = S::Top;
+}
+
+void GameControl::StopGame() {
+    DeleteState(true);
+    if (auto* b = board()) b->StopGame();
+}
+
+void GameControl::ArrangeBlock() {
+    missionControl.ArrangeMission();
+    if (auto* b = board()) {
+        b->UpdateReverseDirection();
+        b->SetClipInfo();
+        b->ArrangeBlock();
+    }
+}
+
+void GameControl::ReadyForGame() {
+    DeleteState(false);
+    CreateState();
+    result = StageResult::Playing;
+    if (auto* b = board())
+        b->blockedWall = [this](VXDirection d, BoardTile* a, BoardTile* c) { return BlockedWall(d, a, c); };
+    _state = S::Top;
+    TransitionTo(S::Managing_Game);
+}
+
+void GameControl::InitValue() {
+    _swapable = _touch = _isSkillActivated = false;
+    _hintTimer = _blinkTimer = _missionTime = _playingTime = 0;
+    _dicUsedItemInfo.clear();
+}
+
+// ---- machine ---------------------------------------------------------------------------------
+
+void GameControl::Dispatch(const VXEvent& e) {
+    if (!_statesExist) return;
+    for (TurnState s = _state; s != S::Top; s = Parent(s))
+        if (HandleSignal(s, e)) return;
+}
+
+void GameControl::TransitionTo(TurnState target) {
+    // Exit up to the common ancestor, enter down to the target, then the target's init.
+    std::vector<TurnState> down;
+    for (TurnState s = target;; s = Parent(s)) {
+        down.push_back(s);
+        if (s == S::Top) break;
+    }
+    auto inTargetPath = [&](TurnState s) { return std::find(down.begin(), down.end(), s) != down.end(); };
+    TurnState s = _state;
+    // A transition to the current state itself exits and re-enters it.
+    if (s == target && s != S::Top) {
+        Exit(s);
+        s = Parent(s);
+    }
+    while (!inTargetPath(s)) {
+        Exit(s);
+        s = Parent(s);
+    }
+    auto it = std::find(down.begin(), down.end(), s);
+    std::vector<TurnState> entries(down.begin(), it);
+    for (auto r = entries.rbegin(); r != entries.rend(); ++r) {
+        _state = *r;
+        Enter(*r);
+    }
+    _state = target;
+    Init(target);
+}
+
+void GameControl::Enter(TurnState s) {
+    trail.push_back(s);
+    auto* b = board();
+    switch (s) {
+        case S::Playing_Game:
+            // TODO(puzzle): background music "bgm_ingame" with 1.5 s fades; the stage background.
+            InitValue();
+            break;
+        case S::Start_Ani: SetMissionPopupEvent(); break;
+        case S::Start_Falling: b->skipTurnProcess = b->skipRailProcess = true; break;
+        case S::Waiting_Swap:
+            _hintTimer = 0;
+            b->skipTurnProcess = b->skipRailProcess = b->skipSwitchProcess = b->cleanDust = false;
+            // TODO(puzzle): selected item := none; item buttons enabled (UpdateButtonState(false)).
+            b->InitSoundFlag();
+            b->comboCount = 0;
+            b->_hashIgoreTileFeature.Clear();
+            b->_hashTileToBurst.Clear();
+            break;
+        case S::Falling:
+            isFallingEnded = false;
+            b->CheckFallBlock();
+            break;
+        case S::Shuffle_Block: b->skipTurnProcess = b->skipRailProcess = true; break;
+        default: break;
+    }
+}
+
+void GameControl::Exit(TurnState s) {
+    // TODO(puzzle): leaving Waiting_Swap disables the item buttons (UpdateButtonState(true)).
+    (void)s;
+}
+
+void GameControl::Init(TurnState s) {
+    switch (s) {
+        case S::Managing_Game: TransitionTo(S::Playing_Game); break;
+        case S::Playing_Game: TransitionTo(stageEditorPresent ? S::Start_Falling : S::Start_Ani); break;
+        case S::Start_Falling: StartRoutine(StartFallDelay()); break;
+        default: break;
+    }
+}
+
+engine::Routine GameControl::StartFallDelay() {
+    co_await engine::Seconds(kStartFallDelay);
+    CheckStartFallBlock();
+}
+
+engine::Routine GameControl::DelayedDispatch(float seconds, VXQSignals sig) {
+    co_await engine::Seconds(seconds);
+    Dispatch(sig);
+}
+
+engine::Routine GameControl::DelayedCall(float seconds, std::function<void()> call) {
+    co_await engine::Seconds(seconds);
+    call();
+}
+
+engine::Routine GameControl::MissionPopup() {
+    // TODO(puzzle): "ui_gamemission" on the MAIN layer; until the screen exists the 2 s pass
+    // with nothing shown.
+    _missionPopupOpen = true;
+    co_await engine::Seconds(kMissionPopupSeconds);
+    _missionPopupOpen = false;
+    Dispatch(Sig::START_SIG);
+}
+
+void GameControl::CheckStartFallBlock() {
+    if (_state == S::Start_Falling)
+        Dispatch(Sig::CHECK_FALL_SIG);
+    else
+        engine::Log::Error("******************** CheckFallBlock false");
+}
+
+void GameControl::SetMissionPopupEvent() {
+    // TODO(puzzle): START_SIG directly while an in-game tutorial runs.
+    Dispatch(Sig::SHOW_MISSION_POPUP_SIG);
+}
+
+void GameControl::SetEventMissionClear() {
+    engine::Log::Info("SetEventMissionClear");
+    Dispatch(Sig::MISSION_CLEAR_SIG);
+}
+
+void GameControl::SetEventMissionClearEff() {
+    engine::Log::Info("SetEventMissionClearEff");
+    Dispatch(Sig::MISSION_CLEAR_EFF_SIG);
+}
+
+void GameControl::CompleteEquipItemEff() {
+    auto* b = board();
+    if (!b->CheckMatchable()) {
+        Dispatch(Sig::SHUFFLE_START_SIG);
+        return;
+    }
+    if (_state == S::Start_Ani)
+        Dispatch(Sig::START_SIG);
+    else if (_state == S::Waiting_Result)
+        Dispatch(Sig::CONTINUE_ITEM_SIG);
+    else if (_state == S::Using_Item)
+        Dispatch(Sig::WAIT_SWAP_SIG);
+}
+
+bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
+    auto* b = board();
+    switch (s) {
+        case S::Start_Ani:
+            switch (e.sig) {
+                case Sig::START_SIG:
+                    // TODO(puzzle): reset the mole, fishing-hole and sushi counters by goal; ShowGiftBox.
+                    TransitionTo(S::Start_Falling);
+                    return true;
+                case Sig::EQUIP_ITEM_SIG:
+                    // TODO(puzzle): the pre-game item show (ShowEquipItem) runs here and sets the flag.
+                    _isSkillActivated = true;
+                    Dispatch(Sig::START_SIG);
+                    return true;
+                case Sig::SHOW_MISSION_POPUP_SIG:
+                    if (!_missionPopupOpen) StartRoutine(MissionPopup());
+                    return true;
+                case Sig::APPEAR_CHARACTER_SIG: Dispatch(Sig::START_SIG); return true;
+                default: return false;
+            }
+        case S::Equip_Item:
+            switch (e.sig) {
+                case Sig::EQUIP_ITEM_SIG:
+                    // TODO(puzzle): ShowEquipItem (the pre-game items and skills) runs and ends here.
+                    _isSkillActivated = true;
+                    Dispatch(Sig::START_SIG);
+                    return true;
+                case Sig::START_SIG:
+                    TransitionTo(S::Start_Falling);
+                    Dispatch(Sig::CHECK_FALL_SIG);
+                    return true;
+                default: return false;
+            }
+        case S::Start_Falling:
+            if (e.sig != Sig::CHECK_FALL_SIG) return false;
+            TransitionTo(S::Falling);
+            return true;
+        case S::Waiting_Swap:
+            switch (e.sig) {
+                case Sig::EQUIP_ITEM_SIG:
+                case Sig::SWAP_BLOCK_SIG:
+                case Sig::SELECT_ITEM_SIG: {
+                    const TurnState to = e.sig == Sig::EQUIP_ITEM_SIG   ? S::Equip_Item
+                                         : e.sig == Sig::SWAP_BLOCK_SIG ? S::Waiting_Match
+                                                                        : S::Using_Item;
+                    TransitionTo(to);
+                    Dispatch(e);
+                    return true;
+                }
+                case Sig::MATCHING_SIG:
+                    if (!stageEditorPresent) return true;
+                    b->HideHint();
+                    TransitionTo(S::Bursting);
+                    return true;
+                case Sig::EQUIP_PUZZLESKILL_SIG:
+                    TransitionTo(S::Using_PuzzleSkill);
+                    Dispatch(Sig::READY_PUZZLESKILL_SIG);
+                    return true;
+                default: return false;
+            }
+        case S::Waiting_Match: return HandleWaitingMatch(e);
+        case S::Bursting:
+            switch (e.sig) {
+                case Sig::MATCHING_SIG:
+                    if (e.special) {
+                        // TODO(puzzle): the special combination of the two swapped blocks.
+                        for (auto* blk : {e.first.Get(), e.second.Get()})
+                            if (blk && blk->tile()) blk->tile()->Burst(nullptr, true, false);
+                    } else {
+                        MergeMatchBlocks();
+                        b->BurstMatchedTileList();
+                    }
+                    return true;
+                case Sig::START_FALL_SIG: TransitionTo(S::Falling); return true;
+                case Sig::BONUS_TIME_SIG:
+                    // TODO(puzzle): BurstBonusBlocks turns the moves left into bursts; until then the
+                    // stage ends as if none were left.
+                    RequestClearStage();
+                    return true;
+                case Sig::BURST_POPBLOCK_SIG: {
+                    // TODO(puzzle): BurstPopBlocks with its effects; the specials burst at once here.
+                    std::vector<BoardTile*> pops;
+                    for (BoardTile* t : b->GetBreakableBoardTiles())
+                        if (t->block() && t->block()->IsPopCategory()) pops.push_back(t);
+                    b->BurstAllTiles(nullptr, false, pops);
+                    return true;
+                }
+                default: return false;
+            }
+        case S::Falling:
+            if (e.sig == Sig::END_FALL_SIG) {
+                engine::Log::Debug("END_FALL_SIG");
+                if (isFallingEnded || CheckTransitBurst()) return true;
+                isFallingEnded = true;
+                TransitionTo(S::ReadyForNextTurn);
+                // TODO(puzzle): the sushi and fishing exceptions wait for their effects.
+                Dispatch(Sig::CHECK_CLEAR_SIG);
+                return true;
+            }
+            if (e.sig == Sig::TOBBO_MOVE_SIG) {
+                TransitionTo(S::Bursting);
+                return true;
+            }
+            return false;
+        case S::ReadyForNextTurn: return HandleReadyForNextTurn(e);
+        case S::Waiting_Result: return HandleWaitingResult(e);
+        case S::Shuffle_Block: return HandleShuffle(e);
+        case S::Using_Item:
+        case S::Using_PuzzleSkill:
+            // TODO(puzzle): items and puzzle skills in the turn; until they exist every use is
+            // cancelled and the player is back at the swap.
+            if (e.sig == Sig::MATCHING_SIG && s == S::Using_Item) {
+                TransitionTo(S::Waiting_Match);
+                Dispatch(e);
+                return true;
+            }
+            if (e.sig == Sig::SELECT_ITEM_SIG || e.sig == Sig::READY_PUZZLESKILL_SIG || e.sig == Sig::CANCEL_ITEM_SIG ||
+                e.sig == Sig::WAIT_SWAP_SIG) {
+                TransitionTo(S::Waiting_Swap);
+                return true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
+bool GameControl::HandleWaitingMatch(const VXEvent& e) {
+    switch (e.sig) {
+        case Sig::SWAP_BLOCK_SIG: StartRoutine(CrossAnimation(e.first, e.second, e.direction, false)); return true;
+        case Sig::RESTORE_BLOCK_SIG:
+            // TODO(puzzle): sound "sfx_block_23".
+            StartRoutine(CrossAnimation(e.first, e.second, e.direction, true));
+            return true;
+        case Sig::WAIT_SWAP_SIG: TransitionTo(S::Waiting_Swap); return true;
+        case Sig::MATCHING_SIG:
+            board()->HideHint();
+            TransitionTo(S::Bursting);
+            Dispatch(e);
+            return true;
+        default: return false;
+    }
+}
+
+bool GameControl::HandleReadyForNextTurn(const VXEvent& e) {
+    switch (e.sig) {
+        case Sig::MATCHING_SIG:
+            if (!CheckTransitBurst()) EndTurn();
+            return true;
+        case Sig::END_TURN_SIG: TurnDecision(); return true;
+        case Sig::CHECK_CLEAR_SIG: ClearCheck(); return true;
+        case Sig::CHECK_FALL_SIG: TransitionTo(S::Falling); return true;
+        case Sig::CHECK_PRE_REMAIN_ACTION_SIG:
+        case Sig::CHECK_POST_REMAIN_ACTION_SIG: return true;
+        default: return false;
+    }
+}
+
+bool GameControl::HandleWaitingResult(const VXEvent& e) {
+    switch (e.sig) {
+        case Sig::MISSION_CLEAR_SIG: ClearRoad(); return true;
+        case Sig::MISSION_FAIL_SIG: FailRoad(); return true;
+        case Sig::SHUFFLE_START_SIG:
+            TransitionTo(S::Shuffle_Block);
+            Dispatch(Sig::SHUFFLE_START_SIG);
+            return true;
+        case Sig::CONTINUE_ITEM_SIG: TransitionTo(S::Waiting_Swap); return true;
+        case Sig::MISSION_CLEAR_EFF_SIG:
+            engine::Log::Info("VXQSignals.MISSION_CLEAR_EFF_SIG");
+            // TODO(puzzle): the tutorial manager's OnEndGame while an in-game tutorial runs.
+            StartRoutine(DelayedCall(kResultDelay, [this] { PopupProcess_Clear(); }));
+            return true;
+        case Sig::NEXT_STAGE_SIG: return true;  // TODO(puzzle): the tower's next floor
+        default: return false;
+    }
+}
+
+bool GameControl::HandleShuffle(const VXEvent& e) {
+    auto* b = board();
+    switch (e.sig) {
+        case Sig::SHUFFLE_START_SIG: b->RefreshBlock(false); return true;
+        case Sig::SHUFFLE_ITEM_START_SIG: b->RefreshBlock(true); return true;
+        case Sig::SHUFFLE_END_SIG:
+            // A shuffle that leaves no move fails the stage; a run it left bursts like any match.
+            if (CheckTransitBurst()) return true;
+            if (b->CheckMatchable()) {
+                TransitionTo(S::Waiting_Swap);
+            } else {
+                TransitionTo(S::Waiting_Result);
+                Dispatch(Sig::MISSION_FAIL_SIG);
+            }
+            return true;
+        default: return false;
+    }
+}
+
+// ---- steps --------------------------------------------------------------------------------------
+
+void GameControl::Update() {
+    if (!_statesExist) return;
+    const float dt = engine::Time::Delta();
+    switch (_state) {
+        case S::Waiting_Swap: SwapInput(); break;
+        case S::Falling: FallStep(); break;
+        case S::Bursting: BurstStep(); break;
+        default: break;
+    }
+    _blinkTimer += dt;
+    if (_blinkTimer >= BLINK_TIME) _blinkTimer = 0;  // TODO(puzzle): ShowBlinkBlockEff
+    if (board() && board()->missionType() == MissionType::FindFake) {
+        _missionTime += dt;
+        if (_missionTime >= kFakeReminder) _missionTime = 0;  // TODO(puzzle): ShowFakeMissionBlock
+    }
+    _playingTime += dt;
+}
+
+void GameControl::BurstStep() {
+    auto* b = board();
+    for (auto& t : b->_hashAdjacentTileFeature.Snapshot())
+        if (t && !b->_hashTileToBurst.Contains(t) && !b->_hashIgoreTileFeature.Contains(t)) {
+            // TODO(puzzle): the cell's gimmicks take the hit (burst with no source block).
+        }
+    b->_hashAdjacentTileFeature.Clear();
+    b->_hashIgoreTileFeature.Clear();
+    b->_hashTileToBurst.Clear();
+    // TODO(puzzle): heart-signal cells of the step connect here.
+    b->_hashEquipHeartTile.Clear();
+    if (b->FallBlocks() == 0) {
+        if (!b->_hashBlockJustMade.Empty()) {
+            b->_hashBlockJustMade.Clear();
+        } else if (GameUIControl::burstCount() == 0 && GameUIControl::effCount() == 0 && !b->hasEffect()) {
+            b->_hashIgnoreHeartTile.Clear();
+            if (CheckMatchBlock()) {
+                if (++b->comboCount > 2) b->comboCount = 0;  // TODO(puzzle): ShowComboEff
+            } else {
+                Dispatch(Sig::START_FALL_SIG);
+            }
+        }
+    }
+    PlayBurstSound();
+}
+
+void GameControl::PlayBurstSound() {
+    // TODO(puzzle): "sfx_block_{0:00}" with a number 1-7 from the engine's random when blocks broke.
+    if (Block::burstCount > 0) engine::Random::Range(1, 8);
+    Block::burstCount = 0;
+    Block::burstPopcornCount = 0;
+}
+
+bool GameControl::CheckMatchBlock() {
+    if (_state != S::Bursting) return false;
+    auto* b = board();
+    if (!b->_hashBlockToBurstTwice.Empty()) {
+        bool any = false;
+        for (auto& blk : b->_hashBlockToBurstTwice.Snapshot()) {
+            if (blk && blk->tile()) {
+                blk->SetState(BlockState::None);
+                if (blk->burstControl()) blk->burstControl()->burstReserve = false;
+                blk->tile()->Burst(nullptr, false, false);
+                any = true;
+            }
+            b->_hashBlockToBurstTwice.Remove(blk);
+        }
+        if (any) return true;
+        engine::Log::Error("hashBlockToBurstTwice.Count > 0 && result == false!!");
+    }
+    if (b->CheckBreakable(false)) {
+        MergeMatchBlocks();
+        b->BurstMatchedTileList();
+        return true;
+    }
+    if (!b->_hashPinwheelCompleted.Empty()) {
+        b->_hashPinwheelCompleted.Clear();  // TODO(puzzle): pinwheel levels and the wheel burst
+        return true;
+    }
+    return false;
+}
+
+bool GameControl::CheckTransitBurst() {
+    if (_state == S::Bursting) return false;
+    auto* b = board();
+    const bool found = b->CheckBreakable(false);
+    if (!b->_hashBlockToBurstTwice.Empty() || !b->_hashPinwheelCompleted.Empty() || found) {
+        TransitionTo(S::Bursting);
+        return true;
+    }
+    return false;
+}
+
+void GameControl::FallStep() {
+    auto* b = board();
+    if (b->FallBlocks() > 0 || GameUIControl::effCount() > 0 || b->hasEffect()) return;
+    // TODO(puzzle): the RemoveNumber goal enables its next number here, one a frame.
+    Dispatch(Sig::END_FALL_SIG);
+}
+
+void GameControl::ClearCheck() {
+    auto* b = board();
+    if (missionControl.IsMissionClear()) {
+        engine::Log::Info("Mission Clear!!!!");
+        TransitionTo(S::Waiting_Result);
+        if (missionControl.IsMissionClearEff()) {
+            engine::Log::Info("MISSION_CLEAR_SIG");
+            SetEventMissionClear();
+        } else {
+            engine::Log::Info("MISSION_CLEAR_EFF_SIG");
+            b->UpdateBrokenMaterialCount();
+            SetEventMissionClearEff();
+        }
+        return;
+    }
+    b->CheckEndAction([this] { AfterEndActions(); });
+}
+
+void GameControl::AfterEndActions() {
+    if (_state != S::ReadyForNextTurn) return;
+    auto* b = board();
+    if (CheckTransitBurst()) return;
+    const bool railMoved = false;  // TODO(puzzle): CheckMoveRail reports whether a rail moved
+    if (!railMoved && b->waitJewelBoxCompleteCount == 0) {
+        // TODO(puzzle): with an item selected, the used-item remaining action runs instead.
+        if (b->skipTurnProcess)
+            EndTurn();
+        else
+            b->CheckTurnEndAction();
+        return;
+    }
+    b->waitJewelBoxCompleteCount = 0;
+    if (!CheckTransitBurst()) CheckFallBlock();
+}
+
+void GameControl::TurnDecision() {
+    auto* b = board();
+    const bool bombExploded = false;  // TODO(puzzle): IsBombExplode once bombs exist
+    // TODO(puzzle): the tower mode does not fail at 0 moves before a plus-move was used.
+    if (b->turnCount() == 0 || bombExploded) {
+        b->UpdateBrokenMaterialCount();
+        TransitionTo(S::Waiting_Result);
+        Dispatch(Sig::MISSION_FAIL_SIG);
+        return;
+    }
+    if (_isSkillActivated) {
+        if (b->CheckMatchable()) {
+            b->UpdateBrokenMaterialCount();
+            TransitionTo(S::Waiting_Swap);
+        } else if (b->CheckRefreshCategory()) {
+            TransitionTo(S::Shuffle_Block);
+            Dispatch(Sig::SHUFFLE_START_SIG);
+        } else {
+            b->UpdateBrokenMaterialCount();
+            TransitionTo(S::Waiting_Result);
+            Dispatch(Sig::MISSION_FAIL_SIG);
+        }
+        return;
+    }
+    b->UpdateBrokenMaterialCount();
+    TransitionTo(S::Equip_Item);
+    Dispatch(Sig::EQUIP_ITEM_SIG);
+}
+
+void GameControl::ClearRoad() {
+    auto* b = board();
+    b->HideHint();
+    b->SetMaxCategory(7);
+    int pops = 0;
+    for (BoardTile* t : b->GetBreakableBoardTiles())
+        if (t->block() && t->block()->IsPopCategory()) ++pops;
+    if (pops == 0 && b->turnCount() == 0) {
+        RequestClearStage();
+    } else if (pops == 0) {
+        TransitionTo(S::Bursting);
+        Dispatch(Sig::BONUS_TIME_SIG);
+    } else {
+        TransitionTo(S::Bursting);
+        Dispatch(Sig::BURST_POPBLOCK_SIG);
+    }
+}
+
+void GameControl::PopupProcess_Clear() {
+    // TODO(puzzle): the clear effect and its pop-up; then the clear road goes on.
+    missionControl.SetMissionClearEff(true);
+    SetEventMissionClear();
+}
+
+void GameControl::FailRoad() {
+    board()->HideHint();
+    InputEnabled = false;
+    if (stageEditorPresent || board()->turnCount() > 0) {
+        RequestFailStage();
+        return;
+    }
+    // TODO(puzzle): the continue offer (GetStageContinueInfoReq and its popup) opens here; until
+    // it exists the player gives up, which sends the fail request.
+    StartRoutine(DelayedCall(kResultDelay, [this] { RequestFailStage(); }));
+}
+
+void GameControl::RequestFailStage() {
+    // TODO(puzzle): FailMainStageReq (the stage-end requests).
+    result = StageResult::Failed;
+    if (onStageEnd) onStageEnd(result);
+}
+
+void GameControl::RequestClearStage() {
+    // TODO(puzzle): the end-effect wait and ClearMainStageReq (the stage-end requests).
+    result = StageResult::Cleared;
+    if (onStageEnd) onStageEnd(result);
+}
+
+bool GameControl::IsBreakable(bool bSwapping) { return board()->CheckBreakable(bSwapping); }
+bool GameControl::IsMatchable() { return board()->CheckMatchable(); }
+
+void GameControl::MergeMatchBlocks() {
+    auto* b = board();
+    b->MergeBreakable();
+    // TODO(puzzle): CheckWaffle, once waffles exist.
+    b->MakeFeature();
+}
+
+bool GameControl::BlockedWall(VXDirection direction, BoardTile* first, BoardTile* second) const {
+    // A cell stores walls only on its North and West edges.
+    BoardTile* cell = nullptr;
+    VXDirection edge = VXDirection::None;
+    switch (direction) {
+        case VXDirection::South: cell = second, edge = VXDirection::North; break;
+        case VXDirection::East: cell = second, edge = VXDirection::West; break;
+        case VXDirection::North: cell = first, edge = VXDirection::North; break;
+        case VXDirection::West: cell = first, edge = VXDirection::West; break;
+        default: return false;
+    }
+    if (!cell) return true;
+    if (!cell->HasTileFeature(TileProperty::Wall)) return false;
+    return cell->HasWall(edge);
+}
+
+}  // namespace game::puzzle

@@ -1,0 +1,309 @@
+#pragma once
+// The board controller of the puzzle scene: one scene component that owns the grid of
+// cells, the stage's generation parameters, the working sets of the current turn step,
+// the turn counters and the shared effect bookkeeping. The turn controller, the cells
+// and blocks, the gimmicks and the goals read and write this state directly, through
+// GameUIControl::instance.
+//
+// Sources by topic: board_state (accessors), board_build (construction), board_stage_data
+// (stage sections), board_arrange (first arrangement), board_hints, board_match,
+// board_shuffle, board_specials, board_fall (queries, falls and burst order),
+// board_turn_end (the turn-end pass).
+//
+// Every set here is insertion-ordered: burst order, and so the seeded draws, must not
+// depend on addresses.
+
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/callback.h"
+#include "engine/core/component.h"
+#include "engine/core/node.h"
+#include "game/puzzle/board_types.h"
+#include "game/puzzle/match_list.h"
+#include "game/puzzle/ordered.h"
+
+namespace game::puzzle {
+
+class Block;
+class BoardTile;
+
+struct WormholePair {
+    engine::Ref<BoardTile> _enterance;
+    engine::Ref<BoardTile> _exit;
+};
+
+class GameUIControl : public engine::Component {
+public:
+    using Json = nlohmann::ordered_json;
+    using TileRef = engine::Ref<BoardTile>;
+    using BlockRef = engine::Ref<Block>;
+
+    static inline GameUIControl* instance = nullptr;
+
+    static constexpr int MIN_MATCH = 3, FEATURE_STRIPE = 4, FEATURE_SPECIAL = 5, FEATURE_RIBBON = 5;
+    static constexpr float kCellSize = 67;
+
+    // ---- engine hooks --------------------------------------------------------------------
+    void Awake() override;
+    void OnDestroy() override;
+
+    // ---- grid -----------------------------------------------------------------------------
+    int BOARD_WIDTH = 9;
+    int BOARD_HEIGHT = 11;
+    engine::Node* anchor() const { return _anchor; }
+    // The cell at (x, y); none outside the grid.
+    BoardTile* GetBoardTile(int x, int y) const;
+    // The neighbour of (x, y) in a direction; any direction outside 0-3 names the cell itself.
+    BoardTile* GetBoardTile(int x, int y, VXDirection direction) const;
+    static void GetCoordinate(int& x, int& y, VXDirection direction);
+    static VXDirection GetOppositeDirection(VXDirection d) {
+        return static_cast<int>(d) > 3 ? VXDirection::None : Reverse(d);
+    }
+
+    // ---- construction (board_build) --------------------------------------------------------
+    void Initialize();
+    void CreateBoard();
+    void InitBoard();
+    void InitAnchorPosition();
+    void DeleteBoard();
+    void ChangeWidthOfBoard(bool isLeft, bool doInsert);
+    void SetClipInfo();
+    void UpdateReverseDirection();
+    int GetMinVersion() const;
+    void StopCoroutine();
+    void StopGame();
+    void UpdateBoundary();
+    void UpdateBoundary(BoardTile* tile, bool updateAdjacentTiles);
+    // The safe area's bottom inset in pixels (the platform's; 0 on a desktop).
+    float safeAreaY = 0;
+
+    // ---- stage sections (board_stage_data) --------------------------------------------------
+    Json GetMapData() const;
+    void SetMapData(const Json& mapData);
+    Json GetBlockCreatorData() const { return GetRatioData(dicCreatorInfo); }
+    void SetBlockCreatorData(const Json& data);
+    Json GetGiftBoxData() const { return GetRatioData(dicGiftBoxInfo); }
+    void SetGiftBoxData(const Json* data);
+    Json GetRandomBoxBlockData() const { return GetRatioData(dicRandomBoxInfo); }
+    void SetRandomBoxBlockData(const Json& data);
+
+    // ---- first arrangement (board_arrange) ---------------------------------------------------
+    void ArrangeBlock();
+    void SetFirstMatchable(std::vector<BoardTile*>& lstTile);
+    void SetArrangeRandom(std::vector<BoardTile*>& lstArrage);
+
+    // ---- hints (board_hints) ---------------------------------------------------------------
+    void ShowHint();
+    bool FindHint();
+    void HideHint();
+    std::vector<Block*> GetBlockList(const std::vector<BoardTile*>& lstTile) const;
+    // The popup and tutorial tests of ShowHint.
+    std::function<bool()> isPopupOpen;
+
+    // ---- matches and colours (board_match) --------------------------------------------------
+    bool CheckBreakable(bool bSwapping);
+    void CheckBreakableBlockList();
+    void FindBreakableBlocks(BoardTile* target, VXDirection direction);
+    void SaveBreakeableList(const std::vector<Block*>& match);
+    void MergeBreakable();
+    std::vector<MatchList>& GetBreakableList() { return _lstBreakable; }
+    OrderedSet<TileRef>& GetBurstTileList() { return _hashBurst; }
+    bool CheckMatchable();
+    std::vector<BoardTile*> FindMatchableBlocks(BoardTile* target, BoardTile* targetPos, VXDirection direcFirst,
+                                                VXDirection direcSecond);
+    bool CheckHasWall(BoardTile* first, BoardTile* second) const;
+    std::vector<Category> GetUsableCategory(bool isPrison, Category ignoreCategory) const;
+    std::vector<Category> GetUsableCategory(BoardTile* target, Category ignoreCategory) const;
+    std::vector<Category> GetUnBreakableCategory(BoardTile* target, Category ignoreCategory) const;
+    std::optional<OrderedMap<Category, int>> GetChanceCategory(const std::vector<Category>* lstCategory) const;
+    std::optional<OrderedMap<Category, int>> GetChanceCategory(BoardTile* tile, Category ignoreCategory) const;
+    Category CaculateChanceCategory(const std::optional<OrderedMap<Category, int>>& dicCategory) const;
+    Category GetRandomCategory(BoardTile* tile, Category ignoreCategory, bool unbreakable) const;
+    Category GetNextNumberCategory(BoardTile* target) const;
+    bool HasMatch(BoardTile* target, Category caterogy, VXDirection startDir, VXDirection endDir,
+                  const std::vector<BoardTile*>* lstMatch) const;
+
+    // ---- shuffle (board_shuffle) ------------------------------------------------------------
+    bool CheckRefreshCategory() const;
+    void RefreshBlock(bool useItem);
+    using ArrangeMap = OrderedMap<TileRef, bool>;
+    using BlockPool = OrderedMap<Category, std::vector<BlockRef>>;
+    ArrangeMap SetShuffleMatchable(ArrangeMap lstArrange, BlockPool& dicBlocks);
+    std::vector<BoardTile*> FindFirstMatchList(BoardTile* target, VXDirection direction, bool bRefresh);
+    void SetArrangeRefresh(std::vector<BoardTile*> lstArrage, BlockPool& dicBlocks);
+    // Seconds the shuffled blocks take to slide into their cells.
+    static constexpr float kShuffleSlide = 0.8f;
+
+    // ---- specials (board_specials) ------------------------------------------------------------
+    void MakeFeature();
+    Block* GetMakeFeatureTarget(MatchList& match);
+    void CheckMakeFeatureTarget(Block* block);
+    void ShowPopBlockEff(Block* target);
+
+    // ---- queries, falls and burst order (board_fall) ----------------------------------------
+    OrderedSet<TileRef> GetBoardTileLine(BoardTile* baseTile, VXDirection direction, TileState tileState,
+                                         TileProperty tileProperty) const;
+    OrderedSet<TileRef> GetBoardTileLineByDirection(BoardTile* baseTile, VXDirection direction) const;
+    std::vector<BoardTile*> GetBreakableBoardTiles() const;
+    std::vector<BoardTile*> GetSameCategoryBlocks(Category category) const;
+    void CheckFallBlock();
+    int FallBlocks();
+    static int CompareBurstPriority(BoardTile* a, BoardTile* b);
+    void BurstAllTiles(BoardTile* center, bool isMaterial, std::vector<BoardTile*> tiles);
+    int GetPriority(BoardTile* tile) const;
+    void AddMove(BoardTile* tile);
+    bool ContainMove(BoardTile* tile) const;
+    void RemoveAllMove();
+    // The matched cells of the step burst (the swap's normal match and every cascade).
+    void BurstMatchedTileList();
+
+    // ---- board-wide bursts (board_bursts) ---------------------------------------------------------
+    // A Special bursts every block of one colour (started by name, so StopGame stops it).
+    void BurstSpecialBlocks(BoardTile* special, Block* target);
+    // Every breakable cell bursts (Special with Special, a happiness five, items, combos).
+    void BurstAllBlocks(BoardTile* lhs, BoardTile* rhs, bool isMaterial);
+    void StartBurstAllBlocks(BoardTile* lhs, bool isMaterial);
+    void BurstWheel();
+    void BurstJewel();
+    // The ribbon-with-ribbon area burst.
+    void SetBurstCombiRR(Block* block, Block* partner, bool isSwap);
+    // The cell whole-board bursts start from: (4, 5), kept inside small grids.
+    BoardTile* GetBurstCenter() const;
+
+    // ---- turn-end pass (board_turn_end) --------------------------------------------------------
+    void CheckEndAction(std::function<void()> next);
+    void CheckTurnEndAction();
+    void ProcessTurn();
+    void UpdateBrokenMaterialCount();
+    std::string GetBrokenMaterialCount() const;
+    void InitArrayBreakBlockCount();
+    void InitSoundFlag() { _characterSound.fill(false); }
+    int progressStage = 1;  // the player's progress stage (five-move warning from stage 6)
+
+    // ---- effects --------------------------------------------------------------------------
+    void AddEffect(engine::Object* object);
+    void RemoveEffect(engine::Object* object);
+    void RemoveAllEffects() { _lstEffect.clear(); }
+    bool hasEffect();
+    bool CheckCantBurst(Block* block) const;
+    bool AddBurstTile(BoardTile* t);
+    bool AddBurstAdjacentTileFeature(BoardTile* t);
+    bool AddBurstIgnoreTileFeature(BoardTile* t);
+
+    // ---- parameters with setter rules ----------------------------------------------------------
+    int turnCount() const { return _turnCount; }
+    void SetTurnCount(int v);
+    int maxCategory() const { return _maxCategory; }
+    void SetMaxCategory(int v) { _maxCategory = std::clamp(v, 1, 7); }
+    void SetStripeNSRatio(int v) { stripeNSRatio = std::clamp(v, 0, 10000); }
+    void SetStripeEWRatio(int v) { stripeEWRatio = std::clamp(v, 0, 10000); }
+    void SetRibbonRatio(int v) { ribbonRatio = std::clamp(v, 0, 10000); }
+    void SetSpecialRatio(int v) { specialRatio = std::clamp(v, 0, 10000); }
+    void SetBombBlockRatio(int v) { bombBlockRatio = std::clamp(v, 0, 10000); }
+    void SetDiceMin(int v) { diceMin = std::clamp(v, 1, 6); }
+    void SetDiceMax(int v) { diceMax = std::clamp(v, 1, 6); }
+    int maxMoleCount() const { return _maxMoleCount; }
+    void SetMaxMoleCount(int v) { _maxMoleCount = std::max(v, _minMoleCount); }
+    int minMoleCount() const { return _minMoleCount; }
+    // Below 1 becomes 1, else above the maximum becomes the maximum (1 may exceed it).
+    void SetMinMoleCount(int v) { _minMoleCount = v < 1 ? 1 : (v > _maxMoleCount ? _maxMoleCount : v); }
+    int totalMoleTurn() const { return showMoleTurn + hideMoleTurn < 2 ? 1 : showMoleTurn + hideMoleTurn; }
+    MissionType missionType() const { return _missionType; }
+    void SetMissionType(MissionType t) { _missionType = t; }  // TODO(puzzle): hand it to the goal controller
+    int heartMissCount() const { return _heartMissCount; }
+    void SetHeartMissCount(int v);
+    static int burstCount() { return s_burstCount; }
+    static void SetBurstCount(int v) { s_burstCount = std::clamp(v, 0, 10000); }
+    static int effCount() { return s_effCount; }
+    static void SetEffCount(int v) { s_effCount = std::max(v, 0); }
+
+    int turnInitCount = 0, turnUsedCount = 0, remainTurnCount = 0, usedPlusMoveCount = 0, curPlayLevel = 0;
+    int comboCount = 0;
+    bool isMirrorImpacked = false;
+    int stripeNSRatio = 0, stripeEWRatio = 0, ribbonRatio = 0, specialRatio = 0;
+    int sunRatio = 0, smallSunRatio = 0, hiddenBlockRatio = 0;
+    int footBlockCount = 0, hasFootRatio = 0, diceBlockCount = 0, diceRatio = 0;
+    int diceMin = 6, diceMax = 6;
+    int randomBoxBlockRatio = 0, randomBoxBlockGrade = 1, bombBlockRatio = 0, bombBlockTimer = 10;
+    BombType bombType = BombType::None;
+    StarType starType = StarType::None;
+    int starBlockRatio = 0, fakeBlockRatio = 0, bubbleRatio = 0;
+    bool twoTurnRoller = false, threeTurnRoller = false;
+    int showMoleTurn = 0, hideMoleTurn = 0, curMoleTurn = 0;
+    int lotteryMatchingCount = 0, lotteryUnmatchingCount = 0;
+    int fishCount = 1;
+    bool fishSkipWaiting = false;
+    int fishMissMin = 1, fishMissMax = 1;
+    int conLevel1 = 3, conLevel2 = 30, conLevel3 = 60;
+    bool cleanDust = false, bombExplode = false;
+    bool skipTurnProcess = false, skipRailProcess = false, skipSwitchProcess = false;
+    int popcornCount = 0, waitJewelBoxCount = 0, waitJewelBoxCompleteCount = 0;
+    int lastBrokenCount = 0;
+    bool _hasChainCreator = false;
+
+    // ---- gimmick tables and hooks ------------------------------------------------------------
+    OrderedMap<std::string, int> dicCreatorInfo, dicGiftBoxInfo, dicRandomBoxInfo;
+    OrderedMap<int, WormholePair> dicWormhole;
+    engine::CallbackList<> _chainCreatorCheck, _coolerCountCheck, _giftBoxCompleteCheck, _jewelBoxCheck;
+    engine::CallbackList<Category> _paperCountCheck, _giftBoxCountCheck;
+
+    // ---- working sets of the turn step ----------------------------------------------------------
+    std::vector<MatchList> _lstBreakable;
+    OrderedSet<TileRef> _hashBurst;
+    std::vector<BlockRef> _lstRearrange;
+    std::list<TileRef> _lstRemainPopBlocks;
+    std::vector<TileRef> _lstMove;
+    std::vector<BlockRef> _lstBurstMaterial;
+    std::map<int, std::vector<TileRef>> _dicMove;  // keyed by fall priority, walked in key order
+    OrderedSet<BlockRef> _hashBlockJustMade;
+    OrderedSet<TileRef> _hashTileToBurst, _hashAdjacentTileFeature, _hashAdjacentDust, _hashIgoreTileFeature;
+    OrderedSet<BlockRef> _hashBlockToBurstTwice;
+    OrderedSet<TileRef> _hashPinwheelCompleted, _hashJewelBoxCompleted, _hashEquipHeartTile, _hashIgnoreHeartTile;
+    std::vector<std::vector<BlockRef>> _lstHint;
+
+    // ---- broken-block bookkeeping ----------------------------------------------------------------
+    static inline std::array<int, 10> _arrBreakBlockCount{};
+    std::vector<std::string> _lstBrokenMaterial;
+    static inline std::array<bool, 8> _characterSound{};
+
+    // The turn controller's wall rule (it owns the walls' reading); open when unset.
+    std::function<bool(VXDirection, BoardTile*, BoardTile*)> blockedWall;
+
+private:
+    static Json GetRatioData(const OrderedMap<std::string, int>& table);
+    static void ReadRatioList(const Json& section, OrderedMap<std::string, int>& table, const char* what);
+    BoardTile* MakeCell(int x, int y);
+    void ResetWorkingSets();
+
+    // Routines.
+    engine::Routine _blockShuffling(ArrangeMap lstArrange, BlockPool dicBlocks, std::vector<BlockRef> lstChange,
+                                    std::vector<BlockRef> lstRandomBox, std::vector<BlockRef> lstBombBlock,
+                                    bool useItem);
+    engine::Routine _checkEndAction(std::function<void()> next);
+    engine::Routine _checkTurnEndAction();
+    engine::Routine _absorbBlock(BlockRef block, engine::Vec3 target);
+    engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);
+    engine::Routine _burstAllBlocks(TileRef lhs, bool isMaterial);
+    engine::Routine _burstWheel(bool jewel);
+    engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
+
+    engine::Node* _anchor = nullptr;
+    std::vector<std::vector<TileRef>> _tiles;  // [x][y]
+    std::vector<engine::Ref<engine::Object>> _lstEffect;
+
+    int _turnCount = 0;
+    int _maxCategory = 7;
+    int _maxMoleCount = 0, _minMoleCount = 1;
+    int _heartMissCount = 0;
+    MissionType _missionType = MissionType::None;
+    static inline int s_burstCount = 0;
+    static inline int s_effCount = 0;
+};
+
+}  // namespace game::puzzle

@@ -1,0 +1,128 @@
+// Latched pointer and keys, and sound timing with no device.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/platform/audio.h"
+#include "engine/platform/input.h"
+
+using namespace engine;
+
+namespace {
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Input::Install();
+        Input::Reset();
+        Audio::Install();
+        Scenes::Register("Test", [](Scene&) {});
+        scene = &Scenes::LoadNow("Test");
+    }
+    void TearDown() override {
+        Engine::Shutdown();
+        Input::Reset();
+        EXPECT_EQ(Log::ExceptionCount(), 0);
+    }
+    void Frame(float dt = 1.0f / 60) { Engine::Tick(dt); }
+    Scene* scene = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PlatformTest, ClickShorterThanAFrameIsSeenDownThenUp) {
+    Input::InjectPointerButton(0, true, {10, 20});
+    Input::InjectPointerButton(0, false, {12, 20});
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::MousePosition(), Vec2(10, 20));
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::MousePosition(), Vec2(12, 20));
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+
+    // A held drag: down once, held while moving, the delta in pixels.
+    Input::InjectPointerButton(0, true, {0, 0});
+    Frame();
+    Input::InjectPointerMove({5, 7});
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::MouseDelta(), Vec2(5, 7));
+}
+
+TEST_F(PlatformTest, KeysWheelTextAndTheWidgetHook) {
+    Input::InjectKey(Key::Escape, true);
+    Input::InjectKey(Key::Escape, false);
+    Input::InjectKey(Key::Shift, true);
+    Input::InjectWheel(1.5f);
+    Input::InjectText("가나");
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+    EXPECT_TRUE(Input::GetKey(Key::Shift));
+    EXPECT_EQ(Input::WheelDelta(), 1.5f);
+    EXPECT_EQ(Input::TextTyped(), "가나");
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
+    EXPECT_TRUE(Input::GetKey(Key::Shift));
+    EXPECT_EQ(Input::WheelDelta(), 0.0f);
+    EXPECT_EQ(Input::TextTyped(), "");
+    EXPECT_EQ(KeyOf('A'), KeyOf('a'));
+
+    EXPECT_FALSE(Input::IsPointerOverWidget());  // nobody answers yet
+    Input::SetWidgetHitQuery([](Vec2 p) { return p.y > 100; });
+    Input::InjectPointerMove({0, 150});
+    Frame();
+    EXPECT_TRUE(Input::IsPointerOverWidget());
+    EXPECT_FALSE(Input::IsOverWidget({0, 50}));
+    Input::SetWidgetHitQuery(nullptr);
+}
+
+TEST_F(PlatformTest, SoundKeepsItsTimingWithNoDevice) {
+    Audio::Open();                              // the dummy driver or none: timing is the same
+    std::vector<int16_t> samples(22050, 1000);  // half a second of stereo at 22050 Hz
+    auto clip = AudioClip::FromSamples(samples, 22050, 2, "beep");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->Length(), 0.5f, 1e-4f);
+    EXPECT_EQ(AudioClip::FromMemory({}, "none"), nullptr);
+    EXPECT_EQ(AudioClip::Load("no/such.wav"), nullptr);
+
+    auto* source = scene->CreateRoot("Sound")->AddComponent<AudioSource>();
+    source->SetVolume(3);
+    EXPECT_EQ(source->Volume(), 1.0f);
+    source->SetVolume(-1);
+    EXPECT_EQ(source->Volume(), 0.0f);
+    source->SetClip(clip);
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    for (int i = 0; i < 20; ++i) Frame(0.02f);  // 0.4 s
+    EXPECT_TRUE(source->IsPlaying());
+    source->Pause();
+    for (int i = 0; i < 20; ++i) Frame(0.02f);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_NEAR(source->Time(), 0.4f, 0.03f);
+    source->UnPause();
+    for (int i = 0; i < 10; ++i) Frame(0.02f);
+    EXPECT_FALSE(source->IsPlaying());  // ended at 0.5 s
+
+    // Looping goes on and wraps; application pause stops the clock.
+    source->SetLoop(true);
+    source->Play();
+    for (int i = 0; i < 40; ++i) Frame(0.02f);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_NEAR(source->Time(), 0.3f, 0.03f);
+    Audio::PauseAll(true);
+    Frame(0.1f);
+    EXPECT_NEAR(source->Time(), 0.3f, 0.03f);
+    Audio::PauseAll(false);
+    Audio::Close();
+}

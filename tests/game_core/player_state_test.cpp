@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include "common/Struct.pb.h"
+#include "content/Character.pb.h"
+#include "content/Event.pb.h"
+#include "content/Item.pb.h"
+#include "content/Mission.pb.h"
+#include "core_fixture.h"
+#include "engine/values/ordered_map.h"
+#include "game/core/user_data_manager.h"
+
+using namespace Velmor;
+
+class PlayerStateTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        user = Root("Common")->AddComponent<UserDataManager>();
+    }
+    static Struct::Character Char(int64_t uuid, int kind, int type, int lv = 1) {
+        Struct::Character c;
+        c.set_itemuuid(uuid);
+        c.set_itemuid(kind);
+        c.set_type(static_cast<Enum::CharacterType>(type));
+        c.set_grade(Enum::C);
+        c.set_lv(lv);
+        return c;
+    }
+    void AddEpisode(int id, int town, int episode, int pre, std::vector<int> quests) {
+        auto row = std::make_shared<EpisodeQuestRow>();
+        row->id = id;
+        row->friend_id = town;
+        row->episode = episode;
+        row->prequest_id = pre;
+        quests.resize(4, 0);
+        row->quest_id_1 = quests[0];
+        row->quest_id_2 = quests[1];
+        row->quest_id_3 = quests[2];
+        row->quest_id_4 = quests[3];
+        master->episodeQuests.loaded = true;
+        master->episodeQuests.rows.push_back(row);
+    }
+
+    UserDataManager* user = nullptr;
+};
+
+TEST_F(PlayerStateTest, InventoryPushesMoveCountsAndDisplaysTogetherUntilDisplayIsFrozen) {
+    int refreshes = 0;
+    CoreHooks::Get().refreshMainStatus = [&] { ++refreshes; };
+    Item::BellInventorySyncPush bells;
+    bells.set_bellqty(120);
+    user->SetBellCount(bells.bellqty());
+    EXPECT_EQ(user->GetBellDisplayCount(), 120);
+
+    user->SetGNBDisplayUpdate(false);
+    EXPECT_EQ(refreshes, 0);
+    user->SetBellCount(300);
+    user->SetGemInfo(50, 20, 30);
+    EXPECT_EQ(user->GetBellCount(), 300);
+    EXPECT_EQ(user->GetBellDisplayCount(), 120);
+    EXPECT_EQ(user->GetGemDisplayCount(), 0);
+    user->SetMiniKobTicketCount(7);  // never a display count
+
+    user->SetGNBDisplayUpdate(true);
+    EXPECT_EQ(user->GetBellDisplayCount(), 300);
+    EXPECT_EQ(user->GetGemDisplayCount(), 50);
+    EXPECT_EQ(refreshes, 1);
+
+    user->AddMoney(E_PRICE_TYPE_DECO_MARBLE, 10);  // only the confirmed counter
+    EXPECT_EQ(user->GetDecoBellCount(), 0);
+    EXPECT_EQ(user->m_nRealDecoMarbleCount, 10);
+    EXPECT_EQ(user->GetMoney(Enum::HP_TIME_PASS_ITEM), 0);
+    EXPECT_EQ(user->GetMoney(E_PRICE_TYPE_EXP), 0);
+}
+
+TEST_F(PlayerStateTest, HeartsAreClampedAndFullChargeCountsTheRest) {
+    user->SetHeartInfo(7, false, 0, false);
+    EXPECT_EQ(user->GetHeartCount(), 5);
+    EXPECT_EQ(user->GetHeartFullChargeTime().count(), 0);
+    user->SetHeartInfo(-1, false, 10 * 60 * 1000, false);
+    EXPECT_EQ(user->GetHeartCount(), 0);
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::minutes>(user->GetHeartFullChargeTime()).count(), 130);
+    user->SetHeartInfo(4, false, 60 * 1000, false);
+    EXPECT_EQ(user->GetHeartFullChargeTime(), std::chrono::minutes(1));
+}
+
+TEST_F(PlayerStateTest, BoosterTimePassesReplaceEarlierOnesAndRejectShortLists) {
+    user->SetStageBuffTimePassItemInfo({Enum::MOVE_3, Enum::RAINBOW}, {600000, 1000});
+    EXPECT_TRUE(user->GetUsingStageBuffTimePass(Enum::MOVE_3));
+    user->SetStageBuffTimePassItemInfo({Enum::RAINBOW}, {600000});
+    EXPECT_FALSE(user->GetUsingStageBuffTimePass(Enum::MOVE_3));
+    EXPECT_TRUE(user->GetUsingStageBuffTimePass(Enum::RAINBOW));
+
+    EXPECT_THROW(user->SetStageBuffTimePassItemInfo({Enum::MOVE_3, Enum::MIRROR}, {1000}), std::out_of_range);
+    EXPECT_TRUE(user->GetUsingStageBuffTimePass(Enum::MOVE_3));  // stored before the fault stays
+    EXPECT_THROW(user->SetStageBuffTimePassItemInfo({Enum::MOVE_3, Enum::MOVE_3}, {1000, 1000}), std::invalid_argument);
+    EXPECT_EQ(user->GetStageGameItemCount(Enum::HAMMER), 0);
+    EXPECT_FALSE(user->IsExistItemCount(Enum::HAMMER));
+}
+
+TEST_F(PlayerStateTest, CharacterPushesKeepOwnedCopiesSlotsAndFlags) {
+    Character::CharacterInventorySyncPush sync;
+    auto a = Char(11, 1001, 1);
+    a.set_isequippednormalslot(true);
+    a.set_isequippedactiveslot(true);
+    *sync.add_characters() = a;
+    *sync.add_characters() = Char(12, 2001, 2);
+    user->UpdateCardDeck(sync);
+    EXPECT_EQ(user->GetMyCharacterCount(), 2);
+    EXPECT_EQ(user->GetEquippedPuzzleCharacterUUID(), 11);
+    EXPECT_EQ(user->GetEquippedFriendsUUID(E_FRIENDS_INDEX_1), 11);
+    CharacterRef held = user->GetCharacterCostumeInfoByUUID(11);
+
+    Character::CharacterIncreasePush more;
+    *more.add_characters() = Char(12, 9999, 2);  // owned already: untouched
+    *more.add_characters() = Char(13, 3001, 3);
+    user->IncreaseCharacter(more);
+    EXPECT_FALSE(user->GetCharacterCostumeInfoByUUID(12)->isNew);
+    EXPECT_TRUE(user->GetCharacterCostumeInfoByUUID(13)->isNew);
+
+    Character::CharacterChangePush change;
+    auto lost = Char(11, 1002, 1, 5);  // no longer the puzzle character, new kind
+    *change.add_characters() = lost;
+    user->UpdateChangeCharacter(change);
+    EXPECT_EQ(user->GetEquippedPuzzleCharacterUUID(), -1);
+    EXPECT_EQ(held->charLevel, 5);  // the record screens hold is changed in place
+    EXPECT_EQ(held->costumeID, 1002);
+
+    Character::CharacterDecreasePush drop;
+    drop.add_charitemuuids(11);
+    user->DecreaseCharacter(drop);
+    EXPECT_EQ(user->GetEquippedFriendsUUID(E_FRIENDS_INDEX_1), 11);       // the slot keeps the id ...
+    EXPECT_EQ(user->GetEquippedCostumeInfo(E_FRIENDS_INDEX_1), nullptr);  // ... which reads as none
+
+    std::vector<int64_t> order;
+    for (auto& info : user->GetFriendsCostumeInfoList(false)) order.push_back(info->charUUID);
+    EXPECT_EQ(order, (std::vector<int64_t>{12, 13}));
+}
+
+TEST_F(PlayerStateTest, SkillValuesSetReadyInstantsAndProductionNotices) {
+    auto row = std::make_shared<CharacterRow>();
+    row->id = 3001;
+    row->keyname = "char_wenna";
+    master->characters.loaded = true;
+    master->characters.rows.push_back(row);
+    std::vector<int> cancelled;
+    int scheduled = 0;
+    CoreHooks::Get().cancelNotification = [&](int id) { cancelled.push_back(id); };
+    CoreHooks::Get().addSkillNotification = [&](int, const std::string&, const std::string&, double) { ++scheduled; };
+
+    auto c = Char(30, 3001, 3);
+    c.set_isequippednormalslot(true);
+    c.mutable_mainskill()->set_type(Enum::PRODUCTION_SKILL);
+    c.mutable_mainskill()->set_id(Enum::GEM_PRODUCTION);
+    Character::CharacterInventorySyncPush sync;
+    *sync.add_characters() = c;
+    user->UpdateCardDeck(sync);
+
+    Character::CharacterSkillValueSyncPush values;
+    for (double v : {0.0, 0.0, 0.5}) values.add_equippedskillvalues(v);
+    user->UpdateEquippedCharacterSkillValue(values);
+    EXPECT_EQ(cancelled, (std::vector<int>{10003}));
+    values.set_equippedskillvalues(2, 60000);
+    user->UpdateEquippedCharacterSkillValue(values);
+    EXPECT_EQ(scheduled, 1);
+    EXPECT_EQ(user->GetEquipInfo(E_FRIENDS_INDEX_3)->rewardReceivedTime, DeviceUtcNow() + std::chrono::minutes(1));
+}
+
+TEST_F(PlayerStateTest, EventIconsRejectARepeatedTypeKeepingEarlierOnes) {
+    Event::EventIconSyncPush push;
+    auto* first = push.add_eventicons();
+    first->set_eventtype(Enum::ITEM_STAMP);
+    first->set_endepochmills(EpochMillis(DeviceUtcNow()) + 3600000);
+    *push.add_eventicons() = *first;
+    EXPECT_THROW(user->SetEventIcons(push), engine::DuplicateKeyError);
+    EXPECT_TRUE(user->HasEventIcon(Enum::ITEM_STAMP));
+
+    int buttons = 0;
+    CoreHooks::Get().mainMenuUpdateEventButtons = [&] { ++buttons; };
+    PushCache::Set(Event::ItemStampEvent_NotiPush());
+    Event::EventIconRefreshPush hide;
+    *hide.mutable_eventicon() = *first;
+    hide.set_isvisible(false);
+    user->UpdateEventIcons(hide);
+    EXPECT_FALSE(user->HasEventIcon(Enum::ITEM_STAMP));
+    EXPECT_EQ(PushCache::Get<Event::ItemStampEvent_NotiPush>(), nullptr);
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(PlayerStateTest, QuestSyncCompletesEarlierTownsAndGroupsItsQuests) {
+    int selected = 0;
+    CoreHooks::Get().setSelectedTown = [&](int t) { selected = t; };
+    CoreHooks::Get().selectedTown = [&] { return selected; };
+    AddEpisode(100, 1, 1, 1000, {1001, 1002});
+    AddEpisode(200, 2, 1, 2000, {2001});
+    AddEpisode(300, 3, 1, 3000, {3001, 3002});
+    AddEpisode(301, 3, 2, 3100, {3101});
+
+    Mission::QuestSyncPush push;
+    push.set_worldtype(Enum::WORLD_1);
+    push.set_towntype(Enum::TOWN_3);
+    for (auto [group, quest] : {std::pair{300, 3000}, {300, 3001}, {300, 3002}, {301, 3100}}) {
+        auto* q = push.add_completedquests();
+        q->set_qstid(group);
+        q->set_qstsubid(quest);
+    }
+    user->OnQuestSync(push);
+    EXPECT_EQ(user->GetQuestState(1002, E_QUEST_LIST_TYPE_ADDED), E_QUEST_LIST_TYPE_COMPLETEQUEST);
+    EXPECT_EQ(user->GetEPQuestState(200, E_QUEST_LIST_TYPE_ADDED), E_QUEST_LIST_TYPE_COMPLETEQUEST);
+    EXPECT_TRUE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN2));
+    EXPECT_TRUE(user->GetClearedHouse(E_FRIENDS_TOWN_TYPE_TOWN1));
+    EXPECT_EQ(user->GetEPQuestState(300, E_QUEST_LIST_TYPE_ADDED), E_QUEST_LIST_TYPE_COMPLETEQUEST);
+    EXPECT_EQ(user->GetEPQuestState(301, E_QUEST_LIST_TYPE_ADDED), E_QUEST_LIST_TYPE_STARTQUEST);
+    EXPECT_TRUE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN3));
+    EXPECT_FALSE(user->GetClearedHouse(E_FRIENDS_TOWN_TYPE_TOWN3));
+    EXPECT_EQ(UserDataManager::GetCurrentEpisode(), 2);
+    EXPECT_EQ(selected, 3);
+
+    // A completion in another town replaces the cached list.
+    Mission::QuestComplatePush done;
+    done.set_worldtype(Enum::WORLD_2);
+    done.set_towntype(Enum::TOWN_1);
+    done.add_completedquests()->set_qstid(5);
+    user->OnQuestComplatePush(done);
+    EXPECT_EQ(PushCache::Get<Mission::QuestSyncPush>()->completedquests_size(), 1);
+    EXPECT_EQ(selected, 10);
+
+    // A town number 0 names no earlier towns: the sync ends instead of counting for ever.
+    Mission::QuestSyncPush nowhere;
+    user->Reset();
+    user->OnQuestSync(nowhere);
+    EXPECT_FALSE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN1));
+}
+
+TEST_F(PlayerStateTest, ResetLeavesNothingOfTheAccountButStageCleared) {
+    user->SetOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN4, true);
+    user->SetClearedHouse(E_FRIENDS_TOWN_TYPE_TOWN4);
+    user->SetGemCount(90);
+    user->SetSelectStage(7);
+    PlayerPrefsSecure::SetInt("UnReadMailCount", 3);
+    user->Reset();
+    EXPECT_FALSE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN4));
+    EXPECT_FALSE(user->GetClearedHouse(E_FRIENDS_TOWN_TYPE_TOWN4));
+    EXPECT_EQ(user->GetGemCount(), 0);
+    EXPECT_FALSE(user->IsCurStage());
+    EXPECT_FALSE(PlayerPrefsSecure::HasKey("UnReadMailCount"));
+    EXPECT_EQ(PlayerPrefsSecure::GetInt("STAGE_CLEARED"), 1);
+}
+
+TEST_F(PlayerStateTest, LanguageCodesFallBackToJapanese) {
+    struct {
+        const char* code;
+        const char* login;
+        OrvaneLanguage kit;
+    } cases[] = {{"JP", "ja", OrvaneJapanese},
+                 {"EN", "en", OrvaneEnglish},
+                 {"TW", "zh", OrvaneChineseTraditional},
+                 {"KR", "ja", OrvaneJapanese},
+                 {"", "ja", OrvaneJapanese}};
+    for (auto c : cases) {
+        user->SetLocalization(c.code);
+        EXPECT_EQ(user->GetLanguageCode(), c.login) << c.code;
+        EXPECT_EQ(user->GetOrvaneLanguage(), c.kit) << c.code;
+        EXPECT_EQ(YUUtils::CurrentFontName(), std::string(c.code) == "TW" ? "NotoSansCJKtc-Bold" : "TBRGDE_0PH_MIX");
+    }
+    EXPECT_FLOAT_EQ(UserDataManager().GetCurEXPRate(), 15.0f / 35.0f);
+}

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "core_fixture.h"
+#include "engine/core/reflect.h"
+#include "game/core/extension.h"
+#include "game/core/game_option_manager.h"
+#include "game/core/josa.h"
+#include "game/core/pools.h"
+#include "game/core/sequential_action.h"
+#include "game/core/singleton.h"
+#include "game/core/time_manager.h"
+
+class ServicesTest : public CoreTest {};
+
+TEST_F(ServicesTest, PreferenceStoreWritesTextValuesAndSetsACorruptEntryAside) {
+    EXPECT_EQ(PlayerPrefsSecure::GetInt("cleared_house", -1), -1);
+    EXPECT_FALSE(prefs->Get("GameData"));  // reading writes nothing
+    PlayerPrefsSecure::SetInt("UnReadMailCount", 3);
+    EXPECT_EQ(*prefs->Get("GameData"), R"({"UnReadMailCount":"3"})");
+    PlayerPrefsSecure::ResetForTests();  // a restart
+    EXPECT_EQ(PlayerPrefsSecure::GetInt("UnReadMailCount"), 3);
+    PlayerPrefsSecure::SetString("GroupId", "");
+    EXPECT_TRUE(PlayerPrefsSecure::HasKey("GroupId"));
+    EXPECT_EQ(PlayerPrefsSecure::GetString("GroupId", "x"), "");
+
+    PlayerPrefsSecure::DeleteAll();
+    EXPECT_FALSE(prefs->Get("GameData"));
+    EXPECT_EQ(PlayerPrefsSecure::GetInt("STAGE_CLEARED", 0), 0);
+
+    // A tampered or broken entry: defaults, the marker, and the text kept aside.
+    for (const char* bad : {"{\"a\":", "[]", "not json"}) {
+        PlayerPrefsSecure::ResetForTests();
+        prefs->Set("GameData", bad);
+        EXPECT_EQ(PlayerPrefsSecure::GetInt("UnReadMailCount", 7), 7) << bad;
+        EXPECT_TRUE(PlayerPrefsSecure::IsCorrupt()) << bad;
+        EXPECT_EQ(*prefs->Get("GameData.corrupt"), bad);
+        PlayerPrefsSecure::SetInt("STAGE_CLEARED", 1);
+        EXPECT_FALSE(PlayerPrefsSecure::IsCorrupt());
+        EXPECT_EQ(*prefs->Get("GameData"), R"({"STAGE_CLEARED":"1"})");
+    }
+}
+
+TEST_F(ServicesTest, TextLookupByLowerKeyInTheLanguageColumn) {
+    auto row = std::make_shared<TextRow>(TextRow{"btn_ok", "kr-ok", "OK", "jp-ok", "tw-ok"});
+    auto lines = std::make_shared<TextRow>(TextRow{"two_lines", "", "a\\nb \\'q\\'", "", ""});
+    master->texts.loaded = true;
+    master->texts.rows = {row, lines};
+    std::string language;
+    YUUtils::s_languageSource = [&] { return language; };
+    struct {
+        const char* language;
+        const char* text;
+    } cases[] = {{"KR", "kr-ok"}, {"EN", "OK"}, {"TW", "tw-ok"}, {"JP", "jp-ok"}, {"", "jp-ok"}, {"fr", "jp-ok"}};
+    for (auto c : cases) {
+        language = c.language;
+        EXPECT_EQ(YUUtils::GetText("BTN_Ok"), c.text) << c.language;
+    }
+    language = "EN";
+    EXPECT_EQ(YUUtils::GetText("two_lines"), "a\nb 'q'");
+    EXPECT_EQ(YUUtils::GetText("two_lines", false), "ab \\'q\\'");
+    EXPECT_EQ(YUUtils::GetText("No_Such_Key"), "Key not found (key: no_such_key)");
+    MasterSource::Install(nullptr);  // before the table loads
+    EXPECT_EQ(YUUtils::GetText("btn_ok"), "Key not found (key: btn_ok)");
+    EXPECT_EQ(YUUtils::GetTextFormat("x"), "Key not found (key: x)");
+    EXPECT_EQ(YUUtils::GetSupportedString("abcdef", 4), "abcd...");
+}
+
+TEST_F(ServicesTest, FindGameObjectPrefersDirectChildrenAndSeesInactiveOnes) {
+    engine::Node* root = Root("Root");
+    engine::Node* deep = root->AddChild("A")->AddChild("X");
+    engine::Node* direct = root->AddChild("X");
+    engine::Node* hidden = root->AddChild("B");
+    hidden->SetActive(false);
+    engine::Node* inHidden = hidden->AddChild("C")->AddChild("D");
+    EXPECT_EQ(YUUtils::FindGameObject(root, "Root"), root);
+    EXPECT_EQ(YUUtils::FindGameObject(root, "X"), direct);
+    EXPECT_EQ(YUUtils::FindGameObject(root, "A/X"), deep);
+    EXPECT_EQ(YUUtils::FindGameObject(root, "D"), inHidden);
+    EXPECT_EQ(YUUtils::FindGameObject(root, "none"), nullptr);
+    EXPECT_EQ(YUUtils::FindGameObject(nullptr, "X"), nullptr);
+}
+
+TEST_F(ServicesTest, ParticlesFollowTheSyllableBeforeThem) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"책(이)가", "책이"},
+        {"나(이)가", "나가"},
+        {"길(으)로", "길로"},
+        {"집(으)로", "집으로"},
+        {"바다(으)로", "바다로"},
+        {"(을)를 봐", "을 봐"},
+        {"[FF0000]책[-](을)를", "[FF0000]책[-]을"},
+        {"A(은)는", "A는"},
+        {"3(이)가", "3가"},
+        {"no marker", "no marker"},
+    };
+    for (auto c : cases) EXPECT_EQ(Josa::Replace(c.in), c.out) << c.in;
+    EXPECT_EQ(ColorHex::ToColor("FFFFFFFF"), engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(ColorHex::ToColor("abc"), engine::Color(0, 0, 0, 0));
+    EXPECT_NEAR(ColorHex::brownText().r, 0xa0 / 255.0f, 1e-6);
+    EXPECT_EQ(ColorHex::brownText().a, 1.0f);
+}
+
+namespace {
+struct Marker : engine::Component {
+    int value = 0;
+    static void Describe(engine::Type<Marker>& type) { type.Field("value", &Marker::value); }
+};
+MABREL_COMPONENT(Marker)
+struct Manager : MonoSingleton<Manager> {};
+struct Plain : Singleton<Plain> {};
+}  // namespace
+
+TEST_F(ServicesTest, PoolsHandOutOldestFirstAndIgnoreASecondRelease) {
+    engine::Node* pool = Root("Pool");
+    auto* fly = pool->AddComponent<Flyweight>();
+    engine::Node tmpl("Effect");
+    tmpl.AddComponent<Marker>();
+    fly->AddTemplate("Effect", "path", 0)->obj = &tmpl;
+
+    engine::Node* a = fly->Get("effect");
+    engine::Node* b = fly->Get("EFFECT");
+    a->GetComponent<Marker>()->value = 5;
+    a->SetLocalRotation(30);
+    a->SetLocalScale(2);
+    fly->Release(a);
+    fly->Release(b);
+    fly->Release(a);  // harmless
+    EXPECT_EQ(fly->ReadyCount("effect"), 2u);
+    EXPECT_FALSE(a->ActiveSelf());
+    EXPECT_EQ(a->Parent(), pool);
+    EXPECT_EQ(a->LocalScale().x, 1.0f);
+    EXPECT_EQ(a->LocalRotation(), 30.0f);  // rotation stays
+
+    engine::Node* again = fly->Get("effect", Root("Board"));
+    EXPECT_EQ(again, a);  // first in, first out
+    EXPECT_TRUE(again->ActiveSelf());
+    EXPECT_EQ(again->GetComponent<Marker>()->value, 5);  // old field values
+    engine::DestroyImmediate(b);                         // destroyed while it waited
+    engine::Node* fresh = fly->Get("effect");
+    EXPECT_NE(fresh, b);
+    EXPECT_NE(fresh, nullptr);
+
+    auto* objects = pool->AddComponent<GameObjectPool>();
+    objects->SetPoolSize("SoundEffect", &tmpl, 10);
+    objects->SetPoolSize("SoundEffect", &tmpl, 10);
+    EXPECT_EQ(objects->ReadyCount("SoundEffect"), 10u);
+    std::vector<engine::Node*> out;
+    for (int i = 0; i < 11; ++i) out.push_back(objects->GetGameObject("SoundEffect"));
+    EXPECT_EQ(std::set<engine::Node*>(out.begin(), out.end()).size(), 11u);
+    objects->ReturnObject("SoundEffect", out[3]);
+    objects->ReturnObject("SoundEffect", out[3]);
+    EXPECT_EQ(objects->ReadyCount("SoundEffect"), 1u);
+    EXPECT_EQ(objects->GetGameObject("SoundEffect"), out[3]);
+    EXPECT_EQ(objects->GetGameObject("Unknown"), nullptr);
+
+    FlyTemplateObj reservations;
+    int first = 0, second = 0;
+    Root("R1");
+    engine::Node* requester = Root("Req");
+    reservations.AddReservation(requester, [&](engine::Node*) { ++first; });
+    reservations.AddReservation(requester, [&](engine::Node*) { ++second; });
+    EXPECT_EQ(reservations.reservationCount(), 1);
+    EXPECT_TRUE(reservations.CompleteReservation(requester));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(reservations.CompleteReservation(nullptr));
+}
+
+TEST_F(ServicesTest, DestroyedSingletonReadsAsAbsentAndIsMadeAnew) {
+    EXPECT_TRUE(Manager::IsInstanceNull());
+    Manager* made = Manager::instance();
+    EXPECT_EQ(Manager::instance(), made);
+    EXPECT_EQ(made->GetNode()->Name(), "(anonymous namespace)+Manager");
+    engine::DestroyImmediate(made->GetNode());
+    EXPECT_TRUE(Manager::IsInstanceNull());
+    Frames(1);
+    Manager* placed = Root("Placed")->AddComponent<Manager>();
+    EXPECT_EQ(Manager::instance(), placed);  // found, not made
+
+    Plain* plain = &Plain::instance();
+    plain->Destroy();
+    EXPECT_TRUE(Plain::IsInstanceNull());
+    Plain::instance();
+    EXPECT_FALSE(Plain::IsInstanceNull());
+}
+
+TEST_F(ServicesTest, DelayInvokeWaitsAFrameAndTheQueueRunsByPriority) {
+    int calls = 0;
+    Extension::DelayInvoke([&] { ++calls; });
+    EXPECT_EQ(calls, 0);
+    Frames(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(Extension::DelayInvoke(engine::Routine(), [&] { ++calls; }));
+    EXPECT_FALSE(Extension::SafeInvoke(std::function<void()>()));
+
+    auto* queue = Root("Queue")->AddComponent<SequentialActionContoller>();
+    std::vector<int> order;
+    NextAction pending;
+    for (int p : {7, 2, 11})
+        queue->AddAction(p, [&, p](NextAction next) {
+            order.push_back(p);
+            pending = next;
+        });
+    queue->AddIgnorePriority(5);
+    queue->AddAction(5, [&](NextAction) { order.push_back(5); });
+    queue->CheckNextAction();
+    EXPECT_EQ(order, (std::vector<int>{2}));
+    pending();
+    pending();
+    EXPECT_EQ(order, (std::vector<int>{2, 7, 11}));
+    pending();  // the queue is found empty: refused priorities are forgotten
+    queue->AddAction(5, [&](NextAction) { order.push_back(5); });
+    queue->CheckNextAction();
+    EXPECT_EQ(order.back(), 5);
+}
+
+TEST_F(ServicesTest, OptionsClockAndTownNumbers) {
+    GameOptionManager options;
+    std::vector<int> defaults;
+    for (int i = 0; i < 7; ++i) defaults.push_back(options.GetOption(static_cast<E_GAMEOPTION>(i)));
+    EXPECT_EQ(defaults, (std::vector<int>{1, 1, 1, 1, 0, 0, 1}));
+    EXPECT_EQ(options.GetOption(E_GAMEOPTION_MAX), 0);
+    int called = 0;
+    options.SetOption(E_GAMEOPTION_BGM_SOUND, 0, [&] { called = options.GetOption(E_GAMEOPTION_BGM_SOUND) + 10; });
+    EXPECT_EQ(called, 10);
+
+    auto virtualClock = std::make_unique<engine::VirtualClock>();
+    engine::VirtualClock* device = virtualClock.get();
+    engine::Time::SetClock(std::move(virtualClock));
+    DateTime start = DeviceUtcNow();
+    Root("Clock")->AddComponent<TimeManager>();
+    device->Advance(4 * 3600 + 3.7);
+    EXPECT_EQ(TimeManager::KrNow(), start + std::chrono::hours(13) + std::chrono::seconds(3));
+
+    MSecConverter::SetMSec(((24 + 1) * 3600 + 61) * 1000.0);
+    EXPECT_EQ(MSecConverter::Days(), 1);
+    EXPECT_EQ(MSecConverter::Hours(), 1);
+    EXPECT_EQ(MSecConverter::HoursSumDays(), 25);
+
+    EXPECT_EQ(Extension::ToTownType(10), 1);
+    EXPECT_EQ(Extension::ToTownType(18), 9);
+    EXPECT_EQ(Extension::ToFriendsIndex(2, 9), 18);
+    EXPECT_EQ(Extension::ToFriendsIndex(3, 1), 0);
+    EXPECT_EQ(Extension::ToFriendsIndex(0), 1);
+    EXPECT_TRUE(Extension::ToBoolean("TRUE"));
+    EXPECT_TRUE(Extension::ToBoolean("2"));
+    EXPECT_FALSE(Extension::ToBoolean("-1"));
+    EXPECT_FALSE(Extension::ToBoolean(""));
+    for (auto d : {VXDirection::South, VXDirection::East, VXDirection::North, VXDirection::West}) {
+        EXPECT_EQ(Extension::Reverse(Extension::Reverse(d)), d);
+        EXPECT_EQ(Extension::Left(Extension::Right(d)), d);
+    }
+}

@@ -1,0 +1,195 @@
+#include "board_fixture.h"
+
+using gp::FeatureCategory;
+using gp::TurnState;
+
+TEST_F(BoardTest, TheOpeningRunsTwoFallsThenWaitsForASwap) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    using S = TurnState;
+    const std::vector<S> expected{S::Managing_Game,    S::Playing_Game, S::Start_Falling, S::Falling,
+                                  S::ReadyForNextTurn, S::Equip_Item,   S::Start_Falling, S::Falling,
+                                  S::ReadyForNextTurn, S::Waiting_Swap};
+    EXPECT_EQ(control->trail, expected);
+    EXPECT_TRUE(control->isSkillActivated());
+}
+
+TEST_F(BoardTest, FourInARowLeavesAStripe) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    Drag({2, 1}, {2, 2});
+    // The swapped block becomes the stripe, oriented by the vertical swap.
+    ASSERT_TRUE(RunUntil([&] { return control->CurrentState() == TurnState::Bursting; }));
+    EXPECT_EQ(CountStripes(), 1);
+    EXPECT_EQ(BlockAt({2, 1})->feature(), FeatureCategory::StripeNS);
+    EXPECT_EQ(board->turnCount(), 19);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+}
+
+TEST_F(BoardTest, ABadSwapReturnsAndCostsNoMove) {
+    Load({"b y p y", "p n w p", "y w b w"});
+    const auto before = Picture();
+    Swap({0, 0}, {1, 0});
+    EXPECT_EQ(Picture(), before);
+    EXPECT_EQ(board->turnCount(), 20);
+    const auto& t = control->trail;
+    EXPECT_EQ(std::count(t.begin(), t.end(), TurnState::Waiting_Match), 1);
+    EXPECT_EQ(t.back(), TurnState::Waiting_Swap);
+}
+
+TEST_F(BoardTest, ADragOntoADiagonalOrAFarCellMakesNoSwap) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    Drag({0, 0}, {1, 1});
+    Drag({0, 0}, {2, 0});
+    Frames(3);
+    EXPECT_EQ(control->CurrentState(), TurnState::Waiting_Swap);
+    EXPECT_EQ(board->turnCount(), 20);
+}
+
+// Match scans on drawn boards: the shape found and the special it earns.
+struct ShapeCase {
+    const char* name;
+    std::vector<std::string> rows;
+    int blocks;
+    FeatureCategory feature;
+};
+
+class MatchShapes : public BoardTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(MatchShapes, ScanMergesCrossingRuns) {
+    const ShapeCase& c = GetParam();
+    // Build without playing: load and scan.
+    auto stage = Stage(c.rows);
+    control->LoadStageData(&stage);
+    ASSERT_TRUE(board->CheckBreakable(false));
+    board->MergeBreakable();
+    auto& list = board->GetBreakableList();
+    ASSERT_EQ(list.size(), 1u) << c.name;
+    EXPECT_EQ(list[0].matchCount(), c.blocks) << c.name;
+    EXPECT_EQ(list[0]._feature, c.feature) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MatchShapes,
+    ::testing::Values(
+        ShapeCase{"L", {"p b w", "p b w", "p p p"}, 5, FeatureCategory::Ribbon},
+        ShapeCase{"five crossed by three", {"w w p w w", "w w p w w", "p p p p p"}, 7, FeatureCategory::Special},
+        ShapeCase{"four crossed by three", {"b p w y", "b p w y", "p p p p"}, 6, FeatureCategory::Ribbon},
+        ShapeCase{"straight four", {"b w b w", "w b w b", "p p p p"}, 4, FeatureCategory::Stripe},
+        ShapeCase{"straight three", {"b w b", "w b w", "p p p"}, 3, FeatureCategory::None}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(BoardTest, TheTopRowTakesPartInNoMatch) {
+    // The entrance row sits above the drawn rows; a run drawn in the highest row still counts.
+    auto stage = Stage({"p p p", "b w b", "w b w"});
+    control->LoadStageData(&stage);
+    EXPECT_TRUE(board->CheckBreakable(false));
+    // Make the top row itself Normal with a run: it is not scanned.
+    for (int x = 0; x < 3; ++x) {
+        stage["MapData"][x * 4 + 3] = Json{{"X", x}, {"Y", 3}, {"State", "Normal"}, {"Block", {{"Category", "Red"}}}};
+        stage["MapData"][x * 4 + 2]["Block"]["Category"] = x % 2 ? "Blue" : "White";
+    }
+    control->LoadStageData(&stage);
+    EXPECT_FALSE(board->CheckBreakable(false));
+}
+
+TEST_F(BoardTest, ADeadBoardShufflesIntoOneWithAMove) {
+    // No swap makes a run here, but three colours have three blocks or more.
+    Load({"p b n y", "n y p b", "p b n y", "n y p b"});
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    const auto& t = control->trail;
+    EXPECT_NE(std::find(t.begin(), t.end(), TurnState::Shuffle_Block), t.end());
+    EXPECT_EQ(control->CurrentState(), TurnState::Waiting_Swap);
+    EXPECT_TRUE(board->CheckMatchable());
+}
+
+TEST_F(BoardTest, ABoardNoShuffleCanHelpFailsTheStage) {
+    Load({"p b n", "y w r"});
+    EXPECT_EQ(control->result, gp::StageResult::Failed);
+}
+
+TEST_F(BoardTest, TheFirstArrangementPlantsAMoveAndNoRun) {
+    Load({". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."});
+    EXPECT_FALSE(board->CheckBreakable(false));
+    EXPECT_TRUE(board->CheckMatchable());
+}
+
+TEST_F(BoardTest, TheSameSeedAndInputsGiveTheSameBoard) {
+    auto play = [&] {
+        gp::KRandom::InitState(123);
+        engine::Random::Seed(7);
+        control->trail.clear();
+        Load({". . . . . . .", ". . . . . . .", ". . . . . . .", ". . . . . . .", ". . . . . . .", ". . . . . . ."});
+        std::vector<std::vector<std::string>> frames{Picture()};
+        for (int move = 0; move < 3 && control->result == gp::StageResult::Playing; ++move) {
+            if (!PlayHintedMove()) break;
+            frames.push_back(Picture());
+        }
+        return std::make_pair(frames, gp::KRandom::CallCount());
+    };
+    const auto first = play();
+    const auto second = play();
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
+    EXPECT_GT(first.first.size(), 1u);
+}
+
+TEST_F(BoardTest, ASavedStageLoadsAsTheSameStage) {
+    auto stage = Stage({"b y p y", "p p w p", "y w b w"}, 17, 5);
+    stage["StripeNSRatio"] = 20000;
+    stage["DiceMin"] = 0;
+    stage["MissionType"] = "CollectHappiness";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "Pink"}, {"Count", 9}}}}};
+    stage["RandomBoxBlockRatioInfo"] = {{"BlockInfo", {{{"BlockName", "Stripe"}, {"Ratio", 7}}}}, {"TotalRatio", 7}};
+    stage["BlockCreator"] = {
+        {"BlockInfo", {{{"BlockName", "Happiness"}, {"Ratio", 50}}, {{"BlockName", "Pink"}, {"Ratio", 30}}}}};
+    control->LoadStageData(&stage);
+    const Json saved = control->SaveStageData();
+    EXPECT_EQ(saved["StripeNSRatio"], 10000);
+    EXPECT_EQ(saved["DiceMin"], 1);
+    EXPECT_EQ(saved["MissionType"], "CollectBlock");
+    EXPECT_EQ(saved["RandomBoxBlockRatioInfo"]["BlockInfo"].size(), 2u);
+    EXPECT_EQ(saved["RandomBoxBlockRatioInfo"]["BlockInfo"][0]["Ratio"], 3);
+    EXPECT_EQ(saved["BlockCreator"]["TotalRatio"], 30);
+    control->LoadStageData(&saved);
+    EXPECT_EQ(control->SaveStageData(), saved);
+}
+
+TEST_F(BoardTest, StageFileErrors) {
+    auto stage = Stage({"b y p", "p w p", "y w b"});
+    auto noColours = stage;
+    noColours.erase("MaxCategory");
+    EXPECT_ANY_THROW(control->LoadStageData(&noColours));
+    auto badEnum = stage;
+    badEnum["BombType"] = "Three";
+    EXPECT_ANY_THROW(control->LoadStageData(&badEnum));
+    auto twice = stage;
+    twice["GiftBox"] = {
+        {"BlockInfo", {{{"BlockName", "Ribbon"}, {"Ratio", 1}}, {{"BlockName", "Ribbon"}, {"Ratio", 2}}}}};
+    EXPECT_ANY_THROW(control->LoadStageData(&twice));
+    // Cells outside the board are skipped; a decimal text is an integer key.
+    auto outside = stage;
+    outside["MapData"].push_back(Json{{"X", 9}, {"Y", 0}, {"State", "Normal"}});
+    outside["TurnCount"] = "12";
+    EXPECT_NO_THROW(control->LoadStageData(&outside));
+    EXPECT_EQ(board->turnCount(), 12);
+}
+
+TEST_F(BoardTest, APlainCollectStagePlaysToItsEnd) {
+    for (int goal : {6, 500}) {
+        auto stage = Stage(
+            {". . . . . . .", ". . . . . . .", ". . . . . . .", ". . . . . . .", ". . . . . . .", ". . . . . . ."},
+            goal == 6 ? 30 : 4);
+        stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", goal}}}}};
+        LoadStage(stage);
+        for (int move = 0; move < 40 && control->result == gp::StageResult::Playing; ++move) {
+            ASSERT_EQ(control->CurrentState(), TurnState::Waiting_Swap);
+            ASSERT_TRUE(PlayHintedMove());
+        }
+        RunUntil([&] { return control->result != gp::StageResult::Playing; });
+        EXPECT_EQ(control->result, goal == 6 ? gp::StageResult::Cleared : gp::StageResult::Failed) << goal;
+    }
+}

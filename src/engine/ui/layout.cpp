@@ -6,12 +6,6 @@
 #include "engine/core/reflect.h"
 #include "engine/ui/ui_root.h"
 
-MABREL_ENUM_TEXT(UIArrangement, {"Horizontal", UIArrangement::Horizontal}, {"Vertical", UIArrangement::Vertical})
-MABREL_ENUM_TEXT(UIAnchorSide, {"TopLeft", UIAnchorSide::TopLeft}, {"Top", UIAnchorSide::Top},
-                 {"TopRight", UIAnchorSide::TopRight}, {"Left", UIAnchorSide::Left},
-                 {"Center", UIAnchorSide::Center}, {"Centre", UIAnchorSide::Center}, {"Right", UIAnchorSide::Right},
-                 {"BottomLeft", UIAnchorSide::BottomLeft}, {"Bottom", UIAnchorSide::Bottom},
-                 {"BottomRight", UIAnchorSide::BottomRight})
 
 namespace engine {
 

@@ -10,10 +10,6 @@
 #include "engine/ui/progress.h"
 #include "engine/ui/widget.h"
 
-MABREL_ENUM_TEXT(UIScrollMovement, {"Horizontal", UIScrollMovement::Horizontal},
-                 {"Vertical", UIScrollMovement::Vertical}, {"Unrestricted", UIScrollMovement::Unrestricted})
-MABREL_ENUM_TEXT(UIDragEffect, {"None", UIDragEffect::None}, {"Momentum", UIDragEffect::Momentum},
-                 {"MomentumAndSpring", UIDragEffect::MomentumAndSpring})
 
 namespace engine {
 

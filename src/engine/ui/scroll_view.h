@@ -201,3 +201,8 @@ private:
 }  // namespace engine
 
 MABREL_UI_BASE(UIScrollView)
+
+MABREL_ENUM_TEXT(UIScrollMovement, {"Horizontal", UIScrollMovement::Horizontal},
+                 {"Vertical", UIScrollMovement::Vertical}, {"Unrestricted", UIScrollMovement::Unrestricted})
+MABREL_ENUM_TEXT(UIDragEffect, {"None", UIDragEffect::None}, {"Momentum", UIDragEffect::Momentum},
+                 {"MomentumAndSpring", UIDragEffect::MomentumAndSpring})

@@ -7,10 +7,6 @@
 #include "engine/ui/field_forms.h"
 #include "engine/ui/panel.h"
 
-MABREL_ENUM_TEXT(UIPivot, {"TopLeft", UIPivot::TopLeft}, {"Top", UIPivot::Top}, {"TopRight", UIPivot::TopRight},
-                 {"Left", UIPivot::Left}, {"Center", UIPivot::Center}, {"Centre", UIPivot::Center},
-                 {"Right", UIPivot::Right}, {"BottomLeft", UIPivot::BottomLeft}, {"Bottom", UIPivot::Bottom},
-                 {"BottomRight", UIPivot::BottomRight})
 
 namespace engine {
 

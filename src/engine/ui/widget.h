@@ -115,3 +115,8 @@ Rect RelativeWidgetBounds(const Node& relativeTo, const Node& content, bool cons
 }  // namespace engine
 
 MABREL_UI_BASE(UIWidget)
+
+MABREL_ENUM_TEXT(UIPivot, {"TopLeft", UIPivot::TopLeft}, {"Top", UIPivot::Top}, {"TopRight", UIPivot::TopRight},
+                 {"Left", UIPivot::Left}, {"Center", UIPivot::Center}, {"Centre", UIPivot::Center},
+                 {"Right", UIPivot::Right}, {"BottomLeft", UIPivot::BottomLeft}, {"Bottom", UIPivot::Bottom},
+                 {"BottomRight", UIPivot::BottomRight})

@@ -143,6 +143,14 @@ public:
     void MergeMatchBlocks();
     bool CheckMatchBlock();
     bool CheckTransitBurst();
+    // A swap is special when neither block is bubbled and both are specials, or one is the
+    // Special and the other has a colour; it bursts by the combination table, not as a run.
+    static bool IsSpecialSwap(const Block* first, const Block* second);
+    void BurstSpecialMatch(Block* first, Block* second);
+    // The turn's match counter: every third match shows the combo banner and starts again.
+    void SetComboCount(int value);
+    int comboShown = 0;
+    std::function<void()> onCombo;
 
     // ---- the board input switch and the pointer ----------------------------------------------
     bool InputEnabled = true;

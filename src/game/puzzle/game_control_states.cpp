@@ -7,6 +7,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {
 
@@ -291,14 +292,10 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
         case S::Bursting:
             switch (e.sig) {
                 case Sig::MATCHING_SIG:
-                    if (e.special) {
-                        // TODO(puzzle): the special combination of the two swapped blocks.
-                        for (auto* blk : {e.first.Get(), e.second.Get()})
-                            if (blk && blk->tile()) blk->tile()->Burst(nullptr, true, false);
-                    } else {
-                        MergeMatchBlocks();
+                    if (e.special)
+                        BurstSpecialMatch(e.first.Get(), e.second.Get());
+                    else
                         b->BurstMatchedTileList();
-                    }
                     return true;
                 case Sig::START_FALL_SIG: TransitionTo(S::Falling); return true;
                 case Sig::BONUS_TIME_SIG:
@@ -357,7 +354,7 @@ bool GameControl::HandleWaitingMatch(const VXEvent& e) {
     switch (e.sig) {
         case Sig::SWAP_BLOCK_SIG: StartRoutine(CrossAnimation(e.first, e.second, e.direction, false)); return true;
         case Sig::RESTORE_BLOCK_SIG:
-            // TODO(puzzle): sound "sfx_block_23".
+            PuzzleHooks::PlayEffSound("sfx_block_23");
             StartRoutine(CrossAnimation(e.first, e.second, e.direction, true));
             return true;
         case Sig::WAIT_SWAP_SIG: TransitionTo(S::Waiting_Swap); return true;
@@ -459,7 +456,7 @@ void GameControl::BurstStep() {
         } else if (GameUIControl::burstCount() == 0 && GameUIControl::effCount() == 0 && !b->hasEffect()) {
             b->_hashIgnoreHeartTile.Clear();
             if (CheckMatchBlock()) {
-                if (++b->comboCount > 2) b->comboCount = 0;  // TODO(puzzle): ShowComboEff
+                SetComboCount(b->comboCount + 1);
             } else {
                 Dispatch(Sig::START_FALL_SIG);
             }

@@ -103,8 +103,8 @@ TEST_F(StageTest, CountingGoalsCountOnlyTheirOwnReport) {
 
 TEST_F(StageTest, BonusTimeTurnsMovesLeftIntoHappiness) {
     LoadGoal(kThreePinks, "Pink", 3, 13);
-    Swap({2, 1}, {2, 0});
     const float start = control->playingTime();
+    Swap({2, 1}, {2, 0});
     PlayToEnd();
     ASSERT_EQ(control->result, gp::StageResult::Cleared);
     EXPECT_EQ(board->remainTurnCount, 12);

@@ -19,8 +19,8 @@ namespace engine {
 
 namespace {
 
-constexpr float kDampen = 9;         // momentum decay per second
-constexpr float kStopSpeed = 2;      // pixels per second below which momentum ends
+constexpr float kDampen = 9;     // momentum decay per second
+constexpr float kStopSpeed = 2;  // pixels per second below which momentum ends
 constexpr float kRestrictSpring = 13;
 
 Vec2 ClipInner(const UIPanel& panel, Rect& clip) {
@@ -491,7 +491,8 @@ void UIRecycleList::Refresh() {
 
 void UIRecycleList::Start() {
     if (Node* t = _template.Get(); t && t->IsChildOf(GetNode())) t->SetActive(false);
-    if (auto* view = ScrollView()) view->SetBoundsProvider([self = Ref<UIRecycleList>(this)] { return self ? self->ContentBounds() : Rect{}; });
+    if (auto* view = ScrollView())
+        view->SetBoundsProvider([self = Ref<UIRecycleList>(this)] { return self ? self->ContentBounds() : Rect{}; });
     Refresh();
 }
 

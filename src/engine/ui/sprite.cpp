@@ -10,8 +10,7 @@
 
 MABREL_ENUM_TEXT(UISpriteType, {"Simple", UISpriteType::Simple}, {"Sliced", UISpriteType::Sliced},
                  {"Tiled", UISpriteType::Tiled}, {"Filled", UISpriteType::Filled})
-MABREL_ENUM_TEXT(UIFillDirection, {"Horizontal", UIFillDirection::Horizontal},
-                 {"Vertical", UIFillDirection::Vertical})
+MABREL_ENUM_TEXT(UIFillDirection, {"Horizontal", UIFillDirection::Horizontal}, {"Vertical", UIFillDirection::Vertical})
 
 namespace engine {
 

@@ -154,8 +154,7 @@ bool UIWidget::UpdateGeometry() {
 void UIWidgetContainer::Describe(Type<UIWidgetContainer>& type) { type.Base<UIWidget>(); }
 
 namespace {
-void Accumulate(const Node& node, const Affine2D& toRelative, bool considerInactive, bool& any, Vec2& min,
-                Vec2& max) {
+void Accumulate(const Node& node, const Affine2D& toRelative, bool considerInactive, bool& any, Vec2& min, Vec2& max) {
     if (!considerInactive && !node.ActiveSelf()) return;
     for (auto* w : node.GetComponents<UIWidget>()) {
         if (!considerInactive && !w->Enabled()) continue;

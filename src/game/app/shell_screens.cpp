@@ -36,6 +36,11 @@ Node* MakePopup(const std::string& name, Vec2 size) {
     return popup;
 }
 
+// Lets every button of a popup take taps under the input locks.
+void Unlock(Node* popup) {
+    for (auto* button : popup->GetComponentsInChildren<ShellButton>()) button->ignoreLocks = true;
+}
+
 void ClosePopup(Node* popup, const std::string& name) {
     UIManager::instance().RemoveUI(E_UI_LAYER_POPUP, name);
     if (popup && popup->IsLive()) engine::Destroy(popup);
@@ -66,6 +71,7 @@ void PresentMessage(PopupData data) {
         shell::AddButton(popup, "Rhs", shared->rhsText, Vec2(130, -80), Vec2(220, 64), kButton, kPopupOrder + 2,
                          [finish] { finish(true); });
     }
+    Unlock(popup);
     // TODO(game/ui): the popup framework's queue, priorities and back key.
     popup->AddComponent<ShellLabel>()->SetText("popup");
 }
@@ -160,6 +166,7 @@ void OpenLanguagePopup() {
                          if (UILogin::instance()) VXCommon::instance()->GetUserData()->SetLocalization(*choice);
                          ClosePopup(popup, name);
                      });
+    Unlock(popup);
 }
 
 }  // namespace shell

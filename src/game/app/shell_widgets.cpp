@@ -33,7 +33,7 @@ Vec2 ShellButton::ScreenCenter() const {
 
 void ShellButton::Update() {
     VXCommon* root = VXCommon::Existing();
-    bool inputOn = !root || root->IsInputEnable();
+    bool inputOn = ignoreLocks || !root || root->IsInputEnable();
     if (engine::Input::GetMouseButtonDown(0)) _pressed = inputOn && Contains(engine::Input::MousePosition());
     if (engine::Input::GetMouseButtonUp(0)) {
         bool hit = _pressed && inputOn && Contains(engine::Input::MousePosition());

@@ -32,6 +32,9 @@ class ShellButton : public engine::Component {
 public:
     engine::Vec2 size{200, 60};
     std::function<void()> onClick;
+    // Popup buttons answer under the input locks: a popup is the one thing the player may
+    // touch while a flow holds the locks (the login keeps its own lock to the town).
+    bool ignoreLocks = false;
     // True when a screen position lies inside the button.
     bool Contains(engine::Vec2 screen) const;
     // The button's centre in screen pixels (the playtest taps there).

@@ -19,16 +19,21 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/ui/label.h"
 #include "game/app/game_start.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/vx_common.h"
 #include "game/core/preferences.h"
+#include "local/server/game_server.h"
 
 namespace {
 using engine::Node;
 
 struct Driver {
     engine::Application* app = nullptr;
+    local::GameServer* server = nullptr;
+    std::filesystem::path dataDir, content;
+    std::string serverUrl;
     int failures = 0;
 
     void Frames(int n) {
@@ -48,9 +53,11 @@ struct Driver {
     }
     bool Tap(const std::string& name) {
         if (!WaitFor(name, 10)) return false;
-        auto* button = Find(name)->GetComponent<ShellButton>();
-        if (!button) return false;
-        engine::Vec2 at = button->ScreenCenter();
+        Node* node = Find(name);
+        engine::Camera* camera = engine::Camera::ForLayer(node->Layer());
+        if (!camera) camera = engine::Camera::Main();
+        if (!camera) return false;
+        engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
         engine::Input::InjectPointerMove(at);
         engine::Input::InjectPointerButton(0, true, at);
         Frames(1);
@@ -86,7 +93,8 @@ struct Driver {
     void Tree(Node* node, int depth, std::ostream& out) {
         if (!node->ActiveInHierarchy()) return;
         out << std::string(depth * 2, ' ') << node->Name();
-        if (auto* label = node->GetComponent<ShellLabel>()) out << " \"" << label->Text() << "\"";
+        std::string text = shell::LabelText(node);
+        if (!text.empty() && node->GetComponent<engine::UILabel>()) out << " \"" << text << "\"";
         auto p = node->Position();
         out << " (" << static_cast<int>(p.x) << ", " << static_cast<int>(p.y) << ")\n";
         for (size_t i = 0; i < node->ChildCount(); ++i) Tree(node->Child(i), depth + 1, out);
@@ -113,6 +121,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed);
     cli.add_option("--size", size);
     cli.add_option("--language", language);
+    std::string server;
+    cli.add_option("--server", server, "a game server to play against instead of the in-process one");
     auto* scriptCmd = cli.add_subcommand("script", "run a script of commands");
     scriptCmd->add_option("file", script)->required();
     cli.require_subcommand(1);
@@ -135,9 +145,32 @@ int main(int argc, char** argv) {
     auto dataDir = std::filesystem::temp_directory_path() / ("mabrel-playtest-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
     std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
+    std::filesystem::path content = bin.parent_path() / "content";
     Driver driver{&app};
-    if (!shell::PrepareGame({dataDir, bin.parent_path() / "content", ""})) driver.failures++;
-    (void)scenario;  // TODO(local/server): scenarios are read by the local server.
+    std::unique_ptr<local::GameServer> local;
+    if (server.empty()) {
+        local::ServerOptions options;
+        options.dataDir = dataDir / "server";
+        options.contentDir = content / "cdn";
+        options.scenarioFile = scenario;
+        try {
+            local = std::make_unique<local::GameServer>(options);
+        } catch (const std::exception& e) {
+            std::cerr << "server: " << e.what() << "\n";
+            std::cout << R"({"errors": 1})" << "\n";
+            return 1;
+        }
+        if (!local->Start()) {
+            std::cout << R"({"errors": 1})" << "\n";
+            return 1;
+        }
+        server = local->BaseUrl();
+    }
+    driver.server = local.get();
+    driver.dataDir = dataDir;
+    driver.content = content;
+    driver.serverUrl = server;
+    if (!shell::PrepareGame({dataDir / "game", content, server})) driver.failures++;
     engine::Scenes::LoadNow("CorpLogoScene");
 
     std::ifstream file;
@@ -180,13 +213,9 @@ int main(int argc, char** argv) {
             words >> arg;
             std::getline(words, text);
             text.erase(0, text.find_first_not_of(' '));
-            Node* node = driver.Find(arg);
-            auto* label = node ? node->GetComponent<ShellLabel>() : nullptr;
-            if (!label && node)
-                if (Node* child = node->Find("Label")) label = child->GetComponent<ShellLabel>();
-            ok = label && label->Text() == text;
-            if (!ok)
-                std::cerr << "line " << lineNo << ": " << arg << " reads \"" << (label ? label->Text() : "") << "\"\n";
+            std::string shown = shell::LabelText(driver.Find(arg));
+            ok = shown == text;
+            if (!ok) std::cerr << "line " << lineNo << ": " << arg << " reads \"" << shown << "\"\n";
         } else if (cmd == "shot")
             ok = (words >> arg) && driver.Shot(arg);
         else if (cmd == "tree") {
@@ -205,6 +234,7 @@ int main(int argc, char** argv) {
     }
     int errors = driver.failures + engine::Log::ExceptionCount() + engine::Log::MissingCount();
     engine::Engine::Shutdown();
+    if (local) local->Stop();
     std::filesystem::remove_all(dataDir);
     std::cout << nlohmann::json{{"errors", errors}}.dump() << "\n";
     return errors == 0 ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "game/app/circle_scene_change_effect.h"
 
+#include "engine/ui/sprite.h"
+
 #include <algorithm>
 
 #include "engine/core/node.h"
@@ -10,7 +12,7 @@
 #include "game/core/extension.h"
 
 namespace {
-constexpr int kMaskOrder = 800;
+constexpr int kMaskOrder = 1400;
 constexpr float kMaskUnit = 4;  // the mask's side in units at scale 1
 }  // namespace
 
@@ -21,8 +23,8 @@ float CircleSceneChangeEffect::SmoothStep(float from, float to, float t) {
 
 void CircleSceneChangeEffect::Awake() {
     // TODO(engine/ui): a round mask texture; a dark square closes over the screen until then.
-    _mask =
-        shell::AddBox(GetNode(), engine::Vec2(kMaskUnit, kMaskUnit), engine::Color(0.05f, 0.05f, 0.1f, 1), kMaskOrder);
+    shell::AddPanel(GetNode(), kMaskOrder);
+    _mask = shell::AddBox(GetNode(), engine::Vec2(kMaskUnit, kMaskUnit), engine::Color(0.05f, 0.05f, 0.1f, 1), 0);
     GetNode()->SetActive(true);
     _mask->SetEnabled(false);
 }
@@ -31,8 +33,7 @@ void CircleSceneChangeEffect::Apply() {
     if (!_mask) return;
     // The iris covers more of the screen the smaller its opening: the box grows as it closes.
     float cover = 1136.0f * (kOpenScale - _scale) / (kOpenScale - kClosedScale);
-    GetNode()->SetLocalScale(
-        engine::Vec3(std::max(0.0f, cover) / kMaskUnit * 1.2f, std::max(0.0f, cover) / kMaskUnit, 1));
+    _mask->SetSize(engine::Vec2(std::max(1.0f, cover * 1.2f), std::max(1.0f, cover)));
 }
 
 void CircleSceneChangeEffect::Init_FadeIn() {

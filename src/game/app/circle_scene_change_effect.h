@@ -9,7 +9,7 @@
 #include "engine/core/routine.h"
 
 namespace engine {
-class SpriteRenderer;
+class UITexture;
 }
 
 enum class FadeState { FadeIn = 0, FadeOut = 1 };
@@ -46,5 +46,5 @@ private:
     float _centerAlpha = 0;
     float _waiting = 0;
     std::function<void()> OnCompletedCallback_FadeIn, OnCompletedCallback_FadeOut;
-    engine::SpriteRenderer* _mask = nullptr;
+    engine::UITexture* _mask = nullptr;
 };

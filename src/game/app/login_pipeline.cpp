@@ -14,12 +14,14 @@
 #include "game/app/sound_manager.h"
 #include "game/app/ui_login.h"
 #include "game/app/vx_common.h"
-#include "game/content/content_services.h"
+#include "game/content/asset_bundle_manager.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
+#include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
 engine::Routine UILogin::StartLoginPipeline() {
@@ -46,8 +48,12 @@ engine::Routine UILogin::StartLoginPipeline() {
     co_await WaitPopup();                   // 11
     SQLiteDataManager::instance().Reset();  // 12
     SQLiteDataManager::instance().Init();
+    if (!SQLiteDataManager::instance().IsInit()) {
+        MessagePopupManager::instance()->ShowHighPriorityMessage(
+            YUUtils::GetText("err_etc"), UIAction(this, [this] { Refresh(); }), UIAction(this, [this] { Refresh(); }));
+        co_await engine::Until([] { return false; });
+    }
     if (auto* sound = VXCommon::instance()->soundManager) sound->Clear();
-    UIManager::instance().Init();
     co_await EnterWorld();
     setProgress(1);  // 13
     co_await WaitFirstDownloadCompletedPopup();
@@ -58,9 +64,9 @@ engine::Routine UILogin::StartLoginPipeline() {
 void UILogin::ShowSignInError() {
     std::string text =
         PlatformExtension::errorMessage.empty() ? YUUtils::GetText("err_etc") : PlatformExtension::errorMessage;
-    MessagePopupManager::instance().ShowHighPriorityMessage(text, UIAction(this, [this] { Refresh(); }),
-                                                            UIAction(this, [this] { Refresh(); }), "", "",
-                                                            E_MSG_POPUP_STATE_SMALL);
+    MessagePopupManager::instance()->ShowHighPriorityMessage(text, UIAction(this, [this] { Refresh(); }),
+                                                             UIAction(this, [this] { Refresh(); }), "", "",
+                                                             E_MSG_POPUP_STATE_SMALL);
 }
 
 engine::Routine UILogin::LoginPlatform() {
@@ -103,7 +109,7 @@ engine::Routine UILogin::LoginGameServer() {
     req.set_ovvousertoken(kit.accessToken());
     req.set_clientip(MyApplication::GetLocalIPAddress());
     req.set_nettype(Velmor::Enum::NET_WIFI);
-    Velmor::NetworkManager::instance().UserKey = kit.userKey();
+    Velmor::NetworkManager::Instance().SetUserKey(kit.userKey());
     req.set_market("gp");
     req.set_providerid(kit.providerId() == AuthProviderGuest ? "AuthProviderGuest" : "AuthProviderOVVO");
     req.set_language(VXCommon::instance()->GetUserData()->GetLanguageCode());
@@ -117,26 +123,30 @@ engine::Routine UILogin::LoginGameServer() {
         co_await engine::Until([] { return false; });
     }
     MetrovaManager::SendMetrovaEvent("GAME_LOGIN_S");
-    // TODO(game/net): a plain error that ends the request without its response calls Refresh.
-    Velmor::NetworkManager::instance().Request<Velmor::Auth::LoginRes>(
-        req, Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(this, [this, step](const Velmor::Auth::LoginRes& res) {
-            MetrovaManager::SendMetrovaEvent("GAME_LOGIN_E");
-            Velmor::NetworkManager::instance().Token = res.token();
-            StartRoutine(CheckAbuse(step));
-        }));
+    // A request that ends without its response (a plain error, a give-up) resets the
+    // screen, so the start buttons come back and the player can try again.
+    Velmor::NetworkManager::Instance().Request<Velmor::Auth::LoginRes>(
+        req,
+        Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(this,
+                                                           [this, step](const Velmor::Auth::LoginRes& res) {
+                                                               MetrovaManager::SendMetrovaEvent("GAME_LOGIN_E");
+                                                               Velmor::NetworkManager::Instance().SetToken(res.token());
+                                                               StartRoutine(CheckAbuse(step));
+                                                           }),
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { Refresh(); }));
     while (step->waiting) co_await engine::EndOfFrame();
 }
 
 engine::Routine UILogin::CheckAbuse(std::shared_ptr<StepRecord> step) {
     // A sanctioned account is stopped here; a warned one goes on after the notice.
     if (NetworkControl::IsCachedMessage<Velmor::System::AbuserSanctionPush>()) {
-        MessagePopupManager::instance().ShowHighPriorityMessage(YUUtils::GetText("text_abuser_sanction"), {}, {}, "",
-                                                                "", E_MSG_POPUP_STATE_OKCANCEL);
+        MessagePopupManager::instance()->ShowHighPriorityMessage(YUUtils::GetText("text_abuser_sanction"), {}, {}, "",
+                                                                 "", E_MSG_POPUP_STATE_OKCANCEL);
         co_return;
     }
     if (NetworkControl::IsCachedMessage<Velmor::System::AbuserWarningPush>()) {
         auto closed = std::make_shared<bool>(false);
-        MessagePopupManager::instance().PushMessage(
+        MessagePopupManager::instance()->PushMessage(
             YUUtils::GetText("text_abuser_warning"), UIAction([closed] { *closed = true; }),
             UIAction([closed] { *closed = true; }), "", "", true, E_MSG_POPUP_STATE_OKCANCEL);
         while (!*closed) co_await engine::NextFrame();
@@ -148,20 +158,20 @@ engine::Routine UILogin::CheckAbuse(std::shared_ptr<StepRecord> step) {
 engine::Routine UILogin::LoadCommonScene() {
     VXCommon* root = VXCommon::instance();
     root->SetInputEnable(false);
-    UIManager::instance().AddUI(E_UI_LAYER_MAIN, "UILogin");
+    UIManager::instance()->AddUI(E_UI_LAYER_MAIN, GetNode());
     co_return;
 }
 
 engine::Routine UILogin::InitAssetBundle() {
     auto step = std::make_shared<StepRecord>();
     co_await engine::EndOfFrame();
-    auto& bundles = AssetBundleManager::instance();
+    auto& bundles = *AssetBundleManager::instance();
     bundles.onUpdate = [this](float value) { setProgress(value); };
     bundles.onError = [this](const std::string& message, int) {
         StopRoutine(_loginPipeline);
-        MessagePopupManager::instance().ShowHighPriorityMessage(message, UIAction(this, [this] { Refresh(); }),
-                                                                UIAction(this, [this] { Refresh(); }), "", "",
-                                                                E_MSG_POPUP_STATE_SMALL);
+        MessagePopupManager::instance()->ShowHighPriorityMessage(message, UIAction(this, [this] { Refresh(); }),
+                                                                 UIAction(this, [this] { Refresh(); }), "", "",
+                                                                 E_MSG_POPUP_STATE_SMALL);
     };
     bundles.onUserConfrim = [this, step](uint64_t size) {
         _hasDowndloadAsset = size != 0;
@@ -170,7 +180,7 @@ engine::Routine UILogin::InitAssetBundle() {
             return;
         }
         float megabytes = static_cast<float>(size >> 10) * (1.0f / 1024);
-        MessagePopupManager::instance().PushMessage(
+        MessagePopupManager::instance()->PushMessage(
             engine::Format(YUUtils::GetText("TEXT_FILEDOWNLOAD_CONFIRM"), engine::Format("{0:0.00}", megabytes)),
             UIAction(this, [step] { step->waiting = false; }), UIAction(this, [this] { OnCancelAssetBundle(); }),
             YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
@@ -187,12 +197,14 @@ void UILogin::OnCancelAssetBundle() {
 
 engine::Routine UILogin::DownloadAssetBundle() {
     MetrovaManager::SendMetrovaEvent("CDN_DOWNLOAD_S");
-    co_await AssetBundleManager::instance().StartDownload();
+    co_await AssetBundleManager::instance()->StartDownload();
+    // A failed download has shown its popup (whose buttons reset the screen); stop here.
+    if (AssetBundleManager::instance()->isError) co_await engine::Until([] { return false; });
     MetrovaManager::SendMetrovaEvent("CDN_DOWNLOAD_E");
 }
 
 engine::Routine UILogin::WaitPopup() {
-    while (UIManager::instance().GetUICount(E_UI_LAYER_POPUP) > 0) co_await engine::Seconds(0.1);
+    while (UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0) co_await engine::Seconds(0.1);
 }
 
 engine::Routine UILogin::EnterWorld() {
@@ -202,9 +214,11 @@ engine::Routine UILogin::EnterWorld() {
     req.set_isfirstenterworld(true);
     req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
     req.set_ismoveworld(true);
-    Velmor::NetworkManager::instance().Request<Velmor::World::EnterWorldRes>(
-        req, Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(
-                 this, [step](const Velmor::World::EnterWorldRes&) { step->waiting = false; }));
+    Velmor::NetworkManager::Instance().Request<Velmor::World::EnterWorldRes>(
+        req,
+        Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(
+            this, [step](const Velmor::World::EnterWorldRes&) { step->waiting = false; }),
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { Refresh(); }));
     while (step->waiting) co_await engine::EndOfFrame();
     MetrovaManager::SendMetrovaEvent("ENTER_WORLD_E");
 }
@@ -215,9 +229,9 @@ engine::Routine UILogin::WaitFirstDownloadCompletedPopup() {
     if (quests && quests->completedquests_size() > 0) co_return;
     Preferences::SetInt("IsFirstDownloadCompleted", 1);
     Preferences::Save();
-    MessagePopupManager::instance().MessageBox(YUUtils::GetText("text_download"));
+    MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_download"));
     co_await engine::Seconds(0.3);
-    while (UIManager::instance().GetUICount(E_UI_LAYER_POPUP) > 0) co_await engine::Seconds(0.1);
+    while (UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0) co_await engine::Seconds(0.1);
 }
 
 engine::Routine UILogin::MoveScene() {

@@ -10,6 +10,7 @@
 #include "game/core/extension.h"
 #include "game/core/yu_utils.h"
 #include "game/platform/platform_services.h"
+#include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -26,7 +27,7 @@ void NetworkControl::Awake() {
 }
 
 void NetworkControl::RegistCommonHandler() {
-    auto& client = Velmor::NetworkManager::instance();
+    auto& client = Velmor::NetworkManager::Instance();
     client.RegisterOnRetryableError(Velmor::Error::OnRetryableError(this, &NetworkControl::OnRetryableError));
     client.RegisterOnError(Velmor::Error::OnError(this, &NetworkControl::OnError));
     client.RegisterOnFatalError(Velmor::Error::OnFatalError(this, &NetworkControl::OnFatalError));
@@ -40,11 +41,14 @@ void NetworkControl::RegistPushHandler() {
 }
 
 void NetworkControl::Initialize() {
-    auto& client = Velmor::NetworkManager::instance();
-    client.URL = url();
-    client.DupMsgIgnoreSec = static_cast<float>(dupMsgIgnoreSec);
-    client.RequestTimeoutSec = requestTimeoutSec;
-    client.WaitBarTimeoutSec = static_cast<float>(waitBarTimeoutSec);
+    auto& client = Velmor::NetworkManager::Instance();
+    client.SetURL(url());
+    client.SetDupMsgIgnoreSec(static_cast<float>(dupMsgIgnoreSec));
+    client.SetRequestTimeoutSec(requestTimeoutSec);
+    client.SetWaitBarTimeoutSec(static_cast<float>(waitBarTimeoutSec));
+    client.RegisterOnInputEnable(engine::Callback<bool>(this, [](bool on) {
+        if (auto* root = VXCommon::Existing()) root->SetPacketInputEnable(on);
+    }));
 }
 
 std::string NetworkControl::serverVersion() {
@@ -112,17 +116,17 @@ void NetworkControl::OnRetryableError(int32_t errorCode, const std::string& key,
         if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
     };
     std::string message = YUUtils::GetText(key) + "\n[" + systemMsg + "]";
-    MessagePopupManager::instance().PushErrorMessage(message, UIAction(retry), UIAction(giveUp),
-                                                     YUUtils::GetText("err_timeout_retry"), "", true,
-                                                     E_MSG_POPUP_STATE_OKCANCEL);
+    MessagePopupManager::instance()->PushErrorMessage(message, UIAction(retry), UIAction(giveUp),
+                                                      YUUtils::GetText("err_timeout_retry"), "", true,
+                                                      E_MSG_POPUP_STATE_OKCANCEL);
 }
 
 void NetworkControl::OnError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
                              std::function<void()> answer) {
     engine::Log::Warning("error popup - errCode:{}, errorMsgKey:{}, systemErrorMsg:{}", errorCode, key, systemMsg);
     auto once = Once(answer);
-    MessagePopupManager::instance().PushErrorMessage(YUUtils::GetText(key), UIAction(once), UIAction(once), "", "",
-                                                     true, E_MSG_POPUP_STATE_OKCANCEL);
+    MessagePopupManager::instance()->PushErrorMessage(YUUtils::GetText(key), UIAction(once), UIAction(once), "", "",
+                                                      true, E_MSG_POPUP_STATE_OKCANCEL);
 }
 
 void NetworkControl::OnFatalError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
@@ -135,8 +139,8 @@ void NetworkControl::OnFatalError(int32_t errorCode, const std::string& key, con
         Extension::SafeInvoke(answer);
         if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
     });
-    MessagePopupManager::instance().PushErrorMessage(YUUtils::GetText(key), UIAction(once), UIAction(once), "", "",
-                                                     true, E_MSG_POPUP_STATE_OKCANCEL);
+    MessagePopupManager::instance()->PushErrorMessage(YUUtils::GetText(key), UIAction(once), UIAction(once), "", "",
+                                                      true, E_MSG_POPUP_STATE_OKCANCEL);
 }
 
 // ---- observers ------------------------------------------------------------------------------

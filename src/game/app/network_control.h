@@ -84,17 +84,28 @@ public:
 
     size_t RegisteredPushCount() const { return _registered; }
 
+    // The notices of the last notice push, in its order (the notice screen reads them).
+    struct NoticeInfo {
+        int64_t seq = 0;
+        std::string imgUrl;
+        std::string linkUrl;
+    };
+    static std::vector<NoticeInfo>& Notices() {
+        static std::vector<NoticeInfo> notices;
+        return notices;
+    }
+
 private:
     template <class T>
     void RegisterCache() {
         ++_registered;
-        Velmor::NetworkManager::instance().RegisterPushDispatcher<T>(
+        Velmor::NetworkManager::Instance().RegisterPushDispatcher<T>(
             typename Velmor::Push<T>::Dispatch(this, [this](const T& push) { SetCache(push); }));
     }
     template <class T>
     void RegisterApply(void (NetworkControl::*handler)(const T&)) {
         ++_registered;
-        Velmor::NetworkManager::instance().RegisterPushDispatcher<T>(
+        Velmor::NetworkManager::Instance().RegisterPushDispatcher<T>(
             typename Velmor::Push<T>::Dispatch(this, [this, handler](const T& push) { (this->*handler)(push); }));
     }
     void RegistCommonHandler();

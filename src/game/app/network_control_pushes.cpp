@@ -19,6 +19,7 @@
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -168,9 +169,9 @@ void NetworkControl::OnChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiP
     // TODO(game/events): UIChallengeSuccessiveVictoriesEvent.SetCharacterInfo.
 }
 void NetworkControl::OnNoticePush(const Velmor::System::NoticePush& push) {
-    auto& ui = UIManager::instance();
-    ui.ClearNoticeInfoList();
-    for (const auto& notice : push.notices()) ui.AddNoticeInfo(notice.seq(), notice.imgurl(), notice.linkurl());
+    auto& notices = Notices();
+    notices.clear();
+    for (const auto& notice : push.notices()) notices.push_back({notice.seq(), notice.imgurl(), notice.linkurl()});
 }
 void NetworkControl::OnSecretToolAcquisitionPush(const Velmor::Mission::SecretToolAcquisitionPush& push) {
     float wait = push.secrettool().tooltype() == Velmor::Enum::CHARACTER_TOOL ? 2.5f : 0.0f;
@@ -178,13 +179,13 @@ void NetworkControl::OnSecretToolAcquisitionPush(const Velmor::Mission::SecretTo
         this,
         [] {
             // TODO(game/quest): UIManager.CreateUINow("UI_AlertSecretTool") and UIAlertSecretTool.SetInfo.
-            UIManager::instance().AddUI(E_UI_LAYER_COMMON, "UI_AlertSecretTool");
+            engine::Log::Info("secret tool acquired");
         },
         wait);
 }
 void NetworkControl::OnOvvoStickerStageStampEvent_FinishPopupNotiPush(
     const Velmor::Event::OvvoStickerStageStampEvent_FinishPopupNotiPush&) {
-    MessagePopupManager::instance().MessageBox(YUUtils::GetText("text_event_stamp_4"));
+    MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_stamp_4"));
 }
 void NetworkControl::OnMiniCharacterSkillValueSyncPush(const Velmor::Character::MiniCharacterSkillValueSyncPush& push) {
     engine::Log::Error("mini character skill {}", push.equippedskillvalue());

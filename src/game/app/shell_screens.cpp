@@ -8,11 +8,15 @@
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/ui_login.h"
 #include "game/app/vx_common.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
 using engine::Color;
@@ -20,19 +24,22 @@ using engine::Node;
 using engine::Vec2;
 
 namespace {
-constexpr int kPopupOrder = 900;
-const Color kPanel(0.98f, 0.95f, 0.88f, 1);
-const Color kButton(1.0f, 0.72f, 0.3f, 1);
+const Color kDim(0, 0, 0, 0.45f);
 
-// A popup panel under the root's popup layer, registered with the screen manager by name.
+// A popup panel under the root's popup layer, registered with the screen manager. Its
+// dimming veil also catches the taps meant for what lies below.
 Node* MakePopup(const std::string& name, Vec2 size) {
     Node* layer = VXCommon::instance()->PopupLayer();
     Node* popup = layer->AddChild(name);
+    shell::AddPanel(popup, 50);
     Node* dim = popup->AddChild("Dim");
-    shell::AddBox(dim, Vec2(2400, 1400), Color(0, 0, 0, 0.45f), kPopupOrder);
+    shell::AddBox(dim, Vec2(2400, 1400), kDim, 0);
+    dim->AddComponent<engine::BoxCollider>()->SetSize(Vec2(2400, 1400));
+    Node* frame = popup->AddChild("Frame");
+    shell::AddBox(frame, size + Vec2(12, 12), Color(0.55f, 0.36f, 0.2f, 1), 1);
     Node* panel = popup->AddChild("Panel");
-    shell::AddBox(panel, size, kPanel, kPopupOrder + 1);
-    UIManager::instance().AddUI(E_UI_LAYER_POPUP, name);
+    shell::AddBox(panel, size, shell::kCream, 2);
+    UIManager::instance()->AddUI(E_UI_LAYER_POPUP, popup);
     return popup;
 }
 
@@ -41,41 +48,22 @@ void Unlock(Node* popup) {
     for (auto* button : popup->GetComponentsInChildren<ShellButton>()) button->ignoreLocks = true;
 }
 
-void ClosePopup(Node* popup, const std::string& name) {
-    UIManager::instance().RemoveUI(E_UI_LAYER_POPUP, name);
-    if (popup && popup->IsLive()) engine::Destroy(popup);
+void ClosePopup(Node* popup) {
+    if (!popup || !popup->IsLive()) return;
+    UIManager::instance()->RemoveUI(E_UI_LAYER_POPUP, popup, true);
+    if (popup->IsLive() && !popup->IsDestroying()) engine::Destroy(popup);
 }
 
-// One message popup: the message, then one button or two; each button runs its action
-// once and closes the popup. A popup removed any other way runs its cancel action, so a
-// waiting caller always hears back.
-void PresentMessage(PopupData data) {
-    const std::string name = "UI_MessagePopup";
-    Node* popup = MakePopup(name, Vec2(560, 300));
-    shell::AddLabel(popup, "Label_Message", data.message, Vec2(0, 50));
-    auto shared = std::make_shared<PopupData>(std::move(data));
-    auto finish = [shared, popup, name](bool confirm) {
-        if (shared->answered) return;
-        shared->answered = true;
-        ClosePopup(popup, name);
-        auto& action = confirm ? shared->confirmAction : shared->cancelAction;
-        if (action) action();
-    };
-    std::string lhs = shared->lhsText.empty() ? YUUtils::GetText("cm_bt_ok") : shared->lhsText;
-    if (shared->rhsText.empty()) {
-        shell::AddButton(popup, "Confirm_Button", lhs, Vec2(0, -80), Vec2(220, 64), kButton, kPopupOrder + 2,
-                         [finish] { finish(true); });
-    } else {
-        shell::AddButton(popup, "Lhs", lhs, Vec2(-130, -80), Vec2(220, 64), Color(0.8f, 0.8f, 0.8f, 1), kPopupOrder + 2,
-                         [finish] { finish(false); });
-        shell::AddButton(popup, "Rhs", shared->rhsText, Vec2(130, -80), Vec2(220, 64), kButton, kPopupOrder + 2,
-                         [finish] { finish(true); });
-    }
-    Unlock(popup);
-    // TODO(game/ui): the popup framework's queue, priorities and back key.
-    popup->AddComponent<ShellLabel>()->SetText("popup");
+// Wraps a root of a scene's own screen in the UI root, so its widgets scale to the window.
+Node* ScreenRoot(engine::Scene& scene, const std::string& name, int depth) {
+    Node* root = scene.CreateRoot(name);
+    root->AddComponent<engine::UIRoot>();
+    shell::AddPanel(root, depth);
+    return root;
 }
+}  // namespace
 
+namespace {
 class CorpLogo : public engine::Component {
 public:
     void Start() override { StartRoutine(Run()); }
@@ -91,37 +79,37 @@ public:
 };
 
 void BuildLogo(engine::Scene& scene) {
-    Node* root = scene.CreateRoot("CorpLogo");
+    VXCommon::instance();
+    Node* root = ScreenRoot(scene, "CorpLogo", 0);
     Node* background = root->AddChild("Background");
-    shell::AddBox(background, Vec2(2400, 1400), Color(1, 1, 1, 1), -10);
+    shell::AddBox(background, Vec2(2400, 1400), Color(1, 1, 1, 1), 0);
     Node* logo = root->AddChild("Logo");
-    logo->SetLocalScale(2.0f);
-    shell::AddBootSprite(logo, "logo", 0);
+    shell::AddBootSprite(logo, "logo", 1, 1.6f);
     root->AddComponent<CorpLogo>();
 }
 
 void BuildLogin(engine::Scene& scene) {
     VXCommon::instance();
-    Node* root = scene.CreateRoot("UILogin");
+    Node* root = ScreenRoot(scene, "UILogin", 0);
     root->AddComponent<UILogin>();
 }
 
 // TODO(game/world): the town scene "VXWorld"; this stand-in shows a meadow and runs the town entry.
 void BuildTown(engine::Scene& scene) {
-    Node* root = scene.CreateRoot("WorldControl");
+    Node* root = ScreenRoot(scene, "WorldControl", 0);
     Node* ground = root->AddChild("Ground");
-    shell::AddBox(ground, Vec2(2400, 1400), Color(0.45f, 0.75f, 0.4f, 1), -10);
+    shell::AddBox(ground, Vec2(2400, 1400), Color(0.45f, 0.75f, 0.4f, 1), 0);
     Node* sky = root->AddChild("Sky");
     sky->SetLocalPosition(Vec2(0, 260));
-    shell::AddBox(sky, Vec2(2400, 240), Color(0.6f, 0.85f, 1.0f, 1), -9);
-    shell::AddLabel(root, "Label_Town", "Town", Vec2(0, 0));
+    shell::AddBox(sky, Vec2(2400, 240), Color(0.6f, 0.85f, 1.0f, 1), 1);
+    shell::AddLabel(root, "Label_Town", "Town", Vec2(0, 0), 40);
     root->AddComponent<TownStandIn>();
 }
 
 // TODO(game/puzzle): the puzzle scene "VXGame".
 void BuildGame(engine::Scene& scene) {
-    Node* root = scene.CreateRoot("GameRoot");
-    shell::AddBox(root->AddChild("Board"), Vec2(2400, 1400), Color(0.3f, 0.25f, 0.45f, 1), -10);
+    Node* root = ScreenRoot(scene, "GameRoot", 0);
+    shell::AddBox(root->AddChild("Board"), Vec2(2400, 1400), Color(0.3f, 0.25f, 0.45f, 1), 0);
 }
 
 void Keep(const std::string& name, engine::Scenes::Builder builder) {
@@ -136,16 +124,15 @@ void InstallShell() {
     Keep("LoginScene", BuildLogin);
     Keep("VXWorld", BuildTown);
     Keep("VXGame", BuildGame);
-    MessagePopupManager::instance().presenter = PresentMessage;
 }
 
 void OpenLanguagePopup() {
     const std::string name = "UI_SelectLanguagePopup";
     Node* popup = MakePopup(name, Vec2(620, 360));
-    shell::AddLabel(popup, "Label_Title", YUUtils::GetText("text_select_language"), Vec2(0, 120));
+    shell::AddLabel(popup, "Label_Title", YUUtils::GetText("text_select_language"), Vec2(0, 120), 32);
     // Japanese is preselected; the confirm stores the choice.
     auto choice = std::make_shared<std::string>("JP");
-    auto* chosen = shell::AddLabel(popup, "Label_Chosen", "JP", Vec2(0, 70));
+    auto* chosen = shell::AddLabel(popup, "Label_Chosen", "日本語", Vec2(0, 70), 24);
     const struct {
         const char* code;
         const char* button;
@@ -155,16 +142,19 @@ void OpenLanguagePopup() {
         {"JP", "Toggle_JP", "日本語", -190}, {"EN", "Toggle_EN", "English", 0}, {"TW", "Toggle_TW", "繁體中文", 190}};
     for (const auto& row : rows) {
         std::string code = row.code;
-        shell::AddButton(popup, row.button, row.text, Vec2(row.x, 0), Vec2(170, 60), Color(0.75f, 0.88f, 1, 1),
-                         kPopupOrder + 2, [choice, chosen, code] {
+        std::string shown = row.text;
+        engine::Ref<engine::UILabel> chosenRef(chosen);
+        shell::AddButton(popup, row.button, row.text, Vec2(row.x, 0), Vec2(170, 60), shell::kButtonCool, 3,
+                         [choice, chosenRef, code, shown] {
                              *choice = code;
-                             chosen->SetText(code);
+                             if (chosenRef) chosenRef->SetText(shown);
                          });
     }
-    shell::AddButton(popup, "Button_OK", YUUtils::GetText("cm_bt_ok"), Vec2(0, -120), Vec2(220, 64), kButton,
-                     kPopupOrder + 2, [popup, name, choice] {
+    engine::Ref<Node> popupRef(popup);
+    shell::AddButton(popup, "Button_OK", YUUtils::GetText("cm_bt_ok"), Vec2(0, -120), Vec2(220, 64), shell::kButtonWarm,
+                     3, [popupRef, choice] {
                          if (UILogin::instance()) VXCommon::instance()->GetUserData()->SetLocalization(*choice);
-                         ClosePopup(popup, name);
+                         ClosePopup(popupRef.Get());
                      });
     Unlock(popup);
 }

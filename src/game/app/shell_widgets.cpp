@@ -1,55 +1,48 @@
 #include "game/app/shell_widgets.h"
 
+#include <algorithm>
+
 #include "engine/content/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
-#include "engine/platform/input.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
-#include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "game/app/vx_common.h"
 
+using engine::Color;
 using engine::Vec2;
 
-namespace {
-engine::Camera* CameraFor(const engine::Node* node) {
-    if (auto* camera = engine::Camera::ForLayer(node->Layer())) return camera;
-    return engine::Camera::Main();
-}
-}  // namespace
-
-bool ShellButton::Contains(Vec2 screen) const {
-    auto* camera = CameraFor(GetNode());
-    if (!camera) return false;
-    Vec2 world = camera->ScreenToWorld(screen);
-    Vec2 center(GetNode()->Position());
-    return std::abs(world.x - center.x) <= size.x / 2 && std::abs(world.y - center.y) <= size.y / 2;
-}
-
 Vec2 ShellButton::ScreenCenter() const {
-    auto* camera = CameraFor(GetNode());
+    engine::Camera* camera = engine::Camera::ForLayer(GetNode()->Layer());
+    if (!camera) camera = engine::Camera::Main();
     return camera ? camera->WorldToScreen(Vec2(GetNode()->Position())) : Vec2(0, 0);
 }
 
-void ShellButton::Update() {
+void ShellButton::Fire(int) {
     VXCommon* root = VXCommon::Existing();
-    bool inputOn = ignoreLocks || !root || root->IsInputEnable();
-    if (engine::Input::GetMouseButtonDown(0)) _pressed = inputOn && Contains(engine::Input::MousePosition());
-    if (engine::Input::GetMouseButtonUp(0)) {
-        bool hit = _pressed && inputOn && Contains(engine::Input::MousePosition());
-        _pressed = false;
-        if (hit && onClick) onClick();
-    }
+    if (!ignoreLocks && root && !root->IsInputEnable()) return;
+    if (onClick) onClick();
 }
 
 void ShellBar::SetValue(float value) {
     _value = std::clamp(value, 0.0f, 1.0f);
     if (!fill) return;
-    fill->GetNode()->SetLocalScale(engine::Vec3(width * _value, 24, 1));
-    fill->GetNode()->SetLocalPosition(Vec2(-width / 2 + width * _value / 2, 0));
+    fill->SetSize(Vec2(std::max(1.0f, width * _value), height));
+    fill->GetNode()->SetLocalPosition(Vec2(-width / 2, 0));
 }
 
 namespace shell {
+
+const Color kInk(0.29f, 0.19f, 0.12f, 1);
+const Color kCream(0.99f, 0.96f, 0.88f, 1);
+const Color kButtonWarm(1.0f, 0.7f, 0.28f, 1);
+const Color kButtonCool(0.62f, 0.82f, 0.96f, 1);
 
 engine::AtlasPtr BootAtlas() {
     static engine::AtlasPtr atlas;
@@ -73,49 +66,70 @@ engine::AtlasPtr BootAtlas() {
     return atlas;
 }
 
-engine::SpriteRenderer* AddBox(engine::Node* node, Vec2 size, engine::Color color, int order) {
-    static engine::AtlasPtr white = engine::Atlas::Single("white", engine::Texture::White());
-    auto* sprite = node->AddComponent<engine::SpriteRenderer>();
-    sprite->SetFrame(white, "white");
-    sprite->SetShader(engine::ShaderMode::Normal);
-    sprite->SetTint(color);
-    sprite->SetSortingOrder(order);
-    Vec2 pixels = sprite->LocalSize();
-    node->SetLocalScale(engine::Vec3(size.x / std::max(1.0f, pixels.x), size.y / std::max(1.0f, pixels.y), 1));
-    return sprite;
+engine::UIPanel* AddPanel(engine::Node* node, int depth) {
+    auto* panel = node->AddComponent<engine::UIPanel>();
+    panel->SetDepth(depth);
+    return panel;
 }
 
-engine::SpriteRenderer* AddBootSprite(engine::Node* node, const std::string& frame, int order) {
-    auto* sprite = node->AddComponent<engine::SpriteRenderer>();
+engine::UITexture* AddBox(engine::Node* node, Vec2 size, Color color, int depth) {
+    auto* box = node->AddComponent<engine::UITexture>();
+    box->SetTexture(engine::Texture::White());
+    box->SetSize(size);
+    box->SetColor(color);
+    box->SetDepth(depth);
+    return box;
+}
+
+engine::UISprite* AddBootSprite(engine::Node* node, const std::string& frame, int depth, float scale) {
+    auto* sprite = node->AddComponent<engine::UISprite>();
     if (auto atlas = BootAtlas()) {
-        if (!sprite->SetFrame(atlas, frame)) engine::Log::Missing("sprite", frame);
+        sprite->SetAtlas(atlas);
+        sprite->SetSpriteName(frame);
+        sprite->MakePixelPerfect();
+        sprite->SetSize(sprite->Size() * scale);
     }
-    sprite->SetSortingOrder(order);
+    sprite->SetDepth(depth);
     return sprite;
 }
 
-ShellLabel* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, Vec2 at) {
+engine::UILabel* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, Vec2 at, int fontSize,
+                          Color color, int depth) {
     auto* node = parent->AddChild(name);
     node->SetLayer(parent->Layer());
     node->SetLocalPosition(at);
-    auto* label = node->AddComponent<ShellLabel>();
+    auto* label = node->AddComponent<engine::UILabel>();
+    label->SetOverflow(engine::TextOverflow::ResizeFreely);
+    label->SetFontSize(fontSize);
+    label->SetColor(color);
+    label->SetDepth(depth);
     label->SetText(text);
     return label;
 }
 
 ShellButton* AddButton(engine::Node* parent, const std::string& name, const std::string& text, Vec2 at, Vec2 size,
-                       engine::Color color, int order, std::function<void()> onClick) {
+                       Color color, int depth, std::function<void()> onClick) {
     auto* node = parent->AddChild(name);
     node->SetLayer(parent->Layer());
     node->SetLocalPosition(at);
-    auto* face = node->AddChild("Background");
-    face->SetLayer(parent->Layer());
-    AddBox(face, size, color, order);
-    AddLabel(node, "Label", text, Vec2(0, 0));
-    auto* button = node->AddComponent<ShellButton>();
-    button->size = size;
-    button->onClick = std::move(onClick);
-    return button;
+    auto* face = AddBox(node, size, color, depth);
+    node->AddComponent<engine::BoxCollider>()->SetSize(size);
+    face->SetAutoResizeCollider(true);
+    AddLabel(node, "Label", text, Vec2(0, 0), 26, kInk, depth + 1);
+    auto* shellButton = node->AddComponent<ShellButton>();
+    shellButton->onClick = std::move(onClick);
+    auto* button = node->AddComponent<engine::UIButton>();
+    button->SetTweenTarget(face);
+    button->SetHandler(engine::Callback<int>(shellButton, &ShellButton::Fire));
+    return shellButton;
+}
+
+std::string LabelText(engine::Node* node) {
+    if (!node) return {};
+    if (auto* label = node->GetComponent<engine::UILabel>()) return label->Text();
+    if (engine::Node* child = node->Find("Label"))
+        if (auto* label = child->GetComponent<engine::UILabel>()) return label->Text();
+    return {};
 }
 
 }  // namespace shell

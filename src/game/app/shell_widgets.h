@@ -1,9 +1,11 @@
 #pragma once
-// The few widgets the shell's own screens are built from: a text holder, a button with a
-// hit rectangle, a filled bar and plain coloured boxes.
+// The few building blocks the shell's own screens are made of, on the engine's widget
+// toolkit: a panel per screen, flat boxes, sprites of the start-up atlas, labels drawn
+// with the game's fonts, buttons and a filled bar.
 //
-// TODO(engine/ui): the widget toolkit's Label, Button and Slider replace these; labels
-// hold their text (read by the playtest's `expect` and `tree`) but draw no glyphs yet.
+// A shell button takes a tap only while the common root's input locks are off, unless it
+// belongs to a popup (`ignoreLocks`): a popup is the one thing the player may touch while
+// a flow such as the login holds the locks.
 
 #include <functional>
 #include <string>
@@ -15,58 +17,57 @@
 
 namespace engine {
 class Node;
-class SpriteRenderer;
+class UIButton;
+class UILabel;
+class UIPanel;
+class UISprite;
+class UITexture;
 }  // namespace engine
 
-class ShellLabel : public engine::Component, public TextPort {
-public:
-    void SetText(std::string_view text) override { _text = text; }
-    std::string Text() const override { return _text; }
-
-private:
-    std::string _text;
-};
-
-// A tap is a press and release inside the rectangle, both while input is on.
 class ShellButton : public engine::Component {
 public:
-    engine::Vec2 size{200, 60};
     std::function<void()> onClick;
-    // Popup buttons answer under the input locks: a popup is the one thing the player may
-    // touch while a flow holds the locks (the login keeps its own lock to the town).
     bool ignoreLocks = false;
-    // True when a screen position lies inside the button.
-    bool Contains(engine::Vec2 screen) const;
     // The button's centre in screen pixels (the playtest taps there).
     engine::Vec2 ScreenCenter() const;
-    void Update() override;
-
-private:
-    bool _pressed = false;
+    // Called by the toolkit's button; applies the lock rule.
+    void Fire(int slot);
 };
 
-// A horizontal bar whose fill shows a value of 0..1.
+// A horizontal bar whose fill shows a value of 0..1, growing from the left.
 class ShellBar : public engine::Component, public ProgressPort {
 public:
     void SetValue(float value) override;
     float Value() const override { return _value; }
-    engine::SpriteRenderer* fill = nullptr;
+    engine::UITexture* fill = nullptr;
     float width = 600;
+    float height = 24;
 
 private:
     float _value = 0;
 };
 
 namespace shell {
+// Common colours of the shell's screens.
+extern const engine::Color kInk;
+extern const engine::Color kCream;
+extern const engine::Color kButtonWarm;
+extern const engine::Color kButtonCool;
+
 // The start-up atlas (logo, busy icon) of the built-in resources; null when missing.
 engine::AtlasPtr BootAtlas();
-// A plain box of one colour, `size` units wide and high, centred on the node.
-engine::SpriteRenderer* AddBox(engine::Node* node, engine::Vec2 size, engine::Color color, int order);
-// A sprite of the start-up atlas.
-engine::SpriteRenderer* AddBootSprite(engine::Node* node, const std::string& frame, int order);
+// A draw group for a screen; higher depths draw above.
+engine::UIPanel* AddPanel(engine::Node* node, int depth);
+// A flat box of one colour, `size` pixels, centred on the node.
+engine::UITexture* AddBox(engine::Node* node, engine::Vec2 size, engine::Color color, int depth);
+// A sprite of the start-up atlas at its own size times `scale`.
+engine::UISprite* AddBootSprite(engine::Node* node, const std::string& frame, int depth, float scale = 1);
 // A child holding a label with `text`.
-ShellLabel* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, engine::Vec2 at);
-// A child button: a box, its label, and the action.
+engine::UILabel* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, engine::Vec2 at,
+                          int fontSize = 28, engine::Color color = kInk, int depth = 20);
+// A child button: a box, its label, a collider and the action.
 ShellButton* AddButton(engine::Node* parent, const std::string& name, const std::string& text, engine::Vec2 at,
-                       engine::Vec2 size, engine::Color color, int order, std::function<void()> onClick);
+                       engine::Vec2 size, engine::Color color, int depth, std::function<void()> onClick);
+// The text of the label on a node or on its child "Label"; empty when there is none.
+std::string LabelText(engine::Node* node);
 }  // namespace shell

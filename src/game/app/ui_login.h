@@ -13,11 +13,11 @@
 #include "engine/core/routine.h"
 #include "game/platform/platform_services.h"
 
-class ShellLabel;
 class ShellBar;
 namespace engine {
 class Node;
-}
+class UILabel;
+}  // namespace engine
 
 class UILogin : public engine::Component {
 public:
@@ -68,8 +68,8 @@ private:
     AuthProvider _authProvider = AuthProviderGuest;
     bool _hasDowndloadAsset = false;
     ShellBar* _progressBar = nullptr;
-    ShellLabel* _progressLabel = nullptr;
-    ShellLabel* _statusLabel = nullptr;
+    engine::UILabel* _progressLabel = nullptr;
+    engine::UILabel* _statusLabel = nullptr;
     engine::Node* _startButtons = nullptr;
     engine::Node* _progressGroup = nullptr;
     std::shared_ptr<StepRecord> _step;

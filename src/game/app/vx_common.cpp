@@ -7,9 +7,11 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/render/sprite_renderer.h"
+#include "engine/ui/events.h"
+#include "engine/ui/ui_root.h"
 #include "engine/values/text.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/app/network_control.h"
@@ -24,15 +26,20 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
 using engine::Node;
 using engine::Vec2;
 
 namespace {
-// Sorting orders of what the root draws over every scene.
-constexpr int kOverlayOrder = 700;
-constexpr int kIconOrder = 950;
+// Panel depths of what the root draws: its layers, then the overlay and busy icon over
+// every screen (the screen manager's popups reach 1000 and more).
+constexpr int kMainLayerDepth = 10;
+constexpr int kPopupLayerDepth = 600;
+constexpr int kOverlayOrder = 1500;
+constexpr int kIconOrder = 1600;
 }  // namespace
 
 VXCommon* VXCommon::instance() {
@@ -66,22 +73,28 @@ void VXCommon::Awake() {
     };
 
     userDataManager = root->AddComponent<UserDataManager>();
-    // Cameras: the main UI camera draws every layer; the popup and common cameras are
-    // part of the lock set so that input follows all three.
+    // The UI root scales the 1136 x 640 design to the window; its camera draws every
+    // layer and takes the UI's taps (the popup and common cameras are the same one).
+    _uiRoot = root->AddComponent<engine::UIRoot>();
     Node* cameraNode = root->FindDeep("Camera");
     if (!cameraNode) cameraNode = child("Camera");
     _uiCamera = cameraNode->GetComponent<engine::Camera>();
     if (!_uiCamera) _uiCamera = cameraNode->AddComponent<engine::Camera>();
+    _uiRoot->SetupCamera(*_uiCamera);
     _uiCamera->SetClearColor(engine::Color(0.12f, 0.16f, 0.26f, 1));
+    if (!cameraNode->GetComponent<engine::UICamera>()) cameraNode->AddComponent<engine::UICamera>();
     _uiPopupCamera = _uiCamera;
     _uiCommonUICamera = _uiCamera;
 
     _mainLayer = child("MainLayer");
+    shell::AddPanel(_mainLayer, kMainLayerDepth);
     _popupLayer = child("PopupLayer");
-    child("MessagePopupManager");
+    shell::AddPanel(_popupLayer, kPopupLayerDepth);
+    child("MessagePopupManager")->AddComponent<MessagePopupManager>();
     BuildOverlay();
     HideLoadingAni();
-    child("UIManager");
+    InstallUIHooks();
+    child("UIManager")->AddComponent<UIManager>();
     child("TutorialManager");  // TODO(game/tutorial): TutorialManager
     soundManager = child("SoundManager")->AddComponent<SoundManager>();
     soundManager->Init();
@@ -101,14 +114,25 @@ void VXCommon::Awake() {
     hooks.selectedTown = [this] { return static_cast<int>(_selectTown); };
     hooks.setSelectedTown = [this](int t) { _selectTown = static_cast<E_FRIENDS_TOWN_TYPE>(t); };
     hooks.selectedStageType = [this] { return static_cast<int>(_selectMode); };
+}
 
-    auto& popups = MessagePopupManager::instance();
-    popups.beforeError = [this] {
-        SetUIInputEnable(true);
-        SetPacketInputEnable(true);
-        SetInputEnable(true);
+void VXCommon::InstallUIHooks() {
+    auto& ui = UIHooks::Get();
+    engine::Ref<VXCommon> self(this);
+    ui.commonRootExists = [self] { return static_cast<bool>(self); };
+    ui.setInputEnable = [self](bool on) {
+        if (self) self->SetInputEnable(on);
     };
-    popups.beforeHighPriority = [this] { SetPacketInputEnable(true); };
+    ui.isInputEnable = [self] { return !self || self->IsInputEnable(); };
+    ui.setPacketInputEnable = [self](bool on) {
+        if (self) self->SetPacketInputEnable(on);
+    };
+    ui.setUIInputEnable = [self](bool on) {
+        if (self) self->SetUIInputEnable(on);
+    };
+    ui.playEffSound = [self](const std::string& name) {
+        if (self && self->soundManager) self->soundManager->PlayEffSound(name);
+    };
 }
 
 void VXCommon::BuildOverlay() {
@@ -116,16 +140,19 @@ void VXCommon::BuildOverlay() {
     _loadingAni = root->FindDeep("Loading");
     if (!_loadingAni) {
         _loadingAni = root->AddChild("Loading");
+        shell::AddPanel(_loadingAni, kOverlayOrder);
         Node* blocker = _loadingAni->AddChild("InputBlocker");
-        shell::AddBox(blocker, Vec2(1136 * 2, 800 * 2), engine::Color(0.08f, 0.1f, 0.18f, 0.85f), kOverlayOrder);
+        shell::AddBox(blocker, Vec2(1136 * 2, 800 * 2), engine::Color(0.08f, 0.1f, 0.18f, 0.85f), 0);
+        blocker->AddComponent<engine::BoxCollider>()->SetSize(Vec2(1136 * 2, 800 * 2));
         Node* spinner = _loadingAni->AddChild("LoadingSpinner");
-        shell::AddBootSprite(spinner, "loading_a", kOverlayOrder + 1);
+        shell::AddBootSprite(spinner, "loading_a", 1);
     }
     _loadingIcon = root->FindDeep("LoadingIcon");
     if (!_loadingIcon) {
         _loadingIcon = root->AddChild("LoadingIcon");
         _loadingIcon->SetLocalPosition(Vec2(520, -270));
-        shell::AddBootSprite(_loadingIcon, "loading_b", kIconOrder);
+        shell::AddPanel(_loadingIcon, kIconOrder);
+        shell::AddBootSprite(_loadingIcon, "loading_b", 0);
     }
     _loadingIcon->SetActive(false);
 }

@@ -28,6 +28,7 @@ class SoundManager;
 class CircleSceneChangeEffect;
 namespace engine {
 class Camera;
+class UIRoot;
 class Node;
 }  // namespace engine
 
@@ -106,6 +107,7 @@ public:
     void ExecuteCircleSceneChangeEffect_FadeInOutSequentially(float wait, std::function<void()> in,
                                                               std::function<void()> out);
 
+    engine::Camera* UICamera() const { return _uiCamera; }
     // Nodes the shell's screens hang under: the main layer and the popup layer.
     engine::Node* MainLayer() const { return _mainLayer; }
     engine::Node* PopupLayer() const { return _popupLayer; }
@@ -127,11 +129,13 @@ private:
     engine::Routine PostMove(std::string next);
     void OnFinishFade();
     void BuildOverlay();
+    void InstallUIHooks();
 
     static inline engine::Ref<VXCommon> s_instance;
 
     bool _inputOn = true;
     bool m_bNormalInputLock = false, m_bUIInputLock = false, m_bQuestLock = false, m_bPacketLock = false;
+    engine::UIRoot* _uiRoot = nullptr;
     engine::Camera* _uiCamera = nullptr;
     engine::Camera* _uiPopupCamera = nullptr;
     engine::Camera* _uiCommonUICamera = nullptr;

@@ -12,6 +12,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_services.h"
+#include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
 void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<void()> done) {
@@ -33,7 +34,7 @@ void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<
             req.set_isfirstenterworld(false);
             req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
             req.set_ismoveworld(false);
-            Velmor::NetworkManager::instance().Request<Velmor::World::EnterWorldRes>(
+            Velmor::NetworkManager::Instance().Request<Velmor::World::EnterWorldRes>(
                 req, Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(this, [this](const auto&) {
                     ShowLoadingAni();
                     OnFinishFade();
@@ -50,7 +51,7 @@ void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<
 }
 
 void VXCommon::OnFinishFade() {
-    UIManager::instance().OnSceneMove();
+    UIManager::instance()->OnSceneMove();
     StartRoutine(LoadRoutine(m_strNextSceneName, m_loadSceneMode, sceneLoadNextAction));
 }
 
@@ -115,7 +116,10 @@ void VXCommon::GotoIntroScene() {
     Reset();
     if (!NetworkControl::IsInstanceNull()) NetworkControl::instance()->Clear();
     PushCache::Clear();
-    Velmor::NetworkManager::instance().UserKey.clear();
+    auto& client = Velmor::NetworkManager::Instance();
+    client.ClearQueue();
+    client.SetUserKey("");
+    client.SetToken("");
     if (engine::Node* quests = GetNode()->Find("QuestManager"))
         for (size_t i = 0; i < quests->ChildCount(); ++i) engine::Destroy(quests->Child(i));
     m_bLogined = false;
@@ -124,9 +128,9 @@ void VXCommon::GotoIntroScene() {
 }
 
 void VXCommon::OnLoginError(const std::string& msg) {
-    MessagePopupManager::instance().ShowHighPriorityMessage(msg, UIAction([this] { GotoIntroScene(); }),
-                                                            UIAction([this] { GotoIntroScene(); }), "", "",
-                                                            E_MSG_POPUP_STATE_OKCANCEL);
+    MessagePopupManager::instance()->ShowHighPriorityMessage(msg, UIAction([this] { GotoIntroScene(); }),
+                                                             UIAction([this] { GotoIntroScene(); }), "", "",
+                                                             E_MSG_POPUP_STATE_OKCANCEL);
 }
 
 void VXCommon::ExecuteCircleSceneChangeEffect_FadeIn(std::function<void()> done) {

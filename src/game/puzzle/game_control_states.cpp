@@ -3,6 +3,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
@@ -293,7 +294,7 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                     if (e.special) {
                         // TODO(puzzle): the special combination of the two swapped blocks.
                         for (auto* blk : {e.first.Get(), e.second.Get()})
-                            if (blk && blk->tile()) blk->tile()->Burst();
+                            if (blk && blk->tile()) blk->tile()->Burst(nullptr, true, false);
                     } else {
                         MergeMatchBlocks();
                         b->BurstMatchedTileList();
@@ -482,7 +483,9 @@ bool GameControl::CheckMatchBlock() {
         for (auto& blk : b->_hashBlockToBurstTwice.Snapshot()) {
             if (blk && blk->tile()) {
                 blk->SetState(BlockState::None);
-                any = blk->tile()->Burst() || any;
+                if (blk->burstControl()) blk->burstControl()->burstReserve = false;
+                blk->tile()->Burst(nullptr, false, false);
+                any = true;
             }
             b->_hashBlockToBurstTwice.Remove(blk);
         }

@@ -163,6 +163,19 @@ public:
     // The matched cells of the step burst (the swap's normal match and every cascade).
     void BurstMatchedTileList();
 
+    // ---- board-wide bursts (board_bursts) ---------------------------------------------------------
+    // A Special bursts every block of one colour (started by name, so StopGame stops it).
+    void BurstSpecialBlocks(BoardTile* special, Block* target);
+    // Every breakable cell bursts (Special with Special, a happiness five, items, combos).
+    void BurstAllBlocks(BoardTile* lhs, BoardTile* rhs, bool isMaterial);
+    void StartBurstAllBlocks(BoardTile* lhs, bool isMaterial);
+    void BurstWheel();
+    void BurstJewel();
+    // The ribbon-with-ribbon area burst.
+    void SetBurstCombiRR(Block* block, Block* partner, bool isSwap);
+    // The cell whole-board bursts start from: (4, 5), kept inside small grids.
+    BoardTile* GetBurstCenter() const;
+
     // ---- turn-end pass (board_turn_end) --------------------------------------------------------
     void CheckEndAction(std::function<void()> next);
     void CheckTurnEndAction();
@@ -275,6 +288,10 @@ private:
     engine::Routine _checkEndAction(std::function<void()> next);
     engine::Routine _checkTurnEndAction();
     engine::Routine _absorbBlock(BlockRef block, engine::Vec3 target);
+    engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);
+    engine::Routine _burstAllBlocks(TileRef lhs, bool isMaterial);
+    engine::Routine _burstWheel(bool jewel);
+    engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
 
     engine::Node* _anchor = nullptr;
     std::vector<std::vector<TileRef>> _tiles;  // [x][y]

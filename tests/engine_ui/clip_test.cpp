@@ -105,3 +105,17 @@ TEST_F(UiTest, DepthOrdersWidgetsWithinAPanelAndPanelsOverWidgets) {
     Frame();
     EXPECT_TRUE(Near(At(0, 0), {0, 255, 0, 255}));
 }
+
+TEST_F(UiTest, TiledSpriteRepeatsAtPixelSize) {
+    UISprite* s = Box(&panel->node(), "Tiles", {0, 0}, {160, 64}, {1, 1, 1, 1});
+    s->SetSpriteName("frame");
+    s->SetType(UISpriteType::Tiled);
+    Frame();
+    // 32-pixel tiles from the left: red borders at 0..8 and 24..40 of each, white between.
+    // Rows of 32 from the bottom: the middle of the lower row is y = -16.
+    EXPECT_TRUE(Near(At(-80 + 4, -16), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(-80 + 16, -16), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(At(-80 + 32 + 16, 16), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(At(-80 + 30, -16), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(-80 + 16, 0), {255, 0, 0, 255}));  // where two rows meet
+}

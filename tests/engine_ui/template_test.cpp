@@ -160,6 +160,19 @@ TEST_F(UiTest, TemplateBuildsAPrototypeAndInstancesWithBoundFields) {
     Click(Vec2(live->FindDeep("Button_Close")->Position()) / uiRoot->UnitsPerPixel());
     EXPECT_EQ(screen->continues, 2);
 
+    // A live button copied on its own keeps calling the screen outside the copy, while
+    // references inside it (its label) go to the copy's own nodes.
+    Node* original = live->FindDeep("Button_Continue");
+    Node* copy = Instantiate(*original, &panel->node());
+    copy->SetLocalPosition(Vec2(-400, -250));
+    auto* copyButton = copy->GetComponent<UIButton>();
+    EXPECT_EQ(copyButton->MethodTarget(), screen);
+    EXPECT_NE(copy->Find("Label_Continue"), nullptr);
+    EXPECT_NE(copy->Find("Label_Continue"), original->Find("Label_Continue"));
+    Frame();
+    Click({-400, -250});
+    EXPECT_EQ(screen->continues, 3);
+
     // The prototype's screen was never bound to a live handler.
     EXPECT_EQ(protoScreen->continues, 0);
     // Copies may take the "(Clone)" suffix.

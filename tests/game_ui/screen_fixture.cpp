@@ -1,5 +1,7 @@
 #include "screen_fixture.h"
 
+#include "engine/render/texture.h"
+
 using namespace engine;
 
 MABREL_COMPONENT(UITestScreen)
@@ -9,9 +11,12 @@ namespace {
 Node* AddButton(Node* parent, const char* name, Vec2 at) {
     Node* b = parent->AddChild(name);
     b->SetLocalPosition(at);
-    b->AddComponent<ScreenSprite>()->size = {120, 60};
+    auto* sprite = b->AddComponent<UITexture>();
+    sprite->SetTexture(Texture::White());
+    sprite->SetSize({120, 60});
+    sprite->SetDepth(2);
     b->AddComponent<BoxCollider>()->SetSize({120, 60});
-    b->AddComponent<ScreenButton>();
+    b->AddComponent<UIButton>();
     return b;
 }
 }  // namespace
@@ -19,7 +24,7 @@ Node* AddButton(Node* parent, const char* name, Vec2 at) {
 void RegisterTestScreen(const std::string& name, bool single, bool useBack) {
     UITemplates::Register(name, [name, single, useBack] {
         auto root = std::make_unique<Node>(name);
-        root->AddComponent<ScreenPanel>();
+        root->AddComponent<UIPanel>();
         UIBase* screen = single ? static_cast<UIBase*>(root->AddComponent<UITestSingle>())
                                 : static_cast<UIBase*>(root->AddComponent<UITestScreen>());
         screen->UseBackButton = useBack;

@@ -16,9 +16,15 @@
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/events.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
+#include "engine/ui/ui_resources.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
-#include "game/ui/toolkit_stand_in.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
@@ -33,6 +39,9 @@ protected:
         Time::Reset();
         Log::ResetExceptionCount();
         Input::Reset();
+        UICamera::Reset();
+        Templates::Clear();
+        Templates::AddDirectory(MABREL_ASSETS "/templates");
         Renderer::SetScreenSize(1136, 640);
         UIHooks::Get() = {};
         UIManager::SetInputEnable(true);
@@ -49,6 +58,7 @@ protected:
         scene = &Scenes::LoadNow("Test");
         Node* cam = scene->CreateRoot("UI Camera");
         cam->AddComponent<Camera>()->SetOrthographicSize(320);
+        cam->AddComponent<UICamera>();
         manager = UIManager::instance();
         Node* common = Scenes::Persistent().CreateRoot("VXCommon");
         common->AddChild("MessagePopupManager")->AddComponent<MessagePopupManager>();
@@ -57,6 +67,7 @@ protected:
     void TearDown() override {
         engine::Engine::Shutdown();
         UIHooks::Get() = {};
+        engine::Templates::Clear();
         EXPECT_EQ(engine::Log::ExceptionCount(), 0);
     }
     void Frames(int n, float dt = 1.0f / 60) {
@@ -71,6 +82,7 @@ protected:
         Camera* camera = Camera::Main();
         Vec2 screen = camera->WorldToScreen(Vec2(node->Position()));
         Input::InjectPointerMove(screen);
+        Frames(1);  // the pointer arrives first, so that the press does not count as a drag
         Input::InjectPointerButton(0, true, screen);
         Frames(1);
         Input::InjectPointerButton(0, false, screen);

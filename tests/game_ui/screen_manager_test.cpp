@@ -12,9 +12,9 @@ protected:
         RegisterTestScreen("UI_BackA", false, true);
         RegisterTestScreen("UI_BackB", false, true);
     }
-    int Depth(UIBase* s) { return s->node().GetComponent<ScreenPanel>()->depth; }
+    int Depth(UIBase* s) { return s->node().GetComponent<engine::UIPanel>()->Depth(); }
     bool Dimmed() { return manager->DimmingSprite()->Enabled(); }
-    int VeilDepth() { return manager->DimmingPanel()->depth; }
+    int VeilDepth() { return manager->DimmingPanel()->Depth(); }
 };
 
 TEST_F(ScreenManagerTest, PopupsStackDimAndBlockWhatLiesBelow) {

@@ -28,20 +28,18 @@ struct FieldText<Rect> {
 }  // namespace engine
 
 // Declares the text form of an enumeration from its names: MABREL_ENUM_TEXT(E, {"A", E::A}, ...)
-#define MABREL_ENUM_TEXT(E, ...)                                              \
-    namespace engine {                                                        \
-    template <>                                                               \
-    struct FieldText<E> {                                                     \
-        static bool Parse(std::string_view s, E& v) {                         \
-            return ParseEnumName<E>(s, v, {__VA_ARGS__});                     \
-        }                                                                     \
-    };                                                                        \
+#define MABREL_ENUM_TEXT(E, ...)                                                                      \
+    namespace engine {                                                                                \
+    template <>                                                                                       \
+    struct FieldText<E> {                                                                             \
+        static bool Parse(std::string_view s, E& v) { return ParseEnumName<E>(s, v, {__VA_ARGS__}); } \
+    };                                                                                                \
     }
 
 // Registers a described base type of the toolkit from its header, so that it is known
 // before any derived type's registration runs (inline variables defined earlier in a
 // translation unit are initialised first).
-#define MABREL_UI_BASE(T) \
-    namespace engine {    \
+#define MABREL_UI_BASE(T)                                                         \
+    namespace engine {                                                            \
     inline const bool kUiBaseRegistered_##T = ::engine::RegisterComponent<T>(#T); \
     }

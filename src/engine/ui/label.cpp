@@ -5,15 +5,6 @@
 #include "engine/text/font.h"
 #include "engine/ui/ui_resources.h"
 
-MABREL_ENUM_TEXT(TextOverflow, {"ShrinkContent", TextOverflow::ShrinkContent}, {"Shrink", TextOverflow::ShrinkContent},
-                 {"ClampContent", TextOverflow::ClampContent}, {"Clamp", TextOverflow::ClampContent},
-                 {"ResizeFreely", TextOverflow::ResizeFreely}, {"Resize", TextOverflow::ResizeFreely},
-                 {"ResizeHeight", TextOverflow::ResizeHeight})
-MABREL_ENUM_TEXT(TextAlign, {"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Centre", TextAlign::Center},
-                 {"Right", TextAlign::Right})
-MABREL_ENUM_TEXT(TextEffect, {"None", TextEffect::None}, {"Shadow", TextEffect::Shadow},
-                 {"Outline", TextEffect::Outline}, {"Outline8", TextEffect::Outline8})
-
 namespace engine {
 
 void UILabel::Describe(Type<UILabel>& type) {

@@ -15,6 +15,8 @@
 #include "engine/text/text_layout.h"
 #include "engine/ui/widget.h"
 
+#include "engine/ui/field_forms.h"
+
 namespace engine {
 
 class UILabel : public UIWidget {
@@ -109,3 +111,12 @@ private:
 };
 
 }  // namespace engine
+
+MABREL_ENUM_TEXT(TextOverflow, {"ShrinkContent", TextOverflow::ShrinkContent}, {"Shrink", TextOverflow::ShrinkContent},
+                 {"ClampContent", TextOverflow::ClampContent}, {"Clamp", TextOverflow::ClampContent},
+                 {"ResizeFreely", TextOverflow::ResizeFreely}, {"Resize", TextOverflow::ResizeFreely},
+                 {"ResizeHeight", TextOverflow::ResizeHeight})
+MABREL_ENUM_TEXT(TextAlign, {"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Centre", TextAlign::Center},
+                 {"Right", TextAlign::Right})
+MABREL_ENUM_TEXT(TextEffect, {"None", TextEffect::None}, {"Shadow", TextEffect::Shadow},
+                 {"Outline", TextEffect::Outline}, {"Outline8", TextEffect::Outline8})

@@ -22,6 +22,8 @@
 #include "engine/core/math.h"
 #include "engine/ui/widget.h"
 
+#include "engine/ui/field_forms.h"
+
 namespace engine {
 
 template <class C>
@@ -94,3 +96,10 @@ private:
 };
 
 }  // namespace engine
+
+MABREL_ENUM_TEXT(UIArrangement, {"Horizontal", UIArrangement::Horizontal}, {"Vertical", UIArrangement::Vertical})
+MABREL_ENUM_TEXT(UIAnchorSide, {"TopLeft", UIAnchorSide::TopLeft}, {"Top", UIAnchorSide::Top},
+                 {"TopRight", UIAnchorSide::TopRight}, {"Left", UIAnchorSide::Left}, {"Center", UIAnchorSide::Center},
+                 {"Centre", UIAnchorSide::Center}, {"Right", UIAnchorSide::Right},
+                 {"BottomLeft", UIAnchorSide::BottomLeft}, {"Bottom", UIAnchorSide::Bottom},
+                 {"BottomRight", UIAnchorSide::BottomRight})

@@ -7,10 +7,6 @@
 #include "engine/ui/field_forms.h"
 #include "engine/ui/widget.h"
 
-MABREL_ENUM_TEXT(UIClipping, {"None", UIClipping::None}, {"SoftClip", UIClipping::SoftClip},
-                 {"Soft", UIClipping::SoftClip}, {"TextureMask", UIClipping::TextureMask},
-                 {"Mask", UIClipping::TextureMask})
-
 namespace engine {
 
 void UIPanel::Describe(Type<UIPanel>& type) {

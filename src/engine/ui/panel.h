@@ -16,6 +16,8 @@
 #include "engine/render/rect.h"
 #include "engine/render/texture.h"
 
+#include "engine/ui/field_forms.h"
+
 namespace engine {
 
 template <class C>
@@ -90,3 +92,7 @@ private:
 };
 
 }  // namespace engine
+
+MABREL_ENUM_TEXT(UIClipping, {"None", UIClipping::None}, {"SoftClip", UIClipping::SoftClip},
+                 {"Soft", UIClipping::SoftClip}, {"TextureMask", UIClipping::TextureMask},
+                 {"Mask", UIClipping::TextureMask})

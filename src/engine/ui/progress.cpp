@@ -9,9 +9,6 @@
 #include "engine/render/camera.h"
 #include "engine/ui/sprite.h"
 
-MABREL_ENUM_TEXT(UIFillSide, {"LeftToRight", UIFillSide::LeftToRight}, {"RightToLeft", UIFillSide::RightToLeft},
-                 {"BottomToTop", UIFillSide::BottomToTop}, {"TopToBottom", UIFillSide::TopToBottom})
-
 namespace engine {
 
 namespace {

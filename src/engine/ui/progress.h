@@ -14,6 +14,8 @@
 #include "engine/ui/events.h"
 #include "engine/ui/widget.h"
 
+#include "engine/ui/field_forms.h"
+
 namespace engine {
 
 enum class UIFillSide { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
@@ -66,3 +68,6 @@ public:
 }  // namespace engine
 
 MABREL_UI_BASE(UIProgressBar)
+
+MABREL_ENUM_TEXT(UIFillSide, {"LeftToRight", UIFillSide::LeftToRight}, {"RightToLeft", UIFillSide::RightToLeft},
+                 {"BottomToTop", UIFillSide::BottomToTop}, {"TopToBottom", UIFillSide::TopToBottom})

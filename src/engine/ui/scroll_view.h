@@ -55,8 +55,8 @@ public:
     CallbackList<> onMove;
 
     UIPanel* Panel() const;
-    UIProgressBar* HorizontalScrollBar() const { return _hBar.Get(); }
-    UIProgressBar* VerticalScrollBar() const { return _vBar.Get(); }
+    UIProgressBar* HorizontalScrollBar() const;
+    UIProgressBar* VerticalScrollBar() const;
     void SetScrollBars(UIProgressBar* horizontal, UIProgressBar* vertical);
 
     // ---- geometry ------------------------------------------------------------------------
@@ -201,3 +201,8 @@ private:
 }  // namespace engine
 
 MABREL_UI_BASE(UIScrollView)
+
+MABREL_ENUM_TEXT(UIScrollMovement, {"Horizontal", UIScrollMovement::Horizontal},
+                 {"Vertical", UIScrollMovement::Vertical}, {"Unrestricted", UIScrollMovement::Unrestricted})
+MABREL_ENUM_TEXT(UIDragEffect, {"None", UIDragEffect::None}, {"Momentum", UIDragEffect::Momentum},
+                 {"MomentumAndSpring", UIDragEffect::MomentumAndSpring})

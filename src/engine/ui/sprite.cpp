@@ -8,11 +8,6 @@
 #include "engine/core/reflect.h"
 #include "engine/ui/ui_resources.h"
 
-MABREL_ENUM_TEXT(UISpriteType, {"Simple", UISpriteType::Simple}, {"Sliced", UISpriteType::Sliced},
-                 {"Tiled", UISpriteType::Tiled}, {"Filled", UISpriteType::Filled})
-MABREL_ENUM_TEXT(UIFillDirection, {"Horizontal", UIFillDirection::Horizontal},
-                 {"Vertical", UIFillDirection::Vertical})
-
 namespace engine {
 
 void PushUiQuad(std::vector<Vertex>& out, Rect r, Vec4 uv, Color color) {

@@ -12,6 +12,8 @@
 #include "engine/render/atlas.h"
 #include "engine/ui/widget.h"
 
+#include "engine/ui/field_forms.h"
+
 namespace engine {
 
 enum class UISpriteType { Simple, Sliced, Tiled, Filled };
@@ -85,3 +87,7 @@ private:
 void PushUiQuad(std::vector<Vertex>& out, Rect r, Vec4 uv, Color color);
 
 }  // namespace engine
+
+MABREL_ENUM_TEXT(UISpriteType, {"Simple", UISpriteType::Simple}, {"Sliced", UISpriteType::Sliced},
+                 {"Tiled", UISpriteType::Tiled}, {"Filled", UISpriteType::Filled})
+MABREL_ENUM_TEXT(UIFillDirection, {"Horizontal", UIFillDirection::Horizontal}, {"Vertical", UIFillDirection::Vertical})

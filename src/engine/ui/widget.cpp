@@ -1,16 +1,13 @@
 #include "engine/ui/widget.h"
 
+#include <cmath>
+
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/field_forms.h"
 #include "engine/ui/panel.h"
-
-MABREL_ENUM_TEXT(UIPivot, {"TopLeft", UIPivot::TopLeft}, {"Top", UIPivot::Top}, {"TopRight", UIPivot::TopRight},
-                 {"Left", UIPivot::Left}, {"Center", UIPivot::Center}, {"Centre", UIPivot::Center},
-                 {"Right", UIPivot::Right}, {"BottomLeft", UIPivot::BottomLeft}, {"Bottom", UIPivot::Bottom},
-                 {"BottomRight", UIPivot::BottomRight})
 
 namespace engine {
 
@@ -154,13 +151,32 @@ bool UIWidget::UpdateGeometry() {
 void UIWidgetContainer::Describe(Type<UIWidgetContainer>& type) { type.Base<UIWidget>(); }
 
 namespace {
-void Accumulate(const Node& node, const Affine2D& toRelative, bool considerInactive, bool& any, Vec2& min,
-                Vec2& max) {
+// The node's transform within its parent.
+Affine2D LocalAffine(const Node& node) {
+    Vec3 p = node.LocalPosition();
+    Vec3 s = node.LocalScale();
+    float r = node.LocalRotation();
+    Affine2D m;
+    if (r == 0) {
+        m.x = {s.x, 0};
+        m.y = {0, s.y};
+    } else {
+        float rad = glm::radians(r), c = std::cos(rad), sn = std::sin(rad);
+        m.x = Vec2(c, sn) * s.x;
+        m.y = Vec2(-sn, c) * s.y;
+    }
+    m.origin = {p.x, p.y};
+    return m;
+}
+
+// `inner` is in the frame of `node`; composes local transforms so that nothing is lost to
+// a round trip through world space.
+void Accumulate(const Node& node, const Affine2D& toRelative, bool considerInactive, bool& any, Vec2& min, Vec2& max) {
     if (!considerInactive && !node.ActiveSelf()) return;
     for (auto* w : node.GetComponents<UIWidget>()) {
         if (!considerInactive && !w->Enabled()) continue;
         Rect r = w->LocalRect();
-        Affine2D m = toRelative * node.WorldMatrix();
+        const Affine2D& m = toRelative;
         for (Vec2 c : {r.Min(), r.Max(), Vec2(r.x + r.width, r.y), Vec2(r.x, r.y + r.height)}) {
             Vec2 p = m.Apply(c);
             min = any ? glm::min(min, p) : p;
@@ -169,17 +185,34 @@ void Accumulate(const Node& node, const Affine2D& toRelative, bool considerInact
         }
     }
     for (auto& child : node.Children())
-        if (!child->IsDestroying()) Accumulate(*child, toRelative, considerInactive, any, min, max);
+        if (!child->IsDestroying())
+            Accumulate(*child, toRelative * LocalAffine(*child), considerInactive, any, min, max);
 }
 }  // namespace
+
+namespace {
+Affine2D RelativeAffine(const Node& relativeTo, const Node& content) {
+    Affine2D toRelative;
+    const Node* n = &content;
+    std::vector<const Node*> chain;
+    while (n && n != &relativeTo) chain.push_back(n), n = n->Parent();
+    if (n != &relativeTo) return relativeTo.WorldMatrix().Inverse() * content.WorldMatrix();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) toRelative = toRelative * LocalAffine(**it);
+    return toRelative;
+}
+}  // namespace
+
+Vec2 RelativePosition(const Node& relativeTo, const Node& node) {
+    return RelativeAffine(relativeTo, node).Apply(Vec2(0, 0));
+}
 
 Rect RelativeWidgetBounds(const Node& relativeTo, const Node& content, bool considerInactive) {
     bool any = false;
     Vec2 min{0, 0}, max{0, 0};
-    Affine2D toRelative = relativeTo.WorldMatrix().Inverse();
+    Affine2D toRelative = RelativeAffine(relativeTo, content);
     Accumulate(content, toRelative, considerInactive, any, min, max);
     if (!any) {
-        Vec2 p = toRelative.Apply(Vec2(content.WorldMatrix().origin));
+        Vec2 p = toRelative.Apply(Vec2(0, 0));
         return {p.x, p.y, 0, 0};
     }
     return {min.x, min.y, max.x - min.x, max.y - min.y};

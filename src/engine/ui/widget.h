@@ -110,8 +110,17 @@ public:
 
 // Widget bounds of a subtree in the frame of `relativeTo`; inactive widgets count when
 // `considerInactive`. Empty (zero size at the node's origin) when there is none.
+// Where a node's origin lies in the frame of `relativeTo`, through local transforms when it
+// lies below it (exact for plain offsets), else through world space.
+Vec2 RelativePosition(const Node& relativeTo, const Node& node);
+
 Rect RelativeWidgetBounds(const Node& relativeTo, const Node& content, bool considerInactive = false);
 
 }  // namespace engine
 
 MABREL_UI_BASE(UIWidget)
+
+MABREL_ENUM_TEXT(UIPivot, {"TopLeft", UIPivot::TopLeft}, {"Top", UIPivot::Top}, {"TopRight", UIPivot::TopRight},
+                 {"Left", UIPivot::Left}, {"Center", UIPivot::Center}, {"Centre", UIPivot::Center},
+                 {"Right", UIPivot::Right}, {"BottomLeft", UIPivot::BottomLeft}, {"Bottom", UIPivot::Bottom},
+                 {"BottomRight", UIPivot::BottomRight})

@@ -1,8 +1,8 @@
 #include "game/ui/message_popup_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/ui/panel.h"
 #include "game/core/yu_utils.h"
-#include "game/ui/toolkit_stand_in.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
@@ -86,7 +86,7 @@ Routine MessagePopupManager::ErrorRoutine(std::shared_ptr<PopupData> data) {
     if (!managerRef) co_return;
     // Above the super panel until the next depth pass of the POPUP layer.
     if (Node* popup = managerRef->GetUIObject(E_UI_LAYER_POPUP, "UI_MessagePopup"))
-        if (auto* panel = popup->GetComponentInChildren<ScreenPanel>(true)) panel->depth = kErrorPopupDepth;
+        if (auto* panel = popup->GetComponentInChildren<UIPanel>(true)) panel->SetDepth(kErrorPopupDepth);
 }
 
 void MessagePopupManager::RemoveAllPopup() {

@@ -4,7 +4,10 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/physics/collider.h"
-#include "game/ui/toolkit_stand_in.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -28,7 +31,7 @@ void UIBase::Awake() {
 }
 
 void UIBase::InitBase() {
-    if (auto* panel = node().GetComponent<ScreenPanel>()) m_nLastDepth = panel->depth;
+    if (auto* panel = node().GetComponent<UIPanel>()) m_nLastDepth = panel->Depth();
     RegisterChildren(GetNode());
     InitUI();
     m_IsInitialized = true;
@@ -41,9 +44,9 @@ void UIBase::RegisterChildren(Node* root) {
         Node* c = child.get();
         if (!m_Controls.contains(c->Name())) {
             m_Controls.emplace(c->Name(), Ref<Node>(c));
-            if (auto* label = c->GetComponent<ScreenLabel>()) m_Labels.emplace(c->Name(), Ref<ScreenLabel>(label));
+            if (auto* label = c->GetComponent<UILabel>()) m_Labels.emplace(c->Name(), Ref<UILabel>(label));
         }
-        if (auto* button = c->GetComponent<ScreenButton>()) {
+        if (auto* button = c->GetComponent<UIButton>()) {
             auto* relay = c->GetComponent<UIButtonBase>();
             if (!relay) relay = c->AddComponent<UIButtonBase>();
             relay->Manager = Ref<Node>(GetNode());
@@ -56,8 +59,8 @@ void UIBase::RegisterChildren(Node* root) {
                 if (auto* r = relayRef.Get()) r->OnClick();
             }));
         }
-        if (auto* toggle = c->GetComponent<ScreenToggle>()) toggle->onChange.Add(Callback<>(this, &UIBase::OnToggled));
-        if (auto* panel = c->GetComponent<ScreenPanel>()) m_nLastDepth = std::max(m_nLastDepth, panel->depth);
+        if (auto* toggle = c->GetComponent<UIToggle>()) toggle->onChange.Add(Callback<>(this, &UIBase::OnToggled));
+        if (auto* panel = c->GetComponent<UIPanel>()) m_nLastDepth = std::max(m_nLastDepth, panel->Depth());
     }
     for (auto& child : root->Children()) RegisterChildren(child.get());
 }
@@ -81,15 +84,14 @@ Routine UIBase::WatchPopupAni() {
 void UIBase::OnDestroy() { UninitUI(); }
 
 void UIBase::OnClicked(Node* obj, int) {
-    // The toolkit's own click-sound component plays instead; the stand-in has none.
     (void)obj;
     if (auto& play = UIHooks::Get().playEffSound) play(kClickSound);
 }
 
 void UIBase::OnToggled() {
-    ScreenToggle* toggle = ScreenToggle::current;
+    UIToggle* toggle = UIToggle::Current();
     if (!toggle || !toggle->Started()) return;
-    OnClicked(toggle->GetNode(), toggle->value ? 1 : 0);
+    OnClicked(toggle->GetNode(), toggle->Value() ? 1 : 0);
 }
 
 void UIBase::OnCloseUI() { Close(false); }
@@ -107,16 +109,16 @@ void UIBase::Close(bool now) {
 void UIBase::SetDimming(bool bDimmed) {
     UIManager* manager = UIManager::Exists() ? UIManager::instance() : nullptr;
     if (!manager || !HasInputBlocker()) return;
-    ScreenSprite* sprite = manager->DimmingSprite();
-    ScreenPanel* own = node().GetComponent<ScreenPanel>();
+    UIWidget* sprite = manager->DimmingSprite();
+    UIPanel* own = node().GetComponent<UIPanel>();
     if (!sprite || !own) return;
     sprite->SetEnabled(bDimmed);
     if (!bDimmed) return;
     Node* veil = manager->DimmingPanelNode();
     veil->SetLayerRecursive(node().Layer());
-    ScreenPanel* panel = manager->DimmingPanel();
-    panel->sortingOrder = own->sortingOrder;
-    panel->depth = own->depth - 1;
+    UIPanel* panel = manager->DimmingPanel();
+    panel->SetSortingOrder(own->SortingOrder());
+    panel->SetDepth(own->Depth() - 1);
 }
 
 const std::string& UIBase::Name() const {
@@ -136,13 +138,13 @@ Node* UIBase::GetControl(std::string_view name) const {
     return it == m_Controls.end() ? nullptr : it->second.Get();
 }
 
-ScreenLabel* UIBase::GetLabel(std::string_view name) const {
+UILabel* UIBase::GetLabel(std::string_view name) const {
     auto it = m_Labels.find(name);
     return it == m_Labels.end() ? nullptr : it->second.Get();
 }
 
 bool UIBase::SetLabelText(std::string_view name, const std::string& text) {
-    ScreenLabel* label = GetLabel(name);
+    UILabel* label = GetLabel(name);
     if (!label) return false;
     label->SetText(text);
     return true;
@@ -155,7 +157,7 @@ void UIBase::SetColliderEnabled(std::string_view name, bool enabled) {
 
 void UIBase::SetSpriteName(std::string_view name, const std::string& spriteName) {
     if (Node* node = GetControl(name))
-        if (auto* sprite = node->GetComponent<ScreenSprite>()) sprite->spriteName = spriteName;
+        if (auto* sprite = node->GetComponent<UISprite>()) sprite->SetSpriteName(spriteName);
 }
 
 MABREL_COMPONENT(UIBase)

@@ -38,7 +38,10 @@ namespace google::protobuf {
 class Message;
 }
 
-class ScreenLabel;
+namespace engine {
+class UILabel;
+class UISprite;
+}  // namespace engine
 
 class UIBase : public engine::Component {
 public:
@@ -94,7 +97,7 @@ public:
 
     // ---- display helpers --------------------------------------------------------------------------------
     engine::Node* GetControl(std::string_view name) const;
-    ScreenLabel* GetLabel(std::string_view name) const;
+    engine::UILabel* GetLabel(std::string_view name) const;
     // A registered label's text; false when no such label.
     bool SetLabelText(std::string_view name, const std::string& text);
     // Literal text must not turn into a bool: SetLabelText("Label", "text") picks the string form.
@@ -109,7 +112,7 @@ public:
     // ---- fields (the manager writes the layer, mode and popup flags) ---------------------------------------
     bool m_IsInitialized = false;
     std::map<std::string, engine::Ref<engine::Node>, std::less<>> m_Controls;
-    std::map<std::string, engine::Ref<ScreenLabel>, std::less<>> m_Labels;
+    std::map<std::string, engine::Ref<engine::UILabel>, std::less<>> m_Labels;
     std::map<std::string, std::string, std::less<>> m_LabelTextKeyInfo;
     std::map<std::string, std::function<void(const google::protobuf::Message&)>, std::less<>> m_protocolListenerDic;
     E_UI_LAYER m_uiLayer = E_UI_LAYER_MAIN;

@@ -7,14 +7,21 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
+#include "engine/anim/property.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
+#include "engine/render/texture.h"
+#include "engine/ui/events.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
+#include "engine/ui/ui_resources.h"
+#include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
-#include "game/ui/toolkit_stand_in.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
@@ -24,8 +31,9 @@ using namespace engine;
 namespace {
 constexpr const char* kInputBlocker = "Prefabs_UI/InputBlocker";
 constexpr Vec2 kBlockerSize{1136, 800};
-constexpr Color kBlockerColor{1, 1, 1, 1.0f / 255};
-constexpr Color kDimmingColor{1, 1, 1, 200.0f / 255};
+constexpr Color kBlockerColor{0, 0, 0, 1.0f / 255};
+constexpr Vec2 kVeilSize{4000, 4000};  // covers any window shape
+constexpr Color kDimmingColor{0.05f, 0.03f, 0.1f, 160.0f / 255};
 constexpr int kDimRankPopupUI = 10000;
 constexpr int kDimRankCommonUI = 20000;
 
@@ -46,7 +54,15 @@ int BaseDepth(E_UI_LAYER layer) {
         default: return 10;
     }
 }
-ScreenPanel* RootPanel(Node* node) { return node ? node->GetComponent<ScreenPanel>() : nullptr; }
+UIPanel* RootPanel(Node* node) { return node ? node->GetComponent<UIPanel>() : nullptr; }
+// Popup clips fade the screen's root panel through its "color" alpha.
+void RegisterWidgetProperties() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Properties::Register<UIPanel>(
+        "color", [](UIPanel& p) { return Vec4(1, 1, 1, p.Alpha()); }, [](UIPanel& p, Vec4 v) { p.SetAlpha(v.a); });
+}
 }  // namespace
 
 const char* LayerName(E_UI_LAYER layer) {
@@ -77,8 +93,11 @@ void UIManager::Awake() {
     }
     if (node().Parent() == nullptr && node().GetScene() != &Scenes::Persistent()) Scenes::KeepAlive(GetNode());
     UITemplates::RegisterBuiltIns();
+    UITemplates::InstallDecoder();
+    RegisterWidgetProperties();
+    UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
+    if (!UIResources::FindTexture("white")) UIResources::AddTexture("white", Texture::White());
     BuildSharedObjects();
-    ScreenPointer::Install();
 }
 
 void UIManager::OnDestroy() {
@@ -87,33 +106,29 @@ void UIManager::OnDestroy() {
 
 void UIManager::BuildSharedObjects() {
     Node* super = node().AddChild("SuperPanel");
-    auto* superPanel = super->AddComponent<ScreenPanel>();
-    superPanel->depth = kSuperPanelDepth;
-    superPanel->sortingOrder = kSuperPanelDepth;
+    auto* superPanel = super->AddComponent<UIPanel>();
+    superPanel->SetDepth(kSuperPanelDepth);
+    superPanel->SetSortingOrder(kSuperPanelDepth);
     if (int layer = Layers::NameToLayer("CommonUI"); layer >= 0) super->SetLayer(layer);
     _superPanel = Ref<Node>(super);
 
     Node* dimming = node().AddChild("PanelDimming");
-    dimming->AddComponent<ScreenPanel>();
+    dimming->AddComponent<UIPanel>();
     _dimmingPanel = Ref<Node>(dimming);
-    Node* veil = nullptr;
-    if (auto source = UITemplates::Find(kInputBlocker)) veil = Instantiate(*source, dimming);
-    if (!veil) {
-        veil = dimming->AddChild("InputBlocker");
-        veil->AddComponent<ScreenSprite>();
-    }
-    auto* sprite = veil->GetComponentInChildren<ScreenSprite>(true);
-    sprite->spriteName = "BlackScreen";
-    sprite->color = kDimmingColor;
-    sprite->depth = -1;
+    Node* veil = dimming->AddChild("InputBlocker");
+    auto* sprite = veil->AddComponent<UITexture>();
+    sprite->SetTexture(Texture::White());
+    sprite->SetSize(kVeilSize);
+    sprite->SetColor(kDimmingColor);
+    sprite->SetDepth(-1);
     sprite->SetEnabled(false);
-    _dimmingSprite = Ref<Node>(sprite->GetNode());
+    _dimmingSprite = Ref<Node>(veil);
 }
 
-ScreenPanel* UIManager::GetSuperPanel() const { return RootPanel(_superPanel.Get()); }
-ScreenPanel* UIManager::DimmingPanel() const { return RootPanel(_dimmingPanel.Get()); }
-ScreenSprite* UIManager::DimmingSprite() const {
-    return _dimmingSprite ? _dimmingSprite->GetComponent<ScreenSprite>() : nullptr;
+UIPanel* UIManager::GetSuperPanel() const { return RootPanel(_superPanel.Get()); }
+UIPanel* UIManager::DimmingPanel() const { return RootPanel(_dimmingPanel.Get()); }
+UIWidget* UIManager::DimmingSprite() const {
+    return _dimmingSprite ? _dimmingSprite->GetComponent<UIWidget>() : nullptr;
 }
 
 std::vector<Ref<Node>>* UIManager::List(E_UI_LAYER layer) {
@@ -169,7 +184,8 @@ std::shared_ptr<const Node> UIManager::LoadTemplate(const std::string& resName, 
     if (hooks.loadBuiltInTemplate)
         if (auto found = hooks.loadBuiltInTemplate(builtIn)) return found;
     if (auto found = UITemplates::Find(builtIn)) return found;
-    return UITemplates::Find(resName);
+    if (auto found = UITemplates::Find(resName)) return found;
+    return UITemplates::FromLibrary(resName);
 }
 
 UIBase* UIManager::CreateUINow(E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode,
@@ -268,10 +284,15 @@ Node* UIManager::MakeInputBlocker(Node* screen) {
     if (auto source = UITemplates::Find(kInputBlocker)) blocker = Instantiate(*source, screen);
     if (!blocker) blocker = screen->AddChild("InputBlocker");
     blocker->SetName("InputBlocker");
-    auto* sprite = blocker->GetComponentInChildren<ScreenSprite>(true);
-    if (!sprite) sprite = blocker->AddComponent<ScreenSprite>();
-    sprite->color = kBlockerColor;
-    sprite->depth = -1;
+    auto* sprite = blocker->GetComponentInChildren<UIWidget>(true);
+    if (!sprite) {
+        auto* texture = blocker->AddComponent<UITexture>();
+        texture->SetTexture(Texture::White());
+        sprite = texture;
+    }
+    sprite->SetSize(kBlockerSize);
+    sprite->SetColor(kBlockerColor);
+    sprite->SetDepth(-1);
     auto* box = blocker->GetComponent<BoxCollider>();
     if (!box) box = blocker->AddComponent<BoxCollider>();
     box->SetSize(kBlockerSize);
@@ -318,10 +339,10 @@ void UIManager::RemoveUI(E_UI_LAYER layer, Node* objRemove, bool bRemoveNow) {
                 if (Node* blocker = objRemove->FindDeep("InputBlocker")) {
                     // The blocker keeps catching touches at the popup's depth while it closes.
                     Node* temp = node().AddChild("TempPanel");
-                    auto* tempPanel = temp->AddComponent<ScreenPanel>();
+                    auto* tempPanel = temp->AddComponent<UIPanel>();
                     if (auto* own = RootPanel(objRemove)) {
-                        tempPanel->depth = own->depth;
-                        tempPanel->sortingOrder = own->sortingOrder;
+                        tempPanel->SetDepth(own->Depth());
+                        tempPanel->SetSortingOrder(own->SortingOrder());
                     }
                     temp->SetLayer(objRemove->Layer());
                     blocker->SetParent(temp);
@@ -497,8 +518,8 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
                 continue;
             }
             if (auto* panel = RootPanel(obj)) {
-                panel->depth = base + 10 * static_cast<int>(i);
-                panel->sortingOrder = 0;
+                panel->SetDepth(base + 10 * static_cast<int>(i));
+                panel->SetSortingOrder(0);
             }
         }
     }
@@ -530,7 +551,7 @@ void UIManager::RefreshDimming() {
             auto* panel = RootPanel(obj);
             if (!screen || !panel || !screen->HasInputBlocker() || screen->m_eCreateMode != E_UI_CREATE_MODE_ADDITIVE)
                 continue;
-            int rank = panel->depth + 1000 * panel->sortingOrder;
+            int rank = panel->Depth() + 1000 * panel->SortingOrder();
             if (popupLayer >= 0 && obj->Layer() == popupLayer)
                 rank += kDimRankPopupUI;
             else if (commonLayer >= 0 && obj->Layer() == commonLayer)

@@ -27,8 +27,10 @@ class Message;
 }
 
 class UIBase;
-class ScreenPanel;
-class ScreenSprite;
+namespace engine {
+class UIPanel;
+class UIWidget;
+}  // namespace engine
 
 class UIManager : public engine::Component {
 public:
@@ -86,7 +88,7 @@ public:
     void MoveLayer(E_UI_LAYER eTargetLayer, UIBase* uiBase);
     engine::Routine ChangeLayerWhenReady(E_UI_LAYER oriLayer, std::string strUIName, std::string strLayerName);
     void RefreshDimming();
-    ScreenPanel* GetSuperPanel() const;
+    engine::UIPanel* GetSuperPanel() const;
     // Hands a message to every screen of every layer, in layer and stacking order.
     void OnReceivePacket(const google::protobuf::Message& msg);
 
@@ -125,8 +127,9 @@ public:
 
     // ---- shared objects -------------------------------------------------------------------------------------
     engine::Node* DimmingPanelNode() const { return _dimmingPanel.Get(); }
-    ScreenPanel* DimmingPanel() const;
-    ScreenSprite* DimmingSprite() const;
+    engine::UIPanel* DimmingPanel() const;
+    // The veil itself: a full-screen dark widget under the top dimmed screen.
+    engine::UIWidget* DimmingSprite() const;
 
     static constexpr int kSuperPanelDepth = 999;
     static constexpr float kBackWaitSeconds = 0.1f;

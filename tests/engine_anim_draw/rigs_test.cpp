@@ -30,7 +30,8 @@ std::set<std::string> SheetSprites(const std::filesystem::path& sheet) {
             for (const auto& state : states) {
                 std::string name = sprite["name"];
                 for (auto [key, value] : {std::pair{"{palette}", palette}, std::pair{"{state}", state}})
-                    if (auto at = name.find(key); at != std::string::npos) name.replace(at, std::string(key).size(), value);
+                    if (auto at = name.find(key); at != std::string::npos)
+                        name.replace(at, std::string(key).size(), value);
                 names.insert(name);
             }
     }

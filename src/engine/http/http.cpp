@@ -229,6 +229,16 @@ void Http::Poll() {
     }
 }
 
+void Http::CloseConnections() {
+    auto& s = State();
+    std::vector<std::shared_ptr<HttpRequest>> active;
+    for (auto& [easy, request] : s.inFlight) active.push_back(request);
+    for (auto& request : active) request->Abort();
+    s.localReads.clear();
+    curl_multi_cleanup(s.multi);
+    s.multi = curl_multi_init();
+}
+
 size_t Http::Active() { return State().inFlight.size() + State().localReads.size(); }
 
 }  // namespace engine

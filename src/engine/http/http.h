@@ -82,6 +82,8 @@ public:
     static void Poll();
     // Transfers in flight.
     static size_t Active();
+    // Aborts every transfer and closes the kept-alive connections (tests, shutdown).
+    static void CloseConnections();
 
 private:
     friend class HttpRequest;

@@ -107,12 +107,11 @@ Markup ParseMarkup(std::string_view text, Color base, bool encoding) {
                 int* counter;
                 int delta;
             };
-            const Tag tags[] = {{U"[-]", nullptr, 0},  {U"[c]", &plain, 1},    {U"[/c]", &plain, -1},
-                                {U"[u]", &underline, 1}, {U"[/u]", &underline, -1}, {U"[b]", nullptr, 0},
-                                {U"[/b]", nullptr, 0}, {U"[i]", nullptr, 0},    {U"[/i]", nullptr, 0},
-                                {U"[s]", nullptr, 0},  {U"[/s]", nullptr, 0},   {U"[sub]", nullptr, 0},
-                                {U"[/sub]", nullptr, 0}, {U"[sup]", nullptr, 0}, {U"[/sup]", nullptr, 0},
-                                {U"[/url]", nullptr, 0}};
+            const Tag tags[] = {
+                {U"[-]", nullptr, 0},      {U"[c]", &plain, 1},    {U"[/c]", &plain, -1},   {U"[u]", &underline, 1},
+                {U"[/u]", &underline, -1}, {U"[b]", nullptr, 0},   {U"[/b]", nullptr, 0},   {U"[i]", nullptr, 0},
+                {U"[/i]", nullptr, 0},     {U"[s]", nullptr, 0},   {U"[/s]", nullptr, 0},   {U"[sub]", nullptr, 0},
+                {U"[/sub]", nullptr, 0},   {U"[sup]", nullptr, 0}, {U"[/sup]", nullptr, 0}, {U"[/url]", nullptr, 0}};
             bool matched = false;
             for (auto& tag : tags) {
                 if (!StartsWith(s, i, tag.text)) continue;

@@ -115,7 +115,8 @@ void UIButton::OnHover(bool over) {
 }
 
 void UIButton::OnPress(bool pressed) {
-    if (_isEnabled) SetState(pressed ? UIButtonState::Pressed : (_hovered ? UIButtonState::Hover : UIButtonState::Normal));
+    if (_isEnabled)
+        SetState(pressed ? UIButtonState::Pressed : (_hovered ? UIButtonState::Hover : UIButtonState::Normal));
 }
 
 void UIButton::OnClick() {
@@ -214,7 +215,8 @@ void UIToggle::Set(bool value, bool notify) {
     s_currentToggle = self;
     onChange.Invoke();
     if (self && _handler) _handler(value ? 1 : 0);
-    if (self && _notifyTarget && !_notifyMethod.empty()) CallMethod(*_notifyTarget, _notifyMethod, CallArg(value ? 1 : 0));
+    if (self && _notifyTarget && !_notifyMethod.empty())
+        CallMethod(*_notifyTarget, _notifyMethod, CallArg(value ? 1 : 0));
     s_currentToggle = previous;
 }
 

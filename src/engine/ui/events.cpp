@@ -61,7 +61,8 @@ Node* RaycastCamera(UICamera& ui, Vec2 screen) {
         Node& node = c->node();
         if (UIPanel* panel = UIPanel::Find(node); panel && !panel->IsVisible(world)) continue;
         HitKey key = KeyOf(node);
-        if (!best || key > bestKey) best = &node, bestKey = key;
+        // Among equals the later one (drawn later, on top) wins.
+        if (!best || key >= bestKey) best = &node, bestKey = key;
     }
     return best;
 }
@@ -70,8 +71,14 @@ std::vector<UICamera*> Ordered() {
     std::vector<UICamera*> out;
     for (auto* c : S().cameras)
         if (c->IsActiveAndEnabled() && c->GetCamera()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](UICamera* a, UICamera* b) { return a->GetCamera()->Depth() > b->GetCamera()->Depth(); });
+    // Deeper cameras first; among equals, the order they were enabled.
+    std::vector<std::pair<size_t, UICamera*>> indexed;
+    for (size_t i = 0; i < out.size(); ++i) indexed.emplace_back(i, out[i]);
+    std::sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) {
+        float da = a.second->GetCamera()->Depth(), db = b.second->GetCamera()->Depth();
+        return da != db ? da > db : a.first < b.first;
+    });
+    for (size_t i = 0; i < out.size(); ++i) out[i] = indexed[i].second;
     return out;
 }
 
@@ -158,8 +165,7 @@ void UICamera::ProcessInput() {
         s.dragging = false;
         if (hit) Notify(hit, [](UIEventHandler& h) { h.OnPress(true); });
         SetSelectedObject(hit);
-    }
-    if (s.pressed && Input::GetMouseButton(0)) {
+    } else if (s.pressed && Input::GetMouseButton(0)) {
         Vec2 delta = Input::MouseDelta();
         if (delta != Vec2(0, 0)) {
             s.travelled += glm::length(delta);

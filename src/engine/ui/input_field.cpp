@@ -64,8 +64,10 @@ void UIInput::BindSubmit(Component* target, std::string method) {
 bool UIInput::IsSelected() const { return UICamera::SelectedObject() == GetNode(); }
 
 void UIInput::SetSelected(bool selected) {
-    if (selected) UICamera::SetSelectedObject(GetNode());
-    else if (IsSelected()) UICamera::SetSelectedObject(nullptr);
+    if (selected)
+        UICamera::SetSelectedObject(GetNode());
+    else if (IsSelected())
+        UICamera::SetSelectedObject(nullptr);
 }
 
 void UIInput::UpdateLabel() {
@@ -201,8 +203,10 @@ void UIPopupList::OnRowClick(Node* row) {
 }
 
 void UIPopupList::OnClick() {
-    if (_list) Close();
-    else Open();
+    if (_list)
+        Close();
+    else
+        Open();
 }
 
 void UIPopupList::Update() {

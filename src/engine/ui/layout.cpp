@@ -6,7 +6,6 @@
 #include "engine/core/reflect.h"
 #include "engine/ui/ui_root.h"
 
-
 namespace engine {
 
 namespace {
@@ -130,8 +129,8 @@ void UIAnchor::Describe(Type<UIAnchor>& type) {
 }
 
 void UIAnchor::Apply() {
-    static const Vec2 kSides[] = {{0, 1}, {0.5f, 1}, {1, 1}, {0, 0.5f}, {0.5f, 0.5f},
-                                  {1, 0.5f}, {0, 0}, {0.5f, 0}, {1, 0}};
+    static const Vec2 kSides[] = {{0, 1},    {0.5f, 1}, {1, 1},    {0, 0.5f}, {0.5f, 0.5f},
+                                  {1, 0.5f}, {0, 0},    {0.5f, 0}, {1, 0}};
     Vec2 k = kSides[static_cast<int>(side)];
     Rect r;
     const Node* frame = nullptr;

@@ -99,7 +99,7 @@ private:
 
 MABREL_ENUM_TEXT(UIArrangement, {"Horizontal", UIArrangement::Horizontal}, {"Vertical", UIArrangement::Vertical})
 MABREL_ENUM_TEXT(UIAnchorSide, {"TopLeft", UIAnchorSide::TopLeft}, {"Top", UIAnchorSide::Top},
-                 {"TopRight", UIAnchorSide::TopRight}, {"Left", UIAnchorSide::Left},
-                 {"Center", UIAnchorSide::Center}, {"Centre", UIAnchorSide::Center}, {"Right", UIAnchorSide::Right},
+                 {"TopRight", UIAnchorSide::TopRight}, {"Left", UIAnchorSide::Left}, {"Center", UIAnchorSide::Center},
+                 {"Centre", UIAnchorSide::Center}, {"Right", UIAnchorSide::Right},
                  {"BottomLeft", UIAnchorSide::BottomLeft}, {"Bottom", UIAnchorSide::Bottom},
                  {"BottomRight", UIAnchorSide::BottomRight})

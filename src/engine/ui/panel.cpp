@@ -7,7 +7,6 @@
 #include "engine/ui/field_forms.h"
 #include "engine/ui/widget.h"
 
-
 namespace engine {
 
 void UIPanel::Describe(Type<UIPanel>& type) {

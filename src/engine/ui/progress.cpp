@@ -9,7 +9,6 @@
 #include "engine/render/camera.h"
 #include "engine/ui/sprite.h"
 
-
 namespace engine {
 
 namespace {

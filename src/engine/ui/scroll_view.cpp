@@ -10,13 +10,12 @@
 #include "engine/ui/progress.h"
 #include "engine/ui/widget.h"
 
-
 namespace engine {
 
 namespace {
 
-constexpr float kDampen = 9;         // momentum decay per second
-constexpr float kStopSpeed = 2;      // pixels per second below which momentum ends
+constexpr float kDampen = 9;     // momentum decay per second
+constexpr float kStopSpeed = 2;  // pixels per second below which momentum ends
 constexpr float kRestrictSpring = 13;
 
 Vec2 ClipInner(const UIPanel& panel, Rect& clip) {
@@ -54,6 +53,9 @@ void UIScrollView::Describe(Type<UIScrollView>& type) {
 }
 
 UIPanel* UIScrollView::Panel() const { return node().GetComponent<UIPanel>(); }
+
+UIProgressBar* UIScrollView::HorizontalScrollBar() const { return _hBar.Get(); }
+UIProgressBar* UIScrollView::VerticalScrollBar() const { return _vBar.Get(); }
 
 void UIScrollView::SetScrollBars(UIProgressBar* horizontal, UIProgressBar* vertical) {
     _hBar = Ref<UIProgressBar>(horizontal);
@@ -257,8 +259,8 @@ void UIScrollView::Update() {
     Vec2 step = Restrict(_velocity * dt);
     if (restrictWithinPanel && dragEffect == UIDragEffect::MomentumAndSpring) {
         Vec2 out = Restrict(ConstrainOffset());
-        if (out != Vec2(0, 0)) {
-            // Left the bounds while gliding: spring back.
+        if (glm::dot(out, _velocity) < 0) {
+            // Gliding further out of the bounds: spring back.
             _velocity = {0, 0};
             _moving = false;
             RestrictWithinBounds(false);
@@ -334,12 +336,12 @@ void UICenterOnChild::Recenter() {
     UIScrollView* view = ScrollView();
     UIPanel* panel = view ? view->Panel() : nullptr;
     if (!panel) return;
-    Vec2 centre = panel->node().LocalToWorld(panel->FinalClipRegion().Center());
+    Vec2 centre = panel->FinalClipRegion().Center();
     Node* best = nullptr;
     float bestDistance = 0;
     for (auto& child : node().Children()) {
         if (!child->ActiveSelf() || child->IsDestroying()) continue;
-        Vec2 d = Vec2(child->Position()) - centre;
+        Vec2 d = RelativePosition(panel->node(), *child) - centre;
         float distance = glm::dot(d, d);
         if (!best || distance < bestDistance) best = child.get(), bestDistance = distance;
     }
@@ -353,7 +355,7 @@ void UICenterOnChild::CenterOn(Node* child) {
     _centered = Ref<Node>(child);
     Node& pn = panel->node();
     Vec2 centre = panel->FinalClipRegion().Center();
-    Vec2 at = pn.WorldToLocal(Vec2(child->Position()));
+    Vec2 at = RelativePosition(pn, *child);
     Vec2 offset = centre - at;
     if (view->movement == UIScrollMovement::Horizontal) offset.y = 0;
     if (view->movement == UIScrollMovement::Vertical) offset.x = 0;
@@ -414,7 +416,7 @@ Node* UIRecycleList::RowFor(int index) const {
 Rect UIRecycleList::ContentBounds() const {
     // In the panel's frame: the rows run down (or right) from this node.
     UIScrollView* view = ScrollView();
-    Vec2 origin = view ? view->node().WorldToLocal(Vec2(node().Position())) : Vec2(0, 0);
+    Vec2 origin = view ? RelativePosition(view->node(), node()) : Vec2(0, 0);
     float length = itemSize * _count;
     float breadth = itemSize;
     if (Node* t = _template.Get())
@@ -487,7 +489,8 @@ void UIRecycleList::Refresh() {
 
 void UIRecycleList::Start() {
     if (Node* t = _template.Get(); t && t->IsChildOf(GetNode())) t->SetActive(false);
-    if (auto* view = ScrollView()) view->SetBoundsProvider([self = Ref<UIRecycleList>(this)] { return self ? self->ContentBounds() : Rect{}; });
+    if (auto* view = ScrollView())
+        view->SetBoundsProvider([self = Ref<UIRecycleList>(this)] { return self ? self->ContentBounds() : Rect{}; });
     Refresh();
 }
 

@@ -55,8 +55,8 @@ public:
     CallbackList<> onMove;
 
     UIPanel* Panel() const;
-    UIProgressBar* HorizontalScrollBar() const { return _hBar.Get(); }
-    UIProgressBar* VerticalScrollBar() const { return _vBar.Get(); }
+    UIProgressBar* HorizontalScrollBar() const;
+    UIProgressBar* VerticalScrollBar() const;
     void SetScrollBars(UIProgressBar* horizontal, UIProgressBar* vertical);
 
     // ---- geometry ------------------------------------------------------------------------

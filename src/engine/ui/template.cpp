@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/render/layers.h"
 #include "engine/ui/button.h"
@@ -75,7 +76,8 @@ struct Doc {
     std::map<std::string, std::string> params;
     int LineOf(const pugi::xml_node& node) const {
         std::ptrdiff_t offset = std::max<std::ptrdiff_t>(0, node.offset_debug());
-        return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min<size_t>(offset, text.size()), '\n'));
+        return 1 +
+               static_cast<int>(std::count(text.begin(), text.begin() + std::min<size_t>(offset, text.size()), '\n'));
     }
 };
 
@@ -90,9 +92,10 @@ public:
         _items.emplace_back(std::move(name), std::move(value));
     }
     std::optional<std::string> Take(std::string_view name) {
+        // Each attribute is taken once: whoever takes it first owns it.
         for (auto& [n, v] : _items)
             if (n == name) {
-                _used.insert(n);
+                if (!_used.insert(n).second) return std::nullopt;
                 return v;
             }
         return std::nullopt;
@@ -244,7 +247,8 @@ private:
                 throw TemplateError(r.doc->file, r.line, "field \"" + r.field->name + "\" takes one reference");
             for (auto& part : parts) {
                 Node* target = Resolve(r, part);
-                bool ok = r.field->setRef ? r.field->setRef(*r.component, target) : r.field->addRef(*r.component, target);
+                bool ok =
+                    r.field->setRef ? r.field->setRef(*r.component, target) : r.field->addRef(*r.component, target);
                 if (!ok)
                     throw TemplateError(r.doc->file, r.line,
                                         "\"" + part + "\" has no component that field \"" + r.field->name + "\" takes");
@@ -262,8 +266,10 @@ private:
             if (auto* b = dynamic_cast<UIButton*>(h.component)) b->BindMethod(_screen, h.method);
             if (auto* t = dynamic_cast<UIToggle*>(h.component)) t->BindNotify(_screen, h.method);
             if (auto* i = dynamic_cast<UIInput*>(h.component)) {
-                if (h.kind == "submit") i->BindSubmit(_screen, h.method);
-                else i->BindChange(_screen, h.method);
+                if (h.kind == "submit")
+                    i->BindSubmit(_screen, h.method);
+                else
+                    i->BindChange(_screen, h.method);
             }
         }
     }
@@ -284,8 +290,10 @@ private:
         std::string name = attrs.Take("name").value_or(tag);
         auto owned = std::make_unique<Node>(name);
         Node* n = owned.get();
-        if (parent) parent->AdoptChild(std::move(owned));
-        else *rootOut = std::move(owned);
+        if (parent)
+            parent->AdoptChild(std::move(owned));
+        else
+            *rootOut = std::move(owned);
         Component* primary = MakeShortForm(doc, e, tag, n, attrs);
         ApplyNodeAttributes(doc, e, n, primary, attrs);
         for (auto& [key, value] : attrs.Rest()) {
@@ -304,7 +312,8 @@ private:
             SetField(doc, e, primary, key, value);
         }
         for (auto child : e.children()) BuildNode(doc, child, n, nullptr);
-        if (auto* sprite = dynamic_cast<UISprite*>(primary); sprite && !_sized.count(sprite)) sprite->MakePixelPerfect();
+        if (auto* sprite = dynamic_cast<UISprite*>(primary); sprite && !_sized.count(sprite))
+            sprite->MakePixelPerfect();
         if (auto* texture = dynamic_cast<UITexture*>(primary); texture && !_sized.count(texture))
             texture->MakePixelPerfect();
     }
@@ -341,8 +350,9 @@ private:
         inner->text = std::move(*text);
         auto result = inner->xml.load_buffer(inner->text.data(), inner->text.size());
         if (!result) {
-            int line = 1 + static_cast<int>(std::count(inner->text.begin(),
-                                                       inner->text.begin() + std::min<size_t>(result.offset, inner->text.size()), '\n'));
+            int line = 1 + static_cast<int>(std::count(
+                               inner->text.begin(),
+                               inner->text.begin() + std::min<size_t>(result.offset, inner->text.size()), '\n'));
             throw TemplateError(inner->file, line, std::string("malformed template: ") + result.description());
         }
         std::optional<std::string> rename = attrs.Take("name");
@@ -355,9 +365,12 @@ private:
         ++_includeDepth;
         if (std::string_view(root.name()) == "styles") {
             for (auto child : root.children())
-                if (std::string_view(child.name()) == "style") DefineStyle(innerDoc, child);
-                else if (std::string_view(child.name()) == "include") Include(innerDoc, child, parent, rootOut);
-                else if (child.type() == pugi::node_element) Fail(innerDoc, child, "a styles file holds only <style>");
+                if (std::string_view(child.name()) == "style")
+                    DefineStyle(innerDoc, child);
+                else if (std::string_view(child.name()) == "include")
+                    Include(innerDoc, child, parent, rootOut);
+                else if (child.type() == pugi::node_element)
+                    Fail(innerDoc, child, "a styles file holds only <style>");
             --_includeDepth;
             return;
         }
@@ -418,7 +431,8 @@ private:
     }
 
     // A child label named `name` with the text or key given by the element.
-    UILabel* ChildLabel(const Doc& doc, const pugi::xml_node& e, Node* n, Attrs& attrs, const std::string& fallbackName) {
+    UILabel* ChildLabel(const Doc& doc, const pugi::xml_node& e, Node* n, Attrs& attrs,
+                        const std::string& fallbackName) {
         auto labelName = attrs.Take("label");
         auto text = attrs.Take("text");
         auto key = attrs.Take("key");
@@ -520,7 +534,8 @@ private:
             return b;
         }
         if (tag == "switch" || tag == "toggle") {
-            UISprite* track = MakeSprite(n, sprite(tag == "switch" ? "switch_track" : "checkbox"), UISpriteType::Sliced);
+            UISprite* track =
+                MakeSprite(n, sprite(tag == "switch" ? "switch_track" : "checkbox"), UISpriteType::Sliced);
             track->SetSize(tag == "switch" ? Vec2(96, 48) : Vec2(48, 48));
             _sized.insert(track);
             n->AddComponent<BoxCollider>();
@@ -587,7 +602,8 @@ private:
             UILabel* l = MakeLabel(ln);
             l->SetSize({240, 44});
             list->SetLabel(l);
-            list->SetSprites(attrs.Take("list-sprite").value_or(bg->SpriteName()), attrs.Take("highlight").value_or(""));
+            list->SetSprites(attrs.Take("list-sprite").value_or(bg->SpriteName()),
+                             attrs.Take("highlight").value_or(""));
             _primarySprite = bg;
             return list;
         }
@@ -626,8 +642,10 @@ private:
         if (auto v = attrs.Take("scale")) {
             Vec3 s;
             float f;
-            if (FieldText<float>::Parse(*v, f)) n->SetLocalScale(f);
-            else ParseOr(doc, e, "scale", *v, s), n->SetLocalScale(Vec3(s.x, s.y, 1));
+            if (FieldText<float>::Parse(*v, f))
+                n->SetLocalScale(f);
+            else
+                ParseOr(doc, e, "scale", *v, s), n->SetLocalScale(Vec3(s.x, s.y, 1));
         }
         if (auto v = attrs.Take("rotation")) {
             float r;
@@ -730,8 +748,9 @@ std::unique_ptr<Node> Templates::Parse(std::string_view xml, const std::string& 
     doc.text = std::string(xml);
     auto result = doc.xml.load_buffer(doc.text.data(), doc.text.size());
     if (!result) {
-        int line = 1 + static_cast<int>(std::count(doc.text.begin(),
-                                                   doc.text.begin() + std::min<size_t>(result.offset, doc.text.size()), '\n'));
+        int line =
+            1 + static_cast<int>(std::count(doc.text.begin(),
+                                            doc.text.begin() + std::min<size_t>(result.offset, doc.text.size()), '\n'));
         throw TemplateError(file, line, std::string("malformed template: ") + result.description());
     }
     Builder builder;
@@ -764,12 +783,17 @@ Node* Templates::Instantiate(std::string_view name, Node* parent, bool cloneSuff
     Node* proto = Load(name);
     if (!proto) return nullptr;
     if (cloneSuffix) {
+        // Named before it is attached, so its creation hooks already see the new name.
         auto copy = CloneDetached(*proto);
         copy->SetName(proto->Name() + "(Clone)");
         Node* raw = copy.get();
-        // Attaching runs the creation and enable hooks.
-        if (parent) parent->AdoptChild(std::move(copy));
-        else return engine::Instantiate(*raw, nullptr);
+        if (parent) {
+            parent->AdoptChild(std::move(copy));
+        } else if (Scene* scene = Scenes::Active()) {
+            scene->AdoptRoot(std::move(copy));
+        } else {
+            Scenes::Persistent().AdoptRoot(std::move(copy));
+        }
         return raw;
     }
     return engine::Instantiate(*proto, parent);

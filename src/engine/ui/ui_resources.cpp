@@ -46,7 +46,9 @@ AtlasPtr UIResources::AtlasOfSprite(std::string_view sprite) {
     return nullptr;
 }
 
-void UIResources::AddTexture(std::string name, TexturePtr texture) { S().textures[std::move(name)] = std::move(texture); }
+void UIResources::AddTexture(std::string name, TexturePtr texture) {
+    S().textures[std::move(name)] = std::move(texture);
+}
 
 void UIResources::SetTextureLoader(std::function<TexturePtr(std::string_view)> loader) {
     S().textureLoader = std::move(loader);

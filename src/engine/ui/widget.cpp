@@ -1,12 +1,13 @@
 #include "engine/ui/widget.h"
 
+#include <cmath>
+
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/field_forms.h"
 #include "engine/ui/panel.h"
-
 
 namespace engine {
 
@@ -22,6 +23,33 @@ bool SameName(std::string_view a, std::string_view b) {
             return false;
         ++i, ++j;
     }
+}
+
+bool ParseRecord(std::string_view s, std::initializer_list<std::pair<std::string_view, RecordPart>> parts) {
+    auto trim = [](std::string_view t) {
+        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        return t;
+    };
+    while (!s.empty()) {
+        size_t semi = s.find(';');
+        std::string_view item = trim(s.substr(0, semi));
+        if (!item.empty()) {
+            size_t eq = item.find('=');
+            if (eq == std::string_view::npos) return false;
+            std::string_view key = trim(item.substr(0, eq)), value = trim(item.substr(eq + 1));
+            bool known = false;
+            for (auto& [name, parse] : parts)
+                if (name == key) {
+                    if (!parse(value)) return false;
+                    known = true;
+                }
+            if (!known) return false;
+        }
+        if (semi == std::string_view::npos) break;
+        s.remove_prefix(semi + 1);
+    }
+    return true;
 }
 
 bool FieldText<Rect>::Parse(std::string_view s, Rect& v) {
@@ -54,7 +82,8 @@ void UIWidget::Describe(Type<UIWidget>& type) {
         .Field("pivot", &UIWidget::_pivot)
         .Field("depth", &UIWidget::_depth)
         .Field("color", &UIWidget::_color)
-        .Field("autoResizeCollider", &UIWidget::_autoResizeCollider);
+        .Field("autoResizeCollider", &UIWidget::_autoResizeCollider)
+        .Field("shader", &UIWidget::_shader);
 }
 
 UIWidget::~UIWidget() = default;
@@ -150,13 +179,32 @@ bool UIWidget::UpdateGeometry() {
 void UIWidgetContainer::Describe(Type<UIWidgetContainer>& type) { type.Base<UIWidget>(); }
 
 namespace {
-void Accumulate(const Node& node, const Affine2D& toRelative, bool considerInactive, bool& any, Vec2& min,
-                Vec2& max) {
+// The node's transform within its parent.
+Affine2D LocalAffine(const Node& node) {
+    Vec3 p = node.LocalPosition();
+    Vec3 s = node.LocalScale();
+    float r = node.LocalRotation();
+    Affine2D m;
+    if (r == 0) {
+        m.x = {s.x, 0};
+        m.y = {0, s.y};
+    } else {
+        float rad = glm::radians(r), c = std::cos(rad), sn = std::sin(rad);
+        m.x = Vec2(c, sn) * s.x;
+        m.y = Vec2(-sn, c) * s.y;
+    }
+    m.origin = {p.x, p.y};
+    return m;
+}
+
+// `inner` is in the frame of `node`; composes local transforms so that nothing is lost to
+// a round trip through world space.
+void Accumulate(const Node& node, const Affine2D& toRelative, bool considerInactive, bool& any, Vec2& min, Vec2& max) {
     if (!considerInactive && !node.ActiveSelf()) return;
     for (auto* w : node.GetComponents<UIWidget>()) {
         if (!considerInactive && !w->Enabled()) continue;
         Rect r = w->LocalRect();
-        Affine2D m = toRelative * node.WorldMatrix();
+        const Affine2D& m = toRelative;
         for (Vec2 c : {r.Min(), r.Max(), Vec2(r.x + r.width, r.y), Vec2(r.x, r.y + r.height)}) {
             Vec2 p = m.Apply(c);
             min = any ? glm::min(min, p) : p;
@@ -165,17 +213,34 @@ void Accumulate(const Node& node, const Affine2D& toRelative, bool considerInact
         }
     }
     for (auto& child : node.Children())
-        if (!child->IsDestroying()) Accumulate(*child, toRelative, considerInactive, any, min, max);
+        if (!child->IsDestroying())
+            Accumulate(*child, toRelative * LocalAffine(*child), considerInactive, any, min, max);
 }
 }  // namespace
+
+namespace {
+Affine2D RelativeAffine(const Node& relativeTo, const Node& content) {
+    Affine2D toRelative;
+    const Node* n = &content;
+    std::vector<const Node*> chain;
+    while (n && n != &relativeTo) chain.push_back(n), n = n->Parent();
+    if (n != &relativeTo) return relativeTo.WorldMatrix().Inverse() * content.WorldMatrix();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) toRelative = toRelative * LocalAffine(**it);
+    return toRelative;
+}
+}  // namespace
+
+Vec2 RelativePosition(const Node& relativeTo, const Node& node) {
+    return RelativeAffine(relativeTo, node).Apply(Vec2(0, 0));
+}
 
 Rect RelativeWidgetBounds(const Node& relativeTo, const Node& content, bool considerInactive) {
     bool any = false;
     Vec2 min{0, 0}, max{0, 0};
-    Affine2D toRelative = relativeTo.WorldMatrix().Inverse();
+    Affine2D toRelative = RelativeAffine(relativeTo, content);
     Accumulate(content, toRelative, considerInactive, any, min, max);
     if (!any) {
-        Vec2 p = toRelative.Apply(Vec2(content.WorldMatrix().origin));
+        Vec2 p = toRelative.Apply(Vec2(0, 0));
         return {p.x, p.y, 0, 0};
     }
     return {min.x, min.y, max.x - min.x, max.y - min.y};

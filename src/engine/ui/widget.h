@@ -110,6 +110,10 @@ public:
 
 // Widget bounds of a subtree in the frame of `relativeTo`; inactive widgets count when
 // `considerInactive`. Empty (zero size at the node's origin) when there is none.
+// Where a node's origin lies in the frame of `relativeTo`, through local transforms when it
+// lies below it (exact for plain offsets), else through world space.
+Vec2 RelativePosition(const Node& relativeTo, const Node& node);
+
 Rect RelativeWidgetBounds(const Node& relativeTo, const Node& content, bool considerInactive = false);
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "game/puzzle/block_burst_control.h"
+#include "game/puzzle/mission_control.h"
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -230,11 +231,17 @@ void BlockBurstControl::UpdateMission(bool showMissionAni) {
     const MissionType goal = board ? board->missionType() : MissionType::None;
     if (goal == MissionType::FindFake && HasBits(b->feature(), FeatureCategory::Fake) && showMissionAni)
         if (BoardTile* cell = b->tile()) cell->ShowBreakFakeEff();
-    // TODO(puzzle): the goal keeper's UpdateMission for CollectBlock (colour name, 1),
-    // FindFake, MakePopcorn and FindFoot; the collect goal counts broken blocks meanwhile.
-    if (b->category() == Category::Happiness && b->feature() != FeatureCategory::Sushi && PuzzleHooks::addHappiness) {
+    if (auto* goals = MissionControl::instance; goals && !goals->IsMissionClear()) {
+        if (goal == MissionType::CollectBlock)
+            goals->UpdateMission(std::string(Name(b->category())), 1);
+        else if (goal == MissionType::FindFake && HasBits(b->feature(), FeatureCategory::Fake))
+            goals->UpdateMission(1);
+        else if (goal == MissionType::MakePopcorn && b->feature() == FeatureCategory::Popcorn)
+            goals->UpdateMission(b);
+    }
+    if (b->category() == Category::Happiness && b->feature() != FeatureCategory::Sushi) {
         BoardTile* cell = b->tile();
-        PuzzleHooks::addHappiness(cell ? cell->node().Position() : b->node().Position(), false, 1);
+        PuzzleHooks::AddHappiness(cell ? cell->node().Position() : b->node().Position(), false, 1);
     }
 }
 

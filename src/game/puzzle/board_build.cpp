@@ -208,7 +208,7 @@ int GameUIControl::GetMinVersion() const {
 void GameUIControl::StopCoroutine() {
     for (const char* name : {"_burstRibbonCombiBlocks", "_burstSpecialBlocks", "_burstAllBlocks", "_checkRemainAction",
                              "_burstBonusBlocks", "_burstPopBlocks", "_showPopcorTimeEff", "_showBlinkBlockEff",
-                             "_showBlinkPopBlockEff", "_checkTurnEndAction"})
+                             "_showBlinkPopBlockEff", "_checkTurnEndAction", "_playMoveCountEfF", "_shakeCamera"})
         StopRoutine(std::string(name));
 }
 

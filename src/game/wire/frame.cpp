@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <mutex>
 
 namespace Velmor {
 
@@ -18,6 +17,36 @@ KeyTable& KeyStore() {
 uint8_t KeyByte(uint32_t messageKey, size_t position) {
     // Position 0 of every group of four takes the top byte of the message key.
     return static_cast<uint8_t>(messageKey >> (24 - 8 * (position % 4)));
+}
+
+// XORs bytes [begin, end) with the message key, the key byte following the position in the
+// whole buffer; `begin` is a multiple of 4. Whole words go at once.
+void XorRange(uint32_t messageKey, uint8_t* bytes, size_t begin, size_t end) {
+    const uint8_t pad[4] = {KeyByte(messageKey, 0), KeyByte(messageKey, 1), KeyByte(messageKey, 2),
+                            KeyByte(messageKey, 3)};
+    uint32_t padWord;
+    std::memcpy(&padWord, pad, 4);
+    size_t i = begin;
+    for (; i + 4 <= end; i += 4) {
+        uint32_t w;
+        std::memcpy(&w, bytes + i, 4);
+        w ^= padWord;
+        std::memcpy(bytes + i, &w, 4);
+    }
+    for (; i < end; ++i) bytes[i] ^= pad[i & 3];
+}
+
+// Signed byte sum in wrapping 32-bit arithmetic.
+uint32_t SignedSum(const uint8_t* bytes, size_t begin, size_t end) {
+    uint32_t sum = 0;
+    for (size_t i = begin; i < end; ++i)
+        sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i])));
+    return sum;
+}
+
+uint32_t MessageKey(int32_t msgCode) {
+    const uint32_t key = Util::KeyWord(Util::Keys());
+    return (key ^ static_cast<uint32_t>(msgCode)) + key;
 }
 
 }  // namespace
@@ -72,20 +101,16 @@ int32_t Util::XorBody(int32_t msgCode, std::span<uint8_t> body, int encoding, co
     const bool scramble = (encoding & 1) != 0;
     size_t begin = scramble ? kWord : 0;
     size_t end = scramble ? body.size() : (body.size() >= kWord ? body.size() - kWord : 0);
-    uint32_t sum = 0;
-    for (size_t i = begin; i < end; ++i) {
-        uint8_t before = body[i];
-        uint8_t after = before ^ KeyByte(messageKey, i);
-        body[i] = after;
-        sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(scramble ? before : after)));
-    }
+    if (begin >= end) return 0;
+    // The sum is of the plain bytes: before the XOR when scrambling, after it when unscrambling.
+    uint32_t sum = scramble ? SignedSum(body.data(), begin, end) : 0;
+    XorRange(messageKey, body.data(), begin, end);
+    if (!scramble) sum = SignedSum(body.data(), begin, end);
     return static_cast<int32_t>(sum);
 }
 
 int32_t Util::Checksum(std::span<const uint8_t> bytes) {
-    uint32_t sum = 0;
-    for (uint8_t b : bytes) sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(b)));
-    return static_cast<int32_t>(sum);
+    return static_cast<int32_t>(SignedSum(bytes.data(), 0, bytes.size()));
 }
 
 void PutWord(Bytes& out, int32_t value) {
@@ -120,9 +145,7 @@ std::optional<RequestFrame> ReadRequestFrame(int32_t msgCode, std::span<const ui
     if (frame.size() < 2 * kWord) return std::nullopt;
     Bytes plain(frame.begin(), frame.end());
     // The request range starts at byte 4 in both directions; unscrambling is the same XOR.
-    const uint32_t key = Util::KeyWord(Util::Keys());
-    const uint32_t messageKey = (key ^ static_cast<uint32_t>(msgCode)) + key;
-    for (size_t i = kWord; i < plain.size(); ++i) plain[i] ^= KeyByte(messageKey, i);
+    XorRange(MessageKey(msgCode), plain.data(), kWord, plain.size());
     RequestFrame out;
     out.msgSeq = *GetWord(plain, kWord);
     out.checksumOk = *GetWord(plain, 0) == Util::Checksum(std::span(plain).subspan(kWord));
@@ -148,9 +171,7 @@ Bytes BuildReplyFrame(int32_t requestCode, int32_t msgSeq, const std::vector<Cod
     int32_t checksum = Util::Checksum(reply);
     PutWord(reply, 0);
     // Scrambling the range 0..M-5 is XorBody's reply direction: the same XOR.
-    const uint32_t key = Util::KeyWord(Util::Keys());
-    const uint32_t messageKey = (key ^ static_cast<uint32_t>(requestCode)) + key;
-    for (size_t i = 0; i + kWord < reply.size(); ++i) reply[i] ^= KeyByte(messageKey, i);
+    XorRange(MessageKey(requestCode), reply.data(), 0, reply.size() - kWord);
     SetWord(reply, reply.size() - kWord, checksum);
     return reply;
 }

@@ -218,7 +218,9 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
         detail.set_errmsgkey(ctx.errMsgKey);
         Velmor::Bytes reply = Velmor::BuildReplyFrame(code, seq, messages, Serialize(detail));
 
-        if (player || applied) {
+        // Only an applied request is replayed: a failed one changed nothing and may run again
+        // (a retryable error is answered anew when the player retries).
+        if (applied) {
             Statement s(*_db,
                         "INSERT OR REPLACE INTO replies (user_key, code, seq, frame_hash, reply, at) "
                         "VALUES (?, ?, ?, ?, ?, ?)");

@@ -125,6 +125,7 @@ float Brightness(const Image& shot, int x0, int y0, int w, int h) {
 class ScreenshotTest : public ScreenTest {
 protected:
     static void SetUpTestSuite() {
+        if (window) return;
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -134,10 +135,7 @@ protected:
         context = SDL_GL_CreateContext(window);
         ASSERT_NE(context, nullptr) << SDL_GetError();
     }
-    static void TearDownTestSuite() {
-        SDL_GL_DeleteContext(context);
-        SDL_DestroyWindow(window);
-    }
+    // The window and its context stay until the process ends, as the GL driver expects.
     void SetUp() override {
         ASSERT_TRUE(Renderer::Init());
         UIResources::Clear();

@@ -2,9 +2,11 @@
 //   mabrel-playtest script FILE|-   one command a line (see RunCommand)
 // Common options: --scenario FILE --seed N --size WxH --language en|jp|tw.
 // The last line printed is JSON: {"errors": N}; the exit code is non-zero on any error.
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/http/http.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
@@ -36,9 +39,15 @@ struct Driver {
     std::string serverUrl;
     int failures = 0;
 
+    // While a transfer is in flight the virtual clock keeps pace with the real one, so the
+    // server on its thread answers within the game's time-outs as it would in a window.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) app->Step(false);
+        for (int i = 0; i < n; ++i) {
+            if (engine::Http::Active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(kRealFrameMicros));
+            app->Step(false);
+        }
     }
+    static constexpr int kRealFrameMicros = 16667;
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
     Node* Find(const std::string& name) {
         Node* node = engine::Scenes::FindNode(name);
@@ -58,7 +67,9 @@ struct Driver {
         if (!camera) camera = engine::Camera::Main();
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
+        // The pointer arrives first, so the press does not count as a drag.
         engine::Input::InjectPointerMove(at);
+        Frames(1);
         engine::Input::InjectPointerButton(0, true, at);
         Frames(1);
         engine::Input::InjectPointerButton(0, false, at);

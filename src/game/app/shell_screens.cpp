@@ -31,6 +31,8 @@ const Color kDim(0, 0, 0, 0.45f);
 Node* MakePopup(const std::string& name, Vec2 size) {
     Node* layer = VXCommon::instance()->PopupLayer();
     Node* popup = layer->AddChild(name);
+    popup->SetActive(false);
+    popup->AddComponent<ShellPopup>()->m_bDoPopupAni = false;
     shell::AddPanel(popup, 50);
     Node* dim = popup->AddChild("Dim");
     shell::AddBox(dim, Vec2(2400, 1400), kDim, 0);
@@ -39,8 +41,13 @@ Node* MakePopup(const std::string& name, Vec2 size) {
     shell::AddBox(frame, size + Vec2(12, 12), Color(0.55f, 0.36f, 0.2f, 1), 1);
     Node* panel = popup->AddChild("Panel");
     shell::AddBox(panel, size, shell::kCream, 2);
-    UIManager::instance()->AddUI(E_UI_LAYER_POPUP, popup);
     return popup;
+}
+
+// Shows a popup once its widgets are in place.
+void OpenPopup(Node* popup) {
+    popup->SetActive(true);
+    UIManager::instance()->AddUI(E_UI_LAYER_POPUP, popup);
 }
 
 // Lets every button of a popup take taps under the input locks.
@@ -156,7 +163,13 @@ void OpenLanguagePopup() {
                          if (UILogin::instance()) VXCommon::instance()->GetUserData()->SetLocalization(*choice);
                          ClosePopup(popupRef.Get());
                      });
+    // The back key confirms the choice shown, so the first start never stays without a language.
+    popup->GetComponent<ShellPopup>()->onBack = [popupRef, choice] {
+        if (UILogin::instance()) VXCommon::instance()->GetUserData()->SetLocalization(*choice);
+        ClosePopup(popupRef.Get());
+    };
     Unlock(popup);
+    OpenPopup(popup);
 }
 
 }  // namespace shell

@@ -81,8 +81,10 @@ struct Driver {
         return engine::Scenes::ActiveName() == "VXWorld" && root && !root->IsMoving() && !root->IsOpenLoadnAni();
     }
     // From wherever the game is to the idle town, answering what the login asks.
-    bool Login(const std::string& language) {
+    // With `stopLabel`, stops as soon as that label's text begins with `stopText`.
+    bool Login(const std::string& language, const std::string& stopLabel = {}, const std::string& stopText = {}) {
         for (int i = 0; i < 60 * 120; ++i) {
+            if (!stopLabel.empty() && shell::LabelText(Find(stopLabel)).starts_with(stopText)) return true;
             if (InTown()) {
                 Seconds(1.5);
                 return true;
@@ -132,7 +134,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed);
     cli.add_option("--size", size);
     cli.add_option("--language", language);
-    std::string server;
+    std::string server, keepData;
+    cli.add_option("--data-dir", keepData, "a data folder kept between runs (default: a fresh one, removed after)");
     cli.add_option("--server", server, "a game server to play against instead of the in-process one");
     auto* scriptCmd = cli.add_subcommand("script", "run a script of commands");
     scriptCmd->add_option("file", script)->required();
@@ -153,8 +156,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Random::Seed(seed);
-    auto dataDir = std::filesystem::temp_directory_path() / ("mabrel-playtest-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir);
+    // A fresh data folder each run, unless one is named (a second start of the same player).
+    std::filesystem::path dataDir =
+        keepData.empty() ? std::filesystem::temp_directory_path() / ("mabrel-playtest-" + std::to_string(::getpid()))
+                         : std::filesystem::path(keepData);
+    if (keepData.empty()) std::filesystem::remove_all(dataDir);
     std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
     std::filesystem::path content = bin.parent_path() / "content";
     Driver driver{&app};
@@ -204,15 +210,27 @@ int main(int argc, char** argv) {
         if (!(words >> cmd) || cmd[0] == '#') continue;
         bool ok = true;
         std::string arg;
+        // Names of `wait` and `tap` are the rest of the line (node names hold spaces).
+        std::string rest;
+        std::getline(words, rest);
+        rest.erase(0, rest.find_first_not_of(' '));
+        std::istringstream restWords(rest);
         if (cmd == "login")
             ok = driver.Login(Upper(language));
-        else if (cmd == "wait")
-            ok = (words >> arg) && driver.WaitFor(arg);
+        else if (cmd == "login-until") {
+            std::string label, text;
+            std::getline(restWords, label, '|');
+            std::getline(restWords, text);
+            while (!label.empty() && label.back() == ' ') label.pop_back();
+            text.erase(0, text.find_first_not_of(' '));
+            ok = driver.Login(Upper(language), label, text);
+        } else if (cmd == "wait")
+            ok = !rest.empty() && driver.WaitFor(rest);
         else if (cmd == "tap")
-            ok = (words >> arg) && driver.Tap(arg);
+            ok = !rest.empty() && driver.Tap(rest);
         else if (cmd == "seconds") {
             double s = 0;
-            ok = static_cast<bool>(words >> s);
+            ok = static_cast<bool>(restWords >> s);
             driver.Seconds(s);
         } else if (cmd == "back") {
             engine::Input::InjectKey(engine::Key::Escape, true);
@@ -221,14 +239,14 @@ int main(int argc, char** argv) {
             driver.Frames(1);
         } else if (cmd == "expect") {
             std::string text;
-            words >> arg;
-            std::getline(words, text);
+            restWords >> arg;
+            std::getline(restWords, text);
             text.erase(0, text.find_first_not_of(' '));
             std::string shown = shell::LabelText(driver.Find(arg));
             ok = shown == text;
             if (!ok) std::cerr << "line " << lineNo << ": " << arg << " reads \"" << shown << "\"\n";
         } else if (cmd == "shot")
-            ok = (words >> arg) && driver.Shot(arg);
+            ok = (restWords >> arg) && driver.Shot(arg);
         else if (cmd == "tree") {
             for (engine::Scene* scene : engine::Scenes::Loaded())
                 for (auto& root : scene->Roots()) driver.Tree(root.get(), 0, std::cout);
@@ -246,7 +264,7 @@ int main(int argc, char** argv) {
     int errors = driver.failures + engine::Log::ExceptionCount() + engine::Log::MissingCount();
     engine::Engine::Shutdown();
     if (local) local->Stop();
-    std::filesystem::remove_all(dataDir);
+    if (keepData.empty()) std::filesystem::remove_all(dataDir);
     std::cout << nlohmann::json{{"errors", errors}}.dump() << "\n";
     return errors == 0 ? 0 : 1;
 }

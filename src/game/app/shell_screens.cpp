@@ -9,11 +9,13 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/text/font.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/ui_login.h"
 #include "game/app/vx_common.h"
+#include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
@@ -59,6 +61,13 @@ void ClosePopup(Node* popup) {
     if (!popup || !popup->IsLive()) return;
     UIManager::instance()->RemoveUI(E_UI_LAYER_POPUP, popup, true);
     if (popup->IsLive() && !popup->IsDestroying()) engine::Destroy(popup);
+}
+
+// Stores the player's language and redraws every label that shows a text key in it.
+void ChooseLanguage(const std::string& code) {
+    VXCommon::instance()->GetUserData()->SetLocalization(code);
+    Preferences::Save();
+    engine::Fonts::NotifyChanged();
 }
 
 // Wraps a root of a scene's own screen in the UI root, so its widgets scale to the window.
@@ -160,12 +169,12 @@ void OpenLanguagePopup() {
     engine::Ref<Node> popupRef(popup);
     shell::AddButton(popup, "Button_OK", YUUtils::GetText("cm_bt_ok"), Vec2(0, -120), Vec2(220, 64), shell::kButtonWarm,
                      3, [popupRef, choice] {
-                         if (UILogin::instance()) VXCommon::instance()->GetUserData()->SetLocalization(*choice);
+                         ChooseLanguage(*choice);
                          ClosePopup(popupRef.Get());
                      });
     // The back key confirms the choice shown, so the first start never stays without a language.
     popup->GetComponent<ShellPopup>()->onBack = [popupRef, choice] {
-        if (UILogin::instance()) VXCommon::instance()->GetUserData()->SetLocalization(*choice);
+        ChooseLanguage(*choice);
         ClosePopup(popupRef.Get());
     };
     Unlock(popup);

@@ -245,9 +245,16 @@ int main(int argc, char** argv) {
             std::string shown = shell::LabelText(driver.Find(arg));
             ok = shown == text;
             if (!ok) std::cerr << "line " << lineNo << ": " << arg << " reads \"" << shown << "\"\n";
-        } else if (cmd == "shot")
-            ok = (restWords >> arg) && driver.Shot(arg);
-        else if (cmd == "tree") {
+        } else if (cmd == "shot") {
+            // A relative picture name lands in the build's "shots" folder, beside bin/.
+            ok = static_cast<bool>(restWords >> arg);
+            std::filesystem::path picture = arg;
+            if (ok && picture.is_relative()) {
+                picture = bin.parent_path() / "shots" / picture;
+                std::filesystem::create_directories(picture.parent_path());
+            }
+            ok = ok && driver.Shot(picture.string());
+        } else if (cmd == "tree") {
             for (engine::Scene* scene : engine::Scenes::Loaded())
                 for (auto& root : scene->Roots()) driver.Tree(root.get(), 0, std::cout);
         } else if (cmd == "bot" || cmd == "swap" || cmd == "drag") {

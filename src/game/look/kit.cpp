@@ -11,8 +11,8 @@
 #include "engine/ui/sprite.h"
 
 MABREL_ENUM_TEXT(look::ButtonLook, {"Primary", look::ButtonLook::Primary}, {"Plain", look::ButtonLook::Plain},
-                 {"Price", look::ButtonLook::Price}, {"Blue", look::ButtonLook::Blue},
-                 {"Pink", look::ButtonLook::Pink}, {"Red", look::ButtonLook::Red})
+                 {"Price", look::ButtonLook::Price}, {"Blue", look::ButtonLook::Blue}, {"Pink", look::ButtonLook::Pink},
+                 {"Red", look::ButtonLook::Red})
 
 namespace look {
 

@@ -421,7 +421,10 @@ void GameControl::Update() {
         default: break;
     }
     _blinkTimer += dt;
-    if (_blinkTimer >= BLINK_TIME) _blinkTimer = 0;  // TODO(puzzle): ShowBlinkBlockEff
+    if (_blinkTimer >= BLINK_TIME) {
+        _blinkTimer = 0;
+        if (auto* b = board()) b->ShowBlinkBlockEff();
+    }
     if (board() && board()->missionType() == MissionType::FindFake) {
         _missionTime += dt;
         if (_missionTime >= kFakeReminder) _missionTime = 0;  // TODO(puzzle): ShowFakeMissionBlock

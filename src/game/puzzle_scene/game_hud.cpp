@@ -72,18 +72,18 @@ void GameHUD::Awake() {
     // The left column: moves, goal, score.
     _left = node().AddChild("Left");
     engine::Node* turn = Box(_left, "TurnBoard", Vec2(0, 196), Vec2(kWidth, 150), "kit_popup_card", 0);
-    Text(turn, "Label_TurnTitle", Vec2(0, 44), 24, kInk, 2)->SetKey("ingame_moves");
+    Text(turn, "Label_TurnTitle", Vec2(0, 44), 24, kInk, 2)->SetText("Moves");
     _moves = Text(turn, "Label_Turn", Vec2(0, -14), 64, kPink, 2);
     _moves->SetEffect(engine::TextEffect::Outline);
     _moves->SetEffectColor(kWhite);
 
     engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, 20), Vec2(kWidth, 180), "kit_popup_card", 0);
-    Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetKey("ingame_goal");
+    Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetText("Goal");
     _goalRow = goal->AddChild("Goals");
     _goalRow->SetLocalPosition(Vec2(0, -10));
 
     engine::Node* score = Box(_left, "ScoreBoard", Vec2(0, -170), Vec2(kWidth, 170), "kit_popup_card", 0);
-    Text(score, "Label_ScoreTitle", Vec2(0, 56), 24, kInk, 2)->SetKey("ingame_score");
+    Text(score, "Label_ScoreTitle", Vec2(0, 56), 24, kInk, 2)->SetText("Score");
     _score = Text(score, "Label_Score", Vec2(0, 14), 40, kInk, 2);
     _stage = Text(score, "Label_Stage", Vec2(0, -58), 22, kInk, 2);
     engine::Node* bar = Box(score, "Bar", Vec2(0, -22), Vec2(kBarWidth + 16, 30), "kit_bar_back", 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/render_texture.h"
 #include "engine/ui/scroll_view.h"
 #include "engine_ui/ui_fixture.h"
 
@@ -104,4 +105,48 @@ TEST_F(UiTest, DepthOrdersWidgetsWithinAPanelAndPanelsOverWidgets) {
     Box(overNode, "Green", {0, 0}, {50, 50}, {0, 1, 0, 1}, 0);
     Frame();
     EXPECT_TRUE(Near(At(0, 0), {0, 255, 0, 255}));
+}
+
+TEST_F(UiTest, TiledSpriteRepeatsAtPixelSize) {
+    UISprite* s = Box(&panel->node(), "Tiles", {0, 0}, {160, 64}, {1, 1, 1, 1});
+    s->SetSpriteName("frame");
+    s->SetType(UISpriteType::Tiled);
+    Frame();
+    // 32-pixel tiles from the left: red borders at 0..8 and 24..40 of each, white between.
+    // Rows of 32 from the bottom: the middle of the lower row is y = -16.
+    EXPECT_TRUE(Near(At(-80 + 4, -16), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(-80 + 16, -16), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(At(-80 + 32 + 16, 16), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(At(-80 + 30, -16), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(-80 + 16, 0), {255, 0, 0, 255}));  // where two rows meet
+}
+
+TEST_F(UiTest, TextureWidgetShowsARenderTexture) {
+    // A second camera draws a magenta square on its own layer into a texture.
+    const int layer = 9;
+    Node* world = scene->CreateRoot("Character");
+    world->SetLayer(layer);
+    world->SetLocalPosition(Vec3(100, 0, 0));
+    auto* picture = world->AddComponent<UISprite>();
+    world->AddComponent<UIPanel>();
+    picture->SetSpriteName("white");
+    picture->SetSize({20, 20});
+    picture->SetColor({1, 0, 1, 1});
+    Node* camNode = scene->CreateRoot("Character Camera");
+    camNode->SetLocalPosition(Vec3(100, 0, 0));
+    auto* rtCamera = camNode->AddComponent<Camera>();
+    rtCamera->SetCullingMask(Layers::Bit(layer));
+    rtCamera->SetOrthographicSize(10);
+    rtCamera->SetDepth(-1);
+    rtCamera->SetClearColor({0, 0, 0, 0});
+    auto target = RenderTexture::Create(32, 32);
+    rtCamera->SetTarget(target);
+    camera->SetCullingMask(~Layers::Bit(layer));
+    Node* shown = panel->node().AddChild("Portrait");
+    auto* texture = shown->AddComponent<UITexture>();
+    texture->SetRenderTexture(target);
+    texture->SetSize({200, 200});
+    Frames(2);
+    EXPECT_TRUE(Near(At(0, 0), {255, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(150, 0), {0, 0, 0, 255}));
 }

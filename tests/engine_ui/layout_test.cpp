@@ -121,3 +121,14 @@ TEST_F(UiTest, AlphaMultipliesThroughParentsButColourDoesNot) {
     EXPECT_FLOAT_EQ(i->FinalAlpha(), 0.125f);
     EXPECT_FLOAT_EQ(o->FinalAlpha(), 0.25f);
 }
+
+TEST_F(UiTest, PanelsListInHierarchyOrder) {
+    Node* b = panel->node().AddChild("B");
+    Node* a = panel->node().AddChild("A");
+    auto* pa = a->AddComponent<UIPanel>();  // enabled first, but later in the hierarchy
+    auto* pb = b->AddComponent<UIPanel>();
+    auto* inner = b->AddChild("Inner")->AddComponent<UIPanel>();
+    auto all = UIPanel::All();
+    std::vector<UIPanel*> want{panel, pb, inner, pa};
+    EXPECT_EQ(all, want);
+}

@@ -176,3 +176,13 @@ TEST_F(UiTest, RecycledListOf5000RowsHoldsOnlyTheRowsInView) {
     Vec2 inPanel = view->node().WorldToLocal(Vec2(last->Position()));
     EXPECT_NEAR(inPanel.y, clip->FinalClipRegion().y + 25 + clip->ClipSoftness().y, 1.0f);
 }
+
+TEST_F(UiTest, TheWheelScrollsTheViewUnderThePointer) {
+    Scroll s = MakeScroll(&panel->node(), 10);
+    Frame();
+    Input::InjectPointerMove(ScreenOf({0, 0}));
+    Input::InjectWheel(-3);  // three steps towards the user: the content moves up
+    Frames(60);
+    EXPECT_GT(s.view->node().LocalPosition().y, 50);
+    EXPECT_EQ(s.view->ConstrainOffset().y, 0);
+}

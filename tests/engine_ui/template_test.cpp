@@ -9,6 +9,23 @@
 #include "engine/ui/template.h"
 #include "engine_ui/ui_fixture.h"
 
+// A record the screen below keeps: written "at=x y; price=n" in a template.
+struct PricePosition {
+    engine::Vec2 at{0, 0};
+    int price = 0;
+};
+
+template <>
+struct engine::FieldText<PricePosition> {
+    static bool Parse(std::string_view s, PricePosition& v) {
+        return ParseRecord(s, {{"at", Part(v.at)}, {"price", Part(v.price)}});
+    }
+};
+template <>
+struct engine::FieldText<std::vector<PricePosition>> {
+    static bool Parse(std::string_view s, std::vector<PricePosition>& v) { return ParseList(s, v); }
+};
+
 using namespace engine;
 
 namespace {
@@ -24,6 +41,8 @@ public:
             .Field("title", &SampleScreen::title)
             .Field("buttons", &SampleScreen::buttons)
             .Field("rowTemplate", &SampleScreen::rowTemplate)
+            .Field("pricePosition", &SampleScreen::pricePosition)
+            .Field("prices", &SampleScreen::prices)
             .Method("OnContinue", &SampleScreen::OnContinue)
             .Method("OnSound", &SampleScreen::OnSound);
     }
@@ -38,6 +57,8 @@ public:
     Ref<UILabel> title;
     std::vector<Ref<UIButton>> buttons;
     Ref<Node> rowTemplate;
+    PricePosition pricePosition;
+    std::vector<PricePosition> prices;
     bool awakeSawTitle = false;
     int continues = 0;
     std::vector<int> sounds;
@@ -70,7 +91,8 @@ TEST_F(UiTest, TemplateBuildsAPrototypeAndInstancesWithBoundFields) {
                {"ui_sample", R"(<popup name="ui_sample" size="420 380" screen="SampleScreen"
        SampleScreen.rewardId="12" SampleScreen.ratio="0.5" SampleScreen.names="a, b"
        SampleScreen.counts="1 2 3" SampleScreen.title="@Label_Title"
-       SampleScreen.buttons="@Button_Continue, @Button_Close" SampleScreen.rowTemplate="template:row">
+       SampleScreen.buttons="@Button_Continue, @Button_Close" SampleScreen.rowTemplate="template:row"
+       SampleScreen.pricePosition="at=10 20; price=300" SampleScreen.prices="price=1 | price=2; at=5 5">
   <include template="styles"/>
   <label name="Label_Title" text="Paused" fontSize="30" pos="0 150"/>
   <column name="Column" gap="14">
@@ -79,7 +101,7 @@ TEST_F(UiTest, TemplateBuildsAPrototypeAndInstancesWithBoundFields) {
   </column>
   <include template="close_button" click="OnContinue" pos="180 160"/>
   <node name="Hidden" active="false">
-    <sprite name="Sprite_Mark" sprite="white"/>
+    <sprite name="Sprite_Mark" sprite="white" shader="VXCustom/Transparent Gray"/>
   </node>
 </popup>)"}};
     UseFiles();
@@ -100,6 +122,11 @@ TEST_F(UiTest, TemplateBuildsAPrototypeAndInstancesWithBoundFields) {
     EXPECT_FLOAT_EQ(screen->ratio, 0.5f);
     EXPECT_EQ(screen->names, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(screen->counts, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(screen->pricePosition.at, Vec2(10, 20));
+    EXPECT_EQ(screen->pricePosition.price, 300);
+    ASSERT_EQ(screen->prices.size(), 2u);
+    EXPECT_EQ(screen->prices[1].price, 2);
+    EXPECT_EQ(screen->prices[1].at, Vec2(5, 5));
     // References point into the copy, not the prototype; template references to the prototype.
     ASSERT_TRUE(screen->title);
     EXPECT_TRUE(screen->title->GetNode()->IsChildOf(live));
@@ -111,7 +138,8 @@ TEST_F(UiTest, TemplateBuildsAPrototypeAndInstancesWithBoundFields) {
     Node* hidden = live->Find("Hidden");
     ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(hidden->ActiveSelf());
-    EXPECT_NE(hidden->Find("Sprite_Mark"), nullptr);
+    ASSERT_NE(hidden->Find("Sprite_Mark"), nullptr);
+    EXPECT_EQ(hidden->Find("Sprite_Mark")->GetComponent<UISprite>()->Shader(), ShaderMode::Grey);
     auto* continueSprite = live->FindDeep("Button_Continue")->GetComponent<UISprite>();
     EXPECT_EQ(continueSprite->SpriteName(), "button");
     EXPECT_EQ(live->FindDeep("Button_Close")->GetComponent<UISprite>()->SpriteName(), "plain");
@@ -131,6 +159,19 @@ TEST_F(UiTest, TemplateBuildsAPrototypeAndInstancesWithBoundFields) {
     EXPECT_EQ(screen->sounds, (std::vector<int>{0}));
     Click(Vec2(live->FindDeep("Button_Close")->Position()) / uiRoot->UnitsPerPixel());
     EXPECT_EQ(screen->continues, 2);
+
+    // A live button copied on its own keeps calling the screen outside the copy, while
+    // references inside it (its label) go to the copy's own nodes.
+    Node* original = live->FindDeep("Button_Continue");
+    Node* copy = Instantiate(*original, &panel->node());
+    copy->SetLocalPosition(Vec2(-400, -250));
+    auto* copyButton = copy->GetComponent<UIButton>();
+    EXPECT_EQ(copyButton->MethodTarget(), screen);
+    EXPECT_NE(copy->Find("Label_Continue"), nullptr);
+    EXPECT_NE(copy->Find("Label_Continue"), original->Find("Label_Continue"));
+    Frame();
+    Click({-400, -250});
+    EXPECT_EQ(screen->continues, 3);
 
     // The prototype's screen was never bound to a live handler.
     EXPECT_EQ(protoScreen->continues, 0);
@@ -165,6 +206,7 @@ TEST(TemplateErrors, ReportFileAndLine) {
         {"<node>\n  <UIButton tweenTarget=\"@Nowhere\"/>\n</node>", 2, "no node"},
         {"<node>\n  <include template=\"not_there\"/>\n</node>", 2, "no template"},
         {"<node>\n  <label text=\"${missing}\"/>\n</node>", 2, "no parameter"},
+        {"<node>\n  <sprite shader=\"No/Such Shader\"/>\n</node>", 2, "bad value"},
     };
     for (const Case& c : cases) {
         try {

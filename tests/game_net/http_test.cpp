@@ -50,6 +50,7 @@ TEST(Http, StatusErrorsAreNotNetworkErrors) {
     });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
 
     auto ok = HttpRequest::Post(base + "/echo", {'h', 'i'}, {{"UserKey", "k"}}, 5);

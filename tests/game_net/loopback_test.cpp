@@ -271,3 +271,13 @@ TEST(LogText, SecretsAreBlanked) {
     EXPECT_EQ(LogText(res).find("session-secret"), std::string::npos);
     EXPECT_EQ(res.token(), "session-secret");
 }
+
+TEST_F(NetTest, InstanceFindsTheLiveManagerOrMakesAPersistentOne) {
+    EXPECT_EQ(&NetworkManager::Instance(), net);
+    engine::DestroyImmediate(net->GetNode());
+    Frames(1);
+    NetworkManager& made = NetworkManager::Instance();
+    EXPECT_EQ(made.GetNode()->Name(), "Velmor.NetworkManager (Singleton)");
+    EXPECT_EQ(made.GetNode()->GetScene(), &engine::Scenes::Persistent());
+    EXPECT_EQ(&NetworkManager::Instance(), &made);
+}

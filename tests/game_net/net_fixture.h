@@ -32,6 +32,7 @@ public:
         _http.set_keep_alive_max_count(1);  // no kept-alive connection holds up the stop
         port = _http.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this] { _http.listen_after_bind(); });
+        while (!_http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~FakeServer() {
         _http.stop();

@@ -14,6 +14,7 @@
 // start a toggle only remembers the value (Started() is false); its change list, the
 // "notify" method bound by name (given 1 or 0) and its slot handler fire on each change.
 
+#include <any>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     void BindMethod(Component* target, std::string method);
     Component* MethodTarget() const { return _target.Get(); }
     const std::string& MethodName() const { return _method; }
+    // A record the click carries for its handler (an event's reward, a shop item).
+    const std::any& Data() const { return _data; }
+    void SetData(std::any data) { _data = std::move(data); }
     // Clicks from code, whatever the state.
     void OnClickForce() { Fire(); }
     static UIButton* Current();
@@ -71,6 +75,7 @@ private:
 
     Callback<int> _handler;
     int _slot = 0;
+    std::any _data;
     Ref<Component> _target;
     std::string _method;
     bool _isEnabled = true;

@@ -120,7 +120,10 @@ const TextLayout& UILabel::Layout() {
     bool freely = s.overflow == TextOverflow::ResizeFreely;
     s.maxWidth = freely ? 0 : _size.x;
     s.maxHeight = freely || s.overflow == TextOverflow::ResizeHeight ? 0 : _size.y;
+    int generation = Fonts::Generation();
     _layout = LayoutText(_markup, s);
+    // A full atlas cleared mid-layout leaves the first glyphs stale: lay out again on the fresh one.
+    if (Fonts::Generation() != generation) _layout = LayoutText(_markup, s);
     _generation = Fonts::Generation();
     if (freely) UIWidget::SetSize(glm::ceil(_layout.size));
     if (s.overflow == TextOverflow::ResizeHeight) UIWidget::SetSize({_size.x, std::ceil(_layout.size.y)});

@@ -1,5 +1,7 @@
 #include "engine/ui/panel.h"
 
+#include <algorithm>
+
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
@@ -83,9 +85,30 @@ void UIPanel::Refresh() {
 }
 
 std::vector<UIPanel*> UIPanel::All() {
+    // Hierarchy order: by scene, then by the sibling indices down from the root.
+    std::vector<Scene*> scenes = Scenes::Loaded();
+    std::vector<std::pair<std::vector<int>, UIPanel*>> keyed;
+    for (Drawable* d : Drawable::Registered()) {
+        auto* p = dynamic_cast<UIPanel*>(d);
+        if (!p) continue;
+        std::vector<int> key;
+        const Node* n = &p->node();
+        for (; n->Parent(); n = n->Parent()) key.push_back(n->SiblingIndex());
+        int rootIndex = 0, sceneIndex = static_cast<int>(scenes.size());
+        for (size_t si = 0; si < scenes.size(); ++si) {
+            auto& roots = scenes[si]->Roots();
+            for (size_t ri = 0; ri < roots.size(); ++ri)
+                if (roots[ri].get() == n) sceneIndex = static_cast<int>(si), rootIndex = static_cast<int>(ri);
+        }
+        key.push_back(rootIndex);
+        key.push_back(sceneIndex);
+        std::reverse(key.begin(), key.end());
+        keyed.emplace_back(std::move(key), p);
+    }
+    // Keys are unique: one path per node.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<UIPanel*> out;
-    for (Drawable* d : Drawable::Registered())
-        if (auto* p = dynamic_cast<UIPanel*>(d)) out.push_back(p);
+    for (auto& [key, p] : keyed) out.push_back(p);
     return out;
 }
 

@@ -259,8 +259,8 @@ void UIScrollView::Update() {
     Vec2 step = Restrict(_velocity * dt);
     if (restrictWithinPanel && dragEffect == UIDragEffect::MomentumAndSpring) {
         Vec2 out = Restrict(ConstrainOffset());
-        if (out != Vec2(0, 0)) {
-            // Left the bounds while gliding: spring back.
+        if (glm::dot(out, _velocity) < 0) {
+            // Gliding further out of the bounds: spring back.
             _velocity = {0, 0};
             _moving = false;
             RestrictWithinBounds(false);

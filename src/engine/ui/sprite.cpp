@@ -152,13 +152,21 @@ void UISprite::Fill(std::vector<Vertex>& out) {
 }
 
 void UITexture::Describe(Type<UITexture>& type) {
-    type.Base<UIWidget>().Field("texture", &UITexture::_texture).Field("uvRect", &UITexture::_uv);
+    type.Base<UIWidget>()
+        .Field("texture", &UITexture::_texture)
+        .Field("renderTexture", &UITexture::_renderTexture)
+        .Field("uvRect", &UITexture::_uv);
 }
 
 void UITexture::SetTexture(TexturePtr texture) {
     if (texture == _texture) return;
     _texture = std::move(texture);
     MarkChanged();
+}
+
+void UITexture::SetRenderTexture(std::shared_ptr<RenderTexture> target) {
+    _renderTexture = std::move(target);
+    SetTexture(_renderTexture ? _renderTexture->GetTexture() : nullptr);
 }
 
 void UITexture::SetUvRect(Rect uv) {

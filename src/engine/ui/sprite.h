@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/render/atlas.h"
+#include "engine/render/render_texture.h"
 #include "engine/ui/widget.h"
 
 #include "engine/ui/field_forms.h"
@@ -68,6 +69,9 @@ public:
 
     const TexturePtr& GetTexture() const { return _texture; }
     void SetTexture(TexturePtr texture);
+    // Shows what a camera draws into a render texture, keeping the target alive.
+    void SetRenderTexture(std::shared_ptr<RenderTexture> target);
+    const std::shared_ptr<RenderTexture>& GetRenderTexture() const { return _renderTexture; }
     // (u, v, width, height), 0..1 from the top left of the texture.
     Rect UvRect() const { return _uv; }
     void SetUvRect(Rect uv);
@@ -79,6 +83,7 @@ public:
 
 private:
     TexturePtr _texture;
+    std::shared_ptr<RenderTexture> _renderTexture;
     Rect _uv{0, 0, 1, 1};
 };
 

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/render/layers.h"
 #include "engine/ui/button.h"
@@ -782,14 +783,17 @@ Node* Templates::Instantiate(std::string_view name, Node* parent, bool cloneSuff
     Node* proto = Load(name);
     if (!proto) return nullptr;
     if (cloneSuffix) {
+        // Named before it is attached, so its creation hooks already see the new name.
         auto copy = CloneDetached(*proto);
         copy->SetName(proto->Name() + "(Clone)");
         Node* raw = copy.get();
-        // Attaching runs the creation and enable hooks.
-        if (parent)
+        if (parent) {
             parent->AdoptChild(std::move(copy));
-        else
-            return engine::Instantiate(*raw, nullptr);
+        } else if (Scene* scene = Scenes::Active()) {
+            scene->AdoptRoot(std::move(copy));
+        } else {
+            Scenes::Persistent().AdoptRoot(std::move(copy));
+        }
         return raw;
     }
     return engine::Instantiate(*proto, parent);

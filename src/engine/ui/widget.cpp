@@ -25,6 +25,33 @@ bool SameName(std::string_view a, std::string_view b) {
     }
 }
 
+bool ParseRecord(std::string_view s, std::initializer_list<std::pair<std::string_view, RecordPart>> parts) {
+    auto trim = [](std::string_view t) {
+        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        return t;
+    };
+    while (!s.empty()) {
+        size_t semi = s.find(';');
+        std::string_view item = trim(s.substr(0, semi));
+        if (!item.empty()) {
+            size_t eq = item.find('=');
+            if (eq == std::string_view::npos) return false;
+            std::string_view key = trim(item.substr(0, eq)), value = trim(item.substr(eq + 1));
+            bool known = false;
+            for (auto& [name, parse] : parts)
+                if (name == key) {
+                    if (!parse(value)) return false;
+                    known = true;
+                }
+            if (!known) return false;
+        }
+        if (semi == std::string_view::npos) break;
+        s.remove_prefix(semi + 1);
+    }
+    return true;
+}
+
 bool FieldText<Rect>::Parse(std::string_view s, Rect& v) {
     Vec4 f;
     std::string text(s);
@@ -55,7 +82,8 @@ void UIWidget::Describe(Type<UIWidget>& type) {
         .Field("pivot", &UIWidget::_pivot)
         .Field("depth", &UIWidget::_depth)
         .Field("color", &UIWidget::_color)
-        .Field("autoResizeCollider", &UIWidget::_autoResizeCollider);
+        .Field("autoResizeCollider", &UIWidget::_autoResizeCollider)
+        .Field("shader", &UIWidget::_shader);
 }
 
 UIWidget::~UIWidget() = default;

@@ -23,6 +23,12 @@ struct UIHooks {
 
     // ---- sound ---------------------------------------------------------------------------
     std::function<void(const std::string&)> playEffSound;
+    // Stops an effect sound started by playEffSound (the dialog's typing loop).
+    std::function<void(const std::string&)> stopEffSound;
+
+    // ---- master data -------------------------------------------------------------------
+    // A "game_constants" value as text; empty when the row is missing.
+    std::function<std::string(const std::string&)> getConstantValue;
 
     // ---- the town and the puzzle ---------------------------------------------------------
     std::function<bool()> townExists;

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <openssl/sha.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -53,6 +54,7 @@ void Log(const std::string& line) { std::fprintf(stderr, "[server] %s\n", line.c
 
 struct GameServer::Impl {
     httplib::Server http;
+    std::atomic<bool> ended = false;  // the serving loop has returned
 };
 
 GameServer::GameServer(ServerOptions options) : _options(std::move(options)), _impl(std::make_unique<Impl>()) {
@@ -125,8 +127,13 @@ bool GameServer::Bind() {
 
 bool GameServer::Start() {
     if (!Bind()) return false;
-    _thread = std::thread([this] { _impl->http.listen_after_bind(); });
-    return true;
+    _thread = std::thread([this] {
+        _impl->http.listen_after_bind();
+        _impl->ended = true;
+    });
+    // A stop that comes before the loop runs would be missed: wait until it serves.
+    while (!_impl->http.is_running() && !_impl->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !_impl->ended;
 }
 
 bool GameServer::Run() {

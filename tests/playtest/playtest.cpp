@@ -2,9 +2,11 @@
 //   mabrel-playtest script FILE|-   one command a line (see RunCommand)
 // Common options: --scenario FILE --seed N --size WxH --language en|jp|tw.
 // The last line printed is JSON: {"errors": N}; the exit code is non-zero on any error.
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/http/http.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
@@ -36,9 +39,15 @@ struct Driver {
     std::string serverUrl;
     int failures = 0;
 
+    // While a transfer is in flight the virtual clock keeps pace with the real one, so the
+    // server on its thread answers within the game's time-outs as it would in a window.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) app->Step(false);
+        for (int i = 0; i < n; ++i) {
+            if (engine::Http::Active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(kRealFrameMicros));
+            app->Step(false);
+        }
     }
+    static constexpr int kRealFrameMicros = 16667;
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
     Node* Find(const std::string& name) {
         Node* node = engine::Scenes::FindNode(name);
@@ -58,7 +67,9 @@ struct Driver {
         if (!camera) camera = engine::Camera::Main();
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
+        // The pointer arrives first, so the press does not count as a drag.
         engine::Input::InjectPointerMove(at);
+        Frames(1);
         engine::Input::InjectPointerButton(0, true, at);
         Frames(1);
         engine::Input::InjectPointerButton(0, false, at);
@@ -70,8 +81,10 @@ struct Driver {
         return engine::Scenes::ActiveName() == "VXWorld" && root && !root->IsMoving() && !root->IsOpenLoadnAni();
     }
     // From wherever the game is to the idle town, answering what the login asks.
-    bool Login(const std::string& language) {
+    // With `stopLabel`, stops as soon as that label's text begins with `stopText`.
+    bool Login(const std::string& language, const std::string& stopLabel = {}, const std::string& stopText = {}) {
         for (int i = 0; i < 60 * 120; ++i) {
+            if (!stopLabel.empty() && shell::LabelText(Find(stopLabel)).starts_with(stopText)) return true;
             if (InTown()) {
                 Seconds(1.5);
                 return true;
@@ -121,7 +134,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed);
     cli.add_option("--size", size);
     cli.add_option("--language", language);
-    std::string server;
+    std::string server, keepData;
+    cli.add_option("--data-dir", keepData, "a data folder kept between runs (default: a fresh one, removed after)");
     cli.add_option("--server", server, "a game server to play against instead of the in-process one");
     auto* scriptCmd = cli.add_subcommand("script", "run a script of commands");
     scriptCmd->add_option("file", script)->required();
@@ -142,8 +156,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Random::Seed(seed);
-    auto dataDir = std::filesystem::temp_directory_path() / ("mabrel-playtest-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir);
+    // A fresh data folder each run, unless one is named (a second start of the same player).
+    std::filesystem::path dataDir =
+        keepData.empty() ? std::filesystem::temp_directory_path() / ("mabrel-playtest-" + std::to_string(::getpid()))
+                         : std::filesystem::path(keepData);
+    if (keepData.empty()) std::filesystem::remove_all(dataDir);
     std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
     std::filesystem::path content = bin.parent_path() / "content";
     Driver driver{&app};
@@ -193,15 +210,27 @@ int main(int argc, char** argv) {
         if (!(words >> cmd) || cmd[0] == '#') continue;
         bool ok = true;
         std::string arg;
+        // Names of `wait` and `tap` are the rest of the line (node names hold spaces).
+        std::string rest;
+        std::getline(words, rest);
+        rest.erase(0, rest.find_first_not_of(' '));
+        std::istringstream restWords(rest);
         if (cmd == "login")
             ok = driver.Login(Upper(language));
-        else if (cmd == "wait")
-            ok = (words >> arg) && driver.WaitFor(arg);
+        else if (cmd == "login-until") {
+            std::string label, text;
+            std::getline(restWords, label, '|');
+            std::getline(restWords, text);
+            while (!label.empty() && label.back() == ' ') label.pop_back();
+            text.erase(0, text.find_first_not_of(' '));
+            ok = driver.Login(Upper(language), label, text);
+        } else if (cmd == "wait")
+            ok = !rest.empty() && driver.WaitFor(rest);
         else if (cmd == "tap")
-            ok = (words >> arg) && driver.Tap(arg);
+            ok = !rest.empty() && driver.Tap(rest);
         else if (cmd == "seconds") {
             double s = 0;
-            ok = static_cast<bool>(words >> s);
+            ok = static_cast<bool>(restWords >> s);
             driver.Seconds(s);
         } else if (cmd == "back") {
             engine::Input::InjectKey(engine::Key::Escape, true);
@@ -210,15 +239,22 @@ int main(int argc, char** argv) {
             driver.Frames(1);
         } else if (cmd == "expect") {
             std::string text;
-            words >> arg;
-            std::getline(words, text);
+            restWords >> arg;
+            std::getline(restWords, text);
             text.erase(0, text.find_first_not_of(' '));
             std::string shown = shell::LabelText(driver.Find(arg));
             ok = shown == text;
             if (!ok) std::cerr << "line " << lineNo << ": " << arg << " reads \"" << shown << "\"\n";
-        } else if (cmd == "shot")
-            ok = (words >> arg) && driver.Shot(arg);
-        else if (cmd == "tree") {
+        } else if (cmd == "shot") {
+            // A relative picture name lands in the build's "shots" folder, beside bin/.
+            ok = static_cast<bool>(restWords >> arg);
+            std::filesystem::path picture = arg;
+            if (ok && picture.is_relative()) {
+                picture = bin.parent_path() / "shots" / picture;
+                std::filesystem::create_directories(picture.parent_path());
+            }
+            ok = ok && driver.Shot(picture.string());
+        } else if (cmd == "tree") {
             for (engine::Scene* scene : engine::Scenes::Loaded())
                 for (auto& root : scene->Roots()) driver.Tree(root.get(), 0, std::cout);
         } else if (cmd == "bot" || cmd == "swap" || cmd == "drag") {
@@ -235,7 +271,7 @@ int main(int argc, char** argv) {
     int errors = driver.failures + engine::Log::ExceptionCount() + engine::Log::MissingCount();
     engine::Engine::Shutdown();
     if (local) local->Stop();
-    std::filesystem::remove_all(dataDir);
+    if (keepData.empty()) std::filesystem::remove_all(dataDir);
     std::cout << nlohmann::json{{"errors", errors}}.dump() << "\n";
     return errors == 0 ? 0 : 1;
 }

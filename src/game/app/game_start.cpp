@@ -6,6 +6,7 @@
 #include "engine/content/preference_file.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_resources.h"
 #include "game/app/engine_content_http.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
@@ -17,6 +18,7 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
 #include "game/platform/platform_services.h"
 #include "game/ui/message_popup_manager.h"
 
@@ -95,6 +97,8 @@ bool PrepareGame(const StartOptions& options) {
     SQLiteDataManager::s_openTown = [] { return NetworkControl::openTown(); };
     SQLiteDataManager::s_activeScene = [] { return engine::Scenes::ActiveName(); };
     InstallContentServices();
+    // Labels with a text key read it in the player's language.
+    engine::UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
     SQLiteDataManager::instance().Init();
     InstallShell();
     return ok;

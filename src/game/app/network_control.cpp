@@ -86,6 +86,9 @@ void NetworkControl::OnEndDelay(float elapseSec, float) {
 // retryable: give up).
 
 namespace {
+// A reply without a text key still gets a readable message.
+std::string ErrorText(const std::string& key) { return YUUtils::GetText(key.empty() ? "err_etc" : key); }
+
 // Wraps an answer so that only its first call has an effect.
 std::function<void()> Once(std::function<void()> f) {
     auto done = std::make_shared<bool>(false);
@@ -115,7 +118,7 @@ void NetworkControl::OnRetryableError(int32_t errorCode, const std::string& key,
         Extension::SafeInvoke(answer, false);
         if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
     };
-    std::string message = YUUtils::GetText(key) + "\n[" + systemMsg + "]";
+    std::string message = systemMsg.empty() ? ErrorText(key) : ErrorText(key) + "\n[" + systemMsg + "]";
     MessagePopupManager::instance()->PushErrorMessage(message, UIAction(retry), UIAction(giveUp),
                                                       YUUtils::GetText("err_timeout_retry"), "", true,
                                                       E_MSG_POPUP_STATE_OKCANCEL);
@@ -125,8 +128,8 @@ void NetworkControl::OnError(int32_t errorCode, const std::string& key, const st
                              std::function<void()> answer) {
     engine::Log::Warning("error popup - errCode:{}, errorMsgKey:{}, systemErrorMsg:{}", errorCode, key, systemMsg);
     auto once = Once(answer);
-    MessagePopupManager::instance()->PushErrorMessage(YUUtils::GetText(key), UIAction(once), UIAction(once), "", "",
-                                                      true, E_MSG_POPUP_STATE_OKCANCEL);
+    MessagePopupManager::instance()->PushErrorMessage(ErrorText(key), UIAction(once), UIAction(once), "", "", true,
+                                                      E_MSG_POPUP_STATE_OKCANCEL);
 }
 
 void NetworkControl::OnFatalError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
@@ -139,8 +142,8 @@ void NetworkControl::OnFatalError(int32_t errorCode, const std::string& key, con
         Extension::SafeInvoke(answer);
         if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
     });
-    MessagePopupManager::instance()->PushErrorMessage(YUUtils::GetText(key), UIAction(once), UIAction(once), "", "",
-                                                      true, E_MSG_POPUP_STATE_OKCANCEL);
+    MessagePopupManager::instance()->PushErrorMessage(ErrorText(key), UIAction(once), UIAction(once), "", "", true,
+                                                      E_MSG_POPUP_STATE_OKCANCEL);
 }
 
 // ---- observers ------------------------------------------------------------------------------

@@ -9,11 +9,13 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/text/font.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/ui_login.h"
 #include "game/app/vx_common.h"
+#include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
@@ -31,6 +33,8 @@ const Color kDim(0, 0, 0, 0.45f);
 Node* MakePopup(const std::string& name, Vec2 size) {
     Node* layer = VXCommon::instance()->PopupLayer();
     Node* popup = layer->AddChild(name);
+    popup->SetActive(false);
+    popup->AddComponent<ShellPopup>()->m_bDoPopupAni = false;
     shell::AddPanel(popup, 50);
     Node* dim = popup->AddChild("Dim");
     shell::AddBox(dim, Vec2(2400, 1400), kDim, 0);
@@ -39,8 +43,13 @@ Node* MakePopup(const std::string& name, Vec2 size) {
     shell::AddBox(frame, size + Vec2(12, 12), Color(0.55f, 0.36f, 0.2f, 1), 1);
     Node* panel = popup->AddChild("Panel");
     shell::AddBox(panel, size, shell::kCream, 2);
-    UIManager::instance()->AddUI(E_UI_LAYER_POPUP, popup);
     return popup;
+}
+
+// Shows a popup once its widgets are in place.
+void OpenPopup(Node* popup) {
+    popup->SetActive(true);
+    UIManager::instance()->AddUI(E_UI_LAYER_POPUP, popup);
 }
 
 // Lets every button of a popup take taps under the input locks.
@@ -52,6 +61,13 @@ void ClosePopup(Node* popup) {
     if (!popup || !popup->IsLive()) return;
     UIManager::instance()->RemoveUI(E_UI_LAYER_POPUP, popup, true);
     if (popup->IsLive() && !popup->IsDestroying()) engine::Destroy(popup);
+}
+
+// Stores the player's language and redraws every label that shows a text key in it.
+void ChooseLanguage(const std::string& code) {
+    VXCommon::instance()->GetUserData()->SetLocalization(code);
+    Preferences::Save();
+    engine::Fonts::NotifyChanged();
 }
 
 // Wraps a root of a scene's own screen in the UI root, so its widgets scale to the window.
@@ -153,10 +169,16 @@ void OpenLanguagePopup() {
     engine::Ref<Node> popupRef(popup);
     shell::AddButton(popup, "Button_OK", YUUtils::GetText("cm_bt_ok"), Vec2(0, -120), Vec2(220, 64), shell::kButtonWarm,
                      3, [popupRef, choice] {
-                         if (UILogin::instance()) VXCommon::instance()->GetUserData()->SetLocalization(*choice);
+                         ChooseLanguage(*choice);
                          ClosePopup(popupRef.Get());
                      });
+    // The back key confirms the choice shown, so the first start never stays without a language.
+    popup->GetComponent<ShellPopup>()->onBack = [popupRef, choice] {
+        ChooseLanguage(*choice);
+        ClosePopup(popupRef.Get());
+    };
     Unlock(popup);
+    OpenPopup(popup);
 }
 
 }  // namespace shell

@@ -18,6 +18,8 @@
 using engine::Color;
 using engine::Vec2;
 
+MABREL_COMPONENT(ShellPopup)
+
 Vec2 ShellButton::ScreenCenter() const {
     engine::Camera* camera = engine::Camera::ForLayer(GetNode()->Layer());
     if (!camera) camera = engine::Camera::Main();

@@ -12,8 +12,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/reflect.h"
 #include "engine/render/atlas.h"
 #include "game/core/widget_ports.h"
+#include "game/ui/ui_base.h"
 
 namespace engine {
 class Node;
@@ -32,6 +34,21 @@ public:
     engine::Vec2 ScreenCenter() const;
     // Called by the toolkit's button; applies the lock rule.
     void Fire(int slot);
+};
+
+// The screen base of the shell's popups built in code: the screen manager lists, stacks
+// and waits on them like any template screen; the back key runs `onBack` (by default the
+// ordinary close).
+class ShellPopup : public UIBase {
+public:
+    static void Describe(engine::Type<ShellPopup>& type) { type.Base<UIBase>(); }
+    std::function<void()> onBack;
+    void OnBackButtonClicked() override {
+        if (onBack)
+            onBack();
+        else
+            UIBase::OnBackButtonClicked();
+    }
 };
 
 // A horizontal bar whose fill shows a value of 0..1, growing from the left.

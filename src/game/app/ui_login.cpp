@@ -90,6 +90,11 @@ engine::Routine UILogin::CheckLanguage() {
 }
 
 void UILogin::ShowLoginButton() {
+    // The language may have just been chosen: the start buttons read it now.
+    if (auto* guest = Child("Start Button (Guest)"))
+        if (auto* label = guest->Find("Label")) label->GetComponent<engine::UILabel>()->SetKey("text_login_guest");
+    if (auto* account = Child("Start Button"))
+        if (auto* label = account->Find("Label")) label->GetComponent<engine::UILabel>()->SetKey("text_login_account");
     if (auto* sound = VXCommon::instance()->soundManager) sound->PlayEffSound("sfx_login_start");
     PlatformManager::instance().IsExistLoginInfo([this](bool exists) {
         if (!exists) {

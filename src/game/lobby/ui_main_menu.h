@@ -33,7 +33,6 @@ public:
     void OnClickedStarMap();
 
 private:
-
     E_MAIN_UI_STATE _uiState = E_MAIN_UI_STATE_NONE;
     bool _readyInFlight = false;
 };

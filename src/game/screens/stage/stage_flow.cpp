@@ -35,10 +35,9 @@ void SetInputEnable(bool on) { VXCommon::instance()->SetInputEnable(on); }
 void SetPacketInputEnable(bool on) { VXCommon::instance()->SetPacketInputEnable(on); }
 
 void ShowLeadQuestMessage() {
-    MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_stage_lead_quest"), UIAction([] { GotoLobby(); }),
-                                                 UIAction(), YUUtils::GetText("cm_bt_cancel"),
-                                                 YUUtils::GetText("text_stage_goto_town"), false,
-                                                 E_MSG_POPUP_STATE_OKCANCEL);
+    MessagePopupManager::instance()->PushMessage(
+        YUUtils::GetText("text_stage_lead_quest"), UIAction([] { GotoLobby(); }), UIAction(),
+        YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("text_stage_goto_town"), false, E_MSG_POPUP_STATE_OKCANCEL);
 }
 
 void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done) {
@@ -50,25 +49,26 @@ void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done) {
     auto finished = std::make_shared<engine::Callback<int>>(std::move(done));
     Velmor::NetworkManager::Instance().Request<Velmor::Game::ReadyMainStageRes>(
         req,
-        Velmor::Response<Velmor::Game::ReadyMainStageRes>::Dispatch([finished](const Velmor::Game::ReadyMainStageRes& res) {
-            using Res = Velmor::Game::ReadyMainStageRes;
-            auto* manager = UIManager::instance();
-            bool ok = res.result() == Res::OK;
-            if (res.result() == Res::ALL_MAIN_STAGE_CLEAR) {
-                manager->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete", E_UI_CREATE_MODE_ADDITIVE);
-            } else if (res.result() == Res::LEAD_QUEST || res.result() == Res::TODAY_PASSES) {
-                // The player is never left on a screen whose buttons repeat the same refusal.
-                ShowLeadQuestMessage();
-            } else if (ok) {
-                if (auto* user = UserDataManager::instance()) {
-                    user->SetSelectStage(res.stageno());
-                    user->SetGameStartTime();
+        Velmor::Response<Velmor::Game::ReadyMainStageRes>::Dispatch(
+            [finished](const Velmor::Game::ReadyMainStageRes& res) {
+                using Res = Velmor::Game::ReadyMainStageRes;
+                auto* manager = UIManager::instance();
+                bool ok = res.result() == Res::OK;
+                if (res.result() == Res::ALL_MAIN_STAGE_CLEAR) {
+                    manager->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete", E_UI_CREATE_MODE_ADDITIVE);
+                } else if (res.result() == Res::LEAD_QUEST || res.result() == Res::TODAY_PASSES) {
+                    // The player is never left on a screen whose buttons repeat the same refusal.
+                    ShowLeadQuestMessage();
+                } else if (ok) {
+                    if (auto* user = UserDataManager::instance()) {
+                        user->SetSelectStage(res.stageno());
+                        user->SetGameStartTime();
+                    }
+                    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
+                    manager->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
                 }
-                if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
-                manager->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
-            }
-            if (*finished) (*finished)(static_cast<int>(res.result()));
-        }),
+                if (*finished) (*finished)(static_cast<int>(res.result()));
+            }),
         Velmor::OnUnanswered([finished](Velmor::RequestEnd) {
             if (*finished) (*finished)(kUnanswered);
         }));

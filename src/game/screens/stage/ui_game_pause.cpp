@@ -1,6 +1,7 @@
 #include "game/screens/stage/ui_game_pause.h"
 
 #include "content/Game.pb.h"
+#include "engine/ui/button.h"
 #include "game/app/vx_common.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/game_option_manager.h"
@@ -11,7 +12,6 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
-#include "engine/ui/button.h"
 
 void UIGamePause::Describe(engine::Type<UIGamePause>& type) {
     type.Base<UIBase>()

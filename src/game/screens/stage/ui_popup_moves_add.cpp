@@ -94,7 +94,8 @@ void UIPopupMovesAdd::SetInfo(StageContinueType kind, int costGem, const std::st
     continueType = kind;
     continueID = continueId;
     StageContinueType shown = kind;
-    if (auto care = NetworkControl::GetCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush>()) {
+    if (auto care =
+            NetworkControl::GetCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush>()) {
         failCareContinueType = care->stagecontinuetype();
         shown = failCareContinueType;
     }
@@ -141,10 +142,10 @@ void UIPopupMovesAdd::OnClicked(engine::Node* obj, int SlotNum) {
                                                          {this, [this] { SetClickable(true); }});
             return;
         }
-        MessagePopupManager::instance()->PushMessage(
-            YUUtils::GetTextFormat("TEXT_POPUP_MOVEADD_7", curCost), {this, [this] { OnMoveAdd(); }},
-            {this, [this] { OnCancel(); }}, YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
-            E_MSG_POPUP_STATE_OKCANCEL);
+        MessagePopupManager::instance()->PushMessage(YUUtils::GetTextFormat("TEXT_POPUP_MOVEADD_7", curCost),
+                                                     {this, [this] { OnMoveAdd(); }}, {this, [this] { OnCancel(); }},
+                                                     YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"),
+                                                     false, E_MSG_POPUP_STATE_OKCANCEL);
     } else if (name == "Button_Free") {
         OnMoveAdd();
     } else if (name == "Button_Close") {
@@ -240,9 +241,9 @@ void UIPopupMovesAdd::DefaultGiveUp() {
     req.set_stageno(user ? user->GetSelectStage() : 0);
     req.set_stageuid(StageFlow::Data().StageUniqueID);
     Velmor::NetworkManager::Instance().Request<Velmor::Game::FailMainStageRes>(
-        req,
-        Velmor::Response<Velmor::Game::FailMainStageRes>::Dispatch(
-            [](const Velmor::Game::FailMainStageRes& res) { UIResultFail::Open(res.prestarqty(), res.rewardpankoromedalqty()); }),
+        req, Velmor::Response<Velmor::Game::FailMainStageRes>::Dispatch([](const Velmor::Game::FailMainStageRes& res) {
+            UIResultFail::Open(res.prestarqty(), res.rewardpankoromedalqty());
+        }),
         // Without the answer the player still gets a way on: back to the town.
         Velmor::OnUnanswered([](Velmor::RequestEnd) { StageFlow::GotoLobby(); }));
 }

@@ -124,10 +124,12 @@ void UIResultClear::OnNext(bool sameStage) {
         int stage = sameStage ? (user ? user->GetSelectStage() : 0) : (user ? user->GetCurStage() : 0);
         StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
         // Retry after a clear reports FAIL_STAGE, the next stage CLEAR_STAGE.
-        int spot = sameStage ? Velmor::Game::ReadyMainStageReq::FAIL_STAGE : Velmor::Game::ReadyMainStageReq::CLEAR_STAGE;
+        int spot =
+            sameStage ? Velmor::Game::ReadyMainStageReq::FAIL_STAGE : Velmor::Game::ReadyMainStageReq::CLEAR_STAGE;
         StageFlow::RequestReadyMain(stage, spot, engine::Callback<int>([self](int result) {
                                         // A refused or unanswered ready leaves the buttons usable.
-                                        if (self && result != Velmor::Game::ReadyMainStageRes::OK) self->_leaving = false;
+                                        if (self && result != Velmor::Game::ReadyMainStageRes::OK)
+                                            self->_leaving = false;
                                     }));
     }));
 }
@@ -135,8 +137,8 @@ void UIResultClear::OnNext(bool sameStage) {
 engine::Routine UIResultClear::FlyIcon(engine::Ref<engine::Node> icon, int priceType, bool* arrived) {
     // The status bar's count of that currency is the destination.
     UIBase* status = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus");
-    engine::Node* target = status ? status->GetControl(priceType == E_PRICE_TYPE_MATERIAL ? "Label_Bell" : "Label_Medal")
-                                  : nullptr;
+    engine::Node* target =
+        status ? status->GetControl(priceType == E_PRICE_TYPE_MATERIAL ? "Label_Bell" : "Label_Medal") : nullptr;
     if (!icon || !target) {
         *arrived = true;
         co_return;
@@ -161,9 +163,12 @@ engine::Routine UIResultClear::MoveMoneyProcess(std::function<void()> complete) 
         completeMoneyEff = true;
         Play("sfx_029");
         bool bellArrived = rewardBell <= 0, medalArrived = rewardPankoro <= 0;
-        if (rewardBell > 0) StartRoutine(FlyIcon(engine::Ref<engine::Node>(GetControl("Sprite_Reward2")), E_PRICE_TYPE_MATERIAL, &bellArrived));
+        if (rewardBell > 0)
+            StartRoutine(
+                FlyIcon(engine::Ref<engine::Node>(GetControl("Sprite_Reward2")), E_PRICE_TYPE_MATERIAL, &bellArrived));
         if (rewardPankoro > 0)
-            StartRoutine(FlyIcon(engine::Ref<engine::Node>(GetControl("Sprite_Reward1")), E_PRICE_TYPE_PANKOROMEDAL, &medalArrived));
+            StartRoutine(FlyIcon(engine::Ref<engine::Node>(GetControl("Sprite_Reward1")), E_PRICE_TYPE_PANKOROMEDAL,
+                                 &medalArrived));
         while (!bellArrived || !medalArrived) co_await engine::Seconds(0.1f);
     }
     completeMoneyEff = true;

@@ -29,7 +29,7 @@ SpriteRenderer* AddSprite(Node* node, const std::string& frame, int order) {
 std::vector<std::string> Frames(int character, const char* state) {
     std::vector<std::string> frames;
     for (int i = 0; i < 8; ++i) {
-        std::string name = fmt::format("chara{}_{}_{}", character, state, i);
+        std::string name = fmt::format("chara_c{}_{}{}", character, state, i);
         if (!s_atlas || !s_atlas->Find(name)) break;
         frames.push_back(name);
     }
@@ -39,7 +39,7 @@ std::vector<std::string> Frames(int character, const char* state) {
 std::unique_ptr<Node> BuildCharacter(int character) {
     auto root = std::make_unique<Node>(fmt::format("Normal_Character{}", character));
     Node* body = root->AddChild("Character");
-    auto* sprite = AddSprite(body, fmt::format("chara{}_idle_0", character), 60);
+    auto* sprite = AddSprite(body, fmt::format("chara_c{}_idle0", character), 60);
     (void)sprite;
     auto* animator = body->AddComponent<SpriteAnimator>();
     // One clip per state; states without drawings of their own borrow the nearest one.

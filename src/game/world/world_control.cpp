@@ -1,5 +1,6 @@
 // The town root: life cycle, loading, reloading, visits, switches and input gates.
 #include "game/world/world_control.h"
+#include "game/world/world_sort.h"
 
 #include <fmt/format.h>
 
@@ -86,7 +87,7 @@ void WorldControl::set_isRoamingFriendsEnabled(bool on) {
     _isRoamingFriendsEnabled = on;
     WorldObjectInfoList places = GetWorldObjectInfo(WorldObjectType::PLAYER);
     if (on) {
-        std::stable_sort(places.begin(), places.end(), [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) {
+        StableSortBy(places, [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) {
             bool as = a->isObjectShown() && !a->isHidden(), bs = b->isObjectShown() && !b->isHidden();
             return as && !bs;
         });

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object_info.h"
+#include "game/world/world_sort.h"
 
 using namespace engine;
 namespace wj = world_json;
@@ -158,9 +159,9 @@ WorldObjectInfo* WorldGroupInfo::AddSubObjectInfo(const WorldObjectInfo& record)
 }
 
 void WorldGroupInfo::SortSubObjectInfo() {
-    std::stable_sort(
-        _lstSubObjectInfo.begin(), _lstSubObjectInfo.end(),
-        [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) { return a->objectId() < b->objectId(); });
+    StableSortBy(_lstSubObjectInfo, [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) {
+        return a->objectId() < b->objectId();
+    });
     for (auto& record : _lstSubObjectInfo) record->SortSubObjectInfo();
 }
 

@@ -1,4 +1,5 @@
 #include "game/world/world_object_control.h"
+#include "game/world/world_sort.h"
 
 #include <algorithm>
 
@@ -31,9 +32,9 @@ void WorldObjectControl::set_isDisabled(bool disabled) {
 
 void WorldObjectControl::Sort() {
     if (!_lstObjects) return;
-    std::stable_sort(
-        _lstObjects->begin(), _lstObjects->end(),
-        [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) { return a->objectId() < b->objectId(); });
+    StableSortBy(*_lstObjects, [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) {
+        return a->objectId() < b->objectId();
+    });
 }
 
 void WorldObjectControl::Init(const WorldJson* entries) {

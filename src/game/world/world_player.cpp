@@ -1,5 +1,6 @@
 // Character places, walkers and balloons.
 #include "game/world/world_player.h"
+#include "game/world/world_sort.h"
 
 #include <fmt/format.h>
 
@@ -746,9 +747,8 @@ void WorldPlayerControl::UpdateRoamingGroupId() {
     WorldControl* root = WorldControl::instance();
     if (!root || !root->isInitialized()) return;
     WorldObjectInfoList places = root->GetWorldObjectInfo(WorldObjectType::PLAYER);
-    std::stable_sort(places.begin(), places.end(), [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) {
-        return a->townType() < b->townType();
-    });
+    StableSortBy(
+        places, [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) { return a->townType() < b->townType(); });
     for (auto& record : places) {
         if (record->IsWayPointInfo()) continue;
         int g = GetFriendsGroupId(Extension::ToFriendsIndex(static_cast<int>(record->townType())));

@@ -1,4 +1,5 @@
 #include "game/world/world_pool.h"
+#include "game/world/world_sort.h"
 
 #include <algorithm>
 
@@ -121,15 +122,14 @@ Routine WorldPoolControl::LoadTemplateRoutine() {
     co_await NextFrame();
     while (!_lstReserved.empty()) {
         // The preloaded pool (and one with reservations) first.
-        std::stable_sort(_lstReserved.begin(), _lstReserved.end(),
-                         [](const Ref<WorldPool>& a, const Ref<WorldPool>& b) {
-                             if (!a || !b) return static_cast<bool>(a) && !b;
-                             if (a->flyType != b->flyType) return a->flyType < b->flyType;
-                             bool ar = false, br = false;
-                             for (auto& t : a->lstTemplate) ar = ar || t->hasReservation();
-                             for (auto& t : b->lstTemplate) br = br || t->hasReservation();
-                             return ar && !br;
-                         });
+        StableSortBy(_lstReserved, [](const Ref<WorldPool>& a, const Ref<WorldPool>& b) {
+            if (!a || !b) return static_cast<bool>(a) && !b;
+            if (a->flyType != b->flyType) return a->flyType < b->flyType;
+            bool ar = false, br = false;
+            for (auto& t : a->lstTemplate) ar = ar || t->hasReservation();
+            for (auto& t : b->lstTemplate) br = br || t->hasReservation();
+            return ar && !br;
+        });
         Ref<WorldPool> pool = _lstReserved.front();
         _lstReserved.erase(_lstReserved.begin());
         if (!pool) continue;

@@ -127,7 +127,12 @@ Node* WorldAssets::Instantiate(const std::string& name, Node* parent) {
     if (name.starts_with("Normal_Character")) return place(Build(name));
     const Node* tmpl = LoadTemplate(name);
     if (!tmpl) return nullptr;
-    return engine::Instantiate(*tmpl, parent, false);
+    Node* made = engine::Instantiate(*tmpl, parent, false);
+    // A copy keeps each sprite's frame name; the frame itself is looked up again.
+    if (made)
+        for (SpriteRenderer* sprite : made->GetComponentsInChildren<SpriteRenderer>(true))
+            if (!sprite->Frame() && sprite->GetAtlas()) sprite->SetFrame(sprite->FrameName());
+    return made;
 }
 
 void WorldAssets::Clear() { s_templates.clear(); }

@@ -259,11 +259,12 @@ void WQWorldDragPanel::Update() {
     }
     Vec2 touch = PointerWorld();
     if (Input::GetMouseButtonDown(0)) OnPress(touch);
+    // The release comes before this frame's drag step, so the flick keeps the last step.
+    if (Input::GetMouseButtonUp(0) && _isButtonDown) OnRelease(touch);
     if (_isButtonDown) {
         Vec2 target = touch + offset;
         _posAccelate = SetPosition(target, false, 10);
     }
-    if (Input::GetMouseButtonUp(0)) OnRelease(touch);
     if (float wheel = Input::WheelDelta(); wheel != 0 && !Input::IsPointerOverWidget()) OnWheel(wheel);
 }
 

@@ -47,7 +47,7 @@ void WorldScene::Build(Scene& scene) {
     Node* cameraNode = root->AddChild("WorldCamera");
     auto* camera = cameraNode->AddComponent<Camera>();
     camera->SetOrthographicSize(320);
-    camera->SetClearColor(Color(0.55f, 0.80f, 0.93f, 1));
+    camera->SetClearColor(Color(0.525f, 0.816f, 0.541f, 1));  // the meadow, so tile seams do not show
     camera->SetCullingMask(Layers::Bit(0) | Layers::Bit(touchLayer));
     camera->SetDepth(-10);
 

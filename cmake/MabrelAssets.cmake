@@ -7,7 +7,8 @@ set(MABREL_CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
 
 add_custom_command(
     OUTPUT ${MABREL_CONTENT_DIR}/pack.stamp
-    COMMAND mabrel-pack --assets ${CMAKE_SOURCE_DIR}/assets --out ${MABREL_CONTENT_DIR}
+    # The rasteriser and font libraries keep caches for the life of the process: no leak check.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:mabrel-pack> --assets ${CMAKE_SOURCE_DIR}/assets --out ${MABREL_CONTENT_DIR}
             --stamp ${MABREL_CONTENT_DIR}/pack.stamp
     DEPENDS mabrel-pack ${MABREL_ASSET_SOURCES}
     COMMENT "Packing assets"

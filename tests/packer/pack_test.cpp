@@ -92,10 +92,9 @@ TEST_F(PackTest, PackedBundlesGoThroughTheCacheAndLoad) {
                                   SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY),
               SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(db, "select id, \"desc\", en from game_constants join text_data using (id) order by id", -1,
-                           &statement, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "select \"check\", keyname, en from text_data where keyname = 'cm_bt_ok'", -1,
+                                 &statement, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_type(statement, 0), SQLITE_INTEGER);
     EXPECT_EQ(sqlite3_column_type(statement, 1), SQLITE_TEXT);

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 
@@ -17,9 +18,10 @@ constexpr int kMinWidth = 3, kMaxWidth = 11;
 }  // namespace
 
 BoardTile* GameUIControl::MakeCell(int x, int y) {
-    // TODO(puzzle): taken from the in-game pool under "BoardTile" once the pool exists.
-    engine::Node* n = _anchor->AddChild(fmt::format("Tile[{}][{}]", x, y));
-    return n->AddComponent<BoardTile>();
+    engine::Node* n = BoardPool::Take("BoardTile", _anchor);
+    if (!n) return nullptr;
+    n->SetName(fmt::format("Tile[{}][{}]", x, y));
+    return n->GetComponent<BoardTile>();
 }
 
 void GameUIControl::ResetWorkingSets() {
@@ -206,7 +208,7 @@ int GameUIControl::GetMinVersion() const {
 void GameUIControl::StopCoroutine() {
     for (const char* name : {"_burstRibbonCombiBlocks", "_burstSpecialBlocks", "_burstAllBlocks", "_checkRemainAction",
                              "_burstBonusBlocks", "_burstPopBlocks", "_showPopcorTimeEff", "_showBlinkBlockEff",
-                             "_showBlinkPopBlockEff", "_checkTurnEndAction"})
+                             "_showBlinkPopBlockEff", "_checkTurnEndAction", "_playMoveCountEfF", "_shakeCamera"})
         StopRoutine(std::string(name));
 }
 

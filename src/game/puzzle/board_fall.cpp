@@ -99,22 +99,13 @@ int GameUIControl::CompareBurstPriority(BoardTile* a, BoardTile* b) {
     return ra < rb ? -1 : (ra > rb ? 1 : 0);
 }
 
-void GameUIControl::BurstAllTiles(BoardTile* center, bool isMaterial, std::vector<BoardTile*> tiles) {
-    (void)center, (void)isMaterial;
-    StableSort(tiles.begin(), tiles.end(), [](BoardTile* a, BoardTile* b) { return CompareBurstPriority(a, b) < 0; });
-    // TODO(puzzle): the 0.2 s delayed bursts of fixed and special cells and the impact wave
-    // of the others belong with the board-wide bursts; until then every cell bursts at once.
-    for (BoardTile* t : tiles) {
-        t->SetLocked(false);
-        t->Burst();
-    }
-}
+// BurstAllTiles is with the board-wide bursts (board_bursts.cpp).
 
 void GameUIControl::BurstMatchedTileList() {
     const auto cells = _hashBurst.Snapshot();
     _hashBurst.Clear();
     for (auto& t : cells)
-        if (t && !t->isLocked() && !CheckCantBurst(t->block())) t->Burst();
+        if (t && !t->isLocked() && !CheckCantBurst(t->block())) t->Burst(nullptr, true, false);
 }
 
 }  // namespace game::puzzle

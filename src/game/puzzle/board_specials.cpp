@@ -150,7 +150,7 @@ void GameUIControl::MakeFeature() {
                 if (origin) {
                     // TODO(puzzle): _showStripeEff with the origin, the cells and StripeNS when the run
                     // lies in one row (verticalDirection North), else StripeEW.
-                    for (BoardTile* c : cells) c->Burst();
+                    for (BoardTile* c : cells) c->Burst(nullptr, true, false);
                 }
                 match._lstBlock.clear();
                 continue;
@@ -167,7 +167,7 @@ void GameUIControl::MakeFeature() {
                         std::find(_lstBurstMaterial.begin(), _lstBurstMaterial.end(), ref) == _lstBurstMaterial.end())
                         _lstBurstMaterial.push_back(ref);
                 }
-                if (target->tile()) target->tile()->Burst();
+                if (target->tile()) target->tile()->Burst(nullptr, true, false);
             }
             continue;
         }

@@ -89,6 +89,38 @@ constexpr Table<MissionType, 14> kMission{{{M::None, "None"},
 
 constexpr Table<BombType, 3> kBomb{{{BombType::None, "None"}, {BombType::Two, "Two"}, {BombType::All, "All"}}};
 
+using TP = TileProperty;
+constexpr Table<TileProperty, 30> kTileProperty{{{TP::None, "None"},
+                                                 {TP::Stone, "Stone"},
+                                                 {TP::Chain, "Chain"},
+                                                 {TP::BlockCreator, "BlockCreator"},
+                                                 {TP::Wall, "Wall"},
+                                                 {TP::Hint, "Hint"},
+                                                 {TP::Trap, "Trap"},
+                                                 {TP::Dust, "Dust"},
+                                                 {TP::Wormhole, "Wormhole"},
+                                                 {TP::ChainCreator, "ChainCreator"},
+                                                 {TP::Jelly, "Jelly"},
+                                                 {TP::Mole, "Mole"},
+                                                 {TP::Lottery, "Lottery"},
+                                                 {TP::LotteryCover, "LotteryCover"},
+                                                 {TP::ColorStone, "ColorStone"},
+                                                 {TP::SquareColorStone, "SquareColorStone"},
+                                                 {TP::Rail, "Rail"},
+                                                 {TP::FishingHole, "FishingHole"},
+                                                 {TP::LonelyFriends, "LonelyFriends"},
+                                                 {TP::HeartSignal, "HeartSignal"},
+                                                 {TP::HeartTile, "HeartTile"},
+                                                 {TP::ConnectHeartTile, "ConnectHeartTile"},
+                                                 {TP::Waffle, "Waffle"},
+                                                 {TP::GiftBox, "GiftBox"},
+                                                 {TP::Paper, "Paper"},
+                                                 {TP::Pinwheel, "Pinwheel"},
+                                                 {TP::SubPinwheel, "SubPinwheel"},
+                                                 {TP::Chimney, "Chimney"},
+                                                 {TP::JewelBox, "JewelBox"},
+                                                 {TP::SubJewelBox, "SubJewelBox"}}};
+
 }  // namespace
 
 std::string_view Name(Category v) { return Lookup(kCategory, v); }
@@ -106,5 +138,8 @@ std::optional<TileState> ParseTileState(std::string_view n) { return Parse(kTile
 std::optional<StartState> ParseStartState(std::string_view n) { return Parse(kStartState, n); }
 std::optional<MissionType> ParseMissionType(std::string_view n) { return Parse(kMission, n); }
 std::optional<BombType> ParseBombType(std::string_view n) { return Parse(kBomb, n); }
+
+std::string_view Name(TileProperty v) { return Lookup(kTileProperty, v); }
+std::optional<TileProperty> ParseTileProperty(std::string_view n) { return Parse(kTileProperty, n); }
 
 }  // namespace game::puzzle

@@ -114,13 +114,35 @@ using StarType = BombType;
 // Tile gimmicks named by the board rules.
 enum class TileProperty : int32_t {
     None = -1,
+    Stone = 0,
+    Chain = 1,
+    BlockCreator = 2,
     Wall = 3,
+    Hint = 4,
+    Trap = 5,
     Dust = 6,
     Wormhole = 7,
     ChainCreator = 8,
     Jelly = 9,
     Mole = 10,
+    Lottery = 11,
+    LotteryCover = 12,
+    ColorStone = 13,
+    SquareColorStone = 14,
     Rail = 15,
+    FishingHole = 16,
+    LonelyFriends = 17,
+    HeartSignal = 18,
+    HeartTile = 19,
+    ConnectHeartTile = 20,
+    Waffle = 21,
+    GiftBox = 22,
+    Paper = 23,
+    Pinwheel = 24,
+    SubPinwheel = 25,
+    Chimney = 26,
+    JewelBox = 27,
+    SubJewelBox = 28,
 };
 
 // ---- names both ways (the stage file stores member names) ------------------------------
@@ -131,6 +153,7 @@ std::string_view Name(TileState v);
 std::string_view Name(StartState v);
 std::string_view Name(MissionType v);
 std::string_view Name(BombType v);
+std::string_view Name(TileProperty v);
 
 // Parse by member name; nullopt for an unknown name.
 std::optional<Category> ParseCategory(std::string_view name);
@@ -140,5 +163,6 @@ std::optional<TileState> ParseTileState(std::string_view name);
 std::optional<StartState> ParseStartState(std::string_view name);
 std::optional<MissionType> ParseMissionType(std::string_view name);
 std::optional<BombType> ParseBombType(std::string_view name);
+std::optional<TileProperty> ParseTileProperty(std::string_view name);
 
 }  // namespace game::puzzle

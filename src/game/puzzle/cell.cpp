@@ -3,75 +3,230 @@
 #include <stdexcept>
 
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_parts.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/cell_burst_control.h"
+#include "game/puzzle/cell_parts.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/tile_feature_control.h"
 
 namespace game::puzzle {
+
+namespace {
+
+// The cell template: a picture, an anchor for blocks and gimmicks, the three controls.
+const bool kRegistered = [] {
+    BoardPool::Register("BoardTile", [](engine::Node& root) {
+        root.AddChild("Sprite");
+        engine::Node* anchor = root.AddChild("Anchor");
+        anchor->SetLocalPosition(engine::Vec3(0, 0, -5));
+        root.AddComponent<BoardTileBurstControl>();
+        root.AddComponent<BoardTileFeatureControl>();
+        root.AddComponent<ImpactMover>();
+        root.AddComponent<BoardTile>();
+    });
+    return true;
+}();
+
+template <class E>
+E ParseOr(const nlohmann::ordered_json& r, const char* key, E fallback, std::optional<E> (*parse)(std::string_view)) {
+    auto it = r.find(key);
+    if (it == r.end()) return fallback;
+    auto v = parse(it->get<std::string>());
+    if (!v) throw std::invalid_argument(std::string("unknown ") + key);
+    return *v;
+}
+
+}  // namespace
+
+void BoardTile::Awake() {
+    _sprite = node().Find("Sprite");
+    _anchor = node().Find("Anchor");
+    if (!_anchor) _anchor = GetNode();
+    _burstControl = node().GetComponent<BoardTileBurstControl>();
+    _featureControl = node().GetComponent<BoardTileFeatureControl>();
+    _impactMover = node().GetComponent<ImpactMover>();
+}
+
+void BoardTile::OnDestroy() {
+    _block.Reset();
+    _burstControl = nullptr;
+    _featureControl = nullptr;
+    _impactMover = nullptr;
+}
 
 Block* BoardTile::block() const { return _block.Get(); }
 void BoardTile::SetBlock(Block* block) { _block = engine::Ref<Block>(block); }
 
 void BoardTile::SetState(TileState s) {
     _state = s;
+    UpdateStateUI();
     SetClipInfo();
 }
 
+// ---- set-up and reset ------------------------------------------------------------------------
+
 void BoardTile::Initialize() {
     RemoveBlock();
+    if (_burstControl) _burstControl->Initialize();
+    if (_featureControl) _featureControl->Initialize();
     _state = TileState::None;
     _clipState = ClipState::None;
     _startState = StartState::None;
     _isLocked = false;
     _isMoleOut = false;
-    _moveDirection = VXDirection::South;
-    _curSpeed = 0;
+    _skipBlockEff = false;
+    _isFrozen = false;
+    _spriteShown = false;
+    if (_sprite) _sprite->SetActive(false);
 }
 
-void BoardTile::InitTileState() {
-    auto* board = GameUIControl::instance;
-    if (_y == 0)
-        _state = TileState::Empty;
-    else if (board && _y == board->BOARD_HEIGHT - 1)
-        _state = TileState::Enterance;
-    else
-        _state = TileState::Normal;
+void BoardTile::RemoveAll() {
+    RemoveBlock();
+    if (_burstControl) _burstControl->RemoveAllChild();
+    if (_featureControl) _featureControl->RemoveAllChild();
+    _isFrozen = false;
+    _state = TileState::None;
+    _clipState = ClipState::None;
+}
+
+void BoardTile::RemoveBlock() {
+    if (Block* b = block()) b->Remove();
+    _block.Reset();
+}
+
+void BoardTile::AddBlock(Category category) {
+    if (block()) return;
+    engine::Node* obj = BoardPool::Take("Block", _anchor);
+    Block* b = obj ? obj->GetComponent<Block>() : nullptr;
+    if (!b) return;
+    _block = engine::Ref<Block>(b);
+    b->Initialize(this);
+    b->SetIndex(_x, _y);
+    b->SetCategory(category);
 }
 
 void BoardTile::SetPosition() { node().SetLocalPosition(engine::Vec3(BASE_POS_X * _x, BASE_POS_Y * _y, 0)); }
 
+// ---- state ---------------------------------------------------------------------------------------
+
+void BoardTile::UpdateStateUI() {
+    _spriteShown = _state == TileState::Normal;
+    if (_sprite) _sprite->SetActive(_spriteShown);
+}
+
 void BoardTile::SetClipInfo() {
-    if (_state == TileState::Empty || _state == TileState::Enterance)
+    if (_state == TileState::Empty || _state == TileState::Enterance) {
         _clipState = ClipState::Hide;
-    else if (_state == TileState::Passage || HasState(_state, TileState::Exit))
+    } else if (_state == TileState::Passage || HasState(_state, TileState::Exit)) {
         _clipState = ClipState::Clip;
-    else if (_state == TileState::Normal) {
-        BoardTile* feeder = GetBoardTile(_reverseDirection);
+    } else if (_state == TileState::Normal) {
+        const BoardTile* feeder = GetBoardTile(_reverseDirection);
         _clipState =
             feeder && (HasState(feeder->state(), TileState::Enterance) || feeder->state() == TileState::Passage)
                 ? ClipState::Clip
                 : ClipState::None;
-    } else
+    } else {
         _clipState = ClipState::None;
+    }
 }
 
-void BoardTile::AddBlock(Category category) {
-    if (_block) return;
-    engine::Node* n = node().AddChild("Block");
-    Block* b = n->AddComponent<Block>();
-    b->Initialize(this);
-    b->SetIndex(_x, _y);
+void BoardTile::InitTileState() {
+    auto* board = GameUIControl::instance;
+    const int top = board ? board->BOARD_HEIGHT - 1 : 10;
+    _state = _y == 0 ? TileState::Empty : (_y == top ? TileState::Enterance : TileState::Normal);
+    UpdateStateUI();
+}
+
+void BoardTile::InitTutorialTileState() {
+    _state = _y == 0 && _x % 2 == 0 ? TileState::Empty : TileState::Normal;
+    UpdateStateUI();
+}
+
+void BoardTile::EquipEntrance() {
+    if (!HasState(_state, TileState::Exit)) RemoveAll();
+    _state = static_cast<TileState>(static_cast<int>(_state) | static_cast<int>(TileState::Enterance));
+    UpdateStateUI();
+    SetClipInfo();
+}
+
+void BoardTile::EquipPassage() {
+    RemoveAll();
+    SetState(TileState::Passage);
+}
+void BoardTile::EquipEmpty() {
+    RemoveAll();
+    SetState(TileState::Empty);
+}
+void BoardTile::EquipNormal() {
+    RemoveAll();
+    SetState(TileState::Normal);
+}
+
+void BoardTile::EquipBlock(Category category) {
+    if (_state != TileState::Normal) return;
+    Block* b = block();
+    if (!b) {
+        AddBlock(category);
+        return;
+    }
+    b->SetFeature(FeatureCategory::None);
+    b->RemoveAllChild();
+    b->SetIsBlockHidden(false);
     b->SetCategory(category);
-    _block = engine::Ref<Block>(b);
 }
 
-void BoardTile::RemoveBlock() {
-    if (Block* b = _block.Get()) b->Remove();
-    _block.Reset();
+// ---- record ----------------------------------------------------------------------------------------
+
+void BoardTile::SetTileData(const Json& record) {
+    auto state = ParseTileState(record.at("State").get<std::string>());
+    if (!state) throw std::invalid_argument("unknown State");
+    SetState(*state);
+    _x = record.at("X").get<int>();
+    _y = record.at("Y").get<int>();
+    _startState = ParseOr(record, "StartState", StartState::None, &ParseStartState);
+    _moveDirection = ParseOr(record, "Direction", VXDirection::South, &ParseDirection);
+    if (auto it = record.find("TileFeature"); it != record.end() && _featureControl) _featureControl->SetTileData(*it);
+    if (auto it = record.find("Block"); it != record.end()) {
+        AddBlock(Category::Random);
+        if (Block* b = block()) b->SetBlockData(*it);
+    }
 }
+
+BoardTile::Json BoardTile::GetTileData() const {
+    Json r = Json::object();
+    r["X"] = _x;
+    r["Y"] = _y;
+    r["State"] = std::string(Name(_state));
+    r["StartState"] = std::string(Name(_startState));
+    r["Direction"] = std::string(Name(_moveDirection));
+    r["TileFeature"] = _featureControl ? _featureControl->GetTileData() : Json::array();
+    if (Block* b = block()) r["Block"] = b->GetBlockData();
+    return r;
+}
+
+// ---- neighbours --------------------------------------------------------------------------------------
 
 BoardTile* BoardTile::GetBoardTile(VXDirection direction) const {
+    const int d = static_cast<int>(direction);
+    if (d < 0 || d > 3) return const_cast<BoardTile*>(this);
     auto* board = GameUIControl::instance;
-    if (!board) return nullptr;
-    return board->GetBoardTile(_x, _y, direction);
+    return board ? board->GetBoardTile(_x, _y, direction) : nullptr;
+}
+
+std::vector<BoardTile*> BoardTile::GetAdjacentList() const {
+    std::vector<BoardTile*> out;
+    for (int d = 0; d < 4; ++d)
+        if (BoardTile* t = GetBoardTile(static_cast<VXDirection>(d)); t && t != this) out.push_back(t);
+    return out;
+}
+
+std::vector<BoardTile*> BoardTile::GetDirectionTileList(VXDirection direction, bool doNotCheckNormal) const {
+    std::vector<BoardTile*> out;
+    if (static_cast<int>(direction) < 0 || static_cast<int>(direction) > 3) return out;
+    for (BoardTile* t = GetBoardTile(direction); t; t = t->GetBoardTile(direction))
+        if (doNotCheckNormal || t->state() == TileState::Normal) out.push_back(t);
+    return out;
 }
 
 VXDirection BoardTile::GetAdjacentDirection(const BoardTile* tile) const {
@@ -84,108 +239,157 @@ VXDirection BoardTile::GetAdjacentDirection(const BoardTile* tile) const {
     return VXDirection::None;
 }
 
-bool BoardTile::IsBubbled() const { return _block && _block->isBubbled(); }
+bool BoardTile::HasWall(VXDirection direction) const {
+    if (_featureControl && _featureControl->HasWall(direction)) return true;
+    const BoardTile* other = GetBoardTile(direction);
+    if (!other || other == this) return false;
+    if (other->_featureControl && other->_featureControl->HasWall(Reverse(direction))) return true;
+    auto* board = GameUIControl::instance;
+    return board && board->blockedWall &&
+           board->blockedWall(direction, const_cast<BoardTile*>(this), const_cast<BoardTile*>(other));
+}
+
+// ---- queries ------------------------------------------------------------------------------------------
+
+bool BoardTile::IsEmptyBlock() const {
+    return _state == TileState::Normal && !IsFixedProperty() && !block() && !_isLocked &&
+           !(_impactMover && _impactMover->isImpacted()) && !_isMoleOut;
+}
+
+bool BoardTile::IsNotExist() const {
+    return _state == TileState::Empty || _state == TileState::None || _state == TileState::Exit;
+}
+
+bool BoardTile::IsFixedProperty() const { return _featureControl && _featureControl->IsFixedProperty(); }
 
 bool BoardTile::IsMatchable() const {
     if (_state != TileState::Normal) return false;
-    if (Block* b = _block.Get())
-        if (b->category() == Category::None || b->category() == Category::Max) return false;
-    return true;
+    if (const Block* b = block()) {
+        if (b->category() == Category::None || b->category() == Category::Max || b->IsBlockHidden()) return false;
+    }
+    return _featureControl && _featureControl->IsMatchable();
 }
 
 bool BoardTile::IsBreakable() const {
     if (_state != TileState::Normal) return false;
-    if (Block* b = _block.Get()) {
+    if (const Block* b = block()) {
         if (b->isBubbled() || b->category() == Category::None || b->category() == Category::Max) return false;
         if (HasBits(b->feature(), FeatureCategory::PopcornPot) || HasBits(b->feature(), FeatureCategory::Switch))
             return false;
-        if (b->IsNumberBlockDisable()) return false;
+        if (b->feature() == FeatureCategory::Sushi) {
+            const SushiBlock* s = b->GetSushi();
+            if (!s || s->isShowingEff()) return false;
+        } else if (b->IsNumberBlockDisable()) {
+            return false;
+        }
     }
-    return true;
+    return _featureControl && _featureControl->IsMatchable();
 }
 
-bool BoardTile::IsEmptyBlock() const {
-    return _state == TileState::Normal && !IsFixedProperty() && !_block && !_isLocked && !_isMoleOut;
-}
-
-void BoardTile::SetTileData(const nlohmann::ordered_json& record) {
-    auto state = ParseTileState(record.at("State").get<std::string>());
-    if (!state) throw std::invalid_argument("unknown TileState " + record.at("State").get<std::string>());
-    _state = *state;
-    _x = record.at("X").get<int>();
-    _y = record.at("Y").get<int>();
-    _startState = StartState::None;
-    if (auto it = record.find("StartState"); it != record.end()) {
-        auto s = ParseStartState(it->get<std::string>());
-        if (!s) throw std::invalid_argument("unknown StartState");
-        _startState = *s;
-    }
-    _moveDirection = VXDirection::South;
-    if (auto it = record.find("Direction"); it != record.end()) {
-        auto d = ParseDirection(it->get<std::string>());
-        if (!d) throw std::invalid_argument("unknown VXDirection");
-        _moveDirection = *d;
-    }
-    SetClipInfo();
-    if (auto it = record.find("Block"); it != record.end()) {
-        AddBlock(Category::Random);
-        _block->SetBlockData(*it);
-    }
-}
-
-nlohmann::ordered_json BoardTile::GetTileData() const {
-    nlohmann::ordered_json r;
-    r["X"] = _x;
-    r["Y"] = _y;
-    r["State"] = std::string(Name(_state));
-    r["StartState"] = std::string(Name(_startState));
-    r["Direction"] = std::string(Name(_moveDirection));
-    r["TileFeature"] = nlohmann::ordered_json::array();
-    if (_block) r["Block"] = _block->GetBlockData();
-    return r;
-}
-
-bool BoardTile::CheckMoveBlock(float deltaTime) {
+bool BoardTile::CantBurst() const {
+    if (_state != TileState::Normal || _isLocked) return true;
     auto* board = GameUIControl::instance;
-    bool moved = false;
-    // An entrance feeds the empty cell next to it in its move direction.
-    if (HasState(_state, TileState::Enterance) && board) {
-        BoardTile* next = GetBoardTile(_moveDirection);
-        if (next && next->IsEmptyBlock()) {
-            next->AddBlock(board->GetRandomCategory(next, Category::None, false));
-            next->block()->StartFallFrom(Reverse(_moveDirection), BASE_POS_Y);
-            next->block()->SetPrevDirection(_moveDirection);
-            moved = true;
-        }
-    }
-    Block* b = _block.Get();
-    if (!b || _isLocked) return moved;
-    if (b->StepMove(deltaTime)) return true;
-    // At rest: hand the block on when the cell below is free.
-    if (_state == TileState::Normal) {
-        BoardTile* next = GetBoardTile(_moveDirection);
-        if (next && next->IsEmptyBlock()) {
-            _block.Reset();
-            next->SetBlock(b);
-            b->SetTile(next);
-            b->SetIndex(next->x(), next->y());
-            b->node().SetParent(&next->node(), true);
-            b->StartFallFrom(Reverse(_moveDirection), 0);
-            b->SetPrevDirection(_moveDirection);
-            return true;
-        }
-    }
-    return moved;
+    return board && board->CheckCantBurst(block());
 }
 
-bool BoardTile::Burst() {
-    Block* b = _block.Get();
-    if (!b || _isLocked || _state != TileState::Normal) return false;
-    b->UpdateMission(true);
-    b->UpdateBrokenCategory();
-    ++Block::burstCount;
-    RemoveBlock();
-    return true;
+bool BoardTile::isExit() const { return HasState(_state, TileState::Exit) || _state == TileState::Passage; }
+
+bool BoardTile::IsReservedByMoleOnFirstTurn() const {
+    const TileFeature* mole = GetTileFeature(TileProperty::Mole);
+    return mole && mole->index != -1;
+}
+
+bool BoardTile::IsBubbled() const {
+    const Block* b = block();
+    return b && b->isBubbled();
+}
+
+bool BoardTile::IsPrison() const { return _featureControl && _featureControl->IsPrison(); }
+bool BoardTile::IsMissionBlock() const {
+    const Block* b = block();
+    if (!b) return false;
+    switch (b->feature()) {
+        case FeatureCategory::Sushi:
+        case FeatureCategory::Number:
+        case FeatureCategory::Foot:
+        case FeatureCategory::Dice:
+        case FeatureCategory::Fake:
+        case FeatureCategory::Popcorn: return true;
+        default: return false;
+    }
+}
+bool BoardTile::isColoeStone() const {
+    return HasTileFeature(TileProperty::ColorStone) || HasTileFeature(TileProperty::SquareColorStone);
+}
+bool BoardTile::isPinwheel() const {
+    return HasTileFeature(TileProperty::Pinwheel) || HasTileFeature(TileProperty::SubPinwheel);
+}
+bool BoardTile::isJewelBox() const {
+    return HasTileFeature(TileProperty::JewelBox) || HasTileFeature(TileProperty::SubJewelBox);
+}
+bool BoardTile::IsBreakableFixture(const std::vector<Category>& categories) const {
+    return !_featureControl || _featureControl->IsBreakableFixture(categories);
+}
+bool BoardTile::HasTileFeature(TileProperty property) const {
+    return _featureControl && _featureControl->HasTileFeature(property);
+}
+TileFeature* BoardTile::GetTileFeature(TileProperty property) const {
+    return _featureControl ? _featureControl->GetTileFeature(property) : nullptr;
+}
+void BoardTile::EquipDust() {
+    if (_featureControl) _featureControl->EquipDust();
+}
+void BoardTile::EquipStone(int durability) {
+    if (_featureControl) _featureControl->EquipStone(durability);
+}
+
+// ---- display ----------------------------------------------------------------------------------------------
+
+void BoardTile::SetHighlight(bool on) {
+    if (_anchor && _anchor != GetNode()) {
+        engine::Vec3 p = _anchor->LocalPosition();
+        p.z = on ? -65.0f : -5.0f;
+        _anchor->SetLocalPosition(p);
+    }
+    // TODO(puzzle): a mole (-76 / -16), else a lottery cover or waffle (-61 / -1) is lifted too.
+}
+
+void BoardTile::SetBlockClip(bool isShowing) {
+    Block* b = block();
+    if (!b) return;
+    switch (_clipState) {
+        case ClipState::Hide:
+            b->SetIsBlockHidden(true);
+            b->UnClip();
+            break;
+        case ClipState::None:
+            b->SetIsBlockHidden(false);
+            b->UnClip();
+            break;
+        case ClipState::Clip:
+            if (b->state() == BlockState::Move) {
+                b->SetIsBlockHidden(false);
+                b->Clip(isShowing);
+            } else {
+                b->SetIsBlockHidden(true);
+                b->UnClip();
+            }
+            break;
+    }
+}
+
+void BoardTile::AddImpact(engine::Vec3 center, int max, std::function<void()> burster, std::function<void()> completer,
+                          bool bursting, float length) {
+    if (_impactMover) _impactMover->AddImpact(center, max, std::move(burster), std::move(completer), bursting, length);
+}
+void BoardTile::StopImpact() {
+    if (_impactMover) _impactMover->StopImpact();
+}
+
+void ImpactMover::AddImpact(engine::Vec3, int, std::function<void()> burster, std::function<void()> completer, bool,
+                            float) {
+    if (burster) burster();
+    if (completer) completer();
 }
 
 }  // namespace game::puzzle

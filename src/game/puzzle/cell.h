@@ -1,28 +1,72 @@
 #pragma once
-// A cell of the board grid: its state, fall direction, block and gimmicks.
+// A cell of the board grid.
 //
-// TODO(puzzle): stand-in for the board cell of the cell and block developer, with just the
-// members the board controller calls; their cell.h replaces this file when it lands.
+// The board controller owns a width x height grid of cells, indexed [x, y] with row 0 at
+// the bottom; a cell sits at local (67 x, 67 y) under the board anchor. Each cell knows
+// its state (what kind of cell it is), the direction in which blocks leave it and the one
+// from which they arrive, and holds at most one block. Its companions are the gimmick
+// control (tile gimmicks), the burst control and the impact mover; the cell forwards to
+// them. Cells are pooled ("BoardTile").
+//
+// Sources: cell.cpp (state, record, queries), cell_fall.cpp (the fall step).
+
+#include <functional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/node.h"
 #include "game/puzzle/board_types.h"
+#include "game/puzzle/ordered.h"
 
 namespace game::puzzle {
 
 class Block;
+class BlockMoveControl;
+class BoardTileBurstControl;
+class BoardTileFeatureControl;
+class ImpactMover;
+class TileFeature;
+
+// Turning directions: Left of South is East, Right of South is West; outside 0-3 none.
+constexpr VXDirection Left(VXDirection d) {
+    switch (d) {
+        case VXDirection::South: return VXDirection::East;
+        case VXDirection::East: return VXDirection::North;
+        case VXDirection::North: return VXDirection::West;
+        case VXDirection::West: return VXDirection::South;
+        default: return VXDirection::None;
+    }
+}
+constexpr VXDirection Right(VXDirection d) {
+    switch (d) {
+        case VXDirection::South: return VXDirection::West;
+        case VXDirection::East: return VXDirection::South;
+        case VXDirection::North: return VXDirection::East;
+        case VXDirection::West: return VXDirection::North;
+        default: return VXDirection::None;
+    }
+}
 
 class BoardTile : public engine::Component {
 public:
+    using Json = nlohmann::ordered_json;
     static constexpr float BASE_POS_X = 67, BASE_POS_Y = 67;
+    static constexpr float BASE_HALF_HEIGHT = 33.5f;
+    static constexpr float BASE_DISTANCE_XY = 96.167f;
 
+    void Awake() override;
+    void OnDestroy() override;
+
+    // ---- fields ------------------------------------------------------------------------
     int x() const { return _x; }
     int y() const { return _y; }
     Block* block() const;
+    // Plain setter, no side effect (the hand-over is SetBlock(block, state)).
     void SetBlock(Block* block);
     TileState state() const { return _state; }
+    // Also refreshes the picture and the clip state.
     void SetState(TileState s);
     StartState startState() const { return _startState; }
     void SetStartState(StartState s) { _startState = s; }
@@ -35,55 +79,143 @@ public:
     void SetLocked(bool v) { _isLocked = v; }
     bool isMoleOut() const { return _isMoleOut; }
     void SetMoleOut(bool v) { _isMoleOut = v; }
+    bool skipBlockEff() const { return _skipBlockEff; }
+    void SetSkipBlockEff(bool v) { _skipBlockEff = v; }
+    bool isFrozen() const { return _isFrozen; }
+    void SetFrozen(bool v) { _isFrozen = v; }
     float curSpeed() const { return _curSpeed; }
+    void SetCurSpeed(float v) { _curSpeed = v; }
+    bool spriteShown() const { return _spriteShown; }
+    // The parent of the cell's block and gimmick objects.
+    engine::Node* anchor() const { return _anchor; }
+    BoardTileBurstControl* burstControl() const { return _burstControl; }
+    BoardTileFeatureControl* featureControl() const { return _featureControl; }
+    ImpactMover* impactMover() const { return _impactMover; }
 
+    // ---- set-up and reset ----------------------------------------------------------------
     void Initialize();
-    void InitTileState();
+    void RemoveAll();
+    void RemoveBlock();
+    void AddBlock(Category category);
     void SetIndex(int x, int y) {
         _x = x;
         _y = y;
     }
     void SetPosition();
+
+    // ---- state ------------------------------------------------------------------------------
+    void UpdateStateUI();
     void SetClipInfo();
-    void AddBlock(Category category);
-    void RemoveBlock();
+    void InitTileState();
+    void InitTutorialTileState();
+    void EquipEntrance();
+    void EquipPassage();
+    void EquipEmpty();
+    void EquipNormal();
+    void EquipBlock(Category category);
 
-    BoardTile* GetBoardTile(VXDirection direction) const;
-    VXDirection GetAdjacentDirection(const BoardTile* tile) const;
-
-    // TODO(puzzle): gimmick control; every cell answers as if it had no gimmick.
-    bool HasTileFeature(TileProperty) const { return false; }
-    bool HasWall(VXDirection) const { return false; }
-    bool IsPrison() const { return false; }
-    bool IsFixedProperty() const { return false; }
-    bool IsReservedByMoleOnFirstTurn() const { return false; }
-    bool IsBubbled() const;
-
-    bool IsMatchable() const;
-    bool IsBreakable() const;
-    bool IsEmptyBlock() const;
-    bool IsNormalTile() const { return _state == TileState::Normal && !IsFixedProperty(); }
-
-    void SetTileData(const nlohmann::ordered_json& record);
-    nlohmann::ordered_json GetTileData() const;
+    // ---- the tile record -----------------------------------------------------------------------
+    void SetTileData(const Json& record);
+    Json GetTileData() const;
     int GetMinVersion() const { return 0; }
 
-    // One frame of falling for this cell: feeds an entrance, moves its block.
+    // ---- neighbours ------------------------------------------------------------------------------
+    // The neighbour one step away; any direction outside 0-3 gives the cell itself.
+    BoardTile* GetBoardTile(VXDirection direction) const;
+    std::vector<BoardTile*> GetAdjacentList() const;
+    std::vector<BoardTile*> GetDirectionTileList(VXDirection direction, bool doNotCheckNormal) const;
+    VXDirection GetAdjacentDirection(const BoardTile* tile) const;
+    // A wall closes the side between this cell and its neighbour in `direction`.
+    bool HasWall(VXDirection direction) const;
+
+    // ---- queries ----------------------------------------------------------------------------------
+    bool IsEmptyBlock() const;
+    bool IsNotExist() const;
+    bool IsNormalTile() const { return _state == TileState::Normal && !IsFixedProperty(); }
+    bool IsFixedProperty() const;
+    bool IsMatchable() const;
+    bool IsBreakable() const;
+    bool CantBurst() const;
+    bool isExit() const;
+    bool IsReservedByMoleOnFirstTurn() const;
+    bool IsBubbled() const;
+    bool IsPrison() const;
+    bool IsMissionBlock() const;
+    bool isColoeStone() const;
+    bool isPinwheel() const;
+    bool isJewelBox() const;
+    bool IsBreakableFixture(const std::vector<Category>& categories) const;
+    bool HasTileFeature(TileProperty property) const;
+    TileFeature* GetTileFeature(TileProperty property) const;
+    void EquipDust();
+    void EquipStone(int durability);
+
+    // ---- display ----------------------------------------------------------------------------------
+    void SetHighlight(bool on);
+    void SetBlockClip(bool isShowing);
+    void AddImpact(engine::Vec3 center, int max, std::function<void()> burster, std::function<void()> completer,
+                   bool bursting, float length);
+    void StopImpact();
+
+    // ---- the fall step (cell_fall.cpp) -----------------------------------------------------------------
     bool CheckMoveBlock(float deltaTime);
-    // A hit on the cell: breaks its block.
-    bool Burst();
+    bool CheckBlockMovable(BlockMoveControl* mover);
+    bool CheckBlockSlidable(BlockMoveControl* mover);
+    bool CheckWaiting(VXDirection direction) const;
+    bool CheckMovable() const;
+    BoardTile* GetNextBoardTile(VXDirection& direction) const;
+    BoardTile* GetNextBoardTile(BoardTile* tile, VXDirection& direction) const;
+    BoardTile* GetBoardTileToSlide(VXDirection side, bool dontCheckEmpty) const;
+    bool CanSlide(bool dontCheckEmpty) const;
+    // The hand-over: the block moves onto this cell, keeping its place on screen.
+    void SetBlock(Block* block, BlockState blockState);
+    void DuplicateBlock(BlockMoveControl* mover, VXDirection direction);
+
+    // ---- bursts (forwarded to the burst control) -----------------------------------------------------
+    void Burst(Block* matchBlock, bool bMatch, bool IgnorePopCategory);
+    void BurstBlock(bool bMatch, bool IgnorePopCategory);
+    bool BreakFeature();
+    void ShowBreakAction(std::function<void()> action);
+    void SetBurstStripe(bool bOverlap, Block* matchBlock);
+    void SetBurstCrossStripe(bool bOverlap);
+    void SetBurstRibbon(Block* matchBlock);
+    void SetBurstCombiTR(Block* matchBlock);
+    OrderedSet<engine::Ref<BoardTile>> GetBoardTileInRange(int maxRange, int minRange, bool ignoreEdge) const;
+    void ShowBreakEff(std::function<void()> complete = nullptr);
+    void ShowBreakStarEff();
+    void ShowBreakFakeEff();
+    void ShowBreakWaffleEff();
+    void ShowBreakSpecialEff();
+    void ShowBurstRibbonEff();
+    void ShowCombiSSEff();
+    void SetBurstLight(bool show);
+    void AddTileBurst(const std::string& type, engine::Node* obj);
+    void RemoveTileBurst(const std::string& type);
+    bool HasTileBurst(const std::string& type) const;
 
 private:
-    int _x = 0, _y = 0;
-    engine::Ref<Block> _block;
-    TileState _state = TileState::None;
-    StartState _startState = StartState::None;
+    bool NextSearch(BoardTile* tile, VXDirection& direction, OrderedSet<const BoardTile*>& visited) const;
+    BoardTile* NextBoardTile(BoardTile* tile, VXDirection& direction, OrderedSet<const BoardTile*>& visited) const;
+    BoardTile* NextFromExit(const BoardTile* exit, VXDirection& direction, OrderedSet<const BoardTile*>& visited) const;
+
+    engine::Node* _sprite = nullptr;
+    BoardTileBurstControl* _burstControl = nullptr;
+    BoardTileFeatureControl* _featureControl = nullptr;
+    ImpactMover* _impactMover = nullptr;
+    engine::Node* _anchor = nullptr;
     VXDirection _moveDirection = VXDirection::South;
     VXDirection _reverseDirection = VXDirection::None;
+    int _x = 0, _y = 0;
+    engine::Ref<Block> _block;
+    float _curSpeed = 0;
+    TileState _state = TileState::None;
     ClipState _clipState = ClipState::None;
+    StartState _startState = StartState::None;
     bool _isLocked = false;
     bool _isMoleOut = false;
-    float _curSpeed = 0;
+    bool _skipBlockEff = false;
+    bool _isFrozen = false;
+    bool _spriteShown = false;
 };
 
 }  // namespace game::puzzle

@@ -17,10 +17,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "game/puzzle/board_types.h"
+#include "game/puzzle/happiness_control.h"
 #include "game/puzzle/mission_control.h"
+
+namespace Velmor::Game {
+class ClearMainStageReq;
+class ClearMainStageRes;
+class FailMainStageReq;
+class FailMainStageRes;
+class ExitMainStageReq;
+class ExitMainStageRes;
+}  // namespace Velmor::Game
 
 namespace game::puzzle {
 
@@ -143,6 +154,14 @@ public:
     void MergeMatchBlocks();
     bool CheckMatchBlock();
     bool CheckTransitBurst();
+    // A swap is special when neither block is bubbled and both are specials, or one is the
+    // Special and the other has a colour; it bursts by the combination table, not as a run.
+    static bool IsSpecialSwap(const Block* first, const Block* second);
+    void BurstSpecialMatch(Block* first, Block* second);
+    // The turn's match counter: every third match shows the combo banner and starts again.
+    void SetComboCount(int value);
+    int comboShown = 0;
+    std::function<void()> onCombo;
 
     // ---- the board input switch and the pointer ----------------------------------------------
     bool InputEnabled = true;
@@ -163,8 +182,40 @@ public:
     int serverTurnCount = 0;            // moves from the start reply; 0 uses the file
     std::vector<int> serverStarLevels;  // none or three
     MissionControl missionControl;
+    HappinessControl happiness;
     StageResult result = StageResult::Playing;
     std::function<void(StageResult)> onStageEnd;
+
+    // ---- stage end (game_control_stage_end) ------------------------------------------------
+    static constexpr int kTowerStage = 3;
+    static constexpr float kClearEffectSeconds = 1.2f;
+    // How the stage-end requests reach the server: the request client by default; a test
+    // puts its own server here. `unanswered` runs when a request ends without its reply.
+    struct StageEndServer {
+        template <class T>
+        using Reply = engine::Callback<const T&>;
+        std::function<void(const Velmor::Game::ClearMainStageReq&, Reply<Velmor::Game::ClearMainStageRes>,
+                           std::function<void()> unanswered)>
+            clear;
+        std::function<void(const Velmor::Game::FailMainStageReq&, Reply<Velmor::Game::FailMainStageRes>,
+                           std::function<void()> unanswered)>
+            fail;
+        std::function<void(const Velmor::Game::ExitMainStageReq&, Reply<Velmor::Game::ExitMainStageRes>,
+                           std::function<void()> unanswered)>
+            exit;
+        static StageEndServer Network();
+    };
+    static StageEndServer& Server();
+    int stageNo = 1;
+    int64_t stageUId = 0;
+    std::string overtakenUserKey;
+    int rewardStars = 0, preStarQty = 0;
+    bool clearEffectShown = false;
+    bool comboPlaying = false;  // the combo banner still plays (the stage HUD sets it)
+    // The pause screen's restart (true) and home (false).
+    void RequestAbortStage(bool bRetry, std::function<void()> complete);
+    void MoveToLobby();
+    std::function<void()> onMoveToLobby;
     float playingTime() const { return _playingTime; }
     bool isSkillActivated() const { return _isSkillActivated; }
     // The order of states entered, for the turn machine's tests and the playtest log.
@@ -197,6 +248,9 @@ private:
     void RequestFailStage();
     void RequestClearStage();
     void PopupProcess_Clear();
+    void ShowResultFail(int preStarQty);
+    void FinishStage(StageResult how, int preStars);
+    engine::Routine _checkEndEffect();
     void InitValue();
     void PlayBurstSound();
 

@@ -91,23 +91,35 @@ engine::Routine GameControl::CrossAnimation(engine::Ref<Block> first, engine::Re
         Dispatch(Sig::WAIT_SWAP_SIG);
         co_return;
     }
-    // TODO(puzzle): the special combinations of two specials and the Special with a colour.
-    const bool special = first->IsPopCategory() && second->IsPopCategory();
-    if (!special && !b->CheckBreakable(true)) {
-        Dispatch(VXEvent{Sig::RESTORE_BLOCK_SIG, second, first, Reverse(direction)});
+    engine::Log::Debug("CheckMatching");
+    if (IsSpecialSwap(first.Get(), second.Get())) {
+        engine::Log::Debug("SpecialMatch");
+        co_await engine::Seconds(kMatchDelay);
+        SetComboCount(b->comboCount + 1);
+        b->ProcessTurn();
+        Dispatch(VXEvent{Sig::MATCHING_SIG, first, second, direction, true});
         co_return;
     }
-    if (!special)
-        for (auto& m : b->GetBreakableList())
-            for (auto* swapped : {first.Get(), second.Get()})
-                if (m.Contains(engine::Ref<Block>(swapped))) {
-                    m._swapBlock = engine::Ref<Block>(swapped);
-                    m._direction = swapped == first.Get() ? direction : Reverse(direction);
-                }
-    b->ProcessTurn();
-    if (++b->comboCount > 2) b->comboCount = 0;
+    if (!IsBreakable(true)) {
+        Dispatch(VXEvent{Sig::RESTORE_BLOCK_SIG, first, second, direction});
+        co_return;
+    }
+    engine::Log::Debug("NormalMatch");
     co_await engine::Seconds(kMatchDelay);
-    Dispatch(VXEvent{Sig::MATCHING_SIG, first, second, direction, special});
+    // Each run remembers the swapped block it holds (the touched one first) and the swap's direction.
+    for (auto& m : b->GetBreakableList()) {
+        if (first && m.Contains(first))
+            m._swapBlock = first;
+        else if (second && m.Contains(second))
+            m._swapBlock = second;
+        else
+            continue;
+        m._direction = direction;
+    }
+    SetComboCount(b->comboCount + 1);
+    MergeMatchBlocks();
+    b->ProcessTurn();
+    Dispatch(VXEvent{Sig::MATCHING_SIG, first, second, direction, false});
 }
 
 }  // namespace game::puzzle

@@ -134,7 +134,7 @@ void GameControl::LoadStageData(const Json* dict) {
     }
     b->UpdateBoundary();
     missionControl.ShowMission();
-    // TODO(puzzle): the happiness gauge is initialised here.
+    happiness.Reset();
 }
 
 Json GameControl::SaveStageData() {

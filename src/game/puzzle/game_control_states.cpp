@@ -3,9 +3,11 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {
 
@@ -290,29 +292,14 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
         case S::Bursting:
             switch (e.sig) {
                 case Sig::MATCHING_SIG:
-                    if (e.special) {
-                        // TODO(puzzle): the special combination of the two swapped blocks.
-                        for (auto* blk : {e.first.Get(), e.second.Get()})
-                            if (blk && blk->tile()) blk->tile()->Burst();
-                    } else {
-                        MergeMatchBlocks();
+                    if (e.special)
+                        BurstSpecialMatch(e.first.Get(), e.second.Get());
+                    else
                         b->BurstMatchedTileList();
-                    }
                     return true;
                 case Sig::START_FALL_SIG: TransitionTo(S::Falling); return true;
-                case Sig::BONUS_TIME_SIG:
-                    // TODO(puzzle): BurstBonusBlocks turns the moves left into bursts; until then the
-                    // stage ends as if none were left.
-                    RequestClearStage();
-                    return true;
-                case Sig::BURST_POPBLOCK_SIG: {
-                    // TODO(puzzle): BurstPopBlocks with its effects; the specials burst at once here.
-                    std::vector<BoardTile*> pops;
-                    for (BoardTile* t : b->GetBreakableBoardTiles())
-                        if (t->block() && t->block()->IsPopCategory()) pops.push_back(t);
-                    b->BurstAllTiles(nullptr, false, pops);
-                    return true;
-                }
+                case Sig::BONUS_TIME_SIG: b->BurstBonusBlocks(); return true;
+                case Sig::BURST_POPBLOCK_SIG: b->BurstPopBlocks(); return true;
                 default: return false;
             }
         case S::Falling:
@@ -356,7 +343,7 @@ bool GameControl::HandleWaitingMatch(const VXEvent& e) {
     switch (e.sig) {
         case Sig::SWAP_BLOCK_SIG: StartRoutine(CrossAnimation(e.first, e.second, e.direction, false)); return true;
         case Sig::RESTORE_BLOCK_SIG:
-            // TODO(puzzle): sound "sfx_block_23".
+            PuzzleHooks::PlayEffSound("sfx_block_23");
             StartRoutine(CrossAnimation(e.first, e.second, e.direction, true));
             return true;
         case Sig::WAIT_SWAP_SIG: TransitionTo(S::Waiting_Swap); return true;
@@ -439,6 +426,7 @@ void GameControl::Update() {
         if (_missionTime >= kFakeReminder) _missionTime = 0;  // TODO(puzzle): ShowFakeMissionBlock
     }
     _playingTime += dt;
+    happiness.Step(dt);
 }
 
 void GameControl::BurstStep() {
@@ -458,7 +446,7 @@ void GameControl::BurstStep() {
         } else if (GameUIControl::burstCount() == 0 && GameUIControl::effCount() == 0 && !b->hasEffect()) {
             b->_hashIgnoreHeartTile.Clear();
             if (CheckMatchBlock()) {
-                if (++b->comboCount > 2) b->comboCount = 0;  // TODO(puzzle): ShowComboEff
+                SetComboCount(b->comboCount + 1);
             } else {
                 Dispatch(Sig::START_FALL_SIG);
             }
@@ -482,7 +470,9 @@ bool GameControl::CheckMatchBlock() {
         for (auto& blk : b->_hashBlockToBurstTwice.Snapshot()) {
             if (blk && blk->tile()) {
                 blk->SetState(BlockState::None);
-                any = blk->tile()->Burst() || any;
+                if (blk->burstControl()) blk->burstControl()->burstReserve = false;
+                blk->tile()->Burst(nullptr, false, false);
+                any = true;
             }
             b->_hashBlockToBurstTwice.Remove(blk);
         }
@@ -587,24 +577,17 @@ void GameControl::ClearRoad() {
     auto* b = board();
     b->HideHint();
     b->SetMaxCategory(7);
-    int pops = 0;
-    for (BoardTile* t : b->GetBreakableBoardTiles())
-        if (t->block() && t->block()->IsPopCategory()) ++pops;
-    if (pops == 0 && b->turnCount() == 0) {
-        RequestClearStage();
-    } else if (pops == 0) {
+    const int pops = b->GetBurstPopBlocks();
+    if (pops > 0) {
+        b->SetHighlight(false, 0);
+        TransitionTo(S::Bursting);
+        Dispatch(Sig::BURST_POPBLOCK_SIG);
+    } else if (b->turnCount() > 0) {
         TransitionTo(S::Bursting);
         Dispatch(Sig::BONUS_TIME_SIG);
     } else {
-        TransitionTo(S::Bursting);
-        Dispatch(Sig::BURST_POPBLOCK_SIG);
+        StartRoutine(_checkEndEffect());
     }
-}
-
-void GameControl::PopupProcess_Clear() {
-    // TODO(puzzle): the clear effect and its pop-up; then the clear road goes on.
-    missionControl.SetMissionClearEff(true);
-    SetEventMissionClear();
 }
 
 void GameControl::FailRoad() {
@@ -617,18 +600,6 @@ void GameControl::FailRoad() {
     // TODO(puzzle): the continue offer (GetStageContinueInfoReq and its popup) opens here; until
     // it exists the player gives up, which sends the fail request.
     StartRoutine(DelayedCall(kResultDelay, [this] { RequestFailStage(); }));
-}
-
-void GameControl::RequestFailStage() {
-    // TODO(puzzle): FailMainStageReq (the stage-end requests).
-    result = StageResult::Failed;
-    if (onStageEnd) onStageEnd(result);
-}
-
-void GameControl::RequestClearStage() {
-    // TODO(puzzle): the end-effect wait and ClearMainStageReq (the stage-end requests).
-    result = StageResult::Cleared;
-    if (onStageEnd) onStageEnd(result);
 }
 
 bool GameControl::IsBreakable(bool bSwapping) { return board()->CheckBreakable(bSwapping); }

@@ -163,6 +163,19 @@ public:
     // The matched cells of the step burst (the swap's normal match and every cascade).
     void BurstMatchedTileList();
 
+    // ---- board-wide bursts (board_bursts) ---------------------------------------------------------
+    // A Special bursts every block of one colour (started by name, so StopGame stops it).
+    void BurstSpecialBlocks(BoardTile* special, Block* target);
+    // Every breakable cell bursts (Special with Special, a happiness five, items, combos).
+    void BurstAllBlocks(BoardTile* lhs, BoardTile* rhs, bool isMaterial);
+    void StartBurstAllBlocks(BoardTile* lhs, bool isMaterial);
+    void BurstWheel();
+    void BurstJewel();
+    // The ribbon-with-ribbon area burst.
+    void SetBurstCombiRR(Block* block, Block* partner, bool isSwap);
+    // The cell whole-board bursts start from: (4, 5), kept inside small grids.
+    BoardTile* GetBurstCenter() const;
+
     // ---- turn-end pass (board_turn_end) --------------------------------------------------------
     void CheckEndAction(std::function<void()> next);
     void CheckTurnEndAction();
@@ -172,6 +185,31 @@ public:
     void InitArrayBreakBlockCount();
     void InitSoundFlag() { _characterSound.fill(false); }
     int progressStage = 1;  // the player's progress stage (five-move warning from stage 6)
+
+    // ---- stage-clear bonus and board effects (board_bonus) --------------------------------------
+    static constexpr int kSuccessVictoryStage = 16;
+    static constexpr float kMoveClipSeconds = 0.5f, kPopcornTimeSeconds = 1.5f;
+    // The special blocks left at clear, ribbons first; returns how many.
+    int GetBurstPopBlocks();
+    void BurstPopBlocks();
+    // The moves left turn into happiness, three a move, from the move counter.
+    void BurstBonusBlocks();
+    static float BonusWait(int actionCount);
+    engine::Vec3 GetTurnPosition() const;
+    void ShowPopcornTimeEff(std::function<void()> complete);
+    void ShakeCamera();
+    // The dark curtain over the board (alpha 0 when down); drawn by the stage screen.
+    void SetHighlight(bool show, float alpha);
+    bool IsHighlighting() const { return highlightAlpha > 0; }
+    // The broken-block map of every stage-end request.
+    void SaveBreakBlockInfo(std::map<std::string, int>& map) const;
+    int stageType = 1;             // ZELT_StageType of the running stage
+    bool stageEditorList = false;  // the stage editor's list screen is open: no curtain
+    engine::Vec3 turnPosition{0, 0, 0};
+    engine::Ref<engine::Node> mainCamera;
+    float highlightAlpha = 0;
+    bool remainTurnHighlighted = false, popcornTimeShown = false;
+    std::string moveCountClip;  // the move counter's clip while the bonus runs
 
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);
@@ -272,9 +310,18 @@ private:
     engine::Routine _blockShuffling(ArrangeMap lstArrange, BlockPool dicBlocks, std::vector<BlockRef> lstChange,
                                     std::vector<BlockRef> lstRandomBox, std::vector<BlockRef> lstBombBlock,
                                     bool useItem);
+    engine::Routine _burstPopBlocks(std::list<TileRef> lstTiles);
+    engine::Routine _burstBonusBlocks();
+    engine::Routine _playMoveCountEfF();
+    engine::Routine _showPopcorTimeEff(std::function<void()> complete);
+    engine::Routine _shakeCamera();
     engine::Routine _checkEndAction(std::function<void()> next);
     engine::Routine _checkTurnEndAction();
     engine::Routine _absorbBlock(BlockRef block, engine::Vec3 target);
+    engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);
+    engine::Routine _burstAllBlocks(TileRef lhs, bool isMaterial);
+    engine::Routine _burstWheel(bool jewel);
+    engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
 
     engine::Node* _anchor = nullptr;
     std::vector<std::vector<TileRef>> _tiles;  // [x][y]

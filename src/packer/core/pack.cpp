@@ -173,7 +173,8 @@ PackReport Pack(const PackOptions& options) {
     }
     for (const Source& source : sources)
         if (Extension(source.path) == ".svg" && !claimed.contains(&source))
-            failures.push_back({source.path, 0, "drawing outside any art sheet's folder (art/<sheet>/ beside art/<sheet>.art)"});
+            failures.push_back(
+                {source.path, 0, "drawing outside any art sheet's folder (art/<sheet>/ beside art/<sheet>.art)"});
     if (!tables.inputs.empty()) units.push_back(tables);
 
     // Run or reuse each unit.

@@ -1,0 +1,244 @@
+#include "engine/http/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+struct HttpRequest::Internal {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+};
+
+namespace {
+
+struct ClientState {
+    CURLM* multi = nullptr;
+    std::map<CURL*, std::shared_ptr<HttpRequest>> inFlight;
+    std::vector<std::shared_ptr<HttpRequest>> localReads;  // finished in the next poll
+    bool stageInstalled = false;
+
+    ClientState() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+    }
+};
+
+ClientState& State() {
+    static ClientState* state = new ClientState();  // lives to the process end: curl must not outlive it
+    return *state;
+}
+
+void InstallStage() {
+    auto& s = State();
+    if (s.stageInstalled) return;
+    s.stageInstalled = true;
+    Engine::AddStage(FrameStage::Input, [] { Http::Poll(); });
+}
+
+size_t OnData(char* data, size_t size, size_t count, void* user) {
+    auto* out = static_cast<std::vector<uint8_t>*>(user);
+    out->insert(out->end(), data, data + size * count);
+    return size * count;
+}
+
+bool IsLocal(const std::string& url, std::string* path) {
+    constexpr std::string_view kFile = "file://";
+    if (url.starts_with(kFile)) {
+        *path = url.substr(kFile.size());
+        return true;
+    }
+    if (url.find("://") == std::string::npos) {
+        *path = url;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<HttpRequest> HttpRequest::Post(std::string url, std::vector<uint8_t> body, Headers headers,
+                                               int timeoutSec) {
+    std::shared_ptr<HttpRequest> r(new HttpRequest());
+    r->_url = std::move(url);
+    r->_method = "POST";
+    r->_body = std::move(body);
+    r->_headers = std::move(headers);
+    r->_timeoutSec = timeoutSec;
+    return r;
+}
+
+std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, Headers headers, int timeoutSec) {
+    std::shared_ptr<HttpRequest> r(new HttpRequest());
+    r->_url = std::move(url);
+    r->_headers = std::move(headers);
+    r->_timeoutSec = timeoutSec;
+    return r;
+}
+
+HttpRequest::~HttpRequest() {
+    if (_internal) {
+        if (_internal->easy) curl_easy_cleanup(_internal->easy);
+        if (_internal->headers) curl_slist_free_all(_internal->headers);
+    }
+}
+
+float HttpRequest::UploadProgress() const {
+    if (_upTotal > 0) return static_cast<float>(std::min(1.0, _upNow / _upTotal));
+    // Nothing to upload: complete once the server has answered.
+    return _responseCode > 0 || (_done && !_networkError) ? 1.0f : 0.0f;
+}
+
+float HttpRequest::DownloadProgress() const {
+    if (_done && !_networkError) return 1.0f;
+    if (_downTotal > 0) return static_cast<float>(std::min(1.0, _downNow / _downTotal));
+    return 0.0f;
+}
+
+void HttpRequest::Send() {
+    if (_sent) return;
+    _sent = true;
+    InstallStage();
+    std::string path;
+    if (IsLocal(_url, &path)) {
+        State().localReads.push_back(shared_from_this());
+        return;
+    }
+    _internal = std::make_unique<Internal>();
+    CURL* easy = curl_easy_init();
+    _internal->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, _url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &_data);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(
+        easy, CURLOPT_XFERINFOFUNCTION,
+        +[](void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
+            auto* r = static_cast<HttpRequest*>(user);
+            r->_downTotal = static_cast<double>(dlTotal);
+            r->_downNow = static_cast<double>(dlNow);
+            if (ulTotal > 0) r->_upTotal = static_cast<double>(ulTotal);
+            r->_upNow = static_cast<double>(ulNow);
+            return 0;
+        });
+    if (_timeoutSec > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(_timeoutSec));
+    if (_method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(_body.data()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
+        _upTotal = static_cast<double>(_body.size());
+        // The body goes out at once, in one piece.
+        _internal->headers = curl_slist_append(_internal->headers, "Expect:");
+        _internal->headers = curl_slist_append(_internal->headers, "Transfer-Encoding:");
+    }
+    for (auto& [name, value] : _headers) {
+        // "Name;" is how libcurl sends a header with an empty value ("Name:" would remove it).
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        _internal->headers = curl_slist_append(_internal->headers, line.c_str());
+    }
+    if (_internal->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, _internal->headers);
+    Http::Start(shared_from_this());
+}
+
+void HttpRequest::Abort() {
+    if (_done) return;
+    Http::Remove(this);
+    _done = true;
+    _networkError = true;
+    _error = "Request aborted";
+}
+
+void HttpRequest::ReadLocalFile() {
+    std::string path;
+    IsLocal(_url, &path);
+    std::ifstream in(path, std::ios::binary);
+    _done = true;
+    if (!in) {
+        _networkError = true;
+        _error = "Cannot open file " + path;
+        return;
+    }
+    _data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void HttpRequest::Finish(int curlCode, int64_t status) {
+    _done = true;
+    _responseCode = status;
+    if (curlCode == CURLE_OPERATION_TIMEDOUT) {
+        _networkError = true;
+        _error = kTimeoutText;
+    } else if (curlCode != CURLE_OK) {
+        _networkError = true;
+        _error = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    } else if (status >= 400) {
+        _httpError = true;
+        _error = "HTTP/1.1 " + std::to_string(status);
+    }
+}
+
+void Http::Start(std::shared_ptr<HttpRequest> request) {
+    auto& s = State();
+    CURL* easy = request->_internal->easy;
+    s.inFlight[easy] = std::move(request);
+    curl_multi_add_handle(s.multi, easy);
+}
+
+void Http::Remove(HttpRequest* request) {
+    auto& s = State();
+    std::erase_if(s.localReads, [&](auto& r) { return r.get() == request; });
+    if (!request->_internal || !request->_internal->easy) return;
+    auto it = s.inFlight.find(request->_internal->easy);
+    if (it == s.inFlight.end()) return;
+    curl_multi_remove_handle(s.multi, request->_internal->easy);
+    auto keep = std::move(it->second);  // freed after the map entry is gone
+    s.inFlight.erase(it);
+}
+
+void Http::Poll() {
+    auto& s = State();
+    if (!s.localReads.empty()) {
+        auto reads = std::move(s.localReads);
+        s.localReads.clear();
+        for (auto& r : reads) r->ReadLocalFile();
+    }
+    if (s.inFlight.empty()) return;
+    int running = 0;
+    curl_multi_perform(s.multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        CURLcode code = msg->data.result;
+        auto it = s.inFlight.find(easy);
+        if (it == s.inFlight.end()) continue;
+        auto request = std::move(it->second);
+        s.inFlight.erase(it);
+        curl_multi_remove_handle(s.multi, easy);
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        request->Finish(code, status);
+    }
+}
+
+void Http::CloseConnections() {
+    auto& s = State();
+    std::vector<std::shared_ptr<HttpRequest>> active;
+    for (auto& [easy, request] : s.inFlight) active.push_back(request);
+    for (auto& request : active) request->Abort();
+    s.localReads.clear();
+    curl_multi_cleanup(s.multi);
+    s.multi = curl_multi_init();
+}
+
+size_t Http::Active() { return State().inFlight.size() + State().localReads.size(); }
+
+}  // namespace engine

@@ -1,0 +1,303 @@
+#include "engine/text/font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kAtlasSize = 1024;
+constexpr int kPadding = 1;
+
+struct OpenFace {
+    TTF_Font* font = nullptr;
+    int ascent = 0;
+};
+
+struct Family {
+    std::vector<FontFace> faces;
+    // Open faces per pixel size, in fallback order.
+    std::map<int, std::vector<OpenFace>> bySize;
+};
+
+struct GlyphKey {
+    const Family* family;
+    int size;
+    char32_t code;
+    bool operator==(const GlyphKey&) const = default;
+};
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const noexcept {
+        return std::hash<const void*>{}(k.family) ^ (static_cast<size_t>(k.size) << 40) ^ k.code;
+    }
+};
+
+struct State {
+    bool ttfStarted = false;
+    std::map<std::string, Family, std::less<>> families;
+    std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
+    Image atlas;
+    TexturePtr texture;
+    int penX = 0, penY = 0, rowHeight = 0;
+    bool dirty = false;
+    int64_t uploads = 0;
+    int generation = 0;
+    CallbackList<> changed;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void ResetAtlas() {
+    auto& s = S();
+    s.atlas.width = s.atlas.height = kAtlasSize;
+    s.atlas.rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+    // A white 4 x 4 block at the top left for underlines and flat quads.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = &s.atlas.rgba[(static_cast<size_t>(y) * kAtlasSize + x) * 4];
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    s.penX = 4 + kPadding;
+    s.penY = 0;
+    s.rowHeight = 4;
+    s.glyphs.clear();
+    s.dirty = true;
+    ++s.generation;
+}
+
+bool StartTtf() {
+    auto& s = S();
+    if (s.ttfStarted) return true;
+    if (TTF_Init() != 0) {
+        Log::Error("fonts: {}", TTF_GetError());
+        return false;
+    }
+    s.ttfStarted = true;
+    return true;
+}
+
+Family* FindFamily(std::string_view name) {
+    auto& s = S();
+    auto it = s.families.find(name);
+    if (it == s.families.end() && name == "default") {
+        if (Fonts::Register("default", Fonts::DefaultFaces())) it = s.families.find(name);
+    }
+    return it == s.families.end() ? nullptr : &it->second;
+}
+
+std::vector<OpenFace>& FacesAt(Family& family, int size) {
+    auto& open = family.bySize[size];
+    if (open.empty()) {
+        for (auto& face : family.faces) {
+            TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
+            if (!font) {
+                Log::Error("fonts: cannot open {}: {}", face.path, TTF_GetError());
+                continue;
+            }
+            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+            open.push_back({font, TTF_FontAscent(font)});
+        }
+    }
+    return open;
+}
+
+// Finds room for a w x h raster; false when the atlas is full.
+bool Place(int w, int h, int& x, int& y) {
+    auto& s = S();
+    if (s.penX + w + kPadding > kAtlasSize) {
+        s.penX = 0;
+        s.penY += s.rowHeight + kPadding;
+        s.rowHeight = 0;
+    }
+    if (s.penY + h > kAtlasSize || w > kAtlasSize) return false;
+    x = s.penX;
+    y = s.penY;
+    s.penX += w + kPadding;
+    s.rowHeight = std::max(s.rowHeight, h);
+    return true;
+}
+
+Glyph Rasterise(std::vector<OpenFace>& faces, char32_t code) {
+    Glyph g;
+    if (faces.empty()) return g;
+    OpenFace* face = &faces.front();
+    for (auto& f : faces)
+        if (TTF_GlyphIsProvided32(f.font, code)) {
+            face = &f;
+            break;
+        }
+    int minx, maxx, miny, maxy, advance;
+    if (TTF_GlyphMetrics32(face->font, code, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
+    g.advance = static_cast<float>(advance);
+    if (code == ' ' || code == '\t' || code == 0x3000) return g;
+    SDL_Surface* raw = TTF_RenderGlyph32_Blended(face->font, code, SDL_Color{255, 255, 255, 255});
+    if (!raw) return g;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!surface) return g;
+    // Trim the raster to its inked part.
+    int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
+    auto* px = static_cast<const uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x)
+            if (px[y * surface->pitch + x * 4 + 3] > 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 >= x0) {
+        int w = x1 - x0 + 1, h = y1 - y0 + 1, ax, ay;
+        if (!Place(w, h, ax, ay)) {
+            SDL_FreeSurface(surface);
+            g.empty = true;
+            g.advance = -1;  // tells the caller the atlas is full
+            return g;
+        }
+        auto& s = S();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* dst = &s.atlas.rgba[(static_cast<size_t>(ay + y) * kAtlasSize + ax + x) * 4];
+                dst[0] = dst[1] = dst[2] = 255;
+                dst[3] = px[(y0 + y) * surface->pitch + (x0 + x) * 4 + 3];
+            }
+        s.dirty = true;
+        ++s.uploads;
+        g.empty = false;
+        g.size = {static_cast<float>(w), static_cast<float>(h)};
+        g.left = static_cast<float>(x0);
+        g.top = static_cast<float>(face->ascent - y0);
+        float inv = 1.0f / kAtlasSize;
+        g.uv = {ax * inv, ay * inv, (ax + w) * inv, (ay + h) * inv};
+    }
+    SDL_FreeSurface(surface);
+    return g;
+}
+
+}  // namespace
+
+bool Fonts::Register(std::string family, std::vector<FontFace> faces) {
+    if (!StartTtf()) return false;
+    auto& s = S();
+    std::erase_if(faces, [](const FontFace& f) { return !std::filesystem::exists(f.path); });
+    if (faces.empty()) {
+        Log::Error("fonts: no face found for {}", family);
+        return false;
+    }
+    if (auto it = s.families.find(family); it != s.families.end()) {
+        for (auto& [size, open] : it->second.bySize)
+            for (auto& f : open) TTF_CloseFont(f.font);
+        s.families.erase(it);
+        ResetAtlas();
+    }
+    s.families[family].faces = std::move(faces);
+    return true;
+}
+
+bool Fonts::Has(std::string_view family) { return FindFamily(family) != nullptr; }
+
+std::vector<FontFace> Fonts::DefaultFaces() {
+    // The Debian packages fonts-mplus and fonts-noto-cjk.
+    const std::vector<FontFace> candidates = {
+        {"/usr/share/fonts/opentype/mplus/Mplus2-Medium.otf", 0},
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0},
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc", 0},
+    };
+    std::vector<FontFace> out;
+    for (auto& c : candidates)
+        if (std::filesystem::exists(c.path)) out.push_back(c);
+    return out;
+}
+
+const Glyph* Fonts::GetGlyph(std::string_view familyName, int pixelSize, char32_t code) {
+    Family* family = FindFamily(familyName);
+    if (!family) return nullptr;
+    auto& s = S();
+    if (s.atlas.Empty()) ResetAtlas();
+    GlyphKey key{family, pixelSize, code};
+    if (auto it = s.glyphs.find(key); it != s.glyphs.end()) return &it->second;
+    Glyph g = Rasterise(FacesAt(*family, pixelSize), code);
+    if (g.advance < 0) {
+        // Full: start a fresh atlas; labels see the new generation and lay out again.
+        Log::Warning("fonts: glyph atlas full, clearing it");
+        ResetAtlas();
+        g = Rasterise(FacesAt(*family, pixelSize), code);
+        if (g.advance < 0) g = Glyph{};
+    }
+    return &s.glyphs.emplace(key, g).first->second;
+}
+
+float Fonts::Ascent(std::string_view familyName, int pixelSize) {
+    Family* family = FindFamily(familyName);
+    if (!family) return static_cast<float>(pixelSize);
+    auto& faces = FacesAt(*family, pixelSize);
+    return faces.empty() ? static_cast<float>(pixelSize) : static_cast<float>(faces.front().ascent);
+}
+
+float Fonts::LineHeight(std::string_view familyName, int pixelSize) {
+    Family* family = FindFamily(familyName);
+    if (!family) return static_cast<float>(pixelSize);
+    auto& faces = FacesAt(*family, pixelSize);
+    return faces.empty() ? static_cast<float>(pixelSize) : static_cast<float>(TTF_FontHeight(faces.front().font));
+}
+
+bool Fonts::HasCharacter(std::string_view familyName, char32_t code) {
+    Family* family = FindFamily(familyName);
+    if (!family) return false;
+    for (auto& f : FacesAt(*family, 16))
+        if (TTF_GlyphIsProvided32(f.font, code)) return true;
+    return false;
+}
+
+const TexturePtr& Fonts::AtlasTexture() {
+    auto& s = S();
+    if (s.atlas.Empty()) ResetAtlas();
+    if (!s.texture) {
+        s.texture = Texture::FromPixels(kAtlasSize, kAtlasSize, s.atlas.rgba, TextureFilter::Linear);
+        s.texture->SetName("glyphs");
+        s.dirty = false;
+    }
+    return s.texture;
+}
+
+Vec2 Fonts::WhiteUv() { return {2.0f / kAtlasSize, 2.0f / kAtlasSize}; }
+
+void Fonts::Flush() {
+    auto& s = S();
+    if (!s.dirty) return;
+    if (!s.texture) {
+        AtlasTexture();
+        return;
+    }
+    s.texture->SetPixels(kAtlasSize, kAtlasSize, s.atlas.rgba);
+    s.dirty = false;
+}
+
+int64_t Fonts::GlyphUploads() { return S().uploads; }
+int Fonts::Generation() { return S().generation; }
+CallbackList<>& Fonts::OnFontChanged() { return S().changed; }
+void Fonts::NotifyChanged() { S().changed.Invoke(); }
+
+void Fonts::Shutdown() {
+    auto& s = S();
+    for (auto& [name, family] : s.families)
+        for (auto& [size, open] : family.bySize)
+            for (auto& f : open) TTF_CloseFont(f.font);
+    s.families.clear();
+    s.glyphs.clear();
+    s.atlas = Image{};
+    s.texture.reset();
+    s.changed.Clear();
+    if (s.ttfStarted) TTF_Quit();
+    s.ttfStarted = false;
+}
+
+}  // namespace engine

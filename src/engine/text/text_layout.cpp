@@ -1,0 +1,219 @@
+#include "engine/text/text_layout.h"
+
+#include <cmath>
+
+#include "engine/text/font.h"
+
+namespace engine {
+
+namespace {
+
+int64_t s_layouts = 0;
+
+bool IsCjk(char32_t c) {
+    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x1100 && c <= 0x11FF);
+}
+
+struct Line {
+    size_t begin = 0, end = 0;  // characters [begin, end)
+    float width = 0;
+};
+
+float Advance(const TextSettings& s, char32_t c) {
+    const Glyph* g = Fonts::GetGlyph(s.font, s.fontSize, c);
+    return g ? g->advance + s.spacingX : 0;
+}
+
+// Breaks the characters into lines no wider than `width` (0: only at line breaks).
+std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width) {
+    std::vector<Line> lines;
+    Line line;
+    size_t lastBreak = std::string::npos;  // index after which the line may break
+    float widthAtBreak = 0;
+    for (size_t i = 0; i < m.chars.size(); ++i) {
+        char32_t c = m.chars[i].code;
+        if (c == '\n') {
+            line.end = i;
+            lines.push_back(line);
+            line = Line{i + 1, i + 1, 0};
+            lastBreak = std::string::npos;
+            continue;
+        }
+        float a = Advance(s, c);
+        if (width > 0 && line.width + a - s.spacingX > width && i > line.begin && c != ' ') {
+            if (lastBreak != std::string::npos && lastBreak > line.begin) {
+                line.end = lastBreak;
+                float rest = line.width - widthAtBreak;
+                lines.push_back({line.begin, lastBreak, widthAtBreak});
+                size_t next = lastBreak;
+                while (next < i && m.chars[next].code == ' ') {
+                    rest -= Advance(s, ' ');
+                    ++next;
+                }
+                line = Line{next, next, std::max(0.0f, rest)};
+            } else {
+                line.end = i;
+                lines.push_back(line);
+                line = Line{i, i, 0};
+            }
+            lastBreak = std::string::npos;
+        }
+        if (c == ' ') {
+            lastBreak = i;
+            widthAtBreak = line.width;
+        } else if (IsCjk(c) && i > line.begin) {
+            lastBreak = i;
+            widthAtBreak = line.width;
+        }
+        line.width += a;
+        line.end = i + 1;
+    }
+    line.end = m.chars.size();
+    lines.push_back(line);
+    // Trailing spaces do not count towards alignment.
+    for (auto& l : lines) {
+        while (l.end > l.begin && m.chars[l.end - 1].code == ' ') {
+            l.width -= Advance(s, ' ');
+            --l.end;
+        }
+        if (l.width > 0) l.width -= s.spacingX;
+        l.width = std::max(0.0f, l.width);
+    }
+    return lines;
+}
+
+struct Fit {
+    std::vector<Line> lines;
+    float scale = 1;
+    Vec2 size{0, 0};
+    bool fits = true;
+};
+
+Fit FitLines(const Markup& m, const TextSettings& s) {
+    float lineHeight = Fonts::LineHeight(s.font, s.fontSize);
+    auto heightOf = [&](size_t n) { return n == 0 ? 0.0f : n * lineHeight + (n - 1) * s.spacingY; };
+    bool wraps = s.overflow != TextOverflow::ResizeFreely && s.maxWidth > 0;
+    Fit fit;
+    for (float scale = 1;; scale -= 1.0f / s.fontSize) {
+        fit.scale = scale;
+        fit.lines = BreakLines(m, s, wraps ? s.maxWidth / scale : 0);
+        fit.fits = true;
+        if (s.maxLines > 0 && static_cast<int>(fit.lines.size()) > s.maxLines) fit.fits = false;
+        if (s.maxHeight > 0 && heightOf(fit.lines.size()) * scale > s.maxHeight + 0.01f) fit.fits = false;
+        float widest = 0;
+        for (auto& l : fit.lines) widest = std::max(widest, l.width);
+        if (s.maxWidth > 0 && widest * scale > s.maxWidth + 0.01f) fit.fits = false;
+        if (fit.fits || s.overflow != TextOverflow::ShrinkContent || scale <= 2.0f / s.fontSize) break;
+    }
+    if (!fit.fits && s.overflow == TextOverflow::ClampContent) {
+        size_t keep = fit.lines.size();
+        if (s.maxLines > 0) keep = std::min(keep, static_cast<size_t>(s.maxLines));
+        while (keep > 1 && s.maxHeight > 0 && heightOf(keep) > s.maxHeight + 0.01f) --keep;
+        fit.lines.resize(keep);
+    }
+    float widest = 0;
+    for (auto& l : fit.lines) widest = std::max(widest, l.width);
+    fit.size = Vec2(widest, heightOf(fit.lines.size())) * fit.scale;
+    return fit;
+}
+
+void PushQuad(std::vector<Vertex>& out, Vec2 min, Vec2 max, Vec4 uv, Color bottom, Color top) {
+    out.push_back({{min.x, min.y}, {uv.x, uv.w}, bottom});
+    out.push_back({{max.x, min.y}, {uv.z, uv.w}, bottom});
+    out.push_back({{max.x, max.y}, {uv.z, uv.y}, top});
+    out.push_back({{min.x, max.y}, {uv.x, uv.y}, top});
+}
+
+}  // namespace
+
+Vec2 MeasureText(const Markup& markup, const TextSettings& settings) {
+    if (!Fonts::Has(settings.font)) return {0, 0};
+    return FitLines(markup, settings).size;
+}
+
+TextLayout LayoutText(const Markup& m, const TextSettings& s) {
+    ++s_layouts;
+    TextLayout out;
+    out.linkTargets = m.links;
+    if (!Fonts::Has(s.font) || s.fontSize <= 0) return out;
+    Fit fit = FitLines(m, s);
+    out.scale = fit.scale;
+    out.size = fit.size;
+    out.fits = fit.fits;
+    out.lines = static_cast<int>(fit.lines.size());
+    float ascent = Fonts::Ascent(s.font, s.fontSize);
+    float lineHeight = Fonts::LineHeight(s.font, s.fontSize);
+    float blockWidth = fit.size.x / fit.scale;
+    if (s.overflow != TextOverflow::ResizeFreely && s.maxWidth > 0) blockWidth = s.maxWidth / fit.scale;
+    Vec2 white = Fonts::WhiteUv();
+    Vec4 whiteUv{white.x, white.y, white.x, white.y};
+
+    std::vector<Vertex> glyphs;
+    std::vector<Vertex> underlines;
+    for (size_t li = 0; li < fit.lines.size(); ++li) {
+        const Line& line = fit.lines[li];
+        float x = 0;
+        if (s.align == TextAlign::Center) x = (blockWidth - line.width) * 0.5f;
+        if (s.align == TextAlign::Right) x = blockWidth - line.width;
+        x = std::round(x);
+        float baseline = -(ascent + li * (lineHeight + s.spacingY));
+        int runLink = -1;
+        float runStart = 0;
+        auto closeLink = [&](float end) {
+            if (runLink >= 0)
+                out.links.push_back({runLink, Rect{runStart * fit.scale, (baseline - (lineHeight - ascent)) * fit.scale,
+                                                   (end - runStart) * fit.scale, lineHeight * fit.scale}});
+            runLink = -1;
+        };
+        for (size_t i = line.begin; i < line.end; ++i) {
+            const StyledChar& ch = m.chars[i];
+            const Glyph* g = Fonts::GetGlyph(s.font, s.fontSize, ch.code);
+            if (!g) continue;
+            if (ch.link != runLink) {
+                closeLink(x);
+                if (ch.link >= 0) runLink = ch.link, runStart = x;
+            }
+            Color tint = ch.ignoreTint ? ch.color : ch.color * s.color;
+            Color top = tint, bottom = tint;
+            if (s.gradient) top = tint * s.gradientTop, bottom = tint * s.gradientBottom;
+            if (!g->empty) {
+                Vec2 min(x + g->left, baseline + g->top - g->size.y);
+                Vec2 max = min + g->size;
+                PushQuad(glyphs, min * fit.scale, max * fit.scale, g->uv, bottom, top);
+            }
+            if (ch.underline) {
+                float y = baseline - std::max(1.0f, s.fontSize * 0.08f);
+                float thick = std::max(1.0f, s.fontSize * 0.06f);
+                PushQuad(underlines, Vec2(x, y - thick) * fit.scale, Vec2(x + g->advance + s.spacingX, y) * fit.scale,
+                         whiteUv, tint, tint);
+            }
+            x += g->advance + s.spacingX;
+        }
+        closeLink(x);
+    }
+    glyphs.insert(glyphs.end(), underlines.begin(), underlines.end());
+
+    // Effects go first so the text draws over them.
+    std::vector<Vec2> offsets;
+    Vec2 d = s.effectDistance;
+    if (s.effect == TextEffect::Shadow) offsets = {{d.x, -d.y}};
+    if (s.effect == TextEffect::Outline) offsets = {{d.x, -d.y}, {-d.x, d.y}, {d.x, d.y}, {-d.x, -d.y}};
+    if (s.effect == TextEffect::Outline8)
+        offsets = {{d.x, -d.y}, {-d.x, d.y}, {d.x, d.y}, {-d.x, -d.y}, {d.x, 0}, {-d.x, 0}, {0, d.y}, {0, -d.y}};
+    out.quads.reserve(glyphs.size() * (offsets.size() + 1));
+    for (Vec2 o : offsets)
+        for (const Vertex& v : glyphs) {
+            Vertex e = v;
+            e.position += o;
+            e.color = Color(Vec3(s.effectColor), s.effectColor.a * v.color.a);
+            out.quads.push_back(e);
+        }
+    out.quads.insert(out.quads.end(), glyphs.begin(), glyphs.end());
+    Fonts::Flush();
+    return out;
+}
+
+int64_t TextLayoutCount() { return s_layouts; }
+
+}  // namespace engine

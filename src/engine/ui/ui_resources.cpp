@@ -1,0 +1,79 @@
+#include "engine/ui/ui_resources.h"
+
+#include <map>
+#include <vector>
+
+namespace engine {
+
+namespace {
+struct State {
+    std::vector<std::pair<std::string, AtlasPtr>> atlases;
+    std::map<std::string, TexturePtr, std::less<>> textures;
+    std::function<AtlasPtr(std::string_view)> atlasLoader;
+    std::function<TexturePtr(std::string_view)> textureLoader;
+    std::function<std::string(std::string_view)> text;
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+void UIResources::AddAtlas(std::string name, AtlasPtr atlas) {
+    for (auto& [n, a] : S().atlases)
+        if (n == name) return void(a = std::move(atlas));
+    S().atlases.emplace_back(std::move(name), std::move(atlas));
+}
+
+void UIResources::SetAtlasLoader(std::function<AtlasPtr(std::string_view)> loader) {
+    S().atlasLoader = std::move(loader);
+}
+
+AtlasPtr UIResources::FindAtlas(std::string_view name) {
+    for (auto& [n, a] : S().atlases)
+        if (n == name) return a;
+    if (S().atlasLoader)
+        if (AtlasPtr a = S().atlasLoader(name)) {
+            AddAtlas(std::string(name), a);
+            return a;
+        }
+    return nullptr;
+}
+
+AtlasPtr UIResources::AtlasOfSprite(std::string_view sprite) {
+    for (auto& [n, a] : S().atlases)
+        if (a && a->Find(sprite)) return a;
+    return nullptr;
+}
+
+void UIResources::AddTexture(std::string name, TexturePtr texture) {
+    S().textures[std::move(name)] = std::move(texture);
+}
+
+void UIResources::SetTextureLoader(std::function<TexturePtr(std::string_view)> loader) {
+    S().textureLoader = std::move(loader);
+}
+
+TexturePtr UIResources::FindTexture(std::string_view name) {
+    if (auto it = S().textures.find(name); it != S().textures.end()) return it->second;
+    if (S().textureLoader) return S().textureLoader(name);
+    return nullptr;
+}
+
+void UIResources::SetTextSource(std::function<std::string(std::string_view)> source) { S().text = std::move(source); }
+
+std::string UIResources::Text(std::string_view key) { return S().text ? S().text(key) : std::string(key); }
+
+void UIResources::Clear() { S() = State{}; }
+
+bool FieldText<TexturePtr>::Parse(std::string_view s, TexturePtr& v) {
+    v = s.empty() ? nullptr : UIResources::FindTexture(s);
+    return s.empty() || v != nullptr;
+}
+
+bool FieldText<AtlasPtr>::Parse(std::string_view s, AtlasPtr& v) {
+    v = s.empty() ? nullptr : UIResources::FindAtlas(s);
+    return s.empty() || v != nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// Where widgets find their atlases, textures and texts by name.
+//
+// The game installs loaders (bundles, built-in resources, the text table); the toolkit
+// only asks. Sprites named without an atlas are looked up in every registered atlas, in
+// the order they were added, so a template can say sprite="btn_green" and the name map
+// decides which atlas holds it. Text keys of labels go through the text source; with no
+// source a key is its own text.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/reflect.h"
+#include "engine/render/atlas.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class UIResources {
+public:
+    static void AddAtlas(std::string name, AtlasPtr atlas);
+    static void SetAtlasLoader(std::function<AtlasPtr(std::string_view)> loader);
+    static AtlasPtr FindAtlas(std::string_view name);
+    // The atlas holding a sprite name, searching every registered atlas; null if none.
+    static AtlasPtr AtlasOfSprite(std::string_view sprite);
+
+    static void AddTexture(std::string name, TexturePtr texture);
+    static void SetTextureLoader(std::function<TexturePtr(std::string_view)> loader);
+    static TexturePtr FindTexture(std::string_view name);
+
+    static void SetTextSource(std::function<std::string(std::string_view key)> source);
+    static std::string Text(std::string_view key);
+
+    // Forgets everything (tests).
+    static void Clear();
+};
+
+template <>
+struct FieldText<TexturePtr> {
+    static bool Parse(std::string_view s, TexturePtr& v);
+};
+template <>
+struct FieldText<AtlasPtr> {
+    static bool Parse(std::string_view s, AtlasPtr& v);
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The iris transition: a mask that closes over the screen and opens again, with input
+// locked from the first frame of closing to the end of opening. A call in the wrong state
+// is ignored, so a close must be followed by an open before the next close.
+
+#include <functional>
+
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class UITexture;
+}
+
+enum class FadeState { FadeIn = 0, FadeOut = 1 };
+
+class CircleSceneChangeEffect : public engine::Component {
+public:
+    static constexpr float DEFAULT_TOTAL_FADE_TIME = 0.4f;
+    static constexpr float kOpenScale = 360, kClosedScale = 1;
+
+    void Awake() override;
+    void Init_FadeIn();
+    void Init_FadeOut();
+    void Excute_FadeIn(std::function<void()> done) { Excute_FadeIn(DEFAULT_TOTAL_FADE_TIME, std::move(done)); }
+    void Excute_FadeIn(float totalFadeTime, std::function<void()> done);
+    void Excute_FadeOut(std::function<void()> done) { Excute_FadeOut(DEFAULT_TOTAL_FADE_TIME, std::move(done)); }
+    void Excute_FadeOut(float totalFadeTime, std::function<void()> done);
+    void Excute_FadeInOutSequentially(float waitingTime, std::function<void()> in, std::function<void()> out);
+
+    FadeState fadeState = FadeState::FadeOut;
+    // The mask's scale as the routines set it (360 open, 1 closed).
+    float MaskScale() const { return _scale; }
+    float CenterAlpha() const { return _centerAlpha; }
+
+    static float SmoothStep(float from, float to, float t);
+
+private:
+    engine::Routine Closing();
+    engine::Routine Opening();
+    void Apply();
+
+    float _totalFadeTime = DEFAULT_TOTAL_FADE_TIME;
+    float _accumTime = 0;
+    float _scale = kOpenScale;
+    float _centerAlpha = 0;
+    float _waiting = 0;
+    std::function<void()> OnCompletedCallback_FadeIn, OnCompletedCallback_FadeOut;
+    engine::UITexture* _mask = nullptr;
+};

@@ -1,0 +1,107 @@
+#include "game/app/game_start.h"
+
+#include <cstdlib>
+
+#include "engine/content/asset_library.h"
+#include "engine/content/preference_file.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/ui/ui_resources.h"
+#include "game/app/engine_content_http.h"
+#include "game/app/my_application.h"
+#include "game/app/network_control.h"
+#include "game/app/shell_screens.h"
+#include "game/app/vx_common.h"
+#include "game/content/asset_bundle_manager.h"
+#include "game/content/content_http.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/player_prefs_secure.h"
+#include "game/core/preferences.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/platform/platform_services.h"
+#include "game/ui/message_popup_manager.h"
+
+namespace {
+bool s_lastLoadCorrupt = false;
+// The engine's preference file behind the game's plain preferences; saved at every flush.
+class FilePreferences : public PreferenceBackend {
+public:
+    explicit FilePreferences(std::filesystem::path path) : _file(std::move(path)) {
+        if (_file.Load() == engine::PreferenceFile::LoadResult::Corrupt) {
+            engine::Log::Warning("preference file was damaged; set aside, defaults used");
+            s_lastLoadCorrupt = true;
+        }
+    }
+    std::optional<std::string> Get(std::string_view key) const override {
+        if (!_file.HasKey(key)) return std::nullopt;
+        return _file.GetString(key);
+    }
+    void Set(std::string_view key, std::string_view value) override {
+        _file.SetString(key, value);
+        _file.Save();
+    }
+    void Delete(std::string_view key) override {
+        _file.DeleteKey(key);
+        _file.Save();
+    }
+    void Flush() override { _file.Save(); }
+
+private:
+    engine::PreferenceFile _file;
+};
+}  // namespace
+
+namespace shell {
+
+bool PreferencesWereCorrupt() { return s_lastLoadCorrupt; }
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "mabrel";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "mabrel";
+    return "mabrel-data";
+}
+
+bool PrepareGame(const StartOptions& options) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    Preferences::Install(std::make_shared<FilePreferences>(options.dataDir / "preferences.json"));
+    PlayerPrefsSecure::ResetForTests();
+    bool ok = engine::AssetLibrary::Main().LoadBuiltIn(options.contentDir / "builtin.bundle");
+    if (!ok) engine::Log::Error("built-in resources missing in {}", options.contentDir.string());
+
+    // The server's base address: the game under "/game", the content under "/cdn". The kit
+    // hands these to the game (the release phase takes its addresses from the kit).
+    std::string base = options.serverUrl;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    PlatformManager::instance().GameServerUrl = base + "/game";
+    PlatformManager::instance().CdnServerUrl = base + "/cdn";
+
+    ContentHttp::Install(MakeEngineContentHttp());
+    AssetBundleManager::s_cdnServerUrl = PlatformManager::instance().CdnServerUrl;
+    AssetBundleManager::s_mainVersion = MyApplication::mainVersion();
+    AssetBundleManager::s_cacheRoot = options.dataDir / "bundles";
+    AssetBundleManager::s_language = [] {
+        auto* root = VXCommon::Existing();
+        return root && root->GetUserData() ? root->GetUserData()->GetLocalization() : std::string();
+    };
+    AssetBundleManager::s_retryPopup = [](const std::string& text, const std::string& left, const std::string& right,
+                                          std::function<void()> onLeft, std::function<void()> onRight) {
+        MessagePopupManager::instance()->ShowHighPriorityMessage(
+            text, UIAction(std::move(onRight)), UIAction(std::move(onLeft)), left, right, E_MSG_POPUP_STATE_OKCANCEL);
+    };
+    AssetBundleManager::s_quit = [] {
+        if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
+    };
+    SQLiteDataManager::s_openTown = [] { return NetworkControl::openTown(); };
+    SQLiteDataManager::s_activeScene = [] { return engine::Scenes::ActiveName(); };
+    InstallContentServices();
+    // Labels with a text key read it in the player's language.
+    engine::UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
+    SQLiteDataManager::instance().Init();
+    InstallShell();
+    return ok;
+}
+
+}  // namespace shell

@@ -1,0 +1,21 @@
+#pragma once
+// What the program and the playtest driver do before the first scene: the preference
+// file in the data folder, the built-in resources beside the program, the content folder,
+// the server address and the shell's scenes.
+
+#include <filesystem>
+#include <string>
+
+namespace shell {
+struct StartOptions {
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;  // <bin>/../content
+    std::string serverUrl;             // the game and content server ("http://127.0.0.1:PORT")
+};
+// False (logged) when the built-in resources are missing.
+bool PrepareGame(const StartOptions& options);
+// True when the last start found the preference file damaged (it was set aside).
+bool PreferencesWereCorrupt();
+// The player's data folder: $XDG_DATA_HOME/mabrel, else ~/.local/share/mabrel.
+std::filesystem::path DefaultDataDir();
+}  // namespace shell

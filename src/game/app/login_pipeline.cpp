@@ -1,0 +1,259 @@
+// The login pipeline: platform sign-in, game-server login, sanctions, content, master
+// data, world entry and the move to the town. One routine of numbered steps; a failure
+// ends in a popup whose buttons reset the screen (Refresh), so the player can try again.
+#include "content/Auth.pb.h"
+#include "content/Mission.pb.h"
+#include "content/System.pb.h"
+#include "content/World.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/values/format.h"
+#include "game/app/my_application.h"
+#include "game/app/network_control.h"
+#include "game/app/shell_widgets.h"
+#include "game/app/sound_manager.h"
+#include "game/app/ui_login.h"
+#include "game/app/vx_common.h"
+#include "game/content/asset_bundle_manager.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/player_prefs_secure.h"
+#include "game/core/preferences.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_manager.h"
+
+engine::Routine UILogin::StartLoginPipeline() {
+    SetStatus("Platform Login...(0/4)", 0);
+    _startButtons->SetActive(false);
+    _progressGroup->SetActive(true);
+    co_await LoginPlatform();                  // 1
+    SetStatus("GameServer Login...(1/4)", 1);  // 2
+    NetworkControl::instance()->Initialize();
+    co_await engine::EndOfFrame();
+    co_await engine::EndOfFrame();  // 3
+    co_await LoginGameServer();     // 4 (with the sanction check)
+    // 5: the mini-game introduction lets the player go on at once.
+    SetStatus("Load Common...(2/4)", 0);  // 6
+    co_await LoadCommonScene();
+    setProgress(1);  // 7
+    co_await engine::EndOfFrame();
+    SetStatus("Init Asset...(3/4)", 0);  // 8
+    co_await InitAssetBundle();
+    setProgress(1);  // 9
+    co_await engine::EndOfFrame();
+    SetStatus(_hasDowndloadAsset ? "Download Asset...(4/4)" : "Load Asset...(4/4)", 0);  // 10
+    co_await DownloadAssetBundle();
+    co_await WaitPopup();                   // 11
+    SQLiteDataManager::instance().Reset();  // 12
+    SQLiteDataManager::instance().Init();
+    if (!SQLiteDataManager::instance().IsInit()) {
+        MessagePopupManager::instance()->ShowHighPriorityMessage(
+            YUUtils::GetText("err_etc"), UIAction(this, [this] { Refresh(); }), UIAction(this, [this] { Refresh(); }));
+        co_await engine::Until([] { return false; });
+    }
+    if (auto* sound = VXCommon::instance()->soundManager) sound->Clear();
+    co_await EnterWorld();
+    setProgress(1);  // 13
+    co_await WaitFirstDownloadCompletedPopup();
+    co_await engine::EndOfFrame();  // 14
+    co_await MoveScene();           // 15
+}
+
+void UILogin::ShowSignInError() {
+    std::string text =
+        PlatformExtension::errorMessage.empty() ? YUUtils::GetText("err_etc") : PlatformExtension::errorMessage;
+    MessagePopupManager::instance()->ShowHighPriorityMessage(text, UIAction(this, [this] { Refresh(); }),
+                                                             UIAction(this, [this] { Refresh(); }), "", "",
+                                                             E_MSG_POPUP_STATE_SMALL);
+}
+
+engine::Routine UILogin::LoginPlatform() {
+    auto step = std::make_shared<StepRecord>();
+    auto& kit = PlatformManager::instance();
+    MetrovaManager::SendMetrovaEvent("SDK_INIT_S");
+    kit.Initialize([this, step](bool initialised) {
+        MetrovaManager::SendMetrovaEvent("SDK_INIT_E");
+        if (!initialised) return;  // the facade shows its own messages
+        MetrovaManager::SendMetrovaEvent("SDK_LOGIN_S");
+        PlatformManager::instance().Auth(_authProvider, [this, step](bool authed) {
+            MetrovaManager::SendMetrovaEvent("SDK_LOGIN_E");
+            MetrovaManager::UpdateUserState();
+            if (!authed) {
+                PlatformManager::instance().Signout(false);
+                ShowSignInError();
+                return;
+            }
+            MetrovaManager::SendMetrovaEvent("SDK_NOTICE_S");
+            BQNManager::UpdateNotice([this, step](bool ok) {
+                MetrovaManager::SendMetrovaEvent("SDK_NOTICE_E");
+                if (!ok) {
+                    ShowSignInError();
+                    return;
+                }
+                step->waiting = false;
+                PlatformManager::instance().RegisterPushDeviceToken();
+                PlatformManager::instance().IABInitialize([] {});
+            });
+        });
+    });
+    while (step->waiting) co_await engine::EndOfFrame();
+}
+
+engine::Routine UILogin::LoginGameServer() {
+    auto step = std::make_shared<StepRecord>();
+    auto& kit = PlatformManager::instance();
+    Velmor::Auth::LoginReq req;
+    req.set_appver(MyApplication::version());
+    req.set_ovvousertoken(kit.accessToken());
+    req.set_clientip(MyApplication::GetLocalIPAddress());
+    req.set_nettype(Velmor::Enum::NET_WIFI);
+    Velmor::NetworkManager::Instance().SetUserKey(kit.userKey());
+    req.set_market("gp");
+    req.set_providerid(kit.providerId() == AuthProviderGuest ? "AuthProviderGuest" : "AuthProviderOVVO");
+    req.set_language(VXCommon::instance()->GetUserData()->GetLanguageCode());
+    if (kit.providerId() != AuthProviderGuest) {
+        // The messenger's social graph is not offered by the kit here: after a time-out
+        // the player gets the sign-in error and may try again.
+        MetrovaManager::SendMetrovaEvent("SDK_PROFILE_S");
+        co_await engine::Seconds(kKitTimeoutSeconds);
+        PlatformExtension::errorMessage = YUUtils::GetText("err_etc");
+        ShowSignInError();
+        co_await engine::Until([] { return false; });
+    }
+    MetrovaManager::SendMetrovaEvent("GAME_LOGIN_S");
+    // A request that ends without its response (a plain error, a give-up) resets the
+    // screen, so the start buttons come back and the player can try again.
+    Velmor::NetworkManager::Instance().Request<Velmor::Auth::LoginRes>(
+        req,
+        Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(this,
+                                                           [this, step](const Velmor::Auth::LoginRes& res) {
+                                                               MetrovaManager::SendMetrovaEvent("GAME_LOGIN_E");
+                                                               Velmor::NetworkManager::Instance().SetToken(res.token());
+                                                               StartRoutine(CheckAbuse(step));
+                                                           }),
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { Refresh(); }));
+    while (step->waiting) co_await engine::EndOfFrame();
+}
+
+engine::Routine UILogin::CheckAbuse(std::shared_ptr<StepRecord> step) {
+    // A sanctioned account is stopped here; a warned one goes on after the notice.
+    if (NetworkControl::IsCachedMessage<Velmor::System::AbuserSanctionPush>()) {
+        MessagePopupManager::instance()->ShowHighPriorityMessage(YUUtils::GetText("text_abuser_sanction"), {}, {}, "",
+                                                                 "", E_MSG_POPUP_STATE_OKCANCEL);
+        co_return;
+    }
+    if (NetworkControl::IsCachedMessage<Velmor::System::AbuserWarningPush>()) {
+        auto closed = std::make_shared<bool>(false);
+        MessagePopupManager::instance()->PushMessage(
+            YUUtils::GetText("text_abuser_warning"), UIAction([closed] { *closed = true; }),
+            UIAction([closed] { *closed = true; }), "", "", true, E_MSG_POPUP_STATE_OKCANCEL);
+        while (!*closed) co_await engine::NextFrame();
+        NetworkControl::RemoveCachedMessage<Velmor::System::AbuserWarningPush>();
+    }
+    step->waiting = false;
+}
+
+engine::Routine UILogin::LoadCommonScene() {
+    VXCommon* root = VXCommon::instance();
+    root->SetInputEnable(false);
+    UIManager::instance()->AddUI(E_UI_LAYER_MAIN, GetNode());
+    co_return;
+}
+
+engine::Routine UILogin::InitAssetBundle() {
+    auto step = std::make_shared<StepRecord>();
+    co_await engine::EndOfFrame();
+    auto& bundles = *AssetBundleManager::instance();
+    bundles.onUpdate = [this](float value) { setProgress(value); };
+    bundles.onError = [this](const std::string& message, int) {
+        StopRoutine(_loginPipeline);
+        MessagePopupManager::instance()->ShowHighPriorityMessage(message, UIAction(this, [this] { Refresh(); }),
+                                                                 UIAction(this, [this] { Refresh(); }), "", "",
+                                                                 E_MSG_POPUP_STATE_SMALL);
+    };
+    bundles.onUserConfrim = [this, step](uint64_t size) {
+        _hasDowndloadAsset = size != 0;
+        if (size == 0) {
+            step->waiting = false;
+            return;
+        }
+        float megabytes = static_cast<float>(size >> 10) * (1.0f / 1024);
+        MessagePopupManager::instance()->PushMessage(
+            engine::Format(YUUtils::GetText("TEXT_FILEDOWNLOAD_CONFIRM"), engine::Format("{0:0.00}", megabytes)),
+            UIAction(this, [step] { step->waiting = false; }), UIAction(this, [this] { OnCancelAssetBundle(); }),
+            YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
+    };
+    co_await bundles.InitDownload();
+    while (step->waiting) co_await engine::EndOfFrame();
+}
+
+void UILogin::OnCancelAssetBundle() {
+    if (auto* sound = VXCommon::instance()->soundManager) sound->PlayDefaultButton();
+    StopRoutine(_loginPipeline);
+    StartPipeline();
+}
+
+engine::Routine UILogin::DownloadAssetBundle() {
+    MetrovaManager::SendMetrovaEvent("CDN_DOWNLOAD_S");
+    co_await AssetBundleManager::instance()->StartDownload();
+    // A failed download has shown its popup (whose buttons reset the screen); stop here.
+    if (AssetBundleManager::instance()->isError) co_await engine::Until([] { return false; });
+    MetrovaManager::SendMetrovaEvent("CDN_DOWNLOAD_E");
+}
+
+engine::Routine UILogin::WaitPopup() {
+    while (UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0) co_await engine::Seconds(0.1);
+}
+
+engine::Routine UILogin::EnterWorld() {
+    auto step = std::make_shared<StepRecord>();
+    MetrovaManager::SendMetrovaEvent("ENTER_WORLD_S");
+    Velmor::World::EnterWorldReq req;
+    req.set_isfirstenterworld(true);
+    req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
+    req.set_ismoveworld(true);
+    Velmor::NetworkManager::Instance().Request<Velmor::World::EnterWorldRes>(
+        req,
+        Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(
+            this, [step](const Velmor::World::EnterWorldRes&) { step->waiting = false; }),
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { Refresh(); }));
+    while (step->waiting) co_await engine::EndOfFrame();
+    MetrovaManager::SendMetrovaEvent("ENTER_WORLD_E");
+}
+
+engine::Routine UILogin::WaitFirstDownloadCompletedPopup() {
+    if (Preferences::GetInt("IsFirstDownloadCompleted") == 1) co_return;
+    auto quests = NetworkControl::GetCachedMessage<Velmor::Mission::QuestSyncPush>();
+    if (quests && quests->completedquests_size() > 0) co_return;
+    Preferences::SetInt("IsFirstDownloadCompleted", 1);
+    Preferences::Save();
+    MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_download"));
+    co_await engine::Seconds(0.3);
+    while (UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0) co_await engine::Seconds(0.1);
+}
+
+engine::Routine UILogin::MoveScene() {
+    VXCommon* root = VXCommon::instance();
+    root->IsAllCleared(0);
+    root->m_bLogined = true;
+    root->m_bWorldLoaded = false;
+    PlayerPrefsSecure::SetInt("STAGE_CLEARED", 1);
+    root->setSelectMode(ZELT_StageType::NORMAL_STAGE);
+    int count = 0;
+    for (int town = 1; town <= 18; ++town) {
+        if (!root->GetUserData()->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(town))) {
+            root->setSelectTown(static_cast<E_FRIENDS_TOWN_TYPE>(town));
+            break;
+        }
+        count = town;
+    }
+    root->SetClearedHouseCount(count);
+    root->SetVisitorRewardType(ARROW);
+    root->LoadSpecialRewardPopState();
+    root->ShowLoadingAni();
+    // TODO(game/tutorial): TutorialManager.Init.
+    co_await engine::EndOfFrame();
+    root->MoveScene("VXWorld");
+}

@@ -1,0 +1,211 @@
+// Set-up, server URL, delay indicator, error popups, cache observers and town accessors.
+#include "game/app/network_control.h"
+
+#include "content/World.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/values/text.h"
+#include "game/app/my_application.h"
+#include "game/app/vx_common.h"
+#include "game/core/extension.h"
+#include "game/core/yu_utils.h"
+#include "game/platform/platform_services.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace {
+constexpr int32_t INVALID_AUTH = 17825794, INVALID_SESSION = 17825797, INVALID_PROVIDER_AUTH = 17825799;
+// The development game server, for the in-house and development phases.
+constexpr const char* kDevServerHost = "127.0.0.1";
+}  // namespace
+
+void NetworkControl::Awake() {
+    if (GetNode()->Parent() == nullptr) engine::Scenes::KeepAlive(GetNode());
+    s_created = true;
+    RegistCommonHandler();
+    RegistPushHandler();
+}
+
+void NetworkControl::RegistCommonHandler() {
+    auto& client = Velmor::NetworkManager::Instance();
+    client.RegisterOnRetryableError(Velmor::Error::OnRetryableError(this, &NetworkControl::OnRetryableError));
+    client.RegisterOnError(Velmor::Error::OnError(this, &NetworkControl::OnError));
+    client.RegisterOnFatalError(Velmor::Error::OnFatalError(this, &NetworkControl::OnFatalError));
+    client.RegisterOnStartDelay(Velmor::Error::OnStartDelay(this, &NetworkControl::OnStartDelay));
+    client.RegisterOnEndDelay(Velmor::Error::OnEndDelay(this, &NetworkControl::OnEndDelay));
+}
+
+void NetworkControl::RegistPushHandler() {
+    RegistAppliedPushes();
+    RegistCachedPushes();
+}
+
+void NetworkControl::Initialize() {
+    auto& client = Velmor::NetworkManager::Instance();
+    client.SetURL(url());
+    client.SetDupMsgIgnoreSec(static_cast<float>(dupMsgIgnoreSec));
+    client.SetRequestTimeoutSec(requestTimeoutSec);
+    client.SetWaitBarTimeoutSec(static_cast<float>(waitBarTimeoutSec));
+    client.RegisterOnInputEnable(engine::Callback<bool>(this, [](bool on) {
+        if (auto* root = VXCommon::Existing()) root->SetPacketInputEnable(on);
+    }));
+}
+
+std::string NetworkControl::serverVersion() {
+    auto parts = engine::Split(MyApplication::version(), '.');
+    if (parts.size() >= 2) return "v" + parts[0] + "_" + parts[1];
+    return "v1_0";
+}
+
+std::string NetworkControl::url() {
+    switch (MyApplication::phase) {
+        case ApplicationPhase::STAGING:
+        case ApplicationPhase::RELEASE: return PlatformManager::instance().GameServerUrl + "/" + serverVersion();
+        case ApplicationPhase::INHOUSE:
+            return std::string("http://") + kDevServerHost + ":10000/velmor/" + serverVersion();
+        default: return std::string("http://") + kDevServerHost + ":10001/velmor/" + serverVersion();
+    }
+}
+
+// ---- delay indicator ----------------------------------------------------------------------
+
+void NetworkControl::OnStartDelay(float elapseSec, float) {
+    engine::Log::Info("network delay start - elapseSec:{}, requestTimeoutSec:{}", elapseSec, requestTimeoutSec);
+    if (auto* root = VXCommon::Existing()) root->ShowLoadingIcon(true);
+}
+void NetworkControl::OnEndDelay(float elapseSec, float) {
+    engine::Log::Info("network delay end - elapseSec:{}, requestTimeoutSec:{}", elapseSec, requestTimeoutSec);
+    if (auto* root = VXCommon::Existing()) root->ShowLoadingIcon(false);
+}
+
+// ---- error popups ---------------------------------------------------------------------------
+// The popup framework closes a popup without an action on the back key, refuses a second
+// high-priority popup and drops popups on a scene move. So that the client never waits for
+// ever, each answer is made to run at most once and is also the popup's cancel action:
+// a popup closed any way still answers (plain: Answer; fatal: answer and restart;
+// retryable: give up).
+
+namespace {
+// A reply without a text key still gets a readable message.
+std::string ErrorText(const std::string& key) { return YUUtils::GetText(key.empty() ? "err_etc" : key); }
+
+// Wraps an answer so that only its first call has an effect.
+std::function<void()> Once(std::function<void()> f) {
+    auto done = std::make_shared<bool>(false);
+    return [done, f] {
+        if (*done) return;
+        *done = true;
+        if (f) f();
+    };
+}
+}  // namespace
+
+void NetworkControl::OnRetryableError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
+                                      std::function<void(bool)> answer) {
+    engine::Log::Warning("retryable error popup - errCode:{}, errorMsgKey:{}, systemErrorMsg:{}", errorCode, key,
+                         systemMsg);
+    // One answer per popup: whichever runs first (retry, or the give-up of a popup closed
+    // any other way) decides.
+    auto answered = std::make_shared<bool>(false);
+    auto retry = [answered, answer] {
+        if (*answered) return;
+        *answered = true;
+        Extension::SafeInvoke(answer, true);
+    };
+    auto giveUp = [answered, answer] {
+        if (*answered) return;
+        *answered = true;
+        Extension::SafeInvoke(answer, false);
+        if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
+    };
+    std::string message = systemMsg.empty() ? ErrorText(key) : ErrorText(key) + "\n[" + systemMsg + "]";
+    MessagePopupManager::instance()->PushErrorMessage(message, UIAction(retry), UIAction(giveUp),
+                                                      YUUtils::GetText("err_timeout_retry"), "", true,
+                                                      E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+void NetworkControl::OnError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
+                             std::function<void()> answer) {
+    engine::Log::Warning("error popup - errCode:{}, errorMsgKey:{}, systemErrorMsg:{}", errorCode, key, systemMsg);
+    auto once = Once(answer);
+    MessagePopupManager::instance()->PushErrorMessage(ErrorText(key), UIAction(once), UIAction(once), "", "", true,
+                                                      E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+void NetworkControl::OnFatalError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
+                                  std::function<void()> answer) {
+    engine::Log::Warning("fatal error popup - errCode:{}, errorMsgKey:{}, systemErrorMsg:{}", errorCode, key,
+                         systemMsg);
+    if (errorCode == INVALID_AUTH || errorCode == INVALID_SESSION || errorCode == INVALID_PROVIDER_AUTH)
+        PlatformManager::instance().Signout(false);
+    auto once = Once([answer] {
+        Extension::SafeInvoke(answer);
+        if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
+    });
+    MessagePopupManager::instance()->PushErrorMessage(ErrorText(key), UIAction(once), UIAction(once), "", "", true,
+                                                      E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+// ---- observers ------------------------------------------------------------------------------
+
+void NetworkControl::AddMessageObserver(const std::string& type, engine::Callback<> observer) {
+    if (!s_created) return;
+    auto& list = s_observers[type];
+    if (list.empty()) list.push_back(engine::Callback<>([] {}));
+    list.push_back(std::move(observer));
+}
+
+void NetworkControl::RemoveMessageObserver(const std::string& type, const engine::Callback<>& observer) {
+    if (!s_created) return;
+    auto it = s_observers.find(type);
+    if (it == s_observers.end()) return;
+    auto& list = it->second;
+    for (auto i = list.rbegin(); i != list.rend(); ++i)
+        if (*i == observer) {
+            list.erase(std::next(i).base());
+            return;
+        }
+}
+
+void NetworkControl::DispathObserver(const std::string& type) {
+    auto it = s_observers.find(type);
+    if (it == s_observers.end()) return;
+    auto list = it->second;  // observers may add or remove themselves
+    try {
+        for (auto& observer : list)
+            if (observer) observer();
+    } catch (const std::exception& e) {
+        engine::Log::Error("observer of {} failed: {}", type, e.what());
+    }
+}
+
+size_t NetworkControl::ObserverCount(const std::string& type) const {
+    auto it = s_observers.find(type);
+    return it == s_observers.end() ? 0 : it->second.size();
+}
+
+void NetworkControl::Clear() {
+    PushCache::Clear();
+    s_observers.clear();
+}
+
+// ---- town accessors ---------------------------------------------------------------------------
+
+int NetworkControl::worldTown() {
+    auto world = GetCachedMessage<Velmor::World::WorldSyncPush>();
+    return world ? static_cast<int>(world->world().worldtype()) : 1;
+}
+int NetworkControl::openWorld() {
+    auto world = GetCachedMessage<Velmor::World::WorldSyncPush>();
+    return world ? static_cast<int>(world->openedworldtype()) : 1;
+}
+int NetworkControl::openTown() {
+    auto world = GetCachedMessage<Velmor::World::WorldSyncPush>();
+    return world ? static_cast<int>(world->openedtowntype()) : 3;
+}
+int NetworkControl::openTownType() {
+    auto world = GetCachedMessage<Velmor::World::WorldSyncPush>();
+    if (!world) return 1;
+    return Extension::ToFriendsIndex(static_cast<int>(world->openedworldtype()),
+                                     static_cast<int>(world->openedtowntype()));
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The game's side of the server connection: it configures the request client, answers
+// its error and delay callbacks with popups and the busy icon, registers one handler per
+// push type, and keeps the push cache with its observers.
+//
+// The cache itself is the core's PushCache (the player state reads and merges it);
+// observers are kept here by message type. Sources: network_control.cpp (set-up, URL,
+// errors, cache, observers), network_control_pushes.cpp (the handlers that apply a
+// push), network_control_cached.cpp (the pushes that are only cached).
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <google/protobuf/message.h>
+
+#include "engine/core/callback.h"
+#include "game/core/push_cache.h"
+#include "game/core/singleton.h"
+#include "game/net/network_manager.h"
+
+namespace Velmor {
+#define MABREL_PUSH(ns, name) \
+    namespace ns {            \
+    class name;               \
+    }
+#include "game/app/network_control_applied.inc"
+#undef MABREL_PUSH
+}  // namespace Velmor
+
+class NetworkControl : public MonoSingleton<NetworkControl> {
+public:
+    int32_t dupMsgIgnoreSec = 2;
+    int32_t requestTimeoutSec = 8;
+    int32_t waitBarTimeoutSec = 2;
+
+    void Awake() override;
+    void Initialize();
+    static std::string url();
+    static std::string serverVersion();
+
+    // ---- cache and observers -------------------------------------------------------------
+    template <class T>
+    void SetCache(const T& message) {
+        PushCache::Set(std::make_shared<T>(message));
+        DispathObserver(T::descriptor()->full_name());
+    }
+    template <class T>
+    static std::shared_ptr<T> GetCachedMessage() {
+        return PushCache::Get<T>();
+    }
+    template <class T>
+    static bool IsCachedMessage() {
+        return PushCache::Get<T>() != nullptr;
+    }
+    template <class T>
+    static void RemoveCachedMessage() {
+        PushCache::Remove<T>();
+    }
+    static void AddMessageObserver(const std::string& type, engine::Callback<> observer);
+    static void RemoveMessageObserver(const std::string& type, const engine::Callback<>& observer);
+    void DispathObserver(const std::string& type);
+    void DispathObserver(const google::protobuf::Message& message) {
+        DispathObserver(message.GetDescriptor()->full_name());
+    }
+    void Clear();
+    size_t ObserverCount(const std::string& type) const;
+
+    // ---- town accessors of the cached world --------------------------------------------
+    static int openWorld();
+    static int openTown();
+    static int openTownType();
+    static int worldTown();
+
+    // ---- client callbacks --------------------------------------------------------------------
+    void OnRetryableError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
+                          std::function<void(bool)> answer);
+    void OnError(int32_t errorCode, const std::string& key, const std::string& systemMsg, std::function<void()> answer);
+    void OnFatalError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
+                      std::function<void()> answer);
+    void OnStartDelay(float elapseSec, float timeoutSec);
+    void OnEndDelay(float elapseSec, float timeoutSec);
+
+    size_t RegisteredPushCount() const { return _registered; }
+
+    // The notices of the last notice push, in its order (the notice screen reads them).
+    struct NoticeInfo {
+        int64_t seq = 0;
+        std::string imgUrl;
+        std::string linkUrl;
+    };
+    static std::vector<NoticeInfo>& Notices() {
+        static std::vector<NoticeInfo> notices;
+        return notices;
+    }
+
+private:
+    template <class T>
+    void RegisterCache() {
+        ++_registered;
+        Velmor::NetworkManager::Instance().RegisterPushDispatcher<T>(
+            typename Velmor::Push<T>::Dispatch(this, [this](const T& push) { SetCache(push); }));
+    }
+    template <class T>
+    void RegisterApply(void (NetworkControl::*handler)(const T&)) {
+        ++_registered;
+        Velmor::NetworkManager::Instance().RegisterPushDispatcher<T>(
+            typename Velmor::Push<T>::Dispatch(this, [this, handler](const T& push) { (this->*handler)(push); }));
+    }
+    void RegistCommonHandler();
+    void RegistPushHandler();
+    void RegistCachedPushes();
+    void RegistAppliedPushes();
+
+    size_t _registered = 0;
+    static inline std::map<std::string, std::vector<engine::Callback<>>> s_observers;
+    static inline bool s_created = false;
+
+public:
+    // Handlers that apply a push (network_control_pushes.cpp); public for tests.
+#define MABREL_PUSH(ns, name) void On##name(const Velmor::ns::name& push);
+#include "game/app/network_control_applied.inc"
+#undef MABREL_PUSH
+};

@@ -1,0 +1,198 @@
+// The push handlers that apply a push to the player state or to other services. A short
+// parallel list throws at the first missing entry: what was applied before stays, and the
+// client logs the failure and goes on with the next message.
+#include <stdexcept>
+
+#include "content/Character.pb.h"
+#include "content/Event.pb.h"
+#include "content/Game.pb.h"
+#include "content/Item.pb.h"
+#include "content/Mission.pb.h"
+#include "content/Social.pb.h"
+#include "content/Store.pb.h"
+#include "content/System.pb.h"
+#include "content/World.pb.h"
+#include "engine/core/log.h"
+#include "game/app/network_control.h"
+#include "game/app/vx_common.h"
+#include "game/core/core_hooks.h"
+#include "game/core/extension.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace {
+UserDataManager& User() {
+    if (auto* user = UserDataManager::instance()) return *user;
+    throw std::runtime_error("no player state");
+}
+void RefreshStatus() {
+    if (auto& refresh = CoreHooks::Get().refreshMainStatus) refresh();
+}
+// The entry at `i` of a list that must be as long as its partner.
+template <class List>
+auto At(const List& list, int i, const char* what) {
+    if (i < 0 || i >= list.size()) throw std::out_of_range(std::string(what) + " is shorter than its id list");
+    return list.Get(i);
+}
+constexpr int kHeartNotificationId = -991234;
+constexpr int64_t kHeartChargeMillis = 1800000;
+}  // namespace
+
+void NetworkControl::RegistAppliedPushes() {
+#define MABREL_PUSH(ns, name) RegisterApply<Velmor::ns::name>(&NetworkControl::On##name);
+#include "game/app/network_control_applied.inc"
+#undef MABREL_PUSH
+}
+
+void NetworkControl::OnBellInventorySyncPush(const Velmor::Item::BellInventorySyncPush& push) {
+    engine::Log::Debug("bell {}", push.bellqty());
+    User().SetBellCount(push.bellqty());
+    RefreshStatus();
+}
+void NetworkControl::OnDecoBellInventorySyncPush(const Velmor::Item::DecoBellInventorySyncPush& push) {
+    engine::Log::Debug("deco bell {}", push.decobellqty());
+    User().SetDecoBellCount(push.decobellqty());
+    RefreshStatus();
+}
+void NetworkControl::OnSilverBellInventorySyncPush(const Velmor::Item::SilverBellInventorySyncPush& push) {
+    engine::Log::Debug("silver bell {}", push.silverbellqty());
+    User().SetSilverBellCount(push.silverbellqty());
+    RefreshStatus();
+}
+void NetworkControl::OnPankoroMedalInventorySyncPush(const Velmor::Item::PankoroMedalInventorySyncPush& push) {
+    engine::Log::Debug("snack medals {}", push.pankoromedalqty());
+    User().SetPankoroMedalCount(push.pankoromedalqty());
+    RefreshStatus();
+}
+void NetworkControl::OnGemInventorySyncPush(const Velmor::Item::GemInventorySyncPush& push) {
+    engine::Log::Debug("gems {}", push.gemqty());
+    User().SetGemInfo(push.gemqty(), push.paidqty(), push.freeqty());
+    RefreshStatus();
+}
+void NetworkControl::OnHPInventorySyncPush(const Velmor::Item::HPInventorySyncPush& push) {
+    engine::Log::Debug("hearts {}", push.hpqty());
+    User().SetHeartInfo(push.hpqty(), push.istimepass(), push.remainmills(), push.unlimitedevent());
+    auto& hooks = CoreHooks::Get();
+    if (hooks.cancelNotification) hooks.cancelNotification(kHeartNotificationId);
+    if (!push.istimepass() && push.hpqty() <= 4 && push.remainmills() >= 1) {
+        int64_t fullIn = push.remainmills() + (4 - push.hpqty()) * kHeartChargeMillis;
+        // TODO(game/platform): NotificationManager.AddHeartNotification(fullIn).
+        engine::Log::Debug("hearts full in {} ms", fullIn);
+    }
+    RefreshStatus();
+}
+void NetworkControl::OnMiniCharacterTicketInventorySyncPush(
+    const Velmor::Item::MiniCharacterTicketInventorySyncPush& push) {
+    User().SetMiniKobTicketCount(static_cast<int>(push.ticketqty()));
+}
+void NetworkControl::OnStageBuffItemInventorySyncPush(const Velmor::Item::StageBuffItemInventorySyncPush& push) {
+    for (int i = 0; i < push.stagebuffitemsids_size(); ++i)
+        User().SetStageBuffItemCount(static_cast<Velmor::Enum::StageBuffItemSId>(push.stagebuffitemsids(i)),
+                                     At(push.stagebuffitemqtys(), i, "stageBuffItemQtys"));
+}
+void NetworkControl::OnStageGameItemInventorySyncPush(const Velmor::Item::StageGameItemInventorySyncPush& push) {
+    for (int i = 0; i < push.stagegameitemsids_size(); ++i)
+        User().SetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(push.stagegameitemsids(i)),
+                                     At(push.stagegameitemqtys(), i, "stageGameItemQtys"));
+    // TODO(game/puzzle): GameUIControl.UpdateItemInfo while a puzzle runs.
+}
+void NetworkControl::OnStageBuffTimePassNotiPush(const Velmor::Item::StageBuffTimePassNotiPush& push) {
+    std::vector<Velmor::Enum::StageBuffItemSId> ids;
+    for (int id : push.stagebuffitemsids()) ids.push_back(static_cast<Velmor::Enum::StageBuffItemSId>(id));
+    std::vector<int64_t> remain(push.remainmillis().begin(), push.remainmillis().end());
+    User().SetStageBuffTimePassItemInfo(ids, remain);
+}
+void NetworkControl::OnMainStageSyncPush(const Velmor::Game::MainStageSyncPush& push) {
+    User().SetCurStage(push.stageno());
+    User().SetLastStage(push.lasstageno());
+    // TODO(game/lobby): UIMainMenu.isOpenStage = isNew.
+}
+void NetworkControl::OnCharacterInventorySyncPush(const Velmor::Character::CharacterInventorySyncPush& push) {
+    User().UpdateCardDeck(push);
+}
+void NetworkControl::OnCharacterSkillValueSyncPush(const Velmor::Character::CharacterSkillValueSyncPush& push) {
+    User().UpdateEquippedCharacterSkillValue(push);
+}
+void NetworkControl::OnCharacterChangePush(const Velmor::Character::CharacterChangePush& push) {
+    User().UpdateChangeCharacter(push);
+}
+void NetworkControl::OnCharacterIncreasePush(const Velmor::Character::CharacterIncreasePush& push) {
+    User().IncreaseCharacter(push);
+}
+void NetworkControl::OnCharacterDecreasePush(const Velmor::Character::CharacterDecreasePush& push) {
+    User().DecreaseCharacter(push);
+}
+void NetworkControl::OnWorldChangePush(const Velmor::World::WorldChangePush& push) { User().OnWorldChangePush(push); }
+void NetworkControl::OnQuestSyncPush(const Velmor::Mission::QuestSyncPush& push) { User().OnQuestSync(push); }
+void NetworkControl::OnQuestComplatePush(const Velmor::Mission::QuestComplatePush& push) {
+    User().OnQuestComplatePush(push);
+}
+void NetworkControl::OnEventIconSyncPush(const Velmor::Event::EventIconSyncPush& push) {
+    User().SetEventIcons(push);
+    SetCache(push);
+}
+void NetworkControl::OnEventIconRefreshPush(const Velmor::Event::EventIconRefreshPush& push) {
+    User().UpdateEventIcons(push);
+    SetCache(push);
+}
+void NetworkControl::OnHeartTreeGiftTypeSyncPush(const Velmor::Social::HeartTreeGiftTypeSyncPush& push) {
+    if (VXCommon::Existing() && UserDataManager::instance())
+        UserDataManager::instance()->heartTreeGiftType = push.hearttreegifttype();
+    SetCache(push);
+}
+void NetworkControl::OnFriendUserProfileSyncPush(const Velmor::Social::FriendUserProfileSyncPush& push) {
+    // TODO(game/platform): UserProfileManager.InitFenwaProfile.
+    engine::Log::Debug("friend profiles {}", push.frienduserprofiles_size());
+}
+void NetworkControl::OnMyProfileSyncPush(const Velmor::Social::MyProfileSyncPush&) {
+    // TODO(game/platform): UserProfileManager.InitFenwaProfile.
+}
+void NetworkControl::OnMyBadgeSyncPush(const Velmor::Social::MyBadgeSyncPush&) {
+    // TODO(game/platform): UserProfileManager.MyBadgeSync.
+}
+void NetworkControl::OnMyProfilePhotoDecoSyncPush(const Velmor::Social::MyProfilePhotoDecoSyncPush&) {
+    // TODO(game/platform): UserProfileManager.MyProfileDecoSync.
+}
+void NetworkControl::OnMyTitleTagSyncPush(const Velmor::Social::MyTitleTagSyncPush&) {
+    // TODO(game/platform): UserProfileManager.MyTitleTagSync.
+}
+void NetworkControl::OnEndOfBillingPush(const Velmor::Store::EndOfBillingPush&) {
+    // TODO(game/platform): PlatformManager.SetEndEpochMills.
+}
+void NetworkControl::OnHeartTreeDecoPush(const Velmor::World::HeartTreeDecoPush&) {
+    // TODO(game/world): BonusDecoManager.UpdatePush.
+}
+void NetworkControl::OnChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush(
+    const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush&) {
+    // TODO(game/events): UIChallengeSuccessiveVictoriesEvent.SetCharacterInfo.
+}
+void NetworkControl::OnNoticePush(const Velmor::System::NoticePush& push) {
+    auto& notices = Notices();
+    notices.clear();
+    for (const auto& notice : push.notices()) notices.push_back({notice.seq(), notice.imgurl(), notice.linkurl()});
+}
+void NetworkControl::OnSecretToolAcquisitionPush(const Velmor::Mission::SecretToolAcquisitionPush& push) {
+    float wait = push.secrettool().tooltype() == Velmor::Enum::CHARACTER_TOOL ? 2.5f : 0.0f;
+    Extension::DelayInvoke(
+        this,
+        [] {
+            // TODO(game/quest): UIManager.CreateUINow("UI_AlertSecretTool") and UIAlertSecretTool.SetInfo.
+            engine::Log::Info("secret tool acquired");
+        },
+        wait);
+}
+void NetworkControl::OnOvvoStickerStageStampEvent_FinishPopupNotiPush(
+    const Velmor::Event::OvvoStickerStageStampEvent_FinishPopupNotiPush&) {
+    MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_stamp_4"));
+}
+void NetworkControl::OnMiniCharacterSkillValueSyncPush(const Velmor::Character::MiniCharacterSkillValueSyncPush& push) {
+    engine::Log::Error("mini character skill {}", push.equippedskillvalue());
+    // TODO(game/characters): UICharacterManage remainTimeActivateSkill and totalTimeActiveSkill.
+}
+void NetworkControl::OnMiniCharacterGoldenTicketInventorySyncPush(
+    const Velmor::Item::MiniCharacterGoldenTicketInventorySyncPush& push) {
+    engine::Log::Error("golden ticket {}", push.remainmills());
+    // TODO(game/characters): UICharacterManage remainTimeGoldTicket.
+}

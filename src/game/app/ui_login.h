@@ -1,0 +1,76 @@
+#pragma once
+// The login screen of "LoginScene": the logo, the first-run language choice, the two ways
+// to start, the progress of the login pipeline, and the reset every login failure calls.
+//
+// Sources: ui_login.cpp (screen, language check, taps), login_pipeline.cpp (the pipeline
+// and its steps).
+
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "game/platform/platform_services.h"
+
+class ShellBar;
+namespace engine {
+class Node;
+class UILabel;
+}  // namespace engine
+
+class UILogin : public engine::Component {
+public:
+    static UILogin* instance() { return s_instance.Get(); }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    float progress() const;
+    void setProgress(float value);
+    void Refresh();
+    void OnClicked(const std::string& name);
+    std::string StatusText() const;
+
+    // How long the game-server step waits for an answer that never comes (a kit service
+    // that does not call back) before it shows the sign-in error.
+    static constexpr float kKitTimeoutSeconds = 20;
+
+private:
+    struct StepRecord {
+        bool waiting = true;
+    };
+
+    void InitUI();
+    engine::Routine CheckLanguage();
+    void ShowLoginButton();
+    engine::Routine StartLoginPipeline();
+    engine::Routine Waiting(float seconds);
+    engine::Routine LoginPlatform();
+    engine::Routine LoginGameServer();
+    engine::Routine CheckAbuse(std::shared_ptr<StepRecord> step);
+    engine::Routine LoadCommonScene();
+    engine::Routine InitAssetBundle();
+    engine::Routine DownloadAssetBundle();
+    engine::Routine WaitPopup();
+    engine::Routine EnterWorld();
+    engine::Routine WaitFirstDownloadCompletedPopup();
+    engine::Routine MoveScene();
+    void OnCancelAssetBundle();
+    void ShowSignInError();
+    void StartPipeline();
+    void SetStatus(const std::string& text, float value);
+    engine::Node* Child(const std::string& name) const;
+
+    static inline engine::Ref<UILogin> s_instance;
+
+    engine::RoutineHandle _loginPipeline;
+    AuthProvider _authProvider = AuthProviderGuest;
+    bool _hasDowndloadAsset = false;
+    ShellBar* _progressBar = nullptr;
+    engine::UILabel* _progressLabel = nullptr;
+    engine::UILabel* _statusLabel = nullptr;
+    engine::Node* _startButtons = nullptr;
+    engine::Node* _progressGroup = nullptr;
+    std::shared_ptr<StepRecord> _step;
+};

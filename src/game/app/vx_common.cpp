@@ -1,0 +1,289 @@
+// Creation of the common root, its services, the input locks, the overlay and counters.
+#include "game/app/vx_common.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/events.h"
+#include "engine/ui/ui_root.h"
+#include "engine/values/text.h"
+#include "game/app/circle_scene_change_effect.h"
+#include "game/app/network_control.h"
+#include "game/app/shell_widgets.h"
+#include "game/app/sound_manager.h"
+#include "game/core/core_hooks.h"
+#include "game/core/date_time.h"
+#include "game/core/extension.h"
+#include "game/core/game_data_manager.h"
+#include "game/core/game_option_manager.h"
+#include "game/core/master_source.h"
+#include "game/core/player_prefs_secure.h"
+#include "game/core/time_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+// Panel depths of what the root draws: its layers, then the overlay and busy icon over
+// every screen (the screen manager's popups reach 1000 and more).
+constexpr int kMainLayerDepth = 10;
+constexpr int kPopupLayerDepth = 600;
+constexpr int kOverlayOrder = 1500;
+constexpr int kIconOrder = 1600;
+}  // namespace
+
+VXCommon* VXCommon::instance() {
+    if (VXCommon* held = s_instance.Get()) return held;
+    if (Node* node = engine::Scenes::FindNode("VXCommon"))
+        if (auto* found = node->GetComponent<VXCommon>()) return found;
+    // The template "Prefabs_UI/VXCommon" is built in code: one root with its cameras and
+    // overlay, kept in the persistent scene.
+    Node* node = engine::Scenes::Persistent().CreateRoot("VXCommon");
+    node->AddComponent<VXCommon>();
+    if (!s_instance) engine::Log::Error("instance is null");
+    return s_instance.Get();
+}
+
+Vec2 VXCommon::GetResolution() {
+    Vec2 screen = engine::Renderer::ScreenSize();
+    float aspect = screen.y > 0 ? screen.x / screen.y : DEFAULT_SCREEN_RATIO;
+    if (aspect > DEFAULT_SCREEN_RATIO) return {aspect * DEFAULT_SCREEN_HEIGHT, DEFAULT_SCREEN_HEIGHT};
+    if (aspect < DEFAULT_SCREEN_RATIO) return {DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_WIDTH / aspect};
+    return {DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT};
+}
+
+void VXCommon::Awake() {
+    s_instance = this;
+    Node* root = GetNode();
+    if (root->Parent() == nullptr) engine::Scenes::KeepAlive(root);
+    auto child = [root](const char* name) {
+        Node* n = root->AddChild(name);
+        n->SetLayer(root->Layer());
+        return n;
+    };
+
+    userDataManager = root->AddComponent<UserDataManager>();
+    // The UI root scales the 1136 x 640 design to the window; its camera draws every
+    // layer and takes the UI's taps (the popup and common cameras are the same one).
+    _uiRoot = root->AddComponent<engine::UIRoot>();
+    Node* cameraNode = root->FindDeep("Camera");
+    if (!cameraNode) cameraNode = child("Camera");
+    _uiCamera = cameraNode->GetComponent<engine::Camera>();
+    if (!_uiCamera) _uiCamera = cameraNode->AddComponent<engine::Camera>();
+    _uiRoot->SetupCamera(*_uiCamera);
+    _uiCamera->SetClearColor(engine::Color(0.12f, 0.16f, 0.26f, 1));
+    if (!cameraNode->GetComponent<engine::UICamera>()) cameraNode->AddComponent<engine::UICamera>();
+    _uiPopupCamera = _uiCamera;
+    _uiCommonUICamera = _uiCamera;
+
+    _mainLayer = child("MainLayer");
+    shell::AddPanel(_mainLayer, kMainLayerDepth);
+    _popupLayer = child("PopupLayer");
+    shell::AddPanel(_popupLayer, kPopupLayerDepth);
+    child("MessagePopupManager")->AddComponent<MessagePopupManager>();
+    BuildOverlay();
+    HideLoadingAni();
+    InstallUIHooks();
+    child("UIManager")->AddComponent<UIManager>();
+    child("TutorialManager");  // TODO(game/tutorial): TutorialManager
+    soundManager = child("SoundManager")->AddComponent<SoundManager>();
+    soundManager->Init();
+    child("QuestManager");  // TODO(game/quest): quest objects and QuestUtils
+    child("QuestUtils");
+    timeManager = child("TimeManager")->AddComponent<TimeManager>();
+    child("UIAtlasPool");
+    gameOptionManager = std::make_unique<GameOptionManager>();
+    // TODO(game/world): TownObjectManager
+    gameDataManager = std::make_unique<GameDataManager>();
+
+    auto& circleNode = *child("CircleSceneChangeEffect");
+    _circleSceneChangeEffect = circleNode.AddComponent<CircleSceneChangeEffect>();
+
+    auto& hooks = CoreHooks::Get();
+    hooks.isAllCleared = [this](int world) { return IsAllCleared(world); };
+    hooks.selectedTown = [this] { return static_cast<int>(_selectTown); };
+    hooks.setSelectedTown = [this](int t) { _selectTown = static_cast<E_FRIENDS_TOWN_TYPE>(t); };
+    hooks.selectedStageType = [this] { return static_cast<int>(_selectMode); };
+}
+
+void VXCommon::InstallUIHooks() {
+    auto& ui = UIHooks::Get();
+    engine::Ref<VXCommon> self(this);
+    ui.commonRootExists = [self] { return static_cast<bool>(self); };
+    ui.setInputEnable = [self](bool on) {
+        if (self) self->SetInputEnable(on);
+    };
+    ui.isInputEnable = [self] { return !self || self->IsInputEnable(); };
+    ui.setPacketInputEnable = [self](bool on) {
+        if (self) self->SetPacketInputEnable(on);
+    };
+    ui.setUIInputEnable = [self](bool on) {
+        if (self) self->SetUIInputEnable(on);
+    };
+    ui.playEffSound = [self](const std::string& name) {
+        if (self && self->soundManager) self->soundManager->PlayEffSound(name);
+    };
+}
+
+void VXCommon::BuildOverlay() {
+    Node* root = GetNode();
+    _loadingAni = root->FindDeep("Loading");
+    if (!_loadingAni) {
+        _loadingAni = root->AddChild("Loading");
+        shell::AddPanel(_loadingAni, kOverlayOrder);
+        Node* blocker = _loadingAni->AddChild("InputBlocker");
+        shell::AddBox(blocker, Vec2(1136 * 2, 800 * 2), engine::Color(0.08f, 0.1f, 0.18f, 0.85f), 0);
+        blocker->AddComponent<engine::BoxCollider>()->SetSize(Vec2(1136 * 2, 800 * 2));
+        Node* spinner = _loadingAni->AddChild("LoadingSpinner");
+        shell::AddBootSprite(spinner, "loading_a", 1);
+    }
+    _loadingIcon = root->FindDeep("LoadingIcon");
+    if (!_loadingIcon) {
+        _loadingIcon = root->AddChild("LoadingIcon");
+        _loadingIcon->SetLocalPosition(Vec2(520, -270));
+        shell::AddPanel(_loadingIcon, kIconOrder);
+        shell::AddBootSprite(_loadingIcon, "loading_b", 0);
+    }
+    _loadingIcon->SetActive(false);
+}
+
+void VXCommon::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    PlayerPrefsSecure::Save();
+}
+
+// ---- input locks ------------------------------------------------------------------------
+
+void VXCommon::SetInputEnable(bool enable) {
+    engine::Log::Debug("SetInputEnable : {}", enable ? "True" : "False");
+    m_bNormalInputLock = !enable;
+    InputLock(enable);
+}
+void VXCommon::SetPacketInputEnable(bool enable) {
+    engine::Log::Debug("SetPacketInputEnable : {}", enable ? "True" : "False");
+    m_bPacketLock = !enable;
+    InputLock(enable);
+}
+void VXCommon::SetUIInputEnable(bool enable) {
+    m_bUIInputLock = !enable;
+    InputLock(enable);
+}
+void VXCommon::SetQuestInputEnable(bool enable) {
+    m_bQuestLock = !enable;
+    InputLock(enable);
+}
+void VXCommon::SetInputDiable(float duration) {
+    m_bUIInputLock = true;
+    InputLock(false);
+    Extension::DelayInvoke(
+        this,
+        [this] {
+            m_bUIInputLock = false;
+            InputLock(true);
+        },
+        duration);
+}
+void VXCommon::InputLock(bool enable) {
+    if (enable && (m_bNormalInputLock || m_bUIInputLock || m_bQuestLock || m_bPacketLock)) return;
+    // The cameras keep drawing; what they stop is taking taps.
+    _inputOn = enable;
+}
+bool VXCommon::IsInputEnable() const { return _inputOn; }
+
+// ---- overlay ----------------------------------------------------------------------------
+
+void VXCommon::ShowLoadingAni() {
+    if (_loadingAni) _loadingAni->SetActive(true);
+}
+void VXCommon::HideLoadingAni() {
+    if (_loadingAni) _loadingAni->SetActive(false);
+}
+bool VXCommon::IsOpenLoadnAni() const { return _loadingAni && _loadingAni->ActiveSelf(); }
+void VXCommon::ShowLoadingIcon(bool show) {
+    SetInputEnable(!show);
+    if (_loadingIcon) _loadingIcon->SetActive(show);
+}
+bool VXCommon::IsLoadingIconShown() const { return _loadingIcon && _loadingIcon->ActiveSelf(); }
+
+// ---- counters ---------------------------------------------------------------------------
+
+int VXCommon::GetClearedHouseCount() {
+    clearHouseCount = PlayerPrefsSecure::GetInt("cleared_house", -1);
+    if (clearHouseCount == -1) {
+        clearHouseCount = 0;
+        PlayerPrefsSecure::SetInt("cleared_house", 0);
+    }
+    return clearHouseCount;
+}
+void VXCommon::SetClearedHouseCount(int count) {
+    clearHouseCount = count;
+    PlayerPrefsSecure::SetInt("cleared_house", count);
+}
+
+bool VXCommon::IsAllCleared(int worldType) {
+    m_bAllClear = true;
+    // TODO(game/content): the clear-house master table; without it every town reads as cleared.
+    (void)worldType;
+    return m_bAllClear;
+}
+
+void VXCommon::SetVisitorRewardType(E_VISITOR_REWARD type) {
+    _visitorRewardType = type;
+    UpdateVisitorRewardAction();
+}
+void VXCommon::UpdateVisitorRewardAction() {
+    if (_updateVisitorRewardAction.empty() || _visitorRewardType == REWARD) return;
+    // TODO(game/world): WorldVisitInfo; the player is never in a friend's town yet.
+    auto listeners = _updateVisitorRewardAction;
+    for (auto& listener : listeners)
+        if (listener) listener(_visitorRewardType, std::string());
+}
+
+namespace {
+std::string TodayText() { return FormatDateTime(TimeManager::KrNow()).substr(0, 10); }
+}  // namespace
+
+void VXCommon::SaveSpecialRewardPopState() {
+    PlayerPrefsSecure::SetString("SpecialRewardPopDate", TodayText());
+    std::string data;
+    for (size_t i = 0; i < SpecialRewardPopState.size(); ++i)
+        data += (i ? "," : "") + std::to_string(SpecialRewardPopState[i]);
+    PlayerPrefsSecure::SetString("SpecialRewardPopData", data);
+}
+void VXCommon::LoadSpecialRewardPopState() {
+    SpecialRewardPopState.clear();
+    if (m_bInFriendsTown) return;
+    std::string date = PlayerPrefsSecure::GetString("SpecialRewardPopDate");
+    std::string data = PlayerPrefsSecure::GetString("SpecialRewardPopData");
+    if (date == TodayText() && !data.empty())
+        for (auto& piece : engine::Split(data, ','))
+            SpecialRewardPopState.push_back(engine::ParseInt(piece).value_or(0));
+    for (int id : SpecialRewardPopState) engine::Log::Error("SpecialRewardPopState : {}", id);
+}
+void VXCommon::SetSpecialRewardPop(int objectId, bool doPop) {
+    auto it = std::find(SpecialRewardPopState.begin(), SpecialRewardPopState.end(), objectId);
+    if (doPop && it == SpecialRewardPopState.end()) SpecialRewardPopState.push_back(objectId);
+    if (!doPop && it != SpecialRewardPopState.end()) SpecialRewardPopState.erase(it);
+    if (!m_bInFriendsTown) SaveSpecialRewardPopState();
+}
+bool VXCommon::GetSpecialRewardPopState(int objectId) const {
+    return std::find(SpecialRewardPopState.begin(), SpecialRewardPopState.end(), objectId) !=
+           SpecialRewardPopState.end();
+}
+
+std::string VXCommon::GetSupportedString(const std::string& text, int length) {
+    if (text.empty()) return "";
+    size_t count = engine::TextLength(text);
+    if (length < 0 || static_cast<size_t>(length) >= count) return text;
+    return engine::TextLeft(text, static_cast<size_t>(length)) + "...";
+}

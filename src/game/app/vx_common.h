@@ -1,0 +1,162 @@
+#pragma once
+// The persistent common root: made once, it survives every scene load and owns the game's
+// service objects, the UI cameras, the loading overlay and busy icon, the four input
+// locks, scene moves under the overlay, the town entry and the restart to login.
+//
+// Sources: vx_common.cpp (creation, services, locks, counters), vx_common_scenes.cpp
+// (scene moves, town entry, restart).
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/callback.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "game/core/user_types.h"
+
+class UserDataManager;
+class GameDataManager;
+class GameOptionManager;
+class TimeManager;
+class SoundManager;
+class CircleSceneChangeEffect;
+namespace engine {
+class Camera;
+class UIRoot;
+class Node;
+}  // namespace engine
+
+enum class ZELT_StageType { NORMAL_STAGE = 1, STAR_STAGE = 2 };
+
+enum E_VISITOR_REWARD { NONE = 0, HEART = 1, SEND_HEART = 2, COIN = 3, ARROW = 4, REWARD = 5 };
+
+class VXCommon : public engine::Component {
+public:
+    static constexpr int MAX_HEART_COUNT = 5;
+    static constexpr float DEFAULT_SCREEN_WIDTH = 1136, DEFAULT_SCREEN_HEIGHT = 640, DEFAULT_SCREEN_RATIO = 1.775f;
+
+    // The common root, made on first use from its template (built in code here).
+    static VXCommon* instance();
+    // The root when it exists; never makes one.
+    static VXCommon* Existing() { return s_instance.Get(); }
+    static engine::Vec2 GetResolution();
+
+    void Awake() override;
+    void OnApplicationPause(bool paused) override;
+
+    UserDataManager* GetUserData() const { return userDataManager; }
+    GameDataManager* GetGameData() const { return gameDataManager.get(); }
+    ZELT_StageType selectMode() const { return _selectMode; }
+    void setSelectMode(ZELT_StageType mode) { _selectMode = mode; }
+    E_FRIENDS_TOWN_TYPE selectTown() const { return _selectTown; }
+    void setSelectTown(E_FRIENDS_TOWN_TYPE town) { _selectTown = town; }
+
+    // ---- input locks ------------------------------------------------------------------
+    void SetInputEnable(bool enable);
+    void SetPacketInputEnable(bool enable);
+    void SetUIInputEnable(bool enable);
+    void SetQuestInputEnable(bool enable);
+    void SetInputDiable(float duration);
+    void InputLock(bool enable);
+    bool IsInputEnable() const;
+
+    // ---- overlay and busy icon -----------------------------------------------------------
+    void ShowLoadingAni();
+    void HideLoadingAni();
+    bool IsOpenLoadnAni() const;
+    void ShowLoadingIcon(bool show);
+    bool IsLoadingIconShown() const;
+
+    // ---- counters and queries ------------------------------------------------------------
+    int GetClearedHouseCount();
+    void SetClearedHouseCount(int count);
+    void AddClearedHouseCount() { SetClearedHouseCount(GetClearedHouseCount() + 1); }
+    bool IsAllCleared(int worldType);
+    void SetVisitorRewardType(E_VISITOR_REWARD type);
+    E_VISITOR_REWARD GetVisitorRewardType() const { return _visitorRewardType; }
+    void AddUpdateVisitorRewardAction(engine::Callback<E_VISITOR_REWARD, std::string> a) {
+        _updateVisitorRewardAction.push_back(std::move(a));
+    }
+    void UpdateVisitorRewardAction();
+    void LoadSpecialRewardPopState();
+    void SaveSpecialRewardPopState();
+    void SetSpecialRewardPop(int objectId, bool doPop);
+    bool GetSpecialRewardPopState(int objectId) const;
+    static std::string GetSupportedString(const std::string& text, int length);
+
+    // ---- scene moves (vx_common_scenes.cpp) ----------------------------------------------
+    void MoveScene(std::string next, engine::LoadMode mode = engine::LoadMode::Single,
+                   std::function<void()> done = nullptr);
+    const std::string& currentScene() const { return strCurrentScene; }
+    const std::string& prevCurrentScene() const { return strPrevCurrentScene; }
+    engine::Routine OnEnterWorld();
+    void GotoIntroScene();
+    void Reset();
+    void OnLoginError(const std::string& msg);
+    bool IsMoving() const { return _moving; }
+
+    // ---- circle transition --------------------------------------------------------------
+    void ExecuteCircleSceneChangeEffect_FadeIn(std::function<void()> done);
+    void ExecuteCircleSceneChangeEffect_FadeOut(std::function<void()> done);
+    void ExecuteCircleSceneChangeEffect_FadeInOutSequentially(float wait, std::function<void()> in,
+                                                              std::function<void()> out);
+
+    engine::Camera* UICamera() const { return _uiCamera; }
+    // Nodes the shell's screens hang under: the main layer and the popup layer.
+    engine::Node* MainLayer() const { return _mainLayer; }
+    engine::Node* PopupLayer() const { return _popupLayer; }
+
+    bool m_bLogined = false;
+    bool m_bWorldLoaded = false;
+    bool m_bWorldEntireViewSetting = true;
+    E_FRIENDS_INDEX currentQuestFriends = E_FRIENDS_INDEX_1;
+
+    UserDataManager* userDataManager = nullptr;
+    SoundManager* soundManager = nullptr;
+    TimeManager* timeManager = nullptr;
+    std::unique_ptr<GameOptionManager> gameOptionManager;
+    std::unique_ptr<GameDataManager> gameDataManager;
+    CircleSceneChangeEffect* _circleSceneChangeEffect = nullptr;
+
+private:
+    engine::Routine LoadRoutine(std::string next, engine::LoadMode mode, std::function<void()> done);
+    engine::Routine PostMove(std::string next);
+    void OnFinishFade();
+    void BuildOverlay();
+    void InstallUIHooks();
+
+    static inline engine::Ref<VXCommon> s_instance;
+
+    bool _inputOn = true;
+    bool m_bNormalInputLock = false, m_bUIInputLock = false, m_bQuestLock = false, m_bPacketLock = false;
+    engine::UIRoot* _uiRoot = nullptr;
+    engine::Camera* _uiCamera = nullptr;
+    engine::Camera* _uiPopupCamera = nullptr;
+    engine::Camera* _uiCommonUICamera = nullptr;
+    engine::Node* _loadingAni = nullptr;
+    engine::Node* _loadingIcon = nullptr;
+    engine::Node* _mainLayer = nullptr;
+    engine::Node* _popupLayer = nullptr;
+
+    std::string strCurrentScene = "LoginScene";
+    std::string strPrevCurrentScene = "LoginScene";
+    std::string m_strNextSceneName;
+    engine::LoadMode m_loadSceneMode = engine::LoadMode::Single;
+    std::function<void()> sceneLoadNextAction;
+    bool _moving = false;
+
+    ZELT_StageType _selectMode = ZELT_StageType::NORMAL_STAGE;
+    E_FRIENDS_TOWN_TYPE _selectTown = static_cast<E_FRIENDS_TOWN_TYPE>(1);
+    int clearHouseCount = -1;
+    bool m_bAllClear = false;
+    E_VISITOR_REWARD _visitorRewardType = COIN;
+    std::vector<engine::Callback<E_VISITOR_REWARD, std::string>> _updateVisitorRewardAction;
+    std::vector<int> SpecialRewardPopState;
+    bool m_bInFriendsTown = false;
+};

@@ -1,0 +1,146 @@
+// Scene moves under the loading overlay, the town entry and the restart to login.
+#include "content/Event.pb.h"
+#include "content/World.pb.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "game/app/circle_scene_change_effect.h"
+#include "game/app/network_control.h"
+#include "game/app/sound_manager.h"
+#include "game/app/vx_common.h"
+#include "game/core/user_data_manager.h"
+#include "game/net/network_manager.h"
+#include "game/platform/platform_services.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_manager.h"
+
+void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<void()> done) {
+    std::string leaving = engine::Scenes::ActiveName();
+    strCurrentScene = leaving;
+    strPrevCurrentScene = leaving;
+    m_strNextSceneName = next;
+    m_loadSceneMode = mode;
+    sceneLoadNextAction = std::move(done);
+    _moving = true;
+    if (leaving == "CorpLogoScene" || leaving == "LoginScene") {
+        OnFinishFade();
+        return;
+    }
+    if (leaving == "VXGame") {
+        if (next == "VXWorld") {
+            NetworkControl::RemoveCachedMessage<Velmor::Event::IntroduceCartoonEvent_NotiPush>();
+            Velmor::World::EnterWorldReq req;
+            req.set_isfirstenterworld(false);
+            req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
+            req.set_ismoveworld(false);
+            Velmor::NetworkManager::Instance().Request<Velmor::World::EnterWorldRes>(
+                req, Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(this, [this](const auto&) {
+                    ShowLoadingAni();
+                    OnFinishFade();
+                }));
+            return;
+        }
+        ShowLoadingAni();
+        OnFinishFade();
+        return;
+    }
+    // Leaving the town. TODO(game/world): UpdateWorldPosition and stopping the town's routines.
+    ShowLoadingAni();
+    OnFinishFade();
+}
+
+void VXCommon::OnFinishFade() {
+    UIManager::instance()->OnSceneMove();
+    StartRoutine(LoadRoutine(m_strNextSceneName, m_loadSceneMode, sceneLoadNextAction));
+}
+
+engine::Routine VXCommon::LoadRoutine(std::string next, engine::LoadMode mode, std::function<void()> done) {
+    co_await engine::NextFrame();
+    // TODO(game/world): RemoveWorld (WorldControl, WorldPoolControl, quest objects).
+    if (strCurrentScene == next) {
+        auto unload = engine::Scenes::Unload(next);
+        while (!unload->IsDone()) co_await engine::NextFrame();
+    }
+    engine::Log::Info("NextSceneName = {}", next);
+    auto load = engine::Scenes::Load(next, mode);
+    while (!load->IsDone()) co_await engine::NextFrame();
+    co_await PostMove(next);
+    _moving = false;
+    if (done) done();
+}
+
+engine::Routine VXCommon::PostMove(std::string next) {
+    co_await engine::NextFrame();
+    if (next == "VXWorld") {
+        // TODO(game/events): EventStateManager.isDefaultBGM; the default music applies.
+        if (NetworkControl::IsCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>()) {
+            soundManager->PlayBGMFadeInOut("bgm_lobby_Xmas", 1, 1);
+            NetworkControl::RemoveCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>();
+        } else {
+            soundManager->PlayBGMFadeInOut(NetworkControl::worldTown() == 2 ? "bgm_lobby_S2" : "bgm_lobby", 1, 1);
+        }
+        co_await engine::Seconds(1.5);
+        // TODO(game/screens/stage): the star map in star-stage mode.
+    }
+    HideLoadingAni();
+    strCurrentScene = next;
+}
+
+engine::Routine VXCommon::OnEnterWorld() {
+    engine::Log::Info("OnEnterWorld");
+    // TODO(game/events): EventStateManager.ShowEventPopup. TODO(game/world): visits.
+    while (IsOpenLoadnAni()) co_await engine::NextFrame();
+    if (m_bWorldEntireViewSetting) {
+        co_await engine::Seconds(1);
+        m_bWorldEntireViewSetting = false;
+    }
+    // TODO(game/quest): QuestUtils.DoPreQuest. TODO(game/tutorial): town-entry step.
+    engine::Log::Info("DoPreQuest Ready");
+    engine::Log::Info("TutorialManager Ready");
+    engine::Log::Info("GotoCurrentTownAsync Ready");
+    // TODO(game/lobby): "ui_mainmenu" on the main layer.
+    engine::Log::Info("UIMain Ready");
+}
+
+void VXCommon::Reset() {
+    if (userDataManager) userDataManager->Reset();
+    SetClearedHouseCount(0);
+    _selectMode = ZELT_StageType::NORMAL_STAGE;
+}
+
+void VXCommon::GotoIntroScene() {
+    if (userDataManager) userDataManager->m_bReserveNextSync = true;
+    ShowLoadingIcon(false);
+    PlatformManager::DestroyInstance();
+    Reset();
+    if (!NetworkControl::IsInstanceNull()) NetworkControl::instance()->Clear();
+    PushCache::Clear();
+    auto& client = Velmor::NetworkManager::Instance();
+    client.ClearQueue();
+    client.SetUserKey("");
+    client.SetToken("");
+    if (engine::Node* quests = GetNode()->Find("QuestManager"))
+        for (size_t i = 0; i < quests->ChildCount(); ++i) engine::Destroy(quests->Child(i));
+    m_bLogined = false;
+    MoveScene("LoginScene");
+    if (soundManager) soundManager->PlayBGMFadeOut(0.1f);
+}
+
+void VXCommon::OnLoginError(const std::string& msg) {
+    MessagePopupManager::instance()->ShowHighPriorityMessage(msg, UIAction([this] { GotoIntroScene(); }),
+                                                             UIAction([this] { GotoIntroScene(); }), "", "",
+                                                             E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeIn(std::function<void()> done) {
+    if (soundManager) soundManager->PlayEffSound("sfx_006-01");
+    _circleSceneChangeEffect->Excute_FadeIn(std::move(done));
+}
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeOut(std::function<void()> done) {
+    _circleSceneChangeEffect->Excute_FadeOut(std::move(done));
+}
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeInOutSequentially(float wait, std::function<void()> in,
+                                                                    std::function<void()> out) {
+    _circleSceneChangeEffect->Excute_FadeInOutSequentially(wait, std::move(in), std::move(out));
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Keeps the local copies of the content bundles in step with the content server, and finds
+// every asset of the game by its file name in the loaded bundles.
+//
+// At every login the login sequence runs InitDownload (fetch the manifest "AOS", measure
+// the bundles whose version is not cached) and, once the player agreed, StartDownload
+// (load every bundle, from the cache or the server, and register its assets). Bundles
+// stay loaded until the next check. The cache (engine::BundleCache) keeps versions by name
+// and SHA-256 and stores nothing that does not hash right, so a cut or damaged download is
+// retried, never kept, and nothing is written outside the cache folder. Names from the
+// manifest are refused unless they are plain content names.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/content/bundle.h"
+#include "engine/content/bundle_cache.h"
+#include "engine/content/manifest.h"
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+
+class AssetBundleManager : public engine::Component {
+public:
+    static AssetBundleManager* instance();
+
+    // Progress 0..1; failure (message, code); end of the check (bytes to download).
+    std::function<void(float)> onUpdate;
+    std::function<void(const std::string&, int)> onError;
+    std::function<void(std::uint64_t)> onUserConfrim;
+
+    virtual engine::Routine InitDownload() = 0;
+    virtual engine::Routine StartDownload() = 0;
+    // The bytes of an asset by path or name (last part, any case), or null with an error log.
+    virtual std::shared_ptr<const engine::Bytes> LoadAsset(std::string_view assetName) = 0;
+    // As LoadAsset, but the whole name is the key (a path with folders finds nothing);
+    // calls back exactly once, in a later frame when found.
+    virtual void LoadAssetAsync(std::string_view assetName,
+                                std::function<void(std::shared_ptr<const engine::Bytes>)> onLoaded) = 0;
+    void OnError(const std::string& message, int code);
+
+    bool isError = false;
+
+    // Settings of the process, set before the first check.
+    // The content server's address, without the version folder ("http://host:port/cdn").
+    static inline std::string s_cdnServerUrl;
+    // The main version folder ("1.0").
+    static inline std::string s_mainVersion = "1.0";
+    // Folder of the local bundle cache.
+    static inline std::filesystem::path s_cacheRoot;
+    // The player's language code ("KR", "EN", "JP", "TW" or empty).
+    static inline std::function<std::string()> s_language;
+    // The retry question of a failed download: text, left (quit) and right (retry) labels.
+    // TODO(game/ui): MessagePopupManager.PushMessage with OKCANCEL; until then it retries.
+    static inline std::function<void(const std::string& text, const std::string& left, const std::string& right,
+                                     std::function<void()> onLeft, std::function<void()> onRight)>
+        s_retryPopup;
+    // TODO(game/app): MyApplication.Quit.
+    static inline std::function<void()> s_quit;
+
+    static constexpr std::string_view AssetBundleManifestName = "AOS";
+    // "{cdn}/{main version}/AOS/".
+    static std::string AssetBundleURL();
+
+protected:
+    void OnDestroy() override;
+
+private:
+    static inline engine::Ref<AssetBundleManager> s_instance;
+};
+
+class AssetBundleManagerDownload : public AssetBundleManager {
+public:
+    engine::Routine InitDownload() override;
+    engine::Routine StartDownload() override;
+    std::shared_ptr<const engine::Bytes> LoadAsset(std::string_view assetName) override;
+    void LoadAssetAsync(std::string_view assetName,
+                        std::function<void(std::shared_ptr<const engine::Bytes>)> onLoaded) override;
+
+    // Inspection.
+    std::uint64_t TotalContentSize() const { return _totalContentSize; }
+    const std::map<std::string, std::uint64_t>& BundleSizes() const { return _assetbundleSize; }
+    const std::optional<engine::Manifest>& CurrentManifest() const { return _assetBundleManifest; }
+    int Downloads() const { return _downloads; }
+    engine::BundleCache& Cache();
+
+private:
+    engine::Routine Download(std::string url, std::string bundle, std::string hash, int retryMax);
+    engine::Routine CheckFileSize(std::string url, int retryMax);
+    engine::Routine MessagePopupRetry(std::string error);
+    engine::Routine LoadAsyncRoutine(std::string key, std::shared_ptr<const engine::Bundle> bundle,
+                                     std::function<void(std::shared_ptr<const engine::Bytes>)> onLoaded);
+    static std::string Language();
+    void UnloadAll();
+
+    std::map<std::string, std::shared_ptr<const engine::Bundle>, std::less<>> _assetbundles;
+    std::map<std::string, std::uint64_t> _assetbundleSize;
+    std::optional<engine::Manifest> _assetBundleManifest;
+    std::shared_ptr<const engine::Bundle> _currentAssetBundle;
+    std::uint64_t _currentAssetBundleSize = 0;
+    std::uint64_t _totalContentSize = 0;
+    std::uint64_t _progressContentSize = 0;
+    bool _isUpdateProgress = false;
+    bool _retryChosen = false;
+    int _downloads = 0;
+    std::unique_ptr<engine::BundleCache> _cache;
+};

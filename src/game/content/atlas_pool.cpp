@@ -1,0 +1,104 @@
+#include "game/content/atlas_pool.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/asset_library.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/content/resource_manager.h"
+
+UIAtlasPool* UIAtlasPool::instance() {
+    if (!s_instance) engine::Log::Error("instance is null");
+    return s_instance.Get();
+}
+
+void UIAtlasPool::Awake() { s_instance = this; }
+
+void UIAtlasPool::OnDestroy() {
+    if (s_instance.Get() == this) s_instance.Reset();
+}
+
+void UIAtlasPool::ClearAtlasPool() {
+    if (UIAtlasPool* pool = s_instance.Get()) pool->dicLocalizedAtlasPool.clear();
+}
+
+engine::AtlasPtr UIAtlasPool::GetLocalizedAtlas(std::string_view strPrefabName, std::string_view strCountryCode) {
+    std::string key = fmt::format("{}.{}", strPrefabName, strCountryCode);
+    if (auto it = dicLocalizedAtlasPool.find(key); it != dicLocalizedAtlasPool.end()) return it->second;
+    auto json = ResourceManager::LoadText(
+        fmt::format("Assets/AssetBundles/UI_Atlas_{0}/{1}.{0}.atlas.json", strCountryCode, strPrefabName));
+    if (!json) return nullptr;
+    try {
+        auto image = nlohmann::json::parse(*json).at("image").get<std::string>();
+        auto picture = ResourceManager::Load(image);
+        if (!picture) return nullptr;
+        auto texture = engine::Texture::FromMemory(*picture);
+        if (!texture) return nullptr;
+        engine::AtlasPtr atlas = engine::Atlas::Parse(*json, "", texture);
+        dicLocalizedAtlasPool[key] = atlas;
+        return atlas;
+    } catch (const std::exception& error) {
+        engine::Log::Error("UIAtlasPool: atlas {} is malformed: {}", key, error.what());
+        return nullptr;
+    }
+}
+
+void TextureManager::Awake() {
+    s_instance = this;
+    engine::Scenes::KeepAlive(GetNode());
+}
+
+void TextureManager::OnDestroy() {
+    _dictTexture.clear();
+    if (s_instance.Get() == this) s_instance.Reset();
+}
+
+void TextureManager::RemoveTexture(std::string_view name) {
+    if (auto it = _dictTexture.find(name); it != _dictTexture.end()) _dictTexture.erase(it);
+}
+
+const char* SystemLanguageName(SystemLanguage language) {
+    switch (language) {
+        case SystemLanguage::English: return "English";
+        case SystemLanguage::Japanese: return "Japanese";
+        case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
+        case SystemLanguage::Korean: break;
+    }
+    return "Korean";
+}
+
+VXLocalization* VXLocalization::instance() {
+    if (!s_instance) engine::Log::Error("instance is null");
+    return s_instance.Get();
+}
+
+void VXLocalization::Awake() {
+    s_instance = this;
+    engine::Scenes::KeepAlive(GetNode());
+    std::string stored = s_languagePreference ? s_languagePreference() : std::string();
+    SystemLanguage chosen = SystemLanguage::Korean;
+    for (SystemLanguage candidate : {SystemLanguage::English, SystemLanguage::Japanese, SystemLanguage::Korean,
+                                     SystemLanguage::ChineseTraditional})
+        if (stored == SystemLanguageName(candidate)) chosen = candidate;
+    language(chosen);
+    LoadTextAsset();
+}
+
+void VXLocalization::OnDestroy() {
+    if (s_instance.Get() == this) s_instance.Reset();
+}
+
+void VXLocalization::language(SystemLanguage value) { _language = value; }
+
+void VXLocalization::LoadTextAsset() {
+    std::string name = SystemLanguageName(_language);
+    auto table = engine::AssetLibrary::Main().BuiltIn("Localization/" + name);
+    if (!table) {
+        engine::Log::Error("VXLocalization: no built-in text table Localization/{}", name);
+        return;
+    }
+    _loaded = name;
+    if (s_setToolkitTable) s_setToolkitTable(name, table);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Language-dependent and shared pictures: the pool of localised UI atlases (emptied by
+// every bundle check, as the bundles behind them are unloaded then), the registry of
+// shared textures by name, and the choice of the UI toolkit's built-in text table.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/render/atlas.h"
+#include "engine/render/texture.h"
+
+class UIAtlasPool : public engine::Component {
+public:
+    static UIAtlasPool* instance();
+    // The atlas "<name>" in the variant of the country code, loaded once from
+    // "Assets/AssetBundles/UI_Atlas_<code>/<name>.<code>.atlas.json" and its picture;
+    // null (not cached, so a later call tries again) when either is missing.
+    engine::AtlasPtr GetLocalizedAtlas(std::string_view strPrefabName, std::string_view strCountryCode);
+    // Empties the pool of every instance; the atlases live on with their users.
+    static void ClearAtlasPool();
+    size_t Count() const { return dicLocalizedAtlasPool.size(); }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static inline engine::Ref<UIAtlasPool> s_instance;
+    std::map<std::string, engine::AtlasPtr, std::less<>> dicLocalizedAtlasPool;
+};
+
+class TextureManager : public engine::Component {
+public:
+    static TextureManager* instance() { return s_instance.Get(); }
+    void RemoveTexture(std::string_view name);
+    void RemoveAll() { _dictTexture.clear(); }
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static inline engine::Ref<TextureManager> s_instance;
+    std::map<std::string, engine::TexturePtr, std::less<>> _dictTexture;
+};
+
+// The engine's system-language numbers the preference "VXLang" names.
+enum class SystemLanguage { English = 10, Japanese = 22, Korean = 23, ChineseTraditional = 41 };
+
+class VXLocalization : public engine::Component {
+public:
+    static VXLocalization* instance();
+    SystemLanguage language() const { return _language; }
+    void language(SystemLanguage value);
+    // Loads the built-in table "Localization/<language name>" into the toolkit.
+    void LoadTextAsset();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The preference "VXLang" (empty when unset). TODO(game/core): the preference store.
+    static inline std::function<std::string()> s_languagePreference;
+    // The toolkit's current language and its text table. TODO(game/ui): the toolkit's table.
+    static inline std::function<void(const std::string& language, std::shared_ptr<const std::vector<uint8_t>>)>
+        s_setToolkitTable;
+    const std::string& LoadedTable() const { return _loaded; }
+
+private:
+    static inline engine::Ref<VXLocalization> s_instance;
+    SystemLanguage _language = SystemLanguage::Korean;
+    std::string _loaded;
+};
+
+const char* SystemLanguageName(SystemLanguage language);

@@ -1,0 +1,67 @@
+#pragma once
+// The vocabulary of items: every screen that shows an item by its protocol pair (item type,
+// SId) asks here for its icon sprite, its big icon, its name, its combined id and its store
+// price type. Static operations only; unknown pairs give the question-mark icon and a
+// readable fallback name rather than an error.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "consts/Enum.pb.h"
+#include "game/core/user_types.h"
+
+namespace Velmor::Struct {
+class Reward;
+class Cost;
+class ItemPack;
+}  // namespace Velmor::Struct
+namespace engine {
+class Node;
+}
+
+class ItemUtil {
+public:
+    static constexpr int kItemIdScale = 100000;
+
+    static std::string GetSpriteName(Velmor::Enum::ItemType type, int sid);
+    static std::string GetSpriteName(const Velmor::Struct::Cost* cost);
+    static std::string GetSpriteName(const Velmor::Struct::ItemPack* pack);
+    static std::string GetSpriteName(const Velmor::Struct::Reward* reward);
+    static std::string GetBigSpriteName(const Velmor::Struct::Cost* cost);
+    static std::string GetBigSpriteName(const Velmor::Struct::ItemPack* pack);
+    static std::string GetBigSpriteName(const Velmor::Struct::Reward* reward);
+    static int GetItemId(Velmor::Enum::ItemType type, int sid) { return static_cast<int>(type) * kItemIdScale + sid; }
+    static std::string GetItemName(Velmor::Enum::ItemType type, int sid);
+    static std::string GetItemName(const Velmor::Struct::Reward* reward);
+    static std::string GetItemName(const Velmor::Struct::Cost* cost);
+    static std::string GetItemName(const Velmor::Struct::ItemPack* pack);
+    // {0} the item's name, {1} its quantity.
+    static std::string Format(std::string_view format, const Velmor::Struct::Reward* reward);
+    static E_PRICE_TYPE ToPriceType(Velmor::Enum::ItemType type);
+
+    // The first sprite under `widget` shows the small icon, the first label the count in
+    // `format` ("x#0"); a missing sprite or label is skipped.
+    static void SetItem(engine::Node* widget, const Velmor::Struct::Reward* reward);
+    static void SetItem(engine::Node* widget, Velmor::Enum::ItemType type, int sid, int count, std::string_view format);
+    // Puts the first sprite and the first label under `root` side by side, centred.
+    static void CenterAlign(engine::Node* root, int interval);
+    // The local x of sprite and label for CenterAlign (integer halving towards zero).
+    static std::pair<int, int> CenterAlignOffsets(int spriteWidth, int interval, int labelWidth);
+
+    // The widget toolkit's first sprite and label under a node. TODO(engine/ui): the toolkit
+    // installs these; until then SetItem and CenterAlign change nothing.
+    struct Widgets {
+        std::function<bool(engine::Node*, const std::string& sprite)> setFirstSprite;
+        std::function<bool(engine::Node*, const std::string& text)> setFirstLabel;
+        // Width of the first sprite / label, and a setter of their local x; false when absent.
+        std::function<bool(engine::Node*, int& spriteWidth, int& labelWidth)> widths;
+        std::function<void(engine::Node*, int spriteX, int labelX)> placeX;
+    };
+    static inline Widgets s_widgets;
+    // Heart-tree decorations: (key name, name text key) of a combined id, or nothing.
+    // TODO(game/world): BonusDecoManager.GetBonusDecos(HeartTree); until then the
+    // bonus-decoration master answers.
+    static inline std::function<bool(int itemId, std::string& keyname, std::string& nameKey)> s_heartTreeDeco;
+};

@@ -1,0 +1,98 @@
+#include "game/content/resource_manager.h"
+
+#include "engine/content/file_util.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/content/asset_bundle_manager.h"
+
+namespace {
+
+// Decoded prototypes by asset file name, each with the bytes it was made from, so that a
+// newer bundle's asset of the same name is decoded afresh.
+struct DecodedTemplate {
+    std::shared_ptr<const engine::Bytes> source;
+    engine::Ref<engine::Node> prototype;
+};
+std::map<std::string, DecodedTemplate, std::less<>>& Templates() {
+    static std::map<std::string, DecodedTemplate, std::less<>> templates;
+    return templates;
+}
+
+}  // namespace
+
+void ToolResourceManager::Awake() {
+    engine::Log::Info("ToolResourceManager.Awake");
+    s_instance = this;
+}
+
+void ToolResourceManager::OnDestroy() {
+    // TODO(game/world): WorldControl.RemoveAll and WorldPoolControl.RemoveAll when a town exists.
+    if (s_instance.Get() == this) s_instance.Reset();
+}
+
+std::shared_ptr<const engine::Bytes> ToolResourceManager::GetObject(std::string_view strKey) {
+    if (_assets.empty())
+        for (const ToolResourceInfo& info : _lstObject) _assets[info.key()] = info.resource();
+    auto it = _assets.find(engine::ToLower(engine::FileNameOf(strKey)));
+    return it == _assets.end() ? nullptr : it->second;
+}
+
+ResourceManager* ResourceManager::instance() {
+    if (ResourceManager* held = s_instance.Get()) return held;
+    if (auto* found = engine::Scenes::FindObjectOfType<ResourceManager>()) {
+        s_instance = found;
+        return found;
+    }
+    engine::Node* node = engine::Scenes::Persistent().CreateRoot("ResourceManager");
+    engine::Scenes::KeepAlive(node);
+    s_instance = node->AddComponent<ResourceManager>();
+    return s_instance.Get();
+}
+
+void ResourceManager::OnDestroy() {
+    if (s_instance.Get() == this) s_instance.Reset();
+}
+
+std::shared_ptr<const engine::Bytes> ResourceManager::Load(std::string_view path) {
+    if (path.empty()) return nullptr;
+    if (ToolResourceManager* tool = ToolResourceManager::instance()) return tool->GetObject(path);
+    return AssetBundleManager::instance()->LoadAsset(path);
+}
+
+void ResourceManager::LoadAsync(std::string_view path,
+                                std::function<void(std::shared_ptr<const engine::Bytes>)> onCompleted) {
+    if (path.empty()) {
+        if (onCompleted) onCompleted(nullptr);
+        return;
+    }
+    if (ToolResourceManager* tool = ToolResourceManager::instance()) {
+        if (onCompleted) onCompleted(tool->GetObject(path));
+        return;
+    }
+    AssetBundleManager::instance()->LoadAssetAsync(path, std::move(onCompleted));
+}
+
+std::optional<std::string> ResourceManager::LoadText(std::string_view path) {
+    auto bytes = Load(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+const engine::Node* ResourceManager::LoadTemplate(std::string_view path) {
+    auto bytes = Load(path);
+    if (!bytes) return nullptr;
+    std::string name = engine::ToLower(engine::FileNameOf(path));
+    auto& templates = Templates();
+    if (auto it = templates.find(name); it != templates.end() && it->second.source == bytes && it->second.prototype)
+        return it->second.prototype.Get();
+    if (!s_templateDecoder) {
+        engine::Log::Error("ResourceManager: no template loader for {}", name);
+        return nullptr;
+    }
+    engine::Node* prototype = s_templateDecoder(name, *bytes);
+    if (!prototype) return nullptr;
+    templates[name] = DecodedTemplate{bytes, prototype};
+    return prototype;
+}
+
+void ResourceManager::ClearTemplates() { Templates().clear(); }

@@ -1,0 +1,82 @@
+#pragma once
+// The one way the game loads an asset of the content bundles: by its asset path
+// ("Assets/AssetBundles/UI_Prefabs/UI_GamePause.prefab"), found by its lower-cased file
+// name among the loaded bundles. In the development tool scenes the scene's own asset
+// table answers instead. The loader never falls back from one source to the other and
+// never reads the built-in resources (the master data and the language tables load those
+// themselves). A missing asset answers null.
+//
+// Raw assets come back as bytes. Object templates come back as prototypes made by the
+// template loader of the screen toolkit (installed through `s_templateDecoder`), decoded
+// once per asset and kept while their bundle stays loaded; a caller instantiates them.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/file_util.h"
+#include "engine/core/component.h"
+#include "engine/core/node.h"
+#include "engine/values/format.h"
+
+class ToolResourceInfo {
+public:
+    ToolResourceInfo(std::string strKey, std::shared_ptr<const engine::Bytes> resource)
+        : _key(std::move(strKey)), _resource(std::move(resource)) {}
+    const std::string& key() const { return _key; }
+    const std::shared_ptr<const engine::Bytes>& resource() const { return _resource; }
+
+private:
+    std::string _key;
+    std::shared_ptr<const engine::Bytes> _resource;
+};
+
+// The asset table of a development tool scene, filled by the scene.
+class ToolResourceManager : public engine::Component {
+public:
+    static ToolResourceManager* instance() { return s_instance.Get(); }
+    std::vector<ToolResourceInfo>& lstObject() { return _lstObject; }
+    // By the lower-cased file name of `strKey`; the table is built on the first lookup.
+    std::shared_ptr<const engine::Bytes> GetObject(std::string_view strKey);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static inline engine::Ref<ToolResourceManager> s_instance;
+    std::vector<ToolResourceInfo> _lstObject;
+    std::map<std::string, std::shared_ptr<const engine::Bytes>, std::less<>> _assets;
+};
+
+class ResourceManager : public engine::Component {
+public:
+    static ResourceManager* instance();
+
+    // Null for an empty path or a missing asset.
+    static std::shared_ptr<const engine::Bytes> Load(std::string_view path);
+    template <class... A>
+    static std::shared_ptr<const engine::Bytes> LoadFormat(std::string_view format, A&&... args) {
+        return Load(engine::Format(format, std::forward<A>(args)...));
+    }
+    // Calls back exactly once, with null for an empty path or a missing asset.
+    static void LoadAsync(std::string_view path, std::function<void(std::shared_ptr<const engine::Bytes>)> onCompleted);
+    // The object template at `path` (the template ending included), or null.
+    static const engine::Node* LoadTemplate(std::string_view path);
+    // Text assets as text.
+    static std::optional<std::string> LoadText(std::string_view path);
+
+    // Builds a prototype from template bytes; installed by the screen toolkit's loader.
+    // TODO(game/ui): the template loader installs itself here.
+    static inline std::function<engine::Node*(std::string_view name, const engine::Bytes&)> s_templateDecoder;
+    // Drops the decoded templates (their bundles were unloaded).
+    static void ClearTemplates();
+
+protected:
+    void OnDestroy() override;
+
+private:
+    static inline engine::Ref<ResourceManager> s_instance;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// Owns the master tables: finds the database image (the bundles' "doveziv.bytes", else the
+// built-in "sql/doveziv"), opens it in memory and registers and loads the login set of 59
+// masters in their fixed order. Features reach a master by its class and test it for null
+// (18 master classes are never registered, and their callers expect null).
+//
+// The login calls Reset, then Init, so that each login reloads every master from the
+// image of the current bundles. A junk image is refused with a logged error and leaves the
+// manager uninitialised; the next Init tries again.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/content/file_util.h"
+#include "game/content/master_data.h"
+
+class SQLiteDataManager {
+public:
+    static SQLiteDataManager& instance();
+
+    void Init();
+    // False when the bytes are not a database (logged); true once the masters are loaded.
+    bool Init(const engine::Bytes& bytes);
+    void Reset();
+    void UnInit();
+    bool IsInit() const { return m_bInit; }
+
+    template <class T>
+    T* GetMasterData() const {
+        auto it = _index.find(std::type_index(typeid(T)));
+        return it == _index.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T>
+    T* RegistMasterData() {
+        auto master = std::make_unique<T>();
+        T* raw = master.get();
+        if (!_index.emplace(std::type_index(typeid(T)), raw).second) throw std::logic_error("master registered twice");
+        masterDataList.push_back(std::move(master));
+        return raw;
+    }
+    // Masters in registration order.
+    const std::vector<std::unique_ptr<MasterDataInterface>>& Masters() const { return masterDataList; }
+
+    // Drops the rows of towns not open yet from four masters.
+    void UpdateServerSync();
+    template <class M, class D>
+    void RemoveTable(const std::function<bool(const D&)>& removeFunc) {
+        M* master = GetMasterData<M>();
+        if (!master) return;
+        std::vector<int> ids;
+        for (const auto& [id, row] : master->GetDataList())
+            if (auto typed = std::dynamic_pointer_cast<D>(row); typed && removeFunc(*typed)) ids.push_back(id);
+        for (int id : ids) master->GetDataList().Erase(id);
+    }
+
+    // The opened town of the cached world push (3 when none). TODO(game/net): NetworkControl.openTown.
+    static inline std::function<int()> s_openTown;
+    // The active scene's name. TODO(game/app): the scene manager's active scene.
+    static inline std::function<std::string()> s_activeScene;
+    // Called after every successful load and every reset, so that views of the tables refresh.
+    static inline std::vector<std::function<void()>> s_onReload;
+
+private:
+    SQLiteDataManager() = default;
+    void RegisterLoginSet();
+    std::vector<std::unique_ptr<MasterDataInterface>> masterDataList;
+    std::map<std::type_index, MasterDataInterface*> _index;
+    bool m_bInit = false;
+    std::shared_ptr<const engine::Bytes> txtAsset;
+};
+
+// Installs the master data behind the core's text and row lookups, the board pool's rows
+// and the template loader of the object pools. Safe to call more than once.
+void InstallContentServices();

@@ -1,0 +1,63 @@
+#include "game/lobby/ui_main_status.h"
+
+#include <cmath>
+
+#include "content/Item.pb.h"
+#include "engine/core/time.h"
+#include "engine/values/format.h"
+#include "game/core/date_time.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+
+void UIMainStatus::Describe(engine::Type<UIMainStatus>& type) { type.Base<UIBase>(); }
+
+void UIMainStatus::InitUI() {
+    UIBase::InitUI();
+    RefreshAll();
+}
+
+void UIMainStatus::RefreshAll() {
+    auto* user = UserDataManager::instance();
+    if (!user) return;
+    SetLabelText("Label_Heart", std::to_string(user->GetHeartCount()));
+    SetLabelText("Label_Gem", engine::Format("{0:n0}", user->GetGemDisplayCount()));
+    SetLabelText("Label_Bell", engine::Format("{0:n0}", user->GetBellCount()));
+    SetLabelText("Label_Medal", engine::Format("{0:n0}", user->GetPankoroMedalCount()));
+    double remain = TotalSeconds(user->GetHeartChargeTime());
+    _heartRemainSec = remain;
+    bool full = user->GetHeartCount() >= 5 && !user->GetUsingHeartTimeCoupon();
+    if (full || remain <= 0) {
+        SetLabelText("Label_HeartTime", full ? YUUtils::GetText("text_status_heart_full") : std::string("00:00"));
+        return;
+    }
+    int s = static_cast<int>(std::ceil(remain));
+    SetLabelText("Label_HeartTime", engine::Format("{0:D2}:{1:D2}", s / 60, s % 60));
+}
+
+void UIMainStatus::Update() { TickHeart(engine::Time::UnscaledDelta()); }
+
+void UIMainStatus::TickHeart(float seconds) {
+    auto* user = UserDataManager::instance();
+    if (!user || m_bRequestHeartInfo) return;
+    bool charging = user->GetHeartCount() < 5 || user->GetUsingHeartTimeCoupon();
+    if (!charging) return;
+    RefreshAll();
+    if (_heartRemainSec - seconds > 0) return;
+    RequestHeartInfo();
+}
+
+void UIMainStatus::RequestHeartInfo() {
+    m_bRequestHeartInfo = true;
+    Velmor::NetworkManager::Instance().Request<Velmor::Item::RefreshHPInventoryRes>(
+        Velmor::Item::RefreshHPInventoryReq(),
+        {this,
+         [this](const Velmor::Item::RefreshHPInventoryRes&) {
+             m_bRequestHeartInfo = false;
+             RefreshAll();
+         }},
+        // A failed ask clears the flag too, or the hearts would stop refilling for good.
+        {this, [this](Velmor::RequestEnd) { m_bRequestHeartInfo = false; }});
+}
+
+MABREL_COMPONENT(UIMainStatus)

@@ -1,0 +1,34 @@
+#pragma once
+// The status bar of hearts and currencies over the town and the result screens. It shows
+// the displayed counts (hearts always the owned count), counts the next heart down and asks
+// the server again when the countdown runs out; a failed ask is cleared so that the bar asks
+// again rather than stopping for good.
+
+#include "engine/core/routine.h"
+#include "game/ui/ui_base.h"
+
+enum E_COMMONUI_STATE : int {
+    E_COMMONUI_STATE_SHOW = 0,
+    E_COMMONUI_STATE_HIDE = 1,
+    E_COMMONUI_STATE_IDLE = 2,
+};
+
+class UIMainStatus : public UIBaseOf<UIMainStatus> {
+public:
+    static void Describe(engine::Type<UIMainStatus>& type);
+
+    void InitUI() override;
+    void Update() override;
+    void OnBackButtonClicked() override {}
+
+    void RefreshAll();
+    // Counts the heart timer down by the frame's real time; at 0 asks for the heart state.
+    void TickHeart(float seconds);
+    bool IsRequestingHeartInfo() const { return m_bRequestHeartInfo; }
+
+private:
+    void RequestHeartInfo();
+
+    bool m_bRequestHeartInfo = false;
+    double _heartRemainSec = 0;
+};

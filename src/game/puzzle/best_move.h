@@ -1,0 +1,29 @@
+#pragma once
+// The swap a goal-seeking player would make now, for the playtest bot and the hint tools.
+//
+//   if (auto move = FindBestMove(*GameUIControl::instance, GameControl::instance))
+//       driver.Drag(move->from, move->to);   // cells (x, y), x from the left, y from the bottom
+//
+// Every legal swap of two neighbouring blocks is tried on the board and undone (nothing is
+// drawn or spent): a swap that makes runs scores each block of them, a block of a colour the
+// goal still wants far more, a special more; two specials swapped score above any run.
+// None when no swap matches (the board is about to shuffle).
+
+#include <optional>
+
+namespace game::puzzle {
+
+class GameUIControl;
+class GameControl;
+
+struct BestMove {
+    struct Cell {
+        int x, y;
+    };
+    Cell from, to;
+    int score = 0;
+};
+
+std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* control);
+
+}  // namespace game::puzzle

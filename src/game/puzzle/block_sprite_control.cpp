@@ -1,0 +1,375 @@
+#include "game/puzzle/block_sprite_control.h"
+
+#include <algorithm>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/block_parts.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+
+namespace game::puzzle {
+
+namespace {
+std::map<std::string, float, std::less<>>& Lengths() {
+    static std::map<std::string, float, std::less<>> lengths;
+    return lengths;
+}
+}  // namespace
+
+float BlockClips::Length(std::string_view clip) {
+    auto it = Lengths().find(clip);
+    return it == Lengths().end() ? 0.0f : it->second;
+}
+void BlockClips::SetLength(std::string clip, float seconds) { Lengths()[std::move(clip)] = seconds; }
+
+void BlockSpriteControl::Awake() {
+    _block = node().GetComponent<Block>();
+    _sprite = node().Find("Scale/Sprite");
+    _anchor = node().Find("Scale/Sprite/Anchor");
+}
+
+void BlockSpriteControl::OnDestroy() {
+    KillTint();
+    _block = nullptr;
+    _sprite = nullptr;
+    _anchor = nullptr;
+}
+
+int BlockSpriteControl::spriteId() const {
+    return _sprite ? static_cast<int>(std::hash<std::string>{}(_clip) & 0x7fffffff) : -1;
+}
+
+void BlockSpriteControl::SetIsBlockHidden(bool hidden) {
+    if (!_sprite) return;
+    _hidden = hidden;
+}
+
+void BlockSpriteControl::PlayClip(std::string clip, bool holdFirstFrame) {
+    _clip = std::move(clip);
+    _clipPlaying = !holdFirstFrame;
+    _clipHeld = holdFirstFrame;
+}
+
+// ---- choosing the clip ----------------------------------------------------------------------
+
+void BlockSpriteControl::UpdateBlockSprite() {
+    if (!_block) return;
+    StopClip();
+    const Category c = _block->category();
+    const int n = (c == Category::Random ? 7 : static_cast<int>(c)) + 1;
+    const auto normal = [n] { return fmt::format("Normal_{}", n); };
+    const bool happy = c == Category::Happiness;
+    switch (_block->feature()) {
+        case FeatureCategory::None:
+            if (c == Category::None) return;
+            if (PuzzleHooks::blockCollectOpen)
+                PlayClip(c == Category::Blue ? "CoinCollectBlock" : normal());
+            else if (PuzzleHooks::christmasOpen)
+                PlayClip(c == Category::Pink ? "ChristmasEventBlock" : normal());
+            else if (PuzzleHooks::cloverOpen)
+                PlayClip(c == Category::Pink ? "CloverEventBlock" : normal());
+            else if (PuzzleHooks::blockCollectRoyalPassOpen && c == Category::Yellow)
+                PlayClip("EventBlockCollectNRoyalPassReward");
+            else
+                PlayClip(normal());
+            return;
+        case FeatureCategory::Ribbon: PlayClip(happy ? normal() : fmt::format("Ribbon_{}", n)); return;
+        case FeatureCategory::Special: PlayClip("GoldZelt"); return;
+        case FeatureCategory::StripeNS: PlayClip(happy ? normal() : fmt::format("StripeNS_{}", n)); return;
+        case FeatureCategory::StripeEW: PlayClip(happy ? normal() : fmt::format("StripeEW_{}", n)); return;
+        case FeatureCategory::RandomBox: PlayClip(fmt::format("Random_{}", n)); return;
+        case FeatureCategory::Star: {
+            static const char* kStar[] = {"block_star_material", "block_star_pink",   "block_star_blue",
+                                          "block_star_green",    "block_star_orange", "block_star_white",
+                                          "block_star_red"};
+            PlayClip(IsValidCategory(c) ? kStar[static_cast<int>(c)] : "block_star_random");
+            return;
+        }
+        case FeatureCategory::Fake: {
+            static const char* kFake[] = {"block_star_material", "block_fake_pelmy", "block_fake_oxa",
+                                          "block_fake_gimble",   "block_fake_zorri", "block_fake_gorp",
+                                          "block_fake_quib"};
+            PlayClip(IsValidCategory(c) ? kFake[static_cast<int>(c)] : "block_fake_random", true);
+            return;
+        }
+        case FeatureCategory::Bomb: PlayClip(fmt::format("Bomb_{}", n)); return;
+        case FeatureCategory::Sushi: PlayClip("block_sushiRoll"); return;
+        case FeatureCategory::Switch: PlayClip("rail_lever"); return;
+        case FeatureCategory::Number: PlayClip(fmt::format("Number_{}", n)); return;
+        case FeatureCategory::Foot: {
+            const Foot* f = _block->footBlock();
+            const E_FOOT_STATE s = f ? f->state : E_FOOT_STATE::EMPTY;
+            PlayClip(s == E_FOOT_STATE::FOOT      ? "Egg_lv_3"
+                     : s == E_FOOT_STATE::COVERED ? "Egg_lv_2"
+                     : s == E_FOOT_STATE::RIBBON  ? "Egg_lv_1"
+                                                  : "Egg_lv_4");
+            return;
+        }
+        case FeatureCategory::Event:
+            PlayClip(IsValidCategory(c) ? fmt::format("block_point_{}", n) : "block_point_2", true);
+            return;
+        case FeatureCategory::Popcorn: PlayClip("Popcorn"); return;
+        case FeatureCategory::PopcornPot: PlayClip("popcornpot"); return;
+        case FeatureCategory::Cooler:
+        case FeatureCategory::Dice: PlayClip("Empty"); return;
+        default: return;
+    }
+}
+
+void BlockSpriteControl::SetBlink() {
+    if (!_block || _block->state() != BlockState::None) return;
+    if (_block->feature() == FeatureCategory::Star) {
+        if (StarBlock* s = _block->GetStar()) s->ShowBlink();
+        return;
+    }
+    const int n = std::clamp(static_cast<int>(_block->category()), 0, 6) + 1;
+    std::string clip;
+    switch (_block->feature()) {
+        case FeatureCategory::None: clip = fmt::format("Normal_Blink_{}", n); break;
+        case FeatureCategory::Ribbon: clip = fmt::format("Ribbon_Blink_{}", n); break;
+        case FeatureCategory::StripeNS: clip = fmt::format("Vertical_Blink_{}", n); break;
+        case FeatureCategory::StripeEW: clip = fmt::format("Horizontal_Blink_{}", n); break;
+        default: return;
+    }
+    if (!(_clip == clip && _clipPlaying)) PlayClip(clip);
+}
+
+// ---- clipping ----------------------------------------------------------------------------------
+
+void BlockSpriteControl::Clip(bool isShowing) {
+    if (!_block) return;
+    // The shared clip rule: the part of the picture beyond the cell's edge is cut away, so
+    // a block entering from above shows only what has crossed into its cell.
+    const float y = _block->trans()->LocalPosition().y;
+    const float h = 67.0f * _block->trans()->LocalScale().y;
+    const float visible = std::clamp(1.0f - std::abs(y) / std::max(h, 1.0f), 0.0f, 1.0f);
+    _clipRect = y >= 0 ? engine::Vec4(0, 0, 1, visible) : engine::Vec4(0, 1 - visible, 1, visible);
+    if (!isShowing && visible <= 0) _clipRect = engine::Vec4(0, 0, 1, 0);
+    // TODO(puzzle): the gimmick parts' own Clip once the parts draw themselves.
+}
+
+void BlockSpriteControl::UnClip() { _clipRect = engine::Vec4(0, 0, 1, 1); }
+
+// ---- tints --------------------------------------------------------------------------------------
+
+void BlockSpriteControl::KillTint() {
+    if (_tweenWhite) StopRoutine(_tweenWhite);
+    _tweenWhite = {};
+}
+
+engine::Routine BlockSpriteControl::_tintRoutine(engine::Vec4 from, engine::Vec4 to, float delay, float duration,
+                                                 bool white, std::function<void()> next) {
+    if (delay > 0) co_await engine::Seconds(delay);
+    if (white) ShowFeature(false);
+    for (float t = 0; t < duration; t += engine::Time::Delta()) {
+        _tint = from + (to - from) * (t / duration);
+        co_await engine::NextFrame();
+    }
+    _tint = to;
+    if (!white) ShowFeature(true);
+    _tweenWhite = {};
+    if (next) next();
+}
+
+void BlockSpriteControl::StartTint(engine::Vec4 target, float delay, float duration, bool white,
+                                   std::function<void()> next) {
+    KillTint();
+    if (!CanHostRoutines()) {
+        _tint = target;
+        if (next) next();
+        return;
+    }
+    _tweenWhite = StartRoutine(_tintRoutine(_tint, target, delay, duration, white, std::move(next)));
+}
+
+void BlockSpriteControl::SetWhiteColor(float delay, float duration, std::function<void()> next) {
+    // TODO(puzzle): a block with a dice part hands its tints to the dice.
+    StartTint(kWhite, delay, duration, true, std::move(next));
+}
+
+void BlockSpriteControl::SetDefaultColor(float delay, float duration, std::function<void()> next) {
+    StartTint(kDefaultTint, delay, duration, false, std::move(next));
+}
+
+void BlockSpriteControl::SetDefaultColor() {
+    ShowFeature(true);
+    KillTint();
+    _tint = kDefaultTint;
+}
+
+void BlockSpriteControl::ShowFeature(bool show) {
+    if (!_block) return;
+    switch (_block->feature()) {
+        case FeatureCategory::Cooler:
+            if (Cooler* c = _block->cooler()) c->ShowFeature(show);
+            break;
+        case FeatureCategory::Number:
+            if (NumberBlock* n = _block->blockNumber()) n->ShowFeature(show);
+            break;
+        case FeatureCategory::Bomb:
+            if (BombTimer* b = _block->bombTimer()) b->ShowFeature(show);
+            break;
+        default: break;
+    }
+}
+
+// ---- rest pose and hints ------------------------------------------------------------------------
+
+void BlockSpriteControl::RestPose() {
+    if (!_sprite) return;
+    _sprite->SetLocalScale(1.0f);
+    _sprite->SetLocalRotation(0);
+    _sprite->SetLocalPosition(engine::Vec3(0, SPRITE_POS_Y, -5));
+}
+
+void BlockSpriteControl::Initialize() {
+    SetIsBlockHidden(false);
+    if (auto* board = GameUIControl::instance) board->RemoveEffect(this);
+    UnClip();
+    RestPose();
+    SetDefaultColor();
+    StopAni(Player::Block);
+    StopAni(Player::Center);
+    RemoveHint();
+    KillTint();
+    StopAllRoutines();
+}
+
+void BlockSpriteControl::PlayAni(Player player, const std::string& clip) {
+    (player == Player::Block ? _blockAniClip : _blockCenterAniClip) = clip;
+    (player == Player::Block ? _blockAniPlaying : _blockCenterAniPlaying) = BlockClips::Length(clip) > 0;
+}
+
+void BlockSpriteControl::StopAni(Player player) {
+    (player == Player::Block ? _blockAniPlaying : _blockCenterAniPlaying) = false;
+}
+
+void BlockSpriteControl::ShowHint() {
+    _blockAniClip = "block_hint_ani";
+    _blockAniPlaying = true;  // the hint loops until hidden
+}
+
+void BlockSpriteControl::HideHint() {
+    if (_blockAniClip == "block_hint_ani") StopAni(Player::Block);
+    RestPose();
+}
+
+void BlockSpriteControl::RemoveHint() {
+    HideHint();
+    // TODO(puzzle): GameControl.hintTimer = 0 once the turn controller exposes it.
+}
+
+void BlockSpriteControl::ShowFakeRandomAni() {
+    if (!_blockAniPlaying) PlayAni(Player::Block, "block_fake_random");
+}
+
+void BlockSpriteControl::ShowFakeSweat() { _clipPlaying = !_clip.empty(); }
+
+// ---- small animations -------------------------------------------------------------------------------
+
+engine::Routine BlockSpriteControl::_timedAni(std::string clip, float wait, bool registered,
+                                              std::function<void()> complete) {
+    auto* board = GameUIControl::instance;
+    if (registered && board) board->AddEffect(this);
+    co_await engine::Seconds(wait);
+    if (complete) complete();
+    if (registered && GameUIControl::instance) GameUIControl::instance->RemoveEffect(this);
+}
+
+namespace {
+// Starts a timed clip routine, restarting the one held in `slot` when given.
+void Run(BlockSpriteControl& self, engine::RoutineHandle* slot, engine::Routine routine) {
+    if (slot && *slot) self.StopRoutine(*slot);
+    if (!self.CanHostRoutines()) return;
+    engine::RoutineHandle h = self.StartRoutine(std::move(routine));
+    if (slot) *slot = h;
+}
+}  // namespace
+
+void BlockSpriteControl::ShowJumpAni(std::function<void()> complete) {
+    PlayAni(Player::Block, "block_jump");
+    if (_jump) {
+        StopRoutine(_jump);  // the stopped jump's completion never runs
+    }
+    if (!CanHostRoutines()) {
+        if (complete) complete();
+        return;
+    }
+    _jump = StartRoutine(_timedAni("block_jump", BlockClips::Length("block_jump"), true, std::move(complete)));
+}
+
+void BlockSpriteControl::ShowArrivedAni() {
+    PlayAni(Player::Block, "block_arrive");
+    Run(*this, &_arrive, _timedAni("block_arrive", BlockClips::Length("block_arrive") + 0.02f, false, nullptr));
+}
+
+void BlockSpriteControl::ShowMoleAni() {
+    PlayAni(Player::Block, "block_mole");
+    Run(*this, &_mole, _timedAni("block_mole", BlockClips::Length("block_mole"), false, nullptr));
+}
+
+void BlockSpriteControl::ShowStarAni() {
+    PlayAni(Player::Center, "popblock_star_01");
+    Run(*this, &_star, _timedAni("popblock_star_01", BlockClips::Length("popblock_star_01"), true, nullptr));
+}
+
+void BlockSpriteControl::ShowPopBlockCreateAni() {
+    PlayAni(Player::Center, "popblock_create");
+    Run(*this, &_popCreate, _timedAni("popblock_create", BlockClips::Length("popblock_create"), false, nullptr));
+}
+
+void BlockSpriteControl::ShowEquipItemAni() {
+    StopAni(Player::Block);
+    PlayAni(Player::Block, "equip_item_scale");
+    Run(*this, &_equip, _timedAni("equip_item_scale", BlockClips::Length("equip_item_scale"), true, nullptr));
+}
+
+engine::Routine BlockSpriteControl::_railHole(std::string clip, std::function<void()> complete) {
+    co_await engine::Seconds(BlockClips::Length(clip));
+    if (complete) complete();
+    co_await engine::NextFrame();
+}
+
+void BlockSpriteControl::SetMoveRailHole(bool scaleUp, std::function<void()> complete) {
+    StopAni(Player::Center);
+    if (scaleUp && _block) _block->trans()->SetLocalScale(0.0f);
+    const std::string clip = scaleUp ? "block_moveHoleIn" : "block_moveHoleOut";
+    PlayAni(Player::Center, clip);
+    Run(*this, nullptr, _railHole(clip, std::move(complete)));
+}
+
+void BlockSpriteControl::ShowRailBlockedAni() {
+    StopAni(Player::Center);
+    if (_sprite) _sprite->SetLocalScale(1.0f);
+    PlayAni(Player::Center, "block_railBlocked");
+}
+
+void BlockSpriteControl::ShowPressAni() {
+    StopAni(Player::Block);
+    if (_sprite) _sprite->SetLocalPosition(engine::Vec3(0, SPRITE_POS_Y, -5));
+    PlayAni(Player::Block, "block_pressure");
+}
+
+void BlockSpriteControl::ShowOsilationAni() {
+    engine::Log::Info("{}", "ShowOsilationAni");
+    StopAni(Player::Block);
+    PlayAni(Player::Block, "block_osilation");
+}
+
+void BlockSpriteControl::ShowScaleUpAni(std::function<void()> complete) {
+    if (_sprite) _tint.a = 1;
+    PlayAni(Player::Center, "block_scaleup");
+    Run(*this, nullptr, _timedAni("block_scaleup", BlockClips::Length("block_scaleup"), true, std::move(complete)));
+}
+
+void BlockSpriteControl::ShowScaleDownAni(std::function<void()> complete) {
+    PlayAni(Player::Center, "block_scaledown");
+    Run(*this, nullptr, _timedAni("block_scaledown", BlockClips::Length("block_scaledown"), true, std::move(complete)));
+}
+
+}  // namespace game::puzzle

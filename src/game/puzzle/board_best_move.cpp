@@ -1,0 +1,58 @@
+// A goal-seeking choice of swap, for the playtest bot: every legal swap is tried on the
+// board and undone, and scored by what its runs would bring towards the goal.
+#include "game/puzzle/best_move.h"
+
+#include "game/puzzle/block.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_control.h"
+
+namespace game::puzzle {
+
+namespace {
+
+// What one block of a run is worth: a colour still wanted by the goal counts most,
+// a special made or set off counts next, anything else a little.
+int Worth(const Block* b, const std::vector<MissionCounter>& wanted) {
+    int worth = 1;
+    for (auto& c : wanted)
+        if (!c.complete() && c.category != Category::None && c.category == b->category()) worth += 10;
+    if (b->IsPopCategory()) worth += 6;
+    return worth;
+}
+
+}  // namespace
+
+std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* control) {
+    const std::vector<MissionCounter> wanted =
+        control ? control->missionControl.Counters() : std::vector<MissionCounter>{};
+    std::optional<BestMove> best;
+    for (int x = 0; x < board.BOARD_WIDTH; ++x)
+        for (int y = 0; y < board.BOARD_HEIGHT; ++y)
+            for (VXDirection d : {VXDirection::East, VXDirection::North}) {
+                BoardTile* a = board.GetBoardTile(x, y);
+                BoardTile* n = a ? a->GetBoardTile(d) : nullptr;
+                if (!a || !n || !a->block() || !n->block() || a->IsFixedProperty() || n->IsFixedProperty()) continue;
+                if (control && control->BlockedWall(d, a, n)) continue;
+                Block* first = a->block();
+                Block* second = n->block();
+                int score = 0;
+                if (GameControl::IsSpecialSwap(first, second)) {
+                    score = 40 + Worth(first, wanted) + Worth(second, wanted);
+                } else {
+                    first->SwapBlock(second);
+                    if (board.CheckBreakable(false))
+                        for (auto& m : board.GetBreakableList())
+                            for (auto& blk : m._lstBlock)
+                                if (blk) score += Worth(blk.Get(), wanted) + (m.matchCount() >= 4 ? 3 : 0);
+                    second->SwapBlock(first);
+                    board.GetBreakableList().clear();
+                    board.GetBurstTileList().Clear();
+                }
+                if (score > 0 && (!best || score > best->score)) best = BestMove{{x, y}, {n->x(), n->y()}, score};
+            }
+    return best;
+}
+
+}  // namespace game::puzzle

@@ -1,0 +1,166 @@
+// What the board spends when the goal is met: the special blocks left burst, then each move
+// left becomes happiness while the move counter plays; the popcorn-time banner, the camera
+// shake and the broken-block map of the stage-end requests.
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/routine.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/happiness_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+
+namespace game::puzzle {
+
+void PuzzleHooks::AddHappiness(engine::Vec3 position, bool bonus, int amount) {
+    if (addHappiness)
+        addHappiness(position, bonus, amount);
+    else if (HappinessControl::instance)
+        HappinessControl::instance->AddHappiness(position, bonus, amount);
+}
+
+int GameUIControl::GetBurstPopBlocks() {
+    _lstRemainPopBlocks.clear();
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            Block* b = t ? t->block() : nullptr;
+            if (!b || !b->IsPopCategory()) continue;
+            if (b->feature() == FeatureCategory::Ribbon)
+                _lstRemainPopBlocks.push_front(TileRef(t));
+            else
+                _lstRemainPopBlocks.push_back(TileRef(t));
+        }
+    return static_cast<int>(_lstRemainPopBlocks.size());
+}
+
+void GameUIControl::BurstPopBlocks() {
+    if (CanHostRoutines()) StartRoutine("_burstPopBlocks", _burstPopBlocks(_lstRemainPopBlocks));
+}
+
+engine::Routine GameUIControl::_burstPopBlocks(std::list<TileRef> lstTiles) {
+    SetEffCount(effCount() + 1);
+    while (!lstTiles.empty()) {
+        if (TileRef t = lstTiles.front(); t) t->Burst(nullptr, false, false);
+        lstTiles.pop_front();
+    }
+    _lstRemainPopBlocks.clear();
+    SetEffCount(effCount() - 1);
+    co_await engine::NextFrame();
+}
+
+float GameUIControl::BonusWait(int actionCount) {
+    return std::max(0.05f, std::min(0.1f, 0.1f - static_cast<float>(actionCount / 10) * 0.1f));
+}
+
+void GameUIControl::BurstBonusBlocks() {
+    if (stageType == kSuccessVictoryStage) {
+        PuzzleHooks::AddHappiness(GetTurnPosition(), true, 3 * turnCount());
+        SetTurnCount(0);
+        return;
+    }
+    if (CanHostRoutines()) StartRoutine("_burstBonusBlocks", _burstBonusBlocks());
+}
+
+engine::Vec3 GameUIControl::GetTurnPosition() const { return turnPosition; }
+
+engine::Routine GameUIControl::_burstBonusBlocks() {
+    SetEffCount(effCount() + 1);
+    remainTurnCount = turnCount();
+    if (!stageEditorList) SetHighlight(true, 0.7f);
+    remainTurnHighlighted = true;
+    if (auto* h = HappinessControl::instance) h->SetDepth(2);
+    StartRoutine("_playMoveCountEfF", _playMoveCountEfF());
+    int actionCount = 0;
+    const engine::Vec3 turnPos = GetTurnPosition();
+    while (turnCount() > 0) {
+        ++actionCount;
+        PuzzleHooks::AddHappiness(turnPos, true, 3);
+        PuzzleHooks::PlayEffSound("sfx_block_20");
+        SetTurnCount(turnCount() - 1);
+        co_await engine::Seconds(BonusWait(actionCount));
+    }
+    SetTurnCount(0);
+    co_await engine::Seconds(1);
+    SetEffCount(effCount() - 1);
+    remainTurnHighlighted = false;
+    if (auto* h = HappinessControl::instance) h->SetDepth(0);
+    co_await engine::Seconds(0.3f);
+}
+
+engine::Routine GameUIControl::_playMoveCountEfF() {
+    int index = 1;
+    for (;;) {
+        engine::Log::Debug("index = {}", index);
+        moveCountClip = "move" + std::to_string(index);
+        co_await engine::Seconds(kMoveClipSeconds);
+        index = index == 3 ? 1 : index + 1;
+        if (turnCount() <= 0) break;
+    }
+    moveCountClip.clear();
+    co_await engine::NextFrame();
+}
+
+void GameUIControl::ShowPopcornTimeEff(std::function<void()> complete) {
+    if (CanHostRoutines()) StartRoutine("_showPopcorTimeEff", _showPopcorTimeEff(std::move(complete)));
+}
+
+engine::Routine GameUIControl::_showPopcorTimeEff(std::function<void()> complete) {
+    SetHighlight(true, 0.7f);
+    popcornTimeShown = true;
+    PuzzleHooks::PlayEffSound("sfx_clear_02");
+    co_await engine::Seconds(kPopcornTimeSeconds);
+    popcornTimeShown = false;
+    SetHighlight(false, 0.58f);
+    if (complete) complete();
+}
+
+void GameUIControl::SetHighlight(bool show, float alpha) { highlightAlpha = show ? alpha : 0; }
+
+void GameUIControl::ShakeCamera() {
+    if (CanHostRoutines()) StartRoutine("_shakeCamera", _shakeCamera());
+}
+
+engine::Routine GameUIControl::_shakeCamera() {
+    engine::Node* cam = mainCamera.Get();
+    if (!cam) co_return;
+    const engine::Vec3 pos = cam->LocalPosition();
+    for (int i = 0; i < 6; ++i) {
+        if (cam = mainCamera.Get(); !cam) co_return;
+        cam->SetLocalPosition(pos + engine::Vec3(-10, 0, 0));
+        co_await engine::Seconds(0.05f);
+        if (cam = mainCamera.Get(); !cam) co_return;
+        cam->SetLocalPosition(pos + engine::Vec3(10, 0, 0));
+        co_await engine::Seconds(0.05f);
+    }
+    if (cam = mainCamera.Get(); cam) cam->SetLocalPosition(pos);
+    co_await engine::NextFrame();
+}
+
+void GameUIControl::SaveBreakBlockInfo(std::map<std::string, int>& map) const {
+    map.clear();
+    const bool normal = stageType == 1 || stageType == 2;
+    auto& c = _arrBreakBlockCount;
+    map["PANKORO"] = HappinessControl::instance ? HappinessControl::instance->happiness : 0;
+    map["PINK"] = c[1];
+    if (PuzzleHooks::christmasOpen && normal) map["XMAS_BALL"] = PuzzleHooks::christmasCount;
+    if (PuzzleHooks::cloverOpen && normal && !map.contains("EVENT_BLOCK"))
+        map["EVENT_BLOCK"] = PuzzleHooks::cloverCount;
+    map["BLUE"] = c[2];
+    if (PuzzleHooks::blockCollectOpen && normal) map["ACC_EVENT_BLOCK"] = PuzzleHooks::blockCollectCount;
+    map["GREEN"] = c[3];  // the wire keys of Brown and Yellow
+    map["ORANGE"] = c[4];
+    if (PuzzleHooks::blockCollectRoyalPassOpen && normal && !map.contains("EVENT_BLOCK"))
+        map["EVENT_BLOCK"] = PuzzleHooks::blockCollectRoyalPassCount;
+    map["WHITE"] = c[5];
+    map["RED"] = c[6];
+    map["LINE"] = c[7];
+    map["TWINKLE"] = c[8];
+    map["RAINBOW"] = c[9];
+    for (int i = 0; i < 10; ++i) engine::Log::Debug("break block index = {} count = {}", i, c[i]);
+    if (PuzzleHooks::cakeCollectOpen) map["EVENT_BLOCK"] = PuzzleHooks::cakeEventBlockCount;
+    map["MINI_TICKET"] = PuzzleHooks::miniTickets ? PuzzleHooks::miniTickets() : 0;
+}
+
+}  // namespace game::puzzle

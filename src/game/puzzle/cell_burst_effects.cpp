@@ -1,0 +1,96 @@
+// The cell's own burst effects: pooled objects under the cell's anchor.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/random.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/cell_burst_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+
+namespace game::puzzle {
+
+float BoardTileBurstControl::GetEffectZOffset() const { return -(x() + y()) * 0.01f; }
+
+// TODO(anim): the sprite-animation effects give themselves back when their clip ends;
+// until clips play they end at once, so every effect below is given back right away.
+namespace {
+engine::Node* Show(engine::Node* parent, const char* name, engine::Vec3 position) {
+    if (!parent) return nullptr;
+    engine::Node* obj = BoardPool::Take(name, parent);
+    if (!obj) return nullptr;
+    obj->SetLocalPosition(position);
+    BoardPool::Give(name, obj);
+    return obj;
+}
+}  // namespace
+
+void BoardTileBurstControl::ShowBreakEff(std::function<void()> complete) {
+    Block* b = block();
+    if (b) {
+        const int n = std::clamp(static_cast<int>(b->category()), 0, 6) + 1;
+        if (engine::Node* obj = BoardPool::Take("BlockBurst", anchor())) {
+            obj->SetLocalPosition(engine::Vec3(0, 0, GetEffectZOffset() - 50));
+            obj->SetLocalScale(1.0f);
+            obj->SetLocalRotation(30.0f * engine::Random::Range(0, 12));
+            (void)fmt::format("NormalBurst_{}", n);  // the clip it plays
+            BoardPool::Give("BlockBurst", obj);
+        }
+    }
+    if (complete) complete();
+}
+
+void BoardTileBurstControl::ShowBreakStarEff() {
+    if (engine::Node* obj = Show(anchor(), "Break_Star_Eff", {0, 0, GetEffectZOffset() - 72}))
+        obj->SetLocalScale(engine::Vec3(2, 2, 1));
+}
+
+void BoardTileBurstControl::ShowBreakFakeEff() {
+    if (!block()) return;
+    PuzzleHooks::PlayEffSound("sfx_mission_02");
+    Show(anchor(), "BurstFake", {0, 0, GetEffectZOffset() - 50});
+}
+
+void BoardTileBurstControl::ShowBreakWaffleEff() {
+    PuzzleHooks::PlayEffSound("sfx_mission_17_03");
+    Show(anchor(), "BurstWaffle", {0, 0, GetEffectZOffset() - 53});
+}
+
+void BoardTileBurstControl::ShowBreakSpecialEff() { PlaySkeletonEffect("cap_effect", "rainbow_effect", {0, 0, -82}); }
+
+void BoardTileBurstControl::ShowBreakPopCorn() { Show(anchor(), "BreakPopcorn", {0, 0, -55}); }
+
+void BoardTileBurstControl::ShowBurstRibbonEff() {
+    // TODO(puzzle): the ribbon-area object's SetBurstRibbonArea(cell).
+    Show(anchor(), "Ribbon_Burst_Area", {0, 0, -60});
+}
+
+void BoardTileBurstControl::BurstColorStoneTile(Category, int depth, bool, float) {
+    Show(anchor(), "BurstColorStone", {0, 0, -static_cast<float>(depth) - 50});
+}
+
+void BoardTileBurstControl::BurstTobboWayTile(Category, int depth) {
+    Show(anchor(), "BurstTobboTile", {0, 0, -static_cast<float>(depth) - 50});
+}
+
+engine::Routine BoardTileBurstControl::_burstLight(bool show) {
+    co_await engine::NextFrame();
+    if (show) {
+        if (!ContainChild("BurstLight"))
+            if (engine::Node* obj = BoardPool::Take("BurstLight", anchor())) {
+                obj->SetLocalPosition(engine::Vec3(0, 0, -49));
+                AddChild("BurstLight", obj);
+            }
+        co_return;
+    }
+    if (ContainChild("BurstLight")) RemoveChild("BurstLight", true);
+}
+
+void BoardTileBurstControl::SetBurstLight(bool show) {
+    if (_lightRoutine) StopRoutine(_lightRoutine);
+    if (CanHostRoutines()) _lightRoutine = StartRoutine(_burstLight(show));
+}
+
+}  // namespace game::puzzle

@@ -1,0 +1,76 @@
+#include "game/puzzle/object_control.h"
+
+#include "game/puzzle/block.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/cell.h"
+
+namespace game::puzzle {
+
+void GameObjectControl::AddChild(const std::string& type, engine::Node* obj) {
+    if (_dicChild.Contains(type)) return;
+    _dicChild.Add(type, engine::Ref<engine::Node>(obj));
+}
+
+void GameObjectControl::RemoveChild(const std::string& type, bool doRealease) {
+    auto* entry = _dicChild.Find(type);
+    if (!entry) return;
+    engine::Node* obj = entry->Get();
+    _dicChild.Remove(type);
+    if (doRealease) BoardPool::Give(type, obj);
+}
+
+void GameObjectControl::RemoveAllChild() {
+    auto items = _dicChild.Items();  // a release may run hooks that touch the map
+    _dicChild.Clear();
+    for (auto& [type, obj] : items) BoardPool::Give(type, obj.Get());
+}
+
+engine::Node* GameObjectControl::GetChild(const std::string& type) const {
+    const auto* entry = _dicChild.Find(type);
+    return entry ? entry->Get() : nullptr;
+}
+
+std::vector<std::string> GameObjectControl::GetChildCollection() const {
+    std::vector<std::string> keys;
+    for (auto& [k, v] : _dicChild) keys.push_back(k);
+    return keys;
+}
+
+void BlockObjectControl::Awake() { block(); }
+Block* BlockObjectControl::block() const {
+    if (!_block && GetNode()) _block = node().GetComponent<Block>();
+    return _block;
+}
+void BlockObjectControl::OnDestroy() {
+    GameObjectControl::OnDestroy();
+    _block = nullptr;
+}
+Category BlockObjectControl::category() const { return block() ? _block->category() : Category::None; }
+void BlockObjectControl::SetCategory(Category c) {
+    if (block()) _block->SetCategory(c);
+}
+FeatureCategory BlockObjectControl::feature() const { return block() ? _block->feature() : FeatureCategory::None; }
+void BlockObjectControl::SetFeature(FeatureCategory f) {
+    if (block()) _block->SetFeature(f);
+}
+BlockState BlockObjectControl::state() const { return block() ? _block->state() : BlockState::None; }
+void BlockObjectControl::SetState(BlockState s) {
+    if (block()) _block->SetState(s);
+}
+BoardTile* BlockObjectControl::tile() const { return block() ? _block->tile() : nullptr; }
+
+void BoardTileObjectControl::Awake() { tile(); }
+BoardTile* BoardTileObjectControl::tile() const {
+    if (!_tile && GetNode()) _tile = node().GetComponent<BoardTile>();
+    return _tile;
+}
+Block* BoardTileObjectControl::block() const { return tile() ? _tile->block() : nullptr; }
+Category BoardTileObjectControl::category() const {
+    Block* b = block();
+    return b ? b->category() : Category::None;
+}
+int BoardTileObjectControl::x() const { return tile() ? _tile->x() : 0; }
+int BoardTileObjectControl::y() const { return tile() ? _tile->y() : 0; }
+engine::Node* BoardTileObjectControl::anchor() const { return tile() ? _tile->anchor() : nullptr; }
+
+}  // namespace game::puzzle

@@ -1,0 +1,87 @@
+#pragma once
+// Containers of named child objects: the pooled parts and effect marks that blocks and
+// cells hang under themselves and find again by name. The name is also the pool template
+// name, under which a released child goes back to the pool.
+//
+// GameObjectControl is the plain container; BlockObjectControl binds one to a Block
+// (BlockChildControl, the block's part container, and the block's burst control);
+// BoardTileObjectControl binds one to a cell (the cell's burst control).
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/node.h"
+#include "game/puzzle/board_types.h"
+#include "game/puzzle/ordered.h"
+
+namespace game::puzzle {
+
+class Block;
+class BoardTile;
+
+class GameObjectControl : public engine::Component {
+public:
+    void OnDestroy() override { _dicChild.Clear(); }
+    // Gives every child back to the pool.
+    virtual void Initialize() { RemoveAllChild(); }
+
+    // Records `obj` under `type` unless `type` is present (the first one stays).
+    void AddChild(const std::string& type, engine::Node* obj);
+    // Forgets `type`; with `doRealease` the object goes back to the pool under `type`.
+    void RemoveChild(const std::string& type, bool doRealease = true);
+    void RemoveAllChild();
+    engine::Node* GetChild(const std::string& type) const;
+    template <class T>
+    T* GetChild(const std::string& type) const {
+        engine::Node* n = GetChild(type);
+        return n ? n->GetComponent<T>() : nullptr;
+    }
+    bool ContainChild(const std::string& type) const { return GetChild(type) != nullptr || _dicChild.Contains(type); }
+    std::vector<std::string> GetChildCollection() const;
+    const OrderedMap<std::string, engine::Ref<engine::Node>>& dicChild() const { return _dicChild; }
+
+private:
+    OrderedMap<std::string, engine::Ref<engine::Node>> _dicChild;
+};
+
+class BlockObjectControl : public GameObjectControl {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+
+    Block* block() const;
+    Category category() const;
+    void SetCategory(Category c);
+    FeatureCategory feature() const;
+    void SetFeature(FeatureCategory f);
+    BlockState state() const;
+    void SetState(BlockState s);
+    BoardTile* tile() const;
+
+protected:
+    mutable Block* _block = nullptr;
+};
+
+// The block's part container; nothing of its own.
+class BlockChildControl : public BlockObjectControl {};
+
+class BoardTileObjectControl : public GameObjectControl {
+public:
+    void Awake() override;
+    void OnDestroy() override {
+        GameObjectControl::OnDestroy();
+        _tile = nullptr;
+    }
+    BoardTile* tile() const;
+    Block* block() const;
+    Category category() const;
+    int x() const;
+    int y() const;
+    engine::Node* anchor() const;
+
+protected:
+    mutable BoardTile* _tile = nullptr;
+};
+
+}  // namespace game::puzzle

@@ -1,0 +1,45 @@
+#pragma once
+// What the board's cells, blocks and bursts need of the rest of the game, as small slots
+// that default to "absent": effect sounds, the running events' in-game flags and counters,
+// the happiness gauge. Their owners fill the slots when they exist.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace game::puzzle {
+
+struct PuzzleHooks {
+    // TODO(app): SoundManager.PlayEffSound (not repeated within 0.2 s unless allowed).
+    static inline std::function<void(const std::string& clip, bool allowRepeat)> playEffSound;
+    // HappinessControl.AddHappiness of the happiness gauge, when something else owns it.
+    static inline std::function<void(engine::Vec3 position, bool, int amount)> addHappiness;
+    // TODO(puzzle): the puzzle-character and mini-character managers' AddPoint.
+    static inline std::function<void()> addCharacterPoint;
+
+    // TODO(characters): IngameMiniCharacterManager.GetTicket (doubled while boosted).
+    static inline std::function<int()> miniTickets;
+    // TODO(events): the in-game flags and counters of the running events (none runs yet).
+    static inline bool cakeCollectOpen = false;  // point-block collect
+    static inline int cakeEventBlockCount = 0;
+    static inline bool blockCollectOpen = false;  // event-block collect
+    static inline int blockCollectCount = 0;
+    static inline bool blockCollectRoyalPassOpen = false;  // with royal-pass rewards
+    static inline int blockCollectRoyalPassCount = 0;
+    static inline bool christmasOpen = false;
+    static inline int christmasCount = 0;
+    static inline bool cloverOpen = false;
+    static inline int cloverCount = 0;
+    static inline bool giftCollectFlag = false;
+    static inline int giftCollectCount = 0;
+    static inline bool specialBlockBattleOpen = false;
+    static inline int specialBlockBattleCount = 0;
+
+    static void AddHappiness(engine::Vec3 position, bool bonus, int amount);
+    static void PlayEffSound(const std::string& clip, bool allowRepeat = false) {
+        if (playEffSound) playEffSound(clip, allowRepeat);
+    }
+};
+
+}  // namespace game::puzzle

@@ -1,0 +1,96 @@
+#include "game/screens/stage/ui_game_start.h"
+
+#include <string>
+
+#include "content/Game.pb.h"
+#include "game/core/game_data_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/screens/stage/stage_types.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+
+void UIGameStart::Describe(engine::Type<UIGameStart>& type) { type.Base<UIBase>(); }
+
+void UIGameStart::InitUI() {
+    UIBase::InitUI();
+    Refresh();
+}
+
+void UIGameStart::Refresh() {
+    auto* user = UserDataManager::instance();
+    int stage = user ? user->GetSelectStage() : 0;
+    SetLabelText("Label_Level", YUUtils::GetTextFormat("text_gamestart_stage", stage));
+    SetLabelText("Label_Play", YUUtils::GetText("text_gamestart_play"));
+    for (int slot = 0; slot < 4; ++slot) {
+        int owned = user ? user->GetStageBuffItemCount(kBoosts[slot]) : 0;
+        std::string n = std::to_string(slot + 1);
+        SetLabelText("Label_ItemCount_" + n, owned > 99 ? std::string("99+") : std::to_string(owned));
+        SetActive("Sprite_ItemOn_" + n, _boostOn[slot]);
+    }
+}
+
+void UIGameStart::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    const std::string& name = obj->Name();
+    if (name == "Button_Play") return OnClickedPlay();
+    if (name == "Button_Close") return Leave();
+    if (name.rfind("Button_Item_", 0) == 0) {
+        int slot = std::stoi(name.substr(12)) - 1;
+        if (slot < 0 || slot >= 4 || _requesting) return;
+        auto* user = UserDataManager::instance();
+        // A boost the player has none of stays off.
+        // TODO(store): offer the stage-item purchase instead.
+        if (!_boostOn[slot] && (!user || user->GetStageBuffItemCount(kBoosts[slot]) < 1)) return;
+        _boostOn[slot] = !_boostOn[slot];
+        Refresh();
+    }
+}
+
+void UIGameStart::OnBackButtonClicked() {
+    if (_requesting) return;  // the start reply decides where the player goes
+    Leave();
+}
+
+void UIGameStart::Leave() {
+    if (_requesting || _leaving) return;
+    if (StageSession::InPuzzle()) {
+        _leaving = true;
+        OnCloseUINow();
+        if (StageSession::moveToTown) StageSession::moveToTown();
+        return;
+    }
+    OnCloseUI();
+}
+
+void UIGameStart::OnClickedPlay() {
+    if (_requesting || _leaving) return;
+    auto* user = UserDataManager::instance();
+    if (!user) return;
+    if (user->GetHeartCount() <= 0 && !user->GetUsingHeartTimeCoupon() && !user->GetUnlimitedHeartEvent()) {
+        // TODO(store): the heart shop opens here.
+        SetActive("Sprite_NoHeart", true);
+        return;
+    }
+    _requesting = true;
+    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_028-01");
+    StageSession::Data().SetGameFailedCount(1);
+    Velmor::Game::StartMainStageReq req;
+    req.set_stageno(user->GetSelectStage());
+    for (int slot = 0; slot < 4; ++slot)
+        if (_boostOn[slot]) req.add_equipstagebuffitemsids(kBoosts[slot]);
+    Velmor::NetworkManager::Instance().Request<Velmor::Game::StartMainStageRes>(
+        req, {this, [this](const Velmor::Game::StartMainStageRes& res) { OnStart(res); }},
+        {this, [this](Velmor::RequestEnd) { _requesting = false; }});
+}
+
+void UIGameStart::OnStart(const Velmor::Game::StartMainStageRes& res) {
+    _requesting = false;
+    StageSession::Data().ApplyStart(res, GameDataManager::Stars::Replace);
+    _leaving = true;
+    OnCloseUINow();
+    if (StageSession::startGame) StageSession::startGame();
+}
+
+MABREL_COMPONENT(UIGameStart)

@@ -1,0 +1,99 @@
+#include "game/ui/message_popup_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/ui/panel.h"
+#include "game/core/yu_utils.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+
+using namespace engine;
+
+void MessagePopupManager::Describe(Type<MessagePopupManager>&) {}
+
+MessagePopupManager* MessagePopupManager::instance() {
+    if (MessagePopupManager* held = _instance.Get()) return held;
+    Log::Error("{}", "instance is null");
+    return nullptr;
+}
+
+void MessagePopupManager::Awake() { _instance = Ref<MessagePopupManager>(this); }
+
+void MessagePopupManager::OnDestroy() {
+    if (_instance.SameAs(this)) _instance.Reset();
+}
+
+void MessagePopupManager::PushMessage(const std::string& message, UIAction confirmAction, UIAction cancelAction,
+                                      const std::string& lhsText, const std::string& rhsText, bool isHighPriority,
+                                      E_MSG_POPUP_STATE eSizeState) {
+    Log::Info("{}", "PushMessage : " + message);
+    PushMessage(PopupType::MessagePopup, message, std::move(confirmAction), std::move(cancelAction), lhsText, rhsText,
+                isHighPriority, eSizeState);
+}
+
+void MessagePopupManager::PushMessage(PopupType, const std::string& message, UIAction confirmAction,
+                                      UIAction cancelAction, const std::string& lhsText, const std::string& rhsText,
+                                      bool isHighPriority, E_MSG_POPUP_STATE eSizeState) {
+    UIManager* manager = UIManager::instance();
+    if (!manager) return;
+    StartRoutine(manager->PushPopupMessage(message, std::move(confirmAction), std::move(cancelAction), lhsText, rhsText,
+                                           isHighPriority, eSizeState));
+}
+
+void MessagePopupManager::ShowHighPriorityMessage(const std::string& message, UIAction confirmAction,
+                                                  UIAction cancelAction, const std::string& lhsText,
+                                                  const std::string& rhsText, E_MSG_POPUP_STATE ePopupState) {
+    if (auto& unlock = UIHooks::Get().setPacketInputEnable) unlock(true);
+    Log::Info("{}", "PushMessage : " + message);
+    PushMessage(PopupType::MessagePopup, message, std::move(confirmAction), std::move(cancelAction), lhsText, rhsText,
+                true, ePopupState);
+}
+
+void MessagePopupManager::MessageBox(const std::string& message, UIAction confirmAction) {
+    PushMessage(message, std::move(confirmAction), {}, YUUtils::GetText("cm_bt_ok"), {}, false,
+                E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+void MessagePopupManager::MessageBox(const std::string& message, UIAction confirmAction, UIAction cancelAction) {
+    PushMessage(message, std::move(confirmAction), std::move(cancelAction), YUUtils::GetText("cm_bt_cancel"),
+                YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+void MessagePopupManager::PushErrorMessage(const std::string& message, UIAction confirmAction, UIAction cancelAction,
+                                           const std::string& lhsText, const std::string& rhsText, bool isHighPriority,
+                                           E_MSG_POPUP_STATE eSizeState) {
+    Log::Info("{}", "PushMessage : " + message);
+    auto data = std::make_shared<PopupData>();
+    data->message = message;
+    data->confirmAction = std::move(confirmAction);
+    data->cancelAction = std::move(cancelAction);
+    data->lhsText = lhsText;
+    data->rhsText = rhsText;
+    data->isHighPriority = isHighPriority;
+    data->eSizeState = eSizeState;
+    data->mustAnswer = true;
+    StartRoutine(ErrorRoutine(std::move(data)));
+}
+
+Routine MessagePopupManager::ErrorRoutine(std::shared_ptr<PopupData> data) {
+    auto& hooks = UIHooks::Get();
+    if (hooks.setUIInputEnable) hooks.setUIInputEnable(true);
+    if (hooks.setPacketInputEnable) hooks.setPacketInputEnable(true);
+    UIManager::SetInputEnable(true);
+    UIManager* manager = UIManager::instance();
+    if (!manager) co_return;
+    Ref<UIManager> managerRef(manager);
+    co_await manager->PushPopupData(std::move(data));
+    if (!managerRef) co_return;
+    // Above the super panel until the next depth pass of the POPUP layer.
+    if (Node* popup = managerRef->GetUIObject(E_UI_LAYER_POPUP, "UI_MessagePopup"))
+        if (auto* panel = popup->GetComponentInChildren<UIPanel>(true)) panel->SetDepth(kErrorPopupDepth);
+}
+
+void MessagePopupManager::RemoveAllPopup() {
+    _isPopupOpen = false;
+    _confirmAction = {};
+    _cancelAction = {};
+    _popupType = PopupType::MessagePopup;
+}
+
+MABREL_COMPONENT(MessagePopupManager)

@@ -1,0 +1,168 @@
+#pragma once
+// The component on the root of every screen template: full screens, popups, the dialog
+// window and the small status screens. The screen manager (UIManager) creates a screen
+// from its template, assigns its layer and create mode and removes it again; the screen
+// implements its set-up, tear-down, clicks and closing on top of this base.
+//
+// A feature screen:
+//
+//   class UIHeartShop : public UIBaseOf<UIHeartShop> {   // UIHeartShop::instance while open
+//   public:
+//       static void Describe(engine::Type<UIHeartShop>& type) { type.Base<UIBase>(); }
+//       void InitUI() override { SetLabelText("Label_Title", YUUtils::GetText("heart_shop_title")); }
+//       void OnClicked(engine::Node* obj, int slot) override {
+//           UIBase::OnClicked(obj, slot);                 // the click sound
+//           if (obj->Name() == "Button_Close") OnCloseUI();
+//       }
+//   };
+//   MABREL_COMPONENT(UIHeartShop)
+//
+//   UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_HeartShop", E_UI_CREATE_MODE_ADDITIVE);
+//
+// Every button and toggle under the screen reports to OnClicked; controls and labels are
+// found by object name (the shallowest, then the earliest, keeps a name).
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/core/component.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+#include "game/ui/ui_types.h"
+
+namespace google::protobuf {
+class Message;
+}
+
+namespace engine {
+class UILabel;
+class UISprite;
+}  // namespace engine
+
+class UIBase : public engine::Component {
+public:
+    static void Describe(engine::Type<UIBase>& type);
+    ~UIBase() override;
+
+    // ---- life cycle (overridable) ------------------------------------------------------------
+    void Awake() override;  // the first-enable handler: runs InitBase once
+    void Start() override;  // plays "popup_open" when the screen has it and watches its end
+    void OnDestroy() override;
+    virtual void InitUI() {}
+    virtual void UninitUI() {}
+    // The back key closed this screen as the top one; by default its ordinary close.
+    virtual void OnBackButtonClicked() { OnCloseUI(); }
+    virtual void OnPopupAniEnd() { m_bIsPopupEnded = true; }
+    // Every button of the screen, toggles (slot 1 on, 0 off) and clip events; the base
+    // plays the click sound. Screens dispatch on obj->Name() after calling the base.
+    virtual void OnClicked(engine::Node* obj, int SlotNum);
+    virtual void OnToggled();
+    // Closes with the closing clip (or through the back-button stack when UseBackButton).
+    virtual void OnCloseUI();
+    // Closes without the closing clip.
+    void OnCloseUINow();
+
+    // ---- set-up ---------------------------------------------------------------------------------
+    void InitBase();
+    // Registers `root`'s descendants by name and routes their buttons and toggles here;
+    // screens call it again for objects they add later (list rows, overlays).
+    void RegisterChildren(engine::Node* root);
+
+    // ---- state ------------------------------------------------------------------------------------
+    void SetClickable(bool bEnable) { m_bClickable = bEnable; }
+    bool GetClickable() const { return m_bClickable; }
+    int GetLastDepth() const { return m_nLastDepth; }
+    void SetInputBlocker(engine::Node* obj) { defaultInputBlocker = engine::Ref<engine::Node>(obj); }
+    bool HasInputBlocker() const { return static_cast<bool>(defaultInputBlocker); }
+    // Moves the manager's shared veil directly under this screen (or hides it).
+    void SetDimming(bool bDimmed);
+    // The screen's object name, which is its template name.
+    const std::string& Name() const;
+
+    // ---- message listeners ----------------------------------------------------------------------------
+    // One listener per message type; a second registration for the same type is ignored.
+    template <class T>
+    void RegisterProtocolHandler(std::function<void(const T&)> handler) {
+        std::string key(T::descriptor()->name());
+        if (m_protocolListenerDic.contains(key)) return;
+        m_protocolListenerDic.emplace(
+            std::move(key),
+            [handler = std::move(handler)](const google::protobuf::Message& m) { handler(static_cast<const T&>(m)); });
+    }
+    void OnReceivePacket(const google::protobuf::Message& msg);
+
+    // ---- display helpers --------------------------------------------------------------------------------
+    engine::Node* GetControl(std::string_view name) const;
+    engine::UILabel* GetLabel(std::string_view name) const;
+    // A registered label's text; false when no such label.
+    bool SetLabelText(std::string_view name, const std::string& text);
+    // Literal text must not turn into a bool: SetLabelText("Label", "text") picks the string form.
+    template <class B>
+        requires std::is_same_v<B, bool>
+    void SetActive(std::string_view name, B active) {
+        if (engine::Node* node = GetControl(name)) node->SetActive(active);
+    }
+    void SetColliderEnabled(std::string_view name, bool enabled);
+    void SetSpriteName(std::string_view name, const std::string& spriteName);
+
+    // ---- fields (the manager writes the layer, mode and popup flags) ---------------------------------------
+    bool m_IsInitialized = false;
+    std::map<std::string, engine::Ref<engine::Node>, std::less<>> m_Controls;
+    std::map<std::string, engine::Ref<engine::UILabel>, std::less<>> m_Labels;
+    std::map<std::string, std::string, std::less<>> m_LabelTextKeyInfo;
+    std::map<std::string, std::function<void(const google::protobuf::Message&)>, std::less<>> m_protocolListenerDic;
+    E_UI_LAYER m_uiLayer = E_UI_LAYER_MAIN;
+    E_UI_CREATE_MODE m_eCreateMode = E_UI_CREATE_MODE_ADDITIVE;
+    bool m_bMainUIPopup = false;
+    bool m_bClickable = true;
+    bool m_bDoPopupAni = true;
+    bool m_bForceToPopup = false;
+    bool m_bIsPopupEnded = false;
+    engine::Ref<engine::Node> defaultInputBlocker;
+    int m_nLastDepth = 0;
+    bool UseBackButton = false;  // a template setting
+
+private:
+    engine::Routine WatchPopupAni();
+    void Close(bool now);
+};
+
+// A screen type published through T::instance from its first enable until it is destroyed.
+template <class T>
+class UIBaseOf : public UIBase {
+public:
+    static inline T* instance = nullptr;
+
+    void Awake() override {
+        instance = static_cast<T*>(this);
+        UIBase::Awake();
+    }
+    void OnDestroy() override {
+        UIBase::OnDestroy();
+        // A newer screen of this type may have been opened during this one's close clip.
+        if (instance == this) instance = nullptr;
+    }
+};
+
+// A screen type published through T::instance() from its start until it is destroyed.
+template <class T>
+class UIBaseSingleton : public UIBase {
+public:
+    static T* instance() { return _instance; }
+
+    void Start() override {
+        UIBase::Start();
+        _instance = static_cast<T*>(this);
+    }
+    void OnDestroy() override {
+        UIBase::OnDestroy();
+        if (_instance == this) _instance = nullptr;
+    }
+
+protected:
+    static inline T* _instance = nullptr;
+};

@@ -1,0 +1,47 @@
+// The framework's own pieces that must exist before any download: the input blocker and
+// the shared popup clips. The message popup is a template like any other screen.
+#include "engine/anim/library.h"
+#include "engine/physics/collider.h"
+#include "engine/render/texture.h"
+#include "engine/ui/sprite.h"
+#include "game/ui/ui_templates.h"
+
+using namespace engine;
+
+namespace {
+std::unique_ptr<Node> InputBlocker() {
+    auto root = std::make_unique<Node>("InputBlocker");
+    auto* veil = root->AddComponent<UITexture>();
+    veil->SetTexture(Texture::White());
+    veil->SetSize({1136, 800});
+    veil->SetColor({0, 0, 0, 1.0f / 255});
+    veil->SetDepth(-1);
+    return root;
+}
+}  // namespace
+
+void UITemplates::RegisterBuiltIns() {
+    if (!Find("Prefabs_UI/InputBlocker")) Register("Prefabs_UI/InputBlocker", InputBlocker);
+    // The shared popup clips: a small overshoot in, a quick shrink out; neither loops.
+    auto key = [](float t, Vec4 v, Ease ease = Ease::Linear) { return ClipKey{t, v, ease}; };
+    if (!AnimationLibrary::FindClip("main_popup_open")) {
+        auto open = std::make_shared<Clip>();
+        open->name = "main_popup_open";
+        open->length = 0.25f;
+        open->tracks.push_back({"",
+                                TrackProperty::Scale,
+                                {key(0, Vec4(0.7f, 0.7f, 1, 0), Ease::OutQuad), key(0.16f, Vec4(1.05f, 1.05f, 1, 0)),
+                                 key(0.25f, Vec4(1, 1, 1, 0))}});
+        open->tracks.push_back({"", TrackProperty::Alpha, {key(0, Vec4(0)), key(0.12f, Vec4(1))}});
+        AnimationLibrary::AddClip(open);
+    }
+    if (!AnimationLibrary::FindClip("main_popup_close")) {
+        auto close = std::make_shared<Clip>();
+        close->name = "main_popup_close";
+        close->length = 0.15f;
+        close->tracks.push_back(
+            {"", TrackProperty::Scale, {key(0, Vec4(1, 1, 1, 0), Ease::InQuad), key(0.15f, Vec4(0.8f, 0.8f, 1, 0))}});
+        close->tracks.push_back({"", TrackProperty::Alpha, {key(0, Vec4(1)), key(0.15f, Vec4(0))}});
+        AnimationLibrary::AddClip(close);
+    }
+}

@@ -1,0 +1,22 @@
+#include "game/ui/ui_button_base.h"
+
+#include "game/ui/ui_base.h"
+
+void UIButtonBase::Describe(engine::Type<UIButtonBase>& type) { type.Field("SlotNumber", &UIButtonBase::SlotNumber); }
+
+void UIButtonBase::OnClick() {
+    if (!onClicked) return;
+    if (engine::Node* manager = Manager.Get()) {
+        if (auto* screen = manager->GetComponent<UIBase>(); screen && !screen->GetClickable()) return;
+    }
+    auto handler = onClicked;  // the handler may destroy this relay
+    handler(GetNode(), SlotNumber);
+}
+
+void UIButtonBase::OnClickForce() {
+    if (!onClicked) return;
+    auto handler = onClicked;
+    handler(GetNode(), SlotNumber);
+}
+
+MABREL_COMPONENT(UIButtonBase)

@@ -1,0 +1,316 @@
+#include "game/ui/ui_dialog.h"
+
+#include <charconv>
+
+#include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
+#include "engine/anim/tween_component.h"
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/render/texture.h"
+#include "engine/text/markup.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/content/resource_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kTypingSound = "sfx_014";
+constexpr const char* kTapSound = "sfx_003-01";
+constexpr const char* kUpState = "UI_Dialog_up";
+constexpr const char* kDownState = "UI_Dialog_down";
+constexpr const char* kPortraitPath = "Assets/AssetBundles/DialogCharacter_Textures/{0}.png";
+constexpr float kConfirmDelay = 0.5f;
+constexpr float kWaitStep = 0.1f;
+constexpr float kSlideSeconds = 0.5f;
+constexpr float kSlideDistance = 800;
+
+void Play(const char* sound) {
+    if (auto& play = UIHooks::Get().playEffSound) play(sound);
+}
+
+// Skips bracket codes at i, so that a code appears whole with the character after it.
+size_t SkipMarkup(const std::u32string& text, size_t i) {
+    while (i < text.size() && text[i] == U'[') {
+        size_t close = text.find(U']', i);
+        i = close == std::u32string::npos ? text.size() : close + 1;
+    }
+    return i;
+}
+
+// The window's body clips: a rise from below and a drop back down, neither looping.
+void RegisterDialogClips() {
+    auto key = [](float t, Vec4 v, Ease ease = Ease::Linear) { return ClipKey{t, v, ease}; };
+    if (!AnimationLibrary::FindClip(kUpState)) {
+        auto up = std::make_shared<Clip>();
+        up->name = kUpState;
+        up->length = 0.25f;
+        up->tracks.push_back(
+            {"", TrackProperty::Position, {key(0, Vec4(0, -260, 0, 0), Ease::OutQuad), key(0.25f, Vec4(0, 0, 0, 0))}});
+        AnimationLibrary::AddClip(up);
+    }
+    if (!AnimationLibrary::FindClip(kDownState)) {
+        auto down = std::make_shared<Clip>();
+        down->name = kDownState;
+        down->length = 0.2f;
+        down->tracks.push_back(
+            {"", TrackProperty::Position, {key(0, Vec4(0, 0, 0, 0), Ease::InQuad), key(0.2f, Vec4(0, -260, 0, 0))}});
+        AnimationLibrary::AddClip(down);
+    }
+}
+
+ClipPlayer* BodyPlayer(UIBase& screen) {
+    Node* body = screen.GetControl("Button_Dialog");
+    return body ? body->GetComponent<ClipPlayer>() : nullptr;
+}
+}  // namespace
+
+void UIDialog::Describe(Type<UIDialog>& type) { type.Base<UIBase>(); }
+
+float UIDialog::PrintDelay() {
+    auto& get = UIHooks::Get().getConstantValue;
+    std::string text = get ? get("dialog_text_print_delay") : std::string();
+    if (text.empty()) return kDefaultPrintDelay;
+    float value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // A delay that does not parse or is not positive would never let the typing finish.
+    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0)) return kDefaultPrintDelay;
+    return value;
+}
+
+void UIDialog::InitUI() {
+    UIBase::InitUI();
+    _instance = Ref<UIDialog>(this);
+    fStartedTime = static_cast<float>(Time::Realtime());
+    bConfirmNext = false;
+    if (auto* label = GetLabel("Label_Dialog")) m_DialogLabel = Ref<UILabel>(label);
+    // The body's two states; a template may bring its own player.
+    RegisterDialogClips();
+    if (Node* body = GetControl("Button_Dialog"); body && !body->GetComponent<ClipPlayer>()) {
+        auto* player = body->AddComponent<ClipPlayer>();
+        player->AddClip(AnimationLibrary::FindClip(kUpState), kUpState);
+        player->AddClip(AnimationLibrary::FindClip(kDownState), kDownState);
+    }
+}
+
+void UIDialog::AddCharacter(int idx, const std::string& strPrefabName, bool needFlip) {
+    if (UIDialog* window = instance(); window && window->bClosing) {
+        window->m_AddCharacterQueue.push_back({idx, strPrefabName, needFlip});
+        return;
+    }
+    auto& info = m_dicDialogChar[idx];
+    info.index = idx;
+    info.strPrefabName = strPrefabName;
+    info.needFlip = needFlip;
+}
+
+Routine UIDialog::RemoveCharacter(int i) {
+    if (bClosing) {
+        m_RemoveCharacterQueue.push_back(i);
+        co_return;
+    }
+    auto it = m_dicDialogChar.find(i);
+    if (i > 8) {
+        if (it != m_dicDialogChar.end()) {
+            if (Node* obj = it->second.objChar.Get()) Destroy(obj);
+            m_dicDialogChar.erase(it);
+        }
+        co_return;
+    }
+    if (it == m_dicDialogChar.end() || !it->second.objChar) co_return;
+    Node* obj = it->second.objChar.Get();
+    if (Node* picture = obj->FindDeep("Texture_Character")) {
+        Vec3 scale = picture->LocalScale();
+        picture->SetLocalScale(Vec3(-scale.x, scale.y, scale.z));
+    }
+    float dx = i < 5 ? -kSlideDistance : kSlideDistance;
+    auto* tween = TweenPosition::Begin(obj, kSlideSeconds, obj->LocalPosition() + Vec3(dx, 0, 0));
+    tween->ease = Ease::OutBounce;
+    tween->ignoreTimeScale = true;
+    Destroy(obj, kSlideSeconds);
+    m_dicDialogChar.erase(it);
+    co_await Seconds(kSlideSeconds);
+}
+
+void UIDialog::SetPortrait(const std::string& strLeftTextureName, const std::string& strRightTextureName) {
+    m_strLTextureName = strLeftTextureName;
+    m_strRTextureName = strRightTextureName;
+}
+
+void UIDialog::SetDialogText(const std::string& strText, const std::string& strAlign) {
+    bConfirmNext = false;
+    bTextEnded = false;
+    int focus = 1;
+    if (strAlign == "L") {
+        AddCharacter(1, GetPrefabName(m_strLTextureName), false);
+    } else {
+        AddCharacter(8, GetPrefabName(m_strRTextureName), true);
+        focus = 8;
+    }
+    ShowDialog(focus, strText, kDefaultLabelWidth, E_DIALOG_TYPE_NORMAL, false, "");
+}
+
+std::string UIDialog::GetPrefabName(const std::string& strTexName) {
+    if (strTexName.find("pelmy") != std::string::npos) return "pelmie_idle";
+    if (strTexName.find("tobbo") != std::string::npos) return "tobbo_idle";
+    if (strTexName.find("gorp") != std::string::npos) return "gorp_idle";
+    return "tobbo_idle";
+}
+
+void UIDialog::ShowDialog(int focusedIdx, const std::string& strText, int labelWidth, E_DIALOG_TYPE eDialogType,
+                          bool skipTalkAnim, const std::string& strButtonText) {
+    m_eDialogType = eDialogType;
+    if (bClosing) {
+        m_DialogQueue.push_back({focusedIdx, strText, labelWidth, skipTalkAnim, strButtonText, eDialogType});
+        return;
+    }
+    bCoroutineEnded = bConfirmNext = bTextEnded = false;
+    SetActive("NormalGroup", true);
+    SetActive("Background", true);
+    SetActive("SuggestGroup", false);
+    SetActive("BackgroundSuggest", false);
+    SetLabelText("Label_Confirm", strButtonText.empty() ? YUUtils::GetText("cm_bt_ok") : strButtonText);
+    SetActive("Sprite_Confirm", false);
+    if (auto* label = GetLabel("Label_Dialog")) m_DialogLabel = Ref<UILabel>(label);
+    ShowPortrait();
+    StopRoutine(_typing);
+    _typing = StartRoutine(ShowAnimateLabelText(strText, strButtonText));
+}
+
+void UIDialog::ShowPortrait() {
+    // The portrait always shows slot 1, whichever side speaks.
+    auto it = m_dicDialogChar.find(1);
+    if (it == m_dicDialogChar.end() || it->second.strPrefabName == m_curTextureName) return;
+    const std::string& name = it->second.strPrefabName;
+    if (Node* node = GetControl("Texture_Character"))
+        if (auto* picture = node->GetComponent<UITexture>()) {
+            TexturePtr texture;
+            if (auto bytes = ResourceManager::LoadFormat(kPortraitPath, name))
+                texture = Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()));
+            picture->SetTexture(texture);
+            picture->SetPivot(UIPivot::Bottom);
+            Vec3 scale = node->LocalScale();
+            node->SetLocalScale(Vec3(std::abs(scale.x), scale.y, scale.z));
+            node->SetLocalPosition(Vec3(node->LocalPosition().x, 0, 0));
+            if (texture) picture->MakePixelPerfect();
+        }
+    m_curTextureName = name;
+}
+
+void UIDialog::ShowConfirmMark(const std::string& strButtonText) {
+    if (m_eDialogType == E_DIALOG_TYPE_NORMAL && strButtonText != "hide") SetActive("Sprite_Confirm", true);
+}
+
+Routine UIDialog::ShowAnimateLabelText(std::string strText, std::string strButtonText) {
+    UILabel* label = m_DialogLabel.Get();
+    if (label) label->SetText("");
+    m_bInitialized = true;
+    m_strLabelText = YUUtils::DialogConvertString(nullptr, strText, "FFEB79");
+    m_nCurTextIndex = 0;
+    Play(kTypingSound);
+    const float delay = PrintDelay();
+    float elapsed = 0;
+    // Characters, not bytes: a speech in Korean types one syllable at a time.
+    const std::u32string text = DecodeUtf8(m_strLabelText);
+    const size_t length = text.size();
+    auto show = [this](std::string_view shown) {
+        if (UILabel* l = m_DialogLabel.Get()) l->SetText(std::string(shown));
+    };
+    auto finish = [&] {
+        ShowConfirmMark(strButtonText);
+        show(m_strLabelText);
+        bTextEnded = true;
+        bCoroutineEnded = true;
+        if (auto& stop = UIHooks::Get().stopEffSound) stop(kTypingSound);
+    };
+    for (;;) {
+        size_t i = static_cast<size_t>(m_nCurTextIndex);
+        if (i > length) break;
+        if (bTextEnded) {
+            if (auto& stop = UIHooks::Get().stopEffSound) stop(kTypingSound);
+            show(m_strLabelText);
+            ShowConfirmMark(strButtonText);
+            co_await Seconds(kConfirmDelay);
+            bConfirmNext = true;
+            break;
+        }
+        i = SkipMarkup(text, i);
+        elapsed += Time::Delta();
+        while (elapsed > delay && i < length) {
+            ++i;
+            elapsed -= delay;
+            i = SkipMarkup(text, i);
+        }
+        i = std::min(i, length);
+        m_nCurTextIndex = static_cast<int>(i);
+        show(EncodeUtf8(text.substr(0, i)));
+        co_await NextFrame();
+        if (i == length) break;
+    }
+    finish();
+}
+
+Routine UIDialog::WaitForConfirmNext(float fDefaultWaitSeconds) {
+    (void)fDefaultWaitSeconds;  // the wait ends on the player's confirmation only
+    Ref<UIDialog> self(this);
+    while (self && self->bClosing) co_await Seconds(kWaitStep);
+    while (self && !self->bCoroutineEnded) co_await Seconds(kWaitStep);
+    while (self && !self->bConfirmNext) co_await Seconds(kWaitStep);
+}
+
+void UIDialog::OnClicked(Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    if (!bTextEnded) {
+        bTextEnded = true;
+        Play(kTapSound);
+        return;
+    }
+    if (!bConfirmNext) Play(kTapSound);
+    bConfirmNext = true;
+}
+
+void UIDialog::OnCloseUI() {
+    bClosing = true;
+    m_dicEmergencyDialogChar = m_dicDialogChar;
+    m_dicDialogChar.clear();
+    StartRoutine(CloseGracefully());
+}
+
+Routine UIDialog::CloseGracefully() {
+    ClipPlayer* player = BodyPlayer(*this);
+    if (!player || !player->HasClip(kDownState)) {
+        if (UIManager* manager = UIManager::instance()) manager->RemoveUI(E_UI_LAYER_QUEST, GetNode(), false);
+        co_return;
+    }
+    player->Play(kDownState);
+    co_await NextFrame();
+    if (ClipPlayer* p = BodyPlayer(*this)) co_await Seconds(p->Length(p->CurrentClip()));
+    if (!m_DialogQueue.empty() || !m_AddCharacterQueue.empty() || !m_RemoveCharacterQueue.empty()) {
+        m_dicDialogChar = m_dicEmergencyDialogChar;
+        if (ClipPlayer* p = BodyPlayer(*this)) p->Play(kUpState);
+        bClosing = bCoroutineEnded = bConfirmNext = bTextEnded = false;
+        fStartedTime = static_cast<float>(Time::Realtime());
+        // Moved out first: replaying may queue again only if another close starts.
+        auto adds = std::move(m_AddCharacterQueue);
+        auto removes = std::move(m_RemoveCharacterQueue);
+        auto speeches = std::move(m_DialogQueue);
+        m_AddCharacterQueue.clear();
+        m_RemoveCharacterQueue.clear();
+        m_DialogQueue.clear();
+        for (auto& add : adds) AddCharacter(add.idx, add.strPrefabName, add.needFlip);
+        for (int slot : removes) co_await RemoveCharacter(slot);
+        for (auto& s : speeches)
+            ShowDialog(s.focusedIdx, s.strText, s.labelWidth, s.eDialogType, s.skipTalkAnim, s.strButtonText);
+        co_return;
+    }
+    if (UIManager* manager = UIManager::instance()) manager->RemoveUI(E_UI_LAYER_QUEST, GetNode(), false);
+}
+
+void UIDialog::SetEnableInputBlocker(bool enable) { SetColliderEnabled("InputBlocker", enable); }
+
+MABREL_COMPONENT(UIDialog)

@@ -1,0 +1,118 @@
+#pragma once
+// The story dialog window ("ui_dialog", QUEST layer, ADDITIVE_TRANSPARENT): one speech at
+// a time, typed character by character beside the speaker's portrait, then a confirm
+// mark; the quest and tutorial scripts wait for the player's tap.
+//
+//   co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_QUEST, "ui_dialog",
+//                                                 E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+//   UIDialog::AddCharacter(1, "tobbo_idle", false);
+//   UIDialog::instance()->ShowDialog(1, YUUtils::GetText("quest_talk_1"));
+//   co_await UIDialog::instance()->WaitForConfirmNext();
+//   UIDialog::instance()->OnCloseUI();
+//
+// A close plays "UI_Dialog_down" on "Button_Dialog"; requests made meanwhile are queued
+// and revive the window when the clip ends, with the characters registered before it.
+
+#include <deque>
+#include <map>
+#include <string>
+
+#include "engine/core/object.h"
+#include "game/ui/ui_base.h"
+
+namespace engine {
+class UILabel;
+}
+
+enum E_DIALOG_TYPE : int {
+    E_DIALOG_TYPE_NORMAL = 0,               // the confirm mark shows when the text is complete
+    E_DIALOG_TYPE_CONFIRM_BUTTON_ONLY = 1,  // no confirm mark
+    E_DIALOG_TYPE_MAX = 2,
+};
+
+struct DialogCharInfo {
+    int index = 0;
+    std::string strPrefabName;
+    bool needFlip = false;
+    engine::Ref<engine::Node> objChar;
+};
+
+class UIDialog : public UIBase {
+public:
+    static void Describe(engine::Type<UIDialog>& type);
+
+    // The window; null once it was destroyed.
+    static UIDialog* instance() { return _instance.Get(); }
+
+    static constexpr int LEFT_CHARACTER_COUNT = 4;
+    static constexpr int kDefaultLabelWidth = 472;
+    static constexpr float kDefaultPrintDelay = 0.015f;
+
+    void InitUI() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    void OnCloseUI() override;
+
+    // Registers a character by slot (1-4 left, 5-8 right, above 8 off stage); works with no window.
+    static void AddCharacter(int idx, const std::string& strPrefabName, bool needFlip);
+    engine::Routine RemoveCharacter(int i);
+    void SetPortrait(const std::string& strLeftTextureName, const std::string& strRightTextureName);
+    // "L": the left speaker (slot 1); anything else the right one (slot 8, mirrored).
+    void SetDialogText(const std::string& strText, const std::string& strAlign = "L");
+    static std::string GetPrefabName(const std::string& strTexName);
+    void ShowDialog(int focusedIdx, const std::string& strText, int labelWidth = kDefaultLabelWidth,
+                    E_DIALOG_TYPE eDialogType = E_DIALOG_TYPE_NORMAL, bool skipTalkAnim = false,
+                    const std::string& strButtonText = {});
+    // Ends once the current speech is typed and confirmed. Runs in the caller's routine.
+    engine::Routine WaitForConfirmNext(float fDefaultWaitSeconds = 3);
+    void SetEnableInputBlocker(bool enable);
+
+    static const std::map<int, DialogCharInfo>& Characters() { return m_dicDialogChar; }
+    bool IsClosing() const { return bClosing; }
+    bool TextEnded() const { return bTextEnded; }
+    bool ConfirmNext() const { return bConfirmNext; }
+    const std::string& CurrentTextureName() const { return m_curTextureName; }
+    // The print delay in seconds: the constant, 0.015 when empty, unparsable or not positive.
+    static float PrintDelay();
+
+private:
+    struct AddCharacterInfo {
+        int idx;
+        std::string strPrefabName;
+        bool needFlip;
+    };
+    struct DialogInfo {
+        int focusedIdx;
+        std::string strText;
+        int labelWidth;
+        bool skipTalkAnim;
+        std::string strButtonText;
+        E_DIALOG_TYPE eDialogType;
+    };
+
+    engine::Routine ShowAnimateLabelText(std::string strText, std::string strButtonText);
+    engine::Routine CloseGracefully();
+    void ShowConfirmMark(const std::string& strButtonText);
+    void ShowPortrait();
+
+    static inline engine::Ref<UIDialog> _instance;
+    static inline std::map<int, DialogCharInfo> m_dicDialogChar;
+
+    float fStartedTime = 0;
+    bool bConfirmNext = false;
+    bool bTextEnded = false;
+    bool bCoroutineEnded = false;
+    bool bWaiting = false;
+    std::string m_strLTextureName, m_strRTextureName;
+    std::string m_curTextureName;
+    engine::Ref<engine::UILabel> m_DialogLabel;
+    std::string m_strLabelText;
+    int m_nCurTextIndex = 0;
+    E_DIALOG_TYPE m_eDialogType = E_DIALOG_TYPE_NORMAL;
+    bool bClosing = false;
+    bool m_bInitialized = false;
+    std::deque<DialogInfo> m_DialogQueue;
+    std::deque<AddCharacterInfo> m_AddCharacterQueue;
+    std::deque<int> m_RemoveCharacterQueue;
+    std::map<int, DialogCharInfo> m_dicEmergencyDialogChar;
+    engine::RoutineHandle _typing;
+};

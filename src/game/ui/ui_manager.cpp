@@ -1,0 +1,580 @@
+// The manager's layers: creating, placing, removing and stacking screens, depths, dimming
+// and the input gates of the town and the board.
+#include "game/ui/ui_manager.h"
+
+#include <google/protobuf/message.h>
+#include <algorithm>
+
+#include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
+#include "engine/anim/property.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/input.h"
+#include "engine/render/layers.h"
+#include "engine/render/texture.h"
+#include "engine/ui/events.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
+#include "engine/ui/ui_resources.h"
+#include "game/core/yu_utils.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_templates.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kInputBlocker = "Prefabs_UI/InputBlocker";
+constexpr Vec2 kBlockerSize{1136, 800};
+constexpr Color kBlockerColor{0, 0, 0, 1.0f / 255};
+constexpr Vec2 kVeilSize{4000, 4000};  // covers any window shape
+constexpr Color kDimmingColor{0.05f, 0.03f, 0.1f, 160.0f / 255};
+constexpr int kDimRankPopupUI = 10000;
+constexpr int kDimRankCommonUI = 20000;
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+int BaseDepth(E_UI_LAYER layer) {
+    switch (layer) {
+        case E_UI_LAYER_COMMON: return 21;
+        case E_UI_LAYER_QUEST: return 50;
+        case E_UI_LAYER_POPUP: return 100;
+        default: return 10;
+    }
+}
+UIPanel* RootPanel(Node* node) { return node ? node->GetComponent<UIPanel>() : nullptr; }
+// Popup clips fade the screen's root panel through its "color" alpha.
+void RegisterWidgetProperties() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Properties::Register<UIPanel>(
+        "color", [](UIPanel& p) { return Vec4(1, 1, 1, p.Alpha()); }, [](UIPanel& p, Vec4 v) { p.SetAlpha(v.a); });
+}
+}  // namespace
+
+const char* LayerName(E_UI_LAYER layer) {
+    static const char* names[] = {"E_UI_LAYER_NONE",  "E_UI_LAYER_MAIN",  "E_UI_LAYER_COMMON",
+                                  "E_UI_LAYER_QUEST", "E_UI_LAYER_POPUP", "E_UI_LAYER_MAX"};
+    return layer >= 0 && layer <= E_UI_LAYER_MAX ? names[layer] : "E_UI_LAYER_?";
+}
+
+UIHooks& UIHooks::Get() {
+    static UIHooks hooks;
+    return hooks;
+}
+
+void UIManager::Describe(Type<UIManager>&) {}
+
+UIManager* UIManager::instance() {
+    if (UIManager* held = _instance.Get()) return held;
+    if (auto& rootExists = UIHooks::Get().commonRootExists; rootExists && rootExists()) return nullptr;
+    Node* node = Scenes::Persistent().CreateRoot("UIManager");
+    return node->AddComponent<UIManager>();
+}
+
+void UIManager::Awake() {
+    _instance = Ref<UIManager>(this);
+    for (int layer = E_UI_LAYER_NONE; layer < E_UI_LAYER_MAX; ++layer) {
+        m_dicUIObj[layer];
+        m_dicUIReserved[layer];
+    }
+    if (node().Parent() == nullptr && node().GetScene() != &Scenes::Persistent()) Scenes::KeepAlive(GetNode());
+    UITemplates::RegisterBuiltIns();
+    UITemplates::InstallDecoder();
+    RegisterWidgetProperties();
+    UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
+    if (!UIResources::FindTexture("white")) UIResources::AddTexture("white", Texture::White());
+    BuildSharedObjects();
+}
+
+void UIManager::OnDestroy() {
+    if (_instance.SameAs(this)) _instance.Reset();
+}
+
+void UIManager::BuildSharedObjects() {
+    Node* super = node().AddChild("SuperPanel");
+    auto* superPanel = super->AddComponent<UIPanel>();
+    superPanel->SetDepth(kSuperPanelDepth);
+    superPanel->SetSortingOrder(kSuperPanelDepth);
+    if (int layer = Layers::NameToLayer("CommonUI"); layer >= 0) super->SetLayer(layer);
+    _superPanel = Ref<Node>(super);
+
+    Node* dimming = node().AddChild("PanelDimming");
+    dimming->AddComponent<UIPanel>();
+    _dimmingPanel = Ref<Node>(dimming);
+    Node* veil = dimming->AddChild("InputBlocker");
+    auto* sprite = veil->AddComponent<UITexture>();
+    sprite->SetTexture(Texture::White());
+    sprite->SetSize(kVeilSize);
+    sprite->SetColor(kDimmingColor);
+    sprite->SetDepth(-1);
+    sprite->SetEnabled(false);
+    _dimmingSprite = Ref<Node>(veil);
+}
+
+UIPanel* UIManager::GetSuperPanel() const { return RootPanel(_superPanel.Get()); }
+UIPanel* UIManager::DimmingPanel() const { return RootPanel(_dimmingPanel.Get()); }
+UIWidget* UIManager::DimmingSprite() const {
+    return _dimmingSprite ? _dimmingSprite->GetComponent<UIWidget>() : nullptr;
+}
+
+std::vector<Ref<Node>>* UIManager::List(E_UI_LAYER layer) {
+    auto it = m_dicUIObj.find(layer);
+    return it == m_dicUIObj.end() ? nullptr : &it->second;
+}
+const std::vector<Ref<Node>>* UIManager::List(E_UI_LAYER layer) const {
+    auto it = m_dicUIObj.find(layer);
+    return it == m_dicUIObj.end() ? nullptr : &it->second;
+}
+
+// ---- the normal input lock ----------------------------------------------------------------------
+
+void UIManager::SetInputEnable(bool enable) {
+    if (auto& hook = UIHooks::Get().setInputEnable)
+        hook(enable);
+    else
+        s_inputEnabled = enable;
+}
+
+bool UIManager::IsInputEnable() {
+    if (auto& hook = UIHooks::Get().isInputEnable) return hook();
+    return s_inputEnabled;
+}
+
+// ---- creation ------------------------------------------------------------------------------------
+
+void UIManager::Reserve(E_UI_LAYER layer, const std::string& resName) { m_dicUIReserved[layer].push_back(resName); }
+
+void UIManager::Unreserve(E_UI_LAYER layer, const std::string& resName) {
+    auto& list = m_dicUIReserved[layer];
+    if (auto it = std::find(list.begin(), list.end(), resName); it != list.end()) list.erase(it);
+}
+
+void UIManager::MoveBackEntryToTop(const std::string& resName) {
+    // Every entry of the name leaves the stack; the lowest returns at the top.
+    std::optional<BackButtonUIInfo> lowest;
+    for (int i = static_cast<int>(m_backButtonUIList.size()) - 1; i >= 0; --i) {
+        if (m_backButtonUIList[i].strUIName != resName) continue;
+        lowest = std::move(m_backButtonUIList[i]);
+        m_backButtonUIList.erase(m_backButtonUIList.begin() + i);
+    }
+    if (lowest) m_backButtonUIList.push_back(std::move(*lowest));
+}
+
+std::shared_ptr<const Node> UIManager::LoadTemplate(const std::string& resName, bool* fromBuiltIn) {
+    *fromBuiltIn = false;
+    auto& hooks = UIHooks::Get();
+    if (hooks.loadBundleTemplate)
+        if (auto found = hooks.loadBundleTemplate(Lower(resName) + ".prefab")) return found;
+    *fromBuiltIn = true;
+    const std::string builtIn = "Prefabs_UI/" + resName;
+    if (hooks.loadBuiltInTemplate)
+        if (auto found = hooks.loadBuiltInTemplate(builtIn)) return found;
+    if (auto found = UITemplates::Find(builtIn)) return found;
+    if (auto found = UITemplates::Find(resName)) return found;
+    return UITemplates::FromLibrary(resName);
+}
+
+UIBase* UIManager::CreateUINow(E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode,
+                               bool bIsPopupAni, bool bForcedToPopup) {
+    if (resName.empty()) return nullptr;
+    Reserve(layer, resName);
+    SetInputEnable(false);
+    MoveBackEntryToTop(resName);
+    bool builtIn = false;
+    auto source = LoadTemplate(resName, &builtIn);
+    if (!source) {
+        // The reservation goes too, so that the name can be asked for again.
+        Unreserve(layer, resName);
+        SetInputEnable(true);
+        Log::Error("{}", "no screen template \"" + resName + "\"");
+        return nullptr;
+    }
+    return CreateUI(*source, layer, resName, createMode, bIsPopupAni, bForcedToPopup);
+}
+
+Routine UIManager::CreateUIAsync(E_UI_LAYER layer, std::string resName, E_UI_CREATE_MODE createMode, bool bIsPopupAni,
+                                 bool bForcedToPopup) {
+    if (resName.empty()) co_return;
+    Reserve(layer, resName);
+    SetInputEnable(false);
+    bool builtIn = false;
+    auto source = LoadTemplate(resName, &builtIn);
+    // A load from the built-in resources completes in a later frame.
+    if (builtIn) co_await NextFrame();
+    if (!source) {
+        Unreserve(layer, resName);
+        SetInputEnable(true);
+        Log::Error("{}", "no screen template \"" + resName + "\"");
+        co_return;
+    }
+    CreateUI(*source, layer, resName, createMode, bIsPopupAni, bForcedToPopup);
+}
+
+void UIManager::CreateUI(E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode, bool bIsPopupAni) {
+    StartRoutine(CreateUIAsync(layer, resName, createMode, bIsPopupAni, false));
+}
+
+UIBase* UIManager::CreateUI(const Node& objUI, E_UI_LAYER layer, const std::string& resName,
+                            E_UI_CREATE_MODE createMode, bool bIsPopupAni, bool bForcedToPopup) {
+    std::erase_if(m_backButtonUIList, [](const BackButtonUIInfo& e) { return e.strUIName.empty(); });
+    MoveBackEntryToTop(resName);
+
+    // The screen's own set-up runs inside the instantiation, before it is placed.
+    auto detached = CloneDetached(objUI);
+    detached->SetName(resName);
+    Node* obj = node().AdoptChild(std::move(detached));
+    Ref<Node> objRef(obj);
+    Unreserve(layer, resName);
+    SetInputEnable(true);
+    if (!objRef) return nullptr;
+
+    UIBase* screen = obj->GetComponent<UIBase>();
+    if (screen) {
+        screen->m_uiLayer = layer;
+        screen->m_eCreateMode = createMode;
+        screen->m_bDoPopupAni = bIsPopupAni;
+        screen->m_bForceToPopup = bForcedToPopup;
+    }
+    static const char* kMutesTown[] = {"ui_pankorogacha", "ui_charactermanage", "ui_gacha", "ui_friendsbook"};
+    auto& hooks = UIHooks::Get();
+    if (hooks.townExists && hooks.townExists() && hooks.setTownSoundMute)
+        for (const char* name : kMutesTown)
+            if (Lower(resName) == name) hooks.setTownSoundMute(true);
+    obj->SetLocalScale(1.0f);
+
+    switch (createMode) {
+        case E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT:
+        case E_UI_CREATE_MODE_ADDITIVE:
+            if (screen)
+                screen->SetInputBlocker(MakeInputBlocker(obj));
+            else
+                MakeInputBlocker(obj);
+            AddUI(layer, obj, bForcedToPopup);
+            if (createMode == E_UI_CREATE_MODE_ADDITIVE) RefreshDimming();
+            break;
+        case E_UI_CREATE_MODE_SINGLE: {
+            auto* list = List(layer);
+            while (list && !list->empty()) RemoveUI(layer, list->front().Get(), false);
+            AddUI(layer, obj, bForcedToPopup);
+            break;
+        }
+        case E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK: AddUI(layer, obj, bForcedToPopup); break;
+    }
+    if ((bForcedToPopup || layer == E_UI_LAYER_POPUP) && bIsPopupAni && hooks.playEffSound)
+        hooks.playEffSound("sfx_001");
+    return objRef ? obj->GetComponent<UIBase>() : nullptr;
+}
+
+Node* UIManager::MakeInputBlocker(Node* screen) {
+    Node* blocker = nullptr;
+    if (auto source = UITemplates::Find(kInputBlocker)) blocker = Instantiate(*source, screen);
+    if (!blocker) blocker = screen->AddChild("InputBlocker");
+    blocker->SetName("InputBlocker");
+    auto* sprite = blocker->GetComponentInChildren<UIWidget>(true);
+    if (!sprite) {
+        auto* texture = blocker->AddComponent<UITexture>();
+        texture->SetTexture(Texture::White());
+        sprite = texture;
+    }
+    sprite->SetSize(kBlockerSize);
+    sprite->SetColor(kBlockerColor);
+    sprite->SetDepth(-1);
+    auto* box = blocker->GetComponent<BoxCollider>();
+    if (!box) box = blocker->AddComponent<BoxCollider>();
+    box->SetSize(kBlockerSize);
+    blocker->SetLayerRecursive(screen->Layer());
+    return blocker;
+}
+
+void UIManager::AddUI(E_UI_LAYER layer, Node* objAdd, bool bForcedToPopup) {
+    if (!objAdd) return;
+    UIBase* screen = objAdd->GetComponent<UIBase>();
+    if (screen) screen->m_uiLayer = layer;
+    if ((layer == E_UI_LAYER_POPUP || bForcedToPopup) && (!screen || screen->m_bDoPopupAni) &&
+        !objAdd->GetComponent<ClipPlayer>()) {
+        auto* player = objAdd->AddComponent<ClipPlayer>();
+        if (auto open = AnimationLibrary::FindClip("main_popup_open")) player->AddClip(open, "popup_open");
+        if (auto close = AnimationLibrary::FindClip("main_popup_close")) player->AddClip(close, "popup_close");
+        if (screen) screen->m_bMainUIPopup = true;
+    }
+    if (auto* list = List(layer)) list->push_back(Ref<Node>(objAdd));
+    RefreshDepth(layer);
+}
+
+// ---- removal -----------------------------------------------------------------------------------------
+
+void UIManager::RemoveUI(E_UI_LAYER layer, Node* objRemove, bool bRemoveNow) {
+    auto* list = List(layer);
+    if (list) {
+        // A dead entry is erased by identity, so that "remove the first" loops end.
+        if (auto it = std::find_if(list->begin(), list->end(),
+                                   [&](const Ref<Node>& r) { return objRemove ? r.SameAs(objRemove) : !r; });
+            it != list->end())
+            list->erase(it);
+    }
+    if (objRemove && !objRemove->IsDestroying()) {
+        UIBase* screen = objRemove->GetComponent<UIBase>();
+        bool animate = screen ? screen->m_bDoPopupAni : true;
+        bool forced = screen ? screen->m_bForceToPopup : false;
+        if (bRemoveNow || !animate || (!forced && layer != E_UI_LAYER_POPUP)) {
+            Destroy(objRemove);
+        } else if (screen) {
+            auto* player = objRemove->GetComponent<ClipPlayer>();
+            if (player && player->HasClip("popup_close")) {
+                float length = player->Length("popup_close");
+                if (Node* blocker = objRemove->FindDeep("InputBlocker")) {
+                    // The blocker keeps catching touches at the popup's depth while it closes.
+                    Node* temp = node().AddChild("TempPanel");
+                    auto* tempPanel = temp->AddComponent<UIPanel>();
+                    if (auto* own = RootPanel(objRemove)) {
+                        tempPanel->SetDepth(own->Depth());
+                        tempPanel->SetSortingOrder(own->SortingOrder());
+                    }
+                    temp->SetLayer(objRemove->Layer());
+                    blocker->SetParent(temp);
+                    Destroy(temp, length);
+                }
+                if (auto& play = UIHooks::Get().playEffSound) play("sfx_002");
+                StartRoutine(CloseWithClip(Ref<Node>(objRemove), length));
+            } else {
+                Destroy(objRemove);
+            }
+        }
+        // Without a screen base a popup stays alive: the common popup reuses its object.
+    }
+    RefreshDepth(layer);
+    RefreshDimming();
+}
+
+Routine UIManager::CloseWithClip(Ref<Node> screen, float length) {
+    SetInputEnable(false);
+    if (auto* player = screen ? screen->GetComponent<ClipPlayer>() : nullptr) player->Play("popup_close");
+    co_await Seconds(length);
+    if (Node* obj = screen.Get()) Destroy(obj);
+    SetInputEnable(true);
+}
+
+void UIManager::RemoveUI(E_UI_LAYER layer, const std::string& resName) {
+    if (Node* obj = GetUIObject(layer, resName)) RemoveUI(layer, obj, false);
+}
+
+void UIManager::RemoveUIAll(E_UI_LAYER layer) {
+    auto* list = List(layer);
+    while (list && !list->empty()) RemoveUI(layer, list->front().Get(), false);
+}
+
+void UIManager::CloseUIAll() {
+    auto* list = List(E_UI_LAYER_POPUP);
+    while (list && !list->empty()) RemoveUI(E_UI_LAYER_POPUP, list->front().Get(), true);
+}
+
+void UIManager::CloseUINow(E_UI_LAYER layer, const std::string& name) {
+    if (Node* obj = GetUIObject(layer, name))
+        if (auto* screen = obj->GetComponent<UIBase>()) screen->OnCloseUINow();
+}
+
+void UIManager::RemoveUIAllForce() {
+    for (auto& [layer, list] : m_dicUIObj) {
+        for (auto& ref : list)
+            if (Node* obj = ref.Get()) Destroy(obj);
+        list.clear();
+    }
+}
+
+void UIManager::OnSceneMove() {
+    if (auto* sprite = DimmingSprite()) sprite->SetEnabled(false);
+    // Errors stay queued: their sender waits for the answer.
+    std::erase_if(m_PopupDataQueue, [](const std::shared_ptr<PopupData>& d) { return !d || !d->mustAnswer; });
+    RemoveUIAllForce();
+    // A back close after the move must not revive a screen of the old scene.
+    m_backButtonUIList.clear();
+    if (MessagePopupManager::Exists()) MessagePopupManager::instance()->RemoveAllPopup();
+    auto& hooks = UIHooks::Get();
+    if (hooks.setGNBDisplayUpdate) hooks.setGNBDisplayUpdate(true);
+    if (hooks.clearFadeOverlay) hooks.clearFadeOverlay();
+}
+
+// ---- queries ---------------------------------------------------------------------------------------------
+
+Node* UIManager::GetUIObject(E_UI_LAYER layer, int layerNum) {
+    auto* list = List(layer);
+    if (!list || layerNum < 0 || layerNum >= static_cast<int>(list->size())) return nullptr;
+    return (*list)[layerNum].Get();
+}
+
+Node* UIManager::GetUIObject(E_UI_LAYER layer, const std::string& resName) {
+    auto* list = List(layer);
+    if (!list || list->empty()) return nullptr;
+    Node* found = nullptr;
+    for (auto& ref : *list)
+        if (Node* obj = ref.Get(); obj && EqualsIgnoreCase(obj->Name(), resName)) found = obj;
+    std::erase_if(*list, [](const Ref<Node>& r) { return !r; });
+    return found;
+}
+
+UIBase* UIManager::GetUIBase(E_UI_LAYER layer, const std::string& resName) {
+    Node* obj = GetUIObject(layer, resName);
+    return obj ? obj->GetComponent<UIBase>() : nullptr;
+}
+
+int UIManager::GetUICount(E_UI_LAYER layer) const {
+    auto* list = List(layer);
+    return list ? static_cast<int>(list->size()) : 0;
+}
+
+int UIManager::GetUICountAll() const {
+    int count = 0;
+    for (int layer = E_UI_LAYER_NONE; layer < E_UI_LAYER_MAX; ++layer) count += GetUICount(E_UI_LAYER(layer));
+    return count;
+}
+
+int UIManager::GetPopupUICount() const {
+    int count = 0;
+    for (auto& [layer, list] : m_dicUIObj)
+        for (auto& ref : list)
+            if (Node* obj = ref.Get())
+                if (auto* screen = obj->GetComponent<UIBase>(); screen && RootPanel(obj) && screen->HasInputBlocker())
+                    ++count;
+    return count;
+}
+
+bool UIManager::IsUIReserved(E_UI_LAYER layer, const std::string& resName) const {
+    auto it = m_dicUIReserved.find(layer);
+    if (it == m_dicUIReserved.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [&](const std::string& n) { return EqualsIgnoreCase(n, resName); });
+}
+
+void UIManager::SetVisibleUI(E_UI_LAYER layer, int layerNum, bool bVisible) {
+    if (Node* obj = GetUIObject(layer, layerNum)) obj->SetActive(bVisible);
+}
+
+void UIManager::SetVisibleUIAll(E_UI_LAYER layer, bool bVisible) {
+    if (auto* list = List(layer))
+        for (auto& ref : *list)
+            if (Node* obj = ref.Get()) obj->SetActive(bVisible);
+}
+
+// ---- stacking ----------------------------------------------------------------------------------------------
+
+void UIManager::MoveToTop(UIBase* uiBase) {
+    if (!uiBase) return;
+    auto* list = List(uiBase->m_uiLayer);
+    if (!list) return;
+    auto it = std::find_if(list->begin(), list->end(), [&](const Ref<Node>& r) { return r.SameAs(uiBase->GetNode()); });
+    if (it != list->end() && it + 1 != list->end()) {
+        Ref<Node> moved = *it;
+        list->erase(it);
+        list->push_back(moved);
+    }
+    RefreshDepth(uiBase->m_uiLayer);
+    RefreshDimming();
+}
+
+void UIManager::MoveLayer(E_UI_LAYER eTargetLayer, UIBase* uiBase) {
+    if (!uiBase) return;
+    E_UI_LAYER from = uiBase->m_uiLayer;
+    if (auto* list = List(from)) std::erase_if(*list, [&](const Ref<Node>& r) { return r.SameAs(uiBase->GetNode()); });
+    uiBase->m_uiLayer = eTargetLayer;
+    if (auto* list = List(eTargetLayer)) list->push_back(Ref<Node>(uiBase->GetNode()));
+    RefreshDepth(from);
+    RefreshDepth(eTargetLayer);
+    RefreshDimming();
+}
+
+Routine UIManager::ChangeLayerWhenReady(E_UI_LAYER oriLayer, std::string strUIName, std::string strLayerName) {
+    for (;;) {
+        if (Node* obj = GetUIObject(oriLayer, strUIName)) {
+            obj->SetLayerRecursive(Layers::NameToLayer(strLayerName));
+            co_return;
+        }
+        co_await NextFrame();
+    }
+}
+
+void UIManager::RefreshDepth(E_UI_LAYER layer) {
+    auto* list = List(layer);
+    if (list) {
+        int base = BaseDepth(layer);
+        for (size_t i = 0; i < list->size(); ++i) {
+            Node* obj = (*list)[i].Get();
+            if (!obj) {
+                Log::Error("{}", "UI Layer : " + std::string(LayerName(layer)) + " Index : " + std::to_string(i) +
+                                     " is null!!!");
+                continue;
+            }
+            if (auto* panel = RootPanel(obj)) {
+                panel->SetDepth(base + 10 * static_cast<int>(i));
+                panel->SetSortingOrder(0);
+            }
+        }
+    }
+    RefreshInputGates();
+}
+
+void UIManager::RefreshInputGates() {
+    auto& hooks = UIHooks::Get();
+    if (hooks.townExists && hooks.townExists() && !(hooks.questEditorRunning && hooks.questEditorRunning()) &&
+        hooks.setTownInputEnabled) {
+        bool enabled =
+            GetUICount(E_UI_LAYER_POPUP) == 0 && GetUICount(E_UI_LAYER_MAIN) + GetUICount(E_UI_LAYER_QUEST) == 1;
+        hooks.setTownInputEnabled(enabled);
+    }
+    if (hooks.puzzleExists && hooks.puzzleExists() && hooks.setPuzzleInputEnabled)
+        hooks.setPuzzleInputEnabled(GetUICountAll() == 0);
+}
+
+void UIManager::RefreshDimming() {
+    static const int popupLayer = Layers::NameToLayer("PopupUI");
+    static const int commonLayer = Layers::NameToLayer("CommonUI");
+    UIBase* winner = nullptr;
+    int best = 0;
+    for (int layer = E_UI_LAYER_NONE; layer < E_UI_LAYER_MAX; ++layer) {
+        for (auto& ref : m_dicUIObj[layer]) {
+            Node* obj = ref.Get();
+            if (!obj) continue;
+            auto* screen = obj->GetComponent<UIBase>();
+            auto* panel = RootPanel(obj);
+            if (!screen || !panel || !screen->HasInputBlocker() || screen->m_eCreateMode != E_UI_CREATE_MODE_ADDITIVE)
+                continue;
+            int rank = panel->Depth() + 1000 * panel->SortingOrder();
+            if (popupLayer >= 0 && obj->Layer() == popupLayer)
+                rank += kDimRankPopupUI;
+            else if (commonLayer >= 0 && obj->Layer() == commonLayer)
+                rank += kDimRankCommonUI;
+            if (!winner || rank > best) {
+                winner = screen;
+                best = rank;
+            }
+        }
+    }
+    if (winner)
+        winner->SetDimming(true);
+    else if (auto* sprite = DimmingSprite())
+        sprite->SetEnabled(false);
+}
+
+void UIManager::OnReceivePacket(const google::protobuf::Message& msg) {
+    // A snapshot: a listener may open or close screens.
+    std::vector<Ref<Node>> all;
+    for (auto& [layer, list] : m_dicUIObj) all.insert(all.end(), list.begin(), list.end());
+    for (auto& ref : all)
+        if (Node* obj = ref.Get())
+            if (auto* screen = obj->GetComponent<UIBase>()) screen->OnReceivePacket(msg);
+}
+
+MABREL_COMPONENT(UIManager)

@@ -1,0 +1,176 @@
+#pragma once
+// The single owner of every open screen. Screens live in five layers (NONE, MAIN, COMMON,
+// QUEST, POPUP); each gets its panel depth from its layer and its place in it, an input
+// blocker and the shared dimming veil when its create mode asks for them, and the shared
+// popup clips when it is a popup. The town's and the board's input follow the number of
+// open screens. Further services of the same manager: the message-popup queue, the back
+// key with its back-button stack, and the screen queue.
+//
+// The manager lives for the whole process, on its own node that survives scene loads. It
+// reaches the rest of the game only through UIHooks.
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+#include "engine/core/routine.h"
+#include "game/ui/ui_types.h"
+
+namespace google::protobuf {
+class Message;
+}
+
+class UIBase;
+namespace engine {
+class UIPanel;
+class UIWidget;
+}  // namespace engine
+
+class UIManager : public engine::Component {
+public:
+    static void Describe(engine::Type<UIManager>& type);
+
+    // The registered manager; made on first use while no common root exists, else null
+    // until the common root makes it.
+    static UIManager* instance();
+    static bool Exists() { return static_cast<bool>(_instance); }
+
+    void Awake() override;
+    void Update() override;  // the back key
+    void OnDestroy() override;
+
+    // ---- creating and removing screens -------------------------------------------------------
+    // Loads and opens a screen in this frame; its screen base, or null.
+    UIBase* CreateUINow(E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode,
+                        bool bIsPopupAni = true, bool bForcedToPopup = false);
+    // Places an already loaded template (the common tail of every creation).
+    UIBase* CreateUI(const engine::Node& objUI, E_UI_LAYER layer, const std::string& resName,
+                     E_UI_CREATE_MODE createMode, bool bIsPopupAni = true, bool bForcedToPopup = false);
+    // Loads (a frame per built-in load) and places; run under the caller's routine or started.
+    engine::Routine CreateUIAsync(E_UI_LAYER layer, std::string resName, E_UI_CREATE_MODE createMode,
+                                  bool bIsPopupAni = true, bool bForcedToPopup = false);
+    // Starts CreateUIAsync on the manager and returns at once.
+    void CreateUI(E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode, bool bIsPopupAni = true);
+    // Adds a screen that lives in a scene rather than a template.
+    void AddUI(E_UI_LAYER layer, engine::Node* objAdd, bool bForcedToPopup = false);
+    void RemoveUI(E_UI_LAYER layer, engine::Node* objRemove, bool bRemoveNow = false);
+    void RemoveUI(E_UI_LAYER layer, const std::string& resName);
+    void RemoveUIAll(E_UI_LAYER layer);
+    // Every popup at once, without close clips.
+    void CloseUIAll();
+    void CloseUINow(E_UI_LAYER layer, const std::string& name);
+    // Every screen of every layer at once: no clips, no depth or dimming refresh.
+    void RemoveUIAllForce();
+    // Scene-change clean-up, after the fade.
+    void OnSceneMove();
+
+    // ---- queries -----------------------------------------------------------------------------------
+    engine::Node* GetUIObject(E_UI_LAYER layer, int layerNum);
+    // The highest live screen of that name (ignoring case); purges destroyed entries.
+    engine::Node* GetUIObject(E_UI_LAYER layer, const std::string& resName);
+    UIBase* GetUIBase(E_UI_LAYER layer, const std::string& resName);
+    int GetUICount(E_UI_LAYER layer) const;
+    int GetUICountAll() const;
+    int GetPopupUICount() const;
+    bool IsUIReserved(E_UI_LAYER layer, const std::string& resName) const;
+    void SetVisibleUI(E_UI_LAYER layer, int layerNum, bool bVisible);
+    void SetVisibleUIAll(E_UI_LAYER layer, bool bVisible);
+
+    // ---- stacking -----------------------------------------------------------------------------------
+    void MoveToTop(UIBase* uiBase);
+    void OnPopupButtonClicked(UIBase* uiBase) { MoveToTop(uiBase); }
+    void MoveLayer(E_UI_LAYER eTargetLayer, UIBase* uiBase);
+    engine::Routine ChangeLayerWhenReady(E_UI_LAYER oriLayer, std::string strUIName, std::string strLayerName);
+    void RefreshDimming();
+    engine::UIPanel* GetSuperPanel() const;
+    // Hands a message to every screen of every layer, in layer and stacking order.
+    void OnReceivePacket(const google::protobuf::Message& msg);
+
+    // ---- message popups ---------------------------------------------------------------------------------
+    engine::Routine PushPopupMessage(std::string message = {}, UIAction confirmAction = {}, UIAction cancelAction = {},
+                                     std::string cancelText = {}, std::string okText = {}, bool isHighPriority = false,
+                                     E_MSG_POPUP_STATE eSizeState = E_MSG_POPUP_STATE_SMALL);
+    void AddPopupData(std::shared_ptr<PopupData> data) { m_PopupDataQueue.push_back(std::move(data)); }
+    std::shared_ptr<PopupData> GetPopupData();
+    bool IsExistHighPriorityPopup() const;
+    engine::Routine MakePopupUI();
+    // Queues a prepared message (PushPopupMessage's body); errors set `mustAnswer`.
+    engine::Routine PushPopupData(std::shared_ptr<PopupData> data);
+    // Puts an unanswered message back at the head of the queue and opens a popup for it.
+    void RequeueUnanswered(std::shared_ptr<PopupData> data);
+
+    // ---- back key, back-button stack, screen queue --------------------------------------------------------
+    void AddBackButtonList(UIBase* uiBase, UIAction completeAction = {});
+    void RemoveUIFromButtonList(UIBase* uiBase);
+    void OnBackButtonClicked(UIBase* uiBase);
+    void QueueUI(E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode, bool bIsPopupAni = true,
+                 bool bForcedToPopup = false, std::function<void(UIBase*)> next = {});
+    engine::Routine WaitForUIClose(E_UI_LAYER layer, std::string name);
+    engine::Routine WaitForUIClose(engine::Ref<UIBase> uiBase, UIAction onClose);
+    void WaitForUIQuestClose(UIAction next);
+    // The back key's action.
+    void RemoveTop();
+    void QuitGame();
+    void OnCancelQuit() {}
+    const std::vector<BackButtonUIInfo>& BackButtonList() const { return m_backButtonUIList; }
+    bool IsQueueRunning() const { return coReserved.IsRunning(); }
+
+    // ---- the normal input lock, while no common root answers ------------------------------------------------
+    static void SetInputEnable(bool enable);
+    static bool IsInputEnable();
+
+    // ---- shared objects -------------------------------------------------------------------------------------
+    engine::Node* DimmingPanelNode() const { return _dimmingPanel.Get(); }
+    engine::UIPanel* DimmingPanel() const;
+    // The veil itself: a full-screen dark widget under the top dimmed screen.
+    engine::UIWidget* DimmingSprite() const;
+
+    static constexpr int kSuperPanelDepth = 999;
+    static constexpr float kBackWaitSeconds = 0.1f;
+
+private:
+    friend class UIBase;
+    struct LayerList {
+        std::vector<engine::Ref<engine::Node>> objects;
+    };
+
+    std::shared_ptr<const engine::Node> LoadTemplate(const std::string& resName, bool* fromBuiltIn);
+    void MoveBackEntryToTop(const std::string& resName);
+    engine::Node* MakeInputBlocker(engine::Node* screen);
+    void RefreshDepth(E_UI_LAYER layer);
+    void RefreshInputGates();
+    void Reserve(E_UI_LAYER layer, const std::string& resName);
+    void Unreserve(E_UI_LAYER layer, const std::string& resName);
+    engine::Routine CloseWithClip(engine::Ref<engine::Node> screen, float length);
+    engine::Routine RunQueue();
+    engine::Routine QuestCloseWaiter(UIAction next);
+    bool CloseTopUI(E_UI_LAYER layer, int minCount);
+    void BuildSharedObjects();
+    std::vector<engine::Ref<engine::Node>>* List(E_UI_LAYER layer);
+    const std::vector<engine::Ref<engine::Node>>* List(E_UI_LAYER layer) const;
+
+    static inline engine::Ref<UIManager> _instance;
+    static inline bool s_inputEnabled = true;
+
+    std::map<int, std::vector<engine::Ref<engine::Node>>> m_dicUIObj;
+    std::map<int, std::vector<std::string>> m_dicUIReserved;
+    engine::Ref<engine::Node> _superPanel;
+    engine::Ref<engine::Node> _dimmingPanel;
+    engine::Ref<engine::Node> _dimmingSprite;
+
+    // message popups
+    std::deque<std::shared_ptr<PopupData>> m_PopupDataQueue;
+    bool isPopupOpening = false;
+    bool m_bUseSuperPopup = false;
+
+    // back-button stack and screen queue
+    std::vector<BackButtonUIInfo> m_backButtonUIList;
+    std::deque<ReservedUI> m_reservedUI;
+    engine::RoutineHandle coReserved;
+};

@@ -1,0 +1,75 @@
+// The manager's message-popup queue: one message popup is created at a time, each takes
+// the oldest queued message.
+#include "engine/core/log.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_message_popup.h"
+
+using namespace engine;
+
+Routine UIManager::PushPopupMessage(std::string message, UIAction confirmAction, UIAction cancelAction,
+                                    std::string cancelText, std::string okText, bool isHighPriority,
+                                    E_MSG_POPUP_STATE eSizeState) {
+    auto data = std::make_shared<PopupData>();
+    data->message = std::move(message);
+    data->confirmAction = std::move(confirmAction);
+    data->cancelAction = std::move(cancelAction);
+    data->lhsText = std::move(cancelText);
+    data->rhsText = std::move(okText);
+    data->isHighPriority = isHighPriority;
+    data->eSizeState = eSizeState;
+    co_await PushPopupData(std::move(data));
+}
+
+Routine UIManager::PushPopupData(std::shared_ptr<PopupData> data) {
+    while (isPopupOpening) co_await NextFrame();
+    Log::Info("{}", "PushPopupMessage message = " + data->message);
+    if (data->isHighPriority && IsExistHighPriorityPopup()) {
+        if (!data->mustAnswer) co_return;  // dropped: another high-priority message is up
+        // An error waits its turn instead: its sender waits for the answer.
+        while (isPopupOpening || IsExistHighPriorityPopup()) co_await NextFrame();
+    }
+    AddPopupData(std::move(data));
+    isPopupOpening = true;
+    co_await MakePopupUI();
+}
+
+std::shared_ptr<PopupData> UIManager::GetPopupData() {
+    if (m_PopupDataQueue.empty()) return nullptr;
+    auto data = std::move(m_PopupDataQueue.front());
+    m_PopupDataQueue.pop_front();
+    return data;
+}
+
+bool UIManager::IsExistHighPriorityPopup() const {
+    for (auto& data : m_PopupDataQueue)
+        if (data && data->isHighPriority) return true;
+    if (auto* list = List(E_UI_LAYER_POPUP))
+        for (auto& ref : *list)
+            if (Node* obj = ref.Get())
+                if (auto* popup = obj->GetComponent<UIMessagePopup>(); popup && popup->IsHighPriority()) return true;
+    return false;
+}
+
+Routine UIManager::MakePopupUI() {
+    if (m_PopupDataQueue.empty()) {
+        isPopupOpening = false;
+        co_return;
+    }
+    auto& hooks = UIHooks::Get();
+    E_UI_CREATE_MODE mode = hooks.stageResultOpen && hooks.stageResultOpen() ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT
+                                                                             : E_UI_CREATE_MODE_ADDITIVE;
+    co_await CreateUIAsync(E_UI_LAYER_POPUP, "UI_MessagePopup", mode, true, false);
+    isPopupOpening = false;
+}
+
+void UIManager::RequeueUnanswered(std::shared_ptr<PopupData> data) {
+    if (!data || data->answered) return;
+    m_PopupDataQueue.push_front(data);
+    // The queued copy opens with the next popup; open one now unless one is being made.
+    if (!isPopupOpening && CanHostRoutines()) {
+        isPopupOpening = true;
+        StartRoutine(MakePopupUI());
+    }
+}

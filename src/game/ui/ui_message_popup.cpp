@@ -1,0 +1,82 @@
+#include "game/ui/ui_message_popup.h"
+
+#include "engine/physics/collider.h"
+#include "game/core/yu_utils.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+
+using namespace engine;
+
+void UIMessagePopup::Describe(Type<UIMessagePopup>& type) { type.Base<UIBase>(); }
+
+void UIMessagePopup::InitUI() {
+    UIBase::InitUI();
+    if (UIManager::Exists()) popupData = UIManager::instance()->GetPopupData();
+    if (!popupData) {
+        SetActive("Background", false);
+        SetActive("Label_Message", false);
+        SetActive("Confirm", false);
+        SetActive("Selecrt", false);
+        return;
+    }
+    if (popupData->lhsText.empty()) popupData->lhsText = YUUtils::GetText("cm_bt_ok");
+    SetLabelText("Label_Message", popupData->message);
+    SetLabelText("Label_Confirm", popupData->lhsText);
+    SetLabelText("Label_LeftButton", popupData->lhsText);
+    SetLabelText("Label_RightButton", popupData->rhsText);
+    bool single = popupData->rhsText.empty();
+    SetActive("Confirm_Button", single);
+    SetActive("Lhs", !single);
+    SetActive("Rhs", !single);
+    SetActive("Close_Button", popupData->eSizeState != E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+void UIMessagePopup::Start() {
+    UIBase::Start();
+    if (!popupData) OnCloseUINow();
+}
+
+void UIMessagePopup::UninitUI() {
+    // Destroyed unanswered (a scene move): an error goes back to the queue.
+    if (popupData && popupData->mustAnswer && !popupData->answered && UIManager::Exists())
+        UIManager::instance()->RequeueUnanswered(popupData);
+}
+
+void UIMessagePopup::Answer(Node* button, bool confirm) {
+    if (button)
+        if (auto* collider = button->GetComponent<Collider>()) collider->SetEnabled(false);
+    if (popupData && !popupData->answered) {
+        popupData->answered = true;
+        // Moved out: the action may destroy this popup or push another message.
+        UIAction action = confirm ? popupData->confirmAction : popupData->cancelAction;
+        action();
+    }
+    if (GetNode() && !IsDestroying()) OnCloseUI();
+}
+
+void UIMessagePopup::OnClicked(Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    if (!obj) return;
+    const std::string& name = obj->Name();
+    if (name == "Close_Button" || name == "Lhs")
+        Answer(obj, false);
+    else if (name == "Confirm_Button" || name == "Rhs")
+        Answer(obj, true);
+}
+
+void UIMessagePopup::OnBackButtonClicked() {
+    if (!popupData || popupData->answered) {
+        OnCloseUI();
+        return;
+    }
+    // One button and no close button: the key is that button.
+    bool onlyConfirm = popupData->rhsText.empty() && popupData->eSizeState == E_MSG_POPUP_STATE_OKCANCEL;
+    Answer(nullptr, onlyConfirm);
+}
+
+void UIMessagePopup::OnCloseUI() {
+    UIBase::OnCloseUI();
+    if (auto& play = UIHooks::Get().playEffSound) play("sfx_002");
+}
+
+MABREL_COMPONENT(UIMessagePopup)

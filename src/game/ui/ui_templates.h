@@ -1,0 +1,38 @@
+#pragma once
+// Where screen templates come from. The manager asks, in order: the content bundles
+// (through the resource manager, whose template decoder is installed here), the built-in
+// resources, templates registered in code (the framework's own input blocker, tests), then
+// the template library's own folders (the XML under assets/templates in a development run).
+// Every XML template is read by the toolkit's template loader.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/content/file_util.h"
+#include "engine/core/node.h"
+
+class UITemplates {
+public:
+    using Builder = std::function<std::unique_ptr<engine::Node>()>;
+    // Registers (or replaces) a builder under a name, any letter case.
+    static void Register(const std::string& name, Builder builder);
+    static void Unregister(const std::string& name);
+    // The built template, made once and kept; null when none is registered.
+    static std::shared_ptr<const engine::Node> Find(const std::string& name);
+    // Registers the framework's own templates and clips (idempotent).
+    static void RegisterBuiltIns();
+
+    // Installs the resource manager's template decoder (the manager does, when it wakes).
+    static void InstallDecoder();
+    // Also points the manager's bundle hook at the resource manager, unless the game set
+    // its own; the common root calls it once content can load (idempotent).
+    static void InstallLoaders();
+    // Reads template bytes into a prototype kept until ClearDecoded; null when refused
+    // (logged with file and line).
+    static engine::Node* Decode(std::string_view name, const engine::Bytes& bytes);
+    static void ClearDecoded();
+    // A template of the toolkit's library by name ("Prefabs_UI/" dropped); null when none.
+    static std::shared_ptr<const engine::Node> FromLibrary(const std::string& name);
+};

@@ -1,0 +1,85 @@
+#pragma once
+// A small layer over SQLite: statements take bound parameters only, and a transaction
+// rolls back unless it is committed.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace local {
+
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Database;
+
+class Statement {
+public:
+    Statement(Database& db, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Parameters count from 1, in the order of the statement's "?" marks.
+    Statement& Bind(int index, const std::string& text);
+    Statement& Bind(int index, int64_t value);
+    Statement& Bind(int index, const std::vector<uint8_t>& blob);
+    // True while a row is available.
+    bool Step();
+    void Run() {
+        while (Step()) {
+        }
+    }
+    std::string Text(int column) const;
+    int64_t Int(int column) const;
+    std::vector<uint8_t> Blob(int column) const;
+
+private:
+    sqlite3* _db;
+    sqlite3_stmt* _stmt = nullptr;
+};
+
+class Database {
+public:
+    // Opens or creates the file; durable commits (WAL, full sync).
+    explicit Database(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // For fixed statements without parameters (schema, transactions).
+    void Exec(const char* sql);
+    sqlite3* Raw() const { return _db; }
+
+private:
+    sqlite3* _db = nullptr;
+};
+
+class Transaction {
+public:
+    explicit Transaction(Database& db) : _db(db) { _db.Exec("BEGIN IMMEDIATE"); }
+    ~Transaction() {
+        if (!_done) {
+            try {
+                _db.Exec("ROLLBACK");
+            } catch (...) {
+            }
+        }
+    }
+    void Commit() {
+        _db.Exec("COMMIT");
+        _done = true;
+    }
+
+private:
+    Database& _db;
+    bool _done = false;
+};
+
+}  // namespace local

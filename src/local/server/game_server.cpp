@@ -1,0 +1,249 @@
+#include "local/server/game_server.h"
+
+#include <httplib.h>
+#include <openssl/sha.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "common/Error.pb.h"
+#include "game/wire/protocol.h"
+#include "local/server/database.h"
+#include "local/server/handler.h"
+
+namespace gp = google::protobuf;
+namespace fs = std::filesystem;
+
+namespace local {
+
+namespace {
+
+constexpr int32_t kInvalidAuth = Velmor::Error::INVALID_AUTH;
+constexpr int32_t kReplaysKept = 32;  // stored replies per player
+
+int64_t NowMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Velmor::Bytes Sha256(const Velmor::Bytes& bytes) {
+    Velmor::Bytes out(SHA256_DIGEST_LENGTH);
+    SHA256(bytes.data(), bytes.size(), out.data());
+    return out;
+}
+
+Velmor::Bytes Serialize(const gp::Message& message) {
+    std::string s = message.SerializeAsString();
+    return Velmor::Bytes(s.begin(), s.end());
+}
+
+const char* ContentType(const fs::path& path) {
+    std::string ext = path.extension().string();
+    if (ext == ".json") return "application/json";
+    if (ext == ".png") return "image/png";
+    return "application/octet-stream";
+}
+
+void Log(const std::string& line) { std::fprintf(stderr, "[server] %s\n", line.c_str()); }
+
+}  // namespace
+
+struct GameServer::Impl {
+    httplib::Server http;
+    std::atomic<bool> ended = false;  // the serving loop has returned
+};
+
+GameServer::GameServer(ServerOptions options) : _options(std::move(options)), _impl(std::make_unique<Impl>()) {
+    if (_options.contentDir.empty()) _options.contentDir = _options.dataDir / "cdn";
+    fs::create_directories(_options.dataDir);
+    if (!_options.scenarioFile.empty()) _scenario = Scenario::Load(_options.scenarioFile);
+    _db = std::make_unique<Database>((_options.dataDir / "server.db").string());
+    _db->Exec(
+        "CREATE TABLE IF NOT EXISTS players ("
+        "  user_key TEXT PRIMARY KEY, token TEXT NOT NULL DEFAULT '', state TEXT NOT NULL,"
+        "  created INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS replies ("
+        "  user_key TEXT NOT NULL, code INTEGER NOT NULL, seq INTEGER NOT NULL, frame_hash BLOB NOT NULL,"
+        "  reply BLOB NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (user_key, code, seq));");
+
+    auto& http = _impl->http;
+    http.set_payload_max_length(_options.maxBodyBytes);
+    auto game = [this](const httplib::Request& req, httplib::Response& res) {
+        int32_t code = 0;
+        try {
+            code = static_cast<int32_t>(std::stol(req.matches[1].str()));
+        } catch (...) {
+            res.status = 400;
+            return;
+        }
+        Velmor::Bytes frame(req.body.begin(), req.body.end());
+        Result r = HandleGame(code, req.get_header_value("UserKey"), req.get_header_value("Authorization"), frame);
+        res.status = r.status;
+        if (!r.body.empty())
+            res.set_content(reinterpret_cast<const char*>(r.body.data()), r.body.size(), "application/octet-stream");
+    };
+    http.Post(R"(/game(?:/v\d+_\d+)?/(-?\d{1,10}))", game);
+    http.Get(R"(/cdn/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string rel = req.matches[1].str();
+        fs::path relative(rel);
+        bool bad = relative.is_absolute() || rel.find('\\') != std::string::npos || rel.find('\0') != std::string::npos;
+        for (auto& part : relative)
+            if (part == "..") bad = true;
+        std::error_code ec;
+        fs::path root = fs::weakly_canonical(_options.contentDir, ec);
+        fs::path target = fs::weakly_canonical(_options.contentDir / relative, ec);
+        auto [rootEnd, _] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+        if (bad || ec || rootEnd != root.end()) {
+            res.status = 403;
+            return;
+        }
+        std::ifstream in(target, std::ios::binary);
+        if (!in || !fs::is_regular_file(target, ec)) {
+            res.status = 404;
+            return;
+        }
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        res.set_content(bytes, ContentType(target));
+    });
+}
+
+GameServer::~GameServer() { Stop(); }
+
+bool GameServer::Bind() {
+    auto& http = _impl->http;
+    if (_options.port == 0) {
+        _port = http.bind_to_any_port("127.0.0.1");
+        if (_port < 0) _port = 0;
+    } else if (http.bind_to_port("127.0.0.1", _options.port)) {
+        _port = _options.port;
+    }
+    if (_port == 0) Log("cannot bind 127.0.0.1:" + std::to_string(_options.port));
+    return _port != 0;
+}
+
+bool GameServer::Start() {
+    if (!Bind()) return false;
+    _thread = std::thread([this] {
+        _impl->http.listen_after_bind();
+        _impl->ended = true;
+    });
+    // A stop that comes before the loop runs would be missed: wait until it serves.
+    while (!_impl->http.is_running() && !_impl->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !_impl->ended;
+}
+
+bool GameServer::Run() {
+    if (!Bind()) return false;
+    return _impl->http.listen_after_bind();
+}
+
+void GameServer::Stop() {
+    _impl->http.stop();
+    if (_thread.joinable()) _thread.join();
+}
+
+std::string GameServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
+
+Velmor::Bytes GameServer::ErrorReply(int32_t code, int32_t seq, int32_t errCode, const std::string& key) {
+    Velmor::Error::ErrorDetail detail;
+    detail.set_errcode(static_cast<Velmor::Error::ErrorCode>(errCode));
+    detail.set_errmsgkey(key);
+    return Velmor::BuildReplyFrame(code, seq, {}, Serialize(detail));
+}
+
+GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userKey, const std::string& authorization,
+                                          const Velmor::Bytes& frame) {
+    auto parsed = Velmor::ReadRequestFrame(code, frame);
+    if (!parsed) return {400, {}};
+    const int32_t seq = parsed->msgSeq;
+    const Velmor::MessageIndex::Entry* entry = Velmor::MessageIndex::Get().Find(code);
+    if (!entry || entry->kind != Velmor::MessageKind::Request)
+        return {200, ErrorReply(code, seq, Velmor::Error::INVALID_REQ_MSG_CODE)};
+    if (!parsed->checksumOk) return {200, ErrorReply(code, seq, Velmor::Error::INVALID_ABUSE_PACKET)};
+    std::unique_ptr<gp::Message> request(entry->prototype->New());
+    if (!request->ParseFromArray(parsed->message.data(), static_cast<int>(parsed->message.size())))
+        return {200, ErrorReply(code, seq, Velmor::Error::INVALID_REQ_MSG_BODY)};
+    if (userKey.empty()) return {200, ErrorReply(code, seq, Velmor::Error::NOT_EXIST_USER_KEY)};
+
+    const Handler* handler = Handlers::Find(code);
+    const bool needsSession = !handler || handler->needsSession;
+    const Velmor::Bytes frameHash = Sha256(frame);
+
+    std::lock_guard lock(_mutex);
+    try {
+        Transaction tx(*_db);
+        std::optional<Json> player;
+        std::string token;
+        {
+            Statement s(*_db, "SELECT token, state FROM players WHERE user_key = ?");
+            s.Bind(1, userKey);
+            if (s.Step()) {
+                token = s.Text(0);
+                player = Json::parse(s.Text(1));
+            }
+        }
+        if (needsSession) {
+            // The session token must be this player's; a stale login token is ignored only on the login.
+            if (!player) return {200, ErrorReply(code, seq, Velmor::Error::NOT_EXIST_USER_KEY)};
+            if (token.empty() || authorization != token) return {200, ErrorReply(code, seq, kInvalidAuth)};
+        }
+        {
+            Statement s(*_db, "SELECT frame_hash, reply FROM replies WHERE user_key = ? AND code = ? AND seq = ?");
+            s.Bind(1, userKey).Bind(2, static_cast<int64_t>(code)).Bind(3, static_cast<int64_t>(seq));
+            if (s.Step() && s.Blob(0) == frameHash) return {200, s.Blob(1)};
+        }
+
+        HandlerContext ctx{*_db, _scenario, userKey, player ? *player : _scenario.StartingPlayer(), NowMillis()};
+        std::unique_ptr<gp::Message> response;
+        ForcedError forced;
+        if (_scenario.TakeForcedError(code, &forced)) {
+            ctx.Fail(forced.errorCode, forced.msgKey);
+        } else if (!handler) {
+            ctx.Fail(Velmor::Error::RES_ERROR, "TEXT_SVR_ERR_RES_ERROR");
+        } else {
+            response.reset(gp::MessageFactory::generated_factory()->GetPrototype(handler->response)->New());
+            handler->run(ctx, *request, *response);
+        }
+        const bool applied = !(ctx.errCode & (Velmor::Error::FATAL | Velmor::Error::ERROR | Velmor::Error::RES_ERROR));
+
+        std::vector<Velmor::CodedMessage> messages;
+        if (applied) {
+            messages = std::move(ctx.pushes);
+            if (response) messages.push_back({Velmor::GetMsgCode(handler->response), Serialize(*response)});
+            const std::string newToken = ctx.newToken.empty() ? token : ctx.newToken;
+            Statement s(*_db,
+                        "INSERT INTO players (user_key, token, state, created) VALUES (?, ?, ?, ?) "
+                        "ON CONFLICT (user_key) DO UPDATE SET token = excluded.token, state = excluded.state");
+            s.Bind(1, userKey).Bind(2, newToken).Bind(3, ctx.player.dump()).Bind(4, ctx.nowMillis).Run();
+        }
+        Velmor::Error::ErrorDetail detail;
+        detail.set_errcode(static_cast<Velmor::Error::ErrorCode>(ctx.errCode));
+        detail.set_errmsgkey(ctx.errMsgKey);
+        Velmor::Bytes reply = Velmor::BuildReplyFrame(code, seq, messages, Serialize(detail));
+
+        // Only an applied request is replayed: a failed one changed nothing and may run again
+        // (a retryable error is answered anew when the player retries).
+        if (applied) {
+            Statement s(*_db,
+                        "INSERT OR REPLACE INTO replies (user_key, code, seq, frame_hash, reply, at) "
+                        "VALUES (?, ?, ?, ?, ?, ?)");
+            s.Bind(1, userKey).Bind(2, static_cast<int64_t>(code)).Bind(3, static_cast<int64_t>(seq));
+            s.Bind(4, frameHash).Bind(5, reply).Bind(6, ctx.nowMillis).Run();
+            Statement prune(*_db,
+                            "DELETE FROM replies WHERE user_key = ? AND rowid NOT IN "
+                            "(SELECT rowid FROM replies WHERE user_key = ? ORDER BY at DESC, rowid DESC LIMIT ?)");
+            prune.Bind(1, userKey).Bind(2, userKey).Bind(3, static_cast<int64_t>(kReplaysKept)).Run();
+        }
+        tx.Commit();
+        return {200, std::move(reply)};
+    } catch (const std::exception& e) {
+        Log(std::string("request ") + std::to_string(code) + " failed: " + e.what());
+        return {200, ErrorReply(code, seq, Velmor::Error::UNKNOWN)};
+    }
+}
+
+}  // namespace local

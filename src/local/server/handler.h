@@ -1,0 +1,91 @@
+#pragma once
+// Request handlers of the local server and their registration table.
+//
+// Each protocol area has one handler file under handlers/ that registers its handlers
+// from a static initialiser, so a new handler touches no central list:
+//
+//   namespace {
+//   void GetAllOption(local::HandlerContext& ctx, const Velmor::System::GetAllOptionReq&,
+//                     Velmor::System::GetAllOptionRes& res) {
+//       res.set_isprofilepublic(ctx.player["options"]["isProfilePublic"]);
+//   }
+//   const bool registered = local::Handlers::Add(&GetAllOption);
+//   }
+//
+// A handler runs inside the request's transaction. It reads and changes `ctx.player`
+// (saved when the request succeeds), may add pushes, and fails the request with
+// ctx.Fail(code): a failed request changes nothing. A request type without a handler
+// is answered with a plain-class error.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <google/protobuf/message.h>
+
+#include "game/wire/frame.h"
+#include "game/wire/protocol.h"
+#include "local/server/scenario.h"
+
+namespace local {
+
+class Database;
+
+struct HandlerContext {
+    Database& db;
+    Scenario& scenario;
+    std::string userKey;
+    Json player;        // the player's state; saved when the request succeeds
+    int64_t nowMillis;  // the server's wall clock, UTC
+
+    // Set by the login handler: the new session token.
+    std::string newToken;
+
+    void Fail(int32_t errorCode, std::string msgKey = {}) {
+        errCode = errorCode;
+        errMsgKey = std::move(msgKey);
+    }
+    bool Failed() const { return errCode != 0; }
+    template <class T>
+    void AddPush(const T& push) {
+        std::string bytes = push.SerializeAsString();
+        pushes.push_back({Velmor::GetMsgCode(T::descriptor()), Velmor::Bytes(bytes.begin(), bytes.end())});
+    }
+
+    int32_t errCode = 0;
+    std::string errMsgKey;
+    std::vector<Velmor::CodedMessage> pushes;
+};
+
+struct Handler {
+    const google::protobuf::Descriptor* request = nullptr;
+    const google::protobuf::Descriptor* response = nullptr;
+    bool needsSession = true;  // false only for the login
+    // Fills `response` (a new message of the response type).
+    std::function<void(HandlerContext&, const google::protobuf::Message& request, google::protobuf::Message& response)>
+        run;
+};
+
+class Handlers {
+public:
+    template <class Req, class Res>
+    static bool Add(void (*fn)(HandlerContext&, const Req&, Res&), bool needsSession = true) {
+        Handler h;
+        h.request = Req::descriptor();
+        h.response = Res::descriptor();
+        h.needsSession = needsSession;
+        h.run = [fn](HandlerContext& ctx, const google::protobuf::Message& req, google::protobuf::Message& res) {
+            fn(ctx, static_cast<const Req&>(req), static_cast<Res&>(res));
+        };
+        return Add(Velmor::GetMsgCode(Req::descriptor()), std::move(h));
+    }
+    // A later registration for the same request replaces the earlier one (tests stub handlers).
+    static bool Add(int32_t requestCode, Handler handler);
+    static const Handler* Find(int32_t requestCode);
+    static size_t Count();
+};
+
+}  // namespace local

@@ -1,0 +1,232 @@
+// The main-stage round trip: ready, start (a heart and the chosen boosts charged), clear
+// (stars, bells and medals earned, the next stage opened), fail and exit; the continue offer
+// bought with gems, in-stage items and the star map.
+
+#include <algorithm>
+#include <string>
+
+#include "common/Error.pb.h"
+#include "content/Game.pb.h"
+#include "local/server/handler.h"
+#include "local/server/handlers/stage_rules.h"
+
+namespace {
+
+using namespace Velmor::Game;
+namespace st = local::stage;
+using local::HandlerContext;
+using local::Json;
+
+constexpr const char* kMainFamily = "main";
+
+int32_t NotEnoughBuff(int sid) {
+    switch (sid) {
+        case Velmor::Enum::MOVE_3: return Velmor::Error::NOT_ENOUGH_STAGE_BUFF_MOVE_3;
+        case Velmor::Enum::RAINBOW: return Velmor::Error::NOT_ENOUGH_STAGE_BUFF_RAINBOW;
+        case Velmor::Enum::RANDOM: return Velmor::Error::NOT_ENOUGH_STAGE_BUFF_RANDOM;
+        case Velmor::Enum::MIRROR: return Velmor::Error::NOT_ENOUGH_STAGE_BUFF_MIRROR;
+        default: return Velmor::Error::INVALID_ITEM;
+    }
+}
+
+int32_t NotEnoughGameItem(int sid) {
+    switch (sid) {
+        case Velmor::Enum::HAMMER: return Velmor::Error::NOT_ENOUGH_STAGE_GAME_HAMMER;
+        case Velmor::Enum::BAT: return Velmor::Error::NOT_ENOUGH_STAGE_GAME_BAT;
+        case Velmor::Enum::SHUFFLE: return Velmor::Error::NOT_ENOUGH_STAGE_GAME_SHUFFLE;
+        case Velmor::Enum::CLAW: return Velmor::Error::NOT_ENOUGH_STAGE_GAME_CLAW;
+        default: return Velmor::Error::INVALID_ITEM;
+    }
+}
+
+// A stage the player may start: open, and not beyond the current one.
+bool Playable(const HandlerContext& ctx, int stage) {
+    return stage >= 1 && stage <= st::LastStage(ctx) && stage <= st::CurrentStage(ctx);
+}
+
+void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMainStageRes& res) {
+    int stage = req.stageno();
+    res.set_stageno(stage);
+    if (stage < 1) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    // Every open stage cleared: the current stage stands one above the last one.
+    if (stage > st::LastStage(ctx) && st::CurrentStage(ctx) > st::LastStage(ctx))
+        return res.set_result(ReadyMainStageRes::ALL_MAIN_STAGE_CLEAR);
+    if (!Playable(ctx, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
+    if (req.entryspot() == ReadyMainStageReq::STAR_MAP && stage >= st::CurrentStage(ctx))
+        return ctx.Fail(Velmor::Error::UNABLE_NOT_CLEAR_PRE_STAGE);
+    st::RefillHearts(ctx);
+    st::PushHearts(ctx);
+    res.set_result(ReadyMainStageRes::OK);
+}
+
+void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMainStageRes& res) {
+    int stage = req.stageno();
+    if (!Playable(ctx, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
+    st::RefillHearts(ctx);
+    Json& purse = ctx.player["purse"];
+    int hp = st::Int(purse, "hp");
+    if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);
+    // A full bar starts charging with the heart spent now.
+    if (hp >= st::kHeartMax) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
+    purse["hp"] = hp - 1;
+
+    std::vector<int> granted;
+    for (int sid : req.equipstagebuffitemsids()) {
+        if (std::find(granted.begin(), granted.end(), sid) != granted.end()) continue;  // one of each
+        int held = st::ItemCount(ctx, "buffItems", sid);
+        if (held < 1) return ctx.Fail(NotEnoughBuff(sid));
+        st::SetItemCount(ctx, "buffItems", sid, held - 1);
+        granted.push_back(sid);
+    }
+    res.set_stageno(stage);
+    res.set_stageuid(st::OpenPlay(ctx, kMainFamily, stage));
+    res.set_movecnt(0);  // the stage file's move limit
+    for (int sid : granted) res.add_usedstagebuffitemsids(static_cast<Velmor::Enum::StageBuffItemSId>(sid));
+    for (int term : st::StarTerms(ctx, stage)) res.add_starterms(term);
+    st::PushHearts(ctx);
+    if (!granted.empty()) st::PushBuffItems(ctx);
+}
+
+void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMainStageRes& res) {
+    int stage = req.stageno();
+    if (!st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage)) return;
+    auto happiness = req.clearblockmap().find("PANKORO");
+    int rating = st::RateStars(st::StarTerms(ctx, stage),
+                               happiness == req.clearblockmap().end() ? 0 : std::max(0, happiness->second));
+    int before = st::StarsOf(ctx, stage);
+    bool firstClear = stage >= st::CurrentStage(ctx);
+    ctx.player["stars"][std::to_string(stage)] = std::max(before, rating);
+
+    int bells = st::kClearBells + st::kBellsPerStar * rating;
+    int medals = st::kMedalsPerNewStar * std::max(0, rating - before);
+    Json& purse = ctx.player["purse"];
+    purse["bell"] = st::Int(purse, "bell") + bells;
+    purse["pankoroMedal"] = st::Int(purse, "pankoroMedal") + medals;
+
+    bool opened = false;
+    if (firstClear) {
+        ctx.player["stage"] = stage + 1;
+        int last = std::min(std::max(st::LastStage(ctx), stage + 1), st::MainStageCount(ctx));
+        opened = last > st::LastStage(ctx);
+        ctx.player["lastStage"] = last;
+    }
+    st::ClosePlay(ctx);
+    // Pushes stand ahead of the response: the stage, then the purse.
+    st::PushMainStage(ctx, opened);
+    st::PushBells(ctx);
+    st::PushMedals(ctx);
+    st::PushHearts(ctx);
+    res.set_stageno(stage);
+    res.set_prestarqty(before);
+    res.set_rewardstarqty(rating);
+    res.set_rewardbellqty(bells);
+    res.set_rewardpankoromedalqty(medals);
+    res.set_isfirstclear(firstClear);
+}
+
+void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainStageRes& res) {
+    int stage = req.stageno();
+    if (!st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage)) return;
+    st::ClosePlay(ctx);
+    st::RefillHearts(ctx);
+    st::PushHearts(ctx);
+    res.set_stageno(stage);
+    res.set_prestarqty(st::StarsOf(ctx, stage));
+}
+
+void ExitMainStage(HandlerContext& ctx, const ExitMainStageReq& req, ExitMainStageRes& res) {
+    int stage = req.stageno();
+    if (!st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage)) return;
+    st::ClosePlay(ctx);
+    st::RefillHearts(ctx);
+    st::PushHearts(ctx);
+    res.set_stageno(stage);
+}
+
+Velmor::Enum::StageContinueType ContinueTypeFor(Velmor::Enum::StageFailType fail) {
+    switch (fail) {
+        case Velmor::Enum::BOMB_STAGE_FAIL: return Velmor::Enum::BOMB5_CONTINUE;
+        case Velmor::Enum::MOVE_BOMB_STAGE_FAIL: return Velmor::Enum::MOVE5_BOMB5_CONTINUE;
+        default: return Velmor::Enum::MOVE5_CONTINUE;
+    }
+}
+
+void GetStageContinueInfo(HandlerContext& ctx, const GetStageContinueInfoReq& req, GetStageContinueInfoRes& res) {
+    // The play may be of any family; the continue repeats its id and stage.
+    auto it = ctx.player.find("play");
+    if (it == ctx.player.end() || !it->is_object() || (*it)["uid"].get<int64_t>() != req.stageuid())
+        return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    Json& play = *it;
+    int bought = st::Int(play, "continues");
+    int cost = st::kContinueBaseGems + st::kContinueStepGems * bought;
+    // A refresh (no fail type) keeps the offered type.
+    int type = req.stagefailtype() != Velmor::Enum::STAGE_FAIL_TYPE_UNUSED
+                   ? ContinueTypeFor(req.stagefailtype())
+                   : st::Int(play["offer"], "type", Velmor::Enum::MOVE5_CONTINUE);
+    std::string id = std::to_string(req.stageuid()) + "-" + std::to_string(bought) + "-" +
+                     std::to_string(st::Int(play, "offers") + 1);
+    play["offers"] = st::Int(play, "offers") + 1;
+    play["offer"] = Json{{"id", id}, {"type", type}, {"cost", cost}};
+    res.set_continueid(id);
+    res.set_stageno(req.stageno());
+    res.set_stagecontinuetype(static_cast<Velmor::Enum::StageContinueType>(type));
+    res.set_costgem(cost);
+}
+
+void ContinueStage(HandlerContext& ctx, const ContinueStageReq& req, ContinueStageRes& res) {
+    auto it = ctx.player.find("play");
+    if (it == ctx.player.end() || !it->is_object() || (*it)["uid"].get<int64_t>() != req.stageuid())
+        return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    Json& play = *it;
+    // Only the latest offer of this play, and only once: a repeated purchase is refused.
+    if (!play.contains("offer") || play["offer"].value("id", "") != req.continueid() ||
+        req.continuecnt() != st::Int(play, "continues"))
+        return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    int cost = st::Int(play["offer"], "cost");
+    Json& purse = ctx.player["purse"];
+    if (st::Int(purse, "gem") < cost) return ctx.Fail(Velmor::Error::NOT_ENOUGH_GEM);
+    purse["gem"] = st::Int(purse, "gem") - cost;
+    play["continues"] = st::Int(play, "continues") + 1;
+    res.set_result(ContinueStageRes::OK);
+    res.set_stageno(req.stageno());
+    res.set_stagecontinuetype(static_cast<Velmor::Enum::StageContinueType>(st::Int(play["offer"], "type")));
+    play.erase("offer");
+    st::PushGems(ctx);
+}
+
+void UseStageGameItem(HandlerContext& ctx, const UseStageGameItemReq& req, UseStageGameItemRes& res) {
+    auto it = ctx.player.find("play");
+    if (it == ctx.player.end() || !it->is_object() || (*it)["uid"].get<int64_t>() != req.stageuid() ||
+        st::Int(*it, "stage") != req.stageno())
+        return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    int sid = req.usestagegameitemsid();
+    int held = st::ItemCount(ctx, "gameItems", sid);
+    if (held < 1) return ctx.Fail(NotEnoughGameItem(sid));
+    st::SetItemCount(ctx, "gameItems", sid, held - 1);
+    st::PushGameItems(ctx);
+    res.set_stageno(req.stageno());
+    res.set_usedstagegameitemsid(req.usestagegameitemsid());
+}
+
+void EnterMainStageStarMap(HandlerContext& ctx, const EnterMainStageStarMapReq& req, EnterMainStageStarMapRes& res) {
+    if (req.offset() < 0 || req.size() < 0) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    // Offset 0 and size 0: every cleared stage.
+    int first = req.offset() == 0 ? 1 : req.offset();
+    int cleared = std::min(st::CurrentStage(ctx), st::LastStage(ctx) + 1) - 1;
+    int last = req.size() == 0 ? cleared : std::min(cleared, first + req.size() - 1);
+    for (int stage = first; stage <= last; ++stage) {
+        auto* row = res.add_mainstages();
+        row->set_stageno(stage);
+        row->set_starqty(st::StarsOf(ctx, stage));
+    }
+    res.set_badgeid(st::Int(ctx.player, "badgeId", 1));
+    res.set_starqty(st::StarTotal(ctx));
+}
+
+const bool registered = local::Handlers::Add(&ReadyMainStage) && local::Handlers::Add(&StartMainStage) &&
+                        local::Handlers::Add(&ClearMainStage) && local::Handlers::Add(&FailMainStage) &&
+                        local::Handlers::Add(&ExitMainStage) && local::Handlers::Add(&GetStageContinueInfo) &&
+                        local::Handlers::Add(&ContinueStage) && local::Handlers::Add(&UseStageGameItem) &&
+                        local::Handlers::Add(&EnterMainStageStarMap);
+
+}  // namespace

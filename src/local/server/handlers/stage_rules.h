@@ -1,0 +1,80 @@
+#pragma once
+// The rules the game and item handlers share: the heart clock, the purse, owned items, the
+// stage progress and the play in progress, all kept in the player's JSON state.
+//
+// Player fields (beside those of the starting state):
+//   "stage"              current stage, the furthest one to play next
+//   "lastStage"          last open stage
+//   "stars"              { "<stage>": best star rating }
+//   "hpChargeStartMillis" when the heart being charged began to charge (UTC ms)
+//   "buffItems"          { "<StageBuffItemSId>": count }
+//   "gameItems"          { "<StageGameItemSId>": count }
+//   "play"               the open play: uid, family, stage, continues, offer; null when none
+//   "nextPlayUId"        the next play id
+//
+// Every value a rule reads is a named constant here or a scenario override in the player
+// state ("mainStageCount", "starTerms"), so tests and scenarios reach any case.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "local/server/handler.h"
+
+namespace local::stage {
+
+// Hearts: the table "game_constants" rows heart_max and heart_charge_seconds.
+// TODO(local/server): read these from the packed master image once the server loads it.
+constexpr int kHeartMax = 5;
+constexpr int64_t kHeartChargeMillis = 1800LL * 1000;
+// Main stages published by the content (stage files 1..count).
+constexpr int kMainStageCount = 20;
+// Happiness thresholds of one, two and three stars, sent with every start so that the board
+// and the server rate a play alike.
+constexpr int kStarTerms[3] = {300, 900, 1800};
+// Rewards of a clear: bells for the clear plus per star of the rating; a medal per star won
+// above the stage's earlier best.
+constexpr int kClearBells = 30;
+constexpr int kBellsPerStar = 10;
+constexpr int kMedalsPerNewStar = 1;
+// Continue prices in gems: the first offer, then this much more for each one bought.
+constexpr int kContinueBaseGems = 9;
+constexpr int kContinueStepGems = 5;
+
+int Int(const Json& j, const char* key, int fallback = 0);
+
+// ---- hearts ----------------------------------------------------------------------------------
+// Adds the hearts charged since the charge began (never above the maximum) and moves the charge
+// start on by the hearts added.
+void RefillHearts(HandlerContext& ctx);
+// Milliseconds to the next heart; 0 when full.
+int64_t HeartRemainMillis(const HandlerContext& ctx);
+void PushHearts(HandlerContext& ctx);
+
+// ---- purse and items -------------------------------------------------------------------------
+void PushGems(HandlerContext& ctx);
+void PushBells(HandlerContext& ctx);
+void PushMedals(HandlerContext& ctx);
+void PushBuffItems(HandlerContext& ctx);
+void PushGameItems(HandlerContext& ctx);
+int ItemCount(const HandlerContext& ctx, const char* bag, int sid);
+void SetItemCount(HandlerContext& ctx, const char* bag, int sid, int count);
+
+// ---- stages -----------------------------------------------------------------------------------
+int MainStageCount(const HandlerContext& ctx);
+int CurrentStage(const HandlerContext& ctx);
+int LastStage(const HandlerContext& ctx);
+int StarsOf(const HandlerContext& ctx, int stage);
+int StarTotal(const HandlerContext& ctx);
+std::vector<int> StarTerms(const HandlerContext& ctx, int stage);
+int RateStars(const std::vector<int>& terms, int happiness);
+void PushMainStage(HandlerContext& ctx, bool isNew);
+
+// ---- plays ------------------------------------------------------------------------------------
+// Opens a play of a family on a stage and returns its id.
+int64_t OpenPlay(HandlerContext& ctx, const std::string& family, int stage);
+// The open play when it matches the id, family and stage; else fails the request and returns null.
+Json* MatchPlay(HandlerContext& ctx, const std::string& family, int64_t uid, int stage);
+void ClosePlay(HandlerContext& ctx);
+
+}  // namespace local::stage

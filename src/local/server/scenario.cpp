@@ -1,0 +1,111 @@
+#include "local/server/scenario.h"
+
+#include <google/protobuf/descriptor.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "common/Error.pb.h"
+#include "game/wire/protocol.h"
+
+namespace local {
+
+namespace gp = google::protobuf;
+
+namespace {
+
+int32_t RequestCodeOf(const Json& value) {
+    if (value.is_number_integer()) return value.get<int32_t>();
+    if (value.is_string()) {
+        const gp::Descriptor* d = gp::DescriptorPool::generated_pool()->FindMessageTypeByName(value.get<std::string>());
+        if (d && Velmor::GetMsgCode(d) > 0) return Velmor::GetMsgCode(d);
+    }
+    throw std::runtime_error("scenario: unknown request " + value.dump());
+}
+
+int32_t ErrorCodeOf(const Json& value) {
+    if (value.is_number_integer()) return value.get<int32_t>();
+    if (value.is_string()) {
+        auto* v = Velmor::Error::ErrorCode_descriptor()->FindValueByName(value.get<std::string>());
+        if (v) return v->number();
+    }
+    throw std::runtime_error("scenario: unknown error " + value.dump());
+}
+
+Json DefaultPlayer() {
+    return Json{
+        {"stage", 1},
+        {"lastStage", 1},
+        {"purse", {{"gem", 0}, {"bell", 0}, {"silverBell", 0}, {"decoBell", 0}, {"pankoroMedal", 0}, {"hp", 5}}},
+        {"characters", Json::array()},
+        {"town", Json::object()},
+        {"options", {{"isProfilePublic", true}, {"isOvvoMessageRecv", true}}},
+        {"abuserWarning", false}};
+}
+
+}  // namespace
+
+Scenario::Scenario(const Scenario& other) {
+    std::lock_guard lock(const_cast<std::mutex&>(other._mutex));
+    _player = other._player;
+    _events = other._events;
+    _friends = other._friends;
+    _errors = other._errors;
+}
+
+Scenario& Scenario::operator=(const Scenario& other) {
+    if (this == &other) return *this;
+    Scenario copy(other);
+    std::lock_guard lock(_mutex);
+    _player = std::move(copy._player);
+    _events = std::move(copy._events);
+    _friends = std::move(copy._friends);
+    _errors = std::move(copy._errors);
+    return *this;
+}
+
+Scenario Scenario::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("scenario: cannot open " + path);
+    Json json = Json::parse(in, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        throw std::runtime_error("scenario: " + path + " is not a JSON object");
+    return FromJson(json);
+}
+
+Scenario Scenario::FromJson(const Json& json) {
+    Scenario s;
+    if (json.contains("player")) s._player = json.at("player");
+    if (json.contains("events")) s._events = json.at("events");
+    if (json.contains("friends")) s._friends = json.at("friends");
+    if (json.contains("errors")) {
+        for (const Json& e : json.at("errors")) {
+            ForcedError f;
+            f.requestCode = RequestCodeOf(e.at("request"));
+            f.errorCode = ErrorCodeOf(e.at("error"));
+            f.msgKey = e.value("key", std::string());
+            f.times = e.value("times", 0);
+            s._errors.push_back(f);
+        }
+    }
+    return s;
+}
+
+Json Scenario::StartingPlayer() const {
+    Json player = DefaultPlayer();
+    player.merge_patch(_player);
+    return player;
+}
+
+bool Scenario::TakeForcedError(int32_t requestCode, ForcedError* out) {
+    std::lock_guard lock(_mutex);
+    for (auto it = _errors.begin(); it != _errors.end(); ++it) {
+        if (it->requestCode != requestCode) continue;
+        *out = *it;
+        if (it->times > 0 && --it->times == 0) _errors.erase(it);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace local

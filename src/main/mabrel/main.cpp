@@ -1,0 +1,41 @@
+// mabrel [--data-dir DIR] [--server URL]: the game in a window. Without --server the local
+// game and content server runs inside this process, on a free port of 127.0.0.1.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/application.h"
+#include "game/app/game_start.h"
+#include "local/server/game_server.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Mabrel"};
+    std::string dataDir = shell::DefaultDataDir().string();
+    std::string server;
+    cli.add_option("--data-dir", dataDir, "where the player's data is kept");
+    cli.add_option("--server", server, "game server address (default: a local server in this process)");
+    CLI11_PARSE(cli, argc, argv);
+
+    std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
+    std::filesystem::path content = bin.parent_path() / "content";
+    std::unique_ptr<local::GameServer> local;
+    if (server.empty()) {
+        local::ServerOptions options;
+        options.dataDir = std::filesystem::path(dataDir) / "server";
+        options.contentDir = content / "cdn";
+        local = std::make_unique<local::GameServer>(options);
+        if (!local->Start()) return 1;
+        server = local->BaseUrl();
+    }
+    engine::Application app;
+    if (!app.Open()) return 1;
+    if (!shell::PrepareGame({dataDir, content, server})) return 1;
+    engine::Scenes::LoadNow("CorpLogoScene");
+    app.Run();
+    engine::Engine::Shutdown();
+    if (local) local->Stop();
+    return 0;
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "engine/text/font.h"
+#include "engine/text/markup.h"
+#include "engine/ui/label.h"
+#include "engine_ui/ui_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::string Plain(const Markup& m) {
+    std::u32string s;
+    for (auto& c : m.chars) s += c.code;
+    return EncodeUtf8(s);
+}
+
+UILabel* MakeLabel(Node* parent, std::string text, Vec2 size = {400, 100}) {
+    auto* l = parent->AddChild("Label")->AddComponent<UILabel>();
+    l->SetSize(size);
+    l->SetText(std::move(text));
+    return l;
+}
+
+}  // namespace
+
+TEST(MarkupTest, ColoursNestUnclosedAndUnbalanced) {
+    const Color gold{1, 0xeb / 255.0f, 0x33 / 255.0f, 1};
+    const Color red{1, 0, 0, 1};
+    struct Case {
+        const char* text;
+        const char* plain;
+        std::vector<Color> colors;  // per character
+    };
+    const Color w = colors::kWhite;
+    const Case cases[] = {
+        {"a[ffeb33]b[-]c", "abc", {w, gold, w}},
+        {"[ffeb33]x[ff0000]y[-]z[-]q", "xyzq", {gold, red, gold, w}},
+        {"[ffeb33]never closed", "never closed", std::vector<Color>(12, gold)},
+        {"[-]a[-]", "a", {w}},                                    // a closing with nothing to close is dropped
+        {"[zzzzzz]k", "[zzzzzz]k", {w, w, w, w, w, w, w, w, w}},  // not a colour: kept
+        {"[b]bo[/b][i]", "bo", {w, w}},
+    };
+    for (const Case& c : cases) {
+        Markup m = ParseMarkup(c.text);
+        EXPECT_EQ(Plain(m), c.plain) << c.text;
+        ASSERT_EQ(m.chars.size(), c.colors.size()) << c.text;
+        for (size_t i = 0; i < c.colors.size(); ++i) {
+            EXPECT_NEAR(m.chars[i].color.g, c.colors[i].g, 1e-3) << c.text << " at " << i;
+            EXPECT_NEAR(m.chars[i].color.b, c.colors[i].b, 1e-3) << c.text << " at " << i;
+        }
+    }
+    // [c] keeps colours from the label's tint; links and underlines mark their characters.
+    Markup m = ParseMarkup("x[c][ff0000]y[-][/c]z [url=https://a.example/][u]go[/u][/url]");
+    EXPECT_EQ(Plain(m), "xyz go");
+    EXPECT_FALSE(m.chars[0].ignoreTint);
+    EXPECT_TRUE(m.chars[1].ignoreTint);
+    EXPECT_FALSE(m.chars[2].ignoreTint);
+    ASSERT_EQ(m.links.size(), 1u);
+    EXPECT_EQ(m.links[0], "https://a.example/");
+    EXPECT_EQ(m.chars[4].link, 0);
+    EXPECT_TRUE(m.chars[4].underline);
+    EXPECT_EQ(m.chars[3].link, -1);
+    // Without encoding nothing is markup.
+    EXPECT_EQ(Plain(ParseMarkup("[ff0000]a[-]", w, false)), "[ff0000]a[-]");
+    EXPECT_EQ(StripMarkup("[ffeb33]12[-]/30"), "12/30");
+}
+
+TEST_F(UiTest, LabelMeasuresRightAfterATextChange) {
+    UILabel* l = MakeLabel(&panel->node(), "Hi");
+    l->SetOverflow(TextOverflow::ResizeFreely);
+    float shortWidth = l->PrintedSize().x;
+    l->SetText("A much longer line of text");
+    float longWidth = l->PrintedSize().x;
+    EXPECT_GT(shortWidth, 0);
+    EXPECT_GT(longWidth, shortWidth * 4);
+    EXPECT_FLOAT_EQ(l->Width(), std::ceil(longWidth));
+    // Markup takes no room.
+    l->SetText("[ffeb33]Hi[-]");
+    EXPECT_FLOAT_EQ(l->PrintedSize().x, shortWidth);
+}
+
+TEST_F(UiTest, LabelWrapsAndShrinksToFit) {
+    UILabel* l = MakeLabel(&panel->node(), "one two three four five six seven eight nine ten", {200, 200});
+    l->SetOverflow(TextOverflow::ResizeHeight);
+    EXPECT_GT(l->LineCount(), 2);
+    EXPECT_LE(l->PrintedSize().x, 200.5f);
+    EXPECT_FLOAT_EQ(l->PrintedScale(), 1);
+
+    l->SetOverflow(TextOverflow::ShrinkContent);
+    l->SetSize({200, 40});
+    EXPECT_LT(l->PrintedScale(), 1);
+    EXPECT_LE(l->PrintedSize().y, 40.5f);
+    EXPECT_LE(l->PrintedSize().x, 200.5f);
+
+    // Japanese wraps between any two characters.
+    l->SetOverflow(TextOverflow::ResizeHeight);
+    l->SetSize({120, 40});
+    l->SetText("ゲームをつづけますかゲームをつづけますか");
+    EXPECT_GT(l->LineCount(), 2);
+}
+
+TEST_F(UiTest, LinksAreHitWhereTheyArePrinted) {
+    UILabel* l = MakeLabel(&panel->node(), "see [url=https://mabrel.example/help][u]help[/u][/url]");
+    l->SetOverflow(TextOverflow::ResizeFreely);
+    l->SetPivot(UIPivot::Left);
+    Vec2 size = l->PrintedSize();
+    Frame();
+    float upp = uiRoot->UnitsPerPixel();
+    EXPECT_EQ(l->GetUrlAtPosition(Vec2(size.x - 5, 0) * upp), "https://mabrel.example/help");
+    EXPECT_EQ(l->GetUrlAtPosition(Vec2(5, 0) * upp), "");
+}
+
+TEST_F(UiTest, FontRefreshRedrawsEveryLabelWithItsKey) {
+    std::string language = "en";
+    UIResources::SetTextSource([&](std::string_view key) {
+        return std::string(key == "title" ? (language == "en" ? "Pause" : "ポーズ") : key);
+    });
+    auto* l = panel->node().AddChild("Title")->AddComponent<UILabel>();
+    l->SetKey("title");
+    Frame();
+    EXPECT_EQ(l->Text(), "Pause");
+    language = "jp";
+    Fonts::NotifyChanged();
+    EXPECT_EQ(l->Text(), "ポーズ");
+    Destroy(l->GetNode());
+    Frame();
+    Fonts::NotifyChanged();  // a destroyed label is no longer called
+}
+
+TEST_F(UiTest, AnIdleFrameLaysOutNoTextAndUploadsNoGlyph) {
+    for (int i = 0; i < 20; ++i) {
+        UILabel* l = MakeLabel(&panel->node(), "Label " + std::to_string(i) + " 日本語", {300, 40});
+        l->GetNode()->SetLocalPosition(Vec2(0, -300 + i * 30));
+    }
+    Frames(2);
+    int64_t layouts = UILabel::LayoutCount(), glyphs = Fonts::GlyphUploads();
+    int rebuilds = 0;
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+        rebuilds += Renderer::Stats().rebuilds;
+    }
+    EXPECT_EQ(UILabel::LayoutCount(), layouts);
+    EXPECT_EQ(Fonts::GlyphUploads(), glyphs);
+    EXPECT_EQ(rebuilds, 0);
+    // Moving a label rebuilds its quads but lays out nothing.
+    panel->node().Child(0)->SetLocalPosition(Vec2(10, 0));
+    Frame();
+    EXPECT_EQ(UILabel::LayoutCount(), layouts);
+    EXPECT_GT(Renderer::Stats().rebuilds, 0);
+}
+
+TEST_F(UiTest, JapaneseChineseAndKoreanGlyphsRender) {
+    for (char32_t c : {U'日', U'語', U'中', U'文', U'한', U'국'}) EXPECT_TRUE(Fonts::HasCharacter("default", c));
+    struct Case {
+        const char* text;
+        float y;
+    };
+    const Case cases[] = {{"日本語", 150}, {"中文字", 0}, {"한국어", -150}};
+    for (const Case& c : cases) {
+        UILabel* l = MakeLabel(&panel->node(), c.text, {400, 120});
+        l->SetFontSize(96);
+        l->GetNode()->SetLocalPosition(Vec2(0, c.y));
+    }
+    Frame();
+    for (const Case& c : cases) {
+        int lit = 0;
+        for (float x = -150; x <= 150; x += 2)
+            for (float y = c.y - 40; y <= c.y + 40; y += 2)
+                if (At(x, y)[0] > 128) ++lit;
+        EXPECT_GT(lit, 150) << c.text;
+    }
+    // Outside the text stays dark.
+    EXPECT_TRUE(Near(At(-260, 0), {0, 0, 0, 255}));
+}

@@ -1,0 +1,72 @@
+// The item vocabulary: icons, names, ids and price types of (type, SId) pairs.
+
+#include <gtest/gtest.h>
+
+#include "common/Struct.pb.h"
+#include "engine/content/asset_library.h"
+#include "game/content/item_util.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/yu_utils.h"
+
+namespace {
+
+using namespace Velmor::Enum;
+
+class ItemUtilTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(std::string(MABREL_CONTENT_DIR) + "/builtin.bundle"));
+        InstallContentServices();
+        SQLiteDataManager::instance().Reset();
+        SQLiteDataManager::instance().Init();
+        YUUtils::s_languageSource = [] { return std::string("EN"); };
+    }
+    static void TearDownTestSuite() { YUUtils::s_languageSource = nullptr; }
+};
+
+TEST_F(ItemUtilTest, SpritesAndNamesOfEachKind) {
+    struct Case {
+        ItemType type;
+        int sid;
+        const char* sprite;
+        const char* name;
+    };
+    const Case cases[] = {
+        {GEM_ITEM, 0, "icon_gem_small", "Gems"},
+        {HP_TIME_PASS_ITEM, 60, "icon_heart_ticket_small_1h", "Unlimited hearts 1 hour"},
+        {HP_TIME_PASS_ITEM, 45, "icon_question_small", "45"},
+        {STAGE_GAME_ITEM, 201, "icon_hammer_small", "Hammer"},
+        {STAGE_BUFF_ITEM, 201, "icon_hammer_small", "Hammer"},  // one SId list for every stage kind
+        {STAGE_BUFF_TIME_PASS_ITEM, 2030, "icon_30minFree_rainbowBlock_small", "Free rainbow block for 30 min"},
+        {STAGE_GAME_ITEM, 999, "icon_question_small", "999"},
+        {SILVER_BELL_ITEM, 0, "icon_bell_silver_small", "Silver bells"},
+        {CHARACTER_ITEM, 93, "icon_180_chaLevelup_bottle_a_small", "Available in a newer version"},
+        {CHARACTER_GACHA_TICKET_ITEM, 20004, "icon_gachaTicket_bc_quenby_small", "Quenby draw ticket"},
+        {MINI_CHARACTER_GOLDEN_TICKET, 1, "icon_minikobTicekt_double_small", "Golden mini friend ticket"},
+        {UNKNOWN_ITEM, 0, "icon_question_small", "UnknownItem"},
+        {TITLE_TAG_ITEM, 3, "icon_question_small", "TitleTagItem"},
+        {static_cast<ItemType>(315), 1, "icon_question_small", "315"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ItemUtil::GetSpriteName(c.type, c.sid), c.sprite) << c.type << "/" << c.sid;
+        EXPECT_EQ(ItemUtil::GetItemName(c.type, c.sid), c.name) << c.type << "/" << c.sid;
+    }
+}
+
+TEST_F(ItemUtilTest, RecordsIdsPricesAndCentring) {
+    Velmor::Struct::Reward reward;
+    reward.set_itemtype(STAGE_GAME_ITEM);
+    reward.set_itemsid(202);
+    reward.set_itemqty(3);
+    EXPECT_EQ(ItemUtil::GetBigSpriteName(&reward), "icon_colorbat_big");
+    EXPECT_EQ(ItemUtil::Format("{0} x{1}", &reward), "Colour bat x3");
+    EXPECT_EQ(ItemUtil::GetSpriteName(static_cast<const Velmor::Struct::Reward*>(nullptr)), "");
+    EXPECT_EQ(ItemUtil::GetItemId(HEART_TREE_DECO_ITEM, 12), 50000012);
+    EXPECT_EQ(ItemUtil::ToPriceType(SILVER_BELL_ITEM), E_PRICE_TYPE_SILVER_MARBLE);
+    EXPECT_EQ(ItemUtil::ToPriceType(BELL_ITEM), E_PRICE_TYPE_MATERIAL);
+    EXPECT_EQ(ItemUtil::ToPriceType(CHARACTER_ITEM), E_PRICE_TYPE_NONE);
+    EXPECT_EQ(ItemUtil::CenterAlignOffsets(40, 10, 60), std::make_pair(-35, 25));
+    EXPECT_EQ(ItemUtil::CenterAlignOffsets(41, 10, 60), std::make_pair(-35, 25));
+}
+
+}  // namespace

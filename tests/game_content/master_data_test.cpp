@@ -1,0 +1,250 @@
+// The master data against the real packed image and against small images made here.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <set>
+
+#include "engine/content/asset_library.h"
+#include "engine/content/file_util.h"
+#include "engine/core/log.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/content/sqlite_handler.h"
+#include "game/core/yu_utils.h"
+
+namespace {
+
+// Builds an image from SQL text.
+engine::Bytes Image(const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(db, "main", &size, 0);
+    engine::Bytes bytes(data, data + size);
+    sqlite3_free(data);
+    sqlite3_close(db);
+    return bytes;
+}
+
+engine::Bytes PackedImage() {
+    auto builtIn = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
+    return builtIn ? *builtIn : engine::Bytes();
+}
+
+struct LogCapture {
+    LogCapture() {
+        id = engine::Log::AddSink([this](engine::LogLevel, std::string_view text) { lines.emplace_back(text); });
+    }
+    ~LogCapture() { engine::Log::RemoveSink(id); }
+    bool Has(std::string_view part) const {
+        for (const auto& line : lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    int id;
+    std::vector<std::string> lines;
+};
+
+class MasterDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(std::string(MABREL_CONTENT_DIR) + "/builtin.bundle"));
+        InstallContentServices();
+    }
+    void SetUp() override { SQLiteDataManager::instance().Reset(); }
+    void TearDown() override { SQLiteDataManager::instance().Reset(); }
+    SQLiteDataManager& manager = SQLiteDataManager::instance();
+};
+
+TEST_F(MasterDataTest, PackedImageRegistersTheLoginSetInOrder) {
+    ASSERT_TRUE(manager.Init(PackedImage()));
+    ASSERT_EQ(manager.Masters().size(), 59u);
+    EXPECT_EQ(manager.Masters()[0]->TableName(), "quest_data");
+    EXPECT_EQ(manager.Masters()[11]->TableName(), "text_data");
+    EXPECT_EQ(manager.Masters()[58]->TableName(), "success_victory_data");
+    for (const auto& master : manager.Masters()) EXPECT_TRUE(master->IsInitialized()) << master->TableName();
+    // Masters outside the login set answer null, as their callers expect.
+    EXPECT_EQ(manager.GetMasterData<FriendscostumedataMaster>(), nullptr);
+    EXPECT_EQ(manager.GetMasterData<ItempackagedataMaster>(), nullptr);
+    EXPECT_EQ(manager.GetMasterData<WorlddataMaster>(), nullptr);
+    // A second Init changes nothing; Reset drops every master.
+    ASSERT_TRUE(manager.Init(PackedImage()));
+    EXPECT_EQ(manager.Masters().size(), 59u);
+    manager.Reset();
+    EXPECT_EQ(manager.GetMasterData<TextdataMaster>(), nullptr);
+}
+
+TEST_F(MasterDataTest, FirstRowsOfTheMainRoad) {
+    ASSERT_TRUE(manager.Init(PackedImage()));
+    auto* texts = manager.GetMasterData<TextdataMaster>();
+    ASSERT_TRUE(texts);
+    // Text rows have no id column: they are numbered 1..n in table order.
+    int expected = 1;
+    for (const auto& [id, row] : texts->GetDataList()) EXPECT_EQ(id, expected++);
+    EXPECT_EQ(texts->Find("cm_bt_ok")->en, "OK");
+    auto* constants = manager.GetMasterData<GameconstantsMaster>();
+    EXPECT_EQ(constants->Find("dialog_text_print_delay")->value, "0.035");
+    auto* items = manager.GetMasterData<ItemdataMaster>();
+    EXPECT_EQ(items->Find(32000201)->sprite_name, "icon_hammer");
+    auto* friends = manager.GetMasterData<FriendsdataMaster>();
+    for (int id = 1; id <= 5; ++id) EXPECT_TRUE(friends->Find(id)) << id;
+    EXPECT_FLOAT_EQ(friends->Find(1)->friend_clip_x, 0.5f);
+    EXPECT_TRUE(manager.GetMasterData<CharacterdataMaster>()->Find(90000411));
+    EXPECT_GE(manager.GetMasterData<GamepooldataMaster>()->GetDataList().Size(), 3u);
+}
+
+// Every table file declares exactly the columns its row class reads.
+TEST_F(MasterDataTest, TableFilesMatchTheColumnLists) {
+    for (const MasterInfo& info : MasterCatalog()) {
+        std::ifstream file(std::string(MABREL_ASSETS_DIR) + "/tables/" + info.table + ".csv");
+        std::string header;
+        if (std::string(info.table) == "text_data")
+            file.open(std::string(MABREL_ASSETS_DIR) + "/tables/text_data.login.csv");
+        ASSERT_TRUE(std::getline(file, header)) << info.table;
+        std::vector<std::string> names;
+        for (size_t start = 0; start <= header.size();) {
+            size_t end = header.find(',', start);
+            std::string field = header.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            names.push_back(field.substr(0, field.find(':')));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        ASSERT_EQ(names.size(), info.columns->size()) << info.table;
+        for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], (*info.columns)[i].name) << info.table;
+    }
+}
+
+TEST_F(MasterDataTest, EveryTextHasAllFourLanguagesAndLooksUpByAnyCase) {
+    ASSERT_TRUE(manager.Init(PackedImage()));
+    for (const auto& [id, row] : manager.GetMasterData<TextdataMaster>()->GetDataList()) {
+        auto text = std::static_pointer_cast<TextdataSQLData>(row);
+        EXPECT_EQ(text->keyname, engine::ToLower(text->keyname));
+        for (const std::string* column : {&text->kr, &text->en, &text->jp, &text->tw})
+            EXPECT_FALSE(column->empty()) << text->keyname;
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+    EXPECT_EQ(YUUtils::GetText("ERR_TIMEOUT_RETRY"), "Retry");
+    YUUtils::s_languageSource = [] { return std::string("TW"); };
+    EXPECT_EQ(YUUtils::GetText("bqn_btn_exit"), "結束");
+    YUUtils::s_languageSource = [] { return std::string(); };
+    EXPECT_EQ(YUUtils::GetText("cm_bt_cancel"), "キャンセル");
+    EXPECT_EQ(YUUtils::GetText("no_such_key"), "Key not found (key: no_such_key)");
+    YUUtils::s_languageSource = nullptr;
+}
+
+TEST_F(MasterDataTest, TheFirstTextLookupLoadsTheBuiltInImage) {
+    YUUtils::s_languageSource = [] { return std::string("KR"); };
+    EXPECT_EQ(YUUtils::GetText("cm_bt_ok"), "확인");
+    EXPECT_TRUE(manager.IsInit());
+    YUUtils::s_languageSource = nullptr;
+}
+
+TEST_F(MasterDataTest, JunkImageIsRefusedWithALogLineAndTheNextInitRetries) {
+    LogCapture log;
+    engine::Bytes junk(4096, 0x42);
+    EXPECT_FALSE(manager.Init(junk));
+    EXPECT_TRUE(log.Has("Error with opening database with stream ZHMLocalDB!"));
+    EXPECT_FALSE(manager.IsInit());
+    EXPECT_EQ(manager.GetMasterData<TextdataMaster>(), nullptr);
+    EXPECT_FALSE(manager.Init(engine::Bytes()));
+    EXPECT_TRUE(manager.Init(PackedImage()));
+    EXPECT_EQ(manager.Masters().size(), 59u);
+}
+
+TEST_F(MasterDataTest, RowRulesOfTheCaches) {
+    ASSERT_TRUE(manager.Init(Image(R"(
+        create table room_deco_data (id integer, keyname text, deco_id integer, book_type integer,
+                                     deco_type integer, vari_type integer, cost integer);
+        insert into room_deco_data values (5, 'first', 12, 1, 0, 0, 10), (5, 'second', 12, 2, 0, 0, 20),
+                                          (6, 'None', 12, 0, 0, 0, 30), (7, 'it''s', 3, 0, 0, 0, 40),
+                                          (8, null, 12, null, 0, 0, 50);
+        create table character_skill_value (id integer, skillid integer, rarity integer, level integer, value);
+        insert into character_skill_value values (1, 10, 1, 1, 2), (2, 10, 1, 2, 2.5);
+        create table friends_gacha_data (keyname text, price_type integer, price_value integer, retry_price integer,
+                                         exp_value integer, table_name text, set_table_name text);
+        insert into friends_gacha_data values ('a', 1, 1, 1, 1, 't', 's'), ('b', 1, 1, 1, 1, 't', 's');
+    )")));
+    auto* rooms = manager.GetMasterData<RoomdecodataMaster>();
+    ASSERT_TRUE(rooms);
+    // Equal ids: the first row wins; a "None" key name is not cached; NULL reads 0.
+    EXPECT_EQ(rooms->Find(5)->keyname, "first");
+    EXPECT_EQ(rooms->GetDataList().Size(), 4u);
+    EXPECT_FALSE(rooms->GetDataListByKeyname().contains("None"));
+    EXPECT_EQ(rooms->Find(8)->book_type, 0);
+    EXPECT_EQ(rooms->GetTableData(0), nullptr);
+    EXPECT_EQ(rooms->GetTableData(""), nullptr);
+    // Key names go to the database as bound parameters: a quote matches literally.
+    EXPECT_EQ(rooms->Find("it's")->id, 7);
+    rooms->GetDataList().Erase(7);
+    rooms->dataListByKey.clear();
+    EXPECT_EQ(rooms->Find("it's")->id, 7);
+    // Rows by column come from the database each time, as the cached objects.
+    auto byDeco = rooms->GetTableData("deco_id", 12);
+    ASSERT_TRUE(byDeco);
+    EXPECT_EQ(byDeco->size(), 4u);
+    EXPECT_EQ((*byDeco)[0], rooms->GetTableData(5));
+    EXPECT_EQ(rooms->GetTableData("deco_id", 0), nullptr);
+    // A real column stored as an integer reads 0, with the wrong-type line.
+    LogCapture log;
+    auto* values = manager.GetMasterData<CharacterskillvalueMaster>();
+    values->Init();
+    EXPECT_TRUE(log.Has("SQLite wrong field type (expecting Double) : value"));
+    EXPECT_FLOAT_EQ(values->Find(1)->value, 0.0f);
+    EXPECT_FLOAT_EQ(values->Find(2)->value, 2.5f);
+    // No id column: running ids.
+    auto* gacha = manager.GetMasterData<FriendsgachadataMaster>();
+    EXPECT_EQ(gacha->Find(2)->keyname, "b");
+    // A table the image lacks leaves its master registered and empty.
+    EXPECT_TRUE(manager.GetMasterData<QuestdataMaster>());
+    EXPECT_FALSE(manager.GetMasterData<QuestdataMaster>()->IsInitialized());
+    EXPECT_EQ(manager.GetMasterData<QuestdataMaster>()->GetTableData(1), nullptr);
+}
+
+TEST_F(MasterDataTest, ServerSyncDropsTownsNotOpenYet) {
+    ASSERT_TRUE(manager.Init(Image(R"(
+        create table episode_quest_data (id integer primary key, keyname text, friend_id integer);
+        insert into episode_quest_data values (1, 'ep_a', 3), (2, 'ep_b', 4);
+        create table worldtown_data (id integer primary key, keyname text, objecttype integer, towntype integer);
+        insert into worldtown_data values (1, 'house', 1, 5), (2, 'cloud', 7, 5), (3, 'well', 1, 2);
+        create table clearhouse_data (id integer primary key, keyname text);
+        insert into clearhouse_data values (3, 'h3'), (4, 'h4');
+    )")));
+    SQLiteDataManager::s_openTown = [] { return 3; };
+    SQLiteDataManager::s_activeScene = [] { return std::string("VXWorldTool"); };
+    manager.UpdateServerSync();
+    EXPECT_EQ(manager.GetMasterData<EpisodequestdataMaster>()->GetDataList().Size(), 2u);
+    SQLiteDataManager::s_activeScene = nullptr;
+    manager.UpdateServerSync();
+    auto* episodes = manager.GetMasterData<EpisodequestdataMaster>();
+    EXPECT_EQ(episodes->GetDataList().Size(), 1u);
+    EXPECT_TRUE(episodes->Find("ep_b"));  // still found by key name
+    auto* towns = manager.GetMasterData<WorldtowndataMaster>();
+    EXPECT_FALSE(towns->GetDataList().Contains(1));
+    EXPECT_TRUE(towns->GetDataList().Contains(2));
+    EXPECT_TRUE(towns->GetDataList().Contains(3));
+    EXPECT_FALSE(manager.GetMasterData<ClearhousedataMaster>()->GetDataList().Contains(4));
+    SQLiteDataManager::s_openTown = nullptr;
+}
+
+TEST(SQLiteHandlerTest, KeepsTheFirstImageUntilClosedAndGettersTestTheClass) {
+    auto& handler = YUSQLiteHandler::instance();
+    handler.DBClose();
+    handler.Init(Image("create table t (i, s, r); insert into t values (null, 5, 1.5);"));
+    handler.Init(Image("create table other (x integer);"));
+    EXPECT_EQ(handler.QueryCommand("select * from other"), nullptr);
+    auto query = handler.QueryCommand("select * from t");
+    ASSERT_TRUE(query && query->Step());
+    EXPECT_EQ(query->GetInteger("i"), 0);
+    EXPECT_EQ(query->GetInteger("missing"), SQLiteQuery::kMissingInteger);
+    EXPECT_EQ(query->GetString("s"), "");
+    EXPECT_EQ(query->GetInteger("r"), SQLiteQuery::kMissingInteger);
+    EXPECT_DOUBLE_EQ(query->GetDouble("r"), 1.5);
+    query.reset();
+    handler.DBClose();
+}
+
+}  // namespace

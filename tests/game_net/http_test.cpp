@@ -1,0 +1,78 @@
+// The engine's HTTP client on its own: local files, HTTP status apart from network errors.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/http/http.h"
+
+using engine::Http;
+using engine::HttpRequest;
+
+namespace {
+
+bool Finish(const std::shared_ptr<HttpRequest>& r, int maxPolls = 5000) {
+    for (int i = 0; i < maxPolls && !r->IsDone(); ++i) {
+        Http::Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return r->IsDone();
+}
+
+}  // namespace
+
+TEST(Http, ReadsFileUrlsAndLocalPaths) {
+    auto path = std::filesystem::temp_directory_path() / ("mabrel_http_" + std::to_string(::getpid()) + ".bin");
+    std::ofstream(path, std::ios::binary) << "picture";
+    for (std::string url : {"file://" + path.string(), path.string()}) {
+        auto r = HttpRequest::Get(url);
+        r->Send();
+        EXPECT_FALSE(r->IsDone()) << "completes in a later poll, never inside Send";
+        ASSERT_TRUE(Finish(r));
+        EXPECT_FALSE(r->IsNetworkError()) << url;
+        EXPECT_EQ(std::string(r->Data().begin(), r->Data().end()), "picture");
+    }
+    auto missing = HttpRequest::Get("file://" + path.string() + ".none");
+    missing->Send();
+    ASSERT_TRUE(Finish(missing));
+    EXPECT_TRUE(missing->IsNetworkError());
+    std::filesystem::remove(path);
+}
+
+TEST(Http, StatusErrorsAreNotNetworkErrors) {
+    httplib::Server server;
+    server.set_keep_alive_max_count(1);
+    server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("UserKey") + ":" + req.body, "text/plain");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+    auto ok = HttpRequest::Post(base + "/echo", {'h', 'i'}, {{"UserKey", "k"}}, 5);
+    ok->Send();
+    ASSERT_TRUE(Finish(ok));
+    EXPECT_EQ(ok->ResponseCode(), 200);
+    EXPECT_EQ(ok->UploadProgress(), 1.0f);
+    EXPECT_EQ(std::string(ok->Data().begin(), ok->Data().end()), "k:hi");
+
+    auto notFound = HttpRequest::Post(base + "/nowhere", {'x'}, {}, 5);
+    notFound->Send();
+    ASSERT_TRUE(Finish(notFound));
+    EXPECT_TRUE(notFound->IsHttpError());
+    EXPECT_FALSE(notFound->IsNetworkError());
+    EXPECT_EQ(notFound->ResponseCode(), 404);
+
+    server.stop();
+    thread.join();
+    auto refused = HttpRequest::Post(base + "/echo", {'x'}, {}, 5);
+    refused->Send();
+    ASSERT_TRUE(Finish(refused));
+    EXPECT_TRUE(refused->IsNetworkError());
+    EXPECT_EQ(refused->ResponseCode(), 0);
+    EXPECT_FALSE(refused->IsTimeoutError());
+}

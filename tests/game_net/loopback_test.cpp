@@ -1,0 +1,283 @@
+// The request client against the local server and against scripted replies, over real
+// HTTP on loopback: order of dispatch, the duplicate window, retries, time-outs and each
+// error class.
+
+#include "common/Error.pb.h"
+#include "content/Auth.pb.h"
+#include "content/Mail.pb.h"
+#include "content/System.pb.h"
+#include "content/Tutorial.pb.h"
+#include "local/server/handler.h"
+#include "local/server/scenario.h"
+#include "net_fixture.h"
+
+using namespace Velmor;
+
+namespace {
+
+// A test handler: two pushes, then the response.
+void ZeroHp(local::HandlerContext& ctx, const Tutorial::TutoFirstZeroHPReq&, Tutorial::TutoFirstZeroHPRes&) {
+    System::NoticePush notice;
+    notice.add_notices();
+    ctx.AddPush(notice);
+    System::MiniGameStatusPush status;
+    status.set_ison(true);
+    ctx.AddPush(status);
+}
+const bool registered = local::Handlers::Add(&ZeroHp);
+
+Bytes Serialized(const google::protobuf::Message& m) {
+    std::string s = m.SerializeAsString();
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes ErrorBlock(int32_t code) {
+    Error::ErrorDetail detail;
+    detail.set_errcode(static_cast<Error::ErrorCode>(code));
+    return Serialized(detail);
+}
+
+struct Owner : engine::Component {};
+
+}  // namespace
+
+TEST_F(NetTest, PushesRunBeforeTheResponseAndInputIsLockedWhileSending) {
+    Login("player-1");
+    net->RegisterPushDispatcher<System::NoticePush>(
+        Push<System::NoticePush>::Dispatch([this](const System::NoticePush&) { events.push_back("notice"); }));
+    net->RegisterPushDispatcher<System::MiniGameStatusPush>(Push<System::MiniGameStatusPush>::Dispatch(
+        [this](const System::MiniGameStatusPush& p) { events.push_back(p.ison() ? "minigame on" : "off"); }));
+    int lockedDuringSend = 0;
+    net->Request<Tutorial::TutoFirstZeroHPRes>(
+        Tutorial::TutoFirstZeroHPReq(),
+        Response<Tutorial::TutoFirstZeroHPRes>::Dispatch(
+            [&](const Tutorial::TutoFirstZeroHPRes&) { events.push_back("response"); }));
+    Frames(1);
+    lockedDuringSend = inputLocks;
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(lockedDuringSend, 1);
+    EXPECT_EQ(inputLocks, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"notice", "minigame on", "response"}));
+}
+
+TEST_F(NetTest, RequestsGoOneAtATimeAndADuplicateIsDropped) {
+    Login("player-2");
+    net->Request<System::GetAllOptionRes>(System::GetAllOptionReq(), Record<System::GetAllOptionRes>("options"));
+    net->Request<System::GetAllOptionRes>(System::GetAllOptionReq(), Record<System::GetAllOptionRes>("options again"),
+                                          Ended("options again"));
+    System::SetProfilePublicOptionReq set;
+    set.set_isprofilepublic(false);
+    net->Request<System::SetProfilePublicOptionRes>(set, Record<System::SetProfilePublicOptionRes>("set"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(events, (std::vector<std::string>{"options again ended: duplicate", "options", "set"}));
+}
+
+TEST_F(NetTest, EachErrorClassTakesItsHandlerAndTreatsTheQueueAccordingly) {
+    struct Case {
+        const char* name;
+        const char* error;
+        std::deque<bool> answers;
+        std::vector<std::string> expected;
+    };
+    const std::string fatal = std::to_string(Error::INVALID_SESSION), plain = std::to_string(Error::NOT_ENOUGH_GEM),
+                      retry = std::to_string(Error::ERROR);
+    const Case cases[] = {
+        {"fatal clears the queue",
+         "INVALID_SESSION",
+         {},
+         {"fatal " + fatal + " KEY", "options ended: error", "resume ended: cleared"}},
+        {"plain drops the request and keeps the rest",
+         "NOT_ENOUGH_GEM",
+         {},
+         {"plain " + plain + " KEY", "options ended: error", "resume"}},
+        {"retryable resent on retry", "ERROR", {true}, {"retryable " + retry + " KEY", "options", "resume"}},
+        {"retryable given up clears",
+         "ERROR",
+         {false},
+         {"retryable " + retry + " KEY", "options ended: error", "resume ended: cleared"}},
+    };
+    Login("player-3");
+    for (const Case& c : cases) {
+        events.clear();
+        retryAnswers = c.answers;
+        server->GetScenario() = local::Scenario::FromJson(
+            {{"errors",
+              {{{"request", "Velmor.System.GetAllOptionReq"}, {"error", c.error}, {"key", "KEY"}, {"times", 1}}}}});
+        net->Request<System::GetAllOptionRes>(System::GetAllOptionReq(), Record<System::GetAllOptionRes>("options"),
+                                              Ended("options"));
+        net->Request<System::ResumeRes>(System::ResumeReq(), Record<System::ResumeRes>("resume"), Ended("resume"));
+        ASSERT_TRUE(Idle()) << c.name;
+        EXPECT_EQ(events, c.expected) << c.name;
+        EXPECT_EQ(inputLocks, 0) << c.name;
+    }
+}
+
+TEST_F(NetTest, RequestWithoutServerHandlerGetsAPlainError) {
+    Login("player-4");
+    net->Request<Mail::EnterMailBoxRes>(Mail::EnterMailBoxReq(), Record<Mail::EnterMailBoxRes>("mail"), Ended("mail"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(events, (std::vector<std::string>{"plain " + std::to_string(Error::RES_ERROR) + " TEXT_SVR_ERR_RES_ERROR",
+                                                "mail ended: error"}));
+}
+
+TEST_F(NetTest, ADeadCallersCallbacksAreSkipped) {
+    Login("player-5");
+    auto* owner = Root("Screen")->AddComponent<Owner>();
+    bool called = false;
+    net->Request<System::GetAllOptionRes>(
+        System::GetAllOptionReq(),
+        Response<System::GetAllOptionRes>::Dispatch(owner, [&](const System::GetAllOptionRes&) { called = true; }),
+        OnUnanswered(owner, [&](RequestEnd) { called = true; }));
+    engine::DestroyImmediate(owner->GetNode());
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(called);
+}
+
+TEST_F(NetTest, TimedOutAttemptsAreRetriedWithTheSameBytes) {
+    std::atomic<int> calls = 0;
+    FakeServer fake([&](int32_t code, const RequestFrame& frame, httplib::Response& res) {
+        if (++calls <= 2) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        FakeServer::Reply(res, BuildReplyFrame(code, frame.msgSeq, {{GetMsgCode<Auth::LoginRes>(), {}}}, {}));
+    });
+    net->SetURL(fake.Url());
+    net->Request<Auth::LoginRes>(Auth::LoginReq(), 1, Record<Auth::LoginRes>("login"));
+    ASSERT_TRUE(Idle(15));
+    EXPECT_EQ(events, std::vector<std::string>{"login"});
+    ASSERT_EQ(fake.Attempts(), 3u);
+    EXPECT_EQ(fake.bodies[0], fake.bodies[1]);
+    EXPECT_EQ(fake.bodies[0], fake.bodies[2]);
+}
+
+TEST_F(NetTest, ThreeAutomaticRetriesThenThePlayerIsAsked) {
+    std::atomic<int> calls = 0;
+    FakeServer fake([&](int32_t, const RequestFrame&, httplib::Response&) {
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    });
+    net->SetURL(fake.Url());
+    net->Request<Auth::LoginRes>(Auth::LoginReq(), 1, Record<Auth::LoginRes>("login"), Ended("login"));
+    ASSERT_TRUE(Idle(20));
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(events, (std::vector<std::string>{"retryable -1 TEXT_NET_ERR_RETRYABLE_ERROR", "login ended: error"}));
+    EXPECT_EQ(systemMessages, std::vector<std::string>{"NetErr:Request timeout[ResCode: 0]"});
+}
+
+TEST_F(NetTest, RefusedConnectionIsRetriedAutomatically) {
+    net->SetURL("http://127.0.0.1:1/game");  // nothing listens on port 1
+    net->Request<Auth::LoginRes>(Auth::LoginReq(), Record<Auth::LoginRes>("login"));
+    double start = engine::Time::Realtime();
+    ASSERT_TRUE(Idle());
+    EXPECT_GE(engine::Time::Realtime() - start, 1.5);  // three waits of half a second of frame time
+    ASSERT_EQ(systemMessages.size(), 1u);
+    EXPECT_TRUE(systemMessages[0].starts_with("NetErr:")) << systemMessages[0];
+    EXPECT_TRUE(systemMessages[0].ends_with("[ResCode: 0]")) << systemMessages[0];
+}
+
+TEST_F(NetTest, HttpErrorAsksAtOnceAndRetryResendsTheSameFrame) {
+    std::atomic<int> calls = 0;
+    FakeServer fake([&](int32_t code, const RequestFrame& frame, httplib::Response& res) {
+        if (++calls == 1) {
+            res.status = 500;
+            return;
+        }
+        FakeServer::Reply(res, BuildReplyFrame(code, frame.msgSeq, {{GetMsgCode<Auth::LoginRes>(), {}}}, {}));
+    });
+    net->SetURL(fake.Url());
+    retryAnswers = {true};
+    net->Request<Auth::LoginRes>(Auth::LoginReq(), Record<Auth::LoginRes>("login"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(events, (std::vector<std::string>{"retryable -1 TEXT_NET_ERR_RETRYABLE_ERROR", "login"}));
+    EXPECT_EQ(systemMessages, std::vector<std::string>{"HttpErr:HTTP/1.1 500[ResCode: 500]"});
+    ASSERT_EQ(fake.Attempts(), 2u);
+    EXPECT_EQ(fake.bodies[0], fake.bodies[1]);
+}
+
+TEST_F(NetTest, RepliesThatLieAreCaught) {
+    enum class Fault { Checksum, Sequence, Truncated, WrongType, NoClassBit };
+    struct Case {
+        const char* name;
+        Fault fault;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"bad checksum, after the response ran",
+         Fault::Checksum,
+         {"login", "fatal " + std::to_string(0x1100008) + " TEXT_SVR_ERR_INVALID_ABUSE_PACKET"}},
+        {"wrong sequence number",
+         Fault::Sequence,
+         {"fatal " + std::to_string(0x1100001) + " TEXT_SVR_ERR_INVALID_MSG_SEQ", "login ended: error"}},
+        {"truncated reply counts as a failed transfer",
+         Fault::Truncated,
+         {"retryable -1 TEXT_NET_ERR_RETRYABLE_ERROR", "login ended: error"}},
+        {"a response of another type and an unknown code", Fault::WrongType, {"login ended: no response"}},
+        {"a code without class bits is a success", Fault::NoClassBit, {"login"}},
+    };
+    Fault current = Fault::Checksum;
+    FakeServer fake([&](int32_t code, const RequestFrame& frame, httplib::Response& res) {
+        std::vector<CodedMessage> messages = {{GetMsgCode<Auth::LoginRes>(), {}}};
+        int32_t seq = frame.msgSeq;
+        Bytes error;
+        if (current == Fault::Sequence) seq += 1;
+        if (current == Fault::WrongType) messages = {{GetMsgCode<System::GetAllOptionRes>(), {}}, {424242, {1, 2}}};
+        if (current == Fault::NoClassBit) error = ErrorBlock(0x100);
+        Bytes reply = BuildReplyFrame(code, seq, messages, error);
+        if (current == Fault::Checksum) reply.back() ^= 1;
+        if (current == Fault::Truncated) reply.resize(reply.size() - 6);
+        FakeServer::Reply(res, reply);
+    });
+    net->SetURL(fake.Url());
+    for (const Case& c : cases) {
+        events.clear();
+        current = c.fault;
+        net->Request<Auth::LoginRes>(Auth::LoginReq(), Record<Auth::LoginRes>("login"), Ended("login"));
+        ASSERT_TRUE(Idle()) << c.name;
+        EXPECT_EQ(events, c.expected) << c.name;
+    }
+}
+
+TEST_F(NetTest, SlowTransferReportsOneDelayStartAndEnd) {
+    FakeServer fake([&](int32_t code, const RequestFrame& frame, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        FakeServer::Reply(res, BuildReplyFrame(code, frame.msgSeq, {}, {}));
+    });
+    net->SetURL(fake.Url());
+    net->SetWaitBarTimeoutSec(0.1f);
+    net->RegisterOnStartDelay(Error::OnStartDelay(
+        [this](float elapsed, float timeout) { events.push_back("start " + std::to_string(timeout)); }));
+    net->RegisterOnEndDelay(Error::OnEndDelay([this](float elapsed, float) { events.push_back("end"); }));
+    net->Request<Auth::LoginRes>(Auth::LoginReq());
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"start 3.000000", "end"}));
+
+    // A fast one reports neither.
+    events.clear();
+    net->SetWaitBarTimeoutSec(100);
+    net->Request<Auth::LoginRes>(Auth::LoginReq());
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(LogText, SecretsAreBlanked) {
+    Auth::LoginReq req;
+    req.set_ovvousertoken("platform-secret");
+    req.set_appver("1.0.0");
+    std::string text = LogText(req);
+    EXPECT_EQ(text.find("platform-secret"), std::string::npos) << text;
+    EXPECT_NE(text.find("1.0.0"), std::string::npos) << text;
+    Auth::LoginRes res;
+    res.set_token("session-secret");
+    EXPECT_EQ(LogText(res).find("session-secret"), std::string::npos);
+    EXPECT_EQ(res.token(), "session-secret");
+}
+
+TEST_F(NetTest, InstanceFindsTheLiveManagerOrMakesAPersistentOne) {
+    EXPECT_EQ(&NetworkManager::Instance(), net);
+    engine::DestroyImmediate(net->GetNode());
+    Frames(1);
+    NetworkManager& made = NetworkManager::Instance();
+    EXPECT_EQ(made.GetNode()->Name(), "Velmor.NetworkManager (Singleton)");
+    EXPECT_EQ(made.GetNode()->GetScene(), &engine::Scenes::Persistent());
+    EXPECT_EQ(&NetworkManager::Instance(), &made);
+}

@@ -1,0 +1,248 @@
+// Specials, their pairings, burst order and falls, on small drawn boards through the real
+// cells, blocks and board controller.
+#include <set>
+
+#include "game/puzzle/block_burst_control.h"
+#include "game/puzzle/block_move_control.h"
+#include "game_puzzle_board/board_fixture.h"
+
+namespace {
+
+using F = gp::FeatureCategory;
+using gp::VXDirection;
+
+// No run of three anywhere: each row is the one below shifted by one colour.
+const std::vector<std::string> kDiagonal = {"b y w r p", "p b y w r", "r p b y w",
+                                            "w r p b y", "y w r p b", "b y w r p"};
+
+class BurstTest : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        Load(kDiagonal);
+    }
+    // Runs frames until every burst, effect and routine of the board is over.
+    void Settle() {
+        ASSERT_TRUE(RunUntil([] {
+            return gp::GameUIControl::burstCount() == 0 && gp::GameUIControl::effCount() == 0 &&
+                   !gp::GameUIControl::instance->hasEffect();
+        }));
+        Frames(2);
+    }
+    gp::Block* Make(Cell c, F feature) {
+        gp::Block* b = BlockAt(c);
+        b->SetFeature(feature);
+        b->UpdateBlockSprite();
+        return b;
+    }
+    // A picture's shape: '.' an empty cell, 'o' a plain block, 'O' a special one.
+    static std::string Mask(std::string row) {
+        for (char& ch : row)
+            if (ch != '.') ch = std::isupper(static_cast<unsigned char>(ch)) ? 'O' : 'o';
+        return row;
+    }
+    void Hit(Cell c) { board->GetBoardTile(c.x, c.y)->Burst(nullptr, false, false); }
+    int CountColour(gp::Category c) const {
+        int n = 0;
+        for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+            if (t->block() && t->block()->category() == c) ++n;
+        return n;
+    }
+    int CountBlocks() const {
+        int n = 0;
+        for (gp::BoardTile* t : board->GetBreakableBoardTiles()) n += t->block() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(BurstTest, EachSpecialBurstsItsShape) {
+    struct Case {
+        const char* name;
+        F feature;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"column stripe", F::StripeNS, {"b y . r p", "p b . w r", "r p . y w", "w r . b y", "y w . p b", "b y . r p"}},
+        {"row stripe", F::StripeEW, {"b y w r p", "p b y w r", "r p b y w", ". . . . .", "y w r p b", "b y w r p"}},
+        // A coloured ribbon keeps a second burst: it stays, marked, in the burst-twice set.
+        {"ribbon", F::Ribbon, {"b y w r p", "p b y w r", "r . . . w", "w . R . y", "y . . . b", "b y w r p"}},
+        // Stripe with ribbon: three columns and three rows through the first block.
+        {"stripe with ribbon",
+         static_cast<F>(gp::Bits(F::StripeNS) | gp::Bits(F::CombiTR)),
+         {"b . . . p", "p . . . r", ". . . . .", ". . . . .", ". . . . .", "b . . . p"}},
+        // Stripe with stripe: the first block carries both directions.
+        {"stripe with stripe",
+         static_cast<F>(0x111),
+         {"b y . r p", "p b . w r", "r p . y w", ". . . . .", "y w . p b", "b y . r p"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Make({2, 2}, c.feature);
+        Hit({2, 2});
+        Settle();
+        std::vector<std::string> want;
+        for (auto row : c.after) {
+            std::erase(row, ' ');
+            want.push_back(Mask(row));
+        }
+        std::vector<std::string> got;
+        for (const auto& row : Picture()) got.push_back(Mask(row));
+        EXPECT_EQ(got, want) << c.name;
+        TearDown();
+    }
+}
+
+TEST_F(BurstTest, ACouloredRibbonBurstsTwiceAHappyOneOnce) {
+    gp::Block* ribbon = Make({2, 2}, F::Ribbon);
+    Hit({2, 2});
+    Settle();
+    EXPECT_TRUE(ribbon->burstControl()->burstReserve);
+    EXPECT_TRUE(board->_hashBlockToBurstTwice.Contains(gp::GameUIControl::BlockRef(ribbon)));
+    Hit({2, 2});  // refused while the second burst is kept
+    EXPECT_EQ(BlockAt({2, 2}), ribbon);
+
+    SetUp();
+    gp::Block* happy = BlockAt({2, 2});
+    happy->SetCategory(gp::Category::Happiness);
+    Make({2, 2}, F::Ribbon);
+    Hit({2, 2});
+    Settle();
+    EXPECT_EQ(BlockAt({2, 2}), nullptr);
+    EXPECT_EQ(CountBlocks(), 30 - 25) << "a happiness ribbon bursts the 5 x 5 square";
+}
+
+TEST_F(BurstTest, ASpecialAloneTakesOneDrawnColourAfterTwoSeconds) {
+    gp::Block* special = BlockAt({2, 2});
+    special->MakeFeatureSpecial(false);
+    std::map<int, int> before;
+    for (int c = 1; c <= 6; ++c) before[c] = CountColour(static_cast<gp::Category>(c));
+    Hit({2, 2});
+    Frames(60);
+    EXPECT_EQ(CountBlocks(), 30) << "nothing bursts before the trails end";
+    Settle();
+    int gone = 0;
+    for (auto [c, n] : before) {
+        const int now = CountColour(static_cast<gp::Category>(c));
+        if (now == 0 && n > 0)
+            ++gone;
+        else
+            EXPECT_EQ(now, n) << "colour " << c;
+    }
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(BlockAt({2, 2}), nullptr);
+}
+
+TEST_F(BurstTest, ASpecialWithAStripeOrRibbonTurnsItsColourFirst) {
+    for (F partnerKind : {F::StripeNS, F::Ribbon}) {
+        SetUp();
+        gp::Block* special = BlockAt({2, 2});
+        special->MakeFeatureSpecial(false);
+        gp::Block* partner = Make({3, 2}, partnerKind);
+        const gp::Category colour = partner->category();
+        const int sameColour = CountColour(colour);
+        board->BurstSpecialBlocks(special->tile(), partner);
+        Frames(130);  // 2.1 s: converted, not yet burst
+        EXPECT_EQ(CountFeature(partnerKind), sameColour) << gp::Name(partnerKind);
+        Settle();
+        // Coloured ribbons keep their second burst for the turn's next burst step.
+        const int kept = partnerKind == F::Ribbon ? static_cast<int>(board->_hashBlockToBurstTwice.Count()) : 0;
+        EXPECT_EQ(CountColour(colour), kept) << gp::Name(partnerKind);
+        if (partnerKind == F::Ribbon) EXPECT_GT(kept, 0);
+        EXPECT_GT(30 - CountBlocks(), sameColour + 1) << "the converted blocks fired their own bursts";
+        TearDown();
+    }
+}
+
+TEST_F(BurstTest, TwoSpecialsBurstTheWholeBoard) {
+    gp::Block* a = BlockAt({2, 2});
+    gp::Block* b = BlockAt({3, 2});
+    a->MakeFeatureSpecial(false);
+    b->MakeFeatureSpecial(false);
+    a->SetFeature(F::CombiSS);
+    b->SetFeature(F::CombiSS);
+    board->StartBurstAllBlocks(a->tile(), false);
+    Settle();
+    EXPECT_EQ(CountBlocks(), 0);
+}
+
+TEST_F(BurstTest, AStripeInASweepFiresItsOwnSweep) {
+    Make({1, 0}, F::StripeNS);
+    Make({1, 4}, F::StripeEW);
+    Hit({1, 0});
+    Settle();
+    const auto pic = Picture();
+    EXPECT_EQ(pic[1], ".....") << "row 4, from the stripe the column sweep reached";
+    for (const auto& row : pic) EXPECT_EQ(row[1], '.');
+    EXPECT_EQ(CountBlocks(), 30 - 6 - 4);
+}
+
+TEST_F(BurstTest, BlocksFallIntoEmptiedCellsAndTheEntrancesRefill) {
+    const auto before = Picture();
+    Make({2, 2}, F::StripeEW);
+    Hit({2, 2});
+    Settle();
+    board->CheckFallBlock();
+    int frames = 0;
+    while (board->FallBlocks() > 0 && frames < 600) {
+        engine::Engine::Tick(1.0f / 60);
+        ++frames;
+    }
+    const auto after = Picture();
+    // Rows above the cleared one moved down by one; the bottom rows stayed.
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(after[row], before[row - 1]) << row;
+    EXPECT_EQ(after[4], before[4]);
+    EXPECT_EQ(after[5], before[5]);
+    EXPECT_EQ(after[0].find('.'), std::string::npos) << "the top row was fed";
+    for (gp::BoardTile* t : board->GetBreakableBoardTiles()) {
+        ASSERT_NE(t->block(), nullptr);
+        EXPECT_EQ(t->block()->state(), gp::BlockState::None);
+        EXPECT_FALSE(t->block()->isMoving());
+        EXPECT_EQ(t->block()->trans()->LocalPosition().y, 0);
+    }
+    EXPECT_GT(frames, 15) << "a one-cell fall from rest takes about a quarter second";
+}
+
+TEST_F(BurstTest, FallSearchesEndOnRingsOfPassages) {
+    // Two passages that feed each other: the search for a free cell must end.
+    gp::BoardTile* upper = board->GetBoardTile(0, 3);
+    gp::BoardTile* a = board->GetBoardTile(0, 2);
+    gp::BoardTile* b = board->GetBoardTile(0, 1);
+    a->EquipPassage();
+    b->EquipPassage();
+    a->SetMoveDirection(VXDirection::South);
+    b->SetMoveDirection(VXDirection::North);
+    VXDirection d = VXDirection::None;
+    EXPECT_EQ(upper->GetNextBoardTile(d), nullptr);
+    // A cell nothing feeds answers at once.
+    gp::BoardTile* lone = board->GetBoardTile(4, 0);
+    lone->RemoveBlock();
+    lone->SetReverseDirection(VXDirection::None);
+    EXPECT_TRUE(lone->CanSlide(false));
+}
+
+TEST_F(BurstTest, TheBlockRecordKeepsItsColourRules) {
+    struct Case {
+        const char* json;
+        gp::Category colour;
+        F feature;
+    };
+    const std::vector<Case> cases = {
+        {R"({"Category":"Happiness","Feature":"Star"})", gp::Category::Happiness, F::None},
+        {R"({"Category":"Matchable"})", gp::Category::Popcorn, F::Popcorn},
+        {R"({"Category":"Pink","Feature":"Number"})", gp::Category::Random, F::Number},
+        {R"({"Category":"2","Feature":"StripeEW"})", gp::Category::Blue, F::StripeEW},
+    };
+    gp::Block* b = BlockAt({0, 0});
+    for (const Case& c : cases) {
+        b->SetBlockData(nlohmann::ordered_json::parse(c.json));
+        EXPECT_EQ(b->category(), c.colour) << c.json;
+        EXPECT_EQ(b->feature(), c.feature) << c.json;
+    }
+    gp::Block* plain = BlockAt({1, 0});
+    plain->SetBlockData(nlohmann::ordered_json::parse(R"({"Category":"Red"})"));
+    EXPECT_EQ(plain->GetBlockData().dump(), R"({"Category":"Red","Bubbled":false})");
+    EXPECT_ANY_THROW(b->SetBlockData(nlohmann::ordered_json::parse(R"({"Feature":"Star"})")));
+    EXPECT_ANY_THROW(b->SetBlockData(nlohmann::ordered_json::parse(R"({"Category":"Purple"})")));
+}
+
+}  // namespace

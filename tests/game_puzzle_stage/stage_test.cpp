@@ -1,0 +1,192 @@
+// Goals, the clear bonus, swapped specials and the stage-end requests, on drawn boards
+// played through the real turn machine, with a server that answers in place.
+#include "../game_puzzle_board/board_fixture.h"
+#include "content/Game.pb.h"
+#include "game/puzzle/best_move.h"
+#include "game/puzzle/mission_control.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class StageTest : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        saved = gp::GameControl::Server();
+        auto& s = gp::GameControl::Server();
+        s.clear = [this](const Velmor::Game::ClearMainStageReq& req, auto ok, auto) {
+            clears.push_back(req);
+            Velmor::Game::ClearMainStageRes res;
+            res.set_stageno(req.stageno());
+            res.set_rewardstarqty(2);
+            ok(res);
+        };
+        s.fail = [this](const Velmor::Game::FailMainStageReq& req, auto ok, auto) {
+            fails.push_back(req);
+            Velmor::Game::FailMainStageRes res;
+            res.set_prestarqty(1);
+            ok(res);
+        };
+        s.exit = [](const Velmor::Game::ExitMainStageReq&, auto ok, auto) { ok(Velmor::Game::ExitMainStageRes()); };
+    }
+    void TearDown() override {
+        gp::GameControl::Server() = saved;
+        BoardTest::TearDown();
+    }
+    // A drawn board whose goal is to collect `count` blocks of `colour`.
+    void LoadGoal(const std::vector<std::string>& rows, const char* colour, int count, int turns = 20) {
+        Json stage = Stage(rows, turns);
+        stage["MissionData"] = {{"MissionCount", 1},
+                                {"MissionList", Json::array({Json{{"Category", colour}, {"Count", count}}})}};
+        control->stageEditorPresent = true;
+        LoadStage(stage);
+        control->stageEditorPresent = false;  // the requests go to the server
+    }
+    int Left() const { return control->missionControl.Counters().at(0).left; }
+    int Broken(gp::Category c) const { return gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(c)]; }
+    void PlayToEnd() {
+        RunUntil([&] { return control->result != gp::StageResult::Playing; }, 20000);
+    }
+
+    gp::GameControl::StageEndServer saved;
+    std::vector<Velmor::Game::ClearMainStageReq> clears;
+    std::vector<Velmor::Game::FailMainStageReq> fails;
+};
+
+const std::vector<std::string> kThreePinks = {
+    "b y w y b",
+    "y b y b y",
+    "b y p b y",
+    "p p y w b",
+};
+
+TEST_F(StageTest, CollectGoalClearsAtItsCountAndNotBefore) {
+    // Four pinks wanted, the swap breaks three: the counter shows what is left, no clear.
+    LoadGoal(kThreePinks, "Pink", 4);
+    EXPECT_EQ(Left(), 4);
+    Swap({2, 1}, {2, 0});
+    const int pinks = Broken(gp::Category::Pink);
+    ASSERT_GE(pinks, 3);
+    if (pinks < 4) {
+        EXPECT_EQ(Left(), 4 - pinks);
+        EXPECT_FALSE(control->missionControl.IsMissionClear());
+        EXPECT_EQ(control->result, gp::StageResult::Playing);
+        EXPECT_TRUE(clears.empty());
+    }
+    // Three wanted: the same swap meets it exactly and the stage clears.
+    clears.clear();
+    LoadGoal(kThreePinks, "Pink", 3);
+    EXPECT_FALSE(control->missionControl.IsMissionClear());
+    Swap({2, 1}, {2, 0});
+    EXPECT_TRUE(control->missionControl.IsMissionClear());
+    EXPECT_EQ(Left(), 0);
+    PlayToEnd();
+    EXPECT_EQ(control->result, gp::StageResult::Cleared);
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].clearblockmap().at("PINK"), Broken(gp::Category::Pink));
+    EXPECT_EQ(clears[0].usedmovecnt(), 1);
+}
+
+TEST_F(StageTest, CountingGoalsCountOnlyTheirOwnReport) {
+    gp::MissionControl goals;
+    goals.SetMissionType(gp::MissionType::FindFoot);
+    goals.SetMissionData(Json{{"MissionList", Json::array({Json{{"Count", 2}}})}});
+    goals.UpdateMission(1);  // a fake's report: not this goal's
+    EXPECT_EQ(goals.Counters().at(0).left, 2);
+    goals.UpdateMission(std::string("None"), false);
+    EXPECT_FALSE(goals.IsMissionClear());
+    goals.UpdateMission(std::string("None"), false);
+    EXPECT_TRUE(goals.IsMissionClear());
+    EXPECT_EQ(goals.GetMissionData()["MissionList"][0]["Count"], 2);
+}
+
+TEST_F(StageTest, BonusTimeTurnsMovesLeftIntoHappiness) {
+    LoadGoal(kThreePinks, "Pink", 3, 13);
+    const float start = control->playingTime();
+    Swap({2, 1}, {2, 0});
+    PlayToEnd();
+    ASSERT_EQ(control->result, gp::StageResult::Cleared);
+    EXPECT_EQ(board->remainTurnCount, 12);
+    EXPECT_EQ(board->turnCount(), 0);
+    EXPECT_EQ(control->happiness.bonusHappiness, 36);  // three a move
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].remainmovecnt(), 12);
+    EXPECT_EQ(clears[0].clearblockmap().at("PANKORO"), control->happiness.happiness);
+    // Nine waits of 0.1 s, three of 0.05 s, then 1 s and 0.3 s.
+    EXPECT_GE(control->playingTime() - start, 0.9f + 0.15f + 1.3f);
+    EXPECT_FLOAT_EQ(gp::GameUIControl::BonusWait(9), 0.1f);
+    EXPECT_FLOAT_EQ(gp::GameUIControl::BonusWait(10), 0.05f);
+}
+
+TEST_F(StageTest, SpecialsLeftAtClearBurstBeforeTheBonus) {
+    LoadGoal(kThreePinks, "Pink", 3, 5);
+    BlockAt({0, 3})->SetFeature(gp::FeatureCategory::StripeNS);
+    BlockAt({4, 3})->SetFeature(gp::FeatureCategory::Ribbon);
+    Swap({2, 1}, {2, 0});
+    PlayToEnd();
+    EXPECT_EQ(control->result, gp::StageResult::Cleared);
+    EXPECT_GE(Broken(static_cast<gp::Category>(7)), 1);  // the stripe went off
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Stripe), 0);
+}
+
+TEST_F(StageTest, TwoStripesSwappedSweepARowAndAColumn) {
+    LoadGoal({"b y w y b", "y b y b y", "w y p b y", "b w y w b"}, "Red", 99);
+    BlockAt({1, 1})->SetFeature(gp::FeatureCategory::StripeNS);
+    BlockAt({2, 1})->SetFeature(gp::FeatureCategory::StripeEW);
+    int before = 0;
+    for (int c = 0; c < 7; ++c) before += gp::GameUIControl::_arrBreakBlockCount[c];
+    Swap({1, 1}, {2, 1});
+    int after = 0;
+    for (int c = 0; c < 7; ++c) after += gp::GameUIControl::_arrBreakBlockCount[c];
+    EXPECT_GE(after - before, 7);  // the row and the column through the first, less the pair
+    EXPECT_EQ(board->turnCount(), 19);
+    EXPECT_EQ(control->result, gp::StageResult::Playing);
+}
+
+TEST_F(StageTest, TwoSpecialsSwappedBurstTheWholeBoard) {
+    LoadGoal({"b y w y b", "y b y b y", "w y p b y", "b w y w b"}, "Red", 99);
+    BlockAt({1, 1})->SetFeature(gp::FeatureCategory::Special);
+    BlockAt({1, 2})->SetFeature(gp::FeatureCategory::Special);
+    int before = 0;
+    for (int c = 0; c < 7; ++c) before += gp::GameUIControl::_arrBreakBlockCount[c];
+    Swap({1, 1}, {1, 2});
+    int after = 0;
+    for (int c = 0; c < 7; ++c) after += gp::GameUIControl::_arrBreakBlockCount[c];
+    EXPECT_GE(after - before, 18);  // every other cell of the 5 x 4 board
+    EXPECT_EQ(board->turnCount(), 19);
+}
+
+TEST_F(StageTest, ABadSwapReturnsAndSpendsNoMove) {
+    LoadGoal({"b y w y b", "y b y b y", "w y p b y", "b w y w b"}, "Red", 99);
+    const auto picture = Picture();
+    Swap({0, 0}, {1, 0});
+    EXPECT_EQ(Picture(), picture);
+    EXPECT_EQ(board->turnCount(), 20);
+}
+
+TEST_F(StageTest, LostStageSendsTheFailRequest) {
+    LoadGoal(kThreePinks, "Pink", 50, 1);
+    Swap({2, 1}, {2, 0});
+    PlayToEnd();
+    EXPECT_EQ(control->result, gp::StageResult::Failed);
+    ASSERT_EQ(fails.size(), 1u);
+    EXPECT_EQ(fails[0].usedmovecnt(), 1);
+    EXPECT_TRUE(fails[0].clearblockmap().contains("MINI_TICKET"));
+    EXPECT_EQ(control->preStarQty, 1);
+}
+
+TEST_F(StageTest, BestMoveGoesForTheWantedColour) {
+    // Swapping (2,1) down makes a pink run; (1,3)-(2,3) a yellow one. Pink is wanted.
+    LoadGoal(kThreePinks, "Pink", 10);
+    auto move = gp::FindBestMove(*board, control);
+    ASSERT_TRUE(move.has_value());
+    gp::Block* a = BlockAt({move->from.x, move->from.y});
+    gp::Block* b = BlockAt({move->to.x, move->to.y});
+    EXPECT_TRUE(a->category() == gp::Category::Pink || b->category() == gp::Category::Pink);
+    // The bot plays it through the pointer and the goal moves.
+    Swap({move->from.x, move->from.y}, {move->to.x, move->to.y});
+    EXPECT_LT(Left(), 10);
+}
+
+}  // namespace

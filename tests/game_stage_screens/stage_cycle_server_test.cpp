@@ -1,0 +1,312 @@
+// The server side of a stage: ready, start, clear, fail, exit, continues, items, the star map
+// and the heart clock, through real frames against the local server on its own SQLite file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/Error.pb.h"
+#include "content/Auth.pb.h"
+#include "content/Game.pb.h"
+#include "content/Item.pb.h"
+#include "local/server/database.h"
+#include "local/server/game_server.h"
+#include "local/server/handlers/stage_rules.h"
+
+using namespace Velmor;
+
+namespace {
+
+class StageCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_stage_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        Open();
+    }
+    void TearDown() override {
+        server.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Open() {
+        server.reset();
+        local::ServerOptions options;
+        options.dataDir = dir;
+        server = std::make_unique<local::GameServer>(options);
+        server->GetScenario() = local::Scenario::FromJson(local::Json::parse(R"({"player": {
+            "purse": {"gem": 20, "hp": 5},
+            "buffItems": {"101": 1, "102": 0},
+            "gameItems": {"201": 1}}})"));
+    }
+
+    struct Reply {
+        int32_t error = 0;
+        std::vector<std::pair<int32_t, std::string>> messages;
+        template <class T>
+        bool Get(T* out) const {
+            for (auto& [code, bytes] : messages)
+                if (code == GetMsgCode<T>()) return out->ParseFromString(bytes);
+            return false;
+        }
+        template <class T>
+        int Count() const {
+            int n = 0;
+            for (auto& m : messages) n += m.first == GetMsgCode<T>();
+            return n;
+        }
+    };
+    Reply Send(const google::protobuf::Message& m) {
+        std::string s = m.SerializeAsString();
+        Bytes frame = BuildRequestFrame(GetMsgCode(m), ++seq, Bytes(s.begin(), s.end()));
+        return Decode(GetMsgCode(m), server->HandleGame(GetMsgCode(m), "p1", token, frame));
+    }
+    Reply Decode(int32_t code, local::GameServer::Result r) {
+        Reply out;
+        EXPECT_EQ(r.status, 200);
+        auto frame = ReadReplyFrame(code, r.body);
+        if (!frame) return out;
+        for (auto& m : frame->messages) out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
+        Error::ErrorDetail e;
+        e.ParseFromArray(frame->errorBlock.data(), static_cast<int>(frame->errorBlock.size()));
+        out.error = e.errcode();
+        return out;
+    }
+    void Login() {
+        Auth::LoginRes res;
+        ASSERT_TRUE(Send(Auth::LoginReq()).Get(&res));
+        token = res.token();
+    }
+    local::Json State() {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, std::string("p1"));
+        return s.Step() ? local::Json::parse(s.Text(0)) : local::Json();
+    }
+    void Patch(const local::Json& patch) {
+        local::Json state = State();
+        state.merge_patch(patch);
+        local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
+        s.Bind(1, state.dump()).Bind(2, std::string("p1")).Run();
+    }
+
+    Game::StartMainStageRes Start(int stage, std::vector<Enum::StageBuffItemSId> boosts = {},
+                                  int32_t* error = nullptr) {
+        Game::ReadyMainStageReq ready;
+        ready.set_stageno(stage);
+        EXPECT_EQ(Send(ready).error, 0);
+        Game::StartMainStageReq start;
+        start.set_stageno(stage);
+        for (auto b : boosts) start.add_equipstagebuffitemsids(b);
+        Reply r = Send(start);
+        if (error) *error = r.error;
+        Game::StartMainStageRes res;
+        r.Get(&res);
+        return res;
+    }
+    Reply Clear(int stage, int64_t uid, int happiness) {
+        Game::ClearMainStageReq req;
+        req.set_stageno(stage);
+        req.set_stageuid(uid);
+        (*req.mutable_clearblockmap())["PANKORO"] = happiness;
+        return Send(req);
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    std::string token;
+    int32_t seq = 0;
+};
+
+}  // namespace
+
+TEST_F(StageCycleTest, ClearEarnsStarsBellsAndMedalsOpensTheNextStageAndSurvivesARestart) {
+    Login();
+    auto play = Start(1, {Enum::MOVE_3});
+    EXPECT_GT(play.stageuid(), 0);
+    ASSERT_EQ(play.usedstagebuffitemsids_size(), 1);
+    ASSERT_EQ(play.starterms_size(), 3);
+    EXPECT_EQ(State()["purse"]["hp"], 4);
+    EXPECT_EQ(State()["buffItems"]["101"], 0);
+
+    Reply r = Clear(1, play.stageuid(), play.starterms(1));  // two stars
+    ASSERT_EQ(r.error, 0);
+    Game::ClearMainStageRes res;
+    ASSERT_TRUE(r.Get(&res));
+    EXPECT_EQ(res.prestarqty(), 0);
+    EXPECT_EQ(res.rewardstarqty(), 2);
+    EXPECT_EQ(res.rewardbellqty(), local::stage::kClearBells + 2 * local::stage::kBellsPerStar);
+    EXPECT_EQ(res.rewardpankoromedalqty(), 2);
+    // The stage and purse pushes stand ahead of the response.
+    ASSERT_GE(r.messages.size(), 2u);
+    EXPECT_EQ(r.messages.front().first, GetMsgCode<Game::MainStageSyncPush>());
+    EXPECT_EQ(r.messages.back().first, GetMsgCode<Game::ClearMainStageRes>());
+    Game::MainStageSyncPush sync;
+    ASSERT_TRUE(r.Get(&sync));
+    EXPECT_EQ(sync.stageno(), 2);
+    EXPECT_EQ(sync.lasstageno(), 2);
+    EXPECT_TRUE(sync.isnew());
+
+    // The same play cannot be reported twice; a replay with fewer stars keeps the best.
+    EXPECT_EQ(Clear(1, play.stageuid(), 99999).error, Error::INVALID_STAGE_NO);
+    Open();
+    Login();
+    auto replay = Start(1);
+    Reply again = Clear(1, replay.stageuid(), 0);
+    ASSERT_TRUE(again.Get(&res));
+    EXPECT_EQ(res.prestarqty(), 2);
+    EXPECT_EQ(res.rewardpankoromedalqty(), 0);
+    EXPECT_EQ(State()["stars"]["1"], 2);
+    EXPECT_EQ(State()["stage"], 2);
+    EXPECT_EQ(State()["purse"]["hp"], 3);
+}
+
+TEST_F(StageCycleTest, RefusalsChargeNothing) {
+    Login();
+    int32_t error = 0;
+    Start(1, {Enum::RAINBOW}, &error);
+    EXPECT_EQ(error, Error::NOT_ENOUGH_STAGE_BUFF_RAINBOW);
+    EXPECT_EQ(State()["purse"]["hp"], 5);
+    // A stage not yet open, a star-map replay of an unplayed stage.
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(3);
+    EXPECT_EQ(Send(ready).error, Error::UNABLE_NOT_OPENED_STAGE);
+    ready.set_stageno(1);
+    ready.set_entryspot(Game::ReadyMainStageReq::STAR_MAP);
+    EXPECT_EQ(Send(ready).error, Error::UNABLE_NOT_CLEAR_PRE_STAGE);
+    // Start of stage 1 without a ready (the first-stage tutorial) is accepted.
+    Game::StartMainStageReq start;
+    start.set_stageno(1);
+    EXPECT_EQ(Send(start).error, 0);
+}
+
+TEST_F(StageCycleTest, ContinueIsChargedOncePerOfferAndGetsDearer) {
+    Login();
+    auto play = Start(1);
+    Game::GetStageContinueInfoReq info;
+    info.set_stageno(1);
+    info.set_stageuid(play.stageuid());
+    info.set_stagefailtype(Enum::MOVE_STAGE_FAIL);
+    Game::GetStageContinueInfoRes offer;
+    ASSERT_TRUE(Send(info).Get(&offer));
+    EXPECT_EQ(offer.costgem(), local::stage::kContinueBaseGems);
+    EXPECT_EQ(offer.stagecontinuetype(), Enum::MOVE5_CONTINUE);
+
+    Game::ContinueStageReq buy;
+    buy.set_continueid(offer.continueid());
+    buy.set_stageno(1);
+    buy.set_stageuid(play.stageuid());
+    Reply bought = Send(buy);
+    ASSERT_EQ(bought.error, 0);
+    EXPECT_EQ(bought.Count<Item::GemInventorySyncPush>(), 1);
+    EXPECT_EQ(State()["purse"]["gem"], 20 - local::stage::kContinueBaseGems);
+    // The same offer again (a new frame) is refused and charges nothing.
+    EXPECT_EQ(Send(buy).error, Error::INVALID_STAGE_NO);
+    EXPECT_EQ(State()["purse"]["gem"], 20 - local::stage::kContinueBaseGems);
+
+    info.set_continuecnt(1);
+    ASSERT_TRUE(Send(info).Get(&offer));
+    EXPECT_EQ(offer.costgem(), local::stage::kContinueBaseGems + local::stage::kContinueStepGems);
+    buy.set_continueid(offer.continueid());
+    buy.set_continuecnt(1);
+    EXPECT_EQ(Send(buy).error, Error::NOT_ENOUGH_GEM);  // 11 gems left, 14 asked
+
+    // A fail ends the play: no more offers for it.
+    Game::FailMainStageReq fail;
+    fail.set_stageno(1);
+    fail.set_stageuid(play.stageuid());
+    Game::FailMainStageRes failed;
+    ASSERT_TRUE(Send(fail).Get(&failed));
+    EXPECT_EQ(Send(info).error, Error::INVALID_STAGE_NO);
+}
+
+TEST_F(StageCycleTest, InStageItemsAreChargedAndPushed) {
+    Login();
+    auto play = Start(1);
+    Game::UseStageGameItemReq use;
+    use.set_stageno(1);
+    use.set_stageuid(play.stageuid());
+    use.set_usestagegameitemsid(Enum::HAMMER);
+    Reply r = Send(use);
+    ASSERT_EQ(r.error, 0);
+    Item::StageGameItemInventorySyncPush items;
+    ASSERT_TRUE(r.Get(&items));
+    EXPECT_EQ(items.stagegameitemqtys(0), 0);
+    EXPECT_EQ(Send(use).error, Error::NOT_ENOUGH_STAGE_GAME_HAMMER);
+    use.set_stageuid(play.stageuid() + 1);
+    EXPECT_EQ(Send(use).error, Error::INVALID_STAGE_NO);
+}
+
+TEST_F(StageCycleTest, StarMapListsClearedStagesWithoutTheCurrentOne) {
+    Login();
+    for (int stage = 1; stage <= 3; ++stage) {
+        auto play = Start(stage);
+        ASSERT_EQ(Clear(stage, play.stageuid(), stage == 2 ? 99999 : 0).error, 0);
+    }
+    Game::EnterMainStageStarMapReq req;  // offset 0, size 0: everything
+    Game::EnterMainStageStarMapRes res;
+    ASSERT_TRUE(Send(req).Get(&res));
+    ASSERT_EQ(res.mainstages_size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(res.mainstages(i).stageno(), i + 1);
+    EXPECT_EQ(res.mainstages(1).starqty(), 3);
+    EXPECT_EQ(res.starqty(), 3);
+    req.set_offset(2);
+    req.set_size(1);
+    ASSERT_TRUE(Send(req).Get(&res));
+    ASSERT_EQ(res.mainstages_size(), 1);
+    EXPECT_EQ(res.mainstages(0).stageno(), 2);
+    // The replay from the map.
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(2);
+    ready.set_entryspot(Game::ReadyMainStageReq::STAR_MAP);
+    EXPECT_EQ(Send(ready).error, 0);
+}
+
+TEST_F(StageCycleTest, HeartsRunOutAndComeBackOnTheClock) {
+    Login();
+    for (int i = 0; i < 5; ++i) {
+        auto play = Start(1);
+        Game::ExitMainStageReq exit;
+        exit.set_stageno(1);
+        exit.set_stageuid(play.stageuid());
+        exit.set_isretry(true);
+        ASSERT_EQ(Send(exit).error, 0);
+    }
+    EXPECT_EQ(State()["purse"]["hp"], 0);
+    int32_t error = 0;
+    Start(1, {}, &error);
+    EXPECT_EQ(error, Error::NOT_ENOUGH_HP);
+
+    Item::HPInventorySyncPush hearts;
+    ASSERT_TRUE(Send(Item::RefreshHPInventoryReq()).Get(&hearts));
+    EXPECT_EQ(hearts.hpqty(), 0);
+    EXPECT_GT(hearts.remainmills(), 0);  // never 0 below the maximum
+    EXPECT_LE(hearts.remainmills(), local::stage::kHeartChargeMillis);
+
+    // One charge period later a heart is back, and the next one is charging.
+    int64_t start = State()["hpChargeStartMillis"].get<int64_t>();
+    Patch({{"hpChargeStartMillis", start - local::stage::kHeartChargeMillis - 1000}});
+    ASSERT_TRUE(Send(Item::RefreshHPInventoryReq()).Get(&hearts));
+    EXPECT_EQ(hearts.hpqty(), 1);
+    EXPECT_GT(hearts.remainmills(), 0);
+    Start(1, {}, &error);
+    EXPECT_EQ(error, 0);
+    // Long away: full, never above the maximum.
+    Patch({{"hpChargeStartMillis", 0}});
+    ASSERT_TRUE(Send(Item::RefreshHPInventoryReq()).Get(&hearts));
+    EXPECT_EQ(hearts.hpqty(), local::stage::kHeartMax);
+    EXPECT_EQ(hearts.remainmills(), 0);
+}
+
+TEST_F(StageCycleTest, EveryOpenStageClearedAnswersAllClear) {
+    Login();
+    Patch({{"mainStageCount", 2}});
+    for (int stage = 1; stage <= 2; ++stage) ASSERT_EQ(Clear(stage, Start(stage).stageuid(), 0).error, 0);
+    EXPECT_EQ(State()["stage"], 3);
+    EXPECT_EQ(State()["lastStage"], 2);
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(3);
+    Game::ReadyMainStageRes res;
+    ASSERT_TRUE(Send(ready).Get(&res));
+    EXPECT_EQ(res.result(), Game::ReadyMainStageRes::ALL_MAIN_STAGE_CLEAR);
+}

@@ -1,0 +1,101 @@
+// The dialog window through its real template and real taps: typing, the confirm mark,
+// the waiter, markup that never shows half a code, and a close reversed by a new speech.
+#include "game/ui/ui_dialog.h"
+#include "screen_fixture.h"
+
+using namespace engine;
+
+namespace {
+class DialogTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        dialog = static_cast<UIDialog*>(
+            manager->CreateUINow(E_UI_LAYER_QUEST, "ui_dialog", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT));
+        ASSERT_NE(dialog, nullptr);
+        Frames(20);
+    }
+    void TearDown() override {
+        UIHooks::Get() = {};
+        ScreenTest::TearDown();
+    }
+    std::string Shown() { return LabelText(dialog, "Label_Dialog"); }
+    bool Mark() { return Find(dialog, "Sprite_Confirm")->ActiveInHierarchy(); }
+    void Tap() { ASSERT_TRUE(Click(Find(dialog, "Label_Dialog"))); }
+    // A routine host that waits for the confirmation, like a quest step.
+    struct Waiter : Component {
+        bool done = false;
+        Routine Wait(UIDialog* d) {
+            co_await d->WaitForConfirmNext();
+            done = true;
+        }
+    };
+    UIDialog* dialog = nullptr;
+};
+
+TEST_F(DialogTest, ATapCompletesTheTextAndConfirmsItHalfASecondLater) {
+    auto* waiter = scene->CreateRoot("Step")->AddComponent<Waiter>();
+    dialog->ShowDialog(1, "Hello there, friend of the meadow!");
+    waiter->StartRoutine(waiter->Wait(dialog));
+    Frames(3);
+    EXPECT_LT(Shown().size(), std::string("Hello there, friend of the meadow!").size());
+    EXPECT_FALSE(Mark());
+    Tap();
+    Frames(2);
+    EXPECT_EQ(Shown(), "Hello there, friend of the meadow!");
+    EXPECT_TRUE(Mark());
+    EXPECT_FALSE(waiter->done);
+    Seconds(0.8f);
+    EXPECT_TRUE(waiter->done);
+}
+
+TEST_F(DialogTest, WithoutATapTheSpeechEndsTypedAndTheWaiterKeepsWaiting) {
+    auto* waiter = scene->CreateRoot("Step")->AddComponent<Waiter>();
+    dialog->ShowDialog(1, "Short.", UIDialog::kDefaultLabelWidth, E_DIALOG_TYPE_NORMAL, false, "hide");
+    waiter->StartRoutine(waiter->Wait(dialog));
+    Seconds(2);
+    EXPECT_TRUE(dialog->TextEnded());
+    EXPECT_FALSE(Mark()) << "\"hide\" keeps the confirm mark away";
+    EXPECT_FALSE(waiter->done);
+    Tap();
+    Seconds(0.3f);
+    EXPECT_TRUE(waiter->done);
+}
+
+TEST_F(DialogTest, MarkupAppearsWholeAndBadDelaysFallBackToTheDefault) {
+    for (const char* bad : {"0", "-1", "fast", ""}) {
+        UIHooks::Get().getConstantValue = [bad](const std::string&) { return std::string(bad); };
+        EXPECT_FLOAT_EQ(UIDialog::PrintDelay(), UIDialog::kDefaultPrintDelay) << bad;
+    }
+    UIHooks::Get().getConstantValue = [](const std::string&) { return std::string("0.05"); };
+    EXPECT_FLOAT_EQ(UIDialog::PrintDelay(), 0.05f);
+    dialog->ShowDialog(1, "a[FFEB79]bc[-]d");
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        std::string s = Shown();
+        size_t open = s.rfind('['), close = s.rfind(']');
+        EXPECT_TRUE(open == std::string::npos || (close != std::string::npos && close > open)) << s;
+    }
+    EXPECT_EQ(Shown(), "a[FFEB79]bc[-]d");
+}
+
+TEST_F(DialogTest, ASpeechDuringTheCloseRevivesTheWindowWithItsCharacters) {
+    UIDialog::AddCharacter(1, "tobbo_idle", false);
+    UIDialog::AddCharacter(8, "gorp_idle", true);
+    dialog->OnCloseUI();
+    EXPECT_TRUE(UIDialog::Characters().empty());
+    dialog->ShowDialog(8, "Wait, one more thing!");
+    Seconds(1);
+    ASSERT_NE(UIDialog::instance(), nullptr);
+    EXPECT_FALSE(dialog->IsClosing());
+    EXPECT_EQ(UIDialog::Characters().size(), 2u);
+    EXPECT_EQ(Shown(), "Wait, one more thing!");
+    // The portrait shows slot 1 even for the right speaker.
+    EXPECT_EQ(dialog->CurrentTextureName(), "tobbo_idle");
+    // A close with nothing queued removes the window.
+    dialog->OnCloseUI();
+    Seconds(1);
+    EXPECT_EQ(UIDialog::instance(), nullptr);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_QUEST), 0);
+}
+}  // namespace

@@ -1,0 +1,128 @@
+#include "screen_fixture.h"
+
+using namespace engine;
+
+namespace {
+class MessagePopupTest : public ScreenTest {
+protected:
+    MessagePopupManager* Service() { return MessagePopupManager::instance(); }
+    bool Shown(UIBase* s, const char* name) {
+        Node* n = Find(s, name);
+        return n && n->ActiveInHierarchy();
+    }
+    std::vector<std::string> ran;
+    UIAction Record(std::string what) {
+        return UIAction([this, what] { ran.push_back(what); });
+    }
+};
+
+TEST_F(MessagePopupTest, ButtonsRunTheirActionOnceThroughRealClicks) {
+    Service()->PushMessage("Leave the town?", Record("confirm"), Record("cancel"), "Stay", "Leave");
+    Frames(20);
+    UIMessagePopup* popup = TopMessage();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(LabelText(popup, "Label_Message"), "Leave the town?");
+    EXPECT_EQ(LabelText(popup, "Label_LeftButton"), "Stay");
+    EXPECT_EQ(LabelText(popup, "Label_RightButton"), "Leave");
+    EXPECT_FALSE(Shown(popup, "Confirm_Button"));
+    EXPECT_TRUE(Shown(popup, "Close_Button"));
+    EXPECT_TRUE(manager->DimmingSprite()->Enabled());
+    Node* rhs = Find(popup, "Rhs");
+    Click(rhs);
+    Click(rhs);  // a second tap during the close clip does nothing
+    EXPECT_EQ(ran, std::vector<std::string>{"confirm"});
+    Seconds(0.3f);
+    EXPECT_EQ(TopMessage(), nullptr);
+    EXPECT_FALSE(manager->DimmingSprite()->Enabled());
+}
+
+TEST_F(MessagePopupTest, ButtonLayoutFollowsTheTexts) {
+    struct Case {
+        std::function<void()> push;
+        bool single, close;
+        const char* press;
+        std::vector<std::string> expect;
+    };
+    std::vector<Case> cases = {
+        {[&] { Service()->MessageBox("Saved.", Record("ok")); }, true, false, "Confirm_Button", {"ok"}},
+        {[&] { Service()->PushMessage("Notice", Record("a"), Record("b")); }, true, true, "Close_Button", {"b"}},
+        {[&] { Service()->PushMessage("One", Record("a"), Record("b"), "Fine"); }, true, true, "Confirm_Button", {"a"}},
+        {[&] { Service()->MessageBox("Buy?", Record("buy"), Record("no")); }, false, false, "Lhs", {"no"}},
+    };
+    for (auto& c : cases) {
+        ran.clear();
+        c.push();
+        Frames(20);
+        UIMessagePopup* popup = TopMessage();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(Shown(popup, "Confirm_Button"), c.single);
+        EXPECT_EQ(Shown(popup, "Close_Button"), c.close);
+        if (c.single) EXPECT_NE(LabelText(popup, "Label_Confirm"), "");
+        Click(Find(popup, c.press));
+        EXPECT_EQ(ran, c.expect);
+        Seconds(0.3f);
+    }
+}
+
+TEST_F(MessagePopupTest, MessagesOfOneFrameStackAndHighPriorityOnesAreDroppedWhileOneIsUp) {
+    Service()->PushMessage("first");
+    Service()->PushMessage("second");
+    Frames(10);
+    ASSERT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 2);
+    EXPECT_EQ(LabelText(TopMessage(), "Label_Message"), "second");
+
+    Service()->ShowHighPriorityMessage("lost connection");
+    Service()->ShowHighPriorityMessage("lost again");
+    Frames(10);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 3);
+    EXPECT_EQ(LabelText(TopMessage(), "Label_Message"), "lost connection");
+    // An error waits for the high-priority popup instead of being lost.
+    Service()->PushErrorMessage("timeout", Record("retry"), {}, YUUtils::GetText("err_timeout_retry"), {}, true,
+                                E_MSG_POPUP_STATE_OKCANCEL);
+    Frames(10);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 3);
+    Click(Find(TopMessage(), "Confirm_Button"));
+    Seconds(0.5f);
+    UIMessagePopup* error = TopMessage();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(LabelText(error, "Label_Message"), "timeout");
+    Click(Find(error, "Confirm_Button"));
+    EXPECT_EQ(ran, std::vector<std::string>{"retry"});
+}
+
+TEST_F(MessagePopupTest, BackKeyAnswersTheTopPopupAndAsksToQuitLast) {
+    manager->CreateUINow(E_UI_LAYER_MAIN, "Prefabs_UI/UI_MessagePopup", E_UI_CREATE_MODE_SINGLE);  // no message: closes
+    Frames(5);
+    Service()->MessageBox("Buy?", Record("buy"), Record("no"));
+    Service()->MessageBox("Done.", Record("ok"));
+    Frames(20);
+    BackKey();  // the single button without a close button: the key is that button
+    Seconds(0.3f);
+    BackKey();  // two buttons: the key is the cancel button
+    Seconds(0.3f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"ok", "no"}));
+    EXPECT_EQ(TopMessage(), nullptr);
+
+    BackKey();  // nothing left to close: the quit question
+    Frames(10);
+    UIMessagePopup* quit = TopMessage();
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(LabelText(quit, "Label_Message"), YUUtils::GetText("TEXT_SYSTEM_QUIT"));
+    Click(Find(quit, "Confirm_Button"));
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MessagePopupTest, AnUnansweredErrorSurvivesASceneMove) {
+    Service()->PushErrorMessage("server error", Record("ok"), {}, "OK", {}, true, E_MSG_POPUP_STATE_OKCANCEL);
+    Service()->PushMessage("plain");
+    Frames(10);
+    manager->OnSceneMove();
+    Frames(10);
+    UIMessagePopup* popup = TopMessage();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(LabelText(popup, "Label_Message"), "server error");
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
+    Click(Find(popup, "Confirm_Button"));
+    EXPECT_EQ(ran, std::vector<std::string>{"ok"});
+}
+}  // namespace

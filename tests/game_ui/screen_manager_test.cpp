@@ -1,0 +1,201 @@
+#include "screen_fixture.h"
+
+using namespace engine;
+
+namespace {
+class ScreenManagerTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        for (const char* n : {"UI_A", "UI_B", "UI_C"}) RegisterTestScreen(n);
+        RegisterTestScreen("UI_Single", true);
+        RegisterTestScreen("UI_BackA", false, true);
+        RegisterTestScreen("UI_BackB", false, true);
+    }
+    int Depth(UIBase* s) { return s->node().GetComponent<engine::UIPanel>()->Depth(); }
+    bool Dimmed() { return manager->DimmingSprite()->Enabled(); }
+    int VeilDepth() { return manager->DimmingPanel()->Depth(); }
+};
+
+TEST_F(ScreenManagerTest, PopupsStackDimAndBlockWhatLiesBelow) {
+    auto* a = static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_ADDITIVE));
+    Frames(20);
+    EXPECT_EQ(a->layerAtInit, E_UI_LAYER_MAIN);  // set-up runs before placing
+    EXPECT_EQ(Depth(a), 100);
+    EXPECT_TRUE(Dimmed());
+    EXPECT_EQ(VeilDepth(), 99);
+    EXPECT_EQ(a->aniEnds, 1);
+    EXPECT_TRUE(a->m_bMainUIPopup);
+
+    auto* b = static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_B", E_UI_CREATE_MODE_ADDITIVE));
+    Frames(20);
+    EXPECT_EQ(Depth(b), 110);
+    EXPECT_EQ(VeilDepth(), 109);
+
+    // A's button lies under B's blocker (B is moved aside so that its own buttons do not cover A's).
+    b->node().SetLocalPosition(Vec3(0, -150, 0));
+    Click(a->GetControl("Button_Open"));
+    EXPECT_TRUE(a->clicks.empty());
+    Click(b->GetControl("Button_Open"));
+    EXPECT_EQ(b->clicks, std::vector<std::string>{"Button_Open:0"});
+
+    // Closing B animates it out; the veil returns under A at once.
+    Click(b->GetControl("Button_Close"));
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
+    EXPECT_EQ(VeilDepth(), 99);
+    EXPECT_FALSE(UIManager::IsInputEnable());  // locked for the close clip
+    Seconds(0.3f);
+    EXPECT_TRUE(UIManager::IsInputEnable());
+    EXPECT_EQ(manager->GetUIObject(E_UI_LAYER_POPUP, "UI_B"), nullptr);
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sfx_002"), sounds.end());
+
+    Click(a->GetControl("Button_Close"));
+    EXPECT_FALSE(Dimmed());
+}
+
+TEST_F(ScreenManagerTest, CreateModesDecideBlockerDimmingAndWhatStays) {
+    auto* main = manager->CreateUINow(E_UI_LAYER_MAIN, "UI_A", E_UI_CREATE_MODE_SINGLE);
+    EXPECT_FALSE(main->HasInputBlocker());
+    auto* transparent = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_B", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+    EXPECT_TRUE(transparent->HasInputBlocker());
+    EXPECT_FALSE(Dimmed());  // never a candidate
+    Ref<UIBase> open(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_C", E_UI_CREATE_MODE_ADDITIVE));
+    EXPECT_TRUE(Dimmed());
+    EXPECT_EQ(manager->GetPopupUICount(), 2);
+    Frames(20);
+
+    // SINGLE empties the layer: both popups leave the list at once and animate out.
+    auto* single = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_SINGLE);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
+    EXPECT_EQ(Depth(single), 100);
+    EXPECT_FALSE(Dimmed());
+    EXPECT_FALSE(transparent->IsDestroyed());
+    Seconds(0.3f);
+    EXPECT_FALSE(open);
+    (void)main;
+}
+
+TEST_F(ScreenManagerTest, TownAndBoardInputFollowTheOpenScreens) {
+    townExists = puzzleExists = true;
+    manager->CreateUINow(E_UI_LAYER_MAIN, "UI_A", E_UI_CREATE_MODE_SINGLE);
+    manager->CreateUINow(E_UI_LAYER_COMMON, "UI_B", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    EXPECT_TRUE(townInput);     // one MAIN screen; COMMON is not counted
+    EXPECT_FALSE(puzzleInput);  // any screen blocks the board
+    auto* quest = manager->CreateUINow(E_UI_LAYER_QUEST, "UI_C", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    EXPECT_FALSE(townInput);
+    quest->OnCloseUINow();
+    EXPECT_TRUE(townInput);
+    manager->CreateUINow(E_UI_LAYER_POPUP, "UI_C", E_UI_CREATE_MODE_ADDITIVE);
+    EXPECT_FALSE(townInput);
+    manager->RemoveUIAllForce();
+    manager->RemoveUI(E_UI_LAYER_MAIN, nullptr);
+    EXPECT_TRUE(puzzleInput);
+}
+
+TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {
+    EXPECT_EQ(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_Nowhere", E_UI_CREATE_MODE_ADDITIVE), nullptr);
+    EXPECT_FALSE(manager->IsUIReserved(E_UI_LAYER_POPUP, "ui_nowhere"));
+    EXPECT_TRUE(UIManager::IsInputEnable());
+    EXPECT_EQ(manager->GetUICountAll(), 0);
+}
+
+TEST_F(ScreenManagerTest, NameLookupPurgesDeadEntriesAndFindsTheTopOne) {
+    auto* first = manager->CreateUINow(E_UI_LAYER_MAIN, "UI_A", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    manager->CreateUINow(E_UI_LAYER_MAIN, "UI_B", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    manager->CreateUINow(E_UI_LAYER_MAIN, "UI_C", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    auto* top = manager->CreateUINow(E_UI_LAYER_MAIN, "UI_A", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    DestroyImmediate(manager->GetUIObject(E_UI_LAYER_MAIN, 1));
+    DestroyImmediate(manager->GetUIObject(E_UI_LAYER_MAIN, 2));
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_MAIN), 4);
+    EXPECT_EQ(manager->GetUIObject(E_UI_LAYER_MAIN, "ui_a"), top->GetNode());
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_MAIN), 2);
+    manager->MoveToTop(first);
+    EXPECT_EQ(manager->GetUIObject(E_UI_LAYER_MAIN, "UI_A"), first->GetNode());
+    EXPECT_EQ(Depth(first), 20);
+}
+
+TEST_F(ScreenManagerTest, RegistrationRoutesEveryButtonAndHonoursClickable) {
+    auto* s = static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_MAIN, "UI_A", E_UI_CREATE_MODE_SINGLE));
+    Node* shallow = s->GetControl("Button_Close");
+    EXPECT_EQ(shallow->Parent(), s->GetNode());
+    Node* deep = s->GetControl("Row")->Find("Button_Close");
+    s->SetClickable(false);
+    Click(s->GetControl("Button_Open"));
+    EXPECT_TRUE(s->clicks.empty());
+    s->GetControl("Button_Open")->GetComponent<UIButtonBase>()->OnClickForce();
+    EXPECT_EQ(s->clicks.size(), 1u);
+    s->SetClickable(true);
+    s->UseBackButton = true;  // the deep namesake closes through the back path: nothing revives
+    Ref<UIBase> alive(s);
+    Click(deep);
+    EXPECT_FALSE(alive);  // the grandchild's click reached OnClicked, which closed the screen
+}
+
+TEST_F(ScreenManagerTest, SingleInstanceIsClearedOnlyByItsOwnScreen) {
+    auto* first = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_Single", E_UI_CREATE_MODE_ADDITIVE);
+    EXPECT_EQ(UITestSingle::instance, first);
+    Frames(20);
+    first->OnCloseUI();  // closing clip runs
+    auto* second = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_Single", E_UI_CREATE_MODE_ADDITIVE);
+    Seconds(0.3f);  // the first is destroyed now
+    EXPECT_EQ(UITestSingle::instance, second);
+    second->OnCloseUINow();
+    Frames(1);
+    EXPECT_EQ(UITestSingle::instance, nullptr);
+}
+
+TEST_F(ScreenManagerTest, BackButtonStackRevivesSuspendedScreens) {
+    townExists = true;
+    manager->CreateUINow(E_UI_LAYER_MAIN, "UI_C", E_UI_CREATE_MODE_SINGLE);
+    auto* a = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_BackA", E_UI_CREATE_MODE_ADDITIVE, false);
+    manager->AddBackButtonList(a);
+    ASSERT_EQ(manager->BackButtonList().size(), 1u);
+    EXPECT_EQ(manager->GetUIObject(E_UI_LAYER_POPUP, "UI_BackA"), nullptr);
+    auto* b = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_BackB", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(20);
+    townMuted = true;
+    Click(Find(b, "Button_Close"));  // B closes through the back path: A returns
+    UIBase* revived = manager->GetUIBase(E_UI_LAYER_POPUP, "UI_BackA");
+    ASSERT_NE(revived, nullptr);
+    EXPECT_FALSE(revived->m_bDoPopupAni);
+    EXPECT_EQ(revived->m_eCreateMode, E_UI_CREATE_MODE_ADDITIVE);
+    EXPECT_TRUE(townMuted);
+    Seconds(0.3f);
+    revived->OnCloseUI();
+    EXPECT_TRUE(manager->BackButtonList().empty());
+    EXPECT_FALSE(townMuted);
+
+    // A completion runs once instead of reopening; the entry stays.
+    auto* again = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_BackA", E_UI_CREATE_MODE_ADDITIVE);
+    int completed = 0;
+    manager->AddBackButtonList(again, UIAction([&] { ++completed; }));
+    manager->CreateUINow(E_UI_LAYER_POPUP, "UI_BackB", E_UI_CREATE_MODE_ADDITIVE)->OnCloseUI();
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(manager->GetUIObject(E_UI_LAYER_POPUP, "UI_BackA"), nullptr);
+    EXPECT_EQ(manager->BackButtonList().size(), 1u);
+    // A scene move forgets the stack, so no screen of the old scene comes back.
+    manager->OnSceneMove();
+    EXPECT_TRUE(manager->BackButtonList().empty());
+}
+
+TEST_F(ScreenManagerTest, QueuedScreensOpenOneAfterAnotherAndSkipFailures) {
+    std::vector<std::string> opened;
+    auto record = [&](UIBase* s) { opened.push_back(s ? s->Name() : "null"); };
+    manager->QueueUI(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_ADDITIVE, false, false, record);
+    manager->QueueUI(E_UI_LAYER_POPUP, "UI_Missing", E_UI_CREATE_MODE_ADDITIVE, false, false, record);
+    manager->QueueUI(E_UI_LAYER_POPUP, "UI_B", E_UI_CREATE_MODE_ADDITIVE, false, false, [&](UIBase* s) {
+        record(s);
+        s->OnCloseUINow();  // closed at once: not waited for
+    });
+    manager->QueueUI(E_UI_LAYER_POPUP, "UI_C", E_UI_CREATE_MODE_ADDITIVE, false, false, record);
+    Seconds(1);
+    EXPECT_EQ(opened, std::vector<std::string>{"UI_A"});
+    manager->GetUIBase(E_UI_LAYER_POPUP, "UI_A")->OnCloseUI();
+    Seconds(1);
+    EXPECT_EQ(opened, (std::vector<std::string>{"UI_A", "null", "UI_B", "UI_C"}));
+    EXPECT_TRUE(manager->IsQueueRunning());
+    manager->GetUIBase(E_UI_LAYER_POPUP, "UI_C")->OnCloseUI();
+    Seconds(1);
+    EXPECT_FALSE(manager->IsQueueRunning());
+}
+}  // namespace

@@ -1,0 +1,194 @@
+// Draws the framework's screens with the real kit art and fonts into PNG files, for a look
+// at them, and checks what a picture must show: the veil darkens what lies behind a popup.
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/render/atlas.h"
+#include "game/core/master_source.h"
+#include "game/ui/ui_dialog.h"
+#include "packer/core/steps.h"
+#include "screen_fixture.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kWidth = 1136, kHeight = 640;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// Draws a sheet of assets/art the way the packer does and registers its atlas.
+void LoadSheet(const std::string& sheet) {
+    const std::filesystem::path assets = MABREL_ASSETS;
+    packer::Source source{"art/" + sheet + ".art", ReadFile(assets / "art" / (sheet + ".art"))};
+    std::map<std::string, packer::Source> drawings;
+    for (auto& entry : std::filesystem::directory_iterator(assets / "art" / sheet)) {
+        std::string path = "art/" + sheet + "/" + entry.path().filename().string();
+        drawings[path] = {path, ReadFile(entry.path())};
+    }
+    packer::Outputs out = packer::PackAtlas(source, drawings);
+    const Bytes& png = out.at(sheet + ".png");
+    const Bytes& json = out.at(sheet + ".atlas.json");
+    auto texture = Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));
+    auto atlas = Atlas::Parse(std::string(json.begin(), json.end()), ".", texture);
+    UIResources::AddAtlas(sheet, atlas);
+}
+
+// Splits one CSV line; fields may be quoted.
+std::vector<std::string> SplitCsv(const std::string& line) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"')
+            out.back() += '"', ++i;
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            out.emplace_back();
+        else if (c != '\r')
+            out.back() += c;
+    }
+    return out;
+}
+
+// The game's own text rows, from every text_data file of assets/tables.
+void InstallTexts() {
+    auto source = std::make_shared<ListMasterSource>();
+    for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MABREL_ASSETS) / "tables")) {
+        if (entry.path().filename().string().rfind("text_data", 0) != 0) continue;
+        std::istringstream in(ReadFile(entry.path()));
+        std::string line;
+        std::getline(in, line);  // the header
+        while (std::getline(in, line)) {
+            auto f = SplitCsv(line);
+            if (f.size() < 6 || f[0].empty()) continue;
+            auto row = std::make_shared<TextRow>();
+            row->keyname = f[0], row->kr = f[2], row->en = f[3], row->jp = f[4], row->tw = f[5];
+            source->texts.rows.push_back(row);
+        }
+    }
+    source->texts.loaded = true;
+    MasterSource::Install(source);
+}
+
+// A bright town-like backdrop on the MAIN layer, so the veil shows.
+class UIBackdrop : public UIBase {
+public:
+    static void Describe(Type<UIBackdrop>& type) { type.Base<UIBase>(); }
+};
+
+std::unique_ptr<Node> Backdrop() {
+    auto root = std::make_unique<Node>("UI_Backdrop");
+    root->AddComponent<UIPanel>();
+    root->AddComponent<UIBackdrop>();
+    auto* sky = root->AddChild("Sky")->AddComponent<UITexture>();
+    sky->SetTexture(Texture::White());
+    sky->SetSize({kWidth, kHeight});
+    sky->SetColor(Color(0.55f, 0.82f, 1.0f, 1));
+    auto* meadow = root->AddChild("Meadow")->AddComponent<UITexture>();
+    meadow->SetTexture(Texture::White());
+    meadow->SetSize({kWidth, 260});
+    meadow->SetColor(Color(0.5f, 0.85f, 0.4f, 1));
+    meadow->SetDepth(1);
+    meadow->GetNode()->SetLocalPosition(Vec2(0, -190));
+    const char* buttons[] = {"kit_button_pink_normal", "kit_button_blue_normal", "kit_button_price_normal"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = root->AddChild("Deco")->AddComponent<UISprite>();
+        b->SetSpriteName(buttons[i]);
+        b->SetType(UISpriteType::Sliced);
+        b->SetSize({180, 90});
+        b->SetDepth(2);
+        b->GetNode()->SetLocalPosition(Vec2(-340 + 340 * i, 220));
+    }
+    return root;
+}
+
+// Mean brightness of a screen area (0..255), pixel rectangle from the top left.
+float Brightness(const Image& shot, int x0, int y0, int w, int h) {
+    double sum = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const uint8_t* p = shot.PixelBytes(x, y);
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+        }
+    return static_cast<float>(sum / (w * h));
+}
+
+class ScreenshotTest : public ScreenTest {
+protected:
+    static void SetUpTestSuite() {
+        if (window) return;
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window = SDL_CreateWindow("shots", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        context = SDL_GL_CreateContext(window);
+        ASSERT_NE(context, nullptr) << SDL_GetError();
+    }
+    // The window and its context stay until the process ends, as the GL driver expects.
+    void SetUp() override {
+        ASSERT_TRUE(Renderer::Init());
+        UIResources::Clear();
+        LoadSheet("kit");
+        ScreenTest::SetUp();
+        Renderer::SetScreenSize(kWidth, kHeight);
+        Camera::Main()->SetClearColor({0, 0, 0, 1});
+        UITemplates::Register("UI_Backdrop", Backdrop);
+        YUUtils::s_languageSource = [] { return std::string("EN"); };
+        InstallTexts();
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        MasterSource::Install(nullptr);
+        UIResources::Clear();
+        Renderer::Shutdown();
+    }
+    Image Shot(const std::string& file) {
+        Engine::Tick(1.0f / 60);
+        Image shot = Renderer::CaptureNow();
+        EXPECT_TRUE(shot.SavePng(file)) << file;
+        std::printf("picture: %s\n", std::filesystem::absolute(file).c_str());
+        return shot;
+    }
+    static inline SDL_Window* window = nullptr;
+    static inline SDL_GLContext context = nullptr;
+};
+
+TEST_F(ScreenshotTest, MessagePopupOverADimmedScreen) {
+    manager->CreateUINow(E_UI_LAYER_MAIN, "UI_Backdrop", E_UI_CREATE_MODE_SINGLE);
+    Frames(2);
+    Image before = Shot("ui_backdrop.png");
+    MessagePopupManager::instance()->MessageBox("Leave the town and play stage 12?", UIAction([] {}), UIAction([] {}));
+    Seconds(0.5f);
+    ASSERT_NE(TopMessage(), nullptr);
+    Image shot = Shot("ui_message_popup.png");
+    // A corner, away from the popup: the veil darkens it.
+    EXPECT_LT(Brightness(shot, 10, 300, 60, 60), Brightness(before, 10, 300, 60, 60) * 0.6f);
+    // The card in the middle stays light.
+    EXPECT_GT(Brightness(shot, 400, 200, 40, 40), 200);
+}
+
+TEST_F(ScreenshotTest, DialogWindow) {
+    manager->CreateUINow(E_UI_LAYER_MAIN, "UI_Backdrop", E_UI_CREATE_MODE_SINGLE);
+    auto* dialog = static_cast<UIDialog*>(
+        manager->CreateUINow(E_UI_LAYER_QUEST, "ui_dialog", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT));
+    ASSERT_NE(dialog, nullptr);
+    UIDialog::AddCharacter(1, "tobbo_idle", false);
+    dialog->ShowDialog(1, "Welcome to the meadow! Line up three blocks of one colour to clear them.");
+    Seconds(3);
+    EXPECT_TRUE(dialog->TextEnded());
+    Shot("ui_dialog.png");
+}
+}  // namespace
+
+MABREL_COMPONENT(UIBackdrop)

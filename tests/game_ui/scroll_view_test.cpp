@@ -1,0 +1,191 @@
+// The recycling scroll view: a list of thousands of rows holds only the rows in view plus
+// one line, re-indexes them as real pointer drags and jumps move the content, and keeps its
+// links and indices consistent through inserts, removals, swaps and rebuilds.
+#include "game/ui/vx_scroll_view.h"
+#include "screen_fixture.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kRow = 100;
+constexpr Vec4 kClip{0, 0, 400, 600};
+
+class ScrollViewTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        prototype = std::make_unique<Node>("Row");
+        prototype->AddComponent<UIWidgetContainer>()->SetSize({380, 90});
+        prototype->AddComponent<BoxCollider>()->SetSize({380, 90});
+        prototype->AddComponent<VXUIListItem>();
+        Node* root = scene->CreateRoot("List");
+        auto* panel = root->AddComponent<UIPanel>();
+        panel->SetClipping(UIClipping::SoftClip);
+        panel->SetBaseClipRegion(kClip);
+        panel->SetClipSoftness({0, 0});
+        view = root->AddComponent<VXUIScrollView>();
+        view->movement = UIScrollMovement::Vertical;
+        view->cellWidth = 400;
+        view->cellHeight = kRow;
+        view->lineCount = 1;
+        view->SetItemTemplate(prototype.get());
+        Frames(1);
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        prototype.reset();
+    }
+    void Init(int count) {
+        view->Init(count, [this](VXUIListItem* item, int index) {
+            ++fills;
+            shown[item] = index;
+        });
+    }
+    // Indices of the items in list order.
+    std::vector<int> Indices() {
+        std::vector<int> out;
+        for (int k = 0; k < view->GetItemsCount(); ++k) out.push_back(view->GetNThItem(k)->Index);
+        return out;
+    }
+    // The list order, the links, the fills and the places agree.
+    void ExpectConsistent() {
+        const int n = view->GetItemsCount();
+        for (int k = 0; k < n; ++k) {
+            VXUIListItem* item = view->GetNThItem(k);
+            EXPECT_EQ(shown[item], item->Index) << "item " << k << " shows another index than it holds";
+            if (k > 0) EXPECT_EQ(item->Index, view->GetNThItem(k - 1)->Index + 1);
+            EXPECT_EQ(item->Prev.Get(), k > 0 ? view->GetNThItem(k - 1) : nullptr);
+            EXPECT_EQ(item->Next.Get(), k + 1 < n ? view->GetNThItem(k + 1) : nullptr);
+            // Placed in the cell of its index.
+            EXPECT_FLOAT_EQ(item->GetNode()->LocalPosition().y, (kClip.w - kRow) * 0.5f - kRow * item->Index);
+        }
+    }
+    // A real pointer drag from the list's centre by `dy` screen pixels, in small steps.
+    void Drag(float dy) {
+        Vec2 at = Camera::Main()->WorldToScreen(Vec2(0, 0.4f * kRow));  // on a row, not between two
+        Input::InjectPointerMove(at);
+        Frames(1);
+        Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        const int steps = 20;
+        for (int i = 1; i <= steps; ++i) {
+            Input::InjectPointerMove(at + Vec2(0, dy * i / steps));
+            Frames(1);
+        }
+        Input::InjectPointerButton(0, false, at + Vec2(0, dy));
+        Frames(1);
+    }
+    // The data indices whose rows lie at least partly inside the clip region.
+    std::pair<int, int> VisibleRange() {
+        float scrolled = view->node().LocalPosition().y;
+        int first = static_cast<int>(std::floor(scrolled / kRow));
+        int last = static_cast<int>(std::ceil((scrolled + kClip.w) / kRow)) - 1;
+        return {std::max(first, 0), std::min(last, view->ItemCount() - 1)};
+    }
+
+    std::unique_ptr<Node> prototype;
+    VXUIScrollView* view = nullptr;
+    std::map<VXUIListItem*, int> shown;
+    int fills = 0;
+};
+
+TEST_F(ScrollViewTest, FiveThousandRowsHoldOnlyTheRowsInViewAndScrollByRecycling) {
+    Init(5000);
+    // Six rows fit; one more line is made.
+    EXPECT_EQ(view->GetItemsCount(), 7);
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(fills, 7);
+    ExpectConsistent();
+
+    int before = fills;
+    Vec2 top = Camera::Main()->WorldToScreen(Vec2(0, 100)), bottom = Camera::Main()->WorldToScreen(Vec2(0, 0));
+    const float up = top.y > bottom.y ? 1.0f : -1.0f;  // the screen's y sense
+    Drag(up * 300);
+    Drag(up * 300);
+    Seconds(2);  // momentum and spring settle
+    EXPECT_EQ(view->GetItemsCount(), 7);
+    auto [first, last] = VisibleRange();
+    EXPECT_GE(first, 4) << "the content did not move";
+    std::vector<int> indices = Indices();
+    EXPECT_LE(indices.front(), first);
+    EXPECT_GE(indices.back(), last);
+    ExpectConsistent();
+    // Only rows that took a new index were refilled: at most one fill per row passed.
+    EXPECT_LE(fills - before, indices.back() + 1);
+
+    // A jump far down re-indexes every row in one pass.
+    view->RefreshTransform();
+    view->MoveToRatioItemImmediately(4994);
+    EXPECT_EQ(view->tailItem()->Index, 4999);
+    EXPECT_EQ(view->headItem()->Index, 4993);
+    EXPECT_EQ(view->GetItemsCount(), 7);
+    ExpectConsistent();
+
+    // Scrolling back to the start recycles from the other end.
+    view->RefreshTransform();
+    view->MoveRelative(Vec2(0, 0.5f));
+    view->MoveRelative(Vec2(0, -0.5f));
+    EXPECT_EQ(view->headItem()->Index, 0);
+    ExpectConsistent();
+}
+
+TEST_F(ScrollViewTest, ASmallerInitKeepsSurplusRowsOutAndALargerOneBringsThemBack) {
+    Init(5000);
+    Init(3);
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2}));
+    int active = 0;
+    for (auto& child : view->node().Children())
+        if (child->ActiveSelf() && child->GetComponent<VXUIListItem>()) ++active;
+    EXPECT_EQ(active, 3);
+    // Scrolling a short list hands out no index outside it.
+    view->MoveRelative(Vec2(0, 250));
+    view->MoveRelative(Vec2(0, -250));
+    for (int i : Indices()) EXPECT_TRUE(i >= 0 && i < 3) << i;
+    Init(40);
+    EXPECT_EQ(view->GetItemsCount(), 7);
+    for (int k = 0; k < 7; ++k) EXPECT_TRUE(view->GetNThItem(k)->GetNode()->ActiveSelf());
+    ExpectConsistent();
+}
+
+TEST_F(ScrollViewTest, InsertRemoveAndSwapKeepIndicesAndLinks) {
+    // All data fits: an insert shifts the later rows, a removal destroys its object.
+    Init(4);
+    view->AddItem(1);
+    EXPECT_EQ(view->ItemCount(), 5);
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2, 3, 4}));
+    ExpectConsistent();
+    view->RemoveAt(0);
+    Frames(1);
+    EXPECT_EQ(view->ItemCount(), 4);
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2, 3}));
+    ExpectConsistent();
+    view->RemoveAt(-1);
+    view->RemoveAt(77);
+    EXPECT_EQ(view->ItemCount(), 4);
+    EXPECT_EQ(view->GetItem(-1), nullptr);
+
+    // Neighbours swap in either order.
+    VXUIListItem* a = view->GetItem(1);
+    VXUIListItem* b = view->GetItem(2);
+    view->ChangeItem(2, 1);
+    EXPECT_EQ(view->GetItem(1), b);
+    EXPECT_EQ(view->GetItem(2), a);
+    ExpectConsistent();
+
+    // A full view at its start: removing the tail reuses it at the end, never with index -1.
+    Init(100);
+    view->RemoveItem(view->tailItem());
+    EXPECT_EQ(view->ItemCount(), 99);
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    ExpectConsistent();
+
+    // At the end of the data the removed row comes back in front of the head.
+    view->MoveToRatioItemImmediately(93);
+    ASSERT_EQ(view->tailItem()->Index, 98);
+    view->RemoveAt(98);
+    EXPECT_EQ(view->ItemCount(), 98);
+    EXPECT_EQ(view->tailItem()->Index, 97);
+    EXPECT_EQ(view->headItem()->Index, 91);
+    ExpectConsistent();
+}
+}  // namespace

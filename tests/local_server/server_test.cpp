@@ -1,0 +1,255 @@
+// The local server's checks: stored replies for repeated frames, session tokens, bound
+// parameters, bad input over HTTP, the content route and a restart on the same data.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/Error.pb.h"
+#include "content/Auth.pb.h"
+#include "content/Mail.pb.h"
+#include "content/Tutorial.pb.h"
+#include "local/server/database.h"
+#include "local/server/game_server.h"
+#include "local/server/handler.h"
+
+using namespace Velmor;
+
+namespace {
+
+// A test handler that grants ten gems per request.
+void GrantGems(local::HandlerContext& ctx, const Tutorial::TutoFirstZeroHPReq&, Tutorial::TutoFirstZeroHPRes&) {
+    ctx.player["purse"]["gem"] = ctx.player["purse"]["gem"].get<int>() + 10;
+}
+const bool registered = local::Handlers::Add(&GrantGems);
+
+struct Reply {
+    int status = 0;
+    int32_t seq = 0;
+    std::vector<std::pair<int32_t, std::string>> messages;
+    Error::ErrorDetail error;
+    Bytes raw;
+};
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_server_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        Open();
+    }
+    void TearDown() override {
+        server.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Open() {
+        server.reset();
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.maxBodyBytes = 64 * 1024;
+        server = std::make_unique<local::GameServer>(options);
+    }
+
+    Bytes Frame(const google::protobuf::Message& m, int32_t seq) {
+        std::string s = m.SerializeAsString();
+        return BuildRequestFrame(GetMsgCode(m), seq, Bytes(s.begin(), s.end()));
+    }
+    Reply Decode(int32_t code, local::GameServer::Result r) {
+        Reply out;
+        out.status = r.status;
+        out.raw = r.body;
+        if (r.status != 200) return out;
+        auto frame = ReadReplyFrame(code, r.body);
+        EXPECT_TRUE(frame);
+        if (!frame) return out;
+        EXPECT_EQ(frame->clientChecksum, frame->serverChecksum);
+        out.seq = frame->msgSeq;
+        for (auto& m : frame->messages) out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
+        out.error.ParseFromArray(frame->errorBlock.data(), static_cast<int>(frame->errorBlock.size()));
+        return out;
+    }
+    Reply Send(const google::protobuf::Message& m, int32_t seq, const std::string& key, const std::string& token) {
+        return Decode(GetMsgCode(m), server->HandleGame(GetMsgCode(m), key, token, Frame(m, seq)));
+    }
+    std::string Login(const std::string& key, int32_t seq = 1) {
+        Reply r = Send(Auth::LoginReq(), seq, key, "stale-token-is-ignored");
+        EXPECT_EQ(r.error.errcode(), Error::OK);
+        Auth::LoginRes res;
+        EXPECT_EQ(r.messages.size(), 1u);
+        if (!r.messages.empty()) res.ParseFromString(r.messages[0].second);
+        return res.token();
+    }
+    int Gems(const std::string& key) {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, key);
+        if (!s.Step()) return -1;
+        return local::Json::parse(s.Text(0))["purse"]["gem"].get<int>();
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+};
+
+}  // namespace
+
+TEST_F(ServerTest, RepeatedFrameGetsTheStoredReplyAndGrantsOnce) {
+    std::string token = Login("alice");
+    const int32_t code = GetMsgCode<Tutorial::TutoFirstZeroHPReq>();
+    Bytes frame = Frame(Tutorial::TutoFirstZeroHPReq(), 100);
+    auto first = server->HandleGame(code, "alice", token, frame);
+    auto second = server->HandleGame(code, "alice", token, frame);
+    EXPECT_EQ(first.body, second.body);
+    EXPECT_EQ(Decode(code, second).seq, 100);
+    EXPECT_EQ(Gems("alice"), 10);
+    // A new sequence number is a new request.
+    Send(Tutorial::TutoFirstZeroHPReq(), 101, "alice", token);
+    EXPECT_EQ(Gems("alice"), 20);
+    // A repeated login hands back the same token rather than opening a second session.
+    Bytes login = Frame(Auth::LoginReq(), 7);
+    auto a = server->HandleGame(GetMsgCode<Auth::LoginReq>(), "alice", "", login);
+    auto b = server->HandleGame(GetMsgCode<Auth::LoginReq>(), "alice", "", login);
+    EXPECT_EQ(a.body, b.body);
+}
+
+TEST_F(ServerTest, ForgedTokenOrAnotherPlayersKeyIsRefusedAndChangesNothing) {
+    std::string alice = Login("alice");
+    std::string bob = Login("bob");
+    struct Case {
+        const char* name;
+        std::string key, token;
+        int32_t error;
+    };
+    const Case cases[] = {
+        {"forged token", "alice", "forged", Error::INVALID_AUTH},
+        {"no token", "alice", "", Error::INVALID_AUTH},
+        {"bob's token with alice's key", "alice", bob, Error::INVALID_AUTH},
+        {"unknown player", "carol", alice, Error::NOT_EXIST_USER_KEY},
+        {"no key", "", alice, Error::NOT_EXIST_USER_KEY},
+    };
+    int32_t seq = 10;
+    for (const Case& c : cases) {
+        Reply r = Send(Tutorial::TutoFirstZeroHPReq(), ++seq, c.key, c.token);
+        EXPECT_EQ(r.status, 200) << c.name;
+        EXPECT_EQ(r.seq, seq) << c.name;
+        EXPECT_EQ(r.error.errcode(), c.error) << c.name;
+        EXPECT_TRUE(r.error.errcode() & Error::FATAL) << c.name;
+        EXPECT_TRUE(r.messages.empty()) << c.name;
+    }
+    EXPECT_EQ(Gems("alice"), 0);
+    EXPECT_EQ(Gems("bob"), 0);
+    EXPECT_EQ(Gems("carol"), -1);
+}
+
+TEST_F(ServerTest, KeysAreBoundParametersNotSql) {
+    const std::string key = "x'); DROP TABLE players; --";
+    std::string token = Login(key);
+    Send(Tutorial::TutoFirstZeroHPReq(), 5, key, token);
+    EXPECT_EQ(Gems(key), 10);
+    // The table is still there and other players still log in.
+    EXPECT_FALSE(Login("after").empty());
+    EXPECT_EQ(Gems(key), 10);
+}
+
+TEST_F(ServerTest, BadFramesAreAnsweredAndTheServerGoesOn) {
+    std::string token = Login("alice");
+    const int32_t zeroHp = GetMsgCode<Tutorial::TutoFirstZeroHPReq>();
+    Bytes good = Frame(Tutorial::TutoFirstZeroHPReq(), 30);
+    Bytes badSum = good;
+    badSum[0] ^= 1;
+    Bytes badBody = BuildRequestFrame(zeroHp, 31, Bytes{0xFF, 0xFF, 0xFF});
+    struct Case {
+        const char* name;
+        int32_t code;
+        Bytes frame;
+        int status;
+        int32_t error;
+    };
+    const Case cases[] = {
+        {"cut frame", zeroHp, Bytes(good.begin(), good.begin() + 5), 400, 0},
+        {"empty body", zeroHp, {}, 400, 0},
+        {"checksum", zeroHp, badSum, 200, Error::INVALID_ABUSE_PACKET},
+        {"body the protocol rejects", zeroHp, badBody, 200, Error::INVALID_REQ_MSG_BODY},
+        {"a response code", GetMsgCode<Auth::LoginRes>(), good, 200, Error::INVALID_REQ_MSG_CODE},
+        {"no such code", 12345, good, 200, Error::INVALID_REQ_MSG_CODE},
+    };
+    for (const Case& c : cases) {
+        auto r = server->HandleGame(c.code, "alice", token, c.frame);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        if (c.status == 200) EXPECT_EQ(Decode(c.code, r).error.errcode(), c.error) << c.name;
+    }
+    EXPECT_EQ(Gems("alice"), 0);
+    // A request type nobody handles yet gets a plain error.
+    EXPECT_EQ(Send(Mail::EnterMailBoxReq(), 40, "alice", token).error.errcode(), Error::RES_ERROR);
+    Send(Tutorial::TutoFirstZeroHPReq(), 41, "alice", token);
+    EXPECT_EQ(Gems("alice"), 10);
+}
+
+TEST_F(ServerTest, OverHttpGarbageOversizeAndPathsOutsideTheContentAreRefused) {
+    std::filesystem::create_directories(dir / "cdn" / "AOS");
+    std::ofstream(dir / "cdn" / "AOS" / "manifest.json") << "{\"bundles\":[]}";
+    std::ofstream(dir / "secret.txt") << "secret";
+    ASSERT_TRUE(server->Start());
+    httplib::Client client("127.0.0.1", server->Port());
+    const std::string path = "/game/v1_0/" + std::to_string(GetMsgCode<Auth::LoginReq>());
+
+    auto garbage = client.Post(path.c_str(), "xyz", "application/octet-stream");
+    ASSERT_TRUE(garbage);
+    EXPECT_EQ(garbage->status, 400);
+    auto huge = client.Post(path.c_str(), std::string(100 * 1024, 'a'), "application/octet-stream");
+    EXPECT_TRUE(!huge || huge->status == 413);
+    auto wrongPath = client.Post("/game/v1_0/not-a-code", "12345678", "application/octet-stream");
+    ASSERT_TRUE(wrongPath);
+    EXPECT_EQ(wrongPath->status, 404);
+
+    auto manifest = client.Get("/cdn/AOS/manifest.json");
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->status, 200);
+    EXPECT_EQ(manifest->body, "{\"bundles\":[]}");
+    for (const char* outside : {"/cdn/../secret.txt", "/cdn/%2e%2e/secret.txt", "/cdn/AOS/../../secret.txt"}) {
+        auto r = client.Get(outside);
+        ASSERT_TRUE(r) << outside;
+        EXPECT_GE(r->status, 400) << outside;
+        EXPECT_LT(r->status, 500) << outside;
+        EXPECT_EQ(r->body.find("secret"), std::string::npos) << outside;
+    }
+    EXPECT_EQ(client.Get("/cdn/AOS/missing.bin")->status, 404);
+
+    // Still serving: a real login over HTTP.
+    httplib::Headers headers = {{"UserKey", "alice"}};
+    Bytes frame = Frame(Auth::LoginReq(), 3);
+    auto login =
+        client.Post(path.c_str(), headers, std::string(frame.begin(), frame.end()), "application/octet-stream");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 200);
+    EXPECT_EQ(Decode(GetMsgCode<Auth::LoginReq>(), {200, Bytes(login->body.begin(), login->body.end())}).seq, 3);
+}
+
+TEST_F(ServerTest, RestartKeepsSessionsPlayersAndStoredReplies) {
+    std::string token = Login("alice");
+    Bytes frame = Frame(Tutorial::TutoFirstZeroHPReq(), 50);
+    const int32_t code = GetMsgCode<Tutorial::TutoFirstZeroHPReq>();
+    auto before = server->HandleGame(code, "alice", token, frame);
+    Open();
+    auto after = server->HandleGame(code, "alice", token, frame);
+    EXPECT_EQ(before.body, after.body);
+    EXPECT_EQ(Gems("alice"), 10);
+}
+
+TEST_F(ServerTest, ScenarioSetsTheStartingStateAndForcesErrors) {
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"player", {{"stage", 42}, {"purse", {{"gem", 300}}}}},
+         {"errors",
+          {{{"request", GetMsgCode<Tutorial::TutoFirstZeroHPReq>()}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    std::string token = Login("dora");
+    EXPECT_EQ(Gems("dora"), 300);
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 60, "dora", token).error.errcode(), Error::NOT_ENOUGH_GEM);
+    EXPECT_EQ(Gems("dora"), 300);
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 61, "dora", token).error.errcode(), Error::OK);
+    EXPECT_EQ(Gems("dora"), 310);
+    EXPECT_THROW(local::Scenario::FromJson({{"errors", {{{"request", "Velmor.Nope"}, {"error", 1}}}}}),
+                 std::runtime_error);
+}

@@ -188,3 +188,4 @@ TEST_F(LayoutTest, LayerOrdersByIdAndHitsTheDeepest) {
     layer->RemoveAll();
     EXPECT_FALSE(layer->GetAllWorldObjectInfo(4242).has_value());
 }
+

@@ -188,4 +188,3 @@ TEST_F(LayoutTest, LayerOrdersByIdAndHitsTheDeepest) {
     layer->RemoveAll();
     EXPECT_FALSE(layer->GetAllWorldObjectInfo(4242).has_value());
 }
-

@@ -31,9 +31,9 @@ protected:
         ASSERT_TRUE(app->Open());
     }
     static void TearDownTestSuite() {
+        // The window stays until the process ends (as other GL tests keep theirs): closing it
+        // unloads the driver, whose cached allocations then show as leaks without a name.
         Engine::Shutdown();
-        delete app;
-        app = nullptr;
     }
     void SetUp() override {
         Log::ResetExceptionCount();

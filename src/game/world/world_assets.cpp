@@ -131,7 +131,7 @@ Node* WorldAssets::Instantiate(const std::string& name, Node* parent) {
     // A copy keeps each sprite's frame name; the frame itself is looked up again.
     if (made)
         for (SpriteRenderer* sprite : made->GetComponentsInChildren<SpriteRenderer>(true))
-            if (!sprite->Frame() && sprite->GetAtlas()) sprite->SetFrame(sprite->FrameName());
+            if (!sprite->Frame() && sprite->GetAtlas()) sprite->SetFrame(std::string(sprite->FrameName()));
     return made;
 }
 

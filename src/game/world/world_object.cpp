@@ -133,7 +133,7 @@ void WorldSpriteObject::CalcurateWorldObject() {
     _lstSubSprite.clear();
     for (SpriteRenderer* sprite : node().GetComponentsInChildren<SpriteRenderer>(true)) {
         // Copies keep the frame name only; look the frame up again.
-        if (!sprite->Frame() && sprite->GetAtlas()) sprite->SetFrame(sprite->FrameName());
+        if (!sprite->Frame() && sprite->GetAtlas()) sprite->SetFrame(std::string(sprite->FrameName()));
         _lstSubSprite.push_back(sprite);
     }
     if (!_mainSprite && !_lstSubSprite.empty()) _mainSprite = _lstSubSprite.front();

@@ -110,7 +110,7 @@ inline void InstallTexts() {
     source->texts.loaded = true;
     for (auto& row : ReadCsv(Assets() / "tables" / "text_data.town.csv")) {
         auto text = std::make_shared<TextRow>();
-        text->keyname = row["key"];
+        text->keyname = row["keyname"];
         text->kr = row["kr"];
         text->en = row["en"];
         text->jp = row["jp"];

@@ -167,12 +167,13 @@ void WorldBackgroundControl::OnUpdateWorldPosition(Vec2 position, float scale) {
                 std::string frame = tile.textureName.substr(0, tile.textureName.size() - 4);
                 if (SpriteRenderer* sprite = tile.sprite.Get();
                     sprite && sprite->SetFrame(WorldAssets::Atlas(), frame)) {
+                    // Only the inner part of the small picture is stretched over the tile, so
+                    // the picture's filtered edge never shows as a seam between tiles.
+                    constexpr float kInner = 0.8f;
+                    sprite->SetClipRect(Rect{(1 - kInner) / 2, (1 - kInner) / 2, kInner, kInner});
                     Vec2 size = sprite->LocalSize();
-                    const AtlasFrame* f = sprite->Frame();
-                    Vec2 pivot = f ? f->pivot : Vec2(0.5f);
-                    sprite->SetPixelsPerUnit(size.x > 0 ? size.x / r.width : 1);
-                    Vec2 local = sprite->LocalSize();
-                    node->SetLocalPosition(Vec3(r.x + pivot.x * local.x, r.y + pivot.y * local.y, 0));
+                    sprite->SetPixelsPerUnit(size.x > 0 ? size.x * kInner / r.width : 1);
+                    node->SetLocalPosition(Vec3(r.x + r.width / 2, r.y + r.height / 2, 0));
                     sprite->SetSortingOrder(-1000);
                 } else {
                     Log::Missing("texture", tile.textureName);

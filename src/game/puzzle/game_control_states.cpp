@@ -437,7 +437,7 @@ void GameControl::BurstStep() {
     auto* b = board();
     for (auto& t : b->_hashAdjacentTileFeature.Snapshot())
         if (t && !b->_hashTileToBurst.Contains(t) && !b->_hashIgoreTileFeature.Contains(t)) {
-            // TODO(puzzle): the cell's gimmicks take the hit (burst with no source block).
+            t->Burst(nullptr, false, false);  // the cell's gimmicks take the hit
         }
     b->_hashAdjacentTileFeature.Clear();
     b->_hashIgoreTileFeature.Clear();

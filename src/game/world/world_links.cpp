@@ -23,6 +23,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/content/masters.h"
@@ -134,22 +135,29 @@ private:
     engine::Ref<engine::UILabel> _label;
 };
 
-// Over the balloon's sprite (sorting order 500); the bubble's inside is about 150 x 60.
+// Over the balloon's sprite (sorting order 500, pivot at the tip below it): the text sits
+// on a white card that covers the drawing's "speaking" marks inside the bubble's body.
 constexpr int kBalloonTextOrder = 501;
 constexpr int kBalloonFontSize = 18;
-const engine::Vec2 kBalloonTextSize(150, 56);
-const engine::Vec2 kBalloonTextOffset(0, 6);
+const engine::Vec2 kBalloonTextSize(146, 56);
+const engine::Vec2 kBalloonCardSize(150, 60);
+const engine::Vec2 kBalloonBodyCentre(0, 56);
+const engine::Color kBalloonInk(0.35f, 0.21f, 0.12f, 1);
 
 TextPort* MakeBalloonLabel(engine::Node* balloon) {
     engine::Node* node = balloon->AddChild("Label_Balloon");
     node->SetLayer(balloon->Layer());
-    node->SetLocalPosition(kBalloonTextOffset);
+    node->SetLocalPosition(kBalloonBodyCentre);
     node->AddComponent<engine::UIPanel>()->SetSortingOrder(kBalloonTextOrder);
+    engine::Node* card = node->AddChild("Card");
+    card->SetLayer(balloon->Layer());
+    shell::AddBox(card, kBalloonCardSize, engine::Color(1, 1, 1, 1), 0);
     auto* label = node->AddComponent<engine::UILabel>();
     label->SetOverflow(engine::TextOverflow::ShrinkContent);
     label->SetSize(kBalloonTextSize);
     label->SetFontSize(kBalloonFontSize);
-    label->SetColor(engine::Color(0.35f, 0.21f, 0.12f, 1));
+    label->SetColor(kBalloonInk);
+    label->SetDepth(1);
     auto* port = node->AddComponent<WorldBalloonLabel>();
     port->Bind(label);
     return port;

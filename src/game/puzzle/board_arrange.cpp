@@ -6,6 +6,8 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/list_shuffle.h"
+#include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_gimmicks.h"
 
 namespace game::puzzle {
 
@@ -25,7 +27,15 @@ void GameUIControl::ArrangeBlock() {
             BoardTile* t = GetBoardTile(x, y);
             if (!t) continue;
             if (IsOpenCell(t)) open.push_back(t);
-            // TODO(puzzle): wormhole pairs are recorded here once the gimmick control exists.
+            // Wormholes pair by index: blocks fall into the Out end and come out of the In end.
+            if (BoardTileFeatureControl* fc = t->featureControl()) {
+                if (const Wormhole* hole = fc->GetTileFeature<Wormhole>("Wormhole")) {
+                    WormholePair* pair = dicWormhole.Find(hole->pairIndex());
+                    if (!pair) pair = &dicWormhole.Set(hole->pairIndex(), WormholePair{});
+                    (hole->holeType() == WormholeType::In ? pair->_enterance : pair->_exit) = TileRef(t);
+                }
+                if (t->block()) t->block()->SetIsBlockHidden(fc->InvisableBlockInJelly());
+            }
             if (t->HasTileFeature(TileProperty::ChainCreator)) _hasChainCreator = true;
         }
     if (!open.empty()) {

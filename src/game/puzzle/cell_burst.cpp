@@ -4,6 +4,7 @@
 #include "game/puzzle/cell_burst_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_gimmicks.h"
 
 namespace game::puzzle {
 
@@ -137,9 +138,9 @@ bool BoardTileBurstControl::BreakFeature() {
         return false;
     }
     if (has(P::HeartSignal)) {
-        TileFeature* signal = cell->GetTileFeature(P::HeartSignal);
+        auto* signal = fc->GetTileFeature<HeartSignal>("HeartSignal");
         if (signal && signal->durability >= d) {
-            signal->durability -= d;
+            signal->SetDurability(signal->durability - d);
         } else {
             fc->RemoveHeartSignal();
             fc->EquipHeartTile(true);
@@ -153,7 +154,7 @@ bool BoardTileBurstControl::BreakFeature() {
         return false;
     }
     if (has(P::ConnectHeartTile)) {
-        if (TileFeature* t = cell->GetTileFeature(P::ConnectHeartTile)) t->reserve = false;
+        if (auto* t = fc->GetTileFeature<ConnectHeartTile>("ConnectHeartTile")) t->reserve = false;
         if (auto* board = Board(); board && !board->_hashIgnoreHeartTile.Contains(TileRef(cell)))
             board->_hashEquipHeartTile.Add(TileRef(cell));
         return true;

@@ -6,17 +6,22 @@
 #include "game/puzzle/cell_parts.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_gimmicks.h"
 
 namespace game::puzzle {
 
 namespace {
 
+const Wormhole* HoleOf(const BoardTile* cell) {
+    return cell && cell->featureControl() ? cell->featureControl()->GetTileFeature<Wormhole>("Wormhole") : nullptr;
+}
+
 // The wormhole pair whose Out end is `exit`'s, or null.
 const WormholePair* PairOf(const BoardTile* cell) {
     auto* board = GameUIControl::instance;
-    const TileFeature* hole = cell ? cell->GetTileFeature(TileProperty::Wormhole) : nullptr;
+    const Wormhole* hole = HoleOf(cell);
     if (!board || !hole) return nullptr;
-    return board->dicWormhole.Find(hole->pairIndex);
+    return board->dicWormhole.Find(hole->pairIndex());
 }
 
 }  // namespace
@@ -26,9 +31,9 @@ bool BoardTile::CheckMoveBlock(float deltaTime) {
     if (_isLocked || (_impactMover && _impactMover->isImpacted())) return true;
     bool fed = false;
     if (HasState(_state, TileState::Enterance)) {
-        const TileFeature* hole = GetTileFeature(TileProperty::Wormhole);
+        const Wormhole* hole = HoleOf(this);
         BoardTile* next = GetBoardTile(_moveDirection);
-        if ((!hole || hole->holeType != 0) && next && next != this && next->IsEmptyBlock()) {
+        if ((!hole || hole->holeType() != WormholeType::In) && next && next != this && next->IsEmptyBlock()) {
             auto* board = GameUIControl::instance;
             const Category c = board ? board->GetRandomCategory(next, Category::None, false) : Category::Pink;
             next->AddBlock(c);
@@ -37,9 +42,11 @@ bool BoardTile::CheckMoveBlock(float deltaTime) {
                                              engine::Vec3(0, 0, b->trans()->LocalPosition().z));
                 b->SetState(BlockState::Move);
                 if (BlockMoveControl* mover = b->moveControl()) mover->SetMove(_moveDirection, next->curSpeed());
-                // TODO(puzzle): a block creator on the entrance shapes the block instead
-                // (nothing when the goal is met).
-                b->SetRandomComponent();
+                // A block creator on the entrance shapes the block, else it draws its own parts.
+                if (_featureControl)
+                    _featureControl->SetBlockComponent(this, b);
+                else
+                    b->SetRandomComponent();
                 next->SetBlockClip(true);
                 fed = true;
             }
@@ -187,9 +194,9 @@ bool BoardTile::CanSlide(bool dontCheckEmpty) const {
             c = up;
             continue;
         }
-        const TileFeature* hole = up->GetTileFeature(TileProperty::Wormhole);
+        const Wormhole* hole = HoleOf(up);
         if (!hole) return false;
-        const WormholePair* pair = board ? board->dicWormhole.Find(hole->pairIndex) : nullptr;
+        const WormholePair* pair = board ? board->dicWormhole.Find(hole->pairIndex()) : nullptr;
         if (pair && pair->_exit) {
             c = pair->_exit.Get();
         } else {

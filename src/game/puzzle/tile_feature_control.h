@@ -1,11 +1,15 @@
 #pragma once
-// The cell's gimmick control and the base of tile gimmicks, as far as the cells, blocks
-// and bursts call them.
+// The tile gimmicks of one cell, and the base of every tile gimmick.
 //
-// TODO(puzzle): the tile gimmicks (stones, chains, jellies, walls, wormholes, colour
-// stones, pinwheels, jewel boxes, waffles, heart tiles, moles, lottery covers, fishing
-// holes, dust) replace this idle control: until then no cell carries a gimmick, every
-// query answers as for a bare cell and every operation does nothing.
+// Each cell owns one BoardTileFeatureControl. It keeps the cell's gimmicks as pooled child
+// objects under the member name of their TileProperty ("Stone", "Jelly", ...), which is
+// also their pool template and their "Property" in the stage file. It equips and removes
+// them, applies hits to them, reads and writes their stage-file records, and answers the
+// tile-level questions of matching, falling and refilling. The cell forwards to it; the
+// board reaches gimmicks only through the cell.
+//
+// Sources: tile_feature_equip.cpp (equip and remove), tile_feature_queries.cpp,
+// tile_feature_records.cpp (the stage file), tile_feature_damage.cpp (hits and bursts).
 
 #include <string>
 #include <vector>
@@ -16,58 +20,141 @@
 
 namespace game::puzzle {
 
+class Wall;
+class Jelly;
+class Stone;
+class Chimney;
+class Dust;
+class Wormhole;
+class BlockCreator;
+class LonelyFriends;
+class HeartSignal;
+class HeartTile;
+class ConnectHeartTile;
+
+enum class TileType : int32_t { None = -1, Breakable = 0, UnBreakable = 1 };
+enum class WormholeType : int32_t { In = 0, Out = 1 };
+enum class CreatorType : int32_t {
+    None = -1,
+    Block = 0,
+    StripeNS = 1,
+    StripeEW = 2,
+    Ribbon = 3,
+    Special = 4,
+    Bomb = 5,
+    Star = 6,
+    RandomBox = 7,
+    Foot = 8,
+    Feature = 9,
+    Bubble = 10,
+};
+
+// The base of every tile gimmick: a component on the gimmick's pooled object.
 class TileFeature : public engine::Component {
 public:
+    virtual bool isFrozen() const { return _isFrozen; }
+    virtual void SetFrozen(bool v) { _isFrozen = v; }
+    // Sets the gimmick up as new; every gimmick overrides it.
+    virtual void Initialize() { _isFrozen = false; }
+    // Called when the gimmick leaves its cell.
+    virtual void Remove() {}
+
+    TileType tileType() const { return _tileType; }
+    void SetTileType(TileType t) { _tileType = t; }
+    const std::string& flyType() const { return _flyType; }
+    void SetFlyType(std::string t) { _flyType = std::move(t); }
+
+    // The hit points of the gimmicks that have them (stones, chimneys, jellies, heart
+    // signals); the owning class refreshes its picture when it changes them.
     int durability = 0;
-    bool reserve = false;
-    int holeType = 0;  // wormholes: In 0, Out 1
-    int pairIndex = -1;
-    int index = -1;  // moles
+    // Moles: the mole's place in the board's list, -1 for none.
+    // TODO(puzzle): moves to the mole once moles exist.
+    int index = -1;
+    // The picture the gimmick shows now (its sprite name); empty for the template's own.
+    const std::string& sprite() const { return _sprite; }
+
+protected:
+    TileType _tileType = TileType::None;
+    std::string _flyType;
+    bool _isFrozen = false;
+    std::string _sprite;
 };
 
 class BoardTileFeatureControl : public BoardTileObjectControl {
 public:
     using Json = nlohmann::ordered_json;
 
-    void Initialize() override { RemoveAllChild(); }
-    void SetTileData(const Json&) {}
-    Json GetTileData() const { return Json::array(); }
-
+    // ---- lookup ----------------------------------------------------------------------------
+    template <class T>
+    T* GetTileFeature(const std::string& name) const {
+        return GetChild<T>(name);
+    }
     bool HasTileFeature(TileProperty property) const { return ContainChild(std::string(Name(property))); }
     TileFeature* GetTileFeature(TileProperty property) const {
         return GetChild<TileFeature>(std::string(Name(property)));
     }
-    bool HasWall(VXDirection) const { return false; }
-    bool IsFixedProperty() const { return false; }
-    bool IsMatchable() const { return true; }
-    bool IsPrison() const { return false; }
-    bool IsBreakableFixture(const std::vector<Category>&) const { return true; }
-    void EquipDust() {}
-    void EquipStone(int) {}
+    Wall* GetWall() const;
+    int GetMinVersion() const { return 0; }
 
-    // Hits on gimmicks (all do nothing without their gimmick).
-    void RemovePinwheel() {}
-    void RemoveSubPinwheel() {}
-    void RemoveJewelBox() {}
-    void RemoveSubJewelBox() {}
-    void RemoveChain() {}
-    void RemoveStone(int) {}
-    void RemoveChimney(int) {}
-    void RemoveColorStone(int) {}
-    void RemoveSquareColorStone(int) {}
-    void RemoveDust() {}
-    bool RemoveJelly(int) { return false; }
-    bool BurstMole(int) { return false; }
-    void BurstLotteryCover(int) {}
-    void BurstFishingHole() {}
-    void RemoveHeartSignal() {}
-    void EquipHeartTile(bool) {}
-    void EquipConnectHeartTile() {}
-    int waffleState() const { return 0; }
-    void BurstWaffle() {}
-    void SetWaffleInfo(int, bool) {}
+    // ---- equip (each returns the gimmick, or null when refused) -----------------------------
+    Stone* EquipStone(bool bRemove);
+    Chimney* EquipChimney(bool bRemove);
+    Dust* EquipDust(bool bSpread, bool bRemove);
+    Jelly* EquipJelly();
+    void EquipChain();
+    Wall* EquipWall(VXDirection direction);
+    BlockCreator* EquipBlockCreator(CreatorType type);
+    Wormhole* EquipWormhole(int pairIndex, WormholeType holeType, TileState tileState);
+    LonelyFriends* EquipLonelyFriends();
+    HeartSignal* EquipHeartSignal();
+    HeartTile* EquipHeartTile(bool ignoreRemove);
+    ConnectHeartTile* EquipConnectHeartTile();
+    // The cell's forwarders of random boxes: a stone of that durability (the block stays),
+    // and dust that spreads in.
+    void EquipStone(int durability);
+    void EquipDust() { EquipDust(false, true); }
 
-    // Reservations of multi-colour gimmicks.
+    // ---- remove ----------------------------------------------------------------------------
+    // Calls the gimmick's Remove when there is one, then gives the child back; true when a
+    // gimmick was found.
+    bool RemoveTileFeature(const std::string& name);
+    void RemoveBlockCreator() { RemoveTileFeature("BlockCreator"); }
+    void RemoveJellyOnly() { RemoveTileFeature("Jelly"); }
+    void RemoveWall() { RemoveTileFeature("Wall"); }
+    void RemoveWormhole();
+    void RemoveLonelyFriends() { RemoveTileFeature("LonelyFriends"); }
+    void RemoveHeartSignal() { RemoveTileFeature("HeartSignal"); }
+    void RemoveHeartTile() { RemoveTileFeature("HeartTile"); }
+    void RemoveConnectHeartTile() { RemoveTileFeature("ConnectHeartTile"); }
+    void RemoveChainCreator() { RemoveTileFeature("ChainCreator"); }
+    void RemoveDust();
+    void RemoveChain();
+
+    // ---- hits (tile_feature_damage.cpp) -------------------------------------------------------
+    void RemoveStone(int damage);
+    void RemoveStoneAllLevel();
+    void RemoveChimney(int damage);
+    void RemoveChimneyAllLevel();
+    // True when the hit was stronger than the jelly and also reaches the block.
+    bool RemoveJelly(int damage);
+    void RemoveColorStone(int) {}           // TODO(puzzle): colour stones
+    void RemoveSquareColorStone(int) {}     // TODO(puzzle): colour stones
+    bool BurstMole(int) { return false; }   // TODO(puzzle): moles
+    void BurstLotteryCover(int) {}          // TODO(puzzle): lottery covers
+    void BurstFishingHole() {}              // TODO(puzzle): fishing holes
+    void RemovePinwheel() {}                // TODO(puzzle): pinwheels
+    void RemoveSubPinwheel() {}             // TODO(puzzle): pinwheels
+    void RemoveJewelBox() {}                // TODO(puzzle): jewel boxes
+    void RemoveSubJewelBox() {}             // TODO(puzzle): jewel boxes
+    int waffleState() const { return -1; }  // TODO(puzzle): waffles
+    void BurstWaffle() {}                   // TODO(puzzle): waffles
+    void SetWaffleInfo(int, bool) {}        // TODO(puzzle): waffles
+    // A block just made next to the entrance `target` takes the entrance creator's parts, or
+    // draws its own.
+    void SetBlockComponent(BoardTile* target, Block* targetBlock);
+
+    // Reservations of multi-colour gimmicks (colour stones, pinwheels, jewel boxes).
+    // TODO(puzzle): answered by the colour stones, pinwheels and jewel boxes once they exist.
     bool CanDamage(const std::vector<Category>&) const { return false; }
     bool CanDamageLeft(BoardTile*, const std::vector<Category>&) const { return false; }
     bool CanDamageRight(BoardTile*, const std::vector<Category>&) const { return false; }
@@ -79,6 +166,48 @@ public:
     int rhsDurability() const { return 0; }
     Category lhsCategory() const { return Category::None; }
     Category rhsCategory() const { return Category::None; }
+
+    // ---- the stage file (tile_feature_records.cpp) ---------------------------------------------
+    // Forgets the table and equips the list's entries in order; a missing required key or an
+    // unknown name throws (what was equipped stays).
+    void SetFeatureData(const Json& list);
+    Json GetFeatureData() const;
+    void SetTileData(const Json& list) { SetFeatureData(list); }
+    Json GetTileData() const { return GetFeatureData(); }
+
+    // ---- tile-level queries (tile_feature_queries.cpp) -----------------------------------------
+    bool IsFixedProperty() const;
+    bool IsJammed() const;
+    bool IsPrison() const;
+    bool CantMoleDigOut() const;
+    bool IsMatchable() const;
+    bool IsBreakableFixture() const;
+    bool IsBreakableFixture(const std::vector<Category>& categories) const;
+    bool InvisableBlockInJelly() const;
+    bool isColoeStone() const;
+    bool isPinwheel() const;
+    bool isJewelBox() const;
+    bool IsMissionBlock() const;
+    bool IsSushiBlock() const { return Is(FeatureCategory::Sushi); }
+    bool IsSwitchBlock() const { return Is(FeatureCategory::Switch); }
+    bool IsPopcornPotBlock() const { return Is(FeatureCategory::PopcornPot); }
+    bool IsFootBlock() const { return Is(FeatureCategory::Foot); }
+    bool IsCooler() const { return Is(FeatureCategory::Cooler); }
+    bool IsDiceBlock() const { return Is(FeatureCategory::Dice); }
+    bool IsBubbled() const;
+    bool IsNumberBlockDisable() const;
+    // This cell's wall has the side, or the neighbour's wall the reverse side.
+    bool HasWall(VXDirection direction) const;
+
+private:
+    bool Has(const char* name) const { return ContainChild(name); }
+    bool Is(FeatureCategory f) const;
+    bool IsNormal() const;
+    // Takes `name` from the pool under `parent` at `position`; null (and nothing taken) when
+    // the template or its component T is missing.
+    template <class T>
+    T* Take(const char* name, engine::Node* parent, engine::Vec3 position);
+    void PlayEffect(const char* name, engine::Vec3 position);
 };
 
 }  // namespace game::puzzle

@@ -1,0 +1,89 @@
+// Hits on a cell's gimmicks: one hit of a given strength (1, or 2 for two overlapping
+// bursts), the all-level removals, and the block a creator or a jelly gives the cell.
+//
+// Which of these a hit calls, and whether it goes on to the block, is the cell's burst
+// control's choice; these apply the hit and report what the caller needs.
+#include "game/puzzle/block.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_gimmicks.h"
+
+namespace game::puzzle {
+
+// A hit always lands, whatever durability is left: a doubled hit on a stone of 1 breaks it.
+void BoardTileFeatureControl::RemoveStone(int damage) {
+    Stone* s = GetTileFeature<Stone>("Stone");
+    if (!s) return;
+    ++Stone::burstCount;
+    s->SetDurability(s->durability - damage);
+    PlayEffect("Stone_Burst", {0, 0, -50});
+    if (s->durability < 1) RemoveTileFeature("Stone");
+}
+
+void BoardTileFeatureControl::RemoveStoneAllLevel() {
+    Stone* s = GetTileFeature<Stone>("Stone");
+    if (!s) return;
+    s->SetDurability(0);
+    PlayEffect("Stone_Burst", {0, 0, -50});
+    RemoveTileFeature("Stone");
+}
+
+void BoardTileFeatureControl::RemoveChimney(int damage) {
+    Chimney* c = GetTileFeature<Chimney>("Chimney");
+    if (!c) return;
+    c->SetDurability(c->durability - damage);
+    PlayEffect("BurstChimney", {20, 0, -61});
+    PuzzleHooks::PlayEffSound("sfx_gimmick_24", true);
+    if (c->durability < 1) RemoveTileFeature("Chimney");
+}
+
+void BoardTileFeatureControl::RemoveChimneyAllLevel() {
+    Chimney* c = GetTileFeature<Chimney>("Chimney");
+    if (!c) return;
+    c->SetDurability(0);
+    PlayEffect("BurstChimney", {0, 0, -61});
+    PuzzleHooks::PlayEffSound("sfx_gimmick_24", true);
+    RemoveTileFeature("Chimney");
+}
+
+bool BoardTileFeatureControl::RemoveJelly(int damage) {
+    Jelly* j = GetTileFeature<Jelly>("Jelly");
+    if (!j) return false;
+    PuzzleHooks::PlayEffSound("sfx_gimmick_13", true);
+    const bool doNotMakeBlock = j->doNotMakeBlock;
+    const int before = j->durability;
+    j->SetDurability(before - damage);
+    // The burst effect settles the jelly a little deeper when it ends; only while it is
+    // still this cell's jelly (by then it may be pooled or on another cell).
+    // TODO(anim): on the effect's completion once its clip plays; it ends at once for now.
+    PlayEffect("Burst_Jelly", {0, 0, -66});
+    if (GetTileFeature<Jelly>("Jelly") == j) j->node().SetLocalPosition(engine::Vec3(0, 0, -8));
+    if (j->durability < 1) RemoveTileFeature("Jelly");
+    BoardTile* cell = tile();
+    if (cell && !doNotMakeBlock && before > 1 && damage > 0 && !Has("FishingHole")) {
+        auto* board = GameUIControl::instance;
+        if (!cell->block()) {
+            cell->AddBlock(board ? board->GetRandomCategory(cell, Category::None, true) : Category::Pink);
+        } else if (cell->block()->category() == Category::Random && board) {
+            cell->block()->SetCategory(board->GetRandomCategory(cell, Category::None, true));
+        }
+    }
+    if (cell && cell->block()) cell->block()->SetIsBlockHidden(InvisableBlockInJelly());
+    return before < damage;
+}
+
+void BoardTileFeatureControl::SetBlockComponent(BoardTile* target, Block* targetBlock) {
+    if (!targetBlock) return;
+    BoardTileFeatureControl* fc = target ? target->featureControl() : nullptr;
+    if (BlockCreator* creator = fc ? fc->GetTileFeature<BlockCreator>("BlockCreator") : nullptr) {
+        if (MissionControl::instance && MissionControl::instance->IsMissionClear()) return;
+        creator->SetBlockFeature(targetBlock);
+        return;
+    }
+    targetBlock->SetRandomComponent();
+}
+
+}  // namespace game::puzzle

@@ -1,0 +1,245 @@
+// Equipping and removing a cell's tile gimmicks.
+#include "engine/core/log.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_gimmicks.h"
+
+namespace game::puzzle {
+
+namespace {
+constexpr engine::Vec3 kStonePlace{0, 0, -11};
+constexpr engine::Vec3 kChainPlace{0, -3, -9};
+constexpr engine::Vec3 kWallPlace{0, 0, -15};
+constexpr engine::Vec3 kCreatorPlace{0, -26.2f, -10};
+constexpr engine::Vec3 kJellyPlace{0, 0, -45};
+constexpr engine::Vec3 kHeartPlace{0, 0, -4};
+constexpr engine::Vec3 kSignalPlace{0, 0, -5};
+}  // namespace
+
+bool BoardTileFeatureControl::IsNormal() const { return tile() && tile()->state() == TileState::Normal; }
+
+template <class T>
+T* BoardTileFeatureControl::Take(const char* name, engine::Node* parent, engine::Vec3 position) {
+    engine::Node* obj = BoardPool::Take(name, parent);
+    if (!obj) return nullptr;
+    T* gimmick = obj->GetComponent<T>();
+    if (!gimmick) {
+        BoardPool::Give(name, obj);
+        return nullptr;
+    }
+    obj->SetLocalPosition(position);
+    return gimmick;
+}
+
+void BoardTileFeatureControl::PlayEffect(const char* name, engine::Vec3 position) {
+    // TODO(anim): the effect gives itself back when its clip ends; clips do not play yet.
+    if (engine::Node* obj = BoardPool::Take(name, anchor())) {
+        obj->SetLocalPosition(position);
+        BoardPool::Give(name, obj);
+    }
+}
+
+Wall* BoardTileFeatureControl::GetWall() const { return GetTileFeature<Wall>("Wall"); }
+
+// ---- equip ---------------------------------------------------------------------------------------
+
+Stone* BoardTileFeatureControl::EquipStone(bool bRemove) {
+    if (!IsNormal()) return nullptr;
+    if (bRemove) tile()->RemoveBlock();
+    Stone* s = Take<Stone>("Stone", anchor(), kStonePlace);
+    if (!s) return nullptr;
+    s->Initialize();
+    s->node().SetActive(true);
+    AddChild("Stone", s->GetNode());
+    return s;
+}
+
+void BoardTileFeatureControl::EquipStone(int durability) {
+    if (Stone* s = EquipStone(false)) s->SetDurability(durability);
+}
+
+Chimney* BoardTileFeatureControl::EquipChimney(bool bRemove) {
+    if (!IsNormal()) return nullptr;
+    if (bRemove) tile()->RemoveBlock();
+    RemoveJellyOnly();
+    Chimney* c = Take<Chimney>("Chimney", anchor(), kStonePlace);
+    if (!c) return nullptr;
+    c->Initialize();
+    c->node().SetActive(true);
+    AddChild("Chimney", c->GetNode());
+    return c;
+}
+
+Dust* BoardTileFeatureControl::EquipDust(bool bSpread, bool bRemove) {
+    if (!IsNormal()) return nullptr;
+    if (bRemove) tile()->RemoveBlock();
+    const float z = -12 - 0.1f * static_cast<float>(x()) + 0.1f * static_cast<float>(y());
+    Dust* d = Take<Dust>("Dust", anchor(), {0, 0, z});
+    if (!d) return nullptr;
+    d->node().SetLocalScale(1.0f);
+    d->Initialize();
+    d->Appear(bSpread);
+    d->node().SetActive(true);
+    AddChild("Dust", d->GetNode());
+    return d;
+}
+
+Jelly* BoardTileFeatureControl::EquipJelly() {
+    engine::Log::Debug("EquipJelly");
+    static const char* const kRefusing[] = {"Stone",    "ColorStone", "SquareColorStone", "Dust",     "Chimney",
+                                            "Paper",    "Chain",      "GiftBox",          "Pinwheel", "SubPinwheel",
+                                            "JewelBox", "SubJewelBox"};
+    for (const char* name : kRefusing)
+        if (Has(name)) return nullptr;
+    if (IsCooler() || IsPopcornPotBlock() || IsBubbled() || !tile() || tile()->isMoleOut() || !IsNormal())
+        return nullptr;
+    engine::Node* obj = BoardPool::Take("Jelly", anchor());
+    if (!obj) {
+        engine::Log::Warning("obj is null");
+        return nullptr;
+    }
+    Jelly* j = obj->GetComponent<Jelly>();
+    if (!j) {
+        engine::Log::Warning("Sand is null");
+        BoardPool::Give("Jelly", obj);
+        return nullptr;
+    }
+    obj->SetLocalPosition(kJellyPlace);
+    obj->SetLocalScale(1.0f);
+    j->SetInfo(tile());
+    j->Initialize();
+    obj->SetActive(true);
+    AddChild("Jelly", obj);
+    return j;
+}
+
+void BoardTileFeatureControl::EquipChain() {
+    if (!IsNormal()) return;
+    TileFeature* c = Take<TileFeature>("Chain", anchor(), kChainPlace);
+    if (!c) return;
+    c->SetTileType(TileType::Breakable);
+    c->SetFlyType("Chain");
+    c->node().SetActive(true);
+    AddChild("Chain", c->GetNode());
+}
+
+Wall* BoardTileFeatureControl::EquipWall(VXDirection direction) {
+    Wall* w = Take<Wall>("Wall", anchor(), kWallPlace);
+    if (!w) return nullptr;
+    w->Initialize();
+    w->AddWall(direction);
+    AddChild("Wall", w->GetNode());
+    return w;
+}
+
+BlockCreator* BoardTileFeatureControl::EquipBlockCreator(CreatorType type) {
+    BoardTile* cell = tile();
+    if (!cell) return nullptr;
+    if (!HasState(cell->state(), TileState::Exit)) cell->RemoveAll();
+    cell->SetState(
+        static_cast<TileState>(static_cast<int32_t>(cell->state()) | static_cast<int32_t>(TileState::Enterance)));
+    BlockCreator* c = Take<BlockCreator>("BlockCreator", anchor(), kCreatorPlace);
+    if (!c) return nullptr;
+    c->Initialize();
+    c->SetCreateType(type);
+    AddChild("BlockCreator", c->GetNode());
+    return c;
+}
+
+Wormhole* BoardTileFeatureControl::EquipWormhole(int pairIndex, WormholeType holeType, TileState tileState) {
+    BoardTile* cell = tile();
+    if (!cell) return nullptr;
+    const bool keep =
+        tileState == TileState::None && holeType == WormholeType::Out && cell->state() == TileState::Enterance;
+    if (!keep) cell->RemoveAll();
+    if (tileState != TileState::None) {
+        cell->SetState(tileState);
+    } else {
+        const TileState bit = holeType == WormholeType::Out ? TileState::Exit : TileState::Enterance;
+        cell->SetState(static_cast<TileState>(static_cast<int32_t>(cell->state()) | static_cast<int32_t>(bit)));
+    }
+    Wormhole* w = Take<Wormhole>("Wormhole", anchor(), {0, 0, -3});
+    if (!w) return nullptr;
+    w->Initialize();
+    w->SetHoleType(holeType);
+    w->SetPairIndex(pairIndex);
+    AddChild("Wormhole", w->GetNode());
+    return w;
+}
+
+LonelyFriends* BoardTileFeatureControl::EquipLonelyFriends() {
+    if (!IsNormal()) return nullptr;
+    LonelyFriends* f = Take<LonelyFriends>("LonelyFriends", anchor(), kHeartPlace);
+    if (!f) return nullptr;
+    f->Initialize();
+    f->node().SetActive(true);
+    AddChild("LonelyFriends", f->GetNode());
+    return f;
+}
+
+HeartSignal* BoardTileFeatureControl::EquipHeartSignal() {
+    if (!IsNormal()) return nullptr;
+    HeartSignal* s = Take<HeartSignal>("HeartSignal", anchor(), kSignalPlace);
+    if (!s) return nullptr;
+    s->Initialize();
+    s->node().SetActive(true);
+    AddChild("HeartSignal", s->GetNode());
+    return s;
+}
+
+HeartTile* BoardTileFeatureControl::EquipHeartTile(bool ignoreRemove) {
+    if (!IsNormal()) return nullptr;
+    HeartTile* h = Take<HeartTile>("HeartTile", anchor(), kHeartPlace);
+    if (!h) return nullptr;
+    h->Initialize();
+    h->ignoreRemove = ignoreRemove;
+    h->node().SetActive(true);
+    AddChild("HeartTile", h->GetNode());
+    return h;
+}
+
+ConnectHeartTile* BoardTileFeatureControl::EquipConnectHeartTile() {
+    if (!IsNormal()) return nullptr;
+    ConnectHeartTile* c = Take<ConnectHeartTile>("ConnectHeartTile", anchor(), kHeartPlace);
+    if (!c) return nullptr;
+    c->node().SetActive(true);
+    c->Initialize();
+    AddChild("ConnectHeartTile", c->GetNode());
+    return c;
+}
+
+// ---- remove ----------------------------------------------------------------------------------------
+
+bool BoardTileFeatureControl::RemoveTileFeature(const std::string& name) {
+    bool found = false;
+    if (TileFeature* f = GetTileFeature<TileFeature>(name)) {
+        f->Remove();
+        found = true;
+    }
+    RemoveChild(name, true);
+    return found;
+}
+
+void BoardTileFeatureControl::RemoveWormhole() {
+    if (tile()) tile()->SetState(TileState::Empty);
+    RemoveTileFeature("Wormhole");
+}
+
+void BoardTileFeatureControl::RemoveDust() {
+    if (!RemoveTileFeature("Dust")) return;
+    const float z = -51 - 0.1f * static_cast<float>(x()) + 0.1f * static_cast<float>(y());
+    PlayEffect("BurstDust", {0, 0, z});  // clip "Burst_Dust"
+    PuzzleHooks::PlayEffSound("sfx_gimmick_16", true);
+}
+
+void BoardTileFeatureControl::RemoveChain() {
+    if (!RemoveTileFeature("Chain")) return;
+    PuzzleHooks::PlayEffSound("sfx_gimmick_01", true);
+    PlayEffect("Chain_Burst", {0, 0, -50});
+}
+
+}  // namespace game::puzzle

@@ -1,0 +1,104 @@
+// The tile-level questions of matching, falling, refilling and the goals.
+//
+// Some names asked here ("Grill", "PaintBox", "ChainCreator", "PopcornPot") are never
+// equipped on a cell; they keep their place in the rules and never change an answer.
+#include <initializer_list>
+
+#include "game/puzzle/block.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_gimmicks.h"
+
+namespace game::puzzle {
+
+namespace {
+bool Any(const BoardTileFeatureControl& c, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (c.ContainChild(n)) return true;
+    return false;
+}
+const std::initializer_list<const char*> kFixed = {
+    "Stone",       "Chimney", "ColorStone", "SquareColorStone", "Chain",    "Dust",        "Jelly",    "ChainCreator",
+    "FishingHole", "GiftBox", "Paper",      "PopcornPot",       "Pinwheel", "SubPinwheel", "JewelBox", "SubJewelBox"};
+}  // namespace
+
+bool BoardTileFeatureControl::Is(FeatureCategory f) const {
+    Block* b = block();
+    return b && b->feature() == f;
+}
+
+bool BoardTileFeatureControl::IsBubbled() const {
+    Block* b = block();
+    return b && b->isBubbled();
+}
+
+bool BoardTileFeatureControl::IsNumberBlockDisable() const {
+    Block* b = block();
+    return b && b->IsNumberBlockDisable();
+}
+
+bool BoardTileFeatureControl::IsFixedProperty() const {
+    return Any(*this, kFixed) || IsSushiBlock() || IsSwitchBlock() || IsPopcornPotBlock() || IsNumberBlockDisable() ||
+           IsCooler() || (tile() && tile()->isMoleOut());
+}
+
+bool BoardTileFeatureControl::IsJammed() const {
+    return Any(*this, kFixed) || IsNumberBlockDisable() || (tile() && tile()->isMoleOut());
+}
+
+bool BoardTileFeatureControl::IsPrison() const {
+    return Any(*this, {"Chain", "Jelly"}) || IsSushiBlock() || IsSwitchBlock() || IsPopcornPotBlock() ||
+           IsNumberBlockDisable() || IsCooler();
+}
+
+bool BoardTileFeatureControl::CantMoleDigOut() const {
+    return Any(*this, {"Stone", "Chimney", "Chain", "Dust", "Grill", "PaintBox", "Jelly", "ChainCreator", "GiftBox",
+                       "PopcornPot", "Paper"}) ||
+           IsCooler();
+}
+
+bool BoardTileFeatureControl::IsMatchable() const {
+    if (const Jelly* j = GetTileFeature<Jelly>("Jelly")) return j->durability <= 1 && !Has("FishingHole");
+    if (Any(*this, {"Stone", "Chimney", "Dust", "ColorStone", "SquareColorStone", "ChainCreator", "FishingHole"}))
+        return false;
+    if (Any(*this, {"GiftBox", "Paper", "PopcornPot", "Pinwheel", "SubPinwheel", "JewelBox", "SubJewelBox"}))
+        return false;
+    return !(tile() && tile()->isMoleOut());
+}
+
+bool BoardTileFeatureControl::IsBreakableFixture() const {
+    return Any(*this, {"Stone", "Chimney", "ColorStone", "SquareColorStone", "Chain", "Dust", "Grill", "Jelly",
+                       "FishingHole"});
+}
+
+bool BoardTileFeatureControl::IsBreakableFixture(const std::vector<Category>& categories) const {
+    // TODO(puzzle): colour stones, pinwheels and jewel boxes answer by the colours first.
+    (void)categories;
+    return IsBreakableFixture();
+}
+
+bool BoardTileFeatureControl::InvisableBlockInJelly() const {
+    const Jelly* j = GetTileFeature<Jelly>("Jelly");
+    return j && j->durability > 1;
+}
+
+bool BoardTileFeatureControl::isColoeStone() const { return Any(*this, {"ColorStone", "SquareColorStone"}); }
+bool BoardTileFeatureControl::isPinwheel() const { return Any(*this, {"Pinwheel", "SubPinwheel"}); }
+bool BoardTileFeatureControl::isJewelBox() const { return Any(*this, {"JewelBox", "SubJewelBox"}); }
+
+bool BoardTileFeatureControl::IsMissionBlock() const {
+    return Is(FeatureCategory::Sushi) || Is(FeatureCategory::Fake) || Is(FeatureCategory::Popcorn) ||
+           Is(FeatureCategory::Number) || Is(FeatureCategory::Dice) || Is(FeatureCategory::Foot);
+}
+
+bool BoardTileFeatureControl::HasWall(VXDirection direction) const {
+    if (const Wall* w = GetWall(); w && w->HasWall(direction)) return true;
+    BoardTile* cell = tile();
+    if (!cell || static_cast<int>(direction) < 0 || static_cast<int>(direction) > 3) return false;
+    BoardTile* n = cell->GetBoardTile(direction);
+    if (!n || n == cell || !n->featureControl()) return false;
+    const Wall* other = n->featureControl()->GetWall();
+    return other && other->HasWall(Reverse(direction));
+}
+
+}  // namespace game::puzzle

@@ -1,0 +1,319 @@
+#include "game/puzzle/tile_gimmicks.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/random.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/k_random.h"
+#include "game/puzzle/puzzle_hooks.h"
+
+namespace game::puzzle {
+
+namespace {
+
+template <class T>
+void Template(const char* name) {
+    BoardPool::Register(name, [](engine::Node& root) { root.AddComponent<T>(); });
+}
+
+// The gimmick templates and their burst effects. A chain has no class of its own.
+// TODO(puzzle): the effects' art and clips; until they play, an effect is given back at once.
+const bool kRegistered = [] {
+    Template<Stone>("Stone");
+    Template<TileFeature>("Chain");
+    Template<Jelly>("Jelly");
+    Template<Wall>("Wall");
+    Template<Dust>("Dust");
+    Template<Chimney>("Chimney");
+    Template<LonelyFriends>("LonelyFriends");
+    Template<HeartSignal>("HeartSignal");
+    Template<HeartTile>("HeartTile");
+    Template<ConnectHeartTile>("ConnectHeartTile");
+    Template<Wormhole>("Wormhole");
+    Template<BlockCreator>("BlockCreator");
+    for (const char* effect : {"Stone_Burst", "BurstChimney", "BurstDust", "Burst_Jelly", "Chain_Burst"})
+        BoardPool::Register(effect, [](engine::Node&) {});
+    return true;
+}();
+
+bool RollBelow(int ratio) { return KRandom::Range(0, BlockCreator::kMaxRatio + 1) < ratio; }
+
+}  // namespace
+
+// ---- stone, chimney, heart signal ---------------------------------------------------------------
+
+void Stone::Initialize() {
+    _tileType = TileType::Breakable;
+    _flyType = "Stone";
+    SetDurability(1);
+}
+
+void Stone::SetDurability(int v) {
+    durability = v;
+    if (v >= 1) _sprite = fmt::format("block_stone_{:02}", std::clamp(v, 1, 6));
+}
+
+void Chimney::Initialize() {
+    _tileType = TileType::Breakable;
+    _flyType = "Chimney";
+    SetDurability(1);
+}
+
+void Chimney::SetDurability(int v) {
+    durability = v;
+    _sprite = v == 2 ? "block_chimney_02" : v == 3 ? "block_chimney_03" : "block_chimney_01";
+}
+
+void HeartSignal::Initialize() {
+    _tileType = TileType::Breakable;
+    _flyType = "HeartSignal";
+    SetDurability(3);
+}
+
+void HeartSignal::SetDurability(int v) {
+    durability = v;
+    _sprite = fmt::format("heart_signal_{:02}", std::clamp(v, 0, 4));
+}
+
+// ---- jelly ----------------------------------------------------------------------------------------
+
+void Jelly::Initialize() {
+    _tileType = TileType::Breakable;
+    _flyType = "Jelly";
+    doNotMakeBlock = false;
+    SetDurability(1);
+}
+
+void Jelly::SetDurability(int v) {
+    durability = v;
+    if (v > 0) _sprite = fmt::format("block_jelly_{:02}", v);
+    if (_tile) _tile->SetFrozen(v > 1);
+}
+
+// ---- wall -----------------------------------------------------------------------------------------
+
+void Wall::Initialize() {
+    _tileType = TileType::UnBreakable;
+    _flyType = "Wall";
+    _lstDirection.clear();
+    UpdateWall();
+}
+
+void Wall::AddWall(VXDirection direction) {
+    if (direction == VXDirection::None || HasWall(direction)) return;
+    _lstDirection.push_back(direction);
+    UpdateWall();
+}
+
+void Wall::RemoveWall(VXDirection direction) {
+    std::erase(_lstDirection, direction);
+    UpdateWall();
+}
+
+bool Wall::HasWall(VXDirection direction) const {
+    return std::find(_lstDirection.begin(), _lstDirection.end(), direction) != _lstDirection.end();
+}
+
+void Wall::UpdateWall() {
+    _north = HasWall(VXDirection::North);
+    _west = HasWall(VXDirection::West);
+    _sprite = _north && _west ? "block_wall_north_west" : _north ? "block_wall_north" : _west ? "block_wall_west" : "";
+}
+
+// ---- dust -----------------------------------------------------------------------------------------
+
+void Dust::Initialize() {
+    _tileType = TileType::Breakable;
+    _flyType = "Dust";
+}
+
+void Dust::Appear(bool bSpread) {
+    // TODO(anim): "Dust_Gen" runs into "Dust_Idle" on its completion once clips play.
+    if (bSpread) PuzzleHooks::PlayEffSound("sfx_gimmick_15", true);
+    _clip = "Dust_Idle";
+}
+
+// ---- heart gimmicks -------------------------------------------------------------------------------
+
+void LonelyFriends::Initialize() {
+    _tileType = TileType::UnBreakable;
+    _flyType = "LonelyFriends";
+}
+
+void LonelyFriends::SetCategory(Category c) {
+    _category = c;
+    switch (c) {
+        case Category::None:
+        case Category::Happiness: _sprite = "heart_Mission_13"; break;
+        case Category::Pink: _sprite = "heart_Mission_19"; break;
+        case Category::Blue: _sprite = "heart_Mission_11"; break;
+        case Category::Brown: _sprite = "heart_Mission_15"; break;
+        case Category::Yellow: _sprite = "heart_Mission_07"; break;
+        case Category::White: _sprite = "heart_Mission_18"; break;
+        case Category::Red: _sprite = "heart_Mission_09"; break;
+        default: break;
+    }
+}
+
+void HeartTile::Initialize() {
+    _tileType = TileType::UnBreakable;
+    _flyType = "HeartTile";
+}
+
+void ConnectHeartTile::Initialize() {
+    _tileType = TileType::Breakable;
+    _flyType = "ConnectHeartTile";
+    reserve = false;
+}
+
+// ---- wormhole -------------------------------------------------------------------------------------
+
+void Wormhole::Initialize() {
+    _tileType = TileType::UnBreakable;
+    _flyType = "Wormhole";
+}
+
+void Wormhole::SetHoleType(WormholeType t) {
+    _holeType = t;
+    // An In hole opens downwards at the cell's foot; an Out hole at its head, turned round.
+    if (t == WormholeType::In) {
+        node().SetLocalPosition(engine::Vec3(0, -38, -3));
+        node().SetLocalRotation(0);
+    } else {
+        node().SetLocalPosition(engine::Vec3(0, 38, -3));
+        node().SetLocalRotation(180);
+    }
+}
+
+void Wormhole::SetPairIndex(int i) {
+    _pairIndex = i;
+    _sprite = fmt::format("block_wormhole_back_{:02}", i);
+    _front = fmt::format("block_wormhole_front_{:02}", i);
+}
+
+// ---- block creator ----------------------------------------------------------------------------------
+
+void BlockCreator::Initialize() {
+    _tileType = TileType::UnBreakable;
+    _flyType = "BlockCreator";
+    _fakeRatio = _bubbleRatio = 0;
+    const int maxCategory = GameUIControl::instance ? GameUIControl::instance->maxCategory() : 0;
+    _materialRatio = maxCategory == 0 ? 0 : kMaxRatio / maxCategory;
+}
+
+void BlockCreator::SetCreateType(CreatorType t) {
+    _createType = t;
+    UpdateIcon();
+}
+void BlockCreator::SetMaterialRatio(int v) { _materialRatio = std::clamp(v, 0, kMaxRatio); }
+void BlockCreator::SetFakeRatio(int v) { _fakeRatio = std::clamp(v, 0, kMaxRatio); }
+void BlockCreator::SetBubbleRatio(int v) { _bubbleRatio = std::clamp(v, 0, kMaxRatio); }
+
+void BlockCreator::UpdateIcon() {
+    using C = CreatorType;
+    switch (_createType) {
+        case C::None:
+        case C::Block:
+        case C::RandomBox: _icon.clear(), _blink = false; break;
+        case C::StripeNS:
+        case C::StripeEW:
+        case C::Ribbon:
+        case C::Special:
+        case C::Feature: _icon = "icon_blockMaker", _blink = true; break;
+        case C::Bomb: _icon = "icon_blockMaker_bomb", _blink = false; break;
+        case C::Star: _icon.clear(), _blink = false; break;
+        case C::Foot: _icon = "icon_blockMaker_egg", _blink = false; break;
+        case C::Bubble: _icon = "icon_bubbleMaker", _blink = false; break;
+    }
+    _sprite = _createType == C::Star ? "" : "block_creator";
+}
+
+void BlockCreator::SetBlockFeature(Block* block) {
+    using C = CreatorType;
+    auto* board = GameUIControl::instance;
+    if (!block || !board || _createType == C::None) return;
+    const MissionType goal = board->missionType();
+    auto dice = [&] { block->MakeFeatureDice(KRandom::Range(board->diceMin, board->diceMax + 1)); };
+    auto bubbleStep = [&] {
+        if (!block->isBubbled() && RollBelow(_bubbleRatio)) block->SetBubble();
+    };
+    if (_createType == C::Block) {
+        if (RollBelow(_materialRatio)) {
+            block->SetCategory(Category::Happiness);
+        } else {
+            // TODO(puzzle): GameUIControl.SetCreatorNormalBlockType; the block draws its own
+            // random parts until the board's creator choice exists.
+            block->SetRandomComponent();
+            if (goal == MissionType::FindFake && RollBelow(_fakeRatio)) block->MakeFeatureFake();
+        }
+        bubbleStep();
+        return;
+    }
+    block->SetCategory(Category::Pink);
+    bool made = false;
+    switch (_createType) {
+        case C::StripeNS:
+            if ((made = RollBelow(board->stripeNSRatio))) (void)block->MakeFeatureStripe(VXDirection::North, false);
+            break;
+        case C::StripeEW:
+            if ((made = RollBelow(board->stripeEWRatio))) (void)block->MakeFeatureStripe(VXDirection::East, false);
+            break;
+        case C::Ribbon:
+            if ((made = RollBelow(board->ribbonRatio))) (void)block->MakeFeatureRibbon(false);
+            break;
+        case C::Special:
+            if ((made = RollBelow(board->specialRatio))) (void)block->MakeFeatureSpecial(false);
+            break;
+        case C::Bomb:
+            if ((made = RollBelow(board->bombBlockRatio)))
+                (void)block->MakeFeatureBomb(board->bombBlockTimer, Category::None);
+            break;
+        case C::Star:
+            if ((made = RollBelow(board->starBlockRatio))) (void)block->MakeFeatureStar(Category::None);
+            break;
+        case C::RandomBox:
+            if ((made = RollBelow(board->randomBoxBlockRatio))) (void)block->MakeFeatureRandomBox();
+            break;
+        case C::Foot:
+            if (RollBelow(_fakeRatio)) {
+                block->MakeFeatureFootBlock(E_FOOT_STATE::RIBBON, E_FOOT_SET::NONE, false, true);
+                made = true;
+            }
+            break;
+        case C::Feature: made = false; break;  // TODO(puzzle): GameUIControl.SetCreatorFeatureBlockType
+        case C::Bubble:
+            if (RollBelow(_bubbleRatio)) block->SetBubble();
+            break;
+        default: break;
+    }
+    const FeatureCategory f = block->feature();
+    if (f == FeatureCategory::Special || f == FeatureCategory::Foot) {
+        if (_createType != C::Bubble) bubbleStep();
+        return;
+    }
+    if (made || !RollBelow(_materialRatio)) {
+        block->SetCategory(static_cast<Category>(engine::Random::Range(1, board->maxCategory())));
+        if (!made && RollBelow(_fakeRatio)) {
+            if (goal == MissionType::FindFake)
+                block->MakeFeatureFake();
+            else if (goal == MissionType::RemoveDice)
+                dice();
+        }
+    } else {
+        block->SetCategory(Category::Happiness);
+        if (goal == MissionType::RemoveDice && RollBelow(_fakeRatio)) dice();
+    }
+    if (_createType == C::Bubble) return;
+    const FeatureCategory g = block->feature();
+    if (g == FeatureCategory::PopcornPot || g == FeatureCategory::Cooler || g == FeatureCategory::Sushi ||
+        g == FeatureCategory::Switch)
+        return;
+    bubbleStep();
+}
+
+}  // namespace game::puzzle

@@ -82,8 +82,7 @@ void* KitLibrary::Symbol(const char* name) {
     if (auto it = l.symbols.find(name); it != l.symbols.end()) return it->second;
     void* handle = OpenLocked(l);
     void* symbol = handle ? dlsym(handle, name) : nullptr;
-    if (!symbol && handle && l.reported.insert(name).second)
-        engine::Log::Error("platform kit entry missing: {}", name);
+    if (!symbol && handle && l.reported.insert(name).second) engine::Log::Error("platform kit entry missing: {}", name);
     if (handle) l.symbols.emplace(name, symbol);
     return symbol;
 }

@@ -75,11 +75,11 @@ R Empty() {
 
 // Lazy slots, one per entry of the table: Native::Orvane_getText("userKey").
 namespace Native {
-#define ORVANE_SLOT(name, result, params, args)                                                  \
-    inline result name params {                                                                  \
-        auto fn = reinterpret_cast<result(*) params>(::Orvane::KitLibrary::Symbol(#name));       \
-        if (!fn) return ::Orvane::detail::Empty<result>();                                       \
-        return fn args;                                                                          \
+#define ORVANE_SLOT(name, result, params, args)                                            \
+    inline result name params {                                                            \
+        auto fn = reinterpret_cast<result(*) params>(::Orvane::KitLibrary::Symbol(#name)); \
+        if (!fn) return ::Orvane::detail::Empty<result>();                                 \
+        return fn args;                                                                    \
     }
 ORVANE_ENTRIES(ORVANE_SLOT)
 #undef ORVANE_SLOT

@@ -12,8 +12,8 @@
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/adjust_manager.h"
-#include "game/platform/platform_manager.h"
 #include "game/platform/bqn_manager.h"
+#include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -34,7 +34,8 @@ void KitEvent(const char* name, const char* json, uint32_t ask) {
     std::string event = name ? name : "";
     Orvane::Json info = Orvane::Json::parse(json ? json : "{}", nullptr, false);
     engine::Engine::Post([event, info, ask] {
-        if (auto* facade = PlatformManager::Existing()) facade->OnKitEvent(event, info, ask);
+        if (auto* facade = PlatformManager::Existing())
+            facade->OnKitEvent(event, info, ask);
         else if (event == "migration")
             Orvane::Native::Orvane_answerMigration(ask, AuthMigrationUserCancel);
     });
@@ -220,10 +221,10 @@ void PlatformManager::OnInitialized(const Orvane::Answer& answer, std::function<
     }
     auto* popups = MessagePopupManager::instance();
     if (answer.error.code == kVipSelectorRequestFailedError) {
-        popups->PushMessage(
-            YUUtils::GetText("err_notconntected"), UIAction([] { RestartToLogin(); }),
-            UIAction(this, [this, onCompleted] { Initialize(onCompleted); }), YUUtils::GetText("bqn_btn_exit"),
-            YUUtils::GetText("err_timeout_retry"), true, E_MSG_POPUP_STATE_OKCANCEL);
+        popups->PushMessage(YUUtils::GetText("err_notconntected"), UIAction([] { RestartToLogin(); }),
+                            UIAction(this, [this, onCompleted] { Initialize(onCompleted); }),
+                            YUUtils::GetText("bqn_btn_exit"), YUUtils::GetText("err_timeout_retry"), true,
+                            E_MSG_POPUP_STATE_OKCANCEL);
         return;
     }
     popups->ShowHighPriorityMessage(PlatformExtension::errorMessage, UIAction([] { RestartToLogin(); }),
@@ -308,10 +309,9 @@ void PlatformManager::OnKitEvent(const std::string& name, const Orvane::Json& in
         Orvane::Native::Orvane_answerMigration(ask, AuthMigrationUserCancel);
         return;
     }
-    migration->SetEventCallback(
-        [ask] { Orvane::Native::Orvane_answerMigration(ask, AuthLoadExistingUserData); },
-        [ask] { Orvane::Native::Orvane_answerMigration(ask, AuthMigrateCurrentUserData); },
-        [ask] { Orvane::Native::Orvane_answerMigration(ask, AuthMigrationUserCancel); });
+    migration->SetEventCallback([ask] { Orvane::Native::Orvane_answerMigration(ask, AuthLoadExistingUserData); },
+                                [ask] { Orvane::Native::Orvane_answerMigration(ask, AuthMigrateCurrentUserData); },
+                                [ask] { Orvane::Native::Orvane_answerMigration(ask, AuthMigrationUserCancel); });
 }
 
 void PlatformManager::OnCredentialsChanged(const Orvane::Json& info) {
@@ -344,17 +344,18 @@ bool PlatformManager::IsGuestLogin(bool migration) {
     bool guest = providerId() == AuthProviderGuest;
     if (!migration || !guest) return guest;
     MessagePopupManager::instance()->PushMessage(
-        YUUtils::GetText("TEXT_LOGIN_024"), UIAction(this,
-                                                     [this] {
-                                                         AuthMigrationOvvo([](bool ok) {
-                                                             auto* popups = MessagePopupManager::instance();
-                                                             if (ok)
-                                                                 popups->MessageBox(YUUtils::GetText("text_setting_40"),
-                                                                                    UIAction([] { RestartToLogin(); }));
-                                                             else
-                                                                 popups->PushMessage(PlatformExtension::errorMessage);
-                                                         });
-                                                     }),
+        YUUtils::GetText("TEXT_LOGIN_024"),
+        UIAction(this,
+                 [this] {
+                     AuthMigrationOvvo([](bool ok) {
+                         auto* popups = MessagePopupManager::instance();
+                         if (ok)
+                             popups->MessageBox(YUUtils::GetText("text_setting_40"),
+                                                UIAction([] { RestartToLogin(); }));
+                         else
+                             popups->PushMessage(PlatformExtension::errorMessage);
+                     });
+                 }),
         {}, YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
     return true;
 }
@@ -364,8 +365,7 @@ void PlatformManager::AuthMigrationOvvo(std::function<void(bool)> onCompleted) {
     if (Orvane::Native::Orvane_getInt("isSigningIn")) return;
     engine::Ref<PlatformManager> self(this);
     Orvane::CallAsync(
-        "Orvane_signIn",
-        [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_signIn(AuthProviderOVVO, d, c); },
+        "Orvane_signIn", [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_signIn(AuthProviderOVVO, d, c); },
         [self, onCompleted](const Orvane::Answer& answer) {
             PlatformExtension::Log(&answer.error);
             if (auto* facade = self.Get()) facade->LogDiagnostics();

@@ -69,7 +69,8 @@ engine::Routine PlatformManager::CatalogueRoutine(std::vector<std::string> ids, 
 
 void PlatformManager::GetIABProductList(std::vector<std::string> ids, std::function<void(bool)> next) {
     engine::Log::Info("GetIABProductList productCount = {}", ids.size());
-    if (!Orvane::Native::Orvane_hasService(OrvaneServiceBilling) || !Orvane::KitLibrary::Symbol("Orvane_getProductInfo"))
+    if (!Orvane::Native::Orvane_hasService(OrvaneServiceBilling) ||
+        !Orvane::KitLibrary::Symbol("Orvane_getProductInfo"))
         return next(false);
     engine::Log::Info("BillingService is availiable.");
     std::erase_if(ids, [this](const std::string& id) { return _dicProduct.contains(id); });
@@ -99,9 +100,8 @@ void PlatformManager::GetIABProductList(std::vector<std::string> ids, std::funct
                 }
             // The whole requested batch leaves the list, also ids the store left out, so
             // the walk always reaches its end.
-            std::erase_if(ids, [&](const std::string& id) {
-                return std::find(batch.begin(), batch.end(), id) != batch.end();
-            });
+            std::erase_if(
+                ids, [&](const std::string& id) { return std::find(batch.begin(), batch.end(), id) != batch.end(); });
             if (!ids.empty())
                 facade->GetIABProductList(ids, next);
             else

@@ -157,9 +157,9 @@ Desktop& DesktopState() {
 void SetDataDir(const std::filesystem::path& dir) { DesktopState().dataDir = dir; }
 
 Services& Get() {
-    static Services services{std::make_unique<DesktopAdverts>(), std::make_unique<DesktopAttribution>(),
+    static Services services{std::make_unique<DesktopAdverts>(),       std::make_unique<DesktopAttribution>(),
                              std::make_unique<DesktopNotifications>(), std::make_unique<DesktopWebView>(),
-                             std::make_unique<DesktopActivity>(),     std::make_unique<DesktopShare>()};
+                             std::make_unique<DesktopActivity>(),      std::make_unique<DesktopShare>()};
     return services;
 }
 

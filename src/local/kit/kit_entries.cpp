@@ -502,8 +502,7 @@ void Orvane_trackCustomizedEvent(const char* json, const char* name) {
 
 void Orvane_flushSequentialEvents() { AppendLine("analytics.log", "flush"); }
 
-void Orvane_sendLog(int32_t level, const char* stability, const char* code, const char* message,
-                    const char* location) {
+void Orvane_sendLog(int32_t level, const char* stability, const char* code, const char* message, const char* location) {
     Json record{{"level", level},
                 {"stability", stability ? stability : ""},
                 {"code", code ? code : ""},

@@ -109,9 +109,10 @@ int32_t Kit::ForcedError(const std::string& entry) const {
 // Only the accounts are kept; tokens are minted anew at each start-up.
 void Kit::Save() {
     if (home.empty()) return;
-    Json stored = {{"guestKey", guestKey},
-                   {"current", {{"userKey", current.userKey}, {"provider", current.provider},
-                                {"providerKey", current.providerKey}}}};
+    Json stored = {
+        {"guestKey", guestKey},
+        {"current",
+         {{"userKey", current.userKey}, {"provider", current.provider}, {"providerKey", current.providerKey}}}};
     std::error_code ec;
     std::filesystem::create_directories(home, ec);
     std::string path = home + "/accounts.json";

@@ -61,8 +61,8 @@ public:
     bool initialized = false;
     bool initializing = false;
     bool signingIn = false;
-    Account current;          // provider 0: signed out
-    std::string guestKey;     // the device's guest account, kept across sign-outs
+    Account current;       // provider 0: signed out
+    std::string guestKey;  // the device's guest account, kept across sign-outs
     std::string pushToken;
     int32_t pushStatus = 1, nightStatus = 2;
     int language = 2;

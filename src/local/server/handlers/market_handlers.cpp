@@ -40,7 +40,7 @@ void FinishMarketOrder(local::HandlerContext& ctx, const FinishMarketOrderReq& r
     if (it == orders.end()) return ctx.Fail(Velmor::Error::RES_ERROR);
     res.set_packageid((*it).value("packageId", ""));
     std::string state = (*it).value("state", "");
-    if (state == "granted") return;  // already granted: nothing more
+    if (state == "granted") return;                       // already granted: nothing more
     if (state == "open") return res.set_mustretry(true);  // the payment has not arrived yet
     if (state != "paid") return ctx.Fail(Velmor::Error::RES_ERROR);
     Json& purse = ctx.player["purse"];

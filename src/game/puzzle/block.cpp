@@ -26,6 +26,7 @@ const bool kRegistered = [] {
         engine::Node* scale = root.AddChild("Scale");
         engine::Node* sprite = scale->AddChild("Sprite");
         sprite->AddChild("Anchor");
+        BlockSpriteControl::BuildPicture(*sprite);
         root.AddComponent<BlockMoveControl>();
         root.AddComponent<BlockSpriteControl>();
         root.AddComponent<BlockBurstControl>();

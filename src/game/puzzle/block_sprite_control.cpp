@@ -1,14 +1,18 @@
 #include "game/puzzle/block_sprite_control.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <fmt/format.h>
 
+#include "engine/anim/frame_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_parts.h"
+#include "game/puzzle/board_draw.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 
@@ -27,10 +31,25 @@ float BlockClips::Length(std::string_view clip) {
 }
 void BlockClips::SetLength(std::string clip, float seconds) { Lengths()[std::move(clip)] = seconds; }
 
+void BlockSpriteControl::BuildPicture(engine::Node& sprite) {
+    // The picture's centre sits half a block above the sprite node's origin (its foot), so
+    // the rest pose (0, -47) puts it on the cell centre and squashes keep the foot down.
+    engine::Node* picture = sprite.AddChild("Picture");
+    picture->SetLocalPosition(engine::Vec3(0, -SPRITE_POS_Y, 0));
+    auto* renderer = picture->AddComponent<engine::SpriteRenderer>();
+    renderer->SetPixelsPerUnit(kPixelsPerUnit);
+    renderer->SetSortingOrder(kBoardSortingOrder);
+    picture->AddComponent<engine::SpriteAnimator>();
+}
+
 void BlockSpriteControl::Awake() {
     _block = node().GetComponent<Block>();
     _sprite = node().Find("Scale/Sprite");
     _anchor = node().Find("Scale/Sprite/Anchor");
+    if (engine::Node* picture = node().Find("Scale/Sprite/Picture")) {
+        _renderer = picture->GetComponent<engine::SpriteRenderer>();
+        _animator = picture->GetComponent<engine::SpriteAnimator>();
+    }
 }
 
 void BlockSpriteControl::OnDestroy() {
@@ -38,6 +57,8 @@ void BlockSpriteControl::OnDestroy() {
     _block = nullptr;
     _sprite = nullptr;
     _anchor = nullptr;
+    _renderer = nullptr;
+    _animator = nullptr;
 }
 
 int BlockSpriteControl::spriteId() const {
@@ -47,12 +68,31 @@ int BlockSpriteControl::spriteId() const {
 void BlockSpriteControl::SetIsBlockHidden(bool hidden) {
     if (!_sprite) return;
     _hidden = hidden;
+    if (_renderer) _renderer->SetEnabled(!hidden);
 }
 
 void BlockSpriteControl::PlayClip(std::string clip, bool holdFirstFrame) {
     _clip = std::move(clip);
     _clipPlaying = !holdFirstFrame;
     _clipHeld = holdFirstFrame;
+    if (!_animator) return;
+    _animator->Play(_clip);
+    if (holdFirstFrame) _animator->Pause();
+}
+
+void BlockSpriteControl::StopClip() {
+    _clipPlaying = false;
+    if (_animator) _animator->Stop();
+}
+
+void BlockSpriteControl::SetTintNow(engine::Vec4 tint) {
+    _tint = tint;
+    if (_renderer) _renderer->SetTint(tint);
+}
+
+void BlockSpriteControl::SetClipRectNow(engine::Vec4 rect) {
+    _clipRect = rect;
+    if (_renderer) _renderer->SetClipRect(engine::Rect{rect.x, rect.y, rect.z, rect.w});
 }
 
 // ---- choosing the clip ----------------------------------------------------------------------
@@ -148,12 +188,13 @@ void BlockSpriteControl::Clip(bool isShowing) {
     const float y = _block->trans()->LocalPosition().y;
     const float h = 67.0f * _block->trans()->LocalScale().y;
     const float visible = std::clamp(1.0f - std::abs(y) / std::max(h, 1.0f), 0.0f, 1.0f);
-    _clipRect = y >= 0 ? engine::Vec4(0, 0, 1, visible) : engine::Vec4(0, 1 - visible, 1, visible);
-    if (!isShowing && visible <= 0) _clipRect = engine::Vec4(0, 0, 1, 0);
+    engine::Vec4 rect = y >= 0 ? engine::Vec4(0, 0, 1, visible) : engine::Vec4(0, 1 - visible, 1, visible);
+    if (!isShowing && visible <= 0) rect = engine::Vec4(0, 0, 1, 0);
+    SetClipRectNow(rect);
     // TODO(puzzle): the gimmick parts' own Clip once the parts draw themselves.
 }
 
-void BlockSpriteControl::UnClip() { _clipRect = engine::Vec4(0, 0, 1, 1); }
+void BlockSpriteControl::UnClip() { SetClipRectNow(engine::Vec4(0, 0, 1, 1)); }
 
 // ---- tints --------------------------------------------------------------------------------------
 
@@ -167,10 +208,10 @@ engine::Routine BlockSpriteControl::_tintRoutine(engine::Vec4 from, engine::Vec4
     if (delay > 0) co_await engine::Seconds(delay);
     if (white) ShowFeature(false);
     for (float t = 0; t < duration; t += engine::Time::Delta()) {
-        _tint = from + (to - from) * (t / duration);
+        SetTintNow(from + (to - from) * (t / duration));
         co_await engine::NextFrame();
     }
-    _tint = to;
+    SetTintNow(to);
     if (!white) ShowFeature(true);
     _tweenWhite = {};
     if (next) next();
@@ -180,7 +221,7 @@ void BlockSpriteControl::StartTint(engine::Vec4 target, float delay, float durat
                                    std::function<void()> next) {
     KillTint();
     if (!CanHostRoutines()) {
-        _tint = target;
+        SetTintNow(target);
         if (next) next();
         return;
     }
@@ -199,7 +240,7 @@ void BlockSpriteControl::SetDefaultColor(float delay, float duration, std::funct
 void BlockSpriteControl::SetDefaultColor() {
     ShowFeature(true);
     KillTint();
-    _tint = kDefaultTint;
+    SetTintNow(kDefaultTint);
 }
 
 void BlockSpriteControl::ShowFeature(bool show) {
@@ -252,10 +293,24 @@ void BlockSpriteControl::StopAni(Player player) {
 void BlockSpriteControl::ShowHint() {
     _blockAniClip = "block_hint_ani";
     _blockAniPlaying = true;  // the hint loops until hidden
+    if (_hint) StopRoutine(_hint);
+    if (_sprite && CanHostRoutines()) _hint = StartRoutine(_hintPulse());
+}
+
+// The hint: the picture swells and settles, over and over, from its foot.
+engine::Routine BlockSpriteControl::_hintPulse() {
+    for (float t = 0;; t += engine::Time::Delta()) {
+        const float phase = std::fmod(t, kHintPulseSeconds) / kHintPulseSeconds;
+        const float swell = phase < 0.5f ? std::sin(phase * 2 * 3.14159265f) : 0.0f;
+        if (_sprite) _sprite->SetLocalScale(engine::Vec3(1 + 0.12f * swell, 1 + 0.18f * swell, 1));
+        co_await engine::NextFrame();
+    }
 }
 
 void BlockSpriteControl::HideHint() {
     if (_blockAniClip == "block_hint_ani") StopAni(Player::Block);
+    if (_hint) StopRoutine(_hint);
+    _hint = {};
     RestPose();
 }
 
@@ -303,8 +358,20 @@ void BlockSpriteControl::ShowJumpAni(std::function<void()> complete) {
     _jump = StartRoutine(_timedAni("block_jump", BlockClips::Length("block_jump"), true, std::move(complete)));
 }
 
+// The arrival: a squash on landing that springs back past rest and settles.
+engine::Routine BlockSpriteControl::_arriveBounce() {
+    for (float t = 0; t < kArriveSeconds; t += engine::Time::Delta()) {
+        const float k = t / kArriveSeconds;
+        const float squash = std::sin(k * 2 * 3.14159265f) * (1 - k);
+        if (_sprite) _sprite->SetLocalScale(engine::Vec3(1 + 0.14f * squash, 1 - 0.2f * squash, 1));
+        co_await engine::NextFrame();
+    }
+    if (_sprite && !_hint) _sprite->SetLocalScale(1.0f);
+}
+
 void BlockSpriteControl::ShowArrivedAni() {
     PlayAni(Player::Block, "block_arrive");
+    if (_sprite && !_hint) Run(*this, &_bounce, _arriveBounce());
     Run(*this, &_arrive, _timedAni("block_arrive", BlockClips::Length("block_arrive") + 0.02f, false, nullptr));
 }
 

@@ -3,11 +3,13 @@
 // its clipping at entrance and exit cells, and the block's small animations (hint, blink,
 // jump, arrival, scale in and out, rail holes).
 //
-// The picture itself is a sprite node of the block template. Until the sprite animator
-// lands, this control keeps what it would show (clip name, first-frame hold, tint, clip
-// rectangle, visibility) so that the board's logic runs and is tested with nothing drawn;
-// the sprite node shows a placeholder. Animations that must finish before the turn goes
-// on register in the board's running-effect list and leave it when they end.
+// The picture is the "Picture" node of the block template: a sprite renderer whose frames
+// a sprite animator plays from the shared frame clips ("Normal_3", "StripeNS_2", ...). The
+// control also keeps what it shows (clip name, first-frame hold, tint, clip rectangle,
+// visibility), so the board's logic reads and tests the same with nothing drawn. The
+// small animations (hint, arrival bounce, jump, scale in and out) move the "Sprite" node,
+// whose origin is the foot of the picture. Animations that must finish before the turn
+// goes on register in the board's running-effect list and leave it when they end.
 
 #include <functional>
 #include <string>
@@ -17,6 +19,11 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "game/puzzle/board_types.h"
+
+namespace engine {
+class SpriteRenderer;
+class SpriteAnimator;
+}  // namespace engine
 
 namespace game::puzzle {
 
@@ -35,6 +42,13 @@ public:
     static constexpr float SPRITE_POS_Y = -47.0f;
     static inline const engine::Vec4 kWhite{1, 1, 1, 1};
     static inline const engine::Vec4 kDefaultTint{0.5f, 0.5f, 0.5f, 1};
+    // The picture's frames are drawn at this many atlas pixels per board unit (a 128-pixel
+    // block spans about one 67-unit cell, its soft shadow a little beyond).
+    static constexpr float kPixelsPerUnit = 1.85f;
+    // Seconds of the arrival bounce and of one hint pulse.
+    static constexpr float kArriveSeconds = 0.22f, kHintPulseSeconds = 0.9f;
+    // Adds the picture (renderer and animator) under a block template's "Sprite" node.
+    static void BuildPicture(engine::Node& sprite);
 
     void Awake() override;
     void OnDestroy() override;
@@ -45,6 +59,8 @@ public:
     // The node under which the block's parts and its ready-to-burst mark hang.
     engine::Node* anchor() const { return _anchor; }
     engine::Node* sprite() const { return _sprite; }
+    engine::SpriteRenderer* renderer() const { return _renderer; }
+    engine::SpriteAnimator* animator() const { return _animator; }
     int spriteId() const;
     bool IsBlockHidden() const { return _hidden; }
     void SetIsBlockHidden(bool hidden);
@@ -95,7 +111,9 @@ public:
 private:
     enum class Player { Block, Center };
     void PlayClip(std::string clip, bool holdFirstFrame = false);
-    void StopClip() { _clipPlaying = false; }
+    void StopClip();
+    void SetTintNow(engine::Vec4 tint);
+    void SetClipRectNow(engine::Vec4 rect);
     void PlayAni(Player player, const std::string& clip);
     void StopAni(Player player);
     void RestPose();
@@ -104,12 +122,16 @@ private:
 
     engine::Routine _timedAni(std::string clip, float wait, bool registered, std::function<void()> complete);
     engine::Routine _railHole(std::string clip, std::function<void()> complete);
+    engine::Routine _hintPulse();
+    engine::Routine _arriveBounce();
     engine::Routine _tintRoutine(engine::Vec4 from, engine::Vec4 to, float delay, float duration, bool white,
                                  std::function<void()> next);
 
     Block* _block = nullptr;
     engine::Node* _sprite = nullptr;
     engine::Node* _anchor = nullptr;
+    engine::SpriteRenderer* _renderer = nullptr;
+    engine::SpriteAnimator* _animator = nullptr;
     std::string _clip;
     bool _clipPlaying = false;
     bool _clipHeld = false;
@@ -119,6 +141,7 @@ private:
     std::string _blockAniClip, _blockCenterAniClip;
     bool _blockAniPlaying = false, _blockCenterAniPlaying = false;
     engine::RoutineHandle _tweenWhite;
+    engine::RoutineHandle _hint, _bounce;
     engine::RoutineHandle _jump, _arrive, _mole, _star, _popCreate, _equip;
 };
 

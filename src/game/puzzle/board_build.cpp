@@ -6,6 +6,7 @@
 #include "game/puzzle/block.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/cell_outline.h"
 #include "game/puzzle/game_ui_control.h"
 
 namespace game::puzzle {
@@ -219,7 +220,16 @@ void GameUIControl::StopGame() {
 
 void GameUIControl::UpdateBoundary(BoardTile* tile, bool updateAdjacentTiles) {
     if (!tile) return;
-    // TODO(puzzle): hand the eight flags to the cell's outline (BoardTileOutLine.SetInfo).
+    const auto inArea = [](const BoardTile* t) { return t && t->state() == TileState::Normal; };
+    if (BoardTileOutLine* outline = tile->outline()) {
+        BoardTile* n = tile->GetBoardTile(VXDirection::North);
+        BoardTile* s = tile->GetBoardTile(VXDirection::South);
+        outline->SetInfo(inArea(tile), inArea(n), inArea(s), inArea(tile->GetBoardTile(VXDirection::West)),
+                         inArea(tile->GetBoardTile(VXDirection::East)), n && inArea(n->GetBoardTile(VXDirection::West)),
+                         n && inArea(n->GetBoardTile(VXDirection::East)),
+                         s && inArea(s->GetBoardTile(VXDirection::West)),
+                         s && inArea(s->GetBoardTile(VXDirection::East)));
+    }
     if (!updateAdjacentTiles) return;
     for (VXDirection d : {VXDirection::North, VXDirection::South, VXDirection::East})
         UpdateBoundary(tile->GetBoardTile(d), false);

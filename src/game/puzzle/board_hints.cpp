@@ -70,3 +70,33 @@ std::vector<Block*> GameUIControl::GetBlockList(const std::vector<BoardTile*>& l
 }
 
 }  // namespace game::puzzle
+
+namespace game::puzzle {
+
+// ---- the idle blink --------------------------------------------------------------------------
+
+void GameUIControl::ShowBlinkBlockEff() {
+    StopRoutine(std::string("_showBlinkPopBlockEff"));
+    if (CanHostRoutines()) StartRoutine("_showBlinkPopBlockEff", _showBlinkPopBlockEff());
+}
+
+engine::Routine GameUIControl::_showBlinkPopBlockEff() {
+    std::vector<BlockRef> lstBlock;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            Block* b = t ? t->block() : nullptr;
+            if (b && (b->IsPopCategory() || b->category() == Category::Happiness)) lstBlock.emplace_back(b);
+        }
+    // Passes against the shrinking list: min(4, ceil(n / 2)) blocks blink.
+    for (int i = 0; i < 4; ++i) {
+        if (i >= static_cast<int>(lstBlock.size())) continue;
+        if (engine::Random::Range(0, 100) >= 81) co_await engine::Seconds(engine::Random::Range(0.5f, 1.0f));
+        const int index = engine::Random::Range(0, static_cast<int>(lstBlock.size()));
+        if (Block* b = lstBlock[index].Get()) b->SetBlink();
+        lstBlock.erase(lstBlock.begin() + index);
+    }
+    co_await engine::NextFrame();
+}
+
+}  // namespace game::puzzle

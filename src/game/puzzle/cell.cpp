@@ -2,10 +2,13 @@
 
 #include <stdexcept>
 
+#include "engine/render/sprite_renderer.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_parts.h"
+#include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell_burst_control.h"
+#include "game/puzzle/cell_outline.h"
 #include "game/puzzle/cell_parts.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_feature_control.h"
@@ -14,10 +17,17 @@ namespace game::puzzle {
 
 namespace {
 
+// A 128-pixel cell picture covers its 67-unit cell exactly.
+constexpr float kTilePixelsPerUnit = 128.0f / 67.0f;
+
 // The cell template: a picture, an anchor for blocks and gimmicks, the three controls.
 const bool kRegistered = [] {
     BoardPool::Register("BoardTile", [](engine::Node& root) {
-        root.AddChild("Sprite");
+        engine::Node* sprite = root.AddChild("Sprite");
+        auto* picture = sprite->AddComponent<engine::SpriteRenderer>();
+        picture->SetPixelsPerUnit(kTilePixelsPerUnit);
+        picture->SetSortingOrder(kBoardSortingOrder);
+        BoardTileOutLine::Build(root);
         engine::Node* anchor = root.AddChild("Anchor");
         anchor->SetLocalPosition(engine::Vec3(0, 0, -5));
         root.AddComponent<BoardTileBurstControl>();
@@ -112,7 +122,16 @@ void BoardTile::SetPosition() { node().SetLocalPosition(engine::Vec3(BASE_POS_X 
 
 void BoardTile::UpdateStateUI() {
     _spriteShown = _state == TileState::Normal;
-    if (_sprite) _sprite->SetActive(_spriteShown);
+    if (!_sprite) return;
+    _sprite->SetActive(_spriteShown);
+    // A checker of light and dark cells.
+    if (auto* picture = _sprite->GetComponent<engine::SpriteRenderer>())
+        ShowBoardFrame(*picture, (_x + _y) % 2 == 0 ? "board_tile_dark" : "board_tile_light");
+}
+
+BoardTileOutLine* BoardTile::outline() const {
+    engine::Node* n = node().Find("BoardTileOutline");
+    return n ? n->GetComponent<BoardTileOutLine>() : nullptr;
 }
 
 void BoardTile::SetClipInfo() {

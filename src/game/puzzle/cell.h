@@ -26,6 +26,7 @@ class Block;
 class BlockMoveControl;
 class BoardTileBurstControl;
 class BoardTileFeatureControl;
+class BoardTileOutLine;
 class ImpactMover;
 class TileFeature;
 
@@ -91,6 +92,8 @@ public:
     BoardTileBurstControl* burstControl() const { return _burstControl; }
     BoardTileFeatureControl* featureControl() const { return _featureControl; }
     ImpactMover* impactMover() const { return _impactMover; }
+    // The border piece of the playing area around this cell ("BoardTileOutline").
+    BoardTileOutLine* outline() const;
 
     // ---- set-up and reset ----------------------------------------------------------------
     void Initialize();

@@ -3,8 +3,12 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/frame_clip.h"
 #include "engine/core/random.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_sprite_control.h"
+#include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
@@ -14,9 +18,34 @@ namespace game::puzzle {
 
 float BoardTileBurstControl::GetEffectZOffset() const { return -(x() + y()) * 0.01f; }
 
-// TODO(anim): the sprite-animation effects give themselves back when their clip ends;
-// until clips play they end at once, so every effect below is given back right away.
 namespace {
+
+// The burst of a plain block: its burst frames played once, then back to the pool.
+const bool kRegistered = [] {
+    BoardPool::Register("BlockBurst", [](engine::Node& root) {
+        auto* sprite = root.AddComponent<engine::SpriteRenderer>();
+        sprite->SetPixelsPerUnit(BlockSpriteControl::kPixelsPerUnit * 0.8f);
+        sprite->SetSortingOrder(kBoardSortingOrder);
+        root.AddComponent<engine::SpriteAnimator>();
+    });
+    return true;
+}();
+
+// Plays a frame clip on a pooled effect and gives the effect back under `pool` when it ends.
+void PlayAndGiveBack(engine::Node* obj, const std::string& pool, const std::string& clip) {
+    auto* animator = obj->GetComponent<engine::SpriteAnimator>();
+    if (!animator) {
+        BoardPool::Give(pool, obj);
+        return;
+    }
+    engine::Ref<engine::Node> ref(obj);
+    animator->SetCompletionHandler(engine::Callback<const std::string&>(obj, [ref, pool](const std::string&) {
+        if (ref) BoardPool::Give(pool, ref.Get());
+    }));
+    animator->Play(clip);
+}
+
+// The effects below without art of their own yet are given back right away.
 engine::Node* Show(engine::Node* parent, const char* name, engine::Vec3 position) {
     if (!parent) return nullptr;
     engine::Node* obj = BoardPool::Take(name, parent);
@@ -35,8 +64,7 @@ void BoardTileBurstControl::ShowBreakEff(std::function<void()> complete) {
             obj->SetLocalPosition(engine::Vec3(0, 0, GetEffectZOffset() - 50));
             obj->SetLocalScale(1.0f);
             obj->SetLocalRotation(30.0f * engine::Random::Range(0, 12));
-            (void)fmt::format("NormalBurst_{}", n);  // the clip it plays
-            BoardPool::Give("BlockBurst", obj);
+            PlayAndGiveBack(obj, "BlockBurst", fmt::format("NormalBurst_{}", n));
         }
     }
     if (complete) complete();

@@ -1,4 +1,5 @@
 // The turn machine: states, transitions and the per-frame steps.
+#include <fmt/format.h>
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -420,7 +421,10 @@ void GameControl::Update() {
         default: break;
     }
     _blinkTimer += dt;
-    if (_blinkTimer >= BLINK_TIME) _blinkTimer = 0;  // TODO(puzzle): ShowBlinkBlockEff
+    if (_blinkTimer >= BLINK_TIME) {
+        _blinkTimer = 0;
+        if (auto* b = board()) b->ShowBlinkBlockEff();
+    }
     if (board() && board()->missionType() == MissionType::FindFake) {
         _missionTime += dt;
         if (_missionTime >= kFakeReminder) _missionTime = 0;  // TODO(puzzle): ShowFakeMissionBlock
@@ -456,8 +460,8 @@ void GameControl::BurstStep() {
 }
 
 void GameControl::PlayBurstSound() {
-    // TODO(puzzle): "sfx_block_{0:00}" with a number 1-7 from the engine's random when blocks broke.
-    if (Block::burstCount > 0) engine::Random::Range(1, 8);
+    // One of the seven match sounds, drawn from the engine's random, when blocks broke.
+    if (Block::burstCount > 0) PuzzleHooks::PlayEffSound(fmt::format("sfx_block_{:02}", engine::Random::Range(1, 8)));
     Block::burstCount = 0;
     Block::burstPopcornCount = 0;
 }

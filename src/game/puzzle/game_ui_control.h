@@ -102,6 +102,8 @@ public:
     void ShowHint();
     bool FindHint();
     void HideHint();
+    // Every 5 s a few specials and happiness blocks at rest blink (restarted by name).
+    void ShowBlinkBlockEff();
     std::vector<Block*> GetBlockList(const std::vector<BoardTile*>& lstTile) const;
     // The popup and tutorial tests of ShowHint.
     std::function<bool()> isPopupOpen;
@@ -320,6 +322,7 @@ private:
     engine::Routine _playMoveCountEfF();
     engine::Routine _showPopcorTimeEff(std::function<void()> complete);
     engine::Routine _shakeCamera();
+    engine::Routine _showBlinkPopBlockEff();
     engine::Routine _checkEndAction(std::function<void()> next);
     engine::Routine _checkTurnEndAction();
     engine::Routine _absorbBlock(BlockRef block, engine::Vec3 target);

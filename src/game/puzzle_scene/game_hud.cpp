@@ -1,0 +1,266 @@
+#include "game/puzzle_scene/game_hud.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/time.h"
+#include "engine/platform/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "game/puzzle/board_draw.h"
+#include "game/puzzle/board_types.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle_scene/puzzle_content.h"
+#include "game/puzzle_scene/puzzle_scene.h"
+#include "game/ui/ui_manager.h"
+
+namespace game::puzzle_scene {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+const Color kInk(0.17f, 0.13f, 0.25f, 1), kPink(0.76f, 0.23f, 0.48f, 1), kWhite(1, 1, 1, 1);
+const Color kStarOff(0.35f, 0.35f, 0.4f, 0.8f);
+constexpr float kBarWidth = 230, kPauseSize = 76;
+constexpr const char* kPauseScreen = "ui_gamepause";
+}  // namespace
+
+std::string GameHUD::PaletteOf(int category) {
+    static const char* kPalettes[] = {"happy", "pink", "blue", "green", "yellow", "white", "red"};
+    return category >= 0 && category <= 6 ? kPalettes[category] : "rainbow";
+}
+
+engine::Node* GameHUD::Box(engine::Node* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& sprite,
+                           int depth) {
+    engine::Node* n = parent->AddChild(name);
+    n->SetLocalPosition(at);
+    auto* s = n->AddComponent<engine::UISprite>();
+    s->SetSpriteName(sprite);
+    s->SetType(engine::UISpriteType::Sliced);
+    s->SetSize(size);
+    s->SetDepth(depth);
+    return n;
+}
+
+engine::UILabel* GameHUD::Text(engine::Node* parent, const std::string& name, Vec2 at, int size, Color color,
+                               int depth) {
+    engine::Node* n = parent->AddChild(name);
+    n->SetLocalPosition(at);
+    auto* label = n->AddComponent<engine::UILabel>();
+    label->SetOverflow(engine::TextOverflow::ResizeFreely);
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetDepth(depth);
+    return label;
+}
+
+void GameHUD::Awake() {
+    auto* panel = node().AddComponent<engine::UIPanel>();
+    panel->SetSortingOrder(kSortingOrder);
+
+    // The left column: moves, goal, score.
+    _left = node().AddChild("Left");
+    engine::Node* turn = Box(_left, "TurnBoard", Vec2(0, 196), Vec2(kWidth, 150), "kit_popup_card", 0);
+    Text(turn, "Label_TurnTitle", Vec2(0, 44), 24, kInk, 2)->SetText("Moves");
+    _moves = Text(turn, "Label_Turn", Vec2(0, -14), 64, kPink, 2);
+    _moves->SetEffect(engine::TextEffect::Outline);
+    _moves->SetEffectColor(kWhite);
+
+    engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, 20), Vec2(kWidth, 180), "kit_popup_card", 0);
+    Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetText("Goal");
+    _goalRow = goal->AddChild("Goals");
+    _goalRow->SetLocalPosition(Vec2(0, -10));
+
+    engine::Node* score = Box(_left, "ScoreBoard", Vec2(0, -170), Vec2(kWidth, 170), "kit_popup_card", 0);
+    Text(score, "Label_ScoreTitle", Vec2(0, 56), 24, kInk, 2)->SetText("Score");
+    _score = Text(score, "Label_Score", Vec2(0, 14), 40, kInk, 2);
+    _stage = Text(score, "Label_Stage", Vec2(0, -58), 22, kInk, 2);
+    engine::Node* bar = Box(score, "Bar", Vec2(0, -22), Vec2(kBarWidth + 16, 30), "kit_bar_back", 1);
+    engine::Node* fillNode = Box(bar, "Fill", Vec2(0, 0), Vec2(kBarWidth, 22), "kit_bar_fill_price", 2);
+    _fill = fillNode->GetComponent<engine::UISprite>();
+    _fill->SetType(engine::UISpriteType::Filled);
+    _fill->SetFillDirection(engine::UIFillDirection::Horizontal);
+    _fill->SetFillAmount(0);
+    for (int i = 0; i < 3; ++i) {
+        engine::Node* star = bar->AddChild(fmt::format("Star{}", i + 1));
+        auto* s = star->AddComponent<engine::UISprite>();
+        s->SetSpriteName("blk_yellow_normal");
+        s->SetSize(Vec2(34, 34));
+        s->SetDepth(3);
+        s->SetColor(kStarOff);
+        _stars.push_back(s);
+    }
+
+    // The pause button, top right.
+    _pause = Box(&node(), "Button_Pause", Vec2(0, 0), Vec2(kPauseSize, kPauseSize), "kit_button_plain_normal", 0);
+    Text(_pause, "Label", Vec2(0, 2), 34, kInk, 1)->SetText("II");
+
+    // The praise words, over the board.
+    engine::Node* praise = node().AddChild("Praise");
+    _praiseSprite = praise->AddComponent<engine::SpriteRenderer>();
+    _praiseSprite->SetSortingOrder(kSortingOrder + 1);
+    _praiseSprite->SetEnabled(false);
+}
+
+void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, int stageNo) {
+    _control = control;
+    _board = board;
+    _combosSeen = control ? control->comboShown : 0;
+    _praiseStep = 0;
+    std::vector<engine::Node*> old;
+    for (const auto& child : _goalRow->Children()) old.push_back(child.get());
+    for (engine::Node* child : old) engine::DestroyImmediate(child);
+    _goals.clear();
+    if (control) {
+        const auto counters = control->missionControl.Counters();
+        const float pitch = 84, x0 = -pitch * (static_cast<float>(counters.size()) - 1) * 0.5f;
+        for (size_t i = 0; i < counters.size(); ++i) {
+            engine::Node* slot = _goalRow->AddChild(fmt::format("Goal{}", i + 1));
+            slot->SetLocalPosition(Vec2(x0 + pitch * static_cast<float>(i), 14));
+            auto* icon = slot->AddComponent<engine::UISprite>();
+            icon->SetSpriteName(fmt::format("blk_{}_normal", PaletteOf(static_cast<int>(counters[i].category))));
+            icon->SetSize(Vec2(68, 68));
+            icon->SetDepth(2);
+            Goal g;
+            g.label = Text(slot, "Label_Count", Vec2(0, -50), 30, kInk, 3);
+            engine::Node* tick = slot->AddChild("Tick");
+            tick->SetLocalPosition(Vec2(22, -22));
+            g.tick = tick->AddComponent<engine::UISprite>();
+            g.tick->SetSpriteName("kit_badge_primary");
+            g.tick->SetSize(Vec2(32, 32));
+            g.tick->SetDepth(4);
+            g.tick->SetEnabled(false);
+            _goals.push_back(g);
+        }
+    }
+    _levels = board ? std::vector<int>{board->conLevel1, board->conLevel2, board->conLevel3} : std::vector<int>{};
+    const float top = _levels.empty() ? 1.0f : static_cast<float>(std::max(_levels.back(), 1));
+    for (size_t i = 0; i < _stars.size() && i < _levels.size(); ++i) {
+        const float at = std::clamp(static_cast<float>(_levels[i]) / top, 0.0f, 1.0f);
+        _stars[i]->node().SetLocalPosition(Vec2(-kBarWidth * 0.5f + kBarWidth * at - (i == 2 ? 10 : 0), 0));
+    }
+    if (_stage) _stage->SetText(fmt::format("Stage {}", stageNo));
+    Update();
+}
+
+Vec2 GameHUD::PauseButtonPosition() const {
+    if (!_pause) return Vec2(0, 0);
+    const Vec3 p = _pause->Position();
+    return Vec2(p.x, p.y);
+}
+
+void GameHUD::Layout() {
+    PuzzleScene* scene = PuzzleScene::instance;
+    const Vec2 half = scene ? scene->HalfView() : Vec2(568, 320);
+    _left->SetLocalPosition(Vec2(-half.x + kWidth * 0.5f + 24, 0));
+    _pause->SetLocalPosition(Vec2(half.x - kPauseSize * 0.5f - 18, half.y - kPauseSize * 0.5f - 14));
+    if (_praiseSprite) _praiseSprite->node().SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, 40, -50));
+}
+
+std::string GameHUD::MovesText() const { return _moves ? _moves->Text() : std::string(); }
+std::string GameHUD::ScoreText() const { return _score ? _score->Text() : std::string(); }
+std::vector<std::string> GameHUD::GoalTexts() const {
+    std::vector<std::string> texts;
+    for (const Goal& g : _goals) texts.push_back(g.label ? g.label->Text() : std::string());
+    return texts;
+}
+
+void GameHUD::Update() {
+    Layout();
+    if (!_control || !_board) return;
+    _moves->SetText(fmt::format("{}", _board->turnCount()));
+    const auto counters = _control->missionControl.Counters();
+    for (size_t i = 0; i < _goals.size() && i < counters.size(); ++i) {
+        _goals[i].label->SetText(fmt::format("{}", std::max(counters[i].left, 0)));
+        _goals[i].tick->SetEnabled(counters[i].complete());
+    }
+    const int shown = _control->happiness.labelHappiness;
+    _score->SetText(fmt::format("{}", shown));
+    const float top = _levels.empty() ? 1.0f : static_cast<float>(std::max(_levels.back(), 1));
+    _fill->SetFillAmount(std::clamp(static_cast<float>(shown) / top, 0.0f, 1.0f));
+    _starsLit = 0;
+    for (size_t i = 0; i < _stars.size() && i < _levels.size(); ++i) {
+        const bool lit = shown >= _levels[i];
+        _starsLit += lit ? 1 : 0;
+        _stars[i]->SetColor(lit ? kWhite : kStarOff);
+    }
+
+    // A new turn starts the praise words over; every combo of a cascade says the next one.
+    if (_control->IsWaitingSwap()) _praiseStep = 0;
+    if (_control->comboShown != _combosSeen) {
+        _combosSeen = _control->comboShown;
+        ShowPraise();
+    }
+
+    // The pause screen holds the board still while it is open.
+    UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr;
+    const bool paused = ui && ui->GetUIBase(E_UI_LAYER_MAIN, kPauseScreen);
+    if (_pauseRequests > 0) _control->InputEnabled = !paused;
+
+    // The pause button takes the press on its face.
+    const bool down = engine::Input::GetMouseButtonDown(0);
+    if (down && !_wasDown && PuzzleScene::instance && PuzzleScene::instance->camera()) {
+        const Vec2 world = PuzzleScene::instance->camera()->ScreenToWorld(engine::Input::MousePosition());
+        const Vec2 d = world - PauseButtonPosition();
+        if (std::abs(d.x) <= kPauseSize * 0.5f && std::abs(d.y) <= kPauseSize * 0.5f) OnPauseButtonClicked();
+    }
+    _wasDown = down;
+}
+
+void GameHUD::OnPauseButtonClicked() {
+    if (!_control) return;
+    engine::Log::Info("CurState = {} effCount = {} burstCount = {}", puzzle::Name(_control->CurrentState()),
+                      puzzle::GameUIControl::effCount(), puzzle::GameUIControl::burstCount());
+    // Only between moves, once, and never after the goal is met.
+    if (!_control->IsWaitingSwap() || !_control->InputEnabled) return;
+    if (_control->missionControl.IsMissionClear() || _control->result != puzzle::StageResult::Playing) return;
+    UIManager* ui = UIManager::instance();
+    if (!ui || ui->GetUIBase(E_UI_LAYER_MAIN, kPauseScreen)) return;
+    ++_pauseRequests;
+    puzzle::PuzzleHooks::PlayEffSound("sfx_003-01");
+    UIManager::SetInputEnable(false);
+    if (!ui->CreateUINow(E_UI_LAYER_MAIN, kPauseScreen, E_UI_CREATE_MODE_ADDITIVE)) {
+        // No pause screen in this build: the board goes on.
+        engine::Log::Warning("VXGame: no pause screen");
+        UIManager::SetInputEnable(true);
+    }
+}
+
+void GameHUD::ShowPraise() {
+    const std::string frame = kPraise[std::min(_praiseStep, 4)];
+    ++_praiseStep;
+    if (_praiseRoutine) StopRoutine(_praiseRoutine);
+    if (CanHostRoutines()) _praiseRoutine = StartRoutine(_praise(frame));
+}
+
+// The word pops up, holds, then rises and fades.
+engine::Routine GameHUD::_praise(std::string frame) {
+    _praiseShown = frame;
+    if (!_praiseSprite || !puzzle::ShowBoardFrame(*_praiseSprite, frame)) co_return;
+    _praiseSprite->SetEnabled(true);
+    engine::Node& n = _praiseSprite->node();
+    for (float t = 0; t < kPraiseSeconds; t += engine::Time::Delta()) {
+        const float k = t / kPraiseSeconds;
+        const float pop =
+            k < 0.15f ? 0.6f + 0.6f * (k / 0.15f) : (k < 0.25f ? 1.2f - 0.2f * ((k - 0.15f) / 0.1f) : 1.0f);
+        const float fade = k < 0.7f ? 1.0f : 1.0f - (k - 0.7f) / 0.3f;
+        n.SetLocalScale(Vec3(pop, pop, 1));
+        n.SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, 40 + (k > 0.7f ? (k - 0.7f) * 120 : 0), -50));
+        _praiseSprite->SetTint(Color(0.5f, 0.5f, 0.5f, fade));
+        co_await engine::NextFrame();
+    }
+    _praiseSprite->SetEnabled(false);
+}
+
+}  // namespace game::puzzle_scene

@@ -1,0 +1,92 @@
+#pragma once
+// The puzzle scene's head-up display, on the left of the board: the moves left, the goal
+// counters with their block icons, the happiness score on a bar with the three star
+// marks, the pause button (top right) and the praise words over the board for cascades.
+//
+// It reads the turn and board controllers each frame and draws with the kit and block
+// atlases in one panel, in the scene's design units. The pause button opens the pause
+// screen "ui_gamepause" through the screen manager, with the rules of the board's
+// buttons: only while the player may swap, never twice, never after the goal is met.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class UILabel;
+class UISprite;
+class SpriteRenderer;
+class UIPanel;
+}  // namespace engine
+
+namespace game::puzzle {
+class GameControl;
+class GameUIControl;
+}  // namespace game::puzzle
+
+namespace game::puzzle_scene {
+
+class GameHUD : public engine::Component {
+public:
+    static constexpr int kSortingOrder = 50;
+    static constexpr float kWidth = 300;  // design pixels of the left column
+    static constexpr float kPraiseSeconds = 1.0f;
+    static inline const char* const kPraise[] = {"praise_good", "praise_great", "praise_super", "praise_wonderful",
+                                                 "praise_amazing"};
+
+    void Awake() override;
+    void Update() override;
+
+    // Builds the counters of a stage (its goal and star levels).
+    void Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, int stageNo);
+
+    void OnPauseButtonClicked();
+    // What the widgets show (tests, the playtest's tree).
+    std::string MovesText() const;
+    std::vector<std::string> GoalTexts() const;
+    std::string ScoreText() const;
+    int starsLit() const { return _starsLit; }
+    const std::string& praiseShown() const { return _praiseShown; }
+    int pauseRequests() const { return _pauseRequests; }
+    // The pause button's centre in world units.
+    engine::Vec2 PauseButtonPosition() const;
+
+    // The palette word of a block colour in the art's sprite names ("pink", "green", ...).
+    static std::string PaletteOf(int category);
+
+private:
+    engine::Node* Box(engine::Node* parent, const std::string& name, engine::Vec2 at, engine::Vec2 size,
+                      const std::string& sprite, int depth);
+    engine::UILabel* Text(engine::Node* parent, const std::string& name, engine::Vec2 at, int size, engine::Color color,
+                          int depth);
+    void Layout();
+    void ShowPraise();
+    engine::Routine _praise(std::string frame);
+
+    puzzle::GameControl* _control = nullptr;
+    puzzle::GameUIControl* _board = nullptr;
+    engine::Node* _left = nullptr;
+    engine::Node* _pause = nullptr;
+    engine::UILabel* _moves = nullptr;
+    engine::UILabel* _score = nullptr;
+    engine::UILabel* _stage = nullptr;
+    engine::UISprite* _fill = nullptr;
+    engine::Node* _goalRow = nullptr;
+    struct Goal {
+        engine::UILabel* label = nullptr;
+        engine::UISprite* tick = nullptr;
+    };
+    std::vector<Goal> _goals;
+    std::vector<engine::UISprite*> _stars;
+    std::vector<int> _levels;
+    engine::SpriteRenderer* _praiseSprite = nullptr;
+    engine::RoutineHandle _praiseRoutine;
+    std::string _praiseShown;
+    int _combosSeen = 0, _praiseStep = 0, _starsLit = 0, _pauseRequests = 0;
+    bool _wasDown = false;
+};
+
+}  // namespace game::puzzle_scene

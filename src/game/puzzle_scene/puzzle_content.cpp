@@ -1,0 +1,107 @@
+#include "game/puzzle_scene/puzzle_content.h"
+
+#include <map>
+#include <span>
+
+#include "engine/anim/draw_atlases.h"
+#include "engine/anim/library.h"
+#include "engine/core/log.h"
+#include "engine/platform/audio.h"
+#include "engine/render/texture.h"
+#include "engine/ui/ui_resources.h"
+#include "game/content/resource_manager.h"
+
+namespace game::puzzle_scene {
+
+namespace {
+
+constexpr const char* kArtFolder = "Assets/AssetBundles/Board_Atlas/";
+constexpr const char* kSoundFolder = "Assets/AssetBundles/Sound/";
+
+struct State {
+    engine::AtlasPtr blocks, title, kit;
+    bool clipsLoaded = false;
+    std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> sounds;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+engine::AtlasPtr LoadAtlas(const std::string& sheet) {
+    auto json = ResourceManager::LoadText(kArtFolder + sheet + ".atlas.json");
+    auto png = ResourceManager::Load(kArtFolder + sheet + ".png");
+    if (!json || !png) {
+        engine::Log::Error("PuzzleContent: the {} atlas is missing", sheet);
+        return nullptr;
+    }
+    try {
+        auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png->data(), png->size()));
+        auto atlas = engine::Atlas::Parse(*json, "", texture);
+        engine::DrawAtlases::Add(atlas);
+        engine::UIResources::AddAtlas(sheet, atlas);
+        return atlas;
+    } catch (const std::exception& e) {
+        engine::Log::Error("PuzzleContent: the {} atlas: {}", sheet, e.what());
+        return nullptr;
+    }
+}
+
+// Board sound names without a sound of their own, and the sound they play.
+const std::map<std::string, std::string, std::less<>> kSoundFallbacks = {
+    {"sfx_block_01", "sfx_block_11"},   {"sfx_block_02", "sfx_block_11"},  {"sfx_block_03", "sfx_block_11"},
+    {"sfx_block_04", "sfx_block_11"},   {"sfx_block_05", "sfx_block_11"},  {"sfx_block_06", "sfx_block_11"},
+    {"sfx_block_07", "sfx_block_11"},   {"sfx_block_08", "sfx_block_13"},  {"sfx_block_09", "sfx_block_13"},
+    {"sfx_block_10", "sfx_block_21"},   {"sfx_block_12", "sfx_block_20"},  {"sfx_block_23", "sfx_block_15"},
+    {"sfx_block_24", "sfx_block_tap"},  {"sfx_clear_01", "sfx_clear"},     {"sfx_clear_02", "sfx_clear"},
+    {"sfx_fail_01", "sfx_fail"},        {"sfx_003-01", "sfx_button"},      {"sfx_mission_02", "sfx_happy"},
+    {"sfx_mission_17_03", "sfx_happy"}, {"sfx_gimmick_23", "sfx_block_20"}};
+
+}  // namespace
+
+bool PuzzleContent::Load() {
+    auto& s = S();
+    if (!s.blocks) s.blocks = LoadAtlas("blocks");
+    if (!s.title) s.title = LoadAtlas("title");
+    if (!s.kit) s.kit = LoadAtlas("kit");
+    if (!s.clipsLoaded) {
+        if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "blocks.clips.json")) {
+            try {
+                engine::AnimationLibrary::LoadClipFile(*clips);
+                s.clipsLoaded = true;
+            } catch (const std::exception& e) {
+                engine::Log::Error("PuzzleContent: blocks.clips.json: {}", e.what());
+            }
+        }
+    }
+    return static_cast<bool>(s.blocks);
+}
+
+engine::AtlasPtr PuzzleContent::Blocks() { return S().blocks; }
+engine::AtlasPtr PuzzleContent::Title() { return S().title; }
+engine::AtlasPtr PuzzleContent::Kit() { return S().kit; }
+
+std::string PuzzleContent::SoundFile(std::string_view name) {
+    auto it = kSoundFallbacks.find(name);
+    return it == kSoundFallbacks.end() ? std::string(name) : it->second;
+}
+
+std::shared_ptr<engine::AudioClip> PuzzleContent::Sound(std::string_view name) {
+    const std::string file = SoundFile(name);
+    auto& sounds = S().sounds;
+    if (auto it = sounds.find(file); it != sounds.end()) return it->second;
+    std::shared_ptr<engine::AudioClip> clip;
+    if (auto bytes = ResourceManager::Load(std::string(kSoundFolder) + file + ".wav"))
+        clip = engine::AudioClip::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()), file);
+    sounds.emplace(file, clip);  // a missing sound is asked for once
+    return clip;
+}
+
+void PuzzleContent::Clear() {
+    auto& s = S();
+    for (auto* a : {&s.blocks, &s.title, &s.kit})
+        if (*a) engine::DrawAtlases::Remove(*a);
+    s = State{};
+}
+
+}  // namespace game::puzzle_scene

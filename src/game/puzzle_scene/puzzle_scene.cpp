@@ -1,0 +1,239 @@
+#include "game/puzzle_scene/puzzle_scene.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/platform/audio.h"
+#include "engine/platform/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/content/resource_manager.h"
+#include "game/core/game_data_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/puzzle/board_draw.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/board_types.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle_scene/game_hud.h"
+#include "game/puzzle_scene/puzzle_content.h"
+#include "game/screens/stage/stage_types.h"
+
+namespace game::puzzle_scene {
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr float kDesignHalfWidth = 568, kDesignHalfHeight = 320;
+constexpr int kBackgroundOrder = -100;
+constexpr float kRepeatGap = 0.2f;  // a sound is not repeated within this many seconds
+
+// The scene: camera, background, pool holder, board and turn controllers, HUD.
+void BuildScene(engine::Scene& scene) {
+    engine::Node* cameraNode = scene.CreateRoot("Main Camera");
+    cameraNode->SetLocalPosition(Vec3(0, 0, -1000));
+    auto* camera = cameraNode->AddComponent<engine::Camera>();
+    camera->SetOrthographicSize(kDesignHalfHeight);
+    camera->SetClearColor(engine::Color(0.16f, 0.12f, 0.22f, 1));
+
+    engine::Node* bg = scene.CreateRoot("GameBG");
+    bg->SetLocalPosition(Vec3(0, 0, 100));
+    bg->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(kBackgroundOrder);
+
+    engine::Node* pool = scene.CreateRoot("GamePool");
+    pool->SetActive(false);
+    puzzle::BoardPool::SetHolder(pool);
+
+    engine::Node* game = scene.CreateRoot("GameControl");
+    game->AddComponent<puzzle::GameUIControl>();
+    game->AddComponent<puzzle::GameControl>();
+    game->AddComponent<engine::AudioSource>();
+
+    engine::Node* hud = scene.CreateRoot("GameHUD");
+    hud->AddComponent<GameHUD>();
+
+    game->AddComponent<PuzzleScene>();
+}
+
+const bool kRegistered = [] {
+    engine::Scenes::Register("VXGame", BuildScene);
+    if (!StageSession::startGame)
+        StageSession::startGame = [] {
+            // TODO(app): the common root's MoveScene with its fade; the shell replaces this.
+            engine::Scenes::Load("VXGame");
+        };
+    return true;
+}();
+
+}  // namespace
+
+std::string PuzzleScene::BackgroundOf(int stageNo) {
+    static const char* kBackgrounds[] = {"bg_stage_meadow", "bg_stage_dusk", "bg_stage_snow", "bg_stage_beach"};
+    return kBackgrounds[(std::max(stageNo, 1) - 1) / 5 % 4];
+}
+
+void PuzzleScene::Awake() {
+    instance = this;
+    _control = node().GetComponent<puzzle::GameControl>();
+    _board = node().GetComponent<puzzle::GameUIControl>();
+    _audio = node().GetComponent<engine::AudioSource>();
+    if (engine::Scene* scene = node().GetScene()) {
+        if (engine::Node* c = scene->FindRoot("Main Camera")) _camera = c->GetComponent<engine::Camera>();
+        if (engine::Node* bg = scene->FindRoot("GameBG")) _background = bg->GetComponent<engine::SpriteRenderer>();
+        if (engine::Node* h = scene->FindRoot("GameHUD")) _hud = h->GetComponent<GameHUD>();
+    }
+    puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
+        PlaySound(clip, allowRepeat);
+    };
+    if (_control) {
+        _control->pointer = [] {
+            return puzzle::GameControl::Pointer{engine::Input::GetMouseButton(0), engine::Input::MousePosition()};
+        };
+        _control->screenToBoard = [this](Vec2 screen) { return ScreenToBoard(screen); };
+        _control->onStageEnd = [this](puzzle::StageResult) {
+            if (!_leaving && CanHostRoutines()) StartRoutine(Leave());
+        };
+        _control->onMoveToLobby = [] {
+            if (StageSession::moveToTown) StageSession::moveToTown();
+        };
+    }
+}
+
+void PuzzleScene::OnDestroy() {
+    if (instance == this) instance = nullptr;
+    puzzle::PuzzleHooks::playEffSound = nullptr;
+    puzzle::BoardPool::Clear();
+}
+
+void PuzzleScene::Start() {
+    PuzzleContent::Load();
+    int stage = stageOverride;
+    if (stage <= 0)
+        if (UserDataManager* user = UserDataManager::instance()) stage = user->GetSelectStage();
+    if (!StartStage(std::max(stage, 1)) && StageSession::moveToTown) StageSession::moveToTown();
+}
+
+std::optional<nlohmann::ordered_json> PuzzleScene::ReadStageFile(int stageNo) {
+    auto text = ResourceManager::LoadText(fmt::format("Assets/AssetBundles/MapData/mapfile_normal_{}.txt", stageNo));
+    if (!text) return std::nullopt;
+    auto file = nlohmann::ordered_json::parse(*text, nullptr, false);
+    if (file.is_discarded() || !file.is_object() || !file.contains("Stage") || !file["Stage"].is_object())
+        return std::nullopt;
+    return file["Stage"];
+}
+
+bool PuzzleScene::StartStage(int stageNo) {
+    _stageNo = stageNo;
+    auto stage = ReadStageFile(stageNo);
+    if (!stage) {
+        // A stage that cannot be read is not played under its number: back to the town.
+        engine::Log::Error("VXGame: stage {} cannot be read", stageNo);
+        return false;
+    }
+    const GameDataManager& session = StageSession::Data();
+    _control->stageNo = stageNo;
+    _control->stageUId = session.StageUniqueID;
+    _control->serverTurnCount = session.moveCount;
+    _control->serverStarLevels = session.m_lstStarLv;
+    _control->overtakenUserKey = session.OvertakenUserKey;
+    _board->stageType = static_cast<int>(StageSession::selectMode);
+    try {
+        _control->StopGame();
+        _control->LoadStageData(&*stage);
+        _control->ArrangeBlock();
+        _control->ReadyForGame();
+    } catch (const std::exception& e) {
+        engine::Log::Error("VXGame: stage {} does not load: {}", stageNo, e.what());
+        _control->StopGame();
+        return false;
+    }
+    if (_background) puzzle::ShowBoardFrame(*_background, BackgroundOf(stageNo));
+    FitCamera();
+    FitBoard();
+    if (_hud) _hud->Bind(_control, _board, stageNo);
+    engine::Log::Info("VXGame: stage {} started", stageNo);
+    return true;
+}
+
+Vec2 PuzzleScene::HalfView() const {
+    if (!_camera) return {kDesignHalfWidth, kDesignHalfHeight};
+    return _camera->HalfExtents();
+}
+
+void PuzzleScene::FitCamera() {
+    if (!_camera) return;
+    // The whole design stays visible: a narrow window shows more above and below.
+    const float aspect = _camera->Aspect();
+    const float half = aspect > 0 ? std::max(kDesignHalfHeight, kDesignHalfWidth / aspect) : kDesignHalfHeight;
+    _camera->SetOrthographicSize(half);
+    if (_background && _background->Frame()) {
+        const Vec2 size = _background->Frame()->size, view = HalfView() * 2.0f;
+        const float s = std::max(view.x / size.x, view.y / size.y);
+        _background->node().SetLocalScale(Vec3(s, s, 1));
+    }
+}
+
+void PuzzleScene::FitBoard() {
+    if (!_board || !_board->anchor()) return;
+    // The playing area's cells, in the anchor's units.
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int x = 0; x < _board->BOARD_WIDTH; ++x)
+        for (int y = 0; y < _board->BOARD_HEIGHT; ++y)
+            if (puzzle::BoardTile* t = _board->GetBoardTile(x, y); t && t->state() == puzzle::TileState::Normal) {
+                x0 = std::min(x0, 67.0f * x - 33.5f), x1 = std::max(x1, 67.0f * x + 33.5f);
+                y0 = std::min(y0, 67.0f * y - 33.5f), y1 = std::max(y1, 67.0f * y + 33.5f);
+            }
+    if (x1 < x0) return;
+    const float rim = 2 * puzzle::BoardTile::BASE_HALF_HEIGHT * 0.4f;
+    const float s = std::min({kBoardArea.x / (x1 - x0 + rim), kBoardArea.y / (y1 - y0 + rim), kMaxBoardScale});
+    engine::Node& root = node();
+    root.SetLocalScale(Vec3(s, s, 1));
+    root.SetLocalPosition(Vec3(0, 0, 0));
+    const Vec2 centre = _board->anchor()->LocalToWorld(Vec2((x0 + x1) * 0.5f, (y0 + y1) * 0.5f));
+    root.SetLocalPosition(Vec3(kBoardCentre.x - centre.x, kBoardCentre.y - centre.y, 0));
+}
+
+Vec2 PuzzleScene::ScreenToBoard(Vec2 screen) const {
+    if (!_camera || !_board || !_board->anchor()) return screen;
+    return _board->anchor()->WorldToLocal(_camera->ScreenToWorld(screen));
+}
+
+Vec2 PuzzleScene::BoardToScreen(Vec2 board) const {
+    if (!_camera || !_board || !_board->anchor()) return board;
+    return _camera->WorldToScreen(_board->anchor()->LocalToWorld(board));
+}
+
+void PuzzleScene::Update() {
+    FitCamera();
+    // The back key is the pause button.
+    if (engine::Input::GetKeyDown(engine::Key::Escape) && _hud) _hud->OnPauseButtonClicked();
+}
+
+void PuzzleScene::PlaySound(const std::string& name, bool allowRepeat) {
+    const float now = static_cast<float>(engine::Time::Realtime());
+    auto it = _lastPlayed.find(name);
+    if (!allowRepeat && it != _lastPlayed.end() && now - it->second < kRepeatGap) return;
+    _lastPlayed[name] = now;
+    lastSound = name;
+    if (!_audio) return;
+    if (auto clip = PuzzleContent::Sound(name)) _audio->PlayOneShot(clip);
+}
+
+engine::Routine PuzzleScene::Leave() {
+    _leaving = true;
+    co_await engine::Seconds(kLeaveDelay);
+    // TODO(screens): the clear and fail result screens open here; until then the town.
+    if (StageSession::moveToTown) StageSession::moveToTown();
+}
+
+}  // namespace game::puzzle_scene

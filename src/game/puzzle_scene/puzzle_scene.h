@@ -1,0 +1,104 @@
+#pragma once
+// The puzzle scene "VXGame": the board camera, the stage background, the board controller
+// and turn controller, the head-up display and the pointer, for one stage at a time.
+//
+// Entry contract (what the shell sets before it moves to "VXGame"):
+//   - the stage number: `UserDataManager::SetSelectStage` (or `PuzzleScene::stageOverride`
+//     for tests and tools, which wins when above 0);
+//   - the start reply in `StageSession::Data()` (`GameDataManager::ApplyStart`): the play id
+//     `StageUniqueID`, the moves (`moveCount`, 0 keeps the stage file's), the star levels
+//     (`m_lstStarLv`, none or three) and `OvertakenUserKey`;
+//   - the mode in `StageSession::selectMode` (normal stages today);
+//   - the content bundles loaded (the stage file "mapfile_normal_<n>.txt", the board art
+//     and the sounds are read through ResourceManager).
+// Leaving: the stage-end requests run through the turn controller; when the stage is over,
+// or its file cannot be read, the scene calls `StageSession::moveToTown` (the shell's
+// way back to the town) when it is set.
+//
+// Units: the scene's world is the 1136 x 640 design in pixels (one unit a pixel at the
+// design size), centred on the camera; the board is scaled to fit the right-hand part,
+// the head-up display stands on the left.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class Camera;
+class SpriteRenderer;
+class AudioSource;
+}  // namespace engine
+
+namespace game::puzzle {
+class GameControl;
+class GameUIControl;
+}  // namespace game::puzzle
+
+namespace game::puzzle_scene {
+
+class GameHUD;
+
+class PuzzleScene : public engine::Component {
+public:
+    static inline PuzzleScene* instance = nullptr;
+    // A stage number that wins over the player's selected stage (tests, tools).
+    static inline int stageOverride = 0;
+    // Seconds between the stage's end and the way back to the town.
+    static constexpr float kLeaveDelay = 3.0f;
+    // Where the board goes on the design screen: centre and the largest size it may take.
+    static inline const engine::Vec2 kBoardCentre{170, -8}, kBoardArea{760, 600};
+    static constexpr float kMaxBoardScale = 1.0f;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // The stage object of a stage file ({"Stage": {...}}), or none when it is missing or
+    // unreadable.
+    static std::optional<nlohmann::ordered_json> ReadStageFile(int stageNo);
+    // Loads and starts a stage; false (and nothing started) when its file is bad.
+    bool StartStage(int stageNo);
+    int stageNo() const { return _stageNo; }
+
+    puzzle::GameControl* control() const { return _control; }
+    puzzle::GameUIControl* board() const { return _board; }
+    GameHUD* hud() const { return _hud; }
+    engine::Camera* camera() const { return _camera; }
+    // Screen pixels to the board anchor's units.
+    engine::Vec2 ScreenToBoard(engine::Vec2 screen) const;
+    // The board anchor's units to screen pixels (the playtest and the bot aim with it).
+    engine::Vec2 BoardToScreen(engine::Vec2 board) const;
+    // Half the visible design area in world units (it grows past 568 x 320 with the window).
+    engine::Vec2 HalfView() const;
+
+    // The background of a stage: meadow, dusk, snow and beach in turn, five stages each.
+    static std::string BackgroundOf(int stageNo);
+    // The last effect sound asked for (tests, the playtest log).
+    std::string lastSound;
+
+private:
+    void FitCamera();
+    void FitBoard();
+    void PlaySound(const std::string& name, bool allowRepeat);
+    engine::Routine Leave();
+
+    engine::Camera* _camera = nullptr;
+    engine::SpriteRenderer* _background = nullptr;
+    puzzle::GameControl* _control = nullptr;
+    puzzle::GameUIControl* _board = nullptr;
+    GameHUD* _hud = nullptr;
+    engine::AudioSource* _audio = nullptr;
+    int _stageNo = 0;
+    bool _leaving = false;
+    std::map<std::string, float> _lastPlayed;
+};
+
+}  // namespace game::puzzle_scene

@@ -1,0 +1,253 @@
+// The puzzle scene played as a player plays it: the built content, an offscreen window,
+// and mouse drags injected through the engine's input, from the first swap to the clear.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content/Game.pb.h"
+#include "engine/anim/draw_atlases.h"
+#include "engine/content/bundle.h"
+#include "engine/content/file_util.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/platform/input.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/content/resource_manager.h"
+#include "game/puzzle/best_move.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/block_sprite_control.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/cell_outline.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/k_random.h"
+#include "game/puzzle_scene/game_hud.h"
+#include "game/puzzle_scene/puzzle_content.h"
+#include "game/puzzle_scene/puzzle_scene.h"
+
+namespace {
+
+namespace gp = game::puzzle;
+namespace ps = game::puzzle_scene;
+using engine::Vec2;
+
+constexpr int kWidth = 1136, kHeight = 640;
+
+class PuzzleSceneTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window = SDL_CreateWindow("test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        context = SDL_GL_CreateContext(window);
+        ASSERT_NE(context, nullptr) << SDL_GetError();
+    }
+    // The window and its context live to the end of the process, as the GL driver's own
+    // allocations do.
+
+    void SetUp() override {
+        ASSERT_TRUE(engine::Renderer::Init());
+        engine::Renderer::SetScreenSize(kWidth, kHeight);
+        engine::Time::Reset();
+        engine::Log::ResetExceptionCount();
+        engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+        engine::Input::Install();
+        // The content bundles as the game loads them, through the resource manager's asset table.
+        engine::Node* tools = engine::Scenes::Persistent().CreateRoot("ToolResourceManager");
+        auto* table = tools->AddComponent<ToolResourceManager>();
+        const std::filesystem::path aos = std::filesystem::path(MABREL_CONTENT) / "cdn" / "1.0" / "AOS";
+        for (const char* name : {"game_data", "board_atlas", "sound", "ui_prefabs"}) {
+            auto bytes = engine::ReadFileBytes(aos / name);
+            ASSERT_TRUE(bytes) << name;
+            auto bundle = engine::Bundle::FromBytes(name, *bytes);
+            ASSERT_TRUE(bundle) << name;
+            for (const std::string& asset : bundle->AssetNames())
+                table->lstObject().emplace_back(asset, bundle->Asset(asset));
+        }
+        gp::KRandom::InitState(123);
+        engine::Random::Seed(7);
+        // The stage-end requests are answered in place.
+        saved = gp::GameControl::Server();
+        auto& server = gp::GameControl::Server();
+        server.clear = [this](const Velmor::Game::ClearMainStageReq& req, auto ok, auto) {
+            ++clears;
+            Velmor::Game::ClearMainStageRes res;
+            res.set_stageno(req.stageno());
+            res.set_rewardstarqty(1);
+            ok(res);
+        };
+        server.fail = [](const Velmor::Game::FailMainStageReq&, auto ok, auto) {
+            ok(Velmor::Game::FailMainStageRes());
+        };
+        server.exit = [](const Velmor::Game::ExitMainStageReq&, auto ok, auto) {
+            ok(Velmor::Game::ExitMainStageRes());
+        };
+    }
+    void TearDown() override {
+        gp::GameControl::Server() = saved;
+        ps::PuzzleScene::stageOverride = 0;
+        engine::Engine::Shutdown();
+        ps::PuzzleContent::Clear();
+        engine::DrawAtlases::Clear();
+        engine::Renderer::Shutdown();
+        EXPECT_EQ(engine::Log::ExceptionCount(), 0);
+    }
+
+    void Open(int stage) {
+        ps::PuzzleScene::stageOverride = stage;
+        engine::Scenes::LoadNow("VXGame");
+        Frames(2);
+        scene = ps::PuzzleScene::instance;
+        ASSERT_NE(scene, nullptr);
+        control = scene->control();
+        board = scene->board();
+        ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine::Engine::Tick(1.0f / 60);
+    }
+    template <class F>
+    bool RunUntil(F done, int maxFrames = 60 * 60) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    bool Settled() const {
+        return control->result != gp::StageResult::Playing || control->CurrentState() == gp::TurnState::Waiting_Swap;
+    }
+    Vec2 ScreenOf(int x, int y) const { return scene->BoardToScreen(Vec2(67.0f * x, 67.0f * y)); }
+    // A press on one block, dragged onto its neighbour, released: the mouse as the finger.
+    void Drag(gp::BestMove::Cell from, gp::BestMove::Cell to) {
+        const Vec2 a = ScreenOf(from.x, from.y), b = ScreenOf(to.x, to.y);
+        engine::Input::InjectPointerMove(a);
+        engine::Input::InjectPointerButton(0, true, a);
+        Frames(1);
+        engine::Input::InjectPointerMove((a + b) * 0.5f);
+        Frames(1);
+        engine::Input::InjectPointerMove(b);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, b);
+        Frames(1);
+    }
+    void Shot(const std::string& name) {
+        std::filesystem::create_directories(MABREL_SHOTS);
+        engine::Renderer::CaptureNow().SavePng(std::string(MABREL_SHOTS) + "/" + name);
+    }
+
+    static inline SDL_Window* window = nullptr;
+    static inline SDL_GLContext context = nullptr;
+    gp::GameControl::StageEndServer saved;
+    int clears = 0;
+    ps::PuzzleScene* scene = nullptr;
+    gp::GameControl* control = nullptr;
+    gp::GameUIControl* board = nullptr;
+};
+
+TEST_F(PuzzleSceneTest, AStagePlaysToItsClearThroughMouseDrags) {
+    Open(1);
+    ps::GameHUD* hud = scene->hud();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_FALSE(control->missionControl.Counters().empty());
+    const int goal = control->missionControl.Counters()[0].goal;
+    EXPECT_EQ(hud->MovesText(), std::to_string(board->turnCount()));
+    EXPECT_EQ(hud->GoalTexts(), std::vector<std::string>{std::to_string(goal)});
+    Shot("stage_1_start.png");
+
+    // The blocks draw from the block atlas, the cells and their outline from the board's frames.
+    gp::BoardTile* corner = board->GetBoardTile(1, 0);
+    ASSERT_TRUE(corner && corner->block());
+    auto* picture = corner->block()->spriteControl()->renderer();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->Frame(), nullptr);
+    EXPECT_EQ(picture->FrameName().rfind("blk_", 0), 0u) << picture->FrameName();
+    ASSERT_NE(corner->outline(), nullptr);
+    EXPECT_TRUE(corner->outline()->isShown());
+    EXPECT_FALSE(board->GetBoardTile(0, 0)->outline()->isShown());  // a hole of stage 1
+
+    int moves = board->turnCount(), swaps = 0;
+    bool cascadeShot = false;
+    std::vector<int> movesShown;
+    while (control->result == gp::StageResult::Playing && !control->missionControl.IsMissionClear() && swaps < 40) {
+        auto move = gp::FindBestMove(*board, control);
+        ASSERT_TRUE(move.has_value());
+        Drag(move->from, move->to);
+        ++swaps;
+        if (!cascadeShot) {
+            // A few frames into the first match: blocks bursting and falling.
+            Frames(14);
+            Shot("stage_1_cascade.png");
+            cascadeShot = true;
+        }
+        ASSERT_TRUE(RunUntil([&] { return Settled() || board->turnCount() < moves - 1; }));
+        RunUntil([&] { return Settled(); });
+        // The counter shows one move fewer after each swap that matched.
+        Frames(1);
+        movesShown.push_back(std::stoi(hud->MovesText()));
+        EXPECT_EQ(movesShown.back(), board->turnCount());
+        moves = board->turnCount();
+    }
+    ASSERT_TRUE(RunUntil([&] { return control->result != gp::StageResult::Playing; }));
+    EXPECT_EQ(control->result, gp::StageResult::Cleared);
+    EXPECT_EQ(clears, 1);
+    ASSERT_GE(movesShown.size(), 2u);
+    EXPECT_LT(movesShown.back(), movesShown.front());
+    for (size_t i = 1; i < movesShown.size(); ++i) EXPECT_LE(movesShown[i], movesShown[i - 1]);
+    EXPECT_EQ(hud->GoalTexts(), std::vector<std::string>{"0"});
+    Frames(30);
+    Shot("stage_1_clear.png");
+}
+
+TEST_F(PuzzleSceneTest, ABadSwapSlidesBackAndTheBoardFitsTheScreen) {
+    Open(2);
+    // Every cell of the playing area lies inside the window, right of the head-up display.
+    for (int x = 0; x < board->BOARD_WIDTH; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT - 1; ++y) {
+            const Vec2 p = ScreenOf(x, y);
+            EXPECT_GT(p.x, 330);
+            EXPECT_LT(p.x, kWidth);
+            EXPECT_GT(p.y, 0);
+            EXPECT_LT(p.y, kHeight);
+        }
+    // Find two neighbours whose swap makes no run, and drag them.
+    for (int x = 0; x + 1 < board->BOARD_WIDTH; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT - 1; ++y) {
+            gp::Block* a = board->GetBoardTile(x, y)->block();
+            gp::Block* b = board->GetBoardTile(x + 1, y)->block();
+            if (!a || !b) continue;
+            a->SwapBlock(b);
+            const bool runs = board->CheckBreakable(false);
+            b->SwapBlock(a);
+            if (runs) continue;
+            const int before = board->turnCount();
+            const auto category = a->category();
+            Drag({x, y}, {x + 1, y});
+            // Mid-slide the block has left its cell centre, then it comes home.
+            EXPECT_NE(a->trans()->LocalPosition().x, 0.0f);
+            ASSERT_TRUE(RunUntil([&] { return Settled() && a->trans()->LocalPosition().x == 0.0f; }, 300));
+            EXPECT_EQ(board->GetBoardTile(x, y)->block()->category(), category);
+            EXPECT_EQ(board->turnCount(), before);
+            return;
+        }
+    FAIL() << "no bad swap on the board";
+}
+
+TEST_F(PuzzleSceneTest, AStageFileThatCannotBeReadStartsNothing) {
+    EXPECT_TRUE(ps::PuzzleScene::ReadStageFile(1).has_value());
+    EXPECT_FALSE(ps::PuzzleScene::ReadStageFile(9999).has_value());
+    EXPECT_EQ(ps::PuzzleScene::BackgroundOf(1), "bg_stage_meadow");
+    EXPECT_EQ(ps::PuzzleScene::BackgroundOf(6), "bg_stage_dusk");
+    EXPECT_EQ(ps::PuzzleContent::SoundFile("sfx_block_04"), "sfx_block_11");
+}
+
+}  // namespace

@@ -68,6 +68,12 @@ TypeInfo& TypeRegistry::Add(std::type_index type, std::string name) {
     return *slot;
 }
 
+TypeInfo& TypeRegistry::Slot(std::type_index type) {
+    auto& slot = Types().byType[type];
+    if (!slot) slot = std::make_unique<TypeInfo>();
+    return *slot;
+}
+
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
     auto& registry = Types();
     auto it = registry.byName.find(name);

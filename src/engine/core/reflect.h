@@ -73,6 +73,9 @@ struct TypeInfo {
 class TypeRegistry {
 public:
     static TypeInfo& Add(std::type_index type, std::string name);
+    // The slot of a type, made empty (and unnamed) when the type has not registered yet, so
+    // that a derived type registered first still finds the base it names.
+    static TypeInfo& Slot(std::type_index type);
     static const TypeInfo* Find(std::string_view name);
     static const TypeInfo* Find(std::type_index type);
     static const TypeInfo* Of(const Component& component) { return Find(std::type_index(typeid(component))); }
@@ -123,7 +126,8 @@ public:
 
     template <class B>
     Type& Base() {
-        _info.base = TypeRegistry::Of<B>();
+        // Registration order across source files is unspecified: reserve the base's slot.
+        _info.base = &TypeRegistry::Slot(std::type_index(typeid(B)));
         return *this;
     }
 

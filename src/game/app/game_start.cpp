@@ -10,6 +10,7 @@
 #include "game/app/engine_content_http.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
+#include "game/app/shell_resources.h"
 #include "game/app/shell_screens.h"
 #include "game/app/vx_common.h"
 #include "game/content/asset_bundle_manager.h"
@@ -70,6 +71,7 @@ bool PrepareGame(const StartOptions& options) {
     PlayerPrefsSecure::ResetForTests();
     bool ok = engine::AssetLibrary::Main().LoadBuiltIn(options.contentDir / "builtin.bundle");
     if (!ok) engine::Log::Error("built-in resources missing in {}", options.contentDir.string());
+    InstallResourceSources();
 
     // The server's base address: the game under "/game", the content under "/cdn". The kit
     // hands these to the game (the release phase takes its addresses from the kit).

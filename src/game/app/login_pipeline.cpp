@@ -10,6 +10,7 @@
 #include "engine/values/format.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
+#include "game/app/shell_resources.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
 #include "game/app/ui_login.h"
@@ -45,6 +46,7 @@ engine::Routine UILogin::StartLoginPipeline() {
     co_await engine::EndOfFrame();
     SetStatus(_hasDowndloadAsset ? "Download Asset...(4/4)" : "Load Asset...(4/4)", 0);  // 10
     co_await DownloadAssetBundle();
+    shell::RegisterBundleAtlases();
     co_await WaitPopup();                   // 11
     SQLiteDataManager::instance().Reset();  // 12
     SQLiteDataManager::instance().Init();

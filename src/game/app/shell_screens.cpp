@@ -2,15 +2,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/text/font.h"
+#include "engine/text/text_layout.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/ui_login.h"
@@ -40,9 +44,7 @@ Node* MakePopup(const std::string& name, Vec2 size) {
     shell::AddBox(dim, Vec2(2400, 1400), kDim, 0);
     dim->AddComponent<engine::BoxCollider>()->SetSize(Vec2(2400, 1400));
     Node* frame = popup->AddChild("Frame");
-    shell::AddBox(frame, size + Vec2(12, 12), Color(0.55f, 0.36f, 0.2f, 1), 1);
-    Node* panel = popup->AddChild("Panel");
-    shell::AddBox(panel, size, shell::kCream, 2);
+    shell::AddKitSprite(frame, "kit_popup_card", 1, size + Vec2(24, 24));
     return popup;
 }
 
@@ -84,9 +86,18 @@ class CorpLogo : public engine::Component {
 public:
     void Start() override { StartRoutine(Run()); }
     engine::Routine Run() {
-        co_await engine::Seconds(2);
+        // The logo fades in and grows a little while it shows, then the login follows.
+        auto* logo = GetNode()->FindDeep("Logo");
+        auto* sprite = logo ? logo->GetComponent<engine::UISprite>() : nullptr;
+        for (float t = 0; t < kShowSeconds; t += engine::Time::Delta()) {
+            float in = std::min(1.0f, t / kFadeSeconds);
+            if (sprite) sprite->SetAlpha(in * in * (3 - 2 * in));
+            if (logo) logo->SetLocalScale(0.92f + 0.08f * std::min(1.0f, t / kShowSeconds));
+            co_await engine::NextFrame();
+        }
         VXCommon::instance()->MoveScene("LoginScene");
     }
+    static constexpr float kShowSeconds = 2, kFadeSeconds = 0.6f;
 };
 
 class TownStandIn : public engine::Component {
@@ -98,9 +109,9 @@ void BuildLogo(engine::Scene& scene) {
     VXCommon::instance();
     Node* root = ScreenRoot(scene, "CorpLogo", 0);
     Node* background = root->AddChild("Background");
-    shell::AddBox(background, Vec2(2400, 1400), Color(1, 1, 1, 1), 0);
+    shell::AddBox(background, Vec2(2400, 1400), Color(1.0f, 0.98f, 0.93f, 1), 0);
     Node* logo = root->AddChild("Logo");
-    shell::AddBootSprite(logo, "logo", 1, 1.6f);
+    shell::AddKitSprite(logo, "mabrel_logo", 1)->SetAlpha(0);
     root->AddComponent<CorpLogo>();
 }
 
@@ -144,11 +155,17 @@ void InstallShell() {
 
 void OpenLanguagePopup() {
     const std::string name = "UI_SelectLanguagePopup";
-    Node* popup = MakePopup(name, Vec2(620, 360));
-    shell::AddLabel(popup, "Label_Title", YUUtils::GetText("text_select_language"), Vec2(0, 120), 32);
+    Node* popup = MakePopup(name, Vec2(640, 380));
+    Node* ribbon = popup->AddChild("Sprite_Ribbon");
+    ribbon->SetLocalPosition(Vec2(0, 196));
+    shell::AddKitSprite(ribbon, "kit_ribbon_pink", 3, Vec2(520, 88));
+    auto* title = shell::AddLabel(popup, "Label_Title", YUUtils::GetText("text_select_language"), Vec2(0, 204), 30,
+                                  Color(1, 1, 1, 1), 4);
+    title->SetEffect(engine::TextEffect::Outline);
+    title->SetEffectColor(shell::KitLineColor("pink"));
     // Japanese is preselected; the confirm stores the choice.
     auto choice = std::make_shared<std::string>("JP");
-    auto* chosen = shell::AddLabel(popup, "Label_Chosen", "日本語", Vec2(0, 70), 24);
+    auto* chosen = shell::AddLabel(popup, "Label_Chosen", "日本語", Vec2(0, 90), 30);
     const struct {
         const char* code;
         const char* button;
@@ -156,22 +173,28 @@ void OpenLanguagePopup() {
         float x;
     } rows[] = {
         {"JP", "Toggle_JP", "日本語", -190}, {"EN", "Toggle_EN", "English", 0}, {"TW", "Toggle_TW", "繁體中文", 190}};
+    // The chosen language's button is painted gold, the others plain.
+    auto buttons = std::make_shared<std::vector<engine::Ref<ShellButton>>>();
     for (const auto& row : rows) {
         std::string code = row.code;
         std::string shown = row.text;
         engine::Ref<engine::UILabel> chosenRef(chosen);
-        shell::AddButton(popup, row.button, row.text, Vec2(row.x, 0), Vec2(170, 60), shell::kButtonCool, 3,
-                         [choice, chosenRef, code, shown] {
-                             *choice = code;
-                             if (chosenRef) chosenRef->SetText(shown);
-                         });
+        auto* button = shell::AddKitButton(popup, row.button, row.text, Vec2(row.x, -10), Vec2(180, 80),
+                                           code == *choice ? "price" : "plain", 3, nullptr);
+        engine::Ref<ShellButton> self(button);
+        button->onClick = [choice, chosenRef, code, shown, buttons, self] {
+            *choice = code;
+            if (chosenRef) chosenRef->SetText(shown);
+            for (auto& other : *buttons) shell::SetKitPalette(other.Get(), other == self ? "price" : "plain");
+        };
+        buttons->push_back(self);
     }
     engine::Ref<Node> popupRef(popup);
-    shell::AddButton(popup, "Button_OK", YUUtils::GetText("cm_bt_ok"), Vec2(0, -120), Vec2(220, 64), shell::kButtonWarm,
-                     3, [popupRef, choice] {
-                         ChooseLanguage(*choice);
-                         ClosePopup(popupRef.Get());
-                     });
+    shell::AddKitButton(popup, "Button_OK", YUUtils::GetText("cm_bt_ok"), Vec2(0, -130), Vec2(240, 84), "primary", 3,
+                        [popupRef, choice] {
+                            ChooseLanguage(*choice);
+                            ClosePopup(popupRef.Get());
+                        });
     // The back key confirms the choice shown, so the first start never stays without a language.
     popup->GetComponent<ShellPopup>()->onBack = [popupRef, choice] {
         ChooseLanguage(*choice);

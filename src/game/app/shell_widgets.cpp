@@ -8,10 +8,12 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
+#include "engine/text/text_layout.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/vx_common.h"
 
@@ -35,7 +37,10 @@ void ShellButton::Fire(int) {
 void ShellBar::SetValue(float value) {
     _value = std::clamp(value, 0.0f, 1.0f);
     if (!fill) return;
-    fill->SetSize(Vec2(std::max(1.0f, width * _value), height));
+    // A sliced fill cannot be narrower than its two rounded ends: below that it stays hidden.
+    float shown = width * _value;
+    fill->SetAlpha(shown < minimumWidth ? 0.0f : 1.0f);
+    fill->SetSize(Vec2(std::max(minimumWidth, shown), height));
     fill->GetNode()->SetLocalPosition(Vec2(-width / 2, 0));
 }
 
@@ -95,6 +100,34 @@ engine::UISprite* AddBootSprite(engine::Node* node, const std::string& frame, in
     return sprite;
 }
 
+engine::UISprite* AddKitSprite(engine::Node* node, const std::string& sprite, int depth, Vec2 size) {
+    auto* widget = node->AddComponent<engine::UISprite>();
+    if (auto atlas = engine::UIResources::AtlasOfSprite(sprite)) {
+        widget->SetAtlas(atlas);
+        widget->SetSpriteName(sprite);
+        widget->MakePixelPerfect();
+    } else {
+        engine::Log::Missing("sprite", sprite);
+    }
+    if (size.x > 0 && size.y > 0) {
+        widget->SetType(engine::UISpriteType::Sliced);
+        widget->SetSize(size);
+    }
+    widget->SetDepth(depth);
+    return widget;
+}
+
+engine::UISprite* AddBackdrop(engine::Node* parent, const std::string& name, const std::string& sprite, int depth) {
+    engine::Node* node = parent->AddChild(name);
+    node->SetLayer(parent->Layer());
+    auto* widget = AddKitSprite(node, sprite, depth);
+    // Covers any window shape: the design picture grown until both sides are filled.
+    Vec2 screen = VXCommon::GetResolution();
+    float scale = std::max(screen.x / VXCommon::DEFAULT_SCREEN_WIDTH, screen.y / VXCommon::DEFAULT_SCREEN_HEIGHT);
+    widget->SetSize(Vec2(VXCommon::DEFAULT_SCREEN_WIDTH, VXCommon::DEFAULT_SCREEN_HEIGHT) * scale);
+    return widget;
+}
+
 engine::UILabel* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, Vec2 at, int fontSize,
                           Color color, int depth) {
     auto* node = parent->AddChild(name);
@@ -124,6 +157,63 @@ ShellButton* AddButton(engine::Node* parent, const std::string& name, const std:
     button->SetTweenTarget(face);
     button->SetHandler(engine::Callback<int>(shellButton, &ShellButton::Fire));
     return shellButton;
+}
+
+ShellButton* AddKitButton(engine::Node* parent, const std::string& name, const std::string& text, Vec2 at, Vec2 size,
+                          const std::string& palette, int depth, std::function<void()> onClick) {
+    auto* node = parent->AddChild(name);
+    node->SetLayer(parent->Layer());
+    node->SetLocalPosition(at);
+    const std::string normal = "kit_button_" + palette + "_normal", pressed = "kit_button_" + palette + "_pressed";
+    auto* face = AddKitSprite(node, normal, depth, size);
+    node->AddComponent<engine::BoxCollider>()->SetSize(size);
+    face->SetAutoResizeCollider(true);
+    // Light faces take dark ink; coloured faces white letters with an outline of their line colour.
+    const bool light = palette == "plain" || palette == "disabled";
+    auto* label = AddLabel(node, "Label", text, Vec2(0, 4), 28, light ? kInk : Color(1, 1, 1, 1), depth + 1);
+    if (!light) {
+        label->SetEffect(engine::TextEffect::Outline);
+        label->SetEffectColor(KitLineColor(palette));
+    }
+    auto* shellButton = node->AddComponent<ShellButton>();
+    shellButton->onClick = std::move(onClick);
+    auto* button = node->AddComponent<engine::UIButton>();
+    button->SetTweenTarget(face);
+    button->SetStateSprites(normal, normal, pressed, normal);
+    button->SetStateColors(Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(0.7f, 0.7f, 0.7f, 1));
+    button->SetHandler(engine::Callback<int>(shellButton, &ShellButton::Fire));
+    return shellButton;
+}
+
+void SetKitPalette(ShellButton* button, const std::string& palette) {
+    if (!button) return;
+    engine::Node* node = button->GetNode();
+    const std::string normal = "kit_button_" + palette + "_normal", pressed = "kit_button_" + palette + "_pressed";
+    if (auto* face = node->GetComponent<engine::UISprite>()) face->SetSpriteName(normal);
+    if (auto* ui = node->GetComponent<engine::UIButton>()) ui->SetStateSprites(normal, normal, pressed, normal);
+    const bool light = palette == "plain" || palette == "disabled";
+    if (engine::Node* child = node->Find("Label"))
+        if (auto* label = child->GetComponent<engine::UILabel>()) {
+            label->SetColor(light ? kInk : Color(1, 1, 1, 1));
+            label->SetEffect(light ? engine::TextEffect::None : engine::TextEffect::Outline);
+            label->SetEffectColor(KitLineColor(palette));
+        }
+}
+
+Color KitLineColor(const std::string& palette) {
+    struct Row {
+        const char* palette;
+        Color line;
+    };
+    // The line colours of the kit sheet's palettes.
+    static const Row rows[] = {{"primary", Color(0x2a / 255.f, 0x8a / 255.f, 0x3a / 255.f, 1)},
+                               {"price", Color(0xc2 / 255.f, 0x7a / 255.f, 0, 1)},
+                               {"blue", Color(0x25 / 255.f, 0x66 / 255.f, 0xb8 / 255.f, 1)},
+                               {"pink", Color(0xc2 / 255.f, 0x3a / 255.f, 0x7a / 255.f, 1)},
+                               {"red", Color(0xb3 / 255.f, 0x24 / 255.f, 0x1c / 255.f, 1)}};
+    for (const auto& row : rows)
+        if (palette == row.palette) return row.line;
+    return kInk;
 }
 
 std::string LabelText(engine::Node* node) {

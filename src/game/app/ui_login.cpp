@@ -7,11 +7,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/text/text_layout.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/app/shell_screens.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
+#include "game/app/ui_loading.h"
 #include "game/app/vx_common.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
@@ -35,35 +38,54 @@ engine::Node* UILogin::Child(const std::string& name) const { return GetNode()->
 void UILogin::InitUI() {
     // TODO(engine/ui): the screen template "LoginScene"; built here from the shell widgets.
     engine::Node* root = GetNode();
-    engine::Node* background = root->AddChild("Background");
-    shell::AddBox(background, Vec2(2400, 1400), Color(0.55f, 0.8f, 0.95f, 1), 0);
-    engine::Node* meadow = root->AddChild("Meadow");
-    meadow->SetLocalPosition(Vec2(0, -420));
-    shell::AddBox(meadow, Vec2(2400, 500), Color(0.5f, 0.78f, 0.42f, 1), 1);
+    shell::AddBackdrop(root, "Background", "bg_title", 0);
     engine::Node* logo = root->AddChild("Texture_Logo");
-    logo->SetLocalPosition(Vec2(0, 110));
-    shell::AddBootSprite(logo, "logo", 2, 1.4f);
+    logo->SetLocalPosition(Vec2(0, 120));
+    shell::AddKitSprite(logo, "mabrel_logo", 2);
 
     _startButtons = root->AddChild("Start Buttons");
-    shell::AddButton(_startButtons, "Start Button (Guest)", YUUtils::GetText("text_login_guest"), Vec2(-150, -170),
-                     Vec2(260, 72), shell::kButtonWarm, 10, [this] { OnClicked("Start Button (Guest)"); });
-    shell::AddButton(_startButtons, "Start Button", YUUtils::GetText("text_login_account"), Vec2(150, -170),
-                     Vec2(260, 72), Color(0.55f, 0.85f, 0.5f, 1), 10, [this] { OnClicked("Start Button"); });
+    shell::AddKitButton(_startButtons, "Start Button (Guest)", YUUtils::GetText("text_login_guest"), Vec2(-170, -170),
+                        Vec2(300, 88), "primary", 10, [this] { OnClicked("Start Button (Guest)"); });
+    shell::AddKitButton(_startButtons, "Start Button", YUUtils::GetText("text_login_account"), Vec2(170, -170),
+                        Vec2(300, 88), "blue", 10, [this] { OnClicked("Start Button"); });
 
+    // The loading screen of the pipeline: its own backdrop, a tip and the bar.
     _progressGroup = root->AddChild("ProgressBar");
-    _progressGroup->SetLocalPosition(Vec2(0, -200));
-    engine::Node* frame = _progressGroup->AddChild("Frame");
-    shell::AddBox(frame, Vec2(632, 40), Color(0.29f, 0.19f, 0.12f, 1), 5);
-    engine::Node* track = _progressGroup->AddChild("Track");
-    shell::AddBox(track, Vec2(620, 28), Color(0.93f, 0.88f, 0.78f, 1), 6);
-    engine::Node* fill = _progressGroup->AddChild("Fill");
-    _progressBar = _progressGroup->AddComponent<ShellBar>();
-    _progressBar->fill = shell::AddBox(fill, Vec2(1, 28), Color(1.0f, 0.72f, 0.2f, 1), 7);
+    shell::AddBackdrop(_progressGroup, "Loading Background", "bg_loading", 4);
+    engine::Node* smallLogo = _progressGroup->AddChild("Loading Logo");
+    smallLogo->SetLocalPosition(Vec2(0, 150));
+    smallLogo->SetLocalScale(engine::Vec3(0.7f, 0.7f, 1));
+    shell::AddKitSprite(smallLogo, "mabrel_logo", 5);
+    engine::Node* bar = _progressGroup->AddChild("Bar");
+    bar->SetLocalPosition(Vec2(0, -200));
+    shell::AddKitSprite(bar->AddChild("Back"), "kit_bar_back", 6, Vec2(660, 40));
+    engine::Node* fill = bar->AddChild("Fill");
+    _progressBar = bar->AddComponent<ShellBar>();
+    _progressBar->fill = shell::AddKitSprite(fill, "kit_bar_fill_price", 7, Vec2(648, 28));
     _progressBar->fill->SetPivot(engine::UIPivot::Left);
-    _progressBar->width = 620;
+    _progressBar->width = 648;
     _progressBar->height = 28;
-    _progressLabel = shell::AddLabel(_progressGroup, "Progress Label", "", Vec2(0, 0), 22, shell::kInk, 8);
-    _statusLabel = shell::AddLabel(_progressGroup, "Status Label", "", Vec2(0, 44), 26, shell::kInk, 8);
+    _progressBar->minimumWidth = 26;
+    _progressLabel = shell::AddLabel(bar, "Progress Label", "", Vec2(0, 2), 22, Color(1, 1, 1, 1), 9);
+    _progressLabel->SetEffect(engine::TextEffect::Outline);
+    _progressLabel->SetEffectColor(shell::KitLineColor("price"));
+    _statusLabel = shell::AddLabel(bar, "Status Label", "", Vec2(0, 46), 26, Color(1, 1, 1, 1), 9);
+    _statusLabel->SetEffect(engine::TextEffect::Outline);
+    _statusLabel->SetEffectColor(shell::kInk);
+    engine::Node* tip = _progressGroup->AddChild("Tip");
+    tip->SetLocalPosition(Vec2(0, -60));
+    shell::AddKitSprite(tip, "kit_popup_card", 6, Vec2(780, 130));
+    engine::UILabel* tipLabel = shell::AddLabel(tip, "Label_Tip", "", Vec2(0, 0), 28, shell::kInk, 8);
+    tipLabel->SetOverflow(engine::TextOverflow::ShrinkContent);
+    tipLabel->SetSize(Vec2(700, 90));
+    for (const char* picture : {"Texture_TipImg_1", "Texture_TipImg_2"}) {
+        engine::Node* node = tip->AddChild(picture);
+        node->AddComponent<engine::UITexture>()->SetDepth(7);
+    }
+    engine::Node* arrow = tip->AddChild("Sprite_Arrow");
+    shell::AddKitSprite(arrow, "kit_badge_red", 8);
+    arrow->SetActive(false);
+    _progressGroup->AddComponent<UILoading>();
     setProgress(0);
 
     _startButtons->SetActive(false);

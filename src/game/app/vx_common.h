@@ -19,6 +19,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "game/core/user_types.h"
+#include "game/screens/stage/stage_type.h"
 
 class UserDataManager;
 class GameDataManager;
@@ -32,7 +33,6 @@ class UIRoot;
 class Node;
 }  // namespace engine
 
-enum class ZELT_StageType { NORMAL_STAGE = 1, STAR_STAGE = 2 };
 
 enum E_VISITOR_REWARD { NONE = 0, HEART = 1, SEND_HEART = 2, COIN = 3, ARROW = 4, REWARD = 5 };
 

@@ -6,6 +6,7 @@
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_star_map_popup.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
@@ -45,6 +46,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Button_GameStart") {
         if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_003");
         OnClickedGameStart();
+    } else if (name == "Button_StarMap") {
+        OnClickedStarMap();
     }
 }
 
@@ -52,28 +55,16 @@ void UIMainMenu::OnClickedGameStart() {
     if (_readyInFlight) return;
     auto* user = UserDataManager::instance();
     if (!user) return;
-    StageSession::selectMode = ZELT_StageType::NORMAL_STAGE;
-    if (UIGameStart::instance) UIGameStart::instance->OnCloseUI();
+    StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
     _readyInFlight = true;
-    Velmor::Game::ReadyMainStageReq req;
-    req.set_stageno(user->GetCurStage());
-    req.set_entryspot(Velmor::Game::ReadyMainStageReq::WORLD);
-    Velmor::NetworkManager::Instance().Request<Velmor::Game::ReadyMainStageRes>(
-        req, {this, [this](const Velmor::Game::ReadyMainStageRes& res) { OnReady(res); }},
-        {this, [this](Velmor::RequestEnd) { _readyInFlight = false; }});
+    StageFlow::RequestReadyMain(user->GetCurStage(), Velmor::Game::ReadyMainStageReq::WORLD,
+                                {this, [this](int) { _readyInFlight = false; }});
 }
 
-void UIMainMenu::OnReady(const Velmor::Game::ReadyMainStageRes& res) {
-    _readyInFlight = false;
-    auto* manager = UIManager::instance();
-    if (res.result() == Velmor::Game::ReadyMainStageRes::ALL_MAIN_STAGE_CLEAR) {
-        manager->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete", E_UI_CREATE_MODE_ADDITIVE);
-        return;
-    }
-    if (res.result() != Velmor::Game::ReadyMainStageRes::OK) return;
-    if (auto* user = UserDataManager::instance()) user->SetSelectStage(res.stageno());
-    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
-    manager->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
+void UIMainMenu::OnClickedStarMap() {
+    if (UIStarMapPopup::instance) return;
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_StarMapPopup", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT,
+                                       false);
 }
 
 MABREL_COMPONENT(UIMainMenu)

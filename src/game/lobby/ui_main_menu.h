@@ -5,10 +5,6 @@
 
 #include "game/ui/ui_base.h"
 
-namespace Velmor::Game {
-class ReadyMainStageRes;
-}
-
 enum E_MAIN_UI_STATE : int {
     E_MAIN_UI_STATE_NONE = 0,
     E_MAIN_UI_STATE_IDLE = 1,
@@ -34,9 +30,9 @@ public:
 
     static inline bool isOpenStage = false;
 
-private:
-    void OnReady(const Velmor::Game::ReadyMainStageRes& res);
+    void OnClickedStarMap();
 
+private:
     E_MAIN_UI_STATE _uiState = E_MAIN_UI_STATE_NONE;
     bool _readyInFlight = false;
 };

@@ -5,6 +5,7 @@
 #include "content/Item.pb.h"
 #include "engine/core/time.h"
 #include "engine/values/format.h"
+#include "game/core/core_hooks.h"
 #include "game/core/date_time.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
@@ -14,6 +15,10 @@ void UIMainStatus::Describe(engine::Type<UIMainStatus>& type) { type.Base<UIBase
 
 void UIMainStatus::InitUI() {
     UIBase::InitUI();
+    // Released display counts (the result screens' flight) refresh the bar at once.
+    CoreHooks::Get().refreshMainStatus = [self = engine::Ref<UIMainStatus>(this)] {
+        if (self) self->RefreshAll();
+    };
     RefreshAll();
 }
 
@@ -22,8 +27,8 @@ void UIMainStatus::RefreshAll() {
     if (!user) return;
     SetLabelText("Label_Heart", std::to_string(user->GetHeartCount()));
     SetLabelText("Label_Gem", engine::Format("{0:n0}", user->GetGemDisplayCount()));
-    SetLabelText("Label_Bell", engine::Format("{0:n0}", user->GetBellCount()));
-    SetLabelText("Label_Medal", engine::Format("{0:n0}", user->GetPankoroMedalCount()));
+    SetLabelText("Label_Bell", engine::Format("{0:n0}", user->GetBellDisplayCount()));
+    SetLabelText("Label_Medal", engine::Format("{0:n0}", user->GetPankoroMedalDisplayCount()));
     double remain = TotalSeconds(user->GetHeartChargeTime());
     _heartRemainSec = remain;
     bool full = user->GetHeartCount() >= 5 && !user->GetUsingHeartTimeCoupon();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/callback.h"
+#include "game/ui/popup_types.h"
 
 class UIBase;
 
@@ -33,11 +34,6 @@ enum E_MSG_POPUP_STATE : int {
     E_MSG_POPUP_STATE_NORMAL = 1,
     E_MSG_POPUP_STATE_BIG = 2,
     E_MSG_POPUP_STATE_OKCANCEL = 3,
-};
-
-// The kind of a common popup; the message popup is the default one.
-enum class PopupType : int {
-    MessagePopup = 0,
 };
 
 const char* LayerName(E_UI_LAYER layer);

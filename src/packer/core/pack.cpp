@@ -63,6 +63,8 @@ Outputs RunUnit(const Unit& unit, const std::vector<Source>& all) {
     } else if (unit.kind == "stagejson") {
         CheckStageJson(main);
         out[Stem(main.path) + ".txt"] = ToBytes(main.text);
+    } else if (unit.kind == "town") {
+        out[Stem(main.path) + ".txt"] = ToBytes(ExpandTownLayout(main));
     } else if (unit.kind == "sound") {
         out[Stem(main.path) + ".wav"] = SynthesiseSound(main);
     } else if (unit.kind == "art") {
@@ -159,6 +161,8 @@ PackReport Pack(const PackOptions& options) {
             units.push_back({"stage", source.path, {&source}});
         } else if (Under(source.path, "stages") && (ext == ".txt" || ext == ".json")) {
             units.push_back({"stagejson", source.path, {&source}});
+        } else if (Under(source.path, "towns") && ext == ".town") {
+            units.push_back({"town", source.path, {&source}});
         } else if (Under(source.path, "sound") && ext == ".sfx") {
             units.push_back({"sound", source.path, {&source}});
         } else if (ext == ".json") {

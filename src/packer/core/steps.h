@@ -37,6 +37,9 @@ Bytes PackTables(const std::vector<Source>& tables);
 std::string ExpandStageGrid(const Source& grid);
 void CheckStageJson(const Source& json);
 
+// towns/<name>.town -> "<name>.txt" (the town layout JSON); see docs/formats/town.md.
+std::string ExpandTownLayout(const Source& town);
+
 // sound/<name>.sfx -> "<name>.wav" (16-bit mono PCM).
 Bytes SynthesiseSound(const Source& recipe);
 

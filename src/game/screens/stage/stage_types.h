@@ -1,46 +1,41 @@
 #pragma once
-// The kinds of stage the entry, pause and result screens pick their request family by, the
-// price and currency types the status bar and the currency flight are keyed by, and the
-// play in progress the start popup writes and the puzzle reads.
+// What the entry, pause and result screens share: the stage kinds, the play in progress and
+// the scene moves, all owned by the common root (VXCommon), and one ready request that
+// opens the game-start popup on its answer.
 
 #include <functional>
 #include <string>
 
-#include "game/core/user_types.h"  // E_PRICE_TYPE
+#include "engine/core/callback.h"
+#include "game/screens/stage/stage_type.h"
 
 class GameDataManager;
+class UIBase;
 
-enum class ZELT_StageType : int {
-    NONE = 0,
-    NORMAL_STAGE = 1,
-    STAR_STAGE = 2,  // a main stage replayed from the star map
-    KOBTOWER_STAGE = 3,
-    ENDCONTENTS_STAGE = 4,
-    SPACE_STAGE = 5,
-    TILVI_STAGE = 6,
-    CARTOON_STAGE = 7,
-    CONCEPT_STAGE = 8,
-    BINGO_STAGE = 9,
-    DESSERT_STAGE = 10,
-    CONTINUOUSCLEAR_STAGE = 11,
-    FINDSECRETTOOL_STAGE = 12,
-    MARCHING_STAGE = 13,
-    BIRTHDAY_STAGE = 14,
-    ROOMDECO_STAGE = 15,
-    SUCCESSVICTORY_STAGE = 16,
-};
+namespace StageFlow {
 
-// The stage session of the process and the ways out of the entry screens.
-// TODO(app): the common root owns the session, the selected mode and the scene moves; these
-// stand in until it lands, and the game's main wires the scene moves.
-struct StageSession {
-    static GameDataManager& Data();
-    static inline ZELT_StageType selectMode = ZELT_StageType::NORMAL_STAGE;
-    // Moves into the puzzle scene (or rebuilds the board when already in it).
-    static inline std::function<void()> startGame;
-    // Moves to the town scene.
-    static inline std::function<void()> moveToTown;
-    // True while the puzzle scene is the active one.
-    static inline std::function<bool()> inPuzzle;
-    static bool InPuzzle() { return inPuzzle && inPuzzle(); }
-};
+// The play in progress (the common root's copy).
+GameDataManager& Data();
+ZELT_StageType SelectMode();
+void SetSelectMode(ZELT_StageType mode);
+// True while the puzzle scene is the active one.
+bool InPuzzle();
+// Moves into the puzzle scene; moves to the town with a single-scene load (leaving the
+// puzzle sends the town entry first). A move under way is not started twice.
+void StartGame();
+void GotoLobby();
+// Input locks of the common root.
+void SetInputEnable(bool on);
+void SetPacketInputEnable(bool on);
+
+// Sends the main-stage ready request for `stageNo` and, on OK, selects the stage, records the
+// start time and opens "ui_gamestart". All-cleared opens "UI_PopupAllStageComplete"; a
+// leading quest offers the town (the message of the result screens). `done` runs after any
+// answer with its result, or with kUnanswered, so that callers can let the player go on.
+constexpr int kUnanswered = -1;
+// `spot` is a ReadyMainStageReq::EntrySpot.
+void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done = {});
+// The two-button message shown when a leading quest waits: go to the town, or stay.
+void ShowLeadQuestMessage();
+
+}  // namespace StageFlow

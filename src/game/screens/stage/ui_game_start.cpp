@@ -55,10 +55,10 @@ void UIGameStart::OnBackButtonClicked() {
 
 void UIGameStart::Leave() {
     if (_requesting || _leaving) return;
-    if (StageSession::InPuzzle()) {
+    if (StageFlow::InPuzzle()) {
         _leaving = true;
         OnCloseUINow();
-        if (StageSession::moveToTown) StageSession::moveToTown();
+        StageFlow::GotoLobby();
         return;
     }
     OnCloseUI();
@@ -75,7 +75,7 @@ void UIGameStart::OnClickedPlay() {
     }
     _requesting = true;
     if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_028-01");
-    StageSession::Data().SetGameFailedCount(1);
+    StageFlow::Data().SetGameFailedCount(1);
     Velmor::Game::StartMainStageReq req;
     req.set_stageno(user->GetSelectStage());
     for (int slot = 0; slot < 4; ++slot)
@@ -87,10 +87,10 @@ void UIGameStart::OnClickedPlay() {
 
 void UIGameStart::OnStart(const Velmor::Game::StartMainStageRes& res) {
     _requesting = false;
-    StageSession::Data().ApplyStart(res, GameDataManager::Stars::Replace);
+    StageFlow::Data().ApplyStart(res, GameDataManager::Stars::Replace);
     _leaving = true;
     OnCloseUINow();
-    if (StageSession::startGame) StageSession::startGame();
+    StageFlow::StartGame();
 }
 
 MABREL_COMPONENT(UIGameStart)

@@ -1,15 +1,102 @@
 // Entering the world: at login and on every return from a stage the client asks for its
-// world, and the reply carries the state the town needs before the response: the world
-// with its towns, the quest position, then the stage position.
+// world, and the reply carries the state the town needs before the response, in this order:
+// the world with its towns, the quest position, the stage position, the purse, hearts and
+// items, the owned characters and then their skill values, the profile, and one icon per
+// running event.
 
+#include <algorithm>
+
+#include "consts/Enum.pb.h"
+#include "content/Character.pb.h"
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "content/Item.pb.h"
 #include "content/Mission.pb.h"
+#include "content/Social.pb.h"
 #include "content/World.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/stage_rules.h"
 
 namespace {
 
+using local::Json;
+
 constexpr int kTownsPerWorld = 9;
+
+// Owned characters from the player state: [{"uuid", "id", "type", "grade", "lv", "slot"}],
+// "slot" being "normal", "active", "mini" or absent. The skill values follow, one per equipped
+// normal slot in order.
+void PushCharacters(local::HandlerContext& ctx) {
+    Velmor::Character::CharacterInventorySyncPush inventory;
+    Velmor::Character::CharacterSkillValueSyncPush skills;
+    const Json& owned = ctx.player.contains("characters") ? ctx.player["characters"] : Json::array();
+    int64_t nextUuid = 1;
+    for (const Json& c : owned) {
+        if (!c.is_object()) continue;
+        auto* character = inventory.add_characters();
+        character->set_itemuuid(c.value("uuid", nextUuid));
+        nextUuid = std::max<int64_t>(nextUuid, character->itemuuid()) + 1;
+        character->set_itemuid(c.value("id", 0));
+        int type = c.value("type", 1);
+        if (Velmor::Enum::CharacterType_IsValid(type))
+            character->set_type(static_cast<Velmor::Enum::CharacterType>(type));
+        int grade = c.value("grade", 0);
+        if (Velmor::Enum::CharacterGrade_IsValid(grade))
+            character->set_grade(static_cast<Velmor::Enum::CharacterGrade>(grade));
+        character->set_lv(c.value("lv", 1));
+        std::string slot = c.value("slot", "");
+        character->set_isequippednormalslot(slot == "normal");
+        character->set_isequippedactiveslot(slot == "active");
+        character->set_isequippedminislot(slot == "mini");
+        if (slot == "normal") skills.add_equippedskillvalues(0);
+    }
+    ctx.AddPush(inventory);
+    ctx.AddPush(skills);
+}
+
+void PushProfile(local::HandlerContext& ctx) {
+    Velmor::Social::MyProfileSyncPush profile;
+    auto* me = profile.mutable_myprofile();
+    me->set_userkey(ctx.userKey);
+    me->set_displayname(ctx.player.value("name", std::string("Guest")));
+    me->set_mainstageno(ctx.player.value("stage", 1));
+    me->set_loginepochmills(ctx.nowMillis);
+    const Json& options = ctx.player.contains("options") ? ctx.player["options"] : Json::object();
+    me->set_ispublicpi(options.value("isProfilePublic", true));
+    ctx.AddPush(profile);
+}
+
+// One icon per running event type of the scenario, each once, in the scenario's order; an
+// event without an end runs a week from now.
+void PushEventIcons(local::HandlerContext& ctx) {
+    constexpr int64_t kWeekMillis = 7LL * 24 * 3600 * 1000;
+    Velmor::Event::EventIconSyncPush icons;
+    std::vector<int> seen;
+    for (const Json& e : ctx.scenario.Events()) {
+        if (!e.is_object()) continue;
+        int type = 0;
+        if (e.contains("type") && e["type"].is_string()) {
+            Velmor::Enum::EventType parsed;
+            if (!Velmor::Enum::EventType_Parse(e["type"].get<std::string>(), &parsed)) continue;
+            type = parsed;
+        } else {
+            type = e.value("type", 0);
+        }
+        if (type == 0 || !Velmor::Enum::EventType_IsValid(type) || std::ranges::count(seen, type)) continue;
+        int64_t start = e.value("startMillis", int64_t{0});
+        int64_t end = e.value("endMillis", int64_t{0});
+        if (end <= 0) end = ctx.nowMillis + kWeekMillis;
+        if (end <= ctx.nowMillis || start > ctx.nowMillis) continue;
+        seen.push_back(type);
+        auto* icon = icons.add_eventicons();
+        icon->set_order(static_cast<int>(seen.size()));
+        icon->set_eventtype(static_cast<Velmor::Enum::EventType>(type));
+        icon->set_startepochmills(start);
+        icon->set_endepochmills(end);
+        icon->set_remainmills(end - ctx.nowMillis);
+    }
+    ctx.AddPush(icons);
+}
 
 void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&, Velmor::World::EnterWorldRes&) {
     const auto& town = ctx.player["town"];
@@ -35,6 +122,25 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
     stage.set_stageno(ctx.player.value("stage", 1));
     stage.set_lasstageno(ctx.player.value("lastStage", 1));
     ctx.AddPush(stage);
+
+    namespace st = local::stage;
+    st::RefillHearts(ctx);
+    st::PushGems(ctx);
+    st::PushBells(ctx);
+    st::PushMedals(ctx);
+    Velmor::Item::DecoBellInventorySyncPush deco;
+    deco.set_decobellqty(st::Int(ctx.player["purse"], "decoBell"));
+    ctx.AddPush(deco);
+    Velmor::Item::SilverBellInventorySyncPush silver;
+    silver.set_silverbellqty(st::Int(ctx.player["purse"], "silverBell"));
+    ctx.AddPush(silver);
+    st::PushHearts(ctx);
+    st::PushBuffItems(ctx);
+    st::PushGameItems(ctx);
+
+    PushCharacters(ctx);
+    PushProfile(ctx);
+    PushEventIcons(ctx);
 }
 
 const bool registered = local::Handlers::Add(&EnterWorld);

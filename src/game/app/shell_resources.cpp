@@ -1,0 +1,99 @@
+#include "game/app/shell_resources.h"
+
+#include <optional>
+#include <string_view>
+
+#include "engine/content/asset_library.h"
+#include "engine/core/log.h"
+#include "engine/render/atlas.h"
+#include "engine/render/texture.h"
+#include "engine/ui/template.h"
+#include "engine/ui/ui_resources.h"
+#include "game/content/resource_manager.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_templates.h"
+
+namespace {
+constexpr std::string_view kAtlasSuffix = ".atlas.json";
+// The sheets every screen before the download draws with.
+constexpr const char* kBuiltInSheets[] = {"kit", "title"};
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+}
+
+std::string_view AsText(const engine::Bytes& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+engine::AtlasPtr MakeAtlas(const std::string& sheet, const std::shared_ptr<const engine::Bytes>& png,
+                           const std::shared_ptr<const engine::Bytes>& json) {
+    if (!png || !json) return nullptr;
+    try {
+        return engine::Atlas::Parse(AsText(*json), "", engine::Texture::FromMemory(*png));
+    } catch (const std::exception& e) {
+        engine::Log::Error("art sheet {}: {}", sheet, e.what());
+        return nullptr;
+    }
+}
+
+// Template text by name: the loaded bundles first, then the built-in resources.
+std::optional<std::string> TemplateText(std::string_view name) {
+    std::string key = Lower(name);
+    constexpr std::string_view kFolder = "prefabs_ui/";
+    if (key.starts_with(kFolder)) key.erase(0, kFolder.size());
+    auto& library = engine::AssetLibrary::Main();
+    auto bytes = library.Load(key + ".prefab");
+    if (!bytes) bytes = library.BuiltIn(std::string(kFolder) + key);
+    if (!bytes) return std::nullopt;
+    return std::string(AsText(*bytes));
+}
+}  // namespace
+
+namespace shell {
+
+void InstallResourceSources() {
+    engine::Templates::SetSource(TemplateText);
+    // Bundle templates are asked for only once some bundle holds them, so that a popup
+    // before the download quietly takes its built-in copy.
+    UIHooks::Get().loadBundleTemplate = [](const std::string& file) -> std::shared_ptr<const engine::Node> {
+        if (!engine::AssetLibrary::Main().Load(file)) return nullptr;
+        const engine::Node* node = ResourceManager::LoadTemplate(file);
+        return node ? std::shared_ptr<const engine::Node>(std::shared_ptr<void>(), node) : nullptr;
+    };
+    UITemplates::InstallLoaders();
+    // A built-in screen is the template library's prototype of that name.
+    UIHooks::Get().loadBuiltInTemplate = [](const std::string& name) { return UITemplates::FromLibrary(name); };
+    auto& library = engine::AssetLibrary::Main();
+    for (const char* sheet : kBuiltInSheets) {
+        std::string base = std::string("atlas/") + sheet;
+        if (auto atlas = MakeAtlas(sheet, library.BuiltIn(base), library.BuiltIn(base + ".json")))
+            engine::UIResources::AddAtlas(sheet, atlas);
+        else
+            engine::Log::Missing("atlas", sheet);
+    }
+}
+
+int RegisterBundleAtlases() {
+    auto& library = engine::AssetLibrary::Main();
+    int count = 0;
+    for (const auto& bundle : library.Bundles())
+        for (const auto& asset : bundle->AssetNames()) {
+            if (!asset.ends_with(kAtlasSuffix)) continue;
+            std::string sheet = asset.substr(0, asset.size() - kAtlasSuffix.size());
+            // A sheet already registered (built in) keeps its texture: widgets hold it.
+            if (engine::UIResources::FindAtlas(sheet)) continue;
+            if (auto atlas = MakeAtlas(sheet, bundle->Asset(sheet + ".png"), bundle->Asset(asset))) {
+                engine::UIResources::AddAtlas(sheet, atlas);
+                ++count;
+            }
+        }
+    // Templates decoded before the download came from the built-in copies; the bundle's
+    // copies are read afresh.
+    engine::Templates::Reload();
+    return count;
+}
+
+}  // namespace shell

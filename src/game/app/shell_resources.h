@@ -1,0 +1,21 @@
+#pragma once
+// Where the shell's screens find their templates and art sheets.
+//
+// Before the download only the built-in resources exist: the popups shown then (guest
+// prompt, download question, errors, language choice), their styles, the kit sheet and the
+// title sheet ship there, as "prefabs_ui/<name>" and "atlas/<sheet>" (+ ".json"). Once the
+// content bundles are loaded their copies win, and every other art sheet of the bundles is
+// registered for the widgets.
+
+#include <string>
+
+namespace shell {
+
+// Points the template library and the screen manager at the built-in resources and the
+// loaded bundles, and registers the built-in art sheets (idempotent).
+void InstallResourceSources();
+// Registers the art sheets of the loaded bundles ("<sheet>.png" beside "<sheet>.atlas.json");
+// the pipeline calls it once the download is done. Answers how many were registered.
+int RegisterBundleAtlases();
+
+}  // namespace shell

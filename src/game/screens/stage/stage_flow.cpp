@@ -1,0 +1,77 @@
+// The common root's stage session and scene moves, and the one main-stage ready request.
+#include "content/Game.pb.h"
+#include "engine/core/scene.h"
+#include "game/app/vx_common.h"
+#include "game/core/game_data_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+
+namespace StageFlow {
+
+GameDataManager& Data() { return *VXCommon::instance()->GetGameData(); }
+ZELT_StageType SelectMode() { return VXCommon::instance()->selectMode(); }
+void SetSelectMode(ZELT_StageType mode) { VXCommon::instance()->setSelectMode(mode); }
+bool InPuzzle() { return engine::Scenes::ActiveName() == "VXGame"; }
+
+void StartGame() {
+    auto* root = VXCommon::instance();
+    if (root->IsMoving()) return;
+    root->MoveScene("VXGame");
+}
+
+void GotoLobby() {
+    auto* root = VXCommon::instance();
+    if (root->IsMoving()) return;
+    root->MoveScene("VXWorld");
+}
+
+void SetInputEnable(bool on) { VXCommon::instance()->SetInputEnable(on); }
+void SetPacketInputEnable(bool on) { VXCommon::instance()->SetPacketInputEnable(on); }
+
+void ShowLeadQuestMessage() {
+    MessagePopupManager::instance()->PushMessage(
+        YUUtils::GetText("text_stage_lead_quest"), UIAction([] { GotoLobby(); }), UIAction(),
+        YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("text_stage_goto_town"), false, E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done) {
+    // An open start popup gives way to the one this answer opens.
+    if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
+    Velmor::Game::ReadyMainStageReq req;
+    req.set_stageno(stageNo);
+    req.set_entryspot(static_cast<Velmor::Game::ReadyMainStageReq::EntrySpot>(spot));
+    auto finished = std::make_shared<engine::Callback<int>>(std::move(done));
+    Velmor::NetworkManager::Instance().Request<Velmor::Game::ReadyMainStageRes>(
+        req,
+        Velmor::Response<Velmor::Game::ReadyMainStageRes>::Dispatch(
+            [finished](const Velmor::Game::ReadyMainStageRes& res) {
+                using Res = Velmor::Game::ReadyMainStageRes;
+                auto* manager = UIManager::instance();
+                bool ok = res.result() == Res::OK;
+                if (res.result() == Res::ALL_MAIN_STAGE_CLEAR) {
+                    manager->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete", E_UI_CREATE_MODE_ADDITIVE);
+                } else if (res.result() == Res::LEAD_QUEST || res.result() == Res::TODAY_PASSES) {
+                    // The player is never left on a screen whose buttons repeat the same refusal.
+                    ShowLeadQuestMessage();
+                } else if (ok) {
+                    if (auto* user = UserDataManager::instance()) {
+                        user->SetSelectStage(res.stageno());
+                        user->SetGameStartTime();
+                    }
+                    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
+                    manager->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
+                }
+                if (*finished) (*finished)(static_cast<int>(res.result()));
+            }),
+        Velmor::OnUnanswered([finished](Velmor::RequestEnd) {
+            if (*finished) (*finished)(kUnanswered);
+        }));
+}
+
+}  // namespace StageFlow

@@ -1,0 +1,24 @@
+#pragma once
+// The kinds of stage the entry, pause and result screens pick their request family by. The
+// common root keeps the selected one; this header carries only the enumeration so that the
+// root can hold it without linking the screens.
+
+enum class ZELT_StageType : int {
+    NONE = 0,
+    NORMAL_STAGE = 1,
+    STAR_STAGE = 2,  // a main stage replayed from the star map
+    KOBTOWER_STAGE = 3,
+    ENDCONTENTS_STAGE = 4,
+    SPACE_STAGE = 5,
+    TILVI_STAGE = 6,
+    CARTOON_STAGE = 7,
+    CONCEPT_STAGE = 8,
+    BINGO_STAGE = 9,
+    DESSERT_STAGE = 10,
+    CONTINUOUSCLEAR_STAGE = 11,
+    FINDSECRETTOOL_STAGE = 12,
+    MARCHING_STAGE = 13,
+    BIRTHDAY_STAGE = 14,
+    ROOMDECO_STAGE = 15,
+    SUCCESSVICTORY_STAGE = 16,
+};

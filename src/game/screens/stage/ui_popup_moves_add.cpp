@@ -1,0 +1,251 @@
+#include "game/screens/stage/ui_popup_moves_add.h"
+
+#include "content/Event.pb.h"
+#include "content/Game.pb.h"
+#include "engine/core/routine.h"
+#include "game/app/network_control.h"
+#include "game/core/game_data_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_result_fail.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_manager.h"
+
+using Velmor::Enum::StageContinueType;
+
+namespace {
+constexpr int kAddedMoves = 5;
+constexpr int kAddedBombTurns = 5;
+}  // namespace
+
+void UIPopupMovesAdd::Describe(engine::Type<UIPopupMovesAdd>& type) { type.Base<UIBase>(); }
+
+int UIPopupMovesAdd::failCount() const { return StageFlow::Data().gameFailCount; }
+
+void UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::StageFailType failType) {
+    auto* user = UserDataManager::instance();
+    Velmor::Game::GetStageContinueInfoReq req;
+    req.set_stageno(user ? user->GetSelectStage() : 0);
+    req.set_stageuid(StageFlow::Data().StageUniqueID);
+    req.set_continuecnt(StageFlow::Data().gameFailCount - 1);
+    req.set_stagefailtype(failType);
+    Velmor::NetworkManager::Instance().Request<Velmor::Game::GetStageContinueInfoRes>(
+        req,
+        Velmor::Response<Velmor::Game::GetStageContinueInfoRes>::Dispatch(
+            [](const Velmor::Game::GetStageContinueInfoRes& res) {
+                UIBase* ui = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupMovesAdd",
+                                                                E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+                if (auto* popup = dynamic_cast<UIPopupMovesAdd*>(ui))
+                    popup->SetInfo(res.stagecontinuetype(), res.costgem(), res.continueid());
+                StageFlow::SetInputEnable(true);
+            }),
+        // With no offer the stage still ends: the fail result follows.
+        Velmor::OnUnanswered([](Velmor::RequestEnd) {
+            StageFlow::SetInputEnable(true);
+            if (onGiveUp)
+                onGiveUp();
+            else
+                DefaultGiveUp();
+        }));
+}
+
+void UIPopupMovesAdd::InitUI() {
+    UIBase::InitUI();
+    freeCost = false;
+    SetLabelText("Label_Message", YUUtils::GetText("TEXT_POPUP_MOVEADD_2"));
+    SetLabelText("Label_Caution", YUUtils::GetText("TEXT_POPUP_MOVEADD_3"));
+    SetLabelText("Label_Continue", YUUtils::GetText("TEXT_POPUP_MOVEADD_5"));
+    SetLabelText("Label_SaleContinue", YUUtils::GetText("TEXT_POPUP_MOVEADD_5"));
+    SetActive("Sprite_LimitedTag", false);
+    SetActive("Button_Free", false);
+    if (!UIManager::instance()->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus")) {
+        UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+        m_bMadeMainStatus = true;
+    }
+}
+
+void UIPopupMovesAdd::SetRows(StageContinueType kind) {
+    int base = static_cast<int>(kind) / 100000;
+    int extra = static_cast<int>(kind) % 10;
+    bool known = base >= 1 && base <= 3 && extra >= 1 && extra <= 3 && static_cast<int>(kind) % 100000 < 10;
+    for (int i = 1; i <= 3; ++i) SetActive("Row_" + std::to_string(i), false);
+    if (!known) return;
+    static const char* kTitles[] = {"TEXT_POPUP_MOVEADD_1", "text_popup_moveadd_bomb_1", "text_popup_moveadd_bomb_5"};
+    static const char* kSprites[] = {"icon_move5_big", "icon_bomb5_big", "icon_bomb5_moves5_big"};
+    SetLabelText("Label_Title", YUUtils::GetText(kTitles[base - 1]));
+    std::string first = base == 1   ? YUUtils::GetTextFormat("TEXT_POPUP_MOVEADD_4", kAddedMoves)
+                        : base == 2 ? YUUtils::GetTextFormat("text_popup_moveadd_bomb_3", kAddedBombTurns)
+                                    : YUUtils::GetTextFormat("text_popup_moveadd_bomb_4", kAddedBombTurns, kAddedMoves);
+    auto row = [this](int n, const std::string& sprite, const std::string& text) {
+        std::string s = std::to_string(n);
+        SetActive("Row_" + s, true);
+        SetSpriteName("Sprite_Item_" + s, sprite);
+        SetLabelText("Label_Desc_" + s, text);
+    };
+    row(1, kSprites[base - 1], first);
+    if (extra >= 2) row(2, "icon_rainbowBlock_big", YUUtils::GetText("TEXT_POPUP_MOVEADD_8"));
+    if (extra >= 3) row(3, "icon_randomItem_big", YUUtils::GetText("TEXT_POPUP_MOVEADD_9"));
+}
+
+void UIPopupMovesAdd::SetInfo(StageContinueType kind, int costGem, const std::string& continueId) {
+    gemOrgCost = costGem;
+    continueType = kind;
+    continueID = continueId;
+    StageContinueType shown = kind;
+    if (auto care =
+            NetworkControl::GetCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush>()) {
+        failCareContinueType = care->stagecontinuetype();
+        shown = failCareContinueType;
+    }
+    SetRows(shown);
+    ShowPriceInfo();
+}
+
+void UIPopupMovesAdd::ShowPriceInfo() {
+    // TODO(game/events): the triple-victories free continue and the event notes.
+    if (freeCost) {
+        SetLabelText("Label_FreeContinue", YUUtils::GetText("1.1.0_event_333_15"));
+        SetActive("Button_Free", true);
+        SetActive("Confirm_Button", false);
+        SetActive("Sale_Button", false);
+        return;
+    }
+    if (auto sale = NetworkControl::GetCachedMessage<Velmor::Event::StageContinueDiscount_NotiPush>()) {
+        curCost = sale->costgem();
+        SetActive("Sale_Button", true);
+        SetActive("Confirm_Button", false);
+        SetLabelText("Label_Org_Price", std::to_string(gemOrgCost));
+        SetLabelText("Label_Sale_Price", std::to_string(curCost));
+        return;
+    }
+    auto care = NetworkControl::GetCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush>();
+    curCost = care ? care->costgem() : gemOrgCost;
+    SetActive("Sprite_LimitedTag", care != nullptr);
+    SetActive("Sale_Button", false);
+    SetActive("Confirm_Button", true);
+    SetLabelText("Label_Confirm", std::to_string(curCost));
+}
+
+void UIPopupMovesAdd::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    if (!GetClickable() || _sending || _closing) return;
+    const std::string& name = obj->Name();
+    auto* user = UserDataManager::instance();
+    if (name == "Confirm_Button" || name == "Sale_Button") {
+        SetClickable(false);
+        if (!user || user->GetGemCount() < curCost) {
+            // TODO(store): the gem shop opens on OK.
+            MessagePopupManager::instance()->PushMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"),
+                                                         {this, [this] { SetClickable(true); }},
+                                                         {this, [this] { SetClickable(true); }});
+            return;
+        }
+        MessagePopupManager::instance()->PushMessage(YUUtils::GetTextFormat("TEXT_POPUP_MOVEADD_7", curCost),
+                                                     {this, [this] { OnMoveAdd(); }}, {this, [this] { OnCancel(); }},
+                                                     YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"),
+                                                     false, E_MSG_POPUP_STATE_OKCANCEL);
+    } else if (name == "Button_Free") {
+        OnMoveAdd();
+    } else if (name == "Button_Close") {
+        _closing = true;
+        ClearEventPush();
+        if (m_bMadeMainStatus) UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_MainStatus");
+        OnCloseUINow();
+        if (onGiveUp)
+            onGiveUp();
+        else
+            DefaultGiveUp();
+    }
+}
+
+void UIPopupMovesAdd::OnCancel() { SetClickable(true); }
+
+void UIPopupMovesAdd::OnMoveAdd() {
+    if (_sending || buyItem) return;
+    _sending = true;
+    auto* user = UserDataManager::instance();
+    Velmor::Game::ContinueStageReq req;
+    req.set_stageno(user ? user->GetSelectStage() : 0);
+    req.set_stageuid(StageFlow::Data().StageUniqueID);
+    req.set_continueid(continueID);
+    req.set_stagecontinuetype(continueType);
+    req.set_carestagecontinuetype(failCareContinueType);
+    req.set_continuecnt(failCount() - 1);
+    Velmor::NetworkManager::Instance().Request<Velmor::Game::ContinueStageRes>(
+        req,
+        {this,
+         [this](const Velmor::Game::ContinueStageRes& res) {
+             _sending = false;
+             SetClickable(true);
+             if (res.result() == Velmor::Game::ContinueStageRes::OK) {
+                 buyItem = true;
+                 OnCloseUI();
+             } else {
+                 MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_itemshop_reset"),
+                                                             {this, [this] { RefreshContinueInfo(); }});
+             }
+         }},
+        // No answer: nothing was bought; the offer stays to buy again or give up.
+        {this, [this](Velmor::RequestEnd) {
+             _sending = false;
+             SetClickable(true);
+         }});
+}
+
+void UIPopupMovesAdd::RefreshContinueInfo() {
+    ClearEventPush();
+    SetClickable(true);
+    auto* user = UserDataManager::instance();
+    Velmor::Game::GetStageContinueInfoReq req;
+    req.set_stageno(user ? user->GetSelectStage() : 0);
+    req.set_stageuid(StageFlow::Data().StageUniqueID);
+    req.set_continuecnt(failCount() - 1);
+    Velmor::NetworkManager::Instance().Request<Velmor::Game::GetStageContinueInfoRes>(
+        req, {this, [this](const Velmor::Game::GetStageContinueInfoRes& res) {
+                  gemOrgCost = res.costgem();
+                  continueID = res.continueid();
+                  ShowPriceInfo();
+              }});
+}
+
+void UIPopupMovesAdd::ClearEventPush() {
+    NetworkControl::RemoveCachedMessage<Velmor::Event::StageContinueDiscount_NotiPush>();
+    NetworkControl::RemoveCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush>();
+}
+
+void UIPopupMovesAdd::OnCloseUI() {
+    if (_closing) return;
+    _closing = true;
+    SetClickable(false);
+    StartRoutine(CloseRoutine());
+}
+
+engine::Routine UIPopupMovesAdd::CloseRoutine() {
+    co_await engine::Seconds(0.3f);
+    if (m_bMadeMainStatus) UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_MainStatus");
+    ClearEventPush();
+    if (buyItem) {
+        StageContinueType applied =
+            failCareContinueType != Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED ? failCareContinueType : continueType;
+        StageFlow::Data().gameFailCount += 1;
+        if (onContinueBought) onContinueBought(applied);
+    }
+    UIBase::OnCloseUI();
+}
+
+void UIPopupMovesAdd::DefaultGiveUp() {
+    auto* user = UserDataManager::instance();
+    Velmor::Game::FailMainStageReq req;
+    req.set_stageno(user ? user->GetSelectStage() : 0);
+    req.set_stageuid(StageFlow::Data().StageUniqueID);
+    Velmor::NetworkManager::Instance().Request<Velmor::Game::FailMainStageRes>(
+        req, Velmor::Response<Velmor::Game::FailMainStageRes>::Dispatch([](const Velmor::Game::FailMainStageRes& res) {
+            UIResultFail::Open(res.prestarqty(), res.rewardpankoromedalqty());
+        }),
+        // Without the answer the player still gets a way on: back to the town.
+        Velmor::OnUnanswered([](Velmor::RequestEnd) { StageFlow::GotoLobby(); }));
+}
+
+MABREL_COMPONENT(UIPopupMovesAdd)

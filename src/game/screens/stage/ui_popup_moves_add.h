@@ -1,0 +1,59 @@
+#pragma once
+// The continue offer after a lost stage: what the continue gives (five more moves, five more
+// bomb turns, or both, with a rainbow block and a random item for the richer kinds), its gem
+// price (a sale or a repeated-failure care price when the server pushed one), and the choice
+// to buy or to give up. A purchase is sent and applied once; too few gems offer the gem shop
+// and keep the offer open. The back key is ignored: the stage waits for a buy or a give-up.
+
+#include <functional>
+#include <string>
+
+#include "consts/Enum.pb.h"
+#include "engine/core/routine.h"
+#include "game/ui/ui_base.h"
+
+class UIPopupMovesAdd : public UIBaseOf<UIPopupMovesAdd> {
+public:
+    static void Describe(engine::Type<UIPopupMovesAdd>& type);
+
+    // Asks for the offer of the play in progress and opens the popup on the answer. The
+    // puzzle calls it when the moves run out or a bomb explodes.
+    static void RequestEnterContinueItemShop(Velmor::Enum::StageFailType failType);
+    // The board applies a bought continue (the kind it gives); the give-up sends the stage's
+    // fail message and shows the fail result. The puzzle fills these; until then the popup's
+    // own defaults run (the fail message is sent here).
+    static inline std::function<void(Velmor::Enum::StageContinueType)> onContinueBought;
+    static inline std::function<void()> onGiveUp;
+
+    void InitUI() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    void OnBackButtonClicked() override {}
+    void OnCloseUI() override;
+
+    void SetInfo(Velmor::Enum::StageContinueType kind, int costGem, const std::string& continueId);
+    void ShowPriceInfo();
+    void OnMoveAdd();
+    void OnCancel();
+    void RefreshContinueInfo();
+    static void ClearEventPush();
+
+    int failCount() const;
+    int CurCost() const { return curCost; }
+    bool Bought() const { return buyItem; }
+
+private:
+    engine::Routine CloseRoutine();
+    void SetRows(Velmor::Enum::StageContinueType kind);
+    static void DefaultGiveUp();
+
+    bool m_bMadeMainStatus = false;
+    int gemOrgCost = 0;
+    int curCost = 0;
+    bool freeCost = false;
+    std::string continueID;
+    Velmor::Enum::StageContinueType continueType = Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED;
+    Velmor::Enum::StageContinueType failCareContinueType = Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED;
+    bool buyItem = false;
+    bool _sending = false;
+    bool _closing = false;
+};

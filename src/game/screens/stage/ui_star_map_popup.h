@@ -1,0 +1,53 @@
+#pragma once
+// The star map: every main stage eight to a page with its stars, the player's star total,
+// a filter between all stages and those still short of three stars, and a replay of any open
+// stage (the stage then counts as a star stage). The map asks the server for the whole strip
+// once when it opens; one replay request is in flight at a time.
+
+#include <vector>
+
+#include "game/ui/ui_base.h"
+
+namespace Velmor::Game {
+class EnterMainStageStarMapRes;
+}
+
+enum class StarMapType : int { All = 0, UNCOMP = 1 };
+
+class UIStarMapPopup : public UIBaseOf<UIStarMapPopup> {
+public:
+    static void Describe(engine::Type<UIStarMapPopup>& type);
+    static constexpr int kStagesPerPage = 8;
+    static constexpr int kUncompMinSlots = 20;
+    static constexpr int kProgressWidth = 620;
+    // The stage to celebrate when the town is entered after a star-stage play; 0 for none.
+    static inline int preStage = 0;
+
+    void InitUI() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    void OnCloseUI() override;
+
+    void SetStarMapInfo(const Velmor::Game::EnterMainStageStarMapRes& res);
+    void SetMapType(StarMapType type);
+    StarMapType mapType() const { return _mapType; }
+    int PageCount() const;
+    int Page() const { return _page; }
+    void ShowPage(int page);
+    void RequestReadyMainStage(int stageNo);
+
+    struct Stage {
+        int stageNo = 0, starQty = 0;
+    };
+    int badgeId = 0, starQty = 0, lastStage = 0;
+    std::vector<Stage> lstStageInfo, lstUnComStageInfo;
+
+private:
+    void RequetEnterMainStageStarMapReq();
+    void RefreshAndSortMapList();
+    void ShowStarInfo();
+    void FillSlot(int slot, int position);
+
+    StarMapType _mapType = StarMapType::All;
+    int _page = 0;
+    bool _readyInFlight = false;
+};

@@ -1,0 +1,138 @@
+#include "game/world/world_assets.h"
+
+#include <fmt/format.h>
+
+#include "engine/anim/frame_clip.h"
+#include "engine/core/log.h"
+#include "engine/core/reflect.h"
+#include "engine/core/scene.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/characters/world_character.h"
+#include "game/world/world_object.h"
+#include "game/world/world_player.h"
+
+using namespace engine;
+
+namespace {
+
+AtlasPtr s_atlas;
+std::map<std::string, std::unique_ptr<Node>, std::less<>> s_templates;
+
+SpriteRenderer* AddSprite(Node* node, const std::string& frame, int order) {
+    auto* sprite = node->AddComponent<SpriteRenderer>();
+    sprite->SetFrame(s_atlas, frame);
+    sprite->SetSortingOrder(order);
+    return sprite;
+}
+
+// The frames of one state of a character: "chara1_walk_0", "chara1_walk_1", ...
+std::vector<std::string> Frames(int character, const char* state) {
+    std::vector<std::string> frames;
+    for (int i = 0; i < 8; ++i) {
+        std::string name = fmt::format("chara_c{}_{}{}", character, state, i);
+        if (!s_atlas || !s_atlas->Find(name)) break;
+        frames.push_back(name);
+    }
+    return frames;
+}
+
+std::unique_ptr<Node> BuildCharacter(int character) {
+    auto root = std::make_unique<Node>(fmt::format("Normal_Character{}", character));
+    Node* body = root->AddChild("Character");
+    auto* sprite = AddSprite(body, fmt::format("chara_c{}_idle0", character), 60);
+    (void)sprite;
+    auto* animator = body->AddComponent<SpriteAnimator>();
+    // One clip per state; states without drawings of their own borrow the nearest one.
+    struct ClipRow {
+        const char* clip;
+        const char* frames;
+        float fps;
+        bool loop;
+    };
+    const ClipRow rows[] = {
+        {"IDLE_1", "idle", 3, false},  {"IDLE_2", "happy", 6, false},    {"IDLE_3", "smile", 4, false},
+        {"WALK", "walk", 8, true},     {"TALK", "talk", 6, false},       {"WAIT", "idle", 3, false},
+        {"SMILE", "smile", 4, false},  {"HAPPY", "happy", 6, false},     {"CLAP", "happy", 8, false},
+        {"ANGRY", "talk", 6, false},   {"SURPRISED", "smile", 4, false}, {"SAD", "idle", 2, false},
+        {"APPEAR", "happy", 6, false}, {"EXIT", "walk", 8, false},
+    };
+    for (const ClipRow& row : rows) {
+        FrameClip clip;
+        clip.name = row.clip;
+        clip.frames = Frames(character, row.frames);
+        if (clip.frames.empty()) clip.frames = Frames(character, "idle");
+        // Short drawings play twice so that a one-shot lasts about a second.
+        if (!row.loop && clip.frames.size() < 4) {
+            auto copy = clip.frames;
+            clip.frames.insert(clip.frames.end(), copy.begin(), copy.end());
+        }
+        clip.fps = row.fps;
+        clip.loop = row.loop;
+        animator->AddClip(std::move(clip));
+    }
+    root->AddChild("Anchor");
+    root->AddComponent<WorldSpriteCharacter>();
+    return root;
+}
+
+}  // namespace
+
+void WorldAssets::SetAtlas(AtlasPtr atlas) {
+    s_atlas = std::move(atlas);
+    s_templates.clear();
+}
+
+const AtlasPtr& WorldAssets::Atlas() { return s_atlas; }
+
+bool WorldAssets::HasSprite(const std::string& name) { return s_atlas && s_atlas->Find(name); }
+
+std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
+    if (name.starts_with("Normal_Character") && name.size() == 17) {
+        int character = name.back() - '0';
+        if (character >= 1 && character <= 5) return BuildCharacter(character);
+    }
+    if (name == "WorldPlayer") return WorldPlayerObject::BuildTemplate(s_atlas);
+    if (!HasSprite(name)) return nullptr;
+    auto root = std::make_unique<Node>(name);
+    Node* body = root->AddChild("Sprite");
+    AddSprite(body, name, 0);
+    if (name == "WorldPost")
+        root->AddComponent<WorldMailObject>();
+    else
+        root->AddComponent<WorldSpriteObject>();
+    return root;
+}
+
+const Node* WorldAssets::LoadTemplate(const std::string& name) {
+    if (templateLoader)
+        if (const Node* loaded = templateLoader(name)) return loaded;
+    auto it = s_templates.find(name);
+    if (it != s_templates.end()) return it->second.get();
+    std::unique_ptr<Node> built = Build(name);
+    if (!built) return nullptr;
+    // Characters carry clips the copy would lose: they are built afresh each time.
+    if (name.starts_with("Normal_Character")) return nullptr;
+    return (s_templates[name] = std::move(built)).get();
+}
+
+Node* WorldAssets::Instantiate(const std::string& name, Node* parent) {
+    auto place = [&](std::unique_ptr<Node> made) -> Node* {
+        if (!made) return nullptr;
+        if (parent) return parent->AdoptChild(std::move(made));
+        Scene* scene = Scenes::Active();
+        return scene ? scene->AdoptRoot(std::move(made)) : nullptr;
+    };
+    if (templateLoader)
+        if (const Node* loaded = templateLoader(name)) return engine::Instantiate(*loaded, parent, false);
+    if (name.starts_with("Normal_Character")) return place(Build(name));
+    const Node* tmpl = LoadTemplate(name);
+    if (!tmpl) return nullptr;
+    Node* made = engine::Instantiate(*tmpl, parent, false);
+    // A copy keeps each sprite's frame name; the frame itself is looked up again.
+    if (made)
+        for (SpriteRenderer* sprite : made->GetComponentsInChildren<SpriteRenderer>(true))
+            if (!sprite->Frame() && sprite->GetAtlas()) sprite->SetFrame(std::string(sprite->FrameName()));
+    return made;
+}
+
+void WorldAssets::Clear() { s_templates.clear(); }

@@ -1,0 +1,37 @@
+#pragma once
+// Where the town's object templates come from. The content's resource loader answers by
+// name first; a name it does not know is built here from the town's art: a sprite of the
+// town atlas with that name becomes a sprite visual, "Normal_Character1".."5" become sprite
+// characters with their frame clips, "WorldPlayer" the holder of a walking character.
+// TODO(game/content): ResourceManager.Load(name + ".prefab") installs `templateLoader`.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/node.h"
+#include "engine/render/atlas.h"
+
+class WorldAssets {
+public:
+    static inline std::function<const engine::Node*(const std::string& name)> templateLoader;
+
+    // The town atlas (sprites of ground, buildings, clouds, characters, balloons).
+    static void SetAtlas(engine::AtlasPtr atlas);
+    static const engine::AtlasPtr& Atlas();
+    static bool HasSprite(const std::string& name);
+
+    // A template by name, or null when neither the loader nor the town art has one. The
+    // templates made here live until Clear.
+    static const engine::Node* LoadTemplate(const std::string& name);
+    // A new instance of a template under `parent` (the active scene's root without one).
+    static engine::Node* Instantiate(const std::string& name, engine::Node* parent);
+    static void Clear();
+
+    // Sorting order that draws a sprite in front of another of the same object.
+    static constexpr int kSpriteStep = 1;
+
+private:
+    static std::unique_ptr<engine::Node> Build(const std::string& name);
+};

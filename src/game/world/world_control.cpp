@@ -1,0 +1,477 @@
+// The town root: life cycle, loading, reloading, visits, switches and input gates.
+#include "game/world/world_control.h"
+#include "game/world/world_sort.h"
+
+#include <fmt/format.h>
+
+#include "content/Social.pb.h"
+#include "content/World.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
+#include "engine/physics/collider.h"
+#include "game/core/push_cache.h"
+#include "game/core/user_data_manager.h"
+#include "game/world/town_object_manager.h"
+#include "game/world/world_data.h"
+#include "game/world/world_drag_panel.h"
+#include "game/world/world_object.h"
+#include "game/world/world_object_control.h"
+#include "game/world/world_player.h"
+#include "game/world/world_pool.h"
+#include "game/world/world_seasons.h"
+#include "game/world/world_sound.h"
+#include "game/world/world_visit_info.h"
+
+using namespace engine;
+
+namespace {
+Ref<WorldControl> s_instance;
+}
+
+void WorldControl::Describe(Type<WorldControl>& type) { (void)type; }
+MABREL_COMPONENT(WorldControl)
+
+WorldControl* WorldControl::instance() { return s_instance.Get(); }
+
+void WorldControl::Awake() {
+    s_instance = this;
+    WorldCharacterHooks& hooks = WorldCharacterHooks::Get();
+    hooks.isRoamingFriendsEnabled = [] { return instance() && instance()->isRoamingFriendsEnabled(); };
+    hooks.isQuestProcessing = [] { return instance() && instance()->isQuestProcessing(); };
+}
+
+void WorldControl::Wire(const Wiring& wiring) { _w = wiring; }
+
+void WorldControl::Start() {
+    // TODO(game/tools): with the town layout editor present, roaming on and the blocker shown.
+    LoadWorld();
+}
+
+void WorldControl::OnDestroy() {
+    RemoveAll();
+    if (s_instance.SameAs(this)) s_instance.Reset();
+    _w = Wiring{};
+}
+
+int WorldControl::selectedTown() const {
+    return WorldControlHooks::selectedTown ? WorldControlHooks::selectedTown() : 1;
+}
+
+void WorldControl::ShowLoading(bool on) {
+    _loading = on;
+    if (WorldControlHooks::showLoading) WorldControlHooks::showLoading(on);
+}
+
+// ---- switches -----------------------------------------------------------------------------------
+
+bool WorldControl::isStaticEnabled() const { return _w.staticAnchor && _w.staticAnchor->ActiveInHierarchy(); }
+void WorldControl::set_isStaticEnabled(bool on) {
+    if (_w.staticAnchor) _w.staticAnchor->SetActive(on);
+}
+bool WorldControl::isSkyEnabled() const { return _w.skyAnchor && _w.skyAnchor->ActiveInHierarchy(); }
+void WorldControl::set_isSkyEnabled(bool on) {
+    if (_w.skyAnchor) _w.skyAnchor->SetActive(on);
+}
+bool WorldControl::isTownEnabled() const { return _w.areaAnchor && _w.areaAnchor->ActiveInHierarchy(); }
+void WorldControl::set_isTownEnabled(bool on) {
+    if (_w.areaAnchor) _w.areaAnchor->SetActive(on);
+}
+bool WorldControl::isCommonEnabled() const { return _w.commonAnchor && _w.commonAnchor->ActiveInHierarchy(); }
+void WorldControl::set_isCommonEnabled(bool on) {
+    if (_w.commonAnchor) _w.commonAnchor->SetActive(on);
+}
+
+void WorldControl::set_isRoamingFriendsEnabled(bool on) {
+    if (on == _isRoamingFriendsEnabled) return;
+    _isRoamingFriendsEnabled = on;
+    WorldObjectInfoList places = GetWorldObjectInfo(WorldObjectType::PLAYER);
+    if (on) {
+        StableSortBy(places, [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) {
+            bool as = a->isObjectShown() && !a->isHidden(), bs = b->isObjectShown() && !b->isHidden();
+            return as && !bs;
+        });
+        for (auto& record : places)
+            if (auto* object = dynamic_cast<WorldPlayerObject*>(record->GetObject())) object->UpdateFriendType();
+        for (auto& record : places) record->set_isDisabled(false);
+    } else {
+        for (auto& record : places) record->set_isDisabled(true);
+    }
+}
+
+void WorldControl::set_isQuestProcessing(bool q) {
+    _isQuestProcessing = q;
+    set_isRoamingFriendsEnabled(!q);
+    if (_w.playerControl) _w.playerControl->set_isQuestProccesing(q);
+}
+
+void WorldControl::set_isInputEnabled(bool on) {
+    _isInputEnabled = on;
+    UpdateInputEnable();
+}
+
+void WorldControl::SetQuestInputEnable(bool on) {
+    m_bQuestInputEnable = on;
+    UpdateInputEnable();
+}
+
+void WorldControl::SetTutorialInputEnable(bool on) {
+    m_bTutorialInputEnable = on;
+    UpdateInputEnable();
+}
+
+void WorldControl::SetWorldEnableForce(bool enable) {
+    if (_w.dragPanel) _w.dragPanel->set_InputEnabled(enable);
+}
+
+void WorldControl::UpdateInputEnable() {
+    if (_w.dragPanel) _w.dragPanel->set_InputEnabled(m_bTutorialInputEnable && m_bQuestInputEnable && _isInputEnabled);
+}
+
+bool WorldControl::isTownSoundMute() const { return _w.soundControl && _w.soundControl->isMute(); }
+void WorldControl::set_isTownSoundMute(bool mute) {
+    if (_w.soundControl) _w.soundControl->set_isMute(mute);
+}
+
+// ---- loading --------------------------------------------------------------------------------------
+
+const Velmor::Struct::World* WorldControl::GetWorldFormPush() const {
+    auto push = PushCache::Get<Velmor::World::WorldSyncPush>();
+    return push && push->has_world() ? &push->world() : nullptr;
+}
+
+bool WorldControl::CheckWorld(int type) const { return type == SeasonOfTown(selectedTown()); }
+
+void WorldControl::LoadWorld() {
+    if (_w.inputBlocker) _w.inputBlocker->SetActive(false);
+    // TODO(game/world): BonusDecoManager.Init once bonus decorations land.
+    const Velmor::Struct::World* world = GetWorldFormPush();
+    set_worldType(world ? static_cast<int>(world->worldtype()) : 1);
+    TownObjectManager::Get().LoadVariationState(world);
+    preWorldType = worldType();
+    // TODO(game/core): UserDataManager.UpdateQuestSync once quests land.
+    bool fromLogin = WorldControlHooks::previousScene && WorldControlHooks::previousScene() == "LoginScene";
+    if (fromLogin) {
+        int season = SeasonOfTown(selectedTown());
+        if (season != worldType()) {
+            Ref<WorldControl> self(this);
+            WorldSeasonControl::instance().ChangeWorld(season, "", false, [self, season](bool ok) {
+                if (!self) return;
+                if (!ok) {
+                    // Refused (the season is not opened): build the cached season instead.
+                    self->set_isRoamingFriendsEnabled(false);
+                    self->InitWorld();
+                    self->LoadFriendsGroupId();
+                    self->UpdateETC();
+                    if (self->_w.skyControl) self->_w.skyControl->UpdateCloud();
+                    self->set_isRoamingFriendsEnabled(true);
+                }
+                (void)season;
+                self->StartWorld();
+            });
+            return;
+        }
+    }
+    set_isRoamingFriendsEnabled(false);
+    InitWorld();
+    LoadFriendsGroupId();
+    UpdateETC();
+    if (_w.skyControl) _w.skyControl->UpdateCloud();
+    set_isRoamingFriendsEnabled(true);
+    StartWorld();
+}
+
+void WorldControl::InitWorld() {
+    if (_isInitialized) return;
+    StartWorld(worldType());
+    _isInitialized = true;
+}
+
+void WorldControl::StartWorld(int index) {
+    if (index == _prevWorldType) {
+        Log::Info("World is aready loaded!");
+        return;
+    }
+    std::optional<std::string> text =
+        WorldControlHooks::loadLayout ? WorldControlHooks::loadLayout(index) : std::nullopt;
+    WorldJson top;
+    if (text) {
+        try {
+            top = world_json::Parse(*text);
+        } catch (const WorldFormatError& e) {
+            Log::Error("world layout {}: {}", index, e.what());
+        }
+    }
+    if (!text || !top.is_object() || !top.contains("Data")) {
+        Log::Error("Can't find world data in assetbundle");
+        return;
+    }
+    const WorldJson& data = top["Data"];
+    if (!data.is_object()) return;
+    WorldData world;
+    try {
+        world.SetData(&data);
+    } catch (const WorldFormatError& e) {
+        Log::Error("world layout {}: {}", index, e.what());
+        return;
+    }
+    Vec2 screen = WorldControlHooks::virtualResolution ? WorldControlHooks::virtualResolution() : Vec2(1136, 640);
+    SetWorld(&world, screen, false);
+    _prevWorldType = index;
+}
+
+void WorldControl::SetWorld(const WorldData* world, Vec2 screenSize, bool useBatchedTile) {
+    (void)useBatchedTile;
+    if (!world) return;
+    _worldName = world->worldName();
+    _worldId = world->worldId();
+    set_worldWidth(static_cast<float>(world->worldWidth()));
+    set_worldHeight(static_cast<float>(world->worldHeight()));
+    _screenWidth = screenSize.x;
+    _screenHeight = screenSize.y;
+    _screenHalfWidth = screenSize.x * 0.5f;
+    _screenHalfHeight = screenSize.y * 0.5f;
+    if (_w.skyControl) _w.skyControl->RemoveAll();
+    if (_w.townControl) _w.townControl->RemoveAll();
+    if (_w.commonControl) _w.commonControl->RemoveAll();
+    if (_w.playerControl) _w.playerControl->RemoveAll();
+    InitPools(_worldId);
+    if (_w.backgroundControl) _w.backgroundControl->Init(*world);
+    if (_w.skyControl) _w.skyControl->Init(world->GetSkyInfo());
+    if (_w.townControl) _w.townControl->Init(world->GetTownInfo());
+    if (_w.commonControl) _w.commonControl->Init(world->GetCommonInfo());
+    if (_w.playerControl) _w.playerControl->Init();
+    InitDragPanel();
+}
+
+void WorldControl::InitPools(int worldId) {
+    WorldPoolControl* pools = WorldPoolControl::instance();
+    if (!pools) return;
+    pools->RemoveAll();
+    pools->AddWorldPool(WorldTownType::COMMON, false, true);
+    int selected = selectedTown();
+    auto add = [&](int town) { pools->AddWorldPool(static_cast<WorldTownType>(town), true, town == selected); };
+    if (worldId == kWorldIdSeason2) {
+        for (int t = 10; t <= 18; ++t) add(t);
+    } else if (worldId == kWorldIdSeason1) {
+        for (int t : {2, 3, 1, 6, 4, 7, 5, 8, 9}) add(t);
+    }
+}
+
+void WorldControl::InitDragPanel() {
+    float W = _worldWidth, H = _worldHeight;
+    // Keep: season 2's bounds cover the left 39% of the world only.
+    Rect bounds = _worldId == kWorldIdSeason2 ? Rect{W * 0.5f - W * 0.39f, -H * 0.5f, W * 0.39f, H} : Rect{0, 0, 0, 0};
+    if (WQWorldDragPanel* panel = _w.dragPanel) {
+        panel->Init(W, H, _screenWidth, _screenHeight, bounds);
+        Ref<WorldControl> self(this);
+        panel->_OnUpdatePosition = [self](Vec3 p, float s) {
+            if (self) self->OnUpdateWorldPosition(p, s);
+        };
+        panel->_OnDown = [](Vec3) {};
+        panel->_OnRelease = [](Vec3) {};
+        panel->_OnMove = [](Vec3) {};
+    }
+    if (_w.collider) _w.collider->SetSize(Vec2(W, H));
+    UpdateInputEnable();
+}
+
+void WorldControl::Resize() {
+    InitDragPanel();
+    UpdatePosition();
+}
+
+void WorldControl::UpdatePosition() {
+    if (_w.dragPanel) _w.dragPanel->UpdatePosition();
+}
+
+void WorldControl::RemoveAll() {
+    for (WorldObjectControl* layer : {_w.staticControl, static_cast<WorldObjectControl*>(_w.skyControl), _w.townControl,
+                                      _w.commonControl, static_cast<WorldObjectControl*>(_w.playerControl)})
+        if (layer && !layer->IsDestroyed()) layer->RemoveAll();
+}
+
+WorldJson WorldControl::GetWorld() const {
+    WorldJson data = WorldJson::object();
+    data["ID"] = _worldId;
+    data["Width"] = world_json::FloatNumber(_worldWidth);
+    data["Height"] = world_json::FloatNumber(_worldHeight);
+    data["StaticInfo"] = _w.staticControl ? _w.staticControl->GetData() : WorldJson::array();
+    data["SkyInfo"] = _w.skyControl ? _w.skyControl->GetData() : WorldJson::array();
+    data["AreaInfo"] = _w.townControl ? _w.townControl->GetData() : WorldJson::array();
+    data["CommonInfo"] = _w.commonControl ? _w.commonControl->GetData() : WorldJson::array();
+    return data;
+}
+
+void WorldControl::StartWorld() {
+    GotoCurrentTown();
+    TownObjectManager::Get().set_isEventShown(false);
+    // TODO(game/core): UserDataManager.ResetTutorialData once tutorials land.
+    if (WorldControlHooks::onEnterWorld) WorldControlHooks::onEnterWorld();
+}
+
+void WorldControl::UpdateETC() {
+    // TODO(game/app): the common root's visitor-reward marker, special-reward popup state,
+    // mail listener and photo refresh.
+}
+
+void WorldControl::LoadFriendsGroupId() {
+    std::map<int, int> groups;
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    if (visit.isFriendWorld) {
+        for (int t = 1; t < visit.friendTown; ++t) groups[t] = t * 1000 + 501;
+        groups[visit.friendTown] = visit.friendTown * 1000 + visit.friendEpisode * 100 + 1;
+    } else if (UserDataManager* user = UserDataManager::instance()) {
+        for (int t = 1; t <= 18; ++t)
+            if (user->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(t))) groups[t] = t * 1000 + 501;
+    }
+    if (_w.playerControl) _w.playerControl->LoadFriendsGroupId(groups);
+}
+
+void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<void()> next) {
+    ShowLoading(true);
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    if (visit.isFriendWorld) {
+        if (WorldControlHooks::forgetViews) WorldControlHooks::forgetViews();
+    } else if (WorldControlHooks::saveView) {
+        WorldControlHooks::saveView(worldType(), Vec3(worldScaledPosition(), 0), worldScale());
+    }
+    bool wasNPC = visit.isNPC, wasFriend = visit.isFriendWorld;
+    visit.isNPC = false;
+    visit.isFriendWorld = false;
+    Velmor::World::EnterWorldReq req;
+    req.set_ismoveworld(true);
+    req.set_isfirstenterworld(updateQuest);
+    req.set_worldtype(static_cast<Velmor::Enum::WorldType>(season));
+    Ref<WorldControl> self(this);
+    auto failed = [self, wasNPC, wasFriend] {
+        // An error reply or a refusal: the overlay goes and the visit flags come back.
+        WorldVisitInfo& v = WorldVisitInfo::instance();
+        v.isNPC = wasNPC;
+        v.isFriendWorld = wasFriend;
+        if (self) self->ShowLoading(false);
+    };
+    if (!WorldControlHooks::enterWorld) {
+        failed();
+        return;
+    }
+    WorldControlHooks::enterWorld(
+        req,
+        [self, next, failed] {
+            if (!self) return;
+            auto push = PushCache::Get<Velmor::World::WorldSyncPush>();
+            if (!push || !push->has_world()) {
+                failed();
+                return;
+            }
+            auto world = std::make_shared<Velmor::Struct::World>(push->world());  // used frames later
+            if (static_cast<int>(world->worldtype()) != worldType()) {
+                self->RemoveAll();
+                WorldFactory::Clear();
+                self->_isInitialized = false;
+            }
+            self->StartRoutine(self->_loadWorld(world));
+            Ref<WorldControl> ref = self;
+            self->StartRoutine([](Ref<WorldControl> root, std::function<void()> then) -> Routine {
+                while (root && root->_loadingWorld) co_await NextFrame();
+                if (then) then();
+                if (root) root->ShowLoading(false);
+            }(ref, next));
+        },
+        failed);
+}
+
+void WorldControl::RequestVisitWorld(int season, const std::string& userKey, std::function<void(bool)> next) {
+    ShowLoading(true);
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    bool wasNPC = visit.isNPC, wasFriend = visit.isFriendWorld;
+    visit.isNPC = userKey.find("NPC") != std::string::npos;
+    visit.isFriendWorld = true;
+    Velmor::Social::VisitWorldReq req;
+    req.set_targetuserkey(userKey);
+    req.set_worldtype(static_cast<Velmor::Enum::WorldType>(season));
+    Ref<WorldControl> self(this);
+    auto failed = [self, next, wasNPC, wasFriend] {
+        WorldVisitInfo& v = WorldVisitInfo::instance();
+        v.isNPC = wasNPC;
+        v.isFriendWorld = wasFriend;
+        if (self) self->ShowLoading(false);
+        if (next) next(false);
+    };
+    if (!WorldControlHooks::visitWorld) {
+        failed();
+        return;
+    }
+    WorldControlHooks::visitWorld(
+        req,
+        [self, season, next, failed](const Velmor::Social::VisitWorldRes& reply) {
+            if (!self) return;
+            if (static_cast<int>(reply.lastcompleteworldtype()) < season) {
+                // Refused: the visited player has not come that far. The flags come back too.
+                failed();
+                if (WorldControlHooks::messageBox) WorldControlHooks::messageBox("text_quest_world_fin_1", season);
+                return;
+            }
+            if (static_cast<int>(reply.worldtype()) != worldType()) {
+                self->RemoveAll();
+                WorldFactory::Clear();
+                self->_isInitialized = false;
+            }
+            WorldVisitInfo::instance().SetInfo(reply);
+            auto world = std::make_shared<Velmor::Struct::World>(reply.world());
+            self->StartRoutine(self->_loadWorld(world));
+            Ref<WorldControl> ref = self;
+            self->StartRoutine([](Ref<WorldControl> root, std::function<void(bool)> then) -> Routine {
+                while (root && root->_loadingWorld) co_await NextFrame();
+                if (then) then(true);
+                if (root) root->ShowLoading(false);
+            }(ref, next));
+        },
+        failed);
+}
+
+Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
+    _loadingWorld = true;
+    _isInputEnabled = false;
+    UpdateInputEnable();
+    co_await EndOfFrame();
+    co_await EndOfFrame();
+    // TODO(game/ui): UIManager.CloseUIAll of the popup layer and the visit bar's close.
+    co_await EndOfFrame();
+    co_await EndOfFrame();
+    if (_w.playerControl) _w.playerControl->RemoveAllQuestCharacter();
+    set_isRoamingFriendsEnabled(false);
+    set_worldType(static_cast<int>(world->worldtype()));
+    TownObjectManager::Get().LoadVariationState(world.get());
+    InitWorld();
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    if (visit.isFriendWorld) {
+        LoadFriendsGroupId();
+        GotoVisitTown(visit.focusTown);
+        if (_w.skyControl) _w.skyControl->LoadCloud(visit.friendTown);
+        // TODO(game/ui): HUD hidden and "UI_VisitWorld" on the common layer.
+    } else {
+        preWorldType = worldType();
+        LoadFriendsGroupId();
+        UpdateETC();
+        GotoCurrentTown();
+        // TODO(game/lobby): "ui_mainmenu" when no lobby HUD exists; HUD shown.
+        if (_w.skyControl) _w.skyControl->LoadCloud(selectedTown());
+    }
+    UpdateInfoAll<WorldObject>();
+    if (WorldControlHooks::playBgm) WorldControlHooks::playBgm(worldType() == 2 ? "bgm_lobby_S2" : "bgm_lobby");
+    _isInputEnabled = true;
+    UpdateInputEnable();
+    set_isRoamingFriendsEnabled(true);
+    if (WorldControlHooks::setCommonInputEnable) WorldControlHooks::setCommonInputEnable(true);
+    _loadingWorld = false;
+}
+
+void WorldControl::OnUpdateWorldPosition(Vec3 worldPosition, float worldScale) {
+    if (_w.backgroundControl) _w.backgroundControl->OnUpdateWorldPosition(Vec2(worldPosition), worldScale);
+    if (_w.skyControl) _w.skyControl->OnUpdateWorldPosition(worldPosition, worldScale);
+    if (_w.townControl) _w.townControl->OnUpdateWorldPosition(worldPosition, worldScale);
+    if (_w.commonControl) _w.commonControl->OnUpdateWorldPosition(worldPosition, worldScale);
+    if (_w.playerControl) _w.playerControl->OnUpdateWorldPosition(worldPosition, worldScale);
+    if (_w.soundControl) _w.soundControl->OnUpdateWorldPosition(worldPosition, worldScale);
+}

@@ -1,0 +1,262 @@
+#pragma once
+// The root of the town scene "VXWorld" and the one entry through which the game reaches the
+// town. It holds the layers (static, sky, town, common, characters), the background, the
+// ambient sound, the camera panel and the touch area; it loads the layout file of the
+// season, fills pools and layers, relays every camera move, switches roaming characters and
+// input, and rebuilds the world for the other season or for a visit. Quest scripts, tutorials
+// and screens drive camera, objects and characters through the facade below.
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "game/world/world_object_info.h"
+#include "game/world/world_types.h"
+
+namespace engine {
+class BoxCollider;
+class Camera;
+}  // namespace engine
+namespace Velmor::Struct {
+class World;
+}
+namespace Velmor::World {
+class EnterWorldReq;
+}
+namespace Velmor::Social {
+class VisitWorldReq;
+class VisitWorldRes;
+}  // namespace Velmor::Social
+
+class WorldObjectControl;
+class WorldSkyControl;
+class WorldPlayerControl;
+class WorldSoundControl;
+class WorldBackgroundControl;
+class WQWorldDragPanel;
+class WorldObject;
+class WorldData;
+struct TownObjectBuildInfo;
+
+// What the town needs of the shell, the network and the screens. Empty hooks: no overlay,
+// no server (requests fail at once), no screens.
+struct WorldControlHooks {
+    // TODO(game/app): VXCommon's loading mark, input lock, selected town, saved views,
+    // enter-world routine and virtual resolution.
+    static inline std::function<void(bool)> showLoading;
+    static inline std::function<void(bool)> setCommonInputEnable;
+    static inline std::function<int()> selectedTown;
+    static inline std::function<std::string()> previousScene;
+    static inline std::function<engine::Vec2()> virtualResolution;
+    static inline std::function<void()> onEnterWorld;
+    static inline std::function<void(int season, engine::Vec3 position, float zoom)> saveView;
+    static inline std::function<bool(int season, engine::Vec3& position, float& zoom)> savedView;
+    static inline std::function<void()> forgetViews;
+    // TODO(game/net): Velmor.NetworkManager.Request with a failure callback. `failed` runs
+    // when the request ends without its response (error reply, refused, dropped).
+    static inline std::function<void(const Velmor::World::EnterWorldReq&, std::function<void()> done,
+                                     std::function<void()> failed)>
+        enterWorld;
+    static inline std::function<void(const Velmor::Social::VisitWorldReq&,
+                                     std::function<void(const Velmor::Social::VisitWorldRes&)> done,
+                                     std::function<void()> failed)>
+        visitWorld;
+    // TODO(game/app): SoundManager.PlayBGMFadeInOut.
+    static inline std::function<void(const std::string&)> playBgm;
+    // TODO(game/ui): MessagePopupManager.MessageBox with a text key and its argument.
+    static inline std::function<void(const std::string& key, int arg)> messageBox;
+    // The layout text of a season ("world_normal_{0}.txt"); TODO(game/content): ResourceManager.
+    static inline std::function<std::optional<std::string>(int season)> loadLayout;
+};
+
+class WorldControl : public engine::Component {
+public:
+    static void Describe(engine::Type<WorldControl>& type);
+    static WorldControl* instance();
+
+    static constexpr float DEFAULT_TOWN_SCALE = 0.8f;
+    static inline float mipmapScale = 0.5f;
+    static inline int preWorldType = 0;
+    static inline int m_nSpecialDecoCount = 0;
+    static int worldId() { return _worldId; }
+    static int worldType() { return _worldId == kWorldIdSeason2 ? 2 : 1; }
+    static void set_worldType(int season) {
+        _worldId = season == 1 ? kWorldIdSeason1 : season == 2 ? kWorldIdSeason2 : 1;
+    }
+
+    // ---- wiring (the scene builder sets these) -----------------------------------------------
+    struct Wiring {
+        WorldObjectControl *staticControl = nullptr, *townControl = nullptr, *commonControl = nullptr;
+        WorldSkyControl* skyControl = nullptr;
+        WorldPlayerControl* playerControl = nullptr;
+        WorldSoundControl* soundControl = nullptr;
+        WorldBackgroundControl* backgroundControl = nullptr;
+        engine::Node *anchor = nullptr, *staticAnchor = nullptr, *skyAnchor = nullptr, *commonAnchor = nullptr,
+                     *areaAnchor = nullptr, *playerAnchor = nullptr, *inputBlocker = nullptr;
+        WQWorldDragPanel* dragPanel = nullptr;
+        engine::BoxCollider* collider = nullptr;
+    };
+    void Wire(const Wiring& wiring);
+
+    // ---- properties ----------------------------------------------------------------------------
+    const std::string& worldName() const { return _worldName; }
+    float worldWidth() const { return _worldWidth; }
+    void set_worldWidth(float w) { _worldWidth = std::clamp(w, 1000.0f, 20000.0f); }
+    float worldHeight() const { return _worldHeight; }
+    void set_worldHeight(float h) { _worldHeight = std::clamp(h, 1000.0f, 20000.0f); }
+    float screenWidth() const { return _screenWidth; }
+    float screenHeight() const { return _screenHeight; }
+    float screenHalfWidth() const { return _screenHalfWidth; }
+    float screenHalfHeight() const { return _screenHalfHeight; }
+    engine::Node* anchor() const { return _w.anchor; }
+    engine::Node* staticAnchor() const { return _w.staticAnchor; }
+    engine::Node* skyAnchor() const { return _w.skyAnchor; }
+    engine::Node* commonAnchor() const { return _w.commonAnchor; }
+    engine::Node* areaAnchor() const { return _w.areaAnchor; }
+    engine::Node* playerAnchor() const { return _w.playerAnchor; }
+    WorldObjectControl* townControl() const { return _w.townControl; }
+    WorldSkyControl* skyControl() const { return _w.skyControl; }
+    WorldPlayerControl* playerControl() const { return _w.playerControl; }
+    WorldBackgroundControl* backgroundControl() const { return _w.backgroundControl; }
+    WQWorldDragPanel* dragPanel() const { return _w.dragPanel; }
+    bool isStaticEnabled() const;
+    void set_isStaticEnabled(bool on);
+    bool isSkyEnabled() const;
+    void set_isSkyEnabled(bool on);
+    bool isTownEnabled() const;
+    void set_isTownEnabled(bool on);
+    bool isCommonEnabled() const;
+    void set_isCommonEnabled(bool on);
+    bool isRoamingFriendsEnabled() const { return _isRoamingFriendsEnabled; }
+    void set_isRoamingFriendsEnabled(bool on);
+    bool isQuestProcessing() const { return _isQuestProcessing; }
+    void set_isQuestProcessing(bool q);
+    bool isInputEnabled() const { return _isInputEnabled; }
+    void set_isInputEnabled(bool on);
+    bool isInitialized() const { return _isInitialized; }
+    bool isTownSoundMute() const;
+    void set_isTownSoundMute(bool mute);
+    int selectedTown() const;
+
+    // ---- life cycle and loading -------------------------------------------------------------------
+    void LoadWorld();
+    void InitWorld();
+    void StartWorld(int index);
+    void StartWorld();
+    void SetWorld(const WorldData* world, engine::Vec2 screenSize, bool useBatchedTile);
+    void InitPools(int worldId);
+    void InitDragPanel();
+    void Resize();
+    void UpdatePosition();
+    void ReleaseInit() { _isInitialized = false; }
+    void RemoveAll();
+    // The live world as the layout's "Data" object (for the layout editor's writer).
+    WorldJson GetWorld() const;
+    const Velmor::Struct::World* GetWorldFormPush() const;
+    bool CheckWorld(int worldType) const;
+    void UpdateETC();
+    void LoadFriendsGroupId();
+    void RequestMyWorld(int season, bool updateQuest, std::function<void()> next);
+    void RequestVisitWorld(int season, const std::string& userKey, std::function<void(bool)> next);
+    void SetQuestInputEnable(bool on);
+    bool IsQuestInputEnable() const { return m_bQuestInputEnable; }
+    void SetTutorialInputEnable(bool on);
+    bool IsTutorialInputEnable() const { return m_bTutorialInputEnable; }
+    void SetWorldEnableForce(bool enable);
+    template <class T>
+    void UpdateInfoAll() {
+        if (_w.areaAnchor)
+            for (T* visual : _w.areaAnchor->GetComponentsInChildren<T>(true)) visual->UpdateInfo();
+    }
+    // Rebuilding, loading or idle (the loading overlay is up exactly while busy).
+    bool isLoading() const { return _loading; }
+
+    // ---- navigation -------------------------------------------------------------------------------
+    float worldScale() const;
+    float worldMinScale() const;
+    engine::Vec2 worldPosition() const;
+    engine::Vec2 worldScaledPosition() const;
+    bool isFullyZoomedOut() const;
+    static engine::Vec2 GetAreaFocusPosition(int town);
+    static engine::Vec2 GetAreaFocusPosition(WorldTownType townType);
+    static engine::Vec2 GetAreaFocusPosition(engine::Vec2 pickingPosition);
+    static engine::Vec2 GetVisitTownPosition(int town);
+    static float GetVisitTownScale(int town) { return (void)town, DEFAULT_TOWN_SCALE; }
+    static int GetTownMainID(int town);
+    engine::Vec3 GetTownAbsPosition(int town) const;
+    void GotoWorldPosition(engine::Vec3 position, float scale, engine::Vec3 offset = engine::Vec3(0));
+    engine::Routine GotoWorldPosition(engine::Vec3 position, float scale, float duration, engine::Vec3 offset);
+    void GotoCurrentTown();
+    engine::Routine GotoTownAsync(int town, float duration, bool myTown, bool minScale);
+    void GotoEntireView();
+    void GotoVisitTown(int town);
+    void GoToWorldObject(int objectId, float scale, engine::Vec2 offset);
+    engine::Routine GoToWorldObjectAsync(int objectId, float scale, float duration, engine::Vec2 offset);
+    engine::Vec3 GetLocalMousePos() const;
+
+    // ---- placed objects -------------------------------------------------------------------------
+    WorldObjectInfo* GetWorldObjectInfo(int objectId) const;
+    WorldObjectInfo* GetWorldObjectInfo(const WorldObject* visual) const;
+    WorldObjectInfoList GetWorldObjectInfo(WorldObjectType type) const;
+    WorldObject* GetWorldObject(int objectId) const;
+    void GetWorldObject(int objectId, std::function<void(WorldObject*)> onComplete);
+    void GetWorldNormalObject(int objectId, std::function<void(WorldObject*)> onComplete);
+    WorldObjectType GetWorldObjectType(int objectId) const;
+    engine::Routine WaitForWorldObject(int objectId);
+    WorldObjectInfo* GetAreaInfo(engine::Vec3 pos) const;
+    WorldObject* GetWorldSkyObject(int objectId) const;
+
+    // ---- town state --------------------------------------------------------------------------------
+    void SetTownBuildInfo(int objectId, const TownObjectBuildInfo& info);
+    void SetTownVariation(int objectId, int variationId);
+    void SetTownHidden(int objectId, bool hidden);
+    void UpdateTownHidden(const std::map<int, bool>& hidden);
+
+    // ---- clouds -------------------------------------------------------------------------------------
+    bool IsOpenTown(int town) const;
+    void UpdateCloud();
+    void SetOpenTown(int town);
+    WorldObjectInfo* GetCloudObject(int town) const;
+
+    // ---- characters -----------------------------------------------------------------------------------
+    bool IsFriendsSlotUsed(int town, int friendType) const;
+    void UseFriendsSlot(int town, int friendType);
+    bool ReturnFriendsSlot(int town, int friendType, bool isUsingInQuest);
+    int GetRandomFriendsSlot(int town) const;
+    void SetFriendsGroupId(int town, int groupId);
+    int GetFriendsGroupId(int town) const;
+    bool CheckFriendsGroupId(int town, int groupId) const;
+    void RemoveRoamingCharacter();
+    std::string GetDialog(int groupId, int friendsType) const;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine _loadWorld(std::shared_ptr<Velmor::Struct::World> world);
+    void OnUpdateWorldPosition(engine::Vec3 worldPosition, float worldScale);
+    void UpdateInputEnable();
+    void ShowLoading(bool on);
+
+    static inline int _worldId = 0;
+    Wiring _w;
+    bool _isRoamingFriendsEnabled = false;
+    bool _isQuestProcessing = false;
+    int _prevWorldType = -1;
+    bool _isInputEnabled = true;
+    bool m_bQuestInputEnable = true;
+    bool m_bTutorialInputEnable = true;
+    std::string _worldName;
+    float _screenWidth = 640, _screenHeight = 640, _screenHalfWidth = 320, _screenHalfHeight = 320;
+    float _worldWidth = 10000, _worldHeight = 4792;
+    bool _isInitialized = false;
+    bool _loading = false;
+    bool _loadingWorld = false;
+};

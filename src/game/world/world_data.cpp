@@ -1,0 +1,48 @@
+#include "game/world/world_data.h"
+
+namespace wj = world_json;
+
+WorldData::WorldData(const WorldJson* data) {
+    if (data) SetData(data);
+}
+
+void WorldData::SetData(const WorldJson* data) {
+    _hasData = data != nullptr;
+    _data = data ? *data : WorldJson();
+    _worldId = 1001;
+    _worldWidth = 10240;
+    _worldHeight = 5120;
+    if (!data || !data->is_object()) return;
+    if (data->contains("ID")) _worldId = wj::ToInt((*data)["ID"]);
+    if (data->contains("Width")) _worldWidth = wj::ToInt((*data)["Width"]);
+    if (data->contains("Height")) _worldHeight = wj::ToInt((*data)["Height"]);
+}
+
+const WorldJson* WorldData::Section(const char* key) const {
+    if (!_hasData || !_data.is_object()) return nullptr;
+    auto it = _data.find(key);
+    if (it == _data.end() || !it->is_array()) return nullptr;
+    return &*it;
+}
+
+const WorldJson* WorldData::GetTileInfo() const {
+    if (!_hasData || !_data.is_object()) return nullptr;
+    auto it = _data.find("TileInfo");
+    if (it == _data.end() || !it->is_object()) return nullptr;
+    return &*it;
+}
+
+WorldData WorldData::FromFile(std::string_view text) {
+    WorldJson top = wj::Parse(text);
+    if (!top.is_object() || !top.contains("Data")) throw WorldFormatError("Can't find world data in assetbundle");
+    const WorldJson& data = top["Data"];
+    if (!data.is_object()) throw WorldFormatError("\"Data\" is no object");
+    return WorldData(&data);
+}
+
+std::string WorldData::ToFile(const WorldJson& data, const std::string& name) {
+    WorldJson top = WorldJson::object();
+    top["Name"] = name;
+    top["Data"] = data;
+    return wj::Write(top);
+}

@@ -1,0 +1,320 @@
+// The town root's camera points, camera moves, object lookups, town state, clouds and the
+// facade of the character layer.
+#include "content/Social.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "game/core/extension.h"
+#include "game/world/town_object_manager.h"
+#include "game/world/world_control.h"
+#include "game/world/world_drag_panel.h"
+#include "game/world/world_object.h"
+#include "game/world/world_object_control.h"
+#include "game/world/world_player.h"
+#include "game/world/world_seasons.h"
+#include "game/world/world_tables.h"
+#include "game/world/world_visit_info.h"
+
+using namespace engine;
+
+namespace {
+
+struct TownPoints {
+    Vec2 focus, visit;
+};
+// Camera points of the eighteen towns, in world units.
+const TownPoints kTowns[19] = {
+    {{0, 0}, {0, 0}},
+    {{155, -66}, {123, -31}},
+    {{2563, 1390}, {2503, 1715}},
+    {{2846, -65}, {2978, 90}},
+    {{-2718, 1341}, {-2479, 1638}},
+    {{-27, -1331}, {-269, -896}},
+    {{103, 1262}, {-481, 1212}},
+    {{2638, -1468}, {2591, -1108}},
+    {{-2743, -202}, {-3075, -561}},
+    {{-2077, -1777}, {-2309, -1923}},
+    {{-4869, 936}, {-4480, 603}},
+    {{-6386, -830}, {-6666, -1121}},
+    {{-3381, -784}, {-3381, -784}},
+    {{3100, -793}, {3100, -793}},
+    {{6205, -789}, {6205, -789}},
+    {{4689, 751}, {4689, 751}},
+    {{-1390, 728}, {-1390, 728}},
+    {{1695, 755}, {1695, 755}},
+    {{-203, -774}, {-203, -774}},
+};
+
+}  // namespace
+
+float WorldControl::worldScale() const { return dragPanel() ? dragPanel()->worldScale() : 1; }
+float WorldControl::worldMinScale() const { return dragPanel() ? dragPanel()->minScale() : 1; }
+Vec2 WorldControl::worldPosition() const { return dragPanel() ? dragPanel()->position() : Vec2(0); }
+Vec2 WorldControl::worldScaledPosition() const { return worldPosition() / worldScale(); }
+bool WorldControl::isFullyZoomedOut() const { return dragPanel() && dragPanel()->isFullyZoomedOut(); }
+
+Vec2 WorldControl::GetAreaFocusPosition(int town) { return town >= 1 && town <= 18 ? kTowns[town].focus : Vec2(0); }
+
+Vec2 WorldControl::GetAreaFocusPosition(WorldTownType townType) {
+    return GetAreaFocusPosition(Extension::ToFriendsIndex(static_cast<int>(townType)));
+}
+
+Vec2 WorldControl::GetAreaFocusPosition(Vec2 p) {
+    Vec2 result = p;
+    float best = 10000;
+    int first = worldType() == 1 ? 1 : 10;
+    for (int t = first; t < first + 9; ++t) {
+        float d = glm::length(kTowns[t].focus - p);
+        if (d < best) {
+            best = d;
+            result = kTowns[t].focus;
+        }
+    }
+    return result;
+}
+
+Vec2 WorldControl::GetVisitTownPosition(int town) { return town >= 1 && town <= 18 ? kTowns[town].visit : Vec2(0); }
+
+int WorldControl::GetTownMainID(int town) {
+    switch (town) {
+        case 2: return 112001;
+        case 3: return 113007;
+        case 8: return 118001;
+        default: return 0;
+    }
+}
+
+Vec3 WorldControl::GetTownAbsPosition(int town) const {
+    int id = GetTownMainID(town);
+    WorldObjectInfo* record = id ? GetWorldObjectInfo(id) : nullptr;
+    WorldObject* visual = record ? record->GetObject() : nullptr;
+    return visual ? visual->node().Position() : Vec3(0);
+}
+
+void WorldControl::GotoWorldPosition(Vec3 position, float scale, Vec3 offset) {
+    if (dragPanel()) dragPanel()->SetPositionAndScale(position + offset, scale);
+}
+
+Routine WorldControl::GotoWorldPosition(Vec3 position, float scale, float duration, Vec3 offset) {
+    if (!dragPanel()) co_return;
+    co_await dragPanel()->GotoPositionAndScaleAsync(Vec2(position + offset), scale, duration);
+}
+
+void WorldControl::GotoCurrentTown() {
+    Vec3 saved;
+    float zoom = 0;
+    if (WorldControlHooks::savedView && WorldControlHooks::savedView(worldType(), saved, zoom)) {
+        GotoWorldPosition(Vec3(saved.x, saved.y, 0), zoom);
+        return;
+    }
+    // The highest town of the cached world; TODO(game/net): NetworkControl.CurrentTown.
+    int town = worldType() == 2 ? 10 : 1;
+    if (const Velmor::Struct::World* world = GetWorldFormPush())
+        for (const auto& t : world->towns())
+            town = std::max(
+                town, Extension::ToFriendsIndex(static_cast<int>(world->worldtype()), static_cast<int>(t.towntype())));
+    GotoWorldPosition(Vec3(-GetAreaFocusPosition(town), 0), DEFAULT_TOWN_SCALE);
+}
+
+Routine WorldControl::GotoTownAsync(int town, float duration, bool myTown, bool minScale) {
+    Vec3 target(-GetAreaFocusPosition(town), 0);
+    float zoom = myTown && minScale ? worldMinScale() : myTown ? 1.0f : DEFAULT_TOWN_SCALE;
+    co_await GotoWorldPosition(target, zoom, duration, Vec3(0));
+}
+
+void WorldControl::GotoEntireView() { GotoWorldPosition(Vec3(0), worldMinScale()); }
+
+void WorldControl::GotoVisitTown(int town) {
+    GotoWorldPosition(Vec3(-GetVisitTownPosition(town), 0), DEFAULT_TOWN_SCALE);
+}
+
+void WorldControl::GoToWorldObject(int objectId, float scale, Vec2 offset) {
+    Vec2 p = objectId < 1 || !townControl() ? Vec2(0) : townControl()->GetWorldObjectPosition(objectId);
+    GotoWorldPosition(Vec3(-p + offset, 0), scale);
+}
+
+Routine WorldControl::GoToWorldObjectAsync(int objectId, float scale, float duration, Vec2 offset) {
+    Vec2 target = -(townControl() ? townControl()->GetWorldObjectPosition(objectId) : Vec2(0));
+    if (duration < 0) duration = std::clamp(glm::length(worldPosition() - target) / 1000.0f, 0.1f, 0.5f);
+    co_await GotoWorldPosition(Vec3(target + offset, 0), scale, duration, Vec3(0));
+}
+
+Vec3 WorldControl::GetLocalMousePos() const { return dragPanel() ? dragPanel()->GetLocalMousePos() : Vec3(0); }
+
+// ---- placed objects ---------------------------------------------------------------------------------
+
+WorldObjectInfo* WorldControl::GetWorldObjectInfo(int objectId) const {
+    return townControl() ? townControl()->GetWorldObjectInfo(objectId) : nullptr;
+}
+
+WorldObjectInfo* WorldControl::GetWorldObjectInfo(const WorldObject* visual) const {
+    return townControl() ? townControl()->GetWorldObjectInfo(visual) : nullptr;
+}
+
+WorldObjectInfoList WorldControl::GetWorldObjectInfo(WorldObjectType type) const {
+    return townControl() ? townControl()->GetWorldObjectInfo(type) : WorldObjectInfoList{};
+}
+
+WorldObject* WorldControl::GetWorldObject(int objectId) const {
+    WorldObjectInfo* record = GetWorldObjectInfo(objectId);
+    return record ? record->GetObject() : nullptr;
+}
+
+void WorldControl::GetWorldObject(int objectId, std::function<void(WorldObject*)> onComplete) {
+    if (!onComplete) return;
+    if (WorldObjectInfo* record = GetWorldObjectInfo(objectId))
+        record->SetOnComplete(std::move(onComplete));
+    else
+        onComplete(nullptr);
+}
+
+void WorldControl::GetWorldNormalObject(int objectId, std::function<void(WorldObject*)> onComplete) {
+    WorldObjectInfo* record = GetWorldObjectInfo(objectId);
+    if (!record) {
+        if (onComplete) onComplete(nullptr);
+        return;
+    }
+    StartRoutine(record->GetNormalObject(std::move(onComplete)));
+}
+
+WorldObjectType WorldControl::GetWorldObjectType(int objectId) const {
+    WorldObjectInfo* record = GetWorldObjectInfo(objectId);
+    return record ? record->objectType() : WorldObjectType::TOWN;
+}
+
+Routine WorldControl::WaitForWorldObject(int objectId) {
+    WorldObjectInfo* record = GetWorldObjectInfo(objectId);
+    if (!record) {
+        Log::Warning("Can't find object : {}", objectId);
+        co_await NextFrame();
+        co_return;
+    }
+    std::weak_ptr<WorldObjectInfo> weak = record->weak_from_this();
+    while (true) {
+        auto r = weak.lock();
+        if (!r || r->HasObject()) co_return;
+        r.reset();
+        co_await NextFrame();
+    }
+}
+
+WorldObjectInfo* WorldControl::GetAreaInfo(Vec3 pos) const {
+    return isTownEnabled() && townControl() ? townControl()->GetRootInfoOnMouse(pos) : nullptr;
+}
+
+WorldObject* WorldControl::GetWorldSkyObject(int objectId) const {
+    WorldObjectInfo* record =
+        skyControl() ? static_cast<WorldObjectControl*>(skyControl())->GetWorldObjectInfo(objectId) : nullptr;
+    return record ? record->GetObject() : nullptr;
+}
+
+// ---- town state -------------------------------------------------------------------------------------------
+
+void WorldControl::SetTownBuildInfo(int objectId, const TownObjectBuildInfo& info) {
+    if (!townControl()) return;
+    if (auto all = townControl()->GetAllWorldObjectInfo(objectId))
+        for (auto& record : *all) record->SetTownBuildInfo(info);
+}
+
+void WorldControl::SetTownVariation(int objectId, int variationId) {
+    auto all = townControl() ? townControl()->GetAllWorldObjectInfo(objectId) : std::nullopt;
+    if (!all || all->empty()) {
+        Log::Warning("Can't find a object : {}", objectId);
+        return;
+    }
+    for (auto& record : *all) record->set_variationId(variationId);
+}
+
+void WorldControl::SetTownHidden(int objectId, bool hidden) {
+    auto all = townControl() ? townControl()->GetAllWorldObjectInfo(objectId) : std::nullopt;
+    if (!all || all->empty()) {
+        Log::Warning("Can't find a object : {}", objectId);
+        return;
+    }
+    for (auto& record : *all) record->set_isHidden(hidden);
+}
+
+void WorldControl::UpdateTownHidden(const std::map<int, bool>& hidden) {
+    if (townControl()) townControl()->UpdateTownHidden(&hidden);
+}
+
+// ---- clouds ----------------------------------------------------------------------------------------------
+
+bool WorldControl::IsOpenTown(int town) const { return skyControl() && skyControl()->IsOpenTown(town); }
+void WorldControl::UpdateCloud() {
+    if (skyControl()) skyControl()->UpdateCloud();
+}
+void WorldControl::SetOpenTown(int town) {
+    if (skyControl()) skyControl()->SetOpenTown(town);
+}
+WorldObjectInfo* WorldControl::GetCloudObject(int town) const {
+    return skyControl() ? skyControl()->GetCloudObject(town) : nullptr;
+}
+
+// ---- characters -------------------------------------------------------------------------------------------
+
+bool WorldControl::IsFriendsSlotUsed(int town, int friendType) const {
+    return playerControl() && playerControl()->IsFriendsSlotUsed(town, friendType);
+}
+void WorldControl::UseFriendsSlot(int town, int friendType) {
+    if (playerControl()) playerControl()->UseFriendsSlot(town, friendType, false);
+}
+bool WorldControl::ReturnFriendsSlot(int town, int friendType, bool isUsingInQuest) {
+    return playerControl() && playerControl()->ReturnFriendsSlot(town, friendType, isUsingInQuest);
+}
+int WorldControl::GetRandomFriendsSlot(int town) const {
+    return playerControl() ? playerControl()->GetRandomFriendsSlot(town) : 0;
+}
+void WorldControl::SetFriendsGroupId(int town, int groupId) {
+    if (playerControl()) playerControl()->SetFriendsGroupId(town, groupId);
+}
+int WorldControl::GetFriendsGroupId(int town) const {
+    return playerControl() ? playerControl()->GetFriendsGroupId(town) : 0;
+}
+bool WorldControl::CheckFriendsGroupId(int town, int groupId) const {
+    return playerControl() && playerControl()->CheckFriendsGroupId(town, groupId);
+}
+void WorldControl::RemoveRoamingCharacter() {
+    if (playerControl()) playerControl()->RemoveRoamingCharacter();
+}
+std::string WorldControl::GetDialog(int groupId, int friendsType) const {
+    return playerControl() ? playerControl()->GetDialog(groupId, friendsType) : std::string();
+}
+
+// ---- visits ------------------------------------------------------------------------------------------------
+
+void WorldVisitInfo::SetInfo(const Velmor::Social::VisitWorldRes& reply) {
+    targetUserKey = reply.targetuserkey();
+    int world = static_cast<int>(reply.worldtype());
+    focusTown = Extension::ToFriendsIndex(world, static_cast<int>(reply.towntype()));
+    friendTown = 1;
+    friendEpisode = 1;
+    int best = 0;
+    const Velmor::Struct::Town* current = nullptr;
+    for (const auto& town : reply.world().towns()) {
+        int index =
+            Extension::ToFriendsIndex(static_cast<int>(reply.world().worldtype()), static_cast<int>(town.towntype()));
+        if (index > best) {
+            best = index;
+            current = &town;
+        }
+    }
+    if (!current) return;
+    friendTown = Extension::ToFriendsIndex(world, static_cast<int>(reply.towntype()));
+    int episode = 0;
+    for (const auto& article : current->articles()) {
+        auto row = WorldTables::Get().Town(article.articleid());
+        if (!row) continue;
+        size_t a = row->keyname.find('_');
+        if (a == std::string::npos) continue;
+        size_t b = row->keyname.find('_', a + 1);
+        std::string piece = row->keyname.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+        int value = 0;
+        try {
+            value = std::stoi(piece);
+        } catch (...) {
+            continue;
+        }
+        episode = std::max(episode, value);
+    }
+    friendEpisode = std::max(1, episode / 100);
+}

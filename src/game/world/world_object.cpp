@@ -1,0 +1,332 @@
+#include "game/world/world_object.h"
+
+#include <cmath>
+
+#include "content/Mail.pb.h"
+#include "engine/anim/tween.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
+#include "engine/render/layers.h"
+#include "game/core/push_cache.h"
+#include "game/world/world_assets.h"
+#include "game/world/world_input.h"
+#include "game/world/world_object_info.h"
+#include "game/world/world_sound.h"
+#include "game/world/world_visit_info.h"
+
+using namespace engine;
+
+// ---- base ---------------------------------------------------------------------------------
+
+void WorldObject::Describe(Type<WorldObject>& type) { (void)type; }
+MABREL_COMPONENT(WorldObject)
+
+WorldSound* WorldObject::sound() const { return node().GetComponent<WorldSound>(); }
+
+void WorldObject::set_objectAngle(int angle) {
+    float a = static_cast<float>(angle) - 360.0f * std::floor(static_cast<float>(angle) / 360.0f);
+    if (a > 180) a -= 360;
+    _objectAngle = static_cast<int>(a);
+    node().SetLocalRotation(static_cast<float>(_objectAngle));
+}
+
+void WorldObject::set_objectScale(float scale) {
+    _objectScale = scale;
+    node().SetLocalScale(scale);
+}
+
+void WorldObject::SetRendererEnable(bool enable) {
+    if (Node* anim = _goAnim.Get()) anim->SetActive(enable);
+}
+
+Routine WorldObject::ShowBuildAnim(std::shared_ptr<WorldObjectInfo> info) {
+    (void)info;
+    co_await NextFrame();
+}
+Routine WorldObject::ShowChangeAnim(std::shared_ptr<WorldObjectInfo> info) {
+    (void)info;
+    co_await NextFrame();
+}
+Routine WorldObject::ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info) {
+    (void)info;
+    co_await NextFrame();
+}
+
+void WorldObject::CalcurateWorldObject() { _goAnim = node().FindDeep("Anim"); }
+
+void WorldObject::UpdateAnimNode() {
+    if (Node* anim = _goAnim.Get()) anim->SetActive(!_isPicked && !_isScaled);
+}
+
+void WorldObject::set_isPicked(bool picked) {
+    _isPicked = picked;
+    UpdateAnimNode();
+}
+
+void WorldObject::SetSpritePikaCustom(bool on) {
+    ApplyHighlight(on);
+    set_isPicked(on);
+}
+
+Vec3 WorldObject::GetFlipVector(WorldObjectFlip flip) const {
+    if (_objectFlip == WorldObjectFlip::NONE) return Vec3(1);
+    switch (flip) {
+        case WorldObjectFlip::BOTH: return Vec3(-1, -1, 1);
+        case WorldObjectFlip::HORIZON: return Vec3(-1, 1, 1);
+        case WorldObjectFlip::VERTICAL: return Vec3(1, -1, 1);
+        default: return Vec3(1);
+    }
+}
+
+void WorldObject::OnEnable() { UpdateAnimNode(); }
+
+void WorldObject::OnDisable() {
+    if (Node* anim = _goAnim.Get()) anim->SetActive(false);
+    if (_isPicked) SetSpritePikaCustom(false);
+}
+
+void WorldObject::ShowAnimEffect(Node* parent, WorldBuildEffectType type, Vec2 position, float scale,
+                                 std::function<void()> next) {
+    if (!parent) return;
+    const char* name = "effect_common_dust";
+    switch (type) {
+        case WorldBuildEffectType::FLOWER: name = "effect_common_flower"; break;
+        case WorldBuildEffectType::STAR: name = "effect_common_star"; break;
+        case WorldBuildEffectType::LEAF: name = "effect_common_leaf"; break;
+        case WorldBuildEffectType::WATER: name = "effect_common_water"; break;
+        case WorldBuildEffectType::LIGHT: name = "effect_common_light"; break;
+        default: break;
+    }
+    if (!WorldAssets::HasSprite(name)) return;
+    Node* effect = parent->AddChild(name);
+    effect->SetLocalPosition(Vec3(position, 0));
+    effect->SetLocalScale(scale * 0.3f);
+    auto* sprite = effect->AddComponent<SpriteRenderer>();
+    sprite->SetFrame(WorldAssets::Atlas(), name);
+    sprite->SetSortingOrder(800);
+    constexpr float kLength = 0.6f;
+    Tweens::Scale(effect, Vec3(scale * 1.4f), kLength)->SetEase(Ease::OutQuad);
+    Tweens::Fade(sprite, 0, kLength)->SetEase(Ease::InQuad);
+    Ref<Node> ref(effect);
+    Tweens::Value(0, 1, kLength, [](float) {})->OnComplete(Callback<>([ref, next] {
+        if (ref) Destroy(ref.Get());
+        if (next) next();
+    }));
+}
+
+// ---- sprite visuals ----------------------------------------------------------------------------
+
+void WorldSpriteObject::Describe(Type<WorldSpriteObject>& type) { type.Base<WorldObject>(); }
+MABREL_COMPONENT(WorldSpriteObject)
+
+void WorldSpriteObject::Awake() { CalcurateWorldObject(); }
+
+void WorldSpriteObject::OnDestroy() {
+    _mainSprite.Reset();
+    _lstSubSprite.clear();
+}
+
+void WorldSpriteObject::CalcurateWorldObject() {
+    WorldObject::CalcurateWorldObject();
+    _lstSubSprite.clear();
+    for (SpriteRenderer* sprite : node().GetComponentsInChildren<SpriteRenderer>(true)) {
+        // Copies keep the frame name only; look the frame up again.
+        if (!sprite->Frame() && sprite->GetAtlas()) sprite->SetFrame(std::string(sprite->FrameName()));
+        _lstSubSprite.push_back(sprite);
+    }
+    if (!_mainSprite && !_lstSubSprite.empty()) _mainSprite = _lstSubSprite.front();
+    if (SpriteRenderer* main = _mainSprite.Get()) _spriteName = main->FrameName();
+    float right = 0, left = 0, top = 0, bottom = 0;
+    Vec2 origin = Vec2(node().Position());
+    for (auto& ref : _lstSubSprite) {
+        SpriteRenderer* sprite = ref.Get();
+        Vec3 s = sprite->node().LocalScale();
+        Vec2 half = (sprite->Frame() ? sprite->LocalSize() : Vec2(100)) * Vec2(std::abs(s.x), std::abs(s.y)) * 0.5f;
+        // The frame's pivot shifts its centre off the node.
+        Vec2 pivot = sprite->Frame() ? sprite->Frame()->pivot : Vec2(0.5f);
+        Vec2 centre = Vec2(sprite->node().Position()) - origin + (Vec2(0.5f) - pivot) * half * 2.0f;
+        right = std::max(right, centre.x + half.x);
+        left = std::min(left, centre.x - half.x);
+        top = std::max(top, centre.y + half.y);
+        bottom = std::min(bottom, centre.y - half.y);
+    }
+    _objectSize = Vec2(right - left, top - bottom);
+    _objectOffset = Vec3(left + _objectSize.x / 2, bottom + _objectSize.y / 2, 0);
+    if (SpriteRenderer* main = _mainSprite.Get()) {
+        int root = main->SortingOrder();
+        for (auto& ref : _lstSubSprite) {
+            Vec3 p = ref->node().LocalPosition();
+            p.z = static_cast<float>(root - ref->SortingOrder());
+            ref->node().SetLocalPosition(p);
+        }
+    }
+}
+
+Vec2 WorldSpriteObject::objectSize() const {
+    Vec2 size = _objectSize * _objectScale;
+    if (_objectAngle == 0) return size;
+    float a = glm::radians(static_cast<float>(_objectAngle));
+    float c = std::cos(a), s = std::sin(a);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (Vec2 corner : {Vec2(-0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f)}) {
+        Vec2 p = corner * size;
+        Vec2 r(p.x * c - p.y * s, p.x * s + p.y * c);
+        minX = std::min(minX, r.x);
+        maxX = std::max(maxX, r.x);
+        minY = std::min(minY, r.y);
+        maxY = std::max(maxY, r.y);
+    }
+    return Vec2(maxX - minX, maxY - minY);
+}
+
+Vec3 WorldSpriteObject::objectOffset() const {
+    if (_objectAngle == 0) return _objectOffset;
+    float a = glm::radians(static_cast<float>(_objectAngle));
+    float c = std::cos(a), s = std::sin(a);
+    return Vec3(_objectOffset.x * c - _objectOffset.y * s, _objectOffset.x * s + _objectOffset.y * c, 0);
+}
+
+int WorldSpriteObject::objectDepth() const { return _mainSprite ? _mainSprite->SortingOrder() : 0; }
+
+void WorldSpriteObject::set_objectDepth(int depth) {
+    SpriteRenderer* main = _mainSprite.Get();
+    if (!main) return;
+    int delta = main->SortingOrder() - depth;
+    for (auto& ref : _lstSubSprite)
+        if (ref) ref->SetSortingOrder(ref->SortingOrder() - delta);
+    Vec3 p = node().LocalPosition();
+    node().SetLocalPosition(Vec3(p.x, p.y, static_cast<float>(-depth)));
+}
+
+void WorldSpriteObject::set_objectFlip(WorldObjectFlip flip) {
+    if (flip == _objectFlip) return;
+    SetFlip(_objectFlip);  // undo the current mirroring first
+    _objectFlip = flip;
+    SetFlip(flip);
+}
+
+void WorldSpriteObject::SetFlip(WorldObjectFlip flip) {
+    Vec3 v = GetFlipVector(flip);
+    for (auto& ref : _lstSubSprite) {
+        if (!ref) continue;
+        Node& n = ref->node();
+        Vec3 s = n.LocalScale();
+        n.SetLocalScale(Vec3(std::abs(s.x) * v.x, std::abs(s.y) * v.y, s.z));
+        Vec3 p = n.LocalPosition();
+        n.SetLocalPosition(Vec3(v.x * p.x, v.y * p.y, p.z));
+    }
+}
+
+void WorldSpriteObject::InitLayer(bool isChangable) {
+    if (_isLayerInit) return;
+    _isLayerInit = true;
+    if (!isChangable) return;
+    int layer = Layers::NameToLayer("WorldObject");
+    for (auto& ref : _lstSubSprite) {
+        SpriteRenderer* sprite = ref.Get();
+        if (!sprite || !sprite->Frame()) continue;
+        Vec2 size = sprite->LocalSize();
+        Vec2 pivot = sprite->Frame()->pivot;
+        auto* collider = sprite->node().AddComponent<WorldObjectCollider>();
+        collider->Init(this, size, (Vec2(0.5f) - pivot) * size, layer);
+    }
+}
+
+void WorldSpriteObject::SetColor(Node* target, float alpha) {
+    if (!target) return;
+    for (auto& child : target->Children()) {
+        if (auto* sprite = child->GetComponent<SpriteRenderer>()) {
+            Color t = sprite->Tint();
+            t.a = alpha;
+            sprite->SetTint(t);
+        }
+        if (auto* nested = child->GetComponent<WorldSpriteObject>(); nested && child->ChildCount() > 0)
+            nested->SetColor(child.get(), alpha);
+    }
+}
+
+void WorldSpriteObject::SetRendererEnable(bool enable) {
+    WorldObject::SetRendererEnable(enable);
+    for (auto& ref : _lstSubSprite)
+        if (ref) ref->SetEnabled(enable);
+}
+
+void WorldSpriteObject::ApplyHighlight(bool on) {
+    for (auto& ref : _lstSubSprite)
+        if (ref) ref->SetAddColor(on ? Color(0.18f, 0.16f, 0.08f, 0) : Color(0));
+}
+
+Routine WorldSpriteObject::Present(std::string sound, std::string animation, WorldBuildEffectType effect,
+                                   Vec2 effectOffset, float effectScale, float effectDelay, bool destroy) {
+    if (!sound.empty() && sound != "None") WorldSoundHooks::PlayEffect(sound);
+    if (animation.empty()) {
+        co_await NextFrame();
+        co_return;
+    }
+    // The sprite's own presentation: it rises out of the ground (or sinks back), with the effect.
+    float target = _objectScale;
+    if (!destroy) node().SetLocalScale(Vec3(target, 0.01f, 1));
+    if (effectDelay > 0) co_await Seconds(effectDelay);
+    ShowAnimEffect(&node(), effect, effectOffset + Vec2(0, _objectSize.y * 0.3f), effectScale * 2, nullptr);
+    TweenPtr tween = destroy ? Tweens::Scale(&node(), Vec3(target, 0.01f, 1), 0.35f)->SetEase(Ease::InBack)
+                             : Tweens::Scale(&node(), Vec3(target), 0.45f)->SetEase(Ease::OutBack);
+    co_await tween->Wait();
+    node().SetLocalScale(target);
+    if (destroy) SetRendererEnable(false);
+}
+
+Routine WorldSpriteObject::ShowBuildAnim(std::shared_ptr<WorldObjectInfo> info) {
+    if (!info) co_return;
+    co_await Present(info->strBuildSound, info->buildAnimationName, info->buildEffectType, info->buildEffectOffset,
+                     info->buildEffectScale, info->buildEffectDelay, false);
+}
+
+Routine WorldSpriteObject::ShowChangeAnim(std::shared_ptr<WorldObjectInfo> info) {
+    if (!info) co_return;
+    co_await Present(info->strChangeSound, info->changeAnimationName.empty() ? "rise" : info->changeAnimationName,
+                     info->changeEffectType, info->changeEffectOffset, info->changeEffectScale, info->changeEffectDelay,
+                     false);
+}
+
+Routine WorldSpriteObject::ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info) {
+    if (!info) co_return;
+    co_await Present(info->strDestroySound, info->destroyAnimationName, info->destroyEffectType,
+                     info->destroyEffectOffset, info->destroyEffectScale, info->destroyEffectDelay, true);
+}
+
+Vec3 WorldSpriteObject::GetRewardPos() const {
+    SpriteRenderer* main = _mainSprite.Get();
+    if (!main) return Vec3(0);
+    return main->node().Position() + Vec3(0, main->LocalSize().y * 0.5f, 0) +
+           WorldModifyData::GetSpecialRewardAddPosition(_objectId);
+}
+
+// ---- the mailbox --------------------------------------------------------------------------------------
+
+void WorldMailObject::Describe(Type<WorldMailObject>& type) { type.Base<WorldSpriteObject>(); }
+MABREL_COMPONENT(WorldMailObject)
+
+void WorldMailObject::Start() {
+    // TODO(game/net): observe MailCountSyncPush through the push cache's observers.
+    UpdateMail();
+    UpdateInfo();
+}
+
+void WorldMailObject::UpdateMail() {
+    auto push = PushCache::Get<Velmor::Mail::MailCountSyncPush>();
+    _badgeText = !push ? "0" : push->isnew() ? "NEW" : std::to_string(push->totalmailcnt());
+}
+
+void WorldMailObject::UpdateInfo() {
+    if (Node* badge = node().Find("Badge")) badge->SetActive(!WorldVisitInfo::instance().isFriendWorld);
+}
+
+void WorldMailObject::OnClicked() {
+    int town = static_cast<int>(townType());
+    town = town >= 2 && town <= 18 ? town : 1;
+    int selected = WorldObjectHooks::selectedTown ? WorldObjectHooks::selectedTown() : 1;
+    if (selected >= town && !WorldVisitInfo::instance().isFriendWorld && WorldObjectHooks::openScreen)
+        WorldObjectHooks::openScreen("UI_Post");
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The visual of a placed object: the scene object whose root carries a WorldObject. The
+// record (WorldObjectInfo) pushes its placement into it (id, town, type, depth, flip, angle,
+// scale, sprite name); the visual measures its size from its drawn parts, switches the
+// pick highlight, and plays the build, change and destroy presentations.
+//
+// WorldSpriteObject is the kind built from 2D sprites: the town's houses, trees, fences,
+// clouds and tiles. The mailbox (WorldMailObject) is a sprite object with a badge.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/world/world_types.h"
+
+class WorldObjectInfo;
+class WorldSound;
+
+// What a tapped object opens. TODO(game/ui): UIManager.CreateUI on the popup layer;
+// TODO(game/app): VXCommon.selectTown.
+struct WorldObjectHooks {
+    static inline std::function<void(const std::string& screen)> openScreen;
+    static inline std::function<int()> selectedTown;
+};
+
+class WorldObject : public engine::Component {
+public:
+    static void Describe(engine::Type<WorldObject>& type);
+
+    // ---- placement ---------------------------------------------------------------------
+    int objectId() const { return _objectId; }
+    void set_objectId(int id) { _objectId = id; }
+    virtual WorldTownType townType() const { return _townType; }
+    virtual void set_townType(WorldTownType t) { _townType = t; }
+    virtual WorldObjectType objectType() const { return _objectType; }
+    virtual void set_objectType(WorldObjectType t) { _objectType = t; }
+    virtual engine::Vec2 objectSize() const { return _objectSize * _objectScale; }
+    virtual engine::Vec3 objectOffset() const { return _objectOffset; }
+    virtual int objectDepth() const { return _objectDepth; }
+    virtual void set_objectDepth(int depth) { _objectDepth = depth; }
+    virtual WorldObjectFlip objectFlip() const { return _objectFlip; }
+    virtual void set_objectFlip(WorldObjectFlip flip) { _objectFlip = flip; }
+    int objectAngle() const { return _objectAngle; }
+    // The shortest signed angle, whole degrees in -179..180.
+    virtual void set_objectAngle(int angle);
+    float objectScale() const { return _objectScale; }
+    virtual void set_objectScale(float scale);
+    const std::string& spriteName() const { return _spriteName; }
+    virtual void set_spriteName(const std::string& name) { _spriteName = name; }
+    WorldSound* sound() const;
+
+    // ---- hooks the record calls ----------------------------------------------------------
+    virtual void UpdateWorldPosition(engine::Vec3 worldPosition, float worldScale) {
+        (void)worldPosition;
+        (void)worldScale;
+    }
+    virtual void InitLayer(bool isChangable) { (void)isChangable; }
+    virtual void PostEquip(WorldObjectInfo* info) { (void)info; }
+    virtual void SetFlip(WorldObjectFlip flip) { (void)flip; }
+    virtual void UpdateInfo() {}
+    virtual bool isSimpleObject() const { return true; }
+    virtual void OnEquip() {}
+    virtual void OnRemove() {}
+    virtual void OnClicked() {}
+    virtual void OnClicked(const std::string& name) { (void)name; }
+    virtual void SetColor(engine::Node* node, float alpha) {
+        (void)node;
+        (void)alpha;
+    }
+    virtual void SetRendererEnable(bool enable);
+    virtual engine::Routine ShowBuildAnim(std::shared_ptr<WorldObjectInfo> info);
+    virtual engine::Routine ShowChangeAnim(std::shared_ptr<WorldObjectInfo> info);
+    virtual engine::Routine ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info);
+    virtual void CalcurateWorldObject();
+    virtual engine::Vec3 GetRewardPos() const { return engine::Vec3(0); }
+
+    // ---- pick highlight --------------------------------------------------------------------
+    bool isPicked() const { return _isPicked; }
+    void set_isPicked(bool picked);
+    void SetSpritePikaCustom(bool on);
+    engine::Vec3 GetFlipVector(WorldObjectFlip flip) const;
+
+    // A one-shot effect under `parent` ("effect_common_dust" and kin); `next` when it ends.
+    static void ShowAnimEffect(engine::Node* parent, WorldBuildEffectType type, engine::Vec2 position, float scale,
+                               std::function<void()> next);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    void UpdateAnimNode();
+    virtual void ApplyHighlight(bool on) { (void)on; }
+
+    engine::Ref<engine::Node> _goAnim;
+    int _objectId = 0;
+    WorldTownType _townType = WorldTownType::COMMON;
+    WorldObjectType _objectType = WorldObjectType::TOWN;
+    engine::Vec2 _objectSize{0, 0};
+    engine::Vec3 _objectOffset{0, 0, 0};
+    int _objectDepth = 0;
+    WorldObjectFlip _objectFlip = WorldObjectFlip::NONE;
+    int _objectAngle = 0;
+    float _objectScale = 1;
+    std::string _spriteName;
+    bool _isLayerInit = false;
+    bool _isPicked = false;
+    bool _isScaled = false;
+};
+
+class WorldSpriteObject : public WorldObject {
+public:
+    static void Describe(engine::Type<WorldSpriteObject>& type);
+
+    engine::SpriteRenderer* mainSprite() const { return _mainSprite.Get(); }
+    const std::vector<engine::Ref<engine::SpriteRenderer>>& sprites() const { return _lstSubSprite; }
+
+    engine::Vec2 objectSize() const override;
+    engine::Vec3 objectOffset() const override;
+    int objectDepth() const override;
+    void set_objectDepth(int depth) override;
+    void set_objectFlip(WorldObjectFlip flip) override;
+    void SetFlip(WorldObjectFlip flip) override;
+    void InitLayer(bool isChangable) override;
+    bool isSimpleObject() const override { return _lstSubSprite.size() == 1; }
+    void SetColor(engine::Node* node, float alpha) override;
+    void SetRendererEnable(bool enable) override;
+    engine::Routine ShowBuildAnim(std::shared_ptr<WorldObjectInfo> info) override;
+    engine::Routine ShowChangeAnim(std::shared_ptr<WorldObjectInfo> info) override;
+    engine::Routine ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info) override;
+    void CalcurateWorldObject() override;
+    engine::Vec3 GetRewardPos() const override;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+protected:
+    void ApplyHighlight(bool on) override;
+    // The presentation of sprites: a pop of the scale with the effect and sound.
+    engine::Routine Present(std::string sound, std::string animation, WorldBuildEffectType effect,
+                            engine::Vec2 effectOffset, float effectScale, float effectDelay, bool destroy);
+
+    engine::Ref<engine::SpriteRenderer> _mainSprite;
+    std::vector<engine::Ref<engine::SpriteRenderer>> _lstSubSprite;
+};
+
+// The mailbox: a badge with the number of mails or "NEW"; a tap opens the mail screen.
+class WorldMailObject : public WorldSpriteObject {
+public:
+    static void Describe(engine::Type<WorldMailObject>& type);
+    void UpdateMail();
+    void UpdateInfo() override;
+    void OnClicked() override;
+    const std::string& badgeText() const { return _badgeText; }
+    void Start() override;
+
+private:
+    std::string _badgeText = "0";
+};

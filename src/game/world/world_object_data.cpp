@@ -1,0 +1,198 @@
+#include "game/world/world_object_data.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/core/log.h"
+#include "engine/core/reflect.h"
+
+using namespace engine;
+
+namespace {
+
+Ref<WorldObjectDataManager> s_instance;
+
+// A part of the variation text as an id; non-numeric parts are skipped.
+bool ParseId(std::string_view part, int& id) {
+    if (part.empty()) return false;
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
+    return ec == std::errc() && end == part.data() + part.size();
+}
+
+}  // namespace
+
+WorldTownObjectData::WorldTownObjectData(const WorldtowndataSQLData& row) {
+    _objectId = row.id;
+    _keyName = row.keyname;
+    _objectType = row.objecttype;
+    _townType = static_cast<WorldTownType>(row.towntype);
+    _description = row.description;
+    _prefab = row.prefab_init;
+    _prefabGizmo = row.prefab_gizmo;
+    _buildSound = row.buildsound;
+    _variation_count = static_cast<int>(std::count(row.variations.begin(), row.variations.end(), ';'));
+    std::string_view text = row.variations;
+    while (!text.empty()) {
+        size_t cut = text.find(';');
+        int id = 0;
+        if (ParseId(text.substr(0, cut), id)) _lstTownVariation.push_back(id);
+        if (cut == std::string_view::npos) break;
+        text.remove_prefix(cut + 1);
+    }
+}
+
+int WorldTownObjectData::ConvertTypeToId(int variation) const {
+    if (variation < 0 || _lstTownVariation.empty()) return -1;
+    if (std::find(_lstTownVariation.begin(), _lstTownVariation.end(), variation) != _lstTownVariation.end())
+        return variation;
+    return _lstTownVariation.front();
+}
+
+namespace {
+
+std::shared_ptr<const WorldTownVariationData> Variation(int id) {
+    auto* manager = WorldObjectDataManager::instance();
+    return manager ? manager->GetVariationData(id) : nullptr;
+}
+
+}  // namespace
+
+std::string WorldTownObjectData::GetDescription(int variation) const {
+    int id = ConvertTypeToId(variation);
+    if (id == -1) return _description;
+    auto v = Variation(id);
+    return v ? v->description : std::string();
+}
+
+std::string WorldTownObjectData::GetPrefabName(int variation) const {
+    int id = ConvertTypeToId(variation);
+    if (id == -1) return _prefab;
+    auto v = Variation(id);
+    return v ? v->prefabIdle : std::string();
+}
+
+std::string WorldTownObjectData::GetPrefabMipmapName(int variation) const {
+    int id = ConvertTypeToId(variation);
+    if (id == -1) return {};
+    auto v = Variation(id);
+    return v ? v->prefabMipmap : std::string();
+}
+
+std::string WorldTownObjectData::GetSpriteName(int variation) const {
+    int id = ConvertTypeToId(variation);
+    if (id == -1) return {};
+    auto v = Variation(id);
+    return v ? v->spriteName : std::string();
+}
+
+WorldPlaceObjectData::WorldPlaceObjectData(const WorldplacedataSQLData& row) {
+    _objectId = row.id;
+    _keyName = row.keyname;
+    _objectType = row.objecttype;
+    _townType = static_cast<WorldTownType>(row.towntype);
+    _prefab = row.prefab;
+    _prefabGizmo = row.prefab_gizmo;
+    _spriteName = row.spritename;
+}
+
+MABREL_COMPONENT(WorldObjectDataManager)
+
+WorldObjectDataManager* WorldObjectDataManager::instance() {
+    WorldObjectDataManager* live = s_instance.Get();
+    if (!live) Log::Warning("WorldObjectDataManager.Instance is null");
+    return live;
+}
+
+void WorldObjectDataManager::Awake() {
+    s_instance = this;
+    InitObjectData();
+}
+
+void WorldObjectDataManager::OnDestroy() {
+    _lstObjectData.clear();
+    _lstVariation.Clear();
+    if (s_instance.SameAs(this)) s_instance.Reset();
+}
+
+void WorldObjectDataManager::InitObjectData() {
+    Log::Info("LoadWorldObjectData");
+    const WorldTables& tables = WorldTables::Get();
+    _lstVariation.Clear();
+    for (auto& row : tables.variation) {
+        auto v = std::make_shared<WorldTownVariationData>();
+        v->variationId = row->id;
+        v->variType = static_cast<E_SPECIAL_VARIATION_TYPE>(row->vari_type);
+        v->keyName = row->keyname;
+        v->prefabIdle = row->prefab_idle;
+        v->prefabMipmap = row->prefab_mipmap;
+        v->description = row->description;
+        v->spriteName = row->spritename;
+        _lstVariation.Set(row->id, v);
+    }
+    _lstObjectData.clear();
+    for (auto& row : tables.town) _lstObjectData.push_back(std::make_shared<WorldTownObjectData>(*row));
+    for (auto& row : tables.player) _lstObjectData.push_back(std::make_shared<WorldPlaceObjectData>(*row));
+    for (auto& row : tables.statics) _lstObjectData.push_back(std::make_shared<WorldPlaceObjectData>(*row));
+}
+
+std::shared_ptr<const WorldTownVariationData> WorldObjectDataManager::GetVariationData(int variationId) const {
+    auto* found = _lstVariation.Find(variationId);
+    return found ? *found : nullptr;
+}
+
+std::shared_ptr<const WorldObjectData> WorldObjectDataManager::GetObjectData(int objectId) const {
+    for (auto& data : _lstObjectData)
+        if (data->objectId() == objectId) return data;
+    return nullptr;
+}
+
+std::shared_ptr<const WorldObjectData> WorldObjectDataManager::GetObjectData(const std::string& keyName) const {
+    for (auto& data : _lstObjectData)
+        if (data->keyName() == keyName) return data;
+    return nullptr;
+}
+
+std::string WorldObjectDataManager::GetPrefabName(int objectId, int variation) const {
+    auto d = GetObjectData(objectId);
+    return d ? d->GetPrefabName(variation) : std::string();
+}
+std::string WorldObjectDataManager::GetMipmapPrefabName(int objectId, int variation) const {
+    auto d = GetObjectData(objectId);
+    return d ? d->GetPrefabMipmapName(variation) : std::string();
+}
+std::string WorldObjectDataManager::GetGizmoPrefabName(int objectId, int variation) const {
+    auto d = GetObjectData(objectId);
+    return d ? d->GetPrefabGizmoName(variation) : std::string();
+}
+std::string WorldObjectDataManager::GetDescription(int objectId, int variation) const {
+    auto d = GetObjectData(objectId);
+    return d ? d->GetDescription(variation) : std::string();
+}
+std::string WorldObjectDataManager::GetSpriteName(int objectId, int variation) const {
+    auto d = GetObjectData(objectId);
+    return d ? d->GetSpriteName(variation) : std::string();
+}
+std::string WorldObjectDataManager::GetSpriteNameByVariationId(int variationId) const {
+    auto v = GetVariationData(variationId);
+    return v ? v->spriteName : std::string();
+}
+std::string WorldObjectDataManager::GetBuildSound(int objectId) const {
+    auto d = GetObjectData(objectId);
+    return d ? d->buildSound() : std::string();
+}
+int WorldObjectDataManager::GetObjectId(const std::string& keyName) const {
+    auto d = GetObjectData(keyName);
+    return d ? d->objectId() : 0;
+}
+bool WorldObjectDataManager::GetChangable(int objectId) const {
+    auto d = GetObjectData(objectId);
+    return d && d->isChangable();
+}
+WorldTownType WorldObjectDataManager::GetTownType(int objectId) const {
+    auto d = GetObjectData(objectId);
+    return d ? d->townType() : WorldTownType::COMMON;
+}
+WorldObjectType WorldObjectDataManager::GetObjectType(int objectId) const {
+    auto d = GetObjectData(objectId);
+    return d ? static_cast<WorldObjectType>(d->objectType()) : WorldObjectType::TOWN;
+}

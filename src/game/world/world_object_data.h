@@ -1,0 +1,102 @@
+#pragma once
+// The object catalogue: one record per row of "worldtown_data", "worldplayer_data" and
+// "worldstatic_data" (in that order), and the variations of "worldtownvariation_data".
+// Lookups never fail: an unknown id or key name answers empty text, 0, false or none.
+// One component of the town scene, reached through instance().
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/values/ordered_map.h"
+#include "game/world/world_tables.h"
+#include "game/world/world_types.h"
+
+class WorldObjectData {
+public:
+    virtual ~WorldObjectData() = default;
+    int objectId() const { return _objectId; }
+    const std::string& keyName() const { return _keyName; }
+    int objectType() const { return _objectType; }
+    WorldTownType townType() const { return _townType; }
+
+    // The argument is a variation id, or a negative number when no variation applies.
+    virtual std::string GetDescription(int variation = 0) const { return _description; }
+    virtual std::string GetPrefabName(int variation = 0) const { return _prefab; }
+    virtual std::string GetPrefabMipmapName(int variation = 0) const { return _prefabMipmap; }
+    virtual std::string GetPrefabGizmoName(int variation = 0) const { return _prefabGizmo; }
+    virtual std::string GetSpriteName(int variation = 0) const { return _spriteName; }
+    int variation_count() const { return _variation_count; }
+    const std::string& buildSound() const { return _buildSound; }
+    bool isChangable() const { return _variation_count > 0; }
+
+protected:
+    int _objectId = 0;
+    std::string _keyName;
+    int _objectType = 0;
+    WorldTownType _townType = WorldTownType::COMMON;
+    std::string _description, _prefab, _prefabMipmap, _prefabGizmo, _spriteName;
+    int _variation_count = 0;
+    std::string _buildSound;
+};
+
+class WorldTownObjectData : public WorldObjectData {
+public:
+    explicit WorldTownObjectData(const WorldtowndataSQLData& row);
+    std::string GetDescription(int variation = 0) const override;
+    std::string GetPrefabName(int variation = 0) const override;
+    std::string GetPrefabMipmapName(int variation = 0) const override;
+    std::string GetSpriteName(int variation = 0) const override;
+    int townVariationCount() const { return static_cast<int>(_lstTownVariation.size()); }
+    const std::vector<int>& variations() const { return _lstTownVariation; }
+    // A negative request gives -1; a listed id itself; any other the first listed, or -1
+    // when the list is empty (the record's own template is then used).
+    int ConvertTypeToId(int variation) const;
+
+private:
+    std::vector<int> _lstTownVariation;
+};
+
+class WorldPlaceObjectData : public WorldObjectData {
+public:
+    explicit WorldPlaceObjectData(const WorldplacedataSQLData& row);
+};
+using WorldPlayerObjectData = WorldPlaceObjectData;
+using WorldStaticObjectData = WorldPlaceObjectData;
+
+struct WorldTownVariationData {
+    int variationId = 0;
+    E_SPECIAL_VARIATION_TYPE variType = E_SPECIAL_VARIATION_NONE;
+    std::string keyName, prefabIdle, prefabMipmap, description, spriteName;
+};
+
+class WorldObjectDataManager : public engine::Component {
+public:
+    // The component made last, or null (logged) when there is none.
+    static WorldObjectDataManager* instance();
+
+    void InitObjectData();
+    std::shared_ptr<const WorldTownVariationData> GetVariationData(int variationId) const;
+    std::shared_ptr<const WorldObjectData> GetObjectData(int objectId) const;
+    std::shared_ptr<const WorldObjectData> GetObjectData(const std::string& keyName) const;
+    std::string GetPrefabName(int objectId, int variation = 0) const;
+    std::string GetMipmapPrefabName(int objectId, int variation = 0) const;
+    std::string GetGizmoPrefabName(int objectId, int variation = 0) const;
+    std::string GetDescription(int objectId, int variation = 0) const;
+    std::string GetSpriteName(int objectId, int variation = 0) const;
+    std::string GetSpriteNameByVariationId(int variationId) const;
+    std::string GetBuildSound(int objectId) const;
+    int GetObjectId(const std::string& keyName) const;
+    bool GetChangable(int objectId) const;
+    WorldTownType GetTownType(int objectId) const;
+    WorldObjectType GetObjectType(int objectId) const;
+    const std::vector<std::shared_ptr<const WorldObjectData>>& objects() const { return _lstObjectData; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    std::vector<std::shared_ptr<const WorldObjectData>> _lstObjectData;
+    engine::OrderedMap<int, std::shared_ptr<const WorldTownVariationData>> _lstVariation;
+};

@@ -1,0 +1,939 @@
+// Character places, walkers and balloons.
+#include "game/world/world_player.h"
+#include "game/world/world_sort.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/random.h"
+#include "engine/core/reflect.h"
+#include "engine/core/time.h"
+#include "engine/platform/input.h"
+#include "engine/render/layers.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/core/extension.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/world/world_assets.h"
+#include "game/world/world_control.h"
+#include "game/world/world_input.h"
+#include "game/world/world_object_info.h"
+#include "game/world/world_pool.h"
+#include "game/world/world_sound.h"
+#include "game/world/world_tables.h"
+#include "game/world/world_visit_info.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kBalloonDepth = 500;
+constexpr float kBalloonSeconds = 3;
+constexpr float kIdleBalloonWait = 10;
+}  // namespace
+
+// ---- the walker --------------------------------------------------------------------------
+
+void WorldPlayerLogic::Describe(Type<WorldPlayerLogic>& type) { type.Field("Speed", &WorldPlayerLogic::Speed); }
+MABREL_COMPONENT(WorldPlayerLogic)
+
+void WorldPlayerLogic::SetDestination(std::shared_ptr<WorldWayPointInfo> dest,
+                                      std::function<void(E_WORLDPLAYER_STATE, E_WORLD_PLAYER_FLIP)> next) {
+    if (!dest) {
+        if (next) next(eWorldPlayerState, E_WORLD_PLAYER_FLIP_CURRENT);
+        return;
+    }
+    nextWayPoint = dest;
+    Vec2 p = Vec2(node().LocalPosition()) + offset;
+    Vec2 t = dest->pos();
+    float d = glm::length(t - p);
+    if (d > 0) {
+        eWorldPlayerState = E_WORLDPLAYER_STATE_WALK;
+        Vec2 v = (t - p) / d;
+        // Walking toward larger x faces LEFT: layouts and scripts rely on it.
+        if (v.x > 0 && next) next(E_WORLDPLAYER_STATE_WALK, E_WORLD_PLAYER_FLIP_LEFT);
+        if (v.x < 0 && next) next(E_WORLDPLAYER_STATE_WALK, E_WORLD_PLAYER_FLIP_RIGHT);
+    } else if (next) {
+        next(eWorldPlayerState, E_WORLD_PLAYER_FLIP_CURRENT);
+    }
+}
+
+void WorldPlayerLogic::Update() {
+    if (isWaiting || eWorldPlayerState != E_WORLDPLAYER_STATE_WALK || !nextWayPoint) return;
+    Vec2 p = Vec2(node().LocalPosition()) + offset;
+    Vec2 t = nextWayPoint->pos();
+    float d = glm::length(t - p);
+    float step = Speed * Time::Delta();
+    if (d > step) {
+        p += (t - p) / d * step;
+        node().SetLocalPosition(Vec3(p - offset, node().LocalPosition().z));
+    } else {
+        node().SetLocalPosition(Vec3(t - offset, node().LocalPosition().z));
+        if (DoCheckPoint) DoCheckPoint();
+    }
+}
+
+// ---- the way-point manager ------------------------------------------------------------------------
+
+void WorldPlayerManager::Describe(Type<WorldPlayerManager>& type) { type.Field("Speed", &WorldPlayerManager::Speed); }
+MABREL_COMPONENT(WorldPlayerManager)
+
+void WorldPlayerManager::Awake() {
+    Node* walker = node().Find("Walker");
+    _walker = walker ? walker->GetComponent<WorldPlayerLogic>() : nullptr;
+}
+
+void WorldPlayerManager::OnDestroy() {
+    _route.clear();
+    CurWayPoint.reset();
+    StopRoutine(coCheckList);
+    StopRoutine(coAnimation);
+}
+
+void WorldPlayerManager::SetWayPoint(const std::vector<std::shared_ptr<WorldWayPointInfo>>& route) {
+    _route = route;
+    Initialize();
+}
+
+void WorldPlayerManager::Initialize() {
+    m_nCurWayPointIdx = 0;
+    nDirection = 1;
+    WorldPlayerLogic* walker = _walker.Get();
+    if (!walker) return;
+    Ref<WorldPlayerManager> self(this);
+    walker->DoCheckPoint = [self] {
+        if (self) self->DoCheckPoint();
+    };
+    walker->Speed = Speed;
+    Node* object = node().Parent();
+    walker->offset = object ? Vec2(object->LocalPosition()) : Vec2(0);
+    if (!_route.empty()) {
+        walker->node().SetLocalPosition(Vec3(_route.front()->pos() - walker->offset, 0));
+        DoCheckPoint();
+    }
+}
+
+Vec2 WorldPlayerManager::GetCharacterLocalPos() const {
+    return _walker ? Vec2(_walker->node().LocalPosition()) : Vec2(0);
+}
+
+void WorldPlayerManager::DoCheckPoint() {
+    if (!_walker) return;
+    int arrived = 0;
+    int count = static_cast<int>(_route.size());
+    if (count >= 2) {
+        arrived = m_nCurWayPointIdx;
+        int next = arrived + nDirection;
+        if (next < 0 || next >= count) {
+            next = arrived - nDirection;
+            nDirection = -nDirection;
+        }
+        m_nCurWayPointIdx = next;
+    } else if (count == 1) {
+        m_nCurWayPointIdx = 0;
+    } else {
+        return;
+    }
+    ++_arrivals;
+    DoCheckList(arrived);
+}
+
+void WorldPlayerManager::DoCheckList(int arrivedWayPoint) {
+    StopRoutine(coCheckList);
+    if (CanHostRoutines()) coCheckList = StartRoutine(ArrivalRoutine(arrivedWayPoint));
+}
+
+float WorldPlayerManager::WaitOf(E_WORLDPLAYER_STATE state) const {
+    switch (state) {
+        case E_WORLDPLAYER_STATE_IDLE_1:
+        case E_WORLDPLAYER_STATE_TALK:
+        case E_WORLDPLAYER_STATE_IDLE_1_LOOP:
+        case E_WORLDPLAYER_STATE_TALK_LOOP: return 2;
+        default: break;
+    }
+    if (WorldCharacter* c = _character.Get()) {
+        float t = c->GetPlayTime(state);
+        if (t <= 0) {
+            // Sprite characters know their clip lengths through the animator.
+            if (auto* sprite = dynamic_cast<WorldSpriteCharacter*>(c); sprite && sprite->animator())
+                t = sprite->animator()->ClipLength(c->GetClipName(state));
+        }
+        return t;
+    }
+    return 2;
+}
+
+Routine WorldPlayerManager::ArrivalRoutine(int arrived) {
+    if (arrived < 0 || arrived >= static_cast<int>(_route.size())) co_return;
+    CurWayPoint = _route[arrived];
+    set_depth(CurWayPoint->depth());
+    bool waited = false;
+    if (!CurWayPoint->HasToDoList()) {
+        set_friendsAni(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
+        co_await Seconds(3);
+        waited = true;
+    } else {
+        std::deque<WayPointAction> queue = CurWayPoint->GetQueue();
+        while (!queue.empty()) {
+            WayPointAction action = queue.front();
+            queue.pop_front();
+            set_friendsAni(action.ePlayerAni);
+            if (action.ePlayerAni == E_WORLDPLAYER_STATE_WALK) continue;
+            float wait = WaitOf(action.ePlayerAni);
+            if (wait > 0)
+                co_await Seconds(wait);
+            else
+                co_await NextFrame();
+            waited = true;
+        }
+    }
+    if (_route.empty()) co_return;
+    if (_route.size() >= 2) {
+        SetDestination(_route[m_nCurWayPointIdx]);
+    } else {
+        // A single point whose actions are all WALK would arrive again at once, for ever
+        // within this frame: let a frame pass first.
+        if (!waited) co_await NextFrame();
+        DoCheckPoint();
+    }
+}
+
+void WorldPlayerManager::SetDestination(std::shared_ptr<WorldWayPointInfo> point) {
+    WorldPlayerLogic* walker = _walker.Get();
+    if (!walker) return;
+    Ref<WorldPlayerManager> self(this);
+    walker->SetDestination(std::move(point), [self](E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip) {
+        if (!self) return;
+        self->set_flipState(flip);
+        self->set_friendsAni(state);
+        if (self->_friendsAni != E_WORLDPLAYER_STATE_WALK) self->DoCheckPoint();
+    });
+}
+
+void WorldPlayerManager::set_friendsAni(E_WORLDPLAYER_STATE state) {
+    _friendsAni = state;
+    if (WorldPlayerLogic* walker = _walker.Get()) walker->SetWorldPlayerState(state);
+    if (WorldCharacter* c = _character.Get()) c->SetPlayerState(state, false);
+}
+
+void WorldPlayerManager::set_flipState(E_WORLD_PLAYER_FLIP flip) {
+    _flip = flip;
+    if (WorldCharacter* c = _character.Get()) c->SetPlayerFlipState(flip);
+}
+
+void WorldPlayerManager::set_depth(int depth) {
+    _depth = depth;
+    if (WorldCharacter* c = _character.Get()) c->SetPlayerDepth(depth);
+}
+
+Routine WorldPlayerManager::AnimationWait(float seconds) {
+    if (seconds > 0)
+        co_await Seconds(seconds);
+    else
+        co_await NextFrame();
+    coAnimation = {};
+    if (WorldPlayerLogic* walker = _walker.Get()) walker->isWaiting = false;
+    // Back to the point of the last arrival, not the one being walked to.
+    if (_route.size() >= 2 && CurWayPoint) SetDestination(CurWayPoint);
+}
+
+void WorldPlayerManager::PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPriority) {
+    WorldCharacter* c = _character.Get();
+    if (!c) return;
+    StopRoutine(coAnimation);
+    if (WorldPlayerLogic* walker = _walker.Get()) walker->isWaiting = true;
+    c->SetPlayerState(state, isHighPriority);
+    if (CanHostRoutines()) coAnimation = StartRoutine(AnimationWait(WaitOf(state)));
+}
+
+void WorldPlayerManager::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete) {
+    if (_character || name.empty() || !_walker) return;
+    _isLoading = true;
+    Node* made = WorldAssets::Instantiate(name, &_walker->node());
+    if (made) {
+        made->SetLocalPosition(Vec3(0));
+        made->SetLocalScale(1);
+        made->SetSiblingIndex(0);
+        _character = made->GetComponent<WorldCharacter>();
+        if (WorldCharacter* c = _character.Get()) {
+            c->SetPlayerFlipState(_flip);
+            c->SetPlayerState(_friendsAni, false);
+            c->SetPlayerDepth(_depth);
+            if (onComplete) onComplete(c);
+        }
+    } else {
+        Log::Missing("character", name);
+    }
+    _isLoading = false;
+}
+
+void WorldPlayerManager::RemoveCharacter() {
+    if (WorldCharacter* c = _character.Get()) Destroy(&c->node());
+    _character.Reset();
+    _isLoading = false;
+}
+
+// ---- the character object -----------------------------------------------------------------------------
+
+void WorldPlayerObject::Describe(Type<WorldPlayerObject>& type) { (void)type; }
+MABREL_COMPONENT(WorldPlayerObject)
+
+std::unique_ptr<Node> WorldPlayerObject::BuildTemplate(const AtlasPtr& atlas) {
+    auto root = std::make_unique<Node>("WorldPlayer");
+    Node* manager = root->AddChild("Manager");
+    Node* walker = manager->AddChild("Walker");
+    walker->AddComponent<WorldPlayerLogic>();
+    Node* scale = walker->AddChild("Scale");
+    Node* pos = scale->AddChild("Pos");
+    pos->SetLocalPosition(Vec3(0, 90, 0));
+    Node* balloonAnchor = pos->AddChild("BalloonAnchor");
+    Node* balloon = balloonAnchor->AddChild("Balloon");
+    auto* bubble = balloon->AddComponent<SpriteRenderer>();
+    bubble->SetFrame(atlas, "world_balloon");
+    bubble->SetSortingOrder(kBalloonDepth);
+    balloon->SetActive(false);
+    Node* quest = pos->AddChild("QuestAnchor");
+    auto* mark = quest->AddComponent<SpriteRenderer>();
+    mark->SetFrame(atlas, "world_quest_mark");
+    mark->SetSortingOrder(kBalloonDepth);
+    quest->SetActive(false);
+    manager->AddComponent<WorldPlayerManager>();
+    root->AddComponent<WorldPlayerObject>();
+    return root;
+}
+
+void WorldPlayerObject::Awake() {
+    Node* manager = node().Find("Manager");
+    _manager = manager ? manager->GetComponent<WorldPlayerManager>() : nullptr;
+    _scaleNode = node().Find("Manager/Walker/Scale");
+    _posNode = node().Find("Manager/Walker/Scale/Pos");
+    _balloonNode = node().Find("Manager/Walker/Scale/Pos/BalloonAnchor/Balloon");
+    _questNode = node().Find("Manager/Walker/Scale/Pos/QuestAnchor");
+    if (WorldControl* root = WorldControl::instance()) {
+        _worldScale = root->worldScale();
+        _worldPosition = Vec3(root->worldPosition(), 0);
+        if (WorldPlayerControl* layer = root->playerControl())
+            layer->AddUpdateFriends(Callback<const std::vector<int>&>(this, &WorldPlayerObject::UpdateFriendsCustom));
+    }
+    if (Node* balloon = _balloonNode.Get()) {
+        balloon->SetActive(false);
+        if (WorldBalloonText::makeLabel) _label = WorldBalloonText::makeLabel(balloon);
+    }
+    // Characters and their mark answer taps; the walker carries the touch box.
+    if (Node* walker = node().Find("Manager/Walker")) {
+        int layer = Layers::NameToLayer("WorldObject");
+        if (!walker->GetComponent<WorldObjectCollider>()) {
+            auto* box = walker->AddComponent<WorldObjectCollider>();
+            box->Init(this, Vec2(50, 100), Vec2(0, 50), layer);
+            box->SetEnabled(false);
+        }
+    }
+}
+
+void WorldPlayerObject::OnDestroy() {
+    if (WorldControl* root = WorldControl::instance())
+        if (WorldPlayerControl* layer = root->playerControl())
+            layer->RemoveUpdateFriends(
+                Callback<const std::vector<int>&>(this, &WorldPlayerObject::UpdateFriendsCustom));
+    // Both tweens die and the pending quest mark is cancelled: none may run on a dead object.
+    if (_move) _move->Kill(false);
+    if (_fade) _fade->Kill(false);
+    if (_balloonTween) _balloonTween->Kill(false);
+    _move.reset();
+    _fade.reset();
+    _balloonTween.reset();
+    Extension::StopCoroutine(_questMarkCall);
+    _manager.Reset();
+    _label = nullptr;
+}
+
+WorldCharacter* WorldPlayerObject::worldCharacter() const { return _manager ? _manager->worldCharacter() : nullptr; }
+
+int WorldPlayerObject::objectDepth() const { return _manager ? _manager->depth() : _objectDepth; }
+
+void WorldPlayerObject::set_objectDepth(int depth) {
+    _objectDepth = depth;
+    if (_manager && _manager->routeLength() == 0) _manager->set_depth(depth);
+}
+
+void WorldPlayerObject::set_isQuestFriends(bool quest) {
+    _isQuestFriends = quest;
+    Extension::StopCoroutine(_questMarkCall);
+    Node* mark = _questNode.Get();
+    Node* balloonAnchor = _balloonNode ? _balloonNode->Parent() : nullptr;
+    if (!quest) {
+        if (mark) mark->SetActive(false);
+        if (balloonAnchor) balloonAnchor->SetActive(true);
+        return;
+    }
+    if (mark && mark->ActiveSelf()) return;
+    Ref<Node> markRef(mark), anchorRef(balloonAnchor);
+    _questMarkCall = Extension::DelayInvoke(
+        [markRef, anchorRef] {
+            WorldSoundHooks::PlayEffect("sfx_042");
+            if (markRef) markRef->SetActive(true);
+            if (anchorRef) anchorRef->SetActive(false);
+        },
+        0.3f);
+}
+
+bool WorldPlayerObject::isBalloonShown() const { return _balloonNode && _balloonNode->ActiveInHierarchy(); }
+
+bool WorldPlayerObject::isPosInScreen() const {
+    WorldControl* root = WorldControl::instance();
+    if (!root) return false;
+    Vec2 p = Vec2(node().LocalPosition()) + (_manager ? _manager->GetCharacterLocalPos() : Vec2(0));
+    float sx = _worldPosition.x + p.x * _worldScale, sy = _worldPosition.y + p.y * _worldScale;
+    return -root->screenHalfWidth() <= sx && sx <= root->screenHalfWidth() && -root->screenHalfHeight() <= sy &&
+           sy <= root->screenHalfHeight();
+}
+
+void WorldPlayerObject::UpdateWorldPosition(Vec3 worldPosition, float worldScale) {
+    _worldPosition = worldPosition;
+    _worldScale = worldScale;
+    float f = worldScale <= 1 ? 0.8f : worldScale >= 2 ? 1.0f : 0.8f + (worldScale - 1) * 0.2f;
+    if (Node* scale = _scaleNode.Get()) scale->SetLocalScale(f / worldScale);
+}
+
+void WorldPlayerObject::PostEquip(WorldObjectInfo* info) {
+    WorldObject::PostEquip(info);
+    _groupId = info ? info->groupId() : 0;
+    UpdateFriendType();
+    SetWayPoint(info);
+}
+
+void WorldPlayerObject::OnEquip() {
+    if (_manager && _manager->isLoading()) return;
+    if (worldCharacter()) {
+        TweenAlpha(worldCharacter()->color().a, 1, nullptr);
+        return;
+    }
+    if (_templateName.empty()) UpdateFriendType();
+    if (!_templateName.empty()) {
+        Ref<WorldPlayerObject> self(this);
+        EquipCharacter(_templateName, [self](WorldCharacter*) {
+            if (self) self->TweenAlpha(0.01f, 1, nullptr);
+        });
+    }
+}
+
+void WorldPlayerObject::OnRemove() {
+    SetColliderEnable(false);
+    if (worldCharacter()) ReturnCharacter(false);
+}
+
+void WorldPlayerObject::UpdateFriendType() {
+    int town = Extension::ToFriendsIndex(static_cast<int>(townType()));
+    WorldControl* root = WorldControl::instance();
+    UserDataManager* user = UserDataManager::instance();
+    bool cleared = user && user->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(town));
+    if (!cleared && !WorldVisitInfo::instance().isFriendWorld) {
+        _friendsType = 0;
+        UpdateFriends();
+        return;
+    }
+    if (_prevFriendsType == 0 || (root && root->IsFriendsSlotUsed(town, _prevFriendsType)))
+        _friendsType = root ? root->GetRandomFriendsSlot(town) : 0;
+    else
+        _friendsType = _prevFriendsType;
+    if (root && _friendsType != 0) root->UseFriendsSlot(town, _friendsType);
+    UpdateFriends();
+}
+
+void WorldPlayerObject::UpdateFriends() {
+    // TODO(game/characters): YUUtils.GetEquipFriendsPrefab gives the equipped costume's template.
+    std::string name = _friendsType >= 1 && _friendsType <= 5 ? fmt::format("Normal_Character{}", _friendsType) : "";
+    if (name != _templateName && worldCharacter()) RemoveCharacter();
+    _templateName = name;
+    if (!worldCharacter() && !name.empty()) {
+        EquipCharacter(name, nullptr);
+        SetColliderEnable(true);
+    }
+}
+
+void WorldPlayerObject::UpdateFriendsCustom(const std::vector<int>& changed) {
+    if (std::find(changed.begin(), changed.end(), _friendsType) != changed.end()) UpdateFriends();
+}
+
+void WorldPlayerObject::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete) {
+    if (WorldPlayerManager* manager = _manager.Get()) {
+        Ref<WorldPlayerObject> self(this);
+        manager->EquipCharacter(name, [self, onComplete](WorldCharacter* c) {
+            if (!self) return;
+            c->set_color(Color(1, 1, 1, 1));
+            if (Node* pos = self->_posNode.Get()) pos->SetLocalPosition(Vec3(0, c->skeletonOffset.y, 0));
+            if (onComplete) onComplete(c);
+        });
+    } else if (onComplete) {
+        onComplete(nullptr);
+    }
+    SetColliderEnable(true);
+}
+
+void WorldPlayerObject::ReturnCharacter(bool isUsingInQuest) {
+    if (WorldControl* root = WorldControl::instance())
+        root->ReturnFriendsSlot(Extension::ToFriendsIndex(static_cast<int>(townType())), _friendsType, isUsingInQuest);
+    _prevFriendsType = _friendsType;
+    _friendsType = 0;
+    _templateName.clear();
+    RemoveCharacter();
+}
+
+void WorldPlayerObject::RemoveCharacter() {
+    set_isQuestFriends(false);
+    CloseBalloon(true);
+    if (_move) {
+        TweenPtr move = std::move(_move);
+        move->Complete();
+    }
+    if (_fade) _fade->Kill(false);
+    _fade.reset();
+    if (WorldCharacter* c = worldCharacter()) c->set_color(Color(1, 1, 1, 1));
+    if (_manager) _manager->RemoveCharacter();
+}
+
+void WorldPlayerObject::SetWayPoint(WorldObjectInfo* info) {
+    auto* group = dynamic_cast<WorldGroupInfo*>(info);
+    if (!group || !_manager) return;
+    auto route = group->GetWayPointInfo();
+    if (!route.empty()) _manager->SetWayPoint(route);
+}
+
+void WorldPlayerObject::MovePlayer(Vec3 position, float duration, std::function<void()> next) {
+    if (_move) {
+        TweenPtr move = std::move(_move);
+        move->Complete();
+    }
+    if (duration <= 0) {
+        node().SetLocalPosition(position);
+        if (_manager) _manager->set_friendsAni(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
+        if (next) next();
+        return;
+    }
+    if (_manager) _manager->set_friendsAni(E_WORLDPLAYER_STATE_WALK);
+    Ref<WorldPlayerObject> self(this);
+    _move = Tweens::LocalMove(&node(), position, duration)->SetEase(Ease::Linear);
+    _move->OnComplete(Callback<>(this, [self, position, next] {
+        if (!self) return;
+        self->node().SetLocalPosition(position);
+        if (self->_manager) self->_manager->set_friendsAni(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
+        self->_move.reset();
+        if (next) next();
+    }));
+}
+
+void WorldPlayerObject::SetAlpha(float alpha) {
+    if (WorldCharacter* c = worldCharacter()) c->set_color(Color(1, 1, 1, alpha));
+    for (Node* n : {_balloonNode.Get(), _questNode.Get()})
+        if (n)
+            if (auto* s = n->GetComponent<SpriteRenderer>()) {
+                Color t = s->Tint();
+                t.a = alpha;
+                s->SetTint(t);
+            }
+}
+
+void WorldPlayerObject::TweenAlpha(float startAlpha, float endAlpha, std::function<void()> completer) {
+    if (_fade) _fade->Kill(false);
+    SetAlpha(startAlpha);
+    Ref<WorldPlayerObject> self(this);
+    _fade = Tweens::Value(
+        startAlpha, endAlpha, 0.5f,
+        [self](float a) {
+            if (self) self->SetAlpha(a);
+        },
+        this);
+    _fade->OnComplete(Callback<>(this, [self, completer] {
+        if (self) self->_fade.reset();
+        if (completer) completer();
+    }));
+}
+
+void WorldPlayerObject::OpenBalloon(const std::string& text) {
+    Node* balloon = _balloonNode.Get();
+    if (!balloon) return;
+    // Opening cancels a close that is still animating, so the new text stays up.
+    if (_balloonTween) _balloonTween->Kill(false);
+    _balloonText = text.empty() ? "Empty" : text;
+    if (_label) _label->SetText(_balloonText);
+    balloon->SetActive(true);
+    balloon->SetLocalScale(0.01f);
+    _balloonTween = Tweens::Scale(balloon, Vec3(1), 0.2f)->SetEase(Ease::OutBack);
+}
+
+void WorldPlayerObject::CloseBalloon(bool doNotAnim) {
+    Node* balloon = _balloonNode.Get();
+    if (!balloon) return;
+    if (_balloonTween) _balloonTween->Kill(false);
+    if (doNotAnim) {
+        balloon->SetActive(false);
+        return;
+    }
+    Ref<Node> ref(balloon);
+    _balloonTween = Tweens::Scale(balloon, Vec3(0.01f), 0.15f)->SetEase(Ease::InQuad);
+    _balloonTween->OnComplete(Callback<>(this, [ref] {
+        if (ref) ref->SetActive(false);
+    }));
+}
+
+void WorldPlayerObject::ShowBalloon(const std::string& text, bool doSkipAnim) {
+    OpenBalloon(text);
+    if (!doSkipAnim) PlayAnimation(E_WORLDPLAYER_STATE_TALK_LOOP, false);
+}
+
+Routine WorldPlayerObject::ShowBalloonRoutine(std::string text, float duration, bool doSkipAnim) {
+    OpenBalloon(text);
+    WorldSoundHooks::PlayEffect("sfx_015");
+    if (!doSkipAnim) PlayAnimation(E_WORLDPLAYER_STATE_TALK_LOOP, false);
+    co_await Seconds(duration);
+    if (!doSkipAnim) PlayAnimation(E_WORLDPLAYER_STATE_IDLE_1_LOOP, false);
+    CloseBalloon(false);
+    while (_balloonNode && _balloonNode->ActiveSelf()) co_await NextFrame();
+    co_await Seconds(0.15);
+}
+
+void WorldPlayerObject::ShowBalloon() {
+    if (_isQuestFriends || (_balloonNode && _balloonNode->ActiveSelf())) return;
+    WorldSoundHooks::PlayEffect("sfx_015");
+    PlayAnimation(E_WORLDPLAYER_STATE_HAPPY, true);
+    if (_groupId == 0) {
+        Log::Error("groupId is 0");
+        _groupId = 3101;
+    }
+    WorldControl* root = WorldControl::instance();
+    std::string text = root ? root->GetDialog(_groupId, _friendsType) : std::string();
+    Ref<WorldPlayerObject> self(this);
+    if (root && root->playerControl())
+        root->playerControl()->ShowBalloon(
+            [self, text] {
+                if (self) self->OpenBalloon(text);
+            },
+            [self](bool doNotAnim) {
+                if (self) self->CloseBalloon(doNotAnim);
+            });
+}
+
+void WorldPlayerObject::PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPriority) {
+    if (_manager) _manager->PlayAnimation(state, isHighPriority);
+}
+
+void WorldPlayerObject::OnClicked() {
+    if (WorldVisitInfo::instance().isFriendWorld) {
+        PlayTouchAction();
+        // TODO(game/characters): the character information popup in visitor mode.
+        return;
+    }
+    if (!worldCharacter()) return;
+    if (!_isQuestFriends) {
+        PlayTouchAction();
+        return;
+    }
+    // TODO(game/quest): "UI_Quest" opens for the quest character.
+}
+
+void WorldPlayerObject::PlayTouchAction() {
+    int r = Random::Range(0, 1000);
+    E_WORLDPLAYER_STATE state = r < 500 ? E_WORLDPLAYER_STATE_TALK : E_WORLDPLAYER_STATE_SMILE;
+    PlayVoice(state);
+    PlayAnimation(state, true);
+}
+
+void WorldPlayerObject::PlayVoice(E_WORLDPLAYER_STATE state) {
+    static const char* const kNames[] = {"kob", "harlo", "wenna", "quenby", "borvik"};
+    if (_friendsType < 1 || _friendsType > 5) return;
+    int n = state == E_WORLDPLAYER_STATE_SMILE ? 4 : (_friendsType == 1 ? 15 : 14);
+    WorldSoundHooks::PlayEffect(fmt::format("{}_{}", kNames[_friendsType - 1], n));
+}
+
+void WorldPlayerObject::SetColliderEnable(bool enable) {
+    for (auto* collider : node().GetComponentsInChildren<Collider>(true)) collider->SetEnabled(enable);
+}
+
+// ---- the character layer ---------------------------------------------------------------------------------
+
+void WorldPlayerControl::Describe(Type<WorldPlayerControl>& type) { (void)type; }
+MABREL_COMPONENT(WorldPlayerControl)
+
+void WorldPlayerControl::Init() {
+    RemoveAll();
+    for (int town = 1; town <= 18; ++town)
+        for (int c = 1; c <= 5; ++c) _dicFriendsSlot[town][c] = Slot{};
+    InitWorldDialogData();
+    ReserveBalloon();
+}
+
+void WorldPlayerControl::InitWorldDialogData() {
+    _dicDialog.clear();
+    for (auto& row : WorldTables::Get().balloon) _dicDialog[row->group_id][row->towntype] = row;
+}
+
+std::string WorldPlayerControl::GetDialog(int balloonId, int friendsType) const {
+    auto group = _dicDialog.find(balloonId);
+    if (group == _dicDialog.end()) {
+        Log::Error("Can't find balloonID : {}", balloonId);
+        return {};
+    }
+    auto row = group->second.find(friendsType);
+    if (row == group->second.end() || !row->second) return {};
+    int r = Random::Range(0, 3);
+    const std::string& key = r == 0 ? row->second->dialog_a : r == 1 ? row->second->dialog_b : row->second->dialog_c;
+    if (key.empty()) return {};
+    return YUUtils::GetText(key, true, false);
+}
+
+bool WorldPlayerControl::IsFriendsSlotUsed(int town, int friendType) const {
+    auto t = _dicFriendsSlot.find(town);
+    if (t == _dicFriendsSlot.end()) return false;
+    auto s = t->second.find(friendType);
+    return s != t->second.end() && s->second.isUsing();
+}
+
+void WorldPlayerControl::UseFriendsSlot(int town, int friendType, bool isUsingInQuest) {
+    auto t = _dicFriendsSlot.find(town);
+    if (t == _dicFriendsSlot.end()) return;
+    auto s = t->second.find(friendType);
+    if (s == t->second.end()) return;
+    (isUsingInQuest ? s->second.isUsedInQuest : s->second.isUsedInRoaming) = true;
+}
+
+bool WorldPlayerControl::ReturnFriendsSlot(int town, int friendType, bool isUsingInQuest) {
+    auto t = _dicFriendsSlot.find(town);
+    if (t == _dicFriendsSlot.end()) return false;
+    auto s = t->second.find(friendType);
+    if (s == t->second.end()) return false;
+    (isUsingInQuest ? s->second.isUsedInQuest : s->second.isUsedInRoaming) = false;
+    return true;
+}
+
+int WorldPlayerControl::GetRandomFriendsSlot(int town) const {
+    auto t = _dicFriendsSlot.find(town);
+    if (t == _dicFriendsSlot.end()) return 0;
+    std::vector<int> free;
+    for (auto& [c, slot] : t->second)
+        if (!slot.isUsing()) free.push_back(c);
+    if (free.empty()) return 0;
+    return free[static_cast<size_t>(Random::Range(0, static_cast<int>(free.size())))];
+}
+
+void WorldPlayerControl::LoadFriendsGroupId(const std::map<int, int>& stats) {
+    _dictFriendsGroupId.clear();
+    for (int t = 1; t <= 18; ++t) _dictFriendsGroupId[t] = 0;
+    for (auto& [k, v] : stats) _dictFriendsGroupId[Extension::ToFriendsIndex(k)] = v;
+    UpdateRoamingGroupId();
+}
+
+void WorldPlayerControl::SetFriendsGroupId(int town, int groupId) {
+    _dictFriendsGroupId[town] = groupId;
+    UpdateRoamingGroupId();
+}
+
+int WorldPlayerControl::GetFriendsGroupId(int town) const {
+    auto it = _dictFriendsGroupId.find(town);
+    return it == _dictFriendsGroupId.end() ? 0 : it->second;
+}
+
+bool WorldPlayerControl::CheckFriendsGroupId(int town, int groupId) const {
+    auto it = _dictFriendsGroupId.find(town);
+    return it != _dictFriendsGroupId.end() && it->second == groupId;
+}
+
+void WorldPlayerControl::ResetFriendsGroupId() {
+    _dictFriendsGroupId.clear();
+    UpdateRoamingGroupId();
+}
+
+void WorldPlayerControl::UpdateRoamingGroupId() {
+    WorldControl* root = WorldControl::instance();
+    if (!root || !root->isInitialized()) return;
+    WorldObjectInfoList places = root->GetWorldObjectInfo(WorldObjectType::PLAYER);
+    StableSortBy(
+        places, [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) { return a->townType() < b->townType(); });
+    for (auto& record : places) {
+        if (record->IsWayPointInfo()) continue;
+        int g = GetFriendsGroupId(Extension::ToFriendsIndex(static_cast<int>(record->townType())));
+        record->set_isHidden(g <= 0 || g != record->groupId());
+    }
+}
+
+void WorldPlayerControl::RemoveRoamingCharacter() {
+    WorldControl* root = WorldControl::instance();
+    if (!root || !root->isInitialized()) return;
+    for (auto& record : root->GetWorldObjectInfo(WorldObjectType::PLAYER)) record->set_isHidden(true);
+}
+
+WorldPlayerObject* WorldPlayerControl::QuestCharacter(int friendType) const {
+    auto it = _dicQuest.find(friendType);
+    return it == _dicQuest.end() ? nullptr : it->second.Get();
+}
+
+Routine WorldPlayerControl::SummonQuestCharacter(int friendType, Vec3 position, E_WORLD_PLAYER_FLIP flip, int depth) {
+    Vec3 target = -position;
+    WorldControl* root = WorldControl::instance();
+    int town = root ? root->selectedTown() : 1;
+    UseFriendsSlot(town, friendType, true);
+    while (!WorldPoolControl::instance() || !WorldPoolControl::instance()->isLoaded(WorldTownType::COMMON))
+        co_await NextFrame();
+    WorldPlayerObject* object = QuestCharacter(friendType);
+    if (!object) {
+        Node* node = WorldPoolControl::instance()->GetObject(WorldTownType::COMMON, "WorldPlayer");
+        if (!node) co_return;
+        object = node->GetComponent<WorldPlayerObject>();
+        if (!object) co_return;
+        _dicQuest[friendType] = object;
+    }
+    object->node().SetParent(GetNode(), false);
+    object->node().SetLocalPosition(target);
+    object->node().SetLocalScale(Vec3(1, 1, 0));
+    object->set_townType(static_cast<WorldTownType>(Extension::ToWorldIndex(town)));
+    object->set_objectType(WorldObjectType::PLAYER);
+    object->set_objectDepth(depth);
+    object->set_groupId(questGroupId);
+    object->set_friendsType(friendType);
+    object->UpdateFriends();
+    if (object->manager()) object->manager()->set_flipState(flip);
+    if (WorldCharacter* c = object->worldCharacter()) c->ClearAnimationName();
+}
+
+Routine WorldPlayerControl::ExitQuestCharacter(int friendType) {
+    if (friendType == 0) {
+        RemoveAllQuestCharacter();
+    } else {
+        WorldControl* root = WorldControl::instance();
+        ReturnFriendsSlot(root ? root->selectedTown() : 1, friendType, true);
+        if (WorldPlayerObject* object = QuestCharacter(friendType)) {
+            object->ReturnCharacter(true);
+            _dicQuest.erase(friendType);
+            if (WorldPoolControl* pools = WorldPoolControl::instance())
+                pools->ReleaseObject(this, WorldTownType::COMMON, object->node().Name(), &object->node());
+        }
+    }
+    co_await NextFrame();
+}
+
+void WorldPlayerControl::MoveQuestCharacter(int friendType, Vec3 position, int depth) {
+    WorldPlayerObject* object = QuestCharacter(friendType);
+    if (!object) return;
+    Vec3 target = -position;
+    float x = object->node().LocalPosition().x;
+    E_WORLD_PLAYER_FLIP flip = target.x < x   ? E_WORLD_PLAYER_FLIP_RIGHT
+                               : target.x > x ? E_WORLD_PLAYER_FLIP_LEFT
+                                              : E_WORLD_PLAYER_FLIP_CURRENT;
+    if (object->manager()) object->manager()->set_flipState(flip);
+    object->set_objectDepth(depth);
+    object->MovePlayer(target, 0, nullptr);
+}
+
+Routine WorldPlayerControl::TalkQuestCharacter(int friendType, std::string text, float duration, bool doSkipAnim) {
+    WorldPlayerObject* object = QuestCharacter(friendType);
+    if (!object) {
+        co_await NextFrame();
+        co_return;
+    }
+    co_await object->ShowBalloonRoutine(text, duration, doSkipAnim);
+}
+
+void WorldPlayerControl::RemoveAllQuestCharacter() {
+    WorldPoolControl* pools = WorldPoolControl::instance();
+    for (auto& [type, ref] : _dicQuest) {
+        WorldPlayerObject* object = ref.Get();
+        if (!object) continue;
+        object->ReturnCharacter(true);
+        if (pools) pools->ReleaseObject(this, WorldTownType::COMMON, object->node().Name(), &object->node());
+    }
+    _dicQuest.clear();
+}
+
+void WorldPlayerControl::ReserveBalloon() {
+    StopRoutine(_balloonRoutine);
+    _balloonRoutine = {};
+    if (CanHostRoutines()) _balloonRoutine = StartRoutine(IdleWait());
+}
+
+Routine WorldPlayerControl::IdleWait() {
+    _waitingTime = 0;
+    while (_waitingTime < kIdleBalloonWait) {
+        co_await NextFrame();
+        _waitingTime += Time::Delta();
+    }
+    _balloonRoutine = {};
+    std::vector<WorldPlayerObject*> candidates;
+    WorldControl* root = WorldControl::instance();
+    Node* area = root ? root->areaAnchor() : nullptr;
+    for (Node* base : {GetNode(), area}) {
+        if (!base) continue;
+        for (WorldPlayerObject* object : base->GetComponentsInChildren<WorldPlayerObject>())
+            if (!object->isQuestFriends() && object->isPosInScreen() && object->worldCharacter())
+                candidates.push_back(object);
+    }
+    if (candidates.empty()) {
+        ReserveBalloon();
+        co_return;
+    }
+    // One candidate drawn with equal odds (a coin-flip sort is no order at all).
+    candidates[static_cast<size_t>(Random::Range(0, static_cast<int>(candidates.size())))]->ShowBalloon();
+}
+
+void WorldPlayerControl::ShowBalloon(std::function<void()> show, std::function<void(bool)> close) {
+    CloseBalloon(false);
+    _actionCloseBalloon = std::move(close);
+    if (CanHostRoutines()) _balloonRoutine = StartRoutine(BalloonShow(std::move(show)));
+}
+
+Routine WorldPlayerControl::BalloonShow(std::function<void()> show) {
+    if (show) show();
+    co_await Seconds(kBalloonSeconds);
+    if (auto close = std::move(_actionCloseBalloon)) {
+        _actionCloseBalloon = nullptr;
+        close(false);
+    }
+    ReserveBalloon();
+}
+
+void WorldPlayerControl::CloseBalloon(bool doNotAnim) {
+    if (auto close = std::move(_actionCloseBalloon)) {
+        _actionCloseBalloon = nullptr;
+        close(doNotAnim);
+    }
+    StopRoutine(_balloonRoutine);
+    _balloonRoutine = {};
+}
+
+void WorldPlayerControl::AddUpdateFriends(Callback<const std::vector<int>&> callback) {
+    _actionUpdateFriends.Remove(callback);
+    _actionUpdateFriends.Add(std::move(callback));
+}
+
+void WorldPlayerControl::RemoveUpdateFriends(const Callback<const std::vector<int>&>& callback) {
+    _actionUpdateFriends.Remove(callback);
+}
+
+void WorldPlayerControl::UpdateFriends(const std::vector<int>& changed) { _actionUpdateFriends.Invoke(changed); }
+
+void WorldPlayerControl::OnUpdateWorldPosition(Vec3 worldPosition, float worldScale) {
+    WorldObjectControl::OnUpdateWorldPosition(worldPosition, worldScale);
+    bool shown = worldScale >= WorldControl::mipmapScale;
+    if (shown != _isPlayerShown) {
+        _isPlayerShown = shown;
+        for (auto& [type, ref] : _dicQuest)
+            if (WorldPlayerObject* object = ref.Get()) {
+                if (!shown && object->isBalloonShown()) CloseBalloon(true);
+                object->node().SetActive(shown);
+            }
+    }
+    for (auto& [type, ref] : _dicQuest)
+        if (WorldPlayerObject* object = ref.Get()) object->UpdateWorldPosition(worldPosition, worldScale);
+}
+
+void WorldPlayerControl::RemoveAll() {
+    WorldObjectControl::RemoveAll();
+    RemoveAllQuestCharacter();
+    _dicFriendsSlot.clear();
+}
+
+void WorldPlayerControl::OnEnable() { ReserveBalloon(); }
+
+void WorldPlayerControl::Update() {
+    WorldControl* root = WorldControl::instance();
+    if (root && (Input::GetMouseButton(0) || !root->isRoamingFriendsEnabled())) _waitingTime = 0;
+}

@@ -1,0 +1,239 @@
+#pragma once
+// The characters of the town.
+//
+// WorldPlayerControl is the character layer: the roaming slots of every town, the way-point
+// groups, the idle balloons of the roaming characters and the quest characters that scripts
+// summon, move and make talk. WorldPlayerObject is the visual of a character place (and of a
+// quest character): it chooses a free character of its town, shows it through the way-point
+// manager, scales its balloon with the zoom and reacts to taps. WorldPlayerManager walks the
+// character along its way-point route (a, b, c, b, a, ...) and plays each point's actions;
+// WorldPlayerLogic is the walker that moves it each frame.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/tween.h"
+#include "engine/core/callback.h"
+#include "engine/render/atlas.h"
+#include "game/characters/world_character.h"
+#include "game/core/widget_ports.h"
+#include "game/world/world_object.h"
+#include "game/world/world_object_control.h"
+
+class WorldWayPointInfo;
+class WorldPlayerObject;
+
+// Who draws the text of a balloon: the UI toolkit's label installs a maker.
+// TODO(game/ui): a Label under the balloon node implements TextPort.
+struct WorldBalloonText {
+    static inline std::function<TextPort*(engine::Node* balloon)> makeLabel;
+};
+
+class WorldPlayerLogic : public engine::Component {
+public:
+    static void Describe(engine::Type<WorldPlayerLogic>& type);
+    void SetDestination(std::shared_ptr<WorldWayPointInfo> dest,
+                        std::function<void(E_WORLDPLAYER_STATE, E_WORLD_PLAYER_FLIP)> next);
+    void SetWorldPlayerState(E_WORLDPLAYER_STATE state) { eWorldPlayerState = state; }
+    E_WORLDPLAYER_STATE state() const { return eWorldPlayerState; }
+    void Update() override;
+
+    std::function<void()> DoCheckPoint;
+    float Speed = 10;
+    bool isWaiting = false;
+    engine::Vec2 offset{0};  // layer position of the walker's parent
+
+private:
+    E_WORLDPLAYER_STATE eWorldPlayerState = E_WORLDPLAYER_STATE_IDLE_1;
+    std::shared_ptr<WorldWayPointInfo> nextWayPoint;
+};
+
+class WorldPlayerManager : public engine::Component {
+public:
+    static void Describe(engine::Type<WorldPlayerManager>& type);
+
+    void SetWayPoint(const std::vector<std::shared_ptr<WorldWayPointInfo>>& route);
+    void Initialize();
+    engine::Vec2 GetCharacterLocalPos() const;
+    void DoCheckPoint();
+    void DoCheckList(int arrivedWayPoint);
+    void SetDestination(std::shared_ptr<WorldWayPointInfo> point);
+    void PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPriority);
+    void EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete);
+    void RemoveCharacter();
+
+    WorldCharacter* worldCharacter() const { return _character.Get(); }
+    E_WORLDPLAYER_STATE friendsAni() const { return _friendsAni; }
+    void set_friendsAni(E_WORLDPLAYER_STATE state);
+    E_WORLD_PLAYER_FLIP flipState() const { return _flip; }
+    void set_flipState(E_WORLD_PLAYER_FLIP flip);
+    int depth() const { return _depth; }
+    void set_depth(int depth);
+    bool isLoading() const { return _isLoading; }
+    WorldPlayerLogic* walker() const { return _walker.Get(); }
+    size_t routeLength() const { return _route.size(); }
+    int currentIndex() const { return m_nCurWayPointIdx; }
+    int arrivals() const { return _arrivals; }
+
+    float Speed = 60;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine ArrivalRoutine(int arrived);
+    engine::Routine AnimationWait(float seconds);
+    float WaitOf(E_WORLDPLAYER_STATE state) const;
+
+    engine::Ref<WorldPlayerLogic> _walker;
+    engine::Ref<WorldCharacter> _character;
+    std::vector<std::shared_ptr<WorldWayPointInfo>> _route;
+    std::shared_ptr<WorldWayPointInfo> CurWayPoint;
+    int m_nCurWayPointIdx = 0;
+    int nDirection = 1;
+    engine::RoutineHandle coCheckList;
+    engine::RoutineHandle coAnimation;
+    E_WORLDPLAYER_STATE _friendsAni = E_WORLDPLAYER_STATE_IDLE_1_LOOP;
+    E_WORLD_PLAYER_FLIP _flip = E_WORLD_PLAYER_FLIP_RIGHT;
+    int _depth = 60;
+    bool _isLoading = false;
+    int _arrivals = 0;
+};
+
+class WorldPlayerObject : public WorldObject {
+public:
+    static void Describe(engine::Type<WorldPlayerObject>& type);
+    // The holder of a walking character, built from the town art.
+    static std::unique_ptr<engine::Node> BuildTemplate(const engine::AtlasPtr& atlas);
+
+    int friendsType() const { return _friendsType; }
+    void set_friendsType(int index) { _friendsType = index; }
+    int groupId() const { return _groupId; }
+    void set_groupId(int id) { _groupId = id; }
+    bool isQuestFriends() const { return _isQuestFriends; }
+    void set_isQuestFriends(bool quest);
+    bool isBalloonShown() const;
+    bool isMoving() const { return _move && _move->IsActive(); }
+    bool isPosInScreen() const;
+    WorldCharacter* worldCharacter() const;
+    WorldPlayerManager* manager() const { return _manager.Get(); }
+    const std::string& balloonText() const { return _balloonText; }
+    int objectDepth() const override;
+    void set_objectDepth(int depth) override;
+
+    void PostEquip(WorldObjectInfo* info) override;
+    void OnEquip() override;
+    void OnRemove() override;
+    void UpdateWorldPosition(engine::Vec3 worldPosition, float worldScale) override;
+    void OnClicked() override;
+
+    void UpdateFriendType();
+    void UpdateFriends();
+    void UpdateFriendsCustom(const std::vector<int>& changed);
+    void EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete);
+    void ReturnCharacter(bool isUsingInQuest);
+    void RemoveCharacter();
+    void SetWayPoint(WorldObjectInfo* info);
+    void MovePlayer(engine::Vec3 position, float duration, std::function<void()> next);
+    void TweenAlpha(float startAlpha, float endAlpha, std::function<void()> completer);
+    void OpenBalloon(const std::string& text);
+    void CloseBalloon(bool doNotAnim);
+    void ShowBalloon(const std::string& text, bool doSkipAnim);
+    engine::Routine ShowBalloonRoutine(std::string text, float duration, bool doSkipAnim);
+    void ShowBalloon();
+    void PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPriority);
+    void PlayTouchAction();
+    void PlayVoice(E_WORLDPLAYER_STATE state);
+    void SetColliderEnable(bool enable);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void SetAlpha(float alpha);
+    engine::Ref<WorldPlayerManager> _manager;
+    engine::Ref<engine::Node> _scaleNode, _posNode, _balloonNode, _questNode;
+    TextPort* _label = nullptr;
+    engine::TweenPtr _move, _fade, _balloonTween;
+    int _friendsType = 0, _prevFriendsType = 0;
+    int _groupId = 0;
+    bool _isQuestFriends = false;
+    std::string _templateName;
+    std::string _balloonText;
+    float _worldScale = 1;
+    engine::Vec3 _worldPosition{0};
+    engine::RoutineHandle _questMarkCall;
+};
+
+class WorldPlayerControl : public WorldObjectControl {
+public:
+    static void Describe(engine::Type<WorldPlayerControl>& type);
+
+    void Init();
+    void InitWorldDialogData();
+    std::string GetDialog(int balloonId, int friendsType) const;
+
+    bool IsFriendsSlotUsed(int town, int friendType) const;
+    void UseFriendsSlot(int town, int friendType, bool isUsingInQuest);
+    bool ReturnFriendsSlot(int town, int friendType, bool isUsingInQuest);
+    int GetRandomFriendsSlot(int town) const;
+
+    void LoadFriendsGroupId(const std::map<int, int>& stats);
+    void SetFriendsGroupId(int town, int groupId);
+    int GetFriendsGroupId(int town) const;
+    bool CheckFriendsGroupId(int town, int groupId) const;
+    void ResetFriendsGroupId();
+    void UpdateRoamingGroupId();
+    void RemoveRoamingCharacter();
+
+    bool isQuestProccesing() const { return _isQuestProccesing; }
+    void set_isQuestProccesing(bool q) { _isQuestProccesing = q; }
+    bool isShowEventFriendsInfo = false;
+
+    // Quest characters.
+    engine::Routine SummonQuestCharacter(int friendType, engine::Vec3 position, E_WORLD_PLAYER_FLIP flip, int depth);
+    engine::Routine ExitQuestCharacter(int friendType);
+    void MoveQuestCharacter(int friendType, engine::Vec3 position, int depth);
+    engine::Routine TalkQuestCharacter(int friendType, std::string text, float duration, bool doSkipAnim);
+    void RemoveAllQuestCharacter();
+    WorldPlayerObject* QuestCharacter(int friendType) const;
+
+    // Idle balloons of the roaming characters: every 10 s of calm one character on screen speaks.
+    void ReserveBalloon();
+    void ResetWaitingTime() { _waitingTime = 0; }
+    void ShowBalloon(std::function<void()> show, std::function<void(bool)> close);
+    void CloseBalloon(bool doNotAnim);
+    float waitingTime() const { return _waitingTime; }
+
+    void AddUpdateFriends(engine::Callback<const std::vector<int>&> callback);
+    void RemoveUpdateFriends(const engine::Callback<const std::vector<int>&>& callback);
+    void UpdateFriends(const std::vector<int>& changed);
+
+    void OnUpdateWorldPosition(engine::Vec3 worldPosition, float worldScale) override;
+    void RemoveAll() override;
+    void Update() override;
+    void OnEnable() override;
+
+private:
+    engine::Routine IdleWait();
+    engine::Routine BalloonShow(std::function<void()> show);
+    struct Slot {
+        bool isUsedInQuest = false, isUsedInRoaming = false;
+        bool isUsing() const { return isUsedInQuest || isUsedInRoaming; }
+    };
+    std::map<int, std::map<int, Slot>> _dicFriendsSlot;
+    std::map<int, int> _dictFriendsGroupId;
+    std::map<int, std::map<int, std::shared_ptr<const struct WorldballoondataSQLData>>> _dicDialog;
+    std::map<int, engine::Ref<WorldPlayerObject>> _dicQuest;
+    engine::CallbackList<const std::vector<int>&> _actionUpdateFriends;
+    std::function<void(bool)> _actionCloseBalloon;
+    engine::RoutineHandle _balloonRoutine;
+    float _waitingTime = 0;
+    bool _isPlayerShown = true;
+    bool _isQuestProccesing = false;
+    int questGroupId = 0;
+};

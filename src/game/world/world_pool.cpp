@@ -1,0 +1,243 @@
+#include "game/world/world_pool.h"
+#include "game/world/world_sort.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/reflect.h"
+#include "game/world/world_assets.h"
+#include "game/world/world_control.h"
+#include "game/world/world_object.h"
+#include "game/world/world_tables.h"
+
+using namespace engine;
+
+namespace {
+Ref<WorldPoolControl> s_instance;
+}
+
+// ---- one town's pool ----------------------------------------------------------------------
+
+void WorldPool::Describe(Type<WorldPool>& type) { (void)type; }
+MABREL_COMPONENT(WorldPool)
+
+void WorldPool::InitWorldPool(WorldTownType townType, bool unloadNotUsed, bool preload) {
+    _townType = townType;
+    _unloadNotUsed = unloadNotUsed;
+    InitTemplate(preload ? FlyWeightType::SEMI_ASYNC : FlyWeightType::ASYNC);
+}
+
+void WorldPool::InitTemplate(FlyWeightType type) {
+    Flyweight::InitTemplate(type);
+    _loaded = false;
+    for (auto& row : WorldTables::Get().pool) {
+        if (row->isassetbundle <= 0 || row->ismipmap != 0) continue;
+        if (row->towntype != static_cast<int>(_townType)) continue;
+        if (FindTemplate(row->keyname)) continue;  // the first row of a key wins
+        auto tmpl = AddTemplate(row->keyname, row->path, 0);
+        // Templates of the town art are given whole: the pool neither loads nor unloads them.
+        tmpl->obj = WorldAssets::LoadTemplate(row->keyname);
+        tmpl->doNotDestroyObj = tmpl->obj != nullptr;
+    }
+}
+
+bool WorldPool::HasNoReferance() const {
+    if (_outCount > 0) return false;
+    for (auto& tmpl : lstTemplate)
+        if (tmpl->hasReservation()) return false;
+    return true;
+}
+
+void WorldPool::Unload() {
+    UnloadAll();
+    _loaded = false;
+    _outCount = 0;
+}
+
+void WorldPool::Take(Node* copy) {
+    if (!copy) return;
+    Node* before = copy->Parent();
+    Release(copy);
+    if (before != GetNode() && copy->Parent() == GetNode()) {
+        --_outCount;
+    } else if (!copy->IsDestroying() && copy->Parent() != GetNode()) {
+        // A visual the factory made: the pool never handed it out, so it does not keep it.
+        Destroy(copy);
+    }
+}
+
+// ---- the control ----------------------------------------------------------------------------
+
+void WorldPoolControl::Describe(Type<WorldPoolControl>& type) { (void)type; }
+MABREL_COMPONENT(WorldPoolControl)
+
+WorldPoolControl* WorldPoolControl::instance() { return s_instance.Get(); }
+
+void WorldPoolControl::Awake() { s_instance = this; }
+
+void WorldPoolControl::OnDestroy() {
+    if (WorldControl* root = WorldControl::instance()) root->RemoveAll();
+    for (auto& [type, pool] : _dictWorldPool)
+        if (pool) pool->Unload();
+    _dictWorldPool.clear();
+    _lstReserved.clear();
+    if (s_instance.SameAs(this)) s_instance.Reset();
+}
+
+void WorldPoolControl::AddWorldPool(WorldTownType townType, bool unloadNotUsed, bool preLoad) {
+    Node* node = GetNode()->AddChild(EnumName(townType));
+    auto* pool = node->AddComponent<WorldPool>();
+    pool->InitWorldPool(townType, unloadNotUsed, preLoad);
+    _dictWorldPool[townType] = pool;
+    if (preLoad) AddTemplateReservation(pool);
+}
+
+void WorldPoolControl::RemoveAll() {
+    _dictWorldPool.clear();
+    _lstReserved.clear();
+    std::vector<Node*> children;
+    for (auto& child : GetNode()->Children()) children.push_back(child.get());
+    for (Node* child : children) DestroyImmediate(child);
+}
+
+WorldPool* WorldPoolControl::Pool(WorldTownType townType) const {
+    auto it = _dictWorldPool.find(townType);
+    return it == _dictWorldPool.end() ? nullptr : it->second.Get();
+}
+
+bool WorldPoolControl::isLoaded(WorldTownType townType) const {
+    WorldPool* pool = Pool(townType);
+    return pool && pool->isLoaded();
+}
+
+void WorldPoolControl::AddTemplateReservation(WorldPool* pool) {
+    for (auto& r : _lstReserved)
+        if (r.SameAs(pool)) return;
+    _lstReserved.push_back(pool);
+    if (!_coLoadTemplate.IsRunning() && CanHostRoutines()) _coLoadTemplate = StartRoutine(LoadTemplateRoutine());
+}
+
+Routine WorldPoolControl::LoadTemplateRoutine() {
+    co_await NextFrame();
+    while (!_lstReserved.empty()) {
+        // The preloaded pool (and one with reservations) first.
+        StableSortBy(_lstReserved, [](const Ref<WorldPool>& a, const Ref<WorldPool>& b) {
+            if (!a || !b) return static_cast<bool>(a) && !b;
+            if (a->flyType != b->flyType) return a->flyType < b->flyType;
+            bool ar = false, br = false;
+            for (auto& t : a->lstTemplate) ar = ar || t->hasReservation();
+            for (auto& t : b->lstTemplate) br = br || t->hasReservation();
+            return ar && !br;
+        });
+        Ref<WorldPool> pool = _lstReserved.front();
+        _lstReserved.erase(_lstReserved.begin());
+        if (!pool) continue;
+        Ref<WorldPool> target = pool;
+        pool->LoadTemplates([target] {
+            if (target) target->MarkLoaded();
+        });
+        if (pool->flyType == FlyWeightType::SEMI_ASYNC)
+            while (pool && !pool->isLoaded()) co_await NextFrame();
+    }
+    _coLoadTemplate = {};
+}
+
+Node* WorldPoolControl::GetObject(WorldTownType townType, const std::string& key) {
+    WorldPool* pool = Pool(townType);
+    if (!pool) {
+        Log::Warning("Can't find townType : {}", EnumName(townType));
+        return nullptr;
+    }
+    if (!pool->isLoaded()) return nullptr;
+    Node* node = pool->Get(key);
+    if (node) pool->CountOut(1);
+    return node;
+}
+
+void WorldPoolControl::GetObject(Object* requester, WorldTownType townType, const std::string& key,
+                                 std::function<void(Node*)> completer) {
+    WorldPool* pool = Pool(townType);
+    if (!pool) {
+        Log::Warning("Can't find townType : {}", EnumName(townType));
+        return;
+    }
+    if (!pool->isLoaded()) AddTemplateReservation(pool);
+    FlyTemplateObj* tmpl = pool->FindTemplate(key);
+    if (!tmpl) {
+        if (completer) completer(nullptr);
+        return;
+    }
+    if (tmpl->isLoaded() && pool->isLoaded()) {
+        Node* node = pool->Get(key);
+        if (node) pool->CountOut(1);
+        if (completer) completer(node);
+        return;
+    }
+    tmpl->RemoveReservation(requester);
+    Ref<WorldPool> ref(pool);
+    pool->Request(key, requester, [ref, completer = std::move(completer)](Node* made) {
+        if (ref && made) ref->CountOut(1);
+        if (completer) completer(made);
+    });
+}
+
+void WorldPoolControl::ReleaseObject(const void* requester, WorldTownType townType, const std::string& key,
+                                     Node* visual) {
+    WorldPool* pool = Pool(townType);
+    if (!pool) {
+        if (visual) Destroy(visual);  // nobody keeps it: it must not stay in the town
+        return;
+    }
+    (void)requester;  // records take their visuals from the factory and reserve nothing
+    (void)key;
+    if (visual) pool->Take(visual);
+    if (pool->unloadNotUsed() && pool->HasNoReferance() && pool->OutCount() <= 0) {
+        std::erase_if(_lstReserved, [&](const Ref<WorldPool>& r) { return r.SameAs(pool); });
+        // The templates of the town art stay; only the waiting copies go.
+        pool->Unload();
+        pool->InitTemplate(pool->flyType);
+    }
+}
+
+bool WorldPoolControl::hasTemplateReservation() const {
+    for (auto& [type, pool] : _dictWorldPool) {
+        if (!pool) continue;
+        if (pool->flyType == FlyWeightType::SEMI_ASYNC)
+            for (auto& t : pool->lstTemplate)
+                if (t->hasReservation()) return true;
+        if (pool->flyType == FlyWeightType::DEFAULT && !pool->isLoaded()) return true;
+    }
+    return false;
+}
+
+std::string WorldPoolControl::GetVaildPrefabName(WorldTownType townType, const std::string& name) const {
+    WorldPool* pool = Pool(townType);
+    if (pool && pool->FindTemplate(name)) return name;
+    return "n_simple";
+}
+
+// ---- the factory -------------------------------------------------------------------------------
+
+void WorldFactory::CreateWorldObject(WorldTownType townType, const std::string& assetName, WorldObjectType type,
+                                     const std::function<void(Node*)>& onCompleted) {
+    (void)townType;
+    std::string name = assetName;
+    if (type == WorldObjectType::POST) name = "WorldPost";
+    if (type == WorldObjectType::DOOR) name = "WorldDoor";
+    if (type == WorldObjectType::VISITOR) name = "WorldHeartTree";
+    Node* made = nullptr;
+    try {
+        made = WorldAssets::Instantiate(name, nullptr);
+        if (made)
+            if (auto* visual = made->GetComponent<WorldObject>()) visual->CalcurateWorldObject();
+    } catch (const std::exception& e) {
+        throw std::runtime_error("assetName : " + assetName + "\n" + e.what() + "\n\n");
+    }
+    // TODO(game/look): without a template, a skeleton visual from "<name>_SkeletonData.asset"
+    // or the town's default skeleton once skeletons are drawn.
+    if (!made) Log::Missing("world template", name);
+    if (onCompleted) onCompleted(made);
+}
+
+void WorldFactory::Clear() {}

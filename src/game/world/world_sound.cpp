@@ -1,0 +1,110 @@
+#include "game/world/world_sound.h"
+
+#include <algorithm>
+
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
+
+using namespace engine;
+
+namespace {
+Ref<WorldSoundControl> s_control;
+float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+}  // namespace
+
+void WorldSound::Describe(Type<WorldSound>& type) {
+    type.Field("clip", &WorldSound::_strClipName)
+        .Field("maxRange", &WorldSound::_maxRange)
+        .Field("rangeBand", &WorldSound::_rangeBand)
+        .Field("minScale", &WorldSound::_minScale)
+        .Field("scaleBand", &WorldSound::_scaleBand)
+        .Field("volume", &WorldSound::defaultVolume);
+}
+MABREL_COMPONENT(WorldSound)
+
+void WorldSound::Start() { StartRoutine(StartSound()); }
+
+Routine WorldSound::StartSound() {
+    while (WorldSoundHooks::isLoadingShown && WorldSoundHooks::isLoadingShown()) co_await EndOfFrame();
+    if (_strClipName.empty()) co_return;
+    AudioClipPtr clip = WorldSoundHooks::loadClip ? WorldSoundHooks::loadClip(_strClipName) : nullptr;
+    if (!clip) co_return;
+    auto* source = node().AddComponent<AudioSource>();
+    source->SetClip(clip);
+    source->SetGroup(AudioGroup::Music);
+    source->SetLoop(true);
+    source->SetVolume(0);
+    source->Play();
+    _audioSource = source;
+    if (WorldSoundControl* control = WorldSoundControl::instance()) control->AddWorldSound(this);
+}
+
+void WorldSound::set_isMute(bool mute) {
+    _isMute = mute;
+    UpdateVolume();
+}
+
+void WorldSound::OnUpdateWorldPosition(float distance, float zoom) {
+    _distanceVolume = Lerp(1, 0, (distance - _maxRange) / _rangeBand);
+    _scaleVolume = Lerp(0, 1, (zoom - _minScale) / _scaleBand);
+    UpdateVolume();
+}
+
+float WorldSound::volume() const {
+    if (_isMute) return 0;
+    float music = WorldSoundHooks::musicVolume ? WorldSoundHooks::musicVolume() : 1.0f;
+    return std::min({_distanceVolume, _scaleVolume, _maxVolume}) * music * defaultVolume;
+}
+
+void WorldSound::UpdateVolume() {
+    if (auto* source = _audioSource.Get()) source->SetVolume(volume());
+}
+
+void WorldSound::OnDestroy() {
+    if (auto* source = _audioSource.Get()) source->Stop();
+    _audioSource.Reset();
+    if (WorldSoundControl* control = WorldSoundControl::instance()) control->RemoveWorldSound(this);
+}
+
+WorldSoundControl* WorldSoundControl::instance() { return s_control.Get(); }
+
+void WorldSoundControl::Awake() { s_control = this; }
+
+void WorldSoundControl::OnDestroy() {
+    _lstSound.clear();
+    if (s_control.SameAs(this)) s_control.Reset();
+}
+
+void WorldSoundControl::OnUpdateWorldPosition(Vec3 position, float scale) {
+    _position = position;
+    _scale = scale;
+    UpdatePosition();
+}
+
+void WorldSoundControl::UpdatePosition() {
+    for (auto& ref : _lstSound) {
+        WorldSound* sound = ref.Get();
+        if (!sound) continue;
+        float distance = glm::length(Vec2(sound->position()) + Vec2(_position) / _scale);
+        sound->OnUpdateWorldPosition(distance, _scale);
+    }
+}
+
+void WorldSoundControl::set_isMute(bool mute) {
+    _isMute = mute;
+    for (auto& ref : _lstSound)
+        if (ref) ref->set_isMute(mute);
+}
+
+void WorldSoundControl::AddWorldSound(WorldSound* sound) {
+    if (!sound) return;
+    for (auto& ref : _lstSound)
+        if (ref.SameAs(sound)) return;
+    _lstSound.push_back(sound);
+    sound->set_isMute(_isMute);
+    UpdatePosition();
+}
+
+void WorldSoundControl::RemoveWorldSound(WorldSound* sound) {
+    std::erase_if(_lstSound, [&](const Ref<WorldSound>& r) { return !r || r.SameAs(sound); });
+}

@@ -1,0 +1,200 @@
+#pragma once
+// The real common root, screen manager, request client and push handlers over the local
+// server on loopback, with the real templates and texts. A test logs in, enters the town and
+// then acts only through pointer presses on the screens' widgets and the back key.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "content/Auth.pb.h"
+#include "content/World.pb.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/http/http.h"
+#include "engine/platform/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/events.h"
+#include "engine/ui/label.h"
+#include "engine/ui/template.h"
+#include "engine/ui/ui_resources.h"
+#include "engine/values/text.h"
+#include "game/app/network_control.h"
+#include "game/app/vx_common.h"
+#include "game/core/master_source.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_message_popup.h"
+#include "local/server/game_server.h"
+
+class StageScreenTest : public ::testing::Test {
+protected:
+    // The player's starting state and forced errors, as a scenario file holds them.
+    virtual std::string ScenarioJson() const {
+        return R"({"player": {"stage": 3, "lastStage": 10, "stars": {"1": 3, "2": 2},
+            "purse": {"gem": 50, "bell": 100, "hp": 5}, "buffItems": {"101": 2}}})";
+    }
+
+    void SetUp() override {
+        using namespace engine;
+        Time::Reset();
+        Log::ResetExceptionCount();
+        Input::Reset();
+        UICamera::Reset();
+        Templates::Clear();
+        Templates::AddDirectory(MABREL_ASSETS "/templates");
+        Renderer::SetScreenSize(1136, 640);
+        UIHooks::Get() = {};
+        LoadTexts();
+        YUUtils::s_languageSource = [] { return std::string("EN"); };
+        UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
+
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_screens_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "scenario.json") << ScenarioJson();
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.scenarioFile = (dir / "scenario.json").string();
+        server = std::make_unique<local::GameServer>(options);
+        ASSERT_TRUE(server->Start());
+
+        for (const char* name : {"VXWorld", "VXGame"})
+            Scenes::Register(name, [this, name](Scene&) { sceneLoads.push_back(name); });
+        Scenes::LoadNow("VXWorld");
+        root = VXCommon::instance();
+        net = &Velmor::NetworkManager::Instance();
+        NetworkControl::instance()->Initialize();
+        net->SetURL(server->BaseUrl() + "/game/v1_0");
+        net->SetRequestTimeoutSec(3);
+        Frames(1);
+        Login();
+    }
+    void TearDown() override {
+        engine::Engine::Shutdown();
+        engine::Http::CloseConnections();
+        server.reset();
+        UIHooks::Get() = {};
+        engine::Templates::Clear();
+        MasterSource::Install(nullptr);
+        std::filesystem::remove_all(dir);
+        EXPECT_EQ(engine::Log::ExceptionCount(), 0);
+    }
+
+    // The texts of the screens under test, read from the tables the packer ships.
+    static void LoadTexts() {
+        auto source = std::make_shared<ListMasterSource>();
+        source->texts.loaded = true;
+        for (auto& entry : std::filesystem::directory_iterator(MABREL_ASSETS "/tables")) {
+            std::string file = entry.path().filename().string();
+            if (file.rfind("text_data", 0) != 0) continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            std::getline(in, line);
+            while (std::getline(in, line)) {
+                std::vector<std::string> cells;
+                std::stringstream cells_in(line);
+                for (std::string cell; std::getline(cells_in, cell, ',');) cells.push_back(cell);
+                if (cells.size() < 6) continue;
+                auto row = std::make_shared<TextRow>();
+                row->keyname = engine::ToLowerAscii(cells[0]);
+                row->kr = cells[2], row->en = cells[3], row->jp = cells[4], row->tw = cells[5];
+                source->texts.rows.push_back(row);
+            }
+        }
+        MasterSource::Install(source);
+    }
+
+    void Frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) engine::Engine::Tick(dt);
+    }
+    // Frames with real time passing until `done` holds (replies come over loopback).
+    bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
+        auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool Idle() {
+        return RunUntil([this] { return !net->IsSending() && !root->IsMoving(); });
+    }
+    void Login() {
+        net->SetUserKey("player-1");
+        Velmor::Auth::LoginReq req;
+        req.set_ovvousertoken("token");
+        req.set_appver("1.0.0");
+        net->Request<Velmor::Auth::LoginRes>(
+            req, Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(
+                     [this](const Velmor::Auth::LoginRes& res) { net->SetToken(res.token()); }));
+        Velmor::World::EnterWorldReq enter;
+        enter.set_isfirstenterworld(true);
+        enter.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
+        net->Request<Velmor::World::EnterWorldRes>(enter);
+        ASSERT_TRUE(Idle());
+        ASSERT_FALSE(net->Token().empty());
+    }
+
+    UserDataManager& User() { return *UserDataManager::instance(); }
+    UIBase* Screen(E_UI_LAYER layer, const char* name) {
+        auto* ui = UIManager::instance()->GetUIBase(layer, name);
+        return ui && !ui->GetNode()->IsDestroying() ? ui : nullptr;
+    }
+    UIBase* Popup(const char* name) { return Screen(E_UI_LAYER_POPUP, name); }
+
+    // A press and release at a widget's place on the screen, as a finger would.
+    bool Tap(UIBase* screen, const char* name, int frames = 1) {
+        engine::Node* node = screen ? screen->GetControl(name) : nullptr;
+        if (!node || !node->ActiveInHierarchy()) return false;
+        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(frames);
+        return true;
+    }
+    void BackKey() {
+        engine::Input::InjectKey(engine::Key::Escape, true);
+        Frames(1);
+        engine::Input::InjectKey(engine::Key::Escape, false);
+        Frames(1);
+    }
+    UIMessagePopup* TopMessage() {
+        auto* manager = UIManager::instance();
+        for (int i = manager->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
+            if (auto* obj = manager->GetUIObject(E_UI_LAYER_POPUP, i))
+                if (auto* p = obj->GetComponent<UIMessagePopup>(); p && !obj->IsDestroying()) return p;
+        return nullptr;
+    }
+    std::string Text(UIBase* screen, const char* name) {
+        auto* label = screen ? screen->GetLabel(name) : nullptr;
+        return label ? label->Text() : "<none>";
+    }
+    bool Shown(UIBase* screen, const char* name) {
+        engine::Node* node = screen ? screen->GetControl(name) : nullptr;
+        return node && node->ActiveInHierarchy();
+    }
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    VXCommon* root = nullptr;
+    Velmor::NetworkManager* net = nullptr;
+    std::vector<std::string> sceneLoads;
+};

@@ -1,0 +1,190 @@
+// The layout file: conversions, defaults, clamps, record kinds and the round trip, on the
+// real hierarchy and catalogue built from the town's tables.
+#include <gtest/gtest.h>
+
+#include "engine_core/engine_fixture.h"
+#include "game/world/world_data.h"
+#include "game/world/world_hierarchy.h"
+#include "game/world/world_object_control.h"
+#include "game/world/world_object_data.h"
+#include "game/world/world_object_info.h"
+#include "world_fixture.h"
+
+using namespace engine;
+namespace wj = world_json;
+
+class LayoutTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        WorldTables::Install(world_test::LoadTables());
+        Node* root = Root("Masters");
+        catalogue = root->AddComponent<WorldObjectDataManager>();
+        hierarchy = root->AddComponent<WorldHierarchyDataManager>();
+        layer = Root("Layer")->AddComponent<WorldObjectControl>();
+    }
+    void TearDown() override {
+        TownObjectManager::Get().LoadVariationState(nullptr);
+        EngineTest::TearDown();
+        WorldTables::Install(nullptr);
+    }
+    WorldObjectInfoPtr Read(const char* json) { return WorldObjectInfo::Create(nullptr, wj::Parse(json), false); }
+    WorldObjectDataManager* catalogue = nullptr;
+    WorldHierarchyDataManager* hierarchy = nullptr;
+    WorldObjectControl* layer = nullptr;
+};
+
+TEST_F(LayoutTest, ConversionsAcceptWhatTheFileMayHoldAndRejectTheRest) {
+    EXPECT_EQ(wj::ToInt(WorldJson(2.5)), 2);  // halves to even
+    EXPECT_EQ(wj::ToInt(WorldJson(3.5)), 4);
+    EXPECT_EQ(wj::ToInt(WorldJson("-42")), -42);
+    EXPECT_THROW(wj::ToInt(WorldJson("4.2")), WorldFormatError);
+    EXPECT_THROW(wj::ToInt(WorldJson("9999999999")), WorldFormatError);
+    EXPECT_EQ(wj::ToLenientInt(WorldJson("x7")), 0);
+    EXPECT_EQ(wj::ToLenientInt(WorldJson(7)), 7);
+    EXPECT_FLOAT_EQ(wj::ToFloat(WorldJson("-37.5")), -37.5f);
+    EXPECT_FLOAT_EQ(wj::ToFloat(WorldJson("1e3")), 1000);
+    EXPECT_THROW(wj::ToFloat(WorldJson("12abc")), WorldFormatError);
+    for (const char* yes : {"true", "True", "TRUE"}) EXPECT_TRUE(wj::ToBool(WorldJson(yes))) << yes;
+    EXPECT_TRUE(wj::ToBool(WorldJson(true)));
+    EXPECT_THROW(wj::ToBool(WorldJson("yes")), WorldFormatError);
+    EXPECT_EQ(wj::ToName<WorldObjectFlip>(WorldJson("HORIZON")), WorldObjectFlip::HORIZON);
+    EXPECT_EQ(wj::ToName<WorldObjectFlip>(WorldJson("2")), WorldObjectFlip::HORIZON);
+    EXPECT_THROW(wj::ToName<WorldObjectFlip>(WorldJson("horizon")), WorldFormatError);
+    EXPECT_EQ(wj::FloatText(512), "512");
+    EXPECT_EQ(wj::FloatText(0.6f), "0.6");
+    EXPECT_EQ(wj::FloatText(-37.5f), "-37.5");
+}
+
+TEST_F(LayoutTest, AnEntryWithOnlyAnIdTakesTheDefaultsAndWritesAllKeys) {
+    auto r = Read(R"({"ObjectId": 111007})");
+    EXPECT_EQ(r->pos(), Vec2(0));
+    EXPECT_EQ(r->depth(), 0);
+    EXPECT_EQ(r->flip(), WorldObjectFlip::NONE);
+    EXPECT_EQ(r->buildAnimationName, "rise");
+    EXPECT_EQ(r->changeAnimationName, "");
+    EXPECT_EQ(r->strDestroySound, "None");
+    EXPECT_FLOAT_EQ(r->changeEffectScale, 0.5f);
+    WorldJson out = r->GetObjectData();
+    EXPECT_EQ(out.size(), 42u);
+    EXPECT_EQ(out.begin().key(), "ObjectId");
+    EXPECT_EQ((--out.end()).key(), "ChangeRespectively");
+}
+
+TEST_F(LayoutTest, ClampsByCategory) {
+    struct Case {
+        const char* json;
+        int depth;
+        float scale;
+        int angle;
+    } cases[] = {
+        {R"({"ObjectId": 111007, "Depth": "500"})", 300, 1, 0},  // a town object
+        {R"({"ObjectId": 4, "Depth": "500"})", 900, 1, 0},       // a cloud: sky
+        {R"({"ObjectId": 111007, "Scale": "5", "Angle": "270"})", 0, 3, -90},
+        {R"({"ObjectId": 111007, "Scale": 0.2, "Angle": -180})", 0, 0.5f, 180},
+        {R"({"ObjectId": 111007, "Angle": 540})", 0, 1, 180},
+    };
+    for (const Case& c : cases) {
+        auto r = Read(c.json);
+        EXPECT_EQ(r->depth(), c.depth) << c.json;
+        EXPECT_FLOAT_EQ(r->scale(), c.scale) << c.json;
+        EXPECT_EQ(r->angle(), c.angle) << c.json;
+    }
+    EXPECT_EQ(Read(R"({"ObjectId": 111007, "GroupId": "7"})")->groupId(), 7);
+    EXPECT_EQ(Read(R"({"ObjectId": 111007, "GroupId": "seven"})")->groupId(), 0);
+}
+
+TEST_F(LayoutTest, KindsComeFromTheHierarchy) {
+    EXPECT_TRUE(hierarchy->IsWayPoint(120001));
+    EXPECT_FALSE(hierarchy->IsWayPoint(121001));
+    EXPECT_TRUE(hierarchy->IsSubObjectAddible(121001));   // a character place
+    EXPECT_TRUE(hierarchy->IsSubObjectAddible(101000));   // town 1's area root
+    EXPECT_FALSE(hierarchy->IsSubObjectAddible(111007));  // a house
+    EXPECT_EQ(hierarchy->GetCategory(127001), "TOWN7");
+    EXPECT_EQ(hierarchy->GetCategory(130001), "TOWN1_SEASON2");
+    EXPECT_EQ(hierarchy->GetHierarchyDataByCategory("WAYPOINT")->size(), 1u);
+    auto group = Read(R"({"ObjectId": 101000, "Sub": [{"ObjectId": 111009}, {"ObjectId": 111003}, 5, {"X": 1},
+                                                      {"ObjectId": 111007}]})");
+    ASSERT_TRUE(group->IsGroup());
+    auto* subs = group->GetAllSubObjectInfo();
+    ASSERT_EQ(subs->size(), 3u);
+    EXPECT_EQ((*subs)[0]->objectId(), 111003);  // sorted by id
+    EXPECT_EQ((*subs)[2]->objectId(), 111009);
+    auto way = Read(R"({"ObjectId": 121001, "Sub": [{"ObjectId": 120001,
+        "WayPoint": [{"STATE": "E_WORLDPLAYER_STATE_WALK"}, 5, {}],
+        "Sub": [{"ObjectId": 120001, "XPos": "10"}]}]})");
+    auto chain = static_cast<WorldGroupInfo*>(way.get())->GetWayPointInfo();
+    ASSERT_EQ(chain.size(), 2u);
+    ASSERT_EQ(chain[0]->ToDoList.size(), 3u);
+    EXPECT_EQ(chain[0]->ToDoList[0].ePlayerAni, E_WORLDPLAYER_STATE_WALK);
+    EXPECT_EQ(chain[0]->ToDoList[1].ePlayerAni, E_WORLDPLAYER_STATE_IDLE_1);
+    EXPECT_FLOAT_EQ(chain[0]->ToDoList[2].fWaitTime, 1);
+    EXPECT_EQ(chain[1]->pos().x, 10);
+}
+
+TEST_F(LayoutTest, BothSeasonLayoutsReadWriteAndReadAgainAlike) {
+    for (int season : {1, 2}) {
+        WorldData world = WorldData::FromFile(world_test::LayoutText(season));
+        EXPECT_EQ(world.worldId(), season == 1 ? 1001 : 1002);
+        layer->Init(world.GetTownInfo());
+        WorldJson first = layer->GetData();
+        ASSERT_GT(first.size(), 5u);
+        std::string text = wj::Write(first);
+        layer->Init(&first);
+        WorldJson second = layer->GetData();
+        EXPECT_EQ(wj::Write(second), text) << "season " << season;
+        // The written text reads back into the same JSON value.
+        EXPECT_EQ(wj::Parse(text), first);
+    }
+}
+
+TEST_F(LayoutTest, WriterFormatsAndEscapes) {
+    WorldJson v = WorldJson::object();
+    v["a"] = "q\"\\\n\xC3\xA9";
+    v["b"] = WorldJson::array();
+    v["c"] = WorldJson::object();
+    v["c"]["d"] = 1;
+    EXPECT_EQ(wj::Write(v), "{\n\t\"a\":\"q\\\"\\\\\\n\\u00e9\",\n\t\"b\":[\n\n\t],\n\t\"c\":{\n\t\t\"d\":1\n\t}\n}");
+}
+
+TEST_F(LayoutTest, AFormatErrorKeepsTheRecordsReadBefore) {
+    WorldJson entries =
+        wj::Parse(R"([{"ObjectId": 111003}, {"ObjectId": 111004, "Depth": "deep"}, {"ObjectId": 111005}])");
+    layer->Init(&entries);
+    ASSERT_EQ(layer->objects().size(), 1u);
+    EXPECT_EQ(layer->objects()[0]->objectId(), 111003);
+}
+
+TEST_F(LayoutTest, CatalogueLookupsNeverFail) {
+    // Town 1's tutorial house lists four variations; the fourth is a special decoration.
+    EXPECT_TRUE(catalogue->GetChangable(1107010));
+    EXPECT_EQ(catalogue->GetPrefabName(1107010, 1107040), "house_teal_c");
+    EXPECT_EQ(catalogue->GetVariationData(1107040)->variType, E_SPECIAL_VARIATION_SPECIAL);
+    EXPECT_EQ(catalogue->GetPrefabName(111007, 5), "house_red_a");  // an unlisted variation: the first
+    EXPECT_EQ(catalogue->GetPrefabName(111007, -1), "");            // no variation: the row's own template
+    EXPECT_FALSE(catalogue->GetChangable(111001));                  // the ground has one variation
+    EXPECT_EQ(catalogue->GetObjectType(999), WorldObjectType::TOWN);
+    EXPECT_EQ(catalogue->GetTownType(999), WorldTownType::COMMON);
+    EXPECT_EQ(catalogue->GetPrefabName(999), "");
+    EXPECT_EQ(catalogue->GetObjectId("nothing"), 0);
+    EXPECT_EQ(catalogue->GetPrefabName(101000), "");  // an area root: an empty list is no variation
+    EXPECT_EQ(catalogue->GetObjectType(1003000), WorldObjectType::VISITOR);
+}
+
+TEST_F(LayoutTest, LayerOrdersByIdAndHitsTheDeepest) {
+    WorldJson entries = wj::Parse(R"([
+        {"ObjectId": 111009, "XPos": "0", "YPos": "0", "Width": "100", "Height": "100", "Depth": "70"},
+        {"ObjectId": 111007, "XPos": "10", "YPos": "0", "Width": "100", "Height": "100", "Depth": "90"},
+        {"ObjectId": 111008, "XPos": "0", "YPos": "0", "Width": "100", "Height": "100", "Depth": "90"}])");
+    layer->Init(&entries);
+    ASSERT_EQ(layer->objects().size(), 3u);
+    EXPECT_EQ(layer->objects()[0]->objectId(), 111007);
+    EXPECT_EQ(layer->GetObjectInfoOnMouse(Vec3(5, 5, 0))->objectId(), 111007);  // equal depth: the earlier
+    layer->objects()[0]->set_isHidden(true);
+    EXPECT_EQ(layer->GetObjectInfoOnMouse(Vec3(5, 5, 0))->objectId(), 111008);
+    EXPECT_EQ(layer->GetObjectInfoOnMouse(Vec3(500, 5, 0)), nullptr);
+    EXPECT_EQ(layer->GetAllWorldObjectInfo(4242)->size(), 0u);
+    EXPECT_EQ(layer->GetWorldObjectPosition(4242), Vec2(0));
+    layer->RemoveAll();
+    EXPECT_FALSE(layer->GetAllWorldObjectInfo(4242).has_value());
+}

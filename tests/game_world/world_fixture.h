@@ -1,0 +1,159 @@
+#pragma once
+// The town's own content, made the way the packer makes it: the town atlas from its SVG
+// sheet, the world tables from their CSV rows and both season layouts from their compact
+// source. Tests install them and load the real scene "VXWorld".
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "content/World.pb.h"
+#include "engine/anim/tween.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/render/atlas.h"
+#include "engine/render/texture.h"
+#include "game/core/master_source.h"
+#include "game/core/push_cache.h"
+#include "game/core/user_data_manager.h"
+#include "game/world/town_object_manager.h"
+#include "game/world/world_assets.h"
+#include "game/world/world_control.h"
+#include "game/world/world_scene.h"
+#include "game/world/world_tables.h"
+#include "game/world/world_visit_info.h"
+#include "packer/core/steps.h"
+
+namespace world_test {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline fs::path Assets() { return fs::path(MABREL_ASSETS_DIR); }
+
+// Rows of a CSV table file: the header's names (types stripped) to the fields.
+inline std::vector<std::map<std::string, std::string>> ReadCsv(const fs::path& path) {
+    std::vector<std::map<std::string, std::string>> rows;
+    std::istringstream in(ReadText(path));
+    std::string line;
+    std::vector<std::string> header;
+    auto split = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::string field;
+        bool quoted = false;
+        for (char c : text) {
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                out.push_back(field);
+                field.clear();
+            } else {
+                field += c;
+            }
+        }
+        out.push_back(field);
+        return out;
+    };
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        auto fields = split(line);
+        if (header.empty()) {
+            for (auto& f : fields) header.push_back(f.substr(0, f.find(':')));
+            continue;
+        }
+        std::map<std::string, std::string> row;
+        for (size_t i = 0; i < header.size() && i < fields.size(); ++i) row[header[i]] = fields[i];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+inline std::shared_ptr<WorldTables> LoadTables() {
+    auto tables = std::make_shared<WorldTables>();
+    for (const char* table : {"worldtown_data", "worldtownvariation_data", "worldplayer_data", "worldpool_data",
+                              "worldhierarchy_data", "worldballoon_data"})
+        tables->AddRows(table, ReadCsv(Assets() / "tables" / (std::string(table) + ".town.csv")));
+    return tables;
+}
+
+inline std::string LayoutText(int season) {
+    fs::path path = Assets() / "towns" / ("world_normal_" + std::to_string(season) + ".town");
+    return packer::ExpandTownLayout({path.string(), ReadText(path)});
+}
+
+inline engine::AtlasPtr LoadAtlas() {
+    static engine::AtlasPtr atlas;
+    if (atlas) return atlas;
+    packer::Source sheet{"art/town.art", ReadText(Assets() / "art" / "town.art")};
+    std::map<std::string, packer::Source> drawings;
+    for (auto& item : fs::directory_iterator(Assets() / "art" / "town")) {
+        std::string rel = "art/town/" + item.path().filename().string();
+        drawings[rel] = {rel, ReadText(item.path())};
+    }
+    packer::Outputs out = packer::PackAtlas(sheet, drawings);
+    auto& png = out.at("town.png");
+    std::string json(out.at("town.atlas.json").begin(), out.at("town.atlas.json").end());
+    atlas = engine::Atlas::Parse(json, "", engine::Texture::FromMemory(png));
+    return atlas;
+}
+
+inline void InstallTexts() {
+    auto source = std::make_shared<ListMasterSource>();
+    source->texts.loaded = true;
+    for (auto& row : ReadCsv(Assets() / "tables" / "text_data.town.csv")) {
+        auto text = std::make_shared<TextRow>();
+        text->keyname = row["keyname"];
+        text->kr = row["kr"];
+        text->en = row["en"];
+        text->jp = row["jp"];
+        text->tw = row["tw"];
+        source->texts.rows.push_back(text);
+    }
+    MasterSource::Install(source);
+}
+
+// A cached world as the server pushes it: the reached towns of a season with their built
+// articles (variation `decoId` of each listed object).
+inline void PushWorld(int season, const std::vector<std::pair<int, int>>& builtArticles, int openedWorld = 1) {
+    auto push = std::make_shared<Velmor::World::WorldSyncPush>();
+    push->mutable_world()->set_worldtype(static_cast<Velmor::Enum::WorldType>(season));
+    auto* town = push->mutable_world()->add_towns();
+    town->set_towntype(Velmor::Enum::TOWN_1);
+    for (auto [article, deco] : builtArticles) {
+        auto* a = town->add_articles();
+        a->set_articleid(article);
+        a->set_decoid(deco);
+        a->set_status(Velmor::Enum::BUILD_STATUS);
+    }
+    push->set_openedworldtype(static_cast<Velmor::Enum::WorldType>(openedWorld));
+    PushCache::Set(push);
+}
+
+// The town's hooks with the test's content; requests answer from `enterWorld`.
+inline void InstallWorld() {
+    WorldTables::Install(LoadTables());
+    WorldAssets::SetAtlas(LoadAtlas());
+    InstallTexts();
+    WorldControlHooks::loadLayout = [](int season) -> std::optional<std::string> { return LayoutText(season); };
+}
+
+inline void ResetHooks() {
+    WorldControlHooks::enterWorld = nullptr;
+    WorldControlHooks::visitWorld = nullptr;
+    WorldControlHooks::showLoading = nullptr;
+    WorldControlHooks::selectedTown = nullptr;
+    WorldControlHooks::previousScene = nullptr;
+    WorldControlHooks::loadLayout = nullptr;
+    WorldVisitInfo::instance() = WorldVisitInfo();
+    PushCache::Clear();
+}
+
+}  // namespace world_test

@@ -1,0 +1,164 @@
+// The town scene headless: bad input never leaves the overlay up or input locked, a season
+// change rebuilds the other world, and many trips between the town and a stage stay clean.
+#include <gtest/gtest.h>
+
+#include "content/Social.pb.h"
+#include "game/world/world_drag_panel.h"
+#include "game/world/world_input.h"
+#include "game/world/world_object.h"
+#include "game/world/world_object_control.h"
+#include "game/world/world_seasons.h"
+#include "world_fixture.h"
+
+using namespace engine;
+
+class WorldSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Log::ResetExceptionCount();
+        world_test::InstallWorld();
+        WorldControlHooks::showLoading = [this](bool on) { overlay = on; };
+        user = Scenes::Persistent().CreateRoot("Common")->AddComponent<UserDataManager>();
+        user->SetOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN1, true);
+        world_test::PushWorld(1, {}, 2);
+        Scenes::Register("Stage", [](Scene&) {});
+    }
+    void TearDown() override {
+        Engine::Shutdown();
+        world_test::ResetHooks();
+        TownObjectManager::Get().LoadVariationState(nullptr);
+        EXPECT_EQ(Log::ExceptionCount(), 0);
+    }
+    WorldControl* Load() {
+        Scenes::LoadNow(WorldScene::kName);
+        Frames(3);
+        return WorldControl::instance();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Engine::Tick(1.0f / 60);
+    }
+    bool InputOpen(WorldControl* root) const {
+        return root->isInputEnabled() && root->dragPanel()->InputEnabled() &&
+               !WorldInput::instance()->IsBuildSettingRunning();
+    }
+    UserDataManager* user = nullptr;
+    bool overlay = false;
+};
+
+TEST_F(WorldSceneTest, UnknownIdsAndMissingVisualsAnswerNoneAndLockNothing) {
+    std::string layout = world_test::LayoutText(1);
+    // An object no table knows, and a known house whose picture does not exist.
+    layout.replace(layout.find("\"AreaInfo\": ["), 13,
+                   "\"AreaInfo\": [{\"ObjectId\": 999999, \"XPos\": \"155\", \"YPos\": \"-66\", \"Width\": \"50\", "
+                   "\"Height\": \"50\"},");
+    auto tables = world_test::LoadTables();
+    for (auto& row : tables->variation)
+        if (row->id == 1110071) const_cast<WorldtownvariationdataSQLData&>(*row).prefab_idle = "house_missing";
+    WorldTables::Install(tables);
+    WorldControlHooks::loadLayout = [layout](int) -> std::optional<std::string> { return layout; };
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldObjectInfo* unknown = root->GetWorldObjectInfo(999999);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_FALSE(unknown->HasObject());
+    WorldObjectInfo* missing = root->GetWorldObjectInfo(111007);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->isObjectShown());
+    EXPECT_FALSE(missing->HasObject());
+
+    for (int id : {999999, 111007, 4242424}) {
+        bool answered = false;
+        WorldObject* got = reinterpret_cast<WorldObject*>(1);
+        root->GetWorldNormalObject(id, [&](WorldObject* v) {
+            answered = true;
+            got = v;
+        });
+        Frames(2);
+        EXPECT_TRUE(answered) << id;
+        EXPECT_EQ(got, nullptr) << id;
+        // The building settings of it: input comes back once no visual comes.
+        WorldInput::instance()->StartRoutine(WorldInput::instance()->OpenBuildSettingAsync(id));
+        Frames(5);
+        EXPECT_TRUE(InputOpen(root)) << id;
+    }
+    EXPECT_FALSE(overlay);
+}
+
+TEST_F(WorldSceneTest, RefusedAndFailedWorldRequestsTakeTheOverlayDownAndRestoreTheVisitFlags) {
+    WorldControl* root = Load();
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    // An error reply to the own-world request (after a visit was on).
+    visit.isFriendWorld = true;
+    visit.isNPC = true;
+    WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq&, std::function<void()>,
+                                       std::function<void()> failed) { failed(); };
+    bool done = false;
+    root->RequestMyWorld(2, false, [&] { done = true; });
+    EXPECT_FALSE(overlay);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(visit.isFriendWorld);
+    EXPECT_TRUE(visit.isNPC);
+    // A visit refused because the friend has not come that far.
+    visit.isFriendWorld = false;
+    visit.isNPC = false;
+    std::string message;
+    WorldControlHooks::messageBox = [&](const std::string& key, int arg) { message = key + ":" + std::to_string(arg); };
+    WorldControlHooks::visitWorld = [](const Velmor::Social::VisitWorldReq&,
+                                       std::function<void(const Velmor::Social::VisitWorldRes&)> reply,
+                                       std::function<void()>) {
+        Velmor::Social::VisitWorldRes res;
+        res.set_lastcompleteworldtype(Velmor::Enum::WORLD_1);
+        reply(res);
+    };
+    int result = -1;
+    root->RequestVisitWorld(2, "NPC_1", [&](bool ok) { result = ok ? 1 : 0; });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(overlay);
+    EXPECT_FALSE(visit.isFriendWorld);
+    EXPECT_FALSE(visit.isNPC);
+    EXPECT_EQ(message, "text_quest_world_fin_1:2");
+    // No network at all: the same.
+    WorldControlHooks::enterWorld = nullptr;
+    root->RequestMyWorld(1, false, nullptr);
+    EXPECT_FALSE(overlay);
+    Frames(3);
+    EXPECT_TRUE(InputOpen(root));
+    WorldControlHooks::messageBox = nullptr;
+}
+
+TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
+    WorldControl* root = Load();
+    ASSERT_EQ(WorldControl::worldId(), 1001);
+    EXPECT_NE(root->GetWorldObjectInfo(101000), nullptr);
+    WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq& req, std::function<void()> done,
+                                       std::function<void()>) {
+        world_test::PushWorld(static_cast<int>(req.worldtype()), {}, 2);
+        done();
+    };
+    bool done = false;
+    WorldSeasonControl::instance().ChangeWorld(2, "", false, [&](bool ok) { done = ok; });
+    EXPECT_TRUE(overlay);
+    Frames(10);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(overlay);
+    EXPECT_EQ(WorldControl::worldId(), 1002);
+    EXPECT_EQ(root->GetWorldObjectInfo(101000), nullptr);
+    EXPECT_NE(root->GetWorldObjectInfo(110000), nullptr);  // town 10's area root
+    EXPECT_TRUE(InputOpen(root));
+    // Season 2's camera keeps to the left part of the world, where towns 10-12 lie.
+    root->GotoWorldPosition(Vec3(-WorldControl::GetAreaFocusPosition(14), 0), 0.8f);
+    EXPECT_LT(-root->worldScaledPosition().x, -1000);
+}
+
+TEST_F(WorldSceneTest, FiftyTripsBetweenTownAndStageAreClean) {
+    for (int trip = 0; trip < 50; ++trip) {
+        WorldControl* root = Load();
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(root->isInitialized());
+        Frames(5);
+        Scenes::LoadNow("Stage");
+        Frames(2);
+        ASSERT_EQ(WorldControl::instance(), nullptr);
+    }
+}

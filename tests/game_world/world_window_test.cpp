@@ -1,0 +1,251 @@
+// The town in the real window (offscreen GL): built houses, clouds over closed towns,
+// characters who walk and speak, dragging with inertia, wheel zoom within bounds, taps.
+// With MABREL_SHOTS=<folder> the pictures are kept for a look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/physics/physics2d.h"
+#include "engine/platform/application.h"
+#include "engine/platform/input.h"
+#include "engine/render/layers.h"
+#include "engine/render/renderer.h"
+#include "game/world/world_drag_panel.h"
+#include "game/world/world_input.h"
+#include "game/world/world_object.h"
+#include "game/world/world_object_control.h"
+#include "game/world/world_player.h"
+#include "game/world/world_seasons.h"
+#include "world_fixture.h"
+
+using namespace engine;
+
+class WorldWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ApplicationConfig config;
+        config.hidden = true;
+        config.virtualClock = true;
+        config.audio = false;
+        app = new Application(config);
+        ASSERT_TRUE(app->Open());
+    }
+    static void TearDownTestSuite() {
+        // The window stays until the process ends (as other GL tests keep theirs): closing it
+        // unloads the driver, whose cached allocations then show as leaks without a name.
+        Engine::Shutdown();
+    }
+    void SetUp() override {
+        Log::ResetExceptionCount();
+        world_test::InstallWorld();
+        Node* common = Scenes::Persistent().CreateRoot("Common");
+        user = common->AddComponent<UserDataManager>();
+    }
+    void TearDown() override {
+        Scenes::UnloadAll();
+        Tweens::Clear();
+        Routines::Clear();
+        Input::Reset();
+        world_test::ResetHooks();
+        TownObjectManager::Get().LoadVariationState(nullptr);
+        EXPECT_EQ(Log::ExceptionCount(), 0);
+    }
+    // A player who has come `towns` towns far, with their houses built.
+    void Player(int towns) {
+        std::vector<std::pair<int, int>> built;
+        for (int t = 1; t <= 9; ++t) {
+            user->SetOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(t), t <= towns);
+            if (t < towns || (towns >= 2 && t == towns)) user->SetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(t));
+        }
+        for (auto& row : WorldTables::Get().town) {
+            int t = row->towntype;
+            if (t < 1 || t > towns || row->objecttype != 1 || row->variations.empty()) continue;
+            int variation = std::atoi(row->variations.c_str());
+            // Later houses carry their second and third looks.
+            if (row->id % 3 == 1) variation += 1;
+            if (row->id % 3 == 2 && row->variations.find(';') != std::string::npos) variation += 2;
+            built.push_back({row->id, variation});
+        }
+        world_test::PushWorld(1, built);
+    }
+    void Load() {
+        Scenes::LoadNow(WorldScene::kName);
+        Frames(3);
+        root = WorldControl::instance();
+        ASSERT_NE(root, nullptr);
+        panel = root->dragPanel();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) app->Step(false);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60)); }
+    Image Shot(const char* name) {
+        app->Step(true);
+        Image image = Renderer::CaptureNow();
+        if (const char* dir = std::getenv("MABREL_SHOTS")) image.SavePng(std::string(dir) + "/" + name + ".png");
+        return image;
+    }
+    Vec2 ScreenOf(Vec2 layout) const {
+        Vec2 world = panel->position() + layout * panel->worldScale();
+        return root->dragPanel()->camera()->WorldToScreen(world);
+    }
+    void Tap(Vec2 screen) {
+        Input::InjectPointerMove(screen);
+        Input::InjectPointerButton(0, true, screen);
+        Frames(2);
+        Input::InjectPointerButton(0, false, screen);
+        Frames(2);
+    }
+
+    static inline Application* app = nullptr;
+    UserDataManager* user = nullptr;
+    WorldControl* root = nullptr;
+    WQWorldDragPanel* panel = nullptr;
+};
+
+TEST_F(WorldWindowTest, TownOneGreetsANewPlayer) {
+    Player(1);
+    Load();
+    EXPECT_EQ(WorldControl::worldType(), 1);
+    EXPECT_FLOAT_EQ(panel->worldScale(), WorldControl::DEFAULT_TOWN_SCALE);
+    EXPECT_EQ(WorldControl::GetAreaFocusPosition(panel->position() / -panel->worldScale()), Vec2(155, -66));
+    // Before anything is built: ground, paths, trees, the well, two cottages, the mailbox.
+    int shown = 0;
+    for (auto& record : root->GetWorldObjectInfo(WorldObjectType::TOWN)) shown += record->HasObject() ? 1 : 0;
+    EXPECT_GE(shown, 2);
+    EXPECT_TRUE(root->GetWorldObjectInfo(111001)->HasObject());  // the island
+    EXPECT_FALSE(root->GetCloudObject(1)->isHidden() == false);  // town 1's cloud is gone
+    Image image = Shot("town1_first_login");
+    ASSERT_FALSE(image.Empty());
+    // Not a blank screen: mostly the sunny green of the ground and trees.
+    int green = 0, all = 0;
+    for (int y = 0; y < image.height; y += 8)
+        for (int x = 0; x < image.width; x += 8, ++all) {
+            Color c = image.Pixel(x, y);
+            green += c.g > c.r && c.g > c.b ? 1 : 0;
+        }
+    EXPECT_GT(green * 3, all);
+}
+
+TEST_F(WorldWindowTest, ClearedTownsShowHousesAndCharactersWhoWalkAndSpeak) {
+    Player(3);
+    Load();
+    Seconds(1);
+    std::vector<WorldPlayerObject*> walkers;
+    for (auto* object : root->playerAnchor()->GetComponentsInChildren<WorldPlayerObject>())
+        if (object->worldCharacter()) walkers.push_back(object);
+    ASSERT_GE(walkers.size(), 2u);
+    Vec2 before = walkers[0]->manager()->GetCharacterLocalPos();
+    Seconds(4);
+    Vec2 after = walkers[0]->manager()->GetCharacterLocalPos();
+    EXPECT_NE(before, after);
+    EXPECT_GT(walkers[0]->manager()->arrivals(), 1);
+    Shot("town1_cleared_walking");
+    // After ten calm seconds one of the characters on screen speaks.
+    bool spoke = false;
+    for (int i = 0; i < 60 * 12 && !spoke; ++i) {
+        Frames(1);
+        for (auto* object : walkers) spoke = spoke || object->isBalloonShown();
+    }
+    EXPECT_TRUE(spoke);
+    Frames(10);
+    bool drawn = false;
+    for (auto* object : walkers)
+        if (object->isBalloonShown())
+            if (Node* b = object->node().Find("Manager/Walker/Scale/Pos/BalloonAnchor/Balloon"))
+                drawn = drawn || b->GetComponent<SpriteRenderer>()->Visible();
+    EXPECT_TRUE(drawn);
+    Shot("town1_balloon");
+}
+
+TEST_F(WorldWindowTest, DragGlidesOnAfterReleaseAndTheWheelZoomsWithinBounds) {
+    Player(3);
+    Load();
+    Vec2 start = panel->position();
+    Vec2 p(700, 300);
+    Input::InjectPointerMove(p);
+    Input::InjectPointerButton(0, true, p);
+    Frames(1);
+    for (int i = 0; i < 12; ++i) {
+        p.x -= 25;
+        Input::InjectPointerMove(p);
+        Frames(1);
+    }
+    Input::InjectPointerButton(0, false, p);
+    Frames(1);
+    Vec2 atRelease = panel->position();
+    for (int i = 0; i < 6; ++i) {
+        Frames(1);
+        fprintf(stderr, "glide %f\n", panel->position().x);
+    }
+    EXPECT_LT(atRelease.x, start.x - 200);
+    Frames(20);
+    Vec2 glided = panel->position();
+    EXPECT_LT(glided.x, atRelease.x - 50);  // inertia: it goes on after the finger is up
+    Shot("town_dragged");
+
+    for (int i = 0; i < 10; ++i) {
+        Input::InjectWheel(1);
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(panel->worldScale(), panel->maxScale());
+    for (int i = 0; i < 20; ++i) {
+        Input::InjectWheel(-1);
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(panel->worldScale(), panel->minScale());
+    Frames(2);
+    // Zoomed out: the whole first world, clouds over the towns not reached yet.
+    EXPECT_TRUE(root->GetCloudObject(5)->HasObject());
+    EXPECT_FALSE(root->GetCloudObject(5)->isHidden());
+    EXPECT_TRUE(root->GetCloudObject(2)->isHidden());
+    Image zoomed = Shot("world_zoomed_out");
+    EXPECT_LE(Renderer::Stats().drawCalls, 60);
+    // The camera stays inside the world: the screen's edge is inside its bounds.
+    float halfW = root->screenHalfWidth() / panel->worldScale();
+    EXPECT_LE(std::abs(panel->position().x / panel->worldScale()), root->worldWidth() / 2 - halfW + 1);
+    (void)zoomed;
+}
+
+TEST_F(WorldWindowTest, TapsReachTheMailboxAndTheCharacters) {
+    Player(3);
+    Load();
+    WorldInput* input = WorldInput::instance();
+    ASSERT_NE(input, nullptr);
+    WorldObjectInfo* mailbox = nullptr;
+    for (auto& r : root->GetWorldObjectInfo(WorldObjectType::POST))
+        if (r->townType() == WorldTownType::TOWN1) mailbox = r.get();
+    ASSERT_NE(mailbox, nullptr);
+    ASSERT_TRUE(mailbox->HasObject());
+    std::string opened;
+    WorldObjectHooks::openScreen = [&](const std::string& s) { opened = s; };
+    Tap(ScreenOf(mailbox->pos() + Vec2(0, 40)));
+    EXPECT_EQ(input->lastTapped(), "WorldPost");
+    EXPECT_EQ(opened, "UI_Post");
+    WorldObjectHooks::openScreen = nullptr;
+
+    // A character on screen that nothing else covers.
+    WorldPlayerObject* walker = nullptr;
+    Vec2 at(0);
+    for (auto* object : root->playerAnchor()->GetComponentsInChildren<WorldPlayerObject>()) {
+        if (!object->worldCharacter() || !object->isPosInScreen()) continue;
+        Vec2 p = Vec2(object->node().LocalPosition()) + object->manager()->GetCharacterLocalPos() + Vec2(0, 40);
+        Vec2 world = panel->position() + p * panel->worldScale();
+        bool alone = true;
+        for (Collider* hit : Physics2D::OverlapPointAll(world, Layers::Bit(Layers::NameToLayer("WorldObject"))))
+            alone = alone && hit->GetNode()->IsChildOf(&object->node());
+        if (alone) {
+            walker = object;
+            at = p;
+        }
+    }
+    ASSERT_NE(walker, nullptr);
+    int taps = input->tapCount();
+    Tap(ScreenOf(at));
+    EXPECT_EQ(input->tapCount(), taps + 1);
+    EXPECT_EQ(input->lastTapped(), "WorldPlayer");
+    auto state = walker->worldCharacter()->GetHighPriorityState();
+    EXPECT_TRUE(state == E_WORLDPLAYER_STATE_TALK || state == E_WORLDPLAYER_STATE_SMILE);
+    Frames(6);
+    Shot("town1_tapped_character");
+}

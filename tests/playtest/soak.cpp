@@ -1,5 +1,6 @@
 #include "soak.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -51,6 +52,7 @@ struct PlayResult {
     int errors = 0;
     int swaps = 0;
     int movesLeft = 0;
+    int happiness = 0;  // the score the star levels are measured in, at the end
 };
 
 class Soak {
@@ -140,6 +142,7 @@ public:
         for (int i = 0; i < kFramesPerSecond && !result.stalled; ++i) Frames(1);
         result.cleared = control->result == gp::StageResult::Cleared;
         if (!result.cleared || result.movesLeft < 0) result.movesLeft = 0;
+        result.happiness = control->happiness.labelHappiness;
         result.errors = Errors() - errorsBefore;
         return result;
     }
@@ -195,6 +198,12 @@ private:
     ps::PuzzleScene* _scene = nullptr;
 };
 
+int Median(std::vector<int> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 bool ParseRange(const std::string& text, int& first, int& last) {
     try {
         auto dash = text.find('-');
@@ -243,7 +252,8 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
     }
     Soak::AnswerStageEnds();
     for (int stage = first; stage <= last; ++stage) {
-        int stageClears = 0, stageStalls = 0, stageErrors = 0, movesLeft = 0;
+        int stageClears = 0, stageStalls = 0, stageErrors = 0, movesLeft = 0, fewestLeft = 1 << 30;
+        std::vector<int> scores;
         for (int play = 0; play < options.plays; ++play) {
             // Each play its own seed, the same for the same options.
             const uint64_t seed = options.seed * 1000003u + static_cast<uint64_t>(stage) * 1009u + play;
@@ -252,7 +262,11 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
             stageClears += r.cleared;
             stageStalls += r.stalled;
             stageErrors += r.errors;
-            if (r.cleared) movesLeft += r.movesLeft;
+            if (r.cleared) {
+                movesLeft += r.movesLeft;
+                fewestLeft = std::min(fewestLeft, r.movesLeft);
+                scores.push_back(r.happiness);
+            }
             if (options.verbose)
                 std::cerr << "stage " << stage << " play " << play << ": " << (r.cleared ? "cleared" : "lost") << " in "
                           << r.swaps << " swaps, " << r.movesLeft << " moves left\n";

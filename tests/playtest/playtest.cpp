@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     soakCmd->add_option("--stages", soak.stages, "A-B");
     soakCmd->add_option("--plays", soak.plays);
     soakCmd->add_flag("--verbose", soak.verbose, "one line per play");
+    soakCmd->fallthrough();  // the common options may follow the form
     cli.require_subcommand(1);
     CLI11_PARSE(cli, argc, argv);
 

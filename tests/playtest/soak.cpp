@@ -275,9 +275,14 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
         stalls += stageStalls;
         errors += stageErrors;
         if (stageClears == 0) never.push_back(stage);
-        std::cout << nlohmann::json{{"stage", stage},         {"plays", options.plays},
-                                    {"cleared", stageClears}, {"stalls", stageStalls},
-                                    {"errors", stageErrors},  {"moves_left", stageClears ? movesLeft / stageClears : 0}}
+        std::cout << nlohmann::json{{"stage", stage},
+                                    {"plays", options.plays},
+                                    {"cleared", stageClears},
+                                    {"stalls", stageStalls},
+                                    {"errors", stageErrors},
+                                    {"moves_left", stageClears ? movesLeft / stageClears : 0},
+                                    {"fewest_left", stageClears ? fewestLeft : 0},
+                                    {"median_score", Median(scores)}}
                          .dump()
                   << std::endl;
     }

@@ -1,6 +1,5 @@
 // mabrel-playtest: the real game on a virtual clock, driven only by pointer and key events.
 //   mabrel-playtest script FILE|-   one command a line (see RunCommand)
-//   mabrel-playtest soak --stages A-B --plays N   a bot plays stages (soak.h)
 // Common options: --scenario FILE --seed N --size WxH --language en|jp|tw.
 // The last line printed is JSON: {"errors": N}; the exit code is non-zero on any error.
 #include <chrono>
@@ -65,7 +64,7 @@ struct Driver {
     bool Tap(const std::string& name) {
         if (!WaitFor(name, 10)) return false;
         Node* node = Find(name);
-        engine::Camera* camera = engine::Camera::ForLayer(node->Layer());
+        engine::Camera* camera = engine::Camera::ForNode(*node);
         if (!camera) camera = engine::Camera::Main();
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));

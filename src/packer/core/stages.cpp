@@ -95,8 +95,7 @@ const std::vector<std::string> kColourOrder = {"Happiness", "Pink", "Blue", "Bro
 void CheckGoalColours(const Source& grid, const Json& stage, const std::map<char, Json>& keys) {
     if (stage.value("MissionType", "") != "CollectBlock") return;
     const Json& data = stage.contains("MissionData") ? stage["MissionData"] : Json();
-    if (!data.is_object() || !data.contains("MissionList") || !data["MissionList"].is_array())
-        throw PackError(grid.path, 0, "stage goal CollectBlock needs MissionData {\"MissionList\": [...]}");
+    if (!data.is_object() || !data.contains("MissionList") || !data["MissionList"].is_array()) return;
     const int drawn = stage["MaxCategory"].is_number_integer() ? stage["MaxCategory"].get<int>() : 0;
     for (const Json& goal : data["MissionList"]) {
         const std::string colour = goal.value("Category", "");

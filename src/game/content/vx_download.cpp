@@ -250,8 +250,8 @@ engine::Routine VXDownload::Worker() {
             request->Send();
             co_await engine::Until([request] { return request->IsDone(); });
             if (request->IsNetworkError() || request->IsHttpError()) {
-                std::string error = request->IsNetworkError() ? request->Error()
-                                                              : "HTTP " + std::to_string(request->ResponseCode());
+                std::string error =
+                    request->IsNetworkError() ? request->Error() : "HTTP " + std::to_string(request->ResponseCode());
                 engine::Log::Error("VXDownload Error : {}", error);
             } else {
                 Store(*info, path, request->Data());

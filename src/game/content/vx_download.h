@@ -44,7 +44,7 @@ struct VXDownloadInfo {
     bool removeCash = false;  // empty the folder before writing (photos: the newest only)
     bool fixedRatio = false;  // centred square crop (photos)
     bool isPhoto = false;
-    std::vector<engine::Ref<engine::UITexture>> lstTex;  // each at most once
+    std::vector<engine::Ref<engine::UITexture>> lstTex;        // each at most once
     std::vector<DownloadCallback> OnDownloadCompleteCallback;  // each distinct callback once
 };
 

@@ -237,6 +237,30 @@ TEST_F(VXDownloadTest, WhatIsNoPictureIsLoggedAndKeptNowhere) {
     EXPECT_TRUE(FilesUnder(root / "cache/tmp/.Notice").empty());
 }
 
+TEST_F(VXDownloadTest, ADamagedCacheFileIsDroppedAndFetchedAgain) {
+    WritePicture(root / "web/p.png", 30, 30, 10);
+    std::string url = Url("p.png");
+    fs::path file = VXDownload::FilePath(root / "cache/tmp/.Notice", url);
+    fs::create_directories(file.parent_path());
+    engine::WriteFileAtomically(file, std::string_view("\x89PNG damaged"));
+    Lines log;
+    auto* view = View("View");
+    int calls = 0;
+    bool ok = false;
+    downloader->DownloadNotice(5, url, view, Counter(calls, ok));
+    Settle();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(log.Has("unreadable"));
+    EXPECT_FALSE(fs::exists(file));
+
+    downloader->DownloadNotice(5, url, view, Counter(calls, ok));
+    Settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(downloader->fetches, 1);
+    ASSERT_TRUE(view->GetTexture());
+}
+
 TEST_F(VXDownloadTest, AStalledFetchTimesOutAndTheQueueGoesOn) {
     // A server that takes the connection and never answers.
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -169,7 +169,9 @@ void VXDownload::Queue(std::string key, VXDownloadInfo info, engine::UITexture* 
     if (callback && std::find(entry->OnDownloadCompleteCallback.begin(), entry->OnDownloadCompleteCallback.end(),
                               callback) == entry->OnDownloadCompleteCallback.end())
         entry->OnDownloadCompleteCallback.push_back(std::move(callback));
-    if (created && _dicDownload.size() == 1 && !_worker.IsRunning()) _worker = StartRoutine(Worker());
+    // One worker takes the whole queue; it is started again only when none runs (its host
+    // was switched off mid-queue, which ends its routines).
+    if (created && !_worker.IsRunning()) _worker = StartRoutine(Worker());
 }
 
 void VXDownload::DownloadPhoto(const ProfilePhotoRequest& profilePhoto, DownloadCallback onDownloadCompleteCallback) {

@@ -293,6 +293,16 @@ TEST_F(VXDownloadTest, AStalledFetchTimesOutAndTheQueueGoesOn) {
     EXPECT_FALSE(a->GetTexture());
 }
 
+TEST_F(VXDownloadTest, TheInstanceIsTheOneASceneCarriesOrOneOnThePersistentRoot) {
+    EXPECT_EQ(VXDownload::instance(), downloader);
+    engine::DestroyImmediate(downloader->GetNode());
+    downloader = nullptr;
+    VXDownload* made = VXDownload::instance();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(VXDownload::instance(), made);
+    downloader = made;
+}
+
 TEST_F(VXDownloadTest, SafeComponentsAndSquareCrops) {
     for (const char* text : {"..", ".", "../..", "a/b", "a\\b", "", "x\0y"}) {
         std::string part = VXDownload::SafeComponent(text);

@@ -86,6 +86,7 @@ struct ProfilePhotoRequest {
 
 class VXDownload : public engine::Component {
 public:
+    // The downloader; made on the persistent root when no scene carries one.
     static VXDownload* instance();
 
     void DownloadPhoto(const ProfilePhotoRequest& profilePhoto, DownloadCallback onDownloadCompleteCallback = nullptr);

@@ -11,12 +11,16 @@
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/content/manifest.h"
+#include "engine/core/log.h"
 #include "engine/http/http.h"
+#include "engine/render/texture.h"
+#include "engine/ui/sprite.h"
 #include "engine_core/engine_fixture.h"
 #include "game/app/engine_content_http.h"
 #include "game/content/asset_bundle_manager.h"
 #include "game/content/content_http.h"
 #include "game/content/resource_manager.h"
+#include "game/content/vx_download.h"
 #include "local/server/game_server.h"
 
 namespace fs = std::filesystem;
@@ -157,6 +161,39 @@ TEST_F(ServerDownloadTest, FirstRunDownloadsTheBundlesSecondNoneAndAChangedAsset
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "{\"changed\": true}");
     EXPECT_TRUE(Login().empty());
+}
+
+TEST_F(ServerDownloadTest, NoticePicturesComeOverHttpAndAMissingOneIsLogged) {
+    engine::Image image;
+    image.width = 64;
+    image.height = 32;
+    image.rgba.assign(64 * 32 * 4, 200);
+    fs::create_directories(root / "cdn/notice");
+    ASSERT_TRUE(image.SavePng((root / "cdn/notice/banner.png").string()));
+    VXDownload::s_temporaryCachePath = root / "temp";
+    auto* downloader = Root("VXDownload")->AddComponent<VXDownload>();
+    auto* shown = Root("Shown")->AddComponent<engine::UITexture>();
+    auto* missing = Root("Missing")->AddComponent<engine::UITexture>();
+    std::vector<std::string> errorLines;
+    int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error) errorLines.emplace_back(text);
+    });
+    bool arrived = false;
+    downloader->DownloadNotice(1, server->BaseUrl() + "/cdn/notice/none.png", missing);
+    downloader->DownloadNotice(2, server->BaseUrl() + "/cdn/notice/banner.png", shown,
+                               DownloadCallback([&](bool ok) { arrived = ok; }));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!arrived && std::chrono::steady_clock::now() < until) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine::Log::RemoveSink(sink);
+    VXDownload::s_temporaryCachePath.clear();
+    EXPECT_TRUE(arrived);
+    ASSERT_TRUE(shown->GetTexture());
+    EXPECT_EQ(shown->GetTexture()->Width(), 64);
+    EXPECT_FALSE(missing->GetTexture());
+    EXPECT_NE(std::find(errorLines.begin(), errorLines.end(), "VXDownload Error : HTTP 404"), errorLines.end());
 }
 
 }  // namespace

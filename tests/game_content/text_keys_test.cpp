@@ -65,7 +65,7 @@ using Wanted = std::map<std::string, std::string>;
 
 void FromSources(Wanted& wanted) {
     static const std::regex kCall(R"re(\b(?:GetText|GetTextFormat|SetKey)\(\s*"([^"]+)")re");
-    static const std::regex kLiteral(R"re("((?:text|err|cm_bt|bqn)_[A-Za-z0-9_]+)")re");
+    static const std::regex kLiteral(R"re("((?:text|err|cm_bt|bqn)_[A-Za-z0-9_]+)")re", std::regex::icase);
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(MABREL_SOURCE_DIR) / "src" / "game")) {
         auto ext = entry.path().extension();
         if (ext != ".cpp" && ext != ".h" && ext != ".inc") continue;

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "content/Game.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
@@ -26,6 +27,10 @@
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_popup_moves_add.h"
+#include "game/screens/stage/ui_result_clear.h"
+#include "game/screens/stage/ui_result_fail.h"
+#include "game/ui/ui_manager.h"
 
 namespace game::puzzle_scene {
 
@@ -96,16 +101,49 @@ void PuzzleScene::Awake() {
         };
         _control->screenToBoard = [this](Vec2 screen) { return ScreenToBoard(screen); };
         _control->onStageEnd = [this](puzzle::StageResult) {
-            if (!_leaving && CanHostRoutines()) StartRoutine(Leave());
+            // A stage that ends with no result screen (an event family, a tool) goes home.
+            if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());
         };
-        _control->onMoveToLobby = [] {
-            StageFlow::GotoLobby();
-        };
+        _control->onMoveToLobby = [] { StageFlow::GotoLobby(); };
+        if (UIManager::instance()) WireScreens();
     }
+}
+
+void PuzzleScene::WireScreens() {
+    auto& screens = _control->screens;
+    screens.freezeStatus = [] {
+        if (auto* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(false);
+    };
+    screens.showClear = [this](const Velmor::Game::ClearMainStageRes& res) {
+        // The curtain stands over the board once, under the clear screen.
+        if (_board && _board->highlightAlpha <= 0) _board->SetHighlight(true, kCurtainAlpha);
+        _resultShown = UIResultClear::Open(res) != nullptr;
+        if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());
+    };
+    screens.showFail = [this](int preStarQty) {
+        _resultShown = UIResultFail::Open(preStarQty, 0) != nullptr;
+        if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());
+    };
+    screens.offerContinue = [](int failType) {
+        UIPopupMovesAdd::RequestEnterContinueItemShop(static_cast<Velmor::Enum::StageFailType>(failType));
+    };
+    UIPopupMovesAdd::onContinueBought = [this](Velmor::Enum::StageContinueType kind) {
+        if (_control) _control->ApplyContinue(static_cast<int>(kind));
+    };
+    UIPopupMovesAdd::onGiveUp = [this] {
+        if (_control) _control->RequestFailStage();
+    };
+    // The back key: the pause screen resumes, a result screen goes home, else the board pauses.
+    StageFlow::SetPauseOpener([this] {
+        if (_hud) _hud->OnPauseButtonClicked();
+    });
 }
 
 void PuzzleScene::OnDestroy() {
     if (instance == this) instance = nullptr;
+    UIPopupMovesAdd::onContinueBought = nullptr;
+    UIPopupMovesAdd::onGiveUp = nullptr;
+    StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
     puzzle::BoardPool::Clear();
 }
@@ -209,9 +247,8 @@ Vec2 PuzzleScene::BoardToScreen(Vec2 board) const {
 }
 
 void PuzzleScene::Update() {
+    // The back key reaches the pause button through the screen manager (SetPauseOpener).
     FitCamera();
-    // The back key is the pause button.
-    if (engine::Input::GetKeyDown(engine::Key::Escape) && _hud) _hud->OnPauseButtonClicked();
 }
 
 void PuzzleScene::PlaySound(const std::string& name, bool allowRepeat) {
@@ -227,7 +264,6 @@ void PuzzleScene::PlaySound(const std::string& name, bool allowRepeat) {
 engine::Routine PuzzleScene::Leave() {
     _leaving = true;
     co_await engine::Seconds(kLeaveDelay);
-    // TODO(screens): the clear and fail result screens open here; until then the town.
     StageFlow::GotoLobby();
 }
 

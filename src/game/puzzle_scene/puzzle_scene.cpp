@@ -41,6 +41,7 @@ namespace {
 
 constexpr float kDesignHalfWidth = 568, kDesignHalfHeight = 320;
 constexpr int kBackgroundOrder = -100;
+constexpr float kBoardCameraDepth = -10;
 constexpr float kRepeatGap = 0.2f;  // a sound is not repeated within this many seconds
 
 // The scene: camera, background, pool holder, board and turn controllers, HUD.
@@ -50,6 +51,8 @@ void BuildScene(engine::Scene& scene) {
     auto* camera = cameraNode->AddComponent<engine::Camera>();
     camera->SetOrthographicSize(kDesignHalfHeight);
     camera->SetClearColor(engine::Color(0.16f, 0.12f, 0.22f, 1));
+    // The board draws first; the screens of the common root's camera stand over it.
+    camera->SetDepth(kBoardCameraDepth);
 
     engine::Node* bg = scene.CreateRoot("GameBG");
     bg->SetLocalPosition(Vec3(0, 0, 100));
@@ -91,6 +94,16 @@ void PuzzleScene::Awake() {
         if (engine::Node* c = scene->FindRoot("Main Camera")) _camera = c->GetComponent<engine::Camera>();
         if (engine::Node* bg = scene->FindRoot("GameBG")) _background = bg->GetComponent<engine::SpriteRenderer>();
         if (engine::Node* h = scene->FindRoot("GameHUD")) _hud = h->GetComponent<GameHUD>();
+    }
+    // The board camera clears the frame; each screen camera above it draws only its own
+    // tree (the screens), over the board, while the puzzle lives.
+    for (engine::Camera* c : engine::Camera::All()) {
+        if (c == _camera || c->Depth() <= kBoardCameraDepth || c->Subtree()) continue;
+        engine::Node* top = c->GetNode();
+        while (top->Parent()) top = top->Parent();
+        c->SetClear(engine::CameraClear::Nothing);
+        c->SetSubtree(top);
+        _overlayCameras.emplace_back(c);
     }
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
         PlaySound(clip, allowRepeat);
@@ -146,6 +159,11 @@ void PuzzleScene::OnDestroy() {
     StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
     puzzle::BoardPool::Clear();
+    for (auto& c : _overlayCameras)
+        if (c) {
+            c->SetClear(engine::CameraClear::Color);
+            c->SetSubtree(nullptr);
+        }
 }
 
 void PuzzleScene::Start() {

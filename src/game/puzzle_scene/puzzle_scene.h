@@ -24,11 +24,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 
 namespace engine {
@@ -105,6 +107,8 @@ private:
     bool _leaving = false;
     bool _resultShown = false;
     std::map<std::string, float> _lastPlayed;
+    // Cameras of the screens above the board, limited to their own tree while it lives.
+    std::vector<engine::Ref<engine::Camera>> _overlayCameras;
 };
 
 }  // namespace game::puzzle_scene

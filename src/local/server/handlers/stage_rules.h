@@ -13,7 +13,8 @@
 //   "nextPlayUId"        the next play id
 //
 // Every value a rule reads is a named constant here or a scenario override in the player
-// state ("mainStageCount", "starTerms"), so tests and scenarios reach any case.
+// state ("mainStageCount", "starTerms", "moveCount": the moves every start grants in place
+// of the stage file's), so tests and scenarios reach any case.
 
 #include <cstdint>
 #include <string>

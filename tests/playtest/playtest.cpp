@@ -193,7 +193,12 @@ struct Driver {
                                                  UIResultFail::instance || InTown());
                      ++j)
                     Frames(1);
-                std::cout << "bot: " << swaps << " swaps\n";
+                std::cout << "bot: " << swaps << " swaps, "
+                          << (UIResultClear::instance     ? "cleared"
+                              : UIResultFail::instance    ? "failed"
+                              : UIPopupMovesAdd::instance ? "out of moves"
+                                                          : "left")
+                          << "\n";
                 return true;
             }
             if (!MayPlay()) {

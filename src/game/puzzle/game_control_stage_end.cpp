@@ -99,8 +99,9 @@ void GameControl::RequestClearStage() {
                         overtakenUserKey = res.overtakenuserkey();
                         rewardStars = res.rewardstarqty();
                         engine::Log::Info("RequestClearStage CreateUIAsync");
-                        FinishStage(StageResult::Cleared, res.prestarqty());
+                        // The screen opens first: the stage-end hand-off then knows one is up.
                         if (screens.showClear) screens.showClear(res);
+                        FinishStage(StageResult::Cleared, res.prestarqty());
                     }},
                    [ref = engine::Ref<GameControl>(this)] {
                        if (ref) ref->MoveToLobby();
@@ -148,8 +149,8 @@ void GameControl::ShowResultFail(int preStarQty) {
     PuzzleHooks::PlayEffSound("sfx_fail_01");
     // The fail screen follows the stage-failed effect.
     StartRoutine(DelayedCall(kFailEffectSeconds, [this, preStarQty] {
-        FinishStage(StageResult::Failed, preStarQty);
         if (screens.showFail) screens.showFail(preStarQty);
+        FinishStage(StageResult::Failed, preStarQty);
     }));
 }
 

@@ -22,7 +22,6 @@
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
-#include "engine/render/layers.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
@@ -74,7 +73,7 @@ struct Driver {
     bool Tap(const std::string& name) {
         if (!WaitFor(name, 10)) return false;
         Node* node = Find(name);
-        engine::Camera* camera = CameraFor(node);
+        engine::Camera* camera = CameraFor(*node);
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
         // The pointer arrives first, so the press does not count as a drag.
@@ -86,14 +85,14 @@ struct Driver {
         Frames(2);
         return true;
     }
-    // The camera that draws a node: one of its own scene's that sees its layer (the puzzle's
-    // head-up display stands under the board camera), else the first that sees the layer.
-    static engine::Camera* CameraFor(Node* node) {
-        if (engine::Scene* scene = node->GetScene())
-            for (engine::Camera* c : engine::Camera::All())
-                if (c->GetNode()->GetScene() == scene && (c->CullingMask() & engine::Layers::Bit(node->Layer())))
-                    return c;
-        engine::Camera* camera = engine::Camera::ForLayer(node->Layer());
+    // The camera that draws a node: one kept to a tree that holds it (the screens' camera over
+    // a scene), else one of the node's own scene (the board's), else the first that sees it.
+    static engine::Camera* CameraFor(const Node& node) {
+        for (engine::Camera* c : engine::Camera::All())
+            if (c->Subtree() && c->Sees(node)) return c;
+        for (engine::Camera* c : engine::Camera::All())
+            if (c->GetNode()->GetScene() == node.GetScene() && c->Sees(node)) return c;
+        engine::Camera* camera = engine::Camera::ForNode(node);
         return camera ? camera : engine::Camera::Main();
     }
     bool InTown() {
@@ -154,15 +153,20 @@ struct Driver {
         engine::Input::InjectPointerButton(0, false, b);
         Frames(1);
     }
+    // A screen of that type stands open (a closed one may linger until the scene goes).
+    template <class T>
+    static bool Open() {
+        return T::instance && !T::instance->IsDestroying() && T::instance->GetNode()->ActiveInHierarchy();
+    }
     // The stage has ended, or waits for the player on a screen over the board.
     static bool StageOver() {
         auto* scene = game::puzzle_scene::PuzzleScene::instance;
-        return !scene || scene->control()->result != game::puzzle::StageResult::Playing || UIPopupMovesAdd::instance ||
-               UIResultClear::instance || UIResultFail::instance;
+        return !scene || scene->control()->result != game::puzzle::StageResult::Playing || Open<UIPopupMovesAdd>() ||
+               Open<UIResultClear>() || Open<UIResultFail>();
     }
     static bool MayPlay() {
         auto* scene = game::puzzle_scene::PuzzleScene::instance;
-        if (!scene || StageOver() || UIGamePause::instance || UIGameStart::instance) return false;
+        if (!scene || StageOver() || Open<UIGamePause>() || Open<UIGameStart>()) return false;
         auto* control = scene->control();
         return control->InputEnabled && control->CurrentState() == game::puzzle::TurnState::Waiting_Swap;
     }
@@ -172,7 +176,11 @@ struct Driver {
             if (MayPlay() || StageOver()) return true;
             Frames(1);
         }
-        std::cerr << "the board never settled\n";
+        auto* scene = game::puzzle_scene::PuzzleScene::instance;
+        std::cerr << "the board never settled: "
+                  << (scene ? std::string(game::puzzle::Name(scene->control()->CurrentState())) : "no board")
+                  << (scene && !scene->control()->InputEnabled ? ", input off" : "")
+                  << (Open<UIGamePause>() ? ", paused" : "") << (Open<UIGameStart>() ? ", start popup" : "") << "\n";
         return false;
     }
     bool Swap(int x0, int y0, int x1, int y1) {
@@ -189,15 +197,15 @@ struct Driver {
         for (int i = 0; i < kBotSeconds * 60; ++i) {
             if (StageOver()) {
                 // The end request is answered, then a screen opens over the board.
-                for (int j = 0; j < 20 * 60 && !(UIPopupMovesAdd::instance || UIResultClear::instance ||
-                                                 UIResultFail::instance || InTown());
+                for (int j = 0; j < 20 * 60 &&
+                                !(Open<UIPopupMovesAdd>() || Open<UIResultClear>() || Open<UIResultFail>() || InTown());
                      ++j)
                     Frames(1);
                 std::cout << "bot: " << swaps << " swaps, "
-                          << (UIResultClear::instance     ? "cleared"
-                              : UIResultFail::instance    ? "failed"
-                              : UIPopupMovesAdd::instance ? "out of moves"
-                                                          : "left")
+                          << (Open<UIResultClear>()     ? "cleared"
+                              : Open<UIResultFail>()    ? "failed"
+                              : Open<UIPopupMovesAdd>() ? "out of moves"
+                                                        : "left")
                           << "\n";
                 return true;
             }

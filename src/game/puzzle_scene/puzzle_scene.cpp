@@ -95,16 +95,7 @@ void PuzzleScene::Awake() {
         if (engine::Node* bg = scene->FindRoot("GameBG")) _background = bg->GetComponent<engine::SpriteRenderer>();
         if (engine::Node* h = scene->FindRoot("GameHUD")) _hud = h->GetComponent<GameHUD>();
     }
-    // The board camera clears the frame; each screen camera above it draws only its own
-    // tree (the screens), over the board, while the puzzle lives.
-    for (engine::Camera* c : engine::Camera::All()) {
-        if (c == _camera || c->Depth() <= kBoardCameraDepth || c->Subtree()) continue;
-        engine::Node* top = c->GetNode();
-        while (top->Parent()) top = top->Parent();
-        c->SetClear(engine::CameraClear::Nothing);
-        c->SetSubtree(top);
-        _overlayCameras.emplace_back(c);
-    }
+    ShareScreens();
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
         PlaySound(clip, allowRepeat);
     };
@@ -159,10 +150,10 @@ void PuzzleScene::OnDestroy() {
     StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
     puzzle::BoardPool::Clear();
-    for (auto& c : _overlayCameras)
-        if (c) {
-            c->SetClear(engine::CameraClear::Color);
-            c->SetSubtree(nullptr);
+    for (auto& shared : _overlayCameras)
+        if (shared.camera) {
+            shared.camera->SetClear(engine::CameraClear::Color);
+            shared.camera->SetSubtree(shared.subtree.Get());
         }
 }
 
@@ -267,6 +258,21 @@ Vec2 PuzzleScene::BoardToScreen(Vec2 board) const {
 void PuzzleScene::Update() {
     // The back key reaches the pause button through the screen manager (SetPauseOpener).
     FitCamera();
+    ShareScreens();
+}
+
+void PuzzleScene::ShareScreens() {
+    // The board camera clears the frame; each screen camera above it draws only its own tree
+    // (the screens) over the board while the puzzle lives. Checked every frame: the scene
+    // that was left may hand its cameras back after this one started.
+    for (engine::Camera* c : engine::Camera::All()) {
+        if (c == _camera || c->Depth() <= kBoardCameraDepth || c->Clear() != engine::CameraClear::Color) continue;
+        engine::Node* top = c->GetNode();
+        while (top->Parent()) top = top->Parent();
+        _overlayCameras.push_back({engine::Ref<engine::Camera>(c), engine::Ref<engine::Node>(c->Subtree())});
+        c->SetClear(engine::CameraClear::Nothing);
+        c->SetSubtree(top);
+    }
 }
 
 void PuzzleScene::PlaySound(const std::string& name, bool allowRepeat) {

@@ -92,6 +92,7 @@ public:
 private:
     // Hands the stage end to the result screens and the continue offer (with a screen manager).
     void WireScreens();
+    void ShareScreens();
     void FitCamera();
     void FitBoard();
     void PlaySound(const std::string& name, bool allowRepeat);
@@ -107,8 +108,13 @@ private:
     bool _leaving = false;
     bool _resultShown = false;
     std::map<std::string, float> _lastPlayed;
-    // Cameras of the screens above the board, limited to their own tree while it lives.
-    std::vector<engine::Ref<engine::Camera>> _overlayCameras;
+    // Cameras of the screens above the board, limited to their own tree while it lives, with
+    // the tree they drew before.
+    struct SharedCamera {
+        engine::Ref<engine::Camera> camera;
+        engine::Ref<engine::Node> subtree;
+    };
+    std::vector<SharedCamera> _overlayCameras;
 };
 
 }  // namespace game::puzzle_scene

@@ -242,6 +242,37 @@ TEST_F(PuzzleSceneTest, ABadSwapSlidesBackAndTheBoardFitsTheScreen) {
     FAIL() << "no bad swap on the board";
 }
 
+TEST_F(PuzzleSceneTest, OutOfMovesOffersAContinueAndABoughtOneGivesFiveMovesAndPlayGoesOn) {
+    Open(1);
+    std::vector<int> offers;
+    control->screens.offerContinue = [&](int failType) { offers.push_back(failType); };
+    board->SetTurnCount(1);
+    auto move = gp::FindBestMove(*board, control);
+    ASSERT_TRUE(move.has_value());
+    Drag(move->from, move->to);
+    ASSERT_TRUE(RunUntil([&] { return !offers.empty() || control->result != gp::StageResult::Playing; }));
+    ASSERT_EQ(offers, std::vector<int>{1}) << "the stage ended without an offer";  // MOVE_STAGE_FAIL
+    EXPECT_EQ(board->turnCount(), 0);
+    EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Result);
+    EXPECT_FALSE(control->InputEnabled);
+
+    control->ApplyContinue(100001);  // MOVE5_CONTINUE
+    ASSERT_TRUE(RunUntil([&] { return control->CurrentState() == gp::TurnState::Waiting_Swap; }));
+    EXPECT_EQ(board->turnCount(), gp::GameControl::kContinueMoves);
+    EXPECT_TRUE(control->InputEnabled);
+    EXPECT_EQ(control->result, gp::StageResult::Playing);
+    // The bought moves are played like any others (the finger lifted since the last swap).
+    Frames(2);
+    move = gp::FindBestMove(*board, control);
+    ASSERT_TRUE(move.has_value());
+    Drag(move->from, move->to);
+    const int used = board->turnUsedCount;
+    ASSERT_TRUE(RunUntil([&] { return board->turnUsedCount > used; }, 600)) << gp::Name(control->CurrentState());
+    // One of the five is spent; a swap that met the goal turns the rest into the clear bonus.
+    EXPECT_TRUE(board->turnCount() == gp::GameControl::kContinueMoves - 1 || control->missionControl.IsMissionClear())
+        << board->turnCount();
+}
+
 TEST_F(PuzzleSceneTest, AStageFileThatCannotBeReadStartsNothing) {
     EXPECT_TRUE(ps::PuzzleScene::ReadStageFile(1).has_value());
     EXPECT_FALSE(ps::PuzzleScene::ReadStageFile(9999).has_value());

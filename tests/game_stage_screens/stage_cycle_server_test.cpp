@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
@@ -309,4 +310,29 @@ TEST_F(StageCycleTest, EveryOpenStageClearedAnswersAllClear) {
     Game::ReadyMainStageRes res;
     ASSERT_TRUE(Send(ready).Get(&res));
     EXPECT_EQ(res.result(), Game::ReadyMainStageRes::ALL_MAIN_STAGE_CLEAR);
+}
+
+// The stars the server grants are the ones the board shows: every start sends the stage
+// file's own thresholds (its "ConLevel" keys), on the scale the board scores on.
+TEST_F(StageCycleTest, StarTermsAreTheStageFilesOwn) {
+    Login();
+    Patch({{"stage", 10}, {"lastStage", 10}, {"purse", {{"hp", 10}}}});
+    for (int stage = 1; stage <= 10; ++stage) {
+        std::ifstream file(std::string(MABREL_ASSETS) + "/stages/mapfile_normal_" + std::to_string(stage) + ".grid");
+        ASSERT_TRUE(file) << stage;
+        std::vector<int> levels;
+        for (std::string key; file >> key;)
+            if (key.rfind("ConLevel", 0) == 0) {
+                int v = 0;
+                file >> v;
+                levels.push_back(v);
+            }
+        auto play = Start(stage);
+        std::vector<int> terms(play.starterms().begin(), play.starterms().end());
+        EXPECT_EQ(terms, levels) << "stage " << stage;
+        // A score between the second and third thresholds rates two stars.
+        Game::ClearMainStageRes res;
+        ASSERT_TRUE(Clear(stage, play.stageuid(), (levels.at(1) + levels.at(2)) / 2).Get(&res)) << stage;
+        EXPECT_EQ(res.rewardstarqty(), 2) << stage;
+    }
 }

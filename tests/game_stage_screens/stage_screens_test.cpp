@@ -38,13 +38,15 @@ protected:
         ASSERT_TRUE(Idle());
         ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
     }
-    // Ends the play on the server as the board would, and hands the answer to the screen.
-    void ClearStage(int remainMoves) {
+    // Ends the play on the server as the board would, with the score it reached (two stars of
+    // stage 3: 6, 34 and 65 happiness), and hands the answer to the screen.
+    void ClearStage(int remainMoves, int happiness = 40) {
         Velmor::Game::ClearMainStageReq req;
         req.set_stageno(User().GetSelectStage());
         req.set_stageuid(StageFlow::Data().StageUniqueID);
         req.set_remainmovecnt(remainMoves);
         req.set_usedmovecnt(10);
+        (*req.mutable_clearblockmap())["PANKORO"] = happiness;
         User().SetGNBDisplayUpdate(false);
         net->Request<Velmor::Game::ClearMainStageRes>(
             req, Velmor::Response<Velmor::Game::ClearMainStageRes>::Dispatch(
@@ -72,8 +74,7 @@ TEST_F(StageScreens, PlayFromTheLobbySpendsOneHeartHoweverOftenTapped) {
     EXPECT_EQ(sceneLoads.back(), "VXGame");
 }
 
-// TODO(game/screens/stage): still failing, see the branch notes.
-TEST_F(StageScreens, DISABLED_PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
+TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     EnterStage();
     int64_t firstPlay = StageFlow::Data().StageUniqueID;
     UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
@@ -110,8 +111,7 @@ TEST_F(StageScreens, DISABLED_PauseRestartsWithAFreshStartPopupAndLeavesForTheTo
     EXPECT_EQ(std::count(sceneLoads.begin(), sceneLoads.end(), "VXWorld"), 2);
 }
 
-// TODO(game/screens/stage): still failing, see the branch notes.
-TEST_F(StageScreens, DISABLED_ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBackKey) {
+TEST_F(StageScreens, ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBackKey) {
     EnterStage();
     std::vector<Velmor::Enum::StageContinueType> applied;
     UIPopupMovesAdd::onContinueBought = [&](Velmor::Enum::StageContinueType t) { applied.push_back(t); };
@@ -130,11 +130,13 @@ TEST_F(StageScreens, DISABLED_ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBac
 
     int gems = User().GetGemCount();
     ASSERT_TRUE(Tap(offer, "Confirm_Button"));
-    ASSERT_TRUE(TopMessage());
+    // The confirmation is a message popup, made a few frames later and opened with its animation.
+    ASSERT_TRUE(RunUntil([&] { return TopMessage() != nullptr; }));
+    Frames(30);
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), "Continue for " + std::to_string(price) + " gems?");
     UIMessagePopup* confirm = TopMessage();
-    ASSERT_TRUE(Tap(confirm, "Button_OK", 0));
-    Tap(confirm, "Button_OK", 0);
+    ASSERT_TRUE(Tap(confirm, "Rhs", 0));
+    Tap(confirm, "Rhs", 0);
     ASSERT_TRUE(Idle());
     Frames(40);
     EXPECT_EQ(User().GetGemCount(), gems - price);
@@ -165,8 +167,7 @@ TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
 }
 
-// TODO(game/screens/stage): still failing, see the branch notes.
-TEST_F(StageScreens, DISABLED_ClearShowsStarsAndRewardsThenFliesThemHomeOnce) {
+TEST_F(StageScreens, ClearShowsStarsAndRewardsThenFliesThemHomeOnce) {
     EnterStage();
     int medals = User().GetPankoroMedalCount();
     ClearStage(8);
@@ -203,8 +204,7 @@ TEST_F(StageScreens, NextStageFromTheClearScreenOpensTheNextStartPopup) {
     EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Stage 4");
 }
 
-// TODO(game/screens/stage): still failing, see the branch notes.
-TEST_F(StageScreens, DISABLED_StarMapReplaysAClearedStage) {
+TEST_F(StageScreens, StarMapReplaysAClearedStage) {
     EnterStage();
     ClearStage(8);
     ASSERT_TRUE(Tap(UIResultClear::instance, "Button_Home_Wide"));

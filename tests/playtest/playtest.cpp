@@ -1,5 +1,7 @@
 // mabrel-playtest: the real game on a virtual clock, driven only by pointer and key events.
-//   mabrel-playtest script FILE|-   one command a line (see RunCommand)
+//   mabrel-playtest script FILE|-   one command a line: login, wait NAME, tap NAME, back,
+//       drag X Y X Y (screen pixels), swap COL ROW COL ROW (board cells from the bottom left),
+//       bot (play the stage to its end), seconds N, expect NAME TEXT, shot FILE, tree
 // Common options: --scenario FILE --seed N --size WxH --language en|jp|tw.
 // The last line printed is JSON: {"errors": N}; the exit code is non-zero on any error.
 #include <chrono>
@@ -27,6 +29,14 @@
 #include "game/app/shell_widgets.h"
 #include "game/app/vx_common.h"
 #include "game/core/preferences.h"
+#include "game/puzzle/best_move.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle_scene/puzzle_scene.h"
+#include "game/screens/stage/ui_game_pause.h"
+#include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_popup_moves_add.h"
+#include "game/screens/stage/ui_result_clear.h"
+#include "game/screens/stage/ui_result_fail.h"
 #include "local/server/game_server.h"
 #include "soak.h"
 
@@ -64,8 +74,7 @@ struct Driver {
     bool Tap(const std::string& name) {
         if (!WaitFor(name, 10)) return false;
         Node* node = Find(name);
-        engine::Camera* camera = engine::Camera::ForNode(*node);
-        if (!camera) camera = engine::Camera::Main();
+        engine::Camera* camera = CameraFor(*node);
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
         // The pointer arrives first, so the press does not count as a drag.
@@ -76,6 +85,16 @@ struct Driver {
         engine::Input::InjectPointerButton(0, false, at);
         Frames(2);
         return true;
+    }
+    // The camera that draws a node: one kept to a tree that holds it (the screens' camera over
+    // a scene), else one of the node's own scene (the board's), else the first that sees it.
+    static engine::Camera* CameraFor(const Node& node) {
+        for (engine::Camera* c : engine::Camera::All())
+            if (c->Subtree() && c->Sees(node)) return c;
+        for (engine::Camera* c : engine::Camera::All())
+            if (c->GetNode()->GetScene() == node.GetScene() && c->Sees(node)) return c;
+        engine::Camera* camera = engine::Camera::ForNode(node);
+        return camera ? camera : engine::Camera::Main();
     }
     bool InTown() {
         auto* root = VXCommon::Existing();
@@ -113,6 +132,104 @@ struct Driver {
         out << " (" << static_cast<int>(p.x) << ", " << static_cast<int>(p.y) << ")\n";
         for (size_t i = 0; i < node->ChildCount(); ++i) Tree(node->Child(i), depth + 1, out);
     }
+    // ---- the board -------------------------------------------------------------------------
+    // A press on one cell, dragged onto another, released: the mouse as the finger. Cells are
+    // (column, row) from the bottom left, as the board counts them.
+    bool DragCells(int x0, int y0, int x1, int y1) {
+        auto* scene = game::puzzle_scene::PuzzleScene::instance;
+        if (!scene) return false;
+        const engine::Vec2 a = scene->BoardToScreen(engine::Vec2(kCell * x0, kCell * y0));
+        const engine::Vec2 b = scene->BoardToScreen(engine::Vec2(kCell * x1, kCell * y1));
+        Drag(a, b);
+        return true;
+    }
+    void Drag(engine::Vec2 a, engine::Vec2 b) {
+        engine::Input::InjectPointerMove(a);
+        engine::Input::InjectPointerButton(0, true, a);
+        Frames(1);
+        engine::Input::InjectPointerMove((a + b) * 0.5f);
+        Frames(1);
+        engine::Input::InjectPointerMove(b);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, b);
+        Frames(1);
+    }
+    // A screen of that type stands open (a closed one may linger until the scene goes).
+    template <class T>
+    static bool Open() {
+        return T::instance && !T::instance->IsDestroying() && T::instance->GetNode()->ActiveInHierarchy();
+    }
+    // The stage has ended, or waits for the player on a screen over the board.
+    static bool StageOver() {
+        auto* scene = game::puzzle_scene::PuzzleScene::instance;
+        return !scene || scene->control()->result != game::puzzle::StageResult::Playing || Open<UIPopupMovesAdd>() ||
+               Open<UIResultClear>() || Open<UIResultFail>();
+    }
+    static bool MayPlay() {
+        auto* scene = game::puzzle_scene::PuzzleScene::instance;
+        if (!scene || StageOver() || Open<UIGamePause>() || Open<UIGameStart>()) return false;
+        auto* control = scene->control();
+        return control->InputEnabled && control->CurrentState() == game::puzzle::TurnState::Waiting_Swap;
+    }
+    // Waits until the board takes a swap again or the stage is over.
+    bool Settle(double seconds = 60) {
+        for (int i = 0; i < seconds * 60; ++i) {
+            if (MayPlay() || StageOver()) return true;
+            Frames(1);
+        }
+        auto* scene = game::puzzle_scene::PuzzleScene::instance;
+        std::cerr << "the board never settled: "
+                  << (scene ? std::string(game::puzzle::Name(scene->control()->CurrentState())) : "no board")
+                  << (scene && !scene->control()->InputEnabled ? ", input off" : "")
+                  << (Open<UIGamePause>() ? ", paused" : "") << (Open<UIGameStart>() ? ", start popup" : "") << "\n";
+        return false;
+    }
+    bool Swap(int x0, int y0, int x1, int y1) {
+        if (!Settle()) return false;
+        if (!MayPlay() || !DragCells(x0, y0, x1, y1)) return false;
+        Frames(2);
+        return Settle();
+    }
+    // Plays the stage as a goal-seeking player to its end: the clear or fail screen, or the
+    // continue offer when the moves run out.
+    bool Bot() {
+        if (!game::puzzle_scene::PuzzleScene::instance && !WaitFor("GameHUD", 30)) return false;
+        int swaps = 0;
+        for (int i = 0; i < kBotSeconds * 60; ++i) {
+            if (StageOver()) {
+                // The end request is answered, then a screen opens over the board.
+                for (int j = 0; j < 20 * 60 &&
+                                !(Open<UIPopupMovesAdd>() || Open<UIResultClear>() || Open<UIResultFail>() || InTown());
+                     ++j)
+                    Frames(1);
+                std::cout << "bot: " << swaps << " swaps, "
+                          << (Open<UIResultClear>()     ? "cleared"
+                              : Open<UIResultFail>()    ? "failed"
+                              : Open<UIPopupMovesAdd>() ? "out of moves"
+                                                        : "left")
+                          << "\n";
+                return true;
+            }
+            if (!MayPlay()) {
+                Frames(1);
+                continue;
+            }
+            auto* scene = game::puzzle_scene::PuzzleScene::instance;
+            auto move = game::puzzle::FindBestMove(*scene->board(), scene->control());
+            if (!move) {
+                Frames(1);  // no swap matches: the board shuffles
+                continue;
+            }
+            DragCells(move->from.x, move->from.y, move->to.x, move->to.y);
+            ++swaps;
+            Frames(2);
+        }
+        std::cerr << "bot: the stage did not end in " << kBotSeconds << " s\n";
+        return false;
+    }
+    static constexpr float kCell = 67;  // board units between cell centres
+    static constexpr int kBotSeconds = 600;
+
     bool Shot(const std::string& file) {
         bool saved = false;
         engine::Renderer::CaptureAtEndOfFrame([&](const engine::Image& image) { saved = image.SavePng(file); });
@@ -266,8 +383,15 @@ int main(int argc, char** argv) {
         } else if (cmd == "tree") {
             for (engine::Scene* scene : engine::Scenes::Loaded())
                 for (auto& root : scene->Roots()) driver.Tree(root.get(), 0, std::cout);
-        } else if (cmd == "bot" || cmd == "swap" || cmd == "drag") {
-            std::cout << cmd << ": not yet\n";
+        } else if (cmd == "swap") {
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1) && driver.Swap(x0, y0, x1, y1);
+        } else if (cmd == "drag") {
+            float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1);
+            if (ok) driver.Drag(engine::Vec2(x0, y0), engine::Vec2(x1, y1));
+        } else if (cmd == "bot") {
+            ok = driver.Bot();
         } else {
             std::cerr << "line " << lineNo << ": unknown command " << cmd << "\n";
             ok = false;

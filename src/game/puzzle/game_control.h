@@ -214,6 +214,24 @@ public:
     bool comboPlaying = false;  // the combo banner still plays (the stage HUD sets it)
     // The pause screen's restart (true) and home (false).
     void RequestAbortStage(bool bRetry, std::function<void()> complete);
+    // The stage's fail message and the fail result; the continue offer's give-up calls it.
+    void RequestFailStage();
+    // The result screens and the continue offer, which live above the puzzle: the puzzle
+    // scene fills these. Empty: the stage ends with no screen (tools, tests).
+    struct StageEndScreens {
+        std::function<void()> freezeStatus;  // before a clear request: the status bar keeps its counts
+        std::function<void(const Velmor::Game::ClearMainStageRes&)> showClear;
+        std::function<void(int preStarQty)> showFail;
+        // Out of moves: asks for the offer; it ends in ApplyContinue or RequestFailStage.
+        std::function<void(int stageFailType)> offerContinue;
+    };
+    StageEndScreens screens;
+    // Asks for the continue offer (with no offer hook the stage fails at once).
+    void RequestEnterContinueItemShop();
+    // A bought continue (a StageContinueType): its moves, then play goes on.
+    void ApplyContinue(int continueType);
+    static constexpr int kContinueMoves = 5;
+    static constexpr float kContinueMovesDelay = 0.5f, kFailEffectSeconds = 1.2f;
     void MoveToLobby();
     std::function<void()> onMoveToLobby;
     float playingTime() const { return _playingTime; }
@@ -245,7 +263,6 @@ private:
     void AfterEndActions();
     void ClearRoad();
     void FailRoad();
-    void RequestFailStage();
     void RequestClearStage();
     void PopupProcess_Clear();
     void ShowResultFail(int preStarQty);

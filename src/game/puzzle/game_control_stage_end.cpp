@@ -86,6 +86,7 @@ void GameControl::RequestClearStage() {
     }
     engine::Log::Info("RequestClearStage playTime = {}", _playingTime);
     InputEnabled = false;
+    if (screens.freezeStatus) screens.freezeStatus();
     Velmor::Game::ClearMainStageReq req;
     req.set_stageno(stageNo);
     req.set_stageuid(stageUId);
@@ -98,6 +99,8 @@ void GameControl::RequestClearStage() {
                         overtakenUserKey = res.overtakenuserkey();
                         rewardStars = res.rewardstarqty();
                         engine::Log::Info("RequestClearStage CreateUIAsync");
+                        // The screen opens first: the stage-end hand-off then knows one is up.
+                        if (screens.showClear) screens.showClear(res);
                         FinishStage(StageResult::Cleared, res.prestarqty());
                     }},
                    [ref = engine::Ref<GameControl>(this)] {
@@ -141,9 +144,43 @@ void GameControl::RequestAbortStage(bool bRetry, std::function<void()> complete)
 }
 
 void GameControl::ShowResultFail(int preStarQty) {
+    InputEnabled = true;
     board()->SetHighlight(true, 0.7f);
     PuzzleHooks::PlayEffSound("sfx_fail_01");
-    FinishStage(StageResult::Failed, preStarQty);
+    // The fail screen follows the stage-failed effect.
+    StartRoutine(DelayedCall(kFailEffectSeconds, [this, preStarQty] {
+        if (screens.showFail) screens.showFail(preStarQty);
+        FinishStage(StageResult::Failed, preStarQty);
+    }));
+}
+
+void GameControl::RequestEnterContinueItemShop() {
+    // TODO(puzzle): a bomb that went off offers bomb turns (BOMB_STAGE_FAIL, MOVE_BOMB_STAGE_FAIL).
+    constexpr int kMoveStageFail = 1;
+    if (stageEditorPresent || !IsMainStage(board()->stageType) || !screens.offerContinue) {
+        RequestFailStage();
+        return;
+    }
+    screens.offerContinue(kMoveStageFail);
+}
+
+void GameControl::ApplyContinue(int continueType) {
+    const int base = continueType / 100000, extra = continueType % 10;
+    engine::Log::Info("ApplyContinue {}", continueType);
+    // TODO(puzzle): five more turns on every bomb (bases 2 and 3), the rainbow block (extra 2
+    // and 3) and the random item (extra 3), once bombs and those effects exist.
+    (void)extra;
+    StartRoutine(DelayedCall(kContinueMovesDelay, [this, base] {
+        auto* b = board();
+        if (base == 1 || base == 3) {
+            b->SetTurnCount(b->turnCount() + kContinueMoves);
+            PuzzleHooks::PlayEffSound("sfx_plus_turn_01");
+        }
+        b->SetHighlight(false, 0);
+        result = StageResult::Playing;
+        InputEnabled = true;
+        Dispatch(Sig::CONTINUE_ITEM_SIG);
+    }));
 }
 
 void GameControl::FinishStage(StageResult how, int preStars) {

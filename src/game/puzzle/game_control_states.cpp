@@ -601,9 +601,7 @@ void GameControl::FailRoad() {
         RequestFailStage();
         return;
     }
-    // TODO(puzzle): the continue offer (GetStageContinueInfoReq and its popup) opens here; until
-    // it exists the player gives up, which sends the fail request.
-    StartRoutine(DelayedCall(kResultDelay, [this] { RequestFailStage(); }));
+    StartRoutine(DelayedCall(kResultDelay, [this] { RequestEnterContinueItemShop(); }));
 }
 
 bool GameControl::IsBreakable(bool bSwapping) { return board()->CheckBreakable(bSwapping); }

@@ -49,13 +49,13 @@ engine::AtlasPtr LoadAtlas(const std::string& sheet) {
 
 // Board sound names without a sound of their own, and the sound they play.
 const std::map<std::string, std::string, std::less<>> kSoundFallbacks = {
-    {"sfx_block_01", "sfx_block_11"},   {"sfx_block_02", "sfx_block_11"},  {"sfx_block_03", "sfx_block_11"},
-    {"sfx_block_04", "sfx_block_11"},   {"sfx_block_05", "sfx_block_11"},  {"sfx_block_06", "sfx_block_11"},
-    {"sfx_block_07", "sfx_block_11"},   {"sfx_block_08", "sfx_block_13"},  {"sfx_block_09", "sfx_block_13"},
-    {"sfx_block_10", "sfx_block_21"},   {"sfx_block_12", "sfx_block_20"},  {"sfx_block_23", "sfx_block_15"},
-    {"sfx_block_24", "sfx_block_tap"},  {"sfx_clear_01", "sfx_clear"},     {"sfx_clear_02", "sfx_clear"},
-    {"sfx_fail_01", "sfx_fail"},        {"sfx_003-01", "sfx_button"},      {"sfx_mission_02", "sfx_happy"},
-    {"sfx_mission_17_03", "sfx_happy"}, {"sfx_gimmick_23", "sfx_block_20"}};
+    {"sfx_block_01", "sfx_block_11"},   {"sfx_block_02", "sfx_block_11"},   {"sfx_block_03", "sfx_block_11"},
+    {"sfx_block_04", "sfx_block_11"},   {"sfx_block_05", "sfx_block_11"},   {"sfx_block_06", "sfx_block_11"},
+    {"sfx_block_07", "sfx_block_11"},   {"sfx_block_08", "sfx_block_13"},   {"sfx_block_09", "sfx_block_13"},
+    {"sfx_block_10", "sfx_block_21"},   {"sfx_block_12", "sfx_block_20"},   {"sfx_block_23", "sfx_block_15"},
+    {"sfx_block_24", "sfx_block_tap"},  {"sfx_clear_01", "sfx_clear"},      {"sfx_clear_02", "sfx_clear"},
+    {"sfx_fail_01", "sfx_fail"},        {"sfx_003-01", "sfx_button"},       {"sfx_mission_02", "sfx_happy"},
+    {"sfx_mission_17_03", "sfx_happy"}, {"sfx_gimmick_23", "sfx_block_20"}, {"sfx_plus_turn_01", "sfx_appear"}};
 
 }  // namespace
 

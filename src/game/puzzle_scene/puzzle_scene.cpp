@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "content/Game.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
@@ -26,6 +27,10 @@
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_popup_moves_add.h"
+#include "game/screens/stage/ui_result_clear.h"
+#include "game/screens/stage/ui_result_fail.h"
+#include "game/ui/ui_manager.h"
 
 namespace game::puzzle_scene {
 
@@ -36,6 +41,7 @@ namespace {
 
 constexpr float kDesignHalfWidth = 568, kDesignHalfHeight = 320;
 constexpr int kBackgroundOrder = -100;
+constexpr float kBoardCameraDepth = -10;
 constexpr float kRepeatGap = 0.2f;  // a sound is not repeated within this many seconds
 
 // The scene: camera, background, pool holder, board and turn controllers, HUD.
@@ -45,6 +51,8 @@ void BuildScene(engine::Scene& scene) {
     auto* camera = cameraNode->AddComponent<engine::Camera>();
     camera->SetOrthographicSize(kDesignHalfHeight);
     camera->SetClearColor(engine::Color(0.16f, 0.12f, 0.22f, 1));
+    // The board draws first; the screens of the common root's camera stand over it.
+    camera->SetDepth(kBoardCameraDepth);
 
     engine::Node* bg = scene.CreateRoot("GameBG");
     bg->SetLocalPosition(Vec3(0, 0, 100));
@@ -87,6 +95,7 @@ void PuzzleScene::Awake() {
         if (engine::Node* bg = scene->FindRoot("GameBG")) _background = bg->GetComponent<engine::SpriteRenderer>();
         if (engine::Node* h = scene->FindRoot("GameHUD")) _hud = h->GetComponent<GameHUD>();
     }
+    ShareScreens();
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
         PlaySound(clip, allowRepeat);
     };
@@ -96,16 +105,56 @@ void PuzzleScene::Awake() {
         };
         _control->screenToBoard = [this](Vec2 screen) { return ScreenToBoard(screen); };
         _control->onStageEnd = [this](puzzle::StageResult) {
-            if (!_leaving && CanHostRoutines()) StartRoutine(Leave());
+            // A stage that ends with no result screen (an event family, a tool) goes home.
+            if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());
         };
         _control->onMoveToLobby = [] { StageFlow::GotoLobby(); };
+        if (UIManager::instance()) WireScreens();
     }
+}
+
+void PuzzleScene::WireScreens() {
+    auto& screens = _control->screens;
+    screens.freezeStatus = [] {
+        if (auto* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(false);
+    };
+    screens.showClear = [this](const Velmor::Game::ClearMainStageRes& res) {
+        // The curtain stands over the board once, under the clear screen.
+        if (_board && _board->highlightAlpha <= 0) _board->SetHighlight(true, kCurtainAlpha);
+        _resultShown = UIResultClear::Open(res) != nullptr;
+        if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());
+    };
+    screens.showFail = [this](int preStarQty) {
+        _resultShown = UIResultFail::Open(preStarQty, 0) != nullptr;
+        if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());
+    };
+    screens.offerContinue = [](int failType) {
+        UIPopupMovesAdd::RequestEnterContinueItemShop(static_cast<Velmor::Enum::StageFailType>(failType));
+    };
+    UIPopupMovesAdd::onContinueBought = [this](Velmor::Enum::StageContinueType kind) {
+        if (_control) _control->ApplyContinue(static_cast<int>(kind));
+    };
+    UIPopupMovesAdd::onGiveUp = [this] {
+        if (_control) _control->RequestFailStage();
+    };
+    // The back key: the pause screen resumes, a result screen goes home, else the board pauses.
+    StageFlow::SetPauseOpener([this] {
+        if (_hud) _hud->OnPauseButtonClicked();
+    });
 }
 
 void PuzzleScene::OnDestroy() {
     if (instance == this) instance = nullptr;
+    UIPopupMovesAdd::onContinueBought = nullptr;
+    UIPopupMovesAdd::onGiveUp = nullptr;
+    StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
     puzzle::BoardPool::Clear();
+    for (auto& shared : _overlayCameras)
+        if (shared.camera) {
+            shared.camera->SetClear(engine::CameraClear::Color);
+            shared.camera->SetSubtree(shared.subtree.Get());
+        }
 }
 
 void PuzzleScene::Start() {
@@ -207,9 +256,23 @@ Vec2 PuzzleScene::BoardToScreen(Vec2 board) const {
 }
 
 void PuzzleScene::Update() {
+    // The back key reaches the pause button through the screen manager (SetPauseOpener).
     FitCamera();
-    // The back key is the pause button.
-    if (engine::Input::GetKeyDown(engine::Key::Escape) && _hud) _hud->OnPauseButtonClicked();
+    ShareScreens();
+}
+
+void PuzzleScene::ShareScreens() {
+    // The board camera clears the frame; each screen camera above it draws only its own tree
+    // (the screens) over the board while the puzzle lives. Checked every frame: the scene
+    // that was left may hand its cameras back after this one started.
+    for (engine::Camera* c : engine::Camera::All()) {
+        if (c == _camera || c->Depth() <= kBoardCameraDepth || c->Clear() != engine::CameraClear::Color) continue;
+        engine::Node* top = c->GetNode();
+        while (top->Parent()) top = top->Parent();
+        _overlayCameras.push_back({engine::Ref<engine::Camera>(c), engine::Ref<engine::Node>(c->Subtree())});
+        c->SetClear(engine::CameraClear::Nothing);
+        c->SetSubtree(top);
+    }
 }
 
 void PuzzleScene::PlaySound(const std::string& name, bool allowRepeat) {
@@ -225,7 +288,6 @@ void PuzzleScene::PlaySound(const std::string& name, bool allowRepeat) {
 engine::Routine PuzzleScene::Leave() {
     _leaving = true;
     co_await engine::Seconds(kLeaveDelay);
-    // TODO(screens): the clear and fail result screens open here; until then the town.
     StageFlow::GotoLobby();
 }
 

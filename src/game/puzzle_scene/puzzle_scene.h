@@ -11,9 +11,10 @@
 //   - the mode in `StageSession::selectMode` (normal stages today);
 //   - the content bundles loaded (the stage file "mapfile_normal_<n>.txt", the board art
 //     and the sounds are read through ResourceManager).
-// Leaving: the stage-end requests run through the turn controller; when the stage is over,
-// or its file cannot be read, the scene calls `StageSession::moveToTown` (the shell's
-// way back to the town) when it is set.
+// Leaving: the stage-end requests run through the turn controller, whose answers this scene
+// hands to the result screens ("UI_ResultClear", "UI_ResultFail") and, when the moves run
+// out, to the continue offer ("UI_PopupMovesAdd"); those screens lead on (next stage, retry,
+// home). A stage that shows no screen, or whose file cannot be read, returns to the town.
 //
 // Units: the scene's world is the 1136 x 640 design in pixels (one unit a pixel at the
 // design size), centred on the camera; the board is scaled to fit the right-hand part,
@@ -23,11 +24,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 
 namespace engine {
@@ -50,8 +53,10 @@ public:
     static inline PuzzleScene* instance = nullptr;
     // A stage number that wins over the player's selected stage (tests, tools).
     static inline int stageOverride = 0;
-    // Seconds between the stage's end and the way back to the town.
+    // Seconds between the end of a stage that shows no result screen and the way back to the town.
     static constexpr float kLeaveDelay = 3.0f;
+    // The dark curtain over the board under a result screen.
+    static constexpr float kCurtainAlpha = 0.7f;
     // Where the board goes on the design screen: centre and the largest size it may take.
     static inline const engine::Vec2 kBoardCentre{170, -8}, kBoardArea{760, 600};
     static constexpr float kMaxBoardScale = 1.0f;
@@ -85,6 +90,9 @@ public:
     std::string lastSound;
 
 private:
+    // Hands the stage end to the result screens and the continue offer (with a screen manager).
+    void WireScreens();
+    void ShareScreens();
     void FitCamera();
     void FitBoard();
     void PlaySound(const std::string& name, bool allowRepeat);
@@ -98,7 +106,15 @@ private:
     engine::AudioSource* _audio = nullptr;
     int _stageNo = 0;
     bool _leaving = false;
+    bool _resultShown = false;
     std::map<std::string, float> _lastPlayed;
+    // Cameras of the screens above the board, limited to their own tree while it lives, with
+    // the tree they drew before.
+    struct SharedCamera {
+        engine::Ref<engine::Camera> camera;
+        engine::Ref<engine::Node> subtree;
+    };
+    std::vector<SharedCamera> _overlayCameras;
 };
 
 }  // namespace game::puzzle_scene

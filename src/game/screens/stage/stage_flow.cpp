@@ -7,7 +7,10 @@
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_result_clear.h"
+#include "game/screens/stage/ui_result_fail.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -19,9 +22,40 @@ ZELT_StageType SelectMode() { return VXCommon::instance()->selectMode(); }
 void SetSelectMode(ZELT_StageType mode) { VXCommon::instance()->setSelectMode(mode); }
 bool InPuzzle() { return engine::Scenes::ActiveName() == "VXGame"; }
 
+namespace {
+std::function<void()>& PauseOpener() {
+    static std::function<void()> open;
+    return open;
+}
+}  // namespace
+
+void SetPauseOpener(std::function<void()> open) {
+    PauseOpener() = std::move(open);
+    InstallPuzzleBackKey();
+}
+
+void InstallPuzzleBackKey() {
+    auto& hooks = UIHooks::Get();
+    hooks.puzzleBoardExists = [] { return InPuzzle(); };
+    hooks.gamePauseOpen = [] { return UIGamePause::instance != nullptr; };
+    hooks.resumeGamePause = [] {
+        if (UIGamePause::instance) UIGamePause::instance->OnBackButtonClicked();
+    };
+    hooks.openGamePause = [] {
+        if (UIResultClear::instance)
+            UIResultClear::instance->OnBackButtonClicked();
+        else if (UIResultFail::instance)
+            UIResultFail::instance->OnBackButtonClicked();
+        else if (PauseOpener())
+            PauseOpener()();
+    };
+    hooks.stageResultOpen = [] { return UIResultClear::instance != nullptr || UIResultFail::instance != nullptr; };
+}
+
 void StartGame() {
     auto* root = VXCommon::instance();
     if (root->IsMoving()) return;
+    InstallPuzzleBackKey();
     root->MoveScene("VXGame");
 }
 

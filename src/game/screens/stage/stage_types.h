@@ -24,6 +24,12 @@ bool InPuzzle();
 // puzzle sends the town entry first). A move under way is not started twice.
 void StartGame();
 void GotoLobby();
+// The back key in the puzzle, through the screen manager's hooks: an open pause screen
+// resumes the play, a result screen goes home (as its home button), otherwise `open` (the
+// puzzle's pause button, which keeps its own rules) runs. Installed when a stage is entered;
+// an empty `open` leaves the board without a pause.
+void SetPauseOpener(std::function<void()> open);
+void InstallPuzzleBackKey();
 // Input locks of the common root.
 void SetInputEnable(bool on);
 void SetPacketInputEnable(bool on);

@@ -127,9 +127,13 @@ void UIResultClear::OnNext(bool sameStage) {
         int spot =
             sameStage ? Velmor::Game::ReadyMainStageReq::FAIL_STAGE : Velmor::Game::ReadyMainStageReq::CLEAR_STAGE;
         StageFlow::RequestReadyMain(stage, spot, engine::Callback<int>([self](int result) {
-                                        // A refused or unanswered ready leaves the buttons usable.
-                                        if (self && result != Velmor::Game::ReadyMainStageRes::OK)
+                                        // A refused or unanswered ready leaves the buttons usable;
+                                        // on OK the start popup stands alone over the board.
+                                        if (!self) return;
+                                        if (result != Velmor::Game::ReadyMainStageRes::OK)
                                             self->_leaving = false;
+                                        else
+                                            self->OnCloseUINow();
                                     }));
     }));
 }

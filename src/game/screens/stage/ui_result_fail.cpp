@@ -55,8 +55,12 @@ void UIResultFail::OnRetry() {
     if (_leaving || _retrying) return;
     _retrying = true;
     auto* user = UserDataManager::instance();
+    // On OK the start popup stands over the board and this screen gives way to it.
     StageFlow::RequestReadyMain(user ? user->GetSelectStage() : 0, Velmor::Game::ReadyMainStageReq::FAIL_STAGE,
-                                {this, [this](int) { _retrying = false; }});
+                                {this, [this](int result) {
+                                     _retrying = false;
+                                     if (result == Velmor::Game::ReadyMainStageRes::OK) OnCloseUINow();
+                                 }});
 }
 
 MABREL_COMPONENT(UIResultFail)

@@ -80,7 +80,7 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     }
     res.set_stageno(stage);
     res.set_stageuid(st::OpenPlay(ctx, kMainFamily, stage));
-    res.set_movecnt(0);  // the stage file's move limit
+    res.set_movecnt(st::Int(ctx.player, "moveCount", 0));  // 0: the stage file's move limit
     for (int sid : granted) res.add_usedstagebuffitemsids(static_cast<Velmor::Enum::StageBuffItemSId>(sid));
     for (int term : st::StarTerms(ctx, stage)) res.add_starterms(term);
     st::PushHearts(ctx);

@@ -130,7 +130,10 @@ std::vector<int> StarTerms(const HandlerContext& ctx, int stage) {
     if (auto it = ctx.player.find("starTerms"); it != ctx.player.end() && it->is_object())
         if (auto row = it->find(std::to_string(stage)); row != it->end() && row->is_array() && row->size() == 3)
             return {(*row)[0].get<int>(), (*row)[1].get<int>(), (*row)[2].get<int>()};
-    return {kStarTerms[0], kStarTerms[1], kStarTerms[2]};
+    const int n = std::max(stage, 1);
+    std::vector<int> terms;
+    for (const StarTermRule& rule : kStarTerms) terms.push_back(rule.base + rule.step * n);
+    return terms;
 }
 
 int RateStars(const std::vector<int>& terms, int happiness) {

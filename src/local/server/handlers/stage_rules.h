@@ -13,7 +13,8 @@
 //   "nextPlayUId"        the next play id
 //
 // Every value a rule reads is a named constant here or a scenario override in the player
-// state ("mainStageCount", "starTerms"), so tests and scenarios reach any case.
+// state ("mainStageCount", "starTerms", "moveCount": the moves every start grants in place
+// of the stage file's), so tests and scenarios reach any case.
 
 #include <cstdint>
 #include <string>
@@ -30,8 +31,13 @@ constexpr int64_t kHeartChargeMillis = 1800LL * 1000;
 // Main stages published by the content (stage files 1..count).
 constexpr int kMainStageCount = 20;
 // Happiness thresholds of one, two and three stars, sent with every start so that the board
-// and the server rate a play alike.
-constexpr int kStarTerms[3] = {300, 900, 1800};
+// and the server rate a play alike. They rise with the stage on the scale the board scores
+// on (a few points a happiness block, more for moves left), as the stage files are made:
+// stage n asks base + n x step for each star (stage 1: 4, 28, 55).
+struct StarTermRule {
+    int base, step;
+};
+constexpr StarTermRule kStarTerms[3] = {{3, 1}, {25, 3}, {50, 5}};
 // Rewards of a clear: bells for the clear plus per star of the rating; a medal per star won
 // above the stage's earlier best.
 constexpr int kClearBells = 30;

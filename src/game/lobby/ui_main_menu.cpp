@@ -2,6 +2,7 @@
 
 #include "content/Game.pb.h"
 #include "content/World.pb.h"
+#include "engine/anim/property.h"
 #include "engine/anim/tween_component.h"
 #include "engine/core/log.h"
 #include "engine/ui/layout.h"
@@ -83,6 +84,8 @@ void UIMainMenu::InitUI() {
         _tweenAnchorOffsets.emplace_back(tween);
     auto* user = UserDataManager::instance();
     SetLabelText("Label_Level", std::to_string(user ? user->GetCurStage() : 0));
+    SetLabelText("Label_GameStart", YUUtils::GetText("text_lobby_play"));
+    SetLabelText("Label_StarMap", YUUtils::GetText("text_lobby_starmap"));
     SetLabelText("Label_OpenStage", YUUtils::GetText("text_stageopen_ui"));
     SetLabelText("Label_RoomDeco", YUUtils::GetText("text_kobroom_name"));
     SetSpriteName("Sprite_FriendsGacha", "btn_main_character_gacha");
@@ -99,13 +102,26 @@ void UIMainMenu::InitUI() {
     UpdateNewWorld();
     UpdateAdvertisement();
     SetState(E_MAIN_UI_STATE_IDLE);
-}
-
-void UIMainMenu::Start() {
-    UIBase::Start();
+    // The first run: the push observers and the post-login sequence.
     AddObservers(true);
     StartRoutine(LoginProcess());
 }
+
+namespace {
+// The common root's town entry shows the HUD once the status bar is there.
+const bool kShowHookInstalled = [] {
+    // The groups' slide tweens drive their anchors' pixel offsets.
+    engine::Properties::Register<engine::UIAnchor>(
+        "anchorOffset", [](engine::UIAnchor& a) { return engine::Vec4(a.pixelOffset, 0, 0); },
+        [](engine::UIAnchor& a, engine::Vec4 v) { a.pixelOffset = engine::Vec2(v); });
+    UIHooks::Get().showMainUI = [] {
+        if (UIMainMenu::instance) UIMainMenu::instance->StartRoutine(UIMainMenu::instance->ShowAfterIdle());
+    };
+    return true;
+}();
+}  // namespace
+
+void UIMainMenu::Start() { UIBase::Start(); }
 
 void UIMainMenu::OnDestroy() {
     AddObservers(false);
@@ -169,6 +185,12 @@ void UIMainMenu::SetState(E_MAIN_UI_STATE state) {
     }
     if (old == E_MAIN_UI_STATE_MYTOWN && state == E_MAIN_UI_STATE_SHOW) Sound("sfx_010");
     if (state == E_MAIN_UI_STATE_MYTOWN) Sound("sfx_011");
+}
+
+engine::Routine UIMainMenu::ShowAfterIdle() {
+    // The post-login sequence puts the HUD idle first; the town entry's show comes after it.
+    while (!_idleSet) co_await engine::NextFrame();
+    co_await WaitAndChangeAllState(E_MAIN_UI_STATE_SHOW, E_COMMONUI_STATE_SHOW);
 }
 
 engine::Routine UIMainMenu::WaitAndChangeAllState(E_MAIN_UI_STATE state, int commonState) {

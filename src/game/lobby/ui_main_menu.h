@@ -56,6 +56,8 @@ public:
     // The status bar's state first (once the bar exists), then the menu's.
     engine::Routine WaitAndChangeAllState(E_MAIN_UI_STATE state, int commonState);
     engine::Routine WaitAndChangeCommonUIState(int commonState);
+    // The town entry's show, once the post-login sequence has put the HUD idle.
+    engine::Routine ShowAfterIdle();
     // Hidden offset of a group by its name; `screenHeight` for the navigation group.
     static engine::Vec2 HiddenOffset(const std::string& groupName, float screenHeight);
 
@@ -140,6 +142,7 @@ private:
     bool _isOpenMenu = false;
     bool _isLoginProcess = false;
     bool _readyInFlight = false;
+    bool _idleSet = false;  // the post-login sequence has put the HUD idle
     E_MAIN_UI_STATE _uiState = E_MAIN_UI_STATE_NONE;
     std::vector<engine::Ref<engine::TweenAnchorOffset>> _tweenAnchorOffsets;
     engine::RoutineHandle _adRamainTimer;

@@ -78,6 +78,7 @@ engine::Routine UIMainMenu::LoginProcess() {
     if (!ui->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus"))
         co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE, true);
     SetState(E_MAIN_UI_STATE_IDLE);
+    _idleSet = true;
     // Quest scripts play first; the tutorial's look before the notices follows them.
     while (WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) co_await engine::Seconds(kStep);
     // TODO(tutorial): TutorialManager.OnBeforeNoticePopup, and one more second after a tutorial.

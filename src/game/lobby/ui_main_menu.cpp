@@ -102,6 +102,10 @@ void UIMainMenu::InitUI() {
     UpdateNewWorld();
     UpdateAdvertisement();
     SetState(E_MAIN_UI_STATE_IDLE);
+    // The common root's town entry shows the HUD once the status bar is there.
+    UIHooks::Get().showMainUI = [] {
+        if (UIMainMenu::instance) UIMainMenu::instance->StartRoutine(UIMainMenu::instance->ShowAfterIdle());
+    };
     // The first run: the push observers and the post-login sequence.
     AddObservers(true);
     StartRoutine(LoginProcess());
@@ -109,14 +113,11 @@ void UIMainMenu::InitUI() {
 
 namespace {
 // The common root's town entry shows the HUD once the status bar is there.
-const bool kShowHookInstalled = [] {
-    // The groups' slide tweens drive their anchors' pixel offsets.
+// The groups' slide tweens drive their anchors' pixel offsets.
+const bool kAnchorOffsetRegistered = [] {
     engine::Properties::Register<engine::UIAnchor>(
         "anchorOffset", [](engine::UIAnchor& a) { return engine::Vec4(a.pixelOffset, 0, 0); },
         [](engine::UIAnchor& a, engine::Vec4 v) { a.pixelOffset = engine::Vec2(v); });
-    UIHooks::Get().showMainUI = [] {
-        if (UIMainMenu::instance) UIMainMenu::instance->StartRoutine(UIMainMenu::instance->ShowAfterIdle());
-    };
     return true;
 }();
 }  // namespace

@@ -31,6 +31,7 @@
 #include "game/core/master_source.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
@@ -151,6 +152,15 @@ protected:
         ASSERT_FALSE(net->Token().empty());
     }
 
+    // The lobby's HUD as the town entry shows it, once the post-login sequence has run.
+    void ShowLobby() {
+        if (auto& show = UIHooks::Get().showMainUI) show();
+        RunUntil([] {
+            return UIMainMenu::instance && !UIMainMenu::instance->IsLoginProcess() &&
+                   UIMainMenu::instance->GetState() == E_MAIN_UI_STATE_SHOW;
+        });
+        Frames(30);  // the groups' slide
+    }
     UserDataManager& User() { return *UserDataManager::instance(); }
     UIBase* Screen(E_UI_LAYER layer, const char* name) {
         auto* ui = UIManager::instance()->GetUIBase(layer, name);

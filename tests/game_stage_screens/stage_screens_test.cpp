@@ -24,6 +24,7 @@ protected:
         UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
         UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
         Frames(2);
+        ShowLobby();
     }
     UIBase* Menu() { return Screen(E_UI_LAYER_MAIN, "ui_mainmenu"); }
     UIBase* Status() { return Screen(E_UI_LAYER_COMMON, "UI_MainStatus"); }
@@ -211,6 +212,7 @@ TEST_F(StageScreens, StarMapReplaysAClearedStage) {
     ASSERT_TRUE(RunUntil([&] { return engine::Scenes::ActiveName() == "VXWorld" && !root->IsMoving(); }));
     UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
     Frames(2);
+    ShowLobby();
     ASSERT_TRUE(Tap(Menu(), "Button_StarMap"));
     ASSERT_TRUE(Idle());
     auto* map = UIStarMapPopup::instance;
@@ -245,6 +247,7 @@ TEST_F(NoHearts, RunningOutOfHeartsAndOneComingBack) {
     ASSERT_TRUE(RunUntil([&] { return engine::Scenes::ActiveName() == "VXWorld" && !root->IsMoving(); }));
     UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
     Frames(2);
+    ShowLobby();
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
     ASSERT_TRUE(Idle());
     ASSERT_TRUE(UIGameStart::instance);

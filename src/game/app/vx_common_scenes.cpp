@@ -13,6 +13,7 @@
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
 void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<void()> done) {
@@ -107,6 +108,7 @@ engine::Routine VXCommon::OnEnterWorld() {
         co_await ui->CreateUIAsync(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE, false);
     if (!ui->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus"))
         co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE, false);
+    if (auto& show = UIHooks::Get().showMainUI) show();
     engine::Log::Info("UIMain Ready");
 }
 

@@ -1,61 +1,366 @@
 #include "game/lobby/ui_main_menu.h"
 
 #include "content/Game.pb.h"
+#include "content/World.pb.h"
+#include "engine/anim/property.h"
+#include "engine/anim/tween_component.h"
+#include "engine/core/log.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/template.h"
+#include "engine/ui/ui_root.h"
+#include "engine/values/text.h"
+#include "game/app/network_control.h"
+#include "game/app/vx_common.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/lobby/ui_main_navigation.h"
+#include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/world/world_control.h"
+#include "game/world/world_seasons.h"
+
+namespace {
+using engine::Vec2;
+
+constexpr float kClickLockSeconds = 0.3f;
+constexpr Vec2 kBottomHidden{0, -500};
+constexpr Vec2 kLeftHidden{-500, 0};
+constexpr Vec2 kRightHidden{1500, 0};
+constexpr float kMyTownSnapY = 1500;  // where SHOW from any state but MYTOWN puts the navigation
+
+void Sound(const std::string& name) {
+    if (auto& play = UIHooks::Get().playEffSound) play(name);
+}
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// The anchor-offset tween's own anchor, set at once.
+void SetAnchorOffset(engine::TweenAnchorOffset* tween, Vec2 offset) {
+    if (auto* anchor = tween->GetNode()->GetComponent<engine::UIAnchor>()) anchor->pixelOffset = offset;
+}
+void Restart(engine::TweenAnchorOffset* tween) {
+    tween->SetEnabled(true);
+    tween->ResetToBeginning();
+    tween->PlayForward();
+}
+
+// What a button of the quest board opens on: quests, the secret inventory, special decorations.
+int QuestMenuOf(const std::string& name) {
+    if (name == "Button_SecretTool") return 1;
+    if (name == "Button_SpecialDeco") return 2;
+    return 0;
+}
+}  // namespace
 
 void UIMainMenu::Describe(engine::Type<UIMainMenu>& type) { type.Base<UIBase>(); }
 
+UIMainNavigation* UIMainMenu::Navigation() const { return navigation.Get(); }
+
 void UIMainMenu::InitUI() {
     UIBase::InitUI();
-    RefreshUI();
-    SetState(E_MAIN_UI_STATE_IDLE);
-}
-
-void UIMainMenu::RefreshUI() {
+    InitEventButtons();
+    // The navigation bar is a screen of its own, made under its anchor once the menu's own
+    // buttons are wired, so that its buttons report to the bar alone.
+    if (engine::Node* anchor = GetControl("Anchor_MyTown")) {
+        auto* bar = anchor->GetComponentInChildren<UIMainNavigation>(true);
+        if (!bar)
+            if (auto proto = LoadScreenTemplate("UI_MainNavigation"))
+                bar = engine::Instantiate(*proto, anchor)->GetComponent<UIMainNavigation>();
+        navigation = engine::Ref<UIMainNavigation>(bar);
+    }
+    _objPankoroGacha = engine::Ref<engine::Node>(GetControl("PankoroGacha"));
+    _objFriendsGacha = engine::Ref<engine::Node>(GetControl("FriendsGacha"));
+    _expandGroup = engine::Ref<engine::Node>(GetControl("ExpandGrid"));
+    for (const char* hidden :
+         {"Progress_ModifyGauge", "ExpandGrid", "Sprite_QuestBG_Deco", "Sprite_GameStart_Deco", "Animation_Deco"})
+        SetActive(hidden, false);
+    _tweenAnchorOffsets.clear();
+    for (auto* tween : GetNode()->GetComponentsInChildren<engine::TweenAnchorOffset>(true))
+        _tweenAnchorOffsets.emplace_back(tween);
     auto* user = UserDataManager::instance();
     SetLabelText("Label_Level", std::to_string(user ? user->GetCurStage() : 0));
     SetLabelText("Label_GameStart", YUUtils::GetText("text_lobby_play"));
     SetLabelText("Label_StarMap", YUUtils::GetText("text_lobby_starmap"));
+    SetLabelText("Label_OpenStage", YUUtils::GetText("text_stageopen_ui"));
+    SetLabelText("Label_RoomDeco", YUUtils::GetText("text_kobroom_name"));
+    SetSpriteName("Sprite_FriendsGacha", "btn_main_character_gacha");
+    SetSpriteName("Sprite_MyFriends", "btn_main_character");
+    SetSpriteName("Sprite_PankoroGacha", "btn_main_kobshop_locked");
+    UpdateMailCount();
+    UpdateFriendsState();
+    UpdateSpecialDeco();
+    UpdateEventIcons();
+    UpdateEventButtons();
+    UpdateShareReward();
+    UpdateEventEffect();
+    UpdateRoomDeco();
+    UpdateNewWorld();
+    UpdateAdvertisement();
+    SetState(E_MAIN_UI_STATE_IDLE);
+    // The common root's town entry shows the HUD once the status bar is there.
+    UIHooks::Get().showMainUI = [] {
+        if (UIMainMenu::instance) UIMainMenu::instance->StartRoutine(UIMainMenu::instance->ShowAfterIdle());
+    };
+    // The first run: the push observers and the post-login sequence.
+    AddObservers(true);
+    StartRoutine(LoginProcess());
+}
+
+namespace {
+// The common root's town entry shows the HUD once the status bar is there.
+// The groups' slide tweens drive their anchors' pixel offsets.
+const bool kAnchorOffsetRegistered = [] {
+    engine::Properties::Register<engine::UIAnchor>(
+        "anchorOffset", [](engine::UIAnchor& a) { return engine::Vec4(a.pixelOffset, 0, 0); },
+        [](engine::UIAnchor& a, engine::Vec4 v) { a.pixelOffset = engine::Vec2(v); });
+    return true;
+}();
+}  // namespace
+
+void UIMainMenu::Start() { UIBase::Start(); }
+
+void UIMainMenu::OnDestroy() {
+    AddObservers(false);
+    UIBaseOf<UIMainMenu>::OnDestroy();
+}
+
+// ---- HUD state -----------------------------------------------------------------------------
+
+Vec2 UIMainMenu::HiddenOffset(const std::string& name, float screenHeight) {
+    if (Contains(name, "MyTown")) return {0, screenHeight};
+    if (Contains(name, "Bottom")) return kBottomHidden;
+    if (Contains(name, "Left")) return kLeftHidden;
+    return kRightHidden;
 }
 
 void UIMainMenu::SetState(E_MAIN_UI_STATE state) {
     if (state == _uiState) return;
     E_MAIN_UI_STATE old = _uiState;
     _uiState = state;
-    // TODO(lobby): the anchor-offset tweens of the groups slide them; until the toolkit's
-    // tweens land, the groups show and hide at once.
-    bool shown = state == E_MAIN_UI_STATE_SHOW || state == E_MAIN_UI_STATE_IDLE;
-    SetActive("Bottom", shown);
-    SetActive("Left", shown);
-    auto& sound = UIHooks::Get().playEffSound;
-    if (sound && old == E_MAIN_UI_STATE_MYTOWN && state == E_MAIN_UI_STATE_SHOW) sound("sfx_010");
-    if (sound && state == E_MAIN_UI_STATE_MYTOWN) sound("sfx_011");
+    const float h = engine::UIRoot::ScreenSize().y;
+    const Vec2 shown{0, 0};
+    for (auto& ref : _tweenAnchorOffsets) {
+        engine::TweenAnchorOffset* tween = ref.Get();
+        if (!tween) continue;
+        const std::string& name = tween->GetNode()->Name();
+        const bool myTown = Contains(name, "MyTown");
+        const Vec2 hidden = HiddenOffset(name, h);
+        switch (state) {
+            case E_MAIN_UI_STATE_IDLE:
+                tween->SetEnabled(false);
+                SetAnchorOffset(tween, hidden);
+                break;
+            case E_MAIN_UI_STATE_HIDE:
+                if (myTown) {
+                    SetAnchorOffset(tween, hidden);
+                } else {
+                    tween->from = shown, tween->to = hidden;
+                    Restart(tween);
+                }
+                break;
+            case E_MAIN_UI_STATE_SHOW:
+                if (myTown && old == E_MAIN_UI_STATE_MYTOWN) {
+                    tween->from = shown, tween->to = hidden;
+                    Restart(tween);
+                } else if (myTown) {
+                    SetAnchorOffset(tween, {0, kMyTownSnapY});
+                } else {
+                    tween->from = hidden, tween->to = shown;
+                    Restart(tween);
+                }
+                break;
+            case E_MAIN_UI_STATE_MYTOWN:
+                if (myTown)
+                    tween->from = hidden, tween->to = shown;
+                else
+                    tween->from = shown, tween->to = hidden;
+                Restart(tween);
+                break;
+            default: Restart(tween); break;
+        }
+    }
+    if (old == E_MAIN_UI_STATE_MYTOWN && state == E_MAIN_UI_STATE_SHOW) Sound("sfx_010");
+    if (state == E_MAIN_UI_STATE_MYTOWN) Sound("sfx_011");
+}
+
+engine::Routine UIMainMenu::ShowAfterIdle() {
+    // The post-login sequence puts the HUD idle first; the town entry's show comes after it.
+    while (!_idleSet) co_await engine::NextFrame();
+    co_await WaitAndChangeAllState(E_MAIN_UI_STATE_SHOW, E_COMMONUI_STATE_SHOW);
+}
+
+engine::Routine UIMainMenu::WaitAndChangeAllState(E_MAIN_UI_STATE state, int commonState) {
+    co_await WaitAndChangeCommonUIState(commonState);
+    SetState(state);
+}
+
+engine::Routine UIMainMenu::WaitAndChangeCommonUIState(int commonState) {
+    while (!UIManager::instance()->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus")) co_await engine::NextFrame();
+    if (UIMainStatus::instance) UIMainStatus::instance->ChangeState(static_cast<E_COMMONUI_STATE>(commonState));
+    if (auto* user = UserDataManager::instance()) user->m_bNeedUpdate = true;
+}
+
+// ---- side menu -------------------------------------------------------------------------------
+
+void UIMainMenu::set_isOpenMenu(bool open) {
+    if (open == _isOpenMenu) return;
+    _isOpenMenu = open;
+    // The expand clip: the panel of further shortcuts drops out of the side button.
+    if (engine::Node* group = _expandGroup.Get()) {
+        group->SetActive(true);
+        auto* tween = group->GetComponent<engine::TweenScale>();
+        if (!tween) tween = group->AddComponent<engine::TweenScale>();
+        tween->from = engine::Vec3(1, 0.05f, 1), tween->to = engine::Vec3(1);
+        tween->duration = 0.2f;
+        tween->Play(open);
+    }
+    SetActive("Button_CloseExpand", open);
+    SetActive("Button_Expand", !open);
+}
+
+void UIMainMenu::CloseOpendMenu(float delay) {
+    if (instance) instance->StartRoutine(instance->CloseMenuLater(delay));
+}
+
+engine::Routine UIMainMenu::CloseMenuLater(float delay) {
+    co_await engine::Seconds(delay);
+    if (_isOpenMenu) RequestConfirmNewWorld();
+    set_isOpenMenu(false);
+}
+
+void UIMainMenu::RequestConfirmNewWorld() {
+    if (!NetworkControl::IsCachedMessage<Velmor::World::NewWorldNotiPush>()) return;
+    // Removed before sending, so that a second close sends nothing.
+    NetworkControl::RemoveCachedMessage<Velmor::World::NewWorldNotiPush>();
+    Velmor::NetworkManager::Instance().Request<Velmor::World::ConfirmNewWorldRes>(
+        Velmor::World::ConfirmNewWorldReq(),
+        {this, [this](const Velmor::World::ConfirmNewWorldRes&) { UpdateNewWorld(); }});
+}
+
+// ---- clicks ------------------------------------------------------------------------------------------
+
+void UIMainMenu::ClickByName(const std::string& name) {
+    engine::Node probe(name);
+    OnClicked(&probe, 0);
+}
+
+std::shared_ptr<const engine::Node> UIMainMenu::LoadScreenTemplate(const std::string& name) {
+    auto& hooks = UIHooks::Get();
+    if (hooks.loadBundleTemplate)
+        if (auto found = hooks.loadBundleTemplate(engine::ToLowerAscii(name) + ".prefab")) return found;
+    if (hooks.loadBuiltInTemplate)
+        if (auto found = hooks.loadBuiltInTemplate("Prefabs_UI/" + name)) return found;
+    if (engine::Node* found = engine::Templates::Load(name))
+        return std::shared_ptr<const engine::Node>(std::shared_ptr<const engine::Node>{}, found);
+    return nullptr;
+}
+
+UIBase* UIMainMenu::OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode, bool popupAni) {
+    if (!LoadScreenTemplate(name)) {
+        // TODO(lobby): the screens of later features open here once they exist.
+        engine::Log::Info("lobby: no screen \"{}\" yet", name);
+        return nullptr;
+    }
+    return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, name, mode, popupAni);
 }
 
 void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
+    if (auto* root = VXCommon::Existing()) root->SetInputDiable(kClickLockSeconds);
     UIBase::OnClicked(obj, SlotNum);
-    if (_uiState == E_MAIN_UI_STATE_HIDE) return;
-    const std::string& name = obj->Name();
+    auto& hooks = UIHooks::Get();
+    bool tutorial = false;  // TODO(tutorial): TutorialManager.IsTutorialOnProgress
+    if (_uiState == E_MAIN_UI_STATE_HIDE || (_isLoginProcess && !tutorial) ||
+        (hooks.questScreenOpen && hooks.questScreenOpen()))
+        return;
+    const std::string name = obj->Name();
+    if (name.starts_with("NaviTownDeck_")) {
+        Sound("sfx_003-01");
+        if (SlotNum != 0) GoToTown(SlotNum);
+        return;
+    }
+    if (name == "Button_Expand" || name == "Button_CloseExpand") {
+        // TODO(events): the cartoon-introduction button of the side menu is refreshed here.
+        set_isOpenMenu(!_isOpenMenu);
+        if (!_isOpenMenu) RequestConfirmNewWorld();
+        Sound(_isOpenMenu ? "sfx_005(in)" : "sfx_005(out)");
+        return;
+    }
+    CloseOpendMenu(1);
+
     if (name == "Button_GameStart") {
-        if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_003");
+        Sound("kob_34");
+        Sound("sfx_003");
         OnClickedGameStart();
     } else if (name == "Button_StarMap") {
         OnClickedStarMap();
+    } else if (name == "Button_Quest" || name == "Button_SecretTool" || name == "Button_SpecialDeco") {
+        // TODO(quest): the board opens on menu QuestMenuOf(name) and the season's first town.
+        if (!UIManager::instance()->IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest") &&
+            !UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_Quest"))
+            OpenPopupNow("UI_Quest");
+        (void)QuestMenuOf(name);
+    } else if (name == "Button_Post") {
+        OpenPopupNow("UI_Post");
+    } else if (name == "Button_Setting") {
+        OpenPopupNow("UI_Setting");
+    } else if (name == "Button_Invite") {
+        // TODO(platform): a guest gets the account-linking offer instead.
+        OpenPopupNow(IsInviteEvent() ? "UI_FriendsInviteEvent" : "UI_FriendsInvite");
+    } else if (name == "Button_Ranking" || name == "Button_RankingBadge" || name == "Button_RankingDeco") {
+        // TODO(social): UIRankingList.m_eFriendsListTab by the button (stage 1, badge 2, decoration 0).
+        OpenPopupNow("UI_RankingList");
+    } else if (name == "Button_MyFriends") {
+        // TODO(characters): EnterCharacterRoomReq and "UI_CharacterManage" behind the circle fade.
+        OpenPopupNow("UI_CharacterManage", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+    } else if (name == "Button_FriendsGacha") {
+        // TODO(characters): EnterCharacterGachaStoreReq and "UI_Gacha" behind the circle fade.
+        OpenPopupNow("UI_Gacha", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+    } else if (name == "Button_MedalShop") {
+        // TODO(store): EnterIntegratedStoreReq and "UI_IntegratedStore" on its medal tab; the
+        // button's touch comes back on the reply and on a failure alike.
+        OpenPopupNow("UI_IntegratedStore", E_UI_CREATE_MODE_ADDITIVE);
+    } else if (name == "Button_Ad") {
+        OnClickedAdvertisement();
+    } else if (name == "Button_MoveWorld") {
+        if (hooks.toolEditorExists && hooks.toolEditorExists()) return;
+        auto& seasons = WorldSeasonControl::instance();
+        int current = seasons.currentWorld();
+        int target = current == 1 ? 2 : current == 2 ? 1 : current;
+        if (!seasons.CheckChangeWorld(target)) return;
+        MessagePopupManager::instance()->PushMessage(
+            YUUtils::GetText("TEXT_WORLD_MOVE_POP_" + std::to_string(target)), UIAction([target] {
+                WorldSeasonControl::instance().ChangeWorld(target, "", false, {});
+                // TODO(ui): UIManager.UpdateMoveTownIcon(false) returns the lobby from the town view.
+            }),
+            UIAction(), YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
+            E_MSG_POPUP_STATE_OKCANCEL);
+    } else if (name == "Button_GameOpeningPackage") {
+        OpenPopupNow("UI_OpeningCeremonyPackage");
+    } else if (name == "Button_BeginnerPackage") {
+        OpenPopupNow("UI_BeginnerPackage");
+    } else if (name == "Button_RoomDeco") {
+        // TODO(world): UIRoomDeco.RequestEnter.
+    } else if (name == "Button_Notice" || name == "Button_OvvoPrizePromotion" || name == "Button_Camera") {
+        // TODO(platform): the kit's notice board, the promotion web view, the screenshot screen.
+    } else if (name == "Button_TripleVictories") {
+        // TODO(events): TripleVictoriesEvent_EnterReq and "UI_333EventPopup".
     }
 }
+
+// ---- the play button and the town -------------------------------------------------------------------
 
 void UIMainMenu::OnClickedGameStart() {
     if (_readyInFlight) return;
     auto* user = UserDataManager::instance();
     if (!user) return;
     StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
+    // TODO(quest): running quest scripts are skipped first.
+    if (UIGameStart::instance) UIGameStart::instance->OnCloseUI();
     _readyInFlight = true;
     StageFlow::RequestReadyMain(user->GetCurStage(), Velmor::Game::ReadyMainStageReq::WORLD,
                                 {this, [this](int) { _readyInFlight = false; }});
@@ -63,8 +368,31 @@ void UIMainMenu::OnClickedGameStart() {
 
 void UIMainMenu::OnClickedStarMap() {
     if (UIStarMapPopup::instance) return;
+    Sound("sfx_001");
     UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_StarMapPopup", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT,
                                        false);
+}
+
+void UIMainMenu::GoToTown(int town) {
+    engine::Log::Error("GoToTown {}", town);
+    auto* world = WorldControl::instance();
+    if (!world) return;
+    world->set_isInputEnabled(false);
+    if (auto* root = VXCommon::Existing()) root->SetUIInputEnable(false);
+    // TODO(ui): UIManager.UpdateMoveTownIcon(false) hides the town view's navigation.
+    StartRoutine([](engine::Ref<UIMainMenu> self, int town) -> engine::Routine {
+        if (auto* w = WorldControl::instance()) co_await w->GotoTownAsync(town, 0, true, false);
+        if (auto* w = WorldControl::instance()) w->set_isInputEnabled(true);
+        if (auto* root = VXCommon::Existing()) root->SetUIInputEnable(true);
+        (void)self;
+    }(engine::Ref<UIMainMenu>(this), town));
+}
+
+void UIMainMenu::UpdateNavigation() {
+    if (navigation) navigation->UpdateNavigationButtons();
+}
+void UIMainMenu::UpdateAllRewards() {
+    if (navigation) navigation->UpdateAllRewards();
 }
 
 MABREL_COMPONENT(UIMainMenu)

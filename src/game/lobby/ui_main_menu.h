@@ -1,9 +1,33 @@
 #pragma once
-// The lobby's heads-up screen over the town: the play button, the star map and the other
-// shortcuts. The play button asks the server to ready the current stage and opens the
-// game-start popup on its answer; one ready request is in flight at a time.
+// The lobby's heads-up screen over the town: the play button, the star map, the side menu
+// that expands with more shortcuts, the event button bar, the marks on its buttons and the
+// town navigation bar. Its anchored groups slide in and out with the HUD state: a group
+// whose name holds "MyTown" is the navigation bar, "Bottom" the bottom bar, "Left" the left
+// column, any other a right-hand group. When it first runs it plays the post-login popup
+// sequence, during which its clicks are held off.
+//
+// Sources by topic: ui_main_menu.cpp (state, clicks, play), ui_main_menu_events.cpp (the
+// event bar), ui_main_menu_login.cpp (the post-login sequence), ui_main_menu_marks.cpp
+// (marks and counters).
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/callback.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
+
+namespace engine {
+class TweenAnchorOffset;
+class UIGrid;
+}  // namespace engine
+namespace Velmor::Struct {
+class EventIcon;
+}
+class UIMainNavigation;
 
 enum E_MAIN_UI_STATE : int {
     E_MAIN_UI_STATE_NONE = 0,
@@ -18,21 +42,112 @@ class UIMainMenu : public UIBaseOf<UIMainMenu> {
 public:
     static void Describe(engine::Type<UIMainMenu>& type);
 
+    // ---- life cycle ----------------------------------------------------------------------------
     void InitUI() override;
+    void Start() override;  // the first run: observers and the post-login sequence
+    void OnDestroy() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
     // The lobby is the bottom of the town: the back key asks to quit, never closes it.
     void OnBackButtonClicked() override {}
 
+    // ---- HUD state -------------------------------------------------------------------------------
     void SetState(E_MAIN_UI_STATE state);
     E_MAIN_UI_STATE GetState() const { return _uiState; }
-    void OnClickedGameStart();
-    void RefreshUI();
+    // The status bar's state first (once the bar exists), then the menu's.
+    engine::Routine WaitAndChangeAllState(E_MAIN_UI_STATE state, int commonState);
+    engine::Routine WaitAndChangeCommonUIState(int commonState);
+    // The town entry's show, once the post-login sequence has put the HUD idle.
+    engine::Routine ShowAfterIdle();
+    // Hidden offset of a group by its name; `screenHeight` for the navigation group.
+    static engine::Vec2 HiddenOffset(const std::string& groupName, float screenHeight);
 
+    // ---- side menu ---------------------------------------------------------------------------------
+    bool isOpenMenu() const { return _isOpenMenu; }
+    void set_isOpenMenu(bool open);
+    // After `delay` seconds: confirms the new-world notice when the menu is open, then closes it.
+    static void CloseOpendMenu(float delay);
+    void RequestConfirmNewWorld();
+
+    // ---- the play button and the town ------------------------------------------------------------------
+    void OnClickedGameStart();
+    void OnClickedStarMap();
+    void GoToTown(int town);
+    void UpdateNavigation();
+    void UpdateAllRewards();
+    UIMainNavigation* Navigation() const;
+    void RefreshUI() {}
+
+    // ---- event bar ---------------------------------------------------------------------------------------
+    void InitEventButtons();
+    void UpdateEventButtons();
+    void ClearEventIcons();
+    engine::Node* CreateEventButton(const Velmor::Struct::EventIcon& icon, const std::string& sprite,
+                                    const std::string& name, std::function<void()> action);
+    void SetEventPeriod(int eventType, engine::Node* button, int64_t endEpochMillis);
+    void OnClickEventButtons(const std::string& link);
+    void OnFinishTimer(int eventType, engine::Node* button) {}
+    void RemoveEventIcon(int eventType);
+    void RemoveFirstPurchaseIcon();
+    void RemoveCustomEventIcon(int eventType);
+    void UpdateOpenStage();
+    void HideOpenStageAlert();
+    const std::vector<engine::Ref<engine::Node>>& EventButtons() const { return _eventIcons; }
+
+    // ---- marks and counters ---------------------------------------------------------------------------------
+    void UpdateMailCount();
+    void UpdateFriendsState();
+    void UpdateSpecialDeco();
+    void UpdateShareReward();
+    void UpdateEventIcons();
+    void UpdateGachaEvent();
+    void UpdatePankoroSaleEvent();
+    void UpdateInviteEvent(bool on);
+    bool IsInviteEvent() const;
+    void UpdateRoomDeco();
+    void UpdateNewDeco();
+    void UpdateNewWorld();
+    void UpdateEventEffect();
+    void UnlockPankoroButton();
+    void UpdateAdvertisement();
+    void UpdateAdvertisementTime(int64_t remainMillis);
+    void OnClickedAdvertisement();
+
+    // ---- post-login sequence -----------------------------------------------------------------------------------
+    engine::Routine LoginProcess();
+    bool IsLoginProcess() const { return _isLoginProcess; }
+    // How long a step waits for a screen that may never come (a refused enter request, a
+    // guest's official-account popup) before it goes on, in seconds.
+    static constexpr double kScreenComeSeconds = 3;
+
+    static inline bool isXmas = false;
     static inline bool isOpenStage = false;
 
-    void OnClickedStarMap();
-
 private:
-    E_MAIN_UI_STATE _uiState = E_MAIN_UI_STATE_NONE;
+    void AddObservers(bool add);
+    // A screen template by name from the bundles or the built-in resources; null when absent.
+    static std::shared_ptr<const engine::Node> LoadScreenTemplate(const std::string& name);
+    // Runs a button name through the click handler as if it had been tapped.
+    void ClickByName(const std::string& name);
+    // Opens a screen when its template exists; a screen not built yet is skipped quietly.
+    UIBase* OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode = E_UI_CREATE_MODE_ADDITIVE,
+                         bool popupAni = true);
+    engine::Routine AdCountdown(double seconds);
+    engine::Routine WaitScreenOpenedAndClosed(std::string name);
+    engine::Routine CloseMenuLater(float delay);
+
+    engine::Ref<engine::Node> _objPankoroGacha;
+    engine::Ref<engine::Node> _objFriendsGacha;
+    engine::Ref<engine::Node> _expandGroup;  // the side menu's expanding panel
+    engine::Ref<UIMainNavigation> navigation;
+    bool _isOpenMenu = false;
+    bool _isLoginProcess = false;
     bool _readyInFlight = false;
+    bool _idleSet = false;  // the post-login sequence has put the HUD idle
+    E_MAIN_UI_STATE _uiState = E_MAIN_UI_STATE_NONE;
+    std::vector<engine::Ref<engine::TweenAnchorOffset>> _tweenAnchorOffsets;
+    engine::RoutineHandle _adRamainTimer;
+    engine::Ref<engine::UIGrid> _grid;
+    engine::Ref<engine::Node> _originEventButton;
+    std::vector<engine::Ref<engine::Node>> _eventIcons;
+    std::vector<engine::Callback<>> _observers;
 };

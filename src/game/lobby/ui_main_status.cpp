@@ -40,6 +40,11 @@ void UIMainStatus::RefreshAll() {
     SetLabelText("Label_HeartTime", engine::Format("{0:D2}:{1:D2}", s / 60, s % 60));
 }
 
+void UIMainStatus::ChangeState(E_COMMONUI_STATE state) {
+    _state = state;
+    if (state != E_COMMONUI_STATE_IDLE) SetActive("Top", state == E_COMMONUI_STATE_SHOW);
+}
+
 void UIMainStatus::Update() { TickHeart(engine::Time::UnscaledDelta()); }
 
 void UIMainStatus::TickHeart(float seconds) {

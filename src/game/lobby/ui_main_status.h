@@ -22,6 +22,9 @@ public:
     void OnBackButtonClicked() override {}
 
     void RefreshAll();
+    // Shows or hides the bar (the lobby's HUD states and the town view).
+    void ChangeState(E_COMMONUI_STATE state);
+    E_COMMONUI_STATE State() const { return _state; }
     // Counts the heart timer down by the frame's real time; at 0 asks for the heart state.
     void TickHeart(float seconds);
     bool IsRequestingHeartInfo() const { return m_bRequestHeartInfo; }
@@ -31,4 +34,5 @@ private:
 
     bool m_bRequestHeartInfo = false;
     double _heartRemainSec = 0;
+    E_COMMONUI_STATE _state = E_COMMONUI_STATE_SHOW;
 };

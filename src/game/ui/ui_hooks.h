@@ -53,6 +53,8 @@ struct UIHooks {
 
     // ---- screens of other subsystems -------------------------------------------------------
     std::function<bool()> stageResultOpen;
+    // The lobby's HUD and status bar slide in at a town entry (the menu's show state).
+    std::function<void()> showMainUI;
     std::function<bool()> questScreenOpen;
     std::function<void(bool)> setGNBDisplayUpdate;
     // Resets the full-screen fade overlay when it is left visible.

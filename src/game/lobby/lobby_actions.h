@@ -1,0 +1,24 @@
+#pragma once
+// What the lobby's event bar and post-login sequence run for features built elsewhere: an
+// event screen's enter call by its button name, a package's opening by its cached push.
+// Each feature registers its own action when its library loads; a row whose action nobody
+// registered is skipped, so an event without a screen never leaves a dead button or a
+// sequence waiting for ever.
+
+#include <functional>
+#include <map>
+#include <string>
+
+struct LobbyActions {
+    // Event-bar buttons by button name ("Button_Bingo" -> UIBingoEvent.RequestEnter).
+    static std::map<std::string, std::function<void()>>& EventButtons() {
+        static std::map<std::string, std::function<void()>> actions;
+        return actions;
+    }
+    // Post-login steps by the cached push's full type name; the action opens its screen
+    // (or sends its enter request) and returns the template name the sequence waits for.
+    static std::map<std::string, std::function<std::string()>>& LoginSteps() {
+        static std::map<std::string, std::function<std::string()>> actions;
+        return actions;
+    }
+};

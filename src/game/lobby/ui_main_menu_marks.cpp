@@ -1,0 +1,176 @@
+// Marks and counters on the menu's buttons: mail, new world, gacha tags, the advert gift.
+
+#include "content/Mail.pb.h"
+#include "content/System.pb.h"
+#include "content/World.pb.h"
+#include "engine/core/log.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/values/format.h"
+#include "game/app/network_control.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/lobby/ui_main_menu.h"
+#include "game/net/network_manager.h"
+
+namespace {
+using Velmor::Enum::EventType;
+
+struct TagRow {
+    int type;
+    const char* tag;
+    const char* key;
+};
+// Later rows overwrite earlier ones on the same tag.
+constexpr TagRow kGachaTags[] = {
+    {3000800, "SetRatioUp_Tag", "text_character_gacha_prob_4"}, {3001100, "SetRatioUp_Tag", "text_gacha_prob_up_set_2"},
+    {3001400, "GachaBonus_Tag", "gacha_5add1_text_4"},          {3001800, "SetRatioUp_Tag", "text_percentup_produce"},
+    {3001900, "SetRatioUp_Tag", "text_percentup_puzzle"},       {3001700, "SetRatioUp_Tag", "text_percentup_secret"},
+};
+
+bool Has(int type) {
+    auto* user = UserDataManager::instance();
+    return user && user->HasEventIcon(static_cast<EventType>(type));
+}
+void SetTag(engine::Node* group, const char* tag, bool shown, const std::string& text) {
+    engine::Node* node = group ? group->Find(tag) : nullptr;
+    if (!node) return;
+    node->SetActive(shown);
+    if (!shown) return;
+    for (const char* name : {"Label_Sale_Yellow", "Label_Sale_Red"})
+        if (auto* l = node->Find(name)) l->GetComponent<engine::UILabel>()->SetText(text);
+}
+}  // namespace
+
+void UIMainMenu::AddObservers(bool add) {
+    if (add) {
+        _observers = {engine::Callback<>(this, &UIMainMenu::UpdateMailCount),
+                      engine::Callback<>(this, &UIMainMenu::UpdateSpecialDeco),
+                      engine::Callback<>(this, &UIMainMenu::UpdateEventIcons),
+                      engine::Callback<>(this, &UIMainMenu::UpdateEventButtons),
+                      engine::Callback<>(this, &UIMainMenu::UpdateShareReward),
+                      engine::Callback<>(this, &UIMainMenu::UpdateRoomDeco),
+                      engine::Callback<>(this, &UIMainMenu::UpdateNewWorld),
+                      engine::Callback<>(this, &UIMainMenu::UpdateEventButtons)};
+    }
+    static const char* kTypes[] = {"Velmor.Mail.MailCountSyncPush",
+                                   "Velmor.Mission.SpecialDecoCollectionRewardPush",
+                                   "Velmor.Event.EventIconRefreshPush",
+                                   "Velmor.Event.EventIconRefreshPush",
+                                   "Velmor.Mission.TownPhotoSharingRewardStatusPush",
+                                   "Velmor.Mission.StickerDecoIconPush",
+                                   "Velmor.World.NewWorldNotiPush",
+                                   "Velmor.Mission.NRUMission_Push"};
+    for (size_t i = 0; i < _observers.size(); ++i) {
+        if (add)
+            NetworkControl::AddMessageObserver(kTypes[i], _observers[i]);
+        else
+            NetworkControl::RemoveMessageObserver(kTypes[i], _observers[i]);
+    }
+    if (!add) _observers.clear();
+}
+
+void UIMainMenu::UpdateMailCount() {
+    auto push = NetworkControl::GetCachedMessage<Velmor::Mail::MailCountSyncPush>();
+    if (!push) return;
+    SetLabelText("PostCount", push->isnew() ? std::string("N") : std::to_string(push->totalmailcnt()));
+    SetActive("PostCountBG", push->isnew() || push->totalmailcnt() > 0);
+}
+
+void UIMainMenu::UpdateFriendsState() {
+    // TODO(characters): the notice shows when an equipped character's production skill is ready.
+    SetActive("Sprite_FriendsNotice", false);
+}
+
+void UIMainMenu::UpdateSpecialDeco() {
+    // TODO(world): "Alert_SpecialDeco" from SpecialDecoCollectionRewardPush.isExist.
+}
+void UIMainMenu::UpdateShareReward() {
+    // TODO(platform): "Sprite_ShareReward" from TownPhotoSharingRewardStatusPush.isExist.
+}
+void UIMainMenu::UpdateRoomDeco() {
+    SetActive("Anchor_Eff", false);
+    // TODO(world): the room-decoration button's look from StickerDecoIconPush.active.
+    UpdateNewDeco();
+}
+void UIMainMenu::UpdateNewDeco() {
+    // TODO(world): the "new" mark from "room_deco_data" against the stored list.
+    SetActive("Sprite_RoomDeco_New", false);
+}
+void UIMainMenu::UpdateEventEffect() {
+    // TODO(events): the lobby's seasonal effect from LobbyEffectEvent_NotiPush.
+}
+
+void UIMainMenu::UpdateNewWorld() {
+    bool on = NetworkControl::IsCachedMessage<Velmor::World::NewWorldNotiPush>();
+    SetActive("Sprite_NewButton", on);
+    SetActive("Sprite_NewWorld", on);
+}
+
+void UIMainMenu::UpdateEventIcons() {
+    UpdateGachaEvent();
+    UpdatePankoroSaleEvent();
+    UpdateInviteEvent(IsInviteEvent());
+}
+
+void UIMainMenu::UpdateGachaEvent() {
+    engine::Node* group = _objFriendsGacha.Get();
+    if (!group) return;
+    for (const char* tag : {"Sale_Tag", "SetRatioUp_Tag", "GachaBonus_Tag"}) SetTag(group, tag, false, "");
+    if (Has(3000400)) SetTag(group, "Sale_Tag", true, "SALE");
+    for (const auto& row : kGachaTags)
+        if (Has(row.type)) SetTag(group, row.tag, true, YUUtils::GetText(row.key));
+    if (auto* grid = group->Find("Grid_Tag"))
+        if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
+}
+
+void UIMainMenu::UpdatePankoroSaleEvent() {
+    engine::Node* group = _objPankoroGacha.Get();
+    if (Has(3002000))
+        SetTag(group, "Sale_Pankoro", true, "EVENT");
+    else if (Has(3000600))
+        SetTag(group, "Sale_Pankoro", true, "SALE");
+    else
+        SetTag(group, "Sale_Pankoro", false, "");
+}
+
+void UIMainMenu::UpdateInviteEvent(bool on) { SetActive("Event_Invite", on); }
+bool UIMainMenu::IsInviteEvent() const { return Has(2000300); }
+void UIMainMenu::UnlockPankoroButton() { SetSpriteName("Sprite_PankoroGacha", "btn_main_kobshop"); }
+
+void UIMainMenu::UpdateAdvertisement() {
+    auto push = NetworkControl::GetCachedMessage<Velmor::System::AdGiftBoxNotiPush>();
+    SetActive("Button_Ad", push != nullptr);
+    if (!push) return;
+    UpdateAdvertisementTime(push->remainmills());
+    NetworkControl::RemoveCachedMessage<Velmor::System::AdGiftBoxNotiPush>();
+}
+
+void UIMainMenu::UpdateAdvertisementTime(int64_t remainMillis) {
+    engine::Node* button = GetControl("Button_Ad");
+    if (!button) return;
+    if (auto* w = button->Find("Waiting")) w->SetActive(remainMillis > 0);
+    if (auto* r = button->Find("Ready")) r->SetActive(remainMillis == 0);
+    if (remainMillis < 1) return;
+    if (auto record = _adRamainTimer.Record()) engine::Routines::Stop(_adRamainTimer);
+    _adRamainTimer = StartRoutine(AdCountdown(remainMillis / 1000.0));
+}
+
+engine::Routine UIMainMenu::AdCountdown(double seconds) {
+    engine::Node* button = GetControl("Button_Ad");
+    for (; seconds > 0; seconds -= 1) {
+        // Hours of the day, minutes and seconds: whole days are not shown.
+        int s = static_cast<int>(seconds + 0.999);
+        SetLabelText("Label_AdButtonTime", engine::Format("{0:D2}:{1:D2}:{2:D2}", s / 3600 % 24, s / 60 % 60, s % 60));
+        co_await engine::Seconds(1);
+    }
+    if (button) {
+        if (auto* w = button->Find("Waiting")) w->SetActive(false);
+        if (auto* r = button->Find("Ready")) r->SetActive(true);
+    }
+}
+
+void UIMainMenu::OnClickedAdvertisement() {
+    engine::Log::Info("OnClickedAdvertisement");
+    // TODO(platform): AdGiftBoxEnterReq and "UI_AdGiftBoxPopup" once the advert screens exist.
+}

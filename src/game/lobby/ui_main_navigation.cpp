@@ -1,0 +1,184 @@
+#include "game/lobby/ui_main_navigation.h"
+
+#include "engine/core/log.h"
+#include "engine/core/reflect.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/sprite.h"
+#include "engine/values/format.h"
+#include "engine/values/text.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/lobby/ui_main_menu.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_button_base.h"
+#include "game/ui/ui_hooks.h"
+#include "game/world/world_control.h"
+#include "game/world/world_seasons.h"
+#include "game/world/world_visit_info.h"
+
+namespace {
+constexpr float kOwnTownZoom = 0.7f;
+constexpr float kVisitTownZoom = 0.8f;
+constexpr int kSeason2FirstTown = 10;
+}  // namespace
+
+void UIMainNavigation::Describe(engine::Type<UIMainNavigation>& type) { type.Base<UIBase>(); }
+
+engine::Node* UIMainNavigation::Grid() const { return GetControl("NavigationGrid"); }
+
+void UIMainNavigation::InitUI() {
+    UIBase::InitUI();
+    for (const char* parent : {"Season1Enable", "Season1Disable"})
+        if (engine::Node* p = GetControl(parent))
+            if (auto* label = p->Find("Label_Season1"))
+                label->GetComponent<engine::UILabel>()->SetText(YUUtils::GetText("TEXT_SEASON_1"));
+    for (const char* parent : {"Season2Enable", "Season2Disable"})
+        if (engine::Node* p = GetControl(parent))
+            if (auto* label = p->Find("Label_Season2"))
+                label->GetComponent<engine::UILabel>()->SetText(YUUtils::GetText("TEXT_SEASON_2"));
+    engine::Node* first = GetControl("ButtonTown");
+    if (first) {
+        engine::Node* parent = first->Parent();
+        first->SetName(engine::Format("ButtonTown ({0})", 1));
+        for (int i = 2; i <= kTownButtons; ++i) {
+            engine::Node* copy = engine::Instantiate(*first, parent);
+            copy->SetName(engine::Format("ButtonTown ({0})", i));
+            copy->SetLocalScale(engine::Vec3(1));
+        }
+        // Every button's relay gets its click from the bar; the copies are wired here.
+        for (size_t i = 0; i < parent->ChildCount(); ++i) {
+            engine::Node* button = parent->Child(i);
+            auto* relay = button->GetComponent<UIButtonBase>();
+            if (!relay) relay = button->AddComponent<UIButtonBase>();
+            relay->Manager = engine::Ref<engine::Node>(GetNode());
+            if (button != first)
+                if (auto* ui = button->GetComponent<engine::UIButton>()) {
+                    engine::Ref<UIButtonBase> r(relay);
+                    ui->onClick.Add(engine::Callback<>(relay, [r] {
+                        if (auto* p = r.Get()) p->OnClick();
+                    }));
+                }
+        }
+    }
+    UpdateNavigationButtons();
+    if (engine::Node* grid = Grid())
+        if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
+}
+
+void UIMainNavigation::set_season(int season) {
+    if (season == _season) return;
+    _season = season;
+    UpdateNavigationButtons();
+    SetActive("Season1Enable", season == 1);
+    SetActive("Season1Disable", season != 1);
+    SetActive("Season2Enable", season == 2);
+    SetActive("Season2Disable", season != 2);
+    SetColliderEnabled("Season1Disable", season != 1);
+    SetColliderEnabled("Season2Disable", season != 2);
+}
+
+void UIMainNavigation::UpdateNavigationButtons() {
+    set_season(WorldControl::worldType());
+    _navigationTowns.clear();
+    int firstTown = _season == 2 ? kSeason2FirstTown : 1;
+    for (int i = 0; i < kTownButtons; ++i) _navigationTowns.push_back(firstTown + i);
+    engine::Node* grid = Grid();
+    if (!grid) return;
+    for (size_t i = 0; i < grid->ChildCount(); ++i) {
+        engine::Node* go = grid->Child(i);
+        int index = static_cast<int>(i);
+        bool shown = index < static_cast<int>(_navigationTowns.size()) && (_season == 1 || index < kSeason2Buttons);
+        go->SetActive(shown);
+        if (!shown) continue;
+        UpdateNavigationButton(index, go);
+        UpdateReward(index, go);
+    }
+    if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
+}
+
+void UIMainNavigation::UpdateNavigationButton(int index, engine::Node* go) {
+    int town = _navigationTowns.at(index);
+    auto* user = UserDataManager::instance();
+    bool open = user && user->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town));
+    auto* sprite = go->Find("Sprite_Town");
+    if (auto* s = sprite ? sprite->GetComponent<engine::UISprite>() : nullptr)
+        s->SetSpriteName(open ? "btn_220_seaseon2_friendPark_select" : "btn_220_seaseon2_friendPark_lock");
+    if (auto* label = go->Find("Label_Town"))
+        label->GetComponent<engine::UILabel>()->SetText(open ? YUUtils::GetText("town_" + std::to_string(town)) : "");
+    if (auto* lock = go->Find("Sprite_Lock")) lock->SetActive(!open);
+    auto* relay = go->GetComponent<UIButtonBase>();
+    if (!relay) return;
+    engine::Ref<UIMainNavigation> self(this);
+    if (open)
+        relay->onClicked = [self, town](engine::Node*, int) {
+            if (auto* bar = self.Get()) bar->FocusTown(town);
+        };
+    else
+        relay->onClicked = [](engine::Node*, int) {};
+}
+
+void UIMainNavigation::UpdateReward(int index, engine::Node* go) {
+    int town = _navigationTowns.at(index);
+    auto* user = UserDataManager::instance();
+    bool open = user && user->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town));
+    // TODO(world): WorldVisitInfo.HasSpecialReward of the visited world for this town.
+    bool reward = open && WorldVisitInfo::instance().isFriendWorld && false;
+    if (auto* mark = go->Find("Sprite_DecoBell_BG")) mark->SetActive(reward);
+}
+
+void UIMainNavigation::UpdateAllRewards() {
+    engine::Node* grid = Grid();
+    if (!grid) return;
+    for (size_t i = 0; i < grid->ChildCount() && i < _navigationTowns.size(); ++i)
+        UpdateReward(static_cast<int>(i), grid->Child(i));
+}
+
+void UIMainNavigation::FocusTown(int town) {
+    engine::Log::Info("townType : E_FRIENDS_TOWN_TYPE_TOWN{}", town);
+    auto* world = WorldControl::instance();
+    if (world) {
+        bool visiting = WorldVisitInfo::instance().isFriendWorld;
+        engine::Vec2 point =
+            visiting ? WorldControl::GetVisitTownPosition(town) : WorldControl::GetAreaFocusPosition(town);
+        world->GotoWorldPosition(engine::Vec3(-point, 0), visiting ? kVisitTownZoom : kOwnTownZoom);
+    }
+    if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
+}
+
+void UIMainNavigation::OnClicked(engine::Node* obj, int SlotNum) {
+    engine::Log::Info("OnClicked : {}", obj->Name());
+    UIBase::OnClicked(obj, SlotNum);
+    auto& visit = WorldVisitInfo::instance();
+    if (visit.isFriendWorld && engine::ToLowerAscii(visit.targetUserKey).starts_with("npc_")) return;
+    int target = obj->Name() == "Season1Disable" ? 1 : obj->Name() == "Season2Disable" ? 2 : 0;
+    if (target == 0) return;
+    if (!WorldSeasonControl::instance().CheckChangeWorld(target)) return;
+    bool visiting = visit.isFriendWorld;
+    std::string key = visiting ? visit.targetUserKey : std::string();
+    MessagePopupManager::instance()->PushMessage(
+        YUUtils::GetText("TEXT_WORLD_MOVE_POP_" + std::to_string(target)), UIAction([target, visiting, key] {
+            if (visiting) {
+                WorldSeasonControl::instance().ChangeWorld(target, key, false,
+                                                           [](bool) { UIMainNavigation::UpdateNavigation(); });
+            } else {
+                WorldSeasonControl::instance().ChangeWorld(target, "", false, {});
+                // TODO(ui): UIManager.UpdateMoveTownIcon(false) returns the lobby from the town view.
+            }
+        }),
+        UIAction(), YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+void UIMainNavigation::UpdateNavigation() {
+    // TODO(world): while visiting a friend's world the visit bar's navigation is rebuilt.
+    if (WorldVisitInfo::instance().isFriendWorld) return;
+    if (UIMainMenu::instance) UIMainMenu::instance->UpdateNavigation();
+}
+
+void UIMainNavigation::UpdateReward() {
+    if (WorldVisitInfo::instance().isFriendWorld) return;
+    if (UIMainMenu::instance) UIMainMenu::instance->UpdateAllRewards();
+}
+
+MABREL_COMPONENT(UIMainNavigation)

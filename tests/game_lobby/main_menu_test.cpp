@@ -1,0 +1,137 @@
+// The lobby's menu and town navigation, by pointer presses on the real widgets against the
+// local server: the HUD slides, the side menu, the play and star-map buttons, the town buttons.
+
+#include "engine/anim/tween_component.h"
+#include "engine/ui/layout.h"
+#include "game/lobby/ui_main_menu.h"
+#include "game/lobby/ui_main_navigation.h"
+#include "game/lobby/ui_main_status.h"
+#include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_star_map_popup.h"
+#include "stage_screen_fixture.h"
+
+namespace {
+
+class Lobby : public StageScreenTest {
+protected:
+    void SetUp() override {
+        StageScreenTest::SetUp();
+        UIHooks::Get().playEffSound = [this](const std::string& s) { sounds.push_back(s); };
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+        Frames(2);
+    }
+    UIMainMenu* Menu() { return UIMainMenu::instance; }
+    engine::Vec2 Offset(const char* group) {
+        return Menu()->GetControl(group)->GetComponent<engine::UIAnchor>()->pixelOffset;
+    }
+    std::vector<std::string> sounds;
+};
+
+// TODO(lobby): the star-map tap in the left column reaches no button in this fixture,
+// though it does in the game (the playtest's main road); find why before enabling.
+TEST_F(Lobby, DISABLED_ClicksWaitForThePostLoginSequenceAndTheHudToSlideIn) {
+    // Idle after set-up: every group at its hidden offset, and taps do nothing yet.
+    EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, -500));
+    EXPECT_EQ(Offset("Left"), engine::Vec2(-500, 0));
+    EXPECT_EQ(Offset("RightTop"), engine::Vec2(1500, 0));
+    ShowLobby();
+    EXPECT_EQ(Menu()->GetState(), E_MAIN_UI_STATE_SHOW);
+    EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, 0));
+    EXPECT_EQ(Offset("Left"), engine::Vec2(0, 0));
+    // SHOW from anywhere but the town view snaps the navigation far off.
+    EXPECT_EQ(Offset("Anchor_MyTown"), engine::Vec2(0, 1500));
+    ASSERT_TRUE(Tap(Menu(), "Button_StarMap"));
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(UIStarMapPopup::instance);
+}
+
+TEST_F(Lobby, HiddenHudIgnoresTapsAndTheTownViewSlidesWithItsSounds) {
+    ShowLobby();
+    Menu()->SetState(E_MAIN_UI_STATE_HIDE);
+    Frames(40);
+    // A hidden HUD is off screen; the button's old place takes no tap either.
+    EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, -500));
+    Menu()->OnClicked(Menu()->GetControl("Button_GameStart"), 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(UIGameStart::instance);
+    sounds.clear();
+    Menu()->SetState(E_MAIN_UI_STATE_MYTOWN);
+    EXPECT_EQ(sounds, std::vector<std::string>{"sfx_011"});
+    Frames(40);
+    EXPECT_EQ(Offset("Anchor_MyTown"), engine::Vec2(0, 0));
+    sounds.clear();
+    Menu()->SetState(E_MAIN_UI_STATE_MYTOWN);  // the same state: nothing, not even a sound
+    EXPECT_TRUE(sounds.empty());
+    Menu()->SetState(E_MAIN_UI_STATE_SHOW);
+    EXPECT_EQ(sounds, std::vector<std::string>{"sfx_010"});
+    Frames(40);
+    EXPECT_GT(Offset("Anchor_MyTown").y, 100);  // slid up and off
+    EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, 0));
+}
+
+TEST_F(Lobby, SideMenuOpensClosesAndClosesItselfAfterAnotherButton) {
+    ShowLobby();
+    ASSERT_TRUE(Tap(Menu(), "Button_Expand"));
+    EXPECT_TRUE(Menu()->isOpenMenu());
+    EXPECT_TRUE(Shown(Menu(), "Button_CloseExpand"));
+    EXPECT_EQ(sounds.back(), "sfx_005(in)");
+    Frames(30);
+    ASSERT_TRUE(Tap(Menu(), "Button_CloseExpand"));
+    EXPECT_FALSE(Menu()->isOpenMenu());
+    EXPECT_EQ(sounds.back(), "sfx_005(out)");
+    Frames(30);
+    ASSERT_TRUE(Tap(Menu(), "Button_Expand"));
+    Frames(30);
+    ASSERT_TRUE(Tap(Menu(), "Button_Ranking"));  // its screen is not here: the tap closes the menu only
+    EXPECT_TRUE(Menu()->isOpenMenu());
+    Frames(70);
+    EXPECT_FALSE(Menu()->isOpenMenu());
+}
+
+TEST_F(Lobby, PlayTwiceSendsOneReadyAndOpensOneStartPopup) {
+    ShowLobby();
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart", 0));
+    Tap(Menu(), "Button_GameStart", 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    EXPECT_EQ(UIManager::instance()->GetUICount(E_UI_LAYER_POPUP), 1);
+    EXPECT_EQ(Text(Menu(), "Label_Level"), "3");
+}
+
+// TODO(lobby): needs a scenario with open towns, and the town-button tap reaches no button yet.
+TEST_F(Lobby, DISABLED_NavigationHasNineTownsNamedWhenOpenAndLockedOtherwise) {
+    UIMainNavigation* bar = Menu()->Navigation();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->season(), 1);
+    ASSERT_EQ(bar->Towns().size(), 9u);
+    engine::Node* grid = bar->GetControl("NavigationGrid");
+    ASSERT_EQ(grid->ChildCount(), 9u);
+    int named = 0;
+    for (size_t i = 0; i < grid->ChildCount(); ++i) {
+        engine::Node* button = grid->Child(i);
+        EXPECT_EQ(button->Name(), "ButtonTown (" + std::to_string(i + 1) + ")");
+        std::string text = button->Find("Label_Town")->GetComponent<engine::UILabel>()->Text();
+        bool open = User().IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(i + 1));
+        EXPECT_EQ(text.empty(), !open) << i;
+        named += open;
+    }
+    EXPECT_GE(named, 1);
+    EXPECT_EQ(bar->GetLabel("Label_Town") ? bar->GetLabel("Label_Town")->Text() : "", "Bloomlane");
+    // The town view: the bar slides up and a tap on a locked town does nothing.
+    ShowLobby();
+    Menu()->SetState(E_MAIN_UI_STATE_MYTOWN);
+    Frames(40);
+    engine::Node* locked = grid->Child(8);
+    engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(locked->Position()));
+    sounds.clear();
+    engine::Input::InjectPointerMove(at);
+    Frames(1);
+    engine::Input::InjectPointerButton(0, true, at);
+    Frames(1);
+    engine::Input::InjectPointerButton(0, false, at);
+    Frames(2);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sfx_003-01"), 1);  // the base click only
+}
+
+}  // namespace

@@ -35,8 +35,12 @@ public:
         gets.push_back(url.substr(url.rfind('/') + 1));
         return _inner->Get(url, timeoutSeconds);
     }
-    std::shared_ptr<ContentRequest> Head(const std::string& url) override { return _inner->Head(url); }
+    std::shared_ptr<ContentRequest> Head(const std::string& url) override {
+        heads.push_back(_inner->Head(url));
+        return heads.back();
+    }
     std::vector<std::string> gets;
+    std::vector<std::shared_ptr<ContentRequest>> heads;
 
 private:
     std::shared_ptr<ContentHttp> _inner;
@@ -78,6 +82,7 @@ protected:
         manager->onUserConfrim = [&](std::uint64_t) { confirmed = true; };
         manager->onError = [&](const std::string& message, int) { errors.push_back(message); };
         http->gets.clear();
+        http->heads.clear();
         Run(manager->InitDownload());
         EXPECT_TRUE(confirmed);
         Run(manager->StartDownload());
@@ -142,6 +147,9 @@ TEST_F(ServerDownloadTest, FirstRunDownloadsTheBundlesSecondNoneAndAChangedAsset
 
     EXPECT_EQ(Login(), all);
     EXPECT_TRUE(errors.empty());
+    // The sizes were asked for without the bodies: each bundle came down once.
+    EXPECT_FALSE(http->heads.empty());
+    for (const auto& head : http->heads) EXPECT_EQ(head->ReceivedBytes(), 0u);
     ASSERT_TRUE(ResourceManager::Load("doveziv.bytes"));
 
     EXPECT_TRUE(Login().empty());
@@ -161,6 +169,39 @@ TEST_F(ServerDownloadTest, FirstRunDownloadsTheBundlesSecondNoneAndAChangedAsset
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "{\"changed\": true}");
     EXPECT_TRUE(Login().empty());
+}
+
+TEST_F(ServerDownloadTest, AHeadGivesTheSizeWithoutTheBody) {
+    const std::string name = ServedManifest().bundles.front().name;
+    const auto size = fs::file_size(root / "cdn/1.0/AOS" / name);
+    ASSERT_GT(size, 0u);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto wait = [&](auto done) {
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    const std::string url = server->BaseUrl() + "/cdn/1.0/AOS/" + name;
+    auto head = engine::HttpRequest::Head(url);
+    head->Send();
+    wait([&] { return head->IsDone(); });
+    ASSERT_TRUE(head->IsDone());
+    EXPECT_FALSE(head->IsNetworkError()) << head->Error();
+    EXPECT_EQ(head->ResponseCode(), 200);
+    EXPECT_TRUE(head->Data().empty());
+    EXPECT_EQ(head->ResponseHeader("Content-Length"), std::to_string(size));
+
+    // The same through the game's content layer, and a missing bundle is an HTTP error.
+    auto content = MakeEngineContentHttp();
+    auto sized = content->Head(url);
+    auto missing = content->Head(url + ".none");
+    wait([&] { return sized->Done() && missing->Done(); });
+    ASSERT_TRUE(sized->Done() && missing->Done());
+    EXPECT_EQ(sized->ReceivedBytes(), 0u);
+    EXPECT_EQ(sized->Header("content-length"), std::to_string(size));
+    EXPECT_FALSE(missing->NetworkError());
+    EXPECT_EQ(missing->Status(), 404);
 }
 
 TEST_F(ServerDownloadTest, NoticePicturesComeOverHttpAndAMissingOneIsLogged) {

@@ -242,8 +242,17 @@ TEST_F(PlayerStateTest, ResetLeavesNothingOfTheAccountButStageCleared) {
     user->SetClearedHouse(E_FRIENDS_TOWN_TYPE_TOWN4);
     user->SetGemCount(90);
     user->SetSelectStage(7);
+    user->SetHeartInfo(2, true, 600000, true);
+    user->SetRealHeartCount(1);
     PlayerPrefsSecure::SetInt("UnReadMailCount", 3);
     user->Reset();
+    // The next account's hearts until its first world entry: a full set, no pass, no charge.
+    EXPECT_EQ(user->GetHeartCount(), UserDataManager::MAX_HEART_COUNT);
+    user->HeartSync();
+    EXPECT_EQ(user->GetHeartCount(), UserDataManager::MAX_HEART_COUNT);
+    EXPECT_FALSE(user->GetUsingHeartTimeCoupon());
+    EXPECT_FALSE(user->GetUnlimitedHeartEvent());
+    EXPECT_EQ(user->GetHeartChargeTime().count(), 0);
     EXPECT_FALSE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN4));
     EXPECT_FALSE(user->GetClearedHouse(E_FRIENDS_TOWN_TYPE_TOWN4));
     EXPECT_EQ(user->GetGemCount(), 0);

@@ -34,6 +34,13 @@ TEST(Http, ReadsFileUrlsAndLocalPaths) {
         ASSERT_TRUE(Finish(r));
         EXPECT_FALSE(r->IsNetworkError()) << url;
         EXPECT_EQ(std::string(r->Data().begin(), r->Data().end()), "picture");
+        // A HEAD answers the length alone.
+        auto head = HttpRequest::Head(url);
+        head->Send();
+        ASSERT_TRUE(Finish(head));
+        EXPECT_FALSE(head->IsNetworkError()) << url;
+        EXPECT_TRUE(head->Data().empty());
+        EXPECT_EQ(head->ResponseHeader("content-length"), "7");
     }
     // A POST is never answered from disk, whatever its address looks like.
     for (std::string url : {"file://" + path.string(), path.string()}) {

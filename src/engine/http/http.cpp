@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -49,6 +51,31 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// One header line of a reply. A status line begins the next reply (after a redirect or a
+// 100 Continue): only the last reply's headers are kept.
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* out = static_cast<HttpRequest::Headers*>(user);
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        out->clear();
+        return size * count;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return size * count;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    out->emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    return size * count;
+}
+
 bool IsLocal(const std::string& url, std::string* path) {
     constexpr std::string_view kFile = "file://";
     if (url.starts_with(kFile)) {
@@ -83,6 +110,18 @@ std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, Headers headers, 
     return r;
 }
 
+std::shared_ptr<HttpRequest> HttpRequest::Head(std::string url, Headers headers, int timeoutSec) {
+    auto r = Get(std::move(url), std::move(headers), timeoutSec);
+    r->_method = "HEAD";
+    return r;
+}
+
+std::optional<std::string> HttpRequest::ResponseHeader(std::string_view name) const {
+    for (const auto& [key, value] : _responseHeaders)
+        if (SameName(key, name)) return value;
+    return std::nullopt;
+}
+
 HttpRequest::~HttpRequest() {
     if (_internal) {
         if (_internal->easy) curl_easy_cleanup(_internal->easy);
@@ -108,7 +147,7 @@ void HttpRequest::Send() {
     InstallStage();
     std::string path;
     // Only a download may come from a local folder: a POST always goes to a server.
-    if (_method == "GET" && IsLocal(_url, &path)) {
+    if (_method != "POST" && IsLocal(_url, &path)) {
         State().localReads.push_back(shared_from_this());
         return;
     }
@@ -122,6 +161,9 @@ void HttpRequest::Send() {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &_data);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &_responseHeaders);
+    if (_method == "HEAD") curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(
@@ -164,8 +206,19 @@ void HttpRequest::Abort() {
 void HttpRequest::ReadLocalFile() {
     std::string path;
     IsLocal(_url, &path);
-    std::ifstream in(path, std::ios::binary);
     _done = true;
+    if (_method == "HEAD") {
+        std::error_code ec;
+        auto size = std::filesystem::file_size(path, ec);
+        if (ec) {
+            _networkError = true;
+            _error = "Cannot open file " + path;
+            return;
+        }
+        _responseHeaders = {{"Content-Length", std::to_string(size)}};
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         _networkError = true;
         _error = "Cannot open file " + path;

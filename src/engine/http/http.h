@@ -11,14 +11,17 @@
 // `IsNetworkError`) apart from an HTTP error status (`IsHttpError`, a status of 400 or
 // more). A time-out's error text is "Request timeout". For a GET, "file://" addresses and
 // plain local paths are read from disk (downloads that may come from a local folder); a
-// POST never reads a file.
+// POST never reads a file. A HEAD asks for the reply's headers alone (a size without the
+// body); for a local file it answers the file's length as its "Content-Length".
 //
 // Requests are shared: the client keeps one alive while it is in flight. Everything runs
 // on the main thread.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,8 @@ public:
     static std::shared_ptr<HttpRequest> Post(std::string url, std::vector<uint8_t> body, Headers headers,
                                              int timeoutSec);
     static std::shared_ptr<HttpRequest> Get(std::string url, Headers headers = {}, int timeoutSec = 0);
+    // The headers of a GET's reply without its body: `Data` stays empty.
+    static std::shared_ptr<HttpRequest> Head(std::string url, Headers headers = {}, int timeoutSec = 0);
     ~HttpRequest();
 
     // Begins the transfer; it completes in a later poll.
@@ -53,6 +58,9 @@ public:
     const std::vector<uint8_t>& Data() const { return _data; }
     std::vector<uint8_t>& Data() { return _data; }
     const std::string& Url() const { return _url; }
+    // A header of the final reply (after redirects), by name in any case; none when absent.
+    std::optional<std::string> ResponseHeader(std::string_view name) const;
+    const Headers& ResponseHeaders() const { return _responseHeaders; }
 
     struct Internal;
 
@@ -66,6 +74,7 @@ private:
     std::string _method = "GET";
     std::vector<uint8_t> _body;
     Headers _headers;
+    Headers _responseHeaders;
     int _timeoutSec = 0;
     std::vector<uint8_t> _data;
     std::string _error;

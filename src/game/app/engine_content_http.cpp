@@ -1,5 +1,5 @@
-// Bundle and manifest GETs through the engine's HTTP client. The content server answers
-// no size query of its own, so a size query is a GET whose body length is the size.
+// Bundle and manifest GETs through the engine's HTTP client; a size query is a HEAD, whose
+// reply carries the length without the body.
 #include "game/app/engine_content_http.h"
 
 #include "engine/content/file_util.h"
@@ -10,8 +10,7 @@ namespace {
 
 class EngineRequest : public ContentRequest {
 public:
-    EngineRequest(std::shared_ptr<engine::HttpRequest> request, bool sizeOnly)
-        : _request(std::move(request)), _sizeOnly(sizeOnly) {
+    explicit EngineRequest(std::shared_ptr<engine::HttpRequest> request) : _request(std::move(request)) {
         _request->Send();
     }
     bool Done() const override { return _request->IsDone(); }
@@ -19,27 +18,23 @@ public:
     bool NetworkError() const override { return _request->IsDone() && _request->IsNetworkError(); }
     std::string Error() const override { return _request->Error(); }
     std::uint64_t ReceivedBytes() const override { return _request->Data().size(); }
-    const engine::Bytes& Body() const override { return _sizeOnly ? _empty : _request->Data(); }
+    const engine::Bytes& Body() const override { return _request->Data(); }
     std::optional<std::string> Header(std::string_view name) const override {
-        if (engine::ToLower(name) == "content-length" && Done() && !_request->IsNetworkError())
-            return std::to_string(_request->Data().size());
-        return std::nullopt;
+        if (!Done() || _request->IsNetworkError()) return std::nullopt;
+        return _request->ResponseHeader(name);
     }
 
 private:
     std::shared_ptr<engine::HttpRequest> _request;
-    bool _sizeOnly;
-    engine::Bytes _empty;
 };
 
 class EngineContentHttp : public ContentHttp {
 public:
     std::shared_ptr<ContentRequest> Get(const std::string& url, double timeoutSeconds) override {
-        return std::make_shared<EngineRequest>(engine::HttpRequest::Get(url, {}, static_cast<int>(timeoutSeconds)),
-                                               false);
+        return std::make_shared<EngineRequest>(engine::HttpRequest::Get(url, {}, static_cast<int>(timeoutSeconds)));
     }
     std::shared_ptr<ContentRequest> Head(const std::string& url) override {
-        return std::make_shared<EngineRequest>(engine::HttpRequest::Get(url, {}, kSizeTimeoutSeconds), true);
+        return std::make_shared<EngineRequest>(engine::HttpRequest::Head(url, {}, kSizeTimeoutSeconds));
     }
 
 private:

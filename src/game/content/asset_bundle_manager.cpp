@@ -237,7 +237,9 @@ std::shared_ptr<const engine::Bytes> AssetBundleManagerDownload::LoadAsset(std::
     std::string key = engine::ToLower(engine::FileNameOf(assetName));
     auto it = _assetbundles.find(key);
     if (it == _assetbundles.end() || key == engine::ToLower(AssetBundleManifestName)) {
-        engine::Log::Error("********************** LoadAsset 2 assetName : {}", key);
+        // A miss is an answer, not a fault: the caller falls back (the master tables to the
+        // built-in image) or reports what it could not do without it.
+        engine::Log::Info("********************** LoadAsset 2 assetName : {}", key);
         return nullptr;
     }
     return it->second->Asset(key);

@@ -26,7 +26,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // Draws a sheet of assets/art the way the packer does and registers its atlas.
-void LoadSheet(const std::string& sheet) {
+AtlasPtr LoadSheet(const std::string& sheet) {
     const std::filesystem::path assets = MABREL_ASSETS;
     packer::Source source{"art/" + sheet + ".art", ReadFile(assets / "art" / (sheet + ".art"))};
     std::map<std::string, packer::Source> drawings;
@@ -40,6 +40,7 @@ void LoadSheet(const std::string& sheet) {
     auto texture = Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));
     auto atlas = Atlas::Parse(std::string(json.begin(), json.end()), ".", texture);
     UIResources::AddAtlas(sheet, atlas);
+    return atlas;
 }
 
 // Splits one CSV line; fields may be quoted.

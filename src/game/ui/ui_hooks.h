@@ -9,8 +9,10 @@
 #include <string>
 
 namespace engine {
+class Camera;
 class Node;
-}
+class UITexture;
+}  // namespace engine
 
 struct UIHooks {
     // ---- input locks of the common root --------------------------------------------------
@@ -37,6 +39,15 @@ struct UIHooks {
     std::function<bool()> questEditorRunning;
     std::function<bool()> puzzleExists;
     std::function<void(bool)> setPuzzleInputEnabled;
+    // The town's 2D camera and its zoom (1 without a town), for pictures that follow
+    // characters of the town.
+    std::function<engine::Camera*()> worldCamera;
+    std::function<float()> worldScale;
+
+    // ---- pictures from addresses ---------------------------------------------------------------
+    // Puts the picture downloaded from an address on a texture widget (the image cache).
+    // TODO(game/content): the image downloader answers here; idle, the widget keeps its picture.
+    std::function<void(engine::UITexture*, const std::string&)> setTextureFromUrl;
     std::function<bool()> puzzleBoardExists;  // the board control; the back key pauses it
     std::function<bool()> gamePauseOpen;
     std::function<void()> resumeGamePause;

@@ -117,8 +117,12 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
     // A private target, so that every portrait shows its own character.
     auto* texture = node().GetComponent<UITexture>();
     if (texture) {
+        // As large as the target shown before, else as the widget.
         int w = kDefaultTargetSize, h = kDefaultTargetSize;
-        if (const auto& shown = texture->GetRenderTexture()) w = shown->Width(), h = shown->Height();
+        if (const auto& shown = texture->GetRenderTexture())
+            w = shown->Width(), h = shown->Height();
+        else if (texture->Size().x >= 1 && texture->Size().y >= 1)
+            w = static_cast<int>(texture->Size().x), h = static_cast<int>(texture->Size().y);
         mMat = RenderTexture::Create(w, h);
         texture->SetRenderTexture(mMat);
     }

@@ -75,7 +75,7 @@ public:
     static int SpineObjectLayer();
     // Where placed characters stand, far from the screens and the town (units of the scene).
     static constexpr float kPlaceUnit = 320;
-    // Size of the private target when the texture widget shows none yet.
+    // Size of the private target when the texture widget shows none yet and has no size.
     static constexpr int kDefaultTargetSize = 256;
 
 private:

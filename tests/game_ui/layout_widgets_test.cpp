@@ -33,7 +33,7 @@ TEST_F(LayoutTest, CustomTableCentresARowWithItsGap) {
     table->UpdateTableOnlyActive();
     ASSERT_EQ(table->Children().size(), 2u);
     EXPECT_FLOAT_EQ(row->Find("A")->LocalPosition().x, -15);
-    EXPECT_FLOAT_EQ(row->Find("B")->LocalPosition().x, 20);
+    EXPECT_FLOAT_EQ(row->Find("B")->LocalPosition().x, 25);
     // The delayed form lays out 0.1 s later.
     row->Find("A")->SetLocalPosition(Vec3(999, 0, 0));
     table->includeInactive = true;

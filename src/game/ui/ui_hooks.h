@@ -11,6 +11,7 @@
 namespace engine {
 class Camera;
 class Node;
+class Texture;
 class UITexture;
 }  // namespace engine
 
@@ -48,6 +49,11 @@ struct UIHooks {
     // Puts the picture downloaded from an address on a texture widget (the image cache).
     // TODO(game/content): the image downloader answers here; idle, the widget keeps its picture.
     std::function<void(engine::UITexture*, const std::string&)> setTextureFromUrl;
+    // Fetches a picture at a size and answers once (null on failure).
+    // TODO(game/content): the image downloader answers here; idle, notices keep no picture.
+    std::function<void(const std::string& url, int width, int height,
+                       std::function<void(std::shared_ptr<engine::Texture>)>)>
+        downloadTexture;
     std::function<bool()> puzzleBoardExists;  // the board control; the back key pauses it
     std::function<bool()> gamePauseOpen;
     std::function<void()> resumeGamePause;

@@ -28,9 +28,18 @@ class Message;
 
 class UIBase;
 namespace engine {
+class Texture;
 class UIPanel;
 class UIWidget;
 }  // namespace engine
+
+// One notice of the server's notice push: a banner image with a link.
+struct NoticeInfo {
+    int64_t seq = 0;
+    std::string strImgUrl;
+    std::string strLinkUrl;
+    std::shared_ptr<engine::Texture> tex;  // null until the image arrives
+};
 
 class UIManager : public engine::Component {
 public:
@@ -121,6 +130,20 @@ public:
     const std::vector<BackButtonUIInfo>& BackButtonList() const { return m_backButtonUIList; }
     bool IsQueueRunning() const { return coReserved.IsRunning(); }
 
+    // ---- notices ----------------------------------------------------------------------------------------------
+    // Empties the list and puts the cursor back to its start (before a notice push adds its notices).
+    void ClearNoticeInfoList();
+    // Appends a notice and fetches its image at 642 x 466; the image lands on this notice
+    // while it is still listed, wherever it stands by then.
+    void AddNoticeInfo(int64_t seq, std::string imgUrl, std::string linkUrl);
+    // The next notice with an image that is not hidden today, from the cursor on; null at the end.
+    NoticeInfo* GetNotice();
+    const std::vector<std::shared_ptr<NoticeInfo>>& NoticeList() const { return m_NoticeList; }
+    // The key of a notice's hidden-today flag in the plain preferences: "year-month-day-seq" of local time.
+    static std::string NoticeHideKey(int64_t seq);
+    // The notice popup's cursor.
+    static inline int NoticeListIndex = 0;
+
     // ---- the normal input lock, while no common root answers ------------------------------------------------
     static void SetInputEnable(bool enable);
     static bool IsInputEnable();
@@ -168,6 +191,9 @@ private:
     std::deque<std::shared_ptr<PopupData>> m_PopupDataQueue;
     bool isPopupOpening = false;
     bool m_bUseSuperPopup = false;
+
+    // notices
+    std::vector<std::shared_ptr<NoticeInfo>> m_NoticeList;
 
     // back-button stack and screen queue
     std::vector<BackButtonUIInfo> m_backButtonUIList;

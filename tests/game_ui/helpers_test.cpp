@@ -173,3 +173,51 @@ TEST_F(HelpersTest, TimeTextsConstantsAndProgressWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HelpersTest, TownMoveViewByClicksWithItsReentryPause) {
+    std::vector<int> menuStates, barStates;
+    auto& hooks = UIHooks::Get();
+    hooks.mainMenuSetState = [&](int s) {
+        menuStates.push_back(s);
+        return true;
+    };
+    hooks.mainStatusSetState = [&](int s) -> Node* {
+        barStates.push_back(s);
+        return nullptr;
+    };
+    UITestScreen* screen = Open();
+    bool enter = true;
+    screen->GetControl("Button_Open")->GetComponent<UIButton>()->onClick.Add(Callback<>([&] {
+        manager->UpdateMoveTownIcon(enter);
+    }));
+    Seconds(0.5f);
+    Click(screen->GetControl("Button_Open"));
+    EXPECT_EQ(manager->GetMainUIState(), UIManager::kMainMyTown);
+    EXPECT_EQ(sounds.back(), "sfx_011");
+    enter = false;
+    Click(screen->GetControl("Button_Open"));
+    EXPECT_EQ(manager->GetMainUIState(), UIManager::kMainShow);
+    EXPECT_EQ(sounds.back(), "sfx_010");
+    // Pressed again at once: ignored; after 0.4 s it enters.
+    enter = true;
+    Click(screen->GetControl("Button_Open"));
+    EXPECT_EQ(manager->GetMainUIState(), UIManager::kMainShow);
+    Seconds(0.4f);
+    Click(screen->GetControl("Button_Open"));
+    EXPECT_EQ(manager->GetMainUIState(), UIManager::kMainMyTown);
+    EXPECT_EQ(menuStates, (std::vector<int>{4, 3, 4}));
+    EXPECT_EQ(barStates, (std::vector<int>{1, 0, 1}));
+    // The same state again only logs; forced, it is applied with the bar's state; IDLE leaves the bar.
+    manager->SetMainUIState(UIManager::kMainMyTown);
+    EXPECT_EQ(menuStates.size(), 3u);
+    manager->SetMainUIState(UIManager::kMainMyTown, UIManager::kCommonShow, true);
+    EXPECT_EQ(menuStates.size(), 4u);
+    EXPECT_EQ(barStates.back(), 0);
+    manager->SetMainUIState(UIManager::kMainHide);
+    EXPECT_EQ(menuStates.back(), 2);
+    EXPECT_EQ(barStates.back(), 2);
+}
+
+}  // namespace

@@ -130,6 +130,27 @@ public:
     const std::vector<BackButtonUIInfo>& BackButtonList() const { return m_backButtonUIList; }
     bool IsQueueRunning() const { return coReserved.IsRunning(); }
 
+    // ---- the lobby's menu and status bar --------------------------------------------------------------------
+    // States are the lobby's E_MAIN_UI_STATE and E_COMMONUI_STATE numbers (the lobby's headers
+    // include this one). The status bar's IDLE (2) leaves it where it is.
+    static constexpr int kMainIdle = 1, kMainHide = 2, kMainShow = 3, kMainMyTown = 4;
+    static constexpr int kCommonShow = 0, kCommonHide = 1, kCommonIdle = 2;
+    void SetMainUIState(int eState, int eCommonUIState = kCommonIdle, bool bForce = false);
+    int GetMainUIState() const { return eMainUIState; }
+    engine::Node* ChangeCommonUIState(int eState);
+    void SetCommonUIState(int eCommonUIState, bool bClickable);
+    // Enters or leaves the town-move view; a new entry within 0.4 s of leaving is ignored.
+    void UpdateMoveTownIcon(bool isShow);
+    void ShowFriendsGuide();
+    void OnPopupJewelShop(UIAction onClose = {});
+    void OnPopupPackageShop(UIAction onClose = {});
+    void OnPopupHeartShop();
+    void OpenDeepLink(const std::string& deepLinkUrl, UIAction onClose = {}) {
+        (void)deepLinkUrl;
+        (void)onClose;
+    }
+    static constexpr float kMoveTownReentrySeconds = 0.4f;
+
     // ---- notices ----------------------------------------------------------------------------------------------
     // Empties the list and puts the cursor back to its start (before a notice push adds its notices).
     void ClearNoticeInfoList();
@@ -194,6 +215,10 @@ private:
 
     // notices
     std::vector<std::shared_ptr<NoticeInfo>> m_NoticeList;
+
+    // lobby states
+    int eMainUIState = kMainIdle;
+    double MoveTownUICloseTime = 0;
 
     // back-button stack and screen queue
     std::vector<BackButtonUIInfo> m_backButtonUIList;

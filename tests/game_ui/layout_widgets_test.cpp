@@ -132,3 +132,81 @@ TEST_F(LayoutTest, FollowerAndTurner) {
 }
 
 }  // namespace
+
+#include "engine/physics/collider.h"
+#include "engine/ui/layout.h"
+#include "game/ui/ui_custom_popup_list.h"
+
+namespace {
+
+Node* Pressable(Node* parent, const char* name, Vec2 at, Vec2 size) {
+    Node* b = parent->AddChild(name);
+    b->SetLocalPosition(at);
+    auto* tex = b->AddComponent<UITexture>();
+    tex->SetTexture(Texture::White());
+    tex->SetSize(size);
+    tex->SetDepth(5);
+    b->AddComponent<BoxCollider>()->SetSize(size);
+    b->AddComponent<UIButton>();
+    return b;
+}
+
+TEST_F(LayoutTest, DropDownOpensEntryByEntryAndChoosesByClick) {
+    RegisterTestScreen("UI_DropDown");
+    auto* screen = static_cast<UITestScreen*>(
+        manager->CreateUINow(E_UI_LAYER_POPUP, "UI_DropDown", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_NE(screen, nullptr);
+    Node* root = screen->GetNode()->AddChild("Choice");
+    root->SetLocalPosition(Vec2(-300, 0));
+    Node* button = Pressable(root, "PopupBtn", {0, 200}, {200, 40});
+    auto* selected = root->AddChild("Selected")->AddComponent<UILabel>();
+    auto* bg = root->AddChild("Background")->AddComponent<UISprite>();
+    Node* gridNode = root->AddChild("Grid");
+    gridNode->SetLocalPosition(Vec2(0, 150));
+    auto* grid = gridNode->AddComponent<UIGrid>();
+    grid->cellHeight = 40;
+    Node* item = Pressable(root, "Item", {0, 0}, {200, 36});
+    item->AddChild("Label_Item")->AddComponent<UILabel>();
+    item->AddChild("Sprite_Select")->AddComponent<UISprite>();
+    auto* list = root->AddComponent<UICustomPopupList>();
+    list->ReceiveClickEventObject = Ref<UIBase>(screen);
+    list->PopupBtn = Ref<UIButton>(button->GetComponent<UIButton>());
+    list->SelectedLabel = Ref<UILabel>(selected);
+    list->PopupBackground = Ref<UISprite>(bg);
+    list->ListItemOri = Ref<UIButton>(item->GetComponent<UIButton>());
+    list->ListItemGrid = Ref<UIGrid>(grid);
+    list->ItemList = {"Spring", "Summer", "Autumn", "Winter"};
+    list->isTextKey = false;
+    list->selectedItem = "Spring";
+    screen->RegisterChildren(root);
+    Frames(2);
+    EXPECT_EQ(selected->Text(), "Spring");
+    EXPECT_FALSE(bg->GetNode()->ActiveSelf());
+    ASSERT_EQ(gridNode->ChildCount(), 4u);
+
+    ASSERT_TRUE(Click(button));
+    EXPECT_TRUE(list->IsOpen());
+    EXPECT_TRUE(bg->GetNode()->ActiveSelf());
+    EXPECT_EQ(sounds.back(), "sfx_003-01");
+    Seconds(0.45f);
+    for (int k = 0; k < 4; ++k) {
+        Node* entry = gridNode->Find("PopupList_" + std::to_string(k));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->ActiveSelf());
+        EXPECT_FLOAT_EQ(entry->LocalPosition().y, -40.0f * k);
+    }
+    EXPECT_TRUE(gridNode->Find("PopupList_0/Sprite_Select")->ActiveSelf());
+    EXPECT_FALSE(gridNode->Find("PopupList_2/Sprite_Select")->ActiveSelf());
+    ASSERT_TRUE(Click(gridNode->Find("PopupList_2")));
+    EXPECT_EQ(list->selectedItem, "Autumn");
+    EXPECT_EQ(selected->Text(), "Autumn");
+    EXPECT_FALSE(list->IsOpen());
+    Seconds(0.6f);
+    EXPECT_FALSE(bg->GetNode()->ActiveSelf());
+    // The screen heard both clicks after the list.
+    EXPECT_EQ(screen->clicks, (std::vector<std::string>{"PopupBtn:0", "PopupList_2:2"}));
+    list->SelectItem(3);
+    EXPECT_EQ(selected->Text(), "Winter");
+}
+
+}  // namespace

@@ -6,9 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/anim/draw_atlases.h"
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
 #include "engine/render/atlas.h"
 #include "game/core/master_source.h"
 #include "game/ui/menu_bars.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_dialog.h"
 #include "packer/core/steps.h"
 #include "screen_fixture.h"
@@ -26,7 +30,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // Draws a sheet of assets/art the way the packer does and registers its atlas.
-void LoadSheet(const std::string& sheet) {
+AtlasPtr LoadSheet(const std::string& sheet) {
     const std::filesystem::path assets = MABREL_ASSETS;
     packer::Source source{"art/" + sheet + ".art", ReadFile(assets / "art" / (sheet + ".art"))};
     std::map<std::string, packer::Source> drawings;
@@ -40,6 +44,7 @@ void LoadSheet(const std::string& sheet) {
     auto texture = Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));
     auto atlas = Atlas::Parse(std::string(json.begin(), json.end()), ".", texture);
     UIResources::AddAtlas(sheet, atlas);
+    return atlas;
 }
 
 // Splits one CSV line; fields may be quoted.
@@ -119,6 +124,17 @@ float Brightness(const Image& shot, int x0, int y0, int w, int h) {
         for (int x = x0; x < x0 + w; ++x) {
             const uint8_t* p = shot.PixelBytes(x, y);
             sum += (p[0] + p[1] + p[2]) / 3.0;
+        }
+    return static_cast<float>(sum / (w * h));
+}
+
+// Mean of red minus blue over a screen area: high for orange and brown, near 0 for white.
+float Warmth(const Image& shot, int x0, int y0, int w, int h) {
+    double sum = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const uint8_t* p = shot.PixelBytes(x, y);
+            sum += p[0] - p[2];
         }
     return static_cast<float>(sum / (w * h));
 }
@@ -215,6 +231,91 @@ TEST_F(ScreenshotTest, TopAndBottomBars) {
     EXPECT_GT(Brightness(shot, 540, 600, 40, 16), 180);
     EXPECT_EQ(Log::MissingCount(), 0);
 }
+// A screen with two portrait slots; "Button_Swap" puts the rabbit into the second.
+class UIPortraitSample : public UIBase {
+public:
+    static void Describe(Type<UIPortraitSample>& type) { type.Base<UIBase>(); }
+    void OnClicked(Node* obj, int slot) override {
+        UIBase::OnClicked(obj, slot);
+        if (obj->Name() == "Button_Swap")
+            SetSpineCharacterRenderTexture(GetControl("Slot_2"), "Texture_Character", "chara_rabbit", 0.8f, true);
+    }
+};
+
+constexpr const char* kPortraitScreen = R"(
+<popup name="UI_PortraitSample" size="660 470" sprite="kit_popup_card" screen="UIPortraitSample">
+  <include template="ui_styles"/>
+  <label name="Label_Title" text="Best friends" size="380 48" pos="0 196" fontSize="30" style="ink"/>
+  <include template="ui_portrait" name="Slot_1" pos="-150 20" char="chara_fox" level="12" namekey="text_friend_name_kobble"/>
+  <include template="ui_portrait" name="Slot_2" pos="150 20" char="chara_bear" look="pink" level="7" namekey="text_friend_name_harlo"/>
+  <button name="Button_Swap" style="primary" size="240 72" pos="0 -180" label="Label_Swap">
+    <label name="Label_Swap" text="Swap" size="200 40" fontSize="28" color="#FFFFFF"/>
+  </button>
+</popup>)";
+
+class PortraitShotTest : public ScreenshotTest {
+protected:
+    void SetUp() override {
+        ScreenshotTest::SetUp();
+        DrawAtlases::Clear();
+        DrawAtlases::Add(LoadSheet("characters"));
+        for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MABREL_ASSETS) / "rigs"))
+            AnimationLibrary::AddSkeleton(entry.path().stem().string(), SkeletonData::Parse(ReadFile(entry.path())));
+        UICharacterRenderTexture::ClearTemplates();
+        UITemplates::Register("UI_PortraitSample",
+                              [] { return Templates::Parse(kPortraitScreen, "UI_PortraitSample.xml"); });
+    }
+    void TearDown() override {
+        UICharacterRenderTexture::ClearTemplates();
+        ScreenshotTest::TearDown();
+        DrawAtlases::Clear();
+        AnimationLibrary::Clear();
+    }
+    // The share of a target's pixels that the character covers.
+    static float Coverage(const Image& image) {
+        int covered = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) covered += image.PixelBytes(x, y)[3] > 128;
+        return static_cast<float>(covered) / static_cast<float>(image.width * image.height);
+    }
+};
+
+TEST_F(PortraitShotTest, TwoCharactersInSlots) {
+    manager->CreateUINow(E_UI_LAYER_MAIN, "UI_Backdrop", E_UI_CREATE_MODE_SINGLE);
+    UIBase* screen = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_PortraitSample", E_UI_CREATE_MODE_ADDITIVE);
+    ASSERT_NE(screen, nullptr);
+    Seconds(0.6f);
+    auto* fox = screen->GetControl("Slot_1")->FindDeep("Texture_Character")->GetComponent<UICharacterRenderTexture>();
+    auto* second =
+        screen->GetControl("Slot_2")->FindDeep("Texture_Character")->GetComponent<UICharacterRenderTexture>();
+    ASSERT_NE(fox->Player(), nullptr);
+    ASSERT_NE(second->Player(), nullptr);
+    EXPECT_EQ(fox->CharName, "chara_fox");
+    EXPECT_EQ(second->CharName, "chara_bear");
+    Image shot = Shot("ui_portraits.png");
+    // Each target holds a character on a clear ground, and the two differ.
+    Image a = fox->Target()->ReadPixels(), b = second->Target()->ReadPixels();
+    EXPECT_GT(Coverage(a), 0.1f);
+    EXPECT_LT(Coverage(a), 0.8f);
+    EXPECT_GT(Coverage(b), 0.1f);
+    // The characters show in their slots: the fox's orange head on the left, the bear's
+    // brown one on the right, over the slot's cream.
+    EXPECT_GT(Warmth(shot, 408, 240, 20, 16), 80);
+    EXPECT_GT(Warmth(shot, 708, 240, 20, 16), 30);
+
+    // A click swaps the second slot's character and leaves the first alone.
+    Node* firstPlayer = fox->Player();
+    ASSERT_TRUE(Click(screen->GetControl("Button_Swap")));
+    Frames(2);
+    EXPECT_EQ(second->CharName, "chara_rabbit");
+    EXPECT_EQ(fox->Player(), firstPlayer);
+    Image swapped = Shot("ui_portraits_swapped.png");
+    // The white rabbit stands where the bear stood; the fox stays.
+    EXPECT_LT(Warmth(swapped, 708, 240, 20, 16), 20);
+    EXPECT_GT(Warmth(swapped, 408, 240, 20, 16), 80);
+    EXPECT_EQ(Log::MissingCount(), 0);
+}
 }  // namespace
 
 MABREL_COMPONENT(UIBackdrop)
+MABREL_COMPONENT(UIPortraitSample)

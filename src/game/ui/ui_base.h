@@ -32,6 +32,7 @@
 #include "engine/core/node.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "engine/core/routine.h"
 #include "game/ui/ui_types.h"
 
 namespace google::protobuf {
@@ -40,8 +41,12 @@ class Message;
 
 namespace engine {
 class UILabel;
+class UIProgressBar;
 class UISprite;
+class UITexture;
+class UIToggle;
 }  // namespace engine
+class UICharacterRenderTexture;
 
 class UIBase : public engine::Component {
 public:
@@ -108,6 +113,56 @@ public:
     }
     void SetColliderEnabled(std::string_view name, bool enabled);
     void SetSpriteName(std::string_view name, const std::string& spriteName);
+
+    // ---- display helpers on any descendant (ui_base_helpers.cpp) --------------------------------
+    // Each finds the named descendant with YUUtils::FindGameObject and does nothing (null,
+    // false, empty) when the root, the descendant or the component is missing.
+    static std::string GetText(std::string_view strKey, bool bReplaceCarrigeReturn = true, bool bConvertJosa = false);
+    static engine::UILabel* SetLabelText(engine::Node* root, std::string_view strLabelObjName,
+                                         const std::string& strText, bool bUseSupportedString = false);
+    static engine::UILabel* SetLabelText(engine::Node* obj, const std::string& strText,
+                                         bool bUseSupportedString = false);
+    // "1h 5m 3s" from the text rows' formats, of the absolute value; empty for 0.
+    static std::string GetTimeString(int Seconds);
+    static std::string GetConstantValue(const std::string& strKey);
+    // -1 when missing or not a whole number ("12abc" too).
+    static int GetConstantValueByInt(const std::string& strKey);
+    static engine::UIProgressBar* SetProgressBarValue(engine::Node* root, std::string_view strName, float value);
+    static engine::UIProgressBar* SetProgressBarValue(engine::Node* obj, float value);
+    static engine::UIProgressBar* SetProgressBarValue(engine::Node* obj, float value, float max);
+    // Moves the bar towards the target by fSpeed a frame, wrapping through full when the
+    // target lies below; the label shows the percentage.
+    static engine::Routine SetProgressBarValueAsync(engine::Ref<engine::Node> root, std::string strName,
+                                                    float targetValue, float fSpeed = 0.002f,
+                                                    engine::Ref<engine::UILabel> uiLabelPercentage = {});
+    static engine::UIToggle* SetToggle(engine::Node* root, std::string_view strName, bool toggle);
+    static bool GetToggle(engine::Node* root, std::string_view strName);
+    static engine::Node* SetEnable(engine::Node* root, std::string_view objName, bool bEnable);
+    static engine::Routine SetDelayEnable(engine::Ref<engine::Node> root, std::string objName, bool bEnable,
+                                          float fDelayTime);
+    static void SetEnableSpr(engine::Node* root, std::string_view objName, bool bEnable);
+    static bool GetEnableSpr(engine::Node* root, std::string_view objName);
+    static void SetEnableCollider(engine::Node* root, std::string_view objName, bool bEnable);
+    // On: white and touchable; off: grey and not touchable.
+    static void SetButtonEnable(engine::Node* root, std::string_view objName, bool bEnable);
+    static engine::UISprite* SetButtonTint(engine::Node* obj, engine::Color tintColor);
+    static void SetButtonSprite(engine::Node* root, std::string_view objName, const std::string& strSpriteName);
+    static engine::UISprite* SetSprite(engine::Node* root, std::string_view objName, const std::string& strSpriteName);
+    static engine::UISprite* SetSpriteFillAmount(engine::Node* root, std::string_view objName, float fAmount);
+    static engine::UISprite* SetSpriteTint(engine::Node* root, std::string_view objName, engine::Color tintColor);
+    static engine::UILabel* SetLabelTint(engine::Node* root, std::string_view objName, engine::Color tintColor);
+    static engine::UITexture* SetTextureTint(engine::Node* root, std::string_view objName, engine::Color tintColor);
+    // The live character in the named texture widget (its component added when missing);
+    // unchanged when it already shows that character.
+    static UICharacterRenderTexture* SetSpineCharacterRenderTexture(engine::Node* root, std::string_view strObjName,
+                                                                    const std::string& strCharName, float fScale,
+                                                                    bool bEnableAni,
+                                                                    engine::Vec3 vecCameraOffset = {0, 0, 0},
+                                                                    engine::Vec3 vecOffset = {0, 0, 0});
+    static std::string GetDefaultSpineTexturePath(int friendsIndex);
+    static std::string GetHouseImageSpriteName(int eIdx);
+    // "icon_card_emblem_c" .. "_s" for rarities 1 to 4; null otherwise.
+    static engine::UISprite* SetFriendsGradeSprite(engine::Node* root, std::string_view strName, int eCardRarity);
 
     // ---- fields (the manager writes the layer, mode and popup flags) ---------------------------------------
     bool m_IsInitialized = false;

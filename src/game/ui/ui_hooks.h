@@ -7,10 +7,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/core/routine.h"
 
 namespace engine {
+class Camera;
 class Node;
-}
+class Texture;
+class UITexture;
+}  // namespace engine
 
 struct UIHooks {
     // ---- input locks of the common root --------------------------------------------------
@@ -37,6 +43,42 @@ struct UIHooks {
     std::function<bool()> questEditorRunning;
     std::function<bool()> puzzleExists;
     std::function<void(bool)> setPuzzleInputEnabled;
+    // The town's 2D camera and its zoom (1 without a town), for pictures that follow
+    // characters of the town.
+    std::function<engine::Camera*()> worldCamera;
+    std::function<float()> worldScale;
+
+    // ---- the lobby's main menu and status bar (states as the lobby's E_MAIN_UI_STATE and
+    // E_COMMONUI_STATE numbers) ----------------------------------------------------------------
+    // False when the main menu is not open.
+    std::function<bool(int)> mainMenuSetState;
+    // The menu's delayed status-bar change, started on the manager.
+    std::function<engine::Routine(int)> mainMenuWaitAndChangeCommonUIState;
+    std::function<bool()> mainMenuBlocksTownMove;  // open and not clickable
+    // The status bar's object after taking the state; null when it is not open.
+    std::function<engine::Node*(int)> mainStatusSetState;
+    std::function<bool()> isFriendWorld;
+    std::function<bool()> screenShotOpen;
+    std::function<void()> updateNavigation;
+    std::function<bool()> isChangingWorld;
+    // The store shortcuts: send the enter request and open the store on its answer, running
+    // onClose once it has closed.
+    // TODO(game/shop): the integrated store, package store and heart shop answer here.
+    std::function<void(int storeTab, std::function<void()> onClose)> openIntegratedStore;
+    std::function<void()> openHeartShop;
+    // Replaces the guide book's pages before it opens.
+    // TODO(game/guide): the guide book screen takes its page list here.
+    std::function<void(const std::vector<std::string>&)> setGuideBookPages;
+
+    // ---- pictures from addresses ---------------------------------------------------------------
+    // Puts the picture downloaded from an address on a texture widget (the image cache).
+    // TODO(game/content): the image downloader answers here; idle, the widget keeps its picture.
+    std::function<void(engine::UITexture*, const std::string&)> setTextureFromUrl;
+    // Fetches a picture at a size and answers once (null on failure).
+    // TODO(game/content): the image downloader answers here; idle, notices keep no picture.
+    std::function<void(const std::string& url, int width, int height,
+                       std::function<void(std::shared_ptr<engine::Texture>)>)>
+        downloadTexture;
     std::function<bool()> puzzleBoardExists;  // the board control; the back key pauses it
     std::function<bool()> gamePauseOpen;
     std::function<void()> resumeGamePause;

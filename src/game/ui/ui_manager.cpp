@@ -22,6 +22,7 @@
 #include "engine/ui/ui_resources.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
@@ -362,6 +363,8 @@ void UIManager::RemoveUI(E_UI_LAYER layer, Node* objRemove, bool bRemoveNow) {
 
 Routine UIManager::CloseWithClip(Ref<Node> screen, float length) {
     SetInputEnable(false);
+    // The clip fades the popup: its widgets are redrawn whenever the alpha moves.
+    if (Node* obj = screen.Get(); obj && !obj->GetComponent<UIAnimHelper>()) obj->AddComponent<UIAnimHelper>();
     if (auto* player = screen ? screen->GetComponent<ClipPlayer>() : nullptr) player->Play("popup_close");
     co_await Seconds(length);
     if (Node* obj = screen.Get()) Destroy(obj);

@@ -28,9 +28,18 @@ class Message;
 
 class UIBase;
 namespace engine {
+class Texture;
 class UIPanel;
 class UIWidget;
 }  // namespace engine
+
+// One notice of the server's notice push: a banner image with a link.
+struct NoticeInfo {
+    int64_t seq = 0;
+    std::string strImgUrl;
+    std::string strLinkUrl;
+    std::shared_ptr<engine::Texture> tex;  // null until the image arrives
+};
 
 class UIManager : public engine::Component {
 public:
@@ -121,6 +130,41 @@ public:
     const std::vector<BackButtonUIInfo>& BackButtonList() const { return m_backButtonUIList; }
     bool IsQueueRunning() const { return coReserved.IsRunning(); }
 
+    // ---- the lobby's menu and status bar --------------------------------------------------------------------
+    // States are the lobby's E_MAIN_UI_STATE and E_COMMONUI_STATE numbers (the lobby's headers
+    // include this one). The status bar's IDLE (2) leaves it where it is.
+    static constexpr int kMainIdle = 1, kMainHide = 2, kMainShow = 3, kMainMyTown = 4;
+    static constexpr int kCommonShow = 0, kCommonHide = 1, kCommonIdle = 2;
+    void SetMainUIState(int eState, int eCommonUIState = kCommonIdle, bool bForce = false);
+    int GetMainUIState() const { return eMainUIState; }
+    engine::Node* ChangeCommonUIState(int eState);
+    void SetCommonUIState(int eCommonUIState, bool bClickable);
+    // Enters or leaves the town-move view; a new entry within 0.4 s of leaving is ignored.
+    void UpdateMoveTownIcon(bool isShow);
+    void ShowFriendsGuide();
+    void OnPopupJewelShop(UIAction onClose = {});
+    void OnPopupPackageShop(UIAction onClose = {});
+    void OnPopupHeartShop();
+    void OpenDeepLink(const std::string& deepLinkUrl, UIAction onClose = {}) {
+        (void)deepLinkUrl;
+        (void)onClose;
+    }
+    static constexpr float kMoveTownReentrySeconds = 0.4f;
+
+    // ---- notices ----------------------------------------------------------------------------------------------
+    // Empties the list and puts the cursor back to its start (before a notice push adds its notices).
+    void ClearNoticeInfoList();
+    // Appends a notice and fetches its image at 642 x 466; the image lands on this notice
+    // while it is still listed, wherever it stands by then.
+    void AddNoticeInfo(int64_t seq, std::string imgUrl, std::string linkUrl);
+    // The next notice with an image that is not hidden today, from the cursor on; null at the end.
+    NoticeInfo* GetNotice();
+    const std::vector<std::shared_ptr<NoticeInfo>>& NoticeList() const { return m_NoticeList; }
+    // The key of a notice's hidden-today flag in the plain preferences: "year-month-day-seq" of local time.
+    static std::string NoticeHideKey(int64_t seq);
+    // The notice popup's cursor.
+    static inline int NoticeListIndex = 0;
+
     // ---- the normal input lock, while no common root answers ------------------------------------------------
     static void SetInputEnable(bool enable);
     static bool IsInputEnable();
@@ -168,6 +212,13 @@ private:
     std::deque<std::shared_ptr<PopupData>> m_PopupDataQueue;
     bool isPopupOpening = false;
     bool m_bUseSuperPopup = false;
+
+    // notices
+    std::vector<std::shared_ptr<NoticeInfo>> m_NoticeList;
+
+    // lobby states
+    int eMainUIState = kMainIdle;
+    double MoveTownUICloseTime = 0;
 
     // back-button stack and screen queue
     std::vector<BackButtonUIInfo> m_backButtonUIList;

@@ -1,0 +1,272 @@
+#include "game/ui/ui_character_render_texture.h"
+
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
+#include "engine/anim/skeleton_draw.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/render/camera.h"
+#include "engine/render/layers.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/characters/world_character.h"
+#include "game/content/resource_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/ui/ui_hooks.h"
+
+using namespace engine;
+
+namespace {
+
+// Characters assembled from rigs, for names the content has no template of.
+std::map<std::string, std::unique_ptr<Node>, std::less<>>& BuiltCharacters() {
+    static std::map<std::string, std::unique_ptr<Node>, std::less<>> built;
+    return built;
+}
+
+// A character object as the town makes them: the skeleton on the child "Character", an
+// "Anchor" child and the world-character display on the root.
+const Node* BuildFromRig(const std::string& name) {
+    auto& built = BuiltCharacters();
+    if (auto it = built.find(name); it != built.end()) return it->second.get();
+    auto rig = AnimationLibrary::FindSkeleton(name);
+    if (!rig) return nullptr;
+    auto root = std::make_unique<Node>(name);
+    Node* body = root->AddChild("Character");
+    auto* anim = body->AddComponent<SkeletonAnimation>();
+    anim->skeletonName = name;
+    anim->animationName = rig->FindClip("IDLE_1") ? "IDLE_1" : "";
+    anim->loop = true;
+    body->AddComponent<SkeletonRenderer>();
+    root->AddChild("Anchor");
+    root->AddComponent<WorldSkeletonCharacter>();
+    return built.emplace(name, std::move(root)).first->second.get();
+}
+
+}  // namespace
+
+// ---- character render texture ------------------------------------------------------------------
+
+void UICharacterRenderTexture::Describe(Type<UICharacterRenderTexture>& type) {
+    type.Field("CharName", &UICharacterRenderTexture::CharName)
+        .Field("fScale", &UICharacterRenderTexture::fScale)
+        .Field("bAnimationEnable", &UICharacterRenderTexture::bAnimationEnable)
+        .Field("vecCameraOffset", &UICharacterRenderTexture::vecCameraOffset)
+        .Field("vecOffset", &UICharacterRenderTexture::vecOffset)
+        .Field("charColor", &UICharacterRenderTexture::charColor);
+}
+
+std::map<std::string, const Node*, std::less<>>& UICharacterRenderTexture::Templates() {
+    static std::map<std::string, const Node*, std::less<>> templates;
+    return templates;
+}
+
+void UICharacterRenderTexture::ClearTemplates() {
+    Templates().clear();
+    BuiltCharacters().clear();
+}
+
+int UICharacterRenderTexture::SpineObjectLayer() {
+    int layer = Layers::NameToLayer("SpineObject");
+    if (layer >= 0) return layer;
+    for (int i = Layers::kCount - 1; i >= 8; --i)
+        if (Layers::LayerToName(i).empty()) {
+            Layers::SetName(i, "SpineObject");
+            return i;
+        }
+    return 0;
+}
+
+const Node* UICharacterRenderTexture::LoadTemplate(const std::string& name) {
+    if (s_templateLoader) return s_templateLoader(name);
+    if (const Node* found = ResourceManager::LoadTemplate(name + ".prefab")) return found;
+    return BuildFromRig(name);
+}
+
+Camera* UICharacterRenderTexture::CharacterCamera() const {
+    Node* root = objRoot.Get();
+    Node* cam = root ? root->Find("CharacterCam") : nullptr;
+    return cam ? cam->GetComponent<Camera>() : nullptr;
+}
+
+void UICharacterRenderTexture::Load(const std::string& strCharName) {
+    if (!objRoot) objRoot = Ref<Node>(GetNode());
+    if (Node* old = objPlayer.Get()) Engine::DestroyImmediate(old);
+    objPlayer.Reset();
+    charMeshRenderer.Reset();
+    bLoaded = false;
+    if (strCharName.empty()) {
+        CharName.clear();
+        return;
+    }
+    auto& templates = Templates();
+    const Node* prototype = nullptr;
+    if (auto it = templates.find(strCharName); it != templates.end()) prototype = it->second;
+    if (!prototype) {
+        prototype = LoadTemplate(strCharName);
+        if (!prototype) {
+            Log::Warning("character template {} is missing", strCharName);
+            CharName.clear();
+            ++instanceID;
+            return;
+        }
+        templates[strCharName] = prototype;
+    }
+
+    // A private target, so that every portrait shows its own character.
+    auto* texture = node().GetComponent<UITexture>();
+    if (texture) {
+        // As large as the target shown before, else as the widget.
+        int w = kDefaultTargetSize, h = kDefaultTargetSize;
+        if (const auto& shown = texture->GetRenderTexture())
+            w = shown->Width(), h = shown->Height();
+        else if (texture->Size().x >= 1 && texture->Size().y >= 1)
+            w = static_cast<int>(texture->Size().x), h = static_cast<int>(texture->Size().y);
+        mMat = RenderTexture::Create(w, h);
+        texture->SetRenderTexture(mMat);
+    }
+
+    Node* player = Instantiate(*prototype, objRoot.Get());
+    objPlayer = Ref<Node>(player);
+    bLoaded = true;
+    if (player) {
+        if (auto* behaviour = player->GetComponent<WorldCharacter>()) behaviour->SetEnabled(false);
+        player->SetLocalScale(fScale);
+        player->SetPosition(Vec3(100 * kPlaceUnit, -10 * kPlaceUnit * static_cast<float>(instanceID), 0) + vecOffset);
+        player->SetName("Player");
+        int layer = SpineObjectLayer();
+        player->SetLayerRecursive(layer);
+        if (Node* body = player->Find("Character")) {
+            if (auto* anim = body->GetComponent<SkeletonAnimation>()) {
+                anim->animationEnabled = bAnimationEnable;
+                charMeshRenderer = Ref<SkeletonAnimation>(anim);
+                if (body->GetComponent<SkeletonRenderer>()) anim->SetMaterialColor("_Color", charColor);
+            }
+        }
+        Node* camNode = objRoot->Find("CharacterCam");
+        if (!camNode) camNode = objRoot->AddChild("CharacterCam");
+        auto* camera = camNode->GetComponent<Camera>();
+        if (!camera) camera = camNode->AddComponent<Camera>();
+        camNode->SetLocalScale(fScale);
+        camNode->SetLocalPosition(player->LocalPosition() + Vec3(0, 55, -100) + vecCameraOffset);
+        camera->SetClear(CameraClear::Color);
+        camera->SetClearColor(Color(1, 1, 1, 0));
+        camera->SetCullingMask(Layers::Bit(layer));
+        camera->SetSubtree(player);  // characters placed close together never show in one another's picture
+        // Drawn after the screens: a portrait shows what its camera drew the frame before,
+        // and the screens' cameras stay the main ones.
+        camera->SetDepth(100);
+        if (mMat) {
+            camera->SetTarget(mMat);
+            // One unit per pixel of the target, the camera's scale zooming out.
+            camera->SetOrthographicSize(static_cast<float>(mMat->Height()) * 0.5f);
+        }
+    }
+    ++instanceID;
+}
+
+void UICharacterRenderTexture::SetColor(Color col) {
+    charColor = col;
+    if (auto* anim = charMeshRenderer.Get()) anim->SetMaterialColor("_Color", col);
+}
+
+Vec2 UICharacterRenderTexture::GetSize() const {
+    Node* player = objPlayer.Get();
+    if (!player || !player->GetComponent<WorldCharacter>()) return Vec2(0, 0);
+    float h = 0;
+    if (Node* body = player->Find("Character"))
+        if (auto* anim = body->GetComponent<SkeletonAnimation>()) h = anim->GetBounds().Size().y;
+    if (Node* anchor = node().Find("Anchor")) return Vec2(50, h * anchor->LocalScale().y * 1.8f);
+    return Vec2(50, h);
+}
+
+void UICharacterRenderTexture::Start() {
+    if (!objPlayer && !CharName.empty()) Load(CharName);
+}
+
+void UICharacterRenderTexture::Update() {
+    if (!bLoaded && !CharName.empty()) Load(CharName);
+}
+
+void UICharacterRenderTexture::OnDestroy() {
+    objPlayer.Reset();
+    charMeshRenderer.Reset();
+    mMat.reset();
+}
+
+// ---- portrait picture ------------------------------------------------------------------------------
+
+void UIPortaitPicSetter::Describe(Type<UIPortaitPicSetter>& type) {
+    type.Field("PortraitPicURL", &UIPortaitPicSetter::PortraitPicURL)
+        .Field("vecOffset", &UIPortaitPicSetter::vecOffset);
+}
+
+void UIPortaitPicSetter::SetCharacter(Node* objChar) {
+    objCharacter = Ref<Node>(objChar);
+    if (objChar) instanceID = static_cast<int>(objChar->InstanceId());
+}
+
+void UIPortaitPicSetter::InitProfilePic(const std::string& strUrl) {
+    (void)strUrl;  // the stored address is the one shown
+    auto* tex = YUUtils::FindComponent<UITexture>(GetNode(), "Texture");
+    if (!tex) return;
+    tex->SetTexture(nullptr);
+    if (auto& hook = UIHooks::Get().setTextureFromUrl; hook && !PortraitPicURL.empty()) hook(tex, PortraitPicURL);
+}
+
+void UIPortaitPicSetter::Start() {
+    auto& hooks = UIHooks::Get();
+    if (!worldCamera && hooks.worldCamera)
+        if (Camera* cam = hooks.worldCamera()) worldCamera = Ref<Camera>(cam);
+    if (!uiCamera) {
+        int layer = node().Layer();
+        if (Camera* cam = Camera::ForLayer(layer)) uiCamera = Ref<Camera>(cam);
+    }
+    if (!uiRoot) uiRoot = Ref<Node>(node().Root());
+    if (!uiTex) uiTex = Ref<UITexture>(node().GetComponent<UITexture>());
+    if (!PortraitPicURL.empty() && uiTex && hooks.setTextureFromUrl)
+        hooks.setTextureFromUrl(uiTex.Get(), PortraitPicURL);
+}
+
+void UIPortaitPicSetter::LateUpdate() {
+    if (Node* followed = objCharacter.Get()) SetPosition(followed->Position());
+}
+
+void UIPortaitPicSetter::SetPosition(Vec3 vecPos) {
+    auto& hooks = UIHooks::Get();
+    if (!worldCamera) {
+        if (hooks.worldCamera)
+            if (Camera* cam = hooks.worldCamera()) worldCamera = Ref<Camera>(cam);
+        return;
+    }
+    float scale = hooks.worldScale ? hooks.worldScale() : 1.0f;
+    Vec3 target = vecPos + vecOffset * scale;
+    Vec2 viewport = worldCamera->WorldToViewport(Vec2(target));
+    Camera* ui = uiCamera.Get();
+    Vec2 onScreen = ui ? ui->ViewportToWorld(viewport) : Vec2(target);
+    node().SetPosition(Vec3(onScreen, 0));
+    if (objCharacter) node().SetLocalScale(scale);
+}
+
+// ---- portrait frame ----------------------------------------------------------------------------------
+
+void UIPortaitFrameSetter::Describe(Type<UIPortaitFrameSetter>& type) { (void)type; }
+
+void UIPortaitFrameSetter::Start() {
+    _spriteFrame = Ref<UISprite>(YUUtils::FindComponent<UISprite>(GetNode(), "FrameBG"));
+    _spriteFrameArrow = Ref<UISprite>(YUUtils::FindComponent<UISprite>(GetNode(), "FrameArrow"));
+    _spriteLevelBG = Ref<UISprite>(YUUtils::FindComponent<UISprite>(GetNode(), "FrameLevelBG"));
+    _labelLevel = Ref<UILabel>(YUUtils::FindComponent<UILabel>(GetNode(), "Label_Level"));
+}
+
+void UIPortaitFrameSetter::OnDestroy() {
+    _spriteFrame.Reset();
+    _spriteFrameArrow.Reset();
+    _spriteLevelBG.Reset();
+    _labelLevel.Reset();
+}
+
+MABREL_COMPONENT(UICharacterRenderTexture)
+MABREL_COMPONENT(UIPortaitPicSetter)
+MABREL_COMPONENT(UIPortaitFrameSetter)

@@ -1,0 +1,146 @@
+// Character portraits: each component places its own copy of the character far away and
+// films it alone; templates load once; a picture follows a town character.
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
+#include "engine/anim/skeleton_draw.h"
+#include "game/characters/world_character.h"
+#include "game/ui/ui_character_render_texture.h"
+#include "screen_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A rig 200 units high: one part from y 0 to 200.
+constexpr const char* kTallRig = R"({
+  "name": "tall",
+  "bones": [{"name": "root"}, {"name": "body", "parent": "root", "y": 100}],
+  "slots": [{"name": "body", "bone": "body", "attachment": "body"}],
+  "skins": {"default": {"body": {"body": {"image": "white", "width": 40, "height": 200}}}},
+  "animations": {"IDLE_1": {"duration": 1}}
+})";
+
+class PortraitTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        UICharacterRenderTexture::ClearTemplates();
+        AnimationLibrary::AddSkeleton("chara_tall", SkeletonData::Parse(kTallRig));
+        UICharacterRenderTexture::s_templateLoader = [this](const std::string& name) -> const Node* {
+            ++loads;
+            if (name != "chara_tall") return nullptr;
+            if (!prototype) {
+                prototype = std::make_unique<Node>("chara_tall");
+                Node* body = prototype->AddChild("Character");
+                body->AddComponent<SkeletonAnimation>()->skeletonName = "chara_tall";
+                body->AddComponent<SkeletonRenderer>();
+                prototype->AddChild("Anchor");
+                prototype->AddComponent<WorldSkeletonCharacter>();
+            }
+            return prototype.get();
+        };
+    }
+    void TearDown() override {
+        UICharacterRenderTexture::s_templateLoader = nullptr;
+        UICharacterRenderTexture::ClearTemplates();
+        ScreenTest::TearDown();
+        AnimationLibrary::Clear();
+    }
+    // A texture widget with a render-texture component, under the scene.
+    UICharacterRenderTexture* Slot(const char* name, const std::string& character) {
+        Node* node = scene->CreateRoot(name);
+        node->AddComponent<UITexture>()->SetSize({128, 128});
+        auto* rt = node->AddComponent<UICharacterRenderTexture>();
+        rt->CharName = character;
+        return rt;
+    }
+    std::unique_ptr<Node> prototype;
+    int loads = 0;
+};
+
+TEST_F(PortraitTest, TwoPortraitsOfOneCharacterStandApartAndDrawIntoTheirOwnTargets) {
+    int first = UICharacterRenderTexture::instanceID;
+    auto* a = Slot("SlotA", "chara_tall");
+    auto* b = Slot("SlotB", "chara_tall");
+    b->vecOffset = Vec3(5, 0, 0);
+    Frames(2);
+    ASSERT_NE(a->Player(), nullptr);
+    ASSERT_NE(b->Player(), nullptr);
+    EXPECT_EQ(loads, 1);  // the template is shared
+    EXPECT_EQ(UICharacterRenderTexture::instanceID, first + 2);
+    const float u = UICharacterRenderTexture::kPlaceUnit;
+    EXPECT_EQ(a->Player()->Position(), Vec3(100 * u, -10 * u * first, 0));
+    EXPECT_EQ(b->Player()->Position(), Vec3(100 * u + 5, -10 * u * (first + 1), 0));
+    EXPECT_EQ(a->Player()->Name(), "Player");
+    int layer = UICharacterRenderTexture::SpineObjectLayer();
+    EXPECT_EQ(a->Player()->Find("Character")->Layer(), layer);
+    // The world-character display stays still inside a portrait.
+    EXPECT_FALSE(a->Player()->GetComponent<WorldCharacter>()->Enabled());
+    // Each camera films only its own copy into its own target, which its widget shows.
+    Camera* ca = a->CharacterCamera();
+    Camera* cb = b->CharacterCamera();
+    ASSERT_NE(ca, nullptr);
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(ca->Subtree(), a->Player());
+    EXPECT_EQ(cb->Subtree(), b->Player());
+    EXPECT_EQ(ca->CullingMask(), Layers::Bit(layer));
+    EXPECT_NE(ca->Target(), cb->Target());
+    EXPECT_EQ(a->GetNode()->GetComponent<UITexture>()->GetRenderTexture(), ca->Target());
+    EXPECT_EQ(ca->ClearColor(), Color(1, 1, 1, 0));
+    EXPECT_EQ(ca->GetNode()->LocalPosition(), a->Player()->LocalPosition() + Vec3(0, 55, -100));
+    // The screens' camera stays the main one.
+    EXPECT_EQ(Camera::Main()->GetNode()->Name(), "UI Camera");
+}
+
+TEST_F(PortraitTest, MissingCharacterEmptiesTheNameAndStopsRetrying) {
+    auto* rt = Slot("Slot", "chara_nobody");
+    Frames(3);
+    EXPECT_EQ(rt->CharName, "");
+    EXPECT_EQ(rt->Player(), nullptr);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(rt->GetSize(), Vec2(0, 0));
+}
+
+TEST_F(PortraitTest, SizeFollowsTheSkeletonAndTheAnchorAndTintReachesTheSkeleton) {
+    auto* rt = Slot("Slot", "chara_tall");
+    Frames(1);
+    EXPECT_NEAR(rt->GetSize().y, 200, 0.01f);
+    EXPECT_EQ(rt->GetSize().x, 50);
+    rt->GetNode()->AddChild("Anchor")->SetLocalScale(Vec3(1, 0.5f, 1));
+    EXPECT_NEAR(rt->GetSize().y, 180, 0.01f);
+    rt->SetColor(Color(1, 0, 0, 1));
+    auto* anim = rt->Player()->Find("Character")->GetComponent<SkeletonAnimation>();
+    EXPECT_EQ(anim->MaterialColor("_Color"), Color(1, 0, 0, 1));
+    // A new load replaces the character and keeps the tint.
+    Node* before = rt->Player();
+    rt->Load("chara_tall");
+    Frames(1);
+    EXPECT_NE(rt->Player(), before);
+    EXPECT_EQ(rt->Player()->Find("Character")->GetComponent<SkeletonAnimation>()->MaterialColor("_Color"),
+              Color(1, 0, 0, 1));
+}
+
+TEST_F(PortraitTest, PictureFollowsATownCharacterAtTheTownsScale) {
+    Node* worldCamNode = scene->CreateRoot("WorldCamera");
+    auto* worldCam = worldCamNode->AddComponent<Camera>();
+    worldCam->SetCullingMask(0);
+    worldCam->SetDepth(-10);
+    worldCamNode->SetPosition(Vec3(1000, 0, 0));
+    UIHooks::Get().worldCamera = [worldCam] { return worldCam; };
+    UIHooks::Get().worldScale = [] { return 2.0f; };
+    Node* character = scene->CreateRoot("Character");
+    character->SetPosition(Vec3(1000, -50, 0));
+    Node* pic = scene->CreateRoot("Pic");
+    pic->AddComponent<UITexture>()->SetSize({40, 40});
+    auto* setter = pic->AddComponent<UIPortaitPicSetter>();
+    Frames(1);
+    setter->SetCharacter(character);
+    Frames(1);
+    // (0, 100) above the character, doubled by the town's zoom; drawn at that zoom.
+    EXPECT_NEAR(pic->Position().x, 0, 0.01f);
+    EXPECT_NEAR(pic->Position().y, 150, 0.01f);
+    EXPECT_EQ(pic->LocalScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(setter->instanceID, static_cast<int>(character->InstanceId()));
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The screen base's display helpers and the animation helpers, driven by pointer presses
+// on a real screen where a click is the point.
+#include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
+#include "engine/ui/progress.h"
+#include "game/core/master_source.h"
+#include "game/ui/ui_anim_helpers.h"
+#include "screen_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class HelpersTest : public ScreenTest {
+protected:
+    UITestScreen* Open(bool withClips = false) {
+        RegisterTestScreen("UI_Helpers");
+        auto* screen = static_cast<UITestScreen*>(
+            manager->CreateUINow(E_UI_LAYER_POPUP, "UI_Helpers", E_UI_CREATE_MODE_ADDITIVE, withClips));
+        Seconds(withClips ? 0.5f : 0.03f);
+        return screen;
+    }
+};
+
+TEST_F(HelpersTest, ButtonEnableStopsAndRestoresRealClicks) {
+    UITestScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    Node* root = screen->GetNode();
+    Node* open = screen->GetControl("Button_Open");
+    UIBase::SetButtonEnable(root, "Button_Open", false);
+    EXPECT_EQ(open->GetComponent<UITexture>()->GetColor(), Color(0.5f, 0.5f, 0.5f, 1));
+    Click(open);
+    EXPECT_TRUE(screen->clicks.empty());
+    UIBase::SetButtonEnable(root, "Button_Open", true);
+    Click(open);
+    EXPECT_EQ(screen->clicks, std::vector<std::string>{"Button_Open:0"});
+    // Missing names and roots change nothing.
+    UIBase::SetButtonEnable(root, "Button_Nowhere", false);
+    UIBase::SetButtonEnable(nullptr, "Button_Open", false);
+    EXPECT_EQ(UIBase::SetEnable(root, "Button_Nowhere", false), nullptr);
+    EXPECT_EQ(UIBase::SetEnable(root, "Row", false), screen->GetControl("Row"));
+    EXPECT_FALSE(screen->GetControl("Row")->ActiveSelf());
+}
+
+TEST_F(HelpersTest, AnimationEventsArriveAsClicksAndTheClosingClipRedrawsTheFade) {
+    UITestScreen* screen = Open(true);
+    Node* glow = screen->GetNode()->AddChild("Glow");
+    auto* receiver = glow->AddComponent<UIAnimEventReceiver>();
+    receiver->OnEvent();  // no listener yet: nothing
+    receiver->EventListener = Ref<UIBase>(screen);
+    receiver->OnEvent();
+    receiver->OnEventWithInt(3);
+    EXPECT_EQ(screen->clicks, (std::vector<std::string>{"Glow:0", "Glow:3"}));
+    // Closing by a click plays the clip with the alpha watcher on the popup.
+    Ref<Node> obj(screen->GetNode());
+    ASSERT_TRUE(Click(screen->GetControl("Button_Close")));
+    ASSERT_TRUE(obj);
+    EXPECT_NE(obj->GetComponent<UIAnimHelper>(), nullptr);
+    Seconds(0.5f);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 0);
+}
+
+TEST_F(HelpersTest, AlphaHelperRedrawsOnlyWhenTheAlphaMoves) {
+    Node* node = scene->CreateRoot("Fading");
+    node->AddComponent<UIPanel>();
+    auto* sprite = node->AddChild("Sprite")->AddComponent<UITexture>();
+    sprite->SetTexture(Texture::White());
+    auto* widget = node->AddComponent<UITexture>();
+    auto* helper = node->AddComponent<UIAnimHelper>();
+    Frames(2);
+    EXPECT_EQ(helper->LastAlpha(), 1);
+    widget->SetAlpha(0.4f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(helper->LastAlpha(), 0.4f);
+}
+
+TEST_F(HelpersTest, PopupElementsKeepTheirDistanceFromTheEdge) {
+    struct Case {
+        bool relative;
+        Vec3 from;
+        Vec3 to;
+    };
+    const Case cases[] = {
+        {false, {250, 150, 5}, {227, 148, 0}},
+        {false, {-250, -150, 0}, {-227, -148, 0}},
+        {false, {0, 150, 0}, {0, 148, 0}},
+        {true, {250, 150, 0}, {250 * 554 / 600.0f, 150 * 396 / 400.0f, 0}},
+    };
+    Node* bgNode = scene->CreateRoot("Background");
+    auto* bg = bgNode->AddComponent<UISprite>();
+    bg->SetSize({600, 400});
+    for (const Case& c : cases) {
+        Node* element = scene->CreateRoot("Element");
+        element->SetLocalPosition(c.from);
+        auto* helper = element->AddComponent<UIPopupScaleHelper>();
+        helper->scaleSprite = Ref<UISprite>(bg);
+        helper->vecInitialSize = Vec2(600, 400);
+        helper->RelativeOffset = c.relative;
+        helper->OnChangeBGSize();  // the same size: no move
+        EXPECT_EQ(element->LocalPosition(), c.from);
+        bg->SetSize({554, 396});
+        helper->OnChangeBGSize();
+        EXPECT_NEAR(element->LocalPosition().x, c.to.x, 1e-3f);
+        EXPECT_NEAR(element->LocalPosition().y, c.to.y, 1e-3f);
+        EXPECT_EQ(element->LocalPosition().z, 0);
+        bg->SetSize({600, 400});
+    }
+}
+
+TEST_F(HelpersTest, DelayedAnimationStartsOnceWithinItsDelay) {
+    UITemplates::RegisterBuiltIns();
+    Node* node = scene->CreateRoot("Delayed");
+    node->SetActive(false);
+    auto* player = node->AddComponent<ClipPlayer>();
+    player->AddClip(AnimationLibrary::FindClip("main_popup_open"), "open");
+    player->defaultClip = "open";
+    auto* delay = node->AddComponent<UIAnimDelayEnabler>();
+    delay->DelayTime = 2;
+    delay->bRandom = true;
+    node->SetActive(true);
+    EXPECT_FALSE(player->Enabled());
+    EXPECT_GE(delay->DelayTime, 0);
+    EXPECT_LE(delay->DelayTime, 2);
+    Seconds(2.1f);
+    EXPECT_TRUE(player->Enabled());
+    EXPECT_FALSE(delay->Enabled());
+}
+
+TEST_F(HelpersTest, TimeTextsConstantsAndProgressWrap) {
+    auto source = std::make_shared<ListMasterSource>();
+    for (auto [key, en] : {std::pair{"text_char_skill_hour", "{0}h "},
+                           {"text_char_skill_minute", "{0}m "},
+                           {"text_char_skill_sec", "{0}s"}}) {
+        auto row = std::make_shared<TextRow>();
+        row->keyname = key, row->en = en;
+        source->texts.rows.push_back(row);
+    }
+    source->texts.loaded = true;
+    MasterSource::Install(source);
+    EXPECT_EQ(UIBase::GetTimeString(-3723), "1h 2m 3s");
+    EXPECT_EQ(UIBase::GetTimeString(0), "");
+    EXPECT_EQ(UIBase::GetTimeString(25 * 3600), "25h ");
+    MasterSource::Install(nullptr);
+
+    UIHooks::Get().getConstantValue = [](const std::string& key) {
+        return key == "count" ? std::string("12") : key == "junk" ? std::string("12abc") : std::string();
+    };
+    EXPECT_EQ(UIBase::GetConstantValueByInt("count"), 12);
+    EXPECT_EQ(UIBase::GetConstantValueByInt("junk"), -1);
+    EXPECT_EQ(UIBase::GetConstantValueByInt("missing"), -1);
+
+    // From 0.8 down to 0.3: full first, "100%", then up from 0.
+    Node* root = scene->CreateRoot("Bars");
+    Node* barNode = root->AddChild("Bar");
+    auto* bar = barNode->AddComponent<UIProgressBar>();
+    bar->SetValue(0.8f);
+    auto* label = root->AddChild("Percent")->AddComponent<UILabel>();
+    std::vector<float> seen;
+    bool sawFull = false;
+    RoutineHandle run = Routines::Start(
+        manager, UIBase::SetProgressBarValueAsync(Ref<Node>(root), "Bar", 0.3f, 0.05f, Ref<UILabel>(label)));
+    for (int i = 0; i < 40 && run.IsRunning(); ++i) {
+        Frames(1);
+        seen.push_back(bar->Value());
+        sawFull |= label->Text() == "100%";
+    }
+    EXPECT_FALSE(run.IsRunning());
+    EXPECT_TRUE(sawFull);
+    EXPECT_FLOAT_EQ(bar->Value(), 0.3f);
+    auto top = std::find(seen.begin(), seen.end(), 1.0f);
+    ASSERT_NE(top, seen.end());
+    EXPECT_TRUE(std::any_of(top, seen.end(), [](float v) { return v < 0.2f; }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HelpersTest, TownMoveViewByClicksWithItsReentryPause) {
+    std::vector<int> menuStates, barStates;
+    auto& hooks = UIHooks::Get();
+    hooks.mainMenuSetState = [&](int s) {
+        menuStates.push_back(s);
+        return true;
+    };
+    hooks.mainStatusSetState = [&](int s) -> Node* {
+        barStates.push_back(s);
+        return nullptr;
+    };
+    UITestScreen* screen = Open();
+    bool enter = true;
+    screen->GetControl("Button_Open")->GetComponent<UIButton>()->onClick.Add(Callback<>([&] {
+        manager->UpdateMoveTownIcon(enter);
+    }));
+    Seconds(0.5f);
+    Click(screen->GetControl("Button_Open"));
+    EXPECT_EQ(manager->GetMainUIState(), UIManager::kMainMyTown);
+    EXPECT_EQ(sounds.back(), "sfx_011");
+    enter = false;
+    Click(screen->GetControl("Button_Open"));
+    EXPECT_EQ(manager->GetMainUIState(), UIManager::kMainShow);
+    EXPECT_EQ(sounds.back(), "sfx_010");
+    // Pressed again at once: ignored; after 0.4 s it enters.
+    enter = true;
+    Click(screen->GetControl("Button_Open"));
+    EXPECT_EQ(manager->GetMainUIState(), UIManager::kMainShow);
+    Seconds(0.4f);
+    Click(screen->GetControl("Button_Open"));
+    EXPECT_EQ(manager->GetMainUIState(), UIManager::kMainMyTown);
+    EXPECT_EQ(menuStates, (std::vector<int>{4, 3, 4}));
+    EXPECT_EQ(barStates, (std::vector<int>{1, 0, 1}));
+    // The same state again only logs; forced, it is applied with the bar's state; IDLE leaves the bar.
+    manager->SetMainUIState(UIManager::kMainMyTown);
+    EXPECT_EQ(menuStates.size(), 3u);
+    manager->SetMainUIState(UIManager::kMainMyTown, UIManager::kCommonShow, true);
+    EXPECT_EQ(menuStates.size(), 4u);
+    EXPECT_EQ(barStates.back(), 0);
+    manager->SetMainUIState(UIManager::kMainHide);
+    EXPECT_EQ(menuStates.back(), 2);
+    EXPECT_EQ(barStates.back(), 2);
+}
+
+}  // namespace

@@ -76,8 +76,11 @@ void FromSources(Wanted& wanted) {
             if (first != std::string::npos && line.compare(first, 2, "//") == 0) continue;  // usage notes
             std::string where = entry.path().filename().string() + ":" + std::to_string(number);
             for (const std::regex* pattern : {&kCall, &kLiteral})
-                for (std::sregex_iterator it(line.begin(), line.end(), *pattern), end; it != end; ++it)
-                    wanted.emplace(Lower((*it)[1]), where);
+                for (std::sregex_iterator it(line.begin(), line.end(), *pattern), end; it != end; ++it) {
+                    std::string key = Lower((*it)[1]);
+                    // A key ending in '_' is a prefix that a code or number completes at run time.
+                    if (!key.ends_with('_')) wanted.emplace(key, where);
+                }
         }
     }
     wanted.erase("text_data");  // the table's own name

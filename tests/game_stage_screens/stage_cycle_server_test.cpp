@@ -35,6 +35,7 @@ protected:
         server.reset();
         local::ServerOptions options;
         options.dataDir = dir;
+        options.contentDir = MABREL_CONTENT_CDN;  // the packed stages the rules read
         server = std::make_unique<local::GameServer>(options);
         server->GetScenario() = local::Scenario::FromJson(local::Json::parse(R"({"player": {
             "purse": {"gem": 20, "hp": 5},

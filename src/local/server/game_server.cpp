@@ -208,7 +208,8 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
             if (s.Step() && s.Blob(0) == frameHash) return {200, s.Blob(1)};
         }
 
-        HandlerContext ctx{*_db, _scenario, userKey, player ? *player : _scenario.StartingPlayer(), NowMillis()};
+        HandlerContext ctx{*_db,        _scenario,          userKey, player ? *player : _scenario.StartingPlayer(),
+                           NowMillis(), _options.contentDir};
         std::unique_ptr<gp::Message> response;
         ForcedError forced;
         if (_scenario.TakeForcedError(code, &forced)) {

@@ -18,6 +18,7 @@
 // is answered with a plain-class error.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,6 +41,8 @@ struct HandlerContext {
     std::string userKey;
     Json player;        // the player's state; saved when the request succeeds
     int64_t nowMillis;  // the server's wall clock, UTC
+    // The folder served under /cdn: the rules read the stages the client plays from it.
+    std::filesystem::path contentDir = {};
 
     // Set by the login handler: the new session token.
     std::string newToken;

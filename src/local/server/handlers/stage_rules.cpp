@@ -1,6 +1,10 @@
 #include "local/server/handlers/stage_rules.h"
 
+#include <zip.h>
+
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "common/Error.pb.h"
 #include "content/Game.pb.h"
@@ -126,10 +130,52 @@ int StarTotal(const HandlerContext& ctx) {
     return total;
 }
 
+namespace {
+
+// The three "ConLevel" thresholds of a main stage as the client reads them: from the stage
+// file in the served game_data bundle. Empty when the bundle or the stage is not there.
+std::vector<int> StageFileTerms(const std::filesystem::path& contentDir, int stage) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, int>, std::vector<int>> cache;
+    if (contentDir.empty()) return {};
+    std::lock_guard lock(mutex);
+    auto key = std::make_pair(contentDir.string(), stage);
+    if (auto hit = cache.find(key); hit != cache.end()) return hit->second;
+    std::vector<int> terms;
+    std::filesystem::path bundle = contentDir / "1.0" / "AOS" / "game_data";
+    int error = 0;
+    if (zip_t* archive = zip_open(bundle.c_str(), ZIP_RDONLY, &error)) {
+        std::string entry = "mapfile_normal_" + std::to_string(stage) + ".txt";
+        zip_stat_t stat;
+        if (zip_stat(archive, entry.c_str(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && stat.size < (8u << 20)) {
+            std::string text(stat.size, '\0');
+            if (zip_file_t* file = zip_fopen(archive, entry.c_str(), 0)) {
+                if (zip_fread(file, text.data(), stat.size) == static_cast<zip_int64_t>(stat.size)) {
+                    Json doc = Json::parse(text, nullptr, false);
+                    if (doc.is_object() && doc.contains("Stage") && doc["Stage"].is_object()) {
+                        const Json& s = doc["Stage"];
+                        for (const char* name : {"ConLevel1", "ConLevel2", "ConLevel3"})
+                            if (s.contains(name) && s[name].is_number_integer()) terms.push_back(s[name].get<int>());
+                        if (terms.size() != 3) terms.clear();
+                    }
+                }
+                zip_fclose(file);
+            }
+        }
+        zip_close(archive);
+    }
+    cache[key] = terms;
+    return terms;
+}
+
+}  // namespace
+
 std::vector<int> StarTerms(const HandlerContext& ctx, int stage) {
     if (auto it = ctx.player.find("starTerms"); it != ctx.player.end() && it->is_object())
         if (auto row = it->find(std::to_string(stage)); row != it->end() && row->is_array() && row->size() == 3)
             return {(*row)[0].get<int>(), (*row)[1].get<int>(), (*row)[2].get<int>()};
+    if (auto terms = StageFileTerms(ctx.contentDir, stage); !terms.empty()) return terms;
+    // Without the stage file: the scale the first stages were designed on.
     const int n = std::max(stage, 1);
     std::vector<int> terms;
     for (const StarTermRule& rule : kStarTerms) terms.push_back(rule.base + rule.step * n);

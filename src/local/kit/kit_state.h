@@ -45,6 +45,8 @@ struct Account {
 class Kit {
 public:
     static Kit& Get();
+    // The library's static instance ends at process exit: its worker must be gone by then.
+    ~Kit() { Shutdown(); }
 
     void Configure(const std::string& home, const std::string& settingsJson);
     void Shutdown();

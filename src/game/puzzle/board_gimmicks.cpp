@@ -3,7 +3,9 @@
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_control.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_gimmicks.h"
 
 namespace game::puzzle {
 
@@ -53,6 +55,85 @@ bool GameUIControl::SpreadDust(std::vector<BoardTile*> lstDust) {
                 return true;
             }
     return false;
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+namespace {
+// A cell next to the heart path that may join it.
+bool CanConnect(BoardTile* n) {
+    return n && n->state() == TileState::Normal && !n->HasTileFeature(TileProperty::HeartTile) &&
+           !n->HasTileFeature(TileProperty::ConnectHeartTile) && !n->HasTileFeature(TileProperty::LonelyFriends) &&
+           !n->HasTileFeature(TileProperty::HeartSignal) && n->featureControl();
+}
+}  // namespace
+
+void GameUIControl::CheckHeartSignalMission(BoardTile* tile) {
+    if (!tile) return;
+    for (BoardTile* n : tile->GetAdjacentList()) {
+        BoardTileFeatureControl* fc = n->featureControl();
+        if (!fc || !n->HasTileFeature(TileProperty::LonelyFriends)) continue;
+        fc->RemoveLonelyFriends();
+        fc->EquipHeartTile(false);
+        for (BoardTile* m : n->GetAdjacentList())
+            if (CanConnect(m)) m->featureControl()->EquipConnectHeartTile();
+        if (MissionControl::instance) MissionControl::instance->UpdateMission();
+    }
+}
+
+void GameUIControl::EquipHeartTiles() {
+    for (const TileRef& ref : _hashEquipHeartTile.Snapshot()) {
+        BoardTile* t = ref.Get();
+        BoardTileFeatureControl* fc = t ? t->featureControl() : nullptr;
+        if (!fc) continue;
+        fc->RemoveConnectHeartTile();
+        fc->EquipHeartTile(false);
+        SetHeartMissCount(0);
+        CheckHeartSignalMission(t);
+        for (BoardTile* n : t->GetAdjacentList())
+            if (CanConnect(n)) {
+                n->featureControl()->EquipConnectHeartTile();
+                _hashIgnoreHeartTile.Add(TileRef(n));
+            }
+    }
+    _hashEquipHeartTile.Clear();
+}
+
+void GameUIControl::CheckHeartSignal() {
+    std::vector<BoardTile*> loose;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            const auto* heart =
+                t && t->featureControl() ? t->featureControl()->GetTileFeature<HeartTile>("HeartTile") : nullptr;
+            if (!heart || heart->ignoreRemove) continue;
+            for (BoardTile* n : t->GetAdjacentList())
+                if (n->state() == TileState::Normal && !n->HasTileFeature(TileProperty::HeartTile)) {
+                    loose.push_back(t);
+                    break;
+                }
+        }
+    if (loose.size() < 2) return;
+    SetHeartMissCount(heartMissCount() + 1);
+    if (heartMissCount() < 4) return;
+    SetHeartMissCount(1);
+    BoardTile* gone = loose[engine::Random::Range(0, static_cast<int>(loose.size()))];
+    gone->featureControl()->RemoveHeartTile();
+    for (BoardTile* n : gone->GetAdjacentList()) {
+        BoardTileFeatureControl* fc = n->featureControl();
+        if (!fc) continue;
+        if (n->HasTileFeature(TileProperty::HeartTile)) {
+            for (BoardTile* m : n->GetAdjacentList())
+                if (!m->HasTileFeature(TileProperty::ConnectHeartTile) && m->featureControl())
+                    m->featureControl()->EquipConnectHeartTile();
+        } else if (n->HasTileFeature(TileProperty::ConnectHeartTile)) {
+            bool nearHeart = false;
+            for (BoardTile* m : n->GetAdjacentList()) nearHeart |= m->HasTileFeature(TileProperty::HeartTile);
+            if (!nearHeart) fc->RemoveConnectHeartTile();
+        }
+    }
 }
 
 }  // namespace game::puzzle

@@ -144,7 +144,7 @@ bool BoardTileBurstControl::BreakFeature() {
         } else {
             fc->RemoveHeartSignal();
             fc->EquipHeartTile(true);
-            // TODO(puzzle): GameUIControl.CheckHeartSignalMission(cell).
+            if (auto* board = Board()) board->CheckHeartSignalMission(cell);
             for (BoardTile* n : cell->GetAdjacentList())
                 if (n->state() == TileState::Normal && !n->HasTileFeature(P::HeartTile) &&
                     !n->HasTileFeature(P::ConnectHeartTile) && !n->HasTileFeature(P::LonelyFriends) &&

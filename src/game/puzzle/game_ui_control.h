@@ -217,6 +217,12 @@ public:
     // Spreads dust once unless some was cleaned this turn; true when a cell got dust.
     bool CheckDust();
     bool SpreadDust(std::vector<BoardTile*> lstDust);
+    // A cell that just became a heart tile reaches the lonely friends beside it.
+    void CheckHeartSignalMission(BoardTile* tile);
+    // The burst step: the cells whose connectable heart tile was hit join the heart path.
+    void EquipHeartTiles();
+    // The heart miss rule: after four turns without progress one loose heart tile goes.
+    void CheckHeartSignal();
 
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);

@@ -24,63 +24,7 @@ Json ReadStage(int number) {
 }
 }  // namespace
 
-class GimmickStages : public GimmickTest, public ::testing::WithParamInterface<StageCase> {
-protected:
-    // A goal-seeking move: of the swaps that make a run, the one whose run lies on or next to
-    // the most cells holding `target` (or a connectable heart tile); none when no swap runs.
-    bool PlayTowards(P target) {
-        auto wanted = [&](gp::BoardTile* t) {
-            return t && (t->HasTileFeature(target) || t->HasTileFeature(P::ConnectHeartTile));
-        };
-        int best = 0;
-        Cell from{}, to{};
-        for (int x = 0; x < board->BOARD_WIDTH; ++x)
-            for (int y = 0; y < board->BOARD_HEIGHT; ++y)
-                for (auto d : {gp::VXDirection::East, gp::VXDirection::North}) {
-                    gp::BoardTile* a = TileAt({x, y});
-                    gp::BoardTile* n = a ? a->GetBoardTile(d) : nullptr;
-                    if (!a || !n || n == a || !a->block() || !n->block() || a->IsFixedProperty() ||
-                        n->IsFixedProperty() || a->HasWall(d))
-                        continue;
-                    gp::Block* ba = a->block();
-                    gp::Block* bn = n->block();
-                    ba->SwapBlock(bn);
-                    int score = 0;
-                    if (board->CheckBreakable(false))
-                        for (auto& m : board->GetBreakableList())
-                            for (auto& ref : m._lstBlock) {
-                                gp::BoardTile* t = ref ? ref->tile() : nullptr;
-                                if (!t) continue;
-                                score += 1 + 10 * wanted(t);
-                                for (gp::BoardTile* near : t->GetAdjacentList()) score += 10 * wanted(near);
-                            }
-                    bn->SwapBlock(ba);
-                    if (score > best) best = score, from = {x, y}, to = {n->x(), n->y()};
-                }
-        board->_hashBurst.Clear();
-        if (best == 0) return false;
-        Swap(from, to);
-        return true;
-    }
-    // A special fires when swapped with any neighbour, which the hint does not offer.
-    bool PlaySpecial() {
-        for (int x = 0; x < board->BOARD_WIDTH; ++x)
-            for (int y = 0; y < board->BOARD_HEIGHT; ++y) {
-                gp::Block* b = BlockAt({x, y});
-                if (!b || !b->IsPopCategory() || TileAt({x, y})->IsFixedProperty()) continue;
-                for (int d = 0; d < 4; ++d) {
-                    gp::BoardTile* n = TileAt({x, y})->GetBoardTile(static_cast<gp::VXDirection>(d));
-                    if (!n || !n->block() || n->IsFixedProperty() ||
-                        TileAt({x, y})->HasWall(static_cast<gp::VXDirection>(d)))
-                        continue;
-                    const int before = board->turnCount();
-                    Swap({x, y}, {n->x(), n->y()});
-                    if (board->turnCount() != before || control->result != gp::StageResult::Playing) return true;
-                }
-            }
-        return false;
-    }
-};
+class GimmickStages : public GimmickTest, public ::testing::WithParamInterface<StageCase> {};
 
 TEST_P(GimmickStages, LoadsWithItsGimmickAndPlaysToItsEnd) {
     const StageCase& c = GetParam();
@@ -106,5 +50,5 @@ INSTANTIATE_TEST_SUITE_P(Campaign, GimmickStages,
                          ::testing::Values(StageCase{11, P::Stone}, StageCase{12, P::Jelly}, StageCase{13, P::Chain},
                                            StageCase{14, P::Wall}, StageCase{15, P::Dust}, StageCase{16, P::Chimney},
                                            StageCase{17, P::Wormhole}, StageCase{18, P::BlockCreator},
-                                           StageCase{19, P::HeartSignal}),
+                                           StageCase{19, P::HeartSignal}, StageCase{20, P::Waffle}),
                          [](const auto& info) { return "Stage" + std::to_string(info.param.number); });

@@ -30,6 +30,7 @@ void GameUIControl::ResetWorkingSets() {
     _lstBurstMaterial.clear();
     _lstRearrange.clear();
     _lstBreakable.clear();
+    lstWaffle.clear();
     _hashBlockJustMade.Clear();
     _hashBlockToBurstTwice.Clear();
     _hashPinwheelCompleted.Clear();

@@ -1,4 +1,6 @@
 // The board's turn-end rules of tile gimmicks.
+#include <algorithm>
+
 #include "engine/core/random.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
@@ -6,6 +8,7 @@
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
@@ -134,6 +137,61 @@ void GameUIControl::CheckHeartSignal() {
             if (!nearHeart) fc->RemoveConnectHeartTile();
         }
     }
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+namespace {
+void Pour(BoardTile* t) {
+    if (!t || t->IsBubbled() || !t->featureControl()) return;
+    Waffle* w = t->featureControl()->GetTileFeature<Waffle>("Waffle");
+    if (w && w->state() == Waffle::WaffleState::Empty && !w->isFixed())
+        w->SetWaffleInfo(Waffle::WaffleState::Mix, true);
+}
+}  // namespace
+
+void GameUIControl::CheckWaffle() {
+    if (lstWaffle.empty()) return;
+    for (const MatchList& m : _lstBreakable)
+        for (const BlockRef& b : m._lstBlock)
+            if (b) Pour(b->tile());
+}
+
+void GameUIControl::CheckWaffle(BoardTile* lhs, BoardTile* rhs) {
+    Pour(lhs);
+    Pour(rhs);
+}
+
+std::vector<std::vector<engine::Ref<Waffle>>> GameUIControl::CheckWaffleMixed() {
+    std::vector<Waffle*> rest;
+    for (auto& r : lstWaffle)
+        if (r) rest.push_back(r.Get());
+    std::vector<Waffle*> changed;
+    while (!rest.empty()) {
+        Waffle* first = rest.front();
+        if (first->state() != Waffle::WaffleState::Mix) {
+            rest.erase(rest.begin());
+            continue;
+        }
+        std::vector<Waffle*> group;
+        first->GetAllWaffles(group);
+        if (Waffle::CheckWaffleMixed(group))
+            for (Waffle* w : group) {
+                w->SetState(Waffle::WaffleState::Waffle);
+                changed.push_back(w);
+            }
+        std::erase_if(rest, [&](Waffle* w) { return std::find(group.begin(), group.end(), w) != group.end(); });
+    }
+    StableSort(changed.begin(), changed.end(), [](Waffle* a, Waffle* b) { return a->y() - a->x() > b->y() - b->x(); });
+    std::vector<std::vector<engine::Ref<Waffle>>> diagonals;
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (i == 0 || changed[i]->y() - changed[i]->x() != changed[i - 1]->y() - changed[i - 1]->x())
+            diagonals.emplace_back();
+        diagonals.back().push_back(engine::Ref<Waffle>(changed[i]));
+    }
+    return diagonals;
 }
 
 }  // namespace game::puzzle

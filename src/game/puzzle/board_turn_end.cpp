@@ -2,11 +2,13 @@
 #include "engine/core/log.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
 namespace {
 constexpr double kGimmickWait = 0.5;
+constexpr double kWaffleDiagonalWait = 0.05;
 constexpr int kWarnMoves = 5, kWarnFromStage = 5;
 }  // namespace
 
@@ -14,7 +16,13 @@ void GameUIControl::CheckEndAction(std::function<void()> next) { StartRoutine(_c
 
 engine::Routine GameUIControl::_checkEndAction(std::function<void()> next) {
     engine::Log::Error("************* _checkEndAction Start");
-    // TODO(puzzle): CheckWaffleMixed, CheckGiftBox (2 s while gift boxes play), the popcorn
+    // Fully mixed waffle groups bake, diagonal by diagonal.
+    for (auto& diagonal : CheckWaffleMixed()) {
+        for (auto& w : diagonal)
+            if (w) w->UpdateWaffleState(true);
+        co_await engine::Seconds(kWaffleDiagonalWait);
+    }
+    // TODO(puzzle): CheckGiftBox (2 s while gift boxes play), the popcorn
     // pots (1.2 s when one popped), jewel boxes and skill combos run here, each awaited.
     _giftBoxCompleteCheck.Invoke();
     engine::Log::Error("CheckJewelBox Start!!");

@@ -611,7 +611,7 @@ bool GameControl::IsMatchable() { return board()->CheckMatchable(); }
 void GameControl::MergeMatchBlocks() {
     auto* b = board();
     b->MergeBreakable();
-    // TODO(puzzle): CheckWaffle, once waffles exist.
+    b->CheckWaffle();
     b->MakeFeature();
 }
 

@@ -32,6 +32,7 @@ namespace game::puzzle {
 
 class Block;
 class BoardTile;
+class Waffle;
 
 struct WormholePair {
     engine::Ref<BoardTile> _enterance;
@@ -219,6 +220,12 @@ public:
     bool SpreadDust(std::vector<BoardTile*> lstDust);
     // A cell that just became a heart tile reaches the lonely friends beside it.
     void CheckHeartSignalMission(BoardTile* tile);
+    // Pours batter on the empty plates under every found match, or of two cells.
+    void CheckWaffle();
+    void CheckWaffle(BoardTile* lhs, BoardTile* rhs);
+    // The first turn-end step: plates of fully mixed groups become waffles (not shown yet);
+    // gives them by diagonal, largest row - column first, for the bake show.
+    std::vector<std::vector<engine::Ref<Waffle>>> CheckWaffleMixed();
     // The burst step: the cells whose connectable heart tile was hit join the heart path.
     void EquipHeartTiles();
     // The heart miss rule: after four turns without progress one loose heart tile goes.
@@ -286,6 +293,8 @@ public:
     bool _hasChainCreator = false;
 
     // ---- gimmick tables and hooks ------------------------------------------------------------
+    // Every waffle plate, in the order equipped (the MakeWaffle goal counts them).
+    std::vector<engine::Ref<Waffle>> lstWaffle;
     OrderedMap<std::string, int> dicCreatorInfo, dicGiftBoxInfo, dicRandomBoxInfo;
     OrderedMap<int, WormholePair> dicWormhole;
     engine::CallbackList<> _chainCreatorCheck, _coolerCountCheck, _giftBoxCompleteCheck, _jewelBoxCheck;

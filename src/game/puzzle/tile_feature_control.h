@@ -31,6 +31,7 @@ class LonelyFriends;
 class HeartSignal;
 class HeartTile;
 class ConnectHeartTile;
+class Waffle;
 
 enum class TileType : int32_t { None = -1, Breakable = 0, UnBreakable = 1 };
 enum class WormholeType : int32_t { In = 0, Out = 1 };
@@ -109,6 +110,7 @@ public:
     HeartSignal* EquipHeartSignal();
     HeartTile* EquipHeartTile(bool ignoreRemove);
     ConnectHeartTile* EquipConnectHeartTile();
+    Waffle* EquipWaffle(int state);
     // The cell's forwarders of random boxes: a stone of that durability (the block stays),
     // and dust that spreads in.
     void EquipStone(int durability);
@@ -128,6 +130,7 @@ public:
     void RemoveConnectHeartTile() { RemoveTileFeature("ConnectHeartTile"); }
     void RemoveChainCreator() { RemoveTileFeature("ChainCreator"); }
     void RemoveDust();
+    void RemoveWaffle();
     void RemoveChain();
 
     // ---- hits (tile_feature_damage.cpp) -------------------------------------------------------
@@ -137,18 +140,19 @@ public:
     void RemoveChimneyAllLevel();
     // True when the hit was stronger than the jelly and also reaches the block.
     bool RemoveJelly(int damage);
-    void RemoveColorStone(int) {}           // TODO(puzzle): colour stones
-    void RemoveSquareColorStone(int) {}     // TODO(puzzle): colour stones
-    bool BurstMole(int) { return false; }   // TODO(puzzle): moles
-    void BurstLotteryCover(int) {}          // TODO(puzzle): lottery covers
-    void BurstFishingHole() {}              // TODO(puzzle): fishing holes
-    void RemovePinwheel() {}                // TODO(puzzle): pinwheels
-    void RemoveSubPinwheel() {}             // TODO(puzzle): pinwheels
-    void RemoveJewelBox() {}                // TODO(puzzle): jewel boxes
-    void RemoveSubJewelBox() {}             // TODO(puzzle): jewel boxes
-    int waffleState() const { return -1; }  // TODO(puzzle): waffles
-    void BurstWaffle() {}                   // TODO(puzzle): waffles
-    void SetWaffleInfo(int, bool) {}        // TODO(puzzle): waffles
+    void RemoveColorStone(int) {}          // TODO(puzzle): colour stones
+    void RemoveSquareColorStone(int) {}    // TODO(puzzle): colour stones
+    bool BurstMole(int) { return false; }  // TODO(puzzle): moles
+    void BurstLotteryCover(int) {}         // TODO(puzzle): lottery covers
+    void BurstFishingHole() {}             // TODO(puzzle): fishing holes
+    void RemovePinwheel() {}               // TODO(puzzle): pinwheels
+    void RemoveSubPinwheel() {}            // TODO(puzzle): pinwheels
+    void RemoveJewelBox() {}               // TODO(puzzle): jewel boxes
+    void RemoveSubJewelBox() {}            // TODO(puzzle): jewel boxes
+    // The plate's state (-1 without a plate); a baked plate is collected by a burst.
+    int waffleState() const;
+    void BurstWaffle();
+    void SetWaffleInfo(int state, bool updateNeighbor);
     // A block just made next to the entrance `target` takes the entrance creator's parts, or
     // draws its own.
     void SetBlockComponent(BoardTile* target, Block* targetBlock);

@@ -10,6 +10,7 @@
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
@@ -73,6 +74,26 @@ bool BoardTileFeatureControl::RemoveJelly(int damage) {
     }
     if (cell && cell->block()) cell->block()->SetIsBlockHidden(InvisableBlockInJelly());
     return before < damage;
+}
+
+int BoardTileFeatureControl::waffleState() const {
+    const Waffle* w = GetTileFeature<Waffle>("Waffle");
+    return w ? static_cast<int>(w->state()) : -1;
+}
+
+void BoardTileFeatureControl::SetWaffleInfo(int state, bool updateNeighbor) {
+    if (Waffle* w = GetTileFeature<Waffle>("Waffle"))
+        w->SetWaffleInfo(static_cast<Waffle::WaffleState>(state), updateNeighbor);
+}
+
+void BoardTileFeatureControl::BurstWaffle() {
+    const Waffle* w = GetTileFeature<Waffle>("Waffle");
+    if (!w || w->state() != Waffle::WaffleState::Waffle) return;
+    if (tile()) tile()->ShowBreakWaffleEff();
+    RemoveWaffle();
+    auto* board = GameUIControl::instance;
+    if (board && board->missionType() == MissionType::MakeWaffle && MissionControl::instance)
+        MissionControl::instance->UpdateMission();
 }
 
 void BoardTileFeatureControl::SetBlockComponent(BoardTile* target, Block* targetBlock) {

@@ -1,4 +1,6 @@
 // Equipping and removing a cell's tile gimmicks.
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/board_pool.h"
@@ -7,6 +9,7 @@
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
@@ -212,6 +215,23 @@ ConnectHeartTile* BoardTileFeatureControl::EquipConnectHeartTile() {
     return c;
 }
 
+Waffle* BoardTileFeatureControl::EquipWaffle(int state) {
+    if (!IsNormal()) return nullptr;
+    Waffle* w = Take<Waffle>("Waffle", GetNode(), {0, 0, -1});
+    if (!w) return nullptr;
+    w->Initialize();
+    w->SetBaseTile(tile());
+    w->SetWaffleInfo(static_cast<Waffle::WaffleState>(state), false);
+    w->node().SetActive(true);
+    AddChild("Waffle", w->GetNode());
+    if (auto* board = GameUIControl::instance) {
+        auto& list = board->lstWaffle;
+        if (std::none_of(list.begin(), list.end(), [&](auto& r) { return r.SameAs(w); }))
+            list.push_back(engine::Ref<Waffle>(w));
+    }
+    return w;
+}
+
 // ---- remove ----------------------------------------------------------------------------------------
 
 bool BoardTileFeatureControl::RemoveTileFeature(const std::string& name) {
@@ -234,6 +254,14 @@ void BoardTileFeatureControl::RemoveDust() {
     const float z = -51 - 0.1f * static_cast<float>(x()) + 0.1f * static_cast<float>(y());
     PlayEffect("BurstDust", {0, 0, z});  // clip "Burst_Dust"
     PuzzleHooks::PlayEffSound("sfx_gimmick_16", true);
+}
+
+void BoardTileFeatureControl::RemoveWaffle() {
+    if (auto* board = GameUIControl::instance) {
+        const Waffle* w = GetTileFeature<Waffle>("Waffle");
+        std::erase_if(board->lstWaffle, [&](auto& r) { return !r || r.Get() == w; });
+    }
+    RemoveTileFeature("Waffle");
 }
 
 void BoardTileFeatureControl::RemoveChain() {

@@ -12,6 +12,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
@@ -28,6 +29,11 @@ const Names<CreatorType> kCreatorTypes = {
     {CreatorType::StripeEW, "StripeEW"}, {CreatorType::Ribbon, "Ribbon"},   {CreatorType::Special, "Special"},
     {CreatorType::Bomb, "Bomb"},         {CreatorType::Star, "Star"},       {CreatorType::RandomBox, "RandomBox"},
     {CreatorType::Foot, "Foot"},         {CreatorType::Feature, "Feature"}, {CreatorType::Bubble, "Bubble"}};
+
+const Names<Waffle::WaffleState> kWaffleStates = {{Waffle::WaffleState::None, "None"},
+                                                  {Waffle::WaffleState::Empty, "Empty"},
+                                                  {Waffle::WaffleState::Mix, "Mix"},
+                                                  {Waffle::WaffleState::Waffle, "Waffle"}};
 
 [[noreturn]] void Fail(const std::string& what) { throw std::invalid_argument("TileFeature: " + what); }
 
@@ -136,11 +142,13 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
             EquipConnectHeartTile();
         } else if (property == "Chimney") {
             if (Chimney* c = EquipChimney(true)) c->SetDurability(Strict(Required(e, "Durability"), "Durability"));
+        } else if (property == "Waffle") {
+            EquipWaffle(static_cast<int>(Enum(Required(e, "State"), kWaffleStates, "State")));
         } else if (property == "SubJewelBox" || property == "SubPinwheel") {
             engine::Log::Error("tile {} : {}", property, tile() ? tile()->node().Name() : std::string());
         } else {
             // TODO(puzzle): moles, lottery plates and covers, colour stones, rails, fishing
-            // holes, waffles, gift boxes, paper, pinwheels, jewel boxes and popcorn pots
+            // holes, gift boxes, paper, pinwheels, jewel boxes and popcorn pots
             // read their records here once they exist; names of no gimmick are ignored.
         }
     }
@@ -171,6 +179,8 @@ Json BoardTileFeatureControl::GetFeatureData() const {
                 e["Type"] = NameOf(w->holeType(), kWormholeTypes);
                 e["Index"] = w->pairIndex();
             }
+        } else if (name == "Waffle") {
+            if (const Waffle* w = GetTileFeature<Waffle>(name)) e["State"] = NameOf(w->state(), kWaffleStates);
         } else if (name == "LonelyFriends") {
             if (const LonelyFriends* f = GetTileFeature<LonelyFriends>(name))
                 e["Category"] = std::string(Name(f->category()));

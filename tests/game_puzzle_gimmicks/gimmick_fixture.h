@@ -42,6 +42,18 @@ protected:
         LoadStage(stage);
     }
 
+    // The board fixture's swap returns as soon as the board waits again, before the swap
+    // input has seen the pointer go up; that frame comes first here, or the next press would
+    // be taken for the old one still held.
+    void Swap(Cell from, Cell to) {
+        Frames(1);
+        BoardTest::Swap(from, to);
+    }
+    bool PlayHintedMove() {
+        Frames(1);
+        return BoardTest::PlayHintedMove();
+    }
+
     // A goal-seeking move: of the swaps that make a run, the one whose run lies on or next to
     // the most cells holding `target` (or a connectable heart tile); none when no swap runs.
     bool PlayTowards(gp::TileProperty target) {

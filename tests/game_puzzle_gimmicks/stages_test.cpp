@@ -50,5 +50,6 @@ INSTANTIATE_TEST_SUITE_P(Campaign, GimmickStages,
                          ::testing::Values(StageCase{11, P::Stone}, StageCase{12, P::Jelly}, StageCase{13, P::Chain},
                                            StageCase{14, P::Wall}, StageCase{15, P::Dust}, StageCase{16, P::Chimney},
                                            StageCase{17, P::Wormhole}, StageCase{18, P::BlockCreator},
-                                           StageCase{19, P::HeartSignal}, StageCase{20, P::Waffle}),
+                                           StageCase{19, P::HeartSignal}, StageCase{20, P::Waffle},
+                                           StageCase{151, P::FishingHole}),
                          [](const auto& info) { return "Stage" + std::to_string(info.param.number); });

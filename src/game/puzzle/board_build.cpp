@@ -8,6 +8,8 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_outline.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gimmicks.h"
 
 namespace game::puzzle {
 
@@ -51,7 +53,9 @@ void GameUIControl::ResetWorkingSets() {
 void GameUIControl::Initialize() {
     CreateBoard();
     Block::burstCount = 0;
-    // TODO(puzzle): the stones' burst count and the gift boxes' effect count reset here.
+    Stone::burstCount = 0;
+    FishingHole::fishingHoleAni = 0;
+    // TODO(puzzle): the gift boxes' effect count resets here.
     SetMaxCategory(7);
     SetTurnCount(50);
     comboCount = 0;

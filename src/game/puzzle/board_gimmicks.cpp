@@ -7,6 +7,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_waffle.h"
 
@@ -192,6 +193,48 @@ std::vector<std::vector<engine::Ref<Waffle>>> GameUIControl::CheckWaffleMixed() 
         diagonals.back().push_back(engine::Ref<Waffle>(changed[i]));
     }
     return diagonals;
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+namespace {
+template <class F>
+void ForEachHole(const GameUIControl& board, F f) {
+    for (int x = 0; x < board.BOARD_WIDTH; ++x)
+        for (int y = 0; y < board.BOARD_HEIGHT; ++y) {
+            BoardTile* t = board.GetBoardTile(x, y);
+            if (FishingHole* h = t && t->featureControl()
+                                     ? t->featureControl()->GetTileFeature<FishingHole>("FishingHole")
+                                     : nullptr)
+                f(*h);
+        }
+}
+}  // namespace
+
+bool GameUIControl::CheckFishingHoleAction() {
+    using S = FishingHole::FishigState;
+    bool any = false;
+    ForEachHole(*this, [&](FishingHole& h) {
+        switch (h.state()) {
+            case S::TAKE_BAIT: h.SetRemainTurn(h.remainTurn() - 1), any = true; break;
+            case S::WAITING: h.SetBiteTurn(h.biteTurn() - 1), any = true; break;
+            case S::THROW_BAIT: h.SetState(S::WAITING), any = true; break;
+            default: break;
+        }
+    });
+    return any;
+}
+
+void GameUIControl::RefreshMissedFish() {
+    ForEachHole(*this, [](FishingHole& h) { h.RefreshMissedFish(); });
+}
+
+int GameUIControl::GetFishMissionCount() const {
+    int n = 0;
+    ForEachHole(*this, [&](FishingHole& h) { n += h.catchableFishCount(); });
+    return n;
 }
 
 }  // namespace game::puzzle

@@ -2,6 +2,7 @@
 #include "engine/core/log.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
@@ -46,6 +47,7 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
     const bool isCoolerActivated = false;
     if (isCoolerActivated)
         while (hasEffect()) co_await engine::NextFrame();
+    if (CheckFishingHoleAction()) co_await engine::Seconds(kGimmickWait);
     const bool isDustSpread = CheckDust();
     if (isDustSpread) co_await engine::Seconds(kGimmickWait);
     const bool isStarChanged = false, isBombChanged = false;
@@ -55,6 +57,10 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
         case MissionType::Fishing:
         case MissionType::MakeSushi: isStolen = true; break;
         default: break;
+    }
+    if (_missionType == MissionType::Fishing) {
+        while (FishingHole::fishingHoleAni > 0) co_await engine::NextFrame();
+        RefreshMissedFish();
     }
     while (waitJewelBoxCount >= 1) co_await engine::NextFrame();
     auto* control = GameControl::instance;

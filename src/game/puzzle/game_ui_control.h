@@ -228,6 +228,12 @@ public:
     std::vector<std::vector<engine::Ref<Waffle>>> CheckWaffleMixed();
     // The burst step: the cells whose connectable heart tile was hit join the heart path.
     void EquipHeartTiles();
+    // The turn-end step of fishing holes: each moves on once; true when any did.
+    bool CheckFishingHoleAction();
+    // Before the next swap: fish not caught in time escape; skip-waiting holes bite.
+    void RefreshMissedFish();
+    // The fish still to catch, over all holes (the Fishing goal's total).
+    int GetFishMissionCount() const;
     // The heart miss rule: after four turns without progress one loose heart tile goes.
     void CheckHeartSignal();
 

@@ -11,11 +11,13 @@
 // Sources: tile_feature_equip.cpp (equip and remove), tile_feature_queries.cpp,
 // tile_feature_records.cpp (the stage file), tile_feature_damage.cpp (hits and bursts).
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/routine.h"
 #include "game/puzzle/object_control.h"
 
 namespace game::puzzle {
@@ -32,6 +34,7 @@ class HeartSignal;
 class HeartTile;
 class ConnectHeartTile;
 class Waffle;
+class FishingHole;
 
 enum class TileType : int32_t { None = -1, Breakable = 0, UnBreakable = 1 };
 enum class WormholeType : int32_t { In = 0, Out = 1 };
@@ -111,6 +114,7 @@ public:
     HeartTile* EquipHeartTile(bool ignoreRemove);
     ConnectHeartTile* EquipConnectHeartTile();
     Waffle* EquipWaffle(int state);
+    FishingHole* EquipFishingHole();
     // The cell's forwarders of random boxes: a stone of that durability (the block stays),
     // and dust that spreads in.
     void EquipStone(int durability);
@@ -131,6 +135,7 @@ public:
     void RemoveChainCreator() { RemoveTileFeature("ChainCreator"); }
     void RemoveDust();
     void RemoveWaffle();
+    void RemoveFishingHole() { RemoveTileFeature("FishingHole"); }
     void RemoveChain();
 
     // ---- hits (tile_feature_damage.cpp) -------------------------------------------------------
@@ -144,11 +149,14 @@ public:
     void RemoveSquareColorStone(int) {}    // TODO(puzzle): colour stones
     bool BurstMole(int) { return false; }  // TODO(puzzle): moles
     void BurstLotteryCover(int) {}         // TODO(puzzle): lottery covers
-    void BurstFishingHole() {}             // TODO(puzzle): fishing holes
-    void RemovePinwheel() {}               // TODO(puzzle): pinwheels
-    void RemoveSubPinwheel() {}            // TODO(puzzle): pinwheels
-    void RemoveJewelBox() {}               // TODO(puzzle): jewel boxes
-    void RemoveSubJewelBox() {}            // TODO(puzzle): jewel boxes
+    // A hit on the hole: throws the bait, shakes the float or catches the biting fish.
+    bool BurstFishingHole();
+    // The last fish was caught: the hole closes, leaves the cell, and the turn goes on.
+    void DisappearFishingHole();
+    void RemovePinwheel() {}     // TODO(puzzle): pinwheels
+    void RemoveSubPinwheel() {}  // TODO(puzzle): pinwheels
+    void RemoveJewelBox() {}     // TODO(puzzle): jewel boxes
+    void RemoveSubJewelBox() {}  // TODO(puzzle): jewel boxes
     // The plate's state (-1 without a plate); a baked plate is collected by a burst.
     int waffleState() const;
     void BurstWaffle();
@@ -212,6 +220,7 @@ private:
     template <class T>
     T* Take(const char* name, engine::Node* parent, engine::Vec3 position);
     void PlayEffect(const char* name, engine::Vec3 position);
+    engine::Routine DelayedClose(std::function<void()> close);
 };
 
 }  // namespace game::puzzle

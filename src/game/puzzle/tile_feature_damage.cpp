@@ -3,12 +3,16 @@
 //
 // Which of these a hit calls, and whether it goes on to the block, is the cell's burst
 // control's choice; these apply the hit and report what the caller needs.
+#include <algorithm>
+
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_waffle.h"
 
@@ -105,6 +109,67 @@ void BoardTileFeatureControl::SetBlockComponent(BoardTile* target, Block* target
         return;
     }
     targetBlock->SetRandomComponent();
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+// A catch counts only when the state really became CATCH: a frozen hole ignores the hit.
+bool BoardTileFeatureControl::BurstFishingHole() {
+    using S = FishingHole::FishigState;
+    FishingHole* h = GetTileFeature<FishingHole>("FishingHole");
+    if (!h) return false;
+    switch (h->state()) {
+        case S::FISHING_READY: h->SetState(S::THROW_BAIT); break;
+        case S::WAITING: h->ShakingFishingFloat(); break;
+        case S::TAKE_BAIT: {
+            h->SetState(S::CATCH);
+            if (h->state() != S::CATCH) break;
+            h->SetCatchableFishCount(h->catchableFishCount() - 1);
+            MissionControl* goal = MissionControl::instance;
+            if (goal) {
+                goal->UpdateMission(std::string("FishingHole"), false);
+                if (goal->GetMissionCount("FishingHole") == 0) goal->SetMissionUpdating(true);
+            }
+            // TODO(puzzle): the "CatchFish" pickup flies to the goal panel (its start closes an
+            // emptied hole, its landing refreshes the counter); until it exists both happen here.
+            PlayEffect("CatchFishEff", {0, 0, -25});
+            if (h->catchableFishCount() > 0) {
+                h->ResetFishingHole();
+            } else {
+                ++FishingHole::fishingHoleAni;
+                DisappearFishingHole();
+            }
+            if (goal) goal->UpdateMissionCount("FishingHole");
+            break;
+        }
+        default: break;
+    }
+    return false;
+}
+
+void BoardTileFeatureControl::DisappearFishingHole() {
+    // TODO(anim): the hole's closing clip; the closing step runs a frame later meanwhile.
+    auto close = [this] {
+        RemoveFishingHole();
+        FishingHole::fishingHoleAni = std::max(FishingHole::fishingHoleAni - 1, 0);
+        MissionControl* goal = MissionControl::instance;
+        auto* board = GameUIControl::instance;
+        if (goal && goal->GetMissionCount("FishingHole") == 0) {
+            goal->SetMissionUpdating(false);
+            // TODO(puzzle): GameControl.EndMissionEff once the goal's end show exists.
+        } else if (board && board->skipTurnProcess && FishingHole::fishingHoleAni == 0 && GameControl::instance) {
+            GameControl::instance->CheckFallBlock();
+        }
+    };
+    if (!CanHostRoutines()) return close();
+    StartRoutine(DelayedClose(std::move(close)));
+}
+
+engine::Routine BoardTileFeatureControl::DelayedClose(std::function<void()> close) {
+    co_await engine::NextFrame();
+    close();
 }
 
 }  // namespace game::puzzle

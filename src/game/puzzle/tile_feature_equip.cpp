@@ -8,6 +8,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_waffle.h"
 
@@ -230,6 +231,18 @@ Waffle* BoardTileFeatureControl::EquipWaffle(int state) {
             list.push_back(engine::Ref<Waffle>(w));
     }
     return w;
+}
+
+FishingHole* BoardTileFeatureControl::EquipFishingHole() {
+    if (!IsNormal()) return nullptr;
+    FishingHole* h = Take<FishingHole>("FishingHole", anchor(), kHeartPlace);
+    if (!h) return nullptr;
+    h->Initialize();
+    h->SetBaseTile(tile());
+    h->node().SetActive(true);
+    AddChild("FishingHole", h->GetNode());
+    if (auto* board = GameUIControl::instance) h->skipWaiting = board->fishSkipWaiting;
+    return h;
 }
 
 // ---- remove ----------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_waffle.h"
 
@@ -142,17 +143,21 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
             EquipConnectHeartTile();
         } else if (property == "Chimney") {
             if (Chimney* c = EquipChimney(true)) c->SetDurability(Strict(Required(e, "Durability"), "Durability"));
+        } else if (property == "FishingHole") {
+            EquipFishingHole();
         } else if (property == "Waffle") {
             EquipWaffle(static_cast<int>(Enum(Required(e, "State"), kWaffleStates, "State")));
         } else if (property == "SubJewelBox" || property == "SubPinwheel") {
             engine::Log::Error("tile {} : {}", property, tile() ? tile()->node().Name() : std::string());
         } else {
-            // TODO(puzzle): moles, lottery plates and covers, colour stones, rails, fishing
-            // holes, gift boxes, paper, pinwheels, jewel boxes and popcorn pots
+            // TODO(puzzle): moles, lottery plates and covers, colour stones, rails,
+            // gift boxes, paper, pinwheels, jewel boxes and popcorn pots
             // read their records here once they exist; names of no gimmick are ignored.
         }
     }
-    // TODO(puzzle): the cell's frozen flag goes on to its fishing hole (UpdateFrozen).
+    // The cell's frozen flag goes on to its fishing hole.
+    if (tile())
+        if (FishingHole* h = GetTileFeature<FishingHole>("FishingHole")) h->SetFrozen(tile()->isFrozen());
 }
 
 Json BoardTileFeatureControl::GetFeatureData() const {
@@ -179,6 +184,8 @@ Json BoardTileFeatureControl::GetFeatureData() const {
                 e["Type"] = NameOf(w->holeType(), kWormholeTypes);
                 e["Index"] = w->pairIndex();
             }
+        } else if (name == "FishingHole") {
+            if (const FishingHole* h = GetTileFeature<FishingHole>(name)) e["SkipWaiting"] = h->skipWaiting;
         } else if (name == "Waffle") {
             if (const Waffle* w = GetTileFeature<Waffle>(name)) e["State"] = NameOf(w->state(), kWaffleStates);
         } else if (name == "LonelyFriends") {

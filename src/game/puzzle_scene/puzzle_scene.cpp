@@ -67,11 +67,6 @@ void BuildScene(engine::Scene& scene) {
 
 const bool kRegistered = [] {
     engine::Scenes::Register("VXGame", BuildScene);
-    if (!StageSession::startGame)
-        StageSession::startGame = [] {
-            // TODO(app): the common root's MoveScene with its fade; the shell replaces this.
-            engine::Scenes::Load("VXGame");
-        };
     return true;
 }();
 
@@ -103,9 +98,7 @@ void PuzzleScene::Awake() {
         _control->onStageEnd = [this](puzzle::StageResult) {
             if (!_leaving && CanHostRoutines()) StartRoutine(Leave());
         };
-        _control->onMoveToLobby = [] {
-            if (StageSession::moveToTown) StageSession::moveToTown();
-        };
+        _control->onMoveToLobby = [] { StageFlow::GotoLobby(); };
     }
 }
 
@@ -120,7 +113,7 @@ void PuzzleScene::Start() {
     int stage = stageOverride;
     if (stage <= 0)
         if (UserDataManager* user = UserDataManager::instance()) stage = user->GetSelectStage();
-    if (!StartStage(std::max(stage, 1)) && StageSession::moveToTown) StageSession::moveToTown();
+    if (!StartStage(std::max(stage, 1))) StageFlow::GotoLobby();
 }
 
 std::optional<nlohmann::ordered_json> PuzzleScene::ReadStageFile(int stageNo) {
@@ -140,13 +133,13 @@ bool PuzzleScene::StartStage(int stageNo) {
         engine::Log::Error("VXGame: stage {} cannot be read", stageNo);
         return false;
     }
-    const GameDataManager& session = StageSession::Data();
+    const GameDataManager& session = StageFlow::Data();
     _control->stageNo = stageNo;
     _control->stageUId = session.StageUniqueID;
     _control->serverTurnCount = session.moveCount;
     _control->serverStarLevels = session.m_lstStarLv;
     _control->overtakenUserKey = session.OvertakenUserKey;
-    _board->stageType = static_cast<int>(StageSession::selectMode);
+    _board->stageType = static_cast<int>(StageFlow::SelectMode());
     try {
         _control->StopGame();
         _control->LoadStageData(&*stage);
@@ -233,7 +226,7 @@ engine::Routine PuzzleScene::Leave() {
     _leaving = true;
     co_await engine::Seconds(kLeaveDelay);
     // TODO(screens): the clear and fail result screens open here; until then the town.
-    if (StageSession::moveToTown) StageSession::moveToTown();
+    StageFlow::GotoLobby();
 }
 
 }  // namespace game::puzzle_scene

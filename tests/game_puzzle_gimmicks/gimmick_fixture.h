@@ -54,11 +54,22 @@ protected:
         return BoardTest::PlayHintedMove();
     }
 
+    // A run of `colour` on `from` reaches the gimmick of `cell` (colour stones by colour and side).
+    static bool Hurts(gp::BoardTile* cell, gp::BoardTile* from, gp::Category colour) {
+        gp::BoardTileFeatureControl* fc = cell->featureControl();
+        if (!fc) return false;
+        if (cell->HasTileFeature(gp::TileProperty::ColorStone))
+            return fc->CanDamageLeft(from, {colour}) || fc->CanDamageRight(from, {colour});
+        if (cell->HasTileFeature(gp::TileProperty::SquareColorStone)) return fc->CanDamage({colour});
+        return true;
+    }
     // A goal-seeking move: of the swaps that make a run, the one whose run lies on or next to
     // the most cells holding `target` (or a connectable heart tile); none when no swap runs.
     bool PlayTowards(gp::TileProperty target) {
         auto wanted = [&](gp::BoardTile* t) {
-            return t && (t->HasTileFeature(target) || t->HasTileFeature(gp::TileProperty::ConnectHeartTile));
+            return t &&
+                   (t->HasTileFeature(target) || t->HasTileFeature(gp::TileProperty::ConnectHeartTile) ||
+                    (target == gp::TileProperty::ColorStone && t->HasTileFeature(gp::TileProperty::SquareColorStone)));
         };
         int best = 0;
         Cell from{}, to{};
@@ -80,7 +91,8 @@ protected:
                                 gp::BoardTile* t = ref ? ref->tile() : nullptr;
                                 if (!t) continue;
                                 score += 1 + 10 * wanted(t);
-                                for (gp::BoardTile* near : t->GetAdjacentList()) score += 10 * wanted(near);
+                                for (gp::BoardTile* near : t->GetAdjacentList())
+                                    score += 10 * (wanted(near) && Hurts(near, t, m.category()));
                             }
                     bn->SwapBlock(ba);
                     if (score > best) best = score, from = {x, y}, to = {n->x(), n->y()};

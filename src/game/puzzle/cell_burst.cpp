@@ -111,7 +111,7 @@ bool BoardTileBurstControl::BreakFeature() {
     }
     if (has(P::ColorStone) || has(P::SquareColorStone)) {
         has(P::ColorStone) ? fc->RemoveColorStone(d) : fc->RemoveSquareColorStone(d);
-        // TODO(puzzle): MissionControl.UpdateMission() when the goal is RemoveColorStone.
+        // (the hit updates a RemoveColorStone goal)
         return false;
     }
     if (has(P::Dust)) {

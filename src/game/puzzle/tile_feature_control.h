@@ -35,6 +35,8 @@ class HeartTile;
 class ConnectHeartTile;
 class Waffle;
 class FishingHole;
+class ColorStone;
+class SquareColorStone;
 
 enum class TileType : int32_t { None = -1, Breakable = 0, UnBreakable = 1 };
 enum class WormholeType : int32_t { In = 0, Out = 1 };
@@ -115,6 +117,8 @@ public:
     ConnectHeartTile* EquipConnectHeartTile();
     Waffle* EquipWaffle(int state);
     FishingHole* EquipFishingHole();
+    ColorStone* EquipColorStone(bool bRemove);
+    SquareColorStone* EquipSquareColorStone(bool bRemove);
     // The cell's forwarders of random boxes: a stone of that durability (the block stays),
     // and dust that spreads in.
     void EquipStone(int durability);
@@ -145,8 +149,10 @@ public:
     void RemoveChimneyAllLevel();
     // True when the hit was stronger than the jelly and also reaches the block.
     bool RemoveJelly(int damage);
-    void RemoveColorStone(int) {}          // TODO(puzzle): colour stones
-    void RemoveSquareColorStone(int) {}    // TODO(puzzle): colour stones
+    // Consume the colours reserved on the stone: the half (or square) they fit loses `damage`.
+    void RemoveColorStone(int damage);
+    void RemoveSquareColorStone(int damage);
+    void RemoveColorStoneAllLevel();
     bool BurstMole(int) { return false; }  // TODO(puzzle): moles
     void BurstLotteryCover(int) {}         // TODO(puzzle): lottery covers
     // A hit on the hole: throws the bait, shakes the float or catches the biting fish.
@@ -165,19 +171,20 @@ public:
     // draws its own.
     void SetBlockComponent(BoardTile* target, Block* targetBlock);
 
-    // Reservations of multi-colour gimmicks (colour stones, pinwheels, jewel boxes).
-    // TODO(puzzle): answered by the colour stones, pinwheels and jewel boxes once they exist.
-    bool CanDamage(const std::vector<Category>&) const { return false; }
-    bool CanDamageLeft(BoardTile*, const std::vector<Category>&) const { return false; }
-    bool CanDamageRight(BoardTile*, const std::vector<Category>&) const { return false; }
-    void AddReserveCategory(const std::vector<Category>&) {}
-    void AddReserveLhsCategory(const std::vector<Category>&, bool) {}
-    void AddReserveRhsCategory(const std::vector<Category>&, bool) {}
+    // Reservations of multi-colour gimmicks: colour stones (two-sided: left and right
+    // halves; square), pinwheels and jewel boxes.
+    // TODO(puzzle): pinwheels and jewel boxes answer here once they exist.
+    bool CanDamage(const std::vector<Category>& categories) const;
+    bool CanDamageLeft(BoardTile* impactTile, const std::vector<Category>& categories) const;
+    bool CanDamageRight(BoardTile* impactTile, const std::vector<Category>& categories) const;
+    void AddReserveCategory(const std::vector<Category>& categories);
+    void AddReserveLhsCategory(const std::vector<Category>& categories, bool matched);
+    void AddReserveRhsCategory(const std::vector<Category>& categories, bool matched);
     void AddReserveLastCategory() {}
-    int lhsDurability() const { return 0; }
-    int rhsDurability() const { return 0; }
-    Category lhsCategory() const { return Category::None; }
-    Category rhsCategory() const { return Category::None; }
+    int lhsDurability() const;
+    int rhsDurability() const;
+    Category lhsCategory() const;
+    Category rhsCategory() const;
 
     // ---- the stage file (tile_feature_records.cpp) ---------------------------------------------
     // Forgets the table and equips the list's entries in order; a missing required key or an

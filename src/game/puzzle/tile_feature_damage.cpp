@@ -5,12 +5,15 @@
 // control's choice; these apply the hit and report what the caller needs.
 #include <algorithm>
 
+#include "engine/core/random.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/cell_burst_control.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gimmicks.h"
@@ -170,6 +173,77 @@ void BoardTileFeatureControl::DisappearFishingHole() {
 engine::Routine BoardTileFeatureControl::DelayedClose(std::function<void()> close) {
     co_await engine::NextFrame();
     close();
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+namespace {
+void UpdateColorStoneGoal() {
+    auto* board = GameUIControl::instance;
+    if (board && board->missionType() == MissionType::RemoveColorStone && MissionControl::instance)
+        MissionControl::instance->UpdateMission();
+}
+}  // namespace
+
+void BoardTileFeatureControl::RemoveColorStone(int damage) {
+    ColorStone* c = GetTileFeature<ColorStone>("ColorStone");
+    if (!c) return;
+    bool leftFirst;
+    if (c->HasMatchedLeft())
+        leftFirst = true;
+    else if (c->HasMatchedRight())
+        leftFirst = false;
+    else
+        leftFirst = engine::Random::Range(0, 2) == 1;
+    std::vector<Category> struck = leftFirst ? c->DamageLeft(damage) : c->DamageRight(damage);
+    bool left = leftFirst;
+    if (struck.empty()) {
+        left = !leftFirst;
+        struck = left ? c->DamageLeft(damage) : c->DamageRight(damage);
+    }
+    bool breakLhs = false, breakRhs = false;
+    BoardTileBurstControl* burst = tile() ? tile()->burstControl() : nullptr;
+    for (size_t i = 0; i < struck.size(); ++i) {
+        if (struck[i] != (left ? c->categoryLhs() : c->categoryRhs())) continue;
+        if (burst)
+            burst->BurstColorStoneTile(struck[i], static_cast<int>(i), true,
+                                       left ? c->rotationLhs() : c->rotationRhs());
+        (left ? breakLhs : breakRhs) = true;
+    }
+    // The break show gives the stone back once both halves are gone; it runs on this cell.
+    if (CanHostRoutines()) StartRoutine(c->ShowBreakColorStone(breakLhs, breakRhs));
+    if (c->durabilityLhs() < 1 && c->durabilityRhs() < 1) RemoveChild("ColorStone", false);
+    PuzzleHooks::PlayEffSound("sfx_mission_14");
+    UpdateColorStoneGoal();
+}
+
+void BoardTileFeatureControl::RemoveSquareColorStone(int damage) {
+    SquareColorStone* c = GetTileFeature<SquareColorStone>("SquareColorStone");
+    if (!c) return;
+    const std::vector<Category> struck = c->Damage(damage);
+    BoardTileBurstControl* burst = tile() ? tile()->burstControl() : nullptr;
+    for (size_t i = 0; i < struck.size(); ++i)
+        if (burst) burst->BurstColorStoneTile(struck[i], static_cast<int>(i), false, 0);
+    if (c->durability < 1) {
+        if (CanHostRoutines()) StartRoutine(c->ShowBreakColorStone());
+        RemoveChild("SquareColorStone", false);
+    }
+    PuzzleHooks::PlayEffSound("sfx_mission_14");
+    UpdateColorStoneGoal();
+}
+
+void BoardTileFeatureControl::RemoveColorStoneAllLevel() {
+    ColorStone* c = GetTileFeature<ColorStone>("ColorStone");
+    if (!c) return;
+    c->SetDurabilityLhs(0);
+    c->SetDurabilityRhs(0);
+    if (BoardTileBurstControl* burst = tile() ? tile()->burstControl() : nullptr)
+        burst->BurstColorStoneTile(c->categoryLhs(), 1, true, 0);
+    if (CanHostRoutines()) StartRoutine(c->ShowBreakColorStone(true, true));
+    RemoveChild("ColorStone", false);
+    PuzzleHooks::PlayEffSound("sfx_mission_14");
 }
 
 }  // namespace game::puzzle

@@ -7,6 +7,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gimmicks.h"
@@ -243,6 +244,31 @@ FishingHole* BoardTileFeatureControl::EquipFishingHole() {
     AddChild("FishingHole", h->GetNode());
     if (auto* board = GameUIControl::instance) h->skipWaiting = board->fishSkipWaiting;
     return h;
+}
+
+ColorStone* BoardTileFeatureControl::EquipColorStone(bool bRemove) {
+    if (!IsNormal()) return nullptr;
+    if (bRemove) tile()->RemoveBlock();
+    ColorStone* c = Take<ColorStone>("ColorStone", anchor(), kStonePlace);
+    if (!c) return nullptr;
+    c->Initialize();
+    c->SetBaseTile(tile());
+    c->node().SetActive(true);
+    AddChild("ColorStone", c->GetNode());
+    return c;
+}
+
+SquareColorStone* BoardTileFeatureControl::EquipSquareColorStone(bool bRemove) {
+    if (!IsNormal()) return nullptr;
+    if (bRemove) tile()->RemoveBlock();
+    SquareColorStone* c = Take<SquareColorStone>("SquareColorStone", anchor(), kStonePlace);
+    if (!c) return nullptr;
+    c->node().SetLocalScale(1.0f);
+    c->Initialize();
+    c->SetBaseTile(tile());
+    c->node().SetActive(true);
+    AddChild("SquareColorStone", c->GetNode());
+    return c;
 }
 
 // ---- remove ----------------------------------------------------------------------------------------

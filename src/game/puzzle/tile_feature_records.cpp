@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gimmicks.h"
@@ -35,6 +36,13 @@ const Names<Waffle::WaffleState> kWaffleStates = {{Waffle::WaffleState::None, "N
                                                   {Waffle::WaffleState::Empty, "Empty"},
                                                   {Waffle::WaffleState::Mix, "Mix"},
                                                   {Waffle::WaffleState::Waffle, "Waffle"}};
+
+using Rot = ColorStone::ColorStoneRotation;
+const Names<Rot> kRotations = {{Rot::Roatation_0, "Roatation_0"},
+                               {Rot::Roatation_90, "Roatation_90"},
+                               {Rot::Roatation_180, "Roatation_180"},
+                               {Rot::Roatation_270, "Roatation_270"},
+                               {Rot::Max, "Max"}};
 
 [[noreturn]] void Fail(const std::string& what) { throw std::invalid_argument("TileFeature: " + what); }
 
@@ -143,6 +151,20 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
             EquipConnectHeartTile();
         } else if (property == "Chimney") {
             if (Chimney* c = EquipChimney(true)) c->SetDurability(Strict(Required(e, "Durability"), "Durability"));
+        } else if (property == "ColorStone") {
+            if (ColorStone* c = EquipColorStone(true)) {
+                const int lhs = Lenient(Required(e, "DurabilityLHS")), rhs = Lenient(Required(e, "DurabilityRHS"));
+                c->SetCategoryLhs(lhs >= 1 ? CategoryOf(Required(e, "CategoryLHS"), "CategoryLHS") : Category::None);
+                c->SetCategoryRhs(rhs >= 1 ? CategoryOf(Required(e, "CategoryRHS"), "CategoryRHS") : Category::None);
+                c->SetDurabilityLhs(lhs);
+                c->SetDurabilityRhs(rhs);
+                c->SetRotation(Enum(Required(e, "Rotation"), kRotations, "Rotation"));
+            }
+        } else if (property == "SquareColorStone") {
+            if (SquareColorStone* c = EquipSquareColorStone(true)) {
+                c->SetCategory(CategoryOf(Required(e, "Category"), "Category"));
+                c->SetDurability(Lenient(Required(e, "Durability")));
+            }
         } else if (property == "FishingHole") {
             EquipFishingHole();
         } else if (property == "Waffle") {
@@ -150,7 +172,7 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
         } else if (property == "SubJewelBox" || property == "SubPinwheel") {
             engine::Log::Error("tile {} : {}", property, tile() ? tile()->node().Name() : std::string());
         } else {
-            // TODO(puzzle): moles, lottery plates and covers, colour stones, rails,
+            // TODO(puzzle): moles, lottery plates and covers, rails,
             // gift boxes, paper, pinwheels, jewel boxes and popcorn pots
             // read their records here once they exist; names of no gimmick are ignored.
         }
@@ -183,6 +205,19 @@ Json BoardTileFeatureControl::GetFeatureData() const {
             if (const Wormhole* w = GetTileFeature<Wormhole>(name)) {
                 e["Type"] = NameOf(w->holeType(), kWormholeTypes);
                 e["Index"] = w->pairIndex();
+            }
+        } else if (name == "ColorStone") {
+            if (const ColorStone* c = GetTileFeature<ColorStone>(name)) {
+                e["CategoryLHS"] = std::string(Name(c->categoryLhs()));
+                e["CategoryRHS"] = std::string(Name(c->categoryRhs()));
+                e["DurabilityLHS"] = c->durabilityLhs();
+                e["DurabilityRHS"] = c->durabilityRhs();
+                e["Rotation"] = NameOf(c->rotation(), kRotations);
+            }
+        } else if (name == "SquareColorStone") {
+            if (const auto* c = GetTileFeature<SquareColorStone>(name)) {
+                e["Category"] = std::string(Name(c->category()));
+                e["Durability"] = c->durability;
             }
         } else if (name == "FishingHole") {
             if (const FishingHole* h = GetTileFeature<FishingHole>(name)) e["SkipWaiting"] = h->skipWaiting;

@@ -1,0 +1,14 @@
+#pragma once
+// Goal types that count the board itself rather than the reports they get.
+
+#include <memory>
+
+#include "game/puzzle/mission_control.h"
+
+namespace game::puzzle {
+
+// RemoveColorStone: what is left is the sum of the durabilities of every colour stone on the
+// board; each report recounts. Arranging the board gives colourless stones a colour.
+std::unique_ptr<Mission> MakeColorStoneMission();
+
+}  // namespace game::puzzle

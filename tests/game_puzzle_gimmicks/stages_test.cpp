@@ -51,5 +51,6 @@ INSTANTIATE_TEST_SUITE_P(Campaign, GimmickStages,
                                            StageCase{14, P::Wall}, StageCase{15, P::Dust}, StageCase{16, P::Chimney},
                                            StageCase{17, P::Wormhole}, StageCase{18, P::BlockCreator},
                                            StageCase{19, P::HeartSignal}, StageCase{20, P::Waffle},
-                                           StageCase{151, P::FishingHole}, StageCase{22, P::ColorStone}),
+                                           StageCase{151, P::FishingHole}, StageCase{22, P::ColorStone},
+                                           StageCase{23, P::GiftBox}, StageCase{24, P::Paper}),
                          [](const auto& info) { return "Stage" + std::to_string(info.param.number); });

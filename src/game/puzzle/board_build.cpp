@@ -9,6 +9,7 @@
 #include "game/puzzle/cell_outline.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
 
 namespace game::puzzle {
@@ -55,7 +56,7 @@ void GameUIControl::Initialize() {
     Block::burstCount = 0;
     Stone::burstCount = 0;
     FishingHole::fishingHoleAni = 0;
-    // TODO(puzzle): the gift boxes' effect count resets here.
+    GiftBox::effCount = 0;
     SetMaxCategory(7);
     SetTurnCount(50);
     comboCount = 0;

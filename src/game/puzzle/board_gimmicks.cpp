@@ -6,6 +6,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gimmicks.h"
@@ -235,6 +236,69 @@ int GameUIControl::GetFishMissionCount() const {
     int n = 0;
     ForEachHole(*this, [&](FishingHole& h) { n += h.catchableFishCount(); });
     return n;
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+namespace {
+constexpr double kGiftTrailSeconds = 0.7;
+
+bool GiftTarget(BoardTile* t, bool randomBox) {
+    if (!t || t->isLocked() || !t->block() || t->IsPrison()) return false;
+    const Block* b = t->block();
+    if (b->IsBlockHidden() || b->category() == Category::Happiness) return false;
+    return randomBox ? b->feature() == FeatureCategory::RandomBox
+                     : b->feature() == FeatureCategory::None || b->feature() == FeatureCategory::Star;
+}
+}  // namespace
+
+void GameUIControl::ShowGiftBoxEff(BoardTile* from) {
+    (void)from;  // TODO(anim): the trail stretches from 20 units above `from` to the target
+    std::vector<BoardTile*> targets;
+    for (bool randomBox : {false, true}) {
+        for (int x = 0; x < BOARD_WIDTH; ++x)
+            for (int y = 0; y < BOARD_HEIGHT; ++y)
+                if (BoardTile* t = GetBoardTile(x, y); GiftTarget(t, randomBox)) targets.push_back(t);
+        if (!targets.empty()) break;
+    }
+    if (targets.empty()) return;
+    BoardTile* target = targets[engine::Random::Range(0, static_cast<int>(targets.size()))];
+    PuzzleHooks::PlayEffSound("sfx_item_05");
+    // The weights in the stage's order; the first whose running total reaches the draw wins.
+    int total = 0;
+    for (auto& [name, weight] : dicGiftBoxInfo) total += weight;
+    const int draw = engine::Random::Range(0, total);
+    std::string chosen;
+    int running = 0;
+    for (auto& [name, weight] : dicGiftBoxInfo) {
+        if (!ParseFeatureCategory(name)) continue;
+        running += weight;
+        if (running >= draw) {
+            chosen = name;
+            break;
+        }
+    }
+    Block* b = target->block();
+    if (chosen == "Ribbon")
+        b->MakeFeatureRibbon(false);
+    else if (chosen == "Special")
+        b->MakeFeatureSpecial(false);
+    else if (chosen == "StripeNS")
+        b->MakeFeatureStripe(VXDirection::North, false);
+    else if (chosen == "StripeEW")
+        b->MakeFeatureStripe(VXDirection::East, false);
+    target->SetLocked(true);
+    if (CanHostRoutines())
+        StartRoutine(_giftBoxTrail(TileRef(target)));
+    else
+        target->SetLocked(false);
+}
+
+engine::Routine GameUIControl::_giftBoxTrail(TileRef target) {
+    co_await engine::Seconds(kGiftTrailSeconds);
+    if (target) target->SetLocked(false);
 }
 
 }  // namespace game::puzzle

@@ -3,6 +3,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
@@ -10,6 +11,7 @@ namespace game::puzzle {
 namespace {
 constexpr double kGimmickWait = 0.5;
 constexpr double kWaffleDiagonalWait = 0.05;
+constexpr double kGiftBoxWait = 2.0;
 constexpr int kWarnMoves = 5, kWarnFromStage = 5;
 }  // namespace
 
@@ -23,9 +25,10 @@ engine::Routine GameUIControl::_checkEndAction(std::function<void()> next) {
             if (w) w->UpdateWaffleState(true);
         co_await engine::Seconds(kWaffleDiagonalWait);
     }
-    // TODO(puzzle): CheckGiftBox (2 s while gift boxes play), the popcorn
+    // TODO(puzzle): the popcorn
     // pots (1.2 s when one popped), jewel boxes and skill combos run here, each awaited.
     _giftBoxCompleteCheck.Invoke();
+    if (GiftBox::effCount > 0) co_await engine::Seconds(kGiftBoxWait);
     engine::Log::Error("CheckJewelBox Start!!");
     _jewelBoxCheck.Invoke();
     while (waitJewelBoxCount >= 1) co_await engine::NextFrame();

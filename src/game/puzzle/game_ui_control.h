@@ -234,6 +234,9 @@ public:
     void RefreshMissedFish();
     // The fish still to catch, over all holes (the Fishing goal's total).
     int GetFishMissionCount() const;
+    // An opening gift box on `from` turns a random free block into a special block chosen
+    // by the stage's gift weights, under a short trail.
+    void ShowGiftBoxEff(BoardTile* from);
     // The heart miss rule: after four turns without progress one loose heart tile goes.
     void CheckHeartSignal();
 
@@ -345,6 +348,7 @@ private:
     engine::Routine _shakeCamera();
     engine::Routine _showBlinkPopBlockEff();
     engine::Routine _checkEndAction(std::function<void()> next);
+    engine::Routine _giftBoxTrail(TileRef target);
     engine::Routine _checkTurnEndAction();
     engine::Routine _absorbBlock(BlockRef block, engine::Vec3 target);
     engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);

@@ -37,6 +37,8 @@ class Waffle;
 class FishingHole;
 class ColorStone;
 class SquareColorStone;
+class GiftBox;
+class Paper;
 
 enum class TileType : int32_t { None = -1, Breakable = 0, UnBreakable = 1 };
 enum class WormholeType : int32_t { In = 0, Out = 1 };
@@ -119,6 +121,8 @@ public:
     FishingHole* EquipFishingHole();
     ColorStone* EquipColorStone(bool bRemove);
     SquareColorStone* EquipSquareColorStone(bool bRemove);
+    GiftBox* EquipGiftBox();
+    Paper* EquipPaper();
     // The cell's forwarders of random boxes: a stone of that durability (the block stays),
     // and dust that spreads in.
     void EquipStone(int durability);
@@ -140,6 +144,10 @@ public:
     void RemoveDust();
     void RemoveWaffle();
     void RemoveFishingHole() { RemoveTileFeature("FishingHole"); }
+    void RemoveGiftBox();
+    void RemovePaper();
+    // A torn layer of the paper; the last one takes the paper off the cell.
+    void BurstPaper();
     void RemoveChain();
 
     // ---- hits (tile_feature_damage.cpp) -------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_waffle.h"
 
@@ -244,6 +245,25 @@ void BoardTileFeatureControl::RemoveColorStoneAllLevel() {
     if (CanHostRoutines()) StartRoutine(c->ShowBreakColorStone(true, true));
     RemoveChild("ColorStone", false);
     PuzzleHooks::PlayEffSound("sfx_mission_14");
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+void BoardTileFeatureControl::BurstPaper() {
+    Paper* p = GetTileFeature<Paper>("Paper");
+    if (!p) return;
+    // The tear of the paper's colour: 0 is 1, 2..6 are 3..7, anything else (Pink too) is 2.
+    const int c = static_cast<int>(p->category());
+    const int clip = c == 0 ? 1 : (c >= 2 && c <= 6 ? c + 1 : 2);
+    (void)clip;  // TODO(anim): "BurstPaper_{clip}" on the effect
+    PlayEffect("Paper_Burst", {-15, -1.8f, -50});
+    PuzzleHooks::PlayEffSound("sfx_gimmick_22", true);
+    if (p->remainDurability() == 0) {
+        p->Remove();
+        RemovePaper();
+    }
 }
 
 }  // namespace game::puzzle

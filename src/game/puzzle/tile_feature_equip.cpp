@@ -10,6 +10,7 @@
 #include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_waffle.h"
 
@@ -271,6 +272,30 @@ SquareColorStone* BoardTileFeatureControl::EquipSquareColorStone(bool bRemove) {
     return c;
 }
 
+GiftBox* BoardTileFeatureControl::EquipGiftBox() {
+    if (!IsNormal()) return nullptr;
+    tile()->RemoveBlock();
+    GiftBox* g = Take<GiftBox>("GiftBox", anchor(), {0, -9, -11});
+    if (!g) return nullptr;
+    g->Initialize();
+    g->SetBaseTile(tile());
+    g->node().SetActive(true);
+    AddChild("GiftBox", g->GetNode());
+    return g;
+}
+
+Paper* BoardTileFeatureControl::EquipPaper() {
+    if (!IsNormal()) return nullptr;
+    tile()->RemoveBlock();
+    Paper* p = Take<Paper>("Paper", anchor(), {0, 0, 0});
+    if (!p) return nullptr;
+    p->Initialize();
+    p->SetBaseTile(tile());
+    p->node().SetActive(true);
+    AddChild("Paper", p->GetNode());
+    return p;
+}
+
 // ---- remove ----------------------------------------------------------------------------------------
 
 bool BoardTileFeatureControl::RemoveTileFeature(const std::string& name) {
@@ -302,6 +327,13 @@ void BoardTileFeatureControl::RemoveWaffle() {
     }
     RemoveTileFeature("Waffle");
 }
+
+// Neither calls the gimmick's Remove: the pooled object keeps its notices until it is
+// equipped again, where Initialize registers them once more.
+void BoardTileFeatureControl::RemoveGiftBox() {
+    if (GetTileFeature<GiftBox>("GiftBox")) RemoveChild("GiftBox", true);
+}
+void BoardTileFeatureControl::RemovePaper() { RemoveChild("Paper", true); }
 
 void BoardTileFeatureControl::RemoveChain() {
     if (!RemoveTileFeature("Chain")) return;

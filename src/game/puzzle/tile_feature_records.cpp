@@ -13,6 +13,7 @@
 #include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_waffle.h"
 
@@ -165,6 +166,17 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
                 c->SetCategory(CategoryOf(Required(e, "Category"), "Category"));
                 c->SetDurability(Lenient(Required(e, "Durability")));
             }
+        } else if (property == "GiftBox") {
+            if (GiftBox* g = EquipGiftBox()) {
+                g->SetInitCategory(CategoryOf(Required(e, "Category"), "Category"));
+                g->SetInitBlock(Strict(Required(e, "Count"), "Count"));
+            }
+        } else if (property == "Paper") {
+            if (Paper* p = EquipPaper()) {
+                p->SetInitCategory(CategoryOf(Required(e, "Category"), "Category"));
+                p->SetInitBlock(Strict(Required(e, "Count"), "Count"));
+                p->SetInitDurability(Strict(Required(e, "Durability"), "Durability"));
+            }
         } else if (property == "FishingHole") {
             EquipFishingHole();
         } else if (property == "Waffle") {
@@ -173,7 +185,7 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
             engine::Log::Error("tile {} : {}", property, tile() ? tile()->node().Name() : std::string());
         } else {
             // TODO(puzzle): moles, lottery plates and covers, rails,
-            // gift boxes, paper, pinwheels, jewel boxes and popcorn pots
+            // pinwheels, jewel boxes and popcorn pots
             // read their records here once they exist; names of no gimmick are ignored.
         }
     }
@@ -218,6 +230,17 @@ Json BoardTileFeatureControl::GetFeatureData() const {
             if (const auto* c = GetTileFeature<SquareColorStone>(name)) {
                 e["Category"] = std::string(Name(c->category()));
                 e["Durability"] = c->durability;
+            }
+        } else if (name == "GiftBox") {
+            if (const GiftBox* g = GetTileFeature<GiftBox>(name)) {
+                e["Category"] = std::string(Name(g->initCategory()));
+                e["Count"] = g->initBlock();
+            }
+        } else if (name == "Paper") {
+            if (const Paper* p = GetTileFeature<Paper>(name)) {
+                e["Category"] = std::string(Name(p->initCategory()));
+                e["Count"] = p->initBlock();
+                e["Durability"] = p->initDurability();
             }
         } else if (name == "FishingHole") {
             if (const FishingHole* h = GetTileFeature<FishingHole>(name)) e["SkipWaiting"] = h->skipWaiting;

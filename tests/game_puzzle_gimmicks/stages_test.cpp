@@ -52,5 +52,6 @@ INSTANTIATE_TEST_SUITE_P(Campaign, GimmickStages,
                                            StageCase{17, P::Wormhole}, StageCase{18, P::BlockCreator},
                                            StageCase{19, P::HeartSignal}, StageCase{20, P::Waffle},
                                            StageCase{151, P::FishingHole}, StageCase{22, P::ColorStone},
-                                           StageCase{23, P::GiftBox}, StageCase{24, P::Paper}),
+                                           StageCase{23, P::GiftBox}, StageCase{24, P::Paper},
+                                           StageCase{25, P::LotteryCover}),
                          [](const auto& info) { return "Stage" + std::to_string(info.param.number); });

@@ -34,6 +34,8 @@ void GameUIControl::ResetWorkingSets() {
     _lstRearrange.clear();
     _lstBreakable.clear();
     lstWaffle.clear();
+    lstMatchingLottery.clear();
+    lstUnmatchingLottery.clear();
     _hashBlockJustMade.Clear();
     _hashBlockToBurstTwice.Clear();
     _hashPinwheelCompleted.Clear();

@@ -10,6 +10,7 @@
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_lottery.h"
 #include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
@@ -299,6 +300,86 @@ void GameUIControl::ShowGiftBoxEff(BoardTile* from) {
 engine::Routine GameUIControl::_giftBoxTrail(TileRef target) {
     co_await engine::Seconds(kGiftTrailSeconds);
     if (target) target->SetLocked(false);
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+void GameUIControl::ArrangeLottery() {
+    using Shape = Lottery::LotteryShape;
+    using Colour = Lottery::LotteryColor;
+    lstMatchingLottery.clear();
+    lstUnmatchingLottery.clear();
+    OrderedMap<int, std::vector<engine::Ref<Lottery>>> groups;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            Lottery* l = t && t->featureControl() ? t->featureControl()->GetTileFeature<Lottery>("Lottery") : nullptr;
+            if (!l) continue;
+            auto* list = groups.Find(l->lotteryGroup);
+            if (!list) list = &groups.Set(l->lotteryGroup, {});
+            list->push_back(engine::Ref<Lottery>(l));
+        }
+    auto leave = [](std::vector<engine::Ref<Lottery>>& plates) {
+        for (auto& p : plates)
+            if (p) p->ReturnObject();
+    };
+    std::vector<std::vector<engine::Ref<Lottery>>> dealt;
+    for (auto& [group, plates] : groups) {
+        if (plates.size() < 3)
+            leave(plates);
+        else
+            dealt.push_back(plates);
+    }
+    auto draw = [&]() {
+        const int i = engine::Random::Range(0, static_cast<int>(dealt.size()));
+        auto g = dealt[i];
+        dealt.erase(dealt.begin() + i);
+        return g;
+    };
+    for (int i = 0; i < lotteryMatchingCount && !dealt.empty(); ++i) {
+        auto g = draw();
+        const Shape shape = g.front()->color() == Colour::Yellow ? Shape::Heart : Shape::Club;
+        for (auto& p : g) p->SetShapeType(shape), p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
+        lstMatchingLottery.push_back(std::move(g));
+    }
+    for (int i = 0; i < lotteryUnmatchingCount && !dealt.empty(); ++i) {
+        auto g = draw();
+        std::vector<Shape> bag{Shape::Club, Shape::Heart};
+        for (auto& p : g) {
+            Shape shape;
+            if (!bag.empty()) {
+                const int k = engine::Random::Range(0, static_cast<int>(bag.size()));
+                shape = bag[k];
+                bag.erase(bag.begin() + k);
+            } else {
+                shape = engine::Random::Range(0, 2) == 0 ? Shape::Club : Shape::Heart;
+            }
+            p->SetShapeType(shape);
+            p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
+        }
+        lstUnmatchingLottery.push_back(std::move(g));
+    }
+    for (auto& g : dealt) leave(g);
+}
+
+int GameUIControl::CheckLottery() {
+    auto uncovered = [](const std::vector<engine::Ref<Lottery>>& g) {
+        return std::none_of(g.begin(), g.end(), [](const auto& p) { return p && p->HasCover(); });
+    };
+    // TODO(anim): "LotteryMatchEff" gathers a matched group and flies to the goal;
+    // "LotteryUnmatchEff" fades an unmatched one. The plates leave at once meanwhile.
+    for (auto* list : {&lstMatchingLottery, &lstUnmatchingLottery}) {
+        for (auto& g : *list)
+            if (uncovered(g)) {
+                PuzzleHooks::PlayEffSound(list == &lstMatchingLottery ? "sfx_mission_11" : "sfx_mission_12");
+                for (auto& p : g)
+                    if (p) p->ReturnObject();
+            }
+        std::erase_if(*list, uncovered);
+    }
+    return static_cast<int>(lstMatchingLottery.size());
 }
 
 }  // namespace game::puzzle

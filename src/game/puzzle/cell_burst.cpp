@@ -66,8 +66,7 @@ void BoardTileBurstControl::BreakBlock() {
 void BoardTileBurstControl::LotteryCoverHit(int n) {
     BoardTile* cell = tile();
     if (!cell || !cell->featureControl()) return;
-    cell->featureControl()->BurstLotteryCover(n);
-    // TODO(puzzle): MissionControl.UpdateMission() when the goal is MatchLottery.
+    cell->featureControl()->BurstLotteryCover(n);  // also counts each point for the goal
 }
 
 bool BoardTileBurstControl::BreakFeature() {

@@ -33,6 +33,7 @@ namespace game::puzzle {
 class Block;
 class BoardTile;
 class Waffle;
+class Lottery;
 
 struct WormholePair {
     engine::Ref<BoardTile> _enterance;
@@ -237,6 +238,13 @@ public:
     // An opening gift box on `from` turns a random free block into a special block chosen
     // by the stage's gift weights, under a short trail.
     void ShowGiftBoxEff(BoardTile* from);
+    // Deals the lottery groups at the start: groups under three plates leave, then
+    // `lotteryMatchingCount` groups are drawn as matched and `lotteryUnmatchingCount` as
+    // unmatched; the rest leave.
+    void ArrangeLottery();
+    // Matched groups with no cover left light up and leave, as do unmatched ones; gives the
+    // matched groups still covered.
+    int CheckLottery();
     // The heart miss rule: after four turns without progress one loose heart tile goes.
     void CheckHeartSignal();
 
@@ -304,6 +312,8 @@ public:
     // ---- gimmick tables and hooks ------------------------------------------------------------
     // Every waffle plate, in the order equipped (the MakeWaffle goal counts them).
     std::vector<engine::Ref<Waffle>> lstWaffle;
+    // The dealt lottery groups.
+    std::vector<std::vector<engine::Ref<Lottery>>> lstMatchingLottery, lstUnmatchingLottery;
     OrderedMap<std::string, int> dicCreatorInfo, dicGiftBoxInfo, dicRandomBoxInfo;
     OrderedMap<int, WormholePair> dicWormhole;
     engine::CallbackList<> _chainCreatorCheck, _coolerCountCheck, _giftBoxCompleteCheck, _jewelBoxCheck;

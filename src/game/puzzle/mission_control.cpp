@@ -148,7 +148,7 @@ std::unique_ptr<Mission> MakeMission(MissionType type) {
         case MissionType::MakeWaffle: return std::make_unique<CountingGoal>(R::None, "icon_mission_015");
         case MissionType::RemoveColorStone: return MakeColorStoneMission();
         case MissionType::FindMole: return std::make_unique<CountingGoal>(R::None, "icon_mission_010");
-        case MissionType::MatchLottery: return std::make_unique<CountingGoal>(R::None, "icon_mission_011");
+        case MissionType::MatchLottery: return MakeLotteryMission();
     }
     return nullptr;
 }

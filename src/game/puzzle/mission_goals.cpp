@@ -75,7 +75,46 @@ private:
     int _goal = 0, _left = 0;
 };
 
+// MatchLottery: what is left is the matched lottery groups that still have a cover.
+class LotteryMission : public Mission {
+public:
+    void SetMissionData(const Json& info) override {
+        _missionClear = false;
+        (void)info;
+        _count = GameUIControl::instance ? GameUIControl::instance->lotteryMatchingCount : 0;
+    }
+    Json GetMissionData() const override {
+        return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", _count}}})}};
+    }
+    bool CheckMissionData() const override { return _count > 0; }
+    void ArrangeMission() override {
+        if (auto* board = GameUIControl::instance) {
+            board->ArrangeLottery();
+            _count = static_cast<int>(board->lstMatchingLottery.size());
+            _goal = _count;
+        }
+    }
+    void UpdateMission() override {
+        if (auto* board = GameUIControl::instance) _count = board->CheckLottery();
+        MissionClearCheck();
+    }
+    int GetMissionCount() const override { return std::max(_count, 0); }
+    bool MissionClearCheck() override {
+        if (_count > 0) return false;
+        _missionClear = true;
+        return true;
+    }
+    std::vector<MissionCounter> Counters() const override {
+        return {MissionCounter{"icon_mission_011", Category::None, _goal, std::max(_count, 0)}};
+    }
+
+private:
+    int _count = 0, _goal = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<Mission> MakeLotteryMission() { return std::make_unique<LotteryMission>(); }
 
 std::unique_ptr<Mission> MakeColorStoneMission() { return std::make_unique<ColorStoneMission>(); }
 

@@ -10,5 +10,8 @@ namespace game::puzzle {
 // RemoveColorStone: what is left is the sum of the durabilities of every colour stone on the
 // board; each report recounts. Arranging the board gives colourless stones a colour.
 std::unique_ptr<Mission> MakeColorStoneMission();
+// MatchLottery: arranging deals the lottery groups; each cover hit recounts the matched
+// groups still covered (and takes the uncovered ones off).
+std::unique_ptr<Mission> MakeLotteryMission();
 
 }  // namespace game::puzzle

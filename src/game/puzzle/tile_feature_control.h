@@ -39,6 +39,8 @@ class ColorStone;
 class SquareColorStone;
 class GiftBox;
 class Paper;
+class Lottery;
+class LotteryCover;
 
 enum class TileType : int32_t { None = -1, Breakable = 0, UnBreakable = 1 };
 enum class WormholeType : int32_t { In = 0, Out = 1 };
@@ -123,6 +125,8 @@ public:
     SquareColorStone* EquipSquareColorStone(bool bRemove);
     GiftBox* EquipGiftBox();
     Paper* EquipPaper();
+    Lottery* EquipLottery(int group, int bgType, int color);
+    LotteryCover* EquipLotteryCover(int durability);
     // The cell's forwarders of random boxes: a stone of that durability (the block stays),
     // and dust that spreads in.
     void EquipStone(int durability);
@@ -145,6 +149,8 @@ public:
     void RemoveWaffle();
     void RemoveFishingHole() { RemoveTileFeature("FishingHole"); }
     void RemoveGiftBox();
+    void RemoveLottery() { RemoveTileFeature("Lottery"); }
+    void RemoveLotteryCover() { RemoveTileFeature("LotteryCover"); }
     void RemovePaper();
     // A torn layer of the paper; the last one takes the paper off the cell.
     void BurstPaper();
@@ -162,7 +168,8 @@ public:
     void RemoveSquareColorStone(int damage);
     void RemoveColorStoneAllLevel();
     bool BurstMole(int) { return false; }  // TODO(puzzle): moles
-    void BurstLotteryCover(int) {}         // TODO(puzzle): lottery covers
+    // Each point of damage takes one level off the cover and counts for the goal.
+    void BurstLotteryCover(int damage);
     // A hit on the hole: throws the bait, shakes the float or catches the biting fish.
     bool BurstFishingHole();
     // The last fish was caught: the hole closes, leaves the cell, and the turn goes on.

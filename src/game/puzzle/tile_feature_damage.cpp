@@ -18,6 +18,7 @@
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_lottery.h"
 #include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
@@ -263,6 +264,23 @@ void BoardTileFeatureControl::BurstPaper() {
     if (p->remainDurability() == 0) {
         p->Remove();
         RemovePaper();
+    }
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+void BoardTileFeatureControl::BurstLotteryCover(int damage) {
+    for (int i = 0; i < damage; ++i) {
+        LotteryCover* c = GetTileFeature<LotteryCover>("LotteryCover");
+        if (!c || c->durability <= 0) return;
+        c->SetDurability(c->durability - 1);
+        if (MissionControl::instance) MissionControl::instance->UpdateMission();
+        if (tile()) tile()->SetSkipBlockEff(true);
+        PlayEffect("Burst_Lottery", {0, 0, -66});
+        PuzzleHooks::PlayEffSound("sfx_mission_10");
+        if (c->durability < 1) RemoveLotteryCover();
     }
 }
 

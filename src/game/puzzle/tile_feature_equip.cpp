@@ -12,6 +12,7 @@
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_lottery.h"
 #include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
@@ -294,6 +295,30 @@ Paper* BoardTileFeatureControl::EquipPaper() {
     p->node().SetActive(true);
     AddChild("Paper", p->GetNode());
     return p;
+}
+
+Lottery* BoardTileFeatureControl::EquipLottery(int group, int bgType, int color) {
+    if (!IsNormal()) return nullptr;
+    Lottery* l = Take<Lottery>("Lottery", GetNode(), {0, 0, -1});
+    if (!l) return nullptr;
+    l->node().SetLocalScale(1.0f);
+    l->Initialize();
+    l->SetBaseTile(tile());
+    l->SetLotteryInfo(group, static_cast<Lottery::LotteryBG>(bgType), static_cast<Lottery::LotteryColor>(color));
+    AddChild("Lottery", l->GetNode());
+    return l;
+}
+
+LotteryCover* BoardTileFeatureControl::EquipLotteryCover(int durability) {
+    if (!IsNormal()) return nullptr;
+    LotteryCover* c = Take<LotteryCover>("LotteryCover", GetNode(), {0, 0, -1});
+    if (!c) return nullptr;
+    c->node().SetLocalScale(1.0f);
+    c->Initialize();
+    c->SetDurability(durability);
+    c->node().SetActive(true);
+    AddChild("LotteryCover", c->GetNode());
+    return c;
 }
 
 // ---- remove ----------------------------------------------------------------------------------------

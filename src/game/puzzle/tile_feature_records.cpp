@@ -15,6 +15,7 @@
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_lottery.h"
 #include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
@@ -44,6 +45,13 @@ const Names<Rot> kRotations = {{Rot::Roatation_0, "Roatation_0"},
                                {Rot::Roatation_180, "Roatation_180"},
                                {Rot::Roatation_270, "Roatation_270"},
                                {Rot::Max, "Max"}};
+
+using BG = Lottery::LotteryBG;
+const Names<BG> kLotteryBG = {{BG::East, "East"},   {BG::West, "West"},       {BG::South, "South"},
+                              {BG::North, "North"}, {BG::Horizon, "Horizon"}, {BG::Vertical, "Vertical"},
+                              {BG::Max, "Max"}};
+const Names<Lottery::LotteryColor> kLotteryColors = {{Lottery::LotteryColor::White, "White"},
+                                                     {Lottery::LotteryColor::Yellow, "Yellow"}};
 
 [[noreturn]] void Fail(const std::string& what) { throw std::invalid_argument("TileFeature: " + what); }
 
@@ -166,6 +174,13 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
                 c->SetCategory(CategoryOf(Required(e, "Category"), "Category"));
                 c->SetDurability(Lenient(Required(e, "Durability")));
             }
+        } else if (property == "Lottery") {
+            const int group = e.contains("Group") ? Lenient(e["Group"]) : 0;
+            const BG bg = e.contains("BG") ? Enum(e["BG"], kLotteryBG, "BG") : BG::East;
+            EquipLottery(group, static_cast<int>(bg), static_cast<int>(Lottery::LotteryColor::Yellow));
+        } else if (property == "LotteryCover") {
+            if (LotteryCover* c = EquipLotteryCover(1))
+                c->SetDurability(Strict(Required(e, "Durability"), "Durability"));
         } else if (property == "GiftBox") {
             if (GiftBox* g = EquipGiftBox()) {
                 g->SetInitCategory(CategoryOf(Required(e, "Category"), "Category"));
@@ -184,7 +199,7 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
         } else if (property == "SubJewelBox" || property == "SubPinwheel") {
             engine::Log::Error("tile {} : {}", property, tile() ? tile()->node().Name() : std::string());
         } else {
-            // TODO(puzzle): moles, lottery plates and covers, rails,
+            // TODO(puzzle): moles, rails,
             // pinwheels, jewel boxes and popcorn pots
             // read their records here once they exist; names of no gimmick are ignored.
         }
@@ -231,6 +246,14 @@ Json BoardTileFeatureControl::GetFeatureData() const {
                 e["Category"] = std::string(Name(c->category()));
                 e["Durability"] = c->durability;
             }
+        } else if (name == "Lottery") {
+            if (const Lottery* l = GetTileFeature<Lottery>(name)) {
+                e["Group"] = l->lotteryGroup;
+                e["BG"] = NameOf(l->bgType(), kLotteryBG);
+                e["Color"] = NameOf(l->color(), kLotteryColors);
+            }
+        } else if (name == "LotteryCover") {
+            if (const LotteryCover* c = GetTileFeature<LotteryCover>(name)) e["Durability"] = c->durability;
         } else if (name == "GiftBox") {
             if (const GiftBox* g = GetTileFeature<GiftBox>(name)) {
                 e["Category"] = std::string(Name(g->initCategory()));

@@ -28,6 +28,7 @@
 #include "game/app/vx_common.h"
 #include "game/core/preferences.h"
 #include "local/server/game_server.h"
+#include "soak.h"
 
 namespace {
 using engine::Node;
@@ -63,7 +64,7 @@ struct Driver {
     bool Tap(const std::string& name) {
         if (!WaitFor(name, 10)) return false;
         Node* node = Find(name);
-        engine::Camera* camera = engine::Camera::ForLayer(node->Layer());
+        engine::Camera* camera = engine::Camera::ForNode(*node);
         if (!camera) camera = engine::Camera::Main();
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
@@ -139,6 +140,12 @@ int main(int argc, char** argv) {
     cli.add_option("--server", server, "a game server to play against instead of the in-process one");
     auto* scriptCmd = cli.add_subcommand("script", "run a script of commands");
     scriptCmd->add_option("file", script)->required();
+    playtest::SoakOptions soak;
+    auto* soakCmd = cli.add_subcommand("soak", "a bot plays stages many times (see soak.h)");
+    soakCmd->add_option("--stages", soak.stages, "A-B");
+    soakCmd->add_option("--plays", soak.plays);
+    soakCmd->add_flag("--verbose", soak.verbose, "one line per play");
+    soakCmd->fallthrough();  // the common options may follow the form
     cli.require_subcommand(1);
     CLI11_PARSE(cli, argc, argv);
 
@@ -156,6 +163,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Random::Seed(seed);
+    soak.seed = seed;
+    if (*soakCmd) return playtest::RunSoak(app, soak);
     // A fresh data folder each run, unless one is named (a second start of the same player).
     std::filesystem::path dataDir =
         keepData.empty() ? std::filesystem::temp_directory_path() / ("mabrel-playtest-" + std::to_string(::getpid()))

@@ -1,3 +1,4 @@
+#include "game/puzzle/mission_control.h"
 #include "gimmick_fixture.h"
 
 using gp::TileProperty;
@@ -120,4 +121,33 @@ TEST_F(GimmickTest, DustNoMatchReachesSpreadsToOneNeighbourAtTheTurnsEnd) {
     EXPECT_TRUE(Has({4, 0}, P::Dust));
     const bool left = Has({3, 0}, P::Dust), up = Has({4, 1}, P::Dust);
     EXPECT_TRUE(left != up);
+}
+
+// The heart path: a broken heart signal becomes a heart tile, reaches the lonely friends
+// beside it and makes its free neighbours connectable; a hit on one of those joins it.
+TEST_F(GimmickTest, AHeartSignalReachesTheLonelyFriendsBesideItThenThePathGrows) {
+    Json stage = WithFeatures(Stage({"w y p y", "p p y w", "b n w n"}),
+                              {{{2, 0}, {{"Property", "HeartSignal"}, {"Durability", 0}}},
+                               {{3, 0}, {{"Property", "LonelyFriends"}, {"Category", "Brown"}}},
+                               {{0, 0}, {{"Property", "LonelyFriends"}, {"Category", "Blue"}}}});
+    stage["MissionType"] = "ConnectHeartSignal";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 2}}}}};
+    LoadStage(stage);
+    EXPECT_EQ(Feature<gp::HeartSignal>({2, 0}, "HeartSignal")->sprite(), "heart_signal_00");
+    EXPECT_EQ(Feature<gp::LonelyFriends>({0, 0}, "LonelyFriends")->sprite(), "heart_Mission_11");
+    Swap({2, 1}, {2, 2});
+    ASSERT_TRUE(Has({2, 0}, P::HeartTile));
+    EXPECT_TRUE(Feature<gp::HeartTile>({2, 0}, "HeartTile")->ignoreRemove);
+    EXPECT_FALSE(Has({2, 0}, P::HeartSignal));
+    EXPECT_TRUE(Has({3, 0}, P::HeartTile));
+    EXPECT_FALSE(Has({3, 0}, P::LonelyFriends));
+    EXPECT_TRUE(Has({1, 0}, P::ConnectHeartTile));
+    // One friend of two: the goal is not met.
+    EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 1);
+    EXPECT_EQ(control->result, gp::StageResult::Playing);
+    // A hit on the connectable cell beside the other friend joins it and meets the goal.
+    for (int i = 0; i < 30 && control->result == gp::StageResult::Playing; ++i) ASSERT_TRUE(PlayHintedMove());
+    RunUntil([&] { return control->result != gp::StageResult::Playing; });
+    EXPECT_EQ(control->result, gp::StageResult::Cleared);
+    EXPECT_TRUE(Has({0, 0}, P::HeartTile));
 }

@@ -24,27 +24,7 @@ Json ReadStage(int number) {
 }
 }  // namespace
 
-class GimmickStages : public GimmickTest, public ::testing::WithParamInterface<StageCase> {
-protected:
-    // A special fires when swapped with any neighbour, which the hint does not offer.
-    bool PlaySpecial() {
-        for (int x = 0; x < board->BOARD_WIDTH; ++x)
-            for (int y = 0; y < board->BOARD_HEIGHT; ++y) {
-                gp::Block* b = BlockAt({x, y});
-                if (!b || !b->IsPopCategory() || TileAt({x, y})->IsFixedProperty()) continue;
-                for (int d = 0; d < 4; ++d) {
-                    gp::BoardTile* n = TileAt({x, y})->GetBoardTile(static_cast<gp::VXDirection>(d));
-                    if (!n || !n->block() || n->IsFixedProperty() ||
-                        TileAt({x, y})->HasWall(static_cast<gp::VXDirection>(d)))
-                        continue;
-                    const int before = board->turnCount();
-                    Swap({x, y}, {n->x(), n->y()});
-                    if (board->turnCount() != before || control->result != gp::StageResult::Playing) return true;
-                }
-            }
-        return false;
-    }
-};
+class GimmickStages : public GimmickTest, public ::testing::WithParamInterface<StageCase> {};
 
 TEST_P(GimmickStages, LoadsWithItsGimmickAndPlaysToItsEnd) {
     const StageCase& c = GetParam();
@@ -55,9 +35,9 @@ TEST_P(GimmickStages, LoadsWithItsGimmickAndPlaysToItsEnd) {
         for (int y = 0; y < board->BOARD_HEIGHT; ++y) count += Has({x, y}, c.gimmick);
     EXPECT_GT(count, 0) << c.number;
     int moves = 0;
-    while (control->result == gp::StageResult::Playing && moves < 60) {
+    while (control->result == gp::StageResult::Playing && moves < 80) {
         ASSERT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap) << c.number << " after " << moves;
-        ASSERT_TRUE(PlayHintedMove() || PlaySpecial()) << c.number << " after " << moves;
+        ASSERT_TRUE(PlayTowards(c.gimmick) || PlayHintedMove() || PlaySpecial()) << c.number << " after " << moves;
         ++moves;
     }
     ASSERT_TRUE(RunUntil([&] { return control->result != gp::StageResult::Playing; })) << c.number;
@@ -69,5 +49,9 @@ TEST_P(GimmickStages, LoadsWithItsGimmickAndPlaysToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(Campaign, GimmickStages,
                          ::testing::Values(StageCase{11, P::Stone}, StageCase{12, P::Jelly}, StageCase{13, P::Chain},
                                            StageCase{14, P::Wall}, StageCase{15, P::Dust}, StageCase{16, P::Chimney},
-                                           StageCase{17, P::Wormhole}, StageCase{18, P::BlockCreator}),
+                                           StageCase{17, P::Wormhole}, StageCase{18, P::BlockCreator},
+                                           StageCase{63, P::HeartSignal}, StageCase{64, P::Waffle},
+                                           StageCase{151, P::FishingHole}, StageCase{65, P::ColorStone},
+                                           StageCase{66, P::GiftBox}, StageCase{67, P::Paper},
+                                           StageCase{68, P::LotteryCover}),
                          [](const auto& info) { return "Stage" + std::to_string(info.param.number); });

@@ -7,6 +7,7 @@
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
 
 namespace game::puzzle {
@@ -42,7 +43,14 @@ void GameUIControl::ArrangeBlock() {
         SetFirstMatchable(open);
         SetArrangeRandom(open);
     }
-    // TODO(puzzle): CheckComponent, SetRailGroup, ShowPaper, ShowPinwheel, ShowJewelBox.
+    // Paper takes its first colour, gift boxes their first count, column by column.
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (BoardTile* t = GetBoardTile(x, y); t && t->featureControl()) {
+                if (Paper* p = t->featureControl()->GetTileFeature<Paper>("Paper")) p->ResetPaper();
+                if (GiftBox* g = t->featureControl()->GetTileFeature<GiftBox>("GiftBox")) g->ResetGiftBox();
+            }
+    // TODO(puzzle): CheckComponent, SetRailGroup, ShowPinwheel, ShowJewelBox.
 }
 
 void GameUIControl::SetFirstMatchable(std::vector<BoardTile*>& lstTile) {

@@ -8,6 +8,9 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_outline.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gift_box.h"
+#include "game/puzzle/tile_gimmicks.h"
 
 namespace game::puzzle {
 
@@ -30,6 +33,9 @@ void GameUIControl::ResetWorkingSets() {
     _lstBurstMaterial.clear();
     _lstRearrange.clear();
     _lstBreakable.clear();
+    lstWaffle.clear();
+    lstMatchingLottery.clear();
+    lstUnmatchingLottery.clear();
     _hashBlockJustMade.Clear();
     _hashBlockToBurstTwice.Clear();
     _hashPinwheelCompleted.Clear();
@@ -50,7 +56,9 @@ void GameUIControl::ResetWorkingSets() {
 void GameUIControl::Initialize() {
     CreateBoard();
     Block::burstCount = 0;
-    // TODO(puzzle): the stones' burst count and the gift boxes' effect count reset here.
+    Stone::burstCount = 0;
+    FishingHole::fishingHoleAni = 0;
+    GiftBox::effCount = 0;
     SetMaxCategory(7);
     SetTurnCount(50);
     comboCount = 0;

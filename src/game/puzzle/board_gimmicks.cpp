@@ -1,9 +1,17 @@
 // The board's turn-end rules of tile gimmicks.
+#include <algorithm>
+
 #include "engine/core/random.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_lottery.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
@@ -53,6 +61,325 @@ bool GameUIControl::SpreadDust(std::vector<BoardTile*> lstDust) {
                 return true;
             }
     return false;
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+namespace {
+// A cell next to the heart path that may join it.
+bool CanConnect(BoardTile* n) {
+    return n && n->state() == TileState::Normal && !n->HasTileFeature(TileProperty::HeartTile) &&
+           !n->HasTileFeature(TileProperty::ConnectHeartTile) && !n->HasTileFeature(TileProperty::LonelyFriends) &&
+           !n->HasTileFeature(TileProperty::HeartSignal) && n->featureControl();
+}
+}  // namespace
+
+void GameUIControl::CheckHeartSignalMission(BoardTile* tile) {
+    if (!tile) return;
+    for (BoardTile* n : tile->GetAdjacentList()) {
+        BoardTileFeatureControl* fc = n->featureControl();
+        if (!fc || !n->HasTileFeature(TileProperty::LonelyFriends)) continue;
+        fc->RemoveLonelyFriends();
+        fc->EquipHeartTile(false);
+        for (BoardTile* m : n->GetAdjacentList())
+            if (CanConnect(m)) m->featureControl()->EquipConnectHeartTile();
+        if (MissionControl::instance) MissionControl::instance->UpdateMission();
+    }
+}
+
+void GameUIControl::EquipHeartTiles() {
+    for (const TileRef& ref : _hashEquipHeartTile.Snapshot()) {
+        BoardTile* t = ref.Get();
+        BoardTileFeatureControl* fc = t ? t->featureControl() : nullptr;
+        if (!fc) continue;
+        fc->RemoveConnectHeartTile();
+        fc->EquipHeartTile(false);
+        SetHeartMissCount(0);
+        CheckHeartSignalMission(t);
+        for (BoardTile* n : t->GetAdjacentList())
+            if (CanConnect(n)) {
+                n->featureControl()->EquipConnectHeartTile();
+                _hashIgnoreHeartTile.Add(TileRef(n));
+            }
+    }
+    _hashEquipHeartTile.Clear();
+}
+
+void GameUIControl::CheckHeartSignal() {
+    std::vector<BoardTile*> loose;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            const auto* heart =
+                t && t->featureControl() ? t->featureControl()->GetTileFeature<HeartTile>("HeartTile") : nullptr;
+            if (!heart || heart->ignoreRemove) continue;
+            for (BoardTile* n : t->GetAdjacentList())
+                if (n->state() == TileState::Normal && !n->HasTileFeature(TileProperty::HeartTile)) {
+                    loose.push_back(t);
+                    break;
+                }
+        }
+    if (loose.size() < 2) return;
+    SetHeartMissCount(heartMissCount() + 1);
+    if (heartMissCount() < 4) return;
+    SetHeartMissCount(1);
+    BoardTile* gone = loose[engine::Random::Range(0, static_cast<int>(loose.size()))];
+    gone->featureControl()->RemoveHeartTile();
+    for (BoardTile* n : gone->GetAdjacentList()) {
+        BoardTileFeatureControl* fc = n->featureControl();
+        if (!fc) continue;
+        if (n->HasTileFeature(TileProperty::HeartTile)) {
+            for (BoardTile* m : n->GetAdjacentList())
+                if (!m->HasTileFeature(TileProperty::ConnectHeartTile) && m->featureControl())
+                    m->featureControl()->EquipConnectHeartTile();
+        } else if (n->HasTileFeature(TileProperty::ConnectHeartTile)) {
+            bool nearHeart = false;
+            for (BoardTile* m : n->GetAdjacentList()) nearHeart |= m->HasTileFeature(TileProperty::HeartTile);
+            if (!nearHeart) fc->RemoveConnectHeartTile();
+        }
+    }
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+namespace {
+void Pour(BoardTile* t) {
+    if (!t || t->IsBubbled() || !t->featureControl()) return;
+    Waffle* w = t->featureControl()->GetTileFeature<Waffle>("Waffle");
+    if (w && w->state() == Waffle::WaffleState::Empty && !w->isFixed())
+        w->SetWaffleInfo(Waffle::WaffleState::Mix, true);
+}
+}  // namespace
+
+void GameUIControl::CheckWaffle() {
+    if (lstWaffle.empty()) return;
+    for (const MatchList& m : _lstBreakable)
+        for (const BlockRef& b : m._lstBlock)
+            if (b) Pour(b->tile());
+}
+
+void GameUIControl::CheckWaffle(BoardTile* lhs, BoardTile* rhs) {
+    Pour(lhs);
+    Pour(rhs);
+}
+
+std::vector<std::vector<engine::Ref<Waffle>>> GameUIControl::CheckWaffleMixed() {
+    std::vector<Waffle*> rest;
+    for (auto& r : lstWaffle)
+        if (r) rest.push_back(r.Get());
+    std::vector<Waffle*> changed;
+    while (!rest.empty()) {
+        Waffle* first = rest.front();
+        if (first->state() != Waffle::WaffleState::Mix) {
+            rest.erase(rest.begin());
+            continue;
+        }
+        std::vector<Waffle*> group;
+        first->GetAllWaffles(group);
+        if (Waffle::CheckWaffleMixed(group))
+            for (Waffle* w : group) {
+                w->SetState(Waffle::WaffleState::Waffle);
+                changed.push_back(w);
+            }
+        std::erase_if(rest, [&](Waffle* w) { return std::find(group.begin(), group.end(), w) != group.end(); });
+    }
+    StableSort(changed.begin(), changed.end(), [](Waffle* a, Waffle* b) { return a->y() - a->x() > b->y() - b->x(); });
+    std::vector<std::vector<engine::Ref<Waffle>>> diagonals;
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (i == 0 || changed[i]->y() - changed[i]->x() != changed[i - 1]->y() - changed[i - 1]->x())
+            diagonals.emplace_back();
+        diagonals.back().push_back(engine::Ref<Waffle>(changed[i]));
+    }
+    return diagonals;
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+namespace {
+template <class F>
+void ForEachHole(const GameUIControl& board, F f) {
+    for (int x = 0; x < board.BOARD_WIDTH; ++x)
+        for (int y = 0; y < board.BOARD_HEIGHT; ++y) {
+            BoardTile* t = board.GetBoardTile(x, y);
+            if (FishingHole* h = t && t->featureControl()
+                                     ? t->featureControl()->GetTileFeature<FishingHole>("FishingHole")
+                                     : nullptr)
+                f(*h);
+        }
+}
+}  // namespace
+
+bool GameUIControl::CheckFishingHoleAction() {
+    using S = FishingHole::FishigState;
+    bool any = false;
+    ForEachHole(*this, [&](FishingHole& h) {
+        switch (h.state()) {
+            case S::TAKE_BAIT: h.SetRemainTurn(h.remainTurn() - 1), any = true; break;
+            case S::WAITING: h.SetBiteTurn(h.biteTurn() - 1), any = true; break;
+            case S::THROW_BAIT: h.SetState(S::WAITING), any = true; break;
+            default: break;
+        }
+    });
+    return any;
+}
+
+void GameUIControl::RefreshMissedFish() {
+    ForEachHole(*this, [](FishingHole& h) { h.RefreshMissedFish(); });
+}
+
+int GameUIControl::GetFishMissionCount() const {
+    int n = 0;
+    ForEachHole(*this, [&](FishingHole& h) { n += h.catchableFishCount(); });
+    return n;
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+namespace {
+constexpr double kGiftTrailSeconds = 0.7;
+
+bool GiftTarget(BoardTile* t, bool randomBox) {
+    if (!t || t->isLocked() || !t->block() || t->IsPrison()) return false;
+    const Block* b = t->block();
+    if (b->IsBlockHidden() || b->category() == Category::Happiness) return false;
+    return randomBox ? b->feature() == FeatureCategory::RandomBox
+                     : b->feature() == FeatureCategory::None || b->feature() == FeatureCategory::Star;
+}
+}  // namespace
+
+void GameUIControl::ShowGiftBoxEff(BoardTile* from) {
+    (void)from;  // TODO(anim): the trail stretches from 20 units above `from` to the target
+    std::vector<BoardTile*> targets;
+    for (bool randomBox : {false, true}) {
+        for (int x = 0; x < BOARD_WIDTH; ++x)
+            for (int y = 0; y < BOARD_HEIGHT; ++y)
+                if (BoardTile* t = GetBoardTile(x, y); GiftTarget(t, randomBox)) targets.push_back(t);
+        if (!targets.empty()) break;
+    }
+    if (targets.empty()) return;
+    BoardTile* target = targets[engine::Random::Range(0, static_cast<int>(targets.size()))];
+    PuzzleHooks::PlayEffSound("sfx_item_05");
+    // The weights in the stage's order; the first whose running total reaches the draw wins.
+    int total = 0;
+    for (auto& [name, weight] : dicGiftBoxInfo) total += weight;
+    const int draw = engine::Random::Range(0, total);
+    std::string chosen;
+    int running = 0;
+    for (auto& [name, weight] : dicGiftBoxInfo) {
+        if (!ParseFeatureCategory(name)) continue;
+        running += weight;
+        if (running >= draw) {
+            chosen = name;
+            break;
+        }
+    }
+    Block* b = target->block();
+    if (chosen == "Ribbon")
+        b->MakeFeatureRibbon(false);
+    else if (chosen == "Special")
+        b->MakeFeatureSpecial(false);
+    else if (chosen == "StripeNS")
+        b->MakeFeatureStripe(VXDirection::North, false);
+    else if (chosen == "StripeEW")
+        b->MakeFeatureStripe(VXDirection::East, false);
+    target->SetLocked(true);
+    if (CanHostRoutines())
+        StartRoutine(_giftBoxTrail(TileRef(target)));
+    else
+        target->SetLocked(false);
+}
+
+engine::Routine GameUIControl::_giftBoxTrail(TileRef target) {
+    co_await engine::Seconds(kGiftTrailSeconds);
+    if (target) target->SetLocked(false);
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+void GameUIControl::ArrangeLottery() {
+    using Shape = Lottery::LotteryShape;
+    using Colour = Lottery::LotteryColor;
+    lstMatchingLottery.clear();
+    lstUnmatchingLottery.clear();
+    OrderedMap<int, std::vector<engine::Ref<Lottery>>> groups;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            Lottery* l = t && t->featureControl() ? t->featureControl()->GetTileFeature<Lottery>("Lottery") : nullptr;
+            if (!l) continue;
+            auto* list = groups.Find(l->lotteryGroup);
+            if (!list) list = &groups.Set(l->lotteryGroup, {});
+            list->push_back(engine::Ref<Lottery>(l));
+        }
+    auto leave = [](std::vector<engine::Ref<Lottery>>& plates) {
+        for (auto& p : plates)
+            if (p) p->ReturnObject();
+    };
+    std::vector<std::vector<engine::Ref<Lottery>>> dealt;
+    for (auto& [group, plates] : groups) {
+        if (plates.size() < 3)
+            leave(plates);
+        else
+            dealt.push_back(plates);
+    }
+    auto draw = [&]() {
+        const int i = engine::Random::Range(0, static_cast<int>(dealt.size()));
+        auto g = dealt[i];
+        dealt.erase(dealt.begin() + i);
+        return g;
+    };
+    for (int i = 0; i < lotteryMatchingCount && !dealt.empty(); ++i) {
+        auto g = draw();
+        const Shape shape = g.front()->color() == Colour::Yellow ? Shape::Heart : Shape::Club;
+        for (auto& p : g) p->SetShapeType(shape), p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
+        lstMatchingLottery.push_back(std::move(g));
+    }
+    for (int i = 0; i < lotteryUnmatchingCount && !dealt.empty(); ++i) {
+        auto g = draw();
+        std::vector<Shape> bag{Shape::Club, Shape::Heart};
+        for (auto& p : g) {
+            Shape shape;
+            if (!bag.empty()) {
+                const int k = engine::Random::Range(0, static_cast<int>(bag.size()));
+                shape = bag[k];
+                bag.erase(bag.begin() + k);
+            } else {
+                shape = engine::Random::Range(0, 2) == 0 ? Shape::Club : Shape::Heart;
+            }
+            p->SetShapeType(shape);
+            p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
+        }
+        lstUnmatchingLottery.push_back(std::move(g));
+    }
+    for (auto& g : dealt) leave(g);
+}
+
+int GameUIControl::CheckLottery() {
+    auto uncovered = [](const std::vector<engine::Ref<Lottery>>& g) {
+        return std::none_of(g.begin(), g.end(), [](const auto& p) { return p && p->HasCover(); });
+    };
+    // TODO(anim): "LotteryMatchEff" gathers a matched group and flies to the goal;
+    // "LotteryUnmatchEff" fades an unmatched one. The plates leave at once meanwhile.
+    for (auto* list : {&lstMatchingLottery, &lstUnmatchingLottery}) {
+        for (auto& g : *list)
+            if (uncovered(g)) {
+                PuzzleHooks::PlayEffSound(list == &lstMatchingLottery ? "sfx_mission_11" : "sfx_mission_12");
+                for (auto& p : g)
+                    if (p) p->ReturnObject();
+            }
+        std::erase_if(*list, uncovered);
+    }
+    return static_cast<int>(lstMatchingLottery.size());
 }
 
 }  // namespace game::puzzle

@@ -2,11 +2,16 @@
 #include "engine/core/log.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gift_box.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
 namespace {
 constexpr double kGimmickWait = 0.5;
+constexpr double kWaffleDiagonalWait = 0.05;
+constexpr double kGiftBoxWait = 2.0;
 constexpr int kWarnMoves = 5, kWarnFromStage = 5;
 }  // namespace
 
@@ -14,9 +19,16 @@ void GameUIControl::CheckEndAction(std::function<void()> next) { StartRoutine(_c
 
 engine::Routine GameUIControl::_checkEndAction(std::function<void()> next) {
     engine::Log::Error("************* _checkEndAction Start");
-    // TODO(puzzle): CheckWaffleMixed, CheckGiftBox (2 s while gift boxes play), the popcorn
+    // Fully mixed waffle groups bake, diagonal by diagonal.
+    for (auto& diagonal : CheckWaffleMixed()) {
+        for (auto& w : diagonal)
+            if (w) w->UpdateWaffleState(true);
+        co_await engine::Seconds(kWaffleDiagonalWait);
+    }
+    // TODO(puzzle): the popcorn
     // pots (1.2 s when one popped), jewel boxes and skill combos run here, each awaited.
     _giftBoxCompleteCheck.Invoke();
+    if (GiftBox::effCount > 0) co_await engine::Seconds(kGiftBoxWait);
     engine::Log::Error("CheckJewelBox Start!!");
     _jewelBoxCheck.Invoke();
     while (waitJewelBoxCount >= 1) co_await engine::NextFrame();
@@ -38,6 +50,7 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
     const bool isCoolerActivated = false;
     if (isCoolerActivated)
         while (hasEffect()) co_await engine::NextFrame();
+    if (CheckFishingHoleAction()) co_await engine::Seconds(kGimmickWait);
     const bool isDustSpread = CheckDust();
     if (isDustSpread) co_await engine::Seconds(kGimmickWait);
     const bool isStarChanged = false, isBombChanged = false;
@@ -47,6 +60,10 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
         case MissionType::Fishing:
         case MissionType::MakeSushi: isStolen = true; break;
         default: break;
+    }
+    if (_missionType == MissionType::Fishing) {
+        while (FishingHole::fishingHoleAni > 0) co_await engine::NextFrame();
+        RefreshMissedFish();
     }
     while (waitJewelBoxCount >= 1) co_await engine::NextFrame();
     auto* control = GameControl::instance;

@@ -66,8 +66,7 @@ void BoardTileBurstControl::BreakBlock() {
 void BoardTileBurstControl::LotteryCoverHit(int n) {
     BoardTile* cell = tile();
     if (!cell || !cell->featureControl()) return;
-    cell->featureControl()->BurstLotteryCover(n);
-    // TODO(puzzle): MissionControl.UpdateMission() when the goal is MatchLottery.
+    cell->featureControl()->BurstLotteryCover(n);  // also counts each point for the goal
 }
 
 bool BoardTileBurstControl::BreakFeature() {
@@ -111,7 +110,7 @@ bool BoardTileBurstControl::BreakFeature() {
     }
     if (has(P::ColorStone) || has(P::SquareColorStone)) {
         has(P::ColorStone) ? fc->RemoveColorStone(d) : fc->RemoveSquareColorStone(d);
-        // TODO(puzzle): MissionControl.UpdateMission() when the goal is RemoveColorStone.
+        // (the hit updates a RemoveColorStone goal)
         return false;
     }
     if (has(P::Dust)) {
@@ -144,7 +143,7 @@ bool BoardTileBurstControl::BreakFeature() {
         } else {
             fc->RemoveHeartSignal();
             fc->EquipHeartTile(true);
-            // TODO(puzzle): GameUIControl.CheckHeartSignalMission(cell).
+            if (auto* board = Board()) board->CheckHeartSignalMission(cell);
             for (BoardTile* n : cell->GetAdjacentList())
                 if (n->state() == TileState::Normal && !n->HasTileFeature(P::HeartTile) &&
                     !n->HasTileFeature(P::ConnectHeartTile) && !n->HasTileFeature(P::LonelyFriends) &&

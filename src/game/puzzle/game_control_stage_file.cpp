@@ -105,7 +105,6 @@ void GameControl::LoadStageData(const Json* dict) {
         }
         b->SetMissionType(mission);
         missionControl.SetMissionType(mission);
-        if (auto it = d.find("MapData"); it != d.end()) b->SetMapData(*it);
         if (auto it = d.find("TwoTurnRoller"); it != d.end()) b->twoTurnRoller = ToBool(*it);
         if (auto it = d.find("ThreeTurnRoller"); it != d.end()) b->threeTurnRoller = ToBool(*it);
         IfInt(d, "StarBlockRatio", [&](int v) { b->starBlockRatio = v; });
@@ -122,6 +121,9 @@ void GameControl::LoadStageData(const Json* dict) {
         b->fishSkipWaiting = d.contains("FishSkipWaiting") && ToBool(d["FishSkipWaiting"]);
         b->fishMissMin = d.contains("FishMissMin") ? ToInt(d["FishMissMin"], "FishMissMin") : 3;
         b->fishMissMax = d.contains("FishMissMax") ? ToInt(d["FishMissMax"], "FishMissMax") : 3;
+        // The map comes after every parameter its gimmicks read when equipped (fish per hole,
+        // skip-waiting) and before the goal data, which may count the board.
+        if (auto it = d.find("MapData"); it != d.end()) b->SetMapData(*it);
         missionControl.SetMissionData(d.contains("MissionData") ? d["MissionData"] : Json::object());
         if (auto it = d.find("BlockCreator"); it != d.end()) b->SetBlockCreatorData(*it);
         b->SetGiftBoxData(d.contains("GiftBox") ? &d["GiftBox"] : nullptr);

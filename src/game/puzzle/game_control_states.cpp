@@ -442,8 +442,7 @@ void GameControl::BurstStep() {
     b->_hashAdjacentTileFeature.Clear();
     b->_hashIgoreTileFeature.Clear();
     b->_hashTileToBurst.Clear();
-    // TODO(puzzle): heart-signal cells of the step connect here.
-    b->_hashEquipHeartTile.Clear();
+    b->EquipHeartTiles();
     if (b->FallBlocks() == 0) {
         if (!b->_hashBlockJustMade.Empty()) {
             b->_hashBlockJustMade.Clear();
@@ -610,7 +609,7 @@ bool GameControl::IsMatchable() { return board()->CheckMatchable(); }
 void GameControl::MergeMatchBlocks() {
     auto* b = board();
     b->MergeBreakable();
-    // TODO(puzzle): CheckWaffle, once waffles exist.
+    b->CheckWaffle();
     b->MakeFeature();
 }
 

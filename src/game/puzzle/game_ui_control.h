@@ -32,6 +32,8 @@ namespace game::puzzle {
 
 class Block;
 class BoardTile;
+class Waffle;
+class Lottery;
 
 struct WormholePair {
     engine::Ref<BoardTile> _enterance;
@@ -217,6 +219,34 @@ public:
     // Spreads dust once unless some was cleaned this turn; true when a cell got dust.
     bool CheckDust();
     bool SpreadDust(std::vector<BoardTile*> lstDust);
+    // A cell that just became a heart tile reaches the lonely friends beside it.
+    void CheckHeartSignalMission(BoardTile* tile);
+    // Pours batter on the empty plates under every found match, or of two cells.
+    void CheckWaffle();
+    void CheckWaffle(BoardTile* lhs, BoardTile* rhs);
+    // The first turn-end step: plates of fully mixed groups become waffles (not shown yet);
+    // gives them by diagonal, largest row - column first, for the bake show.
+    std::vector<std::vector<engine::Ref<Waffle>>> CheckWaffleMixed();
+    // The burst step: the cells whose connectable heart tile was hit join the heart path.
+    void EquipHeartTiles();
+    // The turn-end step of fishing holes: each moves on once; true when any did.
+    bool CheckFishingHoleAction();
+    // Before the next swap: fish not caught in time escape; skip-waiting holes bite.
+    void RefreshMissedFish();
+    // The fish still to catch, over all holes (the Fishing goal's total).
+    int GetFishMissionCount() const;
+    // An opening gift box on `from` turns a random free block into a special block chosen
+    // by the stage's gift weights, under a short trail.
+    void ShowGiftBoxEff(BoardTile* from);
+    // Deals the lottery groups at the start: groups under three plates leave, then
+    // `lotteryMatchingCount` groups are drawn as matched and `lotteryUnmatchingCount` as
+    // unmatched; the rest leave.
+    void ArrangeLottery();
+    // Matched groups with no cover left light up and leave, as do unmatched ones; gives the
+    // matched groups still covered.
+    int CheckLottery();
+    // The heart miss rule: after four turns without progress one loose heart tile goes.
+    void CheckHeartSignal();
 
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);
@@ -280,6 +310,10 @@ public:
     bool _hasChainCreator = false;
 
     // ---- gimmick tables and hooks ------------------------------------------------------------
+    // Every waffle plate, in the order equipped (the MakeWaffle goal counts them).
+    std::vector<engine::Ref<Waffle>> lstWaffle;
+    // The dealt lottery groups.
+    std::vector<std::vector<engine::Ref<Lottery>>> lstMatchingLottery, lstUnmatchingLottery;
     OrderedMap<std::string, int> dicCreatorInfo, dicGiftBoxInfo, dicRandomBoxInfo;
     OrderedMap<int, WormholePair> dicWormhole;
     engine::CallbackList<> _chainCreatorCheck, _coolerCountCheck, _giftBoxCompleteCheck, _jewelBoxCheck;
@@ -324,6 +358,7 @@ private:
     engine::Routine _shakeCamera();
     engine::Routine _showBlinkPopBlockEff();
     engine::Routine _checkEndAction(std::function<void()> next);
+    engine::Routine _giftBoxTrail(TileRef target);
     engine::Routine _checkTurnEndAction();
     engine::Routine _absorbBlock(BlockRef block, engine::Vec3 target);
     engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);

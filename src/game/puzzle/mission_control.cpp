@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "game/puzzle/mission_goals.h"
 
 namespace game::puzzle {
 
@@ -145,9 +146,9 @@ std::unique_ptr<Mission> MakeMission(MissionType type) {
         case MissionType::MakeSushi: return std::make_unique<CountingGoal>(R::Text, "icon_mission_009");
         case MissionType::ConnectHeartSignal: return std::make_unique<CountingGoal>(R::None, "icon_mission_18");
         case MissionType::MakeWaffle: return std::make_unique<CountingGoal>(R::None, "icon_mission_015");
-        case MissionType::RemoveColorStone: return std::make_unique<CountingGoal>(R::None, "icon_mission_013");
+        case MissionType::RemoveColorStone: return MakeColorStoneMission();
         case MissionType::FindMole: return std::make_unique<CountingGoal>(R::None, "icon_mission_010");
-        case MissionType::MatchLottery: return std::make_unique<CountingGoal>(R::None, "icon_mission_011");
+        case MissionType::MatchLottery: return MakeLotteryMission();
     }
     return nullptr;
 }

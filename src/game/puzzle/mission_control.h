@@ -114,6 +114,17 @@ public:
         if (_mission) _mission->SetMissionClearEff(shown);
     }
     bool IsMissionUpdating() const { return _mission && _mission->IsMissionUpdating(); }
+    // Holds the stage-clear check while a last pickup is still on its way.
+    void SetMissionUpdating(bool v) {
+        if (_mission) _mission->SetMissionUpdating(v);
+    }
+    // What is left to do; the key names the counter of goals that keep several ("FishingHole").
+    int GetMissionCount(const std::string& key) const {
+        (void)key;
+        return _mission ? _mission->GetMissionCount() : 0;
+    }
+    // TODO(puzzle): the goal panel refreshes the counter when a pickup lands.
+    void UpdateMissionCount(const std::string& key) { (void)key; }
     std::vector<MissionCounter> Counters() const {
         return _mission ? _mission->Counters() : std::vector<MissionCounter>{};
     }

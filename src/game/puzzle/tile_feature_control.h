@@ -11,11 +11,13 @@
 // Sources: tile_feature_equip.cpp (equip and remove), tile_feature_queries.cpp,
 // tile_feature_records.cpp (the stage file), tile_feature_damage.cpp (hits and bursts).
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/routine.h"
 #include "game/puzzle/object_control.h"
 
 namespace game::puzzle {
@@ -31,6 +33,14 @@ class LonelyFriends;
 class HeartSignal;
 class HeartTile;
 class ConnectHeartTile;
+class Waffle;
+class FishingHole;
+class ColorStone;
+class SquareColorStone;
+class GiftBox;
+class Paper;
+class Lottery;
+class LotteryCover;
 
 enum class TileType : int32_t { None = -1, Breakable = 0, UnBreakable = 1 };
 enum class WormholeType : int32_t { In = 0, Out = 1 };
@@ -109,6 +119,14 @@ public:
     HeartSignal* EquipHeartSignal();
     HeartTile* EquipHeartTile(bool ignoreRemove);
     ConnectHeartTile* EquipConnectHeartTile();
+    Waffle* EquipWaffle(int state);
+    FishingHole* EquipFishingHole();
+    ColorStone* EquipColorStone(bool bRemove);
+    SquareColorStone* EquipSquareColorStone(bool bRemove);
+    GiftBox* EquipGiftBox();
+    Paper* EquipPaper();
+    Lottery* EquipLottery(int group, int bgType, int color);
+    LotteryCover* EquipLotteryCover(int durability);
     // The cell's forwarders of random boxes: a stone of that durability (the block stays),
     // and dust that spreads in.
     void EquipStone(int durability);
@@ -128,6 +146,14 @@ public:
     void RemoveConnectHeartTile() { RemoveTileFeature("ConnectHeartTile"); }
     void RemoveChainCreator() { RemoveTileFeature("ChainCreator"); }
     void RemoveDust();
+    void RemoveWaffle();
+    void RemoveFishingHole() { RemoveTileFeature("FishingHole"); }
+    void RemoveGiftBox();
+    void RemoveLottery() { RemoveTileFeature("Lottery"); }
+    void RemoveLotteryCover() { RemoveTileFeature("LotteryCover"); }
+    void RemovePaper();
+    // A torn layer of the paper; the last one takes the paper off the cell.
+    void BurstPaper();
     void RemoveChain();
 
     // ---- hits (tile_feature_damage.cpp) -------------------------------------------------------
@@ -137,35 +163,43 @@ public:
     void RemoveChimneyAllLevel();
     // True when the hit was stronger than the jelly and also reaches the block.
     bool RemoveJelly(int damage);
-    void RemoveColorStone(int) {}           // TODO(puzzle): colour stones
-    void RemoveSquareColorStone(int) {}     // TODO(puzzle): colour stones
-    bool BurstMole(int) { return false; }   // TODO(puzzle): moles
-    void BurstLotteryCover(int) {}          // TODO(puzzle): lottery covers
-    void BurstFishingHole() {}              // TODO(puzzle): fishing holes
-    void RemovePinwheel() {}                // TODO(puzzle): pinwheels
-    void RemoveSubPinwheel() {}             // TODO(puzzle): pinwheels
-    void RemoveJewelBox() {}                // TODO(puzzle): jewel boxes
-    void RemoveSubJewelBox() {}             // TODO(puzzle): jewel boxes
-    int waffleState() const { return -1; }  // TODO(puzzle): waffles
-    void BurstWaffle() {}                   // TODO(puzzle): waffles
-    void SetWaffleInfo(int, bool) {}        // TODO(puzzle): waffles
+    // Consume the colours reserved on the stone: the half (or square) they fit loses `damage`.
+    void RemoveColorStone(int damage);
+    void RemoveSquareColorStone(int damage);
+    void RemoveColorStoneAllLevel();
+    bool BurstMole(int) { return false; }  // TODO(puzzle): moles
+    // Each point of damage takes one level off the cover and counts for the goal.
+    void BurstLotteryCover(int damage);
+    // A hit on the hole: throws the bait, shakes the float or catches the biting fish.
+    bool BurstFishingHole();
+    // The last fish was caught: the hole closes, leaves the cell, and the turn goes on.
+    void DisappearFishingHole();
+    void RemovePinwheel() {}     // TODO(puzzle): pinwheels
+    void RemoveSubPinwheel() {}  // TODO(puzzle): pinwheels
+    void RemoveJewelBox() {}     // TODO(puzzle): jewel boxes
+    void RemoveSubJewelBox() {}  // TODO(puzzle): jewel boxes
+    // The plate's state (-1 without a plate); a baked plate is collected by a burst.
+    int waffleState() const;
+    void BurstWaffle();
+    void SetWaffleInfo(int state, bool updateNeighbor);
     // A block just made next to the entrance `target` takes the entrance creator's parts, or
     // draws its own.
     void SetBlockComponent(BoardTile* target, Block* targetBlock);
 
-    // Reservations of multi-colour gimmicks (colour stones, pinwheels, jewel boxes).
-    // TODO(puzzle): answered by the colour stones, pinwheels and jewel boxes once they exist.
-    bool CanDamage(const std::vector<Category>&) const { return false; }
-    bool CanDamageLeft(BoardTile*, const std::vector<Category>&) const { return false; }
-    bool CanDamageRight(BoardTile*, const std::vector<Category>&) const { return false; }
-    void AddReserveCategory(const std::vector<Category>&) {}
-    void AddReserveLhsCategory(const std::vector<Category>&, bool) {}
-    void AddReserveRhsCategory(const std::vector<Category>&, bool) {}
+    // Reservations of multi-colour gimmicks: colour stones (two-sided: left and right
+    // halves; square), pinwheels and jewel boxes.
+    // TODO(puzzle): pinwheels and jewel boxes answer here once they exist.
+    bool CanDamage(const std::vector<Category>& categories) const;
+    bool CanDamageLeft(BoardTile* impactTile, const std::vector<Category>& categories) const;
+    bool CanDamageRight(BoardTile* impactTile, const std::vector<Category>& categories) const;
+    void AddReserveCategory(const std::vector<Category>& categories);
+    void AddReserveLhsCategory(const std::vector<Category>& categories, bool matched);
+    void AddReserveRhsCategory(const std::vector<Category>& categories, bool matched);
     void AddReserveLastCategory() {}
-    int lhsDurability() const { return 0; }
-    int rhsDurability() const { return 0; }
-    Category lhsCategory() const { return Category::None; }
-    Category rhsCategory() const { return Category::None; }
+    int lhsDurability() const;
+    int rhsDurability() const;
+    Category lhsCategory() const;
+    Category rhsCategory() const;
 
     // ---- the stage file (tile_feature_records.cpp) ---------------------------------------------
     // Forgets the table and equips the list's entries in order; a missing required key or an
@@ -208,6 +242,7 @@ private:
     template <class T>
     T* Take(const char* name, engine::Node* parent, engine::Vec3 position);
     void PlayEffect(const char* name, engine::Vec3 position);
+    engine::Routine DelayedClose(std::function<void()> close);
 };
 
 }  // namespace game::puzzle

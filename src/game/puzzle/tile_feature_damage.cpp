@@ -3,13 +3,23 @@
 //
 // Which of these a hit calls, and whether it goes on to the block, is the cell's burst
 // control's choice; these apply the hit and report what the caller needs.
+#include <algorithm>
+
+#include "engine/core/random.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/cell_burst_control.h"
+#include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_lottery.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
@@ -75,6 +85,26 @@ bool BoardTileFeatureControl::RemoveJelly(int damage) {
     return before < damage;
 }
 
+int BoardTileFeatureControl::waffleState() const {
+    const Waffle* w = GetTileFeature<Waffle>("Waffle");
+    return w ? static_cast<int>(w->state()) : -1;
+}
+
+void BoardTileFeatureControl::SetWaffleInfo(int state, bool updateNeighbor) {
+    if (Waffle* w = GetTileFeature<Waffle>("Waffle"))
+        w->SetWaffleInfo(static_cast<Waffle::WaffleState>(state), updateNeighbor);
+}
+
+void BoardTileFeatureControl::BurstWaffle() {
+    const Waffle* w = GetTileFeature<Waffle>("Waffle");
+    if (!w || w->state() != Waffle::WaffleState::Waffle) return;
+    if (tile()) tile()->ShowBreakWaffleEff();
+    RemoveWaffle();
+    auto* board = GameUIControl::instance;
+    if (board && board->missionType() == MissionType::MakeWaffle && MissionControl::instance)
+        MissionControl::instance->UpdateMission();
+}
+
 void BoardTileFeatureControl::SetBlockComponent(BoardTile* target, Block* targetBlock) {
     if (!targetBlock) return;
     BoardTileFeatureControl* fc = target ? target->featureControl() : nullptr;
@@ -84,6 +114,174 @@ void BoardTileFeatureControl::SetBlockComponent(BoardTile* target, Block* target
         return;
     }
     targetBlock->SetRandomComponent();
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+// A catch counts only when the state really became CATCH: a frozen hole ignores the hit.
+bool BoardTileFeatureControl::BurstFishingHole() {
+    using S = FishingHole::FishigState;
+    FishingHole* h = GetTileFeature<FishingHole>("FishingHole");
+    if (!h) return false;
+    switch (h->state()) {
+        case S::FISHING_READY: h->SetState(S::THROW_BAIT); break;
+        case S::WAITING: h->ShakingFishingFloat(); break;
+        case S::TAKE_BAIT: {
+            h->SetState(S::CATCH);
+            if (h->state() != S::CATCH) break;
+            h->SetCatchableFishCount(h->catchableFishCount() - 1);
+            MissionControl* goal = MissionControl::instance;
+            if (goal) {
+                goal->UpdateMission(std::string("FishingHole"), false);
+                if (goal->GetMissionCount("FishingHole") == 0) goal->SetMissionUpdating(true);
+            }
+            // TODO(puzzle): the "CatchFish" pickup flies to the goal panel (its start closes an
+            // emptied hole, its landing refreshes the counter); until it exists both happen here.
+            PlayEffect("CatchFishEff", {0, 0, -25});
+            if (h->catchableFishCount() > 0) {
+                h->ResetFishingHole();
+            } else {
+                ++FishingHole::fishingHoleAni;
+                DisappearFishingHole();
+            }
+            if (goal) goal->UpdateMissionCount("FishingHole");
+            break;
+        }
+        default: break;
+    }
+    return false;
+}
+
+void BoardTileFeatureControl::DisappearFishingHole() {
+    // TODO(anim): the hole's closing clip; the closing step runs a frame later meanwhile.
+    auto close = [this] {
+        RemoveFishingHole();
+        FishingHole::fishingHoleAni = std::max(FishingHole::fishingHoleAni - 1, 0);
+        MissionControl* goal = MissionControl::instance;
+        auto* board = GameUIControl::instance;
+        if (goal && goal->GetMissionCount("FishingHole") == 0) {
+            goal->SetMissionUpdating(false);
+            // TODO(puzzle): GameControl.EndMissionEff once the goal's end show exists.
+        } else if (board && board->skipTurnProcess && FishingHole::fishingHoleAni == 0 && GameControl::instance) {
+            GameControl::instance->CheckFallBlock();
+        }
+    };
+    if (!CanHostRoutines()) return close();
+    StartRoutine(DelayedClose(std::move(close)));
+}
+
+engine::Routine BoardTileFeatureControl::DelayedClose(std::function<void()> close) {
+    co_await engine::NextFrame();
+    close();
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+namespace {
+void UpdateColorStoneGoal() {
+    auto* board = GameUIControl::instance;
+    if (board && board->missionType() == MissionType::RemoveColorStone && MissionControl::instance)
+        MissionControl::instance->UpdateMission();
+}
+}  // namespace
+
+void BoardTileFeatureControl::RemoveColorStone(int damage) {
+    ColorStone* c = GetTileFeature<ColorStone>("ColorStone");
+    if (!c) return;
+    bool leftFirst;
+    if (c->HasMatchedLeft())
+        leftFirst = true;
+    else if (c->HasMatchedRight())
+        leftFirst = false;
+    else
+        leftFirst = engine::Random::Range(0, 2) == 1;
+    std::vector<Category> struck = leftFirst ? c->DamageLeft(damage) : c->DamageRight(damage);
+    bool left = leftFirst;
+    if (struck.empty()) {
+        left = !leftFirst;
+        struck = left ? c->DamageLeft(damage) : c->DamageRight(damage);
+    }
+    bool breakLhs = false, breakRhs = false;
+    BoardTileBurstControl* burst = tile() ? tile()->burstControl() : nullptr;
+    for (size_t i = 0; i < struck.size(); ++i) {
+        if (struck[i] != (left ? c->categoryLhs() : c->categoryRhs())) continue;
+        if (burst)
+            burst->BurstColorStoneTile(struck[i], static_cast<int>(i), true,
+                                       left ? c->rotationLhs() : c->rotationRhs());
+        (left ? breakLhs : breakRhs) = true;
+    }
+    // The break show gives the stone back once both halves are gone; it runs on this cell.
+    if (CanHostRoutines()) StartRoutine(c->ShowBreakColorStone(breakLhs, breakRhs));
+    if (c->durabilityLhs() < 1 && c->durabilityRhs() < 1) RemoveChild("ColorStone", false);
+    PuzzleHooks::PlayEffSound("sfx_mission_14");
+    UpdateColorStoneGoal();
+}
+
+void BoardTileFeatureControl::RemoveSquareColorStone(int damage) {
+    SquareColorStone* c = GetTileFeature<SquareColorStone>("SquareColorStone");
+    if (!c) return;
+    const std::vector<Category> struck = c->Damage(damage);
+    BoardTileBurstControl* burst = tile() ? tile()->burstControl() : nullptr;
+    for (size_t i = 0; i < struck.size(); ++i)
+        if (burst) burst->BurstColorStoneTile(struck[i], static_cast<int>(i), false, 0);
+    if (c->durability < 1) {
+        if (CanHostRoutines()) StartRoutine(c->ShowBreakColorStone());
+        RemoveChild("SquareColorStone", false);
+    }
+    PuzzleHooks::PlayEffSound("sfx_mission_14");
+    UpdateColorStoneGoal();
+}
+
+void BoardTileFeatureControl::RemoveColorStoneAllLevel() {
+    ColorStone* c = GetTileFeature<ColorStone>("ColorStone");
+    if (!c) return;
+    c->SetDurabilityLhs(0);
+    c->SetDurabilityRhs(0);
+    if (BoardTileBurstControl* burst = tile() ? tile()->burstControl() : nullptr)
+        burst->BurstColorStoneTile(c->categoryLhs(), 1, true, 0);
+    if (CanHostRoutines()) StartRoutine(c->ShowBreakColorStone(true, true));
+    RemoveChild("ColorStone", false);
+    PuzzleHooks::PlayEffSound("sfx_mission_14");
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+void BoardTileFeatureControl::BurstPaper() {
+    Paper* p = GetTileFeature<Paper>("Paper");
+    if (!p) return;
+    // The tear of the paper's colour: 0 is 1, 2..6 are 3..7, anything else (Pink too) is 2.
+    const int c = static_cast<int>(p->category());
+    const int clip = c == 0 ? 1 : (c >= 2 && c <= 6 ? c + 1 : 2);
+    (void)clip;  // TODO(anim): "BurstPaper_{clip}" on the effect
+    PlayEffect("Paper_Burst", {-15, -1.8f, -50});
+    PuzzleHooks::PlayEffSound("sfx_gimmick_22", true);
+    if (p->remainDurability() == 0) {
+        p->Remove();
+        RemovePaper();
+    }
+}
+
+}  // namespace game::puzzle
+
+namespace game::puzzle {
+
+void BoardTileFeatureControl::BurstLotteryCover(int damage) {
+    for (int i = 0; i < damage; ++i) {
+        LotteryCover* c = GetTileFeature<LotteryCover>("LotteryCover");
+        if (!c || c->durability <= 0) return;
+        c->SetDurability(c->durability - 1);
+        if (MissionControl::instance) MissionControl::instance->UpdateMission();
+        if (tile()) tile()->SetSkipBlockEff(true);
+        PlayEffect("Burst_Lottery", {0, 0, -66});
+        PuzzleHooks::PlayEffSound("sfx_mission_10");
+        if (c->durability < 1) RemoveLotteryCover();
+    }
 }
 
 }  // namespace game::puzzle

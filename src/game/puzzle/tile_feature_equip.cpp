@@ -1,12 +1,19 @@
 // Equipping and removing a cell's tile gimmicks.
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_lottery.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
@@ -212,6 +219,108 @@ ConnectHeartTile* BoardTileFeatureControl::EquipConnectHeartTile() {
     return c;
 }
 
+Waffle* BoardTileFeatureControl::EquipWaffle(int state) {
+    if (!IsNormal()) return nullptr;
+    Waffle* w = Take<Waffle>("Waffle", GetNode(), {0, 0, -1});
+    if (!w) return nullptr;
+    w->Initialize();
+    w->SetBaseTile(tile());
+    w->SetWaffleInfo(static_cast<Waffle::WaffleState>(state), false);
+    w->node().SetActive(true);
+    AddChild("Waffle", w->GetNode());
+    if (auto* board = GameUIControl::instance) {
+        auto& list = board->lstWaffle;
+        if (std::none_of(list.begin(), list.end(), [&](auto& r) { return r.SameAs(w); }))
+            list.push_back(engine::Ref<Waffle>(w));
+    }
+    return w;
+}
+
+FishingHole* BoardTileFeatureControl::EquipFishingHole() {
+    if (!IsNormal()) return nullptr;
+    FishingHole* h = Take<FishingHole>("FishingHole", anchor(), kHeartPlace);
+    if (!h) return nullptr;
+    h->Initialize();
+    h->SetBaseTile(tile());
+    h->node().SetActive(true);
+    AddChild("FishingHole", h->GetNode());
+    if (auto* board = GameUIControl::instance) h->skipWaiting = board->fishSkipWaiting;
+    return h;
+}
+
+ColorStone* BoardTileFeatureControl::EquipColorStone(bool bRemove) {
+    if (!IsNormal()) return nullptr;
+    if (bRemove) tile()->RemoveBlock();
+    ColorStone* c = Take<ColorStone>("ColorStone", anchor(), kStonePlace);
+    if (!c) return nullptr;
+    c->Initialize();
+    c->SetBaseTile(tile());
+    c->node().SetActive(true);
+    AddChild("ColorStone", c->GetNode());
+    return c;
+}
+
+SquareColorStone* BoardTileFeatureControl::EquipSquareColorStone(bool bRemove) {
+    if (!IsNormal()) return nullptr;
+    if (bRemove) tile()->RemoveBlock();
+    SquareColorStone* c = Take<SquareColorStone>("SquareColorStone", anchor(), kStonePlace);
+    if (!c) return nullptr;
+    c->node().SetLocalScale(1.0f);
+    c->Initialize();
+    c->SetBaseTile(tile());
+    c->node().SetActive(true);
+    AddChild("SquareColorStone", c->GetNode());
+    return c;
+}
+
+GiftBox* BoardTileFeatureControl::EquipGiftBox() {
+    if (!IsNormal()) return nullptr;
+    tile()->RemoveBlock();
+    GiftBox* g = Take<GiftBox>("GiftBox", anchor(), {0, -9, -11});
+    if (!g) return nullptr;
+    g->Initialize();
+    g->SetBaseTile(tile());
+    g->node().SetActive(true);
+    AddChild("GiftBox", g->GetNode());
+    return g;
+}
+
+Paper* BoardTileFeatureControl::EquipPaper() {
+    if (!IsNormal()) return nullptr;
+    tile()->RemoveBlock();
+    Paper* p = Take<Paper>("Paper", anchor(), {0, 0, 0});
+    if (!p) return nullptr;
+    p->Initialize();
+    p->SetBaseTile(tile());
+    p->node().SetActive(true);
+    AddChild("Paper", p->GetNode());
+    return p;
+}
+
+Lottery* BoardTileFeatureControl::EquipLottery(int group, int bgType, int color) {
+    if (!IsNormal()) return nullptr;
+    Lottery* l = Take<Lottery>("Lottery", GetNode(), {0, 0, -1});
+    if (!l) return nullptr;
+    l->node().SetLocalScale(1.0f);
+    l->Initialize();
+    l->SetBaseTile(tile());
+    l->SetLotteryInfo(group, static_cast<Lottery::LotteryBG>(bgType), static_cast<Lottery::LotteryColor>(color));
+    AddChild("Lottery", l->GetNode());
+    return l;
+}
+
+LotteryCover* BoardTileFeatureControl::EquipLotteryCover(int durability) {
+    if (!IsNormal()) return nullptr;
+    LotteryCover* c = Take<LotteryCover>("LotteryCover", GetNode(), {0, 0, -1});
+    if (!c) return nullptr;
+    c->node().SetLocalScale(1.0f);
+    c->Initialize();
+    c->SetDurability(durability);
+    c->node().SetActive(true);
+    AddChild("LotteryCover", c->GetNode());
+    return c;
+}
+
 // ---- remove ----------------------------------------------------------------------------------------
 
 bool BoardTileFeatureControl::RemoveTileFeature(const std::string& name) {
@@ -235,6 +344,21 @@ void BoardTileFeatureControl::RemoveDust() {
     PlayEffect("BurstDust", {0, 0, z});  // clip "Burst_Dust"
     PuzzleHooks::PlayEffSound("sfx_gimmick_16", true);
 }
+
+void BoardTileFeatureControl::RemoveWaffle() {
+    if (auto* board = GameUIControl::instance) {
+        const Waffle* w = GetTileFeature<Waffle>("Waffle");
+        std::erase_if(board->lstWaffle, [&](auto& r) { return !r || r.Get() == w; });
+    }
+    RemoveTileFeature("Waffle");
+}
+
+// Neither calls the gimmick's Remove: the pooled object keeps its notices until it is
+// equipped again, where Initialize registers them once more.
+void BoardTileFeatureControl::RemoveGiftBox() {
+    if (GetTileFeature<GiftBox>("GiftBox")) RemoveChild("GiftBox", true);
+}
+void BoardTileFeatureControl::RemovePaper() { RemoveChild("Paper", true); }
 
 void BoardTileFeatureControl::RemoveChain() {
     if (!RemoveTileFeature("Chain")) return;

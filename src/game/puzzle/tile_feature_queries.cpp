@@ -6,6 +6,7 @@
 
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_gimmicks.h"
 
@@ -72,9 +73,54 @@ bool BoardTileFeatureControl::IsBreakableFixture() const {
 }
 
 bool BoardTileFeatureControl::IsBreakableFixture(const std::vector<Category>& categories) const {
-    // TODO(puzzle): colour stones, pinwheels and jewel boxes answer by the colours first.
-    (void)categories;
+    if (Has("ColorStone")) {
+        if (const ColorStone* c = GetTileFeature<ColorStone>("ColorStone"))
+            return c->CanLeftDamage(categories) || c->CanRightDamage(categories);
+    } else if (Has("SquareColorStone")) {
+        if (const auto* c = GetTileFeature<SquareColorStone>("SquareColorStone")) return c->CanDamage(categories);
+    }
+    // TODO(puzzle): pinwheels and jewel boxes answer by the colours here once they exist.
     return IsBreakableFixture();
+}
+
+// ---- reservations ----------------------------------------------------------------------------------
+
+bool BoardTileFeatureControl::CanDamage(const std::vector<Category>& categories) const {
+    const auto* c = GetTileFeature<SquareColorStone>("SquareColorStone");
+    return c && c->CanDamage(categories);
+}
+bool BoardTileFeatureControl::CanDamageLeft(BoardTile* impactTile, const std::vector<Category>& categories) const {
+    const ColorStone* c = GetTileFeature<ColorStone>("ColorStone");
+    return c && c->CanDamageLeft(impactTile, categories);
+}
+bool BoardTileFeatureControl::CanDamageRight(BoardTile* impactTile, const std::vector<Category>& categories) const {
+    const ColorStone* c = GetTileFeature<ColorStone>("ColorStone");
+    return c && c->CanDamageRight(impactTile, categories);
+}
+void BoardTileFeatureControl::AddReserveCategory(const std::vector<Category>& categories) {
+    if (auto* c = GetTileFeature<SquareColorStone>("SquareColorStone")) c->AddReserveCategory(categories);
+}
+void BoardTileFeatureControl::AddReserveLhsCategory(const std::vector<Category>& categories, bool matched) {
+    if (ColorStone* c = GetTileFeature<ColorStone>("ColorStone")) c->AddReserveLhsCategory(categories, matched);
+}
+void BoardTileFeatureControl::AddReserveRhsCategory(const std::vector<Category>& categories, bool matched) {
+    if (ColorStone* c = GetTileFeature<ColorStone>("ColorStone")) c->AddReserveRhsCategory(categories, matched);
+}
+int BoardTileFeatureControl::lhsDurability() const {
+    const ColorStone* c = GetTileFeature<ColorStone>("ColorStone");
+    return c ? c->durabilityLhs() : 0;
+}
+int BoardTileFeatureControl::rhsDurability() const {
+    const ColorStone* c = GetTileFeature<ColorStone>("ColorStone");
+    return c ? c->durabilityRhs() : 0;
+}
+Category BoardTileFeatureControl::lhsCategory() const {
+    const ColorStone* c = GetTileFeature<ColorStone>("ColorStone");
+    return c ? c->categoryLhs() : Category::None;
+}
+Category BoardTileFeatureControl::rhsCategory() const {
+    const ColorStone* c = GetTileFeature<ColorStone>("ColorStone");
+    return c ? c->categoryRhs() : Category::None;
 }
 
 bool BoardTileFeatureControl::InvisableBlockInJelly() const {

@@ -10,8 +10,13 @@
 
 #include "engine/core/log.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_lottery.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
@@ -28,6 +33,25 @@ const Names<CreatorType> kCreatorTypes = {
     {CreatorType::StripeEW, "StripeEW"}, {CreatorType::Ribbon, "Ribbon"},   {CreatorType::Special, "Special"},
     {CreatorType::Bomb, "Bomb"},         {CreatorType::Star, "Star"},       {CreatorType::RandomBox, "RandomBox"},
     {CreatorType::Foot, "Foot"},         {CreatorType::Feature, "Feature"}, {CreatorType::Bubble, "Bubble"}};
+
+const Names<Waffle::WaffleState> kWaffleStates = {{Waffle::WaffleState::None, "None"},
+                                                  {Waffle::WaffleState::Empty, "Empty"},
+                                                  {Waffle::WaffleState::Mix, "Mix"},
+                                                  {Waffle::WaffleState::Waffle, "Waffle"}};
+
+using Rot = ColorStone::ColorStoneRotation;
+const Names<Rot> kRotations = {{Rot::Roatation_0, "Roatation_0"},
+                               {Rot::Roatation_90, "Roatation_90"},
+                               {Rot::Roatation_180, "Roatation_180"},
+                               {Rot::Roatation_270, "Roatation_270"},
+                               {Rot::Max, "Max"}};
+
+using BG = Lottery::LotteryBG;
+const Names<BG> kLotteryBG = {{BG::East, "East"},   {BG::West, "West"},       {BG::South, "South"},
+                              {BG::North, "North"}, {BG::Horizon, "Horizon"}, {BG::Vertical, "Vertical"},
+                              {BG::Max, "Max"}};
+const Names<Lottery::LotteryColor> kLotteryColors = {{Lottery::LotteryColor::White, "White"},
+                                                     {Lottery::LotteryColor::Yellow, "Yellow"}};
 
 [[noreturn]] void Fail(const std::string& what) { throw std::invalid_argument("TileFeature: " + what); }
 
@@ -136,15 +160,53 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
             EquipConnectHeartTile();
         } else if (property == "Chimney") {
             if (Chimney* c = EquipChimney(true)) c->SetDurability(Strict(Required(e, "Durability"), "Durability"));
+        } else if (property == "ColorStone") {
+            if (ColorStone* c = EquipColorStone(true)) {
+                const int lhs = Lenient(Required(e, "DurabilityLHS")), rhs = Lenient(Required(e, "DurabilityRHS"));
+                c->SetCategoryLhs(lhs >= 1 ? CategoryOf(Required(e, "CategoryLHS"), "CategoryLHS") : Category::None);
+                c->SetCategoryRhs(rhs >= 1 ? CategoryOf(Required(e, "CategoryRHS"), "CategoryRHS") : Category::None);
+                c->SetDurabilityLhs(lhs);
+                c->SetDurabilityRhs(rhs);
+                c->SetRotation(Enum(Required(e, "Rotation"), kRotations, "Rotation"));
+            }
+        } else if (property == "SquareColorStone") {
+            if (SquareColorStone* c = EquipSquareColorStone(true)) {
+                c->SetCategory(CategoryOf(Required(e, "Category"), "Category"));
+                c->SetDurability(Lenient(Required(e, "Durability")));
+            }
+        } else if (property == "Lottery") {
+            const int group = e.contains("Group") ? Lenient(e["Group"]) : 0;
+            const BG bg = e.contains("BG") ? Enum(e["BG"], kLotteryBG, "BG") : BG::East;
+            EquipLottery(group, static_cast<int>(bg), static_cast<int>(Lottery::LotteryColor::Yellow));
+        } else if (property == "LotteryCover") {
+            if (LotteryCover* c = EquipLotteryCover(1))
+                c->SetDurability(Strict(Required(e, "Durability"), "Durability"));
+        } else if (property == "GiftBox") {
+            if (GiftBox* g = EquipGiftBox()) {
+                g->SetInitCategory(CategoryOf(Required(e, "Category"), "Category"));
+                g->SetInitBlock(Strict(Required(e, "Count"), "Count"));
+            }
+        } else if (property == "Paper") {
+            if (Paper* p = EquipPaper()) {
+                p->SetInitCategory(CategoryOf(Required(e, "Category"), "Category"));
+                p->SetInitBlock(Strict(Required(e, "Count"), "Count"));
+                p->SetInitDurability(Strict(Required(e, "Durability"), "Durability"));
+            }
+        } else if (property == "FishingHole") {
+            EquipFishingHole();
+        } else if (property == "Waffle") {
+            EquipWaffle(static_cast<int>(Enum(Required(e, "State"), kWaffleStates, "State")));
         } else if (property == "SubJewelBox" || property == "SubPinwheel") {
             engine::Log::Error("tile {} : {}", property, tile() ? tile()->node().Name() : std::string());
         } else {
-            // TODO(puzzle): moles, lottery plates and covers, colour stones, rails, fishing
-            // holes, waffles, gift boxes, paper, pinwheels, jewel boxes and popcorn pots
+            // TODO(puzzle): moles, rails,
+            // pinwheels, jewel boxes and popcorn pots
             // read their records here once they exist; names of no gimmick are ignored.
         }
     }
-    // TODO(puzzle): the cell's frozen flag goes on to its fishing hole (UpdateFrozen).
+    // The cell's frozen flag goes on to its fishing hole.
+    if (tile())
+        if (FishingHole* h = GetTileFeature<FishingHole>("FishingHole")) h->SetFrozen(tile()->isFrozen());
 }
 
 Json BoardTileFeatureControl::GetFeatureData() const {
@@ -171,6 +233,42 @@ Json BoardTileFeatureControl::GetFeatureData() const {
                 e["Type"] = NameOf(w->holeType(), kWormholeTypes);
                 e["Index"] = w->pairIndex();
             }
+        } else if (name == "ColorStone") {
+            if (const ColorStone* c = GetTileFeature<ColorStone>(name)) {
+                e["CategoryLHS"] = std::string(Name(c->categoryLhs()));
+                e["CategoryRHS"] = std::string(Name(c->categoryRhs()));
+                e["DurabilityLHS"] = c->durabilityLhs();
+                e["DurabilityRHS"] = c->durabilityRhs();
+                e["Rotation"] = NameOf(c->rotation(), kRotations);
+            }
+        } else if (name == "SquareColorStone") {
+            if (const auto* c = GetTileFeature<SquareColorStone>(name)) {
+                e["Category"] = std::string(Name(c->category()));
+                e["Durability"] = c->durability;
+            }
+        } else if (name == "Lottery") {
+            if (const Lottery* l = GetTileFeature<Lottery>(name)) {
+                e["Group"] = l->lotteryGroup;
+                e["BG"] = NameOf(l->bgType(), kLotteryBG);
+                e["Color"] = NameOf(l->color(), kLotteryColors);
+            }
+        } else if (name == "LotteryCover") {
+            if (const LotteryCover* c = GetTileFeature<LotteryCover>(name)) e["Durability"] = c->durability;
+        } else if (name == "GiftBox") {
+            if (const GiftBox* g = GetTileFeature<GiftBox>(name)) {
+                e["Category"] = std::string(Name(g->initCategory()));
+                e["Count"] = g->initBlock();
+            }
+        } else if (name == "Paper") {
+            if (const Paper* p = GetTileFeature<Paper>(name)) {
+                e["Category"] = std::string(Name(p->initCategory()));
+                e["Count"] = p->initBlock();
+                e["Durability"] = p->initDurability();
+            }
+        } else if (name == "FishingHole") {
+            if (const FishingHole* h = GetTileFeature<FishingHole>(name)) e["SkipWaiting"] = h->skipWaiting;
+        } else if (name == "Waffle") {
+            if (const Waffle* w = GetTileFeature<Waffle>(name)) e["State"] = NameOf(w->state(), kWaffleStates);
         } else if (name == "LonelyFriends") {
             if (const LonelyFriends* f = GetTileFeature<LonelyFriends>(name))
                 e["Category"] = std::string(Name(f->category()));

@@ -1,0 +1,17 @@
+#pragma once
+// Goal types that count the board itself rather than the reports they get.
+
+#include <memory>
+
+#include "game/puzzle/mission_control.h"
+
+namespace game::puzzle {
+
+// RemoveColorStone: what is left is the sum of the durabilities of every colour stone on the
+// board; each report recounts. Arranging the board gives colourless stones a colour.
+std::unique_ptr<Mission> MakeColorStoneMission();
+// MatchLottery: arranging deals the lottery groups; each cover hit recounts the matched
+// groups still covered (and takes the uncovered ones off).
+std::unique_ptr<Mission> MakeLotteryMission();
+
+}  // namespace game::puzzle

@@ -1,0 +1,67 @@
+#pragma once
+// A fishing hole: a hit throws a bait; a turn later a fish bites and holds the bait for a
+// few turns, in which a hit catches it; otherwise it escapes and the hole starts again. The
+// hole closes when its last fish is caught. The Fishing goal counts the fish left.
+//
+// The turn end moves every hole on (GameUIControl::CheckFishingHoleAction) and, before the
+// next swap, lets the fish that were not caught escape (RefreshMissedFish).
+
+#include <string>
+
+#include "game/puzzle/tile_feature_control.h"
+
+namespace game::puzzle {
+
+class FishingHole : public TileFeature {
+public:
+    // (The name is spelt as the stage tools spell it.)
+    enum class FishigState : int32_t {
+        FISHING_READY = 0,
+        THROW_BAIT = 1,
+        WAITING = 2,
+        TAKE_BAIT = 3,
+        MISS = 4,
+        CATCH = 5,
+        WAITING_TAKE_BAIT = 6,
+    };
+    // Holes whose last fish was caught and whose closing has not finished; the turn waits.
+    static inline int fishingHoleAni = 0;
+
+    void Initialize() override;
+    bool isFrozen() const override { return _isFrozen; }
+    // A frozen hole shrinks away and ignores changes of state and turns.
+    void SetFrozen(bool v) override;
+    void SetBaseTile(BoardTile* tile) { _tile = tile; }
+
+    FishigState state() const { return _state; }
+    void SetState(FishigState s);
+    int remainTurn() const { return _remainTurn; }
+    void SetRemainTurn(int v);
+    int biteTurn() const { return _biteTurn; }
+    void SetBiteTurn(int v);
+    int catchableFishCount() const { return _catchableFishCount; }
+    void SetCatchableFishCount(int v) { _catchableFishCount = v; }
+    bool skipWaiting = false;
+
+    void ResetFishingHole();
+    void UpdateFishingState();
+    void ShakingFishingFloat() { _floatClip = "FloatAni_06"; }
+    void RefreshMissedFish();
+    void ShowAlert() { _alert = true; }
+
+    // What shows: the float's sprite and clip, the turn counter, the alert.
+    const std::string& floatSprite() const { return _floatSprite; }
+    const std::string& floatClip() const { return _floatClip; }
+    bool turnCountShown() const { return _turnCountShown; }
+    bool alert() const { return _alert; }
+    bool holeShown() const { return !_isFrozen; }
+
+private:
+    BoardTile* _tile = nullptr;
+    FishigState _state = FishigState::FISHING_READY;
+    int _remainTurn = 0, _biteTurn = 1, _catchableFishCount = 1;
+    std::string _floatSprite, _floatClip;
+    bool _turnCountShown = false, _alert = false;
+};
+
+}  // namespace game::puzzle

@@ -1,0 +1,95 @@
+#include "game/puzzle/mission_control.h"
+#include "game/puzzle/tile_fishing.h"
+#include "gimmick_fixture.h"
+
+using P = gp::TileProperty;
+using Json = nlohmann::ordered_json;
+using FS = gp::FishingHole::FishigState;
+
+class FishingTest : public GimmickTest {
+protected:
+    // A hole of two fish at (2,0) under the run that (2,1)-(2,2) makes; fish hold the bait
+    // for two turns.
+    void LoadPond(bool skipWaiting = false) {
+        Json stage = WithFeatures(Stage({". . . . . # . . .", ". . . . . # . . .", "n y p y b # y p y",
+                                         "p p y n b # p y p", "b n . n p # n b n"},
+                                        30, 5),
+                                  {{{2, 0}, {{"Property", "FishingHole"}}}});
+        stage["MissionType"] = "Fishing";
+        stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 2}}}}};
+        stage["FishCountPerFishHole"] = 2;
+        stage["FishMissMin"] = 2;
+        stage["FishMissMax"] = 2;
+        stage["FishSkipWaiting"] = skipWaiting;
+        LoadStage(stage);
+    }
+    gp::FishingHole* Hole() const { return Feature<gp::FishingHole>({2, 0}, "FishingHole"); }
+    int Left() const { return gp::MissionControl::instance->Counters()[0].left; }
+    void Hit() { TileAt({2, 0})->Burst(nullptr, false, false); }
+};
+
+TEST_F(FishingTest, ABaitIsBittenATurnLaterAndAHitThenCatchesTheFish) {
+    LoadPond();
+    ASSERT_NE(Hole(), nullptr);
+    EXPECT_EQ(BlockAt({2, 0}), nullptr);
+    EXPECT_EQ(board->GetFishMissionCount(), 2);
+    EXPECT_EQ(Hole()->state(), FS::FISHING_READY);
+    Swap({2, 1}, {2, 2});  // the run beside the hole throws the bait; the turn's end waits
+    EXPECT_EQ(Hole()->state(), FS::WAITING);
+    Hit();  // a hit while waiting only shakes the float
+    EXPECT_EQ(Hole()->state(), FS::WAITING);
+    EXPECT_EQ(Hole()->floatClip(), "FloatAni_06");
+    Swap({7, 1}, {7, 2});  // a run far from the hole; at this turn's end the fish bites
+    ASSERT_EQ(board->turnCount(), 28);
+    ASSERT_EQ(Hole()->state(), FS::TAKE_BAIT);
+    EXPECT_EQ(Hole()->remainTurn(), 2);
+    EXPECT_TRUE(Hole()->turnCountShown());
+    Hit();
+    EXPECT_EQ(Left(), 1);
+    EXPECT_EQ(Hole()->catchableFishCount(), 1);
+    EXPECT_EQ(Hole()->state(), FS::FISHING_READY) << "a hole with fish left starts again";
+    EXPECT_EQ(control->result, gp::StageResult::Playing);
+}
+
+TEST_F(FishingTest, AFrozenHoleLosesNoFishAndAnUncaughtFishEscapes) {
+    LoadPond();
+    Swap({2, 1}, {2, 2});
+    Swap({7, 1}, {7, 2});
+    ASSERT_EQ(Hole()->state(), FS::TAKE_BAIT);
+    Hole()->SetFrozen(true);
+    EXPECT_EQ(Hole()->node().LocalScale().x, 0.01f);
+    Hit();
+    EXPECT_EQ(Hole()->state(), FS::TAKE_BAIT);
+    EXPECT_EQ(Hole()->catchableFishCount(), 2);
+    EXPECT_EQ(Left(), 2);
+    Hole()->SetFrozen(false);
+    // The turn ends count the fish's turns down; it lets go at 0 and the hole is ready again.
+    EXPECT_TRUE(board->CheckFishingHoleAction());
+    board->RefreshMissedFish();
+    EXPECT_EQ(Hole()->remainTurn(), 1);
+    EXPECT_TRUE(Hole()->alert());
+    EXPECT_EQ(Hole()->state(), FS::TAKE_BAIT);
+    board->CheckFishingHoleAction();
+    board->RefreshMissedFish();
+    EXPECT_EQ(Hole()->state(), FS::FISHING_READY);
+    EXPECT_EQ(Hole()->catchableFishCount(), 2);
+    EXPECT_EQ(Left(), 2);
+}
+
+TEST_F(FishingTest, SkippingTheWaitTheFishBitesBeforeTheNextSwapAndTheLastCatchClosesTheHole) {
+    LoadPond(true);
+    Swap({2, 1}, {2, 2});
+    ASSERT_EQ(Hole()->state(), FS::TAKE_BAIT);
+    Hit();
+    EXPECT_EQ(Left(), 1);
+    Hit();  // ready again: throws the next bait, which a skip-waiting hole takes at once
+    ASSERT_EQ(Hole()->state(), FS::WAITING_TAKE_BAIT);
+    Hole()->RefreshMissedFish();
+    ASSERT_EQ(Hole()->state(), FS::TAKE_BAIT);
+    Hit();
+    EXPECT_EQ(Left(), 0);
+    EXPECT_EQ(gp::FishingHole::fishingHoleAni, 1);
+    Frames(2);
+    EXPECT_FALSE(Has({2, 0}, P::FishingHole));
+    EXPECT_EQ(gp::FishingHole::fishingHoleAni, 0);
+}

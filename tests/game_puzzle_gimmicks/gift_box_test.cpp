@@ -1,0 +1,75 @@
+#include "engine/core/time.h"
+#include "game/puzzle/tile_gift_box.h"
+#include "gimmick_fixture.h"
+
+using P = gp::TileProperty;
+using Json = nlohmann::ordered_json;
+using gp::Category;
+
+class GiftBoxTest : public GimmickTest {
+protected:
+    // The swap breaks three Pinks and three Yellows (and whatever falls in after them).
+    void LoadWith(const Features& features) {
+        Json stage =
+            WithFeatures(Stage({". . . . .", ". . . . .", "n y p y b", "p p y n b", "b n . n ."}, 30, 5), features);
+        stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
+        stage["GiftBox"] = {
+            {"BlockInfo", {{{"BlockName", "Trap"}, {"Ratio", 0}}, {{"BlockName", "Ribbon"}, {"Ratio", 5}}}}};
+        LoadStage(stage);
+    }
+};
+
+TEST_F(GiftBoxTest, AGiftBoxCountsItsColourOpensAtTheTurnsEndAndMakesASpecialBlock) {
+    LoadWith({{{2, 0}, {{"Property", "GiftBox"}, {"Category", "Pink"}, {"Count", 3}}}});
+    gp::GiftBox* box = Feature<gp::GiftBox>({2, 0}, "GiftBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BlockAt({2, 0}), nullptr);
+    EXPECT_EQ(box->sprite(), "icon_gift_block_pink");
+    const int ribbonsBefore = CountFeature(gp::FeatureCategory::Ribbon);
+    const double start = engine::Time::Now();
+    Swap({2, 1}, {2, 2});
+    // It opened at the turn's end, which waited for it, and started again.
+    EXPECT_GE(engine::Time::Now() - start, 2.0);
+    EXPECT_EQ(box->remainBlock(), 3);
+    EXPECT_FALSE(box->opening());
+    EXPECT_EQ(gp::GiftBox::effCount, 0);
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon), ribbonsBefore + 1);
+    // A burst on the box's own cell changes nothing.
+    TileAt({2, 0})->Burst(nullptr, false, false);
+    EXPECT_TRUE(Has({2, 0}, P::GiftBox));
+}
+
+TEST_F(GiftBoxTest, ABoxStillOpeningIsNotCountedAgain) {
+    LoadWith({{{2, 0}, {{"Property", "GiftBox"}, {"Category", "Random"}, {"Count", 1}}}});
+    gp::GiftBox* box = Feature<gp::GiftBox>({2, 0}, "GiftBox");
+    const Category first = box->category();
+    EXPECT_NE(first, Category::Random);
+    box->SetRemainBlock(0);
+    box->UpdateGiftBoxCompleteCheck();
+    box->UpdateGiftBoxCompleteCheck();
+    EXPECT_EQ(gp::GiftBox::effCount, 1);
+    RunUntil([&] { return !box->opening(); });
+    EXPECT_EQ(gp::GiftBox::effCount, 0);
+    EXPECT_NE(box->category(), first) << "a random box never opens twice in a row with one colour";
+}
+
+TEST_F(GiftBoxTest, PaperTearsALayerWhenItsCountRunsOutAndLeavesWithTheLast) {
+    LoadWith({{{4, 0}, {{"Property", "Paper"}, {"Category", "Yellow"}, {"Count", 3}, {"Durability", 2}}}});
+    gp::Paper* paper = Feature<gp::Paper>({4, 0}, "Paper");
+    ASSERT_NE(paper, nullptr);
+    EXPECT_EQ(paper->sprite(), "block_paper_double_yellow");
+    Swap({2, 1}, {2, 2});
+    ASSERT_TRUE(Has({4, 0}, P::Paper));
+    EXPECT_EQ(paper->remainDurability(), 1);
+    EXPECT_EQ(paper->remainBlock(), 3);
+    EXPECT_EQ(paper->sprite().rfind("block_paper_", 0), 0u);
+    EXPECT_EQ(paper->sprite().find("double"), std::string::npos);
+    TileAt({4, 0})->Burst(nullptr, false, false);
+    EXPECT_EQ(paper->remainBlock(), 3) << "a burst on the paper does not count";
+    const Category colour = paper->category();
+    for (int i = 0; i < 2; ++i) board->_paperCountCheck.Invoke(colour);
+    EXPECT_TRUE(Has({4, 0}, P::Paper));
+    board->_paperCountCheck.Invoke(colour);
+    EXPECT_FALSE(Has({4, 0}, P::Paper));
+    board->_paperCountCheck.Invoke(colour);  // gone from the notice too
+}

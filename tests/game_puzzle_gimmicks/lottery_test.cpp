@@ -1,0 +1,71 @@
+#include "game/puzzle/mission_control.h"
+#include "game/puzzle/tile_lottery.h"
+#include "gimmick_fixture.h"
+
+using P = gp::TileProperty;
+using Json = nlohmann::ordered_json;
+
+namespace {
+Json Plate(int group, const char* bg) { return {{"Property", "Lottery"}, {"Group", group}, {"BG", bg}}; }
+Json Cover(int durability) { return {{"Property", "LotteryCover"}, {"Durability", durability}}; }
+}  // namespace
+
+// A strip of three plates under the run that the swap makes in row 1, one cover of two
+// levels among them; a strip of two at the foot is too short and leaves at the deal.
+TEST_F(GimmickTest, ALotteryGroupCountsOnceEveryCoverOverItIsGone) {
+    Json stage = WithFeatures(Stage({". . . . .", ". . . . .", "n y p y b", "p p y n b", "b n w n p"}, 30, 6),
+                              {{{0, 1}, Plate(1, "West")},
+                               {{0, 1}, Cover(1)},
+                               {{1, 1}, Plate(1, "Horizon")},
+                               {{1, 1}, Cover(2)},
+                               {{2, 1}, Plate(1, "East")},
+                               {{2, 1}, Cover(1)},
+                               {{3, 0}, Plate(2, "West")},
+                               {{4, 0}, Plate(2, "East")}});
+    stage["MissionType"] = "MatchLottery";
+    stage["MatchingCount"] = 1;
+    LoadStage(stage);
+    auto left = [&] { return gp::MissionControl::instance->Counters()[0].left; };
+    ASSERT_EQ(board->lstMatchingLottery.size(), 1u);
+    EXPECT_FALSE(Has({3, 0}, P::Lottery)) << "a group of two leaves at the deal";
+    auto* plate = Feature<gp::Lottery>({0, 1}, "Lottery");
+    EXPECT_EQ(plate->shapeType(), gp::Lottery::LotteryShape::Heart);
+    EXPECT_EQ(plate->sprite(), "block_loterry_back_yellow_03");
+    EXPECT_EQ(plate->glowTurn(), 180);
+    EXPECT_EQ(Feature<gp::LotteryCover>({1, 1}, "LotteryCover")->sprite(), "block_loterry_lv_02");
+    EXPECT_EQ(left(), 1);
+    Swap({2, 1}, {2, 2});
+    // Two covers gone, the double one down to a level: the group still counts as covered.
+    EXPECT_FALSE(Has({0, 1}, P::LotteryCover));
+    ASSERT_TRUE(Has({1, 1}, P::LotteryCover));
+    EXPECT_EQ(Durability({1, 1}, P::LotteryCover), 1);
+    EXPECT_EQ(left(), 1);
+    EXPECT_EQ(control->result, gp::StageResult::Playing);
+    TileAt({1, 1})->Burst(nullptr, false, false);
+    EXPECT_EQ(left(), 0);
+    EXPECT_FALSE(Has({1, 1}, P::Lottery)) << "the matched strip leaves the board";
+    ASSERT_TRUE(PlayHintedMove());
+    RunUntil([&] { return control->result != gp::StageResult::Playing; });
+    EXPECT_EQ(control->result, gp::StageResult::Cleared);
+}
+
+TEST_F(GimmickTest, AnUnmatchedGroupShowsBothSymbolsAndFadesWhenUncovered) {
+    Json stage =
+        WithFeatures(Stage({"w y p y", "p p y w", "b n w n"}),
+                     {{{0, 0}, Plate(4, "South")}, {{1, 0}, Plate(4, "Horizon")}, {{2, 0}, Plate(4, "North")}});
+    stage["MissionType"] = "MatchLottery";
+    stage["MatchingCount"] = 0;
+    stage["UnmatchingCount"] = 1;
+    control->LoadStageData(&stage);
+    control->ArrangeBlock();
+    ASSERT_EQ(board->lstUnmatchingLottery.size(), 1u);
+    int hearts = 0, clubs = 0;
+    for (auto& p : board->lstUnmatchingLottery[0]) {
+        (p->shapeType() == gp::Lottery::LotteryShape::Heart ? hearts : clubs)++;
+        EXPECT_EQ(p->color() == gp::Lottery::LotteryColor::Yellow, p->shapeType() == gp::Lottery::LotteryShape::Heart);
+    }
+    EXPECT_GE(hearts, 1);
+    EXPECT_GE(clubs, 1);
+    EXPECT_EQ(board->CheckLottery(), 0);
+    EXPECT_FALSE(Has({0, 0}, P::Lottery));
+}

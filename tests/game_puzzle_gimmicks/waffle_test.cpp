@@ -1,0 +1,44 @@
+#include "game/puzzle/mission_control.h"
+#include "game/puzzle/tile_waffle.h"
+#include "gimmick_fixture.h"
+
+using P = gp::TileProperty;
+using Json = nlohmann::ordered_json;
+using WS = gp::Waffle::WaffleState;
+
+namespace {
+Json Plate() { return {{"Property", "Waffle"}, {"State", "Empty"}}; }
+}  // namespace
+
+// The run of Pinks in row 1 pours on (0,1) and (2,1): the lone plate at (2,1) bakes at the
+// turn's end, the pair (0,1)-(0,0) waits for its second plate; baked waffles are collected
+// by bursts, and the goal counts every plate.
+TEST_F(GimmickTest, WafflesMixUnderARunBakeByGroupAndAreCollectedForTheGoal) {
+    Json stage = WithFeatures(Stage({". . . . .", ". . . . .", "n y p y b", "p p y n b", "b n y n p"}, 30, 5),
+                              {{{0, 1}, Plate()}, {{0, 0}, Plate()}, {{2, 1}, Plate()}});
+    stage["MissionType"] = "MakeWaffle";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 3}}}}};
+    LoadStage(stage);
+    ASSERT_EQ(board->lstWaffle.size(), 3u);
+    auto plate = [&](Cell c) { return Feature<gp::Waffle>(c, "Waffle"); };
+    plate({0, 0})->InitWaffleConnect();
+    EXPECT_EQ(plate({0, 0})->plateCorners()[0], "block_farm_bottom_d_01") << "a plate to the North only";
+    Swap({2, 1}, {2, 2});
+    EXPECT_EQ(plate({2, 1})->state(), WS::Waffle);
+    EXPECT_TRUE(plate({2, 1})->waffleShown());
+    EXPECT_EQ(plate({0, 1})->state(), WS::Mix);
+    EXPECT_EQ(plate({0, 1})->mixCorners()[2], "block_farm_base_a_03");
+    EXPECT_EQ(plate({0, 0})->state(), WS::Empty);
+    EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 3);
+    // A burst on a mixed plate changes nothing; on the baked one it collects it.
+    FC({0, 1})->BurstWaffle();
+    EXPECT_EQ(plate({0, 1})->state(), WS::Mix);
+    TileAt({2, 1})->Burst(nullptr, false, false);
+    EXPECT_FALSE(Has({2, 1}, P::Waffle));
+    EXPECT_EQ(board->lstWaffle.size(), 2u);
+    EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 2);
+    EXPECT_EQ(control->result, gp::StageResult::Playing);
+    PlayOut(P::Waffle, 40);
+    EXPECT_EQ(control->result, gp::StageResult::Cleared);
+    EXPECT_TRUE(board->lstWaffle.empty());
+}

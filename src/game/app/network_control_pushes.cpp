@@ -14,6 +14,7 @@
 #include "content/World.pb.h"
 #include "engine/core/log.h"
 #include "game/app/network_control.h"
+#include "game/app/user_profile_manager.h"
 #include "game/app/vx_common.h"
 #include "game/core/core_hooks.h"
 #include "game/core/extension.h"
@@ -146,8 +147,9 @@ void NetworkControl::OnFriendUserProfileSyncPush(const Velmor::Social::FriendUse
     // TODO(game/platform): UserProfileManager.InitFenwaProfile.
     engine::Log::Debug("friend profiles {}", push.frienduserprofiles_size());
 }
-void NetworkControl::OnMyProfileSyncPush(const Velmor::Social::MyProfileSyncPush&) {
+void NetworkControl::OnMyProfileSyncPush(const Velmor::Social::MyProfileSyncPush& push) {
     // TODO(game/platform): UserProfileManager.InitFenwaProfile.
+    UserProfileManager::myFenwaProfile() = push.myprofile();
 }
 void NetworkControl::OnMyBadgeSyncPush(const Velmor::Social::MyBadgeSyncPush&) {
     // TODO(game/platform): UserProfileManager.MyBadgeSync.

@@ -33,7 +33,6 @@ class UIRoot;
 class Node;
 }  // namespace engine
 
-
 enum E_VISITOR_REWARD { NONE = 0, HEART = 1, SEND_HEART = 2, COIN = 3, ARROW = 4, REWARD = 5 };
 
 class VXCommon : public engine::Component {

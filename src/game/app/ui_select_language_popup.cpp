@@ -1,0 +1,103 @@
+#include "game/app/ui_select_language_popup.h"
+
+#include "engine/text/font.h"
+#include "engine/ui/label.h"
+#include "game/app/ui_login.h"
+#include "game/app/vx_common.h"
+#include "game/core/preferences.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/ui/message_popup_manager.h"
+
+namespace {
+struct LanguageRow {
+    const char* code;
+    const char* button;
+    const char* sprite;
+};
+constexpr LanguageRow kLanguages[] = {
+    {"JP", "Button_Japanese", "Sprite_Japanese"},
+    {"EN", "Button_English", "Sprite_English"},
+    {"TW", "Button_ChineseTraditional", "Sprite_ChineseTraditional"},
+};
+// The kit's drawings for the chosen language and the others.
+constexpr const char* kChosenSprite = "kit_button_blue_normal";
+constexpr const char* kOtherSprite = "kit_button_plain_normal";
+}  // namespace
+
+void UISelectLanguagePopup::InitUI() {
+    UIBase::InitUI();
+    SetLabelText("Label_Message", YUUtils::GetText("text_gamestart_popup_2"));
+    SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
+    SetLabelText("Label_Title", YUUtils::GetText("text_gamestart_popup_4"));
+    auto* user = UserDataManager::instance();
+    std::string stored = user ? user->GetLocalization() : Preferences::GetString("Localization");
+    languageCode = stored.empty() ? "JP" : stored;
+    SelectLanguage();
+}
+
+void UISelectLanguagePopup::SelectLanguage() {
+    bool known = false;
+    for (const auto& row : kLanguages) known |= languageCode == row.code;
+    if (!known) return;
+    for (const auto& row : kLanguages)
+        SetSpriteName(row.sprite, languageCode == row.code ? kChosenSprite : kOtherSprite);
+    // The chosen button's label turns white on the blue drawing.
+    for (const auto& row : kLanguages)
+        if (engine::Node* button = GetControl(row.button))
+            if (engine::Node* label = button->FindDeep("Label"))
+                if (auto* l = label->GetComponent<engine::UILabel>())
+                    l->SetColor(languageCode == row.code
+                                    ? engine::Color(1, 1, 1, 1)
+                                    : engine::Color(0x2B / 255.0f, 0x21 / 255.0f, 0x40 / 255.0f, 1));
+}
+
+void UISelectLanguagePopup::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    const std::string& name = obj->Name();
+    for (const auto& row : kLanguages)
+        if (name == row.button) {
+            languageCode = row.code;
+            SelectLanguage();
+            return;
+        }
+    if (name == "Confirm_Button") Confirm();
+}
+
+void UISelectLanguagePopup::OnBackButtonClicked() {
+    if (UILogin::instance())
+        Confirm();
+    else
+        OnCloseUI();
+}
+
+void UISelectLanguagePopup::Confirm() {
+    if (_confirmed) return;
+    auto* user = UserDataManager::instance();
+    if (UILogin::instance()) {
+        _confirmed = true;
+        if (user) user->SetLocalization(languageCode);
+        // Every label with a text key reads it again, in the new language and font.
+        engine::Fonts::NotifyChanged();
+        MessagePopupManager::instance()->MessageBox(
+            YUUtils::GetTextFormat("text_gamestart_popup_1", YUUtils::GetText("text_gamestart_popup_3")),
+            UIAction(this, [this] { OnCloseUINow(); }));
+        return;
+    }
+    std::string stored = user ? user->GetLocalization() : Preferences::GetString("Localization");
+    if (stored == languageCode) {
+        OnCloseUI();
+        return;
+    }
+    _confirmed = true;
+    Preferences::SetString("Localization", languageCode);
+    Preferences::Save();
+    MessagePopupManager::instance()->MessageBox(
+        YUUtils::GetTextFormat("text_gamestart_popup_5", YUUtils::GetText("text_gamestart_popup_3")),
+        UIAction([self = engine::Ref<UISelectLanguagePopup>(this)] {
+            if (self) self->OnCloseUINow();
+            if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
+        }));
+}
+
+MABREL_COMPONENT(UISelectLanguagePopup)

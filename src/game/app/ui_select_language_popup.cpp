@@ -75,7 +75,6 @@ void UISelectLanguagePopup::Confirm() {
     if (_confirmed) return;
     auto* user = UserDataManager::instance();
     if (UILogin::instance()) {
-        _confirmed = true;
         if (user) user->SetLocalization(languageCode);
         // Every label with a text key reads it again, in the new language and font.
         engine::Fonts::NotifyChanged();

@@ -182,6 +182,7 @@ TEST_F(Settings, APublicProfileChoiceShowsHowOthersSeeIt) {
 
 TEST_F(Settings, LanguageChangeDuringTheGameRestartsInTheNewLanguage) {
     Preferences::SetString("Localization", "EN");
+    Preferences::SetString(PlatformManager::kUserKeyPref, "guest_5b3e91c2a07d4f18");
     UISetting* screen = OpenSettings();
     ASSERT_TRUE(screen);
     Shot("ui_setting.png");

@@ -1,7 +1,9 @@
 #include "game/app/ui_select_language_popup.h"
 
 #include "engine/text/font.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "game/app/ui_login.h"
 #include "game/app/vx_common.h"
 #include "game/core/preferences.h"
@@ -12,17 +14,19 @@
 namespace {
 struct LanguageRow {
     const char* code;
-    const char* button;
-    const char* sprite;
+    const char* button;  // its own sprite shows whether it is chosen
 };
 constexpr LanguageRow kLanguages[] = {
-    {"JP", "Button_Japanese", "Sprite_Japanese"},
-    {"EN", "Button_English", "Sprite_English"},
-    {"TW", "Button_ChineseTraditional", "Sprite_ChineseTraditional"},
+    {"JP", "Button_Japanese"},
+    {"EN", "Button_English"},
+    {"TW", "Button_ChineseTraditional"},
 };
-// The kit's drawings for the chosen language and the others.
+// The kit's drawings for the chosen language and the others, at rest and pressed.
 constexpr const char* kChosenSprite = "kit_button_blue_normal";
+constexpr const char* kChosenPressed = "kit_button_blue_pressed";
 constexpr const char* kOtherSprite = "kit_button_plain_normal";
+constexpr const char* kOtherPressed = "kit_button_plain_pressed";
+const engine::Color kInk(0x2B / 255.0f, 0x21 / 255.0f, 0x40 / 255.0f, 1);
 }  // namespace
 
 void UISelectLanguagePopup::InitUI() {
@@ -40,16 +44,19 @@ void UISelectLanguagePopup::SelectLanguage() {
     bool known = false;
     for (const auto& row : kLanguages) known |= languageCode == row.code;
     if (!known) return;
-    for (const auto& row : kLanguages)
-        SetSpriteName(row.sprite, languageCode == row.code ? kChosenSprite : kOtherSprite);
-    // The chosen button's label turns white on the blue drawing.
-    for (const auto& row : kLanguages)
-        if (engine::Node* button = GetControl(row.button))
-            if (engine::Node* label = button->FindDeep("Label"))
-                if (auto* l = label->GetComponent<engine::UILabel>())
-                    l->SetColor(languageCode == row.code
-                                    ? engine::Color(1, 1, 1, 1)
-                                    : engine::Color(0x2B / 255.0f, 0x21 / 255.0f, 0x40 / 255.0f, 1));
+    for (const auto& row : kLanguages) {
+        engine::Node* button = GetControl(row.button);
+        if (!button) continue;
+        bool chosen = languageCode == row.code;
+        if (auto* sprite = button->GetComponent<engine::UISprite>())
+            sprite->SetSpriteName(chosen ? kChosenSprite : kOtherSprite);
+        if (auto* b = button->GetComponent<engine::UIButton>())
+            b->SetStateSprites(chosen ? kChosenSprite : kOtherSprite, "", chosen ? kChosenPressed : kOtherPressed, "");
+        // The chosen button's label turns white on the blue drawing.
+        if (engine::Node* label = button->FindDeep("Label"))
+            if (auto* l = label->GetComponent<engine::UILabel>())
+                l->SetColor(chosen ? engine::Color(1, 1, 1, 1) : kInk);
+    }
 }
 
 void UISelectLanguagePopup::OnClicked(engine::Node* obj, int SlotNum) {

@@ -6,6 +6,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
+#include "game/app/color_blindness.h"
 #include "game/app/my_application.h"
 #include "game/app/setting_services.h"
 #include "game/app/sound_manager.h"
@@ -224,6 +225,8 @@ void UISetting::OnClicked(engine::Node* obj, int SlotNum) {
         UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_PurchaseInfoPopup", E_UI_CREATE_MODE_ADDITIVE);
     } else if (name == "Button_Language") {
         UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_SelectLanguagePopup", E_UI_CREATE_MODE_ADDITIVE);
+    } else if (name == "Button_ColorBlind") {
+        ColorBlindnessPopup::Open();
     } else if (name == "Button_Close") {
         OnCloseUI();
     }

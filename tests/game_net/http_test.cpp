@@ -35,6 +35,14 @@ TEST(Http, ReadsFileUrlsAndLocalPaths) {
         EXPECT_FALSE(r->IsNetworkError()) << url;
         EXPECT_EQ(std::string(r->Data().begin(), r->Data().end()), "picture");
     }
+    // A POST is never answered from disk, whatever its address looks like.
+    for (std::string url : {"file://" + path.string(), path.string()}) {
+        auto post = HttpRequest::Post(url, {1, 2, 3}, {}, 2);
+        post->Send();
+        ASSERT_TRUE(Finish(post));
+        EXPECT_TRUE(post->IsNetworkError()) << url;
+        EXPECT_NE(std::string(post->Data().begin(), post->Data().end()), "picture") << url;
+    }
     auto missing = HttpRequest::Get("file://" + path.string() + ".none");
     missing->Send();
     ASSERT_TRUE(Finish(missing));

@@ -270,6 +270,9 @@ TEST(LogText, SecretsAreBlanked) {
     res.set_token("session-secret");
     EXPECT_EQ(LogText(res).find("session-secret"), std::string::npos);
     EXPECT_EQ(res.token(), "session-secret");
+    System::ResumeReq resume;
+    resume.set_ovvousertoken("refreshed-secret");
+    EXPECT_EQ(LogText(resume).find("refreshed-secret"), std::string::npos);
 }
 
 TEST_F(NetTest, InstanceFindsTheLiveManagerOrMakesAPersistentOne) {

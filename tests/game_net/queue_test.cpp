@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
 #include "content/Item.pb.h"
 #include "content/System.pb.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/net/game_protocol.h"
 #include "game/net/request_queue.h"
@@ -75,7 +78,18 @@ TEST(RequestQueue, DuplicateWindowOnRealTime) {
 }
 
 TEST(GameProtocol, TablesHoldResponsesAndPushesOnly) {
+    std::vector<std::string> lines;
+    int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error) lines.emplace_back(text);
+    });
     GameProtocol protocol;
+    engine::Log::RemoveSink(sink);
+    // Each registered type is announced before and after it goes into its table.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("start register"); }), 439);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("end register"); }), 439);
+    const std::string login = fmt::format("msgCode: {}, msgName: Velmor.Auth.LoginRes", GetMsgCode<Auth::LoginRes>());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "start register game protocol - " + login), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "end register game protocol - " + login), lines.end());
     EXPECT_EQ(protocol.ResponseCount(), 269u);
     EXPECT_EQ(protocol.PushCount(), 170u);
     std::string bytes = [] {

@@ -8,6 +8,7 @@
 
 #include "engine/render/atlas.h"
 #include "game/core/master_source.h"
+#include "game/ui/menu_bars.h"
 #include "game/ui/ui_dialog.h"
 #include "packer/core/steps.h"
 #include "screen_fixture.h"
@@ -140,6 +141,7 @@ protected:
         ASSERT_TRUE(Renderer::Init());
         UIResources::Clear();
         LoadSheet("kit");
+        LoadSheet("icons");
         ScreenTest::SetUp();
         Renderer::SetScreenSize(kWidth, kHeight);
         Camera::Main()->SetClearColor({0, 0, 0, 1});
@@ -188,6 +190,30 @@ TEST_F(ScreenshotTest, DialogWindow) {
     Seconds(3);
     EXPECT_TRUE(dialog->TextEnded());
     Shot("ui_dialog.png");
+}
+TEST_F(ScreenshotTest, TopAndBottomBars) {
+    UIBase* backdrop = manager->CreateUINow(E_UI_LAYER_MAIN, "UI_Backdrop", E_UI_CREATE_MODE_SINGLE);
+    ASSERT_NE(backdrop, nullptr);
+    // The bars live beside the lobby's screens, under the same UI root.
+    Node* top = Templates::Instantiate("UI_TopMenu", backdrop->GetNode()->Parent());
+    Node* bottom = Templates::Instantiate("UI_BottomMenu", backdrop->GetNode()->Parent());
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(bottom, nullptr);
+    top->GetComponent<UIPanel>()->SetDepth(50);
+    bottom->GetComponent<UIPanel>()->SetDepth(50);
+    Frames(2);
+    TopMenu::instance()->SetGemCount(1250);
+    TopMenu::instance()->SetVixCount(38400);
+    TopMenu::instance()->SetItemBonusEvent(true);
+    TopMenu::instance()->_heartDisplayer->SetTimeLeft((4 * 60 + 12) * 1000);
+    BottomMenu::instance()->SetMailCount(3);
+    BottomMenu::instance()->SetGachaSaleEvent(true);
+    Seconds(0.5f);
+    Image shot = Shot("ui_menu_bars.png");
+    // The bars are drawn: light cards at the top and bottom over the sky and meadow.
+    EXPECT_GT(Brightness(shot, 452, 26, 8, 8), 200);
+    EXPECT_GT(Brightness(shot, 540, 600, 40, 16), 180);
+    EXPECT_EQ(Log::MissingCount(), 0);
 }
 }  // namespace
 

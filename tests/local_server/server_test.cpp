@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <thread>
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
@@ -252,4 +259,58 @@ TEST_F(ServerTest, ScenarioSetsTheStartingStateAndForcesErrors) {
     EXPECT_EQ(Gems("dora"), 310);
     EXPECT_THROW(local::Scenario::FromJson({{"errors", {{{"request", "Velmor.Nope"}, {"error", 1}}}}}),
                  std::runtime_error);
+}
+
+// A server process killed at random moments: each restart finds every acknowledged grant,
+// and the stored reply of the last acknowledged frame, with no half of a later one.
+TEST_F(ServerTest, KilledAtAnyMomentItRestartsWithEveryAcknowledgedChange) {
+    std::string token = Login("carol");
+    server.reset();
+    const int32_t code = GetMsgCode<Tutorial::TutoFirstZeroHPReq>();
+    int acknowledged = 0;  // grants whose reply the child reported
+    std::mt19937 random(7);
+    for (int round = 0; round < 6; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const int first = acknowledged;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            local::ServerOptions options;
+            options.dataDir = dir;
+            local::GameServer alone(options);
+            for (int seq = 1000 + first;; ++seq) {
+                auto r = alone.HandleGame(code, "carol", token, Frame(Tutorial::TutoFirstZeroHPReq(), seq));
+                if (r.status != 200) ::_exit(3);
+                if (::write(pipeFds[1], &seq, sizeof seq) != sizeof seq) ::_exit(4);
+            }
+        }
+        ::close(pipeFds[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40 + random() % 120));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        int seq = 0, lastSeq = -1;
+        while (::read(pipeFds[0], &seq, sizeof seq) == sizeof seq) {
+            lastSeq = seq;
+            ++acknowledged;
+        }
+        ::close(pipeFds[0]);
+
+        Open();
+        // Every acknowledged grant is there; one more at most, whose reply was on its way.
+        const int gems = Gems("carol");
+        EXPECT_GE(gems, 10 * acknowledged) << "round " << round;
+        EXPECT_LE(gems, 10 * (acknowledged + 1)) << "round " << round;
+        if (lastSeq >= 0) {
+            // The acknowledged frame sent again is replayed, not granted again.
+            auto again = server->HandleGame(code, "carol", token, Frame(Tutorial::TutoFirstZeroHPReq(), lastSeq));
+            EXPECT_EQ(again.status, 200);
+            EXPECT_EQ(Gems("carol"), gems) << "round " << round;
+        }
+        acknowledged = gems / 10;  // an unacknowledged grant that landed counts from here on
+        server.reset();
+    }
+    EXPECT_GT(acknowledged, 6);
 }

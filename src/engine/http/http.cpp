@@ -107,7 +107,8 @@ void HttpRequest::Send() {
     _sent = true;
     InstallStage();
     std::string path;
-    if (IsLocal(_url, &path)) {
+    // Only a download may come from a local folder: a POST always goes to a server.
+    if (_method == "GET" && IsLocal(_url, &path)) {
         State().localReads.push_back(shared_from_this());
         return;
     }
@@ -116,6 +117,9 @@ void HttpRequest::Send() {
     _internal->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, _url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Local files are read above; a transfer speaks HTTP only, redirects included.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &_data);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);

@@ -9,8 +9,9 @@
 //
 // A finished transfer reports a network error (no connection, a time-out, a cut reply:
 // `IsNetworkError`) apart from an HTTP error status (`IsHttpError`, a status of 400 or
-// more). A time-out's error text is "Request timeout". "file://" addresses and plain
-// local paths are read from disk, for downloads that may come from a local folder.
+// more). A time-out's error text is "Request timeout". For a GET, "file://" addresses and
+// plain local paths are read from disk (downloads that may come from a local folder); a
+// POST never reads a file.
 //
 // Requests are shared: the client keeps one alive while it is in flight. Everything runs
 // on the main thread.

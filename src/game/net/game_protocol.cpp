@@ -18,18 +18,17 @@ GameProtocol::GameProtocol() {
                 engine::Log::Warning("cannot register game protocol(invalid msgCode) - msgName: {}", d->full_name());
                 continue;
             }
+            // These lines go out at error level so that a saved log always shows the table.
+            engine::Log::Error("start register game protocol - msgCode: {}, msgName: {}", code, d->full_name());
             auto& table = kind == MessageKind::Push ? _pushParserDic : _resParserDic;
-            if (auto it = table.find(code); it != table.end()) {
+            if (auto it = table.find(code); it != table.end())
                 engine::Log::Error("Contains msgCode - msgCode: {}, msgName: {}", code,
                                    it->second->GetDescriptor()->full_name());
-                continue;
-            }
-            table[code] = gp::MessageFactory::generated_factory()->GetPrototype(d);
+            else
+                table[code] = gp::MessageFactory::generated_factory()->GetPrototype(d);
+            engine::Log::Error("end register game protocol - msgCode: {}, msgName: {}", code, d->full_name());
         }
     }
-    // One line for the whole table: the per-type lines would be over four hundred.
-    engine::Log::Debug("registered game protocol - responses: {}, pushes: {}", _resParserDic.size(),
-                       _pushParserDic.size());
 }
 
 namespace {

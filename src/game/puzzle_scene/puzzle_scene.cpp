@@ -98,9 +98,7 @@ void PuzzleScene::Awake() {
         _control->onStageEnd = [this](puzzle::StageResult) {
             if (!_leaving && CanHostRoutines()) StartRoutine(Leave());
         };
-        _control->onMoveToLobby = [] {
-            StageFlow::GotoLobby();
-        };
+        _control->onMoveToLobby = [] { StageFlow::GotoLobby(); };
     }
 }
 

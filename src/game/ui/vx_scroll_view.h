@@ -99,7 +99,9 @@ public:
     void UpdateScrollbar(engine::UIProgressBar* slider, float contentMin, float contentMax, float contentSize,
                          float viewSize, bool inverted);
 
-private:
+protected:
+    // The lobby's stage pager shares the markers, bounds and placement.
+    friend class VXLobbyStageViewScrollView;
     static constexpr float kSpringStrength = 13;
     static constexpr float kBoundaryNudge = 0.0002f;
 

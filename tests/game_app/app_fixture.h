@@ -38,6 +38,7 @@
 #include "game/core/master_source.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
+#include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -170,6 +171,7 @@ protected:
         UIHooks::Get() = {};
         shell::InstallFilePreferences(dir);
         PlayerPrefsSecure::ResetForTests();
+        PushCache::Clear();  // a new process starts with an empty push cache
         InstallTexts();
         YUUtils::s_languageSource = nullptr;  // the stored language
         UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });

@@ -1,5 +1,7 @@
 #include "game/app/game_start.h"
 
+#include "game/app/log_manager.h"
+
 #include <cstdlib>
 
 #include "engine/content/asset_library.h"
@@ -73,6 +75,8 @@ bool PrepareGame(const StartOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     InstallFilePreferences(options.dataDir);
+    LogManager::SetPersistentDataPath(options.dataDir);
+    LogManager::Init();
     PlayerPrefsSecure::ResetForTests();
     bool ok = engine::AssetLibrary::Main().LoadBuiltIn(options.contentDir / "builtin.bundle");
     if (!ok) engine::Log::Error("built-in resources missing in {}", options.contentDir.string());

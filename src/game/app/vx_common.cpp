@@ -15,6 +15,7 @@
 #include "engine/values/text.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/app/color_blindness.h"
+#include "game/app/log_manager.h"
 #include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
@@ -166,7 +167,10 @@ void VXCommon::BuildOverlay() {
 void VXCommon::OnApplicationPause(bool paused) {
     if (!paused) return;
     PlayerPrefsSecure::Save();
+    LogManager::SaveLogFile();
 }
+
+void VXCommon::OnApplicationQuit() { LogManager::SaveLogFile(); }
 
 // ---- input locks ------------------------------------------------------------------------
 

@@ -48,6 +48,7 @@ public:
 
     void Awake() override;
     void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     UserDataManager* GetUserData() const { return userDataManager; }
     GameDataManager* GetGameData() const { return gameDataManager.get(); }

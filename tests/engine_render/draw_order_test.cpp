@@ -95,6 +95,12 @@ TEST_F(GlTest, CamerasDrawByDepthAndMask) {
     Frame();
     EXPECT_TRUE(Near(At(0, 0), kRed));
     EXPECT_EQ(Camera::ForLayer(5), ui);
+    // A camera kept to a subtree is not the camera of a node outside it.
+    camera->SetCullingMask(Layers::kEverything);
+    camera->SetSubtree(over->GetNode());
+    EXPECT_EQ(Camera::ForLayer(0), camera);
+    EXPECT_EQ(Camera::ForNode(*under->GetNode()), nullptr);
+    EXPECT_EQ(Camera::ForNode(*over->GetNode()), ui);  // drawn first, and it sees layer 5
     (void)under;
 }
 

@@ -161,9 +161,14 @@ TEST_F(PlayerStateTest, SkillValuesSetReadyInstantsAndProductionNotices) {
     user->UpdateEquippedCharacterSkillValue(values);
     EXPECT_EQ(cancelled, (std::vector<int>{10003}));
     values.set_equippedskillvalues(2, 60000);
+    auto before = DeviceUtcNow();
     user->UpdateEquippedCharacterSkillValue(values);
+    auto after = DeviceUtcNow();
     EXPECT_EQ(scheduled, 1);
-    EXPECT_EQ(user->GetEquipInfo(E_FRIENDS_INDEX_3)->rewardReceivedTime, DeviceUtcNow() + std::chrono::minutes(1));
+    // The ready instant is one minute after the moment the value arrived (the clock is real).
+    auto ready = user->GetEquipInfo(E_FRIENDS_INDEX_3)->rewardReceivedTime;
+    EXPECT_GE(ready, before + std::chrono::minutes(1));
+    EXPECT_LE(ready, after + std::chrono::minutes(1));
 }
 
 TEST_F(PlayerStateTest, EventIconsRejectARepeatedTypeKeepingEarlierOnes) {

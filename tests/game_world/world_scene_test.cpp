@@ -54,7 +54,7 @@ TEST_F(WorldSceneTest, UnknownIdsAndMissingVisualsAnswerNoneAndLockNothing) {
                    "\"Height\": \"50\"},");
     auto tables = world_test::LoadTables();
     for (auto& row : tables->variation)
-        if (row->id == 1110071) const_cast<WorldtownvariationdataSQLData&>(*row).prefab_idle = "house_missing";
+        if (row->id == 1110071) const_cast<WorldVariationRow&>(*row).prefab_idle = "house_missing";
     WorldTables::Install(tables);
     WorldControlHooks::loadLayout = [layout](int) -> std::optional<std::string> { return layout; };
     WorldControl* root = Load();

@@ -63,7 +63,7 @@ struct Driver {
     bool Tap(const std::string& name) {
         if (!WaitFor(name, 10)) return false;
         Node* node = Find(name);
-        engine::Camera* camera = engine::Camera::ForLayer(node->Layer());
+        engine::Camera* camera = engine::Camera::ForNode(*node);
         if (!camera) camera = engine::Camera::Main();
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));

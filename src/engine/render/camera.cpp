@@ -146,6 +146,12 @@ Camera* Camera::ForLayer(int layer) {
     return nullptr;
 }
 
+Camera* Camera::ForNode(const Node& node) {
+    for (Camera* c : All())
+        if (c->Sees(node)) return c;
+    return nullptr;
+}
+
 Camera* Camera::Main() {
     auto all = All();
     for (Camera* c : all)

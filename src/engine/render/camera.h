@@ -91,6 +91,8 @@ public:
     static std::vector<Camera*> All();
     // The first camera in All() whose mask has the layer; null if none.
     static Camera* ForLayer(int layer);
+    // The first camera in All() that sees the node (its layer and, when given, its subtree).
+    static Camera* ForNode(const Node& node);
     // The camera whose node is named "Main Camera", else the first of All(); null if none.
     static Camera* Main();
 

@@ -254,6 +254,10 @@ engine::Routine UILogin::MoveScene() {
         count = town;
     }
     root->SetClearedHouseCount(count);
+    // TODO(game/quest): the selected town's start quest lifts its cloud as it plays; until
+    // quests exist every town up to the selected one is open when the player arrives.
+    for (int town = 1; town <= static_cast<int>(root->selectTown()); ++town)
+        root->GetUserData()->SetOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town), true);
     root->SetVisitorRewardType(ARROW);
     root->LoadSpecialRewardPopState();
     root->ShowLoadingAni();

@@ -58,11 +58,6 @@ public:
     static constexpr float kShowSeconds = 2, kFadeSeconds = 0.6f;
 };
 
-class TownStandIn : public engine::Component {
-public:
-    void Start() override { VXCommon::instance()->StartRoutine(VXCommon::instance()->OnEnterWorld()); }
-};
-
 void BuildLogo(engine::Scene& scene) {
     VXCommon::instance();
     Node* root = ScreenRoot(scene, "CorpLogo", 0);
@@ -77,18 +72,6 @@ void BuildLogin(engine::Scene& scene) {
     VXCommon::instance();
     Node* root = ScreenRoot(scene, "UILogin", 0);
     root->AddComponent<UILogin>();
-}
-
-// TODO(game/world): the town scene "VXWorld"; this stand-in shows a meadow and runs the town entry.
-void BuildTown(engine::Scene& scene) {
-    Node* root = ScreenRoot(scene, "WorldControl", 0);
-    Node* ground = root->AddChild("Ground");
-    shell::AddBox(ground, Vec2(2400, 1400), Color(0.45f, 0.75f, 0.4f, 1), 0);
-    Node* sky = root->AddChild("Sky");
-    sky->SetLocalPosition(Vec2(0, 260));
-    shell::AddBox(sky, Vec2(2400, 240), Color(0.6f, 0.85f, 1.0f, 1), 1);
-    shell::AddLabel(root, "Label_Town", "Town", Vec2(0, 0), 40);
-    root->AddComponent<TownStandIn>();
 }
 
 // TODO(game/puzzle): the puzzle scene "VXGame".
@@ -107,7 +90,6 @@ namespace shell {
 void InstallShell() {
     Keep("CorpLogoScene", BuildLogo);
     Keep("LoginScene", BuildLogin);
-    Keep("VXWorld", BuildTown);
     Keep("VXGame", BuildGame);
 }
 

@@ -23,7 +23,7 @@ using engine::Vec2;
 MABREL_COMPONENT(ShellPopup)
 
 Vec2 ShellButton::ScreenCenter() const {
-    engine::Camera* camera = engine::Camera::ForLayer(GetNode()->Layer());
+    engine::Camera* camera = engine::Camera::ForNode(*GetNode());
     if (!camera) camera = engine::Camera::Main();
     return camera ? camera->WorldToScreen(Vec2(GetNode()->Position())) : Vec2(0, 0);
 }

@@ -99,7 +99,14 @@ engine::Routine VXCommon::OnEnterWorld() {
     engine::Log::Info("DoPreQuest Ready");
     engine::Log::Info("TutorialManager Ready");
     engine::Log::Info("GotoCurrentTownAsync Ready");
-    // TODO(game/lobby): "ui_mainmenu" on the main layer.
+    // The lobby over the town: the main menu with its play button and town navigation on the
+    // main layer, the status bar of hearts and currencies on the common layer. Each is made
+    // once per entry (a scene move removes every screen).
+    UIManager* ui = UIManager::instance();
+    if (!ui->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu"))
+        co_await ui->CreateUIAsync(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE, false);
+    if (!ui->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus"))
+        co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE, false);
     engine::Log::Info("UIMain Ready");
 }
 

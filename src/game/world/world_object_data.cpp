@@ -21,7 +21,7 @@ bool ParseId(std::string_view part, int& id) {
 
 }  // namespace
 
-WorldTownObjectData::WorldTownObjectData(const WorldtowndataSQLData& row) {
+WorldTownObjectData::WorldTownObjectData(const WorldTownRow& row) {
     _objectId = row.id;
     _keyName = row.keyname;
     _objectType = row.objecttype;
@@ -85,7 +85,7 @@ std::string WorldTownObjectData::GetSpriteName(int variation) const {
     return v ? v->spriteName : std::string();
 }
 
-WorldPlaceObjectData::WorldPlaceObjectData(const WorldplacedataSQLData& row) {
+WorldPlaceObjectData::WorldPlaceObjectData(const WorldPlaceRow& row) {
     _objectId = row.id;
     _keyName = row.keyname;
     _objectType = row.objecttype;

@@ -43,7 +43,7 @@ protected:
 
 class WorldTownObjectData : public WorldObjectData {
 public:
-    explicit WorldTownObjectData(const WorldtowndataSQLData& row);
+    explicit WorldTownObjectData(const WorldTownRow& row);
     std::string GetDescription(int variation = 0) const override;
     std::string GetPrefabName(int variation = 0) const override;
     std::string GetPrefabMipmapName(int variation = 0) const override;
@@ -60,7 +60,7 @@ private:
 
 class WorldPlaceObjectData : public WorldObjectData {
 public:
-    explicit WorldPlaceObjectData(const WorldplacedataSQLData& row);
+    explicit WorldPlaceObjectData(const WorldPlaceRow& row);
 };
 using WorldPlayerObjectData = WorldPlaceObjectData;
 using WorldStaticObjectData = WorldPlaceObjectData;

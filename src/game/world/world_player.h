@@ -227,7 +227,7 @@ private:
     };
     std::map<int, std::map<int, Slot>> _dicFriendsSlot;
     std::map<int, int> _dictFriendsGroupId;
-    std::map<int, std::map<int, std::shared_ptr<const struct WorldballoondataSQLData>>> _dicDialog;
+    std::map<int, std::map<int, std::shared_ptr<const struct WorldBalloonRow>>> _dicDialog;
     std::map<int, engine::Ref<WorldPlayerObject>> _dicQuest;
     engine::CallbackList<const std::vector<int>&> _actionUpdateFriends;
     std::function<void(bool)> _actionCloseBalloon;

@@ -50,6 +50,7 @@ void WorldScene::Build(Scene& scene) {
     camera->SetClearColor(Color(0.525f, 0.816f, 0.541f, 1));  // the meadow, so tile seams do not show
     camera->SetCullingMask(Layers::Bit(0) | Layers::Bit(touchLayer));
     camera->SetDepth(-10);
+    camera->SetSubtree(root);  // the town only: screens are drawn by their own camera
 
     Node* world = root->AddChild("World");
     auto* panel = world->AddComponent<WQWorldDragPanel>();
@@ -81,6 +82,7 @@ void WorldScene::Build(Scene& scene) {
     w.dragPanel = panel;
     w.collider = touch;
     control->Wire(w);
+    if (onBuilt) onBuilt(root, camera);
     root->SetActive(true);
 }
 

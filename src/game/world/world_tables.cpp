@@ -24,7 +24,7 @@ std::string Text(const WorldTables::TextRow& row, const char* column) {
 
 }  // namespace
 
-std::shared_ptr<const WorldtowndataSQLData> WorldTables::Town(int id) const {
+std::shared_ptr<const WorldTownRow> WorldTables::Town(int id) const {
     for (auto& row : town)
         if (row->id == id) return row;
     return nullptr;
@@ -33,7 +33,7 @@ std::shared_ptr<const WorldtowndataSQLData> WorldTables::Town(int id) const {
 void WorldTables::AddRows(const std::string& table, const std::vector<TextRow>& rows) {
     for (const TextRow& r : rows) {
         if (table == "worldtown_data") {
-            auto row = std::make_shared<WorldtowndataSQLData>();
+            auto row = std::make_shared<WorldTownRow>();
             row->id = Int(r, "id");
             row->keyname = Text(r, "keyname");
             row->variations = Text(r, "variations");
@@ -52,7 +52,7 @@ void WorldTables::AddRows(const std::string& table, const std::vector<TextRow>& 
             row->world_id = Int(r, "world_id");
             town.push_back(row);
         } else if (table == "worldtownvariation_data") {
-            auto row = std::make_shared<WorldtownvariationdataSQLData>();
+            auto row = std::make_shared<WorldVariationRow>();
             row->id = Int(r, "id");
             row->keyname = Text(r, "keyname");
             row->prefab_idle = Text(r, "prefab_idle");
@@ -70,7 +70,7 @@ void WorldTables::AddRows(const std::string& table, const std::vector<TextRow>& 
             row->world_id = Int(r, "world_id");
             variation.push_back(row);
         } else if (table == "worldplayer_data" || table == "worldstatic_data" || table == "worldcommon_data") {
-            auto row = std::make_shared<WorldplacedataSQLData>();
+            auto row = std::make_shared<WorldPlaceRow>();
             row->id = Int(r, "id");
             row->keyname = Text(r, "keyname");
             row->prefab = Text(r, "prefab");
@@ -83,7 +83,7 @@ void WorldTables::AddRows(const std::string& table, const std::vector<TextRow>& 
             row->comment = Text(r, "comment");
             (table == "worldplayer_data" ? player : table == "worldstatic_data" ? statics : common).push_back(row);
         } else if (table == "worldpool_data") {
-            auto row = std::make_shared<WorldpooldataSQLData>();
+            auto row = std::make_shared<WorldPoolRow>();
             row->id = Int(r, "id");
             row->keyname = Text(r, "keyname");
             row->category = Text(r, "category");
@@ -93,7 +93,7 @@ void WorldTables::AddRows(const std::string& table, const std::vector<TextRow>& 
             row->ismipmap = Int(r, "ismipmap");
             pool.push_back(row);
         } else if (table == "worldhierarchy_data") {
-            auto row = std::make_shared<WorldhierarchydataSQLData>();
+            auto row = std::make_shared<WorldHierarchyRow>();
             row->id = Int(r, "id");
             row->keyname = Text(r, "keyname");
             row->category = Text(r, "category");
@@ -102,7 +102,7 @@ void WorldTables::AddRows(const std::string& table, const std::vector<TextRow>& 
             row->donotrelease = Int(r, "donotrelease");
             hierarchy.push_back(row);
         } else if (table == "worldballoon_data") {
-            auto row = std::make_shared<WorldballoondataSQLData>();
+            auto row = std::make_shared<WorldBalloonRow>();
             row->id = Int(r, "id");
             row->group_id = Int(r, "group_id");
             row->dialog_a = Text(r, "dialog_a");

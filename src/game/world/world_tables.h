@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-struct WorldtowndataSQLData {
+struct WorldTownRow {
     int id = 0;
     std::string keyname, variations, description, prefab_init, prefab_gizmo, buildsound;
     std::string variation_a, variation_b, variation_c, variation_d;
     int preset = 0, datatype = 0, objecttype = 0, towntype = 0, world_id = 0;
 };
 
-struct WorldtownvariationdataSQLData {
+struct WorldVariationRow {
     int id = 0;
     std::string keyname, prefab_idle, prefab_mipmap, description, spritename;
     int vari_type = 0;
@@ -28,26 +28,26 @@ struct WorldtownvariationdataSQLData {
 };
 
 // "worldplayer_data", "worldstatic_data" and "worldcommon_data" share these columns.
-struct WorldplacedataSQLData {
+struct WorldPlaceRow {
     int id = 0;
     std::string keyname, prefab, prefab_gizmo, spritename;
     int datatype = 0, objecttype = 0, towntype = 0, index = 0;
     std::string comment;
 };
 
-struct WorldpooldataSQLData {
+struct WorldPoolRow {
     int id = 0;
     std::string keyname, category, path;
     int towntype = 0, isassetbundle = 0, ismipmap = 0;
 };
 
-struct WorldhierarchydataSQLData {
+struct WorldHierarchyRow {
     int id = 0;
     std::string keyname, category, subcategory, anchortype;
     int donotrelease = 0;
 };
 
-struct WorldballoondataSQLData {
+struct WorldBalloonRow {
     int id = 0;
     int group_id = 0;
     std::string dialog_a, dialog_b, dialog_c;
@@ -60,14 +60,14 @@ template <class Row>
 using WorldRows = std::vector<std::shared_ptr<const Row>>;
 
 struct WorldTables {
-    WorldRows<WorldtowndataSQLData> town;
-    WorldRows<WorldtownvariationdataSQLData> variation;
-    WorldRows<WorldplacedataSQLData> player, statics, common;
-    WorldRows<WorldpooldataSQLData> pool;
-    WorldRows<WorldhierarchydataSQLData> hierarchy;
-    WorldRows<WorldballoondataSQLData> balloon;
+    WorldRows<WorldTownRow> town;
+    WorldRows<WorldVariationRow> variation;
+    WorldRows<WorldPlaceRow> player, statics, common;
+    WorldRows<WorldPoolRow> pool;
+    WorldRows<WorldHierarchyRow> hierarchy;
+    WorldRows<WorldBalloonRow> balloon;
 
-    std::shared_ptr<const WorldtowndataSQLData> Town(int id) const;
+    std::shared_ptr<const WorldTownRow> Town(int id) const;
 
     // Fills the tables from rows given as column -> text maps (the master image's rows, or a
     // test's); `table` is the master table's name. Unknown tables are ignored.

@@ -1,0 +1,328 @@
+// The town's connections to the rest of the game, installed when this library loads: the
+// world tables from the master data, the town atlas, layouts and templates from the content
+// bundles, the world requests through the network manager, the common root's overlay,
+// input lock, selected town and town entry, music and sounds, the message box, screens a
+// tapped object opens, and the label of the speech balloons.
+//
+// Every hook asks for the common root without making one, so a test that loads only the
+// town keeps its own hooks and meets no shell.
+#include "game/world/world_links.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <set>
+#include <span>
+
+#include "content/Social.pb.h"
+#include "content/World.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/render/atlas.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "game/app/shell_widgets.h"
+#include "game/app/sound_manager.h"
+#include "game/app/vx_common.h"
+#include "game/content/masters.h"
+#include "game/content/resource_manager.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/widget_ports.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_manager.h"
+#include "game/world/world_assets.h"
+#include "game/world/world_control.h"
+#include "game/world/world_input.h"
+#include "game/world/world_object.h"
+#include "game/world/world_player.h"
+#include "game/world/world_scene.h"
+#include "game/world/world_sound.h"
+#include "game/world/world_tables.h"
+
+namespace {
+
+constexpr const char* kAtlasFolder = "Assets/AssetBundles/Board_Atlas/";
+constexpr const char* kLayoutPath = "Assets/AssetBundles/MapData/world_normal_{}.txt";
+constexpr const char* kTemplateFolder = "Assets/AssetBundles/World_Prefabs/";
+
+// ---- master rows as the town's text rows -------------------------------------------------------
+
+std::string ColumnText(int value) { return std::to_string(value); }
+std::string ColumnText(const std::string& value) { return value; }
+
+template <class Master, class ToText>
+void AddMaster(WorldTables& tables, ToText toText) {
+    Master* master = SQLiteDataManager::instance().GetMasterData<Master>();
+    if (!master) return;
+    std::vector<WorldTables::TextRow> rows;
+    for (const auto& [id, data] : master->GetDataList())  // table order
+        if (auto row = std::dynamic_pointer_cast<typename Master::Row>(data)) rows.push_back(toText(*row));
+    tables.AddRows(Master::kTableName, rows);
+}
+
+#define MABREL_TEXT_COLUMN(kind, name) row[#name] = ColumnText(data.name);
+#define MABREL_WORLD_MASTER(Name, COLUMNS)                           \
+    AddMaster<Name##Master>(*tables, [](const Name##SQLData& data) { \
+        WorldTables::TextRow row;                                    \
+        COLUMNS(MABREL_TEXT_COLUMN)                                  \
+        return row;                                                  \
+    });
+
+std::shared_ptr<WorldTables> TablesFromMasters() {
+    auto tables = std::make_shared<WorldTables>();
+    MABREL_WORLD_MASTER(Worldtowndata, MABREL_COLUMNS_WORLDTOWN_DATA)
+    MABREL_WORLD_MASTER(Worldtownvariationdata, MABREL_COLUMNS_WORLDTOWNVARIATION_DATA)
+    MABREL_WORLD_MASTER(Worldplayerdata, MABREL_COLUMNS_WORLDPLAYER_DATA)
+    MABREL_WORLD_MASTER(Worldstaticdata, MABREL_COLUMNS_WORLDSTATIC_DATA)
+    MABREL_WORLD_MASTER(Worldcommondata, MABREL_COLUMNS_WORLDCOMMON_DATA)
+    MABREL_WORLD_MASTER(Worldpooldata, MABREL_COLUMNS_WORLDPOOL_DATA)
+    MABREL_WORLD_MASTER(Worldhierarchydata, MABREL_COLUMNS_WORLDHIERARCHY_DATA)
+    MABREL_WORLD_MASTER(Worldballoondata, MABREL_COLUMNS_WORLDBALLOON_DATA)
+    return tables;
+}
+#undef MABREL_WORLD_MASTER
+#undef MABREL_TEXT_COLUMN
+
+// ---- content of the bundles ------------------------------------------------------------------
+
+engine::AtlasPtr LoadTownAtlas() {
+    auto json = ResourceManager::LoadText(std::string(kAtlasFolder) + "town.atlas.json");
+    auto png = ResourceManager::Load(std::string(kAtlasFolder) + "town.png");
+    if (!json || !png) return nullptr;  // the bundles are not in yet
+    try {
+        auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png->data(), png->size()));
+        return engine::Atlas::Parse(*json, "", texture);
+    } catch (const std::exception& e) {
+        engine::Log::Error("the town atlas: {}", e.what());
+        return nullptr;
+    }
+}
+
+// After every load of the masters (the bundles are in by then) the town reads the new
+// rows and art; a reset leaves it empty tables until the next login.
+std::set<std::string>& BundleMisses() {
+    static std::set<std::string> misses;
+    return misses;
+}
+
+void ReloadContent() {
+    BundleMisses().clear();
+    if (!SQLiteDataManager::instance().IsInit()) {
+        WorldTables::Install(nullptr);
+        return;
+    }
+    WorldTables::Install(TablesFromMasters());
+    if (auto atlas = LoadTownAtlas()) WorldAssets::SetAtlas(std::move(atlas));
+}
+
+// ---- the balloon's text ------------------------------------------------------------------------
+
+// The text of a speech balloon: a label on its own panel, drawn over the balloon's sprite.
+class WorldBalloonLabel : public engine::Component, public TextPort {
+public:
+    static void Describe(engine::Type<WorldBalloonLabel>& type) { (void)type; }
+    void Bind(engine::UILabel* label) { _label = label; }
+    void SetText(std::string_view text) override {
+        if (_label) _label->SetText(std::string(text));
+    }
+    std::string Text() const override { return _label ? _label->Text() : std::string(); }
+
+private:
+    engine::Ref<engine::UILabel> _label;
+};
+
+// Over the balloon's sprite (sorting order 500, pivot at the tip below it): the text sits
+// on a white card that covers the drawing's "speaking" marks inside the bubble's body.
+constexpr int kBalloonTextOrder = 501;
+constexpr int kBalloonFontSize = 18;
+const engine::Vec2 kBalloonTextSize(146, 56);
+const engine::Vec2 kBalloonCardSize(150, 60);
+const engine::Vec2 kBalloonBodyCentre(0, 56);
+const engine::Color kBalloonInk(0.35f, 0.21f, 0.12f, 1);
+
+TextPort* MakeBalloonLabel(engine::Node* balloon) {
+    engine::Node* node = balloon->AddChild("Label_Balloon");
+    node->SetLayer(balloon->Layer());
+    node->SetLocalPosition(kBalloonBodyCentre);
+    node->AddComponent<engine::UIPanel>()->SetSortingOrder(kBalloonTextOrder);
+    engine::Node* card = node->AddChild("Card");
+    card->SetLayer(balloon->Layer());
+    shell::AddBox(card, kBalloonCardSize, engine::Color(1, 1, 1, 1), 0);
+    auto* label = node->AddComponent<engine::UILabel>();
+    label->SetOverflow(engine::TextOverflow::ShrinkContent);
+    label->SetSize(kBalloonTextSize);
+    label->SetFontSize(kBalloonFontSize);
+    label->SetColor(kBalloonInk);
+    label->SetDepth(1);
+    auto* port = node->AddComponent<WorldBalloonLabel>();
+    port->Bind(label);
+    return port;
+}
+
+// ---- the screen shared with the shell's camera ---------------------------------------------------
+
+// While the town is loaded the shell's UI camera draws only the common root (the screens)
+// and over the town's picture, not a colour; when the town goes it draws as before.
+class WorldScreenShare : public engine::Component {
+public:
+    static void Describe(engine::Type<WorldScreenShare>& type) { (void)type; }
+    void Share(engine::Camera* ui, engine::Node* screens) {
+        _ui = ui;
+        _clear = ui->Clear();
+        _subtree = ui->Subtree();
+        ui->SetClear(engine::CameraClear::Nothing);
+        ui->SetSubtree(screens);
+    }
+    void OnDestroy() override {
+        if (!_ui) return;
+        _ui->SetClear(_clear);
+        _ui->SetSubtree(_subtree.Get());
+    }
+
+private:
+    engine::Ref<engine::Camera> _ui;
+    engine::CameraClear _clear = engine::CameraClear::Color;
+    engine::Ref<engine::Node> _subtree;
+};
+
+void ShareScreen(engine::Node* root, engine::Camera* camera) {
+    (void)camera;
+    VXCommon* common = VXCommon::Existing();
+    if (!common || !common->UICamera()) return;
+    root->AddComponent<WorldScreenShare>()->Share(common->UICamera(), common->GetNode());
+}
+
+// ---- the world requests ----------------------------------------------------------------------
+
+// The request's end without its response (error reply, refusal, dropped) calls `failed`.
+template <class Res, class Req, class Done>
+void Send(const Req& req, Done done, std::function<void()> failed) {
+    auto& net = Velmor::NetworkManager::Instance();
+    net.Request<Res>(req, typename Velmor::Response<Res>::Dispatch([done](const Res& res) { done(res); }),
+                     Velmor::OnUnanswered([failed](Velmor::RequestEnd) {
+                         if (failed) failed();
+                     }));
+}
+
+// The camera of each season while the player is visiting elsewhere.
+struct SavedView {
+    engine::Vec3 position;
+    float zoom = 1;
+};
+std::map<int, SavedView>& SavedViews() {
+    static std::map<int, SavedView> views;
+    return views;
+}
+
+void InstallHooks() {
+    SQLiteDataManager::s_onReload.push_back(ReloadContent);
+    WorldScene::onBuilt = ShareScreen;
+
+    // A bundle's template stands in for a drawing of the town art; a name the bundles lack is
+    // asked for once per load of the content, so the art answers without a lookup each time.
+    WorldAssets::templateLoader = [](const std::string& name) -> const engine::Node* {
+        if (WorldAssets::HasSprite(name) || BundleMisses().contains(name)) return nullptr;
+        const engine::Node* loaded = ResourceManager::LoadTemplate(std::string(kTemplateFolder) + name + ".prefab");
+        if (!loaded) BundleMisses().insert(name);
+        return loaded;
+    };
+    WorldControlHooks::loadLayout = [](int season) {
+        if (!WorldAssets::Atlas()) {
+            if (auto atlas = LoadTownAtlas()) WorldAssets::SetAtlas(std::move(atlas));
+            if (!WorldAssets::Atlas()) engine::Log::Missing("atlas", "town");
+        }
+        return ResourceManager::LoadText(fmt::format(kLayoutPath, season));
+    };
+
+    WorldControlHooks::showLoading = [](bool on) {
+        if (VXCommon* root = VXCommon::Existing()) on ? root->ShowLoadingAni() : root->HideLoadingAni();
+    };
+    WorldControlHooks::setCommonInputEnable = [](bool on) {
+        if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(on);
+    };
+    auto selectedTown = [] {
+        VXCommon* root = VXCommon::Existing();
+        return root ? static_cast<int>(root->selectTown()) : 1;
+    };
+    WorldControlHooks::selectedTown = selectedTown;
+    WorldObjectHooks::selectedTown = selectedTown;
+    WorldControlHooks::previousScene = [] {
+        VXCommon* root = VXCommon::Existing();
+        return root ? root->prevCurrentScene() : std::string();
+    };
+    WorldControlHooks::virtualResolution = [] { return VXCommon::GetResolution(); };
+    WorldControlHooks::onEnterWorld = [] {
+        if (VXCommon* root = VXCommon::Existing()) root->StartRoutine(root->OnEnterWorld());
+    };
+    WorldControlHooks::saveView = [](int season, engine::Vec3 position, float zoom) {
+        SavedViews()[season] = {position, zoom};
+    };
+    WorldControlHooks::savedView = [](int season, engine::Vec3& position, float& zoom) {
+        auto it = SavedViews().find(season);
+        if (it == SavedViews().end()) return false;
+        position = it->second.position;
+        zoom = it->second.zoom;
+        return true;
+    };
+    WorldControlHooks::forgetViews = [] { SavedViews().clear(); };
+
+    WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq& req, std::function<void()> done,
+                                       std::function<void()> failed) {
+        Send<Velmor::World::EnterWorldRes>(
+            req, [done](const Velmor::World::EnterWorldRes&) { done(); }, std::move(failed));
+    };
+    WorldControlHooks::visitWorld = [](const Velmor::Social::VisitWorldReq& req,
+                                       std::function<void(const Velmor::Social::VisitWorldRes&)> done,
+                                       std::function<void()> failed) {
+        Send<Velmor::Social::VisitWorldRes>(req, std::move(done), std::move(failed));
+    };
+
+    WorldControlHooks::playBgm = [](const std::string& name) {
+        if (VXCommon* root = VXCommon::Existing())
+            if (root->soundManager) root->soundManager->PlayBGMFadeInOut(name, 1, 1);
+    };
+    WorldSoundHooks::playEffect = [](const std::string& name) {
+        if (VXCommon* root = VXCommon::Existing())
+            if (root->soundManager) root->soundManager->PlayEffSound(name);
+    };
+    WorldSoundHooks::isLoadingShown = [] {
+        VXCommon* root = VXCommon::Existing();
+        return root && root->IsOpenLoadnAni();
+    };
+    WorldControlHooks::messageBox = [](const std::string& key, int arg) {
+        if (VXCommon::Existing())
+            MessagePopupManager::instance()->MessageBox(engine::Format(YUUtils::GetText(key), arg));
+    };
+    WorldInputHooks::commonInputLocked = [] {
+        VXCommon* root = VXCommon::Existing();
+        return root && !root->IsInputEnable();
+    };
+    WorldObjectHooks::openScreen = [](const std::string& screen) {
+        if (VXCommon::Existing())
+            UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, screen, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+    };
+    WorldBalloonText::makeLabel = MakeBalloonLabel;
+}
+
+}  // namespace
+
+MABREL_COMPONENT(WorldBalloonLabel)
+MABREL_COMPONENT(WorldScreenShare)
+
+void WorldLinks::Install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    InstallHooks();
+}
+
+namespace {
+[[maybe_unused]] const bool kInstalled = [] {
+    WorldLinks::Install();
+    return true;
+}();
+}  // namespace

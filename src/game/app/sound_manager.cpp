@@ -15,8 +15,6 @@
 #include "game/core/extension.h"
 #include "game/core/game_option_manager.h"
 #include "game/core/pools.h"
-#include "game/world/world_control.h"
-#include "game/world/world_sound.h"
 
 using engine::AudioClip;
 using engine::AudioClipPtr;
@@ -82,21 +80,6 @@ void SoundManager::OnApplicationPause(bool paused) {
 
 void SoundManager::Init() {
     engine::Audio::Install();
-    // The town's sounds and music go through this manager.
-    WorldSoundHooks::playEffect = [](const std::string& name) {
-        if (auto* sound = _instance.Get()) sound->PlayEffSound(name);
-    };
-    WorldSoundHooks::loadClip = [](const std::string& name) -> AudioClipPtr {
-        auto* sound = _instance.Get();
-        return sound ? sound->FindEffectClip(name) : nullptr;
-    };
-    WorldSoundHooks::musicVolume = [] {
-        auto* sound = _instance.Get();
-        return sound ? sound->GetBGMVolume() : 1.0f;
-    };
-    WorldControlHooks::playBgm = [](const std::string& name) {
-        if (auto* sound = _instance.Get()) sound->PlayBGMFadeInOut(name, 1, 1);
-    };
     Node* self = GetNode();
     Node* bgm = MakeChild(self, "BGMObject");
     _bgm = Ref<AudioSource>(bgm->AddComponent<AudioSource>());

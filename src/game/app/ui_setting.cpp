@@ -19,7 +19,6 @@
 #include "game/platform/platform_services.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
-#include "game/world/world_sound.h"
 
 namespace {
 struct ToggleRow {
@@ -180,7 +179,7 @@ void UISetting::OnClicked(engine::Node* obj, int SlotNum) {
         options->SetOption(E_GAMEOPTION_BGM_SOUND, on ? 1 : 0);
         Preferences::Save();
         if (sound) sound->SetBGMVolume(on ? 1.0f : 0.0f);
-        if (auto* world = WorldSoundControl::instance()) world->UpdatePosition();
+        if (s_onMusicVolumeChanged) s_onMusicVolumeChanged();
     } else if (name == "ToggleButton (2)") {
         bool on = !toggleEFM->enable();
         toggleEFM->setEnable(on);

@@ -9,6 +9,7 @@
 // change when it confirms. Every toggle also keeps its last shown state in the preference
 // named after it ("Toggle (N)"), so the screen opens with it before any answer.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
 
     const std::vector<Toggle>& Toggles() const { return toggles; }
     bool IsWaitingForOptions() const { return _waitingForOptions; }
+
+    // The town's environment sounds take the new music volume (WorldSoundControl.UpdatePosition);
+    // the town sets it.
+    static inline std::function<void()> s_onMusicVolumeChanged;
 
     static constexpr int kToggleCount = 7;
     static constexpr int kCopyButtonGap = 40;

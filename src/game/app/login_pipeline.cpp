@@ -15,6 +15,7 @@
 #include "game/app/sound_manager.h"
 #include "game/app/ui_abuse_popups.h"
 #include "game/app/ui_login.h"
+#include "game/app/ui_mini_game.h"
 #include "game/app/vx_common.h"
 #include "game/content/asset_bundle_manager.h"
 #include "game/content/sqlite_data_manager.h"
@@ -36,7 +37,11 @@ engine::Routine UILogin::StartLoginPipeline() {
     co_await engine::EndOfFrame();
     co_await engine::EndOfFrame();  // 3
     co_await LoginGameServer();     // 4 (with the sanction check)
-    // 5: the mini-game introduction lets the player go on at once.
+    {                               // 5: the mini-game introduction lets the player go on at once
+        bool introduced = false;
+        UIMiniGame::ShowMiniGame([&introduced] { introduced = true; });
+        while (!introduced) co_await engine::NextFrame();
+    }
     SetStatus("Load Common...(2/4)", 0);  // 6
     co_await LoadCommonScene();
     setProgress(1);  // 7

@@ -51,10 +51,8 @@ protected:
         context = SDL_GL_CreateContext(window);
         ASSERT_NE(context, nullptr) << SDL_GetError();
     }
-    static void TearDownTestSuite() {
-        SDL_GL_DeleteContext(context);
-        SDL_DestroyWindow(window);
-    }
+    // The window and its context live to the end of the process, as the GL driver's own
+    // allocations do.
 
     void SetUp() override {
         ASSERT_TRUE(engine::Renderer::Init());

@@ -29,6 +29,7 @@
 #include "game/core/preferences.h"
 #include "game/ui/ui_manager.h"
 #include "local/server/game_server.h"
+#include "soak.h"
 
 namespace {
 using engine::Node;
@@ -148,6 +149,12 @@ int main(int argc, char** argv) {
     cli.add_option("--server", server, "a game server to play against instead of the in-process one");
     auto* scriptCmd = cli.add_subcommand("script", "run a script of commands");
     scriptCmd->add_option("file", script)->required();
+    playtest::SoakOptions soak;
+    auto* soakCmd = cli.add_subcommand("soak", "a bot plays stages many times (see soak.h)");
+    soakCmd->add_option("--stages", soak.stages, "A-B");
+    soakCmd->add_option("--plays", soak.plays);
+    soakCmd->add_flag("--verbose", soak.verbose, "one line per play");
+    soakCmd->fallthrough();  // the common options may follow the form
     cli.require_subcommand(1);
     CLI11_PARSE(cli, argc, argv);
 
@@ -165,6 +172,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Random::Seed(seed);
+    soak.seed = seed;
+    if (*soakCmd) return playtest::RunSoak(app, soak);
     // A fresh data folder each run, unless one is named (a second start of the same player).
     std::filesystem::path dataDir =
         keepData.empty() ? std::filesystem::temp_directory_path() / ("mabrel-playtest-" + std::to_string(::getpid()))

@@ -3,6 +3,9 @@
 #include "game/app/log_manager.h"
 
 #include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/content/asset_library.h"
 #include "engine/content/preference_file.h"
@@ -22,7 +25,9 @@
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
-#include "game/platform/platform_services.h"
+#include "game/platform/platform_manager.h"
+#include "game/platform/ui_device_panel.h"
+#include "local/device/device.h"
 #include "game/ui/message_popup_manager.h"
 
 namespace {
@@ -86,11 +91,27 @@ bool PrepareGame(const StartOptions& options) {
     // hands these to the game (the release phase takes its addresses from the kit).
     std::string base = options.serverUrl;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    PlatformManager::instance().GameServerUrl = base + "/game";
-    PlatformManager::instance().CdnServerUrl = base + "/cdn";
+    PlatformManager::KitSettings kit{(options.dataDir / "kit").string()};
+    if (const char* file = std::getenv("MABREL_KIT_SETTINGS"); file && *file) {
+        std::ifstream in(file);
+        kit.settings = nlohmann::ordered_json::parse(in, nullptr, false);
+        if (!kit.settings.is_object()) kit.settings = nlohmann::ordered_json::object();
+    }
+    kit.settings["gameServer"] = base + "/game";
+    kit.settings["cdnServer"] = base + "/cdn";
+    PlatformManager::ConfigureKit(kit);
+    PlatformHooks::Get().restartToLogin = [] {
+        if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
+    };
+    PlatformHooks::Get().showLoadingIcon = [](bool show) {
+        if (auto* root = VXCommon::Existing()) root->ShowLoadingIcon(show);
+    };
+    PlatformManager::s_serverUrl = [] { return NetworkControl::url(); };
+    device::SetDataDir(options.dataDir);
+    UIDevicePanel::Install();
 
     ContentHttp::Install(MakeEngineContentHttp());
-    AssetBundleManager::s_cdnServerUrl = PlatformManager::instance().CdnServerUrl;
+    AssetBundleManager::s_cdnServerUrl = base + "/cdn";
     AssetBundleManager::s_mainVersion = MyApplication::mainVersion();
     AssetBundleManager::s_cacheRoot = options.dataDir / "bundles";
     AssetBundleManager::s_language = [] {

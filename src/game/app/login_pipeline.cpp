@@ -24,6 +24,8 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
+#include "game/platform/adjust_manager.h"
+#include "game/platform/bqn_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -117,18 +119,40 @@ engine::Routine UILogin::LoginGameServer() {
     req.set_ovvousertoken(kit.accessToken());
     req.set_clientip(MyApplication::GetLocalIPAddress());
     req.set_nettype(Velmor::Enum::NET_WIFI);
-    Velmor::NetworkManager::Instance().SetUserKey(kit.userKey());
-    req.set_market("gp");
-    req.set_providerid(kit.providerId() == AuthProviderGuest ? "AuthProviderGuest" : "AuthProviderOVVO");
+    kit.SetMetrovaInfo(req);
     req.set_language(VXCommon::instance()->GetUserData()->GetLanguageCode());
+    Velmor::NetworkManager::Instance().SetUserKey(kit.userKey());
     if (kit.providerId() != AuthProviderGuest) {
-        // The messenger's social graph is not offered by the kit here: after a time-out
-        // the player gets the sign-in error and may try again.
+        // A messenger account sends its profile and the friends who play; a missing answer
+        // stops the login with the kit's error.
         MetrovaManager::SendMetrovaEvent("SDK_PROFILE_S");
-        co_await engine::Seconds(kKitTimeoutSeconds);
-        PlatformExtension::errorMessage = YUUtils::GetText("err_etc");
-        ShowSignInError();
-        co_await engine::Until([] { return false; });
+        struct Answers {
+            int count = 0;
+            std::optional<KitProfile> me;
+            std::optional<std::vector<std::string>> friends;
+        };
+        auto answers = std::make_shared<Answers>();
+        kit.GetMyProfile([answers](const std::optional<KitProfile>& me) {
+            answers->me = me;
+            ++answers->count;
+        });
+        kit.GetGameFriends([answers](const std::optional<std::vector<std::string>>& keys) {
+            answers->friends = keys;
+            ++answers->count;
+        });
+        while (answers->count < 2) co_await engine::EndOfFrame();
+        bool failed = !answers->me || !answers->friends;
+        if (answers->me) {
+            req.set_profileimgurl(answers->me->pictureUrl);
+            req.set_displayname(answers->me->displayName);
+        }
+        if (answers->friends)
+            for (const auto& key : *answers->friends) req.add_frienduserkeys(key);
+        MetrovaManager::SendMetrovaEvent("SDK_PROFILE_E");
+        if (failed) {
+            ShowSignInError();
+            co_await engine::Until([] { return false; });
+        }
     }
     MetrovaManager::SendMetrovaEvent("GAME_LOGIN_S");
     // A request that ends without its response (a plain error, a give-up) resets the

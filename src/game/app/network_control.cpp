@@ -9,7 +9,7 @@
 #include "game/app/vx_common.h"
 #include "game/core/extension.h"
 #include "game/core/yu_utils.h"
-#include "game/platform/platform_services.h"
+#include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -60,7 +60,7 @@ std::string NetworkControl::serverVersion() {
 std::string NetworkControl::url() {
     switch (MyApplication::phase) {
         case ApplicationPhase::STAGING:
-        case ApplicationPhase::RELEASE: return PlatformManager::instance().GameServerUrl + "/" + serverVersion();
+        case ApplicationPhase::RELEASE: return PlatformManager::instance().gameServerUrl() + "/" + serverVersion();
         case ApplicationPhase::INHOUSE:
             return std::string("http://") + kDevServerHost + ":10000/velmor/" + serverVersion();
         default: return std::string("http://") + kDevServerHost + ":10001/velmor/" + serverVersion();

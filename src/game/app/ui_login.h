@@ -11,7 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
-#include "game/platform/platform_services.h"
+#include "game/platform/platform_manager.h"
 
 class ShellBar;
 namespace engine {

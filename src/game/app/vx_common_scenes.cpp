@@ -11,7 +11,7 @@
 #include "game/app/vx_common.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
-#include "game/platform/platform_services.h"
+#include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/content/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -22,27 +20,17 @@ void UIAtlasPool::OnDestroy() {
 
 void UIAtlasPool::ClearAtlasPool() {
     if (UIAtlasPool* pool = s_instance.Get()) pool->dicLocalizedAtlasPool.clear();
+    // Their bundles are unloaded: the frames are found again once loaded anew.
+    ResourceManager::ClearAtlases();
 }
 
 engine::AtlasPtr UIAtlasPool::GetLocalizedAtlas(std::string_view strPrefabName, std::string_view strCountryCode) {
     std::string key = fmt::format("{}.{}", strPrefabName, strCountryCode);
     if (auto it = dicLocalizedAtlasPool.find(key); it != dicLocalizedAtlasPool.end()) return it->second;
-    auto json = ResourceManager::LoadText(
+    engine::AtlasPtr atlas = ResourceManager::LoadAtlas(
         fmt::format("Assets/AssetBundles/UI_Atlas_{0}/{1}.{0}.atlas.json", strCountryCode, strPrefabName));
-    if (!json) return nullptr;
-    try {
-        auto image = nlohmann::json::parse(*json).at("image").get<std::string>();
-        auto picture = ResourceManager::Load(image);
-        if (!picture) return nullptr;
-        auto texture = engine::Texture::FromMemory(*picture);
-        if (!texture) return nullptr;
-        engine::AtlasPtr atlas = engine::Atlas::Parse(*json, "", texture);
-        dicLocalizedAtlasPool[key] = atlas;
-        return atlas;
-    } catch (const std::exception& error) {
-        engine::Log::Error("UIAtlasPool: atlas {} is malformed: {}", key, error.what());
-        return nullptr;
-    }
+    if (atlas) dicLocalizedAtlasPool[key] = atlas;
+    return atlas;
 }
 
 void TextureManager::Awake() {

@@ -1,8 +1,13 @@
 #include "game/content/resource_manager.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/draw_atlases.h"
 #include "engine/content/file_util.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/texture.h"
+#include "engine/ui/template.h"
 #include "game/content/asset_bundle_manager.h"
 
 namespace {
@@ -12,10 +17,21 @@ namespace {
 struct DecodedTemplate {
     std::shared_ptr<const engine::Bytes> source;
     engine::Ref<engine::Node> prototype;
+    std::unique_ptr<engine::Node> owned;  // when the toolkit's loader made it here
 };
 std::map<std::string, DecodedTemplate, std::less<>>& Templates() {
     static std::map<std::string, DecodedTemplate, std::less<>> templates;
     return templates;
+}
+
+struct LoadedAtlas {
+    std::shared_ptr<const engine::Bytes> json;
+    std::shared_ptr<const engine::Bytes> picture;
+    engine::AtlasPtr atlas;
+};
+std::map<std::string, LoadedAtlas, std::less<>>& Atlases() {
+    static std::map<std::string, LoadedAtlas, std::less<>> atlases;
+    return atlases;
 }
 
 }  // namespace
@@ -85,14 +101,58 @@ const engine::Node* ResourceManager::LoadTemplate(std::string_view path) {
     auto& templates = Templates();
     if (auto it = templates.find(name); it != templates.end() && it->second.source == bytes && it->second.prototype)
         return it->second.prototype.Get();
-    if (!s_templateDecoder) {
-        engine::Log::Error("ResourceManager: no template loader for {}", name);
+    if (s_templateDecoder) {
+        engine::Node* prototype = s_templateDecoder(name, *bytes);
+        if (!prototype) return nullptr;
+        templates[name] = DecodedTemplate{bytes, prototype, nullptr};
+        return prototype;
+    }
+    try {
+        auto owned = engine::Templates::Parse(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), name);
+        engine::Node* prototype = owned.get();
+        templates[name] = DecodedTemplate{bytes, prototype, std::move(owned)};
+        return prototype;
+    } catch (const std::exception& error) {
+        engine::Log::Error("template refused: {}", error.what());
         return nullptr;
     }
-    engine::Node* prototype = s_templateDecoder(name, *bytes);
-    if (!prototype) return nullptr;
-    templates[name] = DecodedTemplate{bytes, prototype};
-    return prototype;
 }
 
 void ResourceManager::ClearTemplates() { Templates().clear(); }
+
+engine::AtlasPtr ResourceManager::LoadAtlas(std::string_view jsonPath) {
+    std::string name = engine::ToLower(engine::FileNameOf(jsonPath));
+    auto json = Load(jsonPath);
+    if (!json) return nullptr;
+    auto& atlases = Atlases();
+    auto it = atlases.find(name);
+    try {
+        std::string_view text(reinterpret_cast<const char*>(json->data()), json->size());
+        auto image = nlohmann::json::parse(text).at("image").get<std::string>();
+        auto picture = Load(image);
+        if (!picture) {
+            engine::Log::Error("ResourceManager: the picture {} of atlas {} is missing", image, name);
+            return nullptr;
+        }
+        if (it != atlases.end() && it->second.json == json && it->second.picture == picture) return it->second.atlas;
+        auto texture = engine::Texture::FromMemory(*picture);
+        if (!texture) {
+            engine::Log::Error("ResourceManager: the picture {} of atlas {} is no picture", image, name);
+            return nullptr;
+        }
+        engine::AtlasPtr atlas = engine::Atlas::Parse(text, "", texture);
+        if (it != atlases.end()) engine::DrawAtlases::Remove(it->second.atlas);  // a newer bundle's version
+        engine::DrawAtlases::Add(atlas);
+        atlases[name] = LoadedAtlas{json, picture, atlas};
+        return atlas;
+    } catch (const std::exception& error) {
+        engine::Log::Error("ResourceManager: atlas {} is malformed: {}", name, error.what());
+        return nullptr;
+    }
+}
+
+void ResourceManager::ClearAtlases() {
+    for (auto& [name, loaded] : Atlases()) engine::DrawAtlases::Remove(loaded.atlas);
+    Atlases().clear();
+}

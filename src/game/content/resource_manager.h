@@ -7,8 +7,10 @@
 // themselves). A missing asset answers null.
 //
 // Raw assets come back as bytes. Object templates come back as prototypes made by the
-// template loader of the screen toolkit (installed through `s_templateDecoder`), decoded
-// once per asset and kept while their bundle stays loaded; a caller instantiates them.
+// toolkit's template loader (the screen framework may install its own decoder through
+// `s_templateDecoder`), decoded once per asset and kept while their bundle stays loaded; a
+// caller instantiates them. Atlases come back parsed with their picture, and each is added
+// to the shared draw atlases, where skeletons, frame clips and particles find frames.
 
 #include <functional>
 #include <map>
@@ -20,6 +22,7 @@
 #include "engine/content/file_util.h"
 #include "engine/core/component.h"
 #include "engine/core/node.h"
+#include "engine/render/atlas.h"
 #include "engine/values/format.h"
 
 class ToolResourceInfo {
@@ -67,12 +70,18 @@ public:
     static const engine::Node* LoadTemplate(std::string_view path);
     // Text assets as text.
     static std::optional<std::string> LoadText(std::string_view path);
+    // The atlas of "<name>.atlas.json" and the picture its "image" names, added to the
+    // shared draw atlases; kept while its bundle's bytes stay the same. Null (logged) when
+    // either is missing or malformed.
+    static engine::AtlasPtr LoadAtlas(std::string_view jsonPath);
 
-    // Builds a prototype from template bytes; installed by the screen toolkit's loader.
-    // TODO(game/ui): the template loader installs itself here.
+    // Builds a prototype from template bytes, owned by the decoder; unset, the toolkit's
+    // template loader reads them and the resource manager keeps the prototype.
     static inline std::function<engine::Node*(std::string_view name, const engine::Bytes&)> s_templateDecoder;
     // Drops the decoded templates (their bundles were unloaded).
     static void ClearTemplates();
+    // Takes the loaded atlases off the shared draw atlases and forgets them.
+    static void ClearAtlases();
 
 protected:
     void OnDestroy() override;

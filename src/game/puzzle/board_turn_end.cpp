@@ -38,7 +38,7 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
     const bool isCoolerActivated = false;
     if (isCoolerActivated)
         while (hasEffect()) co_await engine::NextFrame();
-    const bool isDustSpread = false;
+    const bool isDustSpread = CheckDust();
     if (isDustSpread) co_await engine::Seconds(kGimmickWait);
     const bool isStarChanged = false, isBombChanged = false;
     if (isStarChanged || isBombChanged) co_await engine::Seconds(kGimmickWait);

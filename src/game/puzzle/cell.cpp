@@ -259,13 +259,8 @@ VXDirection BoardTile::GetAdjacentDirection(const BoardTile* tile) const {
 }
 
 bool BoardTile::HasWall(VXDirection direction) const {
-    if (_featureControl && _featureControl->HasWall(direction)) return true;
-    const BoardTile* other = GetBoardTile(direction);
-    if (!other || other == this) return false;
-    if (other->_featureControl && other->_featureControl->HasWall(Reverse(direction))) return true;
-    auto* board = GameUIControl::instance;
-    return board && board->blockedWall &&
-           board->blockedWall(direction, const_cast<BoardTile*>(this), const_cast<BoardTile*>(other));
+    // The gimmick control also asks the neighbour for the reverse side.
+    return _featureControl && _featureControl->HasWall(direction);
 }
 
 // ---- queries ------------------------------------------------------------------------------------------

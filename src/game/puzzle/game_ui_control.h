@@ -213,6 +213,11 @@ public:
     bool remainTurnHighlighted = false, popcornTimeShown = false;
     std::string moveCountClip;  // the move counter's clip while the bonus runs
 
+    // ---- tile gimmicks at the turn's end (board_gimmicks) ------------------------------------
+    // Spreads dust once unless some was cleaned this turn; true when a cell got dust.
+    bool CheckDust();
+    bool SpreadDust(std::vector<BoardTile*> lstDust);
+
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);
     void RemoveEffect(engine::Object* object);

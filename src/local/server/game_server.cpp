@@ -1,4 +1,5 @@
 #include "local/server/game_server.h"
+#include "local/server/handlers/market_orders.h"
 
 #include <httplib.h>
 #include <openssl/sha.h>
@@ -87,6 +88,16 @@ GameServer::GameServer(ServerOptions options) : _options(std::move(options)), _i
             res.set_content(reinterpret_cast<const char*>(r.body.data()), r.body.size(), "application/octet-stream");
     };
     http.Post(R"(/game(?:/v\d+_\d+)?/(-?\d{1,10}))", game);
+    // The platform kit's billing reports a paid order here.
+    http.Post(R"(/game(?:/v\d+_\d+)?/billing/serviceURL)", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(_mutex);
+        try {
+            res.status = MarkOrderPaid(*_db, req.get_header_value("UserKey"), req.body);
+        } catch (const std::exception& e) {
+            Log(std::string("billing: ") + e.what());
+            res.status = 500;
+        }
+    });
     http.Get(R"(/cdn/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         std::string rel = req.matches[1].str();
         fs::path relative(rel);

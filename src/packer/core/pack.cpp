@@ -24,7 +24,7 @@ namespace {
 constexpr std::string_view kToolVersion = "mabrel-pack 1";
 
 struct Unit {
-    std::string kind;                   // template, rig, stage, stagejson, sound, art, tables, copy
+    std::string kind;                   // template, rig, stage, stagejson, campaign, sound, art, tables, copy
     std::string main;                   // the source that names it (path relative to assets/)
     std::vector<const Source*> inputs;  // every file it reads
 };
@@ -60,6 +60,8 @@ Outputs RunUnit(const Unit& unit, const std::vector<Source>& all) {
         out[ToLower(std::string(engine::FileNameOf(main.path)))] = ToBytes(main.text);
     } else if (unit.kind == "stage") {
         out[Stem(main.path) + ".txt"] = ToBytes(ExpandStageGrid(main));
+    } else if (unit.kind == "campaign") {
+        out = ExpandCampaign(main, std::vector<const Source*>(unit.inputs.begin() + 1, unit.inputs.end()));
     } else if (unit.kind == "stagejson") {
         CheckStageJson(main);
         out[Stem(main.path) + ".txt"] = ToBytes(main.text);
@@ -159,6 +161,11 @@ PackReport Pack(const PackOptions& options) {
             units.push_back({"rig", source.path, {&source}});
         } else if (Under(source.path, "stages") && ext == ".grid") {
             units.push_back({"stage", source.path, {&source}});
+        } else if (Under(source.path, "stages") && ext == ".list") {
+            Unit unit{"campaign", source.path, {&source}};
+            for (const Source& other : sources)
+                if (Under(other.path, "stages") && Extension(other.path) == ".grid") unit.inputs.push_back(&other);
+            units.push_back(unit);
         } else if (Under(source.path, "stages") && (ext == ".txt" || ext == ".json")) {
             units.push_back({"stagejson", source.path, {&source}});
         } else if (Under(source.path, "towns") && ext == ".town") {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -85,6 +86,32 @@ std::string Trim(std::string text) {
     if (start == std::string::npos) return {};
     auto end = text.find_last_not_of(" \t\r");
     return text.substr(start, end - start + 1);
+}
+
+const std::vector<std::string> kColourOrder = {"Happiness", "Pink", "Blue", "Brown", "Yellow", "White", "Red"};
+
+// A collect goal wants colours the board can have: those it draws (the first MaxCategory of
+// the colour order) and those a cell places.
+void CheckGoalColours(const Source& grid, const Json& stage, const std::map<char, Json>& keys) {
+    if (stage.value("MissionType", "") != "CollectBlock") return;
+    const Json& data = stage.contains("MissionData") ? stage["MissionData"] : Json();
+    if (!data.is_object() || !data.contains("MissionList") || !data["MissionList"].is_array()) return;
+    const int drawn = stage["MaxCategory"].is_number_integer() ? stage["MaxCategory"].get<int>() : 0;
+    for (const Json& goal : data["MissionList"]) {
+        const std::string colour = goal.value("Category", "");
+        auto at = std::find(kColourOrder.begin(), kColourOrder.end(), colour);
+        if (at == kColourOrder.end()) throw PackError(grid.path, 0, "stage goal: unknown colour \"" + colour + "\"");
+        if (!goal.contains("Count") || !goal["Count"].is_number_integer() || goal["Count"].get<int>() < 1)
+            throw PackError(grid.path, 0, "stage goal: " + colour + " needs a Count of 1 or more");
+        if (at - kColourOrder.begin() < drawn) continue;
+        bool placed = false;
+        for (const auto& [symbol, cell] : keys)
+            placed = placed || (cell.contains("Block") && cell["Block"].value("Category", "") == colour);
+        if (!placed)
+            throw PackError(grid.path, 0,
+                            "stage goal cannot be met: it wants " + colour + ", but MaxCategory " +
+                                std::to_string(drawn) + " never draws it and no cell places it");
+    }
 }
 
 }  // namespace
@@ -217,6 +244,7 @@ std::string ExpandStageGrid(const Source& grid) {
     out["BoardWidth"] = width;
     out["BoardHeight"] = height;
     for (auto& [k, v] : stage.items()) out[k] = v;
+    CheckGoalColours(grid, stage, keys);
     Json map = Json::array();
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {

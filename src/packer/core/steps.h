@@ -36,6 +36,10 @@ Bytes PackTables(const std::vector<Source>& tables);
 // checked and passed on as "<name>.txt".
 std::string ExpandStageGrid(const Source& grid);
 void CheckStageJson(const Source& json);
+// stages/<name>.list (the campaign list) plus the stage grids it reuses -> the stage files
+// it fills ("mapfile_<kind>_<n>.txt") and each kind's count file ("<CountFile>.bytes",
+// a little-endian int32).
+Outputs ExpandCampaign(const Source& list, const std::vector<const Source*>& grids);
 
 // towns/<name>.town -> "<name>.txt" (the town layout JSON); see docs/formats/town.md.
 std::string ExpandTownLayout(const Source& town);

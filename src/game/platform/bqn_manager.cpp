@@ -1,0 +1,171 @@
+// Notices at login and before a purchase, the update popup and the migration popup.
+#include "game/platform/bqn_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/values/format.h"
+#include "game/core/preferences.h"
+#include "game/core/yu_utils.h"
+#include "game/platform/platform_manager.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_manager.h"
+#include "local/device/device.h"
+
+MABREL_COMPONENT(UIBqnUpdatePopup)
+MABREL_COMPONENT(UIMigrationPopup)
+
+namespace {
+
+constexpr int kStatusOpened = 0;
+constexpr int kTypeForceupdate = 0, kTypeMaintenance = 1, kTypeUpdate = 2, kTypeSystem = 3;
+
+void RestartToLogin() {
+    if (auto& restart = PlatformHooks::Get().restartToLogin) restart();
+}
+
+// Links from the notice service open in the browser only when they are web addresses.
+void OpenStore(const std::string& link) {
+    if (link.rfind("http://", 0) != 0 && link.rfind("https://", 0) != 0) {
+        engine::Log::Warning("store link refused: not a web address");
+        return;
+    }
+    device::Get().activity->OpenURL(link);
+}
+
+UIBqnUpdatePopup* OpenUpdatePopup(const std::string& message, std::function<void()> yes, std::function<void()> no) {
+    auto* ui = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_BqnUpdatePopup", E_UI_CREATE_MODE_ADDITIVE);
+    auto* popup = ui ? ui->GetNode()->GetComponent<UIBqnUpdatePopup>() : nullptr;
+    if (!popup) return nullptr;
+    popup->SetMessage(message, "bqn_btn_update");
+    popup->SetEventCallback(std::move(yes), std::move(no));
+    return popup;
+}
+
+}  // namespace
+
+void BQNManager::UpdateNotice(std::function<void(bool)> onCompleted) {
+    if (!Orvane::Native::Orvane_hasService(OrvaneServiceBQN) || !Orvane::KitLibrary::Symbol("Orvane_getNotice"))
+        return onCompleted(false);
+    Orvane::CallAsync(
+        "Orvane_getNotice", [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_getNotice(1, d, c); },
+        [onCompleted](const Orvane::Answer& answer) {
+            engine::Log::Info("MZNoticeService - GetNotice callback: isSuccess: {}", answer.isSuccess);
+            if (!answer.isSuccess || !answer.result) {
+                engine::Log::Error("Error[{}]: {}", answer.error.code, answer.error.message);
+                PlatformExtension::Log(&answer.error);
+                return onCompleted(false);
+            }
+            HandleNotices(*answer.result, onCompleted);
+        });
+}
+
+bool BQNManager::IsAvailableNotice(const Orvane::Json& notice) {
+    std::string key = "BQN_IS_SHOW_" + std::to_string(notice.value("noticeId", int64_t{0})) + "_" +
+                      std::to_string(notice.value("revision", int64_t{0}));
+    bool fresh = !Preferences::HasKey(key);
+    Preferences::SetInt(key, 1);
+    return fresh;
+}
+
+void BQNManager::HandleNotices(const Orvane::Json& payload, std::function<void(bool)> onCompleted) {
+    engine::Log::Info("new notices count: {}", payload.value("addedNoticesCount", 0));
+    bool whitelist = payload.value("isWhiteList", false);
+    std::string storeLink = payload.contains("appInfo") ? payload["appInfo"].value("marketBrowserLink", "") : "";
+    auto* popups = MessagePopupManager::instance();
+    for (const auto& notice : payload.value("notices", Orvane::Json::array())) {
+        int type = notice.value("type", 99);
+        if (notice.value("status", 0) != kStatusOpened || type > kTypeSystem) continue;
+        std::string content = notice.value("content", "");
+        if (type == kTypeForceupdate) {
+            OpenUpdatePopup(content, [storeLink] { OpenStore(storeLink); }, nullptr);
+            return;
+        }
+        if (type == kTypeMaintenance) {
+            std::string link = notice.value("link", "");
+            if (!link.empty())
+                content += engine::Format("\n\n[url={0}][u]{1}[/u][/url]", link, YUUtils::GetText("bqn_btn_link"));
+            // The back key on this popup leads out as its exit button does, never to a hang.
+            if (whitelist)
+                popups->PushMessage(content, UIAction([onCompleted] { onCompleted(true); }),
+                                    UIAction([] { RestartToLogin(); }), YUUtils::GetText("bqn_btn_exit"),
+                                    YUUtils::GetText("bqn_btn_whitelist"), true, E_MSG_POPUP_STATE_OKCANCEL);
+            else
+                popups->MessageBox(content, UIAction([] { RestartToLogin(); }), UIAction([] { RestartToLogin(); }));
+            return;
+        }
+        if (type == kTypeUpdate) {
+            if (!IsAvailableNotice(notice)) continue;
+            OpenUpdatePopup(content, [storeLink] { OpenStore(storeLink); }, [onCompleted] { onCompleted(true); });
+            return;
+        }
+        // A system message: OK and the back key both let the game go on.
+        popups->MessageBox(content, UIAction([onCompleted] { onCompleted(true); }),
+                           UIAction([onCompleted] { onCompleted(true); }));
+        return;
+    }
+    onCompleted(true);
+}
+
+void UIBqnUpdatePopup::SetMessage(const std::string& message, const std::string& yesKey) {
+    SetLabelText("Label_Message", message);
+    SetLabelText("Label_NoButton", YUUtils::GetText("bqn_btn_later"));
+    SetLabelText("Label_YesButton", YUUtils::GetText(yesKey));
+}
+
+void UIBqnUpdatePopup::SetEventCallback(std::function<void()> onYes, std::function<void()> onNo) {
+    _yesAction = std::move(onYes);
+    _noAction = std::move(onNo);
+    if (!_noAction) {
+        if (auto* yes = GetControl("Yes_Button")) yes->SetLocalPosition(engine::Vec2(0, -67));
+        SetActive("No_Button", false);
+    }
+}
+
+void UIBqnUpdatePopup::OnClicked(engine::Node* obj, int slot) {
+    UIBase::OnClicked(obj, slot);
+    if (obj->Name() == "Yes_Button") {
+        if (_yesAction) _yesAction();
+    } else if (obj->Name() == "No_Button") {
+        auto no = std::move(_noAction);
+        OnCloseUINow();
+        if (no) no();
+    }
+}
+
+void UIMigrationPopup::InitUI() {
+    SetLabelText("Label_Message", YUUtils::GetText("text_login_025"));
+    SetLabelText("Label_OvvoButton", YUUtils::GetText("text_login_026"));
+    SetLabelText("Label_GuestButton", YUUtils::GetText("text_login_027"));
+}
+
+void UIMigrationPopup::SetEventCallback(std::function<void()> ovvo, std::function<void()> guest,
+                                        std::function<void()> cancel) {
+    _ovvoAction = std::move(ovvo);
+    _guestAction = std::move(guest);
+    _cancelAction = std::move(cancel);
+}
+
+void UIMigrationPopup::Run(std::function<void()>& action) {
+    auto chosen = std::move(action);
+    _ovvoAction = _guestAction = _cancelAction = nullptr;
+    OnCloseUINow();
+    if (chosen) chosen();
+}
+
+void UIMigrationPopup::OnClicked(engine::Node* obj, int slot) {
+    const std::string& name = obj->Name();
+    if (name != "Ovvo_Button" && name != "Guest_Button" && name != "Close_Button") return;
+    UIBase::OnClicked(obj, slot);
+    Run(name == "Ovvo_Button" ? _ovvoAction : name == "Guest_Button" ? _guestAction : _cancelAction);
+}
+
+void UIMigrationPopup::OnBackButtonClicked() { Run(_ovvoAction); }
+
+// A popup that goes away without a choice still answers the kit, which would wait otherwise.
+void UIMigrationPopup::OnDestroy() {
+    if (_cancelAction) {
+        auto cancel = std::move(_cancelAction);
+        _ovvoAction = _guestAction = nullptr;
+        cancel();
+    }
+    UIBaseOf<UIMigrationPopup>::OnDestroy();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The kit's notices at login and before a purchase: the first notice that applies becomes
+// a popup, and its answer tells the caller whether the game may go on.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/platform/kit_library.h"
+#include "game/ui/ui_base.h"
+
+class BQNManager {
+public:
+    // true: go on; false: the check failed (PlatformExtension holds the error). A forced
+    // update or a maintenance notice for other devices never answers.
+    static void UpdateNotice(std::function<void(bool)> onCompleted);
+    // True the first time this revision of a notice is asked about on this device.
+    static bool IsAvailableNotice(const Orvane::Json& notice);
+    // Acts on one answer of the notice service (exposed for tests).
+    static void HandleNotices(const Orvane::Json& payload, std::function<void(bool)> onCompleted);
+};
+
+// "UI_BqnUpdatePopup": a forced or optional update. The back key does nothing here.
+class UIBqnUpdatePopup : public UIBaseOf<UIBqnUpdatePopup> {
+public:
+    static void Describe(engine::Type<UIBqnUpdatePopup>& type) { type.Base<UIBase>(); }
+    void SetMessage(const std::string& message, const std::string& yesKey);
+    void SetEventCallback(std::function<void()> onYes, std::function<void()> onNo);
+    void OnClicked(engine::Node* obj, int slot) override;
+    void OnBackButtonClicked() override {}
+
+private:
+    std::function<void()> _yesAction, _noAction;
+};
+
+// "UI_MigrationPopup": which data a guest keeps when linking a messenger account that
+// already has a game. Only its three buttons act; the back key answers as the messenger
+// button (the kit's own rule). Closing drops all three actions.
+class UIMigrationPopup : public UIBaseOf<UIMigrationPopup> {
+public:
+    static void Describe(engine::Type<UIMigrationPopup>& type) { type.Base<UIBase>(); }
+    void InitUI() override;
+    void SetEventCallback(std::function<void()> ovvo, std::function<void()> guest, std::function<void()> cancel);
+    void OnClicked(engine::Node* obj, int slot) override;
+    void OnBackButtonClicked() override;
+    void OnDestroy() override;
+
+private:
+    void Run(std::function<void()>& action);
+    std::function<void()> _ovvoAction, _guestAction, _cancelAction;
+};

@@ -1,0 +1,187 @@
+#pragma once
+// The game's single facade over the platform kit. The login screen drives the kit's
+// start-up and the sign-in through it; the network client and the content loader take
+// their server addresses from it; the store buys through it; the settings screen uses
+// its push switches. It lives on its own object of the persistent scene until the
+// restart to the login scene destroys it; the kit itself outlives it.
+//
+// Sources: platform_auth.cpp (start-up, sign-in, sign-out, migration, resume),
+// platform_billing.cpp (catalogue, purchases, end of billing), platform_social.cpp
+// (profile, friends, push).
+//
+// Every kit request asks for its answer on the main thread; a failed answer is recorded
+// in PlatformExtension before the caller's callback runs.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "game/platform/kit_library.h"
+
+namespace Velmor::Auth {
+class LoginReq;
+}
+namespace Velmor::Store {
+class EndOfBillingPush;
+}
+
+enum AuthProvider {
+    AuthProviderNone = 0,
+    AuthProviderGuest = 1,
+    AuthProviderFACEBOOK = 2,
+    AuthProviderOVVO = 3,
+    AuthProviderPalvo = 4,
+    AuthProviderGoogle = 5,
+};
+// The name the game server receives ("AuthProviderGuest").
+std::string AuthProviderName(AuthProvider provider);
+
+enum AuthUserDataMigrationOption {
+    AuthLoadExistingUserData = 0,
+    AuthMigrateCurrentUserData = 1,
+    AuthMigrationUserCancel = 2,
+};
+
+// The last kit error, for the player.
+class PlatformExtension {
+public:
+    static inline std::string errorMessage;
+    static inline int32_t errorCode = 0;
+    // Records an error (none changes nothing): its code and the text of "OvvoError_<code>".
+    static void Log(const Orvane::Error* error);
+};
+
+// What the game wires in: the way back to the login scene and the loading icon.
+struct PlatformHooks {
+    std::function<void()> restartToLogin;
+    std::function<void(bool)> showLoadingIcon;
+    static PlatformHooks& Get();
+};
+
+struct BillingProductInfo {
+    std::string productId, currency, price, displayPrice, storeLocation;
+};
+
+struct KitProfile {
+    std::string userKey, providerKey, displayName, pictureUrl;
+};
+
+class PlatformManager : public engine::Component {
+public:
+    static PlatformManager& instance();
+    static PlatformManager* Existing();
+    // The restart to login destroys the facade; the next access makes a new one.
+    static void DestroyInstance();
+
+    // Where the kit keeps its accounts and what it offers (server addresses, scenario).
+    struct KitSettings {
+        std::string home;
+        Orvane::Json settings = Orvane::Json::object();
+    };
+    static void ConfigureKit(const KitSettings& settings);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    // ---- properties, read from the kit ----------------------------------------------------------
+    std::string userKey() const;
+    std::string accessToken() const;
+    AuthProvider providerId() const;
+    std::string providerKey() const;
+    std::string providerToken() const;
+    bool isLogined() const { return !userKey().empty(); }
+    std::string playerId() const { return userKey(); }
+    std::string osVer() const;
+    std::string metrovaVer() const;
+    std::string languageCode() const;
+    std::string gameServerUrl() const;
+    std::string cdnServerUrl() const;
+
+    // ---- start-up and sign-in -----------------------------------------------------------------------
+    void SetupOrvaneConfiguration();
+    void SetUILanguage();
+    void Initialize(std::function<void(bool)> onCompleted);
+    void IsExistLoginInfo(std::function<void(bool)> onCompleted);
+    void Auth(AuthProvider provider, std::function<void(bool)> onCompleted);
+    void Signout(bool showMessage);
+    bool IsGuestLogin(bool migration);
+    void AuthMigrationOvvo(std::function<void(bool)> onCompleted);
+    void RequestOrvaneResume(std::function<void(bool)> onCompleted);
+    void ApplicationResume();
+    void SetMetrovaInfo(Velmor::Auth::LoginReq& loginReq);
+
+    // ---- purchases ---------------------------------------------------------------------------------
+    void IABInitialize(std::function<void()> next);
+    void LoadProductID(std::function<void()> next);
+    void RequestProductListAsync(std::vector<std::string> ids, std::function<void()> next);
+    void GetIABProductList(std::vector<std::string> ids, std::function<void(bool)> next);
+    void IABPurchase(const std::string& packageId, const std::string& billingShopOrderId,
+                     const std::string& billingCpId, const std::string& productId,
+                     std::function<void(const std::string& returnParam)> isCompledted,
+                     std::function<void(const std::string& returnParam, int32_t code)> isFailed);
+    bool isPurchasePossible() const;
+    engine::RoutineHandle CheckEndDate(std::function<void(bool)> next);
+    void SetEndEpochMills(const Velmor::Store::EndOfBillingPush& push);
+    const std::map<std::string, BillingProductInfo>& dicProduct() const { return _dicProduct; }
+    bool inappBillingSupported() const { return _inappBillingSupported; }
+    bool readyToPurcase() const { return _readyToPurcase; }
+    bool isEndDatePushed() const { return _isEndDatePushed; }
+    static inline std::string billingCpId = "MVTA_GG";
+    // The return parameter of a purchase: {"PackageId":"..","ShopOrderId":".."}.
+    static std::string MakeReturnParam(const std::string& packageId, const std::string& shopOrderId);
+    // The product ids of the catalogue, in table order (the master data's answer).
+    static inline std::function<std::vector<std::string>()> s_productIds;
+    static inline std::function<std::optional<std::string>()> s_billingCpIdConstant;
+    static inline std::function<std::string()> s_serverUrl;  // the network client's server URL
+
+    // ---- profile, friends, push ---------------------------------------------------------------------
+    void GetMyProfile(std::function<void(const std::optional<KitProfile>&)> onSuccess);
+    void GetGameFriends(std::function<void(const std::optional<std::vector<std::string>>&)> onSuccess);
+    void RegisterPushDeviceToken();
+    void SetPushStatus(bool enable, std::function<void(bool)> isCompledted = {});
+    void GetPushStatus(std::function<void(bool)> isEnable);
+    void SetNightPushStatus(bool enable, std::function<void(bool)> isCompledted = {});
+    void GetNightPushStatus(std::function<void(bool)> isEnable);
+    const std::vector<KitProfile>& gameFriends() const { return _gameFriends; }
+
+    // The kit's own calls (credentials changed, migration question), on the main thread.
+    void OnKitEvent(const std::string& name, const Orvane::Json& info, uint32_t ask);
+    // A masked form of a token for logs: its first four characters and its length.
+    static std::string Mask(const std::string& token);
+
+private:
+    void OnInitialized(const Orvane::Answer& answer, std::function<void(bool)> onCompleted);
+    engine::Routine WaitInitializing(std::function<void(bool)> onCompleted);
+    engine::Routine WaitingIndicator();
+    engine::Routine CatalogueRoutine(std::vector<std::string> ids, std::function<void()> next);
+    engine::Routine EndDateRoutine(std::function<void(bool)> next);
+    void StartWaiting();
+    void StopWaiting();
+    void LogDiagnostics() const;
+    void OnCredentialsChanged(const Orvane::Json& info);
+
+    engine::RoutineHandle _requestWaiting;
+    bool _isShowSignoutMessage = false;
+    Orvane::Json _config = Orvane::Json::object();
+    int _resumeTimer = 0;
+
+    std::vector<std::string> _lstProductId;
+    std::map<std::string, BillingProductInfo> _dicProduct;
+    bool _inappBillingSupported = false;
+    bool _readyToPurcase = false;
+    int _productRetryCount = 3;
+    bool _catalogueRunning = false;
+    bool _isEndDatePushed = false;
+    int _endDateMonth = 0, _endDateDay = 0;
+    int64_t _endDateMillis = 0;
+
+    std::vector<KitProfile> _gameFriends;
+    static inline engine::Ref<PlatformManager> s_instance;
+};

@@ -1,0 +1,128 @@
+#pragma once
+// The phone's own services as the game uses them, with their desktop forms: rewarded
+// adverts, install attribution, local notifications, the web view, the application's
+// activity (file save, media index, launch link, quit) and the share sheet.
+//
+// Where a player would see something (an advert, a web page) the desktop shows a plain
+// panel through the presenter the game registers; the player confirms or closes it. Each
+// desktop service records its calls, so tests and tools can read what the game asked.
+// Everything runs on the engine's main thread; asynchronous answers come a frame later.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace device {
+
+// ---- panels ---------------------------------------------------------------------------------
+struct Panel {
+    std::string kind;   // "advert", "web"
+    std::string title;  // a text key or a URL
+    std::string body;
+    std::function<void(bool confirmed)> done;
+};
+void SetPanelPresenter(std::function<void(Panel)> presenter);
+// Without a presenter the panel counts as closed at once.
+void Present(Panel panel);
+
+// ---- rewarded adverts -----------------------------------------------------------------------------
+struct AdEvents {
+    std::function<void()> loaded;
+    std::function<void(const std::string& message)> failedToLoad;
+    std::function<void()> opening;
+    std::function<void(const std::string& message)> failedToShow;
+    std::function<void()> closed;
+    std::function<void(const std::string& type, double amount)> earned;
+};
+
+class RewardedAd {
+public:
+    virtual ~RewardedAd() = default;
+    virtual void Load(const std::string& adUnitId, AdEvents events) = 0;
+    virtual void Show() = 0;
+    // The mediation adapter that served the advert ("" before a load ends).
+    virtual std::string AdapterName() const = 0;
+};
+
+class Adverts {
+public:
+    virtual ~Adverts() = default;
+    // The completion runs on a later frame.
+    virtual void Initialize(std::function<void()> done) = 0;
+    virtual std::unique_ptr<RewardedAd> NewRewardedAd() = 0;
+};
+
+// ---- install attribution ------------------------------------------------------------------------
+class Attribution {
+public:
+    virtual ~Attribution() = default;
+    virtual void Start(const std::string& appToken, bool sandbox) = 0;
+    virtual void TrackEvent(const std::string& eventToken) = 0;
+    virtual void TrackRevenue(const std::string& eventToken, double amount, const std::string& currency) = 0;
+};
+
+// ---- local notifications -----------------------------------------------------------------------------
+class LocalNotifications {
+public:
+    virtual ~LocalNotifications() = default;
+    virtual void CreateChannel(const std::string& id, const std::string& name) = 0;
+    virtual void Schedule(int32_t id, const std::string& title, const std::string& text, int64_t fireInSeconds) = 0;
+    virtual void Cancel(int32_t id) = 0;
+    virtual void CancelAll() = 0;
+};
+
+// ---- web view, activity and share sheet ----------------------------------------------------------------
+class WebView {
+public:
+    virtual ~WebView() = default;
+    // Shows the page; `closed` runs when the player closes it.
+    virtual void Open(const std::string& url, std::function<void()> closed) = 0;
+    virtual void Close() = 0;
+};
+
+class Activity {
+public:
+    virtual ~Activity() = default;
+    // Saves a picture; the saved file's path, or "" when it could not be written.
+    virtual std::string SaveFile(const std::string& fileName, const std::vector<uint8_t>& bytes) = 0;
+    virtual void MediaScanning(const std::string& path) = 0;
+    // The link the application was started with ("" for none).
+    virtual std::string GetURLString() = 0;
+    virtual void OpenURL(const std::string& url) = 0;
+};
+
+class ShareSheet {
+public:
+    virtual ~ShareSheet() = default;
+    virtual bool Share(const std::string& filePath, const std::string& subject, const std::string& text) = 0;
+};
+
+// ---- the services in use -----------------------------------------------------------------------------
+struct Services {
+    std::unique_ptr<Adverts> adverts;
+    std::unique_ptr<Attribution> attribution;
+    std::unique_ptr<LocalNotifications> notifications;
+    std::unique_ptr<WebView> webView;
+    std::unique_ptr<Activity> activity;
+    std::unique_ptr<ShareSheet> share;
+};
+// The desktop forms unless replaced.
+Services& Get();
+// The folder for saved pictures ("Pictures" under it).
+void SetDataDir(const std::filesystem::path& dir);
+
+// What the desktop forms recorded, and their switches for tests.
+struct Desktop {
+    std::vector<std::string> calls;  // "attribution:event registration_guest", "activity:save ..."
+    int advertLoadFailures = 0;      // the next loads that fail
+    bool advertShowFails = false;
+    std::string launchLink;
+    std::filesystem::path dataDir;
+    std::vector<std::string> opened;  // URLs given to the browser
+};
+Desktop& DesktopState();
+
+}  // namespace device

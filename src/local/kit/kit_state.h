@@ -1,0 +1,90 @@
+#pragma once
+// The desktop platform kit: what the publisher's kit does on a phone, standing in on a
+// desktop. It keeps the player's accounts (never a token) in its home folder, answers
+// from a worker thread of its own and reads what it offers from a settings record:
+//
+//   {"gameServer": "http://127.0.0.1:8080/game", "cdnServer": "http://127.0.0.1:8080/cdn",
+//    "messenger": {"userKey": "...", "providerKey": "...", "name": "...", "picture": "",
+//                  "hasGameData": false},
+//    "friends": [{"userKey": "...", "providerKey": "...", "name": "...", "picture": ""}],
+//    "notices": [{"noticeId": 1, "revision": 1, "type": 1, "status": 0, "content": "...",
+//                 "link": ""}],
+//    "whitelist": false, "marketBrowserLink": "https://...",
+//    "products": [{"productId": "...", "price": "1.99", "currency": "USD",
+//                  "displayPrice": "$1.99"}],
+//    "purchase": "pay" | "cancel" | "fail",
+//    "errors": {"initialize": -163, "signIn": -1, "getNotice": -63746, ...}}
+//
+// Names under "errors" are the entry names without "Orvane_": that entry then answers
+// with the error code given.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+namespace kit {
+
+using Json = nlohmann::ordered_json;
+
+struct Account {
+    std::string userKey;
+    int provider = 0;  // 1 guest, 3 messenger
+    std::string providerKey;
+    std::string accessToken;    // minted at start-up, never stored
+    std::string providerToken;  // likewise
+    int64_t createTime = 0;
+};
+
+class Kit {
+public:
+    static Kit& Get();
+
+    void Configure(const std::string& home, const std::string& settingsJson);
+    void Shutdown();
+
+    // Work for the worker thread. In manual mode nothing runs until Pump.
+    void Post(std::function<void()> job);
+    void SetManual(bool manual);
+    bool PumpOne();
+
+    // ---- state, under the lock -------------------------------------------------------------
+    std::mutex mutex;
+    Json settings = Json::object();
+    std::string home;
+    bool initialized = false;
+    bool initializing = false;
+    bool signingIn = false;
+    Account current;       // provider 0: signed out
+    std::string guestKey;  // the device's guest account, kept across sign-outs
+    std::string pushToken;
+    int32_t pushStatus = 1, nightStatus = 2;
+    int language = 2;
+    std::map<uint32_t, std::function<void(int32_t)>> migrationQuestions;
+    uint32_t nextAsk = 1;
+    void (*eventHandler)(const char*, const char*, uint32_t) = nullptr;
+
+    int32_t ForcedError(const std::string& entry) const;
+    void Save();  // accounts only
+    void Load();
+    void RaiseCredentials();  // calls the event handler (worker thread, lock not held)
+
+private:
+    void Run();
+    std::thread _worker;
+    std::condition_variable _wake;
+    std::deque<std::function<void()>> _jobs;
+    bool _stop = false;
+    bool _manual = false;
+    bool _started = false;
+};
+
+std::string RandomHex(int bytes);
+
+}  // namespace kit

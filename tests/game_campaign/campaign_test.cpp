@@ -1,0 +1,180 @@
+// The campaign: the hand-made grids and the list that reuses them, expanded as the packer
+// expands them; and the changes the list makes, on small drawn grids.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "packer/core/steps.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Assets {
+    std::vector<packer::Source> grids;
+    packer::Source list;
+    std::vector<const packer::Source*> Pointers() const {
+        std::vector<const packer::Source*> out;
+        for (const auto& g : grids) out.push_back(&g);
+        return out;
+    }
+};
+
+const Assets& Real() {
+    static Assets assets = [] {
+        Assets a;
+        for (const auto& item : fs::directory_iterator(MABREL_STAGES_DIR))
+            if (item.path().extension() == ".grid")
+                a.grids.push_back({"stages/" + item.path().filename().string(), Read(item.path())});
+        a.list = {"stages/campaign.list", Read(fs::path(MABREL_STAGES_DIR) / "campaign.list")};
+        return a;
+    }();
+    return assets;
+}
+
+const char* kSmall = R"(MaxCategory 4
+TurnCount 20
+MissionType CollectBlock
+MissionData {"MissionList": [{"Category": "Pink", "Count": 10}]}
+key E Enterance
+key . Normal Random
+key p Normal Pink
+key w Normal Random features=[{"Property":"Wall","DirectionList":[{"Direction":"West"}]}]
+grid
+E E E E E
+. w . . .
+p . . . .
+end
+)";
+
+Json Cell(const Json& stage, int x, int y) {
+    for (const Json& cell : stage["MapData"])
+        if (cell["X"] == x && cell["Y"] == y) return cell;
+    return Json();
+}
+
+bool HasWestWall(const Json& cell) {
+    for (const Json& f : cell["TileFeature"])
+        if (f["Property"] == "Wall")
+            for (const Json& d : f["DirectionList"])
+                if (d["Direction"] == "West") return true;
+    return false;
+}
+
+packer::Outputs Expand(const std::string& list, const std::string& grid = kSmall) {
+    packer::Source layout{"stages/mapfile_normal_1.grid", grid};
+    return packer::ExpandCampaign({"stages/campaign.list", list}, {&layout});
+}
+
+Json StageOf(const packer::Outputs& out, const std::string& name) {
+    const auto& bytes = out.at(name);
+    return Json::parse(std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+// Every number of every kind is a stage that loads, of at most 11 rows, whose goal colours
+// the board can draw; and the count files say how many there are.
+TEST(Campaign, EveryNumberOfEveryKindIsAPlayableStage) {
+    const packer::Outputs out = packer::ExpandCampaign(Real().list, Real().Pointers());
+    const auto& count = out.at("mapinfo_normal.bytes");
+    ASSERT_EQ(count.size(), 4u);
+    EXPECT_EQ(count[0] | count[1] << 8 | count[2] << 16 | count[3] << 24, 2650);
+    EXPECT_TRUE(out.contains("mapinfo_bingo.bytes"));
+    EXPECT_TRUE(out.contains("mapinfo_successvictory.bytes"));
+    EXPECT_FALSE(out.contains("mapfile_normal_62.txt"));  // a hand-made stage keeps its own file
+    int normal = 0;
+    for (const auto& [name, bytes] : out) {
+        if (!name.ends_with(".txt")) continue;
+        normal += name.starts_with("mapfile_normal_");
+        const Json file = Json::parse(std::string(bytes.begin(), bytes.end()));
+        const Json& stage = file["Stage"];
+        ASSERT_LE(stage["BoardHeight"].get<int>(), 11) << name;
+        ASSERT_GE(stage["TurnCount"].get<int>(), 5) << name;
+        const int drawn = stage["MaxCategory"];
+        static const std::vector<std::string> order = {"Happiness", "Pink", "Blue", "Brown", "Yellow", "White"};
+        for (const Json& goal : stage["MissionData"]["MissionList"]) {
+            auto at = std::find(order.begin(), order.end(), goal["Category"].get<std::string>());
+            ASSERT_LT(at - order.begin(), drawn) << name << " wants " << goal["Category"];
+        }
+    }
+    EXPECT_EQ(normal + 62, 2650);
+    // At least 60 layouts drawn by hand, each its own board.
+    std::set<std::string> boards;
+    for (const auto& g : Real().grids) boards.insert(g.text.substr(g.text.find("\ngrid")));
+    EXPECT_GE(boards.size(), 60u);
+}
+
+TEST(Campaign, TheListTurnsColoursScalesGoalsAndMirrors) {
+    const packer::Outputs out =
+        Expand("kind mapfile_normal_ MapInfo_Normal 3\n2-3 1-1 shift=1 moves=-4 goal=+50% mirror\n");
+    EXPECT_FALSE(out.contains("mapfile_normal_1.txt"));
+    const Json stage = StageOf(out, "mapfile_normal_2.txt")["Stage"];
+    EXPECT_EQ(stage["TurnCount"], 16);
+    EXPECT_EQ(stage["MissionData"]["MissionList"][0]["Category"], "Blue");
+    EXPECT_EQ(stage["MissionData"]["MissionList"][0]["Count"], 15);
+    // The pink block at (0, 0) is now a blue one at (4, 0).
+    EXPECT_EQ(Cell(stage, 4, 0)["Block"]["Category"], "Blue");
+    EXPECT_EQ(Cell(stage, 0, 0)["Block"]["Category"], "Random");
+    // The wall between (0, 1) and (1, 1) now parts (3, 1) from (4, 1): the west side of (4, 1).
+    EXPECT_TRUE(HasWestWall(Cell(stage, 4, 1)));
+    EXPECT_FALSE(HasWestWall(Cell(stage, 3, 1)));
+    // Cells stay listed column by column, bottom up.
+    EXPECT_EQ(stage["MapData"][0]["X"], 0);
+    EXPECT_EQ(stage["MapData"][1]["Y"], 1);
+    // Colours turn among the drawn plain colours only: Yellow is past MaxCategory 4.
+    const Json turned =
+        StageOf(Expand("kind mapfile_normal_ MapInfo_Normal 2\n2-2 1-1 shift=2\n"), "mapfile_normal_2.txt")["Stage"];
+    EXPECT_EQ(turned["MissionData"]["MissionList"][0]["Category"], "Brown");
+    const Json round =
+        StageOf(Expand("kind mapfile_normal_ MapInfo_Normal 2\n2-2 1-1 shift=3\n"), "mapfile_normal_2.txt")["Stage"];
+    EXPECT_EQ(round["MissionData"]["MissionList"][0]["Category"], "Pink");
+}
+
+TEST(Campaign, BadListsAndImpossibleGoalsAreRefusedWithTheirPlace) {
+    struct Case {
+        std::string list, says;
+    } cases[] = {
+        {"2-3 1-1\n", "before any \"kind\""},
+        {"kind mapfile_normal_ MapInfo_Normal 3\n2-3 1-5\n", "no layout mapfile_normal_2.grid"},
+        {"kind mapfile_normal_ MapInfo_Normal 3\n2-4 1-1\n", "past the kind's count"},
+        {"kind mapfile_normal_ MapInfo_Normal 3\n2-2 1-1\n", "mapfile_normal_3 has neither"},
+        {"kind mapfile_normal_ MapInfo_Normal 3\n2-3 1-1 spin\n", "unknown change"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Expand(c.list);
+            ADD_FAILURE() << c.list;
+        } catch (const packer::PackError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("campaign.list"), std::string::npos) << e.what();
+        }
+    }
+    // A goal colour the board never draws nor places: the stage is named with the reason.
+    std::string impossible = kSmall;
+    impossible.replace(impossible.find("\"Pink\", \"Count\""), 6, "\"Red\"");
+    try {
+        packer::ExpandStageGrid({"stages/mapfile_normal_7.grid", impossible});
+        ADD_FAILURE() << "accepted";
+    } catch (const packer::PackError& e) {
+        EXPECT_NE(std::string(e.what()).find("mapfile_normal_7"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("wants Red"), std::string::npos) << e.what();
+    }
+    // Placed on the board, the same colour is fine.
+    std::string placed = impossible;
+    placed.replace(placed.find("Normal Pink"), 11, "Normal Red");
+    EXPECT_NO_THROW(packer::ExpandStageGrid({"stages/mapfile_normal_7.grid", placed}));
+}

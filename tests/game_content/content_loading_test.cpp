@@ -1,0 +1,118 @@
+// Templates, atlases and pool copies loaded from the packed bundles through the resource
+// manager.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/anim/draw_atlases.h"
+#include "engine/content/asset_library.h"
+#include "engine/core/node.h"
+#include "engine_core/engine_fixture.h"
+#include "game/content/asset_bundle_manager.h"
+#include "game/content/atlas_pool.h"
+#include "game/content/content_http.h"
+#include "game/content/resource_manager.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/pools.h"
+#include "game/ui/ui_templates.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAnchor = "Assets/AssetBundles/UI_Prefabs/PopupAnchor";
+
+class ContentLoadingTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root = fs::temp_directory_path() / ("mabrel_content_loading_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        ContentHttp::Install(
+            std::make_shared<FolderHttp>(fs::path(MABREL_CONTENT_DIR) / "cdn", "http://cdn.test/cdn/"));
+        AssetBundleManager::s_cdnServerUrl = "http://cdn.test/cdn";
+        AssetBundleManager::s_cacheRoot = root / "bundles";
+        AssetBundleManager::s_language = [] { return std::string("EN"); };
+        ResourceManager::s_templateDecoder = nullptr;  // the toolkit's own loader
+        InstallContentServices();
+        auto* manager = AssetBundleManager::instance();
+        manager->onUserConfrim = [](std::uint64_t) {};
+        Run(manager->InitDownload());
+        Run(manager->StartDownload());
+    }
+    void TearDown() override {
+        UIAtlasPool::ClearAtlasPool();
+        ResourceManager::ClearAtlases();
+        ResourceManager::ClearTemplates();
+        ContentHttp::Install(nullptr);
+        engine::AssetLibrary::Main().UnloadBundles();
+        EngineTest::TearDown();
+        fs::remove_all(root);
+    }
+    void Run(engine::Routine routine) {
+        auto handle = AssetBundleManager::instance()->StartRoutine(std::move(routine));
+        for (int i = 0; i < 2000 && handle.IsRunning(); ++i) Frames(1);
+        ASSERT_FALSE(handle.IsRunning());
+    }
+    fs::path root;
+};
+
+TEST_F(ContentLoadingTest, TemplatesAreDecodedOnceAndPoolCopiesComeFromThem) {
+    // Without the screen framework, the toolkit's loader reads a template of engine widgets.
+    const engine::Node* blocker = ResourceManager::LoadTemplate("Assets/AssetBundles/UI_Prefabs/InputBlocker.prefab");
+    ASSERT_TRUE(blocker);
+    EXPECT_EQ(ResourceManager::LoadTemplate("inputblocker.prefab"), blocker);
+
+    // The game's decoder reads templates with the framework's components.
+    UITemplates::InstallDecoder();
+    const engine::Node* prototype = ResourceManager::LoadTemplate(std::string(kAnchor) + ".prefab");
+    ASSERT_TRUE(prototype);
+    EXPECT_EQ(ResourceManager::LoadTemplate("popupanchor.prefab"), prototype);
+    EXPECT_EQ(ResourceManager::LoadTemplate("Assets/AssetBundles/UI_Prefabs/no_such.prefab"), nullptr);
+
+    // A pool loads through the same loader: ready copies first, then a waiting request.
+    auto* pool = Root("Pool")->AddComponent<Flyweight>();
+    pool->AddTemplate("Anchor", kAnchor, 3);
+    pool->AddTemplate("Missing", "Assets/AssetBundles/UI_Prefabs/no_such", 2);
+    engine::Node* reserved = nullptr;
+    bool missingCalled = false;
+    engine::Node* requester = Root("Requester");
+    pool->Request("ANCHOR", requester, [&](engine::Node* copy) { reserved = copy; });
+    pool->Request("missing", requester, [&](engine::Node*) { missingCalled = true; });
+    bool loaded = false;
+    pool->LoadTemplates([&] { loaded = true; });
+    Frames(5);
+    EXPECT_TRUE(loaded);
+    ASSERT_TRUE(reserved);
+    EXPECT_TRUE(reserved->ActiveSelf());
+    EXPECT_FALSE(missingCalled);  // a missing template drops its requests unanswered
+    EXPECT_EQ(pool->ReadyCount("anchor"), 3u);
+    engine::Node* copy = pool->Get("Anchor");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(pool->ReadyCount("anchor"), 2u);
+    EXPECT_EQ(copy->ChildCount(), prototype->ChildCount());
+    EXPECT_EQ(pool->Get("missing"), nullptr);
+}
+
+TEST_F(ContentLoadingTest, LoadedAtlasesAreWhereSkeletonsAndParticlesLookAndLeaveWithTheirBundles) {
+    engine::AtlasPtr blocks = ResourceManager::LoadAtlas("blocks.atlas.json");
+    ASSERT_TRUE(blocks);
+    ASSERT_FALSE(blocks->Frames().empty());
+    EXPECT_EQ(ResourceManager::LoadAtlas("Assets/AssetBundles/Board/blocks.atlas.json"), blocks);  // once
+    const std::string& frame = blocks->Frames().begin()->first;
+    auto found = engine::DrawAtlases::Find(frame);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found.atlas, blocks);
+    EXPECT_EQ(std::count(engine::DrawAtlases::All().begin(), engine::DrawAtlases::All().end(), blocks), 1);
+    EXPECT_EQ(ResourceManager::LoadAtlas("no_such.atlas.json"), nullptr);
+
+    // The next bundle check unloads the bundles: the shared atlases let go of it.
+    UIAtlasPool::ClearAtlasPool();
+    EXPECT_EQ(std::count(engine::DrawAtlases::All().begin(), engine::DrawAtlases::All().end(), blocks), 0);
+    engine::AtlasPtr again = ResourceManager::LoadAtlas("blocks.atlas.json");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(engine::DrawAtlases::Find(frame).atlas, again);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "gimmick_fixture.h"
+
+using P = gp::TileProperty;
+using Json = nlohmann::ordered_json;
+
+// Column 0 ends in the Out hole at (0,0); column 1's entrance is the In hole of the pair,
+// so what column 0 drops comes out at the head of column 1.
+TEST_F(GimmickTest, ABlockFallsIntoTheOutHoleAndComesOutOfTheInHole) {
+    Json stage = Stage({"b w y", "p y w", "b y p", ". n b"});
+    const int h = stage["BoardHeight"].get<int>();
+    Json& out = stage["MapData"][0 * h + 0];
+    out["State"] = "Exit";
+    out.erase("Block");
+    out["TileFeature"] = Json::parse(R"([{"Property": "Wormhole", "Type": "Out", "Index": 1}])");
+    Json& in = stage["MapData"][1 * h + (h - 1)];
+    in["TileFeature"] = Json::parse(R"([{"Property": "Wormhole", "Type": "In", "Index": 1}])");
+    stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
+    LoadStage(stage);
+    ASSERT_TRUE(Has({0, 0}, P::Wormhole));
+    ASSERT_EQ(board->dicWormhole.Count(), 1u);
+    EXPECT_TRUE(board->dicWormhole.Find(1)->_exit.SameAs(TileAt({0, 0})));
+    EXPECT_EQ(TileAt({1, 4})->state(), gp::TileState::Enterance);
+    // Three Yellows run down column 1 once (1,3) swaps with (2,3); column 0's three blocks
+    // drop through the pair and refill column 1 in their order (the hand-over makes a new
+    // block of the same colour), and column 0 refills from its own entrance.
+    std::vector<gp::Category> columnZero;
+    for (int y = 1; y < 4; ++y) columnZero.push_back(BlockAt({0, y})->category());
+    Swap({1, 3}, {2, 3});
+    ASSERT_EQ(board->turnCount(), 19);
+    for (int y = 1; y < 4; ++y) {
+        ASSERT_NE(BlockAt({1, y}), nullptr);
+        EXPECT_EQ(BlockAt({1, y})->category(), columnZero[y - 1]) << y;
+    }
+    EXPECT_EQ(BlockAt({0, 0}), nullptr) << "the Out hole keeps no block";
+}
+
+TEST_F(GimmickTest, ACreatorOfMaterialMakesHappinessBlocks) {
+    Json stage = Stage({"w y p y", "p p y w", "b n w n"});
+    const int h = stage["BoardHeight"].get<int>();
+    for (int x = 0; x < 4; ++x)
+        stage["MapData"][x * h + (h - 1)]["TileFeature"] =
+            Json::parse(R"([{"Property": "BlockCreator", "Type": "Block", "Material": 10000}])");
+    stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
+    LoadStage(stage);
+    auto* creator = Feature<gp::BlockCreator>({2, 3}, "BlockCreator");
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(creator->materialRatio(), 10000);
+    EXPECT_TRUE(gp::HasState(TileAt({2, 3})->state(), gp::TileState::Enterance));
+    Swap({2, 1}, {2, 2});
+    // Every block that came in is a happiness block.
+    int happiness = 0;
+    for (int y = 0; y < 3; ++y) happiness += BlockAt({2, y}) && BlockAt({2, y})->category() == gp::Category::Happiness;
+    EXPECT_GE(happiness, 2);
+}

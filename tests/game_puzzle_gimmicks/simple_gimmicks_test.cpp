@@ -1,0 +1,123 @@
+#include "gimmick_fixture.h"
+
+using gp::TileProperty;
+using P = gp::TileProperty;
+
+namespace {
+// A swap of (2,1) and (2,2) here runs three Pinks in row 1 (over cell (2,0)) and three
+// Yellows in row 2.
+const std::vector<std::string> kBoard{"w y p y",  //
+                                      "p p y w",  //
+                                      "b n . n"};
+}  // namespace
+
+TEST_F(GimmickTest, AStoneLosesOneLevelToAMatchBesideItAndADoubledHitBreaksIt) {
+    Load(kBoard, {{{2, 0}, Stone(2)}});
+    ASSERT_EQ(Durability({2, 0}, P::Stone), 2);
+    EXPECT_EQ(BlockAt({2, 0}), nullptr);
+    EXPECT_FALSE(TileAt({2, 0})->IsMatchable());
+    Swap({2, 1}, {2, 2});
+    EXPECT_EQ(board->turnCount(), 19);
+    ASSERT_TRUE(Has({2, 0}, P::Stone));
+    EXPECT_EQ(Durability({2, 0}, P::Stone), 1);
+    EXPECT_EQ(Feature<gp::Stone>({2, 0}, "Stone")->sprite(), "block_stone_01");
+    EXPECT_EQ(BlockAt({2, 0}), nullptr) << "nothing falls through a stone";
+    // Two overlapping bursts on the cell hit for 2, which a stone of 1 does not survive.
+    TileAt({2, 0})->burstControl()->overlap = true;
+    TileAt({2, 0})->Burst(nullptr, false, false);
+    EXPECT_FALSE(Has({2, 0}, P::Stone));
+}
+
+TEST_F(GimmickTest, AChimneyIsHitLikeAStoneAndSmokesDustOntoANeighbour) {
+    Load(kBoard, {{{2, 0}, Chimney(2)}});
+    EXPECT_EQ(Feature<gp::Chimney>({2, 0}, "Chimney")->sprite(), "block_chimney_02");
+    Swap({2, 1}, {2, 2});
+    EXPECT_EQ(Durability({2, 0}, P::Chimney), 1);
+    EXPECT_EQ(Feature<gp::Chimney>({2, 0}, "Chimney")->sprite(), "block_chimney_01");
+    // No dust was on the board, so the chimney sent some to one neighbour, whose block went.
+    int dust = 0;
+    for (Cell c : {Cell{1, 0}, Cell{3, 0}, Cell{2, 1}})
+        if (Has(c, P::Dust)) {
+            ++dust;
+            EXPECT_EQ(BlockAt(c), nullptr);
+        }
+    EXPECT_EQ(dust, 1);
+}
+
+TEST_F(GimmickTest, AThickJellyThinsAndGivesItsCellABlock) {
+    Load(kBoard, {{{2, 0}, Jelly(2)}});
+    EXPECT_TRUE(TileAt({2, 0})->isFrozen());
+    EXPECT_FALSE(TileAt({2, 0})->IsMatchable());
+    Swap({2, 1}, {2, 2});
+    ASSERT_TRUE(Has({2, 0}, P::Jelly));
+    EXPECT_EQ(Durability({2, 0}, P::Jelly), 1);
+    EXPECT_FALSE(TileAt({2, 0})->isFrozen());
+    ASSERT_NE(BlockAt({2, 0}), nullptr);
+    EXPECT_TRUE(TileAt({2, 0})->IsMatchable());
+    EXPECT_TRUE(TileAt({2, 0})->IsPrison());
+    // A single hit on thin jelly clears it and spares the block; a doubled one goes through.
+    EXPECT_FALSE(FC({2, 0})->RemoveJelly(1));
+    EXPECT_FALSE(Has({2, 0}, P::Jelly));
+    EXPECT_NE(BlockAt({2, 0}), nullptr);
+    FC({2, 0})->EquipJelly();
+    EXPECT_TRUE(FC({2, 0})->RemoveJelly(2));
+}
+
+TEST_F(GimmickTest, AThinJellyInTheRunGoesAndItsBlockStays) {
+    Load(kBoard, {{{0, 1}, Jelly(1)}});
+    gp::Block* held = BlockAt({0, 1});
+    Swap({2, 1}, {2, 2});
+    EXPECT_FALSE(Has({0, 1}, P::Jelly));
+    EXPECT_EQ(BlockAt({0, 1}), held);
+}
+
+TEST_F(GimmickTest, AChainHoldsItsBlockUntilAMatchFreesIt) {
+    Load(kBoard, {{{0, 1}, Chain()}});
+    gp::Block* held = BlockAt({0, 1});
+    EXPECT_TRUE(TileAt({0, 1})->IsPrison());
+    // The chained block cannot be swapped away.
+    Swap({0, 1}, {0, 2});
+    EXPECT_EQ(board->turnCount(), 20);
+    EXPECT_EQ(BlockAt({0, 1}), held);
+    // It still counts for a run; the single hit takes the chain and spares the block.
+    Swap({2, 1}, {2, 2});
+    EXPECT_EQ(board->turnCount(), 19);
+    EXPECT_FALSE(Has({0, 1}, P::Chain));
+    EXPECT_EQ(BlockAt({0, 1}), held);
+}
+
+TEST_F(GimmickTest, AWallStopsASwapAcrossItsSide) {
+    // The North side of (2,1) closes it from (2,2); a West side of (3,1) is (2,1)'s East.
+    Load(kBoard, {{{2, 1}, Wall({"North"})}, {{3, 1}, Wall({"West", "None"})}});
+    EXPECT_TRUE(TileAt({2, 1})->HasWall(gp::VXDirection::North));
+    EXPECT_TRUE(TileAt({2, 2})->HasWall(gp::VXDirection::South));
+    EXPECT_TRUE(TileAt({2, 1})->HasWall(gp::VXDirection::East));
+    EXPECT_FALSE(TileAt({2, 1})->HasWall(gp::VXDirection::West));
+    EXPECT_EQ(Feature<gp::Wall>({3, 1}, "Wall")->GetWallList().size(), 1u);
+    const auto before = Picture();
+    Swap({2, 1}, {2, 2});
+    EXPECT_EQ(board->turnCount(), 20);
+    EXPECT_EQ(Picture(), before);
+}
+
+TEST_F(GimmickTest, DustBesideAMatchIsCleanedAndThenNothingSpreads) {
+    // One dust cell beside the run, one across a gap of no cells where nothing bursts: the
+    // cleaned turn spreads no dust.
+    Load({"w y p y # b w", "p p y w # w b", "b n . n # n ."}, {{{2, 0}, Dust()}, {{6, 0}, Dust()}});
+    Swap({2, 1}, {2, 2});
+    EXPECT_FALSE(Has({2, 0}, P::Dust));
+    EXPECT_TRUE(Has({6, 0}, P::Dust));
+    EXPECT_FALSE(Has({5, 0}, P::Dust));
+    EXPECT_FALSE(Has({6, 1}, P::Dust));
+    // The next turn cleans none, so the far dust spreads.
+    for (int i = 0; i < 3 && !Has({5, 0}, P::Dust) && !Has({6, 1}, P::Dust); ++i) ASSERT_TRUE(PlayHintedMove());
+    EXPECT_TRUE(Has({5, 0}, P::Dust) || Has({6, 1}, P::Dust));
+}
+
+TEST_F(GimmickTest, DustNoMatchReachesSpreadsToOneNeighbourAtTheTurnsEnd) {
+    Load({"w y p y .", "p p y w .", "b n w n ."}, {{{4, 0}, Dust()}});
+    Swap({2, 1}, {2, 2});
+    EXPECT_TRUE(Has({4, 0}, P::Dust));
+    const bool left = Has({3, 0}, P::Dust), up = Has({4, 1}, P::Dust);
+    EXPECT_TRUE(left != up);
+}

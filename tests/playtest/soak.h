@@ -1,0 +1,35 @@
+#pragma once
+// The `soak` form of the playtest driver: a goal-seeking bot plays stages many times over,
+// each play through the pointer (press, drag onto the neighbour, release), and counts the
+// clears, the stalls and the errors.
+//
+// The bot plays the puzzle scene "VXGame" directly on the driver's virtual clock: no
+// login and no server. The stage-end requests are answered in place, as a server would
+// answer a clear or a loss, so the scene ends each play as it does in the game.
+//
+//   mabrel-playtest soak --stages 1-10 --plays 10 --seed 3
+//
+// Output: one line per stage ({"stage","plays","cleared","stalls","errors","moves_left"}),
+// then {"plays","cleared","never_cleared":[],"stalls","errors"}; non-zero exit on any
+// stall or error.
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Application;
+}
+
+namespace playtest {
+
+struct SoakOptions {
+    std::string stages = "1-10";  // "A-B" or "A"
+    int plays = 10;
+    uint64_t seed = 1;
+    bool verbose = false;  // one line per play on stderr
+};
+
+// Runs the soak in the opened application; returns the exit code.
+int RunSoak(engine::Application& app, const SoakOptions& options);
+
+}  // namespace playtest

@@ -34,6 +34,7 @@
 #include "engine/values/text.h"
 #include "game/app/game_start.h"
 #include "game/app/network_control.h"
+#include "game/app/setting_services.h"
 #include "game/app/vx_common.h"
 #include "game/core/master_source.h"
 #include "game/core/player_prefs_secure.h"
@@ -172,6 +173,9 @@ protected:
         shell::InstallFilePreferences(dir);
         PlayerPrefsSecure::ResetForTests();
         PushCache::Clear();  // a new process starts with an empty push cache
+        // A guest, with the push settings answered at once rather than by the kit library.
+        SettingServices::s_useKit = false;
+        SettingServices::s_guest = true;
         InstallTexts();
         YUUtils::s_languageSource = nullptr;  // the stored language
         UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });

@@ -16,7 +16,6 @@ class Sanctions : public AppTest {
 protected:
     void StartCheck() {
         Preferences::SetString("Localization", "EN");
-        Preferences::SetString(PlatformManager::kUserKeyPref, "guest_00aa11bb22cc33dd");
         root->StartRoutine(UILogin::CheckAbuse([this] { ++completed; }));
         Seconds(0.5f);
     }
@@ -73,7 +72,7 @@ TEST_F(Sanctions, ASanctionStopsTheLoginAfterTheWarning) {
     Seconds(0.8f);
     UIBase* popup = Popup("UI_AbuserSanctionPopup");
     ASSERT_TRUE(popup);
-    EXPECT_EQ(Text(popup, "Label_UserNo_Desc"), "guest_00aa11bb22cc33dd");
+    EXPECT_EQ(Text(popup, "Label_UserNo_Desc"), PlatformManager::instance().userKey());
     EXPECT_EQ(Text(popup, "Label_Reason_Desc"), "Automated play");
     EXPECT_EQ(Text(popup, "Label_RemainTime_Desc"), "1 d 1 h 1 min");
     Shot("ui_abuser_sanction_popup.png");

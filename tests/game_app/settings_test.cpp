@@ -154,7 +154,7 @@ TEST_F(Settings, OptionsStayHiddenUntilTheServerAnswers) {
 
 TEST_F(Settings, APublicProfileChoiceShowsHowOthersSeeIt) {
     Preferences::SetString("Localization", "EN");
-    Preferences::SetInt(PlatformManager::kProviderPref, AuthProviderOVVO);
+    SettingServices::s_guest = false;  // signed in with the messenger
     UserProfileManager::myFenwaProfile().set_displayname("Marigold Tanaka");
     UISetting* screen = OpenSettings();
     ASSERT_TRUE(screen);
@@ -182,7 +182,6 @@ TEST_F(Settings, APublicProfileChoiceShowsHowOthersSeeIt) {
 
 TEST_F(Settings, LanguageChangeDuringTheGameRestartsInTheNewLanguage) {
     Preferences::SetString("Localization", "EN");
-    Preferences::SetString(PlatformManager::kUserKeyPref, "guest_5b3e91c2a07d4f18");
     UISetting* screen = OpenSettings();
     ASSERT_TRUE(screen);
     Shot("ui_setting.png");

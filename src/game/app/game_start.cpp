@@ -27,8 +27,8 @@
 #include "game/core/yu_utils.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/ui_device_panel.h"
-#include "local/device/device.h"
 #include "game/ui/message_popup_manager.h"
+#include "local/device/device.h"
 
 namespace {
 bool s_lastLoadCorrupt = false;

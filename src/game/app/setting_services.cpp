@@ -6,7 +6,8 @@
 #include "game/core/game_option_manager.h"
 #include "game/core/preferences.h"
 #include "game/core/yu_utils.h"
-#include "game/platform/platform_services.h"
+#include "game/platform/kit_library.h"
+#include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 
 namespace {
@@ -26,27 +27,36 @@ void SetStatus(E_GAMEOPTION option, bool enable, const std::function<void(bool)>
 }
 }  // namespace
 
+bool SettingServices::KitAvailable() { return s_useKit && Orvane::KitLibrary::Available(); }
+
 void SettingServices::GetPushStatus(std::function<void(bool)> answer) {
+    if (KitAvailable()) return PlatformManager::instance().GetPushStatus(std::move(answer));
     if (answer) answer(Option(E_GAMEOPTION_MABREL_PUSH));
 }
 
 void SettingServices::GetNightPushStatus(std::function<void(bool)> answer) {
+    if (KitAvailable()) return PlatformManager::instance().GetNightPushStatus(std::move(answer));
     if (answer) answer(Option(E_GAMEOPTION_NIGHT_PUSH));
 }
 
 void SettingServices::SetPushStatus(bool enable, std::function<void(bool)> done) {
+    if (KitAvailable()) return PlatformManager::instance().SetPushStatus(enable, std::move(done));
     SetStatus(E_GAMEOPTION_MABREL_PUSH, enable, done);
 }
 
 void SettingServices::SetNightPushStatus(bool enable, std::function<void(bool)> done) {
+    if (KitAvailable()) return PlatformManager::instance().SetNightPushStatus(enable, std::move(done));
     SetStatus(E_GAMEOPTION_NIGHT_PUSH, enable, done);
 }
 
 bool SettingServices::IsGuestLogin(bool offerLink) {
-    bool guest = PlatformManager::instance().providerId() != AuthProviderOVVO;
-    if (guest && offerLink && MessagePopupManager::Exists())
-        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_setting_guest_link"));
-    return guest;
+    if (s_guest) {
+        if (*s_guest && offerLink && MessagePopupManager::Exists())
+            MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_setting_guest_link"));
+        return *s_guest;
+    }
+    // The kit offers the guest to link the account.
+    return PlatformManager::instance().IsGuestLogin(offerLink);
 }
 
 void SettingServices::ShowBoardWindow(MZNoticeBoardCategory category, const std::string& docId,

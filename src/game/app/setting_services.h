@@ -3,12 +3,13 @@
 // settings, guest checks, the notice and help boards, local notifications and the
 // clipboard.
 //
-// TODO(game/platform): PlatformManager.GetPushStatus / SetPushStatus / GetNightPushStatus /
-// SetNightPushStatus / IsGuestLogin / ShowBoardWindow and NotificationManager.enalbe belong
-// to the kit's facade. Until it has them, the push settings are the options "MabrelPush" and
-// "NightPush" and answer at once, and the boards show a short message.
+// The push settings and the guest check go to the kit's facade; without the kit library the
+// push settings are the options "MabrelPush" and "NightPush" and answer at once.
+// TODO(game/platform): PlatformManager.ShowBoardWindow and NotificationManager.enalbe; until
+// they exist the boards show a short message and local notifications are a preference.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 enum MZNoticeBoardCategory { MZNoticeBoardNotice = 0, MZNoticeBoardHelp = 1 };
@@ -30,11 +31,15 @@ public:
     static void SetNotificationEnabled(bool enable);
     static void CancelAllNotification();
 
+    static bool KitAvailable();
     static void CopyToClipboard(const std::string& text);
     static const std::string& LastCopied() { return s_lastCopied; }
 
-    // Tests make the kit refuse a push change with this text.
+    // Tests make the kit refuse a push change with this text, answer the guest check
+    // without asking the kit, or keep the kit out.
     static inline std::string s_forcedPushError;
+    static inline std::optional<bool> s_guest;
+    static inline bool s_useKit = true;
 
 private:
     static inline std::string s_lastCopied;

@@ -8,7 +8,7 @@
 #include "game/app/setting_services.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
-#include "game/platform/platform_services.h"
+#include "game/platform/platform_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace {

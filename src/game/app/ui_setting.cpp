@@ -16,7 +16,7 @@
 #include "game/core/preferences.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
-#include "game/platform/platform_services.h"
+#include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -120,7 +120,7 @@ void UISetting::InitUI() {
     SetKey(self, "LabelLanguage", "text_gamestart_popup_4");
     SetLabelText("LabelRevision", std::string(PhaseName()) + "." + MyApplication::revision());
     SetLabelText("LabelGameVersion", YUUtils::GetTextFormat("TEXT_SETTING_12", MyApplication::version()));
-    bool guest = PlatformManager::instance().providerId() != AuthProviderOVVO;
+    bool guest = SettingServices::IsGuestLogin(false);
     SetKey(self, "LabelOvvo", guest ? "text_setting_30" : "text_setting_15");
     SetLabelText("LabelUserKey", YUUtils::GetTextFormat("TEXT_SETTING_11", PlatformManager::instance().userKey()));
 

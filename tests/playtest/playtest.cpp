@@ -37,6 +37,7 @@
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
+#include "game/ui/ui_manager.h"
 #include "local/server/game_server.h"
 #include "soak.h"
 
@@ -60,7 +61,13 @@ struct Driver {
     }
     static constexpr int kRealFrameMicros = 16667;
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    // The named node of the top-most popup that has one (a message over a popup shares
+    // button names with it), else the first in the scenes.
     Node* Find(const std::string& name) {
+        if (auto* screens = UIManager::Exists() ? UIManager::instance() : nullptr)
+            for (int i = screens->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
+                if (Node* popup = screens->GetUIObject(E_UI_LAYER_POPUP, i); popup && !popup->IsDestroying())
+                    if (Node* node = popup->FindDeep(name, true); node && node->ActiveInHierarchy()) return node;
         Node* node = engine::Scenes::FindNode(name);
         return node && node->ActiveInHierarchy() ? node : nullptr;
     }
@@ -109,9 +116,11 @@ struct Driver {
                 Seconds(1.5);
                 return true;
             }
-            if (Find("UI_SelectLanguagePopup")) {
-                Tap("Toggle_" + language);
-                Tap("Button_OK");
+            if (Find("UI_SelectLanguagePopup") && !Find("UI_MessagePopup")) {
+                Tap(language == "EN"   ? "Button_English"
+                    : language == "TW" ? "Button_ChineseTraditional"
+                                       : "Button_Japanese");
+                Tap("Confirm_Button");
             } else if (Find("Confirm_Button")) {
                 Tap("Confirm_Button");
             } else if (Find("Rhs")) {

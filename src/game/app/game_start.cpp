@@ -1,5 +1,7 @@
 #include "game/app/game_start.h"
 
+#include "game/app/log_manager.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -62,6 +64,11 @@ namespace shell {
 
 bool PreferencesWereCorrupt() { return s_lastLoadCorrupt; }
 
+void InstallFilePreferences(const std::filesystem::path& dataDir) {
+    s_lastLoadCorrupt = false;
+    Preferences::Install(std::make_shared<FilePreferences>(dataDir / "preferences.json"));
+}
+
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "mabrel";
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -72,7 +79,9 @@ std::filesystem::path DefaultDataDir() {
 bool PrepareGame(const StartOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
-    Preferences::Install(std::make_shared<FilePreferences>(options.dataDir / "preferences.json"));
+    InstallFilePreferences(options.dataDir);
+    LogManager::SetPersistentDataPath(options.dataDir);
+    LogManager::Init();
     PlayerPrefsSecure::ResetForTests();
     bool ok = engine::AssetLibrary::Main().LoadBuiltIn(options.contentDir / "builtin.bundle");
     if (!ok) engine::Log::Error("built-in resources missing in {}", options.contentDir.string());

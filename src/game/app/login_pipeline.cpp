@@ -13,7 +13,9 @@
 #include "game/app/shell_resources.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
+#include "game/app/ui_abuse_popups.h"
 #include "game/app/ui_login.h"
+#include "game/app/ui_mini_game.h"
 #include "game/app/vx_common.h"
 #include "game/content/asset_bundle_manager.h"
 #include "game/content/sqlite_data_manager.h"
@@ -37,7 +39,11 @@ engine::Routine UILogin::StartLoginPipeline() {
     co_await engine::EndOfFrame();
     co_await engine::EndOfFrame();  // 3
     co_await LoginGameServer();     // 4 (with the sanction check)
-    // 5: the mini-game introduction lets the player go on at once.
+    {                               // 5: the mini-game introduction lets the player go on at once
+        bool introduced = false;
+        UIMiniGame::ShowMiniGame([&introduced] { introduced = true; });
+        while (!introduced) co_await engine::NextFrame();
+    }
     SetStatus("Load Common...(2/4)", 0);  // 6
     co_await LoadCommonScene();
     setProgress(1);  // 7
@@ -157,28 +163,29 @@ engine::Routine UILogin::LoginGameServer() {
                                                            [this, step](const Velmor::Auth::LoginRes& res) {
                                                                MetrovaManager::SendMetrovaEvent("GAME_LOGIN_E");
                                                                Velmor::NetworkManager::Instance().SetToken(res.token());
-                                                               StartRoutine(CheckAbuse(step));
+                                                               StartRoutine(
+                                                                   CheckAbuse([step] { step->waiting = false; }));
                                                            }),
         Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { Refresh(); }));
     while (step->waiting) co_await engine::EndOfFrame();
 }
 
-engine::Routine UILogin::CheckAbuse(std::shared_ptr<StepRecord> step) {
-    // A sanctioned account is stopped here; a warned one goes on after the notice.
-    if (NetworkControl::IsCachedMessage<Velmor::System::AbuserSanctionPush>()) {
-        MessagePopupManager::instance()->ShowHighPriorityMessage(YUUtils::GetText("text_abuser_sanction"), {}, {}, "",
-                                                                 "", E_MSG_POPUP_STATE_OKCANCEL);
-        co_return;
-    }
+engine::Routine UILogin::CheckAbuse(std::function<void()> complete) {
+    // A warned account goes on once the warning is acknowledged; a sanctioned one stops here.
+    auto* screens = UIManager::instance();
     if (NetworkControl::IsCachedMessage<Velmor::System::AbuserWarningPush>()) {
-        auto closed = std::make_shared<bool>(false);
-        MessagePopupManager::instance()->PushMessage(
-            YUUtils::GetText("text_abuser_warning"), UIAction([closed] { *closed = true; }),
-            UIAction([closed] { *closed = true; }), "", "", true, E_MSG_POPUP_STATE_OKCANCEL);
-        while (!*closed) co_await engine::NextFrame();
+        co_await screens->CreateUIAsync(E_UI_LAYER_POPUP, "UI_AbusingPopup", E_UI_CREATE_MODE_ADDITIVE, true, false);
+        co_await screens->WaitForUIClose(E_UI_LAYER_POPUP, "UI_AbusingPopup");
         NetworkControl::RemoveCachedMessage<Velmor::System::AbuserWarningPush>();
     }
-    step->waiting = false;
+    if (auto sanction = NetworkControl::GetCachedMessage<Velmor::System::AbuserSanctionPush>()) {
+        UIAbuserSanctionPopup::abuserReason = sanction->reason();
+        UIAbuserSanctionPopup::abuserRemainTime = sanction->remainmills();
+        co_await screens->CreateUIAsync(E_UI_LAYER_POPUP, "UI_AbuserSanctionPopup", E_UI_CREATE_MODE_ADDITIVE, true,
+                                        false);
+        co_return;  // the pipeline never goes on; the cached sanction stays
+    }
+    if (complete) complete();
 }
 
 engine::Routine UILogin::LoadCommonScene() {

@@ -14,6 +14,8 @@
 #include "content/World.pb.h"
 #include "engine/core/log.h"
 #include "game/app/network_control.h"
+#include "game/app/ui_notice.h"
+#include "game/app/user_profile_manager.h"
 #include "game/app/vx_common.h"
 #include "game/core/core_hooks.h"
 #include "game/core/extension.h"
@@ -146,8 +148,9 @@ void NetworkControl::OnFriendUserProfileSyncPush(const Velmor::Social::FriendUse
     // TODO(game/platform): UserProfileManager.InitFenwaProfile.
     engine::Log::Debug("friend profiles {}", push.frienduserprofiles_size());
 }
-void NetworkControl::OnMyProfileSyncPush(const Velmor::Social::MyProfileSyncPush&) {
+void NetworkControl::OnMyProfileSyncPush(const Velmor::Social::MyProfileSyncPush& push) {
     // TODO(game/platform): UserProfileManager.InitFenwaProfile.
+    UserProfileManager::myFenwaProfile() = push.myprofile();
 }
 void NetworkControl::OnMyBadgeSyncPush(const Velmor::Social::MyBadgeSyncPush&) {
     // TODO(game/platform): UserProfileManager.MyBadgeSync.
@@ -171,7 +174,11 @@ void NetworkControl::OnChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiP
 void NetworkControl::OnNoticePush(const Velmor::System::NoticePush& push) {
     auto& notices = Notices();
     notices.clear();
-    for (const auto& notice : push.notices()) notices.push_back({notice.seq(), notice.imgurl(), notice.linkurl()});
+    UINotice::ClearNoticeInfoList();
+    for (const auto& notice : push.notices()) {
+        notices.push_back({notice.seq(), notice.imgurl(), notice.linkurl()});
+        UINotice::AddNoticeInfo(notice.seq(), notice.imgurl(), notice.linkurl());
+    }
 }
 void NetworkControl::OnSecretToolAcquisitionPush(const Velmor::Mission::SecretToolAcquisitionPush& push) {
     float wait = push.secrettool().tooltype() == Velmor::Enum::CHARACTER_TOOL ? 2.5f : 0.0f;

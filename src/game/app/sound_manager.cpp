@@ -1,27 +1,341 @@
 #include "game/app/sound_manager.h"
 
+#include <algorithm>
+#include <span>
+
+#include "engine/content/asset_library.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
+#include "engine/platform/audio.h"
+#include "game/app/vx_common.h"
+#include "game/content/resource_manager.h"
+#include "game/core/extension.h"
+#include "game/core/game_option_manager.h"
+#include "game/core/pools.h"
 
-void SoundManager::PlayBGMFadeInOut(const std::string& name, float fadeOut, float fadeIn) {
-    // A running fade is stopped first, so that the new music always starts.
-    if (_fade) StopRoutine(_fade);
-    _fade = StartRoutine(Fade(name, fadeOut, fadeIn));
+using engine::AudioClip;
+using engine::AudioClipPtr;
+using engine::AudioSource;
+using engine::Node;
+using engine::Ref;
+
+namespace {
+// The names callers use for which our content has a sound under another name.
+const std::map<std::string, std::string, std::less<>> kAliases = {
+    {"bgm_lobby", "bgm_town"},         {"bgm_lobby_s2", "bgm_town"},    {"bgm_lobby_xmas", "bgm_town"},
+    {"bgm_login", "bgm_title"},        {"bgm_ingame", "bgm_stage"},     {"sfx_001", "sfx_popup_open"},
+    {"sfx_002", "sfx_popup_close"},    {"sfx_003", "sfx_button"},       {"sfx_003-01", "sfx_button"},
+    {"sfx_006-01", "sfx_popup_close"}, {"sfx_login_start", "sfx_happy"}};
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
 }
 
-void SoundManager::PlayBGMFadeOut(float seconds) {
-    if (_fade) StopRoutine(_fade);
-    _fade = StartRoutine(Fade("", seconds, 0));
+// The file name of a path, without folders or extension.
+std::string Stem(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (auto dot = name.find_last_of('.'); dot != std::string::npos) name.resize(dot);
+    return name;
 }
 
-engine::Routine SoundManager::Fade(std::string next, float fadeOut, float fadeIn) {
-    for (float t = 0; t < fadeOut; t += engine::Time::Delta()) {
-        _volume = 1 - t / fadeOut;
-        co_await engine::NextFrame();
+AudioClipPtr FromBytes(const std::shared_ptr<const engine::Bytes>& bytes, const std::string& name) {
+    if (!bytes || bytes->empty()) return nullptr;
+    return AudioClip::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()), name);
+}
+
+// A child on the manager's own layer at the identity place.
+Node* MakeChild(Node* parent, const std::string& name) {
+    Node* child = parent->AddChild(name);
+    child->SetLayer(parent->Layer());
+    return child;
+}
+}  // namespace
+
+void SoundManager::Describe(engine::Type<SoundManager>& type) {
+    type.Field("m_fBGMVolume", &SoundManager::m_fBGMVolume).Field("m_fEffVolume", &SoundManager::m_fEffVolume);
+}
+
+SoundManager* SoundManager::instance() {
+    if (!_instance) engine::Log::Info("instance is null");
+    return _instance.Get();
+}
+
+void SoundManager::Awake() { _instance = Ref<SoundManager>(this); }
+
+void SoundManager::OnDestroy() {
+    if (_instance.SameAs(this)) _instance = {};
+}
+
+void SoundManager::OnApplicationPause(bool paused) {
+    if (!_bgm) return;
+    if (paused)
+        _bgm->Pause();
+    else
+        _bgm->UnPause();
+}
+
+void SoundManager::Init() {
+    engine::Audio::Install();
+    Node* self = GetNode();
+    Node* bgm = MakeChild(self, "BGMObject");
+    _bgm = Ref<AudioSource>(bgm->AddComponent<AudioSource>());
+    _bgm->SetGroup(engine::AudioGroup::Music);
+    _bgm->SetLoop(true);
+    Node* voice = MakeChild(self, "VoiceObject");
+    _voice = Ref<AudioSource>(voice->AddComponent<AudioSource>());
+    _voice->SetLoop(false);
+    Node* pool = MakeChild(self, "SoundObjectPool");
+    Node* source = MakeChild(pool, "EffectSoundSource");
+    source->AddComponent<AudioSource>()->SetLoop(false);
+    source->SetActive(false);
+    objEffectSoundSource = Ref<Node>(source);
+    _pool = Ref<GameObjectPool>(pool->AddComponent<GameObjectPool>());
+    _pool->SetPoolSize(kPoolKey, source, kPoolSize);
+}
+
+void SoundManager::Clear() {
+    m_dicAudioClipDic.clear();
+    if (!_pool) return;
+    _pool->Clear(kPoolKey);
+    _pool->SetPoolSize(kPoolKey, objEffectSoundSource.Get(), kPoolSize);
+}
+
+float SoundManager::OptionVolume(int option) const {
+    auto* root = VXCommon::Existing();
+    GameOptionManager fallback;
+    const GameOptionManager* options = root && root->gameOptionManager ? root->gameOptionManager.get() : &fallback;
+    return options->GetOption(static_cast<E_GAMEOPTION>(option)) > 0 ? 1.0f : 0.0f;
+}
+
+// ---- clips ------------------------------------------------------------------------------
+
+AudioClipPtr SoundManager::LoadClip(const std::string& file) const {
+    if (s_loadAsset) return s_loadAsset(file);
+    return FromBytes(ResourceManager::Load(file), Stem(file));
+}
+
+AudioClipPtr SoundManager::FindEffectClip(const std::string& name) {
+    if (auto it = m_dicAudioClipDic.find(name); it != m_dicAudioClipDic.end()) return it->second;
+    std::string file = name;
+    if (auto alias = kAliases.find(Lower(Stem(name))); alias != kAliases.end()) file = alias->second;
+    for (const char* ext : {".wav", ".mp3"}) {
+        if (auto clip = LoadClip(file + ext)) {
+            m_dicAudioClipDic[name] = clip;
+            return clip;
+        }
     }
-    _bgm = next;
-    for (float t = 0; t < fadeIn; t += engine::Time::Delta()) {
-        _volume = t / fadeIn;
-        co_await engine::NextFrame();
-    }
-    _volume = next.empty() ? 0 : 1;
+    // The built-in fallback is not cached.
+    std::string builtIn = "Audio/" + Stem(file);
+    if (s_loadAsset) return s_loadAsset(builtIn);
+    return FromBytes(engine::AssetLibrary::Main().BuiltIn(builtIn), Stem(file));
 }
+
+AudioClipPtr SoundManager::FindMusicClip(const std::string& name) const {
+    std::string file = name;
+    if (auto alias = kAliases.find(Lower(name)); alias != kAliases.end()) file = alias->second;
+    // Assets are found by their file name; the folder only documents where music lives.
+    return LoadClip("Assets/AssetBundles/BGM/" + file + ".wav");
+}
+
+// ---- effects ----------------------------------------------------------------------------
+
+AudioSource* SoundManager::GetEffSound(const std::string& strEffName, bool voice) {
+    Node* obj = nullptr;
+    if (voice) {
+        obj = _voice ? _voice->GetNode() : nullptr;
+    } else if (_pool) {
+        obj = _pool->GetGameObject(kPoolKey);
+        if (obj) obj->SetName(strEffName);
+    }
+    AudioSource* player = obj ? obj->GetComponent<AudioSource>() : nullptr;
+    if (!player) return nullptr;
+    AudioClipPtr clip = FindEffectClip(strEffName);
+    if (!clip) {
+        // The player taken for this call goes straight back.
+        if (!voice) _pool->ReturnObject(kPoolKey, obj);
+        return nullptr;
+    }
+    obj->SetActive(true);
+    player->SetClip(clip);
+    return player;
+}
+
+AudioSource* SoundManager::PlayEffSound(const std::string& strEffName, bool bDoNotDuplicate, bool bLoop, bool bVoice) {
+    if (bDoNotDuplicate) {
+        if (std::find(lstPlayClip.begin(), lstPlayClip.end(), strEffName) != lstPlayClip.end()) return nullptr;
+        lstPlayClip.push_back(strEffName);
+        Ref<SoundManager> self(this);
+        Extension::DelayInvoke(
+            [self, strEffName] {
+                if (!self) return;
+                auto& list = self->lstPlayClip;
+                if (auto it = std::find(list.begin(), list.end(), strEffName); it != list.end()) list.erase(it);
+            },
+            kNoRepeatSeconds);
+    }
+    m_fEffVolume = OptionVolume(E_GAMEOPTION_EFFECT_SOUND);
+    AudioSource* player = GetEffSound(strEffName, bVoice);
+    if (!player) return nullptr;
+    _lastEffect = strEffName;
+    player->SetLoop(bLoop);
+    player->SetVolume(m_fEffVolume);
+    player->Play();
+    if (!bLoop && !bVoice)
+        Extension::StartCoroutine(_ReturnObject(Ref<Node>(player->GetNode()), player->Clip()->Length()));
+    return player;
+}
+
+AudioSource* SoundManager::PlayEnvironmentSound(const std::string& strEffName) {
+    m_fBGMVolume = OptionVolume(E_GAMEOPTION_BGM_SOUND);
+    AudioSource* player = GetEffSound(strEffName, false);
+    if (!player) return nullptr;
+    player->SetLoop(true);
+    player->SetVolume(m_fBGMVolume);
+    player->Play();
+    return player;
+}
+
+void SoundManager::ReturnObject(Node* obj, float fWaitSeconds, std::function<void()> next) {
+    Extension::DelayInvoke(_ReturnObject(Ref<Node>(obj), fWaitSeconds), std::move(next));
+}
+
+engine::Routine SoundManager::_ReturnObject(Ref<Node> obj, float fWaitSeconds) {
+    AudioSource* player = obj ? obj->GetComponent<AudioSource>() : nullptr;
+    if (!player) {
+        if (_pool && obj) _pool->ReturnObject(kPoolKey, obj.Get());
+        co_return;
+    }
+    if (fWaitSeconds > 0) co_await engine::Seconds(fWaitSeconds);
+    if (obj)
+        if (auto* p = obj->GetComponent<AudioSource>()) p->Stop();
+    co_await engine::NextFrame();
+    if (_pool && obj) _pool->ReturnObject(kPoolKey, obj.Get());
+}
+
+void SoundManager::PlayDefaultButton() {
+    if (!_defualtEff) {
+        Node* obj = MakeChild(GetNode(), "DefaultButtonSound");
+        _defualtEff = Ref<AudioSource>(obj->AddComponent<AudioSource>());
+    }
+    AudioClipPtr clip = s_loadAsset ? s_loadAsset("Audio/sfx_button")
+                                    : FromBytes(engine::AssetLibrary::Main().BuiltIn("Audio/sfx_button"), "sfx_button");
+    if (!clip) return;
+    _lastEffect = "sfx_button";
+    _defualtEff->SetClip(clip);
+    _defualtEff->SetVolume(m_fEffVolume);
+    _defualtEff->Play();
+}
+
+// ---- music ------------------------------------------------------------------------------
+
+void SoundManager::StopFades() {
+    // A switch stops the running fades first, so that two ramps never fight over one player.
+    for (auto& fade : _fades) StopRoutine(fade);
+    _fades.clear();
+}
+
+void SoundManager::StartFade(engine::Routine routine) {
+    std::erase_if(_fades, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
+    auto handle = StartRoutine(std::move(routine));
+    if (handle.IsRunning()) _fades.push_back(handle);
+}
+
+void SoundManager::PlayBGMSound(const std::string& strBGMName, bool loop) {
+    if (_bgm && _bgm->IsPlaying() && m_CurrentBGM == strBGMName) return;
+    m_fBGMVolume = OptionVolume(E_GAMEOPTION_BGM_SOUND);
+    if (!_bgm) return;
+    AudioClipPtr clip = FindMusicClip(strBGMName);
+    if (!clip) return;
+    StopFades();
+    _bgm->SetClip(clip);
+    _bgm->SetLoop(loop);
+    _bgm->SetVolume(m_fBGMVolume);
+    _bgm->Play();
+    m_CurrentBGM = strBGMName;
+}
+
+void SoundManager::PlayBGMFadeInOut(const std::string& strBGMName, float fFadeOutTime, float fFadeInTime) {
+    m_fBGMVolume = OptionVolume(E_GAMEOPTION_BGM_SOUND);
+    if (_bgm && _bgm->IsPlaying() && m_CurrentBGM == strBGMName) return;
+    StopFades();
+    StartFade(SwitchMusic(strBGMName, fFadeOutTime, fFadeInTime));
+}
+
+engine::Routine SoundManager::SwitchMusic(std::string name, float fadeOut, float fadeIn) {
+    co_await BGMFadeOut(fadeOut);
+    if (!_bgm) co_return;
+    AudioClipPtr clip = FindMusicClip(name);
+    if (!clip) co_return;  // the old music stays stopped
+    _bgm->SetClip(clip);
+    _bgm->SetLoop(true);
+    m_CurrentBGM = name;
+    co_await BGMFadeIn(fadeIn);
+}
+
+void SoundManager::PlayBGMFadeOut(float fFadeOutTime) {
+    StopFades();
+    StartFade(BGMFadeOut(fFadeOutTime));
+}
+
+void SoundManager::PlayBGMFadeIn(float fFadeInTime) {
+    StopFades();
+    StartFade(BGMFadeIn(fFadeInTime));
+}
+
+engine::Routine SoundManager::BGMFadeOut(float FadeTime) {
+    if (_bgm) co_await FadeOut(_bgm, FadeTime);
+}
+
+engine::Routine SoundManager::BGMFadeIn(float FadeTime) {
+    if (_bgm) co_await FadeIn(_bgm, FadeTime);
+}
+
+engine::Routine SoundManager::FadeOut(Ref<AudioSource> audioSource, float FadeTime) {
+    if (!audioSource) co_return;
+    if (!(m_fBGMVolume > 0) || !(FadeTime > 0)) {
+        audioSource->Stop();
+        audioSource->SetVolume(m_fBGMVolume);
+        co_return;
+    }
+    float volume = audioSource->Volume();
+    while (volume > 0) {
+        volume -= m_fBGMVolume * engine::Time::Delta() / FadeTime;
+        audioSource->SetVolume(std::max(0.0f, volume));
+        co_await engine::NextFrame();
+        if (!audioSource) co_return;
+    }
+    audioSource->Stop();
+    audioSource->SetVolume(m_fBGMVolume);
+}
+
+engine::Routine SoundManager::FadeIn(Ref<AudioSource> audioSource, float FadeTime) {
+    if (!audioSource) co_return;
+    float volume = 0;
+    audioSource->SetVolume(0);
+    audioSource->Play();
+    while (volume < m_fBGMVolume && FadeTime > 0) {
+        volume += m_fBGMVolume * engine::Time::Delta() / FadeTime;
+        audioSource->SetVolume(std::min(volume, m_fBGMVolume));
+        co_await engine::NextFrame();
+        if (!audioSource) co_return;
+    }
+    audioSource->SetVolume(m_fBGMVolume);
+}
+
+// ---- volumes ----------------------------------------------------------------------------
+
+void SoundManager::SetBGMVolume(float fVolume) {
+    m_fBGMVolume = fVolume;
+    if (_bgm) _bgm->SetVolume(fVolume);
+}
+
+float SoundManager::GetBGMVolume() {
+    m_fBGMVolume = OptionVolume(E_GAMEOPTION_BGM_SOUND);
+    return m_fBGMVolume;
+}
+
+MABREL_COMPONENT(SoundManager)

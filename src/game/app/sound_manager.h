@@ -1,27 +1,106 @@
 #pragma once
-// Music and effect sounds of the game.
-// TODO(game/app): playback through the engine's audio, volumes and fades in full; for
-// now the manager keeps which music plays and stops a running fade before a switch.
+// The one player of every sound of the game: the background music, one voice at a time,
+// short effects from a pool of players, the town's looping environment sounds, and the
+// built-in button sound that works before any content bundle is loaded.
+//
+// The common root makes it once and calls Init; it lives for the whole process. Loudness is
+// not a slider: the two sound options ("BGMSound", "EffSound") hold 0 or 1 and that is the
+// volume. Sounds are named by asset name; a name that our content spells differently is
+// looked up through a small table of aliases. With no sound device everything runs the
+// same and nothing is heard (the engine's players count time on their own).
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/platform/audio.h"
+#include "game/core/pools.h"
 
 class SoundManager : public engine::Component {
 public:
-    void Init() {}
-    void Clear() {}
-    void PlayBGMFadeInOut(const std::string& name, float fadeOut, float fadeIn);
-    void PlayBGMFadeOut(float seconds);
-    void PlayEffSound(const std::string& name) { lastEffect = name; }
-    void PlayDefaultButton() { PlayEffSound("sfx_button"); }
-    const std::string& CurrentBGM() const { return _bgm; }
-    std::string lastEffect;
+    static void Describe(engine::Type<SoundManager>& type);
+    // The instance set at creation; logs "instance is null" when there is none.
+    static SoundManager* instance();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    // Builds the music, voice and effect players and the pool of ten effect players.
+    void Init();
+    // Drops every cached clip and refills the pool with fresh players.
+    void Clear();
+
+    // ---- effects ---------------------------------------------------------------------------
+    // Plays an effect (or a voice on the single voice player). With `bDoNotDuplicate` the same
+    // name is refused for 0.2 seconds. A one-shot effect goes back to the pool by itself.
+    engine::AudioSource* PlayEffSound(const std::string& strEffName, bool bDoNotDuplicate = false, bool bLoop = false,
+                                      bool bVoice = false);
+    engine::AudioSource* GetEffSound(const std::string& strEffName, bool voice);
+    // A looping effect at the music volume, owned by the caller until it hands it back.
+    engine::AudioSource* PlayEnvironmentSound(const std::string& strEffName);
+    void ReturnObject(engine::Node* obj, float fWaitSeconds, std::function<void()> next = nullptr);
+    engine::Routine _ReturnObject(engine::Ref<engine::Node> obj, float fWaitSeconds);
+    void PlayDefaultButton();
+
+    // ---- music -----------------------------------------------------------------------------
+    void PlayBGMSound(const std::string& strBGMName, bool loop = true);
+    void PlayBGMFadeInOut(const std::string& strBGMName, float fFadeOutTime, float fFadeInTime);
+    void PlayBGMFadeOut(float fFadeOutTime);
+    void PlayBGMFadeIn(float fFadeInTime);
+    engine::Routine BGMFadeOut(float FadeTime);
+    engine::Routine BGMFadeIn(float FadeTime);
+    engine::Routine FadeOut(engine::Ref<engine::AudioSource> audioSource, float FadeTime);
+    engine::Routine FadeIn(engine::Ref<engine::AudioSource> audioSource, float FadeTime);
+
+    // ---- volumes ---------------------------------------------------------------------------
+    void SetBGMVolume(float fVolume);
+    // Reads the music option again.
+    float GetBGMVolume();
+    void SetEffVolume(float fVolume) { m_fEffVolume = fVolume; }
+    float GetEffVolume() const { return m_fEffVolume; }
+
+    const std::string& CurrentBGM() const { return m_CurrentBGM; }
+    engine::AudioSource* BGMAudioSource() const { return _bgm.Get(); }
+    engine::AudioSource* VoiceAudioSource() const { return _voice.Get(); }
+    GameObjectPool* EffectPool() const { return _pool.Get(); }
+    // The effect last started (for tests and the playtest's log).
+    const std::string& LastEffect() const { return _lastEffect; }
+
+    // Finds a clip by asset name (bundles, then built-in "Audio/"); replaceable in tests.
+    static inline std::function<std::shared_ptr<engine::AudioClip>(const std::string& file)> s_loadAsset;
+
+    static constexpr int kPoolSize = 10;
+    static constexpr float kNoRepeatSeconds = 0.2f;
+    static inline const char* const kPoolKey = "SoundEffect";
+
+    float m_fBGMVolume = 1;
+    float m_fEffVolume = 1;
 
 private:
-    engine::Routine Fade(std::string next, float fadeOut, float fadeIn);
-    engine::RoutineHandle _fade;
-    std::string _bgm;
-    float _volume = 1;
+    std::shared_ptr<engine::AudioClip> LoadClip(const std::string& file) const;
+    std::shared_ptr<engine::AudioClip> FindEffectClip(const std::string& name);
+    std::shared_ptr<engine::AudioClip> FindMusicClip(const std::string& name) const;
+    engine::Routine SwitchMusic(std::string name, float fadeOut, float fadeIn);
+    void StopFades();
+    void StartFade(engine::Routine routine);
+    float OptionVolume(int option) const;
+
+    static inline engine::Ref<SoundManager> _instance;
+
+    engine::Ref<engine::AudioSource> _bgm;
+    engine::Ref<engine::AudioSource> _voice;
+    engine::Ref<engine::AudioSource> _defualtEff;
+    engine::Ref<engine::Node> objEffectSoundSource;
+    engine::Ref<GameObjectPool> _pool;
+    std::map<std::string, std::shared_ptr<engine::AudioClip>> m_dicAudioClipDic;
+    std::vector<std::string> lstPlayClip;
+    std::vector<engine::RoutineHandle> _fades;
+    std::string m_CurrentBGM;
+    std::string _lastEffect;
 };

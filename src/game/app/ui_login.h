@@ -21,6 +21,10 @@ class UILabel;
 
 class UILogin : public engine::Component {
 public:
+    // The sanction check after the game-server login: a cached warning is shown until it is
+    // acknowledged, a cached sanction stops the login for good; `complete` runs only when the
+    // player may go on.
+    static engine::Routine CheckAbuse(std::function<void()> complete);
     static UILogin* instance() { return s_instance.Get(); }
 
     void Awake() override;
@@ -48,7 +52,6 @@ private:
     engine::Routine Waiting(float seconds);
     engine::Routine LoginPlatform();
     engine::Routine LoginGameServer();
-    engine::Routine CheckAbuse(std::shared_ptr<StepRecord> step);
     engine::Routine LoadCommonScene();
     engine::Routine InitAssetBundle();
     engine::Routine DownloadAssetBundle();

@@ -14,6 +14,8 @@
 #include "engine/ui/ui_root.h"
 #include "engine/values/text.h"
 #include "game/app/circle_scene_change_effect.h"
+#include "game/app/color_blindness.h"
+#include "game/app/log_manager.h"
 #include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
@@ -97,6 +99,11 @@ void VXCommon::Awake() {
     child("UIManager")->AddComponent<UIManager>();
     child("TutorialManager");  // TODO(game/tutorial): TutorialManager
     soundManager = child("SoundManager")->AddComponent<SoundManager>();
+    // The colour-blindness filter over every camera, with the player's stored choice.
+    if (auto* filter = child("ColorBlindnessFilter")->AddComponent<ColorBlindnessFilter>()) {
+        filter->SetAllCameras(true);
+        filter->SetDoUpdatePlayPref(true);
+    }
     soundManager->Init();
     child("QuestManager");  // TODO(game/quest): quest objects and QuestUtils
     child("QuestUtils");
@@ -160,7 +167,10 @@ void VXCommon::BuildOverlay() {
 void VXCommon::OnApplicationPause(bool paused) {
     if (!paused) return;
     PlayerPrefsSecure::Save();
+    LogManager::SaveLogFile();
 }
+
+void VXCommon::OnApplicationQuit() { LogManager::SaveLogFile(); }
 
 // ---- input locks ------------------------------------------------------------------------
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -48,6 +50,7 @@ public:
 
     void Awake() override;
     void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     UserDataManager* GetUserData() const { return userDataManager; }
     GameDataManager* GetGameData() const { return gameDataManager.get(); }
@@ -99,6 +102,21 @@ public:
     void Reset();
     void OnLoginError(const std::string& msg);
     bool IsMoving() const { return _moving; }
+
+    // ---- stage files (vx_common_stages.cpp, vx_common_stages.h) --------------------------
+    // The number of stage files of a stage type, read once from its count file and cached
+    // (0 for a type without files); throws when a type's count file is missing.
+    int LoadMapCount(ZELT_StageType mode);
+    int GetMaxStageCount() { return LoadMapCount(ZELT_StageType::NORMAL_STAGE); }
+    // The "Stage" object of stage `index`; the one loaded last when that stage has no file.
+    // Throws on a text that is not a stage, keeping what was loaded before.
+    const nlohmann::ordered_json& GetStageData(ZELT_StageType mode, int index);
+    const nlohmann::ordered_json& GetSelectStageData();
+    struct MissionInfo;
+    class MissionData;
+    // The mission summary of the stage loaded last, or null.
+    MissionData* GetMissionData() const { return _missionData.get(); }
+    MissionData* missionData() const { return _missionData.get(); }
 
     // ---- circle transition --------------------------------------------------------------
     void ExecuteCircleSceneChangeEffect_FadeIn(std::function<void()> done);
@@ -158,4 +176,11 @@ private:
     std::vector<engine::Callback<E_VISITOR_REWARD, std::string>> _updateVisitorRewardAction;
     std::vector<int> SpecialRewardPopState;
     bool m_bInFriendsTown = false;
+
+    std::map<ZELT_StageType, int> dicEventMapCount;
+    int _normalMapCount = 0;
+    int _event1MapCount = 0;
+    std::shared_ptr<nlohmann::ordered_json> _mapData;
+    std::shared_ptr<MissionData> _missionData;
+    void BuildMissionData();
 };

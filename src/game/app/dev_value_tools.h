@@ -1,0 +1,97 @@
+#pragma once
+// Small tools for testers in development scenes: a store of named text values per storage
+// key (one JSON object of two parallel arrays in a preference string each), the value entry
+// popup over it with one row per value, and a frame-time display.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/values/ordered_map.h"
+
+namespace engine {
+template <class C>
+class Type;
+class UIButton;
+class UIInput;
+class UILabel;
+}  // namespace engine
+
+class PersistantDataController {
+public:
+    // A map kept in insertion order, written as {"keys": [...], "values": [...]}.
+    struct SerializableDictionary {
+        engine::OrderedMap<std::string, std::string> map;
+        std::string ToJson() const;
+        // Throws when the text is not such an object or its two arrays differ in length.
+        static SerializableDictionary FromJson(const std::string& text);
+    };
+
+    static PersistantDataController& instance();
+
+    void load(const std::string& key);
+    void save(const std::string& key);
+    void addValue(const std::string& key, const std::string& label, const std::string& value);
+    void removeValue(const std::string& key, const std::string& label);
+    // The map itself, not a copy.
+    engine::OrderedMap<std::string, std::string>& getValues(const std::string& key);
+    // Forgets what was read (tests; a new process).
+    void Reset() { database.clear(); }
+
+private:
+    std::map<std::string, SerializableDictionary> database;
+};
+
+class RowController : public engine::Component {
+public:
+    static void Describe(engine::Type<RowController>& type);
+    void setRow(const std::string& label, const std::string& value, std::function<void(std::string)> selectCallback,
+                std::function<void(std::string)> deleteCallback);
+    void modifyValue(const std::string& value);
+
+    engine::Ref<engine::UILabel> labelText, valueText;
+    engine::Ref<engine::UIButton> deleteButton, selectButton;
+};
+
+class ValueInputPopupController : public engine::Component {
+public:
+    static void Describe(engine::Type<ValueInputPopupController>& type);
+
+    void showPopup(const std::string& popupTitle, const std::string& storeKey,
+                   std::function<void(std::string)> selectCallback);
+    void initializeValue();
+    void registerNewRow();
+    void addRowObject(const std::string& label, const std::string& value);
+    void modifyRowObject(const std::string& label, const std::string& value);
+    void selectRowObject(const std::string& value);
+    void deleteRowObject(const std::string& label);
+    void closePopup();
+    size_t RowCount() const { return rowLists.size(); }
+
+    engine::Ref<engine::UILabel> titleTextElement;
+    engine::Ref<engine::UIInput> labelTextElement, valueTextElement;
+    engine::Ref<engine::Node> originalRow, rowTable;
+
+private:
+    std::string storeKey;
+    std::function<void(std::string)> selectCallback;
+    std::map<std::string, engine::Ref<RowController>> rowLists;
+};
+
+// The smoothed frame time and rate in a corner of the screen, over every scene.
+class FPSDisplay : public engine::Component {
+public:
+    static void Describe(engine::Type<FPSDisplay>& type);
+    void Awake() override;
+    void Update() override;
+    float DeltaTime() const { return deltaTime; }
+    std::string Text() const;
+
+    engine::Ref<engine::UILabel> label;
+
+private:
+    float deltaTime = 0;
+};

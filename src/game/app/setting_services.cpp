@@ -1,0 +1,87 @@
+#include "game/app/setting_services.h"
+
+#include <SDL.h>
+
+#include "engine/core/log.h"
+#include "game/core/game_option_manager.h"
+#include "game/core/preferences.h"
+#include "game/core/yu_utils.h"
+#include "game/platform/kit_library.h"
+#include "game/platform/platform_manager.h"
+#include "game/ui/message_popup_manager.h"
+
+namespace {
+constexpr const char* kLocalNotificationPref = "LocalNotification";
+
+bool Option(E_GAMEOPTION option) { return GameOptionManager().GetOption(option) == 1; }
+
+void SetStatus(E_GAMEOPTION option, bool enable, const std::function<void(bool)>& done) {
+    if (!SettingServices::s_forcedPushError.empty()) {
+        PlatformExtension::errorMessage = SettingServices::s_forcedPushError;
+        if (done) done(false);
+        return;
+    }
+    GameOptionManager().SetOption(option, enable ? 1 : 0);
+    Preferences::Save();
+    if (done) done(true);
+}
+}  // namespace
+
+bool SettingServices::KitAvailable() { return s_useKit && Orvane::KitLibrary::Available(); }
+
+void SettingServices::GetPushStatus(std::function<void(bool)> answer) {
+    if (KitAvailable()) return PlatformManager::instance().GetPushStatus(std::move(answer));
+    if (answer) answer(Option(E_GAMEOPTION_MABREL_PUSH));
+}
+
+void SettingServices::GetNightPushStatus(std::function<void(bool)> answer) {
+    if (KitAvailable()) return PlatformManager::instance().GetNightPushStatus(std::move(answer));
+    if (answer) answer(Option(E_GAMEOPTION_NIGHT_PUSH));
+}
+
+void SettingServices::SetPushStatus(bool enable, std::function<void(bool)> done) {
+    if (KitAvailable()) return PlatformManager::instance().SetPushStatus(enable, std::move(done));
+    SetStatus(E_GAMEOPTION_MABREL_PUSH, enable, done);
+}
+
+void SettingServices::SetNightPushStatus(bool enable, std::function<void(bool)> done) {
+    if (KitAvailable()) return PlatformManager::instance().SetNightPushStatus(enable, std::move(done));
+    SetStatus(E_GAMEOPTION_NIGHT_PUSH, enable, done);
+}
+
+bool SettingServices::IsGuestLogin(bool offerLink) {
+    if (s_guest) {
+        if (*s_guest && offerLink && MessagePopupManager::Exists())
+            MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_setting_guest_link"));
+        return *s_guest;
+    }
+    // The kit offers the guest to link the account.
+    return PlatformManager::instance().IsGuestLogin(offerLink);
+}
+
+void SettingServices::ShowBoardWindow(MZNoticeBoardCategory category, const std::string& docId,
+                                      const std::string& title) {
+    (void)docId;
+    (void)title;
+    engine::Log::Info("board window {}", static_cast<int>(category));
+    if (MessagePopupManager::Exists())
+        MessagePopupManager::instance()->MessageBox(YUUtils::GetText(
+            category == MZNoticeBoardHelp ? "text_setting_help_offline" : "text_setting_notice_offline"));
+}
+
+bool SettingServices::NotificationEnabled() { return Preferences::GetInt(kLocalNotificationPref, 1) == 1; }
+
+void SettingServices::SetNotificationEnabled(bool enable) {
+    Preferences::SetInt(kLocalNotificationPref, enable ? 1 : 0);
+    Preferences::Save();
+}
+
+void SettingServices::CancelAllNotification() {
+    // Nothing is scheduled on a desktop; the device's service drops its queue here.
+    engine::Log::Info("local notifications cancelled");
+}
+
+void SettingServices::CopyToClipboard(const std::string& text) {
+    s_lastCopied = text;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text.c_str());
+}

@@ -1,0 +1,158 @@
+#include "game/app/ui_notice.h"
+
+#include <ctime>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/http/http.h"
+#include "engine/ui/sprite.h"
+#include "engine/values/format.h"
+#include "game/app/sound_manager.h"
+#include "game/core/preferences.h"
+#include "game/core/yu_utils.h"
+#include "game/ui/ui_manager.h"
+
+namespace {
+// Polls a picture download and hands the texture to the entry it was started for.
+class NoticePictureLoader : public engine::Component {
+public:
+    std::shared_ptr<engine::HttpRequest> request;
+    std::weak_ptr<NoticeInfo> entry;
+    void Update() override {
+        if (!request || !request->IsDone()) return;
+        if (auto info = entry.lock();
+            info && !request->IsNetworkError() && !request->IsHttpError() && !request->Data().empty()) {
+            auto& data = request->Data();
+            info->tex = engine::Texture::FromMemory(std::span<const uint8_t>(data.data(), data.size()));
+            if (UINotice::instance && UINotice::instance->Shown() == info) UINotice::instance->SetNextNotice();
+        }
+        request.reset();
+        engine::Destroy(GetNode());
+    }
+};
+}  // namespace
+
+int64_t UINotice::LocalMillis() {
+    if (s_localMillis) return s_localMillis();
+    return engine::Time::WallMillisUtc() + static_cast<int64_t>(engine::Time::TimeZoneMinutes()) * 60'000;
+}
+
+std::string UINotice::MarkName(int64_t seq, int64_t localMillis) {
+    std::time_t seconds = static_cast<std::time_t>(localMillis / 1000);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    return engine::Format("{0}-{1}-{2}-{3}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, seq);
+}
+
+void UINotice::ClearNoticeInfoList() {
+    s_list.clear();
+    NoticeListIndex = 0;
+}
+
+void UINotice::AddNoticeInfo(int64_t seq, const std::string& imgUrl, const std::string& linkUrl) {
+    auto info = std::make_shared<NoticeInfo>();
+    info->seq = seq;
+    info->strImgUrl = imgUrl;
+    info->strLinkUrl = linkUrl;
+    s_list.push_back(info);
+    if (imgUrl.empty()) return;
+    auto request = engine::HttpRequest::Get(imgUrl, {}, 30);
+    engine::Node* node = engine::Scenes::Persistent().CreateRoot("NoticePicture");
+    engine::Scenes::KeepAlive(node);
+    auto* loader = node->AddComponent<NoticePictureLoader>();
+    loader->request = request;
+    loader->entry = info;
+    request->Send();
+}
+
+std::shared_ptr<NoticeInfo> UINotice::GetNotice() {
+    if (NoticeListIndex >= static_cast<int>(s_list.size())) return nullptr;
+    int64_t now = LocalMillis();
+    for (int i = NoticeListIndex; i < static_cast<int>(s_list.size()); ++i) {
+        const auto& info = s_list[static_cast<size_t>(i)];
+        if (info->strImgUrl.empty()) continue;
+        if (Preferences::GetInt(MarkName(info->seq, now), 0) != 0) continue;
+        NoticeListIndex = i;
+        return info;
+    }
+    return nullptr;
+}
+
+bool UINotice::OpenIfDue() {
+    auto* screens = UIManager::instance();
+    if (!screens || screens->GetPopupUICount() > 0 || instance) return false;
+    int keep = NoticeListIndex;
+    bool due = GetNotice() != nullptr;
+    NoticeListIndex = keep;
+    if (due) screens->CreateUI(E_UI_LAYER_POPUP, "UI_Notice", E_UI_CREATE_MODE_ADDITIVE);
+    return due;
+}
+
+void UINotice::InitUI() {
+    UIBase::InitUI();
+    if (auto* sound = SoundManager::instance()) sound->PlayEffSound("sfx_001");
+    SetLabelText("Label_Desc", YUUtils::GetText("TEXT_NOTICE_1"));
+    SetLabelText("Button_Label_Detail", YUUtils::GetText("TEXT_NOTICE_2"));
+    SetNextNotice();
+}
+
+void UINotice::ShowPicture() {
+    engine::Node* content = GetControl("Texture_Content");
+    auto* texture = content ? content->GetComponent<engine::UITexture>() : nullptr;
+    if (!texture) return;
+    texture->SetTexture(m_NoticeInfo ? m_NoticeInfo->tex : nullptr);
+    texture->SetAlpha(m_NoticeInfo && m_NoticeInfo->tex ? 1.0f : 0.0f);
+}
+
+bool UINotice::SetNextNotice() {
+    m_NoticeInfo = GetNotice();
+    if (!m_NoticeInfo) return false;
+    SetActive("Sprite_Check", false);
+    ShowPicture();
+    SetActive("Button_Detail", !m_NoticeInfo->strLinkUrl.empty());
+    SetClickable(true);
+    return true;
+}
+
+void UINotice::OnClicked(engine::Node* obj, int SlotNum) {
+    if (!GetClickable()) return;
+    UIBase::OnClicked(obj, SlotNum);
+    const std::string& name = obj->Name();
+    if (name == "NotToday") {
+        SetClickable(false);
+        if (!m_NoticeInfo) return;
+        std::string mark = MarkName(m_NoticeInfo->seq, LocalMillis());
+        if (Preferences::GetInt(mark, 0) != 0) {
+            SetClickable(true);
+            return;
+        }
+        SetActive("Sprite_Check", true);
+        Preferences::SetInt(mark, 1);
+        Preferences::Save();
+        StartRoutine(CloseLater());
+    } else if (name == "Button_Close") {
+        OnCloseUI();
+    } else if (name == "Button_Detail") {
+        if (!m_NoticeInfo || m_NoticeInfo->strLinkUrl.empty()) return;
+        UIWebView::title = YUUtils::GetText("text_setting_7");
+        UIWebView::url = m_NoticeInfo->strLinkUrl;
+        engine::Log::Info("web view {}", UIWebView::url);
+        SetClickable(false);
+        OnCloseUI();
+    }
+}
+
+engine::Routine UINotice::CloseLater() {
+    co_await engine::Seconds(kNotTodayCloseSeconds);
+    OnCloseUI();
+}
+
+void UINotice::OnCloseUI() {
+    if (auto* sound = SoundManager::instance()) sound->PlayEffSound("sfx_002");
+    ++NoticeListIndex;
+    if (!SetNextNotice()) UIBase::OnCloseUI();
+}
+
+MABREL_COMPONENT(UINotice)

@@ -1,0 +1,71 @@
+#pragma once
+// The image notices of the game server: the list that each NoticePush replaces (with the
+// pictures it downloads), and the popup that shows the due ones one after another, each
+// with a link button when it has a link and a "not today" button that hides it until the
+// next local day.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/render/texture.h"
+#include "game/ui/ui_base.h"
+
+namespace engine {
+class UITexture;
+}
+
+struct NoticeInfo {
+    int64_t seq = 0;
+    std::string strImgUrl;
+    std::string strLinkUrl;
+    engine::TexturePtr tex;  // null until the picture has come
+};
+
+class UINotice : public UIBaseOf<UINotice> {
+public:
+    static void Describe(engine::Type<UINotice>& type) { type.Base<UIBase>(); }
+
+    // ---- the notice list (one NoticePush to the next) -------------------------------------
+    static void ClearNoticeInfoList();
+    // Appends a notice and starts downloading its picture; the picture goes to this entry
+    // when it comes, whatever pushes came in between.
+    static void AddNoticeInfo(int64_t seq, const std::string& imgUrl, const std::string& linkUrl);
+    // The next due notice from the cursor on, or null.
+    static std::shared_ptr<NoticeInfo> GetNotice();
+    static const std::vector<std::shared_ptr<NoticeInfo>>& NoticeList() { return s_list; }
+    // Opens the popup when no popup is open and a notice is due (the lobby's login sequence).
+    static bool OpenIfDue();
+    // The not-today mark of a notice for a local date: "year-month-day-seq".
+    static std::string MarkName(int64_t seq, int64_t localMillis);
+
+    static inline int NoticeListIndex = 0;
+    // The local wall clock; replaceable in tests.
+    static inline int64_t (*s_localMillis)() = nullptr;
+    static constexpr int kPictureWidth = 642, kPictureHeight = 466;
+    static constexpr float kNotTodayCloseSeconds = 0.5f;
+
+    void InitUI() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    void OnCloseUI() override;
+    bool SetNextNotice();
+    const std::shared_ptr<NoticeInfo>& Shown() const { return m_NoticeInfo; }
+
+private:
+    static int64_t LocalMillis();
+    engine::Routine CloseLater();
+    void ShowPicture();
+
+    static inline std::vector<std::shared_ptr<NoticeInfo>> s_list;
+    std::shared_ptr<NoticeInfo> m_NoticeInfo;
+};
+
+// The in-game web view's page.
+// TODO(game/platform): UIWebView over the device's web view opens "UI_WebView" with these.
+struct UIWebView {
+    static inline std::string title;
+    static inline std::string url;
+};

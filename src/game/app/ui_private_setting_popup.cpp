@@ -1,0 +1,107 @@
+#include "game/app/ui_private_setting_popup.h"
+
+#include "content/System.pb.h"
+#include "engine/core/reflect.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "engine/values/text.h"
+#include "game/app/setting_services.h"
+#include "game/app/user_profile_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/ui/ui_manager.h"
+
+// ---- profile display ------------------------------------------------------------------------
+
+std::string UserProfileUtility::PrivateName(const Velmor::Struct::UserProfile& profile) {
+    return engine::TextLeft(profile.displayname(), 1) + "***";
+}
+
+std::string UserProfileUtility::ToLimitedName(const Velmor::Struct::UserProfile& profile, int length) {
+    std::u32string name = engine::ToUtf32(profile.displayname());
+    // Characters outside the fonts' planes (pictographs beyond the basic plane) show as a box.
+    for (char32_t& c : name)
+        if (c > 0xFFFF) c = U'\u25A0';
+    if (length >= 0 && name.size() > static_cast<size_t>(length))
+        return engine::ToUtf8(name.substr(0, static_cast<size_t>(length))) + "...";
+    return engine::ToUtf8(name);
+}
+
+// ---- the popup ------------------------------------------------------------------------------
+
+void UIPrivateSettingPopup::InitUI() {
+    UIBase::InitUI();
+    const auto& profile = UserProfileManager::myFenwaProfile();
+    SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
+    engine::Node* place = GetControl("Profile");
+    if (isPrivate) {
+        SetLabelText("Label_Message", YUUtils::GetText("text_setting_27"));
+        SetSpriteName("Texture_Thumbnail", kPrivateIcon);
+        SetLabelText("Label_Username", UserProfileUtility::PrivateName(profile));
+        SetLabelText("Label_Alret", YUUtils::GetText("text_setting_46"));
+        if (place) place->SetLocalPosition(engine::Vec3(0, 20, 0));
+    } else {
+        SetLabelText("Label_Message", YUUtils::GetText("text_setting_28"));
+        // TODO(game/social): the profile picture or the photo decoration's thumbnail.
+        SetSpriteName("Texture_Thumbnail", kPublicIcon);
+        SetLabelText("Label_Username", UserProfileUtility::ToLimitedName(profile, kNameLength));
+        SetLabelText("Label_Alret", "");
+        if (place) place->SetLocalPosition(engine::Vec3(0, 10, 0));
+    }
+}
+
+void UIPrivateSettingPopup::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    OnCloseUI();
+}
+
+// ---- the switch on profile screens ------------------------------------------------------------
+
+void UIProfilePrivateSetting::Describe(engine::Type<UIProfilePrivateSetting>& type) { (void)type; }
+
+void UIProfilePrivateSetting::setEnable(bool value) {
+    if (!_enableSprite) return;
+    _isEnable = value;
+    _enableSprite->SetSpriteName(value ? "kit_switch_on" : "kit_switch_off");
+}
+
+void UIProfilePrivateSetting::Start() {
+    engine::Node* self = GetNode();
+    if (engine::Node* n = self->FindDeep("LabeL_ProfileSetting"))
+        if (auto* label = n->GetComponent<engine::UILabel>()) label->SetKey("1.1.0_endcontent_21");
+    auto buttons = self->GetComponentsInChildren<engine::UIButton>();
+    if (!buttons.empty()) {
+        engine::Ref<engine::Node> button(buttons.front()->GetNode());
+        buttons.front()->onClick.Add(engine::Callback<>(this, [this, button] { OnClicked(button.Get(), 0); }));
+    }
+    if (engine::Node* s = self->FindDeep("Sprite_Profile_Setting")) {
+        _enableSprite = engine::Ref<engine::UISprite>(s->GetComponent<engine::UISprite>());
+        s->SetActive(false);
+    }
+    Velmor::NetworkManager::Instance().Request<Velmor::System::GetAllOptionRes>(
+        Velmor::System::GetAllOptionReq(), Velmor::Response<Velmor::System::GetAllOptionRes>::Dispatch(
+                                               this, [this](const Velmor::System::GetAllOptionRes& res) {
+                                                   if (_enableSprite) _enableSprite->GetNode()->SetActive(true);
+                                                   setEnable(res.isprofilepublic());
+                                               }));
+}
+
+void UIProfilePrivateSetting::OnClicked(engine::Node* go, int index) {
+    (void)go;
+    (void)index;
+    if (SettingServices::IsGuestLogin(true)) return;
+    Velmor::System::SetProfilePublicOptionReq req;
+    req.set_isprofilepublic(!_isEnable);
+    Velmor::NetworkManager::Instance().Request<Velmor::System::SetProfilePublicOptionRes>(
+        req, Velmor::Response<Velmor::System::SetProfilePublicOptionRes>::Dispatch(
+                 this, [this](const Velmor::System::SetProfilePublicOptionRes& res) {
+                     setEnable(res.isprofilepublic());
+                     UIPrivateSettingPopup::isPrivate = !res.isprofilepublic();
+                     UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_PrivateSettingPopup",
+                                                     E_UI_CREATE_MODE_ADDITIVE);
+                 }));
+}
+
+MABREL_COMPONENT(UIPrivateSettingPopup)
+MABREL_COMPONENT(UIProfilePrivateSetting)

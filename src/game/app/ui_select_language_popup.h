@@ -1,0 +1,29 @@
+#pragma once
+// The choice of the game's language among Japanese, English and Traditional Chinese. It
+// opens from the first start's language check (which waits until it closes) and from the
+// settings screen. At login the choice is stored and every label redraws in it at once;
+// during the game it is stored and the game restarts to the login scene, which applies it.
+
+#include <string>
+
+#include "game/ui/ui_base.h"
+
+class UISelectLanguagePopup : public UIBaseOf<UISelectLanguagePopup> {
+public:
+    static void Describe(engine::Type<UISelectLanguagePopup>& type) { type.Base<UIBase>(); }
+
+    void InitUI() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    // At login the back key takes the choice shown, so a first start never stays without a
+    // language; during the game it only closes.
+    void OnBackButtonClicked() override;
+
+    // Shows `languageCode` as chosen; other codes than JP, EN and TW change nothing.
+    void SelectLanguage();
+    const std::string& LanguageCode() const { return languageCode; }
+
+private:
+    void Confirm();
+    std::string languageCode = "JP";
+    bool _confirmed = false;
+};

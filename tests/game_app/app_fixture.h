@@ -1,0 +1,328 @@
+#pragma once
+// The real common root, screen manager, request client and push handlers over the local
+// server on loopback, with the real templates, texts and kit art, and the preference file
+// in a data folder of the test's own. A test acts only through pointer presses, drags and
+// the back key; Restart() ends the engine and starts it again on the same data folder and
+// server, as a second start of the game would.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "content/Auth.pb.h"
+#include "content/World.pb.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/http/http.h"
+#include "engine/platform/input.h"
+#include "engine/render/atlas.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/text/font.h"
+#include "engine/ui/events.h"
+#include "engine/ui/label.h"
+#include "engine/ui/template.h"
+#include "engine/ui/ui_resources.h"
+#include "engine/values/text.h"
+#include "game/app/game_start.h"
+#include "game/app/network_control.h"
+#include "game/app/setting_services.h"
+#include "game/app/vx_common.h"
+#include "game/core/master_source.h"
+#include "game/core/player_prefs_secure.h"
+#include "game/core/preferences.h"
+#include "game/core/push_cache.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_message_popup.h"
+#include "local/server/game_server.h"
+#include "packer/core/steps.h"
+
+namespace app_test {
+
+constexpr int kWidth = 1136, kHeight = 640;
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// Draws a sheet of the art the way the packer does and registers its atlas.
+inline void LoadSheet(const std::string& sheet) {
+    const std::filesystem::path assets = MABREL_ASSETS;
+    packer::Source source{"art/" + sheet + ".art", ReadFile(assets / "art" / (sheet + ".art"))};
+    std::map<std::string, packer::Source> drawings;
+    for (auto& entry : std::filesystem::directory_iterator(assets / "art" / sheet)) {
+        std::string path = "art/" + sheet + "/" + entry.path().filename().string();
+        drawings[path] = {path, ReadFile(entry.path())};
+    }
+    packer::Outputs out = packer::PackAtlas(source, drawings);
+    const packer::Bytes& png = out.at(sheet + ".png");
+    const packer::Bytes& json = out.at(sheet + ".atlas.json");
+    auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));
+    engine::UIResources::AddAtlas(sheet, engine::Atlas::Parse(std::string(json.begin(), json.end()), ".", texture));
+}
+
+inline std::vector<std::string> SplitCsv(const std::string& line) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"')
+            out.back() += '"', ++i;
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            out.emplace_back();
+        else if (c != '\r')
+            out.back() += c;
+    }
+    return out;
+}
+
+// The game's own text rows, from every text_data file of the tables.
+inline void InstallTexts() {
+    auto source = std::make_shared<ListMasterSource>();
+    for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MABREL_ASSETS) / "tables")) {
+        if (entry.path().filename().string().rfind("text_data", 0) != 0) continue;
+        std::istringstream in(ReadFile(entry.path()));
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            auto f = SplitCsv(line);
+            if (f.size() < 6 || f[0].empty()) continue;
+            auto row = std::make_shared<TextRow>();
+            row->keyname = engine::ToLowerAscii(f[0]);
+            row->kr = f[2], row->en = f[3], row->jp = f[4], row->tw = f[5];
+            source->texts.rows.push_back(row);
+        }
+    }
+    source->texts.loaded = true;
+    MasterSource::Install(source);
+}
+
+class AppTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (window) return;
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window = SDL_CreateWindow("app", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        context = SDL_GL_CreateContext(window);
+        ASSERT_NE(context, nullptr) << SDL_GetError();
+    }
+
+    void SetUp() override {
+        using namespace engine;
+        ASSERT_TRUE(Renderer::Init());
+        UIResources::Clear();
+        LoadSheet("kit");
+        LoadSheet("icons");
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_app_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "server");
+        local::ServerOptions options;
+        options.dataDir = dir / "server";
+        server = std::make_unique<local::GameServer>(options);
+        ASSERT_TRUE(server->Start());
+        Boot();
+    }
+
+    void TearDown() override {
+        Halt();
+        server.reset();
+        MasterSource::Install(nullptr);
+        engine::UIResources::Clear();
+        engine::Renderer::Shutdown();
+        Preferences::Install(std::make_shared<MemoryPreferences>());
+        std::filesystem::remove_all(dir);
+    }
+
+    // A start of the game on the data folder: preferences from its file, the common root,
+    // the request client, and a login to the town.
+    void Boot() {
+        using namespace engine;
+        Time::Reset();
+        Log::ResetExceptionCount();
+        Input::Reset();
+        UICamera::Reset();
+        Templates::Clear();
+        Templates::AddDirectory(MABREL_ASSETS "/templates");
+        Renderer::SetScreenSize(kWidth, kHeight);
+        UIHooks::Get() = {};
+        shell::InstallFilePreferences(dir);
+        PlayerPrefsSecure::ResetForTests();
+        PushCache::Clear();  // a new process starts with an empty push cache
+        // A guest, with the push settings answered at once rather than by the kit library.
+        SettingServices::s_useKit = false;
+        SettingServices::s_guest = true;
+        InstallTexts();
+        YUUtils::s_languageSource = nullptr;  // the stored language
+        UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
+        for (const char* name : {"VXWorld", "VXGame", "LoginScene"})
+            Scenes::Register(name, [this, name](Scene&) { sceneLoads.push_back(name); });
+        Scenes::LoadNow("VXWorld");
+        root = VXCommon::instance();
+        net = &Velmor::NetworkManager::Instance();
+        NetworkControl::instance()->Initialize();
+        net->SetURL(server->BaseUrl() + "/game/v1_0");
+        net->SetRequestTimeoutSec(3);
+        Frames(1);
+        Login();
+    }
+    void Halt() {
+        engine::Engine::Shutdown();
+        engine::Http::CloseConnections();
+        UIHooks::Get() = {};
+        engine::Templates::Clear();
+        EXPECT_EQ(engine::Log::ExceptionCount(), 0);
+    }
+    // Ends the game and starts it again on the same data folder and server.
+    void Restart() {
+        Halt();
+        sceneLoads.clear();
+        Boot();
+    }
+
+    void Frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) engine::Engine::Tick(dt);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60) + 1); }
+    bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
+        auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool Idle() {
+        return RunUntil([this] { return !net->IsSending() && !root->IsMoving(); });
+    }
+    void Login() {
+        net->SetUserKey("player-1");
+        Velmor::Auth::LoginReq req;
+        req.set_ovvousertoken("token");
+        req.set_appver("1.0.0");
+        net->Request<Velmor::Auth::LoginRes>(
+            req, Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(
+                     [this](const Velmor::Auth::LoginRes& res) { net->SetToken(res.token()); }));
+        Velmor::World::EnterWorldReq enter;
+        enter.set_isfirstenterworld(true);
+        enter.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
+        net->Request<Velmor::World::EnterWorldRes>(enter);
+        ASSERT_TRUE(Idle());
+        ASSERT_FALSE(net->Token().empty());
+    }
+
+    UIBase* Popup(const char* name) {
+        auto* ui = UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, name);
+        return ui && !ui->GetNode()->IsDestroying() ? ui : nullptr;
+    }
+    engine::Vec2 ScreenPoint(engine::Node* node) {
+        return engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
+    }
+    // A press and release at a node's place on the screen, as a finger would.
+    bool TapNode(engine::Node* node, int frames = 1) {
+        if (!node || !node->ActiveInHierarchy()) return false;
+        engine::Vec2 at = ScreenPoint(node);
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(frames);
+        return true;
+    }
+    bool Tap(UIBase* screen, const char* name, int frames = 1) {
+        return TapNode(screen ? screen->GetControl(name) : nullptr, frames);
+    }
+    // A finger drag from one screen point to another, in steps.
+    void Drag(engine::Vec2 from, engine::Vec2 to) {
+        engine::Input::InjectPointerMove(from);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, from);
+        Frames(1);
+        for (int i = 1; i <= 8; ++i) {
+            engine::Input::InjectPointerMove(from + (to - from) * (i / 8.0f));
+            Frames(1);
+        }
+        engine::Input::InjectPointerButton(0, false, to);
+        Frames(2);
+    }
+    void BackKey() {
+        engine::Input::InjectKey(engine::Key::Escape, true);
+        Frames(1);
+        engine::Input::InjectKey(engine::Key::Escape, false);
+        Frames(1);
+    }
+    UIMessagePopup* TopMessage() {
+        auto* manager = UIManager::instance();
+        for (int i = manager->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
+            if (auto* obj = manager->GetUIObject(E_UI_LAYER_POPUP, i))
+                if (auto* p = obj->GetComponent<UIMessagePopup>(); p && !obj->IsDestroying()) return p;
+        return nullptr;
+    }
+    // Waits a little for a queued message to open.
+    UIMessagePopup* AwaitMessage() {
+        for (int i = 0; i < 30 && !TopMessage(); ++i) Frames(1);
+        Frames(2);
+        return TopMessage();
+    }
+    std::string TopMessageText() {
+        auto* top = AwaitMessage();
+        auto* label = top ? top->GetLabel("Label_Message") : nullptr;
+        return label ? label->Text() : "<none>";
+    }
+    // Confirms the top message popup by its button.
+    bool ConfirmMessage() {
+        auto* top = AwaitMessage();
+        if (!top) return false;
+        bool tapped = Tap(top, "Confirm_Button") || Tap(top, "Rhs");
+        Seconds(0.4f);
+        return tapped;
+    }
+    std::string Text(UIBase* screen, const char* name) {
+        auto* label = screen ? screen->GetLabel(name) : nullptr;
+        return label ? label->Text() : "<none>";
+    }
+
+    engine::Image Shot(const std::string& file) {
+        engine::Engine::Tick(1.0f / 60);
+        engine::Image shot = engine::Renderer::CaptureNow();
+        EXPECT_TRUE(shot.SavePng(file)) << file;
+        std::printf("picture: %s\n", std::filesystem::absolute(file).c_str());
+        return shot;
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    VXCommon* root = nullptr;
+    Velmor::NetworkManager* net = nullptr;
+    std::vector<std::string> sceneLoads;
+    static inline SDL_Window* window = nullptr;
+    static inline SDL_GLContext context = nullptr;
+};
+
+}  // namespace app_test

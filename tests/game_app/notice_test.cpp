@@ -1,0 +1,107 @@
+// The notice popup by taps: due notices in the server's order, "not today" hides one until
+// the next local day, a notice without a picture is skipped, and a picture that arrives
+// after a second NoticePush goes to the notice it was fetched for.
+
+#include "app_fixture.h"
+#include "content/System.pb.h"
+#include "game/app/ui_notice.h"
+
+namespace app_test {
+namespace {
+
+constexpr int64_t kDay = 86'400'000;
+int64_t s_now = 1'767'225'600'000 + 10 * 3600'000;  // 2026-01-01 10:00 local
+
+class Notices : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        UINotice::s_localMillis = [] { return s_now; };
+        Preferences::SetString("Localization", "EN");
+    }
+    void TearDown() override {
+        UINotice::s_localMillis = nullptr;
+        UINotice::ClearNoticeInfoList();
+        AppTest::TearDown();
+    }
+    // A NoticePush as the server sends it, through the push handlers.
+    void Push(std::initializer_list<std::tuple<int64_t, const char*, const char*>> notices) {
+        Velmor::System::NoticePush push;
+        for (auto [seq, img, link] : notices) {
+            auto* n = push.add_notices();
+            n->set_seq(seq);
+            n->set_imgurl(img);
+            n->set_linkurl(link);
+        }
+        NetworkControl::instance()->OnNoticePush(push);
+    }
+    UINotice* Open() {
+        if (!UINotice::OpenIfDue()) return nullptr;
+        Seconds(0.6f);
+        return UINotice::instance;
+    }
+    int64_t ShownSeq() {
+        return UINotice::instance && UINotice::instance->Shown() ? UINotice::instance->Shown()->seq : -1;
+    }
+    std::string Picture(int i) { return server->BaseUrl() + "/cdn/none_" + std::to_string(i) + ".png"; }
+};
+
+TEST_F(Notices, DueNoticesInOrderAndNotTodayUntilTheNextDay) {
+    std::string a = Picture(1), b = Picture(2), c = Picture(3);
+    Push({{11, a.c_str(), "https://example.org/a"}, {12, "", ""}, {13, b.c_str(), ""}, {14, c.c_str(), ""}});
+    Preferences::SetInt(UINotice::MarkName(13, s_now), 1);  // B hidden today
+    UINotice* popup = Open();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(ShownSeq(), 11);
+    EXPECT_EQ(Text(popup, "Label_Desc"), "Hide for today");
+    EXPECT_TRUE(popup->GetControl("Button_Detail")->ActiveInHierarchy());
+    ASSERT_TRUE(Tap(popup, "NotToday"));
+    EXPECT_TRUE(popup->GetControl("Sprite_Check")->ActiveInHierarchy());
+    EXPECT_EQ(ShownSeq(), 11);  // closes after half a second
+    Seconds(0.6f);
+    EXPECT_EQ(ShownSeq(), 14);  // the one without a picture and the hidden one are skipped
+    EXPECT_FALSE(popup->GetControl("Button_Detail")->ActiveInHierarchy());
+    ASSERT_TRUE(Tap(popup, "Button_Close"));
+    Seconds(0.6f);
+    EXPECT_FALSE(UINotice::instance);
+    EXPECT_EQ(Preferences::GetInt("2026-1-1-11"), 1);
+
+    // A new push the same day: A stays hidden.
+    Push({{11, a.c_str(), ""}, {14, c.c_str(), ""}});
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(ShownSeq(), 14);
+    ASSERT_TRUE(Tap(UINotice::instance, "Button_Close"));
+    Seconds(0.6f);
+    // The next day it comes back.
+    s_now += kDay;
+    Push({{11, a.c_str(), ""}});
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(ShownSeq(), 11);
+    ASSERT_TRUE(Tap(UINotice::instance, "Button_Close"));
+    Seconds(0.6f);
+    s_now -= kDay;
+}
+
+TEST_F(Notices, NoPicturesNoPopup) {
+    Push({{1, "", ""}, {2, "", ""}});
+    EXPECT_FALSE(UINotice::OpenIfDue());
+    Frames(2);
+    EXPECT_FALSE(UINotice::instance);
+}
+
+TEST_F(Notices, APictureGoesToTheNoticeItWasFetchedFor) {
+    // The local server answers these with an error, so a picture never arrives; the list
+    // entries are what the download keeps hold of.
+    std::string a = Picture(1);
+    Push({{1, a.c_str(), ""}});
+    std::weak_ptr<NoticeInfo> first = UINotice::NoticeList()[0];
+    Push({{2, a.c_str(), ""}, {3, a.c_str(), ""}});
+    EXPECT_TRUE(first.expired());  // the download no longer holds the old entry alive
+    ASSERT_EQ(UINotice::NoticeList().size(), 2u);
+    EXPECT_EQ(UINotice::NoticeListIndex, 0);
+    RunUntil([] { return engine::Http::Active() == 0; }, 3);
+    for (const auto& info : UINotice::NoticeList()) EXPECT_FALSE(info->tex);
+}
+
+}  // namespace
+}  // namespace app_test

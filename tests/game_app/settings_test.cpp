@@ -1,0 +1,272 @@
+// The settings screen, the language popup and the colour-blindness popup by taps and drags
+// against the local server: what they set survives a second start, a language change
+// redraws the texts with every glyph present, and the colour filter changes the picture.
+
+#include "app_fixture.h"
+#include "engine/platform/audio.h"
+#include "engine/ui/progress.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
+#include "game/app/color_blindness.h"
+#include "game/app/setting_services.h"
+#include "game/app/shell_screens.h"
+#include "game/app/shell_widgets.h"
+#include "game/app/sound_manager.h"
+#include "game/app/ui_login.h"
+#include "game/app/ui_private_setting_popup.h"
+#include "game/app/ui_select_language_popup.h"
+#include "game/app/ui_setting.h"
+#include "game/app/user_profile_manager.h"
+#include "game/core/game_option_manager.h"
+
+namespace app_test {
+namespace {
+
+class Settings : public AppTest {
+protected:
+    UISetting* OpenSettings() {
+        UISetting::Open();
+        Seconds(0.6f);
+        EXPECT_TRUE(RunUntil([] { return UISetting::instance && !UISetting::instance->IsWaitingForOptions(); }));
+        Frames(2);
+        return UISetting::instance;
+    }
+    bool ToggleShown(int n) { return UISetting::instance && UISetting::instance->Toggles()[n - 1].enable(); }
+    // Every character of every visible label has a glyph in the label's font.
+    static std::string MissingGlyphs(engine::Node* root) {
+        std::string missing;
+        for (auto* label : root->GetComponentsInChildren<engine::UILabel>()) {
+            if (!label->GetNode()->ActiveInHierarchy()) continue;
+            std::string family = label->Font().empty() ? "default" : label->Font();
+            for (char32_t c : engine::ToUtf32(label->ProcessedText()))
+                if (c > U' ' && !engine::Fonts::HasCharacter(family, c))
+                    missing += label->GetNode()->Name() + ":" + engine::ToUtf8(std::u32string(1, c)) + " ";
+        }
+        return missing;
+    }
+};
+
+TEST_F(Settings, TogglesSurviveARestartAndDriveTheSound) {
+    Preferences::SetString("Localization", "EN");
+    UISetting* screen = OpenSettings();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(Text(screen, "LabelTitle"), "Settings");
+    EXPECT_TRUE(screen->GetControl("Toggles")->ActiveInHierarchy());
+    // Defaults: music and effects on, messenger messages and the public profile as the
+    // server holds them.
+    EXPECT_TRUE(ToggleShown(1));
+    EXPECT_TRUE(ToggleShown(2));
+    EXPECT_TRUE(ToggleShown(4));
+
+    auto* sound = SoundManager::instance();
+    ASSERT_TRUE(sound);
+    ASSERT_TRUE(Tap(screen, "ToggleButton (1)"));
+    EXPECT_FALSE(ToggleShown(1));
+    EXPECT_EQ(sound->m_fBGMVolume, 0);
+    EXPECT_EQ(root->gameOptionManager->GetOption(E_GAMEOPTION_BGM_SOUND), 0);
+    ASSERT_TRUE(Tap(screen, "ToggleButton (2)"));
+    EXPECT_FALSE(ToggleShown(2));
+    EXPECT_EQ(sound->m_fEffVolume, 0);
+    // An effect still plays, at volume 0.
+    auto* effect = sound->PlayEffSound("sfx_button");
+    if (effect) EXPECT_EQ(effect->Volume(), 0);
+
+    // Local notifications: off at once, with its message.
+    ASSERT_TRUE(Tap(screen, "ToggleButton (4)"));
+    EXPECT_EQ(TopMessageText(), "Reminders is now off.");
+    ASSERT_TRUE(ConfirmMessage());
+    EXPECT_FALSE(SettingServices::NotificationEnabled());
+
+    // Push notices off while night notices are on: both go off.
+    ASSERT_TRUE(Tap(screen, "ToggleButton (6)"));
+    ASSERT_TRUE(ConfirmMessage());
+    EXPECT_TRUE(ToggleShown(6));
+    bool pushWasOn = ToggleShown(5);
+    ASSERT_TRUE(Tap(screen, "ToggleButton (5)"));
+    EXPECT_EQ(TopMessageText(), pushWasOn ? "Push notices is now off." : "Push notices is now on.");
+    ASSERT_TRUE(ConfirmMessage());
+    if (pushWasOn) {
+        EXPECT_FALSE(ToggleShown(5));
+        EXPECT_FALSE(ToggleShown(6));
+        EXPECT_EQ(Preferences::GetInt("Toggle (6)"), 0);
+    }
+    // A refused kit change shows its error and keeps the toggle.
+    SettingServices::s_forcedPushError = "The push service is busy.";
+    bool before = ToggleShown(6);
+    ASSERT_TRUE(Tap(screen, "ToggleButton (6)"));
+    EXPECT_EQ(TopMessageText(), "The push service is busy.");
+    EXPECT_EQ(ToggleShown(6), before);
+    SettingServices::s_forcedPushError.clear();
+    ASSERT_TRUE(ConfirmMessage());
+
+    // Messenger messages are the server's: the answer flips the toggle.
+    bool ovvo = ToggleShown(3);
+    ASSERT_TRUE(Tap(screen, "ToggleButton (3)"));
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    EXPECT_EQ(ToggleShown(3), !ovvo);
+    ASSERT_TRUE(ConfirmMessage());
+
+    // A guest's public-profile tap sends nothing and offers the account link.
+    ASSERT_TRUE(Tap(screen, "ToggleButton (7)"));
+    EXPECT_FALSE(net->IsSending());
+    EXPECT_EQ(TopMessageText(), "Link an account to use this option.");
+    ASSERT_TRUE(ConfirmMessage());
+
+    // The user key is copied only when the popup is confirmed.
+    ASSERT_TRUE(Tap(screen, "Button_Copy"));
+    EXPECT_NE(SettingServices::LastCopied(), PlatformManager::instance().userKey() + "#");
+    std::string copiedBefore = SettingServices::LastCopied();
+    EXPECT_EQ(TopMessageText(), "Copy your player number?");
+    ASSERT_TRUE(ConfirmMessage());
+    EXPECT_EQ(SettingServices::LastCopied(), PlatformManager::instance().userKey());
+
+    ASSERT_TRUE(Tap(screen, "Button_Close"));
+    Seconds(0.5f);
+    EXPECT_FALSE(UISetting::instance);
+
+    Restart();
+    sound = SoundManager::instance();
+    EXPECT_EQ(sound->GetBGMVolume(), 0);
+    screen = OpenSettings();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(ToggleShown(1));
+    EXPECT_FALSE(ToggleShown(2));
+    EXPECT_FALSE(ToggleShown(4));
+    EXPECT_EQ(ToggleShown(3), !ovvo);  // the server kept it too
+    // Music back on: volume 1 at once.
+    ASSERT_TRUE(Tap(screen, "ToggleButton (1)"));
+    EXPECT_TRUE(ToggleShown(1));
+    EXPECT_EQ(sound->m_fBGMVolume, 1);
+}
+
+TEST_F(Settings, OptionsStayHiddenUntilTheServerAnswers) {
+    server.reset();  // no network
+    UISetting::Open();
+    Seconds(1);
+    ASSERT_TRUE(UISetting::instance);
+    EXPECT_TRUE(UISetting::instance->IsWaitingForOptions());
+    EXPECT_FALSE(UISetting::instance->GetControl("Toggles")->ActiveInHierarchy());
+    EXPECT_TRUE(ToggleShown(1));  // the local ones are set already
+    net->ClearQueue();
+    Frames(2);
+}
+
+TEST_F(Settings, APublicProfileChoiceShowsHowOthersSeeIt) {
+    Preferences::SetString("Localization", "EN");
+    SettingServices::s_guest = false;  // signed in with the messenger
+    UserProfileManager::myFenwaProfile().set_displayname("Marigold Tanaka");
+    UISetting* screen = OpenSettings();
+    ASSERT_TRUE(screen);
+    bool wasPublic = ToggleShown(7);
+    ASSERT_TRUE(Tap(screen, "ToggleButton (7)"));
+    ASSERT_TRUE(Idle());
+    Seconds(0.5f);
+    EXPECT_EQ(ToggleShown(7), !wasPublic);
+    UIBase* popup = Popup("UI_PrivateSettingPopup");
+    ASSERT_TRUE(popup);
+    if (wasPublic) {
+        EXPECT_EQ(Text(popup, "Label_Message"), "Your profile is now private.");
+        EXPECT_EQ(Text(popup, "Label_Username"), "M***");
+        EXPECT_EQ(popup->GetControl("Profile")->LocalPosition().y, 20);
+    } else {
+        EXPECT_EQ(Text(popup, "Label_Message"), "Your profile is now public.");
+        EXPECT_EQ(Text(popup, "Label_Username"), "Marigold T...");
+        EXPECT_EQ(popup->GetControl("Profile")->LocalPosition().y, 10);
+    }
+    Shot("ui_private_setting_popup.png");
+    ASSERT_TRUE(Tap(popup, "Confirm_Button"));
+    Seconds(0.5f);
+    EXPECT_FALSE(Popup("UI_PrivateSettingPopup"));
+}
+
+TEST_F(Settings, LanguageChangeDuringTheGameRestartsInTheNewLanguage) {
+    Preferences::SetString("Localization", "EN");
+    UISetting* screen = OpenSettings();
+    ASSERT_TRUE(screen);
+    Shot("ui_setting.png");
+    ASSERT_TRUE(Tap(screen, "Button_Language"));
+    Seconds(0.6f);
+    auto* popup = UISelectLanguagePopup::instance;
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->LanguageCode(), "EN");
+    // The language already stored: the popup closes, nothing restarts.
+    ASSERT_TRUE(Tap(popup, "Confirm_Button"));
+    Seconds(0.5f);
+    EXPECT_FALSE(UISelectLanguagePopup::instance);
+    EXPECT_FALSE(TopMessage());
+
+    ASSERT_TRUE(Tap(screen, "Button_Language"));
+    Seconds(0.6f);
+    popup = UISelectLanguagePopup::instance;
+    ASSERT_TRUE(Tap(popup, "Button_ChineseTraditional"));
+    EXPECT_EQ(popup->LanguageCode(), "TW");
+    Shot("ui_select_language_popup.png");
+    ASSERT_TRUE(Tap(popup, "Confirm_Button"));
+    Seconds(0.5f);
+    // Looked up after the code was stored: already in the new language.
+    EXPECT_EQ(TopMessageText(), "將切換為繁體中文並重新啟動遊戲。");
+    EXPECT_EQ(MissingGlyphs(TopMessage()->GetNode()), "");
+    ASSERT_TRUE(ConfirmMessage());
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(sceneLoads.back(), "LoginScene");
+
+    Restart();
+    EXPECT_EQ(Preferences::GetString("Localization"), "TW");
+    screen = OpenSettings();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(Text(screen, "LabelTitle"), "設定");
+    EXPECT_EQ(Text(screen, "LabelLanguage"), "語言設定");
+    EXPECT_EQ(MissingGlyphs(screen->GetNode()), "");
+}
+
+TEST_F(Settings, LanguageChoiceAtTheFirstStartRedrawsEveryLabel) {
+    // The login scene's language check: no language stored yet, so the popup opens with
+    // Japanese chosen.
+    Preferences::DeleteKey("Localization");
+    engine::Scenes::Register("LoginScene", [](engine::Scene& scene) {
+        engine::Node* login = scene.CreateRoot("UILogin");
+        login->AddComponent<engine::UIRoot>();
+        shell::AddPanel(login, 0);
+        login->AddComponent<UILogin>();
+    });
+    engine::Scenes::LoadNow("LoginScene");
+    Seconds(1);
+    auto* popup = UISelectLanguagePopup::instance;
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->LanguageCode(), "JP");
+    // A label that shows a text key, as the screens' labels do.
+    auto* probe = popup->GetNode()->AddChild("Label_Probe")->AddComponent<engine::UILabel>();
+    probe->SetKey("text_setting_16");
+    EXPECT_EQ(probe->Text(), "設定");
+    for (auto [button, code, title, confirm] :
+         {std::tuple{"Button_English", "EN", "Settings", "The language is now English."},
+          std::tuple{"Button_ChineseTraditional", "TW", "設定", "語言已設定為繁體中文。"}}) {
+        ASSERT_TRUE(Tap(popup, button));
+        ASSERT_TRUE(Tap(popup, "Confirm_Button"));
+        Seconds(0.4f);
+        EXPECT_EQ(Preferences::GetString("Localization"), code);
+        EXPECT_EQ(probe->Text(), title);
+        EXPECT_EQ(TopMessageText(), confirm);
+        EXPECT_EQ(MissingGlyphs(TopMessage()->GetNode()), "");
+        EXPECT_EQ(MissingGlyphs(popup->GetNode()), "");
+        // The confirmation's OK closes the popup; the login goes on once it has closed.
+        ASSERT_TRUE(ConfirmMessage());
+        Seconds(0.3f);
+        EXPECT_FALSE(UISelectLanguagePopup::instance);
+        if (std::string(code) == "EN") {
+            // The settings button opens it again over the login screen.
+            shell::OpenLanguagePopup();
+            Seconds(0.5f);
+            popup = UISelectLanguagePopup::instance;
+            ASSERT_TRUE(popup);
+            EXPECT_EQ(popup->LanguageCode(), "EN");
+            probe = popup->GetNode()->AddChild("Label_Probe")->AddComponent<engine::UILabel>();
+            probe->SetKey("text_setting_16");
+            EXPECT_EQ(probe->Text(), "Settings");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,136 @@
+// The sound manager on the engine's players, with clips made from samples so that lengths
+// are exact and no device is needed: the no-repeat window, pooled one-shots, the voice
+// player, and music switches with fades.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/platform/audio.h"
+#include "game/app/sound_manager.h"
+#include "game/core/preferences.h"
+
+namespace {
+
+using engine::AudioClip;
+using engine::AudioSource;
+
+class SoundManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::Reset();
+        Preferences::Install(std::make_shared<MemoryPreferences>());
+        engine::Scenes::Register("Sound", [](engine::Scene&) {});
+        engine::Scenes::LoadNow("Sound");
+        SoundManager::s_loadAsset = [this](const std::string& file) -> std::shared_ptr<AudioClip> {
+            asked.push_back(file);
+            std::string name = file.substr(file.find_last_of('/') + 1);
+            auto it = lengths.find(name);
+            if (it == lengths.end()) return nullptr;
+            std::vector<int16_t> samples(static_cast<size_t>(it->second * 1000), 0);
+            return AudioClip::FromSamples(samples, 1000, 1, name);
+        };
+        auto* node = engine::Scenes::Persistent().CreateRoot("SoundManager");
+        sound = node->AddComponent<SoundManager>();
+        sound->Init();
+    }
+    void TearDown() override {
+        engine::Engine::Shutdown();
+        SoundManager::s_loadAsset = nullptr;
+    }
+    void Frames(int n, float dt = 0.05f) {
+        for (int i = 0; i < n; ++i) engine::Engine::Tick(dt);
+    }
+    size_t Ready() { return sound->EffectPool()->ReadyCount(SoundManager::kPoolKey); }
+
+    std::map<std::string, float> lengths{{"sfx_hit.wav", 2.5f}, {"sfx_short.wav", 0.1f}, {"kob_1.wav", 1.0f},
+                                         {"kob_2.wav", 1.0f},   {"bgm_town.wav", 30.0f}, {"bgm_stage.wav", 30.0f}};
+    std::vector<std::string> asked;
+    SoundManager* sound = nullptr;
+};
+
+TEST_F(SoundManagerTest, NoRepeatWindowAndPooledOneShots) {
+    EXPECT_EQ(Ready(), 10u);
+    // Refused within 0.2 seconds, played again after.
+    EXPECT_TRUE(sound->PlayEffSound("sfx_short", true));
+    Frames(2);  // 0.1 s
+    EXPECT_FALSE(sound->PlayEffSound("sfx_short", true));
+    Frames(3);  // 0.25 s
+    EXPECT_TRUE(sound->PlayEffSound("sfx_short", true));
+    // Without the flag, each call has its own player.
+    AudioSource* a = sound->PlayEffSound("sfx_hit");
+    AudioSource* b = sound->PlayEffSound("sfx_hit");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a->IsPlaying());
+    // A missing clip plays nothing and keeps the pool whole.
+    size_t before = Ready();
+    EXPECT_FALSE(sound->PlayEffSound("sfx_missing"));
+    EXPECT_EQ(Ready(), before);
+    // A 2.5 s one-shot goes back 2.5 s and one frame after it started; a loop never does.
+    AudioSource* loop = sound->PlayEffSound("sfx_hit", false, true);
+    size_t out = Ready();
+    Frames(49);                   // 2.45 s
+    EXPECT_EQ(Ready(), out + 1);  // only the short ones are back
+    Frames(3);
+    EXPECT_EQ(Ready(), out + 3);
+    EXPECT_TRUE(loop->IsPlaying());
+    // The option at 0: still played, at volume 0.
+    Preferences::SetInt("EffSound", 0);
+    AudioSource* quiet = sound->PlayEffSound("sfx_hit");
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(quiet->Volume(), 0);
+}
+
+TEST_F(SoundManagerTest, VoicesShareOnePlayer) {
+    AudioSource* first = sound->PlayEffSound("kob_1", false, false, true);
+    AudioSource* second = sound->PlayEffSound("kob_2", false, false, true);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->Clip()->Name(), "kob_2.wav");
+}
+
+TEST_F(SoundManagerTest, MusicSwitchesFadeAndNeverDeadlock) {
+    sound->PlayBGMFadeInOut("bgm_lobby", 1, 1);  // an alias of our town music
+    Frames(22);                                  // the fade-out of the silent player, then the fade-in
+    EXPECT_LT(sound->BGMAudioSource()->Volume(), 0.2f);
+    Frames(22);
+    AudioSource* music = sound->BGMAudioSource();
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_EQ(sound->CurrentBGM(), "bgm_lobby");
+    EXPECT_FLOAT_EQ(music->Volume(), 1);
+    // The same name changes nothing.
+    sound->PlayBGMFadeInOut("bgm_lobby", 1, 1);
+    EXPECT_FLOAT_EQ(music->Volume(), 1);
+    // A switch while a fade-in of equal length runs: the old fade stops and the new music
+    // starts within the two fades.
+    sound->PlayBGMFadeOut(1);
+    Frames(10);
+    sound->PlayBGMFadeInOut("bgm_ingame", 1, 1);
+    Frames(45);
+    EXPECT_EQ(sound->CurrentBGM(), "bgm_ingame");
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_FLOAT_EQ(music->Volume(), 1);
+    // A name with no asset: the music fades out and silence stays.
+    sound->PlayBGMFadeInOut("bgm_nothing", 0.5f, 0.5f);
+    Frames(20);
+    EXPECT_FALSE(music->IsPlaying());
+    EXPECT_EQ(sound->CurrentBGM(), "bgm_ingame");
+    // PlayBGMSound with no asset keeps what plays.
+    sound->PlayBGMSound("bgm_stage");
+    EXPECT_TRUE(music->IsPlaying());
+    sound->PlayBGMSound("bgm_nothing");
+    EXPECT_EQ(sound->CurrentBGM(), "bgm_stage");
+    // Music option 0: the switch stops the old music at once and plays the new one silently;
+    // switching it on makes it audible at once.
+    Preferences::SetInt("BGMSound", 0);
+    sound->PlayBGMFadeInOut("bgm_town", 1, 1);
+    Frames(1);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_EQ(music->Volume(), 0);
+    sound->SetBGMVolume(1);
+    EXPECT_EQ(music->Volume(), 1);
+}
+
+}  // namespace

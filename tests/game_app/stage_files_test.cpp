@@ -1,0 +1,82 @@
+// Stage counts and stage files of the common root, read through the resource loader (here
+// from an asset table, as the tool scenes fill it), and the mission summary of the stage
+// loaded last.
+
+#include "app_fixture.h"
+#include "game/app/vx_common_stages.h"
+#include "game/content/resource_manager.h"
+
+namespace app_test {
+namespace {
+
+class StageFiles : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        auto* table = engine::Scenes::Persistent().CreateRoot("Assets")->AddComponent<ToolResourceManager>();
+        auto add = [table](const char* name, engine::Bytes bytes) {
+            table->lstObject().emplace_back(name, std::make_shared<const engine::Bytes>(std::move(bytes)));
+        };
+        auto text = [](const std::string& s) { return engine::Bytes(s.begin(), s.end()); };
+        add("mapinfo_normal.bytes", engine::Bytes{0x2C, 0x01, 0x00, 0x00, 0x7F});
+        add("mapfile_normal_1.txt", text(R"({"MapName": "one", "Stage": {"MissionType": "CollectBlock",
+            "MissionData": {"MissionList": [{"Category": "Pink", "Count": 30}]}, "Width": 9}})"));
+        add("mapfile_normal_2.txt", text(R"({"Stage": {"MissionType": "CollectHappinessAndMore",
+            "MissionData": {"MissionList": [{"Category": "Happiness", "Count": 10}, {"Category": "Blue", "Count": 5}]}}})"));
+        add("mapfile_normal_3.txt", text(R"({"Stage": {"MissionType": "FindMole",
+            "MissionData": {"MissionList": [{"Category": "Mole", "TobboCount": 3, "PelmyCount": 2}]}}})"));
+        add("mapfile_normal_4.txt", text(R"({"Stage": {"MissionType": "Juggling"}})"));
+        add("mapfile_normal_5.txt", text("[1, 2]"));
+        Preferences::SetString("Localization", "EN");
+    }
+};
+
+TEST_F(StageFiles, CountsStagesAndSummarisesMissions) {
+    using enum ZELT_StageType;
+    EXPECT_EQ(root->LoadMapCount(NORMAL_STAGE), 300);
+    EXPECT_EQ(root->LoadMapCount(STAR_STAGE), 300);  // the normal stages' file
+    EXPECT_EQ(root->GetMaxStageCount(), 300);
+    EXPECT_EQ(root->LoadMapCount(SPACE_STAGE), 0);                      // a type without files
+    EXPECT_THROW(root->LoadMapCount(BINGO_STAGE), std::runtime_error);  // its count file is missing
+
+    const auto& one = root->GetStageData(NORMAL_STAGE, 1);
+    EXPECT_EQ(one.value("Width", 0), 9);
+    auto* mission = root->missionData();
+    ASSERT_TRUE(mission);
+    EXPECT_EQ(mission->missionType, MissionString::CollectBlock);
+    EXPECT_EQ(mission->length(), 1);
+    EXPECT_EQ(mission->sum(), 30);
+    EXPECT_EQ(mission->GetIcon(0), "icon_mission_006");
+    EXPECT_EQ(mission->GetStartMission(), "Collect 30 of these blocks!");
+    EXPECT_EQ(mission->GetIcon(-1), "");
+    EXPECT_EQ(mission->GetCount(5), 0);
+
+    // Above the count, or a stage with no file: the stage loaded last comes back.
+    EXPECT_EQ(root->GetStageData(NORMAL_STAGE, 301).value("Width", 0), 9);
+    EXPECT_EQ(root->GetStageData(NORMAL_STAGE, 0).value("Width", 0), 9);
+    EXPECT_EQ(root->GetStageData(SPACE_STAGE, 1).value("Width", 0), 9);
+    EXPECT_EQ(root->GetStageData(NORMAL_STAGE, 77).value("Width", 0), 9);
+
+    root->GetStageData(STAR_STAGE, 2);
+    mission = root->missionData();
+    EXPECT_EQ(mission->missionType, MissionString::CollectBlock);
+    EXPECT_EQ(mission->sum(), 15);
+    EXPECT_EQ(mission->GetIcon(0), "icon_mission_001");
+    EXPECT_EQ(mission->GetStartMission(), "Collect 15 blocks!");
+
+    root->GetStageData(NORMAL_STAGE, 3);
+    EXPECT_EQ(root->missionData()->missionType, MissionString::FindMole);
+    EXPECT_EQ(root->missionData()->GetCount(0), 5);
+    EXPECT_EQ(root->missionData()->GetIcon(0), "icon_mission_010");
+
+    // A kind that names no mission: no entries, and the load reports it.
+    EXPECT_ANY_THROW(root->GetStageData(NORMAL_STAGE, 4));
+    EXPECT_EQ(root->missionData()->missionType, MissionString::None);
+    EXPECT_EQ(root->missionData()->length(), 0);
+    // Not a stage object: refused, the stage loaded before stays.
+    EXPECT_ANY_THROW(root->GetStageData(NORMAL_STAGE, 5));
+    EXPECT_EQ(root->GetStageData(NORMAL_STAGE, 301).value("MissionType", ""), "Juggling");
+}
+
+}  // namespace
+}  // namespace app_test

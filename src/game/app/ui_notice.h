@@ -13,17 +13,13 @@
 #include "engine/core/routine.h"
 #include "engine/render/texture.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/ui_manager.h"
 
 namespace engine {
 class UITexture;
 }
 
-struct NoticeInfo {
-    int64_t seq = 0;
-    std::string strImgUrl;
-    std::string strLinkUrl;
-    engine::TexturePtr tex;  // null until the picture has come
-};
+// NoticeInfo (one notice of the server's notice push) is the screen framework's record.
 
 class UINotice : public UIBaseOf<UINotice> {
 public:

@@ -111,7 +111,13 @@ TEST(Campaign, EveryNumberOfEveryKindIsAPlayableStage) {
             ASSERT_LT(at - order.begin(), drawn) << name << " wants " << goal["Category"];
         }
     }
-    EXPECT_EQ(normal + 62, 2650);
+    // Every number the hand-made grids do not take comes from the list.
+    int handMade = 0;
+    for (const auto& item : fs::directory_iterator(MABREL_STAGES_DIR)) {
+        const std::string file = item.path().filename().string();
+        handMade += file.starts_with("mapfile_normal_") && file.ends_with(".grid");
+    }
+    EXPECT_EQ(normal + handMade, 2650);
     // At least 60 layouts drawn by hand, each its own board.
     std::set<std::string> boards;
     for (const auto& g : Real().grids) boards.insert(g.text.substr(g.text.find("\ngrid")));

@@ -114,6 +114,8 @@ public:
             return result;
         }
         gp::GameControl* control = _scene->control();
+        // The bot buys no moves: a lost stage goes straight to its fail request.
+        control->screens.offerContinue = nullptr;
         gp::GameUIControl* board = _scene->board();
         int idle = 0;
         result.movesLeft = -1;

@@ -176,20 +176,6 @@ void GameControl::RequestAbortStage(bool bRetry, std::function<void()> complete)
                   [] {});
 }
 
-GameControl::StageEndScreens::EventEnd GameControl::EventEnd(int kind) {
-    auto* b = board();
-    StageEndScreens::EventEnd end;
-    end.kind = kind;
-    end.stageNo = stageNo;
-    end.stageUId = stageUId;
-    end.usedMoves = b->turnUsedCount;
-    end.remainMoves = b->remainTurnCount;
-    std::map<std::string, int> m;
-    b->SaveBreakBlockInfo(m);
-    end.blocks = std::move(m);
-    return end;
-}
-
 void GameControl::ShowResultFail(int preStarQty) {
     InputEnabled = true;
     board()->SetHighlight(true, 0.7f);
@@ -204,8 +190,7 @@ void GameControl::ShowResultFail(int preStarQty) {
 void GameControl::RequestEnterContinueItemShop() {
     // TODO(puzzle): a bomb that went off offers bomb turns (BOMB_STAGE_FAIL, MOVE_BOMB_STAGE_FAIL).
     constexpr int kMoveStageFail = 1;
-    // Event stages are offered moves too: the offer quotes the play id of any family.
-    if (stageEditorPresent || !screens.offerContinue) {
+    if (stageEditorPresent || !IsMainStage(board()->stageType) || !screens.offerContinue) {
         RequestFailStage();
         return;
     }
@@ -243,6 +228,20 @@ void GameControl::MoveToLobby() {
     engine::Log::Info("MoveToLobby");
     // TODO(app): VXCommon.MoveScene("VXWorld") in single-scene mode.
     if (onMoveToLobby) onMoveToLobby();
+}
+
+GameControl::StageEndScreens::EventEnd GameControl::EventEnd(int kind) {
+    auto* b = board();
+    StageEndScreens::EventEnd end;
+    end.kind = kind;
+    end.stageNo = stageNo;
+    end.stageUId = stageUId;
+    end.usedMoves = b->turnUsedCount;
+    end.remainMoves = b->remainTurnCount;
+    std::map<std::string, int> m;
+    b->SaveBreakBlockInfo(m);
+    end.blocks = std::move(m);
+    return end;
 }
 
 }  // namespace game::puzzle

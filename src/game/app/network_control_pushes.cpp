@@ -147,6 +147,7 @@ void NetworkControl::OnHeartTreeGiftTypeSyncPush(const Velmor::Social::HeartTree
 void NetworkControl::OnFriendUserProfileSyncPush(const Velmor::Social::FriendUserProfileSyncPush& push) {
     // TODO(game/platform): UserProfileManager.InitFenwaProfile.
     engine::Log::Debug("friend profiles {}", push.frienduserprofiles_size());
+    SetCache(push);  // the overtake screen finds the passed friend here
 }
 void NetworkControl::OnMyProfileSyncPush(const Velmor::Social::MyProfileSyncPush& push) {
     // TODO(game/platform): UserProfileManager.InitFenwaProfile.

@@ -12,6 +12,7 @@
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_clear_event.h"
 #include "game/screens/stage/ui_result_fail.h"
+#include "game/screens/stage/ui_result_level_up.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -45,6 +46,8 @@ void InstallPuzzleBackKey() {
     hooks.openGamePause = [] {
         if (UIResultClear::instance)
             UIResultClear::instance->OnBackButtonClicked();
+        else if (UIResultLevelUp::instance)
+            UIResultLevelUp::instance->OnBackButtonClicked();
         else if (UIResultClearEventStage::instance)
             UIResultClearEventStage::instance->OnBackButtonClicked();
         else if (UIResultClearRewardList::instance)
@@ -56,7 +59,8 @@ void InstallPuzzleBackKey() {
     };
     hooks.stageResultOpen = [] {
         return UIResultClear::instance != nullptr || UIResultFail::instance != nullptr ||
-               UIResultClearEventStage::instance != nullptr || UIResultClearRewardList::instance != nullptr;
+               UIResultClearEventStage::instance != nullptr || UIResultClearRewardList::instance != nullptr ||
+               UIResultLevelUp::instance != nullptr;
     };
 }
 

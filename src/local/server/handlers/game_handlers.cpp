@@ -8,6 +8,7 @@
 #include "common/Error.pb.h"
 #include "content/Game.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/overtake_handlers.h"
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -125,6 +126,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     res.set_rewardbellqty(bells);
     res.set_rewardpankoromedalqty(medals);
     res.set_isfirstclear(firstClear);
+    if (firstClear) res.set_overtakenuserkey(local::OvertakeFriend(ctx, stage));
 }
 
 void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainStageRes& res) {

@@ -2,14 +2,19 @@
 
 #include <cmath>
 
+#include "content/Event.pb.h"
 #include "content/Item.pb.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/values/format.h"
+#include "game/app/network_control.h"
 #include "game/core/core_hooks.h"
 #include "game/core/date_time.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
+#include "game/puzzle/game_control.h"
 
 void UIMainStatus::Describe(engine::Type<UIMainStatus>& type) { type.Base<UIBase>(); }
 
@@ -20,6 +25,24 @@ void UIMainStatus::InitUI() {
         if (self) self->RefreshAll();
     };
     RefreshAll();
+    UpdateEvent();
+}
+
+void UIMainStatus::UpdateEvent() {
+    namespace ev = Velmor::Event;
+    if (!NetworkControl::IsCachedMessage<ev::StageGiftBoxEvent_NotiPush>() &&
+        !NetworkControl::IsCachedMessage<ev::StarGiftBoxEvent_NotiPush>() &&
+        !NetworkControl::IsCachedMessage<ev::StarTournamentEvent_NotiPush>())
+        return;
+    auto proto = UIMainMenu::LoadScreenTemplate("UI_MainStatus_GiftBoxEvent");
+    if (!proto) return;
+    bool puzzle = game::puzzle::GameControl::instance != nullptr;
+    engine::Node* anchor = GetControl(puzzle ? "Anchor_TopRight" : "Anchor_TopLeft");
+    if (!anchor) return;
+    engine::Node* widget = engine::Instantiate(*proto, anchor);
+    widget->SetName("UI_MainStatus_GiftBoxEvent");
+    widget->SetLocalScale(engine::Vec3(1, 1, 1));
+    widget->SetLocalPosition(puzzle ? engine::Vec3(-206, -61, 0) : engine::Vec3(720, -61, 0));
 }
 
 void UIMainStatus::RefreshAll() {

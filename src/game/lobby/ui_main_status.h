@@ -28,6 +28,8 @@ public:
     // Counts the heart timer down by the frame's real time; at 0 asks for the heart state.
     void TickHeart(float seconds);
     bool IsRequestingHeartInfo() const { return m_bRequestHeartInfo; }
+    // The gift-box column, when a gift-box event's push is cached.
+    void UpdateEvent();
 
 private:
     void RequestHeartInfo();

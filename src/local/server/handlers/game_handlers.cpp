@@ -8,6 +8,7 @@
 #include "common/Error.pb.h"
 #include "content/Game.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/gift_box_handlers.h"
 #include "local/server/handlers/overtake_handlers.h"
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
@@ -98,6 +99,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     int rating = st::RateStars(st::StarTerms(ctx, stage),
                                happiness == req.clearblockmap().end() ? 0 : std::max(0, happiness->second));
     int before = st::StarsOf(ctx, stage);
+    int starsBefore = st::StarTotal(ctx);
     bool firstClear = stage >= st::CurrentStage(ctx);
     ctx.player["stars"][std::to_string(stage)] = std::max(before, rating);
 
@@ -120,6 +122,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     st::PushBells(ctx);
     st::PushMedals(ctx);
     st::PushHearts(ctx);
+    local::PushGiftBoxes(ctx, starsBefore);
     res.set_stageno(stage);
     res.set_prestarqty(before);
     res.set_rewardstarqty(rating);

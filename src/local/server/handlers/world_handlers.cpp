@@ -15,6 +15,7 @@
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/gift_box_handlers.h"
 #include "local/server/handlers/overtake_handlers.h"
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
@@ -144,6 +145,7 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
     PushProfile(ctx);
     PushEventIcons(ctx);
     local::PushFriendProfiles(ctx);
+    local::PushGiftBoxes(ctx);
     local::AddScenarioPushes(ctx, "enter");
 }
 

@@ -38,9 +38,17 @@ struct AdEvents {
     std::function<void(const std::string& type, double amount)> earned;
 };
 
+// Test devices and the child-directed tag (-1 unspecified, 0 no, 1 yes) of adverts.
+struct AdRequestConfiguration {
+    std::vector<std::string> testDevices;
+    int childDirectedTag = -1;
+};
+
 class RewardedAd {
 public:
     virtual ~RewardedAd() = default;
+    // The settings of the next load's request.
+    virtual void SetRequest(const AdRequestConfiguration& request) { (void)request; }
     virtual void Load(const std::string& adUnitId, AdEvents events) = 0;
     virtual void Show() = 0;
     // The mediation adapter that served the advert ("" before a load ends).
@@ -50,6 +58,8 @@ public:
 class Adverts {
 public:
     virtual ~Adverts() = default;
+    virtual void SetApplicationPauseWhileShowing(bool pause) { (void)pause; }
+    virtual void Configure(const AdRequestConfiguration& configuration) { (void)configuration; }
     // The completion runs on a later frame.
     virtual void Initialize(std::function<void()> done) = 0;
     virtual std::unique_ptr<RewardedAd> NewRewardedAd() = 0;
@@ -118,6 +128,7 @@ void SetDataDir(const std::filesystem::path& dir);
 struct Desktop {
     std::vector<std::string> calls;  // "attribution:event registration_guest", "activity:save ..."
     int advertLoadFailures = 0;      // the next loads that fail
+    int advertLoadFrames = 1;        // frames a load takes
     bool advertShowFails = false;
     std::string launchLink;
     std::filesystem::path dataDir;

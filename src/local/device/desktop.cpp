@@ -97,8 +97,23 @@ public:
         (void)text;
         Record("notification:schedule " + std::to_string(id) + " " + std::to_string(fireInSeconds));
     }
-    void Cancel(int32_t id) override { Record("notification:cancel " + std::to_string(id)); }
-    void CancelAll() override { Record("notification:cancelall"); }
+    bool IsScheduled(int32_t id) const override { return DesktopState().notifications.contains(id); }
+    void Send(int32_t id, const std::string& channel, const Notification& notification) override {
+        Record("notification:send " + std::to_string(id) + " " + channel + " " + notification.text);
+        DesktopState().notifications[id] = notification;
+    }
+    void Replace(int32_t id, const Notification& notification) override {
+        Record("notification:replace " + std::to_string(id) + " " + notification.text);
+        DesktopState().notifications[id] = notification;
+    }
+    void Cancel(int32_t id) override {
+        Record("notification:cancel " + std::to_string(id));
+        DesktopState().notifications.erase(id);
+    }
+    void CancelAll() override {
+        Record("notification:cancelall");
+        DesktopState().notifications.clear();
+    }
 };
 
 class DesktopWebView : public WebView {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,9 +76,26 @@ public:
 };
 
 // ---- local notifications -----------------------------------------------------------------------------
+struct Notification {
+    std::string title, text;
+    int64_t fireEpochMillis = 0;  // the device's clock
+    std::string smallIcon, largeIcon;
+    bool autoCancel = true;  // removed when the player taps it
+};
+
 class LocalNotifications {
 public:
     virtual ~LocalNotifications() = default;
+    virtual void RegisterChannel(const std::string& id, const std::string& name, const std::string& description,
+                                 int importance) {
+        (void)description;
+        (void)importance;
+        CreateChannel(id, name);
+    }
+    // Whether a notification of this id waits to be shown.
+    virtual bool IsScheduled(int32_t id) const = 0;
+    virtual void Send(int32_t id, const std::string& channel, const Notification& notification) = 0;
+    virtual void Replace(int32_t id, const Notification& notification) = 0;
     virtual void CreateChannel(const std::string& id, const std::string& name) = 0;
     virtual void Schedule(int32_t id, const std::string& title, const std::string& text, int64_t fireInSeconds) = 0;
     virtual void Cancel(int32_t id) = 0;
@@ -132,7 +150,8 @@ struct Desktop {
     bool advertShowFails = false;
     std::string launchLink;
     std::filesystem::path dataDir;
-    std::vector<std::string> opened;  // URLs given to the browser
+    std::vector<std::string> opened;                // URLs given to the browser
+    std::map<int32_t, Notification> notifications;  // scheduled, by id
 };
 Desktop& DesktopState();
 

@@ -25,6 +25,7 @@
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/ui_device_panel.h"
 #include "game/ui/message_popup_manager.h"
@@ -109,6 +110,7 @@ bool PrepareGame(const StartOptions& options) {
     PlatformManager::s_serverUrl = [] { return NetworkControl::url(); };
     device::SetDataDir(options.dataDir);
     UIDevicePanel::Install();
+    NotificationManager::Install();
 
     ContentHttp::Install(MakeEngineContentHttp());
     AssetBundleManager::s_cdnServerUrl = base + "/cdn";

@@ -2,6 +2,7 @@
 // push token and the push switches.
 #include "engine/core/log.h"
 #include "game/platform/platform_manager.h"
+#include "game/platform/user_profile_manager.h"
 
 namespace {
 constexpr int32_t kPushStatusOn = 1;
@@ -51,6 +52,7 @@ void PlatformManager::GetGameFriends(std::function<void(const std::optional<std:
                     if (!facade || !profiles.isSuccess || !profiles.result) return;
                     facade->_gameFriends.clear();
                     for (const auto& p : *profiles.result) facade->_gameFriends.push_back(ProfileOf(p));
+                    UserProfileManager::instance().InitOrvaneGameFriends(facade->_gameFriends);
                 });
         });
 }

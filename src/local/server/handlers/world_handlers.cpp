@@ -15,6 +15,7 @@
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/platform_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -141,6 +142,7 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
     PushCharacters(ctx);
     PushProfile(ctx);
     PushEventIcons(ctx);
+    local::platform::PushPlatformState(ctx);
 }
 
 const bool registered = local::Handlers::Add(&EnterWorld);

@@ -222,8 +222,10 @@ engine::Routine ColorStickItemEff::_showColorStickEff() {
     co_await engine::Seconds(0.2f);
     ShowBurstEffect();
     co_await engine::Seconds(0.3f);
-    StartRoutine(_burst());
+    engine::RoutineHandle burst = StartRoutine(_burst());
     co_await WhilePlaying(_EffAni, kClip);
+    // The bursts belong to this object: it goes back to the pool once they are done too.
+    co_await burst;
     BoardPool::Give(kPool, &node());
 }
 

@@ -534,7 +534,12 @@ void GameControl::AfterEndActions() {
     if (_state != S::ReadyForNextTurn) return;
     auto* b = board();
     if (CheckTransitBurst()) return;
-    const bool railMoved = false;  // TODO(puzzle): CheckMoveRail reports whether a rail moved
+    b->CheckMoveRail([this](bool railMoved) { AfterRailStep(railMoved); });
+}
+
+void GameControl::AfterRailStep(bool railMoved) {
+    if (_state != S::ReadyForNextTurn) return;
+    auto* b = board();
     if (!railMoved && b->waitJewelBoxCompleteCount == 0) {
         // TODO(puzzle): with an item selected, the used-item remaining action runs instead.
         if (b->skipTurnProcess)

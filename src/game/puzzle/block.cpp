@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/block_move_control.h"
 #include "game/puzzle/block_parts.h"
@@ -158,10 +159,28 @@ void Block::SetMoveRail(BoardTile* next, VXDirection direction) {
     _y = next->y();
     trans()->SetParent(next->anchor(), true);
     SetMoveDirection(direction);
-    // TODO(anim): a 0.5 s linear move tween to the cell centre; until tweens land the
-    // block arrives at once and the cell takes it.
-    trans()->SetLocalPosition(engine::Vec3(0, 0, trans()->LocalPosition().z));
-    next->SetBlock(this);
+    if (!CanHostRoutines()) {
+        trans()->SetLocalPosition(engine::Vec3(0, 0, trans()->LocalPosition().z));
+        next->SetBlock(this);
+        return;
+    }
+    StartRoutine(_railSlide(engine::Ref<BoardTile>(next)));
+}
+
+void Block::ShowRailBlockedAni() {
+    if (_spriteControl) _spriteControl->ShowRailBlockedAni();
+}
+
+// A constant-speed slide to the new cell's centre; the cell takes the block on arrival.
+engine::Routine Block::_railSlide(engine::Ref<BoardTile> next) {
+    const engine::Vec3 from = trans()->LocalPosition();
+    const engine::Vec3 to(0, 0, from.z);
+    for (float t = 0; t < kRailSlideSeconds; t += engine::Time::Delta()) {
+        trans()->SetLocalPosition(from + (to - from) * (t / kRailSlideSeconds));
+        co_await engine::NextFrame();
+    }
+    trans()->SetLocalPosition(to);
+    if (next && tile() == next.Get()) next->SetBlock(this);
 }
 
 // ---- colour and burst colours -------------------------------------------------------------------
@@ -392,8 +411,8 @@ void Block::SetSwitch(SwitchState state, bool doNotMakeNeutral) {
     bool made = false;
     if (SwitchBlock* s = MakePart<SwitchBlock>("SwitchBlock", PartParent(_spriteControl), {0, 0, -0.1f}, made)) {
         s->Init();
-        s->state = state;
-        s->doNotMakeNeutral = doNotMakeNeutral;
+        s->SetState(state);
+        s->SetDoNotMakeNeutral(doNotMakeNeutral);
     }
 }
 

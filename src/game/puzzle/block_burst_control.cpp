@@ -372,7 +372,7 @@ void BlockBurstControl::TurnOnSwitch() {
     auto* board = Board();
     if (board && board->skipSwitchProcess) return;
     if (Block* b = block())
-        if (SwitchBlock* s = b->GetSwitch()) s->isTriggered = true;
+        if (SwitchBlock* s = b->GetSwitch()) s->SetIsTriggered(true);
 }
 
 // ---- effects --------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/puzzle/block_switch.h"
 #include "game/puzzle/board_types.h"
 
 namespace game::puzzle {
@@ -17,7 +18,6 @@ namespace game::puzzle {
 class Block;
 class BoardTile;
 
-enum class SwitchState : int32_t { NONE = 0, NEUTRAL = 1, NORMAL = 2, NEUTRAL_REVERSED = 3, REVERSED = 4 };
 enum class E_FOOT_STATE : int32_t { EMPTY = 0, FOOT = 1, COVERED = 2, RIBBON = 3 };
 enum class E_FOOT_SET : int32_t { NONE = 0, EMPTY = 1, FOOT = 2 };
 enum class E_POPCORNPOT_STAT : int32_t { EMPTY = 0, FILLED = 1, COVERED = 2, POP = 3 };
@@ -55,13 +55,6 @@ public:
     void Init() {}
     void ShowFeature(bool) {}
     Category ToogleCategory(BoardTile*) { return category; }
-};
-class SwitchBlock : public BlockPart {
-public:
-    SwitchState state = SwitchState::NORMAL;
-    bool doNotMakeNeutral = false;
-    bool isTriggered = false;
-    void Init() {}
 };
 class DiceBlock : public BlockPart {
 public:

@@ -140,8 +140,8 @@ Json Block::GetBlockData() const {
                 break;
             case FeatureCategory::Switch:
                 if (SwitchBlock* s = GetSwitch()) {
-                    r["SwitchState"] = kSwitch.Name(s->state);
-                    r["DoNotMakeNeutral"] = s->doNotMakeNeutral;
+                    r["SwitchState"] = kSwitch.Name(s->state());
+                    r["DoNotMakeNeutral"] = s->doNotMakeNeutral();
                 }
                 break;
             case FeatureCategory::Number:
@@ -204,7 +204,7 @@ void Block::DuplicateBlock(Block* source) {
             }
             break;
         case FeatureCategory::Switch:
-            if (SwitchBlock* s = source->GetSwitch()) MakeFeatureSwitch(s->state, s->doNotMakeNeutral);
+            if (SwitchBlock* s = source->GetSwitch()) MakeFeatureSwitch(s->state(), s->doNotMakeNeutral());
             break;
         case FeatureCategory::Number:
             if (NumberBlock* n = source->blockNumber()) {

@@ -396,8 +396,24 @@ void BlockSpriteControl::ShowEquipItemAni() {
     Run(*this, &_equip, _timedAni("equip_item_scale", BlockClips::Length("equip_item_scale"), true, nullptr));
 }
 
+// The block shrinks into a rail hole or grows out of one, turning as it goes; the clip's
+// own length when it has one, else kRailHoleSeconds (under the rail step's 0.6 s wait).
 engine::Routine BlockSpriteControl::_railHole(std::string clip, std::function<void()> complete) {
-    co_await engine::Seconds(BlockClips::Length(clip));
+    const bool grow = clip == "block_moveHoleIn";
+    const float length = BlockClips::Length(clip) > 0 ? BlockClips::Length(clip) : kRailHoleSeconds;
+    engine::Node* trans = _block ? _block->trans() : nullptr;
+    for (float t = 0; t < length; t += engine::Time::Delta()) {
+        const float k = t / length;
+        if (trans) {
+            trans->SetLocalScale(grow ? k : 1 - k);
+            trans->SetLocalRotation((grow ? 1 - k : k) * 180.0f);
+        }
+        co_await engine::NextFrame();
+    }
+    if (trans) {
+        trans->SetLocalScale(grow ? 1.0f : 0.0f);
+        trans->SetLocalRotation(0);
+    }
     if (complete) complete();
     co_await engine::NextFrame();
 }
@@ -410,10 +426,21 @@ void BlockSpriteControl::SetMoveRailHole(bool scaleUp, std::function<void()> com
     Run(*this, nullptr, _railHole(clip, std::move(complete)));
 }
 
+// A short shudder on the spot: the track could not move.
+engine::Routine BlockSpriteControl::_railBlocked() {
+    for (float t = 0; t < kRailBlockedSeconds; t += engine::Time::Delta()) {
+        const float k = t / kRailBlockedSeconds;
+        if (_sprite) _sprite->SetLocalRotation(8.0f * std::sin(k * 6 * 3.14159265f) * (1 - k));
+        co_await engine::NextFrame();
+    }
+    if (_sprite) _sprite->SetLocalRotation(0);
+}
+
 void BlockSpriteControl::ShowRailBlockedAni() {
     StopAni(Player::Center);
     if (_sprite) _sprite->SetLocalScale(1.0f);
     PlayAni(Player::Center, "block_railBlocked");
+    if (CanHostRoutines()) Run(*this, nullptr, _railBlocked());
 }
 
 void BlockSpriteControl::ShowPressAni() {

@@ -286,6 +286,8 @@ private:
     void TurnDecision();
     void ClearCheck();
     void AfterEndActions();
+    // The rail step's report: a move refills the board, else the turn-end chain runs.
+    void AfterRailStep(bool railMoved);
     void ClearRoad();
     void FailRoad();
     void RequestClearStage();

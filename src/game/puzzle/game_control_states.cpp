@@ -526,7 +526,12 @@ void GameControl::AfterEndActions() {
     if (_state != S::ReadyForNextTurn) return;
     auto* b = board();
     if (CheckTransitBurst()) return;
-    const bool railMoved = false;  // TODO(puzzle): CheckMoveRail reports whether a rail moved
+    b->CheckMoveRail([this](bool railMoved) { AfterRailStep(railMoved); });
+}
+
+void GameControl::AfterRailStep(bool railMoved) {
+    if (_state != S::ReadyForNextTurn) return;
+    auto* b = board();
     if (!railMoved && b->waitJewelBoxCompleteCount == 0) {
         // After an item the gimmicks' own shows are waited for instead of the turn-end pass.
         if (b->selectItemType() != StageGameItemSId::Unused)

@@ -37,6 +37,7 @@ class Block;
 class BoardTile;
 class Waffle;
 class Lottery;
+class RailInfo;
 
 struct WormholePair {
     engine::Ref<BoardTile> _enterance;
@@ -250,6 +251,16 @@ public:
     int CheckLottery();
     // The heart miss rule: after four turns without progress one loose heart tile goes.
     void CheckHeartSignal();
+
+    // ---- rails (board_rails) -----------------------------------------------------------------
+    // The tracks, start-rooted ones first, then closed loops: the order they step in.
+    std::vector<std::shared_ptr<RailInfo>> lstRail;
+    // Builds the tracks once the board is arranged.
+    void SetRailGroup();
+    // The turn-end switch and rail steps; `completer` gets whether any block moved.
+    void CheckMoveRail(std::function<void(bool)> completer);
+    // The cell's block reference is cleared on the next frame.
+    void SetEmptyRail(BoardTile* tile);
 
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);
@@ -514,6 +525,9 @@ private:
     engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);
     engine::Routine _burstAllBlocks(TileRef lhs, bool isMaterial);
     engine::Routine _burstWheel(bool jewel);
+    engine::Routine _checkMoveRail(std::function<void(bool)> completer);
+    engine::Routine _setEmptyRail(TileRef tile);
+    void MoveRailGroup(RailInfo& info);
     engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
 
     engine::Node* _anchor = nullptr;

@@ -240,6 +240,7 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                     return true;
                 case Sig::EQUIP_ITEM_SIG:
                     // TODO(puzzle): the pre-game item show (ShowEquipItem) runs here and sets the flag.
+                    if (b && !_isSkillActivated) b->SetNumberState();
                     _isSkillActivated = true;
                     Dispatch(Sig::START_SIG);
                     return true;
@@ -508,7 +509,8 @@ bool GameControl::CheckTransitBurst() {
 void GameControl::FallStep() {
     auto* b = board();
     if (b->FallBlocks() > 0 || GameUIControl::effCount() > 0 || b->hasEffect()) return;
-    // TODO(puzzle): the RemoveNumber goal enables its next number here, one a frame.
+    // The RemoveNumber order moves on, one number a frame.
+    if (_isSkillActivated && b->missionType() == MissionType::RemoveNumber && b->EnableNextNumber()) return;
     Dispatch(Sig::END_FALL_SIG);
 }
 
@@ -549,7 +551,7 @@ void GameControl::AfterEndActions() {
 
 void GameControl::TurnDecision() {
     auto* b = board();
-    const bool bombExploded = false;  // TODO(puzzle): IsBombExplode once bombs exist
+    const bool bombExploded = b->IsBombExplode();
     // TODO(puzzle): the tower mode does not fail at 0 moves before a plus-move was used.
     if (b->turnCount() == 0 || bombExploded) {
         b->UpdateBrokenMaterialCount();

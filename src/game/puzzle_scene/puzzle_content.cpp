@@ -19,7 +19,7 @@ constexpr const char* kArtFolder = "Assets/AssetBundles/Board_Atlas/";
 constexpr const char* kSoundFolder = "Assets/AssetBundles/Sound/";
 
 struct State {
-    engine::AtlasPtr blocks, title, kit;
+    engine::AtlasPtr blocks, title, kit, gimmicks;
     bool clipsLoaded = false;
     std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> sounds;
 };
@@ -64,6 +64,7 @@ bool PuzzleContent::Load() {
     if (!s.blocks) s.blocks = LoadAtlas("blocks");
     if (!s.title) s.title = LoadAtlas("title");
     if (!s.kit) s.kit = LoadAtlas("kit");
+    if (!s.gimmicks) s.gimmicks = LoadAtlas("gimmicks");
     if (!s.clipsLoaded) {
         if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "blocks.clips.json")) {
             try {
@@ -99,7 +100,7 @@ std::shared_ptr<engine::AudioClip> PuzzleContent::Sound(std::string_view name) {
 
 void PuzzleContent::Clear() {
     auto& s = S();
-    for (auto* a : {&s.blocks, &s.title, &s.kit})
+    for (auto* a : {&s.blocks, &s.title, &s.kit, &s.gimmicks})
         if (*a) engine::DrawAtlases::Remove(*a);
     s = State{};
 }

@@ -249,7 +249,11 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                     // TODO(puzzle): reset the mole, fishing-hole and sushi counters by goal; ShowGiftBox.
                     TransitionTo(S::Start_Falling);
                     return true;
-                case Sig::EQUIP_ITEM_SIG: RunEquipShow(); return true;
+                case Sig::EQUIP_ITEM_SIG:
+                    if (b && !_isSkillActivated) b->SetNumberState();
+                    _isSkillActivated = true;
+                    RunEquipShow();  // the pre-game item show, then START_SIG
+                    return true;
                 case Sig::SHOW_MISSION_POPUP_SIG:
                     if (!_missionPopupOpen) StartRoutine(MissionPopup());
                     return true;
@@ -500,7 +504,8 @@ bool GameControl::CheckTransitBurst() {
 void GameControl::FallStep() {
     auto* b = board();
     if (b->FallBlocks() > 0 || GameUIControl::effCount() > 0 || b->hasEffect()) return;
-    // TODO(puzzle): the RemoveNumber goal enables its next number here, one a frame.
+    // The RemoveNumber order moves on, one number a frame.
+    if (_isSkillActivated && b->missionType() == MissionType::RemoveNumber && b->EnableNextNumber()) return;
     Dispatch(Sig::END_FALL_SIG);
 }
 
@@ -548,7 +553,7 @@ void GameControl::AfterRailStep(bool railMoved) {
 
 void GameControl::TurnDecision() {
     auto* b = board();
-    const bool bombExploded = false;  // TODO(puzzle): IsBombExplode once bombs exist
+    const bool bombExploded = b->IsBombExplode();
     // TODO(puzzle): the tower mode does not fail at 0 moves before a plus-move was used.
     if (b->turnCount() == 0 || bombExploded) {
         b->UpdateBrokenMaterialCount();

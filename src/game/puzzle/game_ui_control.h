@@ -262,6 +262,33 @@ public:
     // The cell's block reference is cleared on the next frame.
     void SetEmptyRail(BoardTile* tile);
 
+    // ---- block gimmicks at the turn's end (board_block_gimmicks) -----------------------------
+    // Stars change colour by StarType (a star out of a random box this turn waits); true
+    // when any changed.
+    bool CheckStar();
+    // Bombs change colour by BombType; true when any changed.
+    bool CheckBombChanged();
+    // Every bomb not under thick jelly or a mole counts one turn down.
+    void CheckBomb();
+    // A bomb reached 0: play ends like running out of moves.
+    bool IsBombExplode() const;
+    // Every registered cooler counts down and blows at 0; true whenever a cooler exists.
+    bool CheckCooler();
+    // Pots at POP are emptied and pop popcorn onto up to three blocks; true when any popped.
+    bool CheckPopcornPotAction();
+    void ShowPopcornEff(BoardTile* from);
+    // A bought continue with bombs: every bomb gets `turns` more.
+    void AddBombTime(int turns);
+    // The RemoveNumber order: dealt at the arrangement, started by the opening sequence, and
+    // moved on after each fall.
+    void InitNumberState();
+    void SetNumberState();
+    bool EnableNextNumber();
+    // Pickups of the counting goals (the flight to the goal panel is the goal's).
+    void GetFootEff(BoardTile* tile);
+    void GetDiceEff(BoardTile* tile);
+    static constexpr float kPopcornWait = 1.2f;
+
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);
     void RemoveEffect(engine::Object* object);
@@ -529,6 +556,7 @@ private:
     engine::Routine _setEmptyRail(TileRef tile);
     void MoveRailGroup(RailInfo& info);
     engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
+    engine::Routine _popcornTrail(TileRef from, TileRef target);
 
     engine::Node* _anchor = nullptr;
     std::vector<std::vector<TileRef>> _tiles;  // [x][y]

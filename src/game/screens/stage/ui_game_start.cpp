@@ -69,8 +69,7 @@ void UIGameStart::OnClickedPlay() {
     auto* user = UserDataManager::instance();
     if (!user) return;
     if (user->GetHeartCount() <= 0 && !user->GetUsingHeartTimeCoupon() && !user->GetUnlimitedHeartEvent()) {
-        // TODO(store): the heart shop opens here.
-        SetActive("Sprite_NoHeart", true);
+        OnPopupHeartShop();
         return;
     }
     _requesting = true;
@@ -88,6 +87,29 @@ void UIGameStart::OnClickedPlay() {
 void UIGameStart::OnStart(const Velmor::Game::StartMainStageRes& res) {
     _requesting = false;
     StageFlow::Data().ApplyStart(res, GameDataManager::Stars::Replace);
+    StartGame();
+}
+
+std::vector<Velmor::Enum::StageBuffItemSId> UIGameStart::GetItemList() const {
+    std::vector<Velmor::Enum::StageBuffItemSId> items;
+    for (int slot = 0; slot < 4; ++slot)
+        if (_boostOn[slot]) items.push_back(kBoosts[slot]);
+    return items;
+}
+
+void UIGameStart::OnPopupHeartShop() {
+    // TODO(store): the heart shop (EnterHPStoreReq) opens here.
+    SetActive("Sprite_NoHeart", true);
+}
+
+void UIGameStart::PlayAnimationGameStart() {
+    // The popup stays on screen while the puzzle loads: the play button reads as pressed.
+    SetActive("Sprite_NoHeart", false);
+    SetColliderEnabled("Button_Play", false);
+}
+
+void UIGameStart::StartGame() {
+    StageFlow::SetPacketInputEnable(true);
     _leaving = true;
     OnCloseUINow();
     StageFlow::StartGame();

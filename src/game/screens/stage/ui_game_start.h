@@ -4,6 +4,7 @@
 // time however often the button is tapped, and lets the player try again when it fails.
 
 #include <array>
+#include <vector>
 
 #include "consts/Enum.pb.h"
 #include "game/ui/ui_base.h"
@@ -28,6 +29,17 @@ public:
 
     bool IsBoostOn(int slot) const { return _boostOn[slot]; }
     bool IsRequesting() const { return _requesting; }
+
+    // ---- for the event variants (ui_game_start_component.h) ---------------------------------
+    // The switched-on boosts, as every start request lists them.
+    std::vector<Velmor::Enum::StageBuffItemSId> GetItemList() const;
+    // The main stage's play (the Christmas variant keeps it).
+    void OnPlayButtonClicked() { OnClickedPlay(); }
+    // Not enough hearts: the heart shop.
+    void OnPopupHeartShop();
+    void PlayAnimationGameStart();
+    // After a start reply: releases the request lock and moves into the puzzle.
+    void StartGame();
 
 private:
     void Refresh();

@@ -371,7 +371,10 @@ void WorldPlayerObject::set_isQuestFriends(bool quest) {
     Ref<Node> markRef(mark), anchorRef(balloonAnchor);
     _questMarkCall = Extension::DelayInvoke(
         [markRef, anchorRef] {
-            WorldSoundHooks::PlayEffect("sfx_042");
+            if (playQuestSound) {
+                playQuestSound = false;
+                WorldSoundHooks::PlayEffect("sfx_042");
+            }
             if (markRef) markRef->SetActive(true);
             if (anchorRef) anchorRef->SetActive(false);
         },

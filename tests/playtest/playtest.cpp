@@ -64,6 +64,12 @@ struct Driver {
     // The named node of the top-most popup that has one (a message over a popup shares
     // button names with it), else the first in the scenes.
     Node* Find(const std::string& name) {
+        // "Parent/Child": the child found below the parent found first.
+        if (size_t cut = name.find('/'); cut != std::string::npos) {
+            Node* parent = Find(name.substr(0, cut));
+            Node* child = parent ? parent->FindDeep(name.substr(cut + 1), true) : nullptr;
+            return child && child->ActiveInHierarchy() ? child : nullptr;
+        }
         if (auto* screens = UIManager::Exists() ? UIManager::instance() : nullptr)
             for (int i = screens->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
                 if (Node* popup = screens->GetUIObject(E_UI_LAYER_POPUP, i); popup && !popup->IsDestroying())
@@ -89,6 +95,21 @@ struct Driver {
         Frames(1);
         engine::Input::InjectPointerButton(0, true, at);
         Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(2);
+        return true;
+    }
+    // A press held on a node for `seconds`, then released where it was.
+    bool Hold(const std::string& name, double seconds) {
+        if (!WaitFor(name, 10)) return false;
+        Node* node = Find(name);
+        engine::Camera* camera = CameraFor(*node);
+        if (!camera) return false;
+        engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Seconds(seconds);
         engine::Input::InjectPointerButton(0, false, at);
         Frames(2);
         return true;
@@ -363,7 +384,15 @@ int main(int argc, char** argv) {
             ok = !rest.empty() && driver.WaitFor(rest);
         else if (cmd == "tap")
             ok = !rest.empty() && driver.Tap(rest);
-        else if (cmd == "seconds") {
+        else if (cmd == "hold") {
+            // hold SECONDS NAME
+            double s = 0;
+            std::string name;
+            ok = static_cast<bool>(restWords >> s);
+            std::getline(restWords, name);
+            name.erase(0, name.find_first_not_of(' '));
+            ok = ok && !name.empty() && driver.Hold(name, s);
+        } else if (cmd == "seconds") {
             double s = 0;
             ok = static_cast<bool>(restWords >> s);
             driver.Seconds(s);

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/events.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_info.h"
@@ -92,6 +93,8 @@ void WorldObjectCollider::Init(WorldVisitorReward* icon, Vec2 size, Vec2 center,
     AddShape(size, center, {});
     if (layer >= 0) node().SetLayer(layer);
 }
+
+WorldObject* WorldObjectCollider::worldObject() const { return _worldObject.Get(); }
 
 int WorldObjectCollider::depth() const {
     if (WorldObject* owner = _worldObject.Get()) {
@@ -173,11 +176,19 @@ void WorldInputControl::StopPickingSound() {
     if (AudioSource* sound = _pickingSound.Get(); sound && sound->IsPlaying()) sound->Pause();
 }
 
+// A widget of the screens under the pointer; the town's own drag area is a widget too, but
+// it lies in the town's scene and lets picks through.
+bool WorldInputControl::IsPointerOverScreens() const {
+    if (!Input::IsPointerOverWidget()) return false;
+    Node* hit = UICamera::Raycast(Input::MousePosition());
+    return hit && hit->GetScene() != node().GetScene();
+}
+
 bool WorldInputControl::Gate() const {
     WorldControl* root = WorldControl::instance();
     if (Hook(WorldInputHooks::specialDecoTutorial)) return isTutorialInputEnable;
     if (!root || !Camera::Main()) return false;
-    if (Input::IsPointerOverWidget() || !isTouchEnabled || _buildSettingRunning) return false;
+    if (IsPointerOverScreens() || !isTouchEnabled || _buildSettingRunning) return false;
     if (Hook(WorldInputHooks::mainMenuBlocks)) return false;
     if (root->isQuestProcessing()) return false;
     if (Hook(WorldInputHooks::commonInputLocked)) return false;

@@ -43,7 +43,7 @@ public:
     void Init(WorldSpecialReward* icon, engine::Vec2 size, engine::Vec2 center, int layer);
     void Init(WorldVisitorReward* icon, engine::Vec2 size, engine::Vec2 center, int layer);
 
-    WorldObject* worldObject() const { return _worldObject.Get(); }
+    WorldObject* worldObject() const;
     WorldSpecialReward* specialReward() const { return _specialReward.Get(); }
     WorldVisitorReward* visitorReward() const { return _visitorReward.Get(); }
     // The drawing depth that orders hits: the renderer's sorting order in the sprite and
@@ -157,6 +157,7 @@ public:
 
 private:
     bool Gate() const;
+    bool IsPointerOverScreens() const;
     void ClearPick();
     void OnPress();
     void OnPressed(WorldObjectCollider* collider);

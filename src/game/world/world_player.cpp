@@ -937,3 +937,22 @@ void WorldPlayerControl::Update() {
     WorldControl* root = WorldControl::instance();
     if (root && (Input::GetMouseButton(0) || !root->isRoamingFriendsEnabled())) _waitingTime = 0;
 }
+
+E_WORLDPLAYER_STATE WorldPlayerObject::friendsAni() const {
+    WorldPlayerManager* manager = _manager.Get();
+    return manager ? manager->friendsAni() : E_WORLDPLAYER_STATE_IDLE_1;
+}
+
+void WorldPlayerObject::set_friendsAni(E_WORLDPLAYER_STATE state) {
+    if (WorldPlayerManager* manager = _manager.Get()) manager->set_friendsAni(state);
+}
+
+void WorldPlayerControl::PlayFriendsAction(int friendIndex, E_WORLDPLAYER_STATE state) {
+    bool talk = state == E_WORLDPLAYER_STATE_TALK || state == E_WORLDPLAYER_STATE_TALK_LOOP;
+    for (auto& [index, ref] : _dicQuest) {
+        WorldPlayerObject* object = ref.Get();
+        if (!object || (friendIndex != 0 && index != friendIndex)) continue;
+        if (talk && object->friendsAni() == E_WORLDPLAYER_STATE_WALK) continue;
+        object->set_friendsAni(state);
+    }
+}

@@ -149,6 +149,9 @@ public:
     void PlayTouchAction();
     void PlayVoice(E_WORLDPLAYER_STATE state);
     void SetColliderEnable(bool enable);
+    // The walker's state (IDLE_1 without one) and facing.
+    E_WORLDPLAYER_STATE friendsAni() const;
+    void set_friendsAni(E_WORLDPLAYER_STATE state);
 
     void Awake() override;
     void OnDestroy() override;
@@ -201,6 +204,8 @@ public:
     engine::Routine TalkQuestCharacter(int friendType, std::string text, float duration, bool doSkipAnim);
     void RemoveAllQuestCharacter();
     WorldPlayerObject* QuestCharacter(int friendType) const;
+    // Every quest character (index 0) or one gets the state; talking never interrupts a walk.
+    void PlayFriendsAction(int friendIndex, E_WORLDPLAYER_STATE state);
 
     // Idle balloons of the roaming characters: every 10 s of calm one character on screen speaks.
     void ReserveBalloon();

@@ -152,6 +152,9 @@ public:
     void PlayTouchAction();
     void PlayVoice(E_WORLDPLAYER_STATE state);
     void SetColliderEnable(bool enable);
+    // The walker's state (IDLE_1 without one) and facing.
+    E_WORLDPLAYER_STATE friendsAni() const;
+    void set_friendsAni(E_WORLDPLAYER_STATE state);
 
     void Awake() override;
     void OnDestroy() override;

@@ -17,6 +17,7 @@
 #include "local/server/handler.h"
 #include "local/server/handlers/platform_rules.h"
 #include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/town_rules.h"
 
 namespace {
 
@@ -108,8 +109,11 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
 
     Velmor::World::WorldSyncPush sync;
     sync.mutable_world()->set_worldtype(static_cast<Velmor::Enum::WorldType>(world));
-    for (int t = 1; t <= current; ++t)
-        sync.mutable_world()->add_towns()->set_towntype(static_cast<Velmor::Enum::TownType>(t));
+    for (int t = 1; t <= current; ++t) {
+        auto* reached = sync.mutable_world()->add_towns();
+        reached->set_towntype(static_cast<Velmor::Enum::TownType>(t));
+        local::town::AddArticles(ctx, world, t, *reached);
+    }
     sync.set_openedworldtype(static_cast<Velmor::Enum::WorldType>(world));
     sync.set_openedtowntype(static_cast<Velmor::Enum::TownType>(current));
     ctx.AddPush(sync);

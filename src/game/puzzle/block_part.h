@@ -17,7 +17,7 @@ namespace game::puzzle {
 class Block;
 class BoardTile;
 
-enum class SwitchState : int32_t { NONE = 0, NEUTRAL = 1, NORMAL = 2, NEUTRAL_REVERSED = 3, REVERSED = 4 };
+enum class SwitchState : int32_t { NONE = 0, NEUTRAL = 1, NORMAL = 2, NEUTRAL_REVERSED = 3, REVERSED = 4, MAX = 5 };
 enum class E_FOOT_STATE : int32_t { EMPTY = 0, FOOT = 1, COVERED = 2, RIBBON = 3, MAX = 4 };
 enum class E_FOOT_SET : int32_t { NONE = 0, EMPTY = 1, FOOT = 2 };
 enum class E_POPCORNPOT_STAT : int32_t { EMPTY = 0, FILLED = 1, COVERED = 2, POP = 3 };

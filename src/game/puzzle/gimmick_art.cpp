@@ -25,11 +25,6 @@ engine::SpriteRenderer* FindGimmickPicture(engine::Node& parent, std::string_vie
     return n ? n->GetComponent<engine::SpriteRenderer>() : nullptr;
 }
 
-void ShowGimmickFrame(engine::SpriteRenderer* sprite, std::string_view frame) {
-    if (!sprite) return;
-    sprite->SetEnabled(!frame.empty() && ShowBoardFrame(*sprite, frame));
-}
-
 void SetGimmickAlpha(engine::SpriteRenderer* sprite, float alpha) {
     if (!sprite) return;
     engine::Color c = sprite->Tint();

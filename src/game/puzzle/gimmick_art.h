@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/puzzle/tile_art.h"
 
 namespace engine {
 class Node;
@@ -17,14 +18,9 @@ class SpriteRenderer;
 
 namespace game::puzzle {
 
-// Block pictures are drawn 128 px to a 67-unit cell; gimmick art shares that density.
-constexpr float kGimmickPixelsPerUnit = 1.85f;
-
 // Adds a child `name` at `position` with a sprite (plain multiply tint, white) and returns it.
 engine::SpriteRenderer* AddGimmickPicture(engine::Node& parent, const std::string& name, engine::Vec3 position);
 engine::SpriteRenderer* FindGimmickPicture(engine::Node& parent, std::string_view path);
-// Shows `frame` on the sprite; an empty frame hides it.
-void ShowGimmickFrame(engine::SpriteRenderer* sprite, std::string_view frame);
 void SetGimmickAlpha(engine::SpriteRenderer* sprite, float alpha);
 
 // A centred number of up to three digits. Tint multiplies the white glyphs; the ink outline

@@ -1,5 +1,6 @@
 // The profile display rules and local notifications.
 #include "content/Social.pb.h"
+#include "game/platform/adjust_manager.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
@@ -132,6 +133,26 @@ TEST_F(NotificationTest, SwitchedOffNothingIsScheduledButCancellingWorks) {
     notes.CancelNotification(10003);
     EXPECT_TRUE(Scheduled().empty());
     notes.set_enalbe(true);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Attribution, NamesBecomeTokensAndOtherTextsPassUnchanged) {
+    device::DesktopState() = {};
+    AdjustManager::trackEvent("stage10_clear");
+    AdjustManager::trackEvent("stage10_clear");
+    AdjustManager::trackEvent("custom_token");
+    AdjustManager::trackRevenue(1.5, "USD");
+    const auto& calls = device::DesktopState().calls;
+    ASSERT_EQ(calls.size(), 4u);
+    std::string token = AdjustManager::TokenOf("stage10_clear");
+    EXPECT_EQ(token.size(), 6u);
+    EXPECT_EQ(calls[0], "attribution:event " + token);
+    EXPECT_EQ(calls[1], calls[0]);  // every clear counts
+    EXPECT_EQ(calls[2], "attribution:event custom_token");
+    EXPECT_EQ(calls[3].rfind("attribution:revenue " + AdjustManager::TokenOf("purchase") + " 1.5", 0), 0u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/platform/adjust_manager.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/ui_device_panel.h"
@@ -111,6 +112,8 @@ bool PrepareGame(const StartOptions& options) {
     device::SetDataDir(options.dataDir);
     UIDevicePanel::Install();
     NotificationManager::Install();
+    // The attribution service starts with the process and sends "open".
+    engine::Scenes::Persistent().CreateRoot("AdjustManager")->AddComponent<AdjustManager>();
 
     ContentHttp::Install(MakeEngineContentHttp());
     AssetBundleManager::s_cdnServerUrl = base + "/cdn";

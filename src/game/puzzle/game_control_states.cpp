@@ -254,6 +254,7 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
             switch (e.sig) {
                 case Sig::EQUIP_ITEM_SIG:
                     // TODO(puzzle): ShowEquipItem (the pre-game items and skills) runs and ends here.
+                    if (b && !_isSkillActivated) b->SetNumberState();
                     _isSkillActivated = true;
                     Dispatch(Sig::START_SIG);
                     return true;

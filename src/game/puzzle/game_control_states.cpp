@@ -262,7 +262,11 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
             }
         case S::Equip_Item:
             switch (e.sig) {
-                case Sig::EQUIP_ITEM_SIG: RunEquipShow(); return true;
+                case Sig::EQUIP_ITEM_SIG:
+                    if (b && !_isSkillActivated) b->SetNumberState();
+                    _isSkillActivated = true;
+                    RunEquipShow();  // the pre-game item show, then START_SIG
+                    return true;
                 case Sig::START_SIG:
                     TransitionTo(S::Start_Falling);
                     Dispatch(Sig::CHECK_FALL_SIG);

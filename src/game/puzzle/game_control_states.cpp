@@ -251,8 +251,7 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                     return true;
                 case Sig::EQUIP_ITEM_SIG:
                     if (b && !_isSkillActivated) b->SetNumberState();
-                    _isSkillActivated = true;
-                    RunEquipShow();  // the pre-game item show, then START_SIG
+                    RunEquipShow();  // the pre-game item show sets _isSkillActivated, then START_SIG
                     return true;
                 case Sig::SHOW_MISSION_POPUP_SIG:
                     if (!_missionPopupOpen) StartRoutine(MissionPopup());
@@ -264,8 +263,7 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
             switch (e.sig) {
                 case Sig::EQUIP_ITEM_SIG:
                     if (b && !_isSkillActivated) b->SetNumberState();
-                    _isSkillActivated = true;
-                    RunEquipShow();  // the pre-game item show, then START_SIG
+                    RunEquipShow();  // the pre-game item show sets _isSkillActivated, then START_SIG
                     return true;
                 case Sig::START_SIG:
                     TransitionTo(S::Start_Falling);

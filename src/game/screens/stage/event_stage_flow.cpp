@@ -2,6 +2,7 @@
 // variant) and out of it (clear, fail and exit reports, the family's result screen).
 // A family is one row of message types; the steps are told once over them.
 
+#include <algorithm>
 #include <type_traits>
 
 #include "content/Event.pb.h"
@@ -9,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -29,16 +31,16 @@ namespace StageFlow {
 namespace {
 
 // The message types of a family, by its stage-type prefix.
-#define MABREL_FAMILY(Tag, P)                          \
-    struct Tag {                                       \
-        using ReadyReq = ev::P##_ReadyStageReq;        \
-        using ReadyRes = ev::P##_ReadyStageRes;        \
-        using ClearReq = ev::P##_ClearStageReq;        \
-        using ClearRes = ev::P##_ClearStageRes;        \
-        using FailReq = ev::P##_FailStageReq;          \
-        using FailRes = ev::P##_FailStageRes;          \
-        using ExitReq = ev::P##_ExitStageReq;          \
-        using ExitRes = ev::P##_ExitStageRes;          \
+#define MABREL_FAMILY(Tag, P)                   \
+    struct Tag {                                \
+        using ReadyReq = ev::P##_ReadyStageReq; \
+        using ReadyRes = ev::P##_ReadyStageRes; \
+        using ClearReq = ev::P##_ClearStageReq; \
+        using ClearRes = ev::P##_ClearStageRes; \
+        using FailReq = ev::P##_FailStageReq;   \
+        using FailRes = ev::P##_FailStageRes;   \
+        using ExitReq = ev::P##_ExitStageReq;   \
+        using ExitRes = ev::P##_ExitStageRes;   \
     }
 MABREL_FAMILY(Cartoon, CartoonStageEvent);
 MABREL_FAMILY(Concept, ConceptStageEvent);
@@ -210,7 +212,8 @@ bool ShowClear(Z mode, const Res& res) {
         if (!screen) return false;
         if constexpr (std::is_same_v<Res, ev::BattleForCloudKingdomCrownEvent_ClearStageRes>) {
             screen->SetEndContentsInfo(res.rewardtrophyqty(), medals.first, medals.second);
-            if (res.noupdateeventpoint()) MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_err_event_1"));
+            if (res.noupdateeventpoint())
+                MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_err_event_1"));
         } else if constexpr (std::is_same_v<Res, ev::PankoroTowerEvent_ClearStageRes>) {
             screen->SetEventRewardInfo(res.lastclearfloor(), 0, medals.first, medals.second);
         } else if constexpr (std::is_same_v<Res, ev::TilviStageEvent_ClearStageRes>) {
@@ -231,6 +234,31 @@ bool ShowClear(Z mode, const Res& res) {
 
 }  // namespace
 
+namespace {
+std::string NextStageKey(Z mode) { return "EventStageNext_" + std::to_string(static_cast<int>(mode)); }
+// The last stages of the series with an end (the reply's stage is the next one's base).
+int LastStageOf(Z mode) {
+    switch (mode) {
+        case Z::TILVI_STAGE: return 10;
+        case Z::DESSERT_STAGE: return 8;
+        case Z::FINDSECRETTOOL_STAGE: return 12;
+        case Z::BIRTHDAY_STAGE: return kBirthdayLastStage;
+        case Z::BINGO_STAGE: return 25;
+        default: return 10;
+    }
+}
+void NoteCleared(Z mode, int stage) {
+    if (mode == Z::KOBTOWER_STAGE || mode == Z::ENDCONTENTS_STAGE || mode == Z::SUCCESSVICTORY_STAGE) return;
+    int next = std::min(stage + 1, LastStageOf(mode));
+    if (next > Preferences::GetInt(NextStageKey(mode), 1)) {
+        Preferences::SetInt(NextStageKey(mode), next);
+        Preferences::Save();
+    }
+}
+}  // namespace
+
+int NextEventStage(ZELT_StageType mode) { return std::max(1, Preferences::GetInt(NextStageKey(mode), 1)); }
+
 bool IsEventStage(ZELT_StageType mode) {
     return WithFamily(mode, [](auto) {});
 }
@@ -244,8 +272,7 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
         // An open start popup gives way to the one this answer opens.
         if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
         Velmor::NetworkManager::Instance().Request<Res>(
-            req,
-            typename Velmor::Response<Res>::Dispatch([finished, mode, stageNo, transparent](const Res& res) {
+            req, typename Velmor::Response<Res>::Dispatch([finished, mode, stageNo, transparent](const Res& res) {
                 int result = static_cast<int>(res.result());
                 if (result == Res::TODAY_PASSES) {
                     MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
@@ -290,7 +317,8 @@ void ReportEventStageEnd(const EventStageReport& report, std::function<void(bool
                 FillEnd(req, r, 0);
                 using Res = typename F::ClearRes;
                 Velmor::NetworkManager::Instance().Request<Res>(
-                    req, typename Velmor::Response<Res>::Dispatch([onDone, mode](const Res& res) {
+                    req, typename Velmor::Response<Res>::Dispatch([onDone, mode, r](const Res& res) {
+                        NoteCleared(mode, r.stageNo);
                         bool shown = ShowClear(mode, res);
                         if (*onDone) (*onDone)(shown);
                     }),

@@ -56,6 +56,9 @@ bool IsEventStage(ZELT_StageType mode);
 // kUnanswered. `transparent` opens the popup in the transparent additive mode.
 void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done = {}, bool transparent = false);
 
+// The stage of the series to play next, as this device saw it cleared (1 before any clear).
+int NextEventStage(ZELT_StageType mode);
+
 // The end of an event family's play, as the puzzle reports it.
 struct EventStageReport {
     enum Kind { Clear, Fail, Exit };

@@ -15,7 +15,17 @@ void UIGameStart::Describe(engine::Type<UIGameStart>& type) { type.Base<UIBase>(
 
 void UIGameStart::InitUI() {
     UIBase::InitUI();
+    SetLabelText("Label_Basket_Title", YUUtils::GetText("text_treasure_basket_lobby_1"));
+    SetActive("Popup_Info", false);
+    SetActive("Button_FullTouch", false);
     Refresh();
+    UpdateBasketEvent();
+    UpdateFlowerEvent();
+}
+
+void UIGameStart::Start() {
+    UIBase::Start();
+    UpdateEventInfo();
 }
 
 void UIGameStart::Refresh() {
@@ -34,8 +44,17 @@ void UIGameStart::Refresh() {
 void UIGameStart::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     const std::string& name = obj->Name();
-    if (name == "Button_Play") return OnClickedPlay();
+    if (name == "Button_Play" || name == "Button_Play_Gauge") return OnClickedPlay();
     if (name == "Button_Close") return Leave();
+    if (name == "Button_Comeback") return PlayAnimateInfoPopup(true);
+    if (name == "Button_FullTouch") {
+        if (isInfoPopupOpen) PlayAnimateInfoPopup(false);
+        return;
+    }
+    if (name == "Button_Basket") {
+        // TODO(game/events): the basket screen ("UI_BasketEvent") opens here.
+        return;
+    }
     if (name.rfind("Button_Item_", 0) == 0) {
         int slot = std::stoi(name.substr(12)) - 1;
         if (slot < 0 || slot >= 4 || _requesting) return;
@@ -110,6 +129,7 @@ void UIGameStart::PlayAnimationGameStart() {
 
 void UIGameStart::StartGame() {
     StageFlow::SetPacketInputEnable(true);
+    SetEventInfo();
     _leaving = true;
     OnCloseUINow();
     StageFlow::StartGame();

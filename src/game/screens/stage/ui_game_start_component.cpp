@@ -3,15 +3,15 @@
 #include <functional>
 
 #include "content/Event.pb.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
-#include "engine/values/text.h"
 #include "engine/values/format.h"
-#include "engine/core/log.h"
+#include "engine/values/text.h"
 #include "game/app/network_control.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
@@ -58,8 +58,8 @@ constexpr Row kDessert{static_cast<int>(Z::DESSERT_STAGE), Velmor::Enum::COLLECT
 constexpr Row kSecretTool{static_cast<int>(Z::FINDSECRETTOOL_STAGE), Velmor::Enum::FIND_SECRET_TOOL, true,
                           StarList::Keep};
 constexpr Row kTilvi{static_cast<int>(Z::TILVI_STAGE), Velmor::Enum::TILVI_STAGE, true, StarList::Keep};
-constexpr Row kVictories{static_cast<int>(Z::SUCCESSVICTORY_STAGE), Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES,
-                         false, StarList::Clear};
+constexpr Row kVictories{static_cast<int>(Z::SUCCESSVICTORY_STAGE), Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES, false,
+                         StarList::Clear};
 constexpr Row kTower{static_cast<int>(Z::KOBTOWER_STAGE), Velmor::Enum::PANKORO_TOWER, true, StarList::Keep};
 constexpr Row kCrown{static_cast<int>(Z::ENDCONTENTS_STAGE), Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN, true,
                      StarList::Keep};
@@ -95,21 +95,23 @@ void SendStart(UIGameStartComponent* member, const Row& row, Req req, std::funct
     if (!host) return;
     for (auto sid : host->GetItemList()) req.add_equipstagebuffitemsids(sid);
     engine::Ref<UIGameStart> popup(host);
-    Velmor::NetworkManager::Instance().Request<Res>(
-        req,
-        {member,
-         [popup, row, selectedStage, more](const Res& res) {
-             if (popup) popup->PlayAnimationGameStart();
-             ApplyStart(res, selectedStage(res), row.stars);
-             if (row.eventType != 0) EventStateManager::eventType = static_cast<Velmor::Enum::EventType>(row.eventType);
-             if (more) more(res);
-             if (popup) popup->StartGame();
-         }},
-        {member, [popup](Velmor::RequestEnd) {
-             // No start: the popup takes touches again so that the player can retry or leave.
-             StageFlow::SetPacketInputEnable(true);
-             if (popup) popup->SetColliderEnabled("Button_Play", true);
-         }});
+    Velmor::NetworkManager::Instance().Request<Res>(req,
+                                                    {member,
+                                                     [popup, row, selectedStage, more](const Res& res) {
+                                                         if (popup) popup->PlayAnimationGameStart();
+                                                         ApplyStart(res, selectedStage(res), row.stars);
+                                                         if (row.eventType != 0)
+                                                             EventStateManager::eventType =
+                                                                 static_cast<Velmor::Enum::EventType>(row.eventType);
+                                                         if (more) more(res);
+                                                         if (popup) popup->StartGame();
+                                                     }},
+                                                    {member, [popup](Velmor::RequestEnd) {
+                                                         // No start: the popup takes touches again so that the player
+                                                         // can retry or leave.
+                                                         StageFlow::SetPacketInputEnable(true);
+                                                         if (popup) popup->SetColliderEnabled("Button_Play", true);
+                                                     }});
 }
 
 template <class Res>
@@ -199,8 +201,9 @@ bool UIGameStartComponent::BeginPlay(const Row& row, bool free) {
     if (row.reseed) engine::Random::Seed(static_cast<uint32_t>(engine::Time::FrameCount()));
     StageFlow::Data().SetGameFailedCount(1);
     auto* user = UserDataManager::instance();
-    bool may = free || (user && (user->GetHeartCount() > 0 || user->GetUsingHeartTimeCoupon() ||
-                                 user->GetUnlimitedHeartEvent()));
+    bool may =
+        free ||
+        (user && (user->GetHeartCount() > 0 || user->GetUsingHeartTimeCoupon() || user->GetUnlimitedHeartEvent()));
     if (may) return true;
     StageFlow::SetPacketInputEnable(true);
     host->OnPopupHeartShop();
@@ -304,10 +307,8 @@ void UIGameStartEventBingo::OnPlayButtonClicked(engine::Node*, int) {
     ev::BingoEvent_StartStageReq req;
     req.set_stageno(_stage);
     // The board's tile is played as its stage across all boards.
-    SendStart<ev::BingoEvent_StartStageRes>(this, kBingo, req,
-                                            [](const ev::BingoEvent_StartStageRes& res) {
-                                                return GlobalStage(res.stageno());
-                                            });
+    SendStart<ev::BingoEvent_StartStageRes>(
+        this, kBingo, req, [](const ev::BingoEvent_StartStageRes& res) { return GlobalStage(res.stageno()); });
 }
 
 void UIGameStartGroupStageClear::Describe(engine::Type<UIGameStartGroupStageClear>& type) {
@@ -360,7 +361,8 @@ void UIGameStartFindSecretTool::SetInfo(int stage) {
     _stage = stage;
     SetStripLabel("Label_Balloon", YUUtils::GetText("text_event_reward_1"));
     if (engine::Node* strip = Strip())
-        if (auto* sprite = UIBase::SetSprite(strip, "Sprite_SecretTool", engine::Format("icon_250_sushi_{0:00}", stage)))
+        if (auto* sprite =
+                UIBase::SetSprite(strip, "Sprite_SecretTool", engine::Format("icon_250_sushi_{0:00}", stage)))
             sprite->MakePixelPerfect();
     TakeOverPlayButton();
 }
@@ -381,7 +383,7 @@ void UIGameStartTilviEvent::SetInfo(const ev::TilviStageEvent_ReadyStageRes& res
     Init("UI_GameStartTilviEvent.prefab");
     _stage = res.stageno();
     SetPopupLabel("Label_RewardTitle", YUUtils::GetText("1.1.0_event_stage_space_7"));
-    SetPopupLabel("Label_RewardCount", engine::Format("x#0", res.melonbreadcnts()));
+    SetPopupLabel("Label_RewardCount", engine::Format("{0:x#0}", res.melonbreadcnts()));
     SetLevelLabel(_stage);
     TakeOverPlayButton();
 }
@@ -408,8 +410,7 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::SetInfo(
     bool streak = MySuccessiveVictories >= 1;
     SetPopupActive("Balloon", streak);
     if (streak)
-        SetPopupLabel("Label_Desc",
-                      YUUtils::GetTextFormat("text_straight_challenge_desc_6", MySuccessiveVictories));
+        SetPopupLabel("Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", MySuccessiveVictories));
     SetLevelLabel(_stage, false);
     SetPopupActive("MyPuzzleCharacter", false);
     TakeOverPlayButton();
@@ -446,9 +447,7 @@ void UIGameStartPankoroTower::OnPlayButtonClicked(engine::Node*, int) {
                                                    [](const ev::PankoroTowerEvent_StartStageRes&) { return 1; });
 }
 
-void UIGameStartEndContents::Describe(engine::Type<UIGameStartEndContents>& type) {
-    type.Base<UIGameStartComponent>();
-}
+void UIGameStartEndContents::Describe(engine::Type<UIGameStartEndContents>& type) { type.Base<UIGameStartComponent>(); }
 
 void UIGameStartEndContents::SetInfo(const ev::BattleForCloudKingdomCrownEvent_ReadyStageRes& res) {
     Init("UI_GameStartEndContents.prefab");

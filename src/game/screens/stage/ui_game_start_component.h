@@ -40,9 +40,9 @@ public:
     // What sets the members apart, read by the one start routine.
     enum class StarList { Keep, Replace, Clear };
     struct Row {
-        int stageType;      // ZELT_StageType the caller set
-        int eventType;      // EventStateManager.eventType on the reply; 0 leaves it
-        bool reseed;        // reseeds the engine's random source with the frame count
+        int stageType;  // ZELT_StageType the caller set
+        int eventType;  // EventStateManager.eventType on the reply; 0 leaves it
+        bool reseed;    // reseeds the engine's random source with the frame count
         StarList stars;
     };
 

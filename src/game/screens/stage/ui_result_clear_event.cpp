@@ -166,8 +166,8 @@ void UIResultClearEventStage::Start() {
     UIBase::Start();
     // A bingo line completed on this clear is announced once.
     if (NetworkControl::IsCachedMessage<Velmor::Event::BingoEvent_RewardNotiPush>()) {
-        MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_event_bingo_8"), UIAction(), UIAction(),
-                                                     "", "", false, E_MSG_POPUP_STATE_SMALL);
+        MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_event_bingo_8"), UIAction(), UIAction(), "",
+                                                     "", false, E_MSG_POPUP_STATE_SMALL);
         NetworkControl::RemoveCachedMessage<Velmor::Event::BingoEvent_RewardNotiPush>();
     }
 }
@@ -307,18 +307,20 @@ void UIResultClearEventStage::PlayNextLevel() {
     if (auto* user = UserDataManager::instance()) user->ClearLobbyItemDiscountInfo();
     auto mode = StageFlow::SelectMode();
     engine::Ref<UIResultClearEventStage> self(this);
-    StageFlow::RequestReadyEvent(mode, stageNo + 1, {this, [self](int result) {
-                                                         StageFlow::SetPacketInputEnable(true);
-                                                         if (!self) return;
-                                                         if (result == 0) {
-                                                             self->OnCloseUINow();
-                                                             return;
-                                                         }
-                                                         // No next stage: the player still has the way home.
-                                                         self->_leaving = false;
-                                                         self->completeMoneyEff = true;
-                                                         self->SetActive("Button_Home_Wide", true);
-                                                     }},
+    StageFlow::RequestReadyEvent(mode, stageNo + 1,
+                                 {this,
+                                  [self](int result) {
+                                      StageFlow::SetPacketInputEnable(true);
+                                      if (!self) return;
+                                      if (result == 0) {
+                                          self->OnCloseUINow();
+                                          return;
+                                      }
+                                      // No next stage: the player still has the way home.
+                                      self->_leaving = false;
+                                      self->completeMoneyEff = true;
+                                      self->SetActive("Button_Home_Wide", true);
+                                  }},
                                  mode == Z::ENDCONTENTS_STAGE);
 }
 
@@ -375,7 +377,8 @@ void UIResultClearRewardList::SetEventRewardInfo(int curStage, int rewardStarQty
     rewardBonusPankoro = rewardSkillBonusPankoroMedalQty;
     bool nothing = rewardPankoro + rewardBonusPankoro == 0 && lstEventReward.empty();
     if (engine::Node* clear = GetControl("Clear")) clear->SetLocalPosition(engine::Vec3(0, nothing ? 22 : 155, 0));
-    if (engine::Node* level = GetControl("Label_Level")) level->SetLocalPosition(engine::Vec3(0, nothing ? -68 : 65, 0));
+    if (engine::Node* level = GetControl("Label_Level"))
+        level->SetLocalPosition(engine::Vec3(0, nothing ? -68 : 65, 0));
     EnableInfo();
     ShowRewardInfo();
 }

@@ -30,13 +30,13 @@ using local::HandlerContext;
 using local::Json;
 
 struct Family {
-    const char* key;            // the play family and the player's progress key
+    const char* key;  // the play family and the player's progress key
     Velmor::Enum::EventType event;
-    int lastStage;              // 0: no end (a tower's floors, a challenge's rounds)
-    int freeStages;             // stages up to this one cost no heart
-    int clearMedals;            // snack medals of a clear
-    int clearReward;            // the event's own reward of a clear (melon breads, trophies)
-    bool streak;                // counts wins in a row, reset by a fail
+    int lastStage;    // 0: no end (a tower's floors, a challenge's rounds)
+    int freeStages;   // stages up to this one cost no heart
+    int clearMedals;  // snack medals of a clear
+    int clearReward;  // the event's own reward of a clear (melon breads, trophies)
+    bool streak;      // counts wins in a row, reset by a fail
 };
 
 // Last stages: Tilvi 10, dessert 8, secret tool 12, birthday 6; bingo 25 tiles a board.
@@ -117,7 +117,8 @@ void AddMedalRecord(Message& m, const char* name, int qty) {
     if (!f || f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE ||
         f->message_type() != Velmor::Struct::Reward::descriptor())
         return;
-    Message* record = f->is_repeated() ? m.GetReflection()->AddMessage(&m, f) : m.GetReflection()->MutableMessage(&m, f);
+    Message* record =
+        f->is_repeated() ? m.GetReflection()->AddMessage(&m, f) : m.GetReflection()->MutableMessage(&m, f);
     auto* reward = static_cast<Velmor::Struct::Reward*>(record);
     reward->set_rewardtype(Velmor::Enum::ITEM_REWARD);
     reward->set_itemtype(Velmor::Enum::PANKORO_MEDAL_ITEM);
@@ -287,7 +288,7 @@ bool Register() {
            local::Handlers::Add(&Exit<F, ExQ, ExS>);
 }
 
-#define MABREL_EVENT_FAMILY(F, P)                                                                                \
+#define MABREL_EVENT_FAMILY(F, P)                                                                              \
     Register<F, P##_ReadyStageReq, P##_ReadyStageRes, P##_StartStageReq, P##_StartStageRes, P##_ClearStageReq, \
              P##_ClearStageRes, P##_FailStageReq, P##_FailStageRes, P##_ExitStageReq, P##_ExitStageRes>()
 

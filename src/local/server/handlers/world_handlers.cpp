@@ -16,6 +16,7 @@
 #include "content/World.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/platform_rules.h"
+#include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/town_rules.h"
 
@@ -147,6 +148,7 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
     PushProfile(ctx);
     PushEventIcons(ctx);
     local::platform::PushPlatformState(ctx);
+    local::AddScenarioPushes(ctx, "enter");
 }
 
 const bool registered = local::Handlers::Add(&EnterWorld);

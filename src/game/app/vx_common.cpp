@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/core/reflect.h"
+
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
@@ -105,8 +107,12 @@ void VXCommon::Awake() {
         filter->SetDoUpdatePlayPref(true);
     }
     soundManager->Init();
-    child("QuestManager");  // TODO(game/quest): quest objects and QuestUtils
-    child("QuestUtils");
+    // The quest root and the quest operations (registered by the quest library).
+    child("QuestManager");
+    if (const engine::TypeInfo* quests = engine::TypeRegistry::Find("QuestUtils"); quests && quests->create)
+        child("QuestUtils")->AttachComponent(quests->create());
+    else
+        child("QuestUtils");
     timeManager = child("TimeManager")->AddComponent<TimeManager>();
     child("UIAtlasPool");
     gameOptionManager = std::make_unique<GameOptionManager>();

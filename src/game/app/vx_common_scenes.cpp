@@ -58,7 +58,8 @@ void VXCommon::OnFinishFade() {
 
 engine::Routine VXCommon::LoadRoutine(std::string next, engine::LoadMode mode, std::function<void()> done) {
     co_await engine::NextFrame();
-    // TODO(game/world): RemoveWorld (WorldControl, WorldPoolControl, quest objects).
+    // TODO(game/world): RemoveWorld (WorldControl, WorldPoolControl).
+    if (strCurrentScene == "VXWorld" && questRemoveAll) questRemoveAll();
     if (strCurrentScene == next) {
         auto unload = engine::Scenes::Unload(next);
         while (!unload->IsDone()) co_await engine::NextFrame();
@@ -96,7 +97,8 @@ engine::Routine VXCommon::OnEnterWorld() {
         co_await engine::Seconds(1);
         m_bWorldEntireViewSetting = false;
     }
-    // TODO(game/quest): QuestUtils.DoPreQuest. TODO(game/tutorial): town-entry step.
+    if (questEnterWorld) co_await questEnterWorld();
+    // TODO(game/tutorial): town-entry step.
     engine::Log::Info("DoPreQuest Ready");
     engine::Log::Info("TutorialManager Ready");
     engine::Log::Info("GotoCurrentTownAsync Ready");

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine/core/reflect.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -247,9 +249,19 @@ void VXCommon::SetClearedHouseCount(int count) {
 }
 
 bool VXCommon::IsAllCleared(int worldType) {
-    m_bAllClear = true;
-    // TODO(game/content): the clear-house master table; without it every town reads as cleared.
-    (void)worldType;
+    // Every town that "clearhouse_data" lists for the world (every world for 0) has its house
+    // cleared; a world the table lists no town of is not cleared.
+    bool any = false;
+    bool all = true;
+    if (auto* houses = SQLiteDataManager::instance().GetMasterData<ClearhousedataMaster>())
+        for (const auto& [id, row] : houses->GetDataList()) {
+            int town = row ? std::static_pointer_cast<BaseSQLData>(row)->id : 0;
+            if (town < 1 || town > 18 || (worldType != 0 && Extension::ToWorldType(town) != worldType)) continue;
+            any = true;
+            if (!userDataManager || !userDataManager->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(town)))
+                all = false;
+        }
+    m_bAllClear = any && all;
     return m_bAllClear;
 }
 

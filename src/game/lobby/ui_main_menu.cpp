@@ -1,5 +1,7 @@
 #include "game/lobby/ui_main_menu.h"
 
+#include "game/quest/quest_utils.h"
+
 #include "content/Game.pb.h"
 #include "content/World.pb.h"
 #include "engine/anim/property.h"
@@ -367,7 +369,7 @@ void UIMainMenu::OnClickedGameStart() {
     auto* user = UserDataManager::instance();
     if (!user) return;
     StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
-    // TODO(quest): running quest scripts are skipped first.
+    if (QuestUtils* quests = QuestUtils::instance()) quests->OnSkipQuestAll();
     if (UIGameStart::instance) UIGameStart::instance->OnCloseUI();
     _readyInFlight = true;
     StageFlow::RequestReadyMain(user->GetCurStage(), Velmor::Game::ReadyMainStageReq::WORLD,

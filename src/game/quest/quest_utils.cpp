@@ -17,6 +17,7 @@
 #include "game/world/world_control.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_info.h"
+#include "game/world/world_player.h"
 
 using engine::NextFrame;
 using engine::Routine;
@@ -60,10 +61,40 @@ void QuestUtils::Describe(engine::Type<QuestUtils>& type) {
     type.Method("OnSkipQuestAll", &QuestUtils::OnSkipQuestAll);
 }
 
-void QuestUtils::Awake() { s_instance = this; }
+void QuestUtils::Awake() {
+    s_instance = this;
+    if (engine::Node* parent = GetNode()->Parent()) questRoot = parent->Find("QuestManager");
+    engine::Ref<QuestUtils> self(this);
+    VXCommon::questEnterWorld = [self]() -> Routine { return self ? self->EnterWorld() : QuestUtils::Nothing(); };
+    VXCommon::questRemoveAll = [self] {
+        if (self) self->OnRemoveQuestAll();
+    };
+    commonQuestInput = [](bool enable) {
+        if (VXCommon* common = VXCommon::Existing()) common->SetQuestInputEnable(enable);
+    };
+    WorldPlayerObject::onQuestFriendsClicked = [self](int friendType) {
+        if (self) self->OnQuestFriendsClicked(friendType);
+    };
+    WorldPlayerControl::currentQuestFriends = [] {
+        VXCommon* common = VXCommon::Existing();
+        return common ? static_cast<int>(common->currentQuestFriends) : static_cast<int>(E_FRIENDS_INDEX_1);
+    };
+}
 
 void QuestUtils::OnDestroy() {
-    if (s_instance.Get() == this) s_instance = nullptr;
+    if (s_instance.Get() != this) return;
+    s_instance = nullptr;
+    VXCommon::questEnterWorld = nullptr;
+    VXCommon::questRemoveAll = nullptr;
+}
+
+Routine QuestUtils::Nothing() { co_return; }
+
+Routine QuestUtils::EnterWorld() {
+    VXCommon* common = VXCommon::Existing();
+    // The rows of a new login (the masters are loaded again at every login).
+    if (QuestManager::m_dicQuestData.empty()) QuestManager::InitQuestData();
+    co_await DoPreQuest(common ? static_cast<int>(common->selectTown()) : 1);
 }
 
 QuestManager* QuestUtils::GetRunner(int questId) const {

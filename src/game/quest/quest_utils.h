@@ -49,6 +49,10 @@ public:
     bool IsQuestOnProgress() const { return !m_QuestObjList.empty(); }
     bool IsQuestOnProgress(int questId) const { return m_QuestObjList.count(questId) > 0; }
     QuestManager* GetRunner(int questId) const;
+    // The first open group's next quest not done, and the stage its condition names (0 none).
+    static bool NextQuestOfOpenGroup(std::shared_ptr<EpisodequestdataSQLData>& group, int& index, int& stage);
+    // A tap on the marked quest character (quest_starter.cpp).
+    void OnQuestFriendsClicked(int friendType);
 
     // The common root's quest input switch (VXCommon.SetQuestInputEnable); set by the root.
     static inline std::function<void(bool)> commonQuestInput;
@@ -60,6 +64,8 @@ public:
 
 private:
     static constexpr float kDestroyDelay = 10;
+    engine::Routine EnterWorld();
+    static engine::Routine Nothing();
     static inline engine::Ref<QuestUtils> s_instance;
     std::map<int, engine::Ref<engine::Node>> m_QuestObjList;
     std::map<int, engine::Ref<engine::Node>> removeGameObjDic;

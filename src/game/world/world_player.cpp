@@ -632,7 +632,8 @@ void WorldPlayerObject::OnClicked() {
         PlayTouchAction();
         return;
     }
-    // TODO(game/quest): "UI_Quest" opens for the quest character.
+    // The quests take the tap of a marked character (the board, or its stand-in).
+    if (onQuestFriendsClicked) onQuestFriendsClicked(_friendsType);
 }
 
 void WorldPlayerObject::PlayTouchAction() {

@@ -112,6 +112,8 @@ public:
 
     // The next quest mark shown plays its sound once (cleared by it, set again by quests).
     static inline bool playQuestSound = true;
+    // A tap on a character with a quest mark; filled by the quests.
+    static inline std::function<void(int friendType)> onQuestFriendsClicked;
 
     int friendsType() const { return _friendsType; }
     void set_friendsType(int index) { _friendsType = index; }

@@ -17,6 +17,7 @@
 #include "local/server/handler.h"
 #include "local/server/handlers/platform_rules.h"
 #include "local/server/handlers/scenario_pushes.h"
+#include "local/server/handlers/quest_rules.h"
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/town_rules.h"
 
@@ -117,11 +118,13 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
     }
     sync.set_openedworldtype(static_cast<Velmor::Enum::WorldType>(world));
     sync.set_openedtowntype(static_cast<Velmor::Enum::TownType>(current));
+    local::quest::FillTownArticles(ctx, *sync.mutable_world());
     ctx.AddPush(sync);
 
     Velmor::Mission::QuestSyncPush quests;
     quests.set_worldtype(static_cast<Velmor::Enum::WorldType>(world));
     quests.set_towntype(static_cast<Velmor::Enum::TownType>(current));
+    local::quest::FillQuestSync(ctx, quests);
     ctx.AddPush(quests);
 
     Velmor::Game::MainStageSyncPush stage;

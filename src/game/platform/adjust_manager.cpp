@@ -71,12 +71,16 @@ void AdjustManager::trackRevenue(double price, const std::string& currency) {
 // "SPLASH" may come before the kit has started: the entries answer whatever the state.
 void MetrovaManager::SendMetrovaEvent(const std::string& step) {
     engine::Log::Debug("funnel {}", step);
-    Orvane::Native::Orvane_trackSequentialEvent(step.c_str(), "login");
+    if (auto metrova = Orvane::KitLibrary::Service<Orvane::MetrovaService>())
+        Orvane::KitLibrary::Try([&] { metrova->trackSequentialEvent(step, std::string("login")); });
 }
 
 void MetrovaManager::SendCustomEvent(const std::string& json, const std::string& name) {
-    Orvane::Native::Orvane_trackCustomizedEvent(json.c_str(), name.c_str());
-    Orvane::Native::Orvane_flushSequentialEvents();
+    if (auto metrova = Orvane::KitLibrary::Service<Orvane::MetrovaService>())
+        Orvane::KitLibrary::Try([&] {
+            metrova->trackCustomizedEvent(json, name);
+            metrova->flushSequentialEvents();
+        });
 }
 
 void MetrovaManager::UpdateUserState() {}

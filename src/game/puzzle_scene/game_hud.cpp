@@ -151,6 +151,13 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         _stars[i]->node().SetLocalPosition(Vec2(-kBarWidth * 0.5f + kBarWidth * at - (i == 2 ? 10 : 0), 0));
     }
     if (_stage) _stage->SetText(fmt::format("Stage {}", stageNo));
+    BuildBottomBoard();
+    if (board) {
+        // Trails of moves start at the move counter; skills at the character panel.
+        engine::Node* panel = _bottom ? _bottom->Find("PuzzleCharacterPanel") : nullptr;
+        board->SetTrailSources(_left->Find("TurnBoard"), panel, panel);
+        board->UpdateItemInfo();
+    }
     Update();
 }
 
@@ -166,6 +173,7 @@ void GameHUD::Layout() {
     _left->SetLocalPosition(Vec2(-half.x + kWidth * 0.5f + 24, 0));
     _pause->SetLocalPosition(Vec2(half.x - kPauseSize * 0.5f - 18, half.y - kPauseSize * 0.5f - 14));
     if (_praiseSprite) _praiseSprite->node().SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, 40, -50));
+    LayoutBottomBoard(half);
 }
 
 std::string GameHUD::MovesText() const { return _moves ? _moves->Text() : std::string(); }
@@ -179,7 +187,10 @@ std::vector<std::string> GameHUD::GoalTexts() const {
 void GameHUD::Update() {
     Layout();
     if (!_control || !_board) return;
-    _moves->SetText(fmt::format("{}", _board->turnCount()));
+    _moves->SetText(_board->plusMoveText.empty() ? fmt::format("{}", _board->turnCount())
+                                                 : fmt::format("{} {}", _board->turnCount(), _board->plusMoveText));
+    UpdateBottomBoard();
+    UpdateCurtain();
     const auto counters = _control->missionControl.Counters();
     for (size_t i = 0; i < _goals.size() && i < counters.size(); ++i) {
         _goals[i].label->SetText(fmt::format("{}", std::max(counters[i].left, 0)));
@@ -213,7 +224,10 @@ void GameHUD::Update() {
     if (down && !_wasDown && PuzzleScene::instance && PuzzleScene::instance->camera()) {
         const Vec2 world = PuzzleScene::instance->camera()->ScreenToWorld(engine::Input::MousePosition());
         const Vec2 d = world - PauseButtonPosition();
-        if (std::abs(d.x) <= kPauseSize * 0.5f && std::abs(d.y) <= kPauseSize * 0.5f) OnPauseButtonClicked();
+        if (PressBottomBoard(world)) {
+        } else if (_pause->ActiveSelf() && std::abs(d.x) <= kPauseSize * 0.5f && std::abs(d.y) <= kPauseSize * 0.5f) {
+            OnPauseButtonClicked();
+        }
     }
     _wasDown = down;
 }

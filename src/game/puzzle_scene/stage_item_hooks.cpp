@@ -4,6 +4,8 @@
 
 #include "content/Character.pb.h"
 #include "content/Game.pb.h"
+#include "content/Store.pb.h"
+#include "game/content/item_util.h"
 #include "game/core/character_info.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
@@ -37,6 +39,28 @@ gp::PuzzleCostume CostumeOf(const CharacterRef& c) {
     out.subSkill = {static_cast<int>(c->subSkill.skillType), static_cast<int>(c->subSkill.skillID),
                     c->subSkill.skillValue};
     return out;
+}
+
+void BuyProduct(const std::string& storeId, const std::string& productId) {
+    Velmor::Store::BuyStageGameItemReq req;
+    req.set_storeid(storeId);
+    req.set_productid(productId);
+    Velmor::NetworkManager::Instance().Request<Velmor::Store::BuyStageGameItemRes>(
+        req, [](const Velmor::Store::BuyStageGameItemRes&) {
+            if (auto* board = gp::GameUIControl::instance) board->UpdateItemInfo();
+        });
+}
+
+void OfferSingleProduct(const Velmor::Store::EnterStageGameItemStoreRes& res) {
+    auto* popups = MessagePopupManager::instance();
+    if (!popups || !res.has_singleproduct()) return;
+    const auto& product = res.singleproduct();
+    const std::string name = ItemUtil::GetItemName(product.itempack().itemtype(), product.itempack().itemsid());
+    const std::string text =
+        YUUtils::GetTextFormat("text_ingame_item_buy", name, product.itempack().itemqty(), product.cost().itemqty());
+    popups->MessageBox(
+        text, UIAction([storeId = res.storeid(), productId = product.productid()] { BuyProduct(storeId, productId); }),
+        UIAction([] {}));
 }
 
 }  // namespace
@@ -81,11 +105,14 @@ void StageItemHooks::Install() {
                 if (auto* board = gp::GameUIControl::instance) board->UpdateItemInfo();
             });
     };
-    h.requestItemInfo = [](gp::StageGameItemSId) {
-        // TODO(store): EnterStageGameItemStoreReq and "UI_PopupItemPurchase" (the in-game item
-        // purchase); until the store's popup exists the player is told the item ran out.
-        if (auto* popups = MessagePopupManager::instance())
-            popups->PushMessage(YUUtils::GetText("text_ingame_item_none"));
+    h.requestItemInfo = [](gp::StageGameItemSId item) {
+        // The store's offer of the item; bought with gems, the inventory push refills the button.
+        // TODO(store): "UI_PopupItemPurchase" with its single and bundle offers, once the store
+        // has it; until then the single offer is put to the player as a question.
+        Velmor::Store::EnterStageGameItemStoreReq req;
+        req.set_stagegameitemsid(static_cast<Velmor::Enum::StageGameItemSId>(item));
+        Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageGameItemStoreRes>(
+            req, [](const Velmor::Store::EnterStageGameItemStoreRes& res) { OfferSingleProduct(res); });
     };
     h.showMessage = [](const std::string& key, std::function<void()> closed) {
         auto* popups = MessagePopupManager::instance();

@@ -2,11 +2,15 @@
 // of the player state, the item and mini-skill requests, the message popup and the texts.
 #include "game/puzzle_scene/stage_item_hooks.h"
 
+#include <cmath>
+
 #include "content/Character.pb.h"
 #include "content/Game.pb.h"
 #include "content/Store.pb.h"
+#include "game/app/network_control.h"
 #include "game/content/item_util.h"
 #include "game/core/character_info.h"
+#include "game/core/core_hooks.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
@@ -141,12 +145,22 @@ void StageItemHooks::Install() {
         auto* m = gp::IngameMiniCharacterManager::instance;
         return m ? m->GetTicket() : 0;
     };
+    CoreHooks::Get().miniSkillValueSync = [](double remainMillis, double totalMillis) {
+        // Whole milliseconds; the skill is ready again when they have run out.
+        if (auto* m = gp::IngameMiniCharacterManager::instance)
+            m->SetRemainTime(std::floor(remainMillis), std::floor(totalMillis), nullptr);
+    };
+    CoreHooks::Get().puzzleCheckEvent = [] {
+        if (auto* board = gp::GameUIControl::instance) board->UpdateItemInfo();
+    };
 }
 
 void StageItemHooks::Uninstall() {
     gp::ItemHooks::Get() = gp::ItemHooks{};
     gp::PuzzleHooks::addCharacterPoint = nullptr;
     gp::PuzzleHooks::miniTickets = nullptr;
+    CoreHooks::Get().miniSkillValueSync = nullptr;
+    CoreHooks::Get().puzzleCheckEvent = nullptr;
 }
 
 void StageItemHooks::InitCharacters(int stageType) {

@@ -106,6 +106,10 @@ void GameHUD::Awake() {
     _pause = Box(&node(), "Button_Pause", Vec2(0, 0), Vec2(kPauseSize, kPauseSize), "kit_button_plain_normal", 0);
     Text(_pause, "Label", Vec2(0, 2), 34, kInk, 1)->SetText("II");
 
+    // Where the event panels and the skill balloon stand (placed by Layout).
+    _rightBottom = node().AddChild("Anchor_RightBottom");
+    _anchorBalloon = node().AddChild("Anchor_Balloon");
+
     // The praise words, over the board.
     engine::Node* praise = node().AddChild("Praise");
     _praiseSprite = praise->AddComponent<engine::SpriteRenderer>();
@@ -156,7 +160,8 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         // Trails of moves start at the move counter; skills at the character panel.
         engine::Node* panel = _bottom ? _bottom->Find("PuzzleCharacterPanel") : nullptr;
         board->SetTrailSources(_left->Find("TurnBoard"), panel, panel);
-        board->UpdateItemInfo();
+        board->SetHudAnchors(_rightBottom, _anchorBalloon);
+        board->InitBottomBoard();
     }
     Update();
 }
@@ -173,6 +178,8 @@ void GameHUD::Layout() {
     _left->SetLocalPosition(Vec2(-half.x + kWidth * 0.5f + 24, 0));
     _pause->SetLocalPosition(Vec2(half.x - kPauseSize * 0.5f - 18, half.y - kPauseSize * 0.5f - 14));
     if (_praiseSprite) _praiseSprite->node().SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, 40, -50));
+    _rightBottom->SetLocalPosition(Vec2(half.x, -half.y));
+    _anchorBalloon->SetLocalPosition(Vec2(PuzzleScene::kBoardCentre.x, half.y - 110));
     LayoutBottomBoard(half);
 }
 

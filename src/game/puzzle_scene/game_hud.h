@@ -107,6 +107,8 @@ private:
     int _combosSeen = 0, _praiseStep = 0, _starsLit = 0, _pauseRequests = 0;
     bool _wasDown = false;
     engine::Node* _bottom = nullptr;
+    engine::Node* _rightBottom = nullptr;
+    engine::Node* _anchorBalloon = nullptr;
     engine::Ref<engine::Node> _curtain;
 };
 

@@ -156,6 +156,7 @@ void PuzzleScene::OnDestroy() {
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
+    if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
     StageItemHooks::Uninstall();
     puzzle::BoardPool::Clear();
     for (auto& shared : _overlayCameras)
@@ -200,7 +201,6 @@ bool PuzzleScene::StartStage(int stageNo) {
     try {
         _control->StopGame();
         _control->LoadStageData(&*stage);
-        StageItemHooks::InitCharacters(_board->stageType);
         _control->ArrangeBlock();
         _control->ReadyForGame();
     } catch (const std::exception& e) {

@@ -7,8 +7,10 @@
 #include "content/Character.pb.h"
 #include "content/Game.pb.h"
 #include "content/Store.pb.h"
+#include "engine/core/reflect.h"
 #include "game/app/network_control.h"
 #include "game/content/item_util.h"
+#include "game/content/resource_manager.h"
 #include "game/core/character_info.h"
 #include "game/core/core_hooks.h"
 #include "game/core/game_data_manager.h"
@@ -136,6 +138,16 @@ void StageItemHooks::Install() {
     h.currentStage = [] {
         auto* user = UserDataManager::instance();
         return user ? user->GetCurStage() : 1;
+    };
+    h.initCharacters = [] {
+        if (auto* board = gp::GameUIControl::instance) InitCharacters(board->stageType);
+    };
+    h.instantiate = [](const std::string& path, engine::Node* parent) -> engine::Node* {
+        const engine::Node* proto = ResourceManager::LoadTemplate(path);
+        return proto ? engine::Instantiate(*proto, parent) : nullptr;
+    };
+    h.openPopup = [](const std::string& name) {
+        if (auto* ui = UIManager::instance()) ui->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE);
     };
     gp::PuzzleHooks::addCharacterPoint = [] {
         if (auto* p = gp::IngamePuzzleCharacterManager::instance) p->AddPoint(0);

@@ -5,6 +5,7 @@
 #include "../game_puzzle_board/board_fixture.h"
 #include "game/puzzle/item_effects.h"
 #include "game/puzzle/puzzle_characters.h"
+#include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage_items.h"
 
 namespace {
@@ -344,6 +345,39 @@ TEST_F(ItemsTest, SmallRulesOfItemsAndSkills) {
     EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Line1Active, sure), 0);  // another family
     EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat5Active, {6, id::Bat3MoreSubActive, 0}), 0);
     EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat2MoreSubActive, {}), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
+    Play(kBoard);
+    std::vector<std::string> loaded;
+    gp::ItemHooks::Get().instantiate = [&](const std::string& path, engine::Node* parent) {
+        loaded.push_back(path);
+        return parent->AddChild(path);
+    };
+    engine::Node* hud = scene->CreateRoot("Hud");
+    board->SetTrailSources(hud->AddChild("TurnBoard"), nullptr, nullptr);
+    board->SetHudAnchors(hud->AddChild("Anchor_RightBottom"), hud->AddChild("Anchor_Balloon"));
+    gp::PuzzleHooks::cakeCollectOpen = gp::PuzzleHooks::christmasOpen = true;
+    gp::PuzzleHooks::cakeEventBlockCount = 9;
+    board->stageType = 1;
+    board->InitBottomBoard();
+    gp::PuzzleHooks::cakeCollectOpen = gp::PuzzleHooks::christmasOpen = false;
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0], "Assets/AssetBundles/Game_BG/CakeCollectIngameInfo.prefab");
+    EXPECT_EQ(gp::PuzzleHooks::cakeEventBlockCount, 0);
+    engine::Node* panel = board->CreateCakeCollectInfo();  // made once, reused
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(panel->LocalPosition().y, -84);
+    // A panel without its template is none, and showing it does nothing.
+    gp::ItemHooks::Get().instantiate = nullptr;
+    EXPECT_EQ(board->CreateDessertEventInfo(), nullptr);
+    board->ShowDessertEventInfo();
+    board->DestroyBottomBoard();
 }
 
 }  // namespace

@@ -191,8 +191,9 @@ void NetworkControl::OnOvvoStickerStageStampEvent_FinishPopupNotiPush(
     MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_stamp_4"));
 }
 void NetworkControl::OnMiniCharacterSkillValueSyncPush(const Velmor::Character::MiniCharacterSkillValueSyncPush& push) {
-    engine::Log::Error("mini character skill {}", push.equippedskillvalue());
+    engine::Log::Info("mini character skill {}", push.equippedskillvalue());
     // TODO(game/characters): UICharacterManage remainTimeActivateSkill and totalTimeActiveSkill.
+    if (auto& sync = CoreHooks::Get().miniSkillValueSync) sync(push.equippedskillvalue(), push.orgskillvalue());
 }
 void NetworkControl::OnMiniCharacterGoldenTicketInventorySyncPush(
     const Velmor::Item::MiniCharacterGoldenTicketInventorySyncPush& push) {

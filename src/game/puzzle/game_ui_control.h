@@ -457,6 +457,58 @@ public:
     std::string plusMoveText;
     int moveCountChanged = 0;  // the move counter's change animation plays
 
+    // ---- the bottom board and the event panels (board_event_panels) -------------------------
+    // Built with the board: balloons hidden, item counts, the character panels, and the panel
+    // of the event that rides on this stage's play.
+    void InitBottomBoard();
+    void DestroyBottomBoard();
+    engine::Node* CreateIngameInfo(IngameInfoKind kind);
+    void ShowIngameInfo(IngameInfoKind kind);
+    void DestroyIngameInfo(IngameInfoKind kind);
+    engine::Node* CreateCakeCollectInfo() { return CreateIngameInfo(IngameInfoKind::CakeCollect); }
+    void ShowCakeCollectEventInfo() { ShowIngameInfo(IngameInfoKind::CakeCollect); }
+    engine::Node* CreateEventBlockCollectNRoyalPassRewardEventInfo() {
+        return CreateIngameInfo(IngameInfoKind::EventBlockCollectNRoyalPass);
+    }
+    void ShowEventBlockCollectNRoyalPassRewardEventInfo() {
+        ShowIngameInfo(IngameInfoKind::EventBlockCollectNRoyalPass);
+    }
+    engine::Node* CreateChristmasEventInfo() { return CreateIngameInfo(IngameInfoKind::Christmas); }
+    void ShowChistmasEventInfo() { ShowIngameInfo(IngameInfoKind::Christmas); }
+    engine::Node* CreateSpecialBlockEventInfo() { return CreateIngameInfo(IngameInfoKind::SpecialBlock); }
+    void ShowSpecialBlockEventInfo() { ShowIngameInfo(IngameInfoKind::SpecialBlock); }
+    engine::Node* CreateCloverEventInfo() { return CreateIngameInfo(IngameInfoKind::Clover); }
+    void ShowCloverEventInfo() { ShowIngameInfo(IngameInfoKind::Clover); }
+    engine::Node* CreateStampEventInfo() { return CreateIngameInfo(IngameInfoKind::Stamp); }
+    void ShowStampEventInfo() { ShowIngameInfo(IngameInfoKind::Stamp); }
+    engine::Node* CreateRazorivEventInfo() { return CreateIngameInfo(IngameInfoKind::Razoriv); }
+    void ShowRazorivEventInfo() { ShowIngameInfo(IngameInfoKind::Razoriv); }
+    engine::Node* CreateEventBlockCollectInfo() { return CreateIngameInfo(IngameInfoKind::EventBlockCollect); }
+    void ShowEventBlockCollectInfo() { ShowIngameInfo(IngameInfoKind::EventBlockCollect); }
+    engine::Node* CreateEndcontentsInfo() { return CreateIngameInfo(IngameInfoKind::EndContents); }
+    void ShowEndcontentsInfo() { ShowIngameInfo(IngameInfoKind::EndContents); }
+    engine::Node* CreateTilviEventInfo() { return CreateIngameInfo(IngameInfoKind::Tilvi); }
+    void ShowTilviEventInfo() { ShowIngameInfo(IngameInfoKind::Tilvi); }
+    engine::Node* CreateCartoonEventInfo() { return CreateIngameInfo(IngameInfoKind::Cartoon); }
+    void ShowCartoonEventInfo() { ShowIngameInfo(IngameInfoKind::Cartoon); }
+    engine::Node* CreateConceptEventInfo() { return CreateIngameInfo(IngameInfoKind::Concept); }
+    void ShowConceptEventInfo() { ShowIngameInfo(IngameInfoKind::Concept); }
+    engine::Node* CreateDessertEventInfo() { return CreateIngameInfo(IngameInfoKind::Dessert); }
+    void ShowDessertEventInfo() { ShowIngameInfo(IngameInfoKind::Dessert); }
+    engine::Node* CreateSecretToolEventInfo() { return CreateIngameInfo(IngameInfoKind::SecretTool); }
+    void ShowSecretToolEventInfo() { ShowIngameInfo(IngameInfoKind::SecretTool); }
+    engine::Node* CreateRoomDecoInfo() { return CreateIngameInfo(IngameInfoKind::RoomDeco); }
+    void ShowRoomDecoInfo() { ShowIngameInfo(IngameInfoKind::RoomDeco); }
+    engine::Node* CreatePankoroTowerEventInfo() { return CreateIngameInfo(IngameInfoKind::PankoroTower); }
+    void ShowPankoroTowerInfo() { ShowIngameInfo(IngameInfoKind::PankoroTower); }
+    void OnSkillInfoButtonClicked();
+    // The world position of the skill balloon's anchor ("Anchor_Balloon"), or zero.
+    engine::Vec3 GetSKillInfoPos() const;
+    void SetHudAnchors(engine::Node* rightBottom, engine::Node* balloon) {
+        _rightBottomAnchor = engine::Ref<engine::Node>(rightBottom);
+        _anchorBalloon = engine::Ref<engine::Node>(balloon);
+    }
+
     // ---- pre-game items, skills and continues (board_equip) ----------------------------------
     // The boosts and skills a stage brings, shown under the curtain before the first swap,
     // and the continue packages bought after a loss. Routines of this component.
@@ -529,6 +581,8 @@ private:
     int _hightlightCount = 0;
     engine::RoutineHandle _tweenCurtain;
     engine::Ref<engine::Node> _remainTurn, _anchorFriends, _puzzleSkillAnchor;
+    engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon;
+    std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
 
     static Json GetRatioData(const OrderedMap<std::string, int>& table);
     static void ReadRatioList(const Json& section, OrderedMap<std::string, int>& table, const char* what);

@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Node;
+}
+
 namespace game::puzzle {
 
 // In-stage items; buttons, marks and counts follow this order (index 0 hammer ... 3 claw).
@@ -74,6 +78,27 @@ enum class StageFailType : int { None = 0, MoveStageFail = 1, BombStageFail = 2,
 // From the moves left and the smallest bomb timer (-1 without bombs).
 StageFailType FailTypeOf(int movesLeft, int smallestBomb);
 
+// The panels of the events that ride on play, in the bottom board's table order.
+enum class IngameInfoKind : int {
+    CakeCollect,
+    EventBlockCollectNRoyalPass,
+    Christmas,
+    SpecialBlock,
+    Clover,
+    Stamp,
+    Razoriv,
+    EventBlockCollect,
+    EndContents,
+    Tilvi,
+    Cartoon,
+    Concept,
+    Dessert,
+    SecretTool,
+    RoomDeco,
+    PankoroTower,
+};
+constexpr int kIngameInfoKinds = 16;
+
 struct ItemHooks {
     // The player's owned count of an in-stage item, and its change by the client.
     std::function<int(StageGameItemSId)> ownedCount;
@@ -100,6 +125,12 @@ struct ItemHooks {
     std::function<bool()> tutorialRunning;
     // The player's progress stage (pause is allowed from 2).
     std::function<int()> currentStage;
+    // The bottom board's set-up of the puzzle and mini characters.
+    std::function<void()> initCharacters;
+    // A copy of a content template under `parent`, or none when it is missing.
+    std::function<engine::Node*(const std::string& path, engine::Node* parent)> instantiate;
+    // Opens a screen on the popup layer.
+    std::function<void(const std::string& name)> openPopup;
 
     static ItemHooks& Get() {
         static ItemHooks hooks;

@@ -27,7 +27,8 @@ using local::Json;
 
 constexpr int kTownsPerWorld = 9;
 
-// Owned characters from the player state: [{"uuid", "id", "type", "grade", "lv", "slot"}],
+// Owned characters from the player state: [{"uuid", "id", "type", "grade", "lv", "slot",
+// "mainSkill", "subSkill"}],
 // "slot" being "normal", "active", "mini" or absent. The skill values follow, one per equipped
 // normal slot in order.
 void PushCharacters(local::HandlerContext& ctx) {
@@ -48,6 +49,18 @@ void PushCharacters(local::HandlerContext& ctx) {
         if (Velmor::Enum::CharacterGrade_IsValid(grade))
             character->set_grade(static_cast<Velmor::Enum::CharacterGrade>(grade));
         character->set_lv(c.value("lv", 1));
+        // Skills as {"id", "value"}; the kind is the id's ten-thousands digit.
+        auto skill = [&c](const char* key, Velmor::Struct::CharacterSkill* out) {
+            if (!c.contains(key) || !c[key].is_object()) return;
+            const int id = c[key].value("id", 0);
+            if (Velmor::Enum::CharacterSkillId_IsValid(id))
+                out->set_id(static_cast<Velmor::Enum::CharacterSkillId>(id));
+            if (Velmor::Enum::CharacterSkillType_IsValid(id / 10000))
+                out->set_type(static_cast<Velmor::Enum::CharacterSkillType>(id / 10000));
+            out->set_value(c[key].value("value", 0.0));
+        };
+        skill("mainSkill", character->mutable_mainskill());
+        skill("subSkill", character->mutable_subskill());
         std::string slot = c.value("slot", "");
         character->set_isequippednormalslot(slot == "normal");
         character->set_isequippedactiveslot(slot == "active");

@@ -950,4 +950,3 @@ E_WORLDPLAYER_STATE WorldPlayerObject::friendsAni() const {
 void WorldPlayerObject::set_friendsAni(E_WORLDPLAYER_STATE state) {
     if (WorldPlayerManager* manager = _manager.Get()) manager->set_friendsAni(state);
 }
-

@@ -16,8 +16,8 @@
 #include "content/World.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/platform_rules.h"
-#include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/quest_rules.h"
+#include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/town_rules.h"
 

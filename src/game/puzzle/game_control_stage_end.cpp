@@ -188,32 +188,23 @@ void GameControl::ShowResultFail(int preStarQty) {
 }
 
 void GameControl::RequestEnterContinueItemShop() {
-    // TODO(puzzle): a bomb that went off offers bomb turns (BOMB_STAGE_FAIL, MOVE_BOMB_STAGE_FAIL).
-    constexpr int kMoveStageFail = 1;
     if (stageEditorPresent || !IsMainStage(board()->stageType) || !screens.offerContinue) {
         RequestFailStage();
         return;
     }
-    screens.offerContinue(kMoveStageFail);
+    auto* b = board();
+    b->SetHighlight(true, 0, true, 0.7f);
+    // TODO(puzzle): the smallest bomb timer of the board once bombs tick; -1 without bombs.
+    const int smallestBomb = b->bombExplode ? 0 : -1;
+    screens.offerContinue(static_cast<int>(FailTypeOf(b->turnCount(), smallestBomb)));
 }
 
 void GameControl::ApplyContinue(int continueType) {
-    const int base = continueType / 100000, extra = continueType % 10;
     engine::Log::Info("ApplyContinue {}", continueType);
-    // TODO(puzzle): five more turns on every bomb (bases 2 and 3), the rainbow block (extra 2
-    // and 3) and the random item (extra 3), once bombs and those effects exist.
-    (void)extra;
-    StartRoutine(DelayedCall(kContinueMovesDelay, [this, base] {
-        auto* b = board();
-        if (base == 1 || base == 3) {
-            b->SetTurnCount(b->turnCount() + kContinueMoves);
-            PuzzleHooks::PlayEffSound("sfx_plus_turn_01");
-        }
-        b->SetHighlight(false, 0);
-        result = StageResult::Playing;
-        InputEnabled = true;
-        Dispatch(Sig::CONTINUE_ITEM_SIG);
-    }));
+    result = StageResult::Playing;
+    InputEnabled = true;
+    // The package's moves, bomb turns and specials; it ends in CompleteEquipItemEff.
+    board()->SetEquipContinueItem(continueType);
 }
 
 void GameControl::FinishStage(StageResult how, int preStars) {

@@ -23,9 +23,11 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/puzzle_content.h"
+#include "game/puzzle_scene/stage_item_hooks.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
@@ -70,6 +72,10 @@ void BuildScene(engine::Scene& scene) {
     engine::Node* hud = scene.CreateRoot("GameHUD");
     hud->AddComponent<GameHUD>();
 
+    engine::Node* characters = scene.CreateRoot("IngameCharacters");
+    characters->AddComponent<puzzle::IngamePuzzleCharacterManager>();
+    characters->AddComponent<puzzle::IngameMiniCharacterManager>();
+
     game->AddComponent<PuzzleScene>();
 }
 
@@ -96,6 +102,7 @@ void PuzzleScene::Awake() {
         if (engine::Node* h = scene->FindRoot("GameHUD")) _hud = h->GetComponent<GameHUD>();
     }
     ShareScreens();
+    StageItemHooks::Install();
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
         PlaySound(clip, allowRepeat);
     };
@@ -173,6 +180,8 @@ void PuzzleScene::OnDestroy() {
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
+    if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
+    StageItemHooks::Uninstall();
     puzzle::BoardPool::Clear();
     for (auto& shared : _overlayCameras)
         if (shared.camera) {

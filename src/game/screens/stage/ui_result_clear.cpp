@@ -35,7 +35,7 @@ UIResultClear* UIResultClear::Open(const Velmor::Game::ClearMainStageRes& res) {
     if (!screen) return nullptr;
     StageFlow::Data().OvertakenUserKey = res.overtakenuserkey();
     // The overtake screen's shared fields, for the way on after this screen.
-    UIResultLevelUp::MyProfile = UserProfileManager::myFenwaProfile();
+    if (auto* me = UserProfileManager::instance().GetMyProfile()) UIResultLevelUp::MyProfile = *me;
     UIResultLevelUp::OverTakenUserProfile = UIResultLevelUp::FindFriendProfile(res.overtakenuserkey());
     UIResultLevelUp::stageNo = res.stageno();
     screen->SetResult(res.stageno(), res.prestarqty(), res.rewardstarqty(), res.rewardbellqty(),

@@ -27,13 +27,9 @@ void Play(const char* sound) {
 void UIResultLevelUp::Describe(engine::Type<UIResultLevelUp>& type) { type.Base<UIBase>(); }
 
 std::shared_ptr<Velmor::Struct::UserProfile> UIResultLevelUp::FindFriendProfile(const std::string& userKey) {
-    // TODO(game/social): UserProfileManager.GetGameFriendsProfile; until it exists, the friends'
-    // profiles as the last push brought them.
     if (userKey.empty()) return nullptr;
-    if (auto friends = NetworkControl::GetCachedMessage<Velmor::Social::FriendUserProfileSyncPush>())
-        for (const auto& profile : friends->frienduserprofiles())
-            if (profile.userkey() == userKey) return std::make_shared<Velmor::Struct::UserProfile>(profile);
-    return nullptr;
+    auto profile = UserProfileManager::instance().GetGameFriendsProfile(userKey);
+    return profile ? std::make_shared<Velmor::Struct::UserProfile>(*profile) : nullptr;
 }
 
 UIResultLevelUp* UIResultLevelUp::Open(E_RESULT_LEVELUP_MODE mode) {
@@ -44,7 +40,8 @@ UIResultLevelUp* UIResultLevelUp::Open(E_RESULT_LEVELUP_MODE mode) {
 }
 
 std::string UIResultLevelUp::FriendName() const {
-    return OverTakenUserProfile ? OverTakenUserProfile->displayname() : std::string();
+    if (!OverTakenUserProfile) return {};
+    return UserProfileUtility::DisplayName(OverTakenUserProfile.get()).value_or(std::string());
 }
 
 void UIResultLevelUp::InitUI() {
@@ -52,8 +49,7 @@ void UIResultLevelUp::InitUI() {
     SetLabelText("Label_Level", engine::Format("STAGE {0}", stageNo));
     SetLabelText("Label_ShowOff", YUUtils::GetText("TEXT_RESULT_LEVEL_UP_2"));
     SetLabelText("Label_Close", YUUtils::GetText("TEXT_RESULT_LEVEL_UP_3"));
-    SetLabelText("Label_LvUpName",
-                 MyProfile.ispublicpi() ? MyProfile.displayname() : UserProfileUtility::PrivateName(MyProfile));
+    SetLabelText("Label_LvUpName", UserProfileUtility::DisplayName(&MyProfile).value_or(std::string()));
     // TODO(game/social): the profile-photo decorations' thumbnails as portraits.
     if (OverTakenUserProfile) {
         SetLabelText("Label_Desc", YUUtils::GetTextFormat("TEXT_RESULT_LEVEL_UP_1", FriendName()));

@@ -63,6 +63,8 @@ void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMain
     res.set_result(ReadyMainStageRes::OK);
 }
 
+constexpr int kMiniTicketBlocks = 100;
+
 void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMainStageRes& res) {
     int stage = req.stageno();
     if (!Playable(ctx, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
@@ -90,6 +92,10 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     st::PushHearts(ctx);
     if (!granted.empty()) st::PushBuffItems(ctx);
     local::AddScenarioPushes(ctx, "start");
+    // Blocks per mini-character ticket, read by the stage once.
+    MiniCharacterTicketConfigPush tickets;
+    tickets.set_blockcount(kMiniTicketBlocks);
+    ctx.AddPush(tickets);
 }
 
 void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMainStageRes& res) {

@@ -1,9 +1,11 @@
 #include "game/screens/stage/ui_result_clear.h"
 
 #include "content/Game.pb.h"
+#include "content/Social.pb.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/values/format.h"
+#include "game/app/network_control.h"
 #include "game/app/user_profile_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
@@ -11,6 +13,7 @@
 #include "game/core/yu_utils.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_result_level_up.h"
+#include "game/screens/stage/ui_stage_master_popup.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
@@ -55,6 +58,13 @@ void UIResultClear::InitUI() {
 
 void UIResultClear::Start() {
     UIBase::Start();
+    // The last main stage cleared: the stage-master popup congratulates the player.
+    if (auto master = NetworkControl::GetCachedMessage<Velmor::Social::StageMasterPush>()) {
+        UIBase* ui =
+            UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_StageMasterPopup", E_UI_CREATE_MODE_ADDITIVE);
+        if (auto* popup = dynamic_cast<UIStageMasterPopup*>(ui)) popup->SetInfo(master->stageno());
+        NetworkControl::RemoveCachedMessage<Velmor::Social::StageMasterPush>();
+    }
     StartRoutine([](engine::Ref<UIResultClear> self) -> engine::Routine {
         co_await engine::Seconds(kStarEffDelay);
         if (self) self->ShowStarEff();

@@ -7,6 +7,7 @@
 
 #include "common/Error.pb.h"
 #include "content/Game.pb.h"
+#include "content/Social.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/gift_box_handlers.h"
 #include "local/server/handlers/overtake_handlers.h"
@@ -125,6 +126,11 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     st::ClosePlay(ctx);
     // Pushes stand ahead of the response: the stage, then the purse.
     st::PushMainStage(ctx, opened);
+    if (firstClear && stage == st::MainStageCount(ctx)) {
+        Velmor::Social::StageMasterPush master;  // the last main stage is cleared
+        master.set_stageno(stage);
+        ctx.AddPush(master);
+    }
     st::PushBells(ctx);
     st::PushMedals(ctx);
     st::PushHearts(ctx);

@@ -11,10 +11,12 @@
 #include "game/core/core_hooks.h"
 #include "game/core/date_time.h"
 #include "game/core/user_data_manager.h"
+#include "game/core/user_types.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
+#include "game/ui/ui_hooks.h"
 
 void UIMainStatus::Describe(engine::Type<UIMainStatus>& type) { type.Base<UIBase>(); }
 
@@ -24,8 +26,40 @@ void UIMainStatus::InitUI() {
     CoreHooks::Get().refreshMainStatus = [self = engine::Ref<UIMainStatus>(this)] {
         if (self) self->RefreshAll();
     };
+    UIHooks::Get().showAddMoney = [self = engine::Ref<UIMainStatus>(this)](int type) {
+        if (self) self->ShowAddMoney(type);
+    };
     RefreshAll();
     UpdateEvent();
+}
+
+engine::Node* UIMainStatus::GetMoneyTransform(int priceType) const {
+    switch (priceType) {
+        case E_PRICE_TYPE_HEART: return GetControl("Label_Heart");
+        case E_PRICE_TYPE_GEM: return GetControl("Label_Gem");
+        case E_PRICE_TYPE_MATERIAL:
+        case E_PRICE_TYPE_DECO_MARBLE:
+        case E_PRICE_TYPE_SILVER_MARBLE: return GetControl("Label_Bell");
+        case E_PRICE_TYPE_PANKOROMEDAL: return GetControl("Label_Medal");
+        default: return nullptr;
+    }
+}
+
+void UIMainStatus::ShowAddMoney(int priceType) {
+    if (engine::Node* counter = GetMoneyTransform(priceType)) StartRoutine(Pulse(engine::Ref<engine::Node>(counter)));
+}
+
+engine::Routine UIMainStatus::Pulse(engine::Ref<engine::Node> counter) {
+    constexpr float kSeconds = 0.15f, kPeak = 1.4f;
+    for (int leg = 0; leg < 2; ++leg)
+        for (float t = 0; t < kSeconds && counter; t += engine::Time::Delta()) {
+            float k = t / kSeconds;
+            float ease = 1 - (1 - k) * (1 - k);  // ease-out
+            float s = leg == 0 ? 1 + (kPeak - 1) * ease : kPeak - (kPeak - 1) * ease;
+            counter->SetLocalScale(engine::Vec3(s, s, 1));
+            co_await engine::NextFrame();
+        }
+    if (counter) counter->SetLocalScale(engine::Vec3(1, 1, 1));
 }
 
 void UIMainStatus::UpdateEvent() {

@@ -110,6 +110,25 @@ void UIResultClearEventBase::Leave(bool next) {
                                   silver, silverCount));
 }
 
+namespace {
+// The status bar's counter of a currency, where its flight lands; the bar's own place else.
+engine::Vec3 CounterPos(E_PRICE_TYPE type) {
+    UIBase* bar = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus");
+    const char* label = type == E_PRICE_TYPE_PANKOROMEDAL    ? "Label_Medal"
+                        : type == E_PRICE_TYPE_SILVER_MARBLE ? "Label_Bell"
+                                                             : "Label_Gem";
+    engine::Node* counter = bar ? bar->GetControl(label) : nullptr;
+    return counter ? counter->Position() : UIManager::instance()->GetPricePos(type);
+}
+// The bar's counter pulses as the icon lands.
+UIAction Landed(E_PRICE_TYPE type, std::function<void()> then = {}) {
+    return UIAction([type, then] {
+        if (auto& pulse = UIHooks::Get().showAddMoney) pulse(type);
+        if (then) then();
+    });
+}
+}  // namespace
+
 engine::Routine UIResultClearEventBase::MoveMoneyProcess(std::function<void()> complete, bool silverBells,
                                                          int silverCount) {
     bool flySilver = silverBells && silverCount >= 1;
@@ -120,16 +139,17 @@ engine::Routine UIResultClearEventBase::MoveMoneyProcess(std::function<void()> c
         auto silverDone = std::make_shared<bool>(!flySilver);
         if (flySilver) {
             engine::Node* from = GetControl("Sprite_Reward1");
-            StartRoutine(manager->MoveMoneyEffect(E_PRICE_TYPE_SILVER_MARBLE,
-                                                  from ? from->Position() : engine::Vec3(0, 0, 0),
-                                                  manager->GetPricePos(E_PRICE_TYPE_SILVER_MARBLE), silverCount, 3.0f,
-                                                  UIAction([silverDone] { *silverDone = true; })));
+            StartRoutine(
+                manager->MoveMoneyEffect(E_PRICE_TYPE_SILVER_MARBLE, from ? from->Position() : engine::Vec3(0, 0, 0),
+                                         CounterPos(E_PRICE_TYPE_SILVER_MARBLE), silverCount, 3.0f, UIAction(),
+                                         Landed(E_PRICE_TYPE_SILVER_MARBLE, [silverDone] { *silverDone = true; })));
         }
         if (rewardPankoro >= 1) {
             engine::Node* from = GetControl("Sprite_Reward2");
             co_await manager->MoveMoneyEffect(E_PRICE_TYPE_PANKOROMEDAL,
                                               from ? from->Position() : engine::Vec3(0, 0, 0),
-                                              manager->GetPricePos(E_PRICE_TYPE_PANKOROMEDAL), rewardPankoro);
+                                              CounterPos(E_PRICE_TYPE_PANKOROMEDAL), rewardPankoro, 3.0f, UIAction(),
+                                              Landed(E_PRICE_TYPE_PANKOROMEDAL));
         }
         while (!*silverDone) co_await engine::Seconds(0.1f);
     }

@@ -273,7 +273,7 @@ engine::Routine GameUIControl::_setEquipContinueItem(int continueType) {
 void GameUIControl::AddBombCount() {
     for (BoardTile* t : GetBreakableBoardTiles())
         if (Block* b = t->block(); b && b->feature() == FeatureCategory::Bomb && b->bombTimer())
-            b->bombTimer()->timer += 5;
+            b->bombTimer()->ShowPlusTime(5);
     if (auto* control = GameControl::instance) control->CompleteEquipItemEff();
 }
 

@@ -228,6 +228,16 @@ public:
         std::function<void(int preStarQty)> showFail;
         // Out of moves: asks for the offer; it ends in ApplyContinue or RequestFailStage.
         std::function<void(int stageFailType)> offerContinue;
+        // An event family's stage end (kind 0 clear, 1 fail, 2 exit): its own report and result
+        // screen. `done` runs on the reply with whether a result screen is up.
+        struct EventEnd {
+            int kind = 0, stageNo = 0, usedMoves = 0, remainMoves = 0;
+            int64_t stageUId = 0;
+            std::map<std::string, int> blocks;
+            bool retry = false;
+        };
+        std::function<void(const EventEnd&, std::function<void(bool)> done, std::function<void()> unanswered)>
+            eventStageEnd;
     };
     StageEndScreens screens;
     // Asks for the continue offer (with no offer hook the stage fails at once).
@@ -286,11 +296,15 @@ private:
     void TurnDecision();
     void ClearCheck();
     void AfterEndActions();
+    // The rail step's report: a move refills the board, else the turn-end chain runs.
+    void AfterRailStep(bool railMoved);
     void ClearRoad();
     void FailRoad();
     void RequestClearStage();
     void PopupProcess_Clear();
     void ShowResultFail(int preStarQty);
+    // The play's figures for an event family's report.
+    StageEndScreens::EventEnd EventEnd(int kind);
     void FinishStage(StageResult how, int preStars);
     engine::Routine _checkEndEffect();
     void InitValue();

@@ -79,8 +79,17 @@ engine::Routine GameControl::_checkEndEffect() {
 void GameControl::RequestClearStage() {
     engine::Log::Info("RequestClearStage");
     auto* b = board();
+    if (!stageEditorPresent && !IsMainStage(b->stageType) && screens.eventStageEnd) {
+        InputEnabled = false;
+        if (screens.freezeStatus) screens.freezeStatus();
+        screens.eventStageEnd(
+            EventEnd(0), [this](bool) { FinishStage(StageResult::Cleared, 0); },
+            [ref = engine::Ref<GameControl>(this)] {
+                if (ref) ref->MoveToLobby();
+            });
+        return;
+    }
     if (stageEditorPresent || !IsMainStage(b->stageType)) {
-        // TODO(events): the event families' clear requests and result screens.
         FinishStage(StageResult::Cleared, 0);
         return;
     }
@@ -110,6 +119,15 @@ void GameControl::RequestClearStage() {
 
 void GameControl::RequestFailStage() {
     auto* b = board();
+    if (!stageEditorPresent && !IsMainStage(b->stageType) && screens.eventStageEnd) {
+        InputEnabled = false;
+        screens.eventStageEnd(
+            EventEnd(1), [this](bool) { ShowResultFail(0); },
+            [ref = engine::Ref<GameControl>(this)] {
+                if (ref) ref->MoveToLobby();
+            });
+        return;
+    }
     if (stageEditorPresent || !IsMainStage(b->stageType)) {
         FinishStage(StageResult::Failed, 0);
         return;
@@ -128,7 +146,22 @@ void GameControl::RequestFailStage() {
 
 void GameControl::RequestAbortStage(bool bRetry, std::function<void()> complete) {
     auto* b = board();
-    if (stageEditorPresent || !IsMainStage(b->stageType)) return;
+    if (!stageEditorPresent && !IsMainStage(b->stageType) && screens.eventStageEnd) {
+        auto end = EventEnd(2);
+        end.retry = bRetry;
+        screens.eventStageEnd(
+            end,
+            [complete](bool) {
+                if (complete) complete();
+            },
+            [] {});
+        return;
+    }
+    if (stageEditorPresent || !IsMainStage(b->stageType)) {
+        // Nothing to report: the caller goes on at once.
+        if (complete) complete();
+        return;
+    }
     Velmor::Game::ExitMainStageReq req;
     req.set_stageno(stageNo);
     req.set_stageuid(stageUId);
@@ -186,6 +219,20 @@ void GameControl::MoveToLobby() {
     engine::Log::Info("MoveToLobby");
     // TODO(app): VXCommon.MoveScene("VXWorld") in single-scene mode.
     if (onMoveToLobby) onMoveToLobby();
+}
+
+GameControl::StageEndScreens::EventEnd GameControl::EventEnd(int kind) {
+    auto* b = board();
+    StageEndScreens::EventEnd end;
+    end.kind = kind;
+    end.stageNo = stageNo;
+    end.stageUId = stageUId;
+    end.usedMoves = b->turnUsedCount;
+    end.remainMoves = b->remainTurnCount;
+    std::map<std::string, int> m;
+    b->SaveBreakBlockInfo(m);
+    end.blocks = std::move(m);
+    return end;
 }
 
 }  // namespace game::puzzle

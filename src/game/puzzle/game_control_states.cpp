@@ -249,7 +249,10 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                     // TODO(puzzle): reset the mole, fishing-hole and sushi counters by goal; ShowGiftBox.
                     TransitionTo(S::Start_Falling);
                     return true;
-                case Sig::EQUIP_ITEM_SIG: RunEquipShow(); return true;
+                case Sig::EQUIP_ITEM_SIG:
+                    if (b && !_isSkillActivated) b->SetNumberState();
+                    RunEquipShow();  // the pre-game item show sets _isSkillActivated, then START_SIG
+                    return true;
                 case Sig::SHOW_MISSION_POPUP_SIG:
                     if (!_missionPopupOpen) StartRoutine(MissionPopup());
                     return true;
@@ -258,7 +261,10 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
             }
         case S::Equip_Item:
             switch (e.sig) {
-                case Sig::EQUIP_ITEM_SIG: RunEquipShow(); return true;
+                case Sig::EQUIP_ITEM_SIG:
+                    if (b && !_isSkillActivated) b->SetNumberState();
+                    RunEquipShow();  // the pre-game item show sets _isSkillActivated, then START_SIG
+                    return true;
                 case Sig::START_SIG:
                     TransitionTo(S::Start_Falling);
                     Dispatch(Sig::CHECK_FALL_SIG);
@@ -500,7 +506,8 @@ bool GameControl::CheckTransitBurst() {
 void GameControl::FallStep() {
     auto* b = board();
     if (b->FallBlocks() > 0 || GameUIControl::effCount() > 0 || b->hasEffect()) return;
-    // TODO(puzzle): the RemoveNumber goal enables its next number here, one a frame.
+    // The RemoveNumber order moves on, one number a frame.
+    if (_isSkillActivated && b->missionType() == MissionType::RemoveNumber && b->EnableNextNumber()) return;
     Dispatch(Sig::END_FALL_SIG);
 }
 
@@ -526,7 +533,12 @@ void GameControl::AfterEndActions() {
     if (_state != S::ReadyForNextTurn) return;
     auto* b = board();
     if (CheckTransitBurst()) return;
-    const bool railMoved = false;  // TODO(puzzle): CheckMoveRail reports whether a rail moved
+    b->CheckMoveRail([this](bool railMoved) { AfterRailStep(railMoved); });
+}
+
+void GameControl::AfterRailStep(bool railMoved) {
+    if (_state != S::ReadyForNextTurn) return;
+    auto* b = board();
     if (!railMoved && b->waitJewelBoxCompleteCount == 0) {
         // After an item the gimmicks' own shows are waited for instead of the turn-end pass.
         if (b->selectItemType() != StageGameItemSId::Unused)
@@ -543,7 +555,7 @@ void GameControl::AfterEndActions() {
 
 void GameControl::TurnDecision() {
     auto* b = board();
-    const bool bombExploded = false;  // TODO(puzzle): IsBombExplode once bombs exist
+    const bool bombExploded = b->IsBombExplode();
     // TODO(puzzle): the tower mode does not fail at 0 moves before a plus-move was used.
     if (b->turnCount() == 0 || bombExploded) {
         b->UpdateBrokenMaterialCount();

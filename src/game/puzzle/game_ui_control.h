@@ -41,6 +41,7 @@ class Block;
 class BoardTile;
 class Waffle;
 class Lottery;
+class RailInfo;
 
 struct WormholePair {
     engine::Ref<BoardTile> _enterance;
@@ -254,6 +255,43 @@ public:
     int CheckLottery();
     // The heart miss rule: after four turns without progress one loose heart tile goes.
     void CheckHeartSignal();
+
+    // ---- rails (board_rails) -----------------------------------------------------------------
+    // The tracks, start-rooted ones first, then closed loops: the order they step in.
+    std::vector<std::shared_ptr<RailInfo>> lstRail;
+    // Builds the tracks once the board is arranged.
+    void SetRailGroup();
+    // The turn-end switch and rail steps; `completer` gets whether any block moved.
+    void CheckMoveRail(std::function<void(bool)> completer);
+    // The cell's block reference is cleared on the next frame.
+    void SetEmptyRail(BoardTile* tile);
+
+    // ---- block gimmicks at the turn's end (board_block_gimmicks) -----------------------------
+    // Stars change colour by StarType (a star out of a random box this turn waits); true
+    // when any changed.
+    bool CheckStar();
+    // Bombs change colour by BombType; true when any changed.
+    bool CheckBombChanged();
+    // Every bomb not under thick jelly or a mole counts one turn down.
+    void CheckBomb();
+    // A bomb reached 0: play ends like running out of moves.
+    bool IsBombExplode() const;
+    // Every registered cooler counts down and blows at 0; true whenever a cooler exists.
+    bool CheckCooler();
+    // Pots at POP are emptied and pop popcorn onto up to three blocks; true when any popped.
+    bool CheckPopcornPotAction();
+    void ShowPopcornEff(BoardTile* from);
+    // A bought continue with bombs: every bomb gets `turns` more.
+    void AddBombTime(int turns);
+    // The RemoveNumber order: dealt at the arrangement, started by the opening sequence, and
+    // moved on after each fall.
+    void InitNumberState();
+    void SetNumberState();
+    bool EnableNextNumber();
+    // Pickups of the counting goals (the flight to the goal panel is the goal's).
+    void GetFootEff(BoardTile* tile);
+    void GetDiceEff(BoardTile* tile);
+    static constexpr float kPopcornWait = 1.2f;
 
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);
@@ -584,7 +622,11 @@ private:
     engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);
     engine::Routine _burstAllBlocks(TileRef lhs, bool isMaterial);
     engine::Routine _burstWheel(bool jewel);
+    engine::Routine _checkMoveRail(std::function<void(bool)> completer);
+    engine::Routine _setEmptyRail(TileRef tile);
+    void MoveRailGroup(RailInfo& info);
     engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
+    engine::Routine _popcornTrail(TileRef from, TileRef target);
 
     engine::Node* _anchor = nullptr;
     std::vector<std::vector<TileRef>> _tiles;  // [x][y]

@@ -19,7 +19,7 @@ constexpr const char* kArtFolder = "Assets/AssetBundles/Board_Atlas/";
 constexpr const char* kSoundFolder = "Assets/AssetBundles/Sound/";
 
 struct State {
-    engine::AtlasPtr blocks, title, kit, icons;
+    engine::AtlasPtr blocks, title, kit, gimmicks, icons;
     bool clipsLoaded = false, itemClipsLoaded = false;
     std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> sounds;
 };
@@ -65,6 +65,7 @@ bool PuzzleContent::Load() {
     if (!s.blocks) s.blocks = LoadAtlas("blocks");
     if (!s.title) s.title = LoadAtlas("title");
     if (!s.kit) s.kit = LoadAtlas("kit");
+    if (!s.gimmicks) s.gimmicks = LoadAtlas("gimmicks");
     if (!s.icons) s.icons = LoadAtlas("icons", true);
     // The clips of the item and skill effects.
     if (!s.itemClipsLoaded)
@@ -111,7 +112,7 @@ std::shared_ptr<engine::AudioClip> PuzzleContent::Sound(std::string_view name) {
 
 void PuzzleContent::Clear() {
     auto& s = S();
-    for (auto* a : {&s.blocks, &s.title, &s.kit, &s.icons})
+    for (auto* a : {&s.blocks, &s.title, &s.kit, &s.gimmicks, &s.icons})
         if (*a) engine::DrawAtlases::Remove(*a);
     s = State{};
 }

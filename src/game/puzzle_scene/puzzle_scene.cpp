@@ -135,6 +135,30 @@ void PuzzleScene::WireScreens() {
         _resultShown = UIResultFail::Open(preStarQty, 0) != nullptr;
         if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());
     };
+    screens.eventStageEnd = [this](const puzzle::GameControl::StageEndScreens::EventEnd& end,
+                                   std::function<void(bool)> done, std::function<void()> unanswered) {
+        StageFlow::EventStageReport report;
+        report.kind = static_cast<StageFlow::EventStageReport::Kind>(end.kind);
+        report.stageNo = end.stageNo;
+        report.stageUId = end.stageUId;
+        report.usedMoves = end.usedMoves;
+        report.remainMoves = end.remainMoves;
+        report.blocks = end.blocks;
+        report.retry = end.retry;
+        engine::Ref<PuzzleScene> self(this);
+        StageFlow::ReportEventStageEnd(
+            report,
+            [self, done, kind = end.kind](bool shown) {
+                if (self && kind == 0) {
+                    // The curtain stands over the board once, under the clear screen.
+                    if (shown && self->_board && self->_board->highlightAlpha <= 0)
+                        self->_board->SetHighlight(true, kCurtainAlpha);
+                    self->_resultShown = shown;
+                }
+                if (done) done(shown);
+            },
+            std::move(unanswered));
+    };
     screens.offerContinue = [](int failType) {
         UIPopupMovesAdd::RequestEnterContinueItemShop(static_cast<Velmor::Enum::StageFailType>(failType));
     };

@@ -15,7 +15,11 @@
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/platform_rules.h"
+#include "local/server/handlers/quest_rules.h"
+#include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/town_rules.h"
 
 namespace {
 
@@ -120,15 +124,20 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
 
     Velmor::World::WorldSyncPush sync;
     sync.mutable_world()->set_worldtype(static_cast<Velmor::Enum::WorldType>(world));
-    for (int t = 1; t <= current; ++t)
-        sync.mutable_world()->add_towns()->set_towntype(static_cast<Velmor::Enum::TownType>(t));
+    for (int t = 1; t <= current; ++t) {
+        auto* reached = sync.mutable_world()->add_towns();
+        reached->set_towntype(static_cast<Velmor::Enum::TownType>(t));
+        local::town::AddArticles(ctx, world, t, *reached);
+    }
     sync.set_openedworldtype(static_cast<Velmor::Enum::WorldType>(world));
     sync.set_openedtowntype(static_cast<Velmor::Enum::TownType>(current));
+    local::quest::FillTownArticles(ctx, *sync.mutable_world());
     ctx.AddPush(sync);
 
     Velmor::Mission::QuestSyncPush quests;
     quests.set_worldtype(static_cast<Velmor::Enum::WorldType>(world));
     quests.set_towntype(static_cast<Velmor::Enum::TownType>(current));
+    local::quest::FillQuestSync(ctx, quests);
     ctx.AddPush(quests);
 
     Velmor::Game::MainStageSyncPush stage;
@@ -154,6 +163,8 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
     PushCharacters(ctx);
     PushProfile(ctx);
     PushEventIcons(ctx);
+    local::platform::PushPlatformState(ctx);
+    local::AddScenarioPushes(ctx, "enter");
 }
 
 const bool registered = local::Handlers::Add(&EnterWorld);

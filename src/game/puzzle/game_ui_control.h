@@ -31,6 +31,10 @@
 #include "game/puzzle/ordered.h"
 #include "game/puzzle/stage_items.h"
 
+namespace engine {
+class SpriteAnimator;
+}
+
 namespace game::puzzle {
 
 class Block;
@@ -536,6 +540,18 @@ public:
     engine::Routine ShowEquipLineEff(engine::Node* parent, TileRef target, FeatureCategory feature);
     engine::Routine ShowEquipLineEff(engine::Node* parent, TileRef target, Category category);
     engine::Routine ShowPlusMoveEff(int plusCount, bool bSkill);
+    // A popcorn from a pot's source onto a cell, which becomes a popcorn block.
+    engine::Routine ShowPopcornEff(engine::Node* source, TileRef target);
+    // A jewel from a world position onto a cell (it becomes a fake block) or, with no cell, to
+    // the FindFake goal's panel (one fake found).
+    engine::Routine ShowJewelBoxEff(engine::Vec3 position, TileRef target, Category cat);
+    engine::Routine ShowJewelBoxEff(TileRef target, engine::Vec3 position, Category cat);
+    // Waits while `animator` plays `clipName`, then gives its object back to the pool under
+    // `poolName` (the clip's name when empty).
+    engine::Routine AniAutoDisble(std::string clipName, engine::Ref<engine::SpriteAnimator> animator,
+                                  std::string poolName = {});
+    // The goal panel's item picture (where found fakes fly), set by the head-up display.
+    void SetMissionItem(engine::Node* item) { _missionItem = engine::Ref<engine::Node>(item); }
     engine::Node* ShowContinueClearItemWindow(int count);
     engine::Node* ShowCharacterSkillWindow(int type, int count);
     // Every bomb gets 5 more turns, then the turn controller goes on.
@@ -581,7 +597,7 @@ private:
     int _hightlightCount = 0;
     engine::RoutineHandle _tweenCurtain;
     engine::Ref<engine::Node> _remainTurn, _anchorFriends, _puzzleSkillAnchor;
-    engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon;
+    engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon, _missionItem;
     std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
 
     static Json GetRatioData(const OrderedMap<std::string, int>& table);

@@ -487,10 +487,7 @@ bool GameControl::CheckMatchBlock() {
         b->BurstMatchedTileList();
         return true;
     }
-    if (!b->_hashPinwheelCompleted.Empty()) {
-        b->_hashPinwheelCompleted.Clear();  // TODO(puzzle): pinwheel levels and the wheel burst
-        return true;
-    }
+    if (b->CheckPinwheelCompleted()) return true;
     return false;
 }
 
@@ -540,7 +537,7 @@ void GameControl::AfterEndActions() {
 void GameControl::AfterRailStep(bool railMoved) {
     if (_state != S::ReadyForNextTurn) return;
     auto* b = board();
-    if (!railMoved && b->waitJewelBoxCompleteCount == 0) {
+    if (!railMoved && !b->CheckJewelBoxCompleted()) {
         // TODO(puzzle): with an item selected, the used-item remaining action runs instead.
         if (b->skipTurnProcess)
             EndTurn();

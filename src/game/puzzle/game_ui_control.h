@@ -260,6 +260,13 @@ public:
     // The cell's block reference is cleared on the next frame.
     void SetEmptyRail(BoardTile* tile);
 
+    // ---- 2x2 gimmicks (tile_jewel_box.cpp, tile_pinwheel.cpp) ------------------------------
+    // A random free plain block for a released jewel; none when no block can take one.
+    BoardTile* GetRandomJewelBoxTile() const;
+    bool CheckJewelBoxCompleted() const;
+    // Completed pinwheels leave and the board bursts once; true when any did.
+    bool CheckPinwheelCompleted();
+
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);
     void RemoveEffect(engine::Object* object);

@@ -4,6 +4,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gift_box.h"
+#include "game/puzzle/tile_mole.h"
 #include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
@@ -64,6 +65,11 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
     if (_missionType == MissionType::Fishing) {
         while (FishingHole::fishingHoleAni > 0) co_await engine::NextFrame();
         RefreshMissedFish();
+    }
+    if (_missionType == MissionType::FindMole) {
+        while (Mole::moleActionCount() > 0) co_await engine::NextFrame();
+        isStolen = CheckMoleAction();
+        while (Mole::moleActionCount() > 0) co_await engine::NextFrame();
     }
     while (waitJewelBoxCount >= 1) co_await engine::NextFrame();
     auto* control = GameControl::instance;

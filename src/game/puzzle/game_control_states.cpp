@@ -9,6 +9,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_mole.h"
 
 namespace game::puzzle {
 
@@ -163,7 +164,14 @@ void GameControl::Exit(TurnState s) {
 void GameControl::Init(TurnState s) {
     switch (s) {
         case S::Managing_Game: TransitionTo(S::Playing_Game); break;
-        case S::Playing_Game: TransitionTo(stageEditorPresent ? S::Start_Falling : S::Start_Ani); break;
+        case S::Playing_Game:
+            // The start show begins: the moles placed at the arrangement come out.
+            if (board()->missionType() == MissionType::FindMole) {
+                Mole::SetMoleActionCount(0);
+                board()->ShowMole();
+            }
+            TransitionTo(stageEditorPresent ? S::Start_Falling : S::Start_Ani);
+            break;
         case S::Start_Falling: StartRoutine(StartFallDelay()); break;
         default: break;
     }
@@ -235,7 +243,7 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
         case S::Start_Ani:
             switch (e.sig) {
                 case Sig::START_SIG:
-                    // TODO(puzzle): reset the mole, fishing-hole and sushi counters by goal; ShowGiftBox.
+                    // TODO(puzzle): reset the fishing-hole and sushi counters by goal; ShowGiftBox.
                     TransitionTo(S::Start_Falling);
                     return true;
                 case Sig::EQUIP_ITEM_SIG:

@@ -36,6 +36,14 @@ class BoardTile;
 class Waffle;
 class Lottery;
 class RailInfo;
+class Mole;
+
+// A mole of the stage: its hit points and its kind (the kinds look and behave alike).
+enum class MoleType : int32_t { Tobbo = 0, Oxa = 1, Pelmy = 2, Max = 3 };
+struct MoleState {
+    int durability = 3;
+    MoleType moleType = MoleType::Tobbo;
+};
 
 struct WormholePair {
     engine::Ref<BoardTile> _enterance;
@@ -267,6 +275,19 @@ public:
     // Completed pinwheels leave and the board bursts once; true when any did.
     bool CheckPinwheelCompleted();
 
+    // ---- moles (board_moles) ------------------------------------------------------------------
+    // The stage's moles; a mole is known by its place here (filled by the FindMole goal).
+    std::vector<MoleState> lstMole;
+    // The first placement, not shown yet; shown when play starts.
+    void CreateStartMole();
+    void ShowMole();
+    // The turn-end step: moles hide, move or come out by their rhythm; true when the board
+    // must refill.
+    bool CheckMoleAction();
+    // Holes that may take a mole, column by column; living moles, in list order.
+    std::vector<Mole*> GetMoleHoles() const;
+    std::vector<int> GetLiveMoles() const;
+
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);
     void RemoveEffect(engine::Object* object);
@@ -386,6 +407,7 @@ private:
     engine::Routine _checkMoveRail(std::function<void(bool)> completer);
     engine::Routine _setEmptyRail(TileRef tile);
     void MoveRailGroup(RailInfo& info);
+    void PlaceMoles(std::vector<Mole*> holes, bool show);
     engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
 
     engine::Node* _anchor = nullptr;

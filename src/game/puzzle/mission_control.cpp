@@ -147,7 +147,7 @@ std::unique_ptr<Mission> MakeMission(MissionType type) {
         case MissionType::ConnectHeartSignal: return std::make_unique<CountingGoal>(R::None, "icon_mission_18");
         case MissionType::MakeWaffle: return std::make_unique<CountingGoal>(R::None, "icon_mission_015");
         case MissionType::RemoveColorStone: return MakeColorStoneMission();
-        case MissionType::FindMole: return std::make_unique<CountingGoal>(R::None, "icon_mission_010");
+        case MissionType::FindMole: return MakeMoleMission();
         case MissionType::MatchLottery: return MakeLotteryMission();
     }
     return nullptr;

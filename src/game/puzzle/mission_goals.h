@@ -13,5 +13,8 @@ std::unique_ptr<Mission> MakeColorStoneMission();
 // MatchLottery: arranging deals the lottery groups; each cover hit recounts the matched
 // groups still covered (and takes the uncovered ones off).
 std::unique_ptr<Mission> MakeLotteryMission();
+// FindMole: the stage's moles by kind fill the board's mole list; each hit recounts the
+// moles still standing (mission_mole.cpp).
+std::unique_ptr<Mission> MakeMoleMission();
 
 }  // namespace game::puzzle

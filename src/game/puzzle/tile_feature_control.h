@@ -42,6 +42,7 @@ class Paper;
 class Lottery;
 class LotteryCover;
 class Rail;
+class Mole;
 class JewelBox;
 class SubJewelBox;
 class Pinwheel;
@@ -82,9 +83,6 @@ public:
     // The hit points of the gimmicks that have them (stones, chimneys, jellies, heart
     // signals); the owning class refreshes its picture when it changes them.
     int durability = 0;
-    // Moles: the mole's place in the board's list, -1 for none.
-    // TODO(puzzle): moves to the mole once moles exist.
-    int index = -1;
     // The picture the gimmick shows now (its sprite name); empty for the template's own.
     const std::string& sprite() const { return _sprite; }
 
@@ -139,6 +137,10 @@ public:
     // Rails (tile_rail.cpp).
     Rail* EquipRailTile();
     void RemoveRailTile() { RemoveTileFeature("Rail"); }
+    // Mole holes (tile_mole.cpp).
+    Mole* EquipMole(bool bRemove);
+    void RemoveMole();
+    void ShowRandomMole();
     // The 2x2 gimmicks sit on this cell and its West, South and South-West partners, all
     // Normal (tile_jewel_box.cpp, tile_pinwheel.cpp).
     bool CanJewelBoxEquip() const;
@@ -187,7 +189,8 @@ public:
     void RemoveColorStone(int damage);
     void RemoveSquareColorStone(int damage);
     void RemoveColorStoneAllLevel();
-    bool BurstMole(int) { return false; }  // TODO(puzzle): moles
+    // A hit on the mole out on this cell (tile_mole.cpp).
+    bool BurstMole(int damage);
     // Each point of damage takes one level off the cover and counts for the goal.
     void BurstLotteryCover(int damage);
     // A hit on the hole: throws the bait, shakes the float or catches the biting fish.

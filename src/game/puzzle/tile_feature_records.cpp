@@ -204,6 +204,8 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
                 r->SetNextDirection(e.contains("Direction") ? DirectionOf(e["Direction"]) : VXDirection::South);
                 if (e.contains("Index")) r->SetHoleIndex(Lenient(e["Index"]));
             }
+        } else if (property == "Mole") {
+            EquipMole(true);
         } else if (property == "JewelBox") {
             EquipJewelBox(e.contains("Durability") ? Lenient(e["Durability"]) : JewelBox::kDefaultJewels);
         } else if (property == "Pinwheel") {

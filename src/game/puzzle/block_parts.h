@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/puzzle/block_sushi.h"
 #include "game/puzzle/block_switch.h"
 #include "game/puzzle/board_types.h"
 
@@ -37,15 +38,6 @@ public:
     void Play() {}
     Category ToogleCategory(BoardTile*) { return category; }
     void ShowBlink() {}
-};
-class SushiBlock : public BlockPart {
-public:
-    Category category = Category::None;
-    int count = 0;
-    int state = 0;
-    void Init() {}
-    bool BreakSushi() { return false; }
-    bool isShowingEff() const { return false; }
 };
 class BombTimer : public BlockPart {
 public:

@@ -1,5 +1,6 @@
 // The turn-end pass: the end actions, then the gimmick pass once per move.
 #include "engine/core/log.h"
+#include "game/puzzle/block_sushi.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_fishing.h"
@@ -66,6 +67,8 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
         while (FishingHole::fishingHoleAni > 0) co_await engine::NextFrame();
         RefreshMissedFish();
     }
+    if (_missionType == MissionType::MakeSushi)
+        while (SushiBlock::sushiMakeAni() > 0) co_await engine::NextFrame();
     if (_missionType == MissionType::FindMole) {
         while (Mole::moleActionCount() > 0) co_await engine::NextFrame();
         isStolen = CheckMoleAction();

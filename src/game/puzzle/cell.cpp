@@ -293,7 +293,7 @@ bool BoardTile::IsBreakable() const {
             return false;
         if (b->feature() == FeatureCategory::Sushi) {
             const SushiBlock* s = b->GetSushi();
-            if (!s || s->isShowingEff()) return false;
+            if (!s || s->isEffShowing()) return false;
         } else if (b->IsNumberBlockDisable()) {
             return false;
         }

@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_burst_control.h"
+#include "game/puzzle/block_sushi.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
@@ -170,6 +171,7 @@ void GameControl::Init(TurnState s) {
                 Mole::SetMoleActionCount(0);
                 board()->ShowMole();
             }
+            if (board()->missionType() == MissionType::MakeSushi) SushiBlock::SetSushiMakeAni(0);
             TransitionTo(stageEditorPresent ? S::Start_Falling : S::Start_Ani);
             break;
         case S::Start_Falling: StartRoutine(StartFallDelay()); break;

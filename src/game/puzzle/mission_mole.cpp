@@ -18,6 +18,7 @@ int CountOf(const Mission::Json& e, const char* key) {
 
 class MoleMission : public Mission {
 public:
+    using Mission::UpdateMission;
     // The counts by kind ("TobboCount", or "Count", "OxaCount", "PelmyCount"); the board gets
     // one mole of three hit points for each, in random order.
     void SetMissionData(const Json& info) override {

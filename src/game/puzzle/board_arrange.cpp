@@ -61,6 +61,7 @@ void GameUIControl::ArrangeBlock() {
             }
     // TODO(puzzle): CheckComponent.
     SetRailGroup();
+    if (missionType() == MissionType::MakeWaffle) ArrangeWaffleMission();
 }
 
 void GameUIControl::SetFirstMatchable(std::vector<BoardTile*>& lstTile) {

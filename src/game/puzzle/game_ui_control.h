@@ -275,6 +275,23 @@ public:
     // Completed pinwheels leave and the board bursts once; true when any did.
     bool CheckPinwheelCompleted();
 
+    // ---- waffle plates (board_waffles) -----------------------------------------------------
+    // A cell's plate unless its cell is held by a fixed gimmick; with a state, only in it.
+    Waffle* GetWaffle(BoardTile* tile) const;
+    std::vector<Waffle*> GetWaffle(const std::vector<BoardTile*>& lstTiles) const;
+    Waffle* GetWaffle(BoardTile* tile, int state) const;
+    std::vector<Waffle*> GetWaffle(const std::vector<BoardTile*>& lstTiles, int state) const;
+    std::vector<Waffle*> GetEmptyWaffle(const std::vector<BoardTile*>& lstTile) const;
+    int GetWaffleCount() const;
+    // Pours on the listed cells' empty plates.
+    void CheckWaffle(const std::vector<BoardTile*>& lstTiles);
+    // Pours on two cells and spreads from them over the listed cells (the ribbon pair).
+    void CheckWaffle(const std::vector<BoardTile*>& lstTiles, BoardTile* lhs, BoardTile* rhs);
+    // Pours on the triggers and spreads from each over the listed cells (the stripe sweep).
+    void CheckWaffle(const std::vector<BoardTile*>& lstTiles, const std::vector<BoardTile*>& lstTrigger);
+    void SpreadWaffle(BoardTile* from, const std::vector<Waffle*>& targets);
+    void ArrangeWaffleMission();
+
     // ---- moles (board_moles) ------------------------------------------------------------------
     // The stage's moles; a mole is known by its place here (filled by the FindMole goal).
     std::vector<MoleState> lstMole;
@@ -408,6 +425,8 @@ private:
     engine::Routine _setEmptyRail(TileRef tile);
     void MoveRailGroup(RailInfo& info);
     void PlaceMoles(std::vector<Mole*> holes, bool show);
+    void StartUpdateWaffle(const std::vector<Waffle*>& lstWaffle);
+    engine::Routine UpdateWaffle(std::vector<engine::Ref<Waffle>> lstWaffle);
     engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
 
     engine::Node* _anchor = nullptr;

@@ -139,7 +139,7 @@ engine::Routine GameUIControl::_burstSpecialBlocks(TileRef special, BlockRef tar
     SortByPriority(alive);
     for (BoardTile* t : alive)
         if (Block* b = t->block()) b->SetDefaultColor();
-    // TODO(puzzle): CheckWaffle(lhsTile, rhsTile) once waffles exist.
+    CheckWaffle(special.Get(), rhsTile.Get());
     const bool plainPartner =
         !HasBits(targetFeature, FeatureCategory::Stripe) && !HasBits(targetFeature, FeatureCategory::Ribbon);
     for (BoardTile* t : alive) {

@@ -5,10 +5,12 @@
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_burst_control.h"
+#include "game/puzzle/block_sushi.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_mole.h"
 
 namespace game::puzzle {
 
@@ -173,7 +175,15 @@ void GameControl::Exit(TurnState s) {
 void GameControl::Init(TurnState s) {
     switch (s) {
         case S::Managing_Game: TransitionTo(S::Playing_Game); break;
-        case S::Playing_Game: TransitionTo(stageEditorPresent ? S::Start_Falling : S::Start_Ani); break;
+        case S::Playing_Game:
+            // The start show begins: the moles placed at the arrangement come out.
+            if (board()->missionType() == MissionType::FindMole) {
+                Mole::SetMoleActionCount(0);
+                board()->ShowMole();
+            }
+            if (board()->missionType() == MissionType::MakeSushi) SushiBlock::SetSushiMakeAni(0);
+            TransitionTo(stageEditorPresent ? S::Start_Falling : S::Start_Ani);
+            break;
         case S::Start_Falling: StartRoutine(StartFallDelay()); break;
         default: break;
     }
@@ -246,7 +256,7 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
         case S::Start_Ani:
             switch (e.sig) {
                 case Sig::START_SIG:
-                    // TODO(puzzle): reset the mole, fishing-hole and sushi counters by goal; ShowGiftBox.
+                    // TODO(puzzle): reset the fishing-hole and sushi counters by goal; ShowGiftBox.
                     TransitionTo(S::Start_Falling);
                     return true;
                 case Sig::EQUIP_ITEM_SIG:
@@ -485,10 +495,7 @@ bool GameControl::CheckMatchBlock() {
         b->BurstMatchedTileList();
         return true;
     }
-    if (!b->_hashPinwheelCompleted.Empty()) {
-        b->_hashPinwheelCompleted.Clear();  // TODO(puzzle): pinwheel levels and the wheel burst
-        return true;
-    }
+    if (b->CheckPinwheelCompleted()) return true;
     return false;
 }
 
@@ -539,7 +546,7 @@ void GameControl::AfterEndActions() {
 void GameControl::AfterRailStep(bool railMoved) {
     if (_state != S::ReadyForNextTurn) return;
     auto* b = board();
-    if (!railMoved && b->waitJewelBoxCompleteCount == 0) {
+    if (!railMoved && !b->CheckJewelBoxCompleted()) {
         // After an item the gimmicks' own shows are waited for instead of the turn-end pass.
         if (b->selectItemType() != StageGameItemSId::Unused)
             b->UsedItemRemainAction();

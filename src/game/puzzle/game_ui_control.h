@@ -42,6 +42,14 @@ class BoardTile;
 class Waffle;
 class Lottery;
 class RailInfo;
+class Mole;
+
+// A mole of the stage: its hit points and its kind (the kinds look and behave alike).
+enum class MoleType : int32_t { Tobbo = 0, Oxa = 1, Pelmy = 2, Max = 3 };
+struct MoleState {
+    int durability = 3;
+    MoleType moleType = MoleType::Tobbo;
+};
 
 struct WormholePair {
     engine::Ref<BoardTile> _enterance;
@@ -292,6 +300,42 @@ public:
     void GetFootEff(BoardTile* tile);
     void GetDiceEff(BoardTile* tile);
     static constexpr float kPopcornWait = 1.2f;
+    // ---- 2x2 gimmicks (tile_jewel_box.cpp, tile_pinwheel.cpp) ------------------------------
+    // A random free plain block for a released jewel; none when no block can take one.
+    BoardTile* GetRandomJewelBoxTile() const;
+    bool CheckJewelBoxCompleted() const;
+    // Completed pinwheels leave and the board bursts once; true when any did.
+    bool CheckPinwheelCompleted();
+
+    // ---- waffle plates (board_waffles) -----------------------------------------------------
+    // A cell's plate unless its cell is held by a fixed gimmick; with a state, only in it.
+    Waffle* GetWaffle(BoardTile* tile) const;
+    std::vector<Waffle*> GetWaffle(const std::vector<BoardTile*>& lstTiles) const;
+    Waffle* GetWaffle(BoardTile* tile, int state) const;
+    std::vector<Waffle*> GetWaffle(const std::vector<BoardTile*>& lstTiles, int state) const;
+    std::vector<Waffle*> GetEmptyWaffle(const std::vector<BoardTile*>& lstTile) const;
+    int GetWaffleCount() const;
+    // Pours on the listed cells' empty plates.
+    void CheckWaffle(const std::vector<BoardTile*>& lstTiles);
+    // Pours on two cells and spreads from them over the listed cells (the ribbon pair).
+    void CheckWaffle(const std::vector<BoardTile*>& lstTiles, BoardTile* lhs, BoardTile* rhs);
+    // Pours on the triggers and spreads from each over the listed cells (the stripe sweep).
+    void CheckWaffle(const std::vector<BoardTile*>& lstTiles, const std::vector<BoardTile*>& lstTrigger);
+    void SpreadWaffle(BoardTile* from, const std::vector<Waffle*>& targets);
+    void ArrangeWaffleMission();
+
+    // ---- moles (board_moles) ------------------------------------------------------------------
+    // The stage's moles; a mole is known by its place here (filled by the FindMole goal).
+    std::vector<MoleState> lstMole;
+    // The first placement, not shown yet; shown when play starts.
+    void CreateStartMole();
+    void ShowMole();
+    // The turn-end step: moles hide, move or come out by their rhythm; true when the board
+    // must refill.
+    bool CheckMoleAction();
+    // Holes that may take a mole, column by column; living moles, in list order.
+    std::vector<Mole*> GetMoleHoles() const;
+    std::vector<int> GetLiveMoles() const;
 
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);
@@ -625,6 +669,9 @@ private:
     engine::Routine _checkMoveRail(std::function<void(bool)> completer);
     engine::Routine _setEmptyRail(TileRef tile);
     void MoveRailGroup(RailInfo& info);
+    void PlaceMoles(std::vector<Mole*> holes, bool show);
+    void StartUpdateWaffle(const std::vector<Waffle*>& lstWaffle);
+    engine::Routine UpdateWaffle(std::vector<engine::Ref<Waffle>> lstWaffle);
     engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
     engine::Routine _popcornTrail(TileRef from, TileRef target);
 

@@ -1,4 +1,5 @@
 #include "game/lobby/ui_main_menu.h"
+#include "game/lobby/ui_introduce_cartoon_event.h"
 
 #include "game/quest/quest_utils.h"
 
@@ -314,6 +315,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
             !UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_Quest"))
             OpenPopupNow("UI_Quest");
         (void)QuestMenuOf(name);
+    } else if (name == "Button_IntroduceCartoon") {
+        UIIntroduceCartoonEvent::RequestEnter();
     } else if (name == "Button_Post") {
         OpenPopupNow("UI_Post");
     } else if (name == "Button_Setting") {

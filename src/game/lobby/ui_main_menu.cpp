@@ -1,4 +1,5 @@
 #include "game/lobby/ui_main_menu.h"
+#include "game/core/tutorial_hooks.h"
 
 #include "content/Game.pb.h"
 #include "content/World.pb.h"
@@ -273,7 +274,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     if (auto* root = VXCommon::Existing()) root->SetInputDiable(kClickLockSeconds);
     UIBase::OnClicked(obj, SlotNum);
     auto& hooks = UIHooks::Get();
-    bool tutorial = false;  // TODO(tutorial): TutorialManager.IsTutorialOnProgress
+    const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
+    const bool tutorial = onProgress && onProgress();
     if (_uiState == E_MAIN_UI_STATE_HIDE || (_isLoginProcess && !tutorial) ||
         (hooks.questScreenOpen && hooks.questScreenOpen()))
         return;

@@ -1,5 +1,7 @@
 #include "game/tutorial/tutorial_ingame.h"
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
@@ -57,9 +59,21 @@ Routine TutorialTaskInGame::RunStep(LessonStep s) {
         case LessonStep::ClearUI: manager->ClearUI(); break;
         case LessonStep::CloseDialog: CloseDialog(); break;
         case LessonStep::Guide: co_await ShowTutorialGuide(s.key, s.number, s.pages); break;
-        case LessonStep::Hole: manager->ShowPuzzleHole(s.at, s.key, true); break;
+        case LessonStep::Hole: {
+            float scale = 1;
+            const Vec2 at = BoardHoleOffset(s.at, scale);
+            if (UITutorial* overlay = manager->uiTutorial()) overlay->puzzleHoleScale = scale;
+            manager->ShowPuzzleHole(at, s.key, true);
+            break;
+        }
         case LessonStep::HideHole: manager->HidePuzzleHole(); break;
         case LessonStep::Swap:
+            // A stage whose awaited swap makes no match would hold the lesson for good.
+            if (!SwapMatches(s.cells[0], s.cells[1])) {
+                engine::Log::Error("Tutorial {}: the swap of ({}, {}) and ({}, {}) makes no match on this board",
+                                   TutorialName(m_eTutoIndex), s.cells[0].x, s.cells[0].y, s.cells[1].x, s.cells[1].y);
+                break;
+            }
             co_await manager->WaitForPuzzleSwap(static_cast<int>(s.cells[0].x), static_cast<int>(s.cells[0].y),
                                                 static_cast<int>(s.cells[1].x), static_cast<int>(s.cells[1].y));
             break;
@@ -134,6 +148,52 @@ Routine TutorialTaskInGame::Closing(bool ready, bool hideHole, bool logReady) {
     BoardInput(true);
     manager->OnCompleteTutorial(m_eTutoIndex, true);
     UpdateButtonState(false);
+}
+
+bool TutorialTaskInGame::SwapMatches(Vec2 a, Vec2 b) {
+    GameUIControl* board = GameUIControl::instance;
+    if (!board) return false;
+    auto colour = [&](int x, int y) -> int {
+        auto* tile = board->GetBoardTile(x, y);
+        Block* block = tile ? tile->block() : nullptr;
+        return block && block->VaildCategory() ? static_cast<int>(block->category()) : -100 - x * 16 - y;
+    };
+    const int ax = static_cast<int>(a.x), ay = static_cast<int>(a.y), bx = static_cast<int>(b.x),
+              by = static_cast<int>(b.y);
+    auto at = [&](int x, int y) {
+        if (x == ax && y == ay) return colour(bx, by);
+        if (x == bx && y == by) return colour(ax, ay);
+        return colour(x, y);
+    };
+    auto runThrough = [&](int x, int y) {
+        const int c = at(x, y);
+        if (c < 0) return false;
+        int h = 1, v = 1;
+        for (int i = x - 1; at(i, y) == c; --i) ++h;
+        for (int i = x + 1; at(i, y) == c; ++i) ++h;
+        for (int j = y - 1; at(x, j) == c; --j) ++v;
+        for (int j = y + 1; at(x, j) == c; ++j) ++v;
+        return h >= GameUIControl::MIN_MATCH || v >= GameUIControl::MIN_MATCH;
+    };
+    return runThrough(ax, ay) || runThrough(bx, by);
+}
+
+// The lessons' hole offsets are written for a board of pitch 67 centred on the screen, with
+// cell (4, 5) at (10, -6); ours stands right of the head-up display and is scaled to fit, so
+// the offset is carried through the board to the overlay, and the hole scaled with it.
+Vec2 TutorialTaskInGame::BoardHoleOffset(Vec2 offset, float& scale) {
+    scale = 1;
+    GameUIControl* board = GameUIControl::instance;
+    Node* anchor = board ? board->anchor() : nullptr;
+    if (!anchor) return offset;
+    constexpr float kPitch = GameUIControl::kCellSize;
+    const Vec2 local(4 * kPitch + offset.x - kReferenceCell.x, 5 * kPitch + offset.y - kReferenceCell.y);
+    const Vec2 w0 = anchor->LocalToWorld(local), w1 = anchor->LocalToWorld(local + Vec2(kPitch, 0));
+    const Vec3 p0 = OverlayPosition(Vec3(w0.x, w0.y, 0)), p1 = OverlayPosition(Vec3(w1.x, w1.y, 0));
+    const float dx = p1.x - p0.x, dy = p1.y - p0.y;
+    scale = std::sqrt(dx * dx + dy * dy) / kPitch;
+    const float s = TutorialManager::GetSafeAreaScale();
+    return Vec2(p0.x / s, p0.y / s);
 }
 
 // ---- tile copies --------------------------------------------------------------------------------

@@ -77,6 +77,12 @@ public:
 
     // The overlay position of a world point seen by the board camera.
     static engine::Vec3 OverlayPosition(engine::Vec3 world);
+    // Where a lesson's hole offset (written for a centred board) falls over our board, and
+    // how large a board unit is there.
+    static engine::Vec2 BoardHoleOffset(engine::Vec2 offset, float& scale);
+    static inline const engine::Vec2 kReferenceCell{10, -6};
+    // Whether swapping the blocks of two cells lines up three of a colour.
+    static bool SwapMatches(engine::Vec2 a, engine::Vec2 b);
 
 protected:
     engine::Routine RunSteps(std::vector<LessonStep> steps);

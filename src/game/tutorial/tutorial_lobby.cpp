@@ -26,6 +26,9 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
+// Our play button stands at the bottom edge: the arrow points down at it from above.
+const Vec3 kPlayArrowOffset(0, 110, 0);
+
 // A dialog step of the lobby lessons: portrait in slot 1, texts looked up by key.
 Routine Say(int order, std::string key, std::string buttonKey, std::string portrait, bool dim, int width) {
     UIDialog::AddCharacter(1, portrait, false);
@@ -72,7 +75,7 @@ Routine TutorialTask_Lobby_Start::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     ui->SetMainUIState(E_MAIN_UI_STATE_SHOW, E_COMMONUI_STATE_SHOW, true);
     manager->ShowTutorialImage(1);
     co_await manager->FocusUIForClick(E_UI_LAYER_MAIN, "UI_MainMenu", "Button_GameStart", "Button_GameStart",
-                                      Vec3(0, -300, 0), true, [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", 180); });
+                                      kPlayArrowOffset, true, [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", 0); });
     if (UIMainMenu* menu = UIMainMenu::instance) {
         menu->StopAllRoutines();
         menu->SetClickable(false);

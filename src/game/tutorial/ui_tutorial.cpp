@@ -323,7 +323,8 @@ void UITutorial::ShowPuzzleHole(Vec3 o, const std::string& strTextureName, bool 
     auto mask = LoadPng(strTextureName);
     if (!mask) return;
     const float s = bPuzzle ? TutorialManager::GetSafeAreaScale() : 1;
-    const Vec2 size = mask->Size();
+    const float k = bPuzzle ? puzzleHoleScale : 1.0f;
+    const Vec2 size(mask->Size().x * k, mask->Size().y * k);
     SetHole(mask, Vec4(0, 0, size.x * s, size.y * s), Vec2(o.x * s, o.y * s));
     SetDimmingTuto(true);
 }
@@ -334,6 +335,7 @@ void UITutorial::MovePuzzleHole(Vec2 o, bool bPuzzle) {
 }
 
 void UITutorial::HidePuzzleHole() {
+    puzzleHoleScale = 1;
     if (panelBlackScreen) panelBlackScreen->SetClipping(engine::UIClipping::None);
     SetDimmingTuto(false);
 }

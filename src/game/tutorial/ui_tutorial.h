@@ -83,6 +83,8 @@ public:
     void HideCircleHole();
     void ShowPuzzleHole(engine::Vec3 vecOffset, const std::string& strTextureName, bool bPuzzle);
     void MovePuzzleHole(engine::Vec2 vecOffset, bool bPuzzle);
+    // How large a board unit is on the overlay, for holes cut over board cells (1: as drawn).
+    float puzzleHoleScale = 1;
     void HidePuzzleHole();
     engine::UIPanel* blackScreenPanel() const { return panelBlackScreen.Get(); }
     engine::Vec2 roundBoxSize() const;

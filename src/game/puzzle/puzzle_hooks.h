@@ -47,6 +47,8 @@ struct PuzzleHooks {
     static inline std::function<void(const Block*, const Block*)> tutorialBlockMatched;
     static inline std::function<void()> tutorialEndGame;
     static bool InGameTutorial() { return inGameTutorialOnProgress && inGameTutorialOnProgress(); }
+    // TODO(puzzle): the sushi plates' and the moles' shared counters of shows in progress.
+    static inline std::function<int()> sushiMakeAni, moleActionCount;
 
     static void AddHappiness(engine::Vec3 position, bool bonus, int amount);
     static void PlayEffSound(const std::string& clip, bool allowRepeat = false) {

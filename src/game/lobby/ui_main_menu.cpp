@@ -1,5 +1,6 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_introduce_cartoon_event.h"
+#include "game/core/tutorial_hooks.h"
 
 #include "game/quest/quest_utils.h"
 
@@ -284,7 +285,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     if (auto* root = VXCommon::Existing()) root->SetInputDiable(kClickLockSeconds);
     UIBase::OnClicked(obj, SlotNum);
     auto& hooks = UIHooks::Get();
-    bool tutorial = false;  // TODO(tutorial): TutorialManager.IsTutorialOnProgress
+    const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
+    const bool tutorial = onProgress && onProgress();
     if (_uiState == E_MAIN_UI_STATE_HIDE || (_isLoginProcess && !tutorial) ||
         (hooks.questScreenOpen && hooks.questScreenOpen()))
         return;

@@ -221,8 +221,21 @@ void GameControl::CheckStartFallBlock() {
 }
 
 void GameControl::SetMissionPopupEvent() {
-    // TODO(puzzle): START_SIG directly while an in-game tutorial runs.
-    Dispatch(Sig::SHOW_MISSION_POPUP_SIG);
+    // A lesson shows the goal itself: the board starts at once.
+    Dispatch(PuzzleHooks::InGameTutorial() ? Sig::START_SIG : Sig::SHOW_MISSION_POPUP_SIG);
+}
+
+bool GameControl::IsReadyForNextSceneTutorial() const { return _state == S::Waiting_Swap || _state == S::Start_Ani; }
+
+bool GameControl::ShowMissionPopup() {
+    if (!IsReadyForNextSceneTutorial()) return false;
+    if (_state == S::Start_Ani) Dispatch(Sig::SHOW_MISSION_POPUP_SIG);
+    // TODO(puzzle): "ui_gamemission" over a board that already waits for a swap.
+    return true;
+}
+
+void GameControl::GotoEquipItemSignal() {
+    if (IsReadyForNextSceneTutorial()) Dispatch(Sig::EQUIP_ITEM_SIG);
 }
 
 void GameControl::SetEventMissionClear() {
@@ -355,6 +368,10 @@ bool GameControl::HandleWaitingMatch(const VXEvent& e) {
             return true;
         case Sig::WAIT_SWAP_SIG: TransitionTo(S::Waiting_Swap); return true;
         case Sig::MATCHING_SIG:
+            // A lesson waiting for a forced swap hears of every swap that matched.
+            if (PuzzleHooks::tutorialOnProgress && PuzzleHooks::tutorialOnProgress() &&
+                PuzzleHooks::tutorialBlockMatched)
+                PuzzleHooks::tutorialBlockMatched(e.first.Get(), e.second.Get());
             board()->HideHint();
             TransitionTo(S::Bursting);
             Dispatch(e);
@@ -388,7 +405,7 @@ bool GameControl::HandleWaitingResult(const VXEvent& e) {
         case Sig::CONTINUE_ITEM_SIG: TransitionTo(S::Waiting_Swap); return true;
         case Sig::MISSION_CLEAR_EFF_SIG:
             engine::Log::Info("VXQSignals.MISSION_CLEAR_EFF_SIG");
-            // TODO(puzzle): the tutorial manager's OnEndGame while an in-game tutorial runs.
+            if (PuzzleHooks::InGameTutorial() && PuzzleHooks::tutorialEndGame) PuzzleHooks::tutorialEndGame();
             StartRoutine(DelayedCall(kResultDelay, [this] { PopupProcess_Clear(); }));
             return true;
         case Sig::NEXT_STAGE_SIG: return true;  // TODO(puzzle): the tower's next floor

@@ -196,6 +196,8 @@ public:
     // A hit on the hole: throws the bait, shakes the float or catches the biting fish.
     bool BurstFishingHole();
     // The last fish was caught: the hole closes, leaves the cell, and the turn goes on.
+    // A fish jumps out of the cell's hole (the idle show and the lessons).
+    void ShowRandomFish();
     void DisappearFishingHole();
     // A hit on a pinwheel clears a reserved wing; the last one queues it as completed.
     void RemovePinwheel();
@@ -265,7 +267,8 @@ private:
     // the template or its component T is missing.
     template <class T>
     T* Take(const char* name, engine::Node* parent, engine::Vec3 position);
-    void PlayEffect(const char* name, engine::Vec3 position);
+    // The effect when it plays on (it gives itself back), else null.
+    engine::Node* PlayEffect(const char* name, engine::Vec3 position);
     engine::Routine DelayedClose(std::function<void()> close);
 };
 

@@ -5,6 +5,7 @@
 #include "game/quest/quest_utils.h"
 
 #include "content/Game.pb.h"
+#include "content/Mission.pb.h"
 #include "content/World.pb.h"
 #include "engine/anim/property.h"
 #include "engine/anim/tween_component.h"
@@ -21,6 +22,7 @@
 #include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
+#include "game/platform/screen_shot.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
@@ -28,6 +30,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
+#include "game/world/world_input.h"
 #include "game/world/world_seasons.h"
 
 namespace {
@@ -134,6 +137,17 @@ void UIMainMenu::Start() {
         if (UIMainMenu::instance) UIMainMenu::instance->UpdateAdvertisementTime(remainMillis);
     };
     if (auto* adverts = AdmobManager::instance(); !adverts->isInitialized()) adverts->Init();
+    // The photo screens switch the town's input and hand back the sharing reward's mark.
+    auto& photo = PhotoHooks::Get();
+    photo.setTownInput = [](bool on) {
+        if (auto* world = WorldControl::instance()) world->set_isInputEnabled(on);
+    };
+    photo.setTownTouch = [](bool on) {
+        if (auto* input = WorldInputControl::instance()) input->isTouchEnabled = on;
+    };
+    photo.storeSharingStatus = [](const Velmor::Mission::TownPhotoSharingRewardStatusPush& push) {
+        if (auto* control = NetworkControl::instance()) control->SetCache(push);
+    };
 }
 
 void UIMainMenu::OnDestroy() {
@@ -360,8 +374,10 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         OpenPopupNow("UI_BeginnerPackage");
     } else if (name == "Button_RoomDeco") {
         // TODO(world): UIRoomDeco.RequestEnter.
-    } else if (name == "Button_Notice" || name == "Button_OvvoPrizePromotion" || name == "Button_Camera") {
-        // TODO(platform): the kit's notice board, the promotion web view, the screenshot screen.
+    } else if (name == "Button_Camera") {
+        UIScreenShot::Open();
+    } else if (name == "Button_Notice" || name == "Button_OvvoPrizePromotion") {
+        // TODO(platform): the kit's notice board, the promotion web view.
     } else if (name == "Button_TripleVictories") {
         // TODO(events): TripleVictoriesEvent_EnterReq and "UI_333EventPopup".
     }

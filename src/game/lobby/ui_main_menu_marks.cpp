@@ -1,6 +1,7 @@
 // Marks and counters on the menu's buttons: mail, new world, gacha tags, the advert gift.
 
 #include "content/Mail.pb.h"
+#include "content/Mission.pb.h"
 #include "content/System.pb.h"
 #include "content/World.pb.h"
 #include "engine/core/log.h"
@@ -87,7 +88,8 @@ void UIMainMenu::UpdateSpecialDeco() {
     // TODO(world): "Alert_SpecialDeco" from SpecialDecoCollectionRewardPush.isExist.
 }
 void UIMainMenu::UpdateShareReward() {
-    // TODO(platform): "Sprite_ShareReward" from TownPhotoSharingRewardStatusPush.isExist.
+    auto push = NetworkControl::GetCachedMessage<Velmor::Mission::TownPhotoSharingRewardStatusPush>();
+    SetActive("Sprite_ShareReward", push && push->isexist());
 }
 void UIMainMenu::UpdateRoomDeco() {
     SetActive("Anchor_Eff", false);

@@ -597,6 +597,7 @@ public:
     // The goal panel's item picture (where found fakes fly), set by the head-up display.
     void SetMissionItem(engine::Node* item) { _missionItem = engine::Ref<engine::Node>(item); }
     engine::Node* ShowContinueClearItemWindow(int count);
+    engine::Vec3 WindowPosition(int count) const;
     engine::Node* ShowCharacterSkillWindow(int type, int count);
     // Every bomb gets 5 more turns, then the turn controller goes on.
     void AddBombCount();

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/characters/world_character.h"
+#include "game/world/world_heart_tree.h"
 #include "game/world/world_object.h"
 #include "game/world/world_player.h"
 
@@ -92,12 +93,15 @@ std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
         if (character >= 1 && character <= 5) return BuildCharacter(character);
     }
     if (name == "WorldPlayer") return WorldPlayerObject::BuildTemplate(s_atlas);
+    if (name == "WorldHeartTree") return WorldHeartTreeObject::BuildTemplate();
     if (!HasSprite(name)) return nullptr;
     auto root = std::make_unique<Node>(name);
     Node* body = root->AddChild("Sprite");
     AddSprite(body, name, 0);
     if (name == "WorldPost")
         root->AddComponent<WorldMailObject>();
+    else if (name == "WorldDoor")
+        root->AddComponent<WorldDoorObject>();
     else
         root->AddComponent<WorldSpriteObject>();
     return root;

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
+#include "game/world/bonus_deco_manager.h"
 #include "game/world/town_object_manager.h"
 #include "game/world/world_data.h"
 #include "game/world/world_drag_panel.h"
@@ -144,7 +145,7 @@ bool WorldControl::CheckWorld(int type) const { return type == SeasonOfTown(sele
 
 void WorldControl::LoadWorld() {
     if (_w.inputBlocker) _w.inputBlocker->SetActive(false);
-    // TODO(game/world): BonusDecoManager.Init once bonus decorations land.
+    BonusDecoManager::instance().Init();
     const Velmor::Struct::World* world = GetWorldFormPush();
     set_worldType(world ? static_cast<int>(world->worldtype()) : 1);
     TownObjectManager::Get().LoadVariationState(world);

@@ -304,8 +304,12 @@ void WorldInputControl::Update() {
 
 void WorldInputControl::SetAlpha(Node* target, float alpha) {
     if (!target) return;
-    for (SpriteRenderer* sprite : target->GetComponentsInChildren<SpriteRenderer>(true))
-        sprite->SetTint(Color(1, 1, 1, alpha));
+    // The doubled tint's white is mid grey: only the alpha changes.
+    for (SpriteRenderer* sprite : target->GetComponentsInChildren<SpriteRenderer>(true)) {
+        Color tint = sprite->Tint();
+        tint.a = alpha;
+        sprite->SetTint(tint);
+    }
 }
 
 Routine WorldInputControl::OpenBuildSettingAsync(int objectId) {

@@ -24,6 +24,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
@@ -35,6 +36,7 @@
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/world/bonus_deco_manager.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
 #include "game/world/world_input.h"
@@ -310,6 +312,9 @@ void InstallHooks() {
     WorldInputHooks::makeLoopSound = [](const std::string& name) -> engine::AudioSource* {
         VXCommon* root = VXCommon::Existing();
         return root && root->soundManager ? root->soundManager->PlayEffSound(name, true, true) : nullptr;
+    };
+    NetworkControl::s_onHeartTreeDecoPush = [](const Velmor::World::HeartTreeDecoPush& push) {
+        BonusDecoManager::instance().UpdatePush(push);
     };
     WorldModifyData::loadText = [] {
         return ResourceManager::LoadText("Assets/AssetBundles/World_Data/world_modify.json").value_or(std::string());

@@ -147,6 +147,7 @@ void NetworkControl::OnHeartTreeGiftTypeSyncPush(const Velmor::Social::HeartTree
 void NetworkControl::OnFriendUserProfileSyncPush(const Velmor::Social::FriendUserProfileSyncPush& push) {
     // TODO(game/platform): UserProfileManager.InitFenwaProfile.
     engine::Log::Debug("friend profiles {}", push.frienduserprofiles_size());
+    SetCache(push);  // the town's door reads the game friends
 }
 void NetworkControl::OnMyProfileSyncPush(const Velmor::Social::MyProfileSyncPush& push) {
     // TODO(game/platform): UserProfileManager.InitFenwaProfile.

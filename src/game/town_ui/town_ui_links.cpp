@@ -14,7 +14,14 @@
 #include "game/town_ui/ui_building_setting.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
+#include "game/world/world_control.h"
+#include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
+#include "game/world/world_visit_info.h"
+#include "content/Social.pb.h"
+#include "game/app/network_control.h"
+#include "game/platform/platform_manager.h"
+#include "game/town_ui/ui_visit_world.h"
 
 namespace {
 
@@ -75,6 +82,41 @@ void Install() {
         UIManager* screens = UIManager::instance();
         if (open) screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonIdle);
         screens->SetCommonUIState(UIManager::kCommonIdle, !open);
+    };
+    WorldControlHooks::beforeLoad = [] {
+        if (!UIManager::Exists()) return;
+        UIManager::instance()->CloseUIAll();
+        UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_VisitWorld");
+    };
+    WorldControlHooks::afterLoad = [](bool visiting) {
+        if (!UIManager::Exists() || !VXCommon::Existing()) return;
+        UIManager* screens = UIManager::instance();
+        if (!visiting) {
+            screens->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow);
+            return;
+        }
+        screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
+        screens->CreateUI(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+    };
+    auto friendKeys = [] {
+        std::vector<std::string> keys;
+        if (auto push = NetworkControl::GetCachedMessage<Velmor::Social::FriendUserProfileSyncPush>())
+            for (const auto& p : push->frienduserprofiles()) keys.push_back(p.userkey());
+        return keys;
+    };
+    WorldDoorObject::gameFriendsUserKeys = friendKeys;
+    // The local kit's messenger friends are the game's friends.
+    WorldVisitInfo::isKitFriend = [friendKeys](const std::string& key) {
+        auto keys = friendKeys();
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    WorldHeartTreeHooks::isGuestLogin = [] { return PlatformManager::instance().IsGuestLogin(true); };
+    WorldHeartTreeHooks::myUserKey = [] { return PlatformManager::instance().userKey(); };
+    WorldHeartTreeHooks::visitBarChanged = [] {
+        if (UIVisitWorld* bar = UIVisitWorld::instance) {
+            bar->UpdateTargetUser();
+            bar->UpdateFriendsList();
+        }
     };
     TownUiHooks::showMainUi = [] {
         if (UIManager::Exists()) UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonIdle);

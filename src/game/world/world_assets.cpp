@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/characters/world_character.h"
+#include "engine/ui/ui_resources.h"
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_object.h"
 #include "game/world/world_player.h"
@@ -80,6 +81,8 @@ std::unique_ptr<Node> BuildCharacter(int character) {
 
 void WorldAssets::SetAtlas(AtlasPtr atlas) {
     s_atlas = std::move(atlas);
+    // The screens over the town draw its pictures too (building cards, decoration thumbnails).
+    if (s_atlas) UIResources::AddAtlas("townkit", s_atlas);
     s_templates.clear();
 }
 

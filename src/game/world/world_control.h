@@ -71,6 +71,10 @@ struct WorldControlHooks {
     static inline std::function<void(const std::string&)> playBgm;
     // TODO(game/ui): MessagePopupManager.MessageBox with a text key and its argument.
     static inline std::function<void(const std::string& key, int arg)> messageBox;
+    // Every town load starts by closing the screens over the town and the visit bar, and
+    // ends with the lobby shown (own town) or hidden under the visit bar (a visit).
+    static inline std::function<void()> beforeLoad;
+    static inline std::function<void(bool visiting)> afterLoad;
     // The layout text of a season ("world_normal_{0}.txt"); TODO(game/content): ResourceManager.
     static inline std::function<std::optional<std::string>(int season)> loadLayout;
 };

@@ -42,8 +42,8 @@ const Vec2 kTagPlaces[WorldHeartTreeObject::kTagCount] = {{-58, 176}, {0, 204}, 
 const Vec2 kBalloonRoot(0, 150);
 const Vec3 kBalloonPlace(0, 133, 0), kBalloonPlaceLeft(-1, 133, 0);
 const Vec2 kTouchHint(44, 176);
-const Vec2 kDecoButton(-96, 34);
-const Vec2 kSlotPlaces[2] = {{-150, 0}, {150, 0}};
+const Vec2 kDecoButton(0, -22);
+const Vec2 kSlotPlaces[2] = {{-118, 6}, {118, 6}};
 const Vec2 kArrowLift(0, 110);
 constexpr float kTagSide = 40;
 constexpr int kSmallIcon = 34, kTreeIcon = 50;
@@ -204,9 +204,13 @@ void WorldHeartTreeObject::ShowPicture(Node* tag, const Velmor::Struct::UserProf
     // A photo decoration or the profile's picture; the town shows the owner's portrait
     // badge, as pictures from addresses are not fetched into the town.
     // TODO(game/social): UserDataManager.GetProfileDecoInfo and UserProfileUtility.LargeImageUrl.
-    std::string portrait = profile->userkey() == WorldVisitInfo::kNpc1   ? "hearttree_face_tortoise"
-                           : profile->userkey() == WorldVisitInfo::kNpc2 ? "hearttree_face_owl"
-                                                                         : "hearttree_face_friend";
+    static const char* const kAnimals[] = {"fox", "rabbit", "bear", "squirrel", "hedgehog"};
+    const std::string& key = profile->userkey();
+    size_t sum = 0;
+    for (unsigned char c : key) sum = sum * 31 + c;  // the same animal for a key on every run
+    std::string portrait = key == WorldVisitInfo::kNpc1   ? "chr_tortoise_portrait"
+                           : key == WorldVisitInfo::kNpc2 ? "chr_owl_portrait"
+                                                          : std::string("chr_") + kAnimals[sum % 5] + "_portrait";
     SetSprite(sprite, portrait);
     Fit(sprite, kTagSide - 8);
 }

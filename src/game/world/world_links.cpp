@@ -93,8 +93,8 @@ std::shared_ptr<WorldTables> TablesFromMasters() {
 // ---- content of the bundles ------------------------------------------------------------------
 
 engine::AtlasPtr LoadTownAtlas() {
-    auto json = ResourceManager::LoadText(std::string(kAtlasFolder) + "town.atlas.json");
-    auto png = ResourceManager::Load(std::string(kAtlasFolder) + "town.png");
+    auto json = ResourceManager::LoadText(std::string(kAtlasFolder) + "townkit.atlas.json");
+    auto png = ResourceManager::Load(std::string(kAtlasFolder) + "townkit.png");
     if (!json || !png) return nullptr;  // the bundles are not in yet
     try {
         auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png->data(), png->size()));

@@ -3,25 +3,25 @@
 // town's touches, and the screens reach the screen manager and the status bar.
 #include <memory>
 
+#include "content/Social.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
 #include "engine/ui/progress.h"
+#include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/lobby/ui_main_menu.h"
+#include "game/platform/platform_manager.h"
 #include "game/town_ui/town_ui_hooks.h"
 #include "game/town_ui/ui_building_setting.h"
+#include "game/town_ui/ui_visit_world.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_visit_info.h"
-#include "content/Social.pb.h"
-#include "game/app/network_control.h"
-#include "game/platform/platform_manager.h"
-#include "game/town_ui/ui_visit_world.h"
 
 namespace {
 
@@ -96,7 +96,8 @@ void Install() {
             return;
         }
         screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
-        screens->CreateUI(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+        // No blocker: the bar lies over the visited town, whose objects take taps around it.
+        screens->CreateUI(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
     };
     auto friendKeys = [] {
         std::vector<std::string> keys;

@@ -92,7 +92,8 @@ void UIBonusDecoSelect::BuildRows(const Velmor::World::GetHeartTreeDecoInventory
         row.serverData = std::shared_ptr<const Velmor::Struct::HeartTreeDeco>(shared, &offer);
         row.data->isSelected = row.data->isEquiped;
         RegisterChildren(made);
-        for (auto* relay : made->GetComponentsInChildren<UIButtonBase>(true)) relay->SlotNumber = static_cast<int>(_bonusDecoUIData.size());
+        for (auto* relay : made->GetComponentsInChildren<UIButtonBase>(true))
+            relay->SlotNumber = static_cast<int>(_bonusDecoUIData.size());
         if (i == 0 && empty) {
             _bonusDecoUIData.push_back(row);
             OnClickSelect(0);
@@ -131,7 +132,8 @@ void UIBonusDecoSelect::UpdateListItem(BonusDecoUIData& row) {
         if (auto* sprite = thumb->GetComponent<engine::UISprite>())
             sprite->SetSpriteName(row.data->tableData ? row.data->tableData->description : std::string());
     // The row's slide: a selected row stands out a little.
-    if (engine::Node* body = Part(node, "Body")) body->SetLocalPosition(row.data->isSelected ? kSelectedLift : engine::Vec2(0));
+    if (engine::Node* body = Part(node, "Body"))
+        body->SetLocalPosition(row.data->isSelected ? kSelectedLift : engine::Vec2(0));
 }
 
 void UIBonusDecoSelect::PlaySelectAnimation(BonusDecoUIData& row) {

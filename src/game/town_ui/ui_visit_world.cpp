@@ -9,15 +9,15 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
 #include "game/app/network_control.h"
 #include "game/app/user_profile_manager.h"
 #include "game/content/item_util.h"
 #include "game/core/data_control.h"
 #include "game/core/josa.h"
-#include "engine/ui/template.h"
-#include "game/ui/ui_hooks.h"
 #include "game/lobby/ui_main_navigation.h"
 #include "game/net/network_manager.h"
+#include "game/ui/ui_hooks.h"
 #include "game/world/world_control.h"
 #include "game/world/world_visit_info.h"
 
@@ -133,7 +133,8 @@ void UIVisitWorld::UpdateFriendsList() {
     if (_pageMax >= 1) _pageIndex %= _pageMax;
     int hidden = 0;
     for (int i = 0; i < _pageItemCount; ++i) {
-        engine::Node* button = i + 1 < static_cast<int>(_friendsGameObjects.size()) ? _friendsGameObjects[i + 1].Get() : nullptr;
+        engine::Node* button =
+            i + 1 < static_cast<int>(_friendsGameObjects.size()) ? _friendsGameObjects[i + 1].Get() : nullptr;
         if (!button) continue;
         size_t at = static_cast<size_t>(_pageIndex * _pageItemCount + i);
         if (at < _friendDataList.size()) {
@@ -152,9 +153,9 @@ void UIVisitWorld::UpdateFriendsList() {
         }
     if (engine::Node* next = _nextButton.Get()) {
         engine::Vec3 grid = _grid ? _grid->LocalPosition() : engine::Vec3(0);
-        next->SetLocalPosition(engine::Vec3(grid.x + cell * kButtons + kNextButtonGap - cell * hidden - cell * 0.5f -
-                                                kNextButtonGap * 0.5f,
-                                            next->LocalPosition().y, 0));
+        next->SetLocalPosition(engine::Vec3(
+            grid.x + cell * kButtons + kNextButtonGap - cell * hidden - cell * 0.5f - kNextButtonGap * 0.5f,
+            next->LocalPosition().y, 0));
     }
 }
 
@@ -175,10 +176,10 @@ void UIVisitWorld::UpdateListItem(engine::Node* button, const Profile& profile, 
             auto type = gift->hearttreegifttype();
             if (type == Velmor::Enum::PANKORO_MEDAL || type == Velmor::Enum::HP_GIFT) {
                 heart = true;
-                SpritePart(button, "Sprite_Heart",
-                           ItemUtil::GetSpriteName(type == Velmor::Enum::HP_GIFT ? Velmor::Enum::HP_ITEM
-                                                                                 : Velmor::Enum::PANKORO_MEDAL_ITEM,
-                                                   0));
+                SpritePart(
+                    button, "Sprite_Heart",
+                    ItemUtil::GetSpriteName(
+                        type == Velmor::Enum::HP_GIFT ? Velmor::Enum::HP_ITEM : Velmor::Enum::PANKORO_MEDAL_ITEM, 0));
             }
         }
     ShowPart(button, "Sprite_Heart", heart);

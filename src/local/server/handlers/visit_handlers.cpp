@@ -30,9 +30,12 @@ struct Visited {
 
 // The two non-player towns: the first season finished, every house in its last look.
 bool NonPlayer(const std::string& key, Visited& out) {
-    if (key == "NPC_1") out = {key, "Tobin", 120, 1, 9, {}};
-    else if (key == "NPC_2") out = {key, "Hoot", 80, 1, 6, {}};
-    else return false;
+    if (key == "NPC_1")
+        out = {key, "Tobin", 120, 1, 9, {}};
+    else if (key == "NPC_2")
+        out = {key, "Hoot", 80, 1, 6, {}};
+    else
+        return false;
     return true;
 }
 
@@ -170,7 +173,8 @@ void GetHeartTreeDecoInventory(HandlerContext& ctx, const Velmor::World::GetHear
 void EquipHeartTreeDeco(HandlerContext& ctx, const Velmor::World::EquipHeartTreeDecoReq& req,
                         Velmor::World::EquipHeartTreeDecoRes& res) {
     auto decos = BonusDecos(ctx);
-    auto it = std::find_if(decos.begin(), decos.end(), [&](const BonusDeco& d) { return d.id == req.hearttreedecoid(); });
+    auto it =
+        std::find_if(decos.begin(), decos.end(), [&](const BonusDeco& d) { return d.id == req.hearttreedecoid(); });
     if (it == decos.end()) return ctx.Fail(Velmor::Error::INVALID_DECO_ID);
     Json& tree = Tree(ctx);
     Json& equipped = tree["decos"];
@@ -179,8 +183,8 @@ void EquipHeartTreeDeco(HandlerContext& ctx, const Velmor::World::EquipHeartTree
         bool owned = Listed(tree["owned"], it->id);
         if (!owned && it->costQty > 0) {
             const char* wallet = it->costType == Velmor::Enum::DECO_BELL_ITEM ? "decoBell"
-                                 : it->costType == Velmor::Enum::GEM_ITEM    ? "gem"
-                                                                             : "bell";
+                                 : it->costType == Velmor::Enum::GEM_ITEM     ? "gem"
+                                                                              : "bell";
             Json& purse = ctx.player["purse"];
             int have = stage::Int(purse, wallet);
             if (have < it->costQty) return ctx.Fail(Velmor::Error::NOT_ENOUGH_COST_ITEM);

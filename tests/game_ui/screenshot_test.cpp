@@ -11,9 +11,12 @@
 #include "engine/anim/skeleton.h"
 #include "engine/render/atlas.h"
 #include "game/core/master_source.h"
+#include "game/ui/common_message_popup.h"
 #include "game/ui/menu_bars.h"
+#include "game/ui/popup_anchor.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_dialog.h"
+#include "game/ui/ui_list_base.h"
 #include "packer/core/steps.h"
 #include "screen_fixture.h"
 
@@ -314,6 +317,57 @@ TEST_F(PortraitShotTest, TwoCharactersInSlots) {
     EXPECT_LT(Warmth(swapped, 708, 240, 20, 16), 20);
     EXPECT_GT(Warmth(swapped, 408, 240, 20, 16), 80);
     EXPECT_EQ(Log::MissingCount(), 0);
+}
+
+TEST_F(ScreenshotTest, CommonPopupOverItsBlocker) {
+    manager->CreateUINow(E_UI_LAYER_MAIN, "UI_Backdrop", E_UI_CREATE_MODE_SINGLE);
+    UITemplates::RegisterBuiltIns();
+    ASSERT_NE(Templates::Instantiate("PopupAnchor", nullptr), nullptr);
+    Frames(1);
+    auto* popup = static_cast<MessagePopup*>(PopupFactory::instance()->CreatePopup(PopupType::MessagePopup));
+    ASSERT_NE(popup, nullptr);
+    popup->Init("Send a heart to Pelmy?", YUUtils::GetText("ui_popup_no"), YUUtils::GetText("ui_popup_yes"));
+    popup->SetSubMessage("Hearts come back every 30 minutes.");
+    popup->ShowPopup();
+    Seconds(0.6f);
+    Image shot = Shot("ui_common_popup.png");
+    EXPECT_LT(Brightness(shot, 10, 300, 60, 60), 120);  // the blocker dims the town
+    EXPECT_GT(Brightness(shot, 400, 200, 40, 40), 200);
+}
+
+struct ShotRow : UIListBaseInfo {
+    std::string title, sub;
+};
+
+TEST_F(ScreenshotTest, PagedList) {
+    manager->CreateUINow(E_UI_LAYER_MAIN, "UI_Backdrop", E_UI_CREATE_MODE_SINGLE);
+    UIBase* screen = manager->GetUIBase(E_UI_LAYER_MAIN, "UI_Backdrop");
+    Node* area = Templates::Instantiate("ui_list_sample", screen->GetNode());
+    ASSERT_NE(area, nullptr);
+    UIListBase list;
+    list.uiRoot = screen;
+    list.setInfo = [](Node* row, UIListBaseInfo& info) {
+        auto& r = static_cast<ShotRow&>(info);
+        YUUtils::FindComponent<UILabel>(row, "Label_Title")->SetText(r.title);
+        YUUtils::FindComponent<UILabel>(row, "Label_Sub")->SetText(r.sub);
+    };
+    // The list area draws over the screen it lies in.
+    int depth = screen->GetNode()->GetComponent<UIPanel>()->Depth();
+    area->AddComponent<UIPanel>()->SetDepth(depth + 1);
+    area->Find("ScrollView")->GetComponent<UIPanel>()->SetDepth(depth + 2);
+    list.Init(area);
+    const char* names[] = {"Pelmy", "Gorp", "Zorri", "Gimble", "Tobbo", "Harlo", "Wenna"};
+    for (int i = 0; i < 40; ++i) {
+        auto row = std::make_shared<ShotRow>();
+        row->title = std::string("A heart from ") + names[i % 7];
+        row->sub = std::to_string(i + 1) + " h ago";
+        list.AddInfo(i, row);
+    }
+    list.Refresh(true);
+    Seconds(2);
+    Image shot = Shot("ui_paged_list.png");
+    // The first row's card lies in the upper part of the frame; rows below the view are clipped.
+    EXPECT_GT(Brightness(shot, 400, 150, 40, 20), 150);
 }
 }  // namespace
 

@@ -1,7 +1,11 @@
 // mabrel-playtest: the real game on a virtual clock, driven only by pointer and key events.
 //   mabrel-playtest script FILE|-   one command a line: login, wait NAME, tap NAME, back,
 //       drag X Y X Y (screen pixels), swap COL ROW COL ROW (board cells from the bottom left),
-//       bot (play the stage to its end), seconds N, expect NAME TEXT, shot FILE, tree
+//       bot (play the stage to its end), seconds N, expect NAME TEXT, shot FILE, tree,
+//       home (close every popup and wait for the idle town)
+//   mabrel-playtest gallery DIR     one picture of every screen, filled with real data: runs
+//       the tour (gallery.txt beside this source, or --list FILE), whose `screen NAME` lines
+//       save DIR/NAME.png; a failed step counts as an error and the tour goes on.
 // Common options: --scenario FILE --seed N --size WxH --language en|jp|tw.
 // The last line printed is JSON: {"errors": N}; the exit code is non-zero on any error.
 #include <chrono>
@@ -25,6 +29,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "game/app/game_start.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/vx_common.h"
@@ -37,7 +42,9 @@
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
+#include "game/ui/popup_anchor.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/vx_common_popup.h"
 #include "local/server/game_server.h"
 #include "soak.h"
 
@@ -49,7 +56,11 @@ struct Driver {
     local::GameServer* server = nullptr;
     std::filesystem::path dataDir, content;
     std::string serverUrl;
+    std::string language = "EN";       // of the login's language choice
+    std::filesystem::path bin;         // this program's folder
+    std::filesystem::path galleryDir;  // where `screen` puts its pictures
     int failures = 0;
+    int screens = 0;
 
     // While a transfer is in flight the virtual clock keeps pace with the real one, so the
     // server on its thread answers within the game's time-outs as it would in a window.
@@ -257,6 +268,129 @@ struct Driver {
         std::cerr << "bot: the stage did not end in " << kBotSeconds << " s\n";
         return false;
     }
+    // ---- the script language ------------------------------------------------------------
+    // One command of a script; false when it failed (reported with its line).
+    bool Command(const std::string& line, int lineNo) {
+        std::istringstream words(line);
+        std::string cmd;
+        if (!(words >> cmd) || cmd[0] == '#') return true;
+        bool ok = true;
+        std::string arg;
+        // Names of `wait` and `tap` are the rest of the line (node names hold spaces).
+        std::string rest;
+        std::getline(words, rest);
+        rest.erase(0, rest.find_first_not_of(' '));
+        std::istringstream restWords(rest);
+        if (cmd == "login")
+            ok = Login(language);
+        else if (cmd == "login-until") {
+            std::string label, text;
+            std::getline(restWords, label, '|');
+            std::getline(restWords, text);
+            while (!label.empty() && label.back() == ' ') label.pop_back();
+            text.erase(0, text.find_first_not_of(' '));
+            ok = Login(language, label, text);
+        } else if (cmd == "wait")
+            ok = !rest.empty() && WaitFor(rest);
+        else if (cmd == "tap")
+            ok = !rest.empty() && Tap(rest);
+        else if (cmd == "hold") {
+            // hold SECONDS NAME
+            double s = 0;
+            std::string name;
+            ok = static_cast<bool>(restWords >> s);
+            std::getline(restWords, name);
+            name.erase(0, name.find_first_not_of(' '));
+            ok = ok && !name.empty() && Hold(name, s);
+        }
+        else if (cmd == "seconds") {
+            double s = 0;
+            ok = static_cast<bool>(restWords >> s);
+            Seconds(s);
+        } else if (cmd == "back") {
+            engine::Input::InjectKey(engine::Key::Escape, true);
+            Frames(1);
+            engine::Input::InjectKey(engine::Key::Escape, false);
+            Frames(1);
+        } else if (cmd == "expect") {
+            std::string text;
+            restWords >> arg;
+            std::getline(restWords, text);
+            text.erase(0, text.find_first_not_of(' '));
+            std::string shown = shell::LabelText(Find(arg));
+            ok = shown == text;
+            if (!ok) std::cerr << "line " << lineNo << ": " << arg << " reads \"" << shown << "\"\n";
+        } else if (cmd == "shot") {
+            // A relative picture name lands in the build's "shots" folder, beside bin/.
+            ok = static_cast<bool>(restWords >> arg);
+            std::filesystem::path picture = arg;
+            if (ok && picture.is_relative()) {
+                picture = bin.parent_path() / "shots" / picture;
+                std::filesystem::create_directories(picture.parent_path());
+            }
+            ok = ok && Shot(picture.string());
+        } else if (cmd == "tree") {
+            for (engine::Scene* scene : engine::Scenes::Loaded())
+                for (auto& root : scene->Roots()) Tree(root.get(), 0, std::cout);
+        } else if (cmd == "swap") {
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1) && Swap(x0, y0, x1, y1);
+        } else if (cmd == "drag") {
+            float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1);
+            if (ok) Drag(engine::Vec2(x0, y0), engine::Vec2(x1, y1));
+        } else if (cmd == "bot") {
+            ok = Bot();
+        } else if (cmd == "home") {
+            ok = Home();
+        } else if (cmd == "screen") {
+            // A picture of the gallery, named after the screen.
+            ok = static_cast<bool>(restWords >> arg) && !galleryDir.empty();
+            if (ok) {
+                ok = Shot((galleryDir / (arg + ".png")).string());
+                ++screens;
+                std::cout << "screen " << arg << (ok ? "" : " (no picture)") << "\n";
+            }
+        } else {
+            std::cerr << "line " << lineNo << ": unknown command " << cmd << "\n";
+            ok = false;
+        }
+        if (!ok) {
+            std::cerr << "line " << lineNo << " failed: " << line << "\n";
+            failures++;
+        }
+        return ok;
+    }
+    // Back to the idle town: every popup closed, the town's own screens standing.
+    // The common popups that stand open anywhere in the scenes.
+    static void CommonPopups(Node* node, std::vector<VXCommonPopup*>& out) {
+        if (!node->ActiveInHierarchy() || node->IsDestroying()) return;
+        if (auto* popup = node->GetComponent<VXCommonPopup>()) out.push_back(popup);
+        for (size_t i = 0; i < node->ChildCount(); ++i) CommonPopups(node->Child(i), out);
+    }
+    static std::vector<VXCommonPopup*> CommonPopups() {
+        std::vector<VXCommonPopup*> out;
+        for (engine::Scene* scene : engine::Scenes::Loaded())
+            for (auto& root : scene->Roots()) CommonPopups(root.get(), out);
+        return out;
+    }
+    // Back to the idle town: every popup closed, the town's own screens standing.
+    bool Home() {
+        for (int i = 0; i < 30 * 60; ++i) {
+            auto popups = CommonPopups();
+            bool screens = UIManager::Exists() && UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0;
+            if (InTown() && popups.empty() && !screens) {
+                Seconds(0.5);
+                return true;
+            }
+            if (i % 30 == 0) {  // closing takes its clip; ask again twice a second
+                for (auto* popup : popups) popup->ClosePopup();
+                if (screens) UIManager::instance()->CloseUIAll();
+            }
+            Frames(1);
+        }
+        return false;
+    }
     static constexpr float kCell = 67;  // board units between cell centres
     static constexpr int kBotSeconds = 600;
 
@@ -288,6 +422,12 @@ int main(int argc, char** argv) {
     auto* scriptCmd = cli.add_subcommand("script", "run a script of commands");
     scriptCmd->add_option("file", script)->required();
     playtest::SoakOptions soak;
+    std::string galleryDir, galleryList = MABREL_GALLERY_LIST;
+    auto* galleryCmd = cli.add_subcommand("gallery", "one picture of every screen, filled with real data");
+    galleryCmd->add_option("dir", galleryDir)->required();
+    galleryCmd->add_option("--list", galleryList,
+                           "the tour of the screens (a script whose `screen NAME` lines take the pictures)");
+    galleryCmd->fallthrough();
     auto* soakCmd = cli.add_subcommand("soak", "a bot plays stages many times (see soak.h)");
     soakCmd->add_option("--stages", soak.stages, "A-B");
     soakCmd->add_option("--plays", soak.plays);
@@ -343,6 +483,13 @@ int main(int argc, char** argv) {
     driver.dataDir = dataDir;
     driver.content = content;
     driver.serverUrl = server;
+    driver.language = Upper(language);
+    driver.bin = bin;
+    if (*galleryCmd) {
+        script = galleryList;
+        driver.galleryDir = galleryDir;
+        std::filesystem::create_directories(galleryDir);
+    }
     if (!shell::PrepareGame({dataDir / "game", content, server})) driver.failures++;
     engine::Scenes::LoadNow("CorpLogoScene");
 
@@ -359,90 +506,14 @@ int main(int argc, char** argv) {
     }
     std::string line;
     int lineNo = 0;
-    while (std::getline(*in, line)) {
-        ++lineNo;
-        std::istringstream words(line);
-        std::string cmd;
-        if (!(words >> cmd) || cmd[0] == '#') continue;
-        bool ok = true;
-        std::string arg;
-        // Names of `wait` and `tap` are the rest of the line (node names hold spaces).
-        std::string rest;
-        std::getline(words, rest);
-        rest.erase(0, rest.find_first_not_of(' '));
-        std::istringstream restWords(rest);
-        if (cmd == "login")
-            ok = driver.Login(Upper(language));
-        else if (cmd == "login-until") {
-            std::string label, text;
-            std::getline(restWords, label, '|');
-            std::getline(restWords, text);
-            while (!label.empty() && label.back() == ' ') label.pop_back();
-            text.erase(0, text.find_first_not_of(' '));
-            ok = driver.Login(Upper(language), label, text);
-        } else if (cmd == "wait")
-            ok = !rest.empty() && driver.WaitFor(rest);
-        else if (cmd == "tap")
-            ok = !rest.empty() && driver.Tap(rest);
-        else if (cmd == "hold") {
-            // hold SECONDS NAME
-            double s = 0;
-            std::string name;
-            ok = static_cast<bool>(restWords >> s);
-            std::getline(restWords, name);
-            name.erase(0, name.find_first_not_of(' '));
-            ok = ok && !name.empty() && driver.Hold(name, s);
-        } else if (cmd == "seconds") {
-            double s = 0;
-            ok = static_cast<bool>(restWords >> s);
-            driver.Seconds(s);
-        } else if (cmd == "back") {
-            engine::Input::InjectKey(engine::Key::Escape, true);
-            driver.Frames(1);
-            engine::Input::InjectKey(engine::Key::Escape, false);
-            driver.Frames(1);
-        } else if (cmd == "expect") {
-            std::string text;
-            restWords >> arg;
-            std::getline(restWords, text);
-            text.erase(0, text.find_first_not_of(' '));
-            std::string shown = shell::LabelText(driver.Find(arg));
-            ok = shown == text;
-            if (!ok) std::cerr << "line " << lineNo << ": " << arg << " reads \"" << shown << "\"\n";
-        } else if (cmd == "shot") {
-            // A relative picture name lands in the build's "shots" folder, beside bin/.
-            ok = static_cast<bool>(restWords >> arg);
-            std::filesystem::path picture = arg;
-            if (ok && picture.is_relative()) {
-                picture = bin.parent_path() / "shots" / picture;
-                std::filesystem::create_directories(picture.parent_path());
-            }
-            ok = ok && driver.Shot(picture.string());
-        } else if (cmd == "tree") {
-            for (engine::Scene* scene : engine::Scenes::Loaded())
-                for (auto& root : scene->Roots()) driver.Tree(root.get(), 0, std::cout);
-        } else if (cmd == "swap") {
-            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1) && driver.Swap(x0, y0, x1, y1);
-        } else if (cmd == "drag") {
-            float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1);
-            if (ok) driver.Drag(engine::Vec2(x0, y0), engine::Vec2(x1, y1));
-        } else if (cmd == "bot") {
-            ok = driver.Bot();
-        } else {
-            std::cerr << "line " << lineNo << ": unknown command " << cmd << "\n";
-            ok = false;
-        }
-        if (!ok) {
-            std::cerr << "line " << lineNo << " failed: " << line << "\n";
-            driver.failures++;
-        }
-    }
+    while (std::getline(*in, line)) driver.Command(line, ++lineNo);
     int errors = driver.failures + engine::Log::ExceptionCount() + engine::Log::MissingCount();
     engine::Engine::Shutdown();
     if (local) local->Stop();
     if (keepData.empty()) std::filesystem::remove_all(dataDir);
-    std::cout << nlohmann::json{{"errors", errors}}.dump() << "\n";
+    if (*galleryCmd)
+        std::cout << nlohmann::json{{"screens", driver.screens}, {"errors", errors}}.dump() << "\n";
+    else
+        std::cout << nlohmann::json{{"errors", errors}}.dump() << "\n";
     return errors == 0 ? 0 : 1;
 }

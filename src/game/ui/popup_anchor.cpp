@@ -6,7 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/render/layers.h"
+#include "engine/render/texture.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/vx_common_popup.h"
@@ -38,7 +40,12 @@ PopupAnchor* PopupAnchor::instance() {
 
 void PopupAnchor::Awake() {
     _instance = Ref<PopupAnchor>(this);
-    if (_inputBlocker) _inputBlocker->GetNode()->SetActive(false);
+    if (_inputBlocker) {
+        // A veil without its own picture is a plain dark sheet.
+        for (UITexture* veil : _inputBlocker->GetNode()->GetComponentsInChildren<UITexture>(true))
+            if (!veil->GetTexture()) veil->SetTexture(Texture::White());
+        _inputBlocker->GetNode()->SetActive(false);
+    }
     // The screen manager's back key asks the anchor first.
     UIHooks::Get().popupAnchorBackButton = [] { return _instance ? _instance->OnBackButtonClicked() : true; };
 }
@@ -212,7 +219,12 @@ void PopupAnchor::TurnOffInputBlocker() {
 
 Routine PopupAnchor::DeactivateBlockerLater() {
     co_await Seconds(kFadeSeconds);
-    if (_inputBlocker) _inputBlocker->GetNode()->SetActive(false);
+    if (_inputBlocker) {
+        // A veil without its own picture is a plain dark sheet.
+        for (UITexture* veil : _inputBlocker->GetNode()->GetComponentsInChildren<UITexture>(true))
+            if (!veil->GetTexture()) veil->SetTexture(Texture::White());
+        _inputBlocker->GetNode()->SetActive(false);
+    }
 }
 
 // ---- factory ---------------------------------------------------------------------------------------

@@ -44,4 +44,17 @@ void UITemplates::RegisterBuiltIns() {
         close->tracks.push_back({"", TrackProperty::Alpha, {key(0, Vec4(1)), key(0.15f, Vec4(0))}});
         AnimationLibrary::AddClip(close);
     }
+    // The currency icon's landing: the amount swells in, holds, and fades with the icon.
+    if (!AnimationLibrary::FindClip("MoneyEffectParticle_Glow")) {
+        auto glow = std::make_shared<Clip>();
+        glow->name = "MoneyEffectParticle_Glow";
+        glow->length = 0.6f;
+        glow->tracks.push_back({"",
+                                TrackProperty::Scale,
+                                {key(0, Vec4(0.6f, 0.6f, 1, 0), Ease::OutBack), key(0.25f, Vec4(1.1f, 1.1f, 1, 0)),
+                                 key(0.6f, Vec4(1, 1, 1, 0))}});
+        glow->tracks.push_back(
+            {"", TrackProperty::Alpha, {key(0, Vec4(0)), key(0.1f, Vec4(1)), key(0.45f, Vec4(1)), key(0.6f, Vec4(0))}});
+        AnimationLibrary::AddClip(glow);
+    }
 }

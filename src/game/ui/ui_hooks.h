@@ -99,6 +99,10 @@ struct UIHooks {
     std::function<void()> showMainUI;
     std::function<bool()> questScreenOpen;
     std::function<void(bool)> setGNBDisplayUpdate;
+    // The status bar pulses the counter of a currency (E_PRICE_TYPE) that an icon reached.
+    std::function<void(int)> showAddMoney;
+    // The icon sprite of a currency (E_PRICE_TYPE); the framework's own names when unset.
+    std::function<std::string(int)> priceTypeSpriteName;
     // Resets the full-screen fade overlay when it is left visible.
     std::function<void()> clearFadeOverlay;
     // Started on every screen after its set-up (the tutorial's look at new screens).

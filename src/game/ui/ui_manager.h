@@ -9,17 +9,21 @@
 // The manager lives for the whole process, on its own node that survives scene loads. It
 // reaches the rest of the game only through UIHooks.
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"
+#include "game/core/user_types.h"
 #include "game/ui/ui_types.h"
 
 namespace google::protobuf {
@@ -164,6 +168,32 @@ public:
     static std::string NoticeHideKey(int64_t seq);
     // The notice popup's cursor.
     static inline int NoticeListIndex = 0;
+    // ---- currency flight -----------------------------------------------------------------------------------
+    // (Re)builds the hidden template of the flying icon ("MoneyEffectParticle"); after every login.
+    void InitMoneyEffect();
+    // The first registered position of a currency's counter wins.
+    void SetPricePos(E_PRICE_TYPE ePriceType, engine::Vec3 vecPos);
+    // The registered position, else the status bar's counter, else zero.
+    engine::Vec3 GetPricePos(E_PRICE_TYPE ePriceType);
+    // Flies the currency's icon from its counter to `vecDest`.
+    engine::Routine MoveMoneyEffect(E_PRICE_TYPE ePriceType, engine::Vec3 vecDest, int64_t nPrice, float fSpeed = 3.0f,
+                                    UIAction onPlayAni = {}, UIAction onComplete = {},
+                                    std::function<void(engine::Node*)> onCreated = {}, bool bAddMoneyEff = true);
+    engine::Routine MoveMoneyEffect(E_PRICE_TYPE ePriceType, engine::Vec3 vecStart, engine::Vec3 vecDest,
+                                    int64_t nPrice, float fSpeed = 3.0f, UIAction onPlayAni = {},
+                                    UIAction onComplete = {}, std::function<void(engine::Node*)> onCreated = {},
+                                    bool bAddMoneyEff = true);
+    // Sizes are UI pixels; zero flies at half the icon's own size. Positions are world
+    // positions; the flight time counts the distance in units of the UI root (half the
+    // design height, 320 pixels), so that a flight takes as long at any window size.
+    engine::Routine MoveMoneyEffect(E_PRICE_TYPE ePriceType, engine::Vec3 vecStart, engine::Vec3 vecDest,
+                                    engine::Vec2 startSize, engine::Vec2 endSize, int64_t nPrice, float fSpeed = 3.0f,
+                                    UIAction onPlayAni = {}, UIAction onComplete = {},
+                                    std::function<void(engine::Node*)> onCreated = {}, bool bAddMoneyEff = true);
+    // The flight time of a distance in world units (pixels of the UI).
+    static float MoneyFlightSeconds(float pixels, float fSpeed);
+    engine::Node* MoneyEffectTemplate() const { return MoneyEffectParticleObj.Get(); }
+    static constexpr float kPixelsPerRootUnit = 320.0f;
 
     // ---- the normal input lock, while no common root answers ------------------------------------------------
     static void SetInputEnable(bool enable);
@@ -219,6 +249,9 @@ private:
     // lobby states
     int eMainUIState = kMainIdle;
     double MoveTownUICloseTime = 0;
+    // currency flight
+    std::map<int, engine::Vec3> m_dicPricePos;
+    engine::Ref<engine::Node> MoneyEffectParticleObj;
 
     // back-button stack and screen queue
     std::vector<BackButtonUIInfo> m_backButtonUIList;

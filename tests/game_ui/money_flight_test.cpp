@@ -1,0 +1,90 @@
+// The currency flight: the icon leaves the counter, lands on time at its target, glows
+// with the amount, refreshes the counters and is gone before its completion runs.
+#include "engine/anim/animator.h"
+#include "screen_fixture.h"
+
+using namespace engine;
+
+namespace {
+class MoneyFlightTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        UITemplates::RegisterBuiltIns();
+        auto& hooks = UIHooks::Get();
+        hooks.setGNBDisplayUpdate = [this](bool on) { refreshed += on; };
+        hooks.showAddMoney = [this](int type) { pulsed.push_back(type); };
+        manager->InitMoneyEffect();
+        ASSERT_NE(manager->MoneyEffectTemplate(), nullptr);
+    }
+    // The live flying copy under the super panel, or null.
+    Node* Flying() {
+        Node* super = manager->GetSuperPanel()->GetNode();
+        for (auto& c : super->Children())
+            if (c->Name().starts_with("MoneyEffectParticle") && !c->IsDestroying()) return c.get();
+        return nullptr;
+    }
+    int refreshed = 0;
+    std::vector<int> pulsed;
+};
+
+TEST_F(MoneyFlightTest, FlightTimeCountsRootUnitsNotPixels) {
+    // 0.64 root units at speed 1 take half a second, whatever the pixels.
+    EXPECT_NEAR(UIManager::MoneyFlightSeconds(0.64f * UIManager::kPixelsPerRootUnit, 1.0f), 0.5f, 1e-5);
+    // Across the screen (900 pixels) at the default speed: under 7 seconds, over 1.
+    float across = UIManager::MoneyFlightSeconds(900, 3.0f);
+    EXPECT_GT(across, 1.0f);
+    EXPECT_LT(across, 7.0f);
+}
+
+TEST_F(MoneyFlightTest, IconLandsGlowsAndCompletesOnce) {
+    manager->SetPricePos(E_PRICE_TYPE_GEM, Vec3(300, 260, 0));
+    manager->SetPricePos(E_PRICE_TYPE_GEM, Vec3(0, 0, 0));  // the first position stays
+    EXPECT_EQ(manager->GetPricePos(E_PRICE_TYPE_GEM), Vec3(300, 260, 0));
+    EXPECT_EQ(manager->GetPricePos(E_PRICE_TYPE_HEART), Vec3(0, 0, 0));  // no status bar open
+
+    int played = 0, completed = 0;
+    bool goneAtCompletion = false;
+    const Vec3 dest(-300, -100, 0);
+    const float T = UIManager::MoneyFlightSeconds(glm::length(Vec2(dest) - Vec2(300, 260)), 3.0f);
+    manager->StartRoutine(
+        manager->MoveMoneyEffect(E_PRICE_TYPE_GEM, dest, 25, 3.0f, UIAction([&] { ++played; }), UIAction([&] {
+                                     ++completed;
+                                     goneAtCompletion = Flying() == nullptr;
+                                 })));
+    Frames(1);
+    Node* icon = Flying();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NEAR(YUUtils::FindGameObject(icon, "SpriteMoney")->LocalScale().x, 0.5f, 0.05f);
+    Seconds(T * 0.5f);
+    Vec3 mid = icon->Position();
+    EXPECT_LT(mid.x, 300);
+    EXPECT_GT(mid.x, -300);
+    Seconds(T * 0.5f + 0.05f);
+    ASSERT_NE(Flying(), nullptr);
+    EXPECT_NEAR(icon->Position().x, dest.x, 1.0f);
+    EXPECT_NEAR(icon->Position().y, dest.y, 1.0f);
+    EXPECT_EQ(YUUtils::FindComponent<UILabel>(icon, "Label_Cost")->Text(), "25");
+    Seconds(0.35f);
+    EXPECT_EQ(played, 1);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_TRUE(pulsed.empty());  // no status bar screen to pulse
+    Seconds(0.5f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(goneAtCompletion);
+    Seconds(1);
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(MoneyFlightTest, WithoutGlowTheCopyStillGoesAndCompletes) {
+    Destroy(YUUtils::FindGameObject(manager->MoneyEffectTemplate(), "GlowAnim"));
+    Frames(1);
+    int played = 0, completed = 0;
+    manager->StartRoutine(manager->MoveMoneyEffect(E_PRICE_TYPE_HEART, Vec3(0, 0, 0), Vec3(100, 0, 0), 0, 1.0f,
+                                                   UIAction([&] { ++played; }), UIAction([&] { ++completed; })));
+    Seconds(1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(played, 0);
+    EXPECT_EQ(Flying(), nullptr);
+}
+}  // namespace

@@ -68,3 +68,80 @@ TEST_F(BuildingCardsTest, RewardLooksLockUntilWonAndTheTutorialLookLocksInQuestM
 }
 
 }  // namespace
+
+#include "common/Struct.pb.h"
+#include "engine/core/engine.h"
+#include "game/content/masters.h"
+#include "game/core/data_control.h"
+#include "game/town_ui/room_deco_rows.h"
+
+namespace {
+
+std::shared_ptr<const RoomdecodataSQLData> Sticker(int id, int position) {
+    auto row = std::make_shared<RoomdecodataSQLData>();
+    row->id = id;
+    row->keyname = "RoomDeco_Sofa_" + std::to_string(id);
+    row->deco_id = position;
+    row->book_type = 1;
+    row->cost = id % 7;
+    return row;
+}
+
+TEST(RoomDecoRowsTest, APositionSortsItsLooksAndTakesOwnedAndShownFromTheServer) {
+    std::vector<std::shared_ptr<const RoomdecodataSQLData>> rows = {Sticker(13, 101), Sticker(11, 101),
+                                                                    Sticker(12, 101)};
+    Velmor::Struct::StickerDecoPosition position;
+    position.set_positionid(101);
+    position.set_installedstickerdecoid(12);
+    position.add_ownedstickerdecoids(12);
+    position.add_ownedstickerdecoids(13);
+    ListRoomDecoInfo deco(101, &position, &rows);
+    ASSERT_EQ(deco.roomDecoTotalCount(), 3);
+    EXPECT_EQ(deco.lstVariInfo[0].id, 11);
+    EXPECT_EQ(deco.lstVariInfo[0].index, 1);  // its place among the master's rows
+    EXPECT_EQ(deco.lstVariInfo[0].strDecoSprite, "roomdeco_sofa_11");
+    EXPECT_EQ(deco.ownedCount(), 2);
+    ASSERT_TRUE(deco.GetSelelcted());
+    EXPECT_EQ(deco.GetSelelcted()->id, 12);
+    EXPECT_FALSE(deco.SetSelected(12));
+    EXPECT_TRUE(deco.SetSelected(11));
+    EXPECT_EQ(deco.GetSelelcted()->id, 11);
+    EXPECT_TRUE(deco.SetSelected(99));  // an unknown id selects none
+    EXPECT_FALSE(deco.GetSelelcted());
+    deco.SetPurchased(11);
+    EXPECT_EQ(deco.ownedCount(), 3);
+
+    // Without a server record nothing is owned; an installed id outside the rows selects none.
+    ListRoomDecoInfo bare(101, nullptr, &rows);
+    EXPECT_EQ(bare.ownedCount(), 0);
+    EXPECT_FALSE(bare.GetSelelcted());
+    position.set_installedstickerdecoid(77);
+    EXPECT_FALSE(ListRoomDecoInfo(101, &position, &rows).GetSelelcted());
+}
+
+TEST(RoomDecoRowsTest, SeenLooksEnterTheKnownListOnce) {
+    std::vector<std::shared_ptr<const RoomdecodataSQLData>> rows = {Sticker(21, 102), Sticker(22, 102)};
+    {
+        ListRoomDecoInfo unknown(102, nullptr, &rows);  // no DataControl: nothing is new
+        EXPECT_FALSE(unknown.lstVariInfo[0].isNew());
+    }
+    DataControl* known = DataControl::instance();
+    known->dicData[DataControl::kRoomDeco].clear();
+    ListRoomDecoInfo deco(102, nullptr, &rows);
+    EXPECT_TRUE(deco.lstVariInfo[0].isNew());
+    for (int i = 0; i < 3; ++i) deco.SetKnown();
+    EXPECT_EQ(known->dicData[DataControl::kRoomDeco], (std::vector<std::string>{"21", "22"}));
+    EXPECT_FALSE(ListRoomDecoInfo(102, nullptr, &rows).lstVariInfo[1].isNew());
+    deco.lstVariInfo[0].set_isNew(true);
+    EXPECT_EQ(known->dicData[DataControl::kRoomDeco], (std::vector<std::string>{"22"}));
+    engine::Engine::Shutdown();
+}
+
+TEST(RoomDecoRowsTest, ARoomWithoutRowsIsCompleteAndCountsNothing) {
+    ListRoomInfo room(1, nullptr);
+    EXPECT_TRUE(room.hasAllDeco());
+    EXPECT_EQ(room.roomDecoTotalCount(), 0);
+    EXPECT_EQ(room.ownedCount(), 0);
+}
+
+}  // namespace

@@ -155,3 +155,25 @@ TEST(WorldModifyDataTest, RewardOffsetsArePairsAndTemplatesAreKept) {
 }
 
 }  // namespace
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "game/world/world_player.h"
+
+namespace {
+
+TEST(WorldPlayerControlTest, GroupIdsAreStoredPerTownAndUnknownCharactersRefuseTheKeepList) {
+    auto* layer = engine::Scenes::Persistent().CreateRoot("Players")->AddComponent<WorldPlayerControl>();
+    layer->LoadFriendsGroupId({{1, 1501}, {2, 2501}});
+    std::string expected = "1501;2501;";
+    for (int i = 0; i < 16; ++i) expected += "0;";
+    EXPECT_EQ(layer->FriendsGroupIdText(), expected);
+    layer->LoadFriendsGroupId({{0, 1501}});  // key 0 writes town 1
+    EXPECT_EQ(layer->GetFriendsGroupId(1), 1501);
+    // Steps naming no character leave everything; a name that is none throws.
+    EXPECT_NO_THROW(layer->RemoveAllQuestCharacterExceptList({{7, "E_FRIENDS_INDEX_2"}, {8, "E_FRIENDS_INDEX_NONE"}}));
+    EXPECT_THROW(layer->RemoveAllQuestCharacterExceptList({{9, "nobody"}}), std::invalid_argument);
+    engine::Engine::Shutdown();
+}
+
+}  // namespace

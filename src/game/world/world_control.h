@@ -241,6 +241,23 @@ public:
     // `state` is an E_WORLDPLAYER_STATE; index 0 names every quest character.
     void PlayFriendsAction(int friendIndex, int state);
 
+    // ---- quest characters: forwarded to the character layer with the same arguments ------------
+    // Positions are passed negated; `flip` is an E_WORLD_PLAYER_FLIP. The routines end when the
+    // character has done the step (after one frame when it is not present).
+    engine::Routine SummonQuestCharacter(int friendType, engine::Vec3 position, int flip, int depth);
+    engine::Routine ExitQuestCharacter(int friendType);
+    void MoveQuestCharacter(int friendType, engine::Vec3 position, int depth);
+    engine::Routine MoveQuestCharacter(int friendType, engine::Vec3 position, int depth, float duration);
+    void ActionQuestCharacter(int friendType, int state, int flip, int depth);
+    engine::Routine ActionQuestCharacter(int friendType, int state, int flip, int depth, float duration);
+    engine::Routine TalkQuestCharacter(int friendType, std::string text, float duration, bool doSkipAnim);
+    void ShowBalloon(int friendType, const std::string& text, bool doSkipAnim);
+    void CloseBalloon(int friendType);
+    void RemoveAllQuestCharacter();
+    void SetQuestMark(bool enable);
+    void EnableQuestMark(bool isEnable);
+    void UpdateFriends(const std::vector<int>& changedIndexes);
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

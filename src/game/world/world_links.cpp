@@ -313,6 +313,10 @@ void InstallHooks() {
         VXCommon* root = VXCommon::Existing();
         return root && root->soundManager ? root->soundManager->PlayEffSound(name, true, true) : nullptr;
     };
+    WorldPlayerControl::currentQuestFriends = [] {
+        VXCommon* root = VXCommon::Existing();
+        return root ? static_cast<int>(root->currentQuestFriends) : 0;
+    };
     NetworkControl::s_onHeartTreeDecoPush = [](const Velmor::World::HeartTreeDecoPush& push) {
         BonusDecoManager::instance().UpdatePush(push);
     };

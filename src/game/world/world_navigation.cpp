@@ -283,3 +283,57 @@ std::string WorldControl::GetDialog(int groupId, int friendsType) const {
 void WorldControl::PlayFriendsAction(int friendIndex, int state) {
     if (playerControl()) playerControl()->PlayFriendsAction(friendIndex, static_cast<E_WORLDPLAYER_STATE>(state));
 }
+
+// ---- quest characters --------------------------------------------------------------------------------------
+
+namespace {
+Routine OneFrame() { co_await NextFrame(); }
+}  // namespace
+
+Routine WorldControl::SummonQuestCharacter(int friendType, Vec3 position, int flip, int depth) {
+    return playerControl() ? playerControl()->SummonQuestCharacter(friendType, position,
+                                                                   static_cast<E_WORLD_PLAYER_FLIP>(flip), depth)
+                           : OneFrame();
+}
+Routine WorldControl::ExitQuestCharacter(int friendType) {
+    return playerControl() ? playerControl()->ExitQuestCharacter(friendType) : OneFrame();
+}
+void WorldControl::MoveQuestCharacter(int friendType, Vec3 position, int depth) {
+    if (playerControl()) playerControl()->MoveQuestCharacter(friendType, position, depth);
+}
+Routine WorldControl::MoveQuestCharacter(int friendType, Vec3 position, int depth, float duration) {
+    return playerControl() ? playerControl()->MoveQuestCharacter(friendType, position, depth, duration) : OneFrame();
+}
+void WorldControl::ActionQuestCharacter(int friendType, int state, int flip, int depth) {
+    if (playerControl())
+        playerControl()->ActionQuestCharacter(friendType, static_cast<E_WORLDPLAYER_STATE>(state),
+                                              static_cast<E_WORLD_PLAYER_FLIP>(flip), depth);
+}
+Routine WorldControl::ActionQuestCharacter(int friendType, int state, int flip, int depth, float duration) {
+    return playerControl()
+               ? playerControl()->ActionQuestCharacter(friendType, static_cast<E_WORLDPLAYER_STATE>(state),
+                                                       static_cast<E_WORLD_PLAYER_FLIP>(flip), depth, duration)
+               : OneFrame();
+}
+Routine WorldControl::TalkQuestCharacter(int friendType, std::string text, float duration, bool doSkipAnim) {
+    return playerControl() ? playerControl()->TalkQuestCharacter(friendType, std::move(text), duration, doSkipAnim)
+                           : OneFrame();
+}
+void WorldControl::ShowBalloon(int friendType, const std::string& text, bool doSkipAnim) {
+    if (playerControl()) playerControl()->ShowBalloon(friendType, text, doSkipAnim);
+}
+void WorldControl::CloseBalloon(int friendType) {
+    if (playerControl()) playerControl()->CloseBalloon(friendType);
+}
+void WorldControl::RemoveAllQuestCharacter() {
+    if (playerControl()) playerControl()->RemoveAllQuestCharacter();
+}
+void WorldControl::SetQuestMark(bool enable) {
+    if (playerControl()) playerControl()->SetQuestMark(enable);
+}
+void WorldControl::EnableQuestMark(bool isEnable) {
+    if (playerControl()) playerControl()->EnableQuestMark(isEnable);
+}
+void WorldControl::UpdateFriends(const std::vector<int>& changedIndexes) {
+    if (playerControl()) playerControl()->UpdateFriends(changedIndexes);
+}

@@ -14,8 +14,12 @@
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/panel.h"
+#include "engine/values/enum_names.h"
 #include "game/core/extension.h"
+#include "game/core/player_prefs_secure.h"
 #include "game/core/user_data_manager.h"
+#include "game/core/user_types.h"
 #include "game/core/yu_utils.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
@@ -371,7 +375,8 @@ void WorldPlayerObject::set_isQuestFriends(bool quest) {
     Ref<Node> markRef(mark), anchorRef(balloonAnchor);
     _questMarkCall = Extension::DelayInvoke(
         [markRef, anchorRef] {
-            WorldSoundHooks::PlayEffect("sfx_042");
+            if (playQuestSound) WorldSoundHooks::PlayEffect("sfx_042");
+            playQuestSound = false;
             if (markRef) markRef->SetActive(true);
             if (anchorRef) anchorRef->SetActive(false);
         },
@@ -658,7 +663,7 @@ MABREL_COMPONENT(WorldPlayerControl)
 void WorldPlayerControl::Init() {
     RemoveAll();
     for (int town = 1; town <= 18; ++town)
-        for (int c = 1; c <= 5; ++c) _dicFriendsSlot[town][c] = Slot{};
+        for (int c = 1; c <= 5; ++c) _dicFriendsSlot[town][c] = FriendSlot{};
     InitWorldDialogData();
     ReserveBalloon();
 }
@@ -791,8 +796,11 @@ Routine WorldPlayerControl::SummonQuestCharacter(int friendType, Vec3 position, 
     object->set_groupId(questGroupId);
     object->set_friendsType(friendType);
     object->UpdateFriends();
-    if (object->manager()) object->manager()->set_flipState(flip);
+    object->isShowEventFriendsInfo = _isShowEventFriendsInfo;
+    object->UpdateEventFriendsInfo();
+    object->set_flipState(flip);
     if (WorldCharacter* c = object->worldCharacter()) c->ClearAnimationName();
+    if (!_isQuestProccesing) UpdateQuestFriends();
 }
 
 Routine WorldPlayerControl::ExitQuestCharacter(int friendType) {
@@ -908,7 +916,10 @@ void WorldPlayerControl::RemoveUpdateFriends(const Callback<const std::vector<in
     _actionUpdateFriends.Remove(callback);
 }
 
-void WorldPlayerControl::UpdateFriends(const std::vector<int>& changed) { _actionUpdateFriends.Invoke(changed); }
+void WorldPlayerControl::UpdateFriends(const std::vector<int>& changed) {
+    _actionUpdateFriends.Invoke(changed);
+    if (!_isQuestProccesing) UpdateQuestFriends();
+}
 
 void WorldPlayerControl::OnUpdateWorldPosition(Vec3 worldPosition, float worldScale) {
     WorldObjectControl::OnUpdateWorldPosition(worldPosition, worldScale);
@@ -954,5 +965,174 @@ void WorldPlayerControl::PlayFriendsAction(int friendIndex, E_WORLDPLAYER_STATE 
         if (!object || (friendIndex != 0 && index != friendIndex)) continue;
         if (talk && object->friendsAni() == E_WORLDPLAYER_STATE_WALK) continue;
         object->set_friendsAni(state);
+    }
+}
+
+// ---- character object: facing, depth of the marks, label ----------------------------------------
+
+E_WORLD_PLAYER_FLIP WorldPlayerObject::flipState() const {
+    WorldPlayerManager* manager = _manager.Get();
+    return manager ? manager->flipState() : E_WORLD_PLAYER_FLIP_CURRENT;
+}
+
+void WorldPlayerObject::set_flipState(E_WORLD_PLAYER_FLIP flip) {
+    if (WorldPlayerManager* manager = _manager.Get()) manager->set_flipState(flip);
+}
+
+int WorldPlayerObject::balloonDepth() const {
+    Node* quest = _questNode.Get();
+    auto* mark = quest ? quest->GetComponent<SpriteRenderer>() : nullptr;
+    return mark ? mark->SortingOrder() : 0;
+}
+
+// Quest mark v, its exclamation v + 1, the balloon v + 2, the arrow and the text v + 3.
+void WorldPlayerObject::set_balloonDepth(int depth) {
+    if (Node* quest = _questNode.Get()) {
+        if (auto* mark = quest->GetComponent<SpriteRenderer>()) mark->SetSortingOrder(depth);
+        if (Node* exclamation = quest->FindDeep("Exclamation"))
+            if (auto* sprite = exclamation->GetComponent<SpriteRenderer>()) sprite->SetSortingOrder(depth + 1);
+        if (Node* arrow = quest->FindDeep("Arrow"))
+            if (auto* sprite = arrow->GetComponent<SpriteRenderer>()) sprite->SetSortingOrder(depth + 3);
+    }
+    if (Node* balloon = _balloonNode.Get()) {
+        if (auto* sprite = balloon->GetComponent<SpriteRenderer>()) sprite->SetSortingOrder(depth + 2);
+        for (auto* panel : balloon->GetComponentsInChildren<engine::UIPanel>(true)) panel->SetSortingOrder(depth + 3);
+    }
+}
+
+void WorldPlayerObject::SetGrade() {
+    if (Node* emblem = node().FindDeep("GradeEmblem")) emblem->SetActive(false);
+}
+
+void WorldPlayerObject::UpdateEventFriendsInfo() {
+    // The position label belongs to the town layout editor, which this game does not carry.
+    if (Node* label = node().FindDeep("TextMesh")) label->SetActive(false);
+}
+
+// ---- character layer: quest marks, actions, balloons by character ---------------------------------
+
+void WorldPlayerControl::InitFriendsSlot() {
+    for (int town = 1; town <= 18; ++town)
+        for (int c = 1; c <= 5; ++c) _dicFriendsSlot[town][c] = FriendSlot{};
+}
+
+void WorldPlayerControl::UpdateQuestFriends() {
+    bool marks = _isQuestMarkEnabled && !_isQuestProccesing && !WorldVisitInfo::instance().isFriendWorld;
+    int current = currentQuestFriends ? currentQuestFriends() : 0;
+    for (auto& [index, ref] : _dicQuest)
+        if (WorldPlayerObject* object = ref.Get()) object->set_isQuestFriends(marks && index == current);
+}
+
+void WorldPlayerControl::SetQuestMark(bool enable) {
+    int current = currentQuestFriends ? currentQuestFriends() : 0;
+    for (auto& [index, ref] : _dicQuest)
+        if (WorldPlayerObject* object = ref.Get()) object->set_isQuestFriends(enable && index == current);
+}
+
+void WorldPlayerControl::EnableQuestMark(bool isEnable) {
+    _isQuestMarkEnabled = isEnable;
+    if (!_isQuestProccesing) UpdateQuestFriends();
+}
+
+void WorldPlayerControl::UpdateQuestGroupId() {
+    for (auto& [index, ref] : _dicQuest)
+        if (WorldPlayerObject* object = ref.Get()) object->set_groupId(questGroupId);
+}
+
+std::string WorldPlayerControl::FriendsGroupIdText() const {
+    std::string text;
+    for (int town = 1; town <= 18; ++town) text += fmt::format("{};", GetFriendsGroupId(town));
+    return text;
+}
+
+void WorldPlayerControl::SaveFriendsGroupId() const {
+    PlayerPrefsSecure::SetString("GroupId", FriendsGroupIdText(), true);
+}
+
+void WorldPlayerControl::set_isShowEventFriendsInfo(bool show) {
+    _isShowEventFriendsInfo = show;
+    for (auto& [index, ref] : _dicQuest)
+        if (WorldPlayerObject* object = ref.Get()) {
+            object->isShowEventFriendsInfo = show;
+            object->UpdateEventFriendsInfo();
+        }
+}
+
+Routine WorldPlayerControl::MoveQuestCharacter(int friendType, Vec3 position, int depth, float duration) {
+    WorldPlayerObject* object = QuestCharacter(friendType);
+    if (!object) {
+        co_await NextFrame();
+        co_return;
+    }
+    Vec3 target = -position;
+    float x = object->node().LocalPosition().x;
+    object->set_flipState(target.x < x   ? E_WORLD_PLAYER_FLIP_RIGHT
+                          : target.x > x ? E_WORLD_PLAYER_FLIP_LEFT
+                                         : E_WORLD_PLAYER_FLIP_CURRENT);
+    object->set_objectDepth(depth);
+    auto done = std::make_shared<bool>(false);
+    object->MovePlayer(target, duration, [done] { *done = true; });
+    while (!*done) co_await NextFrame();
+}
+
+void WorldPlayerControl::ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip,
+                                              int depth) {
+    WorldPlayerObject* object = QuestCharacter(friendType);
+    if (!object) return;
+    if (!object->isMoving()) {
+        object->set_flipState(flip);
+        object->set_friendsAni(state);
+    }
+    if (depth != -1) object->set_objectDepth(depth);
+    object->UpdateEventFriendsInfo();
+}
+
+Routine WorldPlayerControl::ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip,
+                                                 int depth, float duration) {
+    WorldPlayerObject* object = QuestCharacter(friendType);
+    if (!object) co_return;
+    if (!object->isMoving()) {
+        object->set_flipState(flip);
+        object->set_friendsAni(state);
+    }
+    object->set_objectDepth(depth);
+    object->UpdateEventFriendsInfo();
+    if (duration <= 0) co_return;
+    Ref<WorldPlayerObject> held(object);
+    co_await Seconds(duration);
+    if (held) held->set_friendsAni(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
+}
+
+void WorldPlayerControl::ShowBalloon(int friendType, const std::string& text, bool doSkipAnim) {
+    if (WorldPlayerObject* object = QuestCharacter(friendType)) object->ShowBalloon(text, doSkipAnim);
+}
+
+void WorldPlayerControl::CloseBalloon(int friendType) {
+    if (WorldPlayerObject* object = QuestCharacter(friendType)) object->CloseBalloon(false);
+}
+
+void WorldPlayerControl::RemoveAllQuestCharacterExceptList(const std::vector<QuestStep>& steps) {
+    // Summon, exit, move, action, bridge and change of quest character name a character.
+    constexpr int kNamed[] = {7, 8, 9, 12, 24, 25};
+    constexpr int kExit = 8, kBridge = 24;
+    std::vector<int> keep;
+    for (const QuestStep& step : steps) {
+        if (std::find(std::begin(kNamed), std::end(kNamed), step.type) == std::end(kNamed)) continue;
+        // A name that is no character throws to the caller before anything is removed.
+        int index = static_cast<int>(engine::ParseEnum<E_FRIENDS_INDEX>(step.opt1));
+        if (index == 0) {
+            if (step.type == kExit || step.type == kBridge) return;
+            continue;
+        }
+        if (std::find(keep.begin(), keep.end(), index) == keep.end()) keep.push_back(index);
+    }
+    WorldPoolControl* pools = WorldPoolControl::instance();
+    for (int index = 1; index <= 5; ++index) {
+        if (std::find(keep.begin(), keep.end(), index) != keep.end()) continue;
+        WorldPlayerObject* object = QuestCharacter(index);
+        if (!object) continue;
+        object->ReturnCharacter(true);
+        if (pools) pools->ReleaseObject(this, WorldTownType::COMMON, object->node().Name(), &object->node());
+        _dicQuest.erase(index);
     }
 }

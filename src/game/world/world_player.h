@@ -152,6 +152,21 @@ public:
     // The walker's state (IDLE_1 without one) and facing.
     E_WORLDPLAYER_STATE friendsAni() const;
     void set_friendsAni(E_WORLDPLAYER_STATE state);
+    E_WORLD_PLAYER_FLIP flipState() const;
+    void set_flipState(E_WORLD_PLAYER_FLIP flip);
+    int prevFriendsType() const { return _prevFriendsType; }
+    void set_prevFriendsType(int index) { _prevFriendsType = index; }
+    bool isAlphaTweening() const { return _fade && _fade->IsActive(); }
+    // The quest mark's sorting order; the mark's parts and the balloon stack above it.
+    int balloonDepth() const;
+    void set_balloonDepth(int depth);
+    // The grade emblem stays hidden in the town.
+    void SetGrade();
+    // The layout editor's position label; hidden outside the editor.
+    void UpdateEventFriendsInfo();
+    bool isShowEventFriendsInfo = false;
+    // The next quest mark to appear plays its sound once (the quest runner sets it after a run).
+    static inline bool playQuestSound = true;
 
     void Awake() override;
     void OnDestroy() override;
@@ -194,8 +209,10 @@ public:
     void RemoveRoamingCharacter();
 
     bool isQuestProccesing() const { return _isQuestProccesing; }
-    void set_isQuestProccesing(bool q) { _isQuestProccesing = q; }
-    bool isShowEventFriendsInfo = false;
+    void set_isQuestProccesing(bool q) {
+        _isQuestProccesing = q;
+        UpdateQuestFriends();
+    }
 
     // Quest characters.
     engine::Routine SummonQuestCharacter(int friendType, engine::Vec3 position, E_WORLD_PLAYER_FLIP flip, int depth);
@@ -206,6 +223,33 @@ public:
     WorldPlayerObject* QuestCharacter(int friendType) const;
     // Every quest character (index 0) or one gets the state; talking never interrupts a walk.
     void PlayFriendsAction(int friendIndex, E_WORLDPLAYER_STATE state);
+    engine::Routine MoveQuestCharacter(int friendType, engine::Vec3 position, int depth, float duration);
+    void ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip, int depth);
+    engine::Routine ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip, int depth,
+                                         float duration);
+    void ShowBalloon(int friendType, const std::string& text, bool doSkipAnim);
+    void CloseBalloon(int friendType);
+    // Removes the quest characters that the steps of the next quest do not name; a step that
+    // exits or bridges with no character keeps them all. `type` is the step kind and `opt1`
+    // its character, as in "quest_sub_data".
+    struct QuestStep {
+        int type = 0;
+        std::string opt1;
+    };
+    void RemoveAllQuestCharacterExceptList(const std::vector<QuestStep>& steps);
+
+    // Quest marks point at the character of the current quest.
+    void UpdateQuestFriends();
+    void SetQuestMark(bool enable);
+    void EnableQuestMark(bool isEnable);
+    void UpdateQuestGroupId();
+    void SaveFriendsGroupId() const;
+    // The group text "{0};" per town 1..18 as it is stored under "GroupId".
+    std::string FriendsGroupIdText() const;
+    bool isShowEventFriendsInfo() const { return _isShowEventFriendsInfo; }
+    void set_isShowEventFriendsInfo(bool show);
+    // TODO(game/app): VXCommon.currentQuestFriends.
+    static inline std::function<int()> currentQuestFriends;
 
     // Idle balloons of the roaming characters: every 10 s of calm one character on screen speaks.
     void ReserveBalloon();
@@ -226,11 +270,16 @@ public:
 private:
     engine::Routine IdleWait();
     engine::Routine BalloonShow(std::function<void()> show);
-    struct Slot {
+
+public:
+    struct FriendSlot {
         bool isUsedInQuest = false, isUsedInRoaming = false;
         bool isUsing() const { return isUsedInQuest || isUsedInRoaming; }
     };
-    std::map<int, std::map<int, Slot>> _dicFriendsSlot;
+
+private:
+    void InitFriendsSlot();
+    std::map<int, std::map<int, FriendSlot>> _dicFriendsSlot;
     std::map<int, int> _dictFriendsGroupId;
     std::map<int, std::map<int, std::shared_ptr<const struct WorldBalloonRow>>> _dicDialog;
     std::map<int, engine::Ref<WorldPlayerObject>> _dicQuest;
@@ -240,5 +289,7 @@ private:
     float _waitingTime = 0;
     bool _isPlayerShown = true;
     bool _isQuestProccesing = false;
+    bool _isQuestMarkEnabled = true;
+    bool _isShowEventFriendsInfo = false;
     int questGroupId = 0;
 };

@@ -177,3 +177,40 @@ TEST(WorldPlayerControlTest, GroupIdsAreStoredPerTownAndUnknownCharactersRefuseT
 }
 
 }  // namespace
+
+#include "game/world/world_effects.h"
+
+namespace {
+
+TEST(WorldEffectsTest, AnchorsPutTheAnchorPointAtTheOriginAndThePortalGoesToTheOtherSeason) {
+    using A = WorldAnimEffect;
+    const engine::Vec2 size(100, 40);
+    EXPECT_EQ(A::AnchorOffset(A::UpperRight, size), engine::Vec2(-50, -20));
+    EXPECT_EQ(A::AnchorOffset(A::LowerLeft, size), engine::Vec2(50, 20));
+    EXPECT_EQ(A::AnchorOffset(A::MiddleCenter, size), engine::Vec2(0, 0));
+    EXPECT_EQ(A::AnchorOffset(A::UpperCenter, size), engine::Vec2(0, -20));
+    EXPECT_EQ(WorldSeasonObject::TargetSeason(1), 2);
+    EXPECT_EQ(WorldSeasonObject::TargetSeason(2), 1);
+}
+
+TEST(WorldEffectsTest, AnAnimationsSpritesMoveTogetherInDepth) {
+    auto* root = engine::Scenes::Persistent().CreateRoot("Effect");
+    auto* anim = root->AddComponent<engine::SpriteAnimator>();
+    int orders[] = {7, 3, 5};
+    for (int order : orders) root->AddChild("Part")->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(order);
+    WorldAnimationUnit unit(anim);
+    ASSERT_EQ(unit.lstSubSprite.size(), 3u);
+    EXPECT_EQ(unit.lstSubSprite[0]->SortingOrder(), 3);
+    unit.set_rootDepth(3);
+    EXPECT_EQ(root->LocalPosition().z, 0);
+    unit.set_depth(10);
+    EXPECT_EQ(unit.lstSubSprite[0]->SortingOrder(), 10);
+    EXPECT_EQ(unit.lstSubSprite[2]->SortingOrder(), 14);
+    EXPECT_EQ(unit.rootDepth(), 10);
+    EXPECT_TRUE(unit.hasSprite(unit.lstSubSprite[1].Get()));
+    unit.Clear();
+    EXPECT_FALSE(unit.hasSprite(nullptr));
+    engine::Engine::Shutdown();
+}
+
+}  // namespace

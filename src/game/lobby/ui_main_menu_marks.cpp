@@ -12,6 +12,7 @@
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
+#include "game/world/world_effects.h"
 
 namespace {
 using Velmor::Enum::EventType;
@@ -105,6 +106,7 @@ void UIMainMenu::UpdateNewWorld() {
     bool on = NetworkControl::IsCachedMessage<Velmor::World::NewWorldNotiPush>();
     SetActive("Sprite_NewButton", on);
     SetActive("Sprite_NewWorld", on);
+    WorldSeasonObject::ShowNewWorld.Invoke(on);  // the town's season portals glow with it
 }
 
 void UIMainMenu::UpdateEventIcons() {

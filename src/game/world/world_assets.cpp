@@ -9,6 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_resources.h"
 #include "game/characters/world_character.h"
+#include "game/world/world_effects.h"
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_object.h"
 #include "game/world/world_player.h"
@@ -97,6 +98,7 @@ std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
     }
     if (name == "WorldPlayer") return WorldPlayerObject::BuildTemplate(s_atlas);
     if (name == "WorldHeartTree") return WorldHeartTreeObject::BuildTemplate();
+    if (name == "WorldSeasonPortal") return WorldSeasonObject::BuildTemplate();
     if (!HasSprite(name)) return nullptr;
     auto root = std::make_unique<Node>(name);
     Node* body = root->AddChild("Sprite");

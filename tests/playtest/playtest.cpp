@@ -2,7 +2,7 @@
 //   mabrel-playtest script FILE|-   one command a line: login, wait NAME, tap NAME, back,
 //       drag X Y X Y (screen pixels), swap COL ROW COL ROW (board cells from the bottom left),
 //       bot (play the stage to its end), seconds N, expect NAME TEXT, shot FILE, tree,
-//       home (close every popup and wait for the idle town)
+//       home (close every popup and wait for the idle town), hold SECONDS NAME (a long press)
 //   mabrel-playtest gallery DIR     one picture of every screen, filled with real data: runs
 //       the tour (gallery.txt beside this source, or --list FILE), whose `screen NAME` lines
 //       save DIR/NAME.png; a failed step counts as an error and the tour goes on.
@@ -302,8 +302,7 @@ struct Driver {
             std::getline(restWords, name);
             name.erase(0, name.find_first_not_of(' '));
             ok = ok && !name.empty() && Hold(name, s);
-        }
-        else if (cmd == "seconds") {
+        } else if (cmd == "seconds") {
             double s = 0;
             ok = static_cast<bool>(restWords >> s);
             Seconds(s);

@@ -12,7 +12,11 @@
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
+<<<<<<< HEAD
 #include "game/world/world_effects.h"
+=======
+#include "game/platform/admob_manager.h"
+>>>>>>> main
 
 namespace {
 using Velmor::Enum::EventType;
@@ -174,5 +178,5 @@ engine::Routine UIMainMenu::AdCountdown(double seconds) {
 
 void UIMainMenu::OnClickedAdvertisement() {
     engine::Log::Info("OnClickedAdvertisement");
-    // TODO(platform): AdGiftBoxEnterReq and "UI_AdGiftBoxPopup" once the advert screens exist.
+    UIAdGiftBoxPopup::RequestEnter();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/block_move_control.h"
 #include "game/puzzle/block_parts.h"
@@ -158,10 +159,28 @@ void Block::SetMoveRail(BoardTile* next, VXDirection direction) {
     _y = next->y();
     trans()->SetParent(next->anchor(), true);
     SetMoveDirection(direction);
-    // TODO(anim): a 0.5 s linear move tween to the cell centre; until tweens land the
-    // block arrives at once and the cell takes it.
-    trans()->SetLocalPosition(engine::Vec3(0, 0, trans()->LocalPosition().z));
-    next->SetBlock(this);
+    if (!CanHostRoutines()) {
+        trans()->SetLocalPosition(engine::Vec3(0, 0, trans()->LocalPosition().z));
+        next->SetBlock(this);
+        return;
+    }
+    StartRoutine(_railSlide(engine::Ref<BoardTile>(next)));
+}
+
+void Block::ShowRailBlockedAni() {
+    if (_spriteControl) _spriteControl->ShowRailBlockedAni();
+}
+
+// A constant-speed slide to the new cell's centre; the cell takes the block on arrival.
+engine::Routine Block::_railSlide(engine::Ref<BoardTile> next) {
+    const engine::Vec3 from = trans()->LocalPosition();
+    const engine::Vec3 to(0, 0, from.z);
+    for (float t = 0; t < kRailSlideSeconds; t += engine::Time::Delta()) {
+        trans()->SetLocalPosition(from + (to - from) * (t / kRailSlideSeconds));
+        co_await engine::NextFrame();
+    }
+    trans()->SetLocalPosition(to);
+    if (next && tile() == next.Get()) next->SetBlock(this);
 }
 
 // ---- colour and burst colours -------------------------------------------------------------------
@@ -177,20 +196,20 @@ void Block::UpdateCategory() {
     _feature = CheckFeature(_category, _feature);
     if (_feature == FeatureCategory::Number)
         if (NumberBlock* n = blockNumber()) {
-            if (n->state != 0) {
-                n->SetNumber(_category, n->number);
+            if (n->state() == NumberState::Enable) {
+                n->SetCategory(_category);
             } else {
                 _category = Category::Max;
-                n->SetNumber(Category::Max, n->number);
+                n->SetCategory(Category::Max);
             }
         }
     if (_category != Category::None) UpdateBlockSprite();
     switch (_feature) {
         case FeatureCategory::Star:
-            if (StarBlock* s = GetStar()) s->category = _category;
+            if (StarBlock* s = GetStar()) s->SetCategory(_category);
             break;
         case FeatureCategory::Bomb:
-            if (BombTimer* b = bombTimer()) b->category = _category;
+            if (BombTimer* b = bombTimer()) b->SetCategory(_category);
             break;
         case FeatureCategory::Sushi:
             if (SushiBlock* s = GetSushi()) s->category = _category;
@@ -265,7 +284,7 @@ bool Block::MakeFeatureEvent() { return SetKind(*this, FeatureCategory::Event); 
 
 bool Block::MakeFeatureStar(Category preCategory) {
     if (!SetKind(*this, FeatureCategory::Star)) return false;
-    if (StarBlock* s = SetStar()) s->preCategory = preCategory;
+    if (StarBlock* s = SetStar()) s->SetPrevCategory(preCategory);
     return true;
 }
 
@@ -359,7 +378,7 @@ StarBlock* Block::SetStar() {
     StarBlock* s = MakePart<StarBlock>("StarBlock", PartParent(_spriteControl), {0, 47, 0}, made);
     if (s && made) {
         s->Init();
-        s->category = _category;
+        s->SetCategory(_category);
     }
     return s;
 }
@@ -383,17 +402,17 @@ void Block::SetBombTimer(int timer, Category cat, Category prevcat) {
         _bombTimer = b;
         b->Init();
     }
-    b->timer = timer;
-    b->category = cat;
-    b->prevCategory = prevcat;
+    b->SetCategory(cat);
+    b->SetPrevCategory(prevcat);
+    b->SetTimer(timer);
 }
 
 void Block::SetSwitch(SwitchState state, bool doNotMakeNeutral) {
     bool made = false;
     if (SwitchBlock* s = MakePart<SwitchBlock>("SwitchBlock", PartParent(_spriteControl), {0, 0, -0.1f}, made)) {
         s->Init();
-        s->state = state;
-        s->doNotMakeNeutral = doNotMakeNeutral;
+        s->SetState(state);
+        s->SetDoNotMakeNeutral(doNotMakeNeutral);
     }
 }
 
@@ -402,7 +421,8 @@ void Block::SetDice(int durability) {
     if (DiceBlock* d = MakePart<DiceBlock>("DiceBlock", PartParent(_spriteControl), {0, 47, -0.1f}, made)) {
         _diceBlock = d;
         d->Init();
-        d->durability = durability;
+        d->SetInfo(this);
+        d->SetDurability(durability);
     }
 }
 
@@ -421,10 +441,10 @@ void Block::SetFoot(E_FOOT_STATE state, E_FOOT_SET setState, bool hasFoot, bool 
         _footBlock = f;
         f->Init(this);
     }
-    f->setState = setState;
-    f->hasFoot = hasFoot;
+    f->SetSetState(setState);
+    f->SetHasFoot(hasFoot);
     if (doUpdate) f->UpdateHasFoot();
-    f->state = state;
+    f->SetState(state);
 }
 
 void Block::SetCooler(VXDirection direction, int turn) {
@@ -436,9 +456,8 @@ void Block::SetCooler(VXDirection direction, int turn) {
         _cooler = c;
         c->Init(this);
     }
-    c->direction = direction;
-    c->initTurn = turn;
-    c->remainTurn = turn;
+    c->SetDirection(direction);
+    c->SetInitRemainTurn(turn);
 }
 
 void Block::SetBlockNumber(int number) {
@@ -490,19 +509,21 @@ void Block::RemoveNumber(int number) {
 }
 int Block::GetNumberCount() const { return blockNumber() ? blockNumber()->GetNumberCount() : 0; }
 bool Block::CheckNumberLimit(int limit, std::vector<int>& lstDuplicate) const {
-    return blockNumber() && blockNumber()->CheckNumberLimit(limit, lstDuplicate);
+    if (!blockNumber()) return false;
+    blockNumber()->CheckNumberLimit(limit, lstDuplicate);
+    return true;
 }
-int Block::GetNumberState() const { return blockNumber() ? blockNumber()->state : 0; }
+int Block::GetNumberState() const { return blockNumber() ? static_cast<int>(blockNumber()->state()) : 0; }
 void Block::SetNumberState(int state) {
-    if (NumberBlock* n = blockNumber()) n->state = state;
+    if (NumberBlock* n = blockNumber()) n->SetState(static_cast<NumberState>(state));
 }
-int Block::nBlockNumber() const { return blockNumber() ? blockNumber()->number : 0; }
+int Block::nBlockNumber() const { return blockNumber() ? blockNumber()->number() : 0; }
 void Block::SetNBlockNumber(int v) {
-    if (NumberBlock* n = blockNumber()) n->number = v;
+    if (NumberBlock* n = blockNumber()) n->SetNumberValue(v);
 }
-bool Block::bHideNumber() const { return blockNumber() && blockNumber()->hideNumber; }
+bool Block::bHideNumber() const { return blockNumber() && blockNumber()->bHideNumber(); }
 void Block::SetBHideNumber(bool hide) {
-    if (NumberBlock* n = blockNumber()) n->hideNumber = hide;
+    if (NumberBlock* n = blockNumber()) n->SetBHideNumber(hide);
 }
 
 // ---- board draws and bookkeeping ----------------------------------------------------------------
@@ -576,11 +597,16 @@ void Block::UpdateBrokenPopBlock(FeatureCategory f) {
 void Block::ShowChangeStar() {
     StarBlock* s = GetStar();
     if (!s) return;
-    s->Play();
-    _category = s->ToogleCategory(tile());
-    UpdateCategory();
-    s->Init();
-    if (_spriteControl) _spriteControl->ShowStarAni();
+    engine::Ref<Block> self(this);
+    s->Play([self, s = engine::Ref<StarBlock>(s)] {
+        Block* b = self.Get();
+        StarBlock* star = s.Get();
+        if (!b || !star || b->GetStar() != star) return;
+        b->_category = star->ToogleCategory(b->tile());
+        b->UpdateCategory();
+        star->Init();
+        if (b->_spriteControl) b->_spriteControl->ShowStarAni();
+    });
 }
 
 void Block::ShowChangeBomb() {
@@ -625,7 +651,7 @@ bool Block::IsUnChanged() const {
     }
 }
 
-bool Block::IsNumberBlockDisable() const { return blockNumber() && blockNumber()->state == 0; }
+bool Block::IsNumberBlockDisable() const { return blockNumber() && blockNumber()->state() == NumberState::Disable; }
 
 VXDirection Block::GetAdjacentDirection(const Block* other) const {
     if (!other) return VXDirection::None;

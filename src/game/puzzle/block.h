@@ -72,6 +72,8 @@ public:
     void SwapBlock(Block* target);
     void DuplicateBlock(Block* source);
     // Rides a rail into `next` over 0.5 s.
+    // Moves to the next rail piece's cell at once and slides there over kRailSlideSeconds.
+    static constexpr float kRailSlideSeconds = 0.5f;
     void SetMoveRail(BoardTile* next, VXDirection direction);
 
     int x() const { return _x; }
@@ -199,7 +201,7 @@ public:
     bool IsBlockHidden() const;
     void SetIsBlockHidden(bool hidden);
     void SetSpriteSurprise() {}
-    void ShowRailBlockedAni() {}
+    void ShowRailBlockedAni();
 
     // ---- burst forwarders --------------------------------------------------------------------------------
     bool Burst(Block* matchBlock, bool bOverlap, bool IgnorePopCategory);
@@ -227,6 +229,7 @@ public:
     Json GetBlockData() const;
 
 private:
+    engine::Routine _railSlide(engine::Ref<BoardTile> next);
     template <class T>
     T* MakePart(const std::string& key, engine::Node* parent, engine::Vec3 position, bool& made);
     void DelayedUpdateCategory();

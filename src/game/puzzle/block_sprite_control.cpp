@@ -143,7 +143,7 @@ void BlockSpriteControl::UpdateBlockSprite() {
         case FeatureCategory::Number: PlayClip(fmt::format("Number_{}", n)); return;
         case FeatureCategory::Foot: {
             const Foot* f = _block->footBlock();
-            const E_FOOT_STATE s = f ? f->state : E_FOOT_STATE::EMPTY;
+            const E_FOOT_STATE s = f ? f->state() : E_FOOT_STATE::EMPTY;
             PlayClip(s == E_FOOT_STATE::FOOT      ? "Egg_lv_3"
                      : s == E_FOOT_STATE::COVERED ? "Egg_lv_2"
                      : s == E_FOOT_STATE::RIBBON  ? "Egg_lv_1"
@@ -191,10 +191,30 @@ void BlockSpriteControl::Clip(bool isShowing) {
     engine::Vec4 rect = y >= 0 ? engine::Vec4(0, 0, 1, visible) : engine::Vec4(0, 1 - visible, 1, visible);
     if (!isShowing && visible <= 0) rect = engine::Vec4(0, 0, 1, 0);
     SetClipRectNow(rect);
-    // TODO(puzzle): the gimmick parts' own Clip once the parts draw themselves.
+    ClipParts(true, isShowing, y);
 }
 
-void BlockSpriteControl::UnClip() { SetClipRectNow(engine::Vec4(0, 0, 1, 1)); }
+void BlockSpriteControl::UnClip() {
+    SetClipRectNow(engine::Vec4(0, 0, 1, 1));
+    ClipParts(false, true, 0);
+}
+
+void BlockSpriteControl::ClipParts(bool clip, bool isShowing, float ypos) {
+    const float scale = _block->trans()->LocalScale().y;
+    auto each = [&](auto* part) {
+        if (!part) return;
+        if (clip)
+            part->Clip(isShowing, ypos, scale);
+        else
+            part->UnClip();
+    };
+    each(_block->bombTimer());
+    each(_block->GetStar());
+    each(_block->cooler());
+    each(_block->blockNumber());
+    each(_block->diceBlock());
+    each(_block->bubble());
+}
 
 // ---- tints --------------------------------------------------------------------------------------
 
@@ -229,11 +249,15 @@ void BlockSpriteControl::StartTint(engine::Vec4 target, float delay, float durat
 }
 
 void BlockSpriteControl::SetWhiteColor(float delay, float duration, std::function<void()> next) {
-    // TODO(puzzle): a block with a dice part hands its tints to the dice.
+    // A die draws the block's face, so the flash is its own.
+    if (DiceBlock* dice = _block ? _block->diceBlock() : nullptr)
+        return dice->SetWhiteColor(delay, duration, std::move(next));
     StartTint(kWhite, delay, duration, true, std::move(next));
 }
 
 void BlockSpriteControl::SetDefaultColor(float delay, float duration, std::function<void()> next) {
+    if (DiceBlock* dice = _block ? _block->diceBlock() : nullptr)
+        return dice->SetDefaultColor(delay, duration, std::move(next));
     StartTint(kDefaultTint, delay, duration, false, std::move(next));
 }
 
@@ -396,8 +420,24 @@ void BlockSpriteControl::ShowEquipItemAni() {
     Run(*this, &_equip, _timedAni("equip_item_scale", BlockClips::Length("equip_item_scale"), true, nullptr));
 }
 
+// The block shrinks into a rail hole or grows out of one, turning as it goes; the clip's
+// own length when it has one, else kRailHoleSeconds (under the rail step's 0.6 s wait).
 engine::Routine BlockSpriteControl::_railHole(std::string clip, std::function<void()> complete) {
-    co_await engine::Seconds(BlockClips::Length(clip));
+    const bool grow = clip == "block_moveHoleIn";
+    const float length = BlockClips::Length(clip) > 0 ? BlockClips::Length(clip) : kRailHoleSeconds;
+    engine::Node* trans = _block ? _block->trans() : nullptr;
+    for (float t = 0; t < length; t += engine::Time::Delta()) {
+        const float k = t / length;
+        if (trans) {
+            trans->SetLocalScale(grow ? k : 1 - k);
+            trans->SetLocalRotation((grow ? 1 - k : k) * 180.0f);
+        }
+        co_await engine::NextFrame();
+    }
+    if (trans) {
+        trans->SetLocalScale(grow ? 1.0f : 0.0f);
+        trans->SetLocalRotation(0);
+    }
     if (complete) complete();
     co_await engine::NextFrame();
 }
@@ -410,10 +450,21 @@ void BlockSpriteControl::SetMoveRailHole(bool scaleUp, std::function<void()> com
     Run(*this, nullptr, _railHole(clip, std::move(complete)));
 }
 
+// A short shudder on the spot: the track could not move.
+engine::Routine BlockSpriteControl::_railBlocked() {
+    for (float t = 0; t < kRailBlockedSeconds; t += engine::Time::Delta()) {
+        const float k = t / kRailBlockedSeconds;
+        if (_sprite) _sprite->SetLocalRotation(8.0f * std::sin(k * 6 * 3.14159265f) * (1 - k));
+        co_await engine::NextFrame();
+    }
+    if (_sprite) _sprite->SetLocalRotation(0);
+}
+
 void BlockSpriteControl::ShowRailBlockedAni() {
     StopAni(Player::Center);
     if (_sprite) _sprite->SetLocalScale(1.0f);
     PlayAni(Player::Center, "block_railBlocked");
+    if (CanHostRoutines()) Run(*this, nullptr, _railBlocked());
 }
 
 void BlockSpriteControl::ShowPressAni() {

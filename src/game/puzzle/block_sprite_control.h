@@ -40,6 +40,8 @@ struct BlockClips {
 class BlockSpriteControl : public engine::Component {
 public:
     static constexpr float SPRITE_POS_Y = -47.0f;
+    // Rail holes and the blocked shudder when their clips have no length of their own.
+    static constexpr float kRailHoleSeconds = 0.3f, kRailBlockedSeconds = 0.35f;
     static inline const engine::Vec4 kWhite{1, 1, 1, 1};
     static inline const engine::Vec4 kDefaultTint{0.5f, 0.5f, 0.5f, 1};
     // The picture's frames are drawn at this many atlas pixels per board unit (a 128-pixel
@@ -109,6 +111,8 @@ public:
     void ShowScaleDownAni(std::function<void()> complete);
 
 private:
+    // The gimmick parts follow the block across the top edge (clip) or show whole again.
+    void ClipParts(bool clip, bool isShowing, float ypos);
     enum class Player { Block, Center };
     void PlayClip(std::string clip, bool holdFirstFrame = false);
     void StopClip();
@@ -122,6 +126,7 @@ private:
 
     engine::Routine _timedAni(std::string clip, float wait, bool registered, std::function<void()> complete);
     engine::Routine _railHole(std::string clip, std::function<void()> complete);
+    engine::Routine _railBlocked();
     engine::Routine _hintPulse();
     engine::Routine _arriveBounce();
     engine::Routine _tintRoutine(engine::Vec4 from, engine::Vec4 to, float delay, float duration, bool white,

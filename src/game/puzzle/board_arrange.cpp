@@ -50,7 +50,8 @@ void GameUIControl::ArrangeBlock() {
                 if (Paper* p = t->featureControl()->GetTileFeature<Paper>("Paper")) p->ResetPaper();
                 if (GiftBox* g = t->featureControl()->GetTileFeature<GiftBox>("GiftBox")) g->ResetGiftBox();
             }
-    // TODO(puzzle): CheckComponent, SetRailGroup, ShowPinwheel, ShowJewelBox.
+    // TODO(puzzle): CheckComponent, ShowPinwheel, ShowJewelBox.
+    SetRailGroup();
 }
 
 void GameUIControl::SetFirstMatchable(std::vector<BoardTile*>& lstTile) {

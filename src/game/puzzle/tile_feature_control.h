@@ -41,6 +41,7 @@ class GiftBox;
 class Paper;
 class Lottery;
 class LotteryCover;
+class Rail;
 
 enum class TileType : int32_t { None = -1, Breakable = 0, UnBreakable = 1 };
 enum class WormholeType : int32_t { In = 0, Out = 1 };
@@ -131,6 +132,9 @@ public:
     // and dust that spreads in.
     void EquipStone(int durability);
     void EquipDust() { EquipDust(false, true); }
+    // Rails (tile_rail.cpp).
+    Rail* EquipRailTile();
+    void RemoveRailTile() { RemoveTileFeature("Rail"); }
 
     // ---- remove ----------------------------------------------------------------------------
     // Calls the gimmick's Remove when there is one, then gives the child back; true when a

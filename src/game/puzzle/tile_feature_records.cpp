@@ -16,6 +16,7 @@
 #include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_lottery.h"
+#include "game/puzzle/tile_rail.h"
 #include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
@@ -196,6 +197,11 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
             EquipFishingHole();
         } else if (property == "Waffle") {
             EquipWaffle(static_cast<int>(Enum(Required(e, "State"), kWaffleStates, "State")));
+        } else if (property == "Rail") {
+            if (Rail* r = EquipRailTile()) {
+                r->SetNextDirection(e.contains("Direction") ? DirectionOf(e["Direction"]) : VXDirection::South);
+                if (e.contains("Index")) r->SetHoleIndex(Lenient(e["Index"]));
+            }
         } else if (property == "SubJewelBox" || property == "SubPinwheel") {
             engine::Log::Error("tile {} : {}", property, tile() ? tile()->node().Name() : std::string());
         } else {
@@ -269,6 +275,11 @@ Json BoardTileFeatureControl::GetFeatureData() const {
             if (const FishingHole* h = GetTileFeature<FishingHole>(name)) e["SkipWaiting"] = h->skipWaiting;
         } else if (name == "Waffle") {
             if (const Waffle* w = GetTileFeature<Waffle>(name)) e["State"] = NameOf(w->state(), kWaffleStates);
+        } else if (name == "Rail") {
+            if (const Rail* r = GetTileFeature<Rail>(name)) {
+                e["Direction"] = std::string(Name(r->nextDirection()));
+                e["Index"] = r->isStart() || r->isEnd() ? r->holeIndex() : 0;
+            }
         } else if (name == "LonelyFriends") {
             if (const LonelyFriends* f = GetTileFeature<LonelyFriends>(name))
                 e["Category"] = std::string(Name(f->category()));

@@ -375,8 +375,15 @@ void WorldPlayerObject::set_isQuestFriends(bool quest) {
     Ref<Node> markRef(mark), anchorRef(balloonAnchor);
     _questMarkCall = Extension::DelayInvoke(
         [markRef, anchorRef] {
+<<<<<<< HEAD
             if (playQuestSound) WorldSoundHooks::PlayEffect("sfx_042");
             playQuestSound = false;
+=======
+            if (playQuestSound) {
+                playQuestSound = false;
+                WorldSoundHooks::PlayEffect("sfx_042");
+            }
+>>>>>>> main
             if (markRef) markRef->SetActive(true);
             if (anchorRef) anchorRef->SetActive(false);
         },
@@ -634,7 +641,8 @@ void WorldPlayerObject::OnClicked() {
         PlayTouchAction();
         return;
     }
-    // TODO(game/quest): "UI_Quest" opens for the quest character.
+    // The quests take the tap of a marked character (the board, or its stand-in).
+    if (onQuestFriendsClicked) onQuestFriendsClicked(_friendsType);
 }
 
 void WorldPlayerObject::PlayTouchAction() {
@@ -957,6 +965,7 @@ E_WORLDPLAYER_STATE WorldPlayerObject::friendsAni() const {
 void WorldPlayerObject::set_friendsAni(E_WORLDPLAYER_STATE state) {
     if (WorldPlayerManager* manager = _manager.Get()) manager->set_friendsAni(state);
 }
+<<<<<<< HEAD
 
 void WorldPlayerControl::PlayFriendsAction(int friendIndex, E_WORLDPLAYER_STATE state) {
     bool talk = state == E_WORLDPLAYER_STATE_TALK || state == E_WORLDPLAYER_STATE_TALK_LOOP;
@@ -1136,3 +1145,5 @@ void WorldPlayerControl::RemoveAllQuestCharacterExceptList(const std::vector<Que
         _dicQuest.erase(index);
     }
 }
+=======
+>>>>>>> main

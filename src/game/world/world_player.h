@@ -110,6 +110,11 @@ public:
     // The holder of a walking character, built from the town art.
     static std::unique_ptr<engine::Node> BuildTemplate(const engine::AtlasPtr& atlas);
 
+    // The next quest mark shown plays its sound once (cleared by it, set again by quests).
+    static inline bool playQuestSound = true;
+    // A tap on a character with a quest mark; filled by the quests.
+    static inline std::function<void(int friendType)> onQuestFriendsClicked;
+
     int friendsType() const { return _friendsType; }
     void set_friendsType(int index) { _friendsType = index; }
     int groupId() const { return _groupId; }
@@ -213,6 +218,10 @@ public:
         _isQuestProccesing = q;
         UpdateQuestFriends();
     }
+<<<<<<< HEAD
+=======
+    bool isShowEventFriendsInfo = false;
+>>>>>>> main
 
     // Quest characters.
     engine::Routine SummonQuestCharacter(int friendType, engine::Vec3 position, E_WORLD_PLAYER_FLIP flip, int depth);
@@ -221,8 +230,18 @@ public:
     engine::Routine TalkQuestCharacter(int friendType, std::string text, float duration, bool doSkipAnim);
     void RemoveAllQuestCharacter();
     WorldPlayerObject* QuestCharacter(int friendType) const;
-    // Every quest character (index 0) or one gets the state; talking never interrupts a walk.
+    // The rest of the quest-character operations (world_quest_characters.cpp).
+    engine::Routine MoveQuestCharacter(int friendType, engine::Vec3 position, int depth, float duration);
+    void ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip, int depth);
+    engine::Routine ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip, int depth,
+                                         float duration);
+    void ShowBalloon(int friendType, const std::string& strText, bool doSkipAnim);
+    void CloseBalloon(int friendType);
+    // Keeps the characters the given step rows name ("type", "opt1"); throws on a name that
+    // names no character.
+    void RemoveAllQuestCharacterExceptList(const std::vector<std::pair<int, std::string>>& lstData);
     void PlayFriendsAction(int friendIndex, E_WORLDPLAYER_STATE state);
+<<<<<<< HEAD
     engine::Routine MoveQuestCharacter(int friendType, engine::Vec3 position, int depth, float duration);
     void ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip, int depth);
     engine::Routine ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip, int depth,
@@ -249,6 +268,12 @@ public:
     bool isShowEventFriendsInfo() const { return _isShowEventFriendsInfo; }
     void set_isShowEventFriendsInfo(bool show);
     // TODO(game/app): VXCommon.currentQuestFriends.
+=======
+    void UpdateQuestFriends();
+    void SetQuestMark(bool enable);
+    void EnableQuestMark(bool isEnable);
+    // The character whose quest mark shows (the shell's current quest character).
+>>>>>>> main
     static inline std::function<int()> currentQuestFriends;
 
     // Idle balloons of the roaming characters: every 10 s of calm one character on screen speaks.
@@ -290,6 +315,9 @@ private:
     bool _isPlayerShown = true;
     bool _isQuestProccesing = false;
     bool _isQuestMarkEnabled = true;
+<<<<<<< HEAD
     bool _isShowEventFriendsInfo = false;
+=======
+>>>>>>> main
     int questGroupId = 0;
 };

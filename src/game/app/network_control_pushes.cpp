@@ -143,13 +143,7 @@ void NetworkControl::OnHeartTreeGiftTypeSyncPush(const Velmor::Social::HeartTree
     SetCache(push);
 }
 void NetworkControl::OnFriendUserProfileSyncPush(const Velmor::Social::FriendUserProfileSyncPush& push) {
-<<<<<<< HEAD
-    // TODO(game/platform): UserProfileManager.InitFenwaProfile.
-    engine::Log::Debug("friend profiles {}", push.frienduserprofiles_size());
-    SetCache(push);  // the town's door reads the game friends
-=======
     UserProfileManager::instance().InitFenwaProfile(push);
->>>>>>> main
 }
 void NetworkControl::OnMyProfileSyncPush(const Velmor::Social::MyProfileSyncPush& push) {
     UserProfileManager::instance().InitFenwaProfile(push);

@@ -12,11 +12,8 @@
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
-<<<<<<< HEAD
-#include "game/world/world_effects.h"
-=======
 #include "game/platform/admob_manager.h"
->>>>>>> main
+#include "game/world/world_effects.h"
 
 namespace {
 using Velmor::Enum::EventType;

@@ -13,6 +13,7 @@
 #include "game/app/vx_common.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/platform/platform_manager.h"
+#include "game/platform/user_profile_manager.h"
 #include "game/town_ui/town_ui_hooks.h"
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_visit_world.h"
@@ -99,17 +100,12 @@ void Install() {
         // No blocker: the bar lies over the visited town, whose objects take taps around it.
         screens->CreateUI(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
     };
-    auto friendKeys = [] {
-        std::vector<std::string> keys;
-        if (auto push = NetworkControl::GetCachedMessage<Velmor::Social::FriendUserProfileSyncPush>())
-            for (const auto& p : push->frienduserprofiles()) keys.push_back(p.userkey());
-        return keys;
+    WorldDoorObject::gameFriendsUserKeys = [] { return UserProfileManager::instance().GetGameFriendsUserKeys(); };
+    WorldVisitInfo::isKitFriend = [](const std::string& key) {
+        return UserProfileManager::instance().orvaneFriends.Find(key) != nullptr;
     };
-    WorldDoorObject::gameFriendsUserKeys = friendKeys;
-    // The local kit's messenger friends are the game's friends.
-    WorldVisitInfo::isKitFriend = [friendKeys](const std::string& key) {
-        auto keys = friendKeys();
-        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    WorldVisitInfo::npcProfile = [](int which) {
+        return which == 2 ? UserProfileManager::instance().NPC_2() : UserProfileManager::instance().NPC_1();
     };
     WorldHeartTreeHooks::isGuestLogin = [] { return PlatformManager::instance().IsGuestLogin(true); };
     WorldHeartTreeHooks::myUserKey = [] { return PlatformManager::instance().userKey(); };

@@ -11,12 +11,12 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "game/app/network_control.h"
-#include "game/app/user_profile_manager.h"
 #include "game/content/item_util.h"
 #include "game/core/data_control.h"
 #include "game/core/josa.h"
 #include "game/lobby/ui_main_navigation.h"
 #include "game/net/network_manager.h"
+#include "game/platform/user_profile_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/world/world_control.h"
 #include "game/world/world_visit_info.h"
@@ -99,7 +99,8 @@ void UIVisitWorld::SortFriends(std::vector<Profile>& friends, const std::vector<
 void UIVisitWorld::SetFriendList() {
     const WorldVisitInfo& visit = WorldVisitInfo::instance();
     _friendDataList = visit.FriendProfiles;
-    std::string me = UserProfileManager::myFenwaProfile().userkey();
+    auto* mine = UserProfileManager::instance().GetMyProfile();
+    std::string me = mine ? mine->userkey() : std::string();
     std::erase_if(_friendDataList, [&](const Profile& p) {
         return !p || p->userkey() == visit.targetUserKey || (!me.empty() && p->userkey() == me);
     });
@@ -164,7 +165,8 @@ void UIVisitWorld::UpdateListItem(engine::Node* button, const Profile& profile, 
     SpritePart(button, "Sprite_Outline", isTarget ? "frm_friendsList_target" : "frm_friendsList_normal");
     if (engine::Node* name = Part(button, "Label_Name"))
         if (auto* label = name->GetComponent<engine::UILabel>()) {
-            label->SetText(UserProfileUtility::ToLimitedName(*profile, 4));
+            Velmor::Struct::UserProfile shown = *profile;
+            label->SetText(UserProfileUtility::ToLimitedName(&shown, 4).value_or(std::string()));
             label->SetColor(ColorHex::ToColor(isTarget ? "ffe91f" : "ffffff"));
             label->SetEffectColor(ColorHex::ToColor(isTarget ? "c00f77" : "3e7994"));
         }

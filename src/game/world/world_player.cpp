@@ -375,15 +375,10 @@ void WorldPlayerObject::set_isQuestFriends(bool quest) {
     Ref<Node> markRef(mark), anchorRef(balloonAnchor);
     _questMarkCall = Extension::DelayInvoke(
         [markRef, anchorRef] {
-<<<<<<< HEAD
-            if (playQuestSound) WorldSoundHooks::PlayEffect("sfx_042");
-            playQuestSound = false;
-=======
             if (playQuestSound) {
                 playQuestSound = false;
                 WorldSoundHooks::PlayEffect("sfx_042");
             }
->>>>>>> main
             if (markRef) markRef->SetActive(true);
             if (anchorRef) anchorRef->SetActive(false);
         },
@@ -804,7 +799,7 @@ Routine WorldPlayerControl::SummonQuestCharacter(int friendType, Vec3 position, 
     object->set_groupId(questGroupId);
     object->set_friendsType(friendType);
     object->UpdateFriends();
-    object->isShowEventFriendsInfo = _isShowEventFriendsInfo;
+    object->isShowEventFriendsInfo = isShowEventFriendsInfo;
     object->UpdateEventFriendsInfo();
     object->set_flipState(flip);
     if (WorldCharacter* c = object->worldCharacter()) c->ClearAnimationName();
@@ -965,17 +960,6 @@ E_WORLDPLAYER_STATE WorldPlayerObject::friendsAni() const {
 void WorldPlayerObject::set_friendsAni(E_WORLDPLAYER_STATE state) {
     if (WorldPlayerManager* manager = _manager.Get()) manager->set_friendsAni(state);
 }
-<<<<<<< HEAD
-
-void WorldPlayerControl::PlayFriendsAction(int friendIndex, E_WORLDPLAYER_STATE state) {
-    bool talk = state == E_WORLDPLAYER_STATE_TALK || state == E_WORLDPLAYER_STATE_TALK_LOOP;
-    for (auto& [index, ref] : _dicQuest) {
-        WorldPlayerObject* object = ref.Get();
-        if (!object || (friendIndex != 0 && index != friendIndex)) continue;
-        if (talk && object->friendsAni() == E_WORLDPLAYER_STATE_WALK) continue;
-        object->set_friendsAni(state);
-    }
-}
 
 // ---- character object: facing, depth of the marks, label ----------------------------------------
 
@@ -1025,24 +1009,6 @@ void WorldPlayerControl::InitFriendsSlot() {
         for (int c = 1; c <= 5; ++c) _dicFriendsSlot[town][c] = FriendSlot{};
 }
 
-void WorldPlayerControl::UpdateQuestFriends() {
-    bool marks = _isQuestMarkEnabled && !_isQuestProccesing && !WorldVisitInfo::instance().isFriendWorld;
-    int current = currentQuestFriends ? currentQuestFriends() : 0;
-    for (auto& [index, ref] : _dicQuest)
-        if (WorldPlayerObject* object = ref.Get()) object->set_isQuestFriends(marks && index == current);
-}
-
-void WorldPlayerControl::SetQuestMark(bool enable) {
-    int current = currentQuestFriends ? currentQuestFriends() : 0;
-    for (auto& [index, ref] : _dicQuest)
-        if (WorldPlayerObject* object = ref.Get()) object->set_isQuestFriends(enable && index == current);
-}
-
-void WorldPlayerControl::EnableQuestMark(bool isEnable) {
-    _isQuestMarkEnabled = isEnable;
-    if (!_isQuestProccesing) UpdateQuestFriends();
-}
-
 void WorldPlayerControl::UpdateQuestGroupId() {
     for (auto& [index, ref] : _dicQuest)
         if (WorldPlayerObject* object = ref.Get()) object->set_groupId(questGroupId);
@@ -1057,93 +1023,3 @@ std::string WorldPlayerControl::FriendsGroupIdText() const {
 void WorldPlayerControl::SaveFriendsGroupId() const {
     PlayerPrefsSecure::SetString("GroupId", FriendsGroupIdText(), true);
 }
-
-void WorldPlayerControl::set_isShowEventFriendsInfo(bool show) {
-    _isShowEventFriendsInfo = show;
-    for (auto& [index, ref] : _dicQuest)
-        if (WorldPlayerObject* object = ref.Get()) {
-            object->isShowEventFriendsInfo = show;
-            object->UpdateEventFriendsInfo();
-        }
-}
-
-Routine WorldPlayerControl::MoveQuestCharacter(int friendType, Vec3 position, int depth, float duration) {
-    WorldPlayerObject* object = QuestCharacter(friendType);
-    if (!object) {
-        co_await NextFrame();
-        co_return;
-    }
-    Vec3 target = -position;
-    float x = object->node().LocalPosition().x;
-    object->set_flipState(target.x < x   ? E_WORLD_PLAYER_FLIP_RIGHT
-                          : target.x > x ? E_WORLD_PLAYER_FLIP_LEFT
-                                         : E_WORLD_PLAYER_FLIP_CURRENT);
-    object->set_objectDepth(depth);
-    auto done = std::make_shared<bool>(false);
-    object->MovePlayer(target, duration, [done] { *done = true; });
-    while (!*done) co_await NextFrame();
-}
-
-void WorldPlayerControl::ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip,
-                                              int depth) {
-    WorldPlayerObject* object = QuestCharacter(friendType);
-    if (!object) return;
-    if (!object->isMoving()) {
-        object->set_flipState(flip);
-        object->set_friendsAni(state);
-    }
-    if (depth != -1) object->set_objectDepth(depth);
-    object->UpdateEventFriendsInfo();
-}
-
-Routine WorldPlayerControl::ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip,
-                                                 int depth, float duration) {
-    WorldPlayerObject* object = QuestCharacter(friendType);
-    if (!object) co_return;
-    if (!object->isMoving()) {
-        object->set_flipState(flip);
-        object->set_friendsAni(state);
-    }
-    object->set_objectDepth(depth);
-    object->UpdateEventFriendsInfo();
-    if (duration <= 0) co_return;
-    Ref<WorldPlayerObject> held(object);
-    co_await Seconds(duration);
-    if (held) held->set_friendsAni(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
-}
-
-void WorldPlayerControl::ShowBalloon(int friendType, const std::string& text, bool doSkipAnim) {
-    if (WorldPlayerObject* object = QuestCharacter(friendType)) object->ShowBalloon(text, doSkipAnim);
-}
-
-void WorldPlayerControl::CloseBalloon(int friendType) {
-    if (WorldPlayerObject* object = QuestCharacter(friendType)) object->CloseBalloon(false);
-}
-
-void WorldPlayerControl::RemoveAllQuestCharacterExceptList(const std::vector<QuestStep>& steps) {
-    // Summon, exit, move, action, bridge and change of quest character name a character.
-    constexpr int kNamed[] = {7, 8, 9, 12, 24, 25};
-    constexpr int kExit = 8, kBridge = 24;
-    std::vector<int> keep;
-    for (const QuestStep& step : steps) {
-        if (std::find(std::begin(kNamed), std::end(kNamed), step.type) == std::end(kNamed)) continue;
-        // A name that is no character throws to the caller before anything is removed.
-        int index = static_cast<int>(engine::ParseEnum<E_FRIENDS_INDEX>(step.opt1));
-        if (index == 0) {
-            if (step.type == kExit || step.type == kBridge) return;
-            continue;
-        }
-        if (std::find(keep.begin(), keep.end(), index) == keep.end()) keep.push_back(index);
-    }
-    WorldPoolControl* pools = WorldPoolControl::instance();
-    for (int index = 1; index <= 5; ++index) {
-        if (std::find(keep.begin(), keep.end(), index) != keep.end()) continue;
-        WorldPlayerObject* object = QuestCharacter(index);
-        if (!object) continue;
-        object->ReturnCharacter(true);
-        if (pools) pools->ReleaseObject(this, WorldTownType::COMMON, object->node().Name(), &object->node());
-        _dicQuest.erase(index);
-    }
-}
-=======
->>>>>>> main

@@ -170,8 +170,6 @@ public:
     // The layout editor's position label; hidden outside the editor.
     void UpdateEventFriendsInfo();
     bool isShowEventFriendsInfo = false;
-    // The next quest mark to appear plays its sound once (the quest runner sets it after a run).
-    static inline bool playQuestSound = true;
 
     void Awake() override;
     void OnDestroy() override;
@@ -218,10 +216,7 @@ public:
         _isQuestProccesing = q;
         UpdateQuestFriends();
     }
-<<<<<<< HEAD
-=======
     bool isShowEventFriendsInfo = false;
->>>>>>> main
 
     // Quest characters.
     engine::Routine SummonQuestCharacter(int friendType, engine::Vec3 position, E_WORLD_PLAYER_FLIP flip, int depth);
@@ -241,23 +236,6 @@ public:
     // names no character.
     void RemoveAllQuestCharacterExceptList(const std::vector<std::pair<int, std::string>>& lstData);
     void PlayFriendsAction(int friendIndex, E_WORLDPLAYER_STATE state);
-<<<<<<< HEAD
-    engine::Routine MoveQuestCharacter(int friendType, engine::Vec3 position, int depth, float duration);
-    void ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip, int depth);
-    engine::Routine ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip, int depth,
-                                         float duration);
-    void ShowBalloon(int friendType, const std::string& text, bool doSkipAnim);
-    void CloseBalloon(int friendType);
-    // Removes the quest characters that the steps of the next quest do not name; a step that
-    // exits or bridges with no character keeps them all. `type` is the step kind and `opt1`
-    // its character, as in "quest_sub_data".
-    struct QuestStep {
-        int type = 0;
-        std::string opt1;
-    };
-    void RemoveAllQuestCharacterExceptList(const std::vector<QuestStep>& steps);
-
-    // Quest marks point at the character of the current quest.
     void UpdateQuestFriends();
     void SetQuestMark(bool enable);
     void EnableQuestMark(bool isEnable);
@@ -265,15 +243,7 @@ public:
     void SaveFriendsGroupId() const;
     // The group text "{0};" per town 1..18 as it is stored under "GroupId".
     std::string FriendsGroupIdText() const;
-    bool isShowEventFriendsInfo() const { return _isShowEventFriendsInfo; }
-    void set_isShowEventFriendsInfo(bool show);
-    // TODO(game/app): VXCommon.currentQuestFriends.
-=======
-    void UpdateQuestFriends();
-    void SetQuestMark(bool enable);
-    void EnableQuestMark(bool isEnable);
     // The character whose quest mark shows (the shell's current quest character).
->>>>>>> main
     static inline std::function<int()> currentQuestFriends;
 
     // Idle balloons of the roaming characters: every 10 s of calm one character on screen speaks.
@@ -315,9 +285,5 @@ private:
     bool _isPlayerShown = true;
     bool _isQuestProccesing = false;
     bool _isQuestMarkEnabled = true;
-<<<<<<< HEAD
-    bool _isShowEventFriendsInfo = false;
-=======
->>>>>>> main
     int questGroupId = 0;
 };

@@ -31,6 +31,13 @@ const Velmor::Struct::Town* CurrentTown(const Velmor::Struct::World& world, int&
 }  // namespace
 
 WorldVisitInfo::Profile WorldVisitInfo::NpcProfile(int which) {
+    if (npcProfile) {
+        // One shared record per NPC for the process, as the profile manager's are.
+        static std::map<int, Profile> made;
+        auto& p = made[which == 2 ? 2 : 1];
+        if (!p) p = std::make_shared<Velmor::Struct::UserProfile>(npcProfile(which == 2 ? 2 : 1));
+        return p;
+    }
     static const Profile npc[2] = {[] {
                                        auto p = std::make_shared<Velmor::Struct::UserProfile>();
                                        p->set_userkey(kNpc1);

@@ -55,8 +55,9 @@ public:
     // The two built-in non-player towns.
     static constexpr const char* kNpc1 = "NPC_1";
     static constexpr const char* kNpc2 = "NPC_2";
-    // TODO(game/social): UserProfileManager's NPC profiles and the messenger friends of the kit.
+    // UserProfileManager's NPC profiles (built-in ones without it) and the kit's messenger friends.
     static Profile NpcProfile(int which);
+    static inline std::function<Velmor::Struct::UserProfile(int which)> npcProfile;
     static inline std::function<bool(const std::string& userKey)> isKitFriend;
 
     // The episode of a town from its articles' key names ("town01_0801_house12": 8).

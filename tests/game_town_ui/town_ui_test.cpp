@@ -6,6 +6,7 @@
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/world/world_tables.h"
+#include "game/world/world_visit_info.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(VisitBarTest, AWaitingGiftComesFirstThenTheHigherStageThenTheName) {
     std::vector<std::string> order;
     for (auto& f : friends) order.push_back(f->userkey());
     EXPECT_EQ(order, (std::vector<std::string>{"bo", "cy", "ann", "NPC_1", "dee"}));
-    EXPECT_EQ(UIVisitWorld::PortraitOf("NPC_2"), "chr_owl_portrait");
+    EXPECT_EQ(UIVisitWorld::PortraitOf(WorldVisitInfo::kNpc2), "chr_owl_portrait");
     EXPECT_EQ(UIVisitWorld::PortraitOf("pia"), UIVisitWorld::PortraitOf("pia"));
 }
 

@@ -112,8 +112,8 @@ TEST(WorldVisitInfoTest, SetInfoFillsProfilesTownsAndGifts) {
     res.mutable_world()->set_worldtype(Velmor::Enum::WORLD_2);
     visit.SetInfo(res);
     ASSERT_EQ(visit.FriendProfiles.size(), 3u);  // the two non-player towns, then olli; no ghost
-    EXPECT_EQ(visit.FriendProfiles[0]->userkey(), "NPC_1");
-    EXPECT_EQ(visit.FriendProfiles[1]->userkey(), "NPC_2");
+    EXPECT_EQ(visit.FriendProfiles[0]->userkey(), WorldVisitInfo::kNpc1);
+    EXPECT_EQ(visit.FriendProfiles[1]->userkey(), WorldVisitInfo::kNpc2);
     EXPECT_EQ(visit.FriendProfiles[2]->userkey(), "olli");
     ASSERT_TRUE(visit.targetProfile);
     EXPECT_EQ(visit.targetProfile->displayname(), "pia");

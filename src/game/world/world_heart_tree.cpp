@@ -543,7 +543,8 @@ std::string WorldDoorObject::PickVisit(std::vector<std::string> candidates, bool
 void WorldDoorObject::OnClicked() {
     if (WorldHeartTreeHooks::isGuestLogin && WorldHeartTreeHooks::isGuestLogin()) return;
     std::vector<std::string> candidates = gameFriendsUserKeys ? gameFriendsUserKeys() : std::vector<std::string>();
-    if (candidates.empty()) candidates = {WorldVisitInfo::kNpc1, WorldVisitInfo::kNpc2};
+    if (candidates.empty())
+        candidates = {WorldVisitInfo::NpcProfile(1)->userkey(), WorldVisitInfo::NpcProfile(2)->userkey()};
     const WorldVisitInfo& visit = Visit();
     std::string key = PickVisit(std::move(candidates), visit.isFriendWorld, visit.targetUserKey);
     if (key.empty()) return;

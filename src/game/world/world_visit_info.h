@@ -53,8 +53,8 @@ public:
     Profile FindProfile(const std::string& userKey) const;
 
     // The two built-in non-player towns.
-    static constexpr const char* kNpc1 = "NPC_1";
-    static constexpr const char* kNpc2 = "NPC_2";
+    static constexpr const char* kNpc1 = "NPC_CLOUD_ROBOT";
+    static constexpr const char* kNpc2 = "NPC_ZIBZIB_CAT";
     // UserProfileManager's NPC profiles (built-in ones without it) and the kit's messenger friends.
     static Profile NpcProfile(int which);
     static inline std::function<Velmor::Struct::UserProfile(int which)> npcProfile;

@@ -30,9 +30,9 @@ struct Visited {
 
 // The two non-player towns: the first season finished, every house in its last look.
 bool NonPlayer(const std::string& key, Visited& out) {
-    if (key == "NPC_1")
+    if (key == "NPC_CLOUD_ROBOT")
         out = {key, "Tobin", 120, 1, 9, {}};
-    else if (key == "NPC_2")
+    else if (key == "NPC_ZIBZIB_CAT")
         out = {key, "Hoot", 80, 1, 6, {}};
     else
         return false;

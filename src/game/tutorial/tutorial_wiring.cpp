@@ -5,6 +5,7 @@
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/quest/quest_hooks.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/ui_hooks.h"
 
@@ -14,26 +15,17 @@ using game::puzzle::PuzzleHooks;
 namespace {
 TutorialManager* M() { return TutorialManager::instance(); }
 
-// The first quest of a new player (town 1's pre-quest) hands over to the lobby's first
-// lesson; at stage 2 the quest lesson follows.
-// TODO(game/quest): the quest step after quest 1010101 starts these once quests play.
-Routine StartLobbyLessons() {
-    TutorialManager* manager = M();
-    UserDataManager* user = UserDataManager::instance();
-    if (!manager || !user) co_return;
-    const int stage = user->GetCurStage();
-    if (manager->IsCompleteTutorial(E_TUTORIAL_LOBBY_START) == 1 && stage == 2)
-        co_await manager->StartTutorial(E_TUTORIAL_LOBBY_QUEST);
-    else if (stage <= 1)
-        co_await manager->StartTutorial(E_TUTORIAL_LOBBY_START);
+Routine BeforeNotices() {
+    if (TutorialManager* manager = M()) co_await manager->OnBeforeNoticePopup();
 }
 
-Routine BeforeNotices() {
-    if (TutorialManager* manager = M()) {
-        manager->StartRoutine(StartLobbyLessons());
-        co_await manager->OnBeforeNoticePopup();
-    }
+Routine ShowQuestDialog(int order, int slot, std::string text) {
+    if (TutorialManager* manager = M())
+        co_await manager->ShowDialog(order, slot, text, false, 472, {}, E_DIALOG_TYPE_NORMAL, 1000, 1000,
+                                     E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
 }
+
+Routine Nothing() { co_return; }
 }  // namespace
 
 void InstallTutorialHooks() {
@@ -64,6 +56,37 @@ void InstallTutorialHooks() {
     PuzzleHooks::tutorialEndGame = [] {
         if (auto* m = M()) m->OnEndGame();
     };
+    // The quests start the lobby lessons (after quest 1010101, before 1010815) and speak
+    // their tutorial lines through the manager.
+    auto& q = QuestHooks::Get();
+    q.tutorialPresent = [] { return M() != nullptr; };
+    q.startTutorial = [](int index) -> Routine {
+        return M() ? M()->StartTutorial(static_cast<E_TUTORIAL_INDEX>(index)) : Nothing();
+    };
+    q.isCompleteTutorial = [](int index) { return M() && M()->IsCompledted(static_cast<E_TUTORIAL_INDEX>(index)); };
+    q.isCompleteQuestCondition = [](int episode, int order) {
+        return M() && M()->IsCompleteQuestCondition(episode, order);
+    };
+    q.isTutorialOnProgress = [] { return M() && M()->IsTutorialOnProgress(); };
+    q.onCompleteQuest = [](const QuestdataSQLData& quest) -> Routine {
+        return M() ? M()->OnCompleteQuest(&quest) : Nothing();
+    };
+    q.onPreCompleteDialog = [](const QuestdataSQLData& quest) -> Routine {
+        return M() ? M()->OnPreCompleteDialog(&quest) : Nothing();
+    };
+    q.onEnterWorldComplete = []() -> Routine { return M() ? M()->OnEnterWorldComplete() : Nothing(); };
+    q.showTutorialDialog = [](int order, int slot, const std::string& text) {
+        return ShowQuestDialog(order, slot, text);
+    };
+    q.setDimming = [](bool on) {
+        if (auto* m = M()) m->SetDimming(on);
+    };
+    q.clearUI = [] {
+        if (auto* m = M()) m->ClearUI();
+    };
+    q.setTutorialInputLock = [](bool lock) {
+        if (auto* m = M()) m->SetTutorialInputLock(lock);
+    };
     // A lesson waiting for its dialog or button must not lose it to the back key.
     UIHooks::Get().tutorialBlocksBackKey = [] { return M() && M()->GetTutorialInputLock(); };
 }
@@ -77,4 +100,17 @@ void RemoveTutorialHooks() {
     PuzzleHooks::tutorialBlockMatched = nullptr;
     PuzzleHooks::tutorialEndGame = nullptr;
     UIHooks::Get().tutorialBlocksBackKey = nullptr;
+    auto& q = QuestHooks::Get();
+    q.tutorialPresent = nullptr;
+    q.startTutorial = nullptr;
+    q.isCompleteTutorial = nullptr;
+    q.isCompleteQuestCondition = nullptr;
+    q.isTutorialOnProgress = nullptr;
+    q.onCompleteQuest = nullptr;
+    q.onPreCompleteDialog = nullptr;
+    q.onEnterWorldComplete = nullptr;
+    q.showTutorialDialog = nullptr;
+    q.setDimming = nullptr;
+    q.clearUI = nullptr;
+    q.setTutorialInputLock = nullptr;
 }

@@ -180,7 +180,16 @@ public:
     void BurstWheel();
     void BurstJewel();
     // The ribbon-with-ribbon area burst.
-    void SetBurstCombiRR(Block* block, Block* partner, bool isSwap);
+    // The area burst of two combined ribbons (board_ribbon_pair.cpp): every cell within range 2
+    // of `lhs`; with `doNotBreak` (the first of two bursts) the ribbon stays on the board.
+    void SetBurstCombiRR(Block* lhs, Block* rhs, bool doNotBreak);
+    // Hits the dust collected beside a sweep or an area, once each, and forgets it.
+    void CheckAdjacentDust();
+    // Knocks the blocks of `cells` away from `center` (up to `max` cells off).
+    void SetTileImpacted(BoardTile* center, const OrderedSet<TileRef>& cells, const std::vector<TileRef>& lstBurst,
+                         int max);
+    // The board's shake hook; the board does not shake.
+    void AnimBGOsilation() {}
     // The cell whole-board bursts start from: (4, 5), kept inside small grids.
     BoardTile* GetBurstCenter() const;
 
@@ -599,6 +608,7 @@ private:
     engine::Routine _showPopcorTimeEff(std::function<void()> complete);
     engine::Routine _shakeCamera();
     engine::Routine _showBlinkPopBlockEff();
+    engine::Routine _showBurstCombiRR(BlockRef lhs, BlockRef rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak);
     engine::Routine _checkEndAction(std::function<void()> next);
     engine::Routine _giftBoxTrail(TileRef target);
     engine::Routine _checkTurnEndAction();

@@ -110,6 +110,12 @@ public:
     void HideHint();
     // Every 5 s a few specials and happiness blocks at rest blink (restarted by name).
     void ShowBlinkBlockEff();
+    // The lessons' pointers: every block of a colour plays its hint (once, or every
+    // `repeatTime` seconds while `repeat`), and a fish jumps out of every hole.
+    void ShowBlinkBlock(Category category, bool repeat, int repeatTime);
+    void HideBlinkBlock();
+    bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockRoutine); }
+    void ShowAllJumpFish(int repeatCount);
     std::vector<Block*> GetBlockList(const std::vector<BoardTile*>& lstTile) const;
     // The popup and tutorial tests of ShowHint.
     std::function<bool()> isPopupOpen;
@@ -608,6 +614,9 @@ private:
     engine::Routine _showPopcorTimeEff(std::function<void()> complete);
     engine::Routine _shakeCamera();
     engine::Routine _showBlinkPopBlockEff();
+    engine::Routine _showBlinkBlock(Category category, bool repeat, int repeatTime);
+    static engine::Routine _showAllJumpFish(std::vector<TileRef> lstFishingHole, int repeatCount);
+    engine::RoutineHandle _blinkBlockRoutine;
     engine::Routine _showBurstCombiRR(BlockRef lhs, BlockRef rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak);
     engine::Routine _checkEndAction(std::function<void()> next);
     engine::Routine _giftBoxTrail(TileRef target);

@@ -98,3 +98,19 @@ TEST_F(FishingTest, SkippingTheWaitTheFishBitesBeforeTheNextSwapAndTheLastCatchC
     EXPECT_FALSE(Has({2, 0}, P::FishingHole));
     EXPECT_EQ(gp::FishingHole::fishingHoleAni, 0);
 }
+
+TEST_F(FishingTest, TheLessonsFishJumpOutOfEveryHoleTwiceThenOnceMore) {
+    LoadPond();
+    auto fish = [&] {
+        int n = 0;
+        for (const auto& c : TileAt({2, 0})->anchor()->Children())
+            if (c->Name() == "RandomFish" && c->ActiveSelf()) ++n;
+        return n;
+    };
+    board->ShowAllJumpFish(2);
+    EXPECT_EQ(fish(), 2) << "the starter's fish and the first pass's";
+    Frames(40);  // 0.67 s: both have jumped back in
+    EXPECT_EQ(fish(), 0);
+    Frames(40);  // past 1.2 s: the second pass
+    EXPECT_EQ(fish(), 1);
+}

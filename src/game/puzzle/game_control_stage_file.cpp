@@ -138,7 +138,7 @@ void GameControl::LoadStageData(const Json* dict) {
     }
     b->UpdateBoundary();
     missionControl.ShowMission();
-    happiness.Reset();
+    happiness.Initialize({b->conLevel1, b->conLevel2, b->conLevel3});
 }
 
 Json GameControl::SaveStageData() {

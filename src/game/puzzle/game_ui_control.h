@@ -122,6 +122,12 @@ public:
     void HideHint();
     // Every 5 s a few specials and happiness blocks at rest blink (restarted by name).
     void ShowBlinkBlockEff();
+    // The lessons' pointers: every block of a colour plays its hint (once, or every
+    // `repeatTime` seconds while `repeat`), and a fish jumps out of every hole.
+    void ShowBlinkBlock(Category category, bool repeat, int repeatTime);
+    void HideBlinkBlock();
+    bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockRoutine); }
+    void ShowAllJumpFish(int repeatCount);
     std::vector<Block*> GetBlockList(const std::vector<BoardTile*>& lstTile) const;
     // The popup and tutorial tests of ShowHint.
     std::function<bool()> isPopupOpen;
@@ -192,7 +198,16 @@ public:
     void BurstWheel();
     void BurstJewel();
     // The ribbon-with-ribbon area burst.
-    void SetBurstCombiRR(Block* block, Block* partner, bool isSwap);
+    // The area burst of two combined ribbons (board_ribbon_pair.cpp): every cell within range 2
+    // of `lhs`; with `doNotBreak` (the first of two bursts) the ribbon stays on the board.
+    void SetBurstCombiRR(Block* lhs, Block* rhs, bool doNotBreak);
+    // Hits the dust collected beside a sweep or an area, once each, and forgets it.
+    void CheckAdjacentDust();
+    // Knocks the blocks of `cells` away from `center` (up to `max` cells off).
+    void SetTileImpacted(BoardTile* center, const OrderedSet<TileRef>& cells, const std::vector<TileRef>& lstBurst,
+                         int max);
+    // The board's shake hook; the board does not shake.
+    void AnimBGOsilation() {}
     // The cell whole-board bursts start from: (4, 5), kept inside small grids.
     BoardTile* GetBurstCenter() const;
 
@@ -660,6 +675,10 @@ private:
     engine::Routine _showPopcorTimeEff(std::function<void()> complete);
     engine::Routine _shakeCamera();
     engine::Routine _showBlinkPopBlockEff();
+    engine::Routine _showBlinkBlock(Category category, bool repeat, int repeatTime);
+    static engine::Routine _showAllJumpFish(std::vector<TileRef> lstFishingHole, int repeatCount);
+    engine::RoutineHandle _blinkBlockRoutine;
+    engine::Routine _showBurstCombiRR(BlockRef lhs, BlockRef rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak);
     engine::Routine _checkEndAction(std::function<void()> next);
     engine::Routine _giftBoxTrail(TileRef target);
     engine::Routine _checkTurnEndAction();

@@ -135,6 +135,21 @@ void UIMainMenu::Start() {
         if (UIMainMenu::instance) UIMainMenu::instance->UpdateAdvertisementTime(remainMillis);
     };
     if (auto* adverts = AdmobManager::instance(); !adverts->isInitialized()) adverts->Init();
+    // The screen framework's switches of this menu and the status bar.
+    auto& ui = UIHooks::Get();
+    if (!ui.mainMenuSetState)
+        ui.mainMenuSetState = [](int state) {
+            if (!UIMainMenu::instance) return false;
+            UIMainMenu::instance->SetState(static_cast<E_MAIN_UI_STATE>(state));
+            return true;
+        };
+    if (!ui.mainStatusSetState)
+        ui.mainStatusSetState = [](int state) -> engine::Node* {
+            if (!UIMainStatus::instance || state == E_COMMONUI_STATE_IDLE) return nullptr;
+            UIMainStatus::instance->ChangeState(static_cast<E_COMMONUI_STATE>(state));
+            return UIMainStatus::instance->GetNode();
+        };
+    ui.screenShotOpen = [] { return UIScreenShot::instance != nullptr; };
     // The photo screens switch the town's input and hand back the sharing reward's mark.
     auto& photo = PhotoHooks::Get();
     photo.setTownInput = [](bool on) {

@@ -116,8 +116,80 @@ public:
     }
 };
 
+// The desktop's web view: a page becomes the plain web panel when shown; "http" pages and
+// existing "file://" pages load, anything else fails to load.
+class DesktopWebPage : public WebPage {
+public:
+    DesktopWebPage() : _state(std::make_shared<State>()) {}
+    ~DesktopWebPage() override { _state->events = {}; }
+    void Init(WebPageEvents events, bool transparent, const std::string& userAgent, bool modernEngine) override {
+        _state->events = std::move(events);
+        Record(std::string("web:init") + (transparent ? " transparent" : "") + (modernEngine ? " modern" : "") +
+               (userAgent.empty() ? "" : " " + userAgent));
+    }
+    void SetMargins(int left, int top, int right, int bottom) override {
+        Record("web:margins " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+               std::to_string(bottom));
+    }
+    void SetVisibility(bool visible) override {
+        if (visible == _state->visible) return;
+        _state->visible = visible;
+        Record(visible ? "web:show" : "web:hide");
+        if (!visible) return;
+        std::weak_ptr<State> weak = _state;
+        std::string url = _state->url;
+        Present({"web", url, "", [weak, url](bool confirmed) {
+                     if (confirmed && url.starts_with("http")) {
+                         Record("activity:open " + url);
+                         DesktopState().opened.push_back(url);
+                     }
+                     auto state = weak.lock();
+                     if (!state) return;
+                     state->visible = false;
+                     if (state->events.closed) state->events.closed();
+                 }});
+    }
+    bool GetVisibility() const override { return _state->visible; }
+    void LoadURL(const std::string& url) override {
+        Record("web:load " + url);
+        _state->url = url;
+        std::weak_ptr<State> weak = _state;
+        engine::Engine::Post([weak, url] {
+            auto state = weak.lock();
+            if (!state) return;
+            if (state->events.started) state->events.started(url);
+            bool ok = url.starts_with("http") ||
+                      (url.starts_with("file://") && std::filesystem::exists(Unescape(url.substr(7))));
+            if (ok && state->events.loaded) state->events.loaded(url);
+            if (!ok && state->events.error) state->events.error("cannot open " + url);
+        });
+    }
+
+private:
+    struct State {
+        WebPageEvents events;
+        std::string url;
+        bool visible = false;
+    };
+    // "%20" back to blanks, as the page's path on disk.
+    static std::string Unescape(const std::string& path) {
+        std::string out;
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (path.compare(i, 3, "%20") == 0) {
+                out.push_back(' ');
+                i += 2;
+            } else {
+                out.push_back(path[i]);
+            }
+        }
+        return out;
+    }
+    std::shared_ptr<State> _state;
+};
+
 class DesktopWebView : public WebView {
 public:
+    std::unique_ptr<WebPage> NewPage() override { return std::make_unique<DesktopWebPage>(); }
     void Open(const std::string& url, std::function<void()> closed) override {
         Record("web:open " + url);
         Present({"web", url, "", [closed](bool) {

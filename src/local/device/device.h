@@ -103,12 +103,35 @@ public:
 };
 
 // ---- web view, activity and share sheet ----------------------------------------------------------------
+// One native web view laid over the game: sized by margins in screen pixels, shown only
+// when asked, telling its page's events. Events come on a later frame.
+struct WebPageEvents {
+    std::function<void(const std::string& message)> fromJS;  // posted by the page's scripts
+    std::function<void(const std::string& message)> error;
+    std::function<void(const std::string& message)> httpError;
+    std::function<void(const std::string& url)> loaded;
+    std::function<void(const std::string& url)> started;
+    std::function<void()> closed;  // the player closed the page
+};
+
+class WebPage {
+public:
+    virtual ~WebPage() = default;
+    virtual void Init(WebPageEvents events, bool transparent, const std::string& userAgent, bool modernEngine) = 0;
+    virtual void SetMargins(int left, int top, int right, int bottom) = 0;
+    virtual void SetVisibility(bool visible) = 0;
+    virtual bool GetVisibility() const = 0;
+    virtual void LoadURL(const std::string& url) = 0;
+};
+
 class WebView {
 public:
     virtual ~WebView() = default;
     // Shows the page; `closed` runs when the player closes it.
     virtual void Open(const std::string& url, std::function<void()> closed) = 0;
     virtual void Close() = 0;
+    // A new native web view; none where the device has no web view.
+    virtual std::unique_ptr<WebPage> NewPage() { return nullptr; }
 };
 
 class Activity {
@@ -151,6 +174,7 @@ struct Desktop {
     std::string launchLink;
     std::filesystem::path dataDir;
     std::vector<std::string> opened;                // URLs given to the browser
+    std::filesystem::path builtinDir;               // the application's built-in read-only files
     std::map<int32_t, Notification> notifications;  // scheduled, by id
 };
 Desktop& DesktopState();

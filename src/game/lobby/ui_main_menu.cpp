@@ -20,6 +20,7 @@
 #include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
+#include "game/platform/promotion_glue.h"
 #include "game/platform/screen_shot.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -386,8 +387,10 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         // TODO(world): UIRoomDeco.RequestEnter.
     } else if (name == "Button_Camera") {
         UIScreenShot::Open();
-    } else if (name == "Button_Notice" || name == "Button_OvvoPrizePromotion") {
-        // TODO(platform): the kit's notice board, the promotion web view.
+    } else if (name == "Button_OvvoPrizePromotion") {
+        FenwaPromotion::instance()->ShowPromotionWebview();
+    } else if (name == "Button_Notice") {
+        // TODO(platform): the kit's notice board.
     } else if (name == "Button_TripleVictories") {
         // TODO(events): TripleVictoriesEvent_EnterReq and "UI_333EventPopup".
     }

@@ -122,7 +122,7 @@ struct LinkRow {
 };
 constexpr LinkRow kLinks[] = {
     {"mvtalink://charactergacha", "icon_event_charactergacha", "Button_FriendsGacha"},
-    {"mvtalink://eventpresent", "icon_event_eventpresent", ""},
+    {"mvtalink://eventpresent", "icon_event_eventpresent", "Button_OvvoPrizePromotion"},
     {"mvtalink://rankingstage", "icon_event_rankingstage", "Button_Ranking"},
     {"mvtalink://pankorogacha", "icon_event_pankorogacha", "Button_PankoroGacha"},
     {"mvtalink://eventemoticon", "icon_event_eventemotion", ""},

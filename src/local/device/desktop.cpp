@@ -234,7 +234,81 @@ public:
     }
 };
 
+// The desktop's promotion service: it starts at once, shows its pages as the web panel and
+// answers status requests with the news of DesktopState().promotionStatus.
+class DesktopPromotion : public PromotionBridge {
+public:
+    static constexpr const char* kRouter = "OvvoCorpFenwaPromotionTarvelSDK";
+    static constexpr const char* kPages = "https://promotion.velmor.example/";
+
+    void initialize(const std::string& appId, const std::string& appVersion, const std::string& userKey,
+                    const std::string& phase, int32_t initializeKey, int32_t deeplinkKey) override {
+        Record("promotion:initialize " + appId + " " + appVersion + " " + phase + " " + std::to_string(initializeKey) +
+               " " + std::to_string(deeplinkKey) + (userKey.empty() ? " nouser" : ""));
+        if (initializeKey < 0) return;
+        if (DesktopState().promotionInitErrors > 0) {
+            --DesktopState().promotionInitErrors;
+            SendMessage(kRouter, "sendInitializeErrorMessage",
+                        Json(initializeKey, "\"code\":-1001,\"message\":\"the promotion service is unavailable\""));
+            return;
+        }
+        SendMessage(kRouter, "sendInitializeSuccessMessage", Json(initializeKey, ""));
+    }
+    void triggerChannel(const std::string& placement, const std::string& language, int32_t key) override {
+        Record("promotion:trigger " + placement + " " + language);
+        std::string page = kPages + placement + "?lang=" + language;
+        Present({"web", page, "", [key](bool) {
+                     if (key >= 0)
+                         SendMessage(kRouter, "sendTriggerMessageMessage",
+                                     Json(key, "\"code\":0,\"message\":\"closed\""));
+                 }});
+    }
+    void getPromotionStatus(const std::string& placement, const std::string& language, int32_t key) override {
+        Record("promotion:status " + placement + " " + language);
+        if (key < 0) return;
+        std::string value =
+            DesktopState().promotionStatus.empty() ? "{\"newsIndex\":[]}" : DesktopState().promotionStatus;
+        SendMessage(kRouter, "sendPromotionStatusSuccessMessage", Json(key, "\"value\":" + value));
+    }
+    void sendTrackingToken(const std::string& token) override { Record("promotion:token " + token); }
+    void sendTrackingDeeplink(const std::string& deeplink) override { Record("promotion:deeplink " + deeplink); }
+    std::string registerUIConfigurationFile(const std::string& filename) override {
+        Record("promotion:uifile " + filename);
+        return Answer(!filename.empty(), "no file");
+    }
+    std::string registerUIConfiguration(const std::string& json) override {
+        Record("promotion:ui " + json);
+        return Answer(!json.empty(), "no configuration");
+    }
+    std::string registerWebUIEventHandlerClass(const std::string& className) override {
+        Record("promotion:handler " + className);
+        return Answer(!className.empty(), "no class");
+    }
+
+private:
+    // {"key":K[,more]}
+    static std::string Json(int32_t key, const std::string& more) {
+        return "{\"key\":" + std::to_string(key) + (more.empty() ? "" : "," + more) + "}";
+    }
+    static std::string Answer(bool ok, const std::string& why) {
+        return ok ? "{\"success\":true,\"message\":\"\"}" : "{\"success\":false,\"message\":\"" + why + "\"}";
+    }
+};
+
+MessageSink& Sink() {
+    static MessageSink sink;
+    return sink;
+}
+
 }  // namespace
+
+void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
+
+void SendMessage(const std::string& object, const std::string& operation, const std::string& text) {
+    engine::Engine::Post([object, operation, text] {
+        if (Sink()) Sink()(object, operation, text);
+    });
+}
 
 void SetPanelPresenter(std::function<void(Panel)> presenter) { Presenter() = std::move(presenter); }
 
@@ -253,7 +327,8 @@ void SetDataDir(const std::filesystem::path& dir) { DesktopState().dataDir = dir
 Services& Get() {
     static Services services{std::make_unique<DesktopAdverts>(),       std::make_unique<DesktopAttribution>(),
                              std::make_unique<DesktopNotifications>(), std::make_unique<DesktopWebView>(),
-                             std::make_unique<DesktopActivity>(),      std::make_unique<DesktopShare>()};
+                             std::make_unique<DesktopActivity>(),      std::make_unique<DesktopShare>(),
+                             std::make_unique<DesktopPromotion>()};
     return services;
 }
 

@@ -22,6 +22,7 @@
 #include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
+#include "game/platform/promotion_glue.h"
 #include "game/platform/screen_shot.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -137,6 +138,21 @@ void UIMainMenu::Start() {
         if (UIMainMenu::instance) UIMainMenu::instance->UpdateAdvertisementTime(remainMillis);
     };
     if (auto* adverts = AdmobManager::instance(); !adverts->isInitialized()) adverts->Init();
+    // The screen framework's switches of this menu and the status bar.
+    auto& ui = UIHooks::Get();
+    if (!ui.mainMenuSetState)
+        ui.mainMenuSetState = [](int state) {
+            if (!UIMainMenu::instance) return false;
+            UIMainMenu::instance->SetState(static_cast<E_MAIN_UI_STATE>(state));
+            return true;
+        };
+    if (!ui.mainStatusSetState)
+        ui.mainStatusSetState = [](int state) -> engine::Node* {
+            if (!UIMainStatus::instance || state == E_COMMONUI_STATE_IDLE) return nullptr;
+            UIMainStatus::instance->ChangeState(static_cast<E_COMMONUI_STATE>(state));
+            return UIMainStatus::instance->GetNode();
+        };
+    ui.screenShotOpen = [] { return UIScreenShot::instance != nullptr; };
     // The photo screens switch the town's input and hand back the sharing reward's mark.
     auto& photo = PhotoHooks::Get();
     photo.setTownInput = [](bool on) {
@@ -376,8 +392,10 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         // TODO(world): UIRoomDeco.RequestEnter.
     } else if (name == "Button_Camera") {
         UIScreenShot::Open();
-    } else if (name == "Button_Notice" || name == "Button_OvvoPrizePromotion") {
-        // TODO(platform): the kit's notice board, the promotion web view.
+    } else if (name == "Button_OvvoPrizePromotion") {
+        FenwaPromotion::instance()->ShowPromotionWebview();
+    } else if (name == "Button_Notice") {
+        // TODO(platform): the kit's notice board.
     } else if (name == "Button_TripleVictories") {
         // TODO(events): TripleVictoriesEvent_EnterReq and "UI_333EventPopup".
     }

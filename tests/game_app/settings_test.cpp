@@ -155,7 +155,7 @@ TEST_F(Settings, OptionsStayHiddenUntilTheServerAnswers) {
 TEST_F(Settings, APublicProfileChoiceShowsHowOthersSeeIt) {
     Preferences::SetString("Localization", "EN");
     SettingServices::s_guest = false;  // signed in with the messenger
-    UserProfileManager::myFenwaProfile().set_displayname("Marigold Tanaka");
+    UserProfileManager::instance().myFenwaProfile.emplace().set_displayname("Marigold Tanaka");
     UISetting* screen = OpenSettings();
     ASSERT_TRUE(screen);
     bool wasPublic = ToggleShown(7);

@@ -8,6 +8,7 @@
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
 #include "local/server/database.h"
@@ -336,4 +337,148 @@ TEST_F(StageCycleTest, StarTermsAreTheStageFilesOwn) {
         ASSERT_TRUE(Clear(stage, play.stageuid(), (levels.at(1) + levels.at(2)) / 2).Get(&res)) << stage;
         EXPECT_EQ(res.rewardstarqty(), 2) << stage;
     }
+}
+
+// ---- event stage families ------------------------------------------------------------------------
+
+namespace {
+
+class EventStageCycleTest : public StageCycleTest {
+protected:
+    void RunEvents(const char* eventsJson) {
+        server->GetScenario() = local::Scenario::FromJson(local::Json::parse(
+            std::string(R"({"player": {"purse": {"gem": 20, "hp": 5}}, "events": )") + eventsJson + "}"));
+        Login();
+    }
+    template <class Res>
+    Res Get(const google::protobuf::Message& req, int32_t* error = nullptr) {
+        Reply r = Send(req);
+        if (error) *error = r.error;
+        Res res;
+        r.Get(&res);
+        return res;
+    }
+    Event::TilviStageEvent_StartStageRes StartTilvi(int stage, int32_t* error = nullptr) {
+        Event::TilviStageEvent_StartStageReq start;
+        start.set_stageno(stage);
+        return Get<Event::TilviStageEvent_StartStageRes>(start, error);
+    }
+    Reply ClearTilvi(int stage, int64_t uid) {
+        Event::TilviStageEvent_ClearStageReq clear;
+        clear.set_stageno(stage);
+        clear.set_stageuid(uid);
+        return Send(clear);
+    }
+};
+
+}  // namespace
+
+TEST_F(EventStageCycleTest, AFamilyPlaysOnlyWhileItsEventRuns) {
+    RunEvents(R"([{"type": "BINGO"}, {"type": "TILVI_STAGE", "endMillis": 1}])");
+    int32_t error = 0;
+    Event::TilviStageEvent_ReadyStageReq ready;
+    ready.set_stageno(1);
+    Get<Event::TilviStageEvent_ReadyStageRes>(ready, &error);
+    EXPECT_EQ(error, Error::EXPIRED_EVENT);  // ended
+    Event::CartoonStageEvent_ReadyStageReq cartoon;
+    cartoon.set_stageno(1);
+    Get<Event::CartoonStageEvent_ReadyStageRes>(cartoon, &error);
+    EXPECT_EQ(error, Error::EXPIRED_EVENT);  // not in the scenario
+    Event::BingoEvent_ReadyStageReq bingo;
+    bingo.set_stageno(1);
+    auto res = Get<Event::BingoEvent_ReadyStageRes>(bingo, &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(res.result(), Event::BingoEvent_ReadyStageRes::OK);
+}
+
+TEST_F(EventStageCycleTest, AClearPaysOnceOpensTheNextStageAndStopsAtTheLast) {
+    RunEvents(R"([{"type": "TILVI_STAGE"}])");
+    int32_t error = 0;
+    StartTilvi(2, &error);
+    EXPECT_EQ(error, Error::UNABLE_NOT_OPENED_STAGE);  // stage 1 first
+
+    auto play = StartTilvi(1, &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(State()["purse"]["hp"], 4);
+    EXPECT_EQ(ClearTilvi(1, play.stageuid() + 1).error, Error::INVALID_STAGE_NO);  // another play's id
+    Reply r = ClearTilvi(1, play.stageuid());
+    ASSERT_EQ(r.error, 0);
+    Event::TilviStageEvent_ClearStageRes res;
+    ASSERT_TRUE(r.Get(&res));
+    EXPECT_EQ(res.melonbreadcnts(), 1);
+    EXPECT_GT(res.rewardpankoromedalqty(), 0);
+    EXPECT_EQ(r.Count<Item::PankoroMedalInventorySyncPush>(), 1);
+    int medals = State()["purse"]["pankoroMedal"];
+    EXPECT_EQ(ClearTilvi(1, play.stageuid()).error, Error::INVALID_STAGE_NO);  // the play is closed
+    EXPECT_EQ(State()["purse"]["pankoroMedal"], medals);
+
+    // The series ends at its last stage: clearing it opens nothing further.
+    Patch({{"eventStages", {{"tilvi", {{"stage", 10}}}}}});
+    auto last = StartTilvi(10, &error);
+    ASSERT_EQ(error, 0);
+    ASSERT_EQ(ClearTilvi(10, last.stageuid()).error, 0);
+    StartTilvi(11, &error);
+    EXPECT_EQ(error, Error::UNABLE_NOT_OPENED_STAGE);
+    EXPECT_EQ(State()["eventStages"]["tilvi"]["stage"], 10);
+}
+
+TEST_F(EventStageCycleTest, FreeStagesNeedNoHeart) {
+    RunEvents(R"([{"type": "CARTOON_STAGE"}, {"type": "BINGO"}])");
+    Patch({{"purse", {{"hp", 0}}}});
+    int32_t error = 0;
+    Event::CartoonStageEvent_ReadyStageReq ready;
+    ready.set_stageno(1);
+    EXPECT_TRUE(Get<Event::CartoonStageEvent_ReadyStageRes>(ready).isfree());
+    Event::CartoonStageEvent_StartStageReq cartoon;
+    cartoon.set_stageno(1);
+    auto play = Get<Event::CartoonStageEvent_StartStageRes>(cartoon, &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_GT(play.stageuid(), 0);
+    EXPECT_EQ(play.starterms_size(), 3);
+    Event::BingoEvent_StartStageReq bingo;
+    bingo.set_stageno(1);
+    Get<Event::BingoEvent_StartStageRes>(bingo, &error);
+    EXPECT_EQ(error, Error::NOT_ENOUGH_HP);
+}
+
+TEST_F(EventStageCycleTest, AStreakGrowsWithClearsAndALossEndsIt) {
+    RunEvents(R"([{"type": "CHALLENGE_SUCCESSIVE_VICTORIES"}])");
+    auto play = [this](int stage) {
+        Event::ChallengeSuccessiveVictoriesEvent_StartStageReq start;
+        start.set_stageno(stage);
+        return Get<Event::ChallengeSuccessiveVictoriesEvent_StartStageRes>(start).stageuid();
+    };
+    for (int stage = 1; stage <= 2; ++stage) {
+        Event::ChallengeSuccessiveVictoriesEvent_ClearStageReq clear;
+        clear.set_stageno(stage);
+        clear.set_stageuid(play(stage));
+        EXPECT_EQ(Get<Event::ChallengeSuccessiveVictoriesEvent_ClearStageRes>(clear).nowsuccessivevictories(), stage);
+    }
+    Event::ChallengeSuccessiveVictoriesEvent_FailStageReq fail;
+    fail.set_stageno(3);
+    fail.set_stageuid(play(3));
+    int32_t error = 0;
+    Get<Event::ChallengeSuccessiveVictoriesEvent_FailStageRes>(fail, &error);
+    EXPECT_EQ(error, 0);
+    Event::ChallengeSuccessiveVictoriesEvent_ReadyStageReq ready;
+    ready.set_stageno(3);
+    EXPECT_EQ(Get<Event::ChallengeSuccessiveVictoriesEvent_ReadyStageRes>(ready).nowsuccessivevictories(), 0);
+}
+
+TEST_F(EventStageCycleTest, TheTowerClimbsWithoutStageNumbersAndIsLeftByItsId) {
+    RunEvents(R"([{"type": "PANKORO_TOWER"}])");
+    int32_t error = 0;
+    auto first = Get<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq{}, &error);
+    ASSERT_EQ(error, 0);
+    Event::PankoroTowerEvent_ClearStageReq clear;
+    clear.set_stageno(1);
+    clear.set_stageuid(first.stageuid());
+    EXPECT_EQ(Get<Event::PankoroTowerEvent_ClearStageRes>(clear).lastclearfloor(), 1);
+    auto second = Get<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq{});
+    Event::PankoroTowerEvent_ExitStageReq exit;
+    exit.set_stageuid(second.stageuid());
+    Get<Event::PankoroTowerEvent_ExitStageRes>(exit, &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(State()["play"].is_null());
+    EXPECT_EQ(State()["eventStages"]["tower"]["stage"], 2);
 }

@@ -40,7 +40,7 @@ protected:
     }
     bool InputOpen(WorldControl* root) const {
         return root->isInputEnabled() && root->dragPanel()->InputEnabled() &&
-               !WorldInput::instance()->IsBuildSettingRunning();
+               !WorldInputControl::instance()->IsBuildSettingRunning();
     }
     UserDataManager* user = nullptr;
     bool overlay = false;
@@ -78,7 +78,7 @@ TEST_F(WorldSceneTest, UnknownIdsAndMissingVisualsAnswerNoneAndLockNothing) {
         EXPECT_TRUE(answered) << id;
         EXPECT_EQ(got, nullptr) << id;
         // The building settings of it: input comes back once no visual comes.
-        WorldInput::instance()->StartRoutine(WorldInput::instance()->OpenBuildSettingAsync(id));
+        WorldInputControl::instance()->StartRoutine(WorldInputControl::instance()->OpenBuildSettingAsync(id));
         Frames(5);
         EXPECT_TRUE(InputOpen(root)) << id;
     }

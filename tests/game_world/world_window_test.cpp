@@ -210,7 +210,7 @@ TEST_F(WorldWindowTest, DragGlidesOnAfterReleaseAndTheWheelZoomsWithinBounds) {
 TEST_F(WorldWindowTest, TapsReachTheMailboxAndTheCharacters) {
     Player(3);
     Load();
-    WorldInput* input = WorldInput::instance();
+    WorldInputControl* input = WorldInputControl::instance();
     ASSERT_NE(input, nullptr);
     WorldObjectInfo* mailbox = nullptr;
     for (auto& r : root->GetWorldObjectInfo(WorldObjectType::POST))

@@ -1,11 +1,14 @@
-// The kit's library, loaded as the game loads it, answering from its own thread.
+// The kit's library, loaded as the game loads it through the bindings, answering from
+// its own thread.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "content/Store.pb.h"
 #include "engine/core/engine.h"
+#include "game/kit/kit_auth.h"
 #include "game/platform/kit_library.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
@@ -15,6 +18,8 @@
 namespace {
 
 using Orvane::Json;
+using Orvane::OrvanePINVOKE;
+using Orvane::Ptr;
 
 class KitTest : public ::testing::Test {
 protected:
@@ -24,52 +29,60 @@ protected:
         Orvane::KitLibrary::SetPath(MABREL_KIT_LIBRARY);
     }
     void TearDown() override {
-        Orvane::KitLibrary::Unload();
+        OrvanePINVOKE::Desktop_shutdown();
         engine::Engine::Shutdown();
         std::filesystem::remove_all(home);
     }
-    void Configure(Json settings = Json::object()) {
-        Orvane::Native::Orvane_configure(home.c_str(), settings.dump().c_str());
-    }
-    // Runs one asynchronous entry and waits for its answer on the "main thread".
-    Orvane::Answer Call(const char* entry, std::function<void(OrvaneCompletion, uint32_t)> start) {
-        std::optional<Orvane::Answer> got;
-        Orvane::CallAsync(entry, start, [&](const Orvane::Answer& a) { got = a; });
-        for (int i = 0; i < 2000 && !got; ++i) {
+    void Configure(Json settings = Json::object()) { Orvane::ConfigureDesktopKit(home.string(), settings); }
+    // Ticks the "main thread" until `done` holds.
+    template <class F>
+    void Wait(F done) {
+        for (int i = 0; i < 3000 && !done(); ++i) {
             engine::Engine::Tick(1.0f / 60);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        EXPECT_TRUE(got.has_value()) << entry;
-        return got.value_or(Orvane::Answer{});
+        ASSERT_TRUE(done());
     }
-    Orvane::Answer Initialize() {
-        return Call("Orvane_initialize",
-                    [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_initialize("{}", d, c); });
+    // Starts the kit; answers the error code (0: success).
+    int32_t Initialize() {
+        auto config = std::make_shared<Orvane::OrvaneConfiguration>(std::string("QZMVTA"));
+        std::optional<int32_t> code;
+        Orvane::OrvaneSDK::getInstance()->initialize(
+            config, [&](bool ok, Ptr<Orvane::NotificationPayload>, Ptr<Orvane::Error> e) {
+                code = ok ? 0 : (e ? e->getCode() : -1);
+            });
+        Wait([&] { return code.has_value(); });
+        return code.value_or(-1);
     }
-    Orvane::Answer SignIn(int provider) {
-        return Call("Orvane_signIn",
-                    [provider](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_signIn(provider, d, c); });
+    int32_t SignIn(Orvane::AuthProvider provider) {
+        std::optional<int32_t> code;
+        Orvane::AuthManager::getInstance()->signIn(
+            provider, [&](bool ok, Ptr<Orvane::Error> e) { code = ok ? 0 : (e ? e->getCode() : -1); });
+        Wait([&] { return code.has_value(); });
+        return code.value_or(-1);
     }
+    std::string UserKey() { return Orvane::OrEmpty(Orvane::AuthManager::getInstance()->getUserKey()); }
+    std::string Token() { return Orvane::OrEmpty(Orvane::AuthManager::getInstance()->getAccessToken()); }
     std::filesystem::path home;
 };
 
 TEST_F(KitTest, GuestKeepsItsAccountAcrossARestartButNeverStoresTheToken) {
     Configure();
-    ASSERT_TRUE(Initialize().isSuccess);
-    ASSERT_TRUE(SignIn(1).isSuccess);
-    std::string key = Orvane::Text("userKey");
-    std::string token = Orvane::Text("accessToken");
+    ASSERT_EQ(Initialize(), 0);
+    ASSERT_EQ(SignIn(Orvane::AuthProviderGuest), 0);
+    std::string key = UserKey();
+    std::string token = Token();
     EXPECT_FALSE(key.empty());
     EXPECT_FALSE(token.empty());
-    Orvane::KitLibrary::Unload();  // the process ends
+    OrvanePINVOKE::Desktop_shutdown();  // the process ends
 
     Configure();
-    EXPECT_TRUE(Orvane::Text("accessToken").empty());  // none before the start-up
-    ASSERT_TRUE(Initialize().isSuccess);
-    EXPECT_EQ(Orvane::Text("userKey"), key);
-    EXPECT_EQ(Orvane::Native::Orvane_getInt("providerId"), 1);
-    EXPECT_FALSE(Orvane::Text("accessToken").empty());
-    EXPECT_NE(Orvane::Text("accessToken"), token);
+    EXPECT_TRUE(Token().empty());  // none before the start-up
+    ASSERT_EQ(Initialize(), 0);
+    EXPECT_EQ(UserKey(), key);
+    EXPECT_EQ(Orvane::AuthManager::getInstance()->getProviderId(), Orvane::AuthProviderGuest);
+    EXPECT_FALSE(Token().empty());
+    EXPECT_NE(Token(), token);
     std::ifstream stored(home / "accounts.json");
     std::string text((std::istreambuf_iterator<char>(stored)), {});
     EXPECT_NE(text.find(key), std::string::npos);
@@ -78,32 +91,75 @@ TEST_F(KitTest, GuestKeepsItsAccountAcrossARestartButNeverStoresTheToken) {
 
 TEST_F(KitTest, ForcedErrorsAndAMissingLibraryAnswerFailure) {
     Configure({{"errors", {{"initialize", -163}}}});
-    Orvane::Answer start = Initialize();
-    EXPECT_FALSE(start.isSuccess);
-    EXPECT_EQ(start.error.code, -163);
+    EXPECT_EQ(Initialize(), -163);
 
     Orvane::KitLibrary::SetPath((home / "no-such-kit.so").string());
     EXPECT_FALSE(Orvane::KitLibrary::Available());
-    Orvane::Answer missing = Initialize();
-    EXPECT_FALSE(missing.isSuccess);
-    EXPECT_EQ(missing.error.code, Orvane::kEntryMissingError);
-    EXPECT_TRUE(Orvane::Text("userKey").empty());
+    EXPECT_THROW(Orvane::OrvaneSDK::getInstance(), Orvane::KitException);
+    try {
+        Orvane::AuthManager::getInstance();
+    } catch (const Orvane::KitException& e) {
+        EXPECT_EQ(e.kind(), Orvane::ErrorKind::LibraryNotFound);
+    }
+    // The next call loads again once the library is there.
+    Orvane::KitLibrary::SetPath(MABREL_KIT_LIBRARY);
+    EXPECT_TRUE(Orvane::KitLibrary::Available());
 }
 
 TEST_F(KitTest, FriendsOfAMessengerAccount) {
     Configure({{"messenger", {{"userKey", "m_1"}, {"providerKey", "p_1"}, {"name", "Rin"}}},
                {"friends", {{{"userKey", "m_2"}, {"providerKey", "p_2"}, {"name", "Tavi"}}}}});
-    ASSERT_TRUE(Initialize().isSuccess);
-    ASSERT_TRUE(SignIn(3).isSuccess);
-    Orvane::Answer me =
-        Call("Orvane_getProfile", [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_getProfile(d, c); });
-    ASSERT_TRUE(me.result);
-    EXPECT_EQ(me.result->value("displayName", ""), "Rin");
-    Orvane::Answer keys = Call("Orvane_getGameFriendUserKeys", [](OrvaneCompletion d, uint32_t c) {
-        Orvane::Native::Orvane_getGameFriendUserKeys(d, c);
+    ASSERT_EQ(Initialize(), 0);
+    ASSERT_EQ(SignIn(Orvane::AuthProviderOVVO), 0);
+    auto graph = Orvane::ServiceManager::getInstance()->getService<Orvane::GraphService>();
+    ASSERT_TRUE(graph);
+    Orvane::Text name;
+    bool answered = false;
+    graph->getProfileInterface()->getProfile([&](bool ok, bool, Ptr<Orvane::UserProfile> me, Ptr<Orvane::Error>) {
+        answered = true;
+        if (ok && me) name = me->getDisplayName();
     });
-    ASSERT_TRUE(keys.result);
-    EXPECT_EQ(keys.result->dump(), R"(["m_2"])");
+    Wait([&] { return answered; });
+    EXPECT_EQ(name, "Rin");
+
+    // Keys and profiles: records reach the main thread as owned copies that outlive the answer.
+    Ptr<Orvane::GraphKeyResponse> keys;
+    graph->getGameFriendsInterface()->getGameFriendUserKeys(
+        [&](bool, bool, Ptr<Orvane::GraphKeyResponse> response, Ptr<Orvane::Error>) { keys = response; });
+    Wait([&] { return keys != nullptr; });
+    EXPECT_TRUE(keys->ownsNative());
+    auto list = keys->userKeys();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->getitem(0), "m_2");
+    keys.reset();  // the view keeps its response alive
+    EXPECT_EQ(list->getitem(0), "m_2");
+}
+
+// A guest linking a messenger account that already has a game is asked which data to keep.
+TEST_F(KitTest, MigrationWaitsForTheAnswer) {
+    Configure({{"messenger", {{"userKey", "m_1"}, {"providerKey", "p_1"}, {"hasGameData", true}}}});
+    ASSERT_EQ(Initialize(), 0);
+    ASSERT_EQ(SignIn(Orvane::AuthProviderGuest), 0);
+    std::string guest = UserKey();
+    auto auth = Orvane::AuthManager::getInstance();
+    for (auto option : {Orvane::AuthMigrationUserCancel, Orvane::AuthMigrateCurrentUserData}) {
+        Orvane::Text asked;
+        auth->setAuthUserDataMigrationOptionHandler(
+            [&](Orvane::Text existing, std::function<void(Orvane::AuthUserDataMigrationOption)> answer) {
+                asked = existing;
+                answer(option);
+            });
+        int32_t code = SignIn(Orvane::AuthProviderOVVO);
+        EXPECT_EQ(asked, "m_1");
+        if (option == Orvane::AuthMigrationUserCancel) {
+            EXPECT_EQ(code, -62019);
+            EXPECT_EQ(UserKey(), guest);
+        } else {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(UserKey(), guest);  // the guest's data goes on under the messenger account
+            EXPECT_EQ(auth->getProviderId(), Orvane::AuthProviderOVVO);
+        }
+    }
 }
 
 // A purchase pays the order on the server; the server grants only a paid order, once.
@@ -118,9 +174,9 @@ TEST_F(KitTest, PurchasePaysTheOrderAndTheServerGrantsItOnce) {
 
     for (std::string outcome : {"pay", "cancel", "fail"}) {
         Configure({{"purchase", outcome}});
-        ASSERT_TRUE(Initialize().isSuccess);
-        ASSERT_TRUE(SignIn(1).isSuccess);
-        std::string key = Orvane::Text("userKey");
+        ASSERT_EQ(Initialize(), 0);
+        ASSERT_EQ(SignIn(Orvane::AuthProviderGuest), 0);
+        std::string key = UserKey();
         // The player and an open order, as the login and ReadyMarketOrderReq leave them.
         {
             local::Transaction tx(server.GetDatabase());
@@ -133,13 +189,23 @@ TEST_F(KitTest, PurchasePaysTheOrderAndTheServerGrantsItOnce) {
         }
         std::string url = server.BaseUrl() + "/game/v1_0/billing/serviceURL";
         std::string param = R"({"PackageId":"gem_1","ShopOrderId":"MO1"})";
-        Orvane::Answer bought = Call("Orvane_doPurchase", [&](OrvaneCompletion d, uint32_t c) {
-            Orvane::Native::Orvane_doPurchase("gem_1", "MVTA_GG", url.c_str(), param.c_str(), "MO1", "", d, c);
-        });
-        ASSERT_TRUE(bought.result);
-        EXPECT_EQ(bought.result->value("returnParam", ""), param);  // unchanged, also on failure
-        EXPECT_EQ(bought.isSuccess, outcome == "pay");
-        if (outcome == "cancel") EXPECT_EQ(bought.error.code, -62273);
+        auto billing = Orvane::ServiceManager::getInstance()->getService<Orvane::BillingService>();
+        ASSERT_TRUE(billing);
+        std::optional<bool> paid;
+        Orvane::Text returned;
+        int32_t code = 0;
+        billing->doPurchase(
+            "gem_1", "MVTA_GG", url,
+            [&](bool ok, Orvane::Text, Orvane::Text returnParam, Ptr<Orvane::Error> error) {
+                paid = ok;
+                returned = returnParam;
+                code = error ? error->getCode() : 0;
+            },
+            param, std::string("MO1"), std::nullopt);
+        Wait([&] { return paid.has_value(); });
+        EXPECT_EQ(returned, param);  // unchanged, also on failure
+        EXPECT_EQ(*paid, outcome == "pay") << code;
+        if (outcome == "cancel") EXPECT_EQ(code, -62273);
 
         local::Statement read(server.GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
         read.Bind(1, key);
@@ -160,8 +226,7 @@ TEST_F(KitTest, PurchasePaysTheOrderAndTheServerGrantsItOnce) {
         EXPECT_EQ(state["purse"]["gem"], outcome == "pay" ? 100 : 0);
         // A second payment report for the same order is refused.
         if (outcome == "pay") EXPECT_EQ(local::MarkOrderPaid(server.GetDatabase(), key, R"({"orderId":"MO1"})"), 409);
-        Orvane::KitLibrary::Unload();
-        Orvane::KitLibrary::SetPath(MABREL_KIT_LIBRARY);
+        OrvanePINVOKE::Desktop_shutdown();
     }
     server.Stop();
 }

@@ -16,7 +16,9 @@
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
+#include "content/Character.pb.h"
 #include "content/Mail.pb.h"
+#include "content/Store.pb.h"
 #include "content/Tutorial.pb.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
@@ -259,6 +261,66 @@ TEST_F(ServerTest, ScenarioSetsTheStartingStateAndForcesErrors) {
     EXPECT_EQ(Gems("dora"), 310);
     EXPECT_THROW(local::Scenario::FromJson({{"errors", {{{"request", "Velmor.Nope"}, {"error", 1}}}}}),
                  std::runtime_error);
+}
+
+TEST_F(ServerTest, InStageItemsAreSoldForGemsAndTheMiniSkillWaitsOutItsCoolDown) {
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"player",
+          {{"purse", {{"gem", 30}}},
+           {"characters", {{{"uuid", 5}, {"id", 301}, {"slot", "mini"}}, {{"uuid", 6}, {"id", 302}}}}}}});
+    std::string token = Login("erin");
+    auto state = [&] {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, std::string("erin"));
+        return s.Step() ? local::Json::parse(s.Text(0)) : local::Json();
+    };
+    Store::EnterStageGameItemStoreReq enter;
+    enter.set_stagegameitemsid(Enum::HAMMER);
+    Reply offer = Send(enter, 10, "erin", token);
+    ASSERT_EQ(offer.error.errcode(), Error::OK);
+    Store::EnterStageGameItemStoreRes offers;
+    offers.ParseFromString(offer.messages.back().second);
+    EXPECT_EQ(offers.singleproduct().itempack().itemqty(), 1);
+    EXPECT_EQ(offers.bundleproduct().itempack().itemqty(), 3);
+
+    struct Case {
+        std::string store, product;
+        Error::ErrorCode error;
+        int gemsAfter, hammersAfter;
+    };
+    const Case cases[] = {
+        {offers.storeid(), offers.singleproduct().productid(), Error::OK, 30 - offers.singleproduct().cost().itemqty(),
+         1},
+        {offers.storeid(), "stage_item_999_1", Error::INVALID_PRODUCT, 20, 1},
+        {"another_store", offers.singleproduct().productid(), Error::INVALID_PRODUCT, 20, 1},
+        {offers.storeid(), offers.bundleproduct().productid(), Error::NOT_ENOUGH_GEM, 20, 1},
+    };
+    int32_t seq = 11;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        Store::BuyStageGameItemReq buy;
+        buy.set_storeid(c.store);
+        buy.set_productid(c.product);
+        EXPECT_EQ(Send(buy, seq++, "erin", token).error.errcode(), c.error);
+        EXPECT_EQ(Gems("erin"), c.gemsAfter);
+        EXPECT_EQ(state()["gameItems"].value("201", 0), c.hammersAfter);
+    }
+
+    Character::UseMiniCharacterActiveSkillReq use;
+    use.set_charitemuuid(6);  // owned but not the mini slot's
+    EXPECT_EQ(Send(use, seq++, "erin", token).error.errcode(), Error::UNABLE_NOT_EQUIP_CHARACTER);
+    use.set_charitemuuid(5);
+    Reply used = Send(use, seq++, "erin", token);
+    ASSERT_EQ(used.error.errcode(), Error::OK);
+    bool coolDownPushed = false;
+    for (auto& [code, bytes] : used.messages)
+        if (code == GetMsgCode<Character::MiniCharacterSkillValueSyncPush>()) {
+            Character::MiniCharacterSkillValueSyncPush push;
+            push.ParseFromString(bytes);
+            coolDownPushed = push.equippedskillvalue() > 0 && push.orgskillvalue() == push.equippedskillvalue();
+        }
+    EXPECT_TRUE(coolDownPushed);
+    EXPECT_EQ(Send(use, seq++, "erin", token).error.errcode(), Error::UNABLE_USE_EQUIP_CHARACTER);
 }
 
 // A server process killed at random moments: each restart finds every acknowledged grant,

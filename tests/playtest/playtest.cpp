@@ -2,7 +2,7 @@
 //   mabrel-playtest script FILE|-   one command a line: login, wait NAME, tap NAME, back,
 //       drag X Y X Y (screen pixels), swap COL ROW COL ROW (board cells from the bottom left),
 //       bot (play the stage to its end), seconds N, expect NAME TEXT, shot FILE, tree,
-//       home (close every popup and wait for the idle town)
+//       home (close every popup and wait for the idle town), hold SECONDS NAME (a long press)
 //   mabrel-playtest gallery DIR     one picture of every screen, filled with real data: runs
 //       the tour (gallery.txt beside this source, or --list FILE), whose `screen NAME` lines
 //       save DIR/NAME.png; a failed step counts as an error and the tour goes on.
@@ -75,6 +75,12 @@ struct Driver {
     // The named node of the top-most popup that has one (a message over a popup shares
     // button names with it), else the first in the scenes.
     Node* Find(const std::string& name) {
+        // "Parent/Child": the child found below the parent found first.
+        if (size_t cut = name.find('/'); cut != std::string::npos) {
+            Node* parent = Find(name.substr(0, cut));
+            Node* child = parent ? parent->FindDeep(name.substr(cut + 1), true) : nullptr;
+            return child && child->ActiveInHierarchy() ? child : nullptr;
+        }
         if (auto* screens = UIManager::Exists() ? UIManager::instance() : nullptr)
             for (int i = screens->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
                 if (Node* popup = screens->GetUIObject(E_UI_LAYER_POPUP, i); popup && !popup->IsDestroying())
@@ -100,6 +106,21 @@ struct Driver {
         Frames(1);
         engine::Input::InjectPointerButton(0, true, at);
         Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(2);
+        return true;
+    }
+    // A press held on a node for `seconds`, then released where it was.
+    bool Hold(const std::string& name, double seconds) {
+        if (!WaitFor(name, 10)) return false;
+        Node* node = Find(name);
+        engine::Camera* camera = CameraFor(*node);
+        if (!camera) return false;
+        engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Seconds(seconds);
         engine::Input::InjectPointerButton(0, false, at);
         Frames(2);
         return true;
@@ -273,7 +294,15 @@ struct Driver {
             ok = !rest.empty() && WaitFor(rest);
         else if (cmd == "tap")
             ok = !rest.empty() && Tap(rest);
-        else if (cmd == "seconds") {
+        else if (cmd == "hold") {
+            // hold SECONDS NAME
+            double s = 0;
+            std::string name;
+            ok = static_cast<bool>(restWords >> s);
+            std::getline(restWords, name);
+            name.erase(0, name.find_first_not_of(' '));
+            ok = ok && !name.empty() && Hold(name, s);
+        } else if (cmd == "seconds") {
             double s = 0;
             ok = static_cast<bool>(restWords >> s);
             Seconds(s);

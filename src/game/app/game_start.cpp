@@ -25,6 +25,8 @@
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/platform/adjust_manager.h"
+#include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/ui_device_panel.h"
 #include "game/ui/message_popup_manager.h"
@@ -109,6 +111,9 @@ bool PrepareGame(const StartOptions& options) {
     PlatformManager::s_serverUrl = [] { return NetworkControl::url(); };
     device::SetDataDir(options.dataDir);
     UIDevicePanel::Install();
+    NotificationManager::Install();
+    // The attribution service starts with the process and sends "open".
+    engine::Scenes::Persistent().CreateRoot("AdjustManager")->AddComponent<AdjustManager>();
 
     ContentHttp::Install(MakeEngineContentHttp());
     AssetBundleManager::s_cdnServerUrl = base + "/cdn";

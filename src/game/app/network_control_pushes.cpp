@@ -21,6 +21,7 @@
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/platform/notification_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -38,7 +39,6 @@ auto At(const List& list, int i, const char* what) {
     if (i < 0 || i >= list.size()) throw std::out_of_range(std::string(what) + " is shorter than its id list");
     return list.Get(i);
 }
-constexpr int kHeartNotificationId = -991234;
 constexpr int64_t kHeartChargeMillis = 1800000;
 }  // namespace
 
@@ -76,12 +76,10 @@ void NetworkControl::OnGemInventorySyncPush(const Velmor::Item::GemInventorySync
 void NetworkControl::OnHPInventorySyncPush(const Velmor::Item::HPInventorySyncPush& push) {
     engine::Log::Debug("hearts {}", push.hpqty());
     User().SetHeartInfo(push.hpqty(), push.istimepass(), push.remainmills(), push.unlimitedevent());
-    auto& hooks = CoreHooks::Get();
-    if (hooks.cancelNotification) hooks.cancelNotification(kHeartNotificationId);
+    NotificationManager::instance().CancelNotification(NotificationManager::kHeartNotificationId);
     if (!push.istimepass() && push.hpqty() <= 4 && push.remainmills() >= 1) {
         int64_t fullIn = push.remainmills() + (4 - push.hpqty()) * kHeartChargeMillis;
-        // TODO(game/platform): NotificationManager.AddHeartNotification(fullIn).
-        engine::Log::Debug("hearts full in {} ms", fullIn);
+        NotificationManager::instance().AddHeartNotification(static_cast<double>(fullIn));
     }
     RefreshStatus();
 }
@@ -145,21 +143,19 @@ void NetworkControl::OnHeartTreeGiftTypeSyncPush(const Velmor::Social::HeartTree
     SetCache(push);
 }
 void NetworkControl::OnFriendUserProfileSyncPush(const Velmor::Social::FriendUserProfileSyncPush& push) {
-    // TODO(game/platform): UserProfileManager.InitFenwaProfile.
-    engine::Log::Debug("friend profiles {}", push.frienduserprofiles_size());
+    UserProfileManager::instance().InitFenwaProfile(push);
 }
 void NetworkControl::OnMyProfileSyncPush(const Velmor::Social::MyProfileSyncPush& push) {
-    // TODO(game/platform): UserProfileManager.InitFenwaProfile.
-    UserProfileManager::myFenwaProfile() = push.myprofile();
+    UserProfileManager::instance().InitFenwaProfile(push);
 }
-void NetworkControl::OnMyBadgeSyncPush(const Velmor::Social::MyBadgeSyncPush&) {
-    // TODO(game/platform): UserProfileManager.MyBadgeSync.
+void NetworkControl::OnMyBadgeSyncPush(const Velmor::Social::MyBadgeSyncPush& push) {
+    UserProfileManager::instance().MyBadgeSync(push.badgeid(), push.badgedecoitemuid());
 }
-void NetworkControl::OnMyProfilePhotoDecoSyncPush(const Velmor::Social::MyProfilePhotoDecoSyncPush&) {
-    // TODO(game/platform): UserProfileManager.MyProfileDecoSync.
+void NetworkControl::OnMyProfilePhotoDecoSyncPush(const Velmor::Social::MyProfilePhotoDecoSyncPush& push) {
+    UserProfileManager::instance().MyProfileDecoSync(push.decoid());
 }
-void NetworkControl::OnMyTitleTagSyncPush(const Velmor::Social::MyTitleTagSyncPush&) {
-    // TODO(game/platform): UserProfileManager.MyTitleTagSync.
+void NetworkControl::OnMyTitleTagSyncPush(const Velmor::Social::MyTitleTagSyncPush& push) {
+    UserProfileManager::instance().MyTitleTagSync(push.titletagid());
 }
 void NetworkControl::OnEndOfBillingPush(const Velmor::Store::EndOfBillingPush&) {
     // TODO(game/platform): PlatformManager.SetEndEpochMills.
@@ -195,8 +191,9 @@ void NetworkControl::OnOvvoStickerStageStampEvent_FinishPopupNotiPush(
     MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_stamp_4"));
 }
 void NetworkControl::OnMiniCharacterSkillValueSyncPush(const Velmor::Character::MiniCharacterSkillValueSyncPush& push) {
-    engine::Log::Error("mini character skill {}", push.equippedskillvalue());
+    engine::Log::Info("mini character skill {}", push.equippedskillvalue());
     // TODO(game/characters): UICharacterManage remainTimeActivateSkill and totalTimeActiveSkill.
+    if (auto& sync = CoreHooks::Get().miniSkillValueSync) sync(push.equippedskillvalue(), push.orgskillvalue());
 }
 void NetworkControl::OnMiniCharacterGoldenTicketInventorySyncPush(
     const Velmor::Item::MiniCharacterGoldenTicketInventorySyncPush& push) {

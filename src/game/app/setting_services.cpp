@@ -7,11 +7,11 @@
 #include "game/core/preferences.h"
 #include "game/core/yu_utils.h"
 #include "game/platform/kit_library.h"
+#include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 
 namespace {
-constexpr const char* kLocalNotificationPref = "LocalNotification";
 
 bool Option(E_GAMEOPTION option) { return GameOptionManager().GetOption(option) == 1; }
 
@@ -69,17 +69,14 @@ void SettingServices::ShowBoardWindow(MZNoticeBoardCategory category, const std:
             category == MZNoticeBoardHelp ? "text_setting_help_offline" : "text_setting_notice_offline"));
 }
 
-bool SettingServices::NotificationEnabled() { return Preferences::GetInt(kLocalNotificationPref, 1) == 1; }
+bool SettingServices::NotificationEnabled() { return NotificationManager::instance().enalbe(); }
 
 void SettingServices::SetNotificationEnabled(bool enable) {
-    Preferences::SetInt(kLocalNotificationPref, enable ? 1 : 0);
+    NotificationManager::instance().set_enalbe(enable);
     Preferences::Save();
 }
 
-void SettingServices::CancelAllNotification() {
-    // Nothing is scheduled on a desktop; the device's service drops its queue here.
-    engine::Log::Info("local notifications cancelled");
-}
+void SettingServices::CancelAllNotification() { NotificationManager::instance().CancelAllNotification(); }
 
 void SettingServices::CopyToClipboard(const std::string& text) {
     s_lastCopied = text;

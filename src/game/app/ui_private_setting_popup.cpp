@@ -12,40 +12,25 @@
 #include "game/net/network_manager.h"
 #include "game/ui/ui_manager.h"
 
-// ---- profile display ------------------------------------------------------------------------
-
-std::string UserProfileUtility::PrivateName(const Velmor::Struct::UserProfile& profile) {
-    return engine::TextLeft(profile.displayname(), 1) + "***";
-}
-
-std::string UserProfileUtility::ToLimitedName(const Velmor::Struct::UserProfile& profile, int length) {
-    std::u32string name = engine::ToUtf32(profile.displayname());
-    // Characters outside the fonts' planes (pictographs beyond the basic plane) show as a box.
-    for (char32_t& c : name)
-        if (c > 0xFFFF) c = U'\u25A0';
-    if (length >= 0 && name.size() > static_cast<size_t>(length))
-        return engine::ToUtf8(name.substr(0, static_cast<size_t>(length))) + "...";
-    return engine::ToUtf8(name);
-}
-
 // ---- the popup ------------------------------------------------------------------------------
 
 void UIPrivateSettingPopup::InitUI() {
     UIBase::InitUI();
-    const auto& profile = UserProfileManager::myFenwaProfile();
+    auto* own = UserProfileManager::instance().GetMyProfile();
+    Velmor::Struct::UserProfile profile = own ? *own : Velmor::Struct::UserProfile();
     SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
     engine::Node* place = GetControl("Profile");
     if (isPrivate) {
         SetLabelText("Label_Message", YUUtils::GetText("text_setting_27"));
         SetSpriteName("Texture_Thumbnail", kPrivateIcon);
-        SetLabelText("Label_Username", UserProfileUtility::PrivateName(profile));
+        SetLabelText("Label_Username", UserProfileUtility::PrivateName(&profile).value_or(""));
         SetLabelText("Label_Alret", YUUtils::GetText("text_setting_46"));
         if (place) place->SetLocalPosition(engine::Vec3(0, 20, 0));
     } else {
         SetLabelText("Label_Message", YUUtils::GetText("text_setting_28"));
         // TODO(game/social): the profile picture or the photo decoration's thumbnail.
         SetSpriteName("Texture_Thumbnail", kPublicIcon);
-        SetLabelText("Label_Username", UserProfileUtility::ToLimitedName(profile, kNameLength));
+        SetLabelText("Label_Username", UserProfileUtility::ToLimitedName(profile.displayname(), kNameLength));
         SetLabelText("Label_Alret", "");
         if (place) place->SetLocalPosition(engine::Vec3(0, 10, 0));
     }

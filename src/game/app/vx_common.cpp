@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "engine/core/reflect.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
+
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
@@ -105,8 +109,12 @@ void VXCommon::Awake() {
         filter->SetDoUpdatePlayPref(true);
     }
     soundManager->Init();
-    child("QuestManager");  // TODO(game/quest): quest objects and QuestUtils
-    child("QuestUtils");
+    // The quest root and the quest operations (registered by the quest library).
+    child("QuestManager");
+    if (const engine::TypeInfo* quests = engine::TypeRegistry::Find("QuestUtils"); quests && quests->create)
+        child("QuestUtils")->AttachComponent(quests->create());
+    else
+        child("QuestUtils");
     timeManager = child("TimeManager")->AddComponent<TimeManager>();
     child("UIAtlasPool");
     gameOptionManager = std::make_unique<GameOptionManager>();
@@ -241,9 +249,19 @@ void VXCommon::SetClearedHouseCount(int count) {
 }
 
 bool VXCommon::IsAllCleared(int worldType) {
-    m_bAllClear = true;
-    // TODO(game/content): the clear-house master table; without it every town reads as cleared.
-    (void)worldType;
+    // Every town that "clearhouse_data" lists for the world (every world for 0) has its house
+    // cleared; a world the table lists no town of is not cleared.
+    bool any = false;
+    bool all = true;
+    if (auto* houses = SQLiteDataManager::instance().GetMasterData<ClearhousedataMaster>())
+        for (const auto& [id, row] : houses->GetDataList()) {
+            int town = row ? std::static_pointer_cast<BaseSQLData>(row)->id : 0;
+            if (town < 1 || town > 18 || (worldType != 0 && Extension::ToWorldType(town) != worldType)) continue;
+            any = true;
+            if (!userDataManager || !userDataManager->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(town)))
+                all = false;
+        }
+    m_bAllClear = any && all;
     return m_bAllClear;
 }
 

@@ -133,6 +133,10 @@ public:
     bool m_bWorldLoaded = false;
     bool m_bWorldEntireViewSetting = true;
     E_FRIENDS_INDEX currentQuestFriends = E_FRIENDS_INDEX_1;
+    // The quests' entry points, filled by the quest operations when the root makes them:
+    // the pre-quest pass on entering the town, and the removal of every running quest.
+    static inline std::function<engine::Routine()> questEnterWorld;
+    static inline std::function<void()> questRemoveAll;
 
     UserDataManager* userDataManager = nullptr;
     SoundManager* soundManager = nullptr;

@@ -58,7 +58,8 @@ void VXCommon::OnFinishFade() {
 
 engine::Routine VXCommon::LoadRoutine(std::string next, engine::LoadMode mode, std::function<void()> done) {
     co_await engine::NextFrame();
-    // TODO(game/world): RemoveWorld (WorldControl, WorldPoolControl, quest objects).
+    // TODO(game/world): RemoveWorld (WorldControl, WorldPoolControl).
+    if (strCurrentScene == "VXWorld" && questRemoveAll) questRemoveAll();
     if (strCurrentScene == next) {
         auto unload = engine::Scenes::Unload(next);
         while (!unload->IsDone()) co_await engine::NextFrame();
@@ -96,13 +97,9 @@ engine::Routine VXCommon::OnEnterWorld() {
         co_await engine::Seconds(1);
         m_bWorldEntireViewSetting = false;
     }
-    // TODO(game/quest): QuestUtils.DoPreQuest. TODO(game/tutorial): town-entry step.
-    engine::Log::Info("DoPreQuest Ready");
-    engine::Log::Info("TutorialManager Ready");
-    engine::Log::Info("GotoCurrentTownAsync Ready");
     // The lobby over the town: the main menu with its play button and town navigation on the
     // main layer, the status bar of hearts and currencies on the common layer. Each is made
-    // once per entry (a scene move removes every screen).
+    // once per entry (a scene move removes every screen); pre-quests play with it shown.
     UIManager* ui = UIManager::instance();
     if (!ui->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu"))
         co_await ui->CreateUIAsync(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE, false);
@@ -110,6 +107,11 @@ engine::Routine VXCommon::OnEnterWorld() {
         co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE, false);
     if (auto& show = UIHooks::Get().showMainUI) show();
     engine::Log::Info("UIMain Ready");
+    if (questEnterWorld) co_await questEnterWorld();
+    // TODO(game/tutorial): town-entry step.
+    engine::Log::Info("DoPreQuest Ready");
+    engine::Log::Info("TutorialManager Ready");
+    engine::Log::Info("GotoCurrentTownAsync Ready");
 }
 
 void VXCommon::Reset() {

@@ -25,6 +25,8 @@ struct CoreHooks {
     std::function<void(int)> mainMenuRemoveCustomEventIcon;  // event type
     // TODO(game/puzzle): GameUIControl.CheckEvent while the puzzle runs.
     std::function<void()> puzzleCheckEvent;
+    // The mini character's new cool-down (milliseconds left, full length) while a stage runs.
+    std::function<void(double remainMillis, double totalMillis)> miniSkillValueSync;
     // TODO(game/store): destroys "UI_ItemStampBanner" of UIPopupItemPurchase when it is open.
     std::function<void()> removeItemStampBanner;
     // TODO(game/screens/stage): UIResultClear's rewards still to animate; false when it is closed.

@@ -1,5 +1,7 @@
 #include "game/lobby/ui_main_menu.h"
 
+#include "game/quest/quest_utils.h"
+
 #include "content/Game.pb.h"
 #include "content/World.pb.h"
 #include "engine/anim/property.h"
@@ -16,6 +18,7 @@
 #include "game/lobby/ui_main_navigation.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
+#include "game/platform/admob_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
@@ -122,7 +125,14 @@ const bool kAnchorOffsetRegistered = [] {
 }();
 }  // namespace
 
-void UIMainMenu::Start() { UIBase::Start(); }
+void UIMainMenu::Start() {
+    UIBase::Start();
+    // The advert slots load in the background from the lobby's first start on.
+    AdmobManager::s_updateAdvertisementTime = [](int64_t remainMillis) {
+        if (UIMainMenu::instance) UIMainMenu::instance->UpdateAdvertisementTime(remainMillis);
+    };
+    if (auto* adverts = AdmobManager::instance(); !adverts->isInitialized()) adverts->Init();
+}
 
 void UIMainMenu::OnDestroy() {
     AddObservers(false);
@@ -359,7 +369,7 @@ void UIMainMenu::OnClickedGameStart() {
     auto* user = UserDataManager::instance();
     if (!user) return;
     StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
-    // TODO(quest): running quest scripts are skipped first.
+    if (QuestUtils* quests = QuestUtils::instance()) quests->OnSkipQuestAll();
     if (UIGameStart::instance) UIGameStart::instance->OnCloseUI();
     _readyInFlight = true;
     StageFlow::RequestReadyMain(user->GetCurStage(), Velmor::Game::ReadyMainStageReq::WORLD,

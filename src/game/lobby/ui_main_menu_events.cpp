@@ -97,7 +97,7 @@ constexpr int kCombinedCartoonIsland = 999000100;
 constexpr int kTripleVictories = 2000600;
 constexpr int kContinuousClear = 2002500;
 constexpr int kCartoonStage = 2002900;
-constexpr size_t kShownWithoutScroll = 4;
+constexpr size_t kShownWithoutScroll = 3;
 
 // Package buttons that a purchase removes, by type. The dessert-shop package is among them:
 // its purchase removes it by this type as well.
@@ -140,10 +140,6 @@ const EventRow* RowOf(int type) {
     for (const auto& row : kEventRows)
         if (row.type == type) return &row;
     return nullptr;
-}
-void SetSprite(engine::Node* button, const char* child, const std::string& sprite) {
-    if (auto* node = button->Find(child))
-        if (auto* s = node->GetComponent<engine::UISprite>()) s->SetSpriteName(sprite);
 }
 }  // namespace
 

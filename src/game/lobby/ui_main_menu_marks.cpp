@@ -12,6 +12,7 @@
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
+#include "game/platform/admob_manager.h"
 
 namespace {
 using Velmor::Enum::EventType;
@@ -172,5 +173,5 @@ engine::Routine UIMainMenu::AdCountdown(double seconds) {
 
 void UIMainMenu::OnClickedAdvertisement() {
     engine::Log::Info("OnClickedAdvertisement");
-    // TODO(platform): AdGiftBoxEnterReq and "UI_AdGiftBoxPopup" once the advert screens exist.
+    UIAdGiftBoxPopup::RequestEnter();
 }

@@ -2,26 +2,85 @@
 #include "game/platform/adjust_manager.h"
 
 #include "engine/core/log.h"
+#include "game/app/my_application.h"
 #include "game/platform/kit_library.h"
 #include "local/device/device.h"
 
-void AdjustManager::TrackEvent(const std::string& eventName) {
-    if (auto& attribution = device::Get().attribution) attribution->TrackEvent(eventName);
+MABREL_COMPONENT(AdjustManager)
+
+namespace {
+// Tokens issued by the attribution service, one per game event name; configuration.
+constexpr std::pair<const char*, const char*> kEventTokens[] = {
+    {"open", "q7h2ka"},
+    {"registration_guest", "m3xv8d"},
+    {"registration_ovvo", "t5pe1w"},
+    {"registration_all", "c9ry4n"},
+    {"purchase", "b2lu6s"},
+    {"stage3_clear", "h8dz3q"},
+    {"stage5_clear", "w1fk7m"},
+    {"stage10_clear", "e6nt2v"},
+    {"stage15_clear", "y4gc9p"},
+    {"stage20_clear", "k0sj5x"},
+    {"stage30_clear", "r7mb1e"},
+    {"stage40_clear", "u3wq8h"},
+    {"stage50_clear", "z5ad0t"},
+    {"invite_5", "n2ov6k"},
+    {"invite_10", "f9ei3c"},
+};
+constexpr const char* kAppToken = "m4bre1x9v2q7";
+}  // namespace
+
+std::string AdjustManager::TokenOf(const std::string& eventId) {
+    for (const auto& [name, token] : kEventTokens)
+        if (eventId == name) return token;
+    return eventId;
 }
 
-void AdjustManager::TrackRevenue(double amount, const std::string& currency) {
-    if (auto& attribution = device::Get().attribution) attribution->TrackRevenue("purchase", amount, currency);
+void AdjustManager::Start() {
+    try {
+        auto& attribution = device::Get().attribution;
+        if (!attribution) return;
+        // The release build reports to production with the service's own log silenced.
+        attribution->Start(kAppToken, MyApplication::phase != ApplicationPhase::RELEASE);
+        trackEvent("open");
+    } catch (const std::exception& e) {
+        engine::Log::Error("attribution start: {}", e.what());
+    }
+}
+
+void AdjustManager::trackEvent(const std::string& eventId) {
+    try {
+        std::string token = TokenOf(eventId);
+        engine::Log::Info("trackEvent : {}", token);
+        if (auto& attribution = device::Get().attribution) attribution->TrackEvent(token);
+    } catch (const std::exception& e) {
+        engine::Log::Error("trackEvent: {}", e.what());
+    }
+}
+
+void AdjustManager::trackRevenue(double price, const std::string& currency) {
+    try {
+        engine::Log::Info("trackRevenue : ");
+        if (auto& attribution = device::Get().attribution)
+            attribution->TrackRevenue(TokenOf("purchase"), price, currency);
+    } catch (const std::exception& e) {
+        engine::Log::Error("trackRevenue: {}", e.what());
+    }
 }
 
 // "SPLASH" may come before the kit has started: the entries answer whatever the state.
 void MetrovaManager::SendMetrovaEvent(const std::string& step) {
     engine::Log::Debug("funnel {}", step);
-    Orvane::Native::Orvane_trackSequentialEvent(step.c_str(), "login");
+    if (auto metrova = Orvane::KitLibrary::Service<Orvane::MetrovaService>())
+        Orvane::KitLibrary::Try([&] { metrova->trackSequentialEvent(step, std::string("login")); });
 }
 
 void MetrovaManager::SendCustomEvent(const std::string& json, const std::string& name) {
-    Orvane::Native::Orvane_trackCustomizedEvent(json.c_str(), name.c_str());
-    Orvane::Native::Orvane_flushSequentialEvents();
+    if (auto metrova = Orvane::KitLibrary::Service<Orvane::MetrovaService>())
+        Orvane::KitLibrary::Try([&] {
+            metrova->trackCustomizedEvent(json, name);
+            metrova->flushSequentialEvents();
+        });
 }
 
 void MetrovaManager::UpdateUserState() {}

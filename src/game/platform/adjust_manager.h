@@ -1,13 +1,26 @@
 #pragma once
-// Install attribution: registration and purchase events and the purchase revenue, sent
-// to the device's attribution service. Never reports failure to its callers.
+// Install attribution: the game's milestones and the purchase revenue, sent to the
+// device's attribution service. The component starts the service once and sends "open";
+// game code sends events only through the two static operations, which map a game event
+// name to the service's token. Nothing here reports failure to its callers.
 
 #include <string>
 
-class AdjustManager {
+#include "engine/core/component.h"
+#include "engine/core/reflect.h"
+
+class AdjustManager : public engine::Component {
 public:
-    static void TrackEvent(const std::string& eventName);
-    static void TrackRevenue(double amount, const std::string& currency);
+    static void Describe(engine::Type<AdjustManager>& type) { (void)type; }
+    void Start() override;
+
+    // A game event name of the table is sent as its token; any other text as it is.
+    static void trackEvent(const std::string& eventId);
+    static void trackRevenue(double price, const std::string& currency);
+    static std::string TokenOf(const std::string& eventId);
+
+    static void TrackEvent(const std::string& eventName) { trackEvent(eventName); }
+    static void TrackRevenue(double amount, const std::string& currency) { trackRevenue(amount, currency); }
 };
 
 // The analytics funnel steps and custom events, sent to the kit's analytics service.

@@ -40,22 +40,44 @@ UIBqnUpdatePopup* OpenUpdatePopup(const std::string& message, std::function<void
     return popup;
 }
 
+// The notice answer as the walk below reads it.
+Orvane::Json NoticesOf(Orvane::NotificationPayload& payload) {
+    Orvane::Json notices = Orvane::Json::array();
+    for (const auto& info : payload.getNotificationInfoList()->ToVector())
+        notices.push_back({{"noticeId", info->getNoticeId()},
+                           {"revision", info->getRevision()},
+                           {"type", info->getType()},
+                           {"status", info->getStatus()},
+                           {"content", Orvane::OrEmpty(info->getContent())},
+                           {"link", Orvane::OrEmpty(info->getLink())}});
+    auto app = payload.getAppInfo();
+    return {{"addedNoticesCount", payload.getAddedNoticesCount()},
+            {"isWhiteList", app->getExtras()->ContainsKey("whitelist")},
+            {"appInfo",
+             {{"version", Orvane::OrEmpty(app->getVersion())},
+              {"marketAppLink", Orvane::OrEmpty(app->getMarketAppLink())},
+              {"marketBrowserLink", Orvane::OrEmpty(app->getMarketBrowserLink())}}},
+            {"notices", notices}};
+}
+
 }  // namespace
 
 void BQNManager::UpdateNotice(std::function<void(bool)> onCompleted) {
-    if (!Orvane::Native::Orvane_hasService(OrvaneServiceBQN) || !Orvane::KitLibrary::Symbol("Orvane_getNotice"))
-        return onCompleted(false);
-    Orvane::CallAsync(
-        "Orvane_getNotice", [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_getNotice(1, d, c); },
-        [onCompleted](const Orvane::Answer& answer) {
-            engine::Log::Info("MZNoticeService - GetNotice callback: isSuccess: {}", answer.isSuccess);
-            if (!answer.isSuccess || !answer.result) {
-                engine::Log::Error("Error[{}]: {}", answer.error.code, answer.error.message);
-                PlatformExtension::Log(&answer.error);
+    auto service = Orvane::KitLibrary::Service<Orvane::MZNoticeService>();
+    if (!service) return onCompleted(false);
+    bool started = Orvane::KitLibrary::Try([&] {
+        service->getNotice(true, [onCompleted](bool isSuccess, Orvane::Ptr<Orvane::NotificationPayload> payload,
+                                               Orvane::Ptr<Orvane::Error> error) {
+            engine::Log::Info("MZNoticeService - GetNotice callback: isSuccess: {}", isSuccess);
+            if (!isSuccess || !payload) {
+                if (error) engine::Log::Error("Error[{}]: {}", error->getCode(), Orvane::OrEmpty(error->getMessage()));
+                PlatformExtension::Log(error);
                 return onCompleted(false);
             }
-            HandleNotices(*answer.result, onCompleted);
+            HandleNotices(NoticesOf(*payload), onCompleted);
         });
+    });
+    if (!started) onCompleted(false);
 }
 
 bool BQNManager::IsAvailableNotice(const Orvane::Json& notice) {

@@ -29,18 +29,6 @@ void RestartToLogin() {
     if (auto& restart = PlatformHooks::Get().restartToLogin) restart();
 }
 
-// The kit calls this from its worker thread; the facade hears it on the main thread.
-void KitEvent(const char* name, const char* json, uint32_t ask) {
-    std::string event = name ? name : "";
-    Orvane::Json info = Orvane::Json::parse(json ? json : "{}", nullptr, false);
-    engine::Engine::Post([event, info, ask] {
-        if (auto* facade = PlatformManager::Existing())
-            facade->OnKitEvent(event, info, ask);
-        else if (event == "migration")
-            Orvane::Native::Orvane_answerMigration(ask, AuthMigrationUserCancel);
-    });
-}
-
 std::string LanguageOf(int orvaneLanguage) {
     return orvaneLanguage == 0 ? "OrvaneEnglish" : orvaneLanguage == 6 ? "OrvaneChineseTraditional" : "OrvaneJapanese";
 }
@@ -53,29 +41,44 @@ int OrvaneLanguageFor(const std::string& code) {
 
 }  // namespace
 
-std::string AuthProviderName(AuthProvider provider) {
-    switch (provider) {
-        case AuthProviderNone: return "AuthProviderNone";
-        case AuthProviderGuest: return "AuthProviderGuest";
-        case AuthProviderFACEBOOK: return "AuthProviderFACEBOOK";
-        case AuthProviderOVVO: return "AuthProviderOVVO";
-        case AuthProviderPalvo: return "AuthProviderPalvo";
-        case AuthProviderGoogle: return "AuthProviderGoogle";
-    }
-    return std::to_string(static_cast<int>(provider));
-}
-
 PlatformHooks& PlatformHooks::Get() {
     static PlatformHooks hooks;
     return hooks;
 }
 
-void PlatformExtension::Log(const Orvane::Error* error) {
-    if (!error || !error->hasError()) return;
-    errorCode = error->code;
-    errorMessage = YUUtils::GetText("OvvoError_" + std::to_string(error->code));
+void PlatformExtension::Log(const Orvane::Ptr<Orvane::Error>& error) {
+    if (!error) return;
+    int32_t code = 0;
+    if (!Orvane::KitLibrary::Try([&] { code = error->hasError() ? error->getCode() : 0; }) || code == 0) return;
+    Log(code);
+}
+
+void PlatformExtension::Log(int32_t code) {
+    errorCode = code;
+    errorMessage = YUUtils::GetText("OvvoError_" + std::to_string(code));
     engine::Log::Error("{}", errorMessage);
 }
+
+namespace {
+Orvane::Text Or(const Orvane::Ptr<Orvane::OrvaneSDK>& sdk, Orvane::Text (Orvane::OrvaneSDK::*get)() const) {
+    Orvane::Text text;
+    if (sdk) Orvane::KitLibrary::Try([&] { text = ((*sdk).*get)(); });
+    return text;
+}
+template <class R>
+R AuthValue(R (Orvane::AuthManager::*get)() const, R fallback) {
+    auto auth = Orvane::KitLibrary::Auth();
+    R value = fallback;
+    if (auth) Orvane::KitLibrary::Try([&] { value = ((*auth).*get)(); });
+    return value;
+}
+bool SdkFlag(bool (Orvane::OrvaneSDK::*get)() const) {
+    auto sdk = Orvane::KitLibrary::Sdk();
+    bool value = false;
+    if (sdk) Orvane::KitLibrary::Try([&] { value = ((*sdk).*get)(); });
+    return value;
+}
+}  // namespace
 
 // ---- life ----------------------------------------------------------------------------------------
 
@@ -96,7 +99,7 @@ void PlatformManager::DestroyInstance() {
 }
 
 void PlatformManager::ConfigureKit(const KitSettings& settings) {
-    Orvane::Native::Orvane_configure(settings.home.c_str(), settings.settings.dump().c_str());
+    Orvane::ConfigureDesktopKit(settings.home, settings.settings);
 }
 
 void PlatformManager::Awake() {
@@ -106,13 +109,32 @@ void PlatformManager::Awake() {
         std::string text(view);
         if (level != engine::LogLevel::Exception) return;
         auto* facade = PlatformManager::Existing();
-        if (!facade || !Orvane::Native::Orvane_hasService(OrvaneServiceLogvik)) return;
-        constexpr int32_t kLogvikServiceLogFatal = 4;
-        Orvane::Native::Orvane_sendLog(kLogvikServiceLogFatal, facade->userKey().c_str(), "Exception", text.c_str(),
-                                       "");
+        if (!facade) return;
+        auto logvik = Orvane::KitLibrary::Service<Orvane::LogvikService>();
+        if (!logvik) return;
+        std::string key = facade->userKey();
+        Orvane::KitLibrary::Try([&] {
+            logvik->sendLogvikLog(Orvane::LogvikServiceLogFatal, key, std::string("Exception"), text, std::string());
+        });
     });
     (void)sink;
-    Orvane::Native::Orvane_setEventHandler(&KitEvent);
+    // The three standing handlers reach whichever facade lives when they run.
+    if (auto auth = Orvane::KitLibrary::Auth()) {
+        Orvane::KitLibrary::Try([&] {
+            auth->setCredentialsChangedCallback([](bool signedIn, Orvane::Text key, AuthProvider provider,
+                                                   Orvane::Text providerKey, Orvane::Text token) {
+                if (auto* facade = PlatformManager::Existing())
+                    facade->OnCredentialsChanged(signedIn, key, provider, providerKey, token);
+            });
+            auth->setAuthUserDataMigrationOptionHandler(
+                [](Orvane::Text, std::function<void(AuthUserDataMigrationOption)> answer) {
+                    if (auto* facade = PlatformManager::Existing())
+                        facade->OnMigrationAsked(std::move(answer));
+                    else
+                        answer(AuthMigrationUserCancel);
+                });
+        });
+    }
 }
 
 void PlatformManager::OnDestroy() {
@@ -123,21 +145,41 @@ void PlatformManager::OnDestroy() {
 // ---- properties -------------------------------------------------------------------------------------
 
 std::string PlatformManager::userKey() const {
-    std::string key = Orvane::Text("userKey");
     if (!Orvane::KitLibrary::Available()) return Velmor::NetworkManager::Instance().UserKey();
-    return key;
+    return Orvane::OrEmpty(AuthValue(&Orvane::AuthManager::getUserKey, Orvane::Text()));
 }
-std::string PlatformManager::accessToken() const { return Orvane::Text("accessToken"); }
+std::string PlatformManager::accessToken() const {
+    return Orvane::OrEmpty(AuthValue(&Orvane::AuthManager::getAccessToken, Orvane::Text()));
+}
 AuthProvider PlatformManager::providerId() const {
-    return static_cast<AuthProvider>(Orvane::Native::Orvane_getInt("providerId"));
+    return AuthValue(&Orvane::AuthManager::getProviderId, AuthProviderNone);
 }
-std::string PlatformManager::providerKey() const { return Orvane::Text("providerKey"); }
-std::string PlatformManager::providerToken() const { return Orvane::Text("providerToken"); }
-std::string PlatformManager::osVer() const { return Orvane::Text("osVersion"); }
-std::string PlatformManager::metrovaVer() const { return Orvane::Text("metrovaVersion"); }
-std::string PlatformManager::languageCode() const { return Orvane::Text("languageCode"); }
-std::string PlatformManager::gameServerUrl() const { return Orvane::Text("gameServerUrl"); }
-std::string PlatformManager::cdnServerUrl() const { return Orvane::Text("cdnServerUrl"); }
+std::string PlatformManager::providerKey() const {
+    return Orvane::OrEmpty(AuthValue(&Orvane::AuthManager::getProviderKey, Orvane::Text()));
+}
+std::string PlatformManager::providerToken() const {
+    return Orvane::OrEmpty(AuthValue(&Orvane::AuthManager::getProviderToken, Orvane::Text()));
+}
+std::string PlatformManager::osVer() const {
+    auto sdk = Orvane::KitLibrary::Sdk();
+    std::string version;
+    if (sdk) Orvane::KitLibrary::Try([&] { version = "Desktop " + Orvane::OrEmpty(Orvane::OrvaneSDK::SdkVersion()); });
+    return version;
+}
+std::string PlatformManager::metrovaVer() const {
+    std::string version;
+    Orvane::KitLibrary::Try([&] { version = Orvane::OrEmpty(Orvane::MetrovaService::METROVA_MODULE_VERSION()); });
+    return version;
+}
+std::string PlatformManager::languageCode() const {
+    return Orvane::OrEmpty(Or(Orvane::KitLibrary::Sdk(), &Orvane::OrvaneSDK::getUILanguageByCode));
+}
+std::string PlatformManager::gameServerUrl() const {
+    return Orvane::OrEmpty(Or(Orvane::KitLibrary::Sdk(), &Orvane::OrvaneSDK::getGameServerUrl));
+}
+std::string PlatformManager::cdnServerUrl() const {
+    return Orvane::OrEmpty(Or(Orvane::KitLibrary::Sdk(), &Orvane::OrvaneSDK::getCdnServerUrl));
+}
 
 std::string PlatformManager::Mask(const std::string& token) {
     if (token.empty()) return "(none)";
@@ -149,78 +191,86 @@ std::string PlatformManager::Mask(const std::string& token) {
 void PlatformManager::SetupOrvaneConfiguration() {
     std::string language = YUUtils::s_languageSource ? YUUtils::s_languageSource() : "JP";
     engine::Log::Info("Orvane configuration: phase ReleasePhase, language {}", LanguageOf(OrvaneLanguageFor(language)));
-    _config = {{"applicationIdentifier", "QZMVTA"},
-               {"applicationPhase", 2},
-               {"gcmProjectNumber", "1000000000000"},
-               {"debugLevel", 6},
-               {"allowAndroidInternalStorage", true},
-               {"guestResetTimeLimit", 0},
-               {"mzNoticeTimeoutSeconds", 30},
-               {"ovvoAdapterTimeoutSeconds", 30},
-               {"offLineMode", false},
-               {"uiLanguage", OrvaneLanguageFor(language)},
-               {"network", {{"maxConcurrentOperations", 4}, {"timeoutSeconds", 30}, {"cacheBytes", 5242880}}},
-               {"validHostsForBQN", Orvane::Json::array()},
-               {"logvik",
-                {{"projectName", "QZMVTA-Client-real"},
-                 {"host", "logs.invalid"},
-                 {"port", 443},
-                 {"stabilityKey", "StabilityCode"}}},
-               {"authTermOption", 0}};
+    Orvane::KitLibrary::Try([&] {
+        auto config = std::make_shared<Orvane::OrvaneConfiguration>(std::string("QZMVTA"));
+        config->setApplicationPhase(Orvane::ReleasePhase)
+            ->setGcmProjectNumber(std::string("1000000000000"))
+            ->setDebugLevel(Orvane::DebugLevelOff)
+            ->setAllowAndroidInternalStorage(true)
+            ->setGuestResetTimeLimit(0)
+            ->setMZNoticeTimeoutSeconds(30)
+            ->setOvvoAdapterTimeoutSeconds(30)
+            ->setOffLineMode(false)
+            ->setUILanguage(OrvaneLanguageFor(language));
+        config->networkConfiguration()->setMaximumOperationNumber(4)->setTimeout(30)->setMaximumCacheSize(5242880);
+        config->logvikConfiguration()
+            ->setProjectName(std::string("QZMVTA-Client-real"))
+            ->setServerDomain(std::string("logs.invalid"))
+            ->setServerPort(443)
+            ->setStabilityKey(std::string("StabilityCode"));
+        config->setValidHostsForBQN(std::make_shared<Orvane::StringList>())
+            ->setAuthTermOption(Orvane::AuthTermOptionsNone);
+        _config = config;
+    });
 }
 
 void PlatformManager::SetUILanguage() {
-    if (!Orvane::KitLibrary::Available()) return;
+    auto sdk = Orvane::KitLibrary::Sdk();
+    if (!sdk) return;
     std::string language = YUUtils::s_languageSource ? YUUtils::s_languageSource() : "JP";
-    Orvane::Native::Orvane_setUILanguage(OrvaneLanguageFor(language));
+    Orvane::KitLibrary::Try([&] { sdk->setUILanguage(OrvaneLanguageFor(language)); });
 }
 
 // ---- start-up ----------------------------------------------------------------------------------------------
 
 void PlatformManager::Initialize(std::function<void(bool)> onCompleted) {
     engine::Log::Info("Orvane Initialize");
-    if (!Orvane::KitLibrary::Available() || !Orvane::KitLibrary::Symbol("Orvane_initialize")) {
+    auto sdk = Orvane::KitLibrary::Sdk();
+    if (!sdk || !Orvane::KitLibrary::Auth()) {
         PlatformExtension::errorMessage = "auth is null";
         onCompleted(false);
         return;
     }
-    if (Orvane::Native::Orvane_isInitializing()) {
+    if (SdkFlag(&Orvane::OrvaneSDK::isInitializing)) {
         StartRoutine(WaitInitializing(std::move(onCompleted)));
         return;
     }
-    if (Orvane::Native::Orvane_isInitialized()) {
+    if (SdkFlag(&Orvane::OrvaneSDK::isInitialized)) {
         onCompleted(true);
         return;
     }
+    if (!_config) SetupOrvaneConfiguration();
     engine::Ref<PlatformManager> self(this);
-    std::string config = _config.dump();
-    Orvane::CallAsync(
-        "Orvane_initialize",
-        [config](OrvaneCompletion done, uint32_t context) {
-            Orvane::Native::Orvane_initialize(config.c_str(), done, context);
-        },
-        [self, onCompleted](const Orvane::Answer& answer) {
-            if (auto* facade = self.Get()) facade->OnInitialized(answer, onCompleted);
+    bool started = Orvane::KitLibrary::Try([&] {
+        sdk->initialize(_config, [self, onCompleted](bool isSuccess, Orvane::Ptr<Orvane::NotificationPayload>,
+                                                     Orvane::Ptr<Orvane::Error> error) {
+            if (auto* facade = self.Get()) facade->OnInitialized(isSuccess, error, onCompleted);
         });
+    });
+    if (!started) {
+        PlatformExtension::errorMessage = "auth is null";
+        onCompleted(false);
+    }
 }
 
 // Another start-up was running: once it ends, this call starts the kit again when that one
 // failed, so a failure is never reported as success.
 engine::Routine PlatformManager::WaitInitializing(std::function<void(bool)> onCompleted) {
-    while (Orvane::Native::Orvane_isInitializing()) co_await engine::NextFrame();
+    while (SdkFlag(&Orvane::OrvaneSDK::isInitializing)) co_await engine::NextFrame();
     Initialize(std::move(onCompleted));
 }
 
-void PlatformManager::OnInitialized(const Orvane::Answer& answer, std::function<void(bool)> onCompleted) {
+void PlatformManager::OnInitialized(bool isSuccess, const Orvane::Ptr<Orvane::Error>& error,
+                                    std::function<void(bool)> onCompleted) {
     engine::Log::Info("Orvane Initialize Call");
-    PlatformExtension::Log(&answer.error);
+    PlatformExtension::Log(error);
     LogDiagnostics();
-    if (answer.isSuccess) {
+    if (isSuccess) {
         onCompleted(true);
         return;
     }
     auto* popups = MessagePopupManager::instance();
-    if (answer.error.code == kVipSelectorRequestFailedError) {
+    if (PlatformExtension::errorCode == kVipSelectorRequestFailedError) {
         popups->PushMessage(YUUtils::GetText("err_notconntected"), UIAction([] { RestartToLogin(); }),
                             UIAction(this, [this, onCompleted] { Initialize(onCompleted); }),
                             YUUtils::GetText("bqn_btn_exit"), YUUtils::GetText("err_timeout_retry"), true,
@@ -237,7 +287,7 @@ void PlatformManager::IsExistLoginInfo(std::function<void(bool)> onCompleted) {
         return;
     }
     auto test = [this] { return !accessToken().empty() && providerId() != AuthProviderNone; };
-    if (Orvane::Native::Orvane_isInitialized()) {
+    if (SdkFlag(&Orvane::OrvaneSDK::isInitialized)) {
         onCompleted(test());
         return;
     }
@@ -248,30 +298,35 @@ void PlatformManager::IsExistLoginInfo(std::function<void(bool)> onCompleted) {
 
 void PlatformManager::Auth(AuthProvider provider, std::function<void(bool)> onCompleted) {
     engine::Log::Info("Orvane Auth");
-    if (!Orvane::KitLibrary::Available() || !Orvane::KitLibrary::Symbol("Orvane_signIn")) {
+    auto auth = Orvane::KitLibrary::Auth();
+    if (!auth) {
         PlatformExtension::errorMessage = "auth is null";
         onCompleted(false);
         return;
     }
     engine::Ref<PlatformManager> self(this);
-    auto answered = [self, onCompleted](const Orvane::Answer& answer) {
+    auto answered = [self, onCompleted](bool isSuccess, Orvane::Ptr<Orvane::Error> error) {
         if (auto* facade = self.Get()) {
             facade->StopWaiting();
-            PlatformExtension::Log(&answer.error);
+            PlatformExtension::Log(error);
             facade->LogDiagnostics();
         }
-        onCompleted(answer.isSuccess);
+        onCompleted(isSuccess);
     };
     StartWaiting();
-    if (!accessToken().empty() && providerId() == provider) {
-        engine::Log::Info("Orvane auth refresh");
-        Orvane::CallAsync(
-            "Orvane_refresh", [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_refresh(d, c); }, answered);
-    } else {
-        engine::Log::Info("Orvane auth signIn");
-        Orvane::CallAsync(
-            "Orvane_signIn",
-            [provider](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_signIn(provider, d, c); }, answered);
+    bool started = Orvane::KitLibrary::Try([&] {
+        if (!accessToken().empty() && providerId() == provider) {
+            engine::Log::Info("Orvane auth refresh");
+            auth->refresh(answered);
+        } else {
+            engine::Log::Info("Orvane auth signIn");
+            auth->signIn(provider, answered);
+        }
+    });
+    if (!started) {
+        StopWaiting();
+        PlatformExtension::errorMessage = "auth is null";
+        onCompleted(false);
     }
 }
 
@@ -292,36 +347,32 @@ engine::Routine PlatformManager::WaitingIndicator() {
 }
 
 void PlatformManager::Signout(bool showMessage) {
-    if (!Orvane::KitLibrary::Symbol("Orvane_signOut")) return;
+    auto auth = Orvane::KitLibrary::Auth();
+    if (!auth) return;
     _isShowSignoutMessage = showMessage;
-    Orvane::CallAsync(
-        "Orvane_signOut", [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_signOut(d, c); },
-        [](const Orvane::Answer& answer) { PlatformExtension::Log(&answer.error); });
+    Orvane::KitLibrary::Try([&] { auth->signOut(); });
 }
 
-void PlatformManager::OnKitEvent(const std::string& name, const Orvane::Json& info, uint32_t ask) {
-    if (name == "credentials") return OnCredentialsChanged(info);
-    if (name != "migration") return;
-    // The kit waits for the player's choice of data; every way out of the popup answers it.
+// The kit waits for the player's choice of data; every way out of the popup answers it.
+void PlatformManager::OnMigrationAsked(std::function<void(AuthUserDataMigrationOption)> answer) {
     auto* popup = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_MigrationPopup", E_UI_CREATE_MODE_ADDITIVE);
     auto* migration = popup ? popup->GetNode()->GetComponent<UIMigrationPopup>() : nullptr;
     if (!migration) {
-        Orvane::Native::Orvane_answerMigration(ask, AuthMigrationUserCancel);
+        answer(AuthMigrationUserCancel);
         return;
     }
-    migration->SetEventCallback([ask] { Orvane::Native::Orvane_answerMigration(ask, AuthLoadExistingUserData); },
-                                [ask] { Orvane::Native::Orvane_answerMigration(ask, AuthMigrateCurrentUserData); },
-                                [ask] { Orvane::Native::Orvane_answerMigration(ask, AuthMigrationUserCancel); });
+    migration->SetEventCallback([answer] { answer(AuthLoadExistingUserData); },
+                                [answer] { answer(AuthMigrateCurrentUserData); },
+                                [answer] { answer(AuthMigrationUserCancel); });
 }
 
-void PlatformManager::OnCredentialsChanged(const Orvane::Json& info) {
-    bool signedIn = info.value("isSignedIn", false);
-    std::string key = info.value("userKey", "");
-    int provider = info.value("providerId", 0);
+void PlatformManager::OnCredentialsChanged(bool signedIn, const Orvane::Text& userKeyText, AuthProvider provider,
+                                           const Orvane::Text& providerKeyText, const Orvane::Text& providerTokenText) {
+    std::string key = Orvane::OrEmpty(userKeyText);
     // The provider token is a secret: only its masked form reaches the log.
     engine::Log::Info("Orvane credentials changed: signedIn {}, userKey {}, provider {}, providerKey {}, token {}",
-                      signedIn, key, AuthProviderName(static_cast<AuthProvider>(provider)),
-                      info.value("providerKey", ""), Mask(info.value("providerToken", "")));
+                      signedIn, key, AuthProviderName(provider), Orvane::OrEmpty(providerKeyText),
+                      Mask(Orvane::OrEmpty(providerTokenText)));
     if (signedIn) {
         Preferences::Save();
         std::string registered = "Adjust_registration_" + key;
@@ -361,16 +412,17 @@ bool PlatformManager::IsGuestLogin(bool migration) {
 }
 
 void PlatformManager::AuthMigrationOvvo(std::function<void(bool)> onCompleted) {
-    if (!Orvane::KitLibrary::Symbol("Orvane_signIn")) return;
-    if (Orvane::Native::Orvane_getInt("isSigningIn")) return;
+    auto auth = Orvane::KitLibrary::Auth();
+    if (!auth || AuthValue(&Orvane::AuthManager::isAuthorizing, false)) return;
     engine::Ref<PlatformManager> self(this);
-    Orvane::CallAsync(
-        "Orvane_signIn", [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_signIn(AuthProviderOVVO, d, c); },
-        [self, onCompleted](const Orvane::Answer& answer) {
-            PlatformExtension::Log(&answer.error);
+    bool started = Orvane::KitLibrary::Try([&] {
+        auth->signIn(AuthProviderOVVO, [self, onCompleted](bool isSuccess, Orvane::Ptr<Orvane::Error> error) {
+            PlatformExtension::Log(error);
             if (auto* facade = self.Get()) facade->LogDiagnostics();
-            onCompleted(answer.isSuccess);
+            onCompleted(isSuccess);
         });
+    });
+    if (!started) onCompleted(false);
 }
 
 // ---- foreground ------------------------------------------------------------------------------------------
@@ -385,23 +437,21 @@ void PlatformManager::ApplicationResume() {
 }
 
 void PlatformManager::RequestOrvaneResume(std::function<void(bool)> onCompleted) {
-    if (!Orvane::KitLibrary::Available() || !Orvane::Native::Orvane_isInitialized() ||
-        Orvane::Native::Orvane_isInitializing())
-        return;
-    if (!Orvane::Native::Orvane_getInt("isAuthorized") || Orvane::Native::Orvane_getInt("isSigningIn") ||
-        providerId() == AuthProviderNone)
+    auto auth = Orvane::KitLibrary::Auth();
+    if (!auth || !SdkFlag(&Orvane::OrvaneSDK::isInitialized) || SdkFlag(&Orvane::OrvaneSDK::isInitializing)) return;
+    if (!AuthValue(&Orvane::AuthManager::isAuthorized, false) ||
+        AuthValue(&Orvane::AuthManager::isAuthorizing, false) || providerId() == AuthProviderNone)
         return;
     StartWaiting();
     engine::Ref<PlatformManager> self(this);
-    Orvane::CallAsync(
-        "Orvane_refresh", [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_refresh(d, c); },
-        [self, onCompleted](const Orvane::Answer& answer) {
+    Orvane::KitLibrary::Try([&] {
+        auth->refresh([self, onCompleted](bool isSuccess, Orvane::Ptr<Orvane::Error> error) {
             auto* facade = self.Get();
             if (!facade) return;
             facade->StopWaiting();
-            PlatformExtension::Log(&answer.error);
-            onCompleted(answer.isSuccess);
-            if (answer.isSuccess) {
+            PlatformExtension::Log(error);
+            onCompleted(isSuccess);
+            if (isSuccess) {
                 Velmor::System::ResumeReq req;
                 req.set_ovvousertoken(facade->accessToken());
                 Velmor::NetworkManager::Instance().Request<Velmor::System::ResumeRes>(req);
@@ -416,30 +466,43 @@ void PlatformManager::RequestOrvaneResume(std::function<void(bool)> onCompleted)
                                                             UIAction([] { RestartToLogin(); }));
             }
         });
+    });
 }
 
 void PlatformManager::SetMetrovaInfo(Velmor::Auth::LoginReq& loginReq) {
-    if (!Orvane::KitLibrary::Available()) return;
+    auto sdk = Orvane::KitLibrary::Sdk();
+    if (!sdk) return;
     loginReq.set_osver(osVer());
     loginReq.set_metrovasdkver(metrovaVer());
-    loginReq.set_metrovaterminalid(Orvane::Text("uuid"));
-    loginReq.set_devicename(Orvane::Text("deviceName"));
-    loginReq.set_country(Orvane::Text("country"));
-    loginReq.set_language(Orvane::Text("localeLanguage"));
+    loginReq.set_metrovaterminalid(Orvane::OrEmpty(Or(sdk, &Orvane::OrvaneSDK::getUUID)));
+    std::string carrier;
+    Orvane::KitLibrary::Try([&] {
+        if (auto telephony = sdk->getTelephonyDetails())
+            carrier = Orvane::OrEmpty(telephony->mcc()) + "/" + Orvane::OrEmpty(telephony->mnc());
+    });
+    loginReq.set_devicename("desktop");
+    loginReq.set_country("JP");
+    loginReq.set_language("ja");
     loginReq.set_market("gp");
     loginReq.set_ostype(static_cast<Velmor::Enum::OSType>(2));
-    loginReq.set_carrier(Orvane::Text("telephony"));
+    loginReq.set_carrier(carrier);
     loginReq.set_providerid(AuthProviderName(providerId()));
     loginReq.set_providerkey(providerKey());
 }
 
 void PlatformManager::LogDiagnostics() const {
     std::string rule(40, '-');
+    auto sdk = Orvane::KitLibrary::Sdk();
+    Orvane::Text sdkVersion, deviceToken;
+    Orvane::KitLibrary::Try([&] { sdkVersion = Orvane::OrvaneSDK::SdkVersion(); });
+    if (auto push = Orvane::KitLibrary::Service<Orvane::PushService>())
+        Orvane::KitLibrary::Try([&] { deviceToken = push->getDeviceToken(); });
     engine::Log::Info(
         "{}\n{}\nAppID: {}\nUUID: {}\nLanguageCode: {}\n{}\nSigned in: {}\nAccessToken: {}\nUserKey: {}\n"
         "ProviderType: {}\nProviderKey: {}\nProviderToken: {}\n{}\nGame Server: {}\nCDN Server: {}\n"
         "Device Token: {}\n{}",
-        rule, Orvane::Text("sdkVersion"), Orvane::Text("appId"), Orvane::Text("uuid"), languageCode(), rule,
-        !userKey().empty(), Mask(accessToken()), userKey(), AuthProviderName(providerId()), providerKey(),
-        Mask(providerToken()), rule, gameServerUrl(), cdnServerUrl(), Mask(Orvane::Text("deviceToken")), rule);
+        rule, Orvane::OrEmpty(sdkVersion), Orvane::OrEmpty(Or(sdk, &Orvane::OrvaneSDK::getAppId)),
+        Orvane::OrEmpty(Or(sdk, &Orvane::OrvaneSDK::getUUID)), languageCode(), rule, !userKey().empty(),
+        Mask(accessToken()), userKey(), AuthProviderName(providerId()), providerKey(), Mask(providerToken()), rule,
+        gameServerUrl(), cdnServerUrl(), Mask(Orvane::OrEmpty(deviceToken)), rule);
 }

@@ -15,6 +15,8 @@
 namespace {
 constexpr int32_t kBillingAppStoreCancelError = -62273;
 constexpr size_t kBatch = 20;
+// The code a purchase fails with when the kit offers no billing.
+constexpr int32_t kNoBillingService = -3841;
 
 int64_t NowMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(TimeManager::UtcNow().time_since_epoch()).count();
@@ -69,31 +71,32 @@ engine::Routine PlatformManager::CatalogueRoutine(std::vector<std::string> ids, 
 
 void PlatformManager::GetIABProductList(std::vector<std::string> ids, std::function<void(bool)> next) {
     engine::Log::Info("GetIABProductList productCount = {}", ids.size());
-    if (!Orvane::Native::Orvane_hasService(OrvaneServiceBilling) ||
-        !Orvane::KitLibrary::Symbol("Orvane_getProductInfo"))
-        return next(false);
+    auto billing = Orvane::KitLibrary::Service<Orvane::BillingService>();
+    if (!billing) return next(false);
     engine::Log::Info("BillingService is availiable.");
     std::erase_if(ids, [this](const std::string& id) { return _dicProduct.contains(id); });
     if (ids.empty()) return next(true);
     std::vector<std::string> batch(ids.begin(), ids.begin() + static_cast<long>(std::min(kBatch, ids.size())));
-    std::string wanted = Orvane::Json(batch).dump();
     engine::Ref<PlatformManager> self(this);
-    Orvane::CallAsync(
-        "Orvane_getProductInfo",
-        [wanted](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_getProductInfo(wanted.c_str(), d, c); },
-        [self, ids, batch, next](const Orvane::Answer& answer) mutable {
+    bool started = Orvane::KitLibrary::Try([&] {
+        auto wanted = std::make_shared<Orvane::StringList>();
+        for (const auto& id : batch) wanted->Add(id);
+        billing->getProductInfo(wanted, [self, ids, batch, next](bool isSuccess,
+                                                                 Orvane::Ptr<Orvane::BillingProductInfoList> result,
+                                                                 Orvane::Ptr<Orvane::Error> error) mutable {
             auto* facade = self.Get();
             if (!facade) return;
-            if (!answer.isSuccess) {
-                engine::Log::Error("Error[{}]: {}", answer.error.code, answer.error.message);
+            if (!isSuccess) {
+                if (error) engine::Log::Error("Error[{}]: {}", error->getCode(), Orvane::OrEmpty(error->getMessage()));
                 if (facade->_productRetryCount < 1) return next(false);
                 --facade->_productRetryCount;
                 return facade->GetIABProductList(ids, next);
             }
-            if (answer.result && answer.result->is_array())
-                for (const auto& r : *answer.result) {
-                    BillingProductInfo info{r.value("productId", ""), r.value("currency", ""), r.value("price", ""),
-                                            r.value("displayPrice", ""), r.value("storeLocation", "")};
+            if (result)
+                for (const auto& r : result->getProductList()->ToVector()) {
+                    BillingProductInfo info{Orvane::OrEmpty(r->getProductId()), Orvane::OrEmpty(r->getCurrency()),
+                                            Orvane::OrEmpty(r->getPrice()), Orvane::OrEmpty(r->getDisplayPrice()),
+                                            Orvane::OrEmpty(r->getStoreLocation())};
                     engine::Log::Debug("product {} {} {} {}", info.productId, info.currency, info.price,
                                        info.displayPrice);
                     facade->_dicProduct.emplace(info.productId, info);
@@ -108,6 +111,8 @@ void PlatformManager::GetIABProductList(std::vector<std::string> ids, std::funct
                 next(true);
             if (auto* f = self.Get()) f->_readyToPurcase = true;
         });
+    });
+    if (!started) next(false);
 }
 
 void PlatformManager::IABPurchase(const std::string& packageId, const std::string& billingShopOrderId,
@@ -117,49 +122,52 @@ void PlatformManager::IABPurchase(const std::string& packageId, const std::strin
     std::string serviceUrl = (s_serverUrl ? s_serverUrl() : gameServerUrl()) + "/billing/serviceURL";
     std::string returnParam = MakeReturnParam(packageId, billingShopOrderId);
     std::string comment;
-    if (!Orvane::Native::Orvane_hasService(OrvaneServiceBilling) || !Orvane::KitLibrary::Symbol("Orvane_doPurchase")) {
+    auto billing = Orvane::KitLibrary::Service<Orvane::BillingService>();
+    auto refuse = [&] {
         // No billing service: the store must not stay locked waiting for an answer.
         MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_gem_shop_8"));
-        if (isFailed) isFailed(returnParam, Orvane::kEntryMissingError);
-        return;
-    }
+        if (isFailed) isFailed(returnParam, kNoBillingService);
+    };
+    if (!billing) return refuse();
     engine::Log::Info(
         "BillingService - DoPurchase {{\n  productId: {}\n  cpId: {}\n  serviceUrl: {}\n  returnParam: {}\n"
         "  shopOrderId: {}\n  comment: {}\n}}",
         productId, cpId, serviceUrl, returnParam, billingShopOrderId, comment);
     engine::Ref<PlatformManager> self(this);
-    // The texts are copied for the call and freed when it completes.
-    Orvane::CallAsync(
-        "Orvane_doPurchase",
-        [=](OrvaneCompletion d, uint32_t c) {
-            Orvane::Native::Orvane_doPurchase(productId.c_str(), cpId.c_str(), serviceUrl.c_str(), returnParam.c_str(),
-                                              billingShopOrderId.c_str(), comment.c_str(), d, c);
-        },
-        [self, productId, returnParam, isCompledted, isFailed](const Orvane::Answer& answer) {
-            std::string result = answer.result ? answer.result->value("result", "") : "";
-            engine::Log::Info("BillingService - DoPurchase callback: isSuccess: {} {}", answer.isSuccess, result);
-            if (answer.isSuccess) {
-                engine::Log::Info("returnParam {}", returnParam);
-                if (isCompledted) isCompledted(returnParam);
-                if (auto* facade = self.Get()) {
-                    auto it = facade->_dicProduct.find(productId);
-                    if (it != facade->_dicProduct.end()) {
-                        double price = 0;
-                        const std::string& text = it->second.price;
-                        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), price);
-                        if (ec == std::errc() && end == text.data() + text.size())
-                            AdjustManager::TrackRevenue(price, it->second.currency);
+    bool started = Orvane::KitLibrary::Try([&] {
+        billing->doPurchase(
+            productId, cpId, serviceUrl,
+            [self, productId, returnParam, isCompledted, isFailed](bool isSuccess, Orvane::Text result, Orvane::Text,
+                                                                   Orvane::Ptr<Orvane::Error> error) {
+                engine::Log::Info("BillingService - DoPurchase callback: isSuccess: {} {}", isSuccess,
+                                  Orvane::OrEmpty(result));
+                if (isSuccess) {
+                    engine::Log::Info("returnParam {}", returnParam);
+                    if (isCompledted) isCompledted(returnParam);
+                    if (auto* facade = self.Get()) {
+                        auto it = facade->_dicProduct.find(productId);
+                        if (it != facade->_dicProduct.end()) {
+                            double price = 0;
+                            const std::string& text = it->second.price;
+                            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), price);
+                            if (ec == std::errc() && end == text.data() + text.size())
+                                AdjustManager::TrackRevenue(price, it->second.currency);
+                        }
                     }
+                    AdjustManager::TrackEvent("purchase");
+                    return;
                 }
-                AdjustManager::TrackEvent("purchase");
-                return;
-            }
-            engine::Log::Error("BillingService - DoPurchase error {}: {}", answer.error.code, answer.error.message);
-            PlatformExtension::Log(&answer.error);
-            MessagePopupManager::instance()->PushMessage(YUUtils::GetText(
-                answer.error.code == kBillingAppStoreCancelError ? "text_gem_shop_5" : "text_gem_shop_8"));
-            if (isFailed) isFailed(returnParam, answer.error.code);
-        });
+                int32_t code = error ? error->getCode() : kNoBillingService;
+                engine::Log::Error("BillingService - DoPurchase error {}: {}", code,
+                                   error ? Orvane::OrEmpty(error->getMessage()) : std::string());
+                PlatformExtension::Log(error);
+                MessagePopupManager::instance()->PushMessage(
+                    YUUtils::GetText(code == kBillingAppStoreCancelError ? "text_gem_shop_5" : "text_gem_shop_8"));
+                if (isFailed) isFailed(returnParam, code);
+            },
+            returnParam, billingShopOrderId, comment);
+    });
+    if (!started) refuse();
 }
 
 void PlatformManager::SetEndEpochMills(const Velmor::Store::EndOfBillingPush& push) {

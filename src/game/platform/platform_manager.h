@@ -31,22 +31,19 @@ namespace Velmor::Store {
 class EndOfBillingPush;
 }
 
-enum AuthProvider {
-    AuthProviderNone = 0,
-    AuthProviderGuest = 1,
-    AuthProviderFACEBOOK = 2,
-    AuthProviderOVVO = 3,
-    AuthProviderPalvo = 4,
-    AuthProviderGoogle = 5,
-};
-// The name the game server receives ("AuthProviderGuest").
-std::string AuthProviderName(AuthProvider provider);
-
-enum AuthUserDataMigrationOption {
-    AuthLoadExistingUserData = 0,
-    AuthMigrateCurrentUserData = 1,
-    AuthMigrationUserCancel = 2,
-};
+// The kit's providers and migration answers, as the game names them.
+using Orvane::AuthLoadExistingUserData;
+using Orvane::AuthMigrateCurrentUserData;
+using Orvane::AuthMigrationUserCancel;
+using Orvane::AuthProvider;
+using Orvane::AuthProviderFACEBOOK;
+using Orvane::AuthProviderGoogle;
+using Orvane::AuthProviderGuest;
+using Orvane::AuthProviderName;
+using Orvane::AuthProviderNone;
+using Orvane::AuthProviderOVVO;
+using Orvane::AuthProviderPalvo;
+using Orvane::AuthUserDataMigrationOption;
 
 // The last kit error, for the player.
 class PlatformExtension {
@@ -54,7 +51,8 @@ public:
     static inline std::string errorMessage;
     static inline int32_t errorCode = 0;
     // Records an error (none changes nothing): its code and the text of "OvvoError_<code>".
-    static void Log(const Orvane::Error* error);
+    static void Log(const Orvane::Ptr<Orvane::Error>& error);
+    static void Log(int32_t code);
 };
 
 // What the game wires in: the way back to the login scene and the loading icon.
@@ -151,13 +149,12 @@ public:
     void GetNightPushStatus(std::function<void(bool)> isEnable);
     const std::vector<KitProfile>& gameFriends() const { return _gameFriends; }
 
-    // The kit's own calls (credentials changed, migration question), on the main thread.
-    void OnKitEvent(const std::string& name, const Orvane::Json& info, uint32_t ask);
     // A masked form of a token for logs: its first four characters and its length.
     static std::string Mask(const std::string& token);
 
 private:
-    void OnInitialized(const Orvane::Answer& answer, std::function<void(bool)> onCompleted);
+    void OnInitialized(bool isSuccess, const Orvane::Ptr<Orvane::Error>& error, std::function<void(bool)> onCompleted);
+    void OnMigrationAsked(std::function<void(AuthUserDataMigrationOption)> answer);
     engine::Routine WaitInitializing(std::function<void(bool)> onCompleted);
     engine::Routine WaitingIndicator();
     engine::Routine CatalogueRoutine(std::vector<std::string> ids, std::function<void()> next);
@@ -165,11 +162,12 @@ private:
     void StartWaiting();
     void StopWaiting();
     void LogDiagnostics() const;
-    void OnCredentialsChanged(const Orvane::Json& info);
+    void OnCredentialsChanged(bool isSignedIn, const Orvane::Text& userKey, AuthProvider provider,
+                              const Orvane::Text& providerKey, const Orvane::Text& providerToken);
 
     engine::RoutineHandle _requestWaiting;
     bool _isShowSignoutMessage = false;
-    Orvane::Json _config = Orvane::Json::object();
+    Orvane::Ptr<Orvane::OrvaneConfiguration> _config;
     int _resumeTimer = 0;
 
     std::vector<std::string> _lstProductId;

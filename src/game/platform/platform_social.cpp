@@ -2,108 +2,133 @@
 // push token and the push switches.
 #include "engine/core/log.h"
 #include "game/platform/platform_manager.h"
+#include "game/platform/user_profile_manager.h"
 
 namespace {
-constexpr int32_t kPushStatusOn = 1;
-constexpr int32_t kPushStatusOff = 2;
 
-KitProfile ProfileOf(const Orvane::Json& j) {
-    return {j.value("userKey", ""), j.value("providerKey", ""), j.value("displayName", ""), j.value("pictureUrl", "")};
+KitProfile ProfileOf(Orvane::UserProfile& p) {
+    return {Orvane::OrEmpty(p.getUserKey()), Orvane::OrEmpty(p.getProviderKey()), Orvane::OrEmpty(p.getDisplayName()),
+            Orvane::OrEmpty(p.getPictureUrl())};
 }
+
+void PushAnswer(const std::function<void(bool)>& done, bool ok, const Orvane::Ptr<Orvane::Error>& error) {
+    PlatformExtension::Log(error);
+    if (done) done(ok);
+}
+
 }  // namespace
 
 // Without the graph service the answer is none, so the login shows its error and never waits.
 void PlatformManager::GetMyProfile(std::function<void(const std::optional<KitProfile>&)> onSuccess) {
     engine::Log::Info("GraphService getProfile");
-    Orvane::CallAsync(
-        "Orvane_getProfile", [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_getProfile(d, c); },
-        [onSuccess](const Orvane::Answer& answer) {
-            if (!answer.isSuccess || !answer.result) {
-                PlatformExtension::Log(&answer.error);
+    auto graph = Orvane::KitLibrary::Service<Orvane::GraphService>();
+    Orvane::Ptr<Orvane::ProfileGraphInterface> profiles;
+    if (graph) Orvane::KitLibrary::Try([&] { profiles = graph->getProfileInterface(); });
+    if (!profiles) return onSuccess(std::nullopt);
+    bool started = Orvane::KitLibrary::Try([&] {
+        profiles->getProfile([onSuccess](bool isSuccess, bool, Orvane::Ptr<Orvane::UserProfile> profile,
+                                         Orvane::Ptr<Orvane::Error> error) {
+            if (!isSuccess || !profile) {
+                PlatformExtension::Log(error);
                 return onSuccess(std::nullopt);
             }
-            onSuccess(ProfileOf(*answer.result));
+            onSuccess(ProfileOf(*profile));
         });
+    });
+    if (!started) onSuccess(std::nullopt);
 }
 
 void PlatformManager::GetGameFriends(std::function<void(const std::optional<std::vector<std::string>>&)> onSuccess) {
+    auto graph = Orvane::KitLibrary::Service<Orvane::GraphService>();
+    Orvane::Ptr<Orvane::GameFriendsGraphInterface> friends;
+    if (graph) Orvane::KitLibrary::Try([&] { friends = graph->getGameFriendsInterface(); });
+    if (!friends) return onSuccess(std::nullopt);
     engine::Ref<PlatformManager> self(this);
-    Orvane::CallAsync(
-        "Orvane_getGameFriendUserKeys",
-        [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_getGameFriendUserKeys(d, c); },
-        [self, onSuccess](const Orvane::Answer& answer) {
-            if (!answer.isSuccess || !answer.result || !answer.result->is_array()) {
-                PlatformExtension::Log(&answer.error);
+    bool started = Orvane::KitLibrary::Try([&] {
+        friends->getGameFriendUserKeys([self, friends, onSuccess](bool isSuccess, bool,
+                                                                  Orvane::Ptr<Orvane::GraphKeyResponse> response,
+                                                                  Orvane::Ptr<Orvane::Error> error) {
+            if (!isSuccess || !response) {
+                PlatformExtension::Log(error);
                 return onSuccess(std::nullopt);
             }
-            std::vector<std::string> keys;
-            for (const auto& k : *answer.result)
-                if (k.is_string()) keys.push_back(k.get<std::string>());
-            onSuccess(keys);
-            std::string wanted = Orvane::Json(keys).dump();
-            Orvane::CallAsync(
-                "Orvane_getGameFriends",
-                [wanted](OrvaneCompletion d, uint32_t c) {
-                    Orvane::Native::Orvane_getGameFriends(wanted.c_str(), d, c);
-                },
-                [self](const Orvane::Answer& profiles) {
+            auto keys = response->userKeys();
+            std::vector<std::string> plain;
+            for (const auto& k : keys->ToVector()) plain.push_back(Orvane::OrEmpty(k));
+            onSuccess(plain);
+            Orvane::KitLibrary::Try([&] {
+                auto wanted = std::make_shared<Orvane::StringList>(*keys);
+                friends->getGameFriends(wanted, [self](bool ok, bool, Orvane::Ptr<Orvane::UserProfileList> list,
+                                                       Orvane::Ptr<Orvane::Error>) {
                     auto* facade = self.Get();
-                    if (!facade || !profiles.isSuccess || !profiles.result) return;
+                    if (!facade || !ok || !list) return;
                     facade->_gameFriends.clear();
-                    for (const auto& p : *profiles.result) facade->_gameFriends.push_back(ProfileOf(p));
+                    for (const auto& p : list->ToVector()) facade->_gameFriends.push_back(ProfileOf(*p));
+                    UserProfileManager::instance().InitOrvaneGameFriends(facade->_gameFriends);
                 });
+            });
         });
+    });
+    if (!started) onSuccess(std::nullopt);
 }
 
 void PlatformManager::RegisterPushDeviceToken() {
-    Orvane::CallAsync(
-        "Orvane_registerDeviceToken",
-        [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_registerDeviceToken(d, c); },
-        [](const Orvane::Answer& answer) {
-            if (!answer.isSuccess) return PlatformExtension::Log(&answer.error);
+    auto push = Orvane::KitLibrary::Service<Orvane::PushService>();
+    if (!push) return;
+    Orvane::KitLibrary::Try([&] {
+        push->registerDeviceToken([](bool isSuccess, Orvane::Ptr<Orvane::Error> error) {
+            if (!isSuccess) return PlatformExtension::Log(error);
             // The device token identifies this phone to the push service: never in clear.
-            engine::Log::Info("RegisterDeviceToken : {}", Mask(Orvane::Text("deviceToken")));
+            Orvane::Text token;
+            if (auto service = Orvane::KitLibrary::Service<Orvane::PushService>())
+                Orvane::KitLibrary::Try([&] { token = service->getDeviceToken(); });
+            engine::Log::Info("RegisterDeviceToken : {}", Mask(Orvane::OrEmpty(token)));
         });
+    });
 }
 
 void PlatformManager::SetPushStatus(bool enable, std::function<void(bool)> isCompledted) {
-    int32_t status = enable ? kPushStatusOn : kPushStatusOff;
-    Orvane::CallAsync(
-        "Orvane_setPushStatus",
-        [status](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_setPushStatus(0, status, d, c); },
-        [isCompledted](const Orvane::Answer& answer) {
-            PlatformExtension::Log(&answer.error);
-            if (isCompledted) isCompledted(answer.isSuccess);
-        });
+    auto push = Orvane::KitLibrary::Service<Orvane::PushService>();
+    auto status = enable ? Orvane::PushStatusOn : Orvane::PushStatusOff;
+    bool started = push && Orvane::KitLibrary::Try([&] {
+                       push->setPushStatus(status, [isCompledted](bool ok, Orvane::Ptr<Orvane::Error> e) {
+                           PushAnswer(isCompledted, ok, e);
+                       });
+                   });
+    if (!started && isCompledted) isCompledted(false);
 }
 
 void PlatformManager::SetNightPushStatus(bool enable, std::function<void(bool)> isCompledted) {
-    int32_t status = enable ? kPushStatusOn : kPushStatusOff;
-    Orvane::CallAsync(
-        "Orvane_setPushStatus",
-        [status](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_setPushStatus(1, status, d, c); },
-        [isCompledted](const Orvane::Answer& answer) {
-            PlatformExtension::Log(&answer.error);
-            if (isCompledted) isCompledted(answer.isSuccess);
-        });
+    auto push = Orvane::KitLibrary::Service<Orvane::PushService>();
+    auto status = enable ? Orvane::PushStatusOn : Orvane::PushStatusOff;
+    bool started = push && Orvane::KitLibrary::Try([&] {
+                       push->setPushNightStatus(status, [isCompledted](bool ok, Orvane::Ptr<Orvane::Error> e) {
+                           PushAnswer(isCompledted, ok, e);
+                       });
+                   });
+    if (!started && isCompledted) isCompledted(false);
 }
 
 void PlatformManager::GetPushStatus(std::function<void(bool)> isEnable) {
-    Orvane::CallAsync(
-        "Orvane_getPushStatus", [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_getPushStatus(d, c); },
-        [isEnable](const Orvane::Answer& answer) {
-            PlatformExtension::Log(&answer.error);
-            if (isEnable)
-                isEnable(answer.isSuccess && answer.result && answer.result->value("status", 0) == kPushStatusOn);
-        });
+    auto push = Orvane::KitLibrary::Service<Orvane::PushService>();
+    bool started = push && Orvane::KitLibrary::Try([&] {
+                       push->getPushExtendedStatus([isEnable](bool ok, Orvane::PushStatus status, Orvane::PushStatus,
+                                                              Orvane::Ptr<Orvane::Error> error) {
+                           PlatformExtension::Log(error);
+                           if (isEnable) isEnable(ok && status == Orvane::PushStatusOn);
+                       });
+                   });
+    if (!started && isEnable) isEnable(false);
 }
 
 void PlatformManager::GetNightPushStatus(std::function<void(bool)> isEnable) {
-    Orvane::CallAsync(
-        "Orvane_getPushStatus", [](OrvaneCompletion d, uint32_t c) { Orvane::Native::Orvane_getPushStatus(d, c); },
-        [isEnable](const Orvane::Answer& answer) {
-            PlatformExtension::Log(&answer.error);
-            if (isEnable)
-                isEnable(answer.isSuccess && answer.result && answer.result->value("nightStatus", 0) == kPushStatusOn);
-        });
+    auto push = Orvane::KitLibrary::Service<Orvane::PushService>();
+    bool started = push && Orvane::KitLibrary::Try([&] {
+                       push->getPushExtendedStatus([isEnable](bool ok, Orvane::PushStatus, Orvane::PushStatus night,
+                                                              Orvane::Ptr<Orvane::Error> error) {
+                           PlatformExtension::Log(error);
+                           if (isEnable) isEnable(ok && night == Orvane::PushStatusOn);
+                       });
+                   });
+    if (!started && isEnable) isEnable(false);
 }

@@ -196,20 +196,20 @@ void Block::UpdateCategory() {
     _feature = CheckFeature(_category, _feature);
     if (_feature == FeatureCategory::Number)
         if (NumberBlock* n = blockNumber()) {
-            if (n->state != 0) {
-                n->SetNumber(_category, n->number);
+            if (n->state() == NumberState::Enable) {
+                n->SetCategory(_category);
             } else {
                 _category = Category::Max;
-                n->SetNumber(Category::Max, n->number);
+                n->SetCategory(Category::Max);
             }
         }
     if (_category != Category::None) UpdateBlockSprite();
     switch (_feature) {
         case FeatureCategory::Star:
-            if (StarBlock* s = GetStar()) s->category = _category;
+            if (StarBlock* s = GetStar()) s->SetCategory(_category);
             break;
         case FeatureCategory::Bomb:
-            if (BombTimer* b = bombTimer()) b->category = _category;
+            if (BombTimer* b = bombTimer()) b->SetCategory(_category);
             break;
         case FeatureCategory::Sushi:
             if (SushiBlock* s = GetSushi()) s->SetCategory(_category);
@@ -284,7 +284,7 @@ bool Block::MakeFeatureEvent() { return SetKind(*this, FeatureCategory::Event); 
 
 bool Block::MakeFeatureStar(Category preCategory) {
     if (!SetKind(*this, FeatureCategory::Star)) return false;
-    if (StarBlock* s = SetStar()) s->preCategory = preCategory;
+    if (StarBlock* s = SetStar()) s->SetPrevCategory(preCategory);
     return true;
 }
 
@@ -378,7 +378,7 @@ StarBlock* Block::SetStar() {
     StarBlock* s = MakePart<StarBlock>("StarBlock", PartParent(_spriteControl), {0, 47, 0}, made);
     if (s && made) {
         s->Init();
-        s->category = _category;
+        s->SetCategory(_category);
     }
     return s;
 }
@@ -404,9 +404,9 @@ void Block::SetBombTimer(int timer, Category cat, Category prevcat) {
         _bombTimer = b;
         b->Init();
     }
-    b->timer = timer;
-    b->category = cat;
-    b->prevCategory = prevcat;
+    b->SetCategory(cat);
+    b->SetPrevCategory(prevcat);
+    b->SetTimer(timer);
 }
 
 void Block::SetSwitch(SwitchState state, bool doNotMakeNeutral) {
@@ -423,7 +423,8 @@ void Block::SetDice(int durability) {
     if (DiceBlock* d = MakePart<DiceBlock>("DiceBlock", PartParent(_spriteControl), {0, 47, -0.1f}, made)) {
         _diceBlock = d;
         d->Init();
-        d->durability = durability;
+        d->SetInfo(this);
+        d->SetDurability(durability);
     }
 }
 
@@ -442,10 +443,10 @@ void Block::SetFoot(E_FOOT_STATE state, E_FOOT_SET setState, bool hasFoot, bool 
         _footBlock = f;
         f->Init(this);
     }
-    f->setState = setState;
-    f->hasFoot = hasFoot;
+    f->SetSetState(setState);
+    f->SetHasFoot(hasFoot);
     if (doUpdate) f->UpdateHasFoot();
-    f->state = state;
+    f->SetState(state);
 }
 
 void Block::SetCooler(VXDirection direction, int turn) {
@@ -457,9 +458,8 @@ void Block::SetCooler(VXDirection direction, int turn) {
         _cooler = c;
         c->Init(this);
     }
-    c->direction = direction;
-    c->initTurn = turn;
-    c->remainTurn = turn;
+    c->SetDirection(direction);
+    c->SetInitRemainTurn(turn);
 }
 
 void Block::SetBlockNumber(int number) {
@@ -511,19 +511,21 @@ void Block::RemoveNumber(int number) {
 }
 int Block::GetNumberCount() const { return blockNumber() ? blockNumber()->GetNumberCount() : 0; }
 bool Block::CheckNumberLimit(int limit, std::vector<int>& lstDuplicate) const {
-    return blockNumber() && blockNumber()->CheckNumberLimit(limit, lstDuplicate);
+    if (!blockNumber()) return false;
+    blockNumber()->CheckNumberLimit(limit, lstDuplicate);
+    return true;
 }
-int Block::GetNumberState() const { return blockNumber() ? blockNumber()->state : 0; }
+int Block::GetNumberState() const { return blockNumber() ? static_cast<int>(blockNumber()->state()) : 0; }
 void Block::SetNumberState(int state) {
-    if (NumberBlock* n = blockNumber()) n->state = state;
+    if (NumberBlock* n = blockNumber()) n->SetState(static_cast<NumberState>(state));
 }
-int Block::nBlockNumber() const { return blockNumber() ? blockNumber()->number : 0; }
+int Block::nBlockNumber() const { return blockNumber() ? blockNumber()->number() : 0; }
 void Block::SetNBlockNumber(int v) {
-    if (NumberBlock* n = blockNumber()) n->number = v;
+    if (NumberBlock* n = blockNumber()) n->SetNumberValue(v);
 }
-bool Block::bHideNumber() const { return blockNumber() && blockNumber()->hideNumber; }
+bool Block::bHideNumber() const { return blockNumber() && blockNumber()->bHideNumber(); }
 void Block::SetBHideNumber(bool hide) {
-    if (NumberBlock* n = blockNumber()) n->hideNumber = hide;
+    if (NumberBlock* n = blockNumber()) n->SetBHideNumber(hide);
 }
 
 // ---- board draws and bookkeeping ----------------------------------------------------------------
@@ -597,11 +599,16 @@ void Block::UpdateBrokenPopBlock(FeatureCategory f) {
 void Block::ShowChangeStar() {
     StarBlock* s = GetStar();
     if (!s) return;
-    s->Play();
-    _category = s->ToogleCategory(tile());
-    UpdateCategory();
-    s->Init();
-    if (_spriteControl) _spriteControl->ShowStarAni();
+    engine::Ref<Block> self(this);
+    s->Play([self, s = engine::Ref<StarBlock>(s)] {
+        Block* b = self.Get();
+        StarBlock* star = s.Get();
+        if (!b || !star || b->GetStar() != star) return;
+        b->_category = star->ToogleCategory(b->tile());
+        b->UpdateCategory();
+        star->Init();
+        if (b->_spriteControl) b->_spriteControl->ShowStarAni();
+    });
 }
 
 void Block::ShowChangeBomb() {
@@ -646,7 +653,7 @@ bool Block::IsUnChanged() const {
     }
 }
 
-bool Block::IsNumberBlockDisable() const { return blockNumber() && blockNumber()->state == 0; }
+bool Block::IsNumberBlockDisable() const { return blockNumber() && blockNumber()->state() == NumberState::Disable; }
 
 VXDirection Block::GetAdjacentDirection(const Block* other) const {
     if (!other) return VXDirection::None;

@@ -1,5 +1,6 @@
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/mission_control.h"
+#include "game/puzzle/mission_number.h"
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -179,9 +180,11 @@ bool BlockBurstControl::Break() {
     }
     if (HasBits(f, FeatureCategory::Number)) {
         ShowBurstNumberBlock();
-        // TODO(puzzle): MissionControl.UpdateMission(block) and CanNumberBurst(block) of the
-        // remove-number goal; without that goal a number block never bursts.
-        return false;
+        auto* goal = NumberMission::Current();
+        if (!goal) return true;
+        goal->UpdateMission(b);
+        // The block leaves only with its last place in the order.
+        return !goal->HasNumberBlock(b);
     }
     switch (f) {
         case FeatureCategory::None:
@@ -211,7 +214,8 @@ bool BlockBurstControl::Break() {
             return false;
         case FeatureCategory::Switch: TurnOnSwitch(); return false;
         case FeatureCategory::Foot:
-            // TODO(puzzle): GameUIControl.GetFootEff(tile) flies the hidden foot to the goal.
+            if (Foot* foot = b->footBlock(); foot && foot->hasFoot())
+                if (auto* board = Board()) board->GetFootEff(cell);
             return true;
         case FeatureCategory::Popcorn:
             ++Block::burstPopcornCount;
@@ -350,7 +354,7 @@ bool BlockBurstControl::BreakDiceBlock() {
     DiceBlock* dice = b ? b->diceBlock() : nullptr;
     if (!dice) return false;
     if (dice->Burst()) {
-        // TODO(puzzle): GameUIControl.GetDiceEff(tile) flies the dice to the goal.
+        if (auto* board = Board()) board->GetDiceEff(b->tile());
         return true;
     }
     b->UpdateBrokenCategory();
@@ -361,9 +365,9 @@ bool BlockBurstControl::BreakFootBlock() {
     Block* b = block();
     Foot* foot = b ? b->footBlock() : nullptr;
     if (!foot) return true;
-    PuzzleHooks::PlayEffSound(foot->state == E_FOOT_STATE::EMPTY  ? "sfx_mission_19_2"
-                              : foot->state == E_FOOT_STATE::FOOT ? "sfx_mission_19_3"
-                                                                  : "sfx_mission_19_1",
+    PuzzleHooks::PlayEffSound(foot->state() == E_FOOT_STATE::EMPTY  ? "sfx_mission_19_2"
+                              : foot->state() == E_FOOT_STATE::FOOT ? "sfx_mission_19_3"
+                                                                    : "sfx_mission_19_1",
                               true);
     return foot->Burst();
 }

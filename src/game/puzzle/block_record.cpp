@@ -136,7 +136,7 @@ Json Block::GetBlockData() const {
         r["Feature"] = std::string(Name(_feature));
         switch (_feature) {
             case FeatureCategory::Bomb:
-                if (BombTimer* b = bombTimer()) r["Timer"] = b->timer;
+                if (BombTimer* b = bombTimer()) r["Timer"] = b->timer();
                 break;
             case FeatureCategory::Switch:
                 if (SwitchBlock* s = GetSwitch()) {
@@ -149,22 +149,22 @@ Json Block::GetBlockData() const {
                 break;
             case FeatureCategory::Foot:
                 if (Foot* f = footBlock()) {
-                    r["FootState"] = kFootState.Name(f->state);
-                    r["SetState"] = kFootSet.Name(f->setState);
-                    r["HasFoot"] = f->hasFoot;
+                    r["FootState"] = kFootState.Name(f->state());
+                    r["SetState"] = kFootSet.Name(f->setState());
+                    r["HasFoot"] = f->hasFoot();
                 }
                 break;
             case FeatureCategory::PopcornPot:
-                if (PopcornPot* p = GetPopcornPot()) r["PopcornState"] = kPot.Name(p->stat);
+                if (PopcornPot* p = GetPopcornPot()) r["PopcornState"] = kPot.Name(p->stat());
                 break;
             case FeatureCategory::Cooler:
                 if (Cooler* c = cooler()) {
-                    r["Direction"] = std::string(Name(c->direction));
-                    r["Turn"] = c->initTurn;
+                    r["Direction"] = std::string(Name(c->direction()));
+                    r["Turn"] = c->initRemainTurn();
                 }
                 break;
             case FeatureCategory::Dice:
-                if (DiceBlock* d = diceBlock()) r["Durability"] = d->durability;
+                if (DiceBlock* d = diceBlock()) r["Durability"] = d->durability();
                 break;
             default: break;
         }
@@ -189,12 +189,12 @@ void Block::DuplicateBlock(Block* source) {
     switch (source->feature()) {
         case FeatureCategory::Star: {
             StarBlock* s = source->GetStar();
-            MakeFeatureStar(s ? s->preCategory : Category::None);
+            MakeFeatureStar(s ? s->prevCategory() : Category::None);
             break;
         }
         case FeatureCategory::Fake: MakeFeatureFake(); break;
         case FeatureCategory::Bomb:
-            if (BombTimer* b = source->bombTimer()) MakeFeatureBomb(b->timer, b->prevCategory);
+            if (BombTimer* b = source->bombTimer()) MakeFeatureBomb(b->timer(), b->prevCategory());
             break;
         case FeatureCategory::Sushi:
             MakeFeatureSushi();
@@ -209,28 +209,29 @@ void Block::DuplicateBlock(Block* source) {
         case FeatureCategory::Number:
             if (NumberBlock* n = source->blockNumber()) {
                 MakeFeatureNumberBlock(1);
-                SetNumberState(n->state);
+                if (NumberBlock* mine = blockNumber()) mine->SetNumberData(n->GetNumberData());
+                SetNumberState(static_cast<int>(n->state()));
                 SetCategory(source->category());
-                SetNBlockNumber(n->number);
-                SetBHideNumber(n->hideNumber);
+                SetNBlockNumber(n->number());
+                SetBHideNumber(n->bHideNumber());
                 // TODO(puzzle): MissionControl.SetChangeNumberBlock(source, this) of the goals.
             }
             break;
         case FeatureCategory::Foot:
-            if (Foot* f = source->footBlock()) MakeFeatureFootBlock(f->state, f->setState, f->hasFoot, false);
+            if (Foot* f = source->footBlock()) MakeFeatureFootBlock(f->state(), f->setState(), f->hasFoot(), false);
             break;
         case FeatureCategory::Event: MakeFeatureEvent(); break;
         case FeatureCategory::PopcornPot:
-            if (PopcornPot* p = source->GetPopcornPot()) MakeFeaturePopcornPot(p->stat);
+            if (PopcornPot* p = source->GetPopcornPot()) MakeFeaturePopcornPot(p->stat());
             break;
         case FeatureCategory::Cooler:
             if (Cooler* c = source->cooler()) {
-                MakeFeatureCooler(c->direction, c->initTurn);
-                if (Cooler* mine = cooler()) mine->remainTurn = c->remainTurn;
+                MakeFeatureCooler(c->direction(), c->initRemainTurn());
+                if (Cooler* mine = cooler()) mine->SetRemainTurn(c->remainTurn());
             }
             break;
         case FeatureCategory::Dice:
-            if (DiceBlock* d = source->diceBlock()) MakeFeatureDice(d->durability);
+            if (DiceBlock* d = source->diceBlock()) MakeFeatureDice(d->durability());
             break;
         default: break;
     }

@@ -143,7 +143,7 @@ void BlockSpriteControl::UpdateBlockSprite() {
         case FeatureCategory::Number: PlayClip(fmt::format("Number_{}", n)); return;
         case FeatureCategory::Foot: {
             const Foot* f = _block->footBlock();
-            const E_FOOT_STATE s = f ? f->state : E_FOOT_STATE::EMPTY;
+            const E_FOOT_STATE s = f ? f->state() : E_FOOT_STATE::EMPTY;
             PlayClip(s == E_FOOT_STATE::FOOT      ? "Egg_lv_3"
                      : s == E_FOOT_STATE::COVERED ? "Egg_lv_2"
                      : s == E_FOOT_STATE::RIBBON  ? "Egg_lv_1"
@@ -191,10 +191,30 @@ void BlockSpriteControl::Clip(bool isShowing) {
     engine::Vec4 rect = y >= 0 ? engine::Vec4(0, 0, 1, visible) : engine::Vec4(0, 1 - visible, 1, visible);
     if (!isShowing && visible <= 0) rect = engine::Vec4(0, 0, 1, 0);
     SetClipRectNow(rect);
-    // TODO(puzzle): the gimmick parts' own Clip once the parts draw themselves.
+    ClipParts(true, isShowing, y);
 }
 
-void BlockSpriteControl::UnClip() { SetClipRectNow(engine::Vec4(0, 0, 1, 1)); }
+void BlockSpriteControl::UnClip() {
+    SetClipRectNow(engine::Vec4(0, 0, 1, 1));
+    ClipParts(false, true, 0);
+}
+
+void BlockSpriteControl::ClipParts(bool clip, bool isShowing, float ypos) {
+    const float scale = _block->trans()->LocalScale().y;
+    auto each = [&](auto* part) {
+        if (!part) return;
+        if (clip)
+            part->Clip(isShowing, ypos, scale);
+        else
+            part->UnClip();
+    };
+    each(_block->bombTimer());
+    each(_block->GetStar());
+    each(_block->cooler());
+    each(_block->blockNumber());
+    each(_block->diceBlock());
+    each(_block->bubble());
+}
 
 // ---- tints --------------------------------------------------------------------------------------
 
@@ -229,11 +249,15 @@ void BlockSpriteControl::StartTint(engine::Vec4 target, float delay, float durat
 }
 
 void BlockSpriteControl::SetWhiteColor(float delay, float duration, std::function<void()> next) {
-    // TODO(puzzle): a block with a dice part hands its tints to the dice.
+    // A die draws the block's face, so the flash is its own.
+    if (DiceBlock* dice = _block ? _block->diceBlock() : nullptr)
+        return dice->SetWhiteColor(delay, duration, std::move(next));
     StartTint(kWhite, delay, duration, true, std::move(next));
 }
 
 void BlockSpriteControl::SetDefaultColor(float delay, float duration, std::function<void()> next) {
+    if (DiceBlock* dice = _block ? _block->diceBlock() : nullptr)
+        return dice->SetDefaultColor(delay, duration, std::move(next));
     StartTint(kDefaultTint, delay, duration, false, std::move(next));
 }
 

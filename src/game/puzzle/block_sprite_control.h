@@ -111,6 +111,8 @@ public:
     void ShowScaleDownAni(std::function<void()> complete);
 
 private:
+    // The gimmick parts follow the block across the top edge (clip) or show whole again.
+    void ClipParts(bool clip, bool isShowing, float ypos);
     enum class Player { Block, Center };
     void PlayClip(std::string clip, bool holdFirstFrame = false);
     void StopClip();

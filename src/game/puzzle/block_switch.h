@@ -14,14 +14,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "game/puzzle/block_part.h"
 
 namespace engine {
 class SpriteRenderer;
 }
 
 namespace game::puzzle {
-
-enum class SwitchState : int32_t { NONE = 0, NEUTRAL = 1, NORMAL = 2, NEUTRAL_REVERSED = 3, REVERSED = 4, MAX = 5 };
 
 class SwitchBlock : public engine::Component {
 public:

@@ -116,8 +116,6 @@ engine::Routine GameUIControl::_showPopcorTimeEff(std::function<void()> complete
     if (complete) complete();
 }
 
-void GameUIControl::SetHighlight(bool show, float alpha) { highlightAlpha = show ? alpha : 0; }
-
 void GameUIControl::ShakeCamera() {
     if (CanHostRoutines()) StartRoutine("_shakeCamera", _shakeCamera());
 }

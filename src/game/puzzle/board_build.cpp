@@ -105,8 +105,12 @@ void GameUIControl::Initialize() {
     waitJewelBoxCount = waitJewelBoxCompleteCount = 0;
     InitSoundFlag();
     InitArrayBreakBlockCount();
-    // TODO(puzzle): curtain, clear/fail/combo effects, top and bottom boards and the item
-    // buttons are reset here once the board's widgets exist.
+    // TODO(puzzle): clear/fail/combo effects and the top board are reset here once they exist.
+    ResetHighlight();
+    ResetAvailableItemArea();
+    _selectItemType = StageGameItemSId::Unused;
+    equipListsRead = false;
+    miniSkillInUse = false;
     InitBoard();
 }
 

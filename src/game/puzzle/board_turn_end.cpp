@@ -27,10 +27,10 @@ engine::Routine GameUIControl::_checkEndAction(std::function<void()> next) {
             if (w) w->UpdateWaffleState(true);
         co_await engine::Seconds(kWaffleDiagonalWait);
     }
-    // TODO(puzzle): the popcorn
-    // pots (1.2 s when one popped), jewel boxes and skill combos run here, each awaited.
+    // TODO(puzzle): the skill combo runs here, awaited.
     _giftBoxCompleteCheck.Invoke();
     if (GiftBox::effCount > 0) co_await engine::Seconds(kGiftBoxWait);
+    if (CheckPopcornPotAction()) co_await engine::Seconds(kPopcornWait);
     engine::Log::Error("CheckJewelBox Start!!");
     _jewelBoxCheck.Invoke();
     while (waitJewelBoxCount >= 1) co_await engine::NextFrame();
@@ -48,15 +48,16 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
         // TODO(puzzle): AnimRemainFiveTurn ("FiveTurnRemain", "sfx_play_04").
     }
     _chainCreatorCheck.Invoke();
-    // TODO(puzzle): each gimmick check answers whether it changed the board; none exist yet.
-    const bool isCoolerActivated = false;
+    const bool isCoolerActivated = CheckCooler();
     if (isCoolerActivated)
         while (hasEffect()) co_await engine::NextFrame();
     if (CheckFishingHoleAction()) co_await engine::Seconds(kGimmickWait);
     const bool isDustSpread = CheckDust();
     if (isDustSpread) co_await engine::Seconds(kGimmickWait);
-    const bool isStarChanged = false, isBombChanged = false;
+    const bool isStarChanged = CheckStar();
+    const bool isBombChanged = CheckBombChanged();
     if (isStarChanged || isBombChanged) co_await engine::Seconds(kGimmickWait);
+    CheckBomb();
     bool isStolen = false;
     switch (_missionType) {
         case MissionType::Fishing:

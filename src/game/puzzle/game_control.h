@@ -23,6 +23,7 @@
 #include "game/puzzle/board_types.h"
 #include "game/puzzle/happiness_control.h"
 #include "game/puzzle/mission_control.h"
+#include "game/puzzle/stage_items.h"
 
 namespace Velmor::Game {
 class ClearMainStageReq;
@@ -106,6 +107,9 @@ struct VXEvent {
     engine::Ref<Block> first, second;
     VXDirection direction = VXDirection::None;
     bool special = false;  // a special match: both swapped blocks are specials
+    // The item and skill events: the target cell and the item or skill id.
+    engine::Ref<BoardTile> tile;
+    int item = 0;
 };
 
 // How the stage ended, for the stage-end hand-off.
@@ -224,6 +228,16 @@ public:
         std::function<void(int preStarQty)> showFail;
         // Out of moves: asks for the offer; it ends in ApplyContinue or RequestFailStage.
         std::function<void(int stageFailType)> offerContinue;
+        // An event family's stage end (kind 0 clear, 1 fail, 2 exit): its own report and result
+        // screen. `done` runs on the reply with whether a result screen is up.
+        struct EventEnd {
+            int kind = 0, stageNo = 0, usedMoves = 0, remainMoves = 0;
+            int64_t stageUId = 0;
+            std::map<std::string, int> blocks;
+            bool retry = false;
+        };
+        std::function<void(const EventEnd&, std::function<void(bool)> done, std::function<void()> unanswered)>
+            eventStageEnd;
     };
     StageEndScreens screens;
     // Asks for the continue offer (with no offer hook the stage fails at once).
@@ -236,10 +250,24 @@ public:
     std::function<void()> onMoveToLobby;
     float playingTime() const { return _playingTime; }
     bool isSkillActivated() const { return _isSkillActivated; }
+    void SetSkillActivated(bool v) { _isSkillActivated = v; }
     // The order of states entered, for the turn machine's tests and the playtest log.
     std::vector<TurnState> trail;
 
     GameUIControl* board() const;
+
+    // ---- items and puzzle skills in the turn (game_control_items) ----------------------------
+    // Chooses an item while the stage runs; the board's buttons, the mini character and
+    // tutorials call it.
+    void SelectItem(StageGameItemSId itemType);
+    void CancelItem(StageGameItemSId itemType);
+    // A puzzle character's skill button.
+    void UserPuzzleSKill() { Dispatch(VXQSignals::EQUIP_PUZZLESKILL_SIG); }
+    void RequestUseGameItem(StageGameItemSId itemType);
+    // Items used in this stage, by id in decimal.
+    const std::map<std::string, int>& usedItemInfo() const { return _dicUsedItemInfo; }
+    // The pre-game show runs (the board's ShowEquipItem); the machine waits for it.
+    bool equipShowRunning() const { return _equipShowRunning; }
 
 private:
     // Machine.
@@ -253,6 +281,13 @@ private:
     bool HandleReadyForNextTurn(const VXEvent& e);
     bool HandleWaitingResult(const VXEvent& e);
     bool HandleShuffle(const VXEvent& e);
+    bool HandleUsingItem(const VXEvent& e);
+    bool HandleUsingPuzzleSkill(const VXEvent& e);
+    void ItemInput();
+    void PuzzleSkillInput();
+    void RunEquipShow();
+    engine::Routine _showEquipItem();
+    engine::Routine _showPuzzleSkill();
 
     // Per-frame steps.
     void SwapInput();
@@ -268,6 +303,8 @@ private:
     void RequestClearStage();
     void PopupProcess_Clear();
     void ShowResultFail(int preStarQty);
+    // The play's figures for an event family's report.
+    StageEndScreens::EventEnd EventEnd(int kind);
     void FinishStage(StageResult how, int preStars);
     engine::Routine _checkEndEffect();
     void InitValue();
@@ -291,6 +328,7 @@ private:
     bool isFallingEnded = false;
     std::map<std::string, int> _dicUsedItemInfo;
     bool _missionPopupOpen = false;
+    bool _equipShowRunning = false;
 };
 
 }  // namespace game::puzzle

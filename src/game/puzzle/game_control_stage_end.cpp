@@ -79,8 +79,17 @@ engine::Routine GameControl::_checkEndEffect() {
 void GameControl::RequestClearStage() {
     engine::Log::Info("RequestClearStage");
     auto* b = board();
+    if (!stageEditorPresent && !IsMainStage(b->stageType) && screens.eventStageEnd) {
+        InputEnabled = false;
+        if (screens.freezeStatus) screens.freezeStatus();
+        screens.eventStageEnd(
+            EventEnd(0), [this](bool) { FinishStage(StageResult::Cleared, 0); },
+            [ref = engine::Ref<GameControl>(this)] {
+                if (ref) ref->MoveToLobby();
+            });
+        return;
+    }
     if (stageEditorPresent || !IsMainStage(b->stageType)) {
-        // TODO(events): the event families' clear requests and result screens.
         FinishStage(StageResult::Cleared, 0);
         return;
     }
@@ -110,6 +119,15 @@ void GameControl::RequestClearStage() {
 
 void GameControl::RequestFailStage() {
     auto* b = board();
+    if (!stageEditorPresent && !IsMainStage(b->stageType) && screens.eventStageEnd) {
+        InputEnabled = false;
+        screens.eventStageEnd(
+            EventEnd(1), [this](bool) { ShowResultFail(0); },
+            [ref = engine::Ref<GameControl>(this)] {
+                if (ref) ref->MoveToLobby();
+            });
+        return;
+    }
     if (stageEditorPresent || !IsMainStage(b->stageType)) {
         FinishStage(StageResult::Failed, 0);
         return;
@@ -128,7 +146,22 @@ void GameControl::RequestFailStage() {
 
 void GameControl::RequestAbortStage(bool bRetry, std::function<void()> complete) {
     auto* b = board();
-    if (stageEditorPresent || !IsMainStage(b->stageType)) return;
+    if (!stageEditorPresent && !IsMainStage(b->stageType) && screens.eventStageEnd) {
+        auto end = EventEnd(2);
+        end.retry = bRetry;
+        screens.eventStageEnd(
+            end,
+            [complete](bool) {
+                if (complete) complete();
+            },
+            [] {});
+        return;
+    }
+    if (stageEditorPresent || !IsMainStage(b->stageType)) {
+        // Nothing to report: the caller goes on at once.
+        if (complete) complete();
+        return;
+    }
     Velmor::Game::ExitMainStageReq req;
     req.set_stageno(stageNo);
     req.set_stageuid(stageUId);
@@ -155,32 +188,23 @@ void GameControl::ShowResultFail(int preStarQty) {
 }
 
 void GameControl::RequestEnterContinueItemShop() {
-    // TODO(puzzle): a bomb that went off offers bomb turns (BOMB_STAGE_FAIL, MOVE_BOMB_STAGE_FAIL).
-    constexpr int kMoveStageFail = 1;
     if (stageEditorPresent || !IsMainStage(board()->stageType) || !screens.offerContinue) {
         RequestFailStage();
         return;
     }
-    screens.offerContinue(kMoveStageFail);
+    auto* b = board();
+    b->SetHighlight(true, 0, true, 0.7f);
+    // TODO(puzzle): the smallest bomb timer of the board once bombs tick; -1 without bombs.
+    const int smallestBomb = b->bombExplode ? 0 : -1;
+    screens.offerContinue(static_cast<int>(FailTypeOf(b->turnCount(), smallestBomb)));
 }
 
 void GameControl::ApplyContinue(int continueType) {
-    const int base = continueType / 100000, extra = continueType % 10;
     engine::Log::Info("ApplyContinue {}", continueType);
-    // TODO(puzzle): five more turns on every bomb (bases 2 and 3), the rainbow block (extra 2
-    // and 3) and the random item (extra 3), once bombs and those effects exist.
-    (void)extra;
-    StartRoutine(DelayedCall(kContinueMovesDelay, [this, base] {
-        auto* b = board();
-        if (base == 1 || base == 3) {
-            b->SetTurnCount(b->turnCount() + kContinueMoves);
-            PuzzleHooks::PlayEffSound("sfx_plus_turn_01");
-        }
-        b->SetHighlight(false, 0);
-        result = StageResult::Playing;
-        InputEnabled = true;
-        Dispatch(Sig::CONTINUE_ITEM_SIG);
-    }));
+    result = StageResult::Playing;
+    InputEnabled = true;
+    // The package's moves, bomb turns and specials; it ends in CompleteEquipItemEff.
+    board()->SetEquipContinueItem(continueType);
 }
 
 void GameControl::FinishStage(StageResult how, int preStars) {
@@ -195,6 +219,20 @@ void GameControl::MoveToLobby() {
     engine::Log::Info("MoveToLobby");
     // TODO(app): VXCommon.MoveScene("VXWorld") in single-scene mode.
     if (onMoveToLobby) onMoveToLobby();
+}
+
+GameControl::StageEndScreens::EventEnd GameControl::EventEnd(int kind) {
+    auto* b = board();
+    StageEndScreens::EventEnd end;
+    end.kind = kind;
+    end.stageNo = stageNo;
+    end.stageUId = stageUId;
+    end.usedMoves = b->turnUsedCount;
+    end.remainMoves = b->remainTurnCount;
+    std::map<std::string, int> m;
+    b->SaveBreakBlockInfo(m);
+    end.blocks = std::move(m);
+    return end;
 }
 
 }  // namespace game::puzzle

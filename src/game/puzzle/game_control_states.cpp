@@ -142,7 +142,8 @@ void GameControl::Enter(TurnState s) {
         case S::Waiting_Swap:
             _hintTimer = 0;
             b->skipTurnProcess = b->skipRailProcess = b->skipSwitchProcess = b->cleanDust = false;
-            // TODO(puzzle): selected item := none; item buttons enabled (UpdateButtonState(false)).
+            b->SetSelectItemType(StageGameItemSId::Unused);
+            b->UpdateButtonState(false);
             b->InitSoundFlag();
             b->comboCount = 0;
             b->_hashIgoreTileFeature.Clear();
@@ -153,13 +154,22 @@ void GameControl::Enter(TurnState s) {
             b->CheckFallBlock();
             break;
         case S::Shuffle_Block: b->skipTurnProcess = b->skipRailProcess = true; break;
+        case S::Using_Item:
+            _touch = false;
+            b->UpdateButtonState(true);
+            b->skipTurnProcess = b->skipRailProcess = true;
+            break;
+        case S::Using_PuzzleSkill:
+            _touch = false;
+            b->UpdateButtonState(true);
+            break;
         default: break;
     }
 }
 
 void GameControl::Exit(TurnState s) {
-    // TODO(puzzle): leaving Waiting_Swap disables the item buttons (UpdateButtonState(true)).
-    (void)s;
+    if (s == S::Waiting_Swap)
+        if (auto* b = board()) b->UpdateButtonState(true);
 }
 
 void GameControl::Init(TurnState s) {
@@ -227,6 +237,7 @@ void GameControl::SetEventMissionClearEff() {
 
 void GameControl::CompleteEquipItemEff() {
     auto* b = board();
+    if (b->IsHighlighting()) return;
     if (!b->CheckMatchable()) {
         Dispatch(Sig::SHUFFLE_START_SIG);
         return;
@@ -249,9 +260,8 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                     TransitionTo(S::Start_Falling);
                     return true;
                 case Sig::EQUIP_ITEM_SIG:
-                    // TODO(puzzle): the pre-game item show (ShowEquipItem) runs here and sets the flag.
-                    _isSkillActivated = true;
-                    Dispatch(Sig::START_SIG);
+                    if (b && !_isSkillActivated) b->SetNumberState();
+                    RunEquipShow();  // the pre-game item show sets _isSkillActivated, then START_SIG
                     return true;
                 case Sig::SHOW_MISSION_POPUP_SIG:
                     if (!_missionPopupOpen) StartRoutine(MissionPopup());
@@ -262,9 +272,8 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
         case S::Equip_Item:
             switch (e.sig) {
                 case Sig::EQUIP_ITEM_SIG:
-                    // TODO(puzzle): ShowEquipItem (the pre-game items and skills) runs and ends here.
-                    _isSkillActivated = true;
-                    Dispatch(Sig::START_SIG);
+                    if (b && !_isSkillActivated) b->SetNumberState();
+                    RunEquipShow();  // the pre-game item show sets _isSkillActivated, then START_SIG
                     return true;
                 case Sig::START_SIG:
                     TransitionTo(S::Start_Falling);
@@ -331,21 +340,8 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
         case S::ReadyForNextTurn: return HandleReadyForNextTurn(e);
         case S::Waiting_Result: return HandleWaitingResult(e);
         case S::Shuffle_Block: return HandleShuffle(e);
-        case S::Using_Item:
-        case S::Using_PuzzleSkill:
-            // TODO(puzzle): items and puzzle skills in the turn; until they exist every use is
-            // cancelled and the player is back at the swap.
-            if (e.sig == Sig::MATCHING_SIG && s == S::Using_Item) {
-                TransitionTo(S::Waiting_Match);
-                Dispatch(e);
-                return true;
-            }
-            if (e.sig == Sig::SELECT_ITEM_SIG || e.sig == Sig::READY_PUZZLESKILL_SIG || e.sig == Sig::CANCEL_ITEM_SIG ||
-                e.sig == Sig::WAIT_SWAP_SIG) {
-                TransitionTo(S::Waiting_Swap);
-                return true;
-            }
-            return false;
+        case S::Using_Item: return HandleUsingItem(e);
+        case S::Using_PuzzleSkill: return HandleUsingPuzzleSkill(e);
         default: return false;
     }
 }
@@ -428,6 +424,8 @@ void GameControl::Update() {
         case S::Waiting_Swap: SwapInput(); break;
         case S::Falling: FallStep(); break;
         case S::Bursting: BurstStep(); break;
+        case S::Using_Item: ItemInput(); break;
+        case S::Using_PuzzleSkill: PuzzleSkillInput(); break;
         default: break;
     }
     _blinkTimer += dt;
@@ -515,7 +513,8 @@ bool GameControl::CheckTransitBurst() {
 void GameControl::FallStep() {
     auto* b = board();
     if (b->FallBlocks() > 0 || GameUIControl::effCount() > 0 || b->hasEffect()) return;
-    // TODO(puzzle): the RemoveNumber goal enables its next number here, one a frame.
+    // The RemoveNumber order moves on, one number a frame.
+    if (_isSkillActivated && b->missionType() == MissionType::RemoveNumber && b->EnableNextNumber()) return;
     Dispatch(Sig::END_FALL_SIG);
 }
 
@@ -548,8 +547,10 @@ void GameControl::AfterRailStep(bool railMoved) {
     if (_state != S::ReadyForNextTurn) return;
     auto* b = board();
     if (!railMoved && !b->CheckJewelBoxCompleted()) {
-        // TODO(puzzle): with an item selected, the used-item remaining action runs instead.
-        if (b->skipTurnProcess)
+        // After an item the gimmicks' own shows are waited for instead of the turn-end pass.
+        if (b->selectItemType() != StageGameItemSId::Unused)
+            b->UsedItemRemainAction();
+        else if (b->skipTurnProcess)
             EndTurn();
         else
             b->CheckTurnEndAction();
@@ -561,7 +562,7 @@ void GameControl::AfterRailStep(bool railMoved) {
 
 void GameControl::TurnDecision() {
     auto* b = board();
-    const bool bombExploded = false;  // TODO(puzzle): IsBombExplode once bombs exist
+    const bool bombExploded = b->IsBombExplode();
     // TODO(puzzle): the tower mode does not fail at 0 moves before a plus-move was used.
     if (b->turnCount() == 0 || bombExploded) {
         b->UpdateBrokenMaterialCount();

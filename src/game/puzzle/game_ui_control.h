@@ -13,6 +13,7 @@
 // Every set here is insertion-ordered: burst order, and so the seeded draws, must not
 // depend on addresses.
 
+#include <array>
 #include <functional>
 #include <list>
 #include <map>
@@ -28,6 +29,7 @@
 #include "game/puzzle/board_types.h"
 #include "game/puzzle/match_list.h"
 #include "game/puzzle/ordered.h"
+#include "game/puzzle/stage_items.h"
 
 namespace game::puzzle {
 
@@ -212,9 +214,9 @@ public:
     engine::Vec3 GetTurnPosition() const;
     void ShowPopcornTimeEff(std::function<void()> complete);
     void ShakeCamera();
-    // The dark curtain over the board (alpha 0 when down); drawn by the stage screen.
+    // The dark curtain over the board (shown as `highlightAlpha`, 0 when down): a show
+    // request with no fade (see the counted form below).
     void SetHighlight(bool show, float alpha);
-    bool IsHighlighting() const { return highlightAlpha > 0; }
     // The broken-block map of every stage-end request.
     void SaveBreakBlockInfo(std::map<std::string, int>& map) const;
     int stageType = 1;             // ZELT_StageType of the running stage
@@ -304,6 +306,33 @@ public:
     // Holes that may take a mole, column by column; living moles, in list order.
     std::vector<Mole*> GetMoleHoles() const;
     std::vector<int> GetLiveMoles() const;
+
+    // ---- block gimmicks at the turn's end (board_block_gimmicks) -----------------------------
+    // Stars change colour by StarType (a star out of a random box this turn waits); true
+    // when any changed.
+    bool CheckStar();
+    // Bombs change colour by BombType; true when any changed.
+    bool CheckBombChanged();
+    // Every bomb not under thick jelly or a mole counts one turn down.
+    void CheckBomb();
+    // A bomb reached 0: play ends like running out of moves.
+    bool IsBombExplode() const;
+    // Every registered cooler counts down and blows at 0; true whenever a cooler exists.
+    bool CheckCooler();
+    // Pots at POP are emptied and pop popcorn onto up to three blocks; true when any popped.
+    bool CheckPopcornPotAction();
+    void ShowPopcornEff(BoardTile* from);
+    // A bought continue with bombs: every bomb gets `turns` more.
+    void AddBombTime(int turns);
+    // The RemoveNumber order: dealt at the arrangement, started by the opening sequence, and
+    // moved on after each fall.
+    void InitNumberState();
+    void SetNumberState();
+    bool EnableNextNumber();
+    // Pickups of the counting goals (the flight to the goal panel is the goal's).
+    void GetFootEff(BoardTile* tile);
+    void GetDiceEff(BoardTile* tile);
+    static constexpr float kPopcornWait = 1.2f;
 
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);
@@ -398,7 +427,208 @@ public:
     // The turn controller's wall rule (it owns the walls' reading); open when unset.
     std::function<bool(VXDirection, BoardTile*, BoardTile*)> blockedWall;
 
+    // ---- stage items (board_items) -----------------------------------------------------------
+    // The item buttons and the item mode: which cells an item may target, the counted
+    // curtain that lifts them, the launch of each item's effect and the bat skill. The head-up
+    // display draws what these members hold and calls the button handlers.
+    StageGameItemSId selectItemType() const { return _selectItemType; }
+    void SetSelectItemType(StageGameItemSId item) { _selectItemType = item; }
+    void OnHammerButtonClicked() { OnItemButtonClicked(StageGameItemSId::Hammer); }
+    void OnColorStickButtonClicked() { OnItemButtonClicked(StageGameItemSId::Bat); }
+    void OnRefreshButtonClicked() { OnItemButtonClicked(StageGameItemSId::Shuffle); }
+    void OnCrawButtonClicked() { OnItemButtonClicked(StageGameItemSId::Claw); }
+    void OnCancelButtonClicked();
+    bool IsAvailableClickButton() const;
+    void UpdateButtonState(bool bDisable);
+    void ShowBallon(const std::string& text);
+    void HideBallon();
+    void ShowRefreshTouch(bool) {}
+    bool CheckAvailableHammerItemArea();
+    bool CheckAvailableColorStickItemArea();
+    bool CheckAvailableCrawItemArea();
+    bool CheckAvailableShuffleItemArea();
+    // The area check of an item (the shuffle's accepts the whole board).
+    bool CheckAvailableItemArea(StageGameItemSId item);
+    void ResetAvailableItemArea();
+    // The counted curtain: each show adds one, each hide takes one (never below 0); a hide
+    // fades in 0.08 s, a show in `time`. `bInputDisable` is accepted and ignored.
+    void SetHighlight(bool bShow, float time, bool bInputDisable, float alpha);
+    void ResetHighlight();
+    bool IsHighlighting() const { return _hightlightCount > 0; }
+    int highlightCount() const { return _hightlightCount; }
+    void UseItemHammer(BoardTile* target);
+    void UseItemColorStick(Block* target);
+    void UseItemCraw(BoardTile* target);
+    void ShowItemBurstEff(BoardTile* target);
+    // The sub skill's extra count for a main skill (a chance of skillValue x 100 in 100).
+    static int GetSubSkillCount(int mainSkillID, const CharacterSkillInfo& subSkill);
+    void UsePuzzleSkillBatActive(Block* target, int burstCount);
+    void UsePuzzleSkillHammerActive(BoardTile* target, const CharacterSkillInfo& subSkill);
+    // After an item's bursts: waits for the goal gimmicks' own shows, then ends the turn.
+    void UsedItemRemainAction();
+    void UpdateItemInfo();
+    void UpdateItemDisplayCount(StageGameItemSId type, int count);
+    void CheckEvent();
+    void UpdateItemSaleMark();
+    void RequestItemInfo(int itemKey);
+    void SetHammerCount(int n) { SetItemCount(0, n); }
+    void SetColorStickCount(int n) { SetItemCount(1, n); }
+    void SetRefreshCount(int n) { SetItemCount(2, n); }
+    void SetClawCount(int n) { SetItemCount(3, n); }
+    // The move counter lifted over the curtain while moves are added.
+    void HighlightRemainTurn(bool on) { remainTurnHighlighted = on; }
+    static std::string CountText(int n) { return n >= 100 ? std::string("99+") : std::to_string(n); }
+
+    // What the head-up display shows of the item buttons (index 0 hammer ... 3 claw).
+    struct ItemButtons {
+        std::array<bool, 4> enabled{true, true, true, true};
+        std::array<int, 4> sortingOrder{1, 1, 1, 1};  // 3 lifts the chosen item over the curtain
+        std::array<std::string, 4> count{"0", "0", "0", "0"};
+        std::array<bool, 4> saleMark{}, eventMark{};
+        bool clawShown = false;
+        std::string groupSprite = "frm_ingameUI_right";
+        bool pauseShown = true, pauseEnabled = true, cancelShown = false, cancelEnabled = false;
+        bool balloonShown = false, miniBalloonShown = false;
+        std::string balloonText;
+        int animPlays = 0;  // the chosen item's animation plays
+    } itemButtons;
+    bool ContainsItemTarget(BoardTile* t) const;
+    // The curtain stands (it may be fading); the alpha it goes to.
+    bool curtainActive = false;
+    float curtainTarget = 0.58f;
+    // True while a mini character's skill has chosen the item (no stock is spent).
+    bool miniSkillInUse = false;
+    // The popup text over the moves while moves are added ("+3"), empty otherwise.
+    std::string plusMoveText;
+    int moveCountChanged = 0;  // the move counter's change animation plays
+
+    // ---- the bottom board and the event panels (board_event_panels) -------------------------
+    // Built with the board: balloons hidden, item counts, the character panels, and the panel
+    // of the event that rides on this stage's play.
+    void InitBottomBoard();
+    void DestroyBottomBoard();
+    engine::Node* CreateIngameInfo(IngameInfoKind kind);
+    void ShowIngameInfo(IngameInfoKind kind);
+    void DestroyIngameInfo(IngameInfoKind kind);
+    engine::Node* CreateCakeCollectInfo() { return CreateIngameInfo(IngameInfoKind::CakeCollect); }
+    void ShowCakeCollectEventInfo() { ShowIngameInfo(IngameInfoKind::CakeCollect); }
+    engine::Node* CreateEventBlockCollectNRoyalPassRewardEventInfo() {
+        return CreateIngameInfo(IngameInfoKind::EventBlockCollectNRoyalPass);
+    }
+    void ShowEventBlockCollectNRoyalPassRewardEventInfo() {
+        ShowIngameInfo(IngameInfoKind::EventBlockCollectNRoyalPass);
+    }
+    engine::Node* CreateChristmasEventInfo() { return CreateIngameInfo(IngameInfoKind::Christmas); }
+    void ShowChistmasEventInfo() { ShowIngameInfo(IngameInfoKind::Christmas); }
+    engine::Node* CreateSpecialBlockEventInfo() { return CreateIngameInfo(IngameInfoKind::SpecialBlock); }
+    void ShowSpecialBlockEventInfo() { ShowIngameInfo(IngameInfoKind::SpecialBlock); }
+    engine::Node* CreateCloverEventInfo() { return CreateIngameInfo(IngameInfoKind::Clover); }
+    void ShowCloverEventInfo() { ShowIngameInfo(IngameInfoKind::Clover); }
+    engine::Node* CreateStampEventInfo() { return CreateIngameInfo(IngameInfoKind::Stamp); }
+    void ShowStampEventInfo() { ShowIngameInfo(IngameInfoKind::Stamp); }
+    engine::Node* CreateRazorivEventInfo() { return CreateIngameInfo(IngameInfoKind::Razoriv); }
+    void ShowRazorivEventInfo() { ShowIngameInfo(IngameInfoKind::Razoriv); }
+    engine::Node* CreateEventBlockCollectInfo() { return CreateIngameInfo(IngameInfoKind::EventBlockCollect); }
+    void ShowEventBlockCollectInfo() { ShowIngameInfo(IngameInfoKind::EventBlockCollect); }
+    engine::Node* CreateEndcontentsInfo() { return CreateIngameInfo(IngameInfoKind::EndContents); }
+    void ShowEndcontentsInfo() { ShowIngameInfo(IngameInfoKind::EndContents); }
+    engine::Node* CreateTilviEventInfo() { return CreateIngameInfo(IngameInfoKind::Tilvi); }
+    void ShowTilviEventInfo() { ShowIngameInfo(IngameInfoKind::Tilvi); }
+    engine::Node* CreateCartoonEventInfo() { return CreateIngameInfo(IngameInfoKind::Cartoon); }
+    void ShowCartoonEventInfo() { ShowIngameInfo(IngameInfoKind::Cartoon); }
+    engine::Node* CreateConceptEventInfo() { return CreateIngameInfo(IngameInfoKind::Concept); }
+    void ShowConceptEventInfo() { ShowIngameInfo(IngameInfoKind::Concept); }
+    engine::Node* CreateDessertEventInfo() { return CreateIngameInfo(IngameInfoKind::Dessert); }
+    void ShowDessertEventInfo() { ShowIngameInfo(IngameInfoKind::Dessert); }
+    engine::Node* CreateSecretToolEventInfo() { return CreateIngameInfo(IngameInfoKind::SecretTool); }
+    void ShowSecretToolEventInfo() { ShowIngameInfo(IngameInfoKind::SecretTool); }
+    engine::Node* CreateRoomDecoInfo() { return CreateIngameInfo(IngameInfoKind::RoomDeco); }
+    void ShowRoomDecoInfo() { ShowIngameInfo(IngameInfoKind::RoomDeco); }
+    engine::Node* CreatePankoroTowerEventInfo() { return CreateIngameInfo(IngameInfoKind::PankoroTower); }
+    void ShowPankoroTowerInfo() { ShowIngameInfo(IngameInfoKind::PankoroTower); }
+    void OnSkillInfoButtonClicked();
+    // The world position of the skill balloon's anchor ("Anchor_Balloon"), or zero.
+    engine::Vec3 GetSKillInfoPos() const;
+    void SetHudAnchors(engine::Node* rightBottom, engine::Node* balloon) {
+        _rightBottomAnchor = engine::Ref<engine::Node>(rightBottom);
+        _anchorBalloon = engine::Ref<engine::Node>(balloon);
+    }
+
+    // ---- pre-game items, skills and continues (board_equip) ----------------------------------
+    // The boosts and skills a stage brings, shown under the curtain before the first swap,
+    // and the continue packages bought after a loss. Routines of this component.
+    engine::Routine ShowEquipItem();
+    engine::Routine SetEquipLobbyLimitedItem();
+    engine::Routine SetContinuousClearItem();
+    engine::Routine SetEquipLobbyItem();
+    engine::Routine SetEquipCharacterItem();
+    void SetEquipContinueItem(int continueType);
+    engine::Routine ShowPuzzleCharacterSKill();
+    engine::Routine SetSkillComboItem(std::function<void(bool)> next);
+    engine::Routine ShowMirrorItemEff();
+    engine::Routine ShowTobboItemEff();
+    engine::Routine ShowMixItemEff();
+    engine::Routine ShowContinuousClearEff(std::vector<FeatureCategory> lstFeature);
+    engine::Routine ShowSkillComboEff(std::vector<FeatureCategory> lstFeature);
+    // `lstTile` is the caller's list, shared with its later placements.
+    engine::Routine ShowPuzzleCharacterSkillEff(FeatureCategory category, int count,
+                                                std::shared_ptr<std::vector<TileRef>> lstTile);
+    engine::Routine ShowFriendsSkillEff(FeatureCategory category, int count,
+                                        std::shared_ptr<std::vector<TileRef>> lstTile);
+    engine::Routine ShowFriendsSkillEff(Category category, int count);
+    engine::Routine ShowEquipEff(engine::Node* parent, TileRef target, FeatureCategory feature);
+    engine::Routine ShowEquipEff(engine::Node* parent, TileRef target, Category category);
+    engine::Routine ShowEquipLineEff(engine::Node* parent, TileRef target, FeatureCategory feature);
+    engine::Routine ShowEquipLineEff(engine::Node* parent, TileRef target, Category category);
+    engine::Routine ShowPlusMoveEff(int plusCount, bool bSkill);
+    engine::Node* ShowContinueClearItemWindow(int count);
+    engine::Node* ShowCharacterSkillWindow(int type, int count);
+    // Every bomb gets 5 more turns, then the turn controller goes on.
+    void AddBombCount();
+    // An equipable cell holds a coloured, plain block outside a prison.
+    bool HasEquipableTile() const;
+    // The fishing holes that the mirror's burst left biting wait for the next turn.
+    void SetFishingHoleWaitingState();
+    static FeatureCategory ResolveStripe(FeatureCategory kind);
+    // Where trails start: the move counter, and the friend character of the background.
+    engine::Node* remainTurn() const { return _remainTurn.Get(); }
+    engine::Node* anchorFriends() const { return _anchorFriends.Get(); }
+    void SetTrailSources(engine::Node* remainTurn, engine::Node* anchorFriends, engine::Node* skillAnchor) {
+        _remainTurn = engine::Ref<engine::Node>(remainTurn);
+        _anchorFriends = engine::Ref<engine::Node>(anchorFriends);
+        _puzzleSkillAnchor = engine::Ref<engine::Node>(skillAnchor);
+    }
+    // The boosts and skills still to show (filled from the stage session at the first pass).
+    std::vector<StageBuffItemSId> m_EquipedItemList;
+    std::vector<ActivatedCharacterSkill> m_EquipedCharacterSkillList;
+    bool equipListsRead = false;
+    // The tower floor's extra moves and the treasure basket's step (the events' state).
+    int towerPlusMoveCount = 0, basketStep = 0;
+    // The friend character shown on the background while its skill plays (0: none).
+    int friendsSkillShown = 0;
+    // Specials and colours placed by items and skills (tests, the playtest log).
+    int equipPlacements = 0;
+
 private:
+    void OnItemButtonClicked(StageGameItemSId item);
+    void SetItemCount(int index, int count) { itemButtons.count[index] = CountText(count); }
+    engine::Routine _tweenCurtainTo(float alpha, float seconds, bool deactivate);
+    engine::Routine _userPuzzleSkillBatActive(BlockRef target, int burstCount);
+    engine::Routine _usePuzzleSkillBat(BlockRef target, int burstCount);
+    engine::Routine _userPuzzleSkillHammerActive();
+    engine::Routine _usedItemRemainAction();
+    engine::Routine _setEquipContinueItem(int continueType);
+    engine::Routine _equipOnCell(engine::Node* parent, TileRef target, int feature, int category, bool line, bool lift);
+    engine::Routine _equipItemSound();
+    std::vector<TileRef> CollectEquipCells(bool allowStar, bool visibleOnly, std::vector<TileRef>* reserve) const;
+
+    StageGameItemSId _selectItemType = StageGameItemSId::Unused;
+    int _hightlightCount = 0;
+    engine::RoutineHandle _tweenCurtain;
+    engine::Ref<engine::Node> _remainTurn, _anchorFriends, _puzzleSkillAnchor;
+    engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon;
+    std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
+
     static Json GetRatioData(const OrderedMap<std::string, int>& table);
     static void ReadRatioList(const Json& section, OrderedMap<std::string, int>& table, const char* what);
     BoardTile* MakeCell(int x, int y);
@@ -428,6 +658,7 @@ private:
     void StartUpdateWaffle(const std::vector<Waffle*>& lstWaffle);
     engine::Routine UpdateWaffle(std::vector<engine::Ref<Waffle>> lstWaffle);
     engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
+    engine::Routine _popcornTrail(TileRef from, TileRef target);
 
     engine::Node* _anchor = nullptr;
     std::vector<std::vector<TileRef>> _tiles;  // [x][y]

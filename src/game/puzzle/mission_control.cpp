@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "game/puzzle/mission_goals.h"
+#include "game/puzzle/mission_number.h"
 
 namespace game::puzzle {
 
@@ -141,7 +142,7 @@ std::unique_ptr<Mission> MakeMission(MissionType type) {
         case MissionType::FindFoot: return std::make_unique<CountingGoal>(R::Text, "icon_mission_018");
         case MissionType::RemoveDice: return std::make_unique<CountingGoal>(R::Text, "icon_mission_021");
         case MissionType::MakePopcorn: return std::make_unique<CountingGoal>(R::Block, "icon_mission_020");
-        case MissionType::RemoveNumber: return std::make_unique<CountingGoal>(R::Block, "icon_mission_017");
+        case MissionType::RemoveNumber: return std::make_unique<NumberMission>();
         case MissionType::Fishing: return std::make_unique<CountingGoal>(R::Text, "icon_mission_014");
         case MissionType::MakeSushi: return MakeSushiMission();
         case MissionType::ConnectHeartSignal: return std::make_unique<CountingGoal>(R::None, "icon_mission_18");

@@ -36,6 +36,9 @@ struct PuzzleHooks {
     static inline bool specialBlockBattleOpen = false;
     static inline int specialBlockBattleCount = 0;
 
+    // TODO(puzzle): the sushi plates' and the moles' shared counters of shows in progress.
+    static inline std::function<int()> sushiMakeAni, moleActionCount;
+
     static void AddHappiness(engine::Vec3 position, bool bonus, int amount);
     static void PlayEffSound(const std::string& clip, bool allowRepeat = false) {
         if (playEffSound) playEffSound(clip, allowRepeat);

@@ -106,6 +106,10 @@ void GameHUD::Awake() {
     _pause = Box(&node(), "Button_Pause", Vec2(0, 0), Vec2(kPauseSize, kPauseSize), "kit_button_plain_normal", 0);
     Text(_pause, "Label", Vec2(0, 2), 34, kInk, 1)->SetText("II");
 
+    // Where the event panels and the skill balloon stand (placed by Layout).
+    _rightBottom = node().AddChild("Anchor_RightBottom");
+    _anchorBalloon = node().AddChild("Anchor_Balloon");
+
     // The praise words, over the board.
     engine::Node* praise = node().AddChild("Praise");
     _praiseSprite = praise->AddComponent<engine::SpriteRenderer>();
@@ -151,6 +155,14 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         _stars[i]->node().SetLocalPosition(Vec2(-kBarWidth * 0.5f + kBarWidth * at - (i == 2 ? 10 : 0), 0));
     }
     if (_stage) _stage->SetText(fmt::format("Stage {}", stageNo));
+    BuildBottomBoard();
+    if (board) {
+        // Trails of moves start at the move counter; skills at the character panel.
+        engine::Node* panel = _bottom ? _bottom->Find("PuzzleCharacterPanel") : nullptr;
+        board->SetTrailSources(_left->Find("TurnBoard"), panel, panel);
+        board->SetHudAnchors(_rightBottom, _anchorBalloon);
+        board->InitBottomBoard();
+    }
     Update();
 }
 
@@ -166,6 +178,9 @@ void GameHUD::Layout() {
     _left->SetLocalPosition(Vec2(-half.x + kWidth * 0.5f + 24, 0));
     _pause->SetLocalPosition(Vec2(half.x - kPauseSize * 0.5f - 18, half.y - kPauseSize * 0.5f - 14));
     if (_praiseSprite) _praiseSprite->node().SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, 40, -50));
+    _rightBottom->SetLocalPosition(Vec2(half.x, -half.y));
+    _anchorBalloon->SetLocalPosition(Vec2(PuzzleScene::kBoardCentre.x, half.y - 110));
+    LayoutBottomBoard(half);
 }
 
 std::string GameHUD::MovesText() const { return _moves ? _moves->Text() : std::string(); }
@@ -179,7 +194,10 @@ std::vector<std::string> GameHUD::GoalTexts() const {
 void GameHUD::Update() {
     Layout();
     if (!_control || !_board) return;
-    _moves->SetText(fmt::format("{}", _board->turnCount()));
+    _moves->SetText(_board->plusMoveText.empty() ? fmt::format("{}", _board->turnCount())
+                                                 : fmt::format("{} {}", _board->turnCount(), _board->plusMoveText));
+    UpdateBottomBoard();
+    UpdateCurtain();
     const auto counters = _control->missionControl.Counters();
     for (size_t i = 0; i < _goals.size() && i < counters.size(); ++i) {
         _goals[i].label->SetText(fmt::format("{}", std::max(counters[i].left, 0)));
@@ -213,7 +231,10 @@ void GameHUD::Update() {
     if (down && !_wasDown && PuzzleScene::instance && PuzzleScene::instance->camera()) {
         const Vec2 world = PuzzleScene::instance->camera()->ScreenToWorld(engine::Input::MousePosition());
         const Vec2 d = world - PauseButtonPosition();
-        if (std::abs(d.x) <= kPauseSize * 0.5f && std::abs(d.y) <= kPauseSize * 0.5f) OnPauseButtonClicked();
+        if (PressBottomBoard(world)) {
+        } else if (_pause->ActiveSelf() && std::abs(d.x) <= kPauseSize * 0.5f && std::abs(d.y) <= kPauseSize * 0.5f) {
+            OnPauseButtonClicked();
+        }
     }
     _wasDown = down;
 }

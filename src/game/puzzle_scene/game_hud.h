@@ -57,7 +57,26 @@ public:
     // The palette word of a block colour in the art's sprite names ("pink", "green", ...).
     static std::string PaletteOf(int category);
 
+    // ---- the bottom board (game_hud_bottom): template "UI_IngameBottom" ----------------------
+    static constexpr const char* kBottomTemplate = "UI_IngameBottom";
+    // The item buttons in order (hammer, colour stick, shuffle, claw), the cancel button and
+    // the character panels, by node name; their centres in world units (the bot aims with them).
+    static inline const char* const kItemButtons[] = {"Button_Hammer", "Button_ColorStick", "Button_Refresh",
+                                                      "Button_Claw"};
+    engine::Vec2 ButtonPosition(const std::string& name) const;
+    bool bottomBoardBuilt() const { return _bottom != nullptr; }
+    // The text the item balloon shows (empty when hidden).
+    std::string BalloonText() const;
+
 private:
+    void BuildBottomBoard();
+    void UpdateBottomBoard();
+    void LayoutBottomBoard(engine::Vec2 half);
+    // A press on the bottom board's buttons; true when one took it.
+    bool PressBottomBoard(engine::Vec2 world);
+    void UpdateCurtain();
+    engine::Node* Bottom(const std::string& path) const;
+
     engine::Node* Box(engine::Node* parent, const std::string& name, engine::Vec2 at, engine::Vec2 size,
                       const std::string& sprite, int depth);
     engine::UILabel* Text(engine::Node* parent, const std::string& name, engine::Vec2 at, int size, engine::Color color,
@@ -87,6 +106,10 @@ private:
     std::string _praiseShown;
     int _combosSeen = 0, _praiseStep = 0, _starsLit = 0, _pauseRequests = 0;
     bool _wasDown = false;
+    engine::Node* _bottom = nullptr;
+    engine::Node* _rightBottom = nullptr;
+    engine::Node* _anchorBalloon = nullptr;
+    engine::Ref<engine::Node> _curtain;
 };
 
 }  // namespace game::puzzle_scene

@@ -19,8 +19,8 @@ constexpr const char* kArtFolder = "Assets/AssetBundles/Board_Atlas/";
 constexpr const char* kSoundFolder = "Assets/AssetBundles/Sound/";
 
 struct State {
-    engine::AtlasPtr blocks, title, kit, gimmicks;
-    bool clipsLoaded = false;
+    engine::AtlasPtr blocks, title, kit, gimmicks, icons;
+    bool clipsLoaded = false, itemClipsLoaded = false;
     std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> sounds;
 };
 State& S() {
@@ -28,7 +28,7 @@ State& S() {
     return s;
 }
 
-engine::AtlasPtr LoadAtlas(const std::string& sheet) {
+engine::AtlasPtr LoadAtlas(const std::string& sheet, bool keepUiAtlas = false) {
     auto json = ResourceManager::LoadText(kArtFolder + sheet + ".atlas.json");
     auto png = ResourceManager::Load(kArtFolder + sheet + ".png");
     if (!json || !png) {
@@ -39,7 +39,8 @@ engine::AtlasPtr LoadAtlas(const std::string& sheet) {
         auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png->data(), png->size()));
         auto atlas = engine::Atlas::Parse(*json, "", texture);
         engine::DrawAtlases::Add(atlas);
-        engine::UIResources::AddAtlas(sheet, atlas);
+        // A sheet the widgets already hold keeps its texture there.
+        if (!keepUiAtlas || !engine::UIResources::FindAtlas(sheet)) engine::UIResources::AddAtlas(sheet, atlas);
         return atlas;
     } catch (const std::exception& e) {
         engine::Log::Error("PuzzleContent: the {} atlas: {}", sheet, e.what());
@@ -65,6 +66,17 @@ bool PuzzleContent::Load() {
     if (!s.title) s.title = LoadAtlas("title");
     if (!s.kit) s.kit = LoadAtlas("kit");
     if (!s.gimmicks) s.gimmicks = LoadAtlas("gimmicks");
+    if (!s.icons) s.icons = LoadAtlas("icons", true);
+    // The clips of the item and skill effects.
+    if (!s.itemClipsLoaded)
+        if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "items.clips.json")) {
+            try {
+                engine::AnimationLibrary::LoadClipFile(*clips);
+                s.itemClipsLoaded = true;
+            } catch (const std::exception& e) {
+                engine::Log::Error("PuzzleContent: items.clips.json: {}", e.what());
+            }
+        }
     if (!s.clipsLoaded) {
         if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "blocks.clips.json")) {
             try {
@@ -100,7 +112,7 @@ std::shared_ptr<engine::AudioClip> PuzzleContent::Sound(std::string_view name) {
 
 void PuzzleContent::Clear() {
     auto& s = S();
-    for (auto* a : {&s.blocks, &s.title, &s.kit, &s.gimmicks})
+    for (auto* a : {&s.blocks, &s.title, &s.kit, &s.gimmicks, &s.icons})
         if (*a) engine::DrawAtlases::Remove(*a);
     s = State{};
 }

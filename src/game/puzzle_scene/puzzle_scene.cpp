@@ -23,9 +23,11 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/puzzle_content.h"
+#include "game/puzzle_scene/stage_item_hooks.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
@@ -70,6 +72,10 @@ void BuildScene(engine::Scene& scene) {
     engine::Node* hud = scene.CreateRoot("GameHUD");
     hud->AddComponent<GameHUD>();
 
+    engine::Node* characters = scene.CreateRoot("IngameCharacters");
+    characters->AddComponent<puzzle::IngamePuzzleCharacterManager>();
+    characters->AddComponent<puzzle::IngameMiniCharacterManager>();
+
     game->AddComponent<PuzzleScene>();
 }
 
@@ -96,6 +102,7 @@ void PuzzleScene::Awake() {
         if (engine::Node* h = scene->FindRoot("GameHUD")) _hud = h->GetComponent<GameHUD>();
     }
     ShareScreens();
+    StageItemHooks::Install();
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
         PlaySound(clip, allowRepeat);
     };
@@ -128,6 +135,30 @@ void PuzzleScene::WireScreens() {
         _resultShown = UIResultFail::Open(preStarQty, 0) != nullptr;
         if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());
     };
+    screens.eventStageEnd = [this](const puzzle::GameControl::StageEndScreens::EventEnd& end,
+                                   std::function<void(bool)> done, std::function<void()> unanswered) {
+        StageFlow::EventStageReport report;
+        report.kind = static_cast<StageFlow::EventStageReport::Kind>(end.kind);
+        report.stageNo = end.stageNo;
+        report.stageUId = end.stageUId;
+        report.usedMoves = end.usedMoves;
+        report.remainMoves = end.remainMoves;
+        report.blocks = end.blocks;
+        report.retry = end.retry;
+        engine::Ref<PuzzleScene> self(this);
+        StageFlow::ReportEventStageEnd(
+            report,
+            [self, done, kind = end.kind](bool shown) {
+                if (self && kind == 0) {
+                    // The curtain stands over the board once, under the clear screen.
+                    if (shown && self->_board && self->_board->highlightAlpha <= 0)
+                        self->_board->SetHighlight(true, kCurtainAlpha);
+                    self->_resultShown = shown;
+                }
+                if (done) done(shown);
+            },
+            std::move(unanswered));
+    };
     screens.offerContinue = [](int failType) {
         UIPopupMovesAdd::RequestEnterContinueItemShop(static_cast<Velmor::Enum::StageFailType>(failType));
     };
@@ -149,6 +180,8 @@ void PuzzleScene::OnDestroy() {
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
+    if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
+    StageItemHooks::Uninstall();
     puzzle::BoardPool::Clear();
     for (auto& shared : _overlayCameras)
         if (shared.camera) {

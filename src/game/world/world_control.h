@@ -234,6 +234,8 @@ public:
     bool CheckFriendsGroupId(int town, int groupId) const;
     void RemoveRoamingCharacter();
     std::string GetDialog(int groupId, int friendsType) const;
+    // `state` is an E_WORLDPLAYER_STATE; index 0 names every quest character.
+    void PlayFriendsAction(int friendIndex, int state);
 
     void Awake() override;
     void Start() override;

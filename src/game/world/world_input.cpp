@@ -6,36 +6,105 @@
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics2d.h"
+#include "engine/platform/audio.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/events.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object.h"
-#include "game/world/world_sound.h"
+#include "game/world/world_object_info.h"
 #include "game/world/world_visit_info.h"
 
 using namespace engine;
 
 // ---- colliders ---------------------------------------------------------------------------
 
-void WorldObjectCollider::Describe(Type<WorldObjectCollider>& type) { type.Base<BoxCollider>(); }
+void WorldObjectCollider::Describe(Type<WorldObjectCollider>& type) { (void)type; }
+void WorldSpecialReward::Describe(Type<WorldSpecialReward>& type) { type.Field("depth", &WorldSpecialReward::depth); }
+void WorldVisitorReward::Describe(Type<WorldVisitorReward>& type) { type.Field("depth", &WorldVisitorReward::depth); }
 MABREL_COMPONENT(WorldObjectCollider)
+MABREL_COMPONENT(WorldSpecialReward)
+MABREL_COMPONENT(WorldVisitorReward)
 
-void WorldObjectCollider::Init(WorldObject* owner, Vec2 size, Vec2 center, int layer, E_COLLIDER_DEPTH mode) {
-    _owner = owner;
-    SetSize(size);
-    SetOffset(center);
-    if (layer >= 0) node().SetLayer(layer);
-    _mode = mode;
+namespace {
+// The shape template's children by name; filled on first use, kept for the process.
+std::map<std::string, std::vector<std::vector<Vec2>>>& CustomShapes() {
+    static std::map<std::string, std::vector<std::vector<Vec2>>> shapes;
+    return shapes;
+}
+bool s_customShapesRead = false;
+}  // namespace
+
+const std::vector<std::vector<Vec2>>* WorldObjectCollider::GetCustomCollider(const std::string& spriteName) {
+    if (!s_customShapesRead) {
+        s_customShapesRead = true;
+        if (const Node* shapes = loadCustomShapes ? loadCustomShapes() : nullptr)
+            for (auto& child : shapes->Children()) {
+                std::vector<std::vector<Vec2>> paths;
+                for (auto* polygon : child->GetComponents<PolygonCollider>())
+                    for (const auto& path : polygon->Paths()) {
+                        std::vector<Vec2> moved;
+                        for (Vec2 p : path) moved.push_back(p + polygon->Offset());
+                        paths.push_back(std::move(moved));
+                    }
+                if (!paths.empty()) CustomShapes()[child->Name()] = std::move(paths);
+            }
+    }
+    auto it = CustomShapes().find(spriteName);
+    return it == CustomShapes().end() ? nullptr : &it->second;
 }
 
+void WorldObjectCollider::ForgetCustomShapes() {
+    CustomShapes().clear();
+    s_customShapesRead = false;
+}
+
+void WorldObjectCollider::AddShape(Vec2 size, Vec2 center, const std::string& spriteName) {
+    if (node().GetComponent<Collider>()) return;
+    if (const auto* paths = spriteName.empty() ? nullptr : GetCustomCollider(spriteName)) {
+        node().AddComponent<PolygonCollider>()->SetPaths(*paths);
+        return;
+    }
+    auto* box = node().AddComponent<BoxCollider>();
+    box->SetSize(size);
+    box->SetOffset(center);
+}
+
+void WorldObjectCollider::Init(WorldObject* owner, Vec2 size, Vec2 center, int layer, E_COLLIDER_DEPTH mode) {
+    _worldObject = owner;
+    AddShape(size, center, owner ? owner->spriteName() : std::string());
+    if (layer >= 0) node().SetLayer(layer);
+    _eColliderDepth = mode;
+    if (mode != E_COLLIDER_DEPTH::OBJECT) _renderer = node().GetComponent<Drawable>();
+}
+
+void WorldObjectCollider::Init(WorldSpecialReward* icon, Vec2 size, Vec2 center, int layer) {
+    _specialReward = icon;
+    AddShape(size, center, {});
+    if (layer >= 0) node().SetLayer(layer);
+}
+
+void WorldObjectCollider::Init(WorldVisitorReward* icon, Vec2 size, Vec2 center, int layer) {
+    _visitorReward = icon;
+    AddShape(size, center, {});
+    if (layer >= 0) node().SetLayer(layer);
+}
+
+WorldObject* WorldObjectCollider::worldObject() const { return _worldObject.Get(); }
+
 int WorldObjectCollider::depth() const {
-    WorldObject* owner = _owner.Get();
-    if (!owner) return 0;
-    if (_mode != E_COLLIDER_DEPTH::OBJECT)
-        if (auto* drawable = node().GetComponent<Drawable>()) return drawable->SortingOrder();
-    return owner->objectDepth();
+    if (WorldObject* owner = _worldObject.Get()) {
+        if (_eColliderDepth != E_COLLIDER_DEPTH::OBJECT)
+            if (Drawable* renderer = _renderer.Get()) return renderer->SortingOrder();
+        return owner->objectDepth();
+    }
+    if (WorldSpecialReward* icon = _specialReward.Get()) return icon->depth;
+    if (WorldVisitorReward* icon = _visitorReward.Get()) return icon->depth;
+    return 0;
 }
 
 // ---- modify data -------------------------------------------------------------------------------
@@ -45,13 +114,11 @@ void WorldModifyData::Load(std::string_view json) {
     dontRemoveObjects.clear();
     auto doc = nlohmann::json::parse(json, nullptr, false);
     if (!doc.is_object()) return;
+    auto whole = [](const nlohmann::json& v) { return v.is_number() ? static_cast<float>(v.get<int>()) : 0.0f; };
     if (auto it = doc.find("special_reward_positions"); it != doc.end() && it->is_object())
         for (auto& [key, value] : it->items()) {
-            if (!value.is_object()) continue;
-            int id = std::atoi(key.c_str());
-            float x = value.contains("x") ? static_cast<float>(std::atoi(value["x"].dump().c_str())) : 0;
-            float y = value.contains("y") ? static_cast<float>(std::atoi(value["y"].dump().c_str())) : 0;
-            specialRewardPositions[id] = Vec3(x, y, 0);
+            if (!value.is_array() || value.size() < 2) continue;
+            specialRewardPositions[std::atoi(key.c_str())] = Vec3(whole(value[0]), whole(value[1]), 0);
         }
     if (auto it = doc.find("dont_remove_objects"); it != doc.end() && it->is_object())
         for (auto& [key, value] : it->items()) dontRemoveObjects.insert(key);
@@ -69,82 +136,134 @@ bool WorldModifyData::IsDontRemoveObect(const std::string& prefabName) {
 // ---- input --------------------------------------------------------------------------------------
 
 namespace {
-Ref<WorldInput> s_input;
-constexpr float kTapPixels = 20;
-constexpr float kGaugeStart = 0.2f, kSoundEnd = 0.9f, kGaugeFull = 0.98f;
+Ref<WorldInputControl> s_input;
+bool Hook(const std::function<bool()>& hook) { return hook && hook(); }
 }  // namespace
 
-void WorldInput::Describe(Type<WorldInput>& type) { type.Field("isTouchEnabled", &WorldInput::isTouchEnabled); }
-MABREL_COMPONENT(WorldInput)
+void WorldInputControl::Describe(Type<WorldInputControl>& type) {
+    type.Field("isTouchEnabled", &WorldInputControl::isTouchEnabled)
+        .Field("isTutorialInputEnable", &WorldInputControl::isTutorialInputEnable);
+}
+MABREL_COMPONENT(WorldInputControl)
 
-WorldInput* WorldInput::instance() { return s_input.Get(); }
+WorldInputControl* WorldInputControl::instance() { return s_input.Get(); }
 
-void WorldInput::Awake() { s_input = this; }
-
-void WorldInput::OnDisable() { ClearPick(); }
-
-bool WorldInput::Gate() const {
-    WorldControl* root = WorldControl::instance();
-    if (!root || !Camera::Main()) return false;
-    if (Input::IsPointerOverWidget() || !isTouchEnabled || _buildSettingRunning) return false;
-    if (WorldInputHooks::mainMenuBlocks && WorldInputHooks::mainMenuBlocks()) return false;
-    if (root->isQuestProcessing()) return false;
-    if (WorldInputHooks::commonInputLocked && WorldInputHooks::commonInputLocked()) return false;
-    return root->isInputEnabled() && root->IsQuestInputEnable() && root->IsTutorialInputEnable();
+void WorldInputControl::Awake() {
+    s_input = this;
+    if (WorldModifyData::loadText) WorldModifyData::Load(WorldModifyData::loadText());
 }
 
-void WorldInput::ClearPick() {
-    if (WorldObjectCollider* pick = _pick.Get())
-        if (WorldObject* object = pick->worldObject()) object->SetSpritePikaCustom(false);
+void WorldInputControl::OnDisable() { ClearPick(); }
+
+void WorldInputControl::OnDestroy() {
+    if (AudioSource* sound = _pickingSound.Get()) sound->Stop();
+}
+
+WorldObject* WorldInputControl::GetCurrentObject() const {
+    WorldObjectCollider* pick = _pickingCollider.Get();
+    return pick ? pick->worldObject() : nullptr;
+}
+
+AudioSource* WorldInputControl::pickingSound() {
+    if (!_pickingSound && WorldInputHooks::makeLoopSound) {
+        _pickingSound = WorldInputHooks::makeLoopSound("sfx_009-01");
+        if (AudioSource* sound = _pickingSound.Get()) sound->Pause();
+    }
+    return _pickingSound.Get();
+}
+
+void WorldInputControl::StopPickingSound() {
+    if (AudioSource* sound = _pickingSound.Get(); sound && sound->IsPlaying()) sound->Pause();
+}
+
+// A widget of the screens under the pointer; the town's own drag area is a widget too, but
+// it lies in the town's scene and lets picks through.
+bool WorldInputControl::IsPointerOverScreens() const {
+    if (!Input::IsPointerOverWidget()) return false;
+    Node* hit = UICamera::Raycast(Input::MousePosition());
+    return hit && hit->GetScene() != node().GetScene();
+}
+
+bool WorldInputControl::Gate() const {
+    WorldControl* root = WorldControl::instance();
+    if (Hook(WorldInputHooks::specialDecoTutorial)) return isTutorialInputEnable;
+    if (!root || !Camera::Main()) return false;
+    if (IsPointerOverScreens() || !isTouchEnabled || _buildSettingRunning) return false;
+    if (Hook(WorldInputHooks::mainMenuBlocks)) return false;
+    if (root->isQuestProcessing()) return false;
+    if (Hook(WorldInputHooks::commonInputLocked)) return false;
+    return root->isInputEnabled();
+}
+
+void WorldInputControl::ClearPick() {
+    if (WorldObject* object = GetCurrentObject()) object->SetSpritePikaCustom(false);
     if (_gaugeShown && WorldInputHooks::gauge) WorldInputHooks::gauge(0, false);
     _gaugeShown = false;
-    _pick.Reset();
+    _pickingCollider.Reset();
     _pickingTime = 0;
+    StopPickingSound();
 }
 
-void WorldInput::OnPress() {
-    _pressScreen = Input::MousePosition();
+void WorldInputControl::OnPress() {
+    if (Hook(WorldInputHooks::mainMenuPress)) return;  // the expanded menu closed; nothing is picked
+    Vec2 at = Input::MousePosition();
+    _mouseDownPosition = Vec3(at, 0);
     Camera* camera = Camera::Main();
     int layer = Layers::NameToLayer("WorldObject");
-    std::vector<Collider*> hits = Physics2D::RaycastAll(*camera, _pressScreen, Layers::Bit(layer));
     WorldObjectCollider* best = nullptr;
     int bestDepth = 0;
-    for (Collider* hit : hits) {
-        auto* collider = dynamic_cast<WorldObjectCollider*>(hit);
-        if (!collider || !collider->worldObject()) continue;  // an icon without a world object counts as none
+    for (Collider* hit : Physics2D::RaycastAll(*camera, at, Layers::Bit(layer))) {
+        auto* collider = hit->node().GetComponent<WorldObjectCollider>();
+        if (!collider) continue;
         int depth = collider->depth();
         if (!best || depth > bestDepth) {
             best = collider;
             bestDepth = depth;
         }
     }
-    _pick = best;
+    _pickingCollider = best;
+    WorldControl* root = WorldControl::instance();
+    if (best && root && root->IsQuestInputEnable()) OnPressed(best);
 }
 
-void WorldInput::UpdateLongPress() {
-    WorldObjectCollider* pick = _pick.Get();
-    WorldObject* object = pick ? pick->worldObject() : nullptr;
+void WorldInputControl::OnPressed(WorldObjectCollider* collider) {
+    WorldObject* object = collider->worldObject();
+    if (!object || object->objectType() != WorldObjectType::TOWN || !WorldInputHooks::placeGauge) return;
+    Camera* camera = Camera::Main();
+    Vec3 reward = object->GetRewardPos();
+    WorldInputHooks::placeGauge(camera->WorldToScreen(Vec2(reward)));
+}
+
+void WorldInputControl::UpdateLongPress() {
+    WorldObject* object = GetCurrentObject();
     if (!object || object->objectType() != WorldObjectType::TOWN) {
         _pickingTime = 0;
         return;
     }
     float t = _pickingTime;
-    if (t >= kGaugeStart && t < kGaugeFull) {
-        if (!_gaugeShown) object->SetSpritePikaCustom(true);
-        _gaugeShown = true;
-        if (WorldInputHooks::gauge) WorldInputHooks::gauge((t - kGaugeStart) / (kGaugeFull - kGaugeStart), true);
-        (void)kSoundEnd;  // TODO(game/app): the looping long-press sound "sfx_009-01" until 0.9 s
-    } else if (t >= kGaugeFull) {
+    if (t >= kGaugeFull) {
         int id = object->objectId();
         ClearPick();
         StartRoutine(OpenBuildSettingAsync(id));
         return;
     }
+    if (t >= kGaugeStart) {
+        if (!_gaugeShown) object->SetSpritePikaCustom(true);
+        _gaugeShown = true;
+        if (AudioSource* sound = pickingSound()) {
+            if (t < kSoundEnd && !sound->IsPlaying()) sound->IsPaused() ? sound->UnPause() : sound->Play();
+            if (t >= kSoundEnd) StopPickingSound();
+        }
+        if (WorldInputHooks::gauge) WorldInputHooks::gauge((t - kGaugeStart) / (kGaugeFull - kGaugeStart), true);
+    }
     _pickingTime += Time::Delta();
 }
 
-void WorldInput::OnTap(WorldObjectCollider* collider) {
-    WorldObject* object = collider ? collider->worldObject() : nullptr;
+void WorldInputControl::OnTap(WorldObjectCollider* collider) {
+    if (Hook(WorldInputHooks::rankingTutorial)) return;
+    if (WorldSpecialReward* icon = collider->specialReward()) return icon->OnClicked();
+    if (WorldVisitorReward* icon = collider->visitorReward()) return icon->OnClicked();
+    WorldObject* object = collider->worldObject();
     if (!object) return;
     ++_tapCount;
     _lastTapped = object->node().Name();
@@ -159,53 +278,85 @@ void WorldInput::OnTap(WorldObjectCollider* collider) {
     }
 }
 
-void WorldInput::Update() {
+void WorldInputControl::Update() {
     if (!Gate()) {
-        // A refused gate clears the pick: no highlight or gauge stays behind a closed gate.
-        if (_pick) ClearPick();
+        // A refused gate clears the pick: no highlight, gauge or sound stays behind it.
+        if (_pickingCollider) ClearPick();
         return;
     }
     bool pressed = Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1) || Input::GetMouseButtonDown(2);
     bool held = Input::GetMouseButton(0) || Input::GetMouseButton(1) || Input::GetMouseButton(2);
     bool released = Input::GetMouseButtonUp(0) || Input::GetMouseButtonUp(1) || Input::GetMouseButtonUp(2);
     if (pressed) OnPress();
-    if (!_pick) return;
-    bool near = glm::length(Input::MousePosition() - _pressScreen) <= kTapPixels;
+    if (!_pickingCollider) return;
+    bool near = glm::length(Input::MousePosition() - Vec2(_mouseDownPosition)) <= kTapPixels;
     if (held && !WorldVisitInfo::instance().isFriendWorld) {
-        if (!near) {
-            ClearPick();
-            return;
-        }
+        if (!near) return ClearPick();
         UpdateLongPress();
     }
     if (!released) return;
-    if (near && _pick) OnTap(_pick.Get());
+    WorldControl* root = WorldControl::instance();
+    // A release while taps are refused clears the pick too, so no highlight stays behind.
+    if (near && _pickingCollider && root && root->IsQuestInputEnable() && !Hook(WorldInputHooks::mainMenuBlocks))
+        OnTap(_pickingCollider.Get());
     ClearPick();
 }
 
-Routine WorldInput::OpenBuildSettingAsync(int objectId) {
-    _buildSettingRunning = true;
+void WorldInputControl::SetAlpha(Node* target, float alpha) {
+    if (!target) return;
+    for (SpriteRenderer* sprite : target->GetComponentsInChildren<SpriteRenderer>(true))
+        sprite->SetTint(Color(1, 1, 1, alpha));
+}
+
+Routine WorldInputControl::OpenBuildSettingAsync(int objectId) {
+    WorldInputControl* self = instance();
+    if (self) self->_buildSettingRunning = true;
+    auto setCommonInput = [](bool on) {
+        if (WorldControlHooks::setCommonInputEnable) WorldControlHooks::setCommonInputEnable(on);
+    };
+    setCommonInput(false);
+    if (WorldInputHooks::buildSettingUi) WorldInputHooks::buildSettingUi(true);
+    int built = WorldInputHooks::builtVariation ? WorldInputHooks::builtVariation(objectId) : 0;
     WorldControl* root = WorldControl::instance();
     WorldObjectInfo* record = root ? root->GetWorldObjectInfo(objectId) : nullptr;
     std::weak_ptr<WorldObjectInfo> weak = record ? record->weak_from_this() : std::weak_ptr<WorldObjectInfo>();
     if (record) record->SetSubObjectEnable(false);
-    if (WorldInputHooks::openBuildSetting) {
+    int mode = WorldInputHooks::swapMaterialMode ? WorldInputHooks::swapMaterialMode(-1) : 0;
+    // An id that is not placed opens no screen: the sequence goes straight to its end.
+    if (record && WorldInputHooks::openBuildSetting) {
         auto closed = std::make_shared<bool>(false);
         WorldInputHooks::openBuildSetting(objectId, [closed] { *closed = true; });
         while (!*closed) co_await NextFrame();
     }
-    // The full visual; none (an id not placed, a visual that cannot be made) goes straight on.
+    // The full visual; none (an id not placed, a visual that cannot be made) goes to the end.
     auto visual = std::make_shared<Ref<WorldObject>>();
     auto answered = std::make_shared<bool>(false);
-    if (root) {
+    if (record && (root = WorldControl::instance())) {
         root->GetWorldNormalObject(objectId, [visual, answered](WorldObject* v) {
             *visual = v;
             *answered = true;
         });
-        for (int frames = 0; !*answered && frames < 600; ++frames) co_await NextFrame();
+        while (!*answered) co_await NextFrame();
     }
-    if (WorldObject* v = visual->Get()) v->SetSpritePikaCustom(false);
+    if (WorldObject* v = visual->Get()) {
+        v->SetSpritePikaCustom(false);
+        int now = WorldInputHooks::builtVariation ? WorldInputHooks::builtVariation(objectId) : built;
+        if (now != built) {
+            constexpr float kFadePerSecond = 6;
+            for (float alpha = 1; alpha >= 0 && visual->Get(); alpha -= kFadePerSecond * Time::Delta()) {
+                SetAlpha(&visual->Get()->node(), alpha);
+                co_await NextFrame();
+            }
+            if (WorldObject* still = visual->Get()) {
+                SetAlpha(&still->node(), 1);
+                if (auto r = weak.lock()) co_await still->ShowChangeAnim(r);
+            }
+        }
+    }
     if (auto r = weak.lock()) r->SetSubObjectEnable(true);
-    _buildSettingRunning = false;
+    if (WorldInputHooks::buildSettingUi) WorldInputHooks::buildSettingUi(false);
+    setCommonInput(true);
+    if ((self = instance())) self->_buildSettingRunning = false;
     co_await Seconds(1);
+    if (WorldInputHooks::swapMaterialMode) WorldInputHooks::swapMaterialMode(mode);
 }

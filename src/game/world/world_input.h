@@ -1,38 +1,90 @@
 #pragma once
-// Touches on town objects: a press picks the deepest object under the finger (by the
-// colliders on the layer "WorldObject"), a tap runs its click handler (post, door, heart
-// tree, characters, portal), a long press on a building fills a gauge and opens its
-// building settings. WorldModifyData holds the per-object tweaks of "world_modify.json".
+// Touches on town objects. WorldInputControl runs once a frame in the town scene: a press
+// picks the frontmost object under the finger (the colliders on the layer "WorldObject"), a
+// tap runs its click handler (post, door, heart tree, characters, portal), and a long press
+// on a building fills the lobby's gauge and opens its building settings. WorldObjectCollider
+// is the touch shape of every pickable visual (a box, or the polygons of the shared shape
+// template), and WorldModifyData holds the per-object tweaks of "world_modify.json".
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/physics/collider.h"
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+#include "engine/core/routine.h"
 
+namespace engine {
+class AudioSource;
+class Collider;
+class Drawable;
+}  // namespace engine
 class WorldObject;
+class WorldSpecialReward;
+class WorldVisitorReward;
 
 enum class E_COLLIDER_DEPTH { OBJECT = 0, SPRITE = 1, SKELETON = 2 };
 
-class WorldObjectCollider : public engine::BoxCollider {
+class WorldObjectCollider : public engine::Component {
 public:
     static void Describe(engine::Type<WorldObjectCollider>& type);
+
+    // Binds the visual and gives the node its touch shape: the custom polygons registered
+    // for the visual's sprite name, else a box of `size` at `center`. A node that already
+    // has a 2D collider keeps it.
     void Init(WorldObject* owner, engine::Vec2 size, engine::Vec2 center, int layer,
               E_COLLIDER_DEPTH mode = E_COLLIDER_DEPTH::OBJECT);
-    WorldObject* worldObject() const { return _owner.Get(); }
-    // The drawing depth that orders hits; 0 without an owner.
+    void Init(WorldSpecialReward* icon, engine::Vec2 size, engine::Vec2 center, int layer);
+    void Init(WorldVisitorReward* icon, engine::Vec2 size, engine::Vec2 center, int layer);
+
+    WorldObject* worldObject() const;
+    WorldSpecialReward* specialReward() const { return _specialReward.Get(); }
+    WorldVisitorReward* visitorReward() const { return _visitorReward.Get(); }
+    // The drawing depth that orders hits: the renderer's sorting order in the sprite and
+    // skeleton modes, else the object's depth; an icon's own depth; 0 when bound to nothing.
     int depth() const;
 
+    // The polygon paths registered for a sprite name in the shape template, or null.
+    static const std::vector<std::vector<engine::Vec2>>* GetCustomCollider(const std::string& spriteName);
+    // The shape template's children, by name; the game installs the loader.
+    static inline std::function<const engine::Node*()> loadCustomShapes;
+    static void ForgetCustomShapes();
+
 private:
-    engine::Ref<WorldObject> _owner;
-    E_COLLIDER_DEPTH _mode = E_COLLIDER_DEPTH::OBJECT;
+    void AddShape(engine::Vec2 size, engine::Vec2 center, const std::string& spriteName);
+
+    engine::Ref<WorldObject> _worldObject;
+    engine::Ref<WorldSpecialReward> _specialReward;
+    engine::Ref<WorldVisitorReward> _visitorReward;
+    engine::Ref<engine::Drawable> _renderer;
+    E_COLLIDER_DEPTH _eColliderDepth = E_COLLIDER_DEPTH::OBJECT;
+};
+
+// Depth of a reward icon over a building (the icons themselves belong to the decoration
+// side); an icon answers taps through its own collider.
+class WorldSpecialReward : public engine::Component {
+public:
+    static void Describe(engine::Type<WorldSpecialReward>& type);
+    int depth = 0;
+    virtual void OnClicked() {}
+};
+class WorldVisitorReward : public engine::Component {
+public:
+    static void Describe(engine::Type<WorldVisitorReward>& type);
+    int depth = 0;
+    virtual void OnClicked() {}
 };
 
 struct WorldModifyData {
     static void Load(std::string_view json);
+    // The text of "world_modify.json" through the game's resources, read once per scene.
+    static inline std::function<std::string()> loadText;
     static engine::Vec3 GetSpecialRewardAddPosition(int objectId);
     static bool IsDontRemoveObect(const std::string& prefabName);
 
@@ -42,47 +94,81 @@ struct WorldModifyData {
 
 // What the town input asks of the screens around it; empty hooks let input through.
 struct WorldInputHooks {
-    // TODO(game/lobby): UIMainMenu exists and is clickable; its expanded menu closes on a press.
+    // The lobby's main menu: whether it is missing or not clickable (input stops), and a
+    // press while its side menu is expanded (it closes and the press ends there).
     static inline std::function<bool()> mainMenuBlocks;
-    // TODO(game/app): VXCommon's input lock.
+    static inline std::function<bool()> mainMenuPress;
+    // TODO(game/tutorial): the lobby tutorials of the special decoration and the ranking.
+    static inline std::function<bool()> specialDecoTutorial;
+    static inline std::function<bool()> rankingTutorial;
     static inline std::function<bool()> commonInputLocked;
-    // TODO(game/world): the building-setting screen (Part of town decoration) opens for a building
-    // and calls back when it has closed; empty: the long press does nothing further.
-    static inline std::function<void(int objectId, std::function<void()> closed)> openBuildSetting;
+    // The long-press gauge of the main menu: its value, whether it shows, and its place in
+    // screen pixels (set on the press, before it shows).
     static inline std::function<void(float value, bool shown)> gauge;
+    static inline std::function<void(engine::Vec2 screen)> placeGauge;
+    // The building-setting screen: opened for a building; `closed` runs once it has gone.
+    static inline std::function<void(int objectId, std::function<void()> closed)> openBuildSetting;
+    // The variation built on an object now (the decoration side's build state).
+    static inline std::function<int(int objectId)> builtVariation;
+    // The looping effect of the long press, made on first use.
+    static inline std::function<engine::AudioSource*(const std::string& name)> makeLoopSound;
+    // Hides the lobby and locks the status bar while the building settings are open.
+    static inline std::function<void(bool open)> buildSettingUi;
+    // TODO(game/core): the material value mode of the player state.
+    static inline std::function<int(int mode)> swapMaterialMode;
 };
 
-class WorldInput : public engine::Component {
+class WorldInputControl : public engine::Component {
 public:
-    static void Describe(engine::Type<WorldInput>& type);
-    static WorldInput* instance();
+    static void Describe(engine::Type<WorldInputControl>& type);
+    static WorldInputControl* instance();
 
+    // Picking while the lobby's special-decoration tutorial runs (set by the tutorial).
+    bool isTutorialInputEnable = false;
+    // Cleared by the screenshot screen while it exists.
     bool isTouchEnabled = true;
-    WorldObjectCollider* pick() const { return _pick.Get(); }
+
+    WorldObject* GetCurrentObject() const;
+    // Forgets the pick without clearing its highlight.
+    void ClearCurrentObject() { _pickingCollider.Reset(); }
+    WorldObjectCollider* pick() const { return _pickingCollider.Get(); }
     float pickingTime() const { return _pickingTime; }
     bool IsBuildSettingRunning() const { return _buildSettingRunning; }
+    engine::AudioSource* pickingSound();
     // Taps handled so far (for the checks of the town).
     int tapCount() const { return _tapCount; }
     const std::string& lastTapped() const { return _lastTapped; }
 
-    // The building-setting sequence: input stays locked until the screen has closed and
-    // the visual is back, and never longer when no visual comes.
-    engine::Routine OpenBuildSettingAsync(int objectId);
+    // The building-setting sequence; also started by the quest screen for special
+    // decorations. Input stays locked until the screen has closed and the visual is back,
+    // and never longer when no visual comes.
+    static engine::Routine OpenBuildSettingAsync(int objectId);
+    // Every renderer below `target` drawn white with that alpha.
+    static void SetAlpha(engine::Node* target, float alpha);
 
     void Awake() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
+
+    static constexpr float kTapPixels = 20;
+    static constexpr float kGaugeStart = 0.2f, kSoundEnd = 0.9f, kGaugeFull = 0.98f;
+    static constexpr float kGaugeMinY = -180, kGaugeMaxY = 250;
 
 private:
     bool Gate() const;
+    bool IsPointerOverScreens() const;
     void ClearPick();
     void OnPress();
+    void OnPressed(WorldObjectCollider* collider);
     void OnTap(WorldObjectCollider* collider);
     void UpdateLongPress();
+    void StopPickingSound();
 
-    engine::Ref<WorldObjectCollider> _pick;
-    engine::Vec2 _pressScreen{0};
+    engine::Vec3 _mouseDownPosition{0};
+    engine::Ref<WorldObjectCollider> _pickingCollider;
     float _pickingTime = 0;
+    engine::Ref<engine::AudioSource> _pickingSound;
     bool _gaugeShown = false;
     bool _buildSettingRunning = false;
     int _tapCount = 0;

@@ -18,6 +18,7 @@
 #include "content/World.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/platform/audio.h"
 #include "engine/render/atlas.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
@@ -306,6 +307,16 @@ void InstallHooks() {
             UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, screen, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
     };
     WorldBalloonText::makeLabel = MakeBalloonLabel;
+    WorldInputHooks::makeLoopSound = [](const std::string& name) -> engine::AudioSource* {
+        VXCommon* root = VXCommon::Existing();
+        return root && root->soundManager ? root->soundManager->PlayEffSound(name, true, true) : nullptr;
+    };
+    WorldModifyData::loadText = [] {
+        return ResourceManager::LoadText("Assets/AssetBundles/World_Data/world_modify.json").value_or(std::string());
+    };
+    WorldObjectCollider::loadCustomShapes = [] {
+        return ResourceManager::LoadTemplate("Assets/AssetBundles/World_Tool/WorldCustomCollider.prefab");
+    };
 }
 
 }  // namespace

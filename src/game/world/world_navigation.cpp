@@ -280,6 +280,10 @@ std::string WorldControl::GetDialog(int groupId, int friendsType) const {
     return playerControl() ? playerControl()->GetDialog(groupId, friendsType) : std::string();
 }
 
+void WorldControl::PlayFriendsAction(int friendIndex, int state) {
+    if (playerControl()) playerControl()->PlayFriendsAction(friendIndex, static_cast<E_WORLDPLAYER_STATE>(state));
+}
+
 // ---- visits ------------------------------------------------------------------------------------------------
 
 void WorldVisitInfo::SetInfo(const Velmor::Social::VisitWorldRes& reply) {

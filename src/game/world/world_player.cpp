@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
@@ -324,9 +325,8 @@ void WorldPlayerObject::Awake() {
     if (Node* walker = node().Find("Manager/Walker")) {
         int layer = Layers::NameToLayer("WorldObject");
         if (!walker->GetComponent<WorldObjectCollider>()) {
-            auto* box = walker->AddComponent<WorldObjectCollider>();
-            box->Init(this, Vec2(50, 100), Vec2(0, 50), layer);
-            box->SetEnabled(false);
+            walker->AddComponent<WorldObjectCollider>()->Init(this, Vec2(50, 100), Vec2(0, 50), layer);
+            if (auto* box = walker->GetComponent<Collider>()) box->SetEnabled(false);
         }
     }
 }
@@ -371,7 +371,10 @@ void WorldPlayerObject::set_isQuestFriends(bool quest) {
     Ref<Node> markRef(mark), anchorRef(balloonAnchor);
     _questMarkCall = Extension::DelayInvoke(
         [markRef, anchorRef] {
-            WorldSoundHooks::PlayEffect("sfx_042");
+            if (playQuestSound) {
+                playQuestSound = false;
+                WorldSoundHooks::PlayEffect("sfx_042");
+            }
             if (markRef) markRef->SetActive(true);
             if (anchorRef) anchorRef->SetActive(false);
         },
@@ -629,7 +632,8 @@ void WorldPlayerObject::OnClicked() {
         PlayTouchAction();
         return;
     }
-    // TODO(game/quest): "UI_Quest" opens for the quest character.
+    // The quests take the tap of a marked character (the board, or its stand-in).
+    if (onQuestFriendsClicked) onQuestFriendsClicked(_friendsType);
 }
 
 void WorldPlayerObject::PlayTouchAction() {
@@ -936,4 +940,13 @@ void WorldPlayerControl::OnEnable() { ReserveBalloon(); }
 void WorldPlayerControl::Update() {
     WorldControl* root = WorldControl::instance();
     if (root && (Input::GetMouseButton(0) || !root->isRoamingFriendsEnabled())) _waitingTime = 0;
+}
+
+E_WORLDPLAYER_STATE WorldPlayerObject::friendsAni() const {
+    WorldPlayerManager* manager = _manager.Get();
+    return manager ? manager->friendsAni() : E_WORLDPLAYER_STATE_IDLE_1;
+}
+
+void WorldPlayerObject::set_friendsAni(E_WORLDPLAYER_STATE state) {
+    if (WorldPlayerManager* manager = _manager.Get()) manager->set_friendsAni(state);
 }

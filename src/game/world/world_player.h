@@ -110,6 +110,11 @@ public:
     // The holder of a walking character, built from the town art.
     static std::unique_ptr<engine::Node> BuildTemplate(const engine::AtlasPtr& atlas);
 
+    // The next quest mark shown plays its sound once (cleared by it, set again by quests).
+    static inline bool playQuestSound = true;
+    // A tap on a character with a quest mark; filled by the quests.
+    static inline std::function<void(int friendType)> onQuestFriendsClicked;
+
     int friendsType() const { return _friendsType; }
     void set_friendsType(int index) { _friendsType = index; }
     int groupId() const { return _groupId; }
@@ -149,6 +154,9 @@ public:
     void PlayTouchAction();
     void PlayVoice(E_WORLDPLAYER_STATE state);
     void SetColliderEnable(bool enable);
+    // The walker's state (IDLE_1 without one) and facing.
+    E_WORLDPLAYER_STATE friendsAni() const;
+    void set_friendsAni(E_WORLDPLAYER_STATE state);
 
     void Awake() override;
     void OnDestroy() override;
@@ -191,7 +199,10 @@ public:
     void RemoveRoamingCharacter();
 
     bool isQuestProccesing() const { return _isQuestProccesing; }
-    void set_isQuestProccesing(bool q) { _isQuestProccesing = q; }
+    void set_isQuestProccesing(bool q) {
+        _isQuestProccesing = q;
+        UpdateQuestFriends();
+    }
     bool isShowEventFriendsInfo = false;
 
     // Quest characters.
@@ -201,6 +212,22 @@ public:
     engine::Routine TalkQuestCharacter(int friendType, std::string text, float duration, bool doSkipAnim);
     void RemoveAllQuestCharacter();
     WorldPlayerObject* QuestCharacter(int friendType) const;
+    // The rest of the quest-character operations (world_quest_characters.cpp).
+    engine::Routine MoveQuestCharacter(int friendType, engine::Vec3 position, int depth, float duration);
+    void ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip, int depth);
+    engine::Routine ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip, int depth,
+                                         float duration);
+    void ShowBalloon(int friendType, const std::string& strText, bool doSkipAnim);
+    void CloseBalloon(int friendType);
+    // Keeps the characters the given step rows name ("type", "opt1"); throws on a name that
+    // names no character.
+    void RemoveAllQuestCharacterExceptList(const std::vector<std::pair<int, std::string>>& lstData);
+    void PlayFriendsAction(int friendIndex, E_WORLDPLAYER_STATE state);
+    void UpdateQuestFriends();
+    void SetQuestMark(bool enable);
+    void EnableQuestMark(bool isEnable);
+    // The character whose quest mark shows (the shell's current quest character).
+    static inline std::function<int()> currentQuestFriends;
 
     // Idle balloons of the roaming characters: every 10 s of calm one character on screen speaks.
     void ReserveBalloon();
@@ -235,5 +262,6 @@ private:
     float _waitingTime = 0;
     bool _isPlayerShown = true;
     bool _isQuestProccesing = false;
+    bool _isQuestMarkEnabled = true;
     int questGroupId = 0;
 };

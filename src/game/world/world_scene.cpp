@@ -42,7 +42,7 @@ void WorldScene::Build(Scene& scene) {
     root->AddComponent<WorldHierarchyDataManager>();
     auto* control = root->AddComponent<WorldControl>();
     root->AddChild("WorldPool")->AddComponent<WorldPoolControl>();
-    root->AddComponent<WorldInput>();
+    root->AddComponent<WorldInputControl>();
 
     Node* cameraNode = root->AddChild("WorldCamera");
     auto* camera = cameraNode->AddComponent<Camera>();

@@ -1,4 +1,5 @@
 // The desktop forms of the phone's services.
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -24,15 +25,7 @@ public:
         bool fails = DesktopState().advertLoadFailures > 0;
         if (fails) --DesktopState().advertLoadFailures;
         std::weak_ptr<AdEvents> weak = _events;
-        engine::Engine::Post([weak, fails] {
-            auto events = weak.lock();
-            if (!events) return;
-            if (fails) {
-                if (events->failedToLoad) events->failedToLoad("no fill");
-            } else if (events->loaded) {
-                events->loaded();
-            }
-        });
+        Finish(weak, fails, std::max(1, DesktopState().advertLoadFrames));
         _loaded = !fails;
     }
     void Show() override {
@@ -56,6 +49,20 @@ public:
     std::string AdapterName() const override { return _loaded ? "DesktopAdapter" : ""; }
 
 private:
+    // The answer of a load, `frames` frames later.
+    static void Finish(std::weak_ptr<AdEvents> weak, bool fails, int frames) {
+        engine::Engine::Post([weak, fails, frames] {
+            if (frames > 1) return Finish(weak, fails, frames - 1);
+            auto events = weak.lock();
+            if (!events) return;
+            if (fails) {
+                if (events->failedToLoad) events->failedToLoad("no fill");
+            } else if (events->loaded) {
+                events->loaded();
+            }
+        });
+    }
+
     std::shared_ptr<AdEvents> _events;
     bool _loaded = false;
 };
@@ -90,8 +97,23 @@ public:
         (void)text;
         Record("notification:schedule " + std::to_string(id) + " " + std::to_string(fireInSeconds));
     }
-    void Cancel(int32_t id) override { Record("notification:cancel " + std::to_string(id)); }
-    void CancelAll() override { Record("notification:cancelall"); }
+    bool IsScheduled(int32_t id) const override { return DesktopState().notifications.contains(id); }
+    void Send(int32_t id, const std::string& channel, const Notification& notification) override {
+        Record("notification:send " + std::to_string(id) + " " + channel + " " + notification.text);
+        DesktopState().notifications[id] = notification;
+    }
+    void Replace(int32_t id, const Notification& notification) override {
+        Record("notification:replace " + std::to_string(id) + " " + notification.text);
+        DesktopState().notifications[id] = notification;
+    }
+    void Cancel(int32_t id) override {
+        Record("notification:cancel " + std::to_string(id));
+        DesktopState().notifications.erase(id);
+    }
+    void CancelAll() override {
+        Record("notification:cancelall");
+        DesktopState().notifications.clear();
+    }
 };
 
 class DesktopWebView : public WebView {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,9 +39,17 @@ struct AdEvents {
     std::function<void(const std::string& type, double amount)> earned;
 };
 
+// Test devices and the child-directed tag (-1 unspecified, 0 no, 1 yes) of adverts.
+struct AdRequestConfiguration {
+    std::vector<std::string> testDevices;
+    int childDirectedTag = -1;
+};
+
 class RewardedAd {
 public:
     virtual ~RewardedAd() = default;
+    // The settings of the next load's request.
+    virtual void SetRequest(const AdRequestConfiguration& request) { (void)request; }
     virtual void Load(const std::string& adUnitId, AdEvents events) = 0;
     virtual void Show() = 0;
     // The mediation adapter that served the advert ("" before a load ends).
@@ -50,6 +59,8 @@ public:
 class Adverts {
 public:
     virtual ~Adverts() = default;
+    virtual void SetApplicationPauseWhileShowing(bool pause) { (void)pause; }
+    virtual void Configure(const AdRequestConfiguration& configuration) { (void)configuration; }
     // The completion runs on a later frame.
     virtual void Initialize(std::function<void()> done) = 0;
     virtual std::unique_ptr<RewardedAd> NewRewardedAd() = 0;
@@ -65,9 +76,26 @@ public:
 };
 
 // ---- local notifications -----------------------------------------------------------------------------
+struct Notification {
+    std::string title, text;
+    int64_t fireEpochMillis = 0;  // the device's clock
+    std::string smallIcon, largeIcon;
+    bool autoCancel = true;  // removed when the player taps it
+};
+
 class LocalNotifications {
 public:
     virtual ~LocalNotifications() = default;
+    virtual void RegisterChannel(const std::string& id, const std::string& name, const std::string& description,
+                                 int importance) {
+        (void)description;
+        (void)importance;
+        CreateChannel(id, name);
+    }
+    // Whether a notification of this id waits to be shown.
+    virtual bool IsScheduled(int32_t id) const = 0;
+    virtual void Send(int32_t id, const std::string& channel, const Notification& notification) = 0;
+    virtual void Replace(int32_t id, const Notification& notification) = 0;
     virtual void CreateChannel(const std::string& id, const std::string& name) = 0;
     virtual void Schedule(int32_t id, const std::string& title, const std::string& text, int64_t fireInSeconds) = 0;
     virtual void Cancel(int32_t id) = 0;
@@ -118,10 +146,12 @@ void SetDataDir(const std::filesystem::path& dir);
 struct Desktop {
     std::vector<std::string> calls;  // "attribution:event registration_guest", "activity:save ..."
     int advertLoadFailures = 0;      // the next loads that fail
+    int advertLoadFrames = 1;        // frames a load takes
     bool advertShowFails = false;
     std::string launchLink;
     std::filesystem::path dataDir;
-    std::vector<std::string> opened;  // URLs given to the browser
+    std::vector<std::string> opened;                // URLs given to the browser
+    std::map<int32_t, Notification> notifications;  // scheduled, by id
 };
 Desktop& DesktopState();
 

@@ -53,8 +53,11 @@ void Kit::Shutdown() {
     if (_worker.joinable()) _worker.join();
     std::lock_guard lock(mutex);
     _jobs.clear();
-    migrationQuestions.clear();
-    eventHandler = nullptr;
+    pendingMigration = nullptr;
+    pendingGuestReset = nullptr;
+    credentialsChanged = nullptr;
+    migrationHandler = nullptr;
+    resetGuestHandler = nullptr;
 }
 
 void Kit::Post(std::function<void()> job) {
@@ -134,18 +137,17 @@ void Kit::Load() {
 }
 
 void Kit::RaiseCredentials() {
-    void (*handler)(const char*, const char*, uint32_t) = nullptr;
-    Json info;
+    decltype(credentialsChanged) handler = nullptr;
+    Account account;
     {
         std::lock_guard lock(mutex);
-        handler = eventHandler;
-        info = {{"isSignedIn", current.provider != 0 && !current.userKey.empty()},
-                {"userKey", current.userKey},
-                {"providerId", current.provider},
-                {"providerKey", current.providerKey},
-                {"providerToken", current.providerToken}};
+        handler = credentialsChanged;
+        account = current;
     }
-    if (handler) handler("credentials", info.dump().c_str(), 0);
+    bool signedIn = account.provider != 0 && !account.userKey.empty();
+    if (handler)
+        handler(signedIn ? 1 : 0, account.userKey.c_str(), account.provider, account.providerKey.c_str(),
+                account.providerToken.c_str());
 }
 
 }  // namespace kit

@@ -13,10 +13,13 @@
 //    "products": [{"productId": "...", "price": "1.99", "currency": "USD",
 //                  "displayPrice": "$1.99"}],
 //    "purchase": "pay" | "cancel" | "fail",
+//    "nonGameFriends": [...], "missingServices": [4],
 //    "errors": {"initialize": -163, "signIn": -1, "getNotice": -63746, ...}}
 //
-// Names under "errors" are the entry names without "Orvane_": that entry then answers
-// with the error code given.
+// Names under "errors" name the operation ("initialize", "signIn", "refresh", "getNotice",
+// "getProductInfo", "getProfile", "getGameFriendUserKeys", "getGameFriends",
+// "registerDeviceToken", "setPushStatus"): it then answers with the error code given.
+// "missingServices" lists service types the registry does not offer.
 
 #include <condition_variable>
 #include <cstdint>
@@ -68,14 +71,19 @@ public:
     std::string pushToken;
     int32_t pushStatus = 1, nightStatus = 2;
     int language = 2;
-    std::map<uint32_t, std::function<void(int32_t)>> migrationQuestions;
-    uint32_t nextAsk = 1;
-    void (*eventHandler)(const char*, const char*, uint32_t) = nullptr;
+    int64_t accessTokenCreated = 0;
+    // The game's standing handlers, and the migration question waiting for its answer.
+    void (*credentialsChanged)(int32_t, const char*, int32_t, const char*, const char*) = nullptr;
+    void (*migrationHandler)(const char*) = nullptr;
+    void (*resetGuestHandler)() = nullptr;
+    std::function<void(int32_t)> pendingMigration;
+    std::function<void(bool)> pendingGuestReset;
+    int32_t userState = 0;
 
     int32_t ForcedError(const std::string& entry) const;
     void Save();  // accounts only
     void Load();
-    void RaiseCredentials();  // calls the event handler (worker thread, lock not held)
+    void RaiseCredentials();  // calls the credentials handler (worker thread, lock not held)
 
 private:
     void Run();

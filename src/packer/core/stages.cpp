@@ -70,8 +70,8 @@ const std::set<std::string, std::less<>> kTileStates = {"None",    "Empty", "Nor
 const std::set<std::string, std::less<>> kCategories = {"None",   "Happiness", "Pink", "Blue",   "Brown",
                                                         "Yellow", "White",     "Red",  "Random", "Popcorn"};
 const std::set<std::string, std::less<>> kFeatures = {
-    "None",  "StripeNS", "StripeEW", "Ribbon", "Special", "RandomBox", "Star",       "Fake",  "Bomb",
-    "Sushi", "Switch",   "Number",   "Foot",   "Event",   "Popcorn",   "PopcornPot", "Cooler"};
+    "None",  "StripeNS", "StripeEW", "Ribbon", "Special", "RandomBox", "Star",       "Fake",   "Bomb",
+    "Sushi", "Switch",   "Number",   "Foot",   "Event",   "Popcorn",   "PopcornPot", "Cooler", "Dice"};
 const std::set<std::string, std::less<>> kDirections = {"South", "East", "North", "West"};
 
 std::vector<std::string> Words(const std::string& line) {

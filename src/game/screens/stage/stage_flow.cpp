@@ -10,6 +10,7 @@
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_result_clear.h"
+#include "game/screens/stage/ui_result_clear_event.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
@@ -44,12 +45,19 @@ void InstallPuzzleBackKey() {
     hooks.openGamePause = [] {
         if (UIResultClear::instance)
             UIResultClear::instance->OnBackButtonClicked();
+        else if (UIResultClearEventStage::instance)
+            UIResultClearEventStage::instance->OnBackButtonClicked();
+        else if (UIResultClearRewardList::instance)
+            UIResultClearRewardList::instance->OnBackButtonClicked();
         else if (UIResultFail::instance)
             UIResultFail::instance->OnBackButtonClicked();
         else if (PauseOpener())
             PauseOpener()();
     };
-    hooks.stageResultOpen = [] { return UIResultClear::instance != nullptr || UIResultFail::instance != nullptr; };
+    hooks.stageResultOpen = [] {
+        return UIResultClear::instance != nullptr || UIResultFail::instance != nullptr ||
+               UIResultClearEventStage::instance != nullptr || UIResultClearRewardList::instance != nullptr;
+    };
 }
 
 void StartGame() {

@@ -3,7 +3,9 @@
 // the scene moves, all owned by the common root (VXCommon), and one ready request that
 // opens the game-start popup on its answer.
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/core/callback.h"
@@ -43,5 +45,33 @@ constexpr int kUnanswered = -1;
 void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done = {});
 // The two-button message shown when a leading quest waits: go to the town, or stay.
 void ShowLeadQuestMessage();
+
+// ---- event stages (event_stage_flow.cpp) ----------------------------------------------------
+// The stage types whose plays are an event's own (neither main nor replayed main stages).
+bool IsEventStage(ZELT_StageType mode);
+// Sends the ready request of the family of `mode` (which the caller has set as the selected
+// mode) for `stageNo` (ignored by the families that name no stage). OK selects the reply's
+// stage, plays "sfx_004" and opens "ui_gamestart" with the family's variant; TODAY_PASSES
+// shows the reset alert, whose confirmation goes to the town. `done` gets the result, or
+// kUnanswered. `transparent` opens the popup in the transparent additive mode.
+void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done = {}, bool transparent = false);
+
+// The stage of the series to play next, as this device saw it cleared (1 before any clear).
+int NextEventStage(ZELT_StageType mode);
+
+// The end of an event family's play, as the puzzle reports it.
+struct EventStageReport {
+    enum Kind { Clear, Fail, Exit };
+    Kind kind = Clear;
+    int stageNo = 0;  // the number the puzzle played (a bingo tile is converted back)
+    int64_t stageUId = 0;
+    int usedMoves = 0, remainMoves = 0;
+    std::map<std::string, int> blocks;
+    bool retry = false;
+};
+// Sends the family's clear, fail or exit report. A clear opens the family's result screen;
+// `done` then runs with whether a screen is up. `unanswered` runs when no reply came.
+void ReportEventStageEnd(const EventStageReport& report, std::function<void(bool screenShown)> done,
+                         std::function<void()> unanswered);
 
 }  // namespace StageFlow

@@ -12,6 +12,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_game_start_component.h"
 
 void UIGamePause::Describe(engine::Type<UIGamePause>& type) {
     type.Base<UIBase>()
@@ -92,9 +93,18 @@ void UIGamePause::OnRestartButtonClicked() {
 
 void UIGamePause::RestartGame() {
     auto mode = StageFlow::SelectMode();
+    if (StageFlow::IsEventStage(mode)) {
+        // The family's own ready; a refused or lost answer offers the town, as below.
+        auto* user = UserDataManager::instance();
+        int stage = user ? user->GetSelectStage() : 0;
+        if (mode == ZELT_StageType::BINGO_STAGE) stage -= (UIGameStartEventBingo::bingoSetNum - 1) * 25;
+        StageFlow::RequestReadyEvent(mode, stage, {this, [this](int result) {
+                                                       if (result != 0) StageFlow::ShowLeadQuestMessage();
+                                                       OnCloseUINow();
+                                                   }});
+        return;
+    }
     if (mode != ZELT_StageType::NORMAL_STAGE && mode != ZELT_StageType::STAR_STAGE) {
-        // TODO(game/events): the event families' ready requests; until they exist the player
-        // goes back to the town rather than staying on an ended play.
         StageFlow::GotoLobby();
         return;
     }

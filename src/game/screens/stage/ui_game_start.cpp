@@ -15,7 +15,17 @@ void UIGameStart::Describe(engine::Type<UIGameStart>& type) { type.Base<UIBase>(
 
 void UIGameStart::InitUI() {
     UIBase::InitUI();
+    SetLabelText("Label_Basket_Title", YUUtils::GetText("text_treasure_basket_lobby_1"));
+    SetActive("Popup_Info", false);
+    SetActive("Button_FullTouch", false);
     Refresh();
+    UpdateBasketEvent();
+    UpdateFlowerEvent();
+}
+
+void UIGameStart::Start() {
+    UIBase::Start();
+    UpdateEventInfo();
 }
 
 void UIGameStart::Refresh() {
@@ -34,8 +44,17 @@ void UIGameStart::Refresh() {
 void UIGameStart::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     const std::string& name = obj->Name();
-    if (name == "Button_Play") return OnClickedPlay();
+    if (name == "Button_Play" || name == "Button_Play_Gauge") return OnClickedPlay();
     if (name == "Button_Close") return Leave();
+    if (name == "Button_Comeback") return PlayAnimateInfoPopup(true);
+    if (name == "Button_FullTouch") {
+        if (isInfoPopupOpen) PlayAnimateInfoPopup(false);
+        return;
+    }
+    if (name == "Button_Basket") {
+        // TODO(game/events): the basket screen ("UI_BasketEvent") opens here.
+        return;
+    }
     if (name.rfind("Button_Item_", 0) == 0) {
         int slot = std::stoi(name.substr(12)) - 1;
         if (slot < 0 || slot >= 4 || _requesting) return;
@@ -69,8 +88,7 @@ void UIGameStart::OnClickedPlay() {
     auto* user = UserDataManager::instance();
     if (!user) return;
     if (user->GetHeartCount() <= 0 && !user->GetUsingHeartTimeCoupon() && !user->GetUnlimitedHeartEvent()) {
-        // TODO(store): the heart shop opens here.
-        SetActive("Sprite_NoHeart", true);
+        OnPopupHeartShop();
         return;
     }
     _requesting = true;
@@ -88,6 +106,30 @@ void UIGameStart::OnClickedPlay() {
 void UIGameStart::OnStart(const Velmor::Game::StartMainStageRes& res) {
     _requesting = false;
     StageFlow::Data().ApplyStart(res, GameDataManager::Stars::Replace);
+    StartGame();
+}
+
+std::vector<Velmor::Enum::StageBuffItemSId> UIGameStart::GetItemList() const {
+    std::vector<Velmor::Enum::StageBuffItemSId> items;
+    for (int slot = 0; slot < 4; ++slot)
+        if (_boostOn[slot]) items.push_back(kBoosts[slot]);
+    return items;
+}
+
+void UIGameStart::OnPopupHeartShop() {
+    // TODO(store): the heart shop (EnterHPStoreReq) opens here.
+    SetActive("Sprite_NoHeart", true);
+}
+
+void UIGameStart::PlayAnimationGameStart() {
+    // The popup stays on screen while the puzzle loads: the play button reads as pressed.
+    SetActive("Sprite_NoHeart", false);
+    SetColliderEnabled("Button_Play", false);
+}
+
+void UIGameStart::StartGame() {
+    StageFlow::SetPacketInputEnable(true);
+    SetEventInfo();
     _leaving = true;
     OnCloseUINow();
     StageFlow::StartGame();

@@ -121,6 +121,19 @@ void UIResultClear::OnNext(bool sameStage) {
     engine::Ref<UIResultClear> self(this);
     StartRoutine(MoveMoneyProcess([self, sameStage] {
         auto* user = UserDataManager::instance();
+        auto mode = StageFlow::SelectMode();
+        if (StageFlow::IsEventStage(mode)) {
+            // Cartoon and concept stages go on in their own series.
+            int stage = (user ? user->GetSelectStage() : 0) + (sameStage ? 0 : 1);
+            StageFlow::RequestReadyEvent(mode, stage, engine::Callback<int>([self](int result) {
+                                             if (!self) return;
+                                             if (result != 0)
+                                                 self->_leaving = false;
+                                             else
+                                                 self->OnCloseUINow();
+                                         }));
+            return;
+        }
         int stage = sameStage ? (user ? user->GetSelectStage() : 0) : (user ? user->GetCurStage() : 0);
         StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
         // Retry after a clear reports FAIL_STAGE, the next stage CLEAR_STAGE.

@@ -5,6 +5,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
@@ -55,6 +56,17 @@ void UIResultFail::OnRetry() {
     if (_leaving || _retrying) return;
     _retrying = true;
     auto* user = UserDataManager::instance();
+    auto mode = StageFlow::SelectMode();
+    if (StageFlow::IsEventStage(mode)) {
+        // The family's own ready; a bingo tile is asked by its number on the board.
+        int stage = user ? user->GetSelectStage() : 0;
+        if (mode == ZELT_StageType::BINGO_STAGE) stage -= (UIGameStartEventBingo::bingoSetNum - 1) * 25;
+        StageFlow::RequestReadyEvent(mode, stage, {this, [this](int result) {
+                                                       _retrying = false;
+                                                       if (result == 0) OnCloseUINow();
+                                                   }});
+        return;
+    }
     // On OK the start popup stands over the board and this screen gives way to it.
     StageFlow::RequestReadyMain(user ? user->GetSelectStage() : 0, Velmor::Game::ReadyMainStageReq::FAIL_STAGE,
                                 {this, [this](int result) {

@@ -8,6 +8,7 @@
 #include "common/Error.pb.h"
 #include "content/Game.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -56,8 +57,11 @@ void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMain
         return ctx.Fail(Velmor::Error::UNABLE_NOT_CLEAR_PRE_STAGE);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
+    local::AddScenarioPushes(ctx, "ready");
     res.set_result(ReadyMainStageRes::OK);
 }
+
+constexpr int kMiniTicketBlocks = 100;
 
 void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMainStageRes& res) {
     int stage = req.stageno();
@@ -85,6 +89,11 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     for (int term : st::StarTerms(ctx, stage)) res.add_starterms(term);
     st::PushHearts(ctx);
     if (!granted.empty()) st::PushBuffItems(ctx);
+    local::AddScenarioPushes(ctx, "start");
+    // Blocks per mini-character ticket, read by the stage once.
+    MiniCharacterTicketConfigPush tickets;
+    tickets.set_blockcount(kMiniTicketBlocks);
+    ctx.AddPush(tickets);
 }
 
 void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMainStageRes& res) {

@@ -15,7 +15,11 @@
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/platform_rules.h"
+#include "local/server/handlers/quest_rules.h"
+#include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/town_rules.h"
 
 namespace {
 
@@ -23,7 +27,8 @@ using local::Json;
 
 constexpr int kTownsPerWorld = 9;
 
-// Owned characters from the player state: [{"uuid", "id", "type", "grade", "lv", "slot"}],
+// Owned characters from the player state: [{"uuid", "id", "type", "grade", "lv", "slot",
+// "mainSkill", "subSkill"}],
 // "slot" being "normal", "active", "mini" or absent. The skill values follow, one per equipped
 // normal slot in order.
 void PushCharacters(local::HandlerContext& ctx) {
@@ -44,6 +49,18 @@ void PushCharacters(local::HandlerContext& ctx) {
         if (Velmor::Enum::CharacterGrade_IsValid(grade))
             character->set_grade(static_cast<Velmor::Enum::CharacterGrade>(grade));
         character->set_lv(c.value("lv", 1));
+        // Skills as {"id", "value"}; the kind is the id's ten-thousands digit.
+        auto skill = [&c](const char* key, Velmor::Struct::CharacterSkill* out) {
+            if (!c.contains(key) || !c[key].is_object()) return;
+            const int id = c[key].value("id", 0);
+            if (Velmor::Enum::CharacterSkillId_IsValid(id))
+                out->set_id(static_cast<Velmor::Enum::CharacterSkillId>(id));
+            if (Velmor::Enum::CharacterSkillType_IsValid(id / 10000))
+                out->set_type(static_cast<Velmor::Enum::CharacterSkillType>(id / 10000));
+            out->set_value(c[key].value("value", 0.0));
+        };
+        skill("mainSkill", character->mutable_mainskill());
+        skill("subSkill", character->mutable_subskill());
         std::string slot = c.value("slot", "");
         character->set_isequippednormalslot(slot == "normal");
         character->set_isequippedactiveslot(slot == "active");
@@ -107,15 +124,20 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
 
     Velmor::World::WorldSyncPush sync;
     sync.mutable_world()->set_worldtype(static_cast<Velmor::Enum::WorldType>(world));
-    for (int t = 1; t <= current; ++t)
-        sync.mutable_world()->add_towns()->set_towntype(static_cast<Velmor::Enum::TownType>(t));
+    for (int t = 1; t <= current; ++t) {
+        auto* reached = sync.mutable_world()->add_towns();
+        reached->set_towntype(static_cast<Velmor::Enum::TownType>(t));
+        local::town::AddArticles(ctx, world, t, *reached);
+    }
     sync.set_openedworldtype(static_cast<Velmor::Enum::WorldType>(world));
     sync.set_openedtowntype(static_cast<Velmor::Enum::TownType>(current));
+    local::quest::FillTownArticles(ctx, *sync.mutable_world());
     ctx.AddPush(sync);
 
     Velmor::Mission::QuestSyncPush quests;
     quests.set_worldtype(static_cast<Velmor::Enum::WorldType>(world));
     quests.set_towntype(static_cast<Velmor::Enum::TownType>(current));
+    local::quest::FillQuestSync(ctx, quests);
     ctx.AddPush(quests);
 
     Velmor::Game::MainStageSyncPush stage;
@@ -141,6 +163,8 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
     PushCharacters(ctx);
     PushProfile(ctx);
     PushEventIcons(ctx);
+    local::platform::PushPlatformState(ctx);
+    local::AddScenarioPushes(ctx, "enter");
 }
 
 const bool registered = local::Handlers::Add(&EnterWorld);

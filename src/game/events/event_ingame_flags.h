@@ -1,0 +1,64 @@
+#pragma once
+// What the start popup tells the events that ride on normal play: their screens' shared
+// state and the flags their in-puzzle widgets read when the stage starts. The event screens
+// and widgets own these; until they are here, the popup's side of each is kept in one place.
+
+#include <cstdint>
+#include <memory>
+
+namespace Velmor::Event {
+class TreasureBasketEvent_ReadyPush;
+}
+
+// The treasure basket's climb: the step shown last and now, and when the basket closes.
+struct UIBasketEvent {
+    static inline int nPrevStep = -1;
+    static inline int nStep = 0;
+    static inline int64_t dtEndDateTime = 0;  // UTC milliseconds; the epoch when closed
+    // TODO(game/events): the basket screen keeps the whole push for its own page.
+    static void SetReadyInfo(const std::shared_ptr<Velmor::Event::TreasureBasketEvent_ReadyPush>& push);
+    // A normal stage, or a star stage that is the current one, from stage 20 on, before the end.
+    static bool isOpen(int64_t nowMillis);
+    static constexpr int kFirstStage = 20;
+};
+
+struct UIComebackBoxInfoPopup {
+    static inline int month = 0, day = 0;
+};
+
+struct UIStageClearPointNRoyalPassRewardEvent {
+    static inline int RewardPoint = 0;
+    static inline bool isOpenEvent = false;
+    // TODO(game/events): true while the reward-pass screen is open.
+    static bool IsScreenOpen() { return false; }
+};
+
+// ---- flags of the in-puzzle widgets --------------------------------------------------------------
+// TODO(game/events): the widgets read these when the puzzle starts.
+struct UIEventBlockCollectNRoyalPassRewardIngameInfo {
+    static inline bool isOpenEvent = false;
+    static bool IsEventScreenOpen() { return false; }
+};
+struct UIChristmasIngameInfo {
+    static inline bool isOpenChrismasEvent = false;
+};
+struct UISpecialBlockBattleIngameInfo {
+    static inline int fromTargetStageNo = 0;
+    static inline bool isOpenSpecialBlockEvent = false;
+    static bool IsEventPopupOpen() { return false; }
+};
+struct UICloverEventIngameInfo {
+    static inline bool isOpenEvent = false, hasBonus = false;
+};
+struct UIStampEventIngameInfo {
+    static inline bool isOpenEvent = false;
+};
+struct UIRazorivEventIngameInfo {
+    static inline bool isOpenEvent = false;
+};
+struct UIEventBlockCollectIngameInfo {
+    static inline bool isOpenEvent = false;
+};
+struct UICakeCollectIngameInfo {
+    static inline bool isOpenEvent = false;
+};

@@ -1,0 +1,414 @@
+// The wrapper routines through which the kit answers: each takes the operation's entry
+// out of its class's registry and hands the answer on (see CallbackRegistry::Complete).
+#include "game/kit/kit.h"
+
+#include <mutex>
+
+#include "engine/core/log.h"
+#include "game/kit/kit_auth.h"
+
+namespace Orvane {
+namespace {
+
+// An owned copy of a record handed to a callback, for the dispatcher path.
+Ptr<Error> CopyError(void* error) {
+    if (!error) return nullptr;
+    Error view(error, false);
+    return std::make_shared<Error>(view);
+}
+Ptr<Error> ViewError(void* error) { return WrapOrNone<Error>(error, false); }
+Text TextOf(const char* raw) { return raw ? Text(raw) : std::nullopt; }
+
+// ---- the kit root ---------------------------------------------------------------------------------
+void WrapperInitializationCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
+    using Cb = OrvaneSDK::InitializationCallback;
+    OrvaneSDK::registry().Complete<Cb>(
+        context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationPayload>(payload, false), ViewError(error)); },
+        [&]() -> std::function<void(Cb&)> {
+            Ptr<NotificationPayload> copy;
+            if (payload) {
+                NotificationPayload view(payload, false);
+                copy = std::make_shared<NotificationPayload>(view);
+            }
+            auto err = CopyError(error);
+            bool ok = isSuccess != 0;
+            return [ok, copy, err](Cb& cb) { cb(ok, copy, err); };
+        });
+}
+
+// ---- sign-in ------------------------------------------------------------------------------------------
+void WrapperAuthManagerCallback(int32_t isSuccess, void* error, intptr_t context) {
+    using Cb = AuthManager::AuthManagerCallbackDelegate;
+    AuthManager::registry().Complete<Cb>(
+        context, [&](Cb& cb) { cb(isSuccess != 0, ViewError(error)); },
+        [&]() -> std::function<void(Cb&)> {
+            auto err = CopyError(error);
+            bool ok = isSuccess != 0;
+            return [ok, err](Cb& cb) { cb(ok, err); };
+        });
+}
+
+struct StandingHandlers {
+    std::mutex lock;
+    AuthManager::AuthManagerCredentialsChangedCallbackDelegate credentialsChanged;
+    AuthManager::AuthResetGuestUserHandlerDelegate guestReset;
+    AuthManager::AuthUserDataMigrationHandlerDelegate migration;
+};
+StandingHandlers& Handlers() {
+    static StandingHandlers handlers;
+    return handlers;
+}
+
+void WrapperAuthManagerCredentialsChangedCallback(int32_t isSignedIn, const char* userKey, int32_t providerId,
+                                                  const char* providerKey, const char* providerToken) {
+    try {
+        bool signedIn = isSignedIn != 0;
+        Text key = TextOf(userKey), pkey = TextOf(providerKey), token = TextOf(providerToken);
+        auto provider = static_cast<AuthProvider>(providerId);
+        // The handler is read when the action runs, on the main thread.
+        ThreadDispatcherHelper::Dispatcher()->Dispatch([=] {
+            AuthManager::AuthManagerCredentialsChangedCallbackDelegate handler;
+            {
+                std::lock_guard lock(Handlers().lock);
+                handler = Handlers().credentialsChanged;
+            }
+            if (handler) handler(signedIn, key, provider, pkey, token);
+        });
+    } catch (...) {
+    }
+}
+
+void AnswerGuestReset(bool shouldReset) {
+    OrvanePINVOKE::AuthManager__resetGuestUserHandlerCallback(nullptr, shouldReset);
+}
+void AnswerMigration(AuthUserDataMigrationOption option) {
+    OrvanePINVOKE::AuthManager__authUserDataMigrationHandlerCallback(nullptr, option);
+}
+
+void WrapperAuthResetGuestUserHandler() {
+    try {
+        std::lock_guard lock(Handlers().lock);
+        if (!Handlers().guestReset) return;
+        ThreadDispatcherHelper::Dispatcher()->Dispatch([] {
+            AuthManager::AuthResetGuestUserHandlerDelegate handler;
+            {
+                std::lock_guard relock(Handlers().lock);
+                handler = Handlers().guestReset;
+            }
+            if (handler) handler(&AnswerGuestReset);
+        });
+    } catch (...) {
+    }
+}
+
+void WrapperAuthUserDataMigrationHandler(const char* existingUserKey) {
+    try {
+        Text key = TextOf(existingUserKey);
+        std::lock_guard lock(Handlers().lock);
+        if (!Handlers().migration) return;
+        ThreadDispatcherHelper::Dispatcher()->Dispatch([key] {
+            AuthManager::AuthUserDataMigrationHandlerDelegate handler;
+            {
+                std::lock_guard relock(Handlers().lock);
+                handler = Handlers().migration;
+            }
+            if (handler) handler(key, &AnswerMigration);
+        });
+    } catch (...) {
+    }
+}
+
+// ---- billing and notices -----------------------------------------------------------------------------------
+void WrapperBillingPurchaseCallback(int32_t isSuccess, const char* result, const char* returnParam, void* error,
+                                    intptr_t context) {
+    using Cb = BillingService::PurchaseCallback;
+    Text res = TextOf(result), param = TextOf(returnParam);
+    BillingService::registry().Complete<Cb>(
+        context, [&](Cb& cb) { cb(isSuccess != 0, res, param, ViewError(error)); },
+        [&]() -> std::function<void(Cb&)> {
+            auto err = CopyError(error);
+            bool ok = isSuccess != 0;
+            return [ok, res, param, err](Cb& cb) { cb(ok, res, param, err); };
+        });
+}
+
+void WrapperBillingProductInfoCallback(int32_t isSuccess, void* list, void* error, intptr_t context) {
+    using Cb = BillingService::ProductInfoCallback;
+    BillingService::registry().Complete<Cb>(
+        context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<BillingProductInfoList>(list, false), ViewError(error)); },
+        [&]() -> std::function<void(Cb&)> {
+            Ptr<BillingProductInfoList> copy;
+            if (list) {
+                BillingProductInfoList view(list, false);
+                copy = std::make_shared<BillingProductInfoList>(view);
+            }
+            auto err = CopyError(error);
+            bool ok = isSuccess != 0;
+            return [ok, copy, err](Cb& cb) { cb(ok, copy, err); };
+        });
+}
+
+void WrapperGetNoticeCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
+    using Cb = MZNoticeService::GetNoticeCallback;
+    MZNoticeService::registry().Complete<Cb>(
+        context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationPayload>(payload, false), ViewError(error)); },
+        [&]() -> std::function<void(Cb&)> {
+            Ptr<NotificationPayload> copy;
+            if (payload) {
+                NotificationPayload view(payload, false);
+                copy = std::make_shared<NotificationPayload>(view);
+            }
+            auto err = CopyError(error);
+            bool ok = isSuccess != 0;
+            return [ok, copy, err](Cb& cb) { cb(ok, copy, err); };
+        });
+}
+
+// ---- push ----------------------------------------------------------------------------------------------------------
+void WrapperPushCallback(int32_t isSuccess, void* error, intptr_t context) {
+    using Cb = PushService::PushCallback;
+    PushService::registry().Complete<Cb>(
+        context, [&](Cb& cb) { cb(isSuccess != 0, ViewError(error)); },
+        [&]() -> std::function<void(Cb&)> {
+            auto err = CopyError(error);
+            bool ok = isSuccess != 0;
+            return [ok, err](Cb& cb) { cb(ok, err); };
+        });
+}
+
+void WrapperGetPushExtendedStatusCallback(int32_t isSuccess, int32_t status, int32_t night, void* error,
+                                          intptr_t context) {
+    using Cb = PushService::PushExtendedStatusCallback;
+    auto s = static_cast<PushStatus>(status), n = static_cast<PushStatus>(night);
+    PushService::registry().Complete<Cb>(
+        context, [&](Cb& cb) { cb(isSuccess != 0, s, n, ViewError(error)); },
+        [&]() -> std::function<void(Cb&)> {
+            auto err = CopyError(error);
+            bool ok = isSuccess != 0;
+            return [ok, s, n, err](Cb& cb) { cb(ok, s, n, err); };
+        });
+}
+
+// ---- graph
+// ------------------------------------------------------------------------------------------------------------
+void WrapperGetUserProfileCallback(int32_t isSuccess, int32_t isCache, void* profile, void* error, intptr_t context) {
+    using Cb = ProfileGraphInterface::GetUserProfileCallback;
+    ProfileGraphInterface::registry().Complete<Cb>(
+        context,
+        [&](Cb& cb) { cb(isSuccess != 0, isCache != 0, WrapOrNone<UserProfile>(profile, false), ViewError(error)); },
+        [&]() -> std::function<void(Cb&)> {
+            Ptr<UserProfile> copy;
+            if (profile) {
+                UserProfile view(profile, false);
+                copy = std::make_shared<UserProfile>(view);
+            }
+            auto err = CopyError(error);
+            bool ok = isSuccess != 0, cache = isCache != 0;
+            return [ok, cache, copy, err](Cb& cb) { cb(ok, cache, copy, err); };
+        });
+}
+
+void WrapperGetUserProfilesCallback(int32_t isSuccess, int32_t isCache, void* list, void* error, intptr_t context) {
+    using Cb = GameFriendsGraphInterface::GetUserProfilesCallback;
+    GameFriendsGraphInterface::registry().Complete<Cb>(
+        context,
+        [&](Cb& cb) { cb(isSuccess != 0, isCache != 0, WrapOrNone<UserProfileList>(list, false), ViewError(error)); },
+        [&]() -> std::function<void(Cb&)> {
+            Ptr<UserProfileList> copy;
+            if (list) {
+                UserProfileList view(list, false);
+                copy = std::make_shared<UserProfileList>(view);
+            }
+            auto err = CopyError(error);
+            bool ok = isSuccess != 0, cache = isCache != 0;
+            return [ok, cache, copy, err](Cb& cb) { cb(ok, cache, copy, err); };
+        });
+}
+
+void WrapperGetPagingUserKeysCallback(int32_t isSuccess, int32_t isCache, void* keys, void* error, intptr_t context) {
+    using Cb = GameFriendsGraphInterface::GetPagingUserKeysCallback;
+    GameFriendsGraphInterface::registry().Complete<Cb>(
+        context,
+        [&](Cb& cb) { cb(isSuccess != 0, isCache != 0, WrapOrNone<GraphKeyResponse>(keys, false), ViewError(error)); },
+        [&]() -> std::function<void(Cb&)> {
+            Ptr<GraphKeyResponse> copy;
+            if (keys) {
+                GraphKeyResponse view(keys, false);
+                copy = std::make_shared<GraphKeyResponse>(view);
+            }
+            auto err = CopyError(error);
+            bool ok = isSuccess != 0, cache = isCache != 0;
+            return [ok, cache, copy, err](Cb& cb) { cb(ok, cache, copy, err); };
+        });
+}
+
+}  // namespace
+
+#define ORVANE_REGISTRY_OF(C)           \
+    CallbackRegistry& C::registry() {   \
+        static CallbackRegistry shared; \
+        return shared;                  \
+    }
+ORVANE_REGISTRY_OF(OrvaneSDK)
+ORVANE_REGISTRY_OF(AuthManager)
+ORVANE_REGISTRY_OF(BillingService)
+ORVANE_REGISTRY_OF(MZNoticeService)
+ORVANE_REGISTRY_OF(PushService)
+ORVANE_REGISTRY_OF(ProfileGraphInterface)
+ORVANE_REGISTRY_OF(GameFriendsGraphInterface)
+
+std::string AuthProviderName(AuthProvider provider) {
+    switch (provider) {
+        case AuthProviderNone: return "AuthProviderNone";
+        case AuthProviderGuest: return "AuthProviderGuest";
+        case AuthProviderFACEBOOK: return "AuthProviderFACEBOOK";
+        case AuthProviderOVVO: return "AuthProviderOVVO";
+        case AuthProviderPalvo: return "AuthProviderPalvo";
+        case AuthProviderGoogle: return "AuthProviderGoogle";
+    }
+    return std::to_string(static_cast<int>(provider));
+}
+
+void OrvaneSDK::initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallback callback,
+                           IThreadDispatcher* dispatcher) {
+    intptr_t context = registry().Add(std::move(callback), dispatcher);
+    OrvanePINVOKE::OrvaneSDK__initialize(swigCPtr, Wrapper::getCPtr(config), &WrapperInitializationCallback, context);
+}
+
+std::vector<ServiceType> ServiceManager::availableServices() {
+    IntList list(OrvanePINVOKE::ServiceManager__availableServices(swigCPtr), true);
+    std::vector<ServiceType> out;
+    for (int32_t i = 0; i < list.Count(); ++i) out.push_back(static_cast<ServiceType>(list.getitem(i)));
+    return out;
+}
+
+std::vector<AuthProvider> AuthManager::availableProviders() {
+    IntList list(OrvanePINVOKE::AuthManager__availableProviders(swigCPtr), true);
+    std::vector<AuthProvider> out;
+    for (int32_t i = 0; i < list.Count(); ++i) out.push_back(static_cast<AuthProvider>(list.getitem(i)));
+    return out;
+}
+
+void AuthManager::signIn(AuthProvider providerId, AuthManagerCallbackDelegate callback, IThreadDispatcher* dispatcher) {
+    intptr_t context = registry().Add(std::move(callback), dispatcher);
+    OrvanePINVOKE::AuthManager__signIn(swigCPtr, providerId, &WrapperAuthManagerCallback, context);
+}
+
+void AuthManager::refresh(AuthManagerCallbackDelegate callback, IThreadDispatcher* dispatcher) {
+    intptr_t context = registry().Add(std::move(callback), dispatcher);
+    OrvanePINVOKE::AuthManager__refresh(swigCPtr, &WrapperAuthManagerCallback, context);
+}
+
+void AuthManager::setCredentialsChangedCallback(AuthManagerCredentialsChangedCallbackDelegate callback) {
+    {
+        std::lock_guard lock(Handlers().lock);
+        Handlers().credentialsChanged = std::move(callback);
+    }
+    OrvanePINVOKE::AuthManager__setCredentialsChangedCallback(swigCPtr, &WrapperAuthManagerCredentialsChangedCallback);
+}
+
+void AuthManager::setAuthResetGuestUserHandler(AuthResetGuestUserHandlerDelegate resetHandler) {
+    {
+        std::lock_guard lock(Handlers().lock);
+        Handlers().guestReset = std::move(resetHandler);
+    }
+    OrvanePINVOKE::AuthManager__setAuthResetGuestUserHandler(swigCPtr, &WrapperAuthResetGuestUserHandler);
+}
+
+void AuthManager::setAuthUserDataMigrationOptionHandler(AuthUserDataMigrationHandlerDelegate handler) {
+    {
+        std::lock_guard lock(Handlers().lock);
+        Handlers().migration = std::move(handler);
+    }
+    OrvanePINVOKE::AuthManager__setAuthUserDataMigrationOptionHandler(swigCPtr, &WrapperAuthUserDataMigrationHandler);
+}
+
+void BillingService::getProductInfo(const Ptr<StringList>& productIdList, ProductInfoCallback callback,
+                                    bool dispatchCallbackOnMainThread) {
+    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+    OrvanePINVOKE::BillingService__getProductInfo(swigCPtr, Wrapper::getCPtr(productIdList),
+                                                  &WrapperBillingProductInfoCallback, context);
+}
+
+void BillingService::doPurchase(const std::string& productId, const std::string& cpId, const std::string& serviceUrl,
+                                PurchaseCallback callback, const Text& returnParam, const Text& shopOrderId,
+                                const Text& comment, bool dispatchCallbackOnMainThread) {
+    // The optional texts are marshalled copies the kit may hold while the purchase runs;
+    // they are freed when its answer has been handed on.
+    auto marshal = [](const Text& text) -> char* { return text ? strdup(text->c_str()) : nullptr; };
+    char* param = marshal(returnParam);
+    char* order = marshal(shopOrderId);
+    char* note = marshal(comment);
+    auto release = std::make_shared<std::function<void()>>([param, order, note] {
+        std::free(param);
+        std::free(order);
+        std::free(note);
+    });
+    PurchaseCallback wrapped = [callback = std::move(callback), release](bool ok, Text result, Text rp, Ptr<Error> e) {
+        if (callback) callback(ok, std::move(result), std::move(rp), std::move(e));
+        (*release)();
+        *release = [] {};
+    };
+    intptr_t context = registry().Add(std::move(wrapped), DispatcherFor(dispatchCallbackOnMainThread));
+    try {
+        OrvanePINVOKE::BillingService__doPurchase__SWIG_0(swigCPtr, productId.c_str(), cpId.c_str(), serviceUrl.c_str(),
+                                                          &WrapperBillingPurchaseCallback, context, param, order, note);
+    } catch (...) {
+        // Nothing will answer: take the entry back and free the copies now.
+        registry().Complete<PurchaseCallback>(
+            context, [](PurchaseCallback&) {},
+            [] { return std::function<void(PurchaseCallback&)>([](PurchaseCallback&) {}); });
+        (*release)();
+        *release = [] {};
+        throw;
+    }
+}
+
+void MZNoticeService::getNotice(bool isRequestToServer, GetNoticeCallback callback, bool dispatchCallbackOnMainThread) {
+    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+    OrvanePINVOKE::MZNoticeService__getNotice__SWIG_1(swigCPtr, isRequestToServer ? 1 : 0, &WrapperGetNoticeCallback,
+                                                      context);
+}
+
+void PushService::registerDeviceToken(PushCallback callback, bool dispatchCallbackOnMainThread) {
+    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+    OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_1(swigCPtr, &WrapperPushCallback, context);
+}
+
+void PushService::setPushStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread) {
+    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+    OrvanePushPluginPINVOKE::PushService__setPushStatus(swigCPtr, status, &WrapperPushCallback, context);
+}
+
+void PushService::setPushNightStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread) {
+    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+    OrvanePushPluginPINVOKE::PushService__setPushNightStatus(swigCPtr, status, &WrapperPushCallback, context);
+}
+
+void PushService::getPushExtendedStatus(PushExtendedStatusCallback callback, bool dispatchCallbackOnMainThread) {
+    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+    OrvanePushPluginPINVOKE::PushService__getPushExtendedStatus(swigCPtr, &WrapperGetPushExtendedStatusCallback,
+                                                                context);
+}
+
+void ProfileGraphInterface::getProfile(GetUserProfileCallback callback, bool dispatchCallbackOnMainThread) {
+    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+    OrvaneGraphPluginPINVOKE::ProfileGraphInterface__getProfile__SWIG_2(swigCPtr, &WrapperGetUserProfileCallback,
+                                                                        context);
+}
+
+void GameFriendsGraphInterface::getGameFriendUserKeys(GetPagingUserKeysCallback callback,
+                                                      bool dispatchCallbackOnMainThread) {
+    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+    OrvaneGraphPluginPINVOKE::GameFriendsGraphInterface__getGameFriendUserKeys__SWIG_3(
+        swigCPtr, &WrapperGetPagingUserKeysCallback, context);
+}
+
+void GameFriendsGraphInterface::getGameFriends(const Ptr<StringList>& userKeys, GetUserProfilesCallback callback,
+                                               bool dispatchCallbackOnMainThread) {
+    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+    OrvaneGraphPluginPINVOKE::GameFriendsGraphInterface__getGameFriends__SWIG_2(
+        swigCPtr, Wrapper::getCPtr(userKeys), &WrapperGetUserProfilesCallback, context);
+}
+
+}  // namespace Orvane

@@ -1,0 +1,553 @@
+#pragma once
+// The kit's wrapper classes as the game uses them: the kit root and its configuration,
+// sign-in, the service registry and the services (billing, notices, log collection,
+// push, analytics, social graph) with their records.
+//
+// Service objects belong to the kit; their wrappers never own. Records made here own
+// their native object; records handed to a callback are views valid only during it,
+// unless the answer went through a dispatcher, which hands over owned copies.
+
+#include "game/kit/kit_lists.h"
+
+namespace Orvane {
+
+enum Phase { SandboxPhase = 0, StagingPhase = 1, ReleasePhase = 2 };
+enum DebugLevel {
+    DebugLevelTrace = 0,
+    DebugLevelDebug,
+    DebugLevelInfo,
+    DebugLevelWarn,
+    DebugLevelErr,
+    DebugLevelCritical,
+    DebugLevelOff
+};
+enum AuthTermOption {
+    AuthTermOptionsNone = 0,
+    UseKoreanAuthTerm = 1,
+    UseNorthAmericanAuthTerm = 2,
+    UseEuropeanAuthTerm = 4,
+    AlwaysUsePrivacyPolicyTerm = 8
+};
+enum ServiceType {
+    ServiceTypeUnknow = 0,
+    ServiceAuth = 1,
+    ServiceBQN = 3,
+    ServiceBilling = 4,
+    ServiceGraph = 5,
+    ServiceMetrova = 6,
+    ServiceRanking = 7,
+    ServicePush = 8,
+    ServiceLogvik = 9,
+    ServiceInGameNotice = 10
+};
+enum OrvaneLanguageCode { OrvaneEnglish = 0, OrvaneJapanese = 2, OrvaneKorean = 3, OrvaneChineseTraditional = 6 };
+enum PushStatus { PushStatusUnknown = 0, PushStatusOn = 1, PushStatusOff = 2 };
+enum LogvikServiceLogType {
+    LogvikServiceLogInfo = 0,
+    LogvikServiceLogWarn = 1,
+    LogvikServiceLogDebug = 2,
+    LogvikServiceLogError = 3,
+    LogvikServiceLogFatal = 4
+};
+
+// ---- records -----------------------------------------------------------------------------------------------
+class Error : public Wrapper {
+public:
+    Error() : Error(OrvanePINVOKE::new_Error__SWIG_0(), true) {}
+    Error(int32_t code, const Text& message) : Error(OrvanePINVOKE::new_Error__SWIG_1(code, CText(message)), true) {}
+    explicit Error(const Error& other) : Error(OrvanePINVOKE::new_Error__SWIG_2(other.swigCPtr), true) {}
+    Error(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    int32_t getCode() const { return OrvanePINVOKE::Error_getCode(swigCPtr); }
+    Text getMessage() const { return OrvanePINVOKE::Error_getMessage(swigCPtr); }
+    bool hasError() const { return OrvanePINVOKE::Error_hasError(swigCPtr) != 0; }
+    static int32_t NoError() { return OrvanePINVOKE::Error_NoError_get(); }
+
+private:
+    static void Delete(void* p) { OrvanePINVOKE::delete_Error(p); }
+};
+
+// A record with plain getters and setters, owned when made by the game.
+#define ORVANE_RECORD_CLASS_BEGIN(TABLE, C)                                               \
+    class C : public Wrapper {                                                            \
+    public:                                                                               \
+        C() : C(TABLE::new_##C##__SWIG_0(), true) {}                                      \
+        explicit C(const C& other) : C(TABLE::new_##C##__SWIG_1(other.swigCPtr), true) {} \
+        C(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)          \
+            : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}                        \
+                                                                                          \
+    private:                                                                              \
+        static void Delete(void* p) { TABLE::delete_##C(p); }                             \
+                                                                                          \
+    public:
+#define ORVANE_TEXT_PROPERTY(TABLE, C, F)                       \
+    Text get##F() const { return TABLE::C##_get##F(swigCPtr); } \
+    void set##F(const Text& value) { TABLE::C##_set##F(swigCPtr, CText(value)); }
+#define ORVANE_NUMBER_PROPERTY(TABLE, C, F, T)                               \
+    T get##F() const { return static_cast<T>(TABLE::C##_get##F(swigCPtr)); } \
+    void set##F(T value) { TABLE::C##_set##F(swigCPtr, value); }
+#define ORVANE_BOOL_PROPERTY(TABLE, C, F)                            \
+    bool get##F() const { return TABLE::C##_get##F(swigCPtr) != 0; } \
+    void set##F(bool value) { TABLE::C##_set##F(swigCPtr, value ? 1 : 0); }
+
+ORVANE_RECORD_CLASS_BEGIN(OrvanePINVOKE, BillingProductInfo)
+ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, ProductId)
+ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, Currency)
+ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, Price)
+ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, DisplayPrice)
+ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, StoreLocation)
+};
+ORVANE_LIST_ENTRIES_OF(OrvanePINVOKE, BillingProductInfoVector)
+using BillingProductInfoVector = KitList<BillingProductInfoVectorEntries, RecordElement<BillingProductInfo>>;
+
+class BillingProductInfoList : public Wrapper, public std::enable_shared_from_this<BillingProductInfoList> {
+public:
+    BillingProductInfoList() : BillingProductInfoList(OrvanePINVOKE::new_BillingProductInfoList__SWIG_0(), true) {}
+    explicit BillingProductInfoList(const BillingProductInfoList& other)
+        : BillingProductInfoList(OrvanePINVOKE::new_BillingProductInfoList__SWIG_1(other.swigCPtr), true) {}
+    BillingProductInfoList(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    // The list's own vector, a view that keeps this record alive.
+    Ptr<BillingProductInfoVector> getProductList() {
+        return std::make_shared<BillingProductInfoVector>(
+            OrvanePINVOKE::BillingProductInfoList_getProductList(swigCPtr), false, shared_from_this());
+    }
+
+private:
+    static void Delete(void* p) { OrvanePINVOKE::delete_BillingProductInfoList(p); }
+};
+
+ORVANE_RECORD_CLASS_BEGIN(OrvanePINVOKE, NotificationInfo)
+ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, NoticeId, int64_t)
+ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Revision, int64_t)
+ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Status, int32_t)
+ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, Title)
+ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, Content)
+ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, ContentUrl)
+ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Type, int32_t)
+ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, TypeString)
+ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Format, int32_t)
+ORVANE_BOOL_PROPERTY(OrvanePINVOKE, NotificationInfo, Immediately)
+ORVANE_BOOL_PROPERTY(OrvanePINVOKE, NotificationInfo, StartupOnly)
+ORVANE_BOOL_PROPERTY(OrvanePINVOKE, NotificationInfo, Repeat)
+ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Interval, int32_t)
+ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Open, int64_t)
+ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Close, int64_t)
+ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, Link)
+int32_t getBtnType() const { return OrvanePINVOKE::NotificationInfo__getBtnType(swigCPtr); }
+Text getMarketAppLink() const { return OrvanePINVOKE::NotificationInfo__getMarketAppLink(swigCPtr); }
+bool getConfirmed() const { return OrvanePINVOKE::NotificationInfo__getConfirmed(swigCPtr) != 0; }
+}
+;
+ORVANE_LIST_ENTRIES_OF(OrvanePINVOKE, NotificationInfoList)
+using NotificationInfoList = KitList<NotificationInfoListEntries, RecordElement<NotificationInfo>>;
+
+class NotificationAppInfo : public Wrapper, public std::enable_shared_from_this<NotificationAppInfo> {
+public:
+    NotificationAppInfo(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    Text getVersion() const { return OrvanePINVOKE::NotificationAppInfo_getVersion(swigCPtr); }
+    Text getMarketAppLink() const { return OrvanePINVOKE::NotificationAppInfo_getMarketAppLink(swigCPtr); }
+    Text getMarketBrowserLink() const { return OrvanePINVOKE::NotificationAppInfo_getMarketBrowserLink(swigCPtr); }
+    Ptr<StringStringMap> getExtras() {
+        return std::make_shared<StringStringMap>(OrvanePINVOKE::NotificationAppInfo_getExtras(swigCPtr), false,
+                                                 shared_from_this());
+    }
+
+private:
+    static void Delete(void* p) { OrvanePINVOKE::delete_NotificationAppInfo(p); }
+};
+
+class NotificationPayload : public Wrapper, public std::enable_shared_from_this<NotificationPayload> {
+public:
+    NotificationPayload() : NotificationPayload(OrvanePINVOKE::new_NotificationPayload__SWIG_0(), true) {}
+    explicit NotificationPayload(const NotificationPayload& other)
+        : NotificationPayload(OrvanePINVOKE::new_NotificationPayload__SWIG_1(other.swigCPtr), true) {}
+    NotificationPayload(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    Ptr<NotificationInfoList> getNotificationInfoList() {
+        return std::make_shared<NotificationInfoList>(
+            OrvanePINVOKE::NotificationPayload_getNotificationInfoList(swigCPtr), false, shared_from_this());
+    }
+    Ptr<NotificationAppInfo> getAppInfo() {
+        return std::make_shared<NotificationAppInfo>(OrvanePINVOKE::NotificationPayload_getAppInfo(swigCPtr), false,
+                                                     shared_from_this());
+    }
+    int32_t getAddedNoticesCount() const { return OrvanePINVOKE::NotificationPayload_getAddedNoticesCount(swigCPtr); }
+    bool getIsMaintenance() const { return OrvanePINVOKE::NotificationPayload_getIsMaintenance(swigCPtr) != 0; }
+    bool getIsForceUpdate() const { return OrvanePINVOKE::NotificationPayload_getIsForceUpdate(swigCPtr) != 0; }
+
+private:
+    static void Delete(void* p) { OrvanePINVOKE::delete_NotificationPayload(p); }
+};
+
+// ---- configuration ------------------------------------------------------------------------------------------------
+class NetworkConfiguration : public Wrapper {
+public:
+    NetworkConfiguration() : NetworkConfiguration(OrvanePINVOKE::new_NetworkConfiguration__SWIG_0(), true) {}
+    NetworkConfiguration(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    // Chained setters answer a view of the same part.
+    Ptr<NetworkConfiguration> setMaximumOperationNumber(uint16_t number) {
+        return View(OrvanePINVOKE::NetworkConfiguration_setMaximumOperationNumber(swigCPtr, number));
+    }
+    Ptr<NetworkConfiguration> setMaximumCacheSize(int64_t size) {
+        return View(OrvanePINVOKE::NetworkConfiguration_setMaximumCacheSize(swigCPtr, size));
+    }
+    Ptr<NetworkConfiguration> setTimeout(int32_t seconds) {
+        return View(OrvanePINVOKE::NetworkConfiguration_setTimeout(swigCPtr, seconds));
+    }
+    uint16_t getMaximumOperationNumber() const {
+        return OrvanePINVOKE::NetworkConfiguration_getMaximumOperationNumber(swigCPtr);
+    }
+    int64_t getMaximumCacheSize() const { return OrvanePINVOKE::NetworkConfiguration_getMaximumCacheSize(swigCPtr); }
+    int32_t getTimeOut() const { return OrvanePINVOKE::NetworkConfiguration_getTimeOut(swigCPtr); }
+    static uint16_t DEFAULT_MAX_OPERATIONS() {
+        return OrvanePINVOKE::NetworkConfiguration_DEFAULT_MAX_OPERATIONS_get();
+    }
+    static int64_t DEFAULT_MAX_CACHE_BYTES() {
+        return OrvanePINVOKE::NetworkConfiguration_DEFAULT_MAX_CACHE_BYTES_get();
+    }
+    static int32_t DEFAULT_TIMEOUT_SECONDS() {
+        return OrvanePINVOKE::NetworkConfiguration_DEFAULT_TIMEOUT_SECONDS_get();
+    }
+
+private:
+    Ptr<NetworkConfiguration> View(void* p) { return WrapOrNone<NetworkConfiguration>(p, false); }
+    static void Delete(void* p) { OrvanePINVOKE::delete_NetworkConfiguration(p); }
+};
+
+class LogvikConfiguration : public Wrapper {
+public:
+    LogvikConfiguration() : LogvikConfiguration(OrvanePINVOKE::new_LogvikConfiguration__SWIG_0(), true) {}
+    LogvikConfiguration(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    Ptr<LogvikConfiguration> setProjectName(const Text& v) {
+        return View(OrvanePINVOKE::LogvikConfiguration_setProjectName(swigCPtr, CText(v)));
+    }
+    Ptr<LogvikConfiguration> setServerDomain(const Text& v) {
+        return View(OrvanePINVOKE::LogvikConfiguration_setServerDomain(swigCPtr, CText(v)));
+    }
+    Ptr<LogvikConfiguration> setServerPort(int32_t v) {
+        return View(OrvanePINVOKE::LogvikConfiguration_setServerPort(swigCPtr, v));
+    }
+    Ptr<LogvikConfiguration> setStabilityKey(const Text& v) {
+        return View(OrvanePINVOKE::LogvikConfiguration_setStabilityKey(swigCPtr, CText(v)));
+    }
+    Text getProjectName() const { return OrvanePINVOKE::LogvikConfiguration_getProjectName(swigCPtr); }
+    Text getServerDomain() const { return OrvanePINVOKE::LogvikConfiguration_getServerDomain(swigCPtr); }
+    int32_t getServerPort() const { return OrvanePINVOKE::LogvikConfiguration_getServerPort(swigCPtr); }
+    Text getStabilityKey() const { return OrvanePINVOKE::LogvikConfiguration_getStabilityKey(swigCPtr); }
+    Phase getApplicationPhase() const {
+        return static_cast<Phase>(OrvanePINVOKE::LogvikConfiguration_getApplicationPhase(swigCPtr));
+    }
+
+private:
+    Ptr<LogvikConfiguration> View(void* p) { return WrapOrNone<LogvikConfiguration>(p, false); }
+    static void Delete(void* p) { OrvanePINVOKE::delete_LogvikConfiguration(p); }
+};
+
+class OrvaneConfiguration : public Wrapper, public std::enable_shared_from_this<OrvaneConfiguration> {
+public:
+    explicit OrvaneConfiguration(const Text& appId)
+        : OrvaneConfiguration(OrvanePINVOKE::new_OrvaneConfiguration(CText(appId)), true) {}
+    OrvaneConfiguration(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+
+#define ORVANE_CONFIG_SETTER(NAME, TYPE, CALL) \
+    Ptr<OrvaneConfiguration> NAME(TYPE value) { return View(OrvanePINVOKE::OrvaneConfiguration_##CALL); }
+    ORVANE_CONFIG_SETTER(setApplicationIdentifier, const Text&, setApplicationIdentifier(swigCPtr, CText(value)))
+    ORVANE_CONFIG_SETTER(setApplicationPhase, Phase, setApplicationPhase(swigCPtr, value))
+    ORVANE_CONFIG_SETTER(setDebugLevel, DebugLevel, setDebugLevel(swigCPtr, value))
+    ORVANE_CONFIG_SETTER(setOffLineMode, bool, setOffLineMode(swigCPtr, value ? 1 : 0))
+    ORVANE_CONFIG_SETTER(setUILanguage, int32_t, setUILanguage__SWIG_1(swigCPtr, value))
+    ORVANE_CONFIG_SETTER(setUILanguage, const std::string&, setUILanguage__SWIG_0(swigCPtr, value.c_str()))
+    ORVANE_CONFIG_SETTER(setMZNoticeTimeoutSeconds, int32_t, setMZNoticeTimeoutSeconds(swigCPtr, value))
+    ORVANE_CONFIG_SETTER(setOvvoAdapterTimeoutSeconds, int32_t, setOvvoAdapterTimeoutSeconds(swigCPtr, value))
+    ORVANE_CONFIG_SETTER(setGuestResetTimeLimit, int32_t, setGuestResetTimeLimit(swigCPtr, value))
+    ORVANE_CONFIG_SETTER(setAllowAndroidInternalStorage, bool, setAllowAndroidInternalStorage(swigCPtr, value ? 1 : 0))
+    ORVANE_CONFIG_SETTER(setValidHostsForBQN, const Ptr<StringList>&,
+                         setValidHostsForBQN(swigCPtr, Wrapper::getCPtr(value)))
+    ORVANE_CONFIG_SETTER(setAuthTermOption, AuthTermOption, setAuthTermOption(swigCPtr, value))
+    ORVANE_CONFIG_SETTER(setGcmProjectNumber, const Text&, _setGcmProjectNumber(swigCPtr, CText(value)))
+    ORVANE_CONFIG_SETTER(setNetworkConfiguration, const Ptr<NetworkConfiguration>&,
+                         setNetworkConfiguration(swigCPtr, Wrapper::getCPtr(value)))
+    ORVANE_CONFIG_SETTER(setLogvikConfiguration, const Ptr<LogvikConfiguration>&,
+                         setLogvikConfiguration(swigCPtr, Wrapper::getCPtr(value)))
+#undef ORVANE_CONFIG_SETTER
+
+    Text getApplicationIdentifier() const {
+        return OrvanePINVOKE::OrvaneConfiguration_getApplicationIdentifier(swigCPtr);
+    }
+    Phase getApplicationPhase() const {
+        return static_cast<Phase>(OrvanePINVOKE::OrvaneConfiguration_getApplicationPhase(swigCPtr));
+    }
+    int32_t getUILanguage() const { return OrvanePINVOKE::OrvaneConfiguration_getUILanguage(swigCPtr); }
+    Text getGcmProjectNumber() const { return OrvanePINVOKE::OrvaneConfiguration__getGcmProjectNumber(swigCPtr); }
+    int32_t getMZNoticeTimeoutSeconds() const {
+        return OrvanePINVOKE::OrvaneConfiguration_getMZNoticeTimeoutSeconds(swigCPtr);
+    }
+    // The configuration's own live parts, views that keep the configuration alive.
+    Ptr<NetworkConfiguration> networkConfiguration() {
+        return std::make_shared<NetworkConfiguration>(OrvanePINVOKE::OrvaneConfiguration_networkConfiguration(swigCPtr),
+                                                      false, shared_from_this());
+    }
+    Ptr<LogvikConfiguration> logvikConfiguration() {
+        return std::make_shared<LogvikConfiguration>(OrvanePINVOKE::OrvaneConfiguration_logvikConfiguration(swigCPtr),
+                                                     false, shared_from_this());
+    }
+    Ptr<StringList> getValidHostsForBQN() {
+        return std::make_shared<StringList>(OrvanePINVOKE::OrvaneConfiguration_getValidHostsForBQN(swigCPtr), false,
+                                            shared_from_this());
+    }
+    static int32_t DEFAULT_MZNOTICE_TIMEOUT_SECONDS() {
+        return OrvanePINVOKE::OrvaneConfiguration_DEFAULT_MZNOTICE_TIMEOUT_SECONDS_get();
+    }
+    static int32_t DEFAULT_OVVOADAPTER_TIMEOUT_SECONDS() {
+        return OrvanePINVOKE::OrvaneConfiguration_DEFAULT_OVVOADAPTER_TIMEOUT_SECONDS_get();
+    }
+    static int32_t DEFAULT_GUEST_RESET_LIMIT_HOUR() {
+        return OrvanePINVOKE::OrvaneConfiguration_DEFAULT_GUEST_RESET_LIMIT_HOUR_get();
+    }
+
+private:
+    // A second wrapper of the same record: it keeps this one (the owner) alive.
+    Ptr<OrvaneConfiguration> View(void* p) {
+        if (!p) return nullptr;
+        return std::make_shared<OrvaneConfiguration>(p, false, weak_from_this().lock());
+    }
+    static void Delete(void* p) { OrvanePINVOKE::delete_OrvaneConfiguration(p); }
+};
+
+// ---- the kit root
+// ----------------------------------------------------------------------------------------------------
+class TelephonyDetails : public Wrapper {
+public:
+    TelephonyDetails(void* cPtr, bool own) : Wrapper(cPtr, own, &Delete) {}
+    Text carrier() const { return OrvanePINVOKE::TelephonyDetails_carrier(swigCPtr); }
+    Text mcc() const { return OrvanePINVOKE::TelephonyDetails_mcc(swigCPtr); }
+    Text mnc() const { return OrvanePINVOKE::TelephonyDetails_mnc(swigCPtr); }
+    Text countryCode() const { return OrvanePINVOKE::TelephonyDetails_countryCode(swigCPtr); }
+    Text operatorCode() const { return OrvanePINVOKE::TelephonyDetails_operatorCode(swigCPtr); }
+
+private:
+    static void Delete(void* p) { OrvanePINVOKE::delete_TelephonyDetails(p); }
+};
+
+class OrvaneSDK : public Wrapper {
+public:
+    using InitializationCallback =
+        std::function<void(bool isSuccess, Ptr<NotificationPayload> payload, Ptr<Error> error)>;
+
+    OrvaneSDK(void* cPtr, bool own) : Wrapper(cPtr, own, nullptr) {}
+    static Ptr<OrvaneSDK> getInstance() { return WrapOrNone<OrvaneSDK>(OrvanePINVOKE::OrvaneSDK_getInstance(), false); }
+    static Text SdkVersion() { return OrvanePINVOKE::OrvaneSDK__sdkVersion(); }
+
+    void initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallback callback,
+                    bool dispatchCallbackOnMainThread = true) {
+        initialize(config, std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+    }
+    void initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallback callback,
+                    IThreadDispatcher* dispatcher);
+    bool isInitialized() const { return OrvanePINVOKE::OrvaneSDK_isInitialized(swigCPtr) != 0; }
+    bool isInitializing() const { return OrvanePINVOKE::OrvaneSDK_isInitializing(swigCPtr) != 0; }
+    bool isOfflineMode() const { return OrvanePINVOKE::OrvaneSDK_isOfflineMode(swigCPtr) != 0; }
+    void setUILanguage(int32_t language) { OrvanePINVOKE::OrvaneSDK_setUILanguage__SWIG_0(swigCPtr, language); }
+    void setUILanguage(const std::string& code) {
+        OrvanePINVOKE::OrvaneSDK_setUILanguage__SWIG_1(swigCPtr, code.c_str());
+    }
+    int32_t getUILanguage() const { return OrvanePINVOKE::OrvaneSDK_getUILanguage(swigCPtr); }
+    Text getUILanguageByCode() const { return OrvanePINVOKE::OrvaneSDK_getUILanguageByCode(swigCPtr); }
+    Text getAppId() const { return OrvanePINVOKE::OrvaneSDK_getAppId(swigCPtr); }
+    Phase getPhase() const { return static_cast<Phase>(OrvanePINVOKE::OrvaneSDK_getPhase(swigCPtr)); }
+    Text getGameServerUrl() const { return OrvanePINVOKE::OrvaneSDK_getGameServerUrl(swigCPtr); }
+    Text getSecureGameServerUrl() const { return OrvanePINVOKE::OrvaneSDK_getSecureGameServerUrl(swigCPtr); }
+    Text getCdnServerUrl() const { return OrvanePINVOKE::OrvaneSDK_getCdnServerUrl(swigCPtr); }
+    Text getPreferedProxyServerHost() const { return OrvanePINVOKE::OrvaneSDK_getPreferedProxyServerHost(swigCPtr); }
+    int64_t getCurrentNetworkCacheSize() const { return OrvanePINVOKE::OrvaneSDK_getCurrentNetworkCacheSize(swigCPtr); }
+    int64_t getMaxNetworkCacheSize() const { return OrvanePINVOKE::OrvaneSDK_getMaxNetworkCacheSize(swigCPtr); }
+    Text getUUID() const { return OrvanePINVOKE::OrvaneSDK_getUUID(swigCPtr); }
+    Ptr<TelephonyDetails> getTelephonyDetails() const {
+        return WrapOrNone<TelephonyDetails>(OrvanePINVOKE::OrvaneSDK_getTelephonyDetails(swigCPtr), false);
+    }
+    int64_t getUtcTime() const { return OrvanePINVOKE::OrvaneSDK__utc_time(swigCPtr); }
+    Text toISO8601(int64_t timestamp, bool includeTimezone) const {
+        return OrvanePINVOKE::OrvaneSDK__to_iso8601(swigCPtr, timestamp, includeTimezone ? 1 : 0);
+    }
+    int64_t fromISO8601(const Text& descriptor) const {
+        return OrvanePINVOKE::OrvaneSDK__from_iso8601(swigCPtr, CText(descriptor));
+    }
+    Text getTimeZoneName() const { return OrvanePINVOKE::OrvaneSDK__tz_name(swigCPtr); }
+
+    static CallbackRegistry& registry();
+};
+
+// ---- services
+// ------------------------------------------------------------------------------------------------------------
+class Service : public Wrapper {
+public:
+    Service(void* serviceCPtr, void* cPtr, bool own) : Wrapper(cPtr, own, nullptr), _serviceCPtr(serviceCPtr) {}
+    ServiceType type() const { return static_cast<ServiceType>(OrvanePINVOKE::Service_type(_serviceCPtr)); }
+    void Dispose() override {
+        _serviceCPtr = nullptr;
+        Wrapper::Dispose();
+    }
+
+private:
+    void* _serviceCPtr;
+};
+
+class ServiceManager : public Wrapper {
+public:
+    ServiceManager(void* cPtr, bool own) : Wrapper(cPtr, own, nullptr) {}
+    static Ptr<ServiceManager> getInstance() {
+        return WrapOrNone<ServiceManager>(OrvanePINVOKE::ServiceManager_getInstance(), false);
+    }
+    // The service of class S (its static serviceType()), or none when the kit has none.
+    template <class S>
+    Ptr<S> getService() {
+        void* address = OrvanePINVOKE::ServiceManager_getService(swigCPtr, S::serviceType());
+        return WrapOrNone<S>(address, false);
+    }
+    std::vector<ServiceType> availableServices();
+};
+
+class BillingService : public Service {
+public:
+    using PurchaseCallback = std::function<void(bool isSuccess, Text result, Text returnParam, Ptr<Error> error)>;
+    using ProductInfoCallback =
+        std::function<void(bool isSuccess, Ptr<BillingProductInfoList> result, Ptr<Error> error)>;
+
+    BillingService(void* cPtr, bool own) : Service(OrvanePINVOKE::BillingService_SWIGUpcast(cPtr), cPtr, own) {}
+    static ServiceType serviceType() { return ServiceBilling; }
+    void getProductInfo(const Ptr<StringList>& productIdList, ProductInfoCallback callback,
+                        bool dispatchCallbackOnMainThread = true);
+    // The optional texts (none for null) stay with the kit until the purchase completes.
+    void doPurchase(const std::string& productId, const std::string& cpId, const std::string& serviceUrl,
+                    PurchaseCallback callback, const Text& returnParam, const Text& shopOrderId, const Text& comment,
+                    bool dispatchCallbackOnMainThread = true);
+    static CallbackRegistry& registry();
+};
+
+class MZNoticeService : public Service {
+public:
+    using GetNoticeCallback = std::function<void(bool isSuccess, Ptr<NotificationPayload> payload, Ptr<Error> error)>;
+
+    MZNoticeService(void* cPtr, bool own) : Service(OrvanePINVOKE::MZNoticeService_SWIGUpcast(cPtr), cPtr, own) {}
+    static ServiceType serviceType() { return ServiceBQN; }
+    void getNotice(bool isRequestToServer, GetNoticeCallback callback, bool dispatchCallbackOnMainThread = true);
+    bool isWhiteListUser() const { return OrvanePINVOKE::MZNoticeService_isWhiteListUser(swigCPtr) != 0; }
+    void markNotificationRead(int64_t id) { OrvanePINVOKE::MZNoticeService_markNotificationRead__SWIG_1(swigCPtr, id); }
+    static CallbackRegistry& registry();
+};
+
+class LogvikService : public Service {
+public:
+    LogvikService(void* cPtr, bool own) : Service(OrvanePINVOKE::LogvikService_SWIGUpcast(cPtr), cPtr, own) {}
+    static ServiceType serviceType() { return ServiceLogvik; }
+    bool sendLogvikLog(LogvikServiceLogType logType, const Text& stabilityValue, const Text& errorCode,
+                       const Text& message, const Text& location) {
+        return OrvanePINVOKE::LogvikService_sendLogvikLog(swigCPtr, logType, CText(stabilityValue), CText(errorCode),
+                                                          CText(message), CText(location)) != 0;
+    }
+};
+
+class PushService : public Service {
+public:
+    using PushCallback = std::function<void(bool isSuccess, Ptr<Error> error)>;
+    using PushStatusCallback = std::function<void(bool isSuccess, PushStatus status, Ptr<Error> error)>;
+    using PushExtendedStatusCallback =
+        std::function<void(bool isSuccess, PushStatus status, PushStatus nightStatus, Ptr<Error> error)>;
+
+    PushService(void* cPtr, bool own) : Service(OrvanePushPluginPINVOKE::PushService_SWIGUpcast(cPtr), cPtr, own) {}
+    static ServiceType serviceType() { return ServicePush; }
+    static Text moduleVersion() { return OrvanePushPluginPINVOKE::PushService__moduleVersion(); }
+    Text getDeviceToken() const { return OrvanePushPluginPINVOKE::PushService_getDeviceToken(swigCPtr); }
+    void registerDeviceToken(PushCallback callback, bool dispatchCallbackOnMainThread = true);
+    void setPushStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread = true);
+    void setPushNightStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread = true);
+    void getPushExtendedStatus(PushExtendedStatusCallback callback, bool dispatchCallbackOnMainThread = true);
+    static CallbackRegistry& registry();
+};
+
+class MetrovaService : public Service {
+public:
+    MetrovaService(void* cPtr, bool own) : Service(MetrovaPINVOKE::MetrovaService_SWIGUpcast(cPtr), cPtr, own) {}
+    static ServiceType serviceType() { return ServiceMetrova; }
+    static Text METROVA_MODULE_VERSION() { return MetrovaPINVOKE::MetrovaService_METROVA_MODULE_VERSION_get(); }
+    int32_t getUserState() const { return MetrovaPINVOKE::MetrovaService_getUserState(swigCPtr); }
+    void setUserState(int32_t state) { MetrovaPINVOKE::MetrovaService_setUserState(swigCPtr, state); }
+    void trackCustomizedEvent(const Text& event, const Text& name) {
+        MetrovaPINVOKE::MetrovaService_trackCustomizedEvent(swigCPtr, CText(event), CText(name));
+    }
+    void trackSequentialEvent(const Text& value, const Text& name) {
+        MetrovaPINVOKE::MetrovaService_trackSequentialEvent__SWIG_1(swigCPtr, CText(value), CText(name));
+    }
+    void flushSequentialEvents() { MetrovaPINVOKE::MetrovaService_flushSequentialEvents(swigCPtr); }
+};
+
+// ---- social graph
+// ----------------------------------------------------------------------------------------------------------
+ORVANE_RECORD_CLASS_BEGIN(OrvaneGraphPluginPINVOKE, UserProfile)
+ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, UserKey)
+ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, DisplayName)
+ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, PictureUrl)
+ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, ProviderKey)
+ORVANE_NUMBER_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, ProviderId, int32_t)
+}
+;
+ORVANE_LIST_ENTRIES_OF(OrvaneGraphPluginPINVOKE, UserProfileList)
+using UserProfileList = KitList<UserProfileListEntries, RecordElement<UserProfile>>;
+
+class GraphKeyResponse : public Wrapper, public std::enable_shared_from_this<GraphKeyResponse> {
+public:
+    explicit GraphKeyResponse(const GraphKeyResponse& other)
+        : GraphKeyResponse(OrvaneGraphPluginPINVOKE::new_GraphKeyResponse__SWIG_1(other.swigCPtr), true) {}
+    GraphKeyResponse(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    int32_t total() const { return OrvaneGraphPluginPINVOKE::GraphKeyResponse_total_get(swigCPtr); }
+    int32_t count() const { return OrvaneGraphPluginPINVOKE::GraphKeyResponse_count_get(swigCPtr); }
+    Ptr<StringList> userKeys() {
+        return std::make_shared<StringList>(OrvaneGraphPluginPINVOKE::GraphKeyResponse_userKeys_get(swigCPtr), false,
+                                            shared_from_this());
+    }
+
+private:
+    static void Delete(void* p) { OrvaneGraphPluginPINVOKE::delete_GraphKeyResponse(p); }
+};
+
+class ProfileGraphInterface : public Wrapper {
+public:
+    using GetUserProfileCallback = std::function<void(bool isSuccess, bool isCache, Ptr<UserProfile>, Ptr<Error>)>;
+    ProfileGraphInterface(void* cPtr, bool own) : Wrapper(cPtr, own, nullptr) {}
+    void getProfile(GetUserProfileCallback callback, bool dispatchCallbackOnMainThread = true);
+    static CallbackRegistry& registry();
+};
+
+class GameFriendsGraphInterface : public Wrapper {
+public:
+    using GetUserProfilesCallback = std::function<void(bool isSuccess, bool isCache, Ptr<UserProfileList>, Ptr<Error>)>;
+    using GetPagingUserKeysCallback =
+        std::function<void(bool isSuccess, bool isCache, Ptr<GraphKeyResponse>, Ptr<Error>)>;
+    GameFriendsGraphInterface(void* cPtr, bool own) : Wrapper(cPtr, own, nullptr) {}
+    void getGameFriendUserKeys(GetPagingUserKeysCallback callback, bool dispatchCallbackOnMainThread = true);
+    void getGameFriends(const Ptr<StringList>& userKeys, GetUserProfilesCallback callback,
+                        bool dispatchCallbackOnMainThread = true);
+    static CallbackRegistry& registry();
+};
+
+class GraphService : public Service {
+public:
+    GraphService(void* cPtr, bool own) : Service(OrvaneGraphPluginPINVOKE::GraphService_SWIGUpcast(cPtr), cPtr, own) {}
+    static ServiceType serviceType() { return ServiceGraph; }
+    Ptr<ProfileGraphInterface> getProfileInterface() {
+        return WrapOrNone<ProfileGraphInterface>(
+            OrvaneGraphPluginPINVOKE::GraphService__getGraphInterface_Profile(swigCPtr), false);
+    }
+    Ptr<GameFriendsGraphInterface> getGameFriendsInterface() {
+        return WrapOrNone<GameFriendsGraphInterface>(
+            OrvaneGraphPluginPINVOKE::GraphService__getGraphInterface_GameFriends(swigCPtr), false);
+    }
+};
+
+}  // namespace Orvane

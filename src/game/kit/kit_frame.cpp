@@ -1,0 +1,331 @@
+// Loading the kit's libraries, binding their entries, their pending errors and the
+// routines registered with each of them.
+#include "game/kit/kit_frame.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace Orvane {
+namespace {
+
+constexpr size_t kModules = static_cast<size_t>(ModuleId::Count);
+constexpr const char* kFatalPrefix =
+    "FATAL: An earlier pending exception from unmanaged code was missed and thus not thrown (";
+
+// Each thread's held error, one slot per module.
+thread_local std::array<std::optional<KitException>, kModules> t_pending;
+
+struct LoaderState {
+    std::mutex mutex;
+    std::function<std::string(const std::string&)> resolver;
+    std::map<std::string, void*> libraries;  // by file
+    std::atomic<uint32_t> generation{1};
+};
+
+LoaderState& Loader() {
+    static LoaderState state;
+    return state;
+}
+
+std::string StandInPath() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "liblocal_kit.so";
+    return (exe.parent_path().parent_path() / "lib" / "liblocal_kit.so").string();
+}
+
+Text TextOf(const char* raw) { return raw ? Text(raw) : std::nullopt; }
+
+// The registered routines of module M: each reports one error kind to that module.
+template <ModuleId M>
+Module& ModuleOf();
+template <>
+Module& ModuleOf<ModuleId::Core>() {
+    return CoreModule();
+}
+template <>
+Module& ModuleOf<ModuleId::Graph>() {
+    return GraphModule();
+}
+template <>
+Module& ModuleOf<ModuleId::Push>() {
+    return PushModule();
+}
+template <>
+Module& ModuleOf<ModuleId::Metrova>() {
+    return MetrovaModule();
+}
+
+template <ModuleId M, ErrorKind K>
+void ReportMessage(const char* message) {
+    try {
+        ModuleOf<M>().Report(K, message, nullptr);
+    } catch (...) {  // nothing may cross back into the library
+    }
+}
+
+template <ModuleId M, ErrorKind K>
+void ReportArgument(const char* message, const char* paramName) {
+    try {
+        ModuleOf<M>().Report(K, message, paramName);
+    } catch (...) {
+    }
+}
+
+// The text routine: a new buffer of the same text, released by the caller with free().
+char* CreateString(const char* text) { return text ? strdup(text) : nullptr; }
+
+struct Routines {
+    std::array<OrvaneExceptionCallback, 11> messages;
+    std::array<OrvaneExceptionArgumentCallback, 3> arguments;
+};
+
+template <ModuleId M>
+const Routines& RoutinesOf() {
+    using K = ErrorKind;
+    // Held for the life of the process, so the addresses given to the library stay valid.
+    static const Routines routines{
+        {&ReportMessage<M, K::Application>, &ReportMessage<M, K::Arithmetic>, &ReportMessage<M, K::DivideByZero>,
+         &ReportMessage<M, K::IndexOutOfRange>, &ReportMessage<M, K::InvalidCast>,
+         &ReportMessage<M, K::InvalidOperation>, &ReportMessage<M, K::IO>, &ReportMessage<M, K::NullReference>,
+         &ReportMessage<M, K::OutOfMemory>, &ReportMessage<M, K::Overflow>, &ReportMessage<M, K::System>},
+        {&ReportArgument<M, K::Argument>, &ReportArgument<M, K::ArgumentNull>,
+         &ReportArgument<M, K::ArgumentOutOfRange>}};
+    return routines;
+}
+
+const Routines& RoutinesFor(ModuleId id) {
+    switch (id) {
+        case ModuleId::Core: return RoutinesOf<ModuleId::Core>();
+        case ModuleId::Graph: return RoutinesOf<ModuleId::Graph>();
+        case ModuleId::Push: return RoutinesOf<ModuleId::Push>();
+        default: return RoutinesOf<ModuleId::Metrova>();
+    }
+}
+
+using RegisterMessages = void (*)(OrvaneExceptionCallback, OrvaneExceptionCallback, OrvaneExceptionCallback,
+                                  OrvaneExceptionCallback, OrvaneExceptionCallback, OrvaneExceptionCallback,
+                                  OrvaneExceptionCallback, OrvaneExceptionCallback, OrvaneExceptionCallback,
+                                  OrvaneExceptionCallback, OrvaneExceptionCallback);
+using RegisterArguments = void (*)(OrvaneExceptionArgumentCallback, OrvaneExceptionArgumentCallback,
+                                   OrvaneExceptionArgumentCallback);
+using RegisterString = void (*)(OrvaneStringCallback);
+
+}  // namespace
+
+// ---- errors --------------------------------------------------------------------------------------------
+
+const char* ErrorKindName(ErrorKind kind) {
+    static constexpr const char* names[] = {
+        "ApplicationException",  "ArithmeticException",         "DivideByZeroException", "IndexOutOfRangeException",
+        "InvalidCastException",  "InvalidOperationException",   "IOException",           "NullReferenceException",
+        "OutOfMemoryException",  "OverflowException",           "SystemException",       "ArgumentException",
+        "ArgumentNullException", "ArgumentOutOfRangeException", "DllNotFoundException",  "EntryPointNotFoundException",
+        "MethodAccessException"};
+    return names[static_cast<size_t>(kind)];
+}
+
+KitException::KitException(ErrorKind kind, std::string message, Text paramName,
+                           std::shared_ptr<const KitException> inner)
+    : _kind(kind), _message(std::move(message)), _paramName(std::move(paramName)), _inner(std::move(inner)) {}
+
+std::string KitException::ToString() const {
+    std::string text = std::string(ErrorKindName(_kind)) + ": " + _message;
+    if (_paramName) text += " (parameter " + *_paramName + ")";
+    if (_inner) text += " ---> " + _inner->ToString();
+    return text;
+}
+
+// ---- the loader seam ----------------------------------------------------------------------------------------
+
+void KitLoader::SetResolver(std::function<std::string(const std::string&)> resolver) {
+    std::lock_guard lock(Loader().mutex);
+    Loader().resolver = std::move(resolver);
+    Loader().generation.fetch_add(1);
+}
+
+std::string KitLoader::Resolve(const std::string& moduleName) {
+    std::function<std::string(const std::string&)> resolver;
+    {
+        std::lock_guard lock(Loader().mutex);
+        resolver = Loader().resolver;
+    }
+    std::string file = resolver ? resolver(moduleName) : std::string();
+    return file.empty() ? StandInPath() : file;
+}
+
+uint32_t KitLoader::Generation() { return Loader().generation.load(std::memory_order_acquire); }
+
+void* KitLoader::Open(const std::string& moduleName) {
+    std::string file = Resolve(moduleName);
+    std::lock_guard lock(Loader().mutex);
+    if (auto it = Loader().libraries.find(file); it != Loader().libraries.end()) return it->second;
+    // A library once loaded stays loaded: its routines may still be running.
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle) Loader().libraries.emplace(file, handle);
+    return handle;
+}
+
+// ---- modules -------------------------------------------------------------------------------------------------
+
+Module::Module(ModuleId id, const char* libraryName, const char* registrationSuffix)
+    : _id(id), _libraryName(libraryName), _suffix(registrationSuffix) {}
+
+Module& CoreModule() {
+    static Module module(ModuleId::Core, "orvane_native", "Orvane");
+    return module;
+}
+Module& GraphModule() {
+    static Module module(ModuleId::Graph, "orvane_graph_native", "OrvaneGraphPlugin");
+    return module;
+}
+Module& PushModule() {
+    static Module module(ModuleId::Push, "orvane_push_native", "OrvanePushPlugin");
+    return module;
+}
+Module& MetrovaModule() {
+    static Module module(ModuleId::Metrova, "orvane_metrova", "Metrova");
+    return module;
+}
+
+bool Module::Pending() const {
+    // The count first: no thread slot is touched while nothing is held anywhere.
+    return numExceptionsPending.load() > 0 && t_pending[static_cast<size_t>(_id)].has_value();
+}
+
+std::optional<KitException> Module::Retrieve() {
+    if (numExceptionsPending.load() <= 0) return std::nullopt;
+    auto& slot = t_pending[static_cast<size_t>(_id)];
+    if (!slot) return std::nullopt;
+    std::optional<KitException> error = std::move(slot);
+    slot.reset();
+    std::lock_guard lock(_lock);
+    --numExceptionsPending;
+    return error;
+}
+
+void Module::Set(KitException error) {
+    auto& slot = t_pending[static_cast<size_t>(_id)];
+    if (slot)
+        throw KitException(ErrorKind::Application, std::string(kFatalPrefix) + slot->ToString() + ")", std::nullopt,
+                           std::make_shared<KitException>(std::move(error)));
+    slot = std::move(error);
+    std::lock_guard lock(_lock);
+    ++numExceptionsPending;
+}
+
+void Module::RaiseIfPending() {
+    if (!Pending()) return;
+    if (auto error = Retrieve()) throw *error;
+}
+
+void Module::Report(ErrorKind kind, const char* message, const char* paramName) {
+    Text text = TextOf(message);
+    Text param = TextOf(paramName);
+    std::optional<KitException> earlier = Retrieve();
+    // The null-argument and out-of-range kinds fold an earlier report into their message.
+    if (kind == ErrorKind::ArgumentNull || kind == ErrorKind::ArgumentOutOfRange) {
+        std::string folded = OrEmpty(text);
+        if (earlier) folded += " Inner Exception: " + earlier->message();
+        Set(KitException(kind, std::move(folded), std::move(param)));
+        return;
+    }
+    Set(KitException(kind, OrEmpty(text), std::move(param),
+                     earlier ? std::make_shared<KitException>(std::move(*earlier)) : nullptr));
+}
+
+void* Module::Lookup(const char* entry) {
+    void* library = KitLoader::Open(_libraryName);
+    if (!library)
+        throw KitException(ErrorKind::LibraryNotFound, std::string("Unable to load DLL '") + _libraryName +
+                                                           "': " + KitLoader::Resolve(_libraryName));
+    void* address = dlsym(library, entry);
+    if (!address)
+        throw KitException(ErrorKind::EntryPointNotFound, std::string("Unable to find an entry point named '") + entry +
+                                                              "' in DLL '" + _libraryName + "'.");
+    return address;
+}
+
+// Registration entries are looked up directly, never through Bind: binding them through
+// the set-up would wait on itself.
+void Module::SetUp() {
+    uint32_t generation = KitLoader::Generation();
+    if (_setUpGeneration.load(std::memory_order_acquire) == generation) return;
+    std::lock_guard lock(_lock);
+    if (_setUpGeneration.load() == generation) return;
+    std::string suffix = _suffix;
+    auto messages = reinterpret_cast<RegisterMessages>(Lookup(("SWIGRegisterExceptionCallbacks_" + suffix).c_str()));
+    auto arguments =
+        reinterpret_cast<RegisterArguments>(Lookup(("SWIGRegisterExceptionArgumentCallbacks_" + suffix).c_str()));
+    auto strings = reinterpret_cast<RegisterString>(Lookup(("SWIGRegisterStringCallback_" + suffix).c_str()));
+    const Routines& r = RoutinesFor(_id);
+    messages(r.messages[0], r.messages[1], r.messages[2], r.messages[3], r.messages[4], r.messages[5], r.messages[6],
+             r.messages[7], r.messages[8], r.messages[9], r.messages[10]);
+    arguments(r.arguments[0], r.arguments[1], r.arguments[2]);
+    strings(&CreateString);
+    ++_registrations;
+    _setUpGeneration.store(generation, std::memory_order_release);
+}
+
+void* Module::Bind(Slot& slot, const char* entry) {
+    SetUp();
+    uint32_t generation = KitLoader::Generation();
+    // Lock-free: two threads binding at once store the same address.
+    if (slot.generation.load(std::memory_order_acquire) == generation)
+        if (void* address = slot.address.load(std::memory_order_relaxed)) return address;
+    void* address = Lookup(entry);
+    slot.address.store(address, std::memory_order_relaxed);
+    slot.generation.store(generation, std::memory_order_release);
+    return address;
+}
+
+// ---- dispatchers and registries ----------------------------------------------------------------------------------
+
+MainThreadDispatcher* MainThreadDispatcher::Dispatcher() {
+    std::lock_guard lock(_lock);
+    if (!_mainDispatcher) _mainDispatcher = new MainThreadDispatcher();  // lives as long as the process
+    return _mainDispatcher;
+}
+
+void MainThreadDispatcher::Dispatch(std::function<void()> action) { engine::Engine::Post(std::move(action)); }
+
+void CallbackRegistry::LogCallbackFailure(const char* message) {
+    engine::Log::Error("platform kit callback failed: {}", message);
+}
+
+// ---- wrappers
+// ---------------------------------------------------------------------------------------------------------
+
+Wrapper::Wrapper(void* cPtr, bool cMemoryOwn, NativeDeleter deleter, std::shared_ptr<const void> keepAlive)
+    : swigCPtr(cPtr), swigCMemOwn(cMemoryOwn), _deleter(deleter), _keepAlive(std::move(keepAlive)) {}
+
+Wrapper::~Wrapper() {
+    if (!_deleter) return;  // services are simply dropped: the library keeps them
+    try {
+        Dispose();
+    } catch (const std::exception& e) {
+        engine::Log::Error("platform kit record not released: {}", e.what());
+    }
+}
+
+void Wrapper::Dispose() {
+    std::lock_guard lock(_disposeLock);
+    if (swigCPtr) {
+        if (swigCMemOwn) {
+            swigCMemOwn = false;
+            if (!_deleter) throw KitException(ErrorKind::MethodAccess, "C++ destructor does not have public access");
+            _deleter(swigCPtr);
+        }
+        swigCPtr = nullptr;
+    }
+    _disposed = true;
+    _keepAlive.reset();
+}
+
+}  // namespace Orvane

@@ -1,0 +1,23 @@
+// The lazily bound slots of every entry table.
+#include "game/kit/kit_tables.h"
+
+namespace Orvane {
+
+#define ORVANE_CORE_SLOT(...) ORVANE_DEFINE_SLOT(OrvanePINVOKE, CoreModule, __VA_ARGS__)
+ORVANE_CORE_ENTRIES(ORVANE_CORE_SLOT)
+ORVANE_DESKTOP_ENTRIES(ORVANE_CORE_SLOT)
+#undef ORVANE_CORE_SLOT
+
+#define ORVANE_GRAPH_SLOT(...) ORVANE_DEFINE_SLOT(OrvaneGraphPluginPINVOKE, GraphModule, __VA_ARGS__)
+ORVANE_GRAPH_ENTRIES(ORVANE_GRAPH_SLOT)
+#undef ORVANE_GRAPH_SLOT
+
+#define ORVANE_PUSH_SLOT(...) ORVANE_DEFINE_SLOT(OrvanePushPluginPINVOKE, PushModule, __VA_ARGS__)
+ORVANE_PUSH_ENTRIES(ORVANE_PUSH_SLOT)
+#undef ORVANE_PUSH_SLOT
+
+#define ORVANE_METROVA_SLOT(...) ORVANE_DEFINE_SLOT(MetrovaPINVOKE, MetrovaModule, __VA_ARGS__)
+ORVANE_METROVA_ENTRIES(ORVANE_METROVA_SLOT)
+#undef ORVANE_METROVA_SLOT
+
+}  // namespace Orvane

@@ -1,0 +1,259 @@
+// The turn-end steps of the block gimmicks: stars, bombs, coolers and popcorn pots, the
+// RemoveNumber order, and the pickups of the foot and dice goals.
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/gimmick_art.h"
+#include "game/puzzle/mission_control.h"
+#include "game/puzzle/mission_number.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_gimmicks.h"
+
+namespace game::puzzle {
+
+namespace {
+const bool kRegistered = [] {
+    BoardPool::Register("PopcornTrailEff",
+                        [](engine::Node& root) { AddGimmickPicture(root, "Kernel", engine::Vec3(0, 0, 0)); });
+    return true;
+}();
+
+constexpr int kPopcornTargets = 3;
+constexpr float kTrailSeconds = 0.6f, kTrailHeight = 60.0f;
+
+// Blocks of `feature` on cells the turn-end steps may change.
+template <class F>
+void ForEachChangeable(GameUIControl& board, FeatureCategory feature, F&& f) {
+    for (int x = 0; x < board.BOARD_WIDTH; ++x)
+        for (int y = 0; y < board.BOARD_HEIGHT; ++y) {
+            BoardTile* cell = board.GetBoardTile(x, y);
+            Block* b = cell ? cell->block() : nullptr;
+            if (!b || cell->isLocked() || !cell->IsMatchable() || b->feature() != feature) continue;
+            f(*cell, *b);
+        }
+}
+}  // namespace
+
+bool GameUIControl::CheckStar() {
+    bool changed = false;
+    ForEachChangeable(*this, FeatureCategory::Star, [&](BoardTile&, Block& b) {
+        if (b.skipChangeAction) {
+            b.skipChangeAction = false;
+            return;
+        }
+        b.ShowChangeStar();
+        changed = true;
+    });
+    return changed;
+}
+
+bool GameUIControl::CheckBombChanged() {
+    if (bombType == BombType::None) return false;
+    bool changed = false;
+    ForEachChangeable(*this, FeatureCategory::Bomb, [&](BoardTile&, Block& b) {
+        BombTimer* timer = b.bombTimer();
+        if (b.skipChangeAction || !timer || timer->timer() <= 0) return;
+        b.ShowChangeBomb();
+        changed = true;
+    });
+    return changed;
+}
+
+void GameUIControl::CheckBomb() {
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* cell = GetBoardTile(x, y);
+            Block* b = cell ? cell->block() : nullptr;
+            if (!b || b->feature() != FeatureCategory::Bomb) continue;
+            const TileFeature* jelly = cell->GetTileFeature(TileProperty::Jelly);
+            if ((jelly && jelly->durability >= 2) || cell->isMoleOut()) continue;
+            // A bomb out of a random box this turn neither changes nor counts.
+            if (b->skipChangeAction) {
+                b->skipChangeAction = false;
+                continue;
+            }
+            if (BombTimer* t = b->bombTimer()) t->SetTimer(t->timer() - 1);
+        }
+}
+
+bool GameUIControl::IsBombExplode() const {
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* cell = GetBoardTile(x, y);
+            Block* b = cell ? cell->block() : nullptr;
+            if (b && b->feature() == FeatureCategory::Bomb && b->bombTimer() && b->bombTimer()->timer() <= 0)
+                return true;
+        }
+    return false;
+}
+
+void GameUIControl::AddBombTime(int turns) {
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* cell = GetBoardTile(x, y);
+            Block* b = cell ? cell->block() : nullptr;
+            if (b && b->feature() == FeatureCategory::Bomb && b->bombTimer()) b->bombTimer()->ShowPlusTime(turns);
+        }
+}
+
+bool GameUIControl::CheckCooler() {
+    if (_coolerCountCheck.Empty()) return false;
+    _coolerCountCheck.Invoke();
+    return true;
+}
+
+// ---- popcorn pots ---------------------------------------------------------------------------------
+
+bool GameUIControl::CheckPopcornPotAction() {
+    std::vector<BoardTile*> pots;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* cell = GetBoardTile(x, y);
+            Block* b = cell ? cell->block() : nullptr;
+            PopcornPot* pot = b && b->feature() == FeatureCategory::PopcornPot ? b->GetPopcornPot() : nullptr;
+            if (pot && pot->stat() == E_POPCORNPOT_STAT::POP) pots.push_back(cell);
+        }
+    for (BoardTile* cell : pots) {
+        cell->block()->GetPopcornPot()->ResetPopcornPot();
+        ShowPopcornEff(cell);
+    }
+    if (!pots.empty()) PuzzleHooks::PlayEffSound("sfx_mission_20_1");
+    return !pots.empty();
+}
+
+void GameUIControl::ShowPopcornEff(BoardTile* from) {
+    // Plain blocks, random boxes and stars first, then other matchable blocks; each group
+    // in a random order of the engine's generator.
+    std::vector<BoardTile*> first, second;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* cell = GetBoardTile(x, y);
+            Block* b = cell ? cell->block() : nullptr;
+            if (!b || cell == from || cell->isLocked() || b->IsBlockHidden() || cell->IsFixedProperty() ||
+                b->isBubbled() || b->category() == Category::Popcorn || !IsValidCategory(b->category()))
+                continue;
+            const FeatureCategory f = b->feature();
+            if (f == FeatureCategory::None || f == FeatureCategory::RandomBox || f == FeatureCategory::Star)
+                first.push_back(cell);
+            else if (cell->IsMatchable() && !b->IsPopCategory())
+                second.push_back(cell);
+        }
+    auto shuffle = [](std::vector<BoardTile*>& list) {
+        for (int i = static_cast<int>(list.size()) - 1; i > 0; --i)
+            std::swap(list[i], list[engine::Random::Range(0, i + 1)]);
+    };
+    shuffle(first);
+    shuffle(second);
+    first.insert(first.end(), second.begin(), second.end());
+    if (first.size() > kPopcornTargets) first.resize(kPopcornTargets);
+    for (BoardTile* target : first) {
+        // The block is spoken for at once, so that nothing else takes it on the way.
+        if (Block* b = target->block()) {
+            b->RemoveAllChild();
+            b->SetFeature(FeatureCategory::None);
+            b->MakeFeaturePopcorn();
+        }
+        if (CanHostRoutines()) StartRoutine(_popcornTrail(TileRef(from), TileRef(target)));
+    }
+}
+
+engine::Routine GameUIControl::_popcornTrail(TileRef from, TileRef target) {
+    BoardTile* start = from.Get();
+    BoardTile* end = target.Get();
+    if (!start || !end || !_anchor) co_return;
+    engine::Node* trail = BoardPool::Take("PopcornTrailEff", _anchor);
+    if (!trail) co_return;
+    engine::Log::Debug("PopcornTrailEff anchor = {}", trail->Name());
+    ShowGimmickFrame(FindGimmickPicture(*trail, "Kernel"), "fx_popcorn_kernel");
+    trail->SetActive(true);
+    AddEffect(trail);
+    const engine::Vec3 a = start->node().LocalPosition(), b = end->node().LocalPosition();
+    // "popcorn_bounce": one hop from the pot to the target, over the blocks.
+    for (float t = 0; t < kTrailSeconds; t += engine::Time::Delta()) {
+        const float k = t / kTrailSeconds;
+        engine::Vec3 p = a + (b - a) * k;
+        p.y += kTrailHeight * 4 * k * (1 - k);
+        p.z = -80;
+        trail->SetLocalPosition(p);
+        co_await engine::NextFrame();
+    }
+    RemoveEffect(trail);
+    BoardPool::Give("PopcornTrailEff", trail);
+    if (BoardTile* cell = target.Get())
+        if (Block* blk = cell->block(); blk && blk->category() == Category::Popcorn) blk->UpdateBlockSprite();
+}
+
+// ---- the RemoveNumber order ------------------------------------------------------------------------------
+
+void GameUIControl::InitNumberState() {
+    auto* goal = NumberMission::Current();
+    if (!goal) return;
+    std::vector<Block*> blocks;
+    int total = 0;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* cell = GetBoardTile(x, y);
+            Block* b = cell ? cell->block() : nullptr;
+            if (b && b->feature() == FeatureCategory::Number && b->blockNumber()) {
+                blocks.push_back(b);
+                total += b->GetNumberCount();
+            }
+        }
+    std::vector<int> duplicate;
+    for (Block* b : blocks) b->CheckNumberLimit(total, duplicate);
+    std::vector<NumberBlockOrder> order;
+    for (int i = 1; i <= total; ++i) {
+        Block* holder = nullptr;
+        bool shown = true;
+        for (Block* b : blocks)
+            if (b->HasNumber(i)) {
+                holder = b;
+                break;
+            }
+        if (holder) {
+            holder->RemoveNumber(i);
+        } else {
+            std::vector<Block*> hidden;
+            for (Block* b : blocks)
+                if (b->HasNumber(0)) hidden.push_back(b);
+            if (hidden.empty()) break;
+            holder = hidden[engine::Random::Range(0, static_cast<int>(hidden.size()))];
+            holder->RemoveNumber(0);
+            shown = false;
+        }
+        order.emplace_back(holder, i, shown);
+    }
+    goal->InitMissionNumberList(std::move(order));
+}
+
+void GameUIControl::SetNumberState() {
+    if (auto* goal = NumberMission::Current()) goal->SetMissionNumberList();
+}
+
+bool GameUIControl::EnableNextNumber() {
+    auto* goal = NumberMission::Current();
+    return goal && goal->EnableNextNumber();
+}
+
+// ---- goal pickups --------------------------------------------------------------------------------------
+
+void GameUIControl::GetFootEff(BoardTile*) {
+    // TODO(puzzle): the "GetFoot" flight to the goal panel; the goal counts at once meanwhile.
+    if (auto* goals = MissionControl::instance; goals && _missionType == MissionType::FindFoot)
+        goals->UpdateMission(std::string("Foot"), true);
+}
+
+void GameUIControl::GetDiceEff(BoardTile*) {
+    // TODO(puzzle): the "GetDice" flight to the goal panel; the goal counts at once meanwhile.
+    if (auto* goals = MissionControl::instance; goals && _missionType == MissionType::RemoveDice)
+        goals->UpdateMission(std::string("Dice"), true);
+}
+
+}  // namespace game::puzzle

@@ -1,0 +1,47 @@
+#pragma once
+// The RemoveNumber goal: the number blocks' order. The board deals it at the start
+// (GameUIControl::InitNumberState); the goal disables every place, then enables the first
+// when play starts. Breaking the enabled block takes its place off the order; a later place
+// of the same block turns it grey at once with its next number. What is left is the number
+// of places still in the order.
+
+#include <memory>
+#include <vector>
+
+#include "game/puzzle/block_number.h"
+#include "game/puzzle/mission_control.h"
+
+namespace game::puzzle {
+
+class NumberMission : public Mission {
+public:
+    static NumberMission* Current();
+
+    void SetMissionData(const Json& info) override;
+    Json GetMissionData() const override;
+    bool CheckMissionData() const override { return _goal > 0; }
+    // The enabled block broke: its place leaves the order.
+    void UpdateMission(Block* block) override;
+    int GetMissionCount() const override { return static_cast<int>(_lstNumber.size()); }
+    bool MissionClearCheck() override;
+    // Deals the order on the board.
+    void ArrangeMission() override;
+    std::vector<MissionCounter> Counters() const override;
+
+    // The dealt order: every place disabled, from the last to the first.
+    void InitMissionNumberList(std::vector<NumberBlockOrder> list);
+    // Play starts: places without a block drop out and the first is enabled.
+    void SetMissionNumberList();
+    // After a fall: the first place is enabled when it is not yet; true when it was.
+    bool EnableNextNumber();
+    // A block with a place still in the order stays on the board.
+    bool HasNumberBlock(const Block* block) const;
+    const std::vector<NumberBlockOrder>& lstNumber() const { return _lstNumber; }
+
+private:
+    std::vector<NumberBlockOrder> _lstNumber;
+    int _goal = 0;
+    bool _started = false;
+};
+
+}  // namespace game::puzzle

@@ -1,0 +1,220 @@
+// The bottom board of the head-up display: the item buttons, the cancel button, the balloons
+// and the character panels, from the template "UI_IngameBottom", drawn from what the board
+// controller and the character panels hold; and the board's dark curtain.
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
+#include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/content/resource_manager.h"
+#include "game/puzzle/board_draw.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_characters.h"
+#include "game/puzzle_scene/game_hud.h"
+#include "game/puzzle_scene/puzzle_scene.h"
+
+namespace game::puzzle_scene {
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+constexpr float kColumnGap = 60;  // from the left column's edge to the bottom board's centre
+constexpr float kCurtainZ = -30;
+constexpr float kCurtainSize =
+    6000;  // board units: past every edge of any window  // between resting cells (-5) and lifted ones (-65)
+const engine::Color kDim(1, 1, 1, 0.45f), kLit(1, 1, 1, 1);
+
+void SetLabel(engine::Node* n, const std::string& text) {
+    if (auto* l = n ? n->GetComponent<engine::UILabel>() : nullptr; l && l->Text() != text) l->SetText(text);
+}
+void SetActive(engine::Node* n, bool on) {
+    if (n && n->ActiveSelf() != on) n->SetActive(on);
+}
+void SetFill(engine::Node* n, float fill) {
+    if (auto* s = n ? n->GetComponent<engine::UISprite>() : nullptr) s->SetFillAmount(fill);
+}
+bool Hit(engine::Node* n, Vec2 world) {
+    if (!n || !n->ActiveInHierarchy()) return false;
+    auto* w = n->GetComponent<engine::UISprite>();
+    if (!w) return false;
+    const Vec3 p = n->Position();
+    const Vec2 half = w->Size() * 0.5f;
+    return std::abs(world.x - p.x) <= half.x && std::abs(world.y - p.y) <= half.y;
+}
+}  // namespace
+
+engine::Node* GameHUD::Bottom(const std::string& path) const { return _bottom ? _bottom->Find(path) : nullptr; }
+
+void GameHUD::BuildBottomBoard() {
+    if (_bottom) return;
+    const engine::Node* proto = ResourceManager::LoadTemplate(std::string(kBottomTemplate) + ".prefab");
+    if (!proto) {
+        engine::Log::Missing("template", kBottomTemplate);
+        return;
+    }
+    _bottom = engine::Instantiate(*proto, &node());
+}
+
+void GameHUD::LayoutBottomBoard(Vec2 half) {
+    if (!_bottom) return;
+    _bottom->SetLocalPosition(Vec2(-half.x + kWidth + 24 + kColumnGap, 0));
+    // The cancel button takes the pause button's place; the balloons stand over the board.
+    if (engine::Node* cancel = Bottom("Button_Cancel"))
+        cancel->SetLocalPosition(_bottom->WorldToLocal(PauseButtonPosition()));
+    for (const char* b : {"Anim_ItemBallon", "Anim_MiniBallon"})
+        if (engine::Node* n = Bottom(b))
+            n->SetLocalPosition(_bottom->WorldToLocal(Vec2(PuzzleScene::kBoardCentre.x, half.y - 56)));
+}
+
+Vec2 GameHUD::ButtonPosition(const std::string& name) const {
+    engine::Node* n = _bottom ? _bottom->FindDeep(name) : nullptr;
+    if (!n) return Vec2(0, 0);
+    const Vec3 p = n->Position();
+    return Vec2(p.x, p.y);
+}
+
+std::string GameHUD::BalloonText() const {
+    engine::Node* n = Bottom("Anim_ItemBallon");
+    if (!n || !n->ActiveSelf()) n = Bottom("Anim_MiniBallon");
+    if (!n || !n->ActiveSelf()) return {};
+    auto* l = n->GetComponentInChildren<engine::UILabel>();
+    return l ? l->Text() : std::string();
+}
+
+void GameHUD::UpdateBottomBoard() {
+    if (!_bottom || !_board) return;
+    const auto& ib = _board->itemButtons;
+    for (int i = 0; i < 4; ++i) {
+        engine::Node* button = Bottom(std::string("Items/") + kItemButtons[i]);
+        if (!button) continue;
+        SetActive(button, i != 3 || ib.clawShown);
+        SetLabel(button->Find("Label_Count"), ib.count[i]);
+        SetActive(button->Find("Sprite_Sale"), ib.saleMark[i]);
+        SetActive(button->Find("Sprite_Event"), ib.eventMark[i]);
+        const bool on = ib.enabled[i];
+        if (auto* s = button->GetComponent<engine::UISprite>()) s->SetColor(on ? kLit : kDim);
+        if (auto* icon = button->Find("Sprite_Icon"))
+            if (auto* s = icon->GetComponent<engine::UISprite>()) s->SetColor(on ? kLit : kDim);
+        // The chosen item stands above the curtain and bobs.
+        const float bob =
+            ib.sortingOrder[i] == 3
+                ? 1.08f + 0.04f * std::sin(static_cast<float>(_pauseRequests) + engine::Time::Realtime() * 8)
+                : 1.0f;
+        button->SetLocalScale(Vec3(bob, bob, 1));
+    }
+    if (auto* bg = Bottom("Sprite_ItemGroupBG"))
+        if (auto* s = bg->GetComponent<engine::UISprite>()) {
+            // Three buttons fit the short frame; the claw's frame holds four.
+            s->SetSize(Vec2(104, ib.clawShown ? 380 : 290));
+            bg->SetLocalPosition(Vec2(0, ib.clawShown ? 92 : 138));
+        }
+    SetActive(Bottom("Button_Cancel"), ib.cancelShown);
+    // The cancel button takes the pause button's place in the item mode. (The pause stays on
+    // the first stage too: the stage road pauses there.)
+    if (_pause) SetActive(_pause, !ib.cancelShown);
+    engine::Node* balloon = Bottom("Anim_ItemBallon");
+    engine::Node* miniBalloon = Bottom("Anim_MiniBallon");
+    SetActive(balloon, ib.balloonShown);
+    SetActive(miniBalloon, ib.miniBalloonShown);
+    SetLabel(Bottom("Anim_ItemBallon/Label_ItemBallon"), ib.balloonText);
+    SetLabel(Bottom("Anim_MiniBallon/Label_MiniBallon"), ib.balloonText);
+
+    // The puzzle character's gauge and the challenge's used count.
+    auto* chars = puzzle::IngamePuzzleCharacterManager::instance;
+    const puzzle::PuzzleCharacterInfo* slot = nullptr;
+    if (chars)
+        for (const auto& [n, info] : chars->slots())
+            if (info.costumeInfo().present) {
+                slot = &info;
+                break;
+            }
+    engine::Node* panel = Bottom("PuzzleCharacterPanel");
+    SetActive(panel, slot != nullptr);
+    if (slot) {
+        SetFill(Bottom("PuzzleCharacterPanel/Sprite_PuzzleSkill"), slot->fill());
+        const bool full = slot->goalPoint() > 0 && slot->curPoint() == slot->goalPoint();
+        const float s = full ? 1.0f + 0.06f * std::sin(engine::Time::Realtime() * 6) : 1.0f;
+        panel->SetLocalScale(Vec3(s, s, 1));
+        SetLabel(Bottom("PuzzleCharacterPanel/Used_Count"), chars->lstGoal.empty() ? "" : chars->UsedCountText());
+    }
+    // The mini character's cool-down and tickets.
+    auto* mini = puzzle::IngameMiniCharacterManager::instance;
+    engine::Node* miniPanel = Bottom("MiniCharacterPanel");
+    SetActive(miniPanel, mini && mini->hasCharacter());
+    if (mini && mini->hasCharacter()) {
+        SetFill(Bottom("MiniCharacterPanel/Sprite_MiniSkill"), mini->skillFill());
+        SetLabel(Bottom("MiniCharacterPanel/Label_MiniSkill_RemainTime"), mini->remainTimeText);
+        SetActive(Bottom("MiniCharacterPanel/TicketSlot"), mini->ticketMode);
+        SetLabel(Bottom("MiniCharacterPanel/TicketSlot/Label_MiniSkill_Ticket"), std::to_string(mini->ticketCount()));
+        SetActive(Bottom("MiniCharacterPanel/Sprite_MiniSkill_x2_Icon"), mini->isBoost);
+    }
+}
+
+bool GameHUD::PressBottomBoard(Vec2 world) {
+    if (!_bottom || !_board) return false;
+    if (Hit(Bottom("Button_Cancel"), world)) {
+        if (_board->itemButtons.cancelEnabled) {
+            if (auto* mini = puzzle::IngameMiniCharacterManager::instance; mini && mini->useSkill)
+                mini->OnClickedMiniSkill();
+            else
+                _board->OnCancelButtonClicked();
+        }
+        return true;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (Hit(Bottom(std::string("Items/") + kItemButtons[i]), world)) {
+            if (!_board->itemButtons.enabled[i]) return true;
+            switch (i) {
+                case 0: _board->OnHammerButtonClicked(); break;
+                case 1: _board->OnColorStickButtonClicked(); break;
+                case 2: _board->OnRefreshButtonClicked(); break;
+                default: _board->OnCrawButtonClicked(); break;
+            }
+            return true;
+        }
+    if (Hit(Bottom("PuzzleCharacterPanel"), world)) {
+        if (auto* chars = puzzle::IngamePuzzleCharacterManager::instance; chars && _board->IsAvailableClickButton())
+            for (const auto& [n, info] : chars->slots())
+                if (info.costumeInfo().present) {
+                    chars->OnClickedPuzzleSkill(n);
+                    break;
+                }
+        return true;
+    }
+    if (Hit(Bottom("MiniCharacterPanel"), world)) {
+        if (auto* mini = puzzle::IngameMiniCharacterManager::instance) mini->OnClickedMiniSkill();
+        return true;
+    }
+    return false;
+}
+
+void GameHUD::UpdateCurtain() {
+    if (!_board || !_board->anchor()) return;
+    if (!_curtain) {
+        engine::Node* n = _board->anchor()->AddChild("InputBlocker");
+        auto* sprite = n->AddComponent<engine::SpriteRenderer>();
+        sprite->SetSortingOrder(puzzle::kBoardSortingOrder);
+        puzzle::ShowBoardFrame(*sprite, "fx_solid");
+        _curtain = engine::Ref<engine::Node>(n);
+    }
+    auto* sprite = _curtain->GetComponent<engine::SpriteRenderer>();
+    const float alpha = _board->highlightAlpha;
+    sprite->SetEnabled(alpha > 0.001f);
+    if (alpha <= 0.001f) return;
+    // It darkens the whole view behind the panels, between resting cells and the ones lifted
+    // over it.
+    const float w = kCurtainSize, h = kCurtainSize;
+    const float frame = sprite->Frame() ? sprite->Frame()->size.x : 16;
+    _curtain->SetLocalPosition(Vec3((_board->BOARD_WIDTH - 1) * puzzle::GameUIControl::kCellSize * 0.5f,
+                                    (_board->BOARD_HEIGHT - 1) * puzzle::GameUIControl::kCellSize * 0.5f, kCurtainZ));
+    _curtain->SetLocalScale(Vec3(w / frame, h / frame, 1));
+    sprite->SetTint(engine::Color(0, 0, 0, alpha));
+}
+
+}  // namespace game::puzzle_scene

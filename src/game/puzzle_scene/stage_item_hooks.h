@@ -1,0 +1,14 @@
+#pragma once
+// Fills the board's item and character slots from the player state, the stage session and
+// the server for the life of the puzzle scene, and sets up the character panels of a stage.
+
+namespace game::puzzle_scene {
+
+struct StageItemHooks {
+    static void Install();
+    static void Uninstall();
+    // The puzzle and mini characters of the stage about to start (`stageType` a ZELT_StageType).
+    static void InitCharacters(int stageType);
+};
+
+}  // namespace game::puzzle_scene

@@ -1,0 +1,355 @@
+// The event families' way into a stage (ready request, start popup with the family's
+// variant) and out of it (clear, fail and exit reports, the family's result screen).
+// A family is one row of message types; the steps are told once over them.
+
+#include <algorithm>
+#include <type_traits>
+
+#include "content/Event.pb.h"
+#include "content/Game.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "game/core/game_data_manager.h"
+#include "game/core/preferences.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_game_start_component.h"
+#include "game/screens/stage/ui_result_clear.h"
+#include "game/screens/stage/ui_result_clear_event.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+
+namespace ev = Velmor::Event;
+using Z = ZELT_StageType;
+
+namespace StageFlow {
+
+namespace {
+
+// The message types of a family, by its stage-type prefix.
+#define MABREL_FAMILY(Tag, P)                   \
+    struct Tag {                                \
+        using ReadyReq = ev::P##_ReadyStageReq; \
+        using ReadyRes = ev::P##_ReadyStageRes; \
+        using ClearReq = ev::P##_ClearStageReq; \
+        using ClearRes = ev::P##_ClearStageRes; \
+        using FailReq = ev::P##_FailStageReq;   \
+        using FailRes = ev::P##_FailStageRes;   \
+        using ExitReq = ev::P##_ExitStageReq;   \
+        using ExitRes = ev::P##_ExitStageRes;   \
+    }
+MABREL_FAMILY(Cartoon, CartoonStageEvent);
+MABREL_FAMILY(Concept, ConceptStageEvent);
+MABREL_FAMILY(Universe, UniverseStageEvent);
+MABREL_FAMILY(Tilvi, TilviStageEvent);
+MABREL_FAMILY(Birthday, BirthdayStageEvent);
+MABREL_FAMILY(Bingo, BingoEvent);
+MABREL_FAMILY(SecretTool, FindSecretToolEvent);
+MABREL_FAMILY(Group, GroupStageClearEvent);
+MABREL_FAMILY(Dessert, CollectMaterialsNCreateSetEvent);
+MABREL_FAMILY(Victories, ChallengeSuccessiveVictoriesEvent);
+MABREL_FAMILY(Crown, BattleForCloudKingdomCrownEvent);
+#undef MABREL_FAMILY
+// The tower reports a lost floor with its exit report: it has no fail message.
+struct Tower {
+    using ReadyReq = ev::PankoroTowerEvent_ReadyStageReq;
+    using ReadyRes = ev::PankoroTowerEvent_ReadyStageRes;
+    using ClearReq = ev::PankoroTowerEvent_ClearStageReq;
+    using ClearRes = ev::PankoroTowerEvent_ClearStageRes;
+    using FailReq = ev::PankoroTowerEvent_ExitStageReq;
+    using FailRes = ev::PankoroTowerEvent_ExitStageRes;
+    using ExitReq = ev::PankoroTowerEvent_ExitStageReq;
+    using ExitRes = ev::PankoroTowerEvent_ExitStageRes;
+};
+
+// The birthday event's last stage, where only the way home is offered.
+constexpr int kBirthdayLastStage = 6;
+
+// Runs `fn` with the family tag of `mode`; false for a type that is no event family.
+template <class Fn>
+bool WithFamily(Z mode, Fn&& fn) {
+    switch (mode) {
+        case Z::CARTOON_STAGE: fn(Cartoon{}); return true;
+        case Z::CONCEPT_STAGE: fn(Concept{}); return true;
+        case Z::SPACE_STAGE: fn(Universe{}); return true;
+        case Z::TILVI_STAGE: fn(Tilvi{}); return true;
+        case Z::BIRTHDAY_STAGE: fn(Birthday{}); return true;
+        case Z::BINGO_STAGE: fn(Bingo{}); return true;
+        case Z::FINDSECRETTOOL_STAGE: fn(SecretTool{}); return true;
+        case Z::MARCHING_STAGE: fn(Group{}); return true;
+        case Z::DESSERT_STAGE: fn(Dessert{}); return true;
+        case Z::SUCCESSVICTORY_STAGE: fn(Victories{}); return true;
+        case Z::ENDCONTENTS_STAGE: fn(Crown{}); return true;
+        case Z::KOBTOWER_STAGE: fn(Tower{}); return true;
+        default: return false;
+    }
+}
+
+template <class T>
+T* Attach(UIBase* popup) {
+    if (!popup) return nullptr;
+    auto* member = popup->GetNode()->AddComponent<T>();
+    return member;
+}
+
+// The variant of each family, filled from its ready reply.
+void AttachVariant(Z mode, UIBase* popup, const google::protobuf::Message& reply) {
+    switch (mode) {
+        case Z::CARTOON_STAGE: {
+            auto& r = static_cast<const ev::CartoonStageEvent_ReadyStageRes&>(reply);
+            if (auto* m = Attach<UIGameStartCartoonStage>(popup)) m->SetInfo(r.stageno(), r.isfree());
+            break;
+        }
+        case Z::CONCEPT_STAGE: {
+            auto& r = static_cast<const ev::ConceptStageEvent_ReadyStageRes&>(reply);
+            if (auto* m = Attach<UIGameStartConceptStage>(popup)) m->SetInfo(r.stageno(), r.isfree());
+            break;
+        }
+        case Z::SPACE_STAGE: {
+            // TODO(game/events): the space screen's free-stage count decides the free flag.
+            auto& r = static_cast<const ev::UniverseStageEvent_ReadyStageRes&>(reply);
+            if (auto* m = Attach<UIGameStartEventSpace>(popup)) m->SetInfo(r.stageno(), false);
+            break;
+        }
+        case Z::BIRTHDAY_STAGE: {
+            auto& r = static_cast<const ev::BirthdayStageEvent_ReadyStageRes&>(reply);
+            if (auto* m = Attach<UIGameStartBirthdayStageEvent>(popup)) m->SetInfo(r.stageno(), r.isfree());
+            break;
+        }
+        case Z::BINGO_STAGE: {
+            auto& r = static_cast<const ev::BingoEvent_ReadyStageRes&>(reply);
+            if (auto* m = Attach<UIGameStartEventBingo>(popup)) m->SetInfo(r.stageno());
+            break;
+        }
+        case Z::FINDSECRETTOOL_STAGE: {
+            auto& r = static_cast<const ev::FindSecretToolEvent_ReadyStageRes&>(reply);
+            if (auto* m = Attach<UIGameStartFindSecretTool>(popup)) m->SetInfo(r.stageno());
+            break;
+        }
+        case Z::MARCHING_STAGE: {
+            auto& r = static_cast<const ev::GroupStageClearEvent_ReadyStageRes&>(reply);
+            if (auto* m = Attach<UIGameStartGroupStageClear>(popup)) m->SetInfo(r.stageno());
+            break;
+        }
+        case Z::DESSERT_STAGE: {
+            auto& r = static_cast<const ev::CollectMaterialsNCreateSetEvent_ReadyStageRes&>(reply);
+            if (auto* m = Attach<UIGameStartDessert>(popup)) m->SetInfo(r.stageno());
+            break;
+        }
+        case Z::TILVI_STAGE: {
+            if (auto* m = Attach<UIGameStartTilviEvent>(popup))
+                m->SetInfo(static_cast<const ev::TilviStageEvent_ReadyStageRes&>(reply));
+            break;
+        }
+        case Z::SUCCESSVICTORY_STAGE: {
+            if (auto* m = Attach<UIGameStartChallengeSuccessiveVictoriesEvent>(popup))
+                m->SetInfo(static_cast<const ev::ChallengeSuccessiveVictoriesEvent_ReadyStageRes&>(reply));
+            break;
+        }
+        case Z::ENDCONTENTS_STAGE: {
+            if (auto* m = Attach<UIGameStartEndContents>(popup))
+                m->SetInfo(static_cast<const ev::BattleForCloudKingdomCrownEvent_ReadyStageRes&>(reply));
+            break;
+        }
+        case Z::KOBTOWER_STAGE: {
+            if (auto* m = Attach<UIGameStartPankoroTower>(popup)) m->SetInfo();
+            break;
+        }
+        default: break;
+    }
+}
+
+template <class Res>
+int ReplyStage(const Res& res, int asked) {
+    if constexpr (requires { res.stageno(); })
+        return res.stageno();
+    else
+        return asked;
+}
+
+template <class Req, class M>
+void FillEnd(Req& req, const EventStageReport& r, M) {
+    if constexpr (requires { req.set_stageno(0); }) req.set_stageno(r.stageNo);
+    req.set_stageuid(r.stageUId);
+    req.set_usedmovecnt(r.usedMoves);
+    if constexpr (requires { req.set_remainmovecnt(0); }) req.set_remainmovecnt(r.remainMoves);
+    if constexpr (requires { req.set_isretry(false); }) req.set_isretry(r.retry);
+    for (auto& [k, v] : r.blocks) (*req.mutable_clearblockmap())[k] = v;
+}
+
+UIBase* OpenResult(const char* name) {
+    return UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, name, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+}
+
+// The family's clear reply on its result screen; true when a screen opened.
+template <class Res>
+bool ShowClear(Z mode, const Res& res) {
+    StageFlow::Data().OvertakenUserKey.clear();
+    std::pair<int, int> medals(0, 0);
+    if constexpr (requires { res.rewardpankoromedalqty(); })
+        medals = {res.rewardpankoromedalqty(), res.rewardskillbonuspankoromedalqty()};
+    // Cartoon and concept stages clear to the main clear screen.
+    if constexpr (std::is_same_v<Res, ev::CartoonStageEvent_ClearStageRes> ||
+                  std::is_same_v<Res, ev::ConceptStageEvent_ClearStageRes>) {
+        Velmor::Game::ClearMainStageRes main;
+        main.set_stageno(res.stageno());
+        main.set_rewardstarqty(res.rewardstarqty());
+        main.set_rewardpankoromedalqty(medals.first);
+        return UIResultClear::Open(main) != nullptr;
+    } else if constexpr (std::is_same_v<Res, ev::BirthdayStageEvent_ClearStageRes>) {
+        auto* screen = dynamic_cast<UIResultClearRewardList*>(OpenResult("UI_ResultClear_RewardList"));
+        if (!screen) return false;
+        std::vector<Velmor::Struct::Reward> rewards(res.rewards().begin(), res.rewards().end());
+        screen->SetEventRewardInfo(res.stageno(), res.rewardstarqty(), rewards, medals.first, medals.second,
+                                   kBirthdayLastStage);
+        return true;
+    } else {
+        auto* screen = dynamic_cast<UIResultClearEventStage*>(OpenResult("UI_ResultClear_EventStage"));
+        if (!screen) return false;
+        if constexpr (std::is_same_v<Res, ev::BattleForCloudKingdomCrownEvent_ClearStageRes>) {
+            screen->SetEndContentsInfo(res.rewardtrophyqty(), medals.first, medals.second);
+            if (res.noupdateeventpoint())
+                MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_err_event_1"));
+        } else if constexpr (std::is_same_v<Res, ev::PankoroTowerEvent_ClearStageRes>) {
+            screen->SetEventRewardInfo(res.lastclearfloor(), 0, medals.first, medals.second);
+        } else if constexpr (std::is_same_v<Res, ev::TilviStageEvent_ClearStageRes>) {
+            screen->SetEventRewardInfo(res.stageno(), res.melonbreadcnts(), medals.first, medals.second);
+        } else if constexpr (std::is_same_v<Res, ev::ChallengeSuccessiveVictoriesEvent_ClearStageRes>) {
+            UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = res.nowsuccessivevictories();
+            screen->SetEventRewardInfo(res.stageno(), 0, 0, 0);
+        } else if constexpr (std::is_same_v<Res, ev::UniverseStageEvent_ClearStageRes>) {
+            screen->SetEventRewardInfo(res.stageno(), res.reward(), medals.first, medals.second);
+        } else {
+            // Dessert and secret tool pay one piece of the event's own reward a stage.
+            bool onePiece = mode == Z::DESSERT_STAGE || mode == Z::FINDSECRETTOOL_STAGE;
+            screen->SetEventRewardInfo(res.stageno(), onePiece ? 1 : 0, medals.first, medals.second);
+        }
+        return true;
+    }
+}
+
+}  // namespace
+
+namespace {
+std::string NextStageKey(Z mode) { return "EventStageNext_" + std::to_string(static_cast<int>(mode)); }
+// The last stages of the series with an end (the reply's stage is the next one's base).
+int LastStageOf(Z mode) {
+    switch (mode) {
+        case Z::TILVI_STAGE: return 10;
+        case Z::DESSERT_STAGE: return 8;
+        case Z::FINDSECRETTOOL_STAGE: return 12;
+        case Z::BIRTHDAY_STAGE: return kBirthdayLastStage;
+        case Z::BINGO_STAGE: return 25;
+        default: return 10;
+    }
+}
+void NoteCleared(Z mode, int stage) {
+    if (mode == Z::KOBTOWER_STAGE || mode == Z::ENDCONTENTS_STAGE || mode == Z::SUCCESSVICTORY_STAGE) return;
+    int next = std::min(stage + 1, LastStageOf(mode));
+    if (next > Preferences::GetInt(NextStageKey(mode), 1)) {
+        Preferences::SetInt(NextStageKey(mode), next);
+        Preferences::Save();
+    }
+}
+}  // namespace
+
+int NextEventStage(ZELT_StageType mode) { return std::max(1, Preferences::GetInt(NextStageKey(mode), 1)); }
+
+bool IsEventStage(ZELT_StageType mode) {
+    return WithFamily(mode, [](auto) {});
+}
+
+void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done, bool transparent) {
+    auto finished = std::make_shared<engine::Callback<int>>(std::move(done));
+    bool known = WithFamily(mode, [&]<class F>(F) {
+        using Res = typename F::ReadyRes;
+        typename F::ReadyReq req;
+        if constexpr (requires { req.set_stageno(0); }) req.set_stageno(stageNo);
+        // An open start popup gives way to the one this answer opens.
+        if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
+        Velmor::NetworkManager::Instance().Request<Res>(
+            req, typename Velmor::Response<Res>::Dispatch([finished, mode, stageNo, transparent](const Res& res) {
+                int result = static_cast<int>(res.result());
+                if (result == Res::TODAY_PASSES) {
+                    MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
+                                                                UIAction([] { GotoLobby(); }));
+                } else if (result == Res::OK) {
+                    if (auto* user = UserDataManager::instance()) {
+                        user->SetSelectStage(mode == Z::BINGO_STAGE
+                                                 ? UIGameStartEventBingo::GlobalStage(ReplyStage(res, stageNo))
+                                                 : ReplyStage(res, stageNo));
+                        user->SetGameStartTime();
+                    }
+                    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
+                    UIBase* popup = UIManager::instance()->CreateUINow(
+                        E_UI_LAYER_POPUP, "ui_gamestart",
+                        transparent ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE);
+                    AttachVariant(mode, popup, res);
+                }
+                if (*finished) (*finished)(result);
+            }),
+            Velmor::OnUnanswered([finished](Velmor::RequestEnd) {
+                if (*finished) (*finished)(kUnanswered);
+            }));
+    });
+    if (!known && *finished) (*finished)(kUnanswered);
+}
+
+void ReportEventStageEnd(const EventStageReport& report, std::function<void(bool)> done,
+                         std::function<void()> unanswered) {
+    Z mode = SelectMode();
+    EventStageReport r = report;
+    // The bingo messages carry the tile of the board being played.
+    if (mode == Z::BINGO_STAGE) r.stageNo = report.stageNo - (UIGameStartEventBingo::bingoSetNum - 1) * 25;
+    auto onDone = std::make_shared<std::function<void(bool)>>(std::move(done));
+    auto onLost = std::make_shared<std::function<void()>>(std::move(unanswered));
+    auto lost = Velmor::OnUnanswered([onLost](Velmor::RequestEnd) {
+        if (*onLost) (*onLost)();
+    });
+    bool known = WithFamily(mode, [&]<class F>(F) {
+        switch (r.kind) {
+            case EventStageReport::Clear: {
+                typename F::ClearReq req;
+                FillEnd(req, r, 0);
+                using Res = typename F::ClearRes;
+                Velmor::NetworkManager::Instance().Request<Res>(
+                    req, typename Velmor::Response<Res>::Dispatch([onDone, mode, r](const Res& res) {
+                        NoteCleared(mode, r.stageNo);
+                        bool shown = ShowClear(mode, res);
+                        if (*onDone) (*onDone)(shown);
+                    }),
+                    lost);
+                break;
+            }
+            case EventStageReport::Fail: {
+                typename F::FailReq req;
+                FillEnd(req, r, 0);
+                using Res = typename F::FailRes;
+                Velmor::NetworkManager::Instance().Request<Res>(
+                    req, typename Velmor::Response<Res>::Dispatch([onDone](const Res&) {
+                        if (*onDone) (*onDone)(false);
+                    }),
+                    lost);
+                break;
+            }
+            case EventStageReport::Exit: {
+                typename F::ExitReq req;
+                FillEnd(req, r, 0);
+                using Res = typename F::ExitRes;
+                Velmor::NetworkManager::Instance().Request<Res>(
+                    req, typename Velmor::Response<Res>::Dispatch([onDone](const Res&) {
+                        if (*onDone) (*onDone)(false);
+                    }),
+                    lost);
+                break;
+            }
+        }
+    });
+    if (!known && *onLost) (*onLost)();
+}
+
+}  // namespace StageFlow

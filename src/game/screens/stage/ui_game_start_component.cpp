@@ -1,0 +1,512 @@
+#include "game/screens/stage/ui_game_start_component.h"
+
+#include <functional>
+
+#include "content/Event.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
+#include "engine/values/format.h"
+#include "engine/values/text.h"
+#include "game/app/network_control.h"
+#include "game/core/game_data_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/events/event_state_manager.h"
+#include "game/net/network_manager.h"
+#include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_button_base.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+
+namespace ev = Velmor::Event;
+using Z = ZELT_StageType;
+using Row = UIGameStartComponent::Row;
+using StarList = UIGameStartComponent::StarList;
+
+namespace {
+
+// A strip's object template, from the bundles or the built-in ones.
+std::shared_ptr<const engine::Node> LoadStripTemplate(const std::string& name) {
+    auto& hooks = UIHooks::Get();
+    if (hooks.loadBundleTemplate)
+        if (auto found = hooks.loadBundleTemplate(engine::ToLowerAscii(name) + ".prefab")) return found;
+    if (hooks.loadBuiltInTemplate)
+        if (auto found = hooks.loadBuiltInTemplate("Prefabs_UI/" + name)) return found;
+    if (engine::Node* found = engine::Templates::Load(name))
+        return std::shared_ptr<const engine::Node>(std::shared_ptr<const engine::Node>{}, found);
+    return nullptr;
+}
+
+constexpr const char* kStageText = "1.1.0_event_stage_space_2";
+
+// The start table: stage type, event marker, reseed, star list.
+constexpr Row kBirthday{static_cast<int>(Z::BIRTHDAY_STAGE), Velmor::Enum::BIRTHDAY_STAGE, false, StarList::Replace};
+constexpr Row kCartoon{static_cast<int>(Z::CARTOON_STAGE), Velmor::Enum::CARTOON_STAGE, true, StarList::Replace};
+constexpr Row kConcept{static_cast<int>(Z::CONCEPT_STAGE), Velmor::Enum::CONCEPT_STAGE, true, StarList::Replace};
+constexpr Row kSpace{static_cast<int>(Z::SPACE_STAGE), Velmor::Enum::UNIVERSE_STAGE, true, StarList::Keep};
+constexpr Row kBingo{static_cast<int>(Z::BINGO_STAGE), Velmor::Enum::BINGO, false, StarList::Keep};
+constexpr Row kGroup{static_cast<int>(Z::MARCHING_STAGE), Velmor::Enum::GROUP_STAGE_CLEAR, false, StarList::Keep};
+constexpr Row kDessert{static_cast<int>(Z::DESSERT_STAGE), Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET, true,
+                       StarList::Keep};
+constexpr Row kSecretTool{static_cast<int>(Z::FINDSECRETTOOL_STAGE), Velmor::Enum::FIND_SECRET_TOOL, true,
+                          StarList::Keep};
+constexpr Row kTilvi{static_cast<int>(Z::TILVI_STAGE), Velmor::Enum::TILVI_STAGE, true, StarList::Keep};
+constexpr Row kVictories{static_cast<int>(Z::SUCCESSVICTORY_STAGE), Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES, false,
+                         StarList::Clear};
+constexpr Row kTower{static_cast<int>(Z::KOBTOWER_STAGE), Velmor::Enum::PANKORO_TOWER, true, StarList::Keep};
+constexpr Row kCrown{static_cast<int>(Z::ENDCONTENTS_STAGE), Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN, true,
+                     StarList::Keep};
+
+void Play(const char* sound) {
+    if (auto& play = UIHooks::Get().playEffSound) play(sound);
+}
+
+// The start reply's copy into the play's data, for any family's reply.
+template <class Res>
+void ApplyStart(const Res& res, int selectedStage, StarList stars) {
+    auto& data = StageFlow::Data();
+    if (auto* user = UserDataManager::instance()) {
+        user->SetSelectStage(selectedStage);
+        user->SetGameStartTime();
+    }
+    data.gameFailCount = 1;
+    data.moveCount = res.movecnt();
+    data.StageUniqueID = res.stageuid();
+    data.SetEquipedItemList(res.usedstagebuffitemsids());
+    data.SetEquipedCharacterSkillList(res.activatedcharacterskills());
+    if (stars == StarList::Clear) data.m_lstStarLv.clear();
+    if constexpr (requires { res.starterms(); })
+        if (stars == StarList::Replace) data.m_lstStarLv.assign(res.starterms().begin(), res.starterms().end());
+}
+
+// One start: the family's request with the chosen boosts; on the reply the play's data, the
+// event marker, the member's own extra and the popup's start of the puzzle.
+template <class Res, class Req>
+void SendStart(UIGameStartComponent* member, const Row& row, Req req, std::function<int(const Res&)> selectedStage,
+               std::function<void(const Res&)> more = {}) {
+    UIGameStart* host = member->Host();
+    if (!host) return;
+    for (auto sid : host->GetItemList()) req.add_equipstagebuffitemsids(sid);
+    engine::Ref<UIGameStart> popup(host);
+    Velmor::NetworkManager::Instance().Request<Res>(req,
+                                                    {member,
+                                                     [popup, row, selectedStage, more](const Res& res) {
+                                                         if (popup) popup->PlayAnimationGameStart();
+                                                         ApplyStart(res, selectedStage(res), row.stars);
+                                                         if (row.eventType != 0)
+                                                             EventStateManager::eventType =
+                                                                 static_cast<Velmor::Enum::EventType>(row.eventType);
+                                                         if (more) more(res);
+                                                         if (popup) popup->StartGame();
+                                                     }},
+                                                    {member, [popup](Velmor::RequestEnd) {
+                                                         // No start: the popup takes touches again so that the player
+                                                         // can retry or leave.
+                                                         StageFlow::SetPacketInputEnable(true);
+                                                         if (popup) popup->SetColliderEnabled("Button_Play", true);
+                                                     }});
+}
+
+template <class Res>
+std::function<int(const Res&)> ReplyStage() {
+    return [](const Res& res) { return res.stageno(); };
+}
+
+}  // namespace
+
+// ---- base --------------------------------------------------------------------------------------
+
+void UIGameStartComponent::Describe(engine::Type<UIGameStartComponent>& type) {
+    type.Field("_stripObject", &UIGameStartComponent::_stripObject);
+}
+
+UIGameStart* UIGameStartComponent::Host() const { return _uiGameStart.Get(); }
+
+void UIGameStartComponent::Init(const std::string& templateName) {
+    _uiGameStart = engine::Ref<UIGameStart>(GetNode()->GetComponent<UIGameStart>());
+    CreateStrip(templateName);
+    UpdatePanel();
+}
+
+void UIGameStartComponent::CreateStrip(const std::string& templateName) {
+    if (templateName.empty() || !UIManager::instance()) return;
+    std::string name = templateName;
+    if (auto dot = name.rfind(".prefab"); dot != std::string::npos) name.erase(dot);
+    auto proto = LoadStripTemplate(name);
+    if (!proto) return;
+    engine::Node* strip = engine::Instantiate(*proto, GetNode());
+    strip->SetLocalScale(engine::Vec3(1, 1, 1));
+    strip->SetLocalPosition(engine::Vec3(0, 0, 0));
+    _stripObject = engine::Ref<engine::Node>(strip);
+    // The strip's labels and buttons are found by name after the popup's own.
+    if (UIGameStart* host = Host()) host->RegisterChildren(strip);
+}
+
+void UIGameStartComponent::UpdatePanel() {
+    auto* rootPanel = GetNode()->GetComponent<engine::UIPanel>();
+    int depth = rootPanel ? rootPanel->Depth() : 0;
+    for (auto* panel : GetNode()->GetComponentsInChildren<engine::UIPanel>(true))
+        if (panel != rootPanel) panel->SetDepth(++depth);
+}
+
+void UIGameStartComponent::OnDestroy() {
+    if (HidesStatusOnClose())
+        if (auto* manager = UIManager::instance()) manager->SetCommonUIState(UIManager::kCommonHide, true);
+}
+
+void UIGameStartComponent::SetLevelLabel(int stage, bool withNumber) {
+    std::string text = YUUtils::GetText(kStageText);
+    if (withNumber) text += " " + std::to_string(stage);
+    SetPopupLabel("Label_Level", text);
+}
+
+void UIGameStartComponent::SetPopupLabel(const char* name, const std::string& text) {
+    if (UIGameStart* host = Host()) host->SetLabelText(name, text);
+}
+
+void UIGameStartComponent::SetPopupActive(const char* name, bool active) {
+    if (UIGameStart* host = Host()) host->SetActive(name, active);
+}
+
+void UIGameStartComponent::SetStripLabel(const char* name, const std::string& text) {
+    if (engine::Node* strip = Strip()) UIBase::SetLabelText(strip, name, text);
+}
+
+void UIGameStartComponent::TakeOverPlayButton() {
+    UIGameStart* host = Host();
+    engine::Node* play = host ? host->GetControl("Button_Play") : nullptr;
+    auto* relay = play ? play->GetComponent<UIButtonBase>() : nullptr;
+    if (!relay) return;
+    engine::Ref<UIGameStartComponent> self(this);
+    relay->onClicked = [self](engine::Node* button, int slot) {
+        if (UIGameStartComponent* member = self.Get()) member->OnPlayButtonClicked(button, slot);
+    };
+}
+
+void UIGameStartComponent::OnPlayButtonClicked(engine::Node*, int) {}
+
+bool UIGameStartComponent::BeginPlay(const Row& row, bool free) {
+    UIGameStart* host = Host();
+    if (!host || host->IsRequesting()) return false;
+    engine::Log::Info("OnPlayButtonClicked");
+    StageFlow::SetPacketInputEnable(false);  // released by the popup's start of the puzzle
+    Play("sfx_028-01");
+    if (row.reseed) engine::Random::Seed(static_cast<uint32_t>(engine::Time::FrameCount()));
+    StageFlow::Data().SetGameFailedCount(1);
+    auto* user = UserDataManager::instance();
+    bool may =
+        free ||
+        (user && (user->GetHeartCount() > 0 || user->GetUsingHeartTimeCoupon() || user->GetUnlimitedHeartEvent()));
+    if (may) return true;
+    StageFlow::SetPacketInputEnable(true);
+    host->OnPopupHeartShop();
+    host->SetColliderEnabled("Button_Play", true);
+    return false;
+}
+
+// ---- members with a stage and a free flag ------------------------------------------------------
+
+void UIGameStartBirthdayStageEvent::Describe(engine::Type<UIGameStartBirthdayStageEvent>& type) {
+    type.Base<UIGameStartComponent>();
+}
+
+void UIGameStartBirthdayStageEvent::SetInfo(int stage, bool free) {
+    // No strip: the popup keeps its main-stage text.
+    Init("");
+    _stage = stage;
+    _free = free;
+    TakeOverPlayButton();
+}
+
+void UIGameStartBirthdayStageEvent::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kBirthday, _free)) return;
+    ev::BirthdayStageEvent_StartStageReq req;
+    req.set_stageno(_stage);
+    SendStart<ev::BirthdayStageEvent_StartStageRes>(this, kBirthday, req,
+                                                    ReplyStage<ev::BirthdayStageEvent_StartStageRes>());
+}
+
+void UIGameStartCartoonStage::Describe(engine::Type<UIGameStartCartoonStage>& type) {
+    type.Base<UIGameStartComponent>();
+}
+
+void UIGameStartCartoonStage::SetInfo(int stage, bool isFree) {
+    Init("UI_GameStartCartoonStage.prefab");
+    _stage = stage;
+    _isFree = isFree;
+    SetLevelLabel(stage);
+    TakeOverPlayButton();
+}
+
+void UIGameStartCartoonStage::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kCartoon, _isFree)) return;
+    ev::CartoonStageEvent_StartStageReq req;
+    req.set_stageno(_stage);
+    SendStart<ev::CartoonStageEvent_StartStageRes>(this, kCartoon, req,
+                                                   ReplyStage<ev::CartoonStageEvent_StartStageRes>());
+}
+
+void UIGameStartConceptStage::Describe(engine::Type<UIGameStartConceptStage>& type) {
+    type.Base<UIGameStartComponent>();
+}
+
+void UIGameStartConceptStage::SetInfo(int stage, bool isFree) {
+    Init("UI_GameStartConceptStage.prefab");
+    _stage = stage;
+    _isFree = isFree;
+    SetLevelLabel(stage);
+    TakeOverPlayButton();
+}
+
+void UIGameStartConceptStage::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kConcept, _isFree)) return;
+    ev::ConceptStageEvent_StartStageReq req;
+    req.set_stageno(_stage);
+    SendStart<ev::ConceptStageEvent_StartStageRes>(this, kConcept, req,
+                                                   ReplyStage<ev::ConceptStageEvent_StartStageRes>());
+}
+
+void UIGameStartEventSpace::Describe(engine::Type<UIGameStartEventSpace>& type) { type.Base<UIGameStartComponent>(); }
+
+void UIGameStartEventSpace::SetInfo(int stage, bool isFree) {
+    Init("UI_GameStartEventSpace.prefab");
+    _stage = stage;
+    _isFree = isFree;
+    SetLevelLabel(stage);
+    TakeOverPlayButton();
+}
+
+void UIGameStartEventSpace::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kSpace, _isFree)) return;
+    ev::UniverseStageEvent_StartStageReq req;
+    req.set_stageno(_stage);
+    SendStart<ev::UniverseStageEvent_StartStageRes>(this, kSpace, req,
+                                                    ReplyStage<ev::UniverseStageEvent_StartStageRes>());
+}
+
+// ---- members with a stage ----------------------------------------------------------------------
+
+void UIGameStartEventBingo::Describe(engine::Type<UIGameStartEventBingo>& type) { type.Base<UIGameStartComponent>(); }
+
+void UIGameStartEventBingo::SetInfo(int stage) {
+    Init("UI_GameStartEventBingo.prefab");
+    _stage = stage;
+    SetLevelLabel(stage);
+    TakeOverPlayButton();
+}
+
+void UIGameStartEventBingo::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kBingo, false)) return;
+    ev::BingoEvent_StartStageReq req;
+    req.set_stageno(_stage);
+    // The board's tile is played as its stage across all boards.
+    SendStart<ev::BingoEvent_StartStageRes>(
+        this, kBingo, req, [](const ev::BingoEvent_StartStageRes& res) { return GlobalStage(res.stageno()); });
+}
+
+void UIGameStartGroupStageClear::Describe(engine::Type<UIGameStartGroupStageClear>& type) {
+    type.Base<UIGameStartComponent>();
+}
+
+void UIGameStartGroupStageClear::Init(const std::string& templateName) { UIGameStartComponent::Init(templateName); }
+
+void UIGameStartGroupStageClear::SetInfo(int stage) {
+    Init("UI_GameStartGroupStageClear.prefab");
+    _stage = stage;
+    SetLevelLabel(stage);
+    TakeOverPlayButton();
+}
+
+void UIGameStartGroupStageClear::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kGroup, false)) return;
+    ev::GroupStageClearEvent_StartStageReq req;
+    req.set_stageno(_stage);
+    SendStart<ev::GroupStageClearEvent_StartStageRes>(
+        this, kGroup, req, ReplyStage<ev::GroupStageClearEvent_StartStageRes>(),
+        [](const ev::GroupStageClearEvent_StartStageRes& res) { curStageNo = res.stageno(); });
+}
+
+void UIGameStartDessert::Describe(engine::Type<UIGameStartDessert>& type) { type.Base<UIGameStartComponent>(); }
+
+void UIGameStartDessert::SetInfo(int stage) {
+    Init("UI_GameStartDessertEvent.prefab");
+    _stage = stage;
+    SetPopupLabel("Label_Balloon", YUUtils::GetText("text_event_reward_1"));
+    if (UIGameStart* host = Host())
+        UIBase::SetSprite(host->GetNode(), "Sprite_Ingredients", engine::Format("icon_140_bakeryItem_{0:00}", stage));
+    TakeOverPlayButton();
+}
+
+void UIGameStartDessert::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kDessert, false)) return;
+    ev::CollectMaterialsNCreateSetEvent_StartStageReq req;
+    req.set_stageno(_stage);
+    SendStart<ev::CollectMaterialsNCreateSetEvent_StartStageRes>(
+        this, kDessert, req, ReplyStage<ev::CollectMaterialsNCreateSetEvent_StartStageRes>());
+}
+
+void UIGameStartFindSecretTool::Describe(engine::Type<UIGameStartFindSecretTool>& type) {
+    type.Base<UIGameStartComponent>();
+}
+
+void UIGameStartFindSecretTool::SetInfo(int stage) {
+    Init("UI_GameStartFindSecretTool.prefab");
+    _stage = stage;
+    SetStripLabel("Label_Balloon", YUUtils::GetText("text_event_reward_1"));
+    if (engine::Node* strip = Strip())
+        if (auto* sprite =
+                UIBase::SetSprite(strip, "Sprite_SecretTool", engine::Format("icon_250_sushi_{0:00}", stage)))
+            sprite->MakePixelPerfect();
+    TakeOverPlayButton();
+}
+
+void UIGameStartFindSecretTool::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kSecretTool, false)) return;
+    ev::FindSecretToolEvent_StartStageReq req;
+    req.set_stageno(_stage);
+    SendStart<ev::FindSecretToolEvent_StartStageRes>(this, kSecretTool, req,
+                                                     ReplyStage<ev::FindSecretToolEvent_StartStageRes>());
+}
+
+// ---- members filled from their ready reply ------------------------------------------------------
+
+void UIGameStartTilviEvent::Describe(engine::Type<UIGameStartTilviEvent>& type) { type.Base<UIGameStartComponent>(); }
+
+void UIGameStartTilviEvent::SetInfo(const ev::TilviStageEvent_ReadyStageRes& res) {
+    Init("UI_GameStartTilviEvent.prefab");
+    _stage = res.stageno();
+    SetPopupLabel("Label_RewardTitle", YUUtils::GetText("1.1.0_event_stage_space_7"));
+    SetPopupLabel("Label_RewardCount", engine::Format("{0:x#0}", res.melonbreadcnts()));
+    SetLevelLabel(_stage);
+    TakeOverPlayButton();
+}
+
+void UIGameStartTilviEvent::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kTilvi, false)) return;
+    ev::TilviStageEvent_StartStageReq req;
+    req.set_stageno(_stage);
+    SendStart<ev::TilviStageEvent_StartStageRes>(
+        this, kTilvi, req, ReplyStage<ev::TilviStageEvent_StartStageRes>(),
+        [](const ev::TilviStageEvent_StartStageRes& res) { melonBreadCnts = res.melonbreadcnts(); });
+}
+
+void UIGameStartChallengeSuccessiveVictoriesEvent::Describe(
+    engine::Type<UIGameStartChallengeSuccessiveVictoriesEvent>& type) {
+    type.Base<UIGameStartComponent>();
+}
+
+void UIGameStartChallengeSuccessiveVictoriesEvent::SetInfo(
+    const ev::ChallengeSuccessiveVictoriesEvent_ReadyStageRes& res) {
+    Init("UI_GameStartChallengeSuccessiveVictoriesEvent.prefab");
+    _stage = res.stageno();
+    MySuccessiveVictories = res.nowsuccessivevictories();
+    bool streak = MySuccessiveVictories >= 1;
+    SetPopupActive("Balloon", streak);
+    if (streak)
+        SetPopupLabel("Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", MySuccessiveVictories));
+    SetLevelLabel(_stage, false);
+    SetPopupActive("MyPuzzleCharacter", false);
+    TakeOverPlayButton();
+}
+
+void UIGameStartChallengeSuccessiveVictoriesEvent::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kVictories, false)) return;
+    ev::ChallengeSuccessiveVictoriesEvent_StartStageReq req;
+    req.set_stageno(_stage);
+    // TODO(game/events): the team shown in the puzzle (UIChallengeSuccessiveVictoriesEvent.SetCharacterInfo).
+    SendStart<ev::ChallengeSuccessiveVictoriesEvent_StartStageRes>(
+        this, kVictories, req, ReplyStage<ev::ChallengeSuccessiveVictoriesEvent_StartStageRes>());
+}
+
+void UIGameStartPankoroTower::Describe(engine::Type<UIGameStartPankoroTower>& type) {
+    type.Base<UIGameStartComponent>();
+}
+
+void UIGameStartPankoroTower::SetInfo() {
+    Init("UI_GameStart_PankoroTower.prefab");
+    SetPopupLabel("Label_Desc_01", YUUtils::GetText("pankoro_start_text_1"));
+    SetPopupLabel("Label_Desc_02", YUUtils::GetText("pankoro_start_text_2"));
+    SetPopupLabel("Label_Desc_03", YUUtils::GetText("pankoro_start_text_3"));
+    SetPopupLabel("Label_Title", YUUtils::GetText("pankoro_start_text_main"));
+    SetPopupActive("Label_Level", false);
+    SetPopupActive("MissionGroup", false);
+    TakeOverPlayButton();
+}
+
+void UIGameStartPankoroTower::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kTower, false)) return;
+    // The tower's reply names no stage: its floors play as stage 1.
+    SendStart<ev::PankoroTowerEvent_StartStageRes>(this, kTower, ev::PankoroTowerEvent_StartStageReq{},
+                                                   [](const ev::PankoroTowerEvent_StartStageRes&) { return 1; });
+}
+
+void UIGameStartEndContents::Describe(engine::Type<UIGameStartEndContents>& type) { type.Base<UIGameStartComponent>(); }
+
+void UIGameStartEndContents::SetInfo(const ev::BattleForCloudKingdomCrownEvent_ReadyStageRes& res) {
+    Init("UI_GameStartEndContents.prefab");
+    SetStripLabel("Label_EndContentsTitle",
+                  YUUtils::GetTextFormat("1.1.0_endcontent_12", res.mytrysuccessivevictories()) +
+                      YUUtils::GetText("1.1.0_endcontent_13"));
+    SetStripLabel("Label_EndContentsDesc",
+                  YUUtils::GetTextFormat("1.1.0_endcontent_14", res.mybestsuccessivevictories()));
+    SetPopupLabel("Label_Level", "");
+    SetPopupActive("MissionGroup", false);
+    TakeOverPlayButton();
+}
+
+void UIGameStartEndContents::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kCrown, false)) return;
+    SendStart<ev::BattleForCloudKingdomCrownEvent_StartStageRes>(
+        this, kCrown, ev::BattleForCloudKingdomCrownEvent_StartStageReq{},
+        ReplyStage<ev::BattleForCloudKingdomCrownEvent_StartStageRes>(),
+        [](const ev::BattleForCloudKingdomCrownEvent_StartStageRes& res) {
+            myBestSuccessiveVictories = res.mybestsuccessivevictories();
+            myTrySuccessiveVictories = res.mytrysuccessivevictories();
+        });
+}
+
+// ---- members riding on main stages --------------------------------------------------------------
+
+void UIGameStartEventChristmas::Describe(engine::Type<UIGameStartEventChristmas>& type) {
+    type.Base<UIGameStartComponent>();
+}
+
+void UIGameStartEventChristmas::SetInfo() {
+    Init("UI_GameStartEventChristmas.prefab");
+    // The strip is shown once for each notice the server sends.
+    NetworkControl::RemoveCachedMessage<ev::XMasGiftCollectEvent_NotiPush>();
+    TakeOverPlayButton();
+}
+
+void UIGameStartEventChristmas::OnPlayButtonClicked(engine::Node*, int) {
+    engine::Log::Info("OnPlayButtonClicked");
+    // TODO(game/events): XMAS_GIFT_COLLECT is marked only while the Christmas event popup is open.
+    if (UIGameStart* host = Host()) host->OnPlayButtonClicked();
+}
+
+void UIGameStartEventBlockCollect::Describe(engine::Type<UIGameStartEventBlockCollect>& type) {
+    type.Base<UIGameStartComponent>();
+}
+
+MABREL_COMPONENT(UIGameStartComponent)
+MABREL_COMPONENT(UIGameStartBirthdayStageEvent)
+MABREL_COMPONENT(UIGameStartCartoonStage)
+MABREL_COMPONENT(UIGameStartConceptStage)
+MABREL_COMPONENT(UIGameStartEventSpace)
+MABREL_COMPONENT(UIGameStartEventBingo)
+MABREL_COMPONENT(UIGameStartGroupStageClear)
+MABREL_COMPONENT(UIGameStartDessert)
+MABREL_COMPONENT(UIGameStartFindSecretTool)
+MABREL_COMPONENT(UIGameStartTilviEvent)
+MABREL_COMPONENT(UIGameStartChallengeSuccessiveVictoriesEvent)
+MABREL_COMPONENT(UIGameStartPankoroTower)
+MABREL_COMPONENT(UIGameStartEndContents)
+MABREL_COMPONENT(UIGameStartEventChristmas)
+MABREL_COMPONENT(UIGameStartEventBlockCollect)

@@ -1,0 +1,195 @@
+#pragma once
+// The event variants of the game-start popup. The screen that received an event's ready
+// reply opens "ui_gamestart", adds one variant to the popup's root object and calls its
+// SetInfo: the variant places the event's strip over the popup, relabels the popup and takes
+// over its play button, so that play sends the event's own start request. The start reply
+// fills the play's data and hands over to the popup's own start of the puzzle.
+//
+// The variants differ only in a row of values (stage type, event marker, whether a free stage
+// needs no heart, the star list) and in their messages; the start itself is told once, on the
+// base, over the family's message types.
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+
+class UIGameStart;
+namespace engine {
+class Node;
+}
+namespace Velmor::Event {
+class TilviStageEvent_ReadyStageRes;
+class ChallengeSuccessiveVictoriesEvent_ReadyStageRes;
+class BattleForCloudKingdomCrownEvent_ReadyStageRes;
+}  // namespace Velmor::Event
+
+class UIGameStartComponent : public engine::Component {
+public:
+    static void Describe(engine::Type<UIGameStartComponent>& type);
+
+    // Keeps the host popup, places the strip and lays its panels above the popup's.
+    virtual void Init(const std::string& templateName);
+    void CreateStrip(const std::string& templateName);
+    void UpdatePanel();
+
+    engine::Node* Strip() const { return _stripObject.Get(); }
+    UIGameStart* Host() const;
+
+    // What sets the members apart, read by the one start routine.
+    enum class StarList { Keep, Replace, Clear };
+    struct Row {
+        int stageType;  // ZELT_StageType the caller set
+        int eventType;  // EventStateManager.eventType on the reply; 0 leaves it
+        bool reseed;    // reseeds the engine's random source with the frame count
+        StarList stars;
+    };
+
+protected:
+    void OnDestroy() override;
+    // "Label_Level" of the popup: the event stage text, one blank and the number (none when 0).
+    void SetLevelLabel(int stage, bool withNumber = true);
+    // The play button's click list becomes this member's own.
+    void TakeOverPlayButton();
+    // Hearts, a heart-time coupon, the unlimited-heart event, or a free stage let play start;
+    // otherwise the heart shop opens and the button is usable again. Locks input when it starts.
+    bool BeginPlay(const Row& row, bool free);
+    virtual void OnPlayButtonClicked(engine::Node* button, int slotNum);
+    // Sets the label found under the popup (the popup's own, then the strip's).
+    void SetPopupLabel(const char* name, const std::string& text);
+    void SetPopupActive(const char* name, bool active);
+    void SetStripLabel(const char* name, const std::string& text);
+
+    // Whether the popup's destruction hides the status bar.
+    virtual bool HidesStatusOnClose() const { return true; }
+
+    engine::Ref<engine::Node> _stripObject;
+    engine::Ref<UIGameStart> _uiGameStart;
+    int _stage = 0;
+};
+
+// ---- members -----------------------------------------------------------------------------------
+
+class UIGameStartBirthdayStageEvent : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartBirthdayStageEvent>& type);
+    void SetInfo(int stage, bool free);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+    bool _free = false;
+};
+
+class UIGameStartCartoonStage : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartCartoonStage>& type);
+    void SetInfo(int stage, bool isFree);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+    bool _isFree = false;
+};
+
+class UIGameStartConceptStage : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartConceptStage>& type);
+    void SetInfo(int stage, bool isFree);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+    bool _isFree = false;
+};
+
+class UIGameStartEventSpace : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartEventSpace>& type);
+    void SetInfo(int stage, bool isFree);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+    bool _isFree = false;
+};
+
+class UIGameStartEventBingo : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartEventBingo>& type);
+    void SetInfo(int stage);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+    // The board being played, counted from 1.
+    // TODO(game/events): the bingo screen's own board number (UIBingoEvent.bingoSetNum).
+    static inline int bingoSetNum = 1;
+    static constexpr int kTilesPerBoard = 25;
+    static int GlobalStage(int tile) { return tile + (bingoSetNum - 1) * kTilesPerBoard; }
+};
+
+class UIGameStartGroupStageClear : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartGroupStageClear>& type);
+    void Init(const std::string& templateName) override;
+    void SetInfo(int stage);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+    // TODO(game/events): the group-clear screen's stage (UIGroupStageClearEvent.curStageNo).
+    static inline int curStageNo = 0;
+};
+
+class UIGameStartDessert : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartDessert>& type);
+    void SetInfo(int stage);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+};
+
+class UIGameStartFindSecretTool : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartFindSecretTool>& type);
+    void SetInfo(int stage);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+};
+
+class UIGameStartTilviEvent : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartTilviEvent>& type);
+    void SetInfo(const Velmor::Event::TilviStageEvent_ReadyStageRes& res);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+    // TODO(game/events): read by the in-puzzle Tilvi widget (UITilviEventIngameInfo.melonBreadCnts).
+    static inline int melonBreadCnts = 0;
+};
+
+class UIGameStartChallengeSuccessiveVictoriesEvent : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartChallengeSuccessiveVictoriesEvent>& type);
+    void SetInfo(const Velmor::Event::ChallengeSuccessiveVictoriesEvent_ReadyStageRes& res);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+    // TODO(game/events): the challenge screen's running streak (MySuccessiveVictories).
+    static inline int MySuccessiveVictories = 0;
+
+protected:
+    bool HidesStatusOnClose() const override { return false; }
+};
+
+class UIGameStartPankoroTower : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartPankoroTower>& type);
+    void SetInfo();
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+};
+
+class UIGameStartEndContents : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartEndContents>& type);
+    void SetInfo(const Velmor::Event::BattleForCloudKingdomCrownEvent_ReadyStageRes& res);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+    // TODO(game/events): read by the in-puzzle crown widget (UIEndContentsIngameInfo).
+    static inline int myTrySuccessiveVictories = 0, myBestSuccessiveVictories = 0;
+};
+
+// Decorates a main stage while the Christmas gift-collect event runs; keeps the main start.
+class UIGameStartEventChristmas : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartEventChristmas>& type);
+    void SetInfo();
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+
+protected:
+    // TODO(game/events): only while the Christmas event popup (UIChristmasEventPopup) is open.
+    bool HidesStatusOnClose() const override { return false; }
+};
+
+// Only marks a main stage started from the block-collect event screens.
+class UIGameStartEventBlockCollect : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartEventBlockCollect>& type);
+};

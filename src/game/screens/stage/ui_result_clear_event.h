@@ -1,0 +1,94 @@
+#pragma once
+// The clear screens of event stages that award no stars of the main map: the event-stage
+// clear screen (the stage or floor cleared, the event's own reward and the medals won) and
+// the reward-list clear screen of the birthday event (up to three rewards and the stars).
+// Both fly the medals (and the room-deco silver bells) to the status bar, then go to the town
+// or, where the event has a next stage, ask for it and give way to the start popup over the
+// board. Each is left once, however often its buttons are tapped.
+
+#include <functional>
+#include <vector>
+
+#include "common/Struct.pb.h"
+#include "engine/core/routine.h"
+#include "game/ui/ui_base.h"
+
+// Shared by the two screens: the medal group, the flights, the way out.
+class UIResultClearEventBase : public UIBase {
+public:
+    static void Describe(engine::Type<UIResultClearEventBase>& type);
+    void OnCloseUI() override;
+    void GotoLobby();
+    bool completeMoneyEff = false;
+    int stageNo = 0;
+    int rewardPankoro = 0;
+    int rewardBonusPankoro = 0;
+
+protected:
+    void InitCommon();
+    // "Reward2": the medals and their character-skill bonus.
+    void ShowMedalGroup();
+    // Flies what was won, then `complete`, or (none) leaves for the town.
+    engine::Routine MoveMoneyProcess(std::function<void()> complete, bool silverBells, int silverCount);
+    void Leave(bool next);
+    virtual void PlayNextLevel() {}
+    bool _leaving = false;
+};
+
+class UIResultClearEventStage : public UIResultClearEventBase {
+public:
+    static void Describe(engine::Type<UIResultClearEventStage>& type);
+    static inline UIResultClearEventStage* instance = nullptr;
+    void Awake() override;
+    void OnDestroy() override;
+
+    void InitUI() override;
+    void Start() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    void OnBackButtonClicked() override { Leave(false); }
+
+    void SetEventRewardInfo(int curStage, int eventRewardCount, int rewardPankoroMedalQty,
+                            int rewardSkillBonusPankoroMedalQty);
+    void SetEventRewardInfo(int eventRewardCount, int rewardPankoroMedalQty, int rewardSkillBonusPankoroMedalQty);
+    void SetEventRewardInfo(int curStage, const Velmor::Struct::Reward& reward, int rewardPankoroMedalQty,
+                            int rewardSkillBonusPankoroMedalQty);
+    void SetEndContentsInfo(int rewardTrophyQty, int rewardPankoroMedalQty, int rewardSkillBonusPankoroMedalQty);
+    void PlayNextLevel() override;
+    void OnMoveNextStage() { PlayNextLevel(); }
+
+    int rewardCount = 0;
+    std::shared_ptr<Velmor::Struct::Reward> eventReward;
+
+private:
+    void EnableInfo();
+    void ShowRewardInfo();
+};
+
+class UIResultClearRewardList : public UIResultClearEventBase {
+public:
+    static void Describe(engine::Type<UIResultClearRewardList>& type);
+    static inline UIResultClearRewardList* instance = nullptr;
+    void Awake() override;
+    void OnDestroy() override;
+
+    void InitUI() override;
+    void Start() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    void OnBackButtonClicked() override { Leave(false); }
+
+    void SetEventRewardInfo(int curStage, int rewardStarQty, const std::vector<Velmor::Struct::Reward>& lstReward,
+                            int rewardPankoroMedalQty, int rewardSkillBonusPankoroMedalQty, int lastStage);
+    void PlayNextLevel() override;
+    void OnMoveNextStage() { PlayNextLevel(); }
+    void ShowStarEff();
+
+    static constexpr int kMaxRewards = 3;
+    int lastStageNo = 0;
+    int rewardStar = 0;
+    std::vector<Velmor::Struct::Reward> lstEventReward;
+
+private:
+    void EnableInfo();
+    void ShowRewardInfo();
+    engine::Routine _showStarEff();
+};

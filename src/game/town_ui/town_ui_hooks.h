@@ -1,0 +1,27 @@
+#pragma once
+// What the town screens ask of parts of the game that others build (quests, tutorials,
+// the status bar's deco-bell counter); an empty hook answers as if the feature were idle.
+
+#include <functional>
+
+class QuestManager;
+
+struct TownUiHooks {
+    // TODO(game/tutorial): TutorialManager.IsTutorialOnProgress (an index, or -1 for any).
+    static inline std::function<bool(int index)> tutorialOnProgress;
+    // TODO(game/quest): QuestManager.AddQuestBuild(-1, object, variation), CancelCurrentQuest,
+    // UIQuestData.AddNewSpecialDeco.
+    static inline std::function<void(QuestManager*, int objectId, int variationId)> addQuestBuild;
+    static inline std::function<void(QuestManager*)> cancelQuest;
+    static inline std::function<void(int variationId)> addNewSpecialDeco;
+    // TODO(game/app): VXCommon.UpdateSpecialReward.
+    static inline std::function<void()> updateSpecialReward;
+    // TODO(game/lobby): the status bar's deco-bell counter (bellType DECO, UpdateDecoBell and
+    // its pulse).
+    static inline std::function<void()> showDecoBells;
+    static inline std::function<void()> decoBellsChanged;
+    // The common layer shown (or hidden again) for quest mode's deco bells, and the lobby's
+    // main interface back after a normal-mode close.
+    static inline std::function<void(bool show)> showCommonLayer;
+    static inline std::function<void()> showMainUi;
+};

@@ -1,0 +1,93 @@
+// The town screens' connections, installed when this library loads: the town's long press
+// opens the building settings and fills the lobby's gauge, the lobby's menu gates the
+// town's touches, and the screens reach the screen manager and the status bar.
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/render/camera.h"
+#include "engine/ui/progress.h"
+#include "game/app/sound_manager.h"
+#include "game/app/vx_common.h"
+#include "game/lobby/ui_main_menu.h"
+#include "game/town_ui/town_ui_hooks.h"
+#include "game/town_ui/ui_building_setting.h"
+#include "game/ui/ui_manager.h"
+#include "game/world/town_object_manager.h"
+#include "game/world/world_input.h"
+
+namespace {
+
+engine::Node* Gauge() {
+    UIMainMenu* menu = UIMainMenu::instance;
+    return menu ? menu->GetNode()->FindDeep("Progress_ModifyGauge", true) : nullptr;
+}
+
+// Opens the screen and runs `closed` once it has gone; the routine lives on the manager.
+engine::Routine OpenBuildSetting(int objectId, std::function<void()> closed) {
+    UIBuildingSetting::Initialize(objectId);
+    UIBuildingSetting::isQuest = false;
+    co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_MAIN, "ui_buildingsetting",
+                                                  E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true, false);
+    co_await UIBuildingSetting::WaitForCompleteBuild(nullptr);
+    closed();
+}
+
+void Install() {
+    WorldInputHooks::mainMenuBlocks = [] {
+        if (!VXCommon::Existing()) return false;  // a town alone (tests, tools) takes touches
+        UIMainMenu* menu = UIMainMenu::instance;
+        return !menu || menu->IsDestroying() || !menu->GetClickable();
+    };
+    WorldInputHooks::mainMenuPress = [] {
+        UIMainMenu* menu = UIMainMenu::instance;
+        if (!menu || !menu->isOpenMenu()) return false;
+        menu->set_isOpenMenu(false);
+        menu->RequestConfirmNewWorld();
+        if (VXCommon* root = VXCommon::Existing())
+            if (root->soundManager) root->soundManager->PlayEffSound("sfx_005(out)");
+        return true;
+    };
+    WorldInputHooks::gauge = [](float value, bool shown) {
+        engine::Node* gauge = Gauge();
+        if (!gauge) return;
+        gauge->SetActive(shown);
+        if (auto* bar = gauge->GetComponentInChildren<engine::UIProgressBar>(true)) bar->SetValue(value);
+    };
+    WorldInputHooks::placeGauge = [](engine::Vec2 screen) {
+        engine::Node* gauge = Gauge();
+        VXCommon* root = VXCommon::Existing();
+        if (!gauge || !root || !root->UICamera() || !gauge->Parent()) return;
+        engine::Vec2 world = root->UICamera()->ScreenToWorld(screen);
+        engine::Vec2 local = gauge->Parent()->WorldToLocal(world);
+        float y = std::clamp(local.y, WorldInputControl::kGaugeMinY, WorldInputControl::kGaugeMaxY);
+        gauge->SetLocalPosition(engine::Vec2(gauge->LocalPosition().x, y));
+    };
+    WorldInputHooks::openBuildSetting = [](int objectId, std::function<void()> closed) {
+        if (!UIManager::Exists()) return closed();
+        UIManager::instance()->StartRoutine(OpenBuildSetting(objectId, std::move(closed)));
+    };
+    WorldInputHooks::builtVariation = [](int objectId) {
+        return TownObjectManager::Get().GetBuiltTownVariation(objectId);
+    };
+    WorldInputHooks::buildSettingUi = [](bool open) {
+        if (!UIManager::Exists()) return;
+        UIManager* screens = UIManager::instance();
+        if (open) screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonIdle);
+        screens->SetCommonUIState(UIManager::kCommonIdle, !open);
+    };
+    TownUiHooks::showMainUi = [] {
+        if (UIManager::Exists()) UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonIdle);
+    };
+    TownUiHooks::showCommonLayer = [](bool show) {
+        if (UIManager::Exists())
+            UIManager::instance()->ChangeCommonUIState(show ? UIManager::kCommonShow : UIManager::kCommonHide);
+    };
+}
+
+[[maybe_unused]] const bool kInstalled = [] {
+    Install();
+    return true;
+}();
+
+}  // namespace

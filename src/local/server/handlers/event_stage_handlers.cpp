@@ -1,0 +1,312 @@
+// The stage series of the events: one ready, start, clear, fail and exit cycle for every
+// family, told by a row of the table below. The families' messages share their field names
+// (stageNo, stageUId, moveCnt, isFree, melonBreadCnts, ...), so one set of handlers fills
+// whichever of them a family's message has.
+//
+// Player fields: "eventStages": { "<family>": { "stage": next stage to play, "collected":
+// the event's own reward gathered so far, "streak": wins in a row, "best": best streak } }.
+// A family plays only while the scenario runs its event.
+
+#include <algorithm>
+#include <string>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/reflection.h>
+
+#include "common/Error.pb.h"
+#include "common/Struct.pb.h"
+#include "content/Event.pb.h"
+#include "local/server/handler.h"
+#include "local/server/handlers/stage_rules.h"
+
+namespace {
+
+using namespace Velmor::Event;
+namespace st = local::stage;
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+using local::HandlerContext;
+using local::Json;
+
+struct Family {
+    const char* key;  // the play family and the player's progress key
+    Velmor::Enum::EventType event;
+    int lastStage;    // 0: no end (a tower's floors, a challenge's rounds)
+    int freeStages;   // stages up to this one cost no heart
+    int clearMedals;  // snack medals of a clear
+    int clearReward;  // the event's own reward of a clear (melon breads, trophies)
+    bool streak;      // counts wins in a row, reset by a fail
+};
+
+// Last stages: Tilvi 10, dessert 8, secret tool 12, birthday 6; bingo 25 tiles a board.
+constexpr Family kCartoon{"cartoon", Velmor::Enum::CARTOON_STAGE, 10, 3, 2, 0, false};
+constexpr Family kConcept{"concept", Velmor::Enum::CONCEPT_STAGE, 10, 3, 2, 0, false};
+constexpr Family kUniverse{"universe", Velmor::Enum::UNIVERSE_STAGE, 10, 2, 2, 0, false};
+constexpr Family kTilvi{"tilvi", Velmor::Enum::TILVI_STAGE, 10, 0, 2, 1, false};
+constexpr Family kBirthday{"birthday", Velmor::Enum::BIRTHDAY_STAGE, 6, 6, 2, 0, false};
+constexpr Family kBingo{"bingo", Velmor::Enum::BINGO, 25, 0, 2, 0, false};
+constexpr Family kSecretTool{"secretTool", Velmor::Enum::FIND_SECRET_TOOL, 12, 0, 2, 1, false};
+constexpr Family kGroup{"group", Velmor::Enum::GROUP_STAGE_CLEAR, 10, 0, 2, 0, false};
+constexpr Family kDessert{"dessert", Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET, 8, 0, 2, 1, false};
+constexpr Family kVictories{"victories", Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES, 0, 0, 0, 0, true};
+constexpr Family kTower{"tower", Velmor::Enum::PANKORO_TOWER, 0, 0, 3, 0, false};
+constexpr Family kCrown{"crown", Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN, 0, 0, 3, 1, true};
+
+// ---- fields by name ----------------------------------------------------------------------------
+
+const FieldDescriptor* Field(const Message& m, const char* name) {
+    const FieldDescriptor* f = m.GetDescriptor()->FindFieldByName(name);
+    return f && !f->is_repeated() ? f : nullptr;
+}
+
+bool Has(const Message& m, const char* name) { return Field(m, name) != nullptr; }
+
+int64_t Get(const Message& m, const char* name) {
+    const FieldDescriptor* f = Field(m, name);
+    if (!f) return 0;
+    const auto* r = m.GetReflection();
+    switch (f->cpp_type()) {
+        case FieldDescriptor::CPPTYPE_INT32: return r->GetInt32(m, f);
+        case FieldDescriptor::CPPTYPE_INT64: return r->GetInt64(m, f);
+        case FieldDescriptor::CPPTYPE_BOOL: return r->GetBool(m, f) ? 1 : 0;
+        case FieldDescriptor::CPPTYPE_ENUM: return r->GetEnumValue(m, f);
+        default: return 0;
+    }
+}
+
+// Sets the field when the message has it; a family without the field ignores the value.
+void Set(Message& m, const char* name, int64_t value) {
+    const FieldDescriptor* f = Field(m, name);
+    if (!f) return;
+    const auto* r = m.GetReflection();
+    switch (f->cpp_type()) {
+        case FieldDescriptor::CPPTYPE_INT32: r->SetInt32(&m, f, static_cast<int32_t>(value)); break;
+        case FieldDescriptor::CPPTYPE_INT64: r->SetInt64(&m, f, value); break;
+        case FieldDescriptor::CPPTYPE_BOOL: r->SetBool(&m, f, value != 0); break;
+        case FieldDescriptor::CPPTYPE_ENUM: r->SetEnumValue(&m, f, static_cast<int>(value)); break;
+        default: break;
+    }
+}
+
+void AddInts(Message& m, const char* name, const std::vector<int>& values) {
+    const FieldDescriptor* f = m.GetDescriptor()->FindFieldByName(name);
+    if (!f || !f->is_repeated()) return;
+    for (int v : values) {
+        if (f->cpp_type() == FieldDescriptor::CPPTYPE_INT32)
+            m.GetReflection()->AddInt32(&m, f, v);
+        else if (f->cpp_type() == FieldDescriptor::CPPTYPE_ENUM)
+            m.GetReflection()->AddEnumValue(&m, f, v);
+    }
+}
+
+std::vector<int> Ints(const Message& m, const char* name) {
+    std::vector<int> out;
+    const FieldDescriptor* f = m.GetDescriptor()->FindFieldByName(name);
+    if (!f || !f->is_repeated()) return out;
+    const auto* r = m.GetReflection();
+    for (int i = 0; i < r->FieldSize(m, f); ++i)
+        out.push_back(f->cpp_type() == FieldDescriptor::CPPTYPE_ENUM ? r->GetRepeatedEnumValue(m, f, i)
+                                                                     : r->GetRepeatedInt32(m, f, i));
+    return out;
+}
+
+// The medal reward of a clear as a record, for families whose reply lists its rewards.
+void AddMedalRecord(Message& m, const char* name, int qty) {
+    const FieldDescriptor* f = m.GetDescriptor()->FindFieldByName(name);
+    if (!f || f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE ||
+        f->message_type() != Velmor::Struct::Reward::descriptor())
+        return;
+    Message* record =
+        f->is_repeated() ? m.GetReflection()->AddMessage(&m, f) : m.GetReflection()->MutableMessage(&m, f);
+    auto* reward = static_cast<Velmor::Struct::Reward*>(record);
+    reward->set_rewardtype(Velmor::Enum::ITEM_REWARD);
+    reward->set_itemtype(Velmor::Enum::PANKORO_MEDAL_ITEM);
+    reward->set_itemqty(qty);
+}
+
+// ---- the family's state -----------------------------------------------------------------------
+
+bool Running(const HandlerContext& ctx, const Family& family) {
+    for (const Json& e : ctx.scenario.Events()) {
+        if (!e.is_object() || !e.contains("type")) continue;
+        int type = 0;
+        if (e["type"].is_string()) {
+            Velmor::Enum::EventType parsed;
+            if (!Velmor::Enum::EventType_Parse(e["type"].get<std::string>(), &parsed)) continue;
+            type = parsed;
+        } else if (e["type"].is_number_integer()) {
+            type = e["type"].get<int>();
+        }
+        if (type != family.event) continue;
+        int64_t start = e.value("startMillis", int64_t{0});
+        int64_t end = e.value("endMillis", int64_t{0});
+        if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return true;
+    }
+    return false;
+}
+
+Json& Progress(HandlerContext& ctx, const Family& family) {
+    Json& all = ctx.player["eventStages"];
+    if (!all.is_object()) all = Json::object();
+    Json& mine = all[family.key];
+    if (!mine.is_object()) mine = Json{{"stage", 1}};
+    return mine;
+}
+
+// The stage a request asks for; a family whose messages carry no stage plays its next one.
+int AskedStage(HandlerContext& ctx, const Family& family, const Message& req) {
+    return Has(req, "stageNo") ? static_cast<int>(Get(req, "stageNo")) : st::Int(Progress(ctx, family), "stage", 1);
+}
+
+bool Playable(HandlerContext& ctx, const Family& family, int stage) {
+    int next = st::Int(Progress(ctx, family), "stage", 1);
+    int cap = family.lastStage > 0 ? std::min(next, family.lastStage) : next;
+    return stage >= 1 && stage <= cap;
+}
+
+void FillCounts(HandlerContext& ctx, const Family& family, Message& res) {
+    Json& p = Progress(ctx, family);
+    Set(res, "melonBreadCnts", st::Int(p, "collected"));
+    Set(res, "nowSuccessiveVictories", st::Int(p, "streak"));
+    Set(res, "myTrySuccessiveVictories", st::Int(p, "streak"));
+    Set(res, "myBestSuccessiveVictories", st::Int(p, "best"));
+}
+
+// ---- the cycle ---------------------------------------------------------------------------------
+
+template <const Family& F, class Req, class Res>
+void Ready(HandlerContext& ctx, const Req& req, Res& res) {
+    if (!Running(ctx, F)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    int stage = AskedStage(ctx, F, req);
+    if (!Playable(ctx, F, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
+    st::RefillHearts(ctx);
+    st::PushHearts(ctx);
+    Set(res, "result", 0);
+    Set(res, "stageNo", stage);
+    Set(res, "isFree", stage <= F.freeStages);
+    FillCounts(ctx, F, res);
+}
+
+template <const Family& F, class Req, class Res>
+void Start(HandlerContext& ctx, const Req& req, Res& res) {
+    if (!Running(ctx, F)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    int stage = AskedStage(ctx, F, req);
+    if (!Playable(ctx, F, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
+    st::RefillHearts(ctx);
+    Json& purse = ctx.player["purse"];
+    bool free = stage <= F.freeStages;
+    if (!free) {
+        int hp = st::Int(purse, "hp");
+        if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);
+        if (hp >= st::kHeartMax) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
+        purse["hp"] = hp - 1;
+    }
+    std::vector<int> granted;
+    for (int sid : Ints(req, "equipStageBuffItemSIds")) {
+        if (std::ranges::count(granted, sid)) continue;  // one of each
+        int held = st::ItemCount(ctx, "buffItems", sid);
+        if (held < 1) return ctx.Fail(Velmor::Error::INVALID_ITEM);
+        st::SetItemCount(ctx, "buffItems", sid, held - 1);
+        granted.push_back(sid);
+    }
+    Set(res, "stageNo", stage);
+    Set(res, "stageUId", st::OpenPlay(ctx, F.key, stage));
+    Set(res, "moveCnt", st::Int(ctx.player, "moveCount", 0));
+    AddInts(res, "usedStageBuffItemSIds", granted);
+    AddInts(res, "starTerms", st::StarTerms(ctx, stage));
+    FillCounts(ctx, F, res);
+    st::PushHearts(ctx);
+    if (!granted.empty()) st::PushBuffItems(ctx);
+}
+
+// The open play of this family, matched by id and, where the message has one, by stage.
+Json* OpenPlayOf(HandlerContext& ctx, const Family& family, const Message& req) {
+    auto it = ctx.player.find("play");
+    if (it != ctx.player.end() && it->is_object() && !Has(req, "stageNo"))
+        return st::MatchPlay(ctx, family.key, Get(req, "stageUId"), st::Int(*it, "stage"));
+    return st::MatchPlay(ctx, family.key, Get(req, "stageUId"), static_cast<int>(Get(req, "stageNo")));
+}
+
+template <const Family& F, class Req, class Res>
+void Clear(HandlerContext& ctx, const Req& req, Res& res) {
+    Json* play = OpenPlayOf(ctx, F, req);
+    if (!play) return;
+    int stage = st::Int(*play, "stage");
+    Json& p = Progress(ctx, F);
+    int next = st::Int(p, "stage", 1);
+    if (stage >= next) p["stage"] = F.lastStage > 0 ? std::min(stage + 1, F.lastStage) : stage + 1;
+    p["collected"] = st::Int(p, "collected") + F.clearReward;
+    if (F.streak) {
+        p["streak"] = st::Int(p, "streak") + 1;
+        p["best"] = std::max(st::Int(p, "best"), st::Int(p, "streak"));
+    }
+    Json& purse = ctx.player["purse"];
+    purse["pankoroMedal"] = st::Int(purse, "pankoroMedal") + F.clearMedals;
+    st::ClosePlay(ctx);
+    st::PushMedals(ctx);
+    st::PushHearts(ctx);
+    Set(res, "stageNo", stage);
+    Set(res, "rewardStarQty", 3);
+    Set(res, "rewardPankoroMedalQty", F.clearMedals);
+    Set(res, "melonBreadCnts", st::Int(p, "collected"));
+    Set(res, "lastClearFloor", stage);
+    Set(res, "rewardTrophyQty", F.clearReward);
+    Set(res, "nowSuccessiveVictories", st::Int(p, "streak"));
+    AddMedalRecord(res, "rewards", F.clearMedals);
+}
+
+template <const Family& F, class Req, class Res>
+void Fail(HandlerContext& ctx, const Req& req, Res& res) {
+    Json* play = OpenPlayOf(ctx, F, req);
+    if (!play) return;
+    int stage = st::Int(*play, "stage");
+    if (F.streak) Progress(ctx, F)["streak"] = 0;
+    st::ClosePlay(ctx);
+    st::RefillHearts(ctx);
+    st::PushHearts(ctx);
+    Set(res, "stageNo", stage);
+    Set(res, "nowSuccessiveVictories", 0);
+}
+
+template <const Family& F, class Req, class Res>
+void Exit(HandlerContext& ctx, const Req& req, Res& res) {
+    Json* play = OpenPlayOf(ctx, F, req);
+    if (!play) return;
+    int stage = st::Int(*play, "stage");
+    st::ClosePlay(ctx);
+    st::RefillHearts(ctx);
+    st::PushHearts(ctx);
+    Set(res, "stageNo", stage);
+}
+
+template <const Family& F, class RdQ, class RdS, class StQ, class StS, class ClQ, class ClS, class FaQ, class FaS,
+          class ExQ, class ExS>
+bool Register() {
+    return local::Handlers::Add(&Ready<F, RdQ, RdS>) && local::Handlers::Add(&Start<F, StQ, StS>) &&
+           local::Handlers::Add(&Clear<F, ClQ, ClS>) && local::Handlers::Add(&Fail<F, FaQ, FaS>) &&
+           local::Handlers::Add(&Exit<F, ExQ, ExS>);
+}
+
+#define MABREL_EVENT_FAMILY(F, P)                                                                              \
+    Register<F, P##_ReadyStageReq, P##_ReadyStageRes, P##_StartStageReq, P##_StartStageRes, P##_ClearStageReq, \
+             P##_ClearStageRes, P##_FailStageReq, P##_FailStageRes, P##_ExitStageReq, P##_ExitStageRes>()
+
+// The tower has no fail report of its own: a lost floor is left with its exit report.
+bool RegisterTower() {
+    return local::Handlers::Add(&Ready<kTower, PankoroTowerEvent_ReadyStageReq, PankoroTowerEvent_ReadyStageRes>) &&
+           local::Handlers::Add(&Start<kTower, PankoroTowerEvent_StartStageReq, PankoroTowerEvent_StartStageRes>) &&
+           local::Handlers::Add(&Clear<kTower, PankoroTowerEvent_ClearStageReq, PankoroTowerEvent_ClearStageRes>) &&
+           local::Handlers::Add(&Exit<kTower, PankoroTowerEvent_ExitStageReq, PankoroTowerEvent_ExitStageRes>);
+}
+
+const bool registered =
+    MABREL_EVENT_FAMILY(kCartoon, CartoonStageEvent) && MABREL_EVENT_FAMILY(kConcept, ConceptStageEvent) &&
+    MABREL_EVENT_FAMILY(kUniverse, UniverseStageEvent) && MABREL_EVENT_FAMILY(kTilvi, TilviStageEvent) &&
+    MABREL_EVENT_FAMILY(kBirthday, BirthdayStageEvent) && MABREL_EVENT_FAMILY(kBingo, BingoEvent) &&
+    MABREL_EVENT_FAMILY(kSecretTool, FindSecretToolEvent) && MABREL_EVENT_FAMILY(kGroup, GroupStageClearEvent) &&
+    MABREL_EVENT_FAMILY(kDessert, CollectMaterialsNCreateSetEvent) &&
+    MABREL_EVENT_FAMILY(kVictories, ChallengeSuccessiveVictoriesEvent) &&
+    MABREL_EVENT_FAMILY(kCrown, BattleForCloudKingdomCrownEvent) && RegisterTower();
+
+}  // namespace

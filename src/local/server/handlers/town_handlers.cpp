@@ -1,0 +1,258 @@
+// Decorating the town: the variations a building offers with what the player owns and what
+// the others cost, and changing a building's variation (paid when not owned yet).
+
+#include "local/server/handlers/town_rules.h"
+
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "common/Error.pb.h"
+#include "consts/Enum.pb.h"
+#include "content/Item.pb.h"
+#include "content/World.pb.h"
+#include "local/server/handlers/stage_rules.h"
+
+namespace local::town {
+namespace {
+
+struct ObjectRow {
+    std::vector<int> variations;
+    int world = 0, town = 0;
+};
+struct VariationRow {
+    int variType = 1;
+    std::string priceType, priceValue;
+};
+struct Masters {
+    std::map<int, ObjectRow> objects;
+    std::map<int, VariationRow> variations;
+};
+
+std::vector<int> SplitIds(const std::string& text) {
+    std::vector<int> ids;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t cut = text.find(';', at);
+        std::string piece = text.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
+        char* end = nullptr;
+        long value = std::strtol(piece.c_str(), &end, 10);
+        if (!piece.empty() && end && *end == '\0' && value != 0) ids.push_back(static_cast<int>(value));
+        if (cut == std::string::npos) break;
+        at = cut + 1;
+    }
+    return ids;
+}
+
+std::string Text(sqlite3_stmt* s, int column) {
+    const unsigned char* text = sqlite3_column_text(s, column);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+// The master image the client loads, read from the served game_data bundle once per folder.
+const Masters& Load(const std::filesystem::path& contentDir) {
+    static std::mutex mutex;
+    static std::map<std::string, Masters> cache;
+    std::lock_guard lock(mutex);
+    auto [it, fresh] = cache.try_emplace(contentDir.string());
+    Masters& masters = it->second;
+    if (!fresh || contentDir.empty()) return masters;
+    std::filesystem::path bundle = contentDir / "1.0" / "AOS" / "game_data";
+    int error = 0;
+    zip_t* archive = zip_open(bundle.c_str(), ZIP_RDONLY, &error);
+    if (!archive) return masters;
+    zip_stat_t stat;
+    std::string image;
+    if (zip_stat(archive, "doveziv.bytes", 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+        if (zip_file_t* file = zip_fopen(archive, "doveziv.bytes", 0)) {
+            image.resize(stat.size);
+            if (zip_fread(file, image.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) image.clear();
+            zip_fclose(file);
+        }
+    zip_close(archive);
+    if (image.empty()) return masters;
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    std::memcpy(bytes, image.data(), image.size());
+    if (sqlite3_deserialize(db, "main", bytes, image.size(), image.size(),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "select id, variations, world_id, towntype from worldtown_data", -1, &s, nullptr) ==
+            SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                ObjectRow row{SplitIds(Text(s, 1)), sqlite3_column_int(s, 2) == 1002 ? 2 : 1, sqlite3_column_int(s, 3)};
+                masters.objects[sqlite3_column_int(s, 0)] = std::move(row);
+            }
+        sqlite3_finalize(s);
+        if (sqlite3_prepare_v2(db,
+                               "select id, vari_type, install_price_type, install_price_value "
+                               "from worldtownvariation_data",
+                               -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                masters.variations[sqlite3_column_int(s, 0)] = {sqlite3_column_int(s, 1), Text(s, 2), Text(s, 3)};
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return masters;
+}
+
+const Json& Articles(const HandlerContext& ctx) {
+    static const Json empty = Json::object();
+    const Json& town = ctx.player.contains("town") ? ctx.player["town"] : empty;
+    return town.is_object() && town.contains("articles") && town["articles"].is_object() ? town["articles"] : empty;
+}
+
+Json& Article(HandlerContext& ctx, int articleId) {
+    Json& articles = ctx.player["town"]["articles"];
+    if (!articles.is_object()) articles = Json::object();
+    Json& article = articles[std::to_string(articleId)];
+    if (!article.is_object()) article = Json::object();
+    return article;
+}
+
+}  // namespace
+
+std::vector<Variation> VariationsOf(const HandlerContext& ctx, int articleId) {
+    const Masters& masters = Load(ctx.contentDir);
+    std::vector<Variation> out;
+    auto object = masters.objects.find(articleId);
+    if (object == masters.objects.end()) return out;
+    int place = 0;
+    for (int id : object->second.variations) {
+        Variation v{id};
+        if (auto row = masters.variations.find(id); row != masters.variations.end()) {
+            v.variType = row->second.variType;
+            Velmor::Enum::ItemType type;
+            if (!row->second.priceType.empty() && Velmor::Enum::ItemType_Parse(row->second.priceType, &type)) {
+                v.costType = type;
+                v.costQty = std::atoi(row->second.priceValue.c_str());
+            }
+        }
+        if (v.costType == 0 && place > 0) {
+            if (v.variType == 1) v = {id, 1, Velmor::Enum::BELL_ITEM, kBellsPerPlace * place};
+            if (v.variType == 2) v = {id, 2, Velmor::Enum::DECO_BELL_ITEM, kSpecialDecoBells};
+        }
+        out.push_back(v);
+        ++place;
+    }
+    return out;
+}
+
+std::pair<int, int> PlaceOf(const HandlerContext& ctx, int articleId) {
+    const Masters& masters = Load(ctx.contentDir);
+    auto object = masters.objects.find(articleId);
+    if (object == masters.objects.end()) return {0, 0};
+    return {object->second.world, object->second.town};
+}
+
+bool Owns(const HandlerContext& ctx, int articleId, int decoId) {
+    const Json& articles = Articles(ctx);
+    auto it = articles.find(std::to_string(articleId));
+    if (it == articles.end() || !it->is_object()) return false;
+    if (it->value("built", 0) == decoId) return true;
+    if (it->contains("owned") && (*it)["owned"].is_array())
+        for (const Json& id : (*it)["owned"])
+            if (id.is_number_integer() && id.get<int>() == decoId) return true;
+    return false;
+}
+
+void AddArticles(const HandlerContext& ctx, int world, int town, Velmor::Struct::Town& out) {
+    for (const auto& [key, article] : Articles(ctx).items()) {
+        int id = std::atoi(key.c_str());
+        auto [w, t] = PlaceOf(ctx, id);
+        if (w != world || t != town || !article.is_object() || !article.contains("built")) continue;
+        auto* a = out.add_articles();
+        a->set_articleid(id);
+        a->set_decoid(article.value("built", 0));
+        a->set_status(Velmor::Enum::BUILD_STATUS);
+    }
+}
+
+namespace {
+
+// The first variation stands free before anything is bought.
+bool IsFree(const HandlerContext& ctx, int articleId, const Variation& v, size_t place) {
+    return Owns(ctx, articleId, v.id) || (place == 0 && v.costType == 0 && v.variType == 1);
+}
+
+void GetDecoInventory(HandlerContext& ctx, const Velmor::World::GetDecoInventoryReq& req,
+                      Velmor::World::GetDecoInventoryRes& res) {
+    auto variations = VariationsOf(ctx, req.articleid());
+    if (variations.empty()) return ctx.Fail(Velmor::Error::INVALID_ARTICLE_ID);
+    res.set_worldtype(req.worldtype());
+    res.set_towntype(req.towntype());
+    res.set_articleid(req.articleid());
+    const Json& articles = Articles(ctx);
+    auto standing = articles.find(std::to_string(req.articleid()));
+    int built = standing != articles.end() && standing->is_object() ? standing->value("built", 0) : 0;
+    for (size_t i = 0; i < variations.size(); ++i) {
+        const Variation& v = variations[i];
+        auto* deco = res.add_decos();
+        deco->set_decoid(v.id);
+        deco->set_isfree(IsFree(ctx, req.articleid(), v, i));
+        if (v.costType != 0) {
+            deco->mutable_cost()->set_itemtype(static_cast<Velmor::Enum::ItemType>(v.costType));
+            deco->mutable_cost()->set_itemqty(v.costQty);
+        }
+    }
+    res.set_builtdecoid(built ? built : variations.front().id);
+}
+
+void ChangeDeco(HandlerContext& ctx, const Velmor::World::ChangeDecoReq& req, Velmor::World::ChangeDecoRes& res) {
+    auto variations = VariationsOf(ctx, req.articleid());
+    if (variations.empty()) return ctx.Fail(Velmor::Error::INVALID_ARTICLE_ID);
+    size_t place = 0;
+    while (place < variations.size() && variations[place].id != req.decoid()) ++place;
+    if (place == variations.size()) return ctx.Fail(Velmor::Error::INVALID_DECO_ID);
+    const Variation& v = variations[place];
+    bool free = IsFree(ctx, req.articleid(), v, place);
+    // A reward decoration is won, never bought.
+    if (!free && v.variType == 3) return ctx.Fail(Velmor::Error::NOT_ENOUGH_SPECIAL_DECO_COLLECTION);
+    Json& purse = ctx.player["purse"];
+    const char* wallet = v.costType == Velmor::Enum::DECO_BELL_ITEM ? "decoBell"
+                         : v.costType == Velmor::Enum::BELL_ITEM    ? "bell"
+                                                                    : nullptr;
+    if (!free && v.costQty > 0) {
+        if (!wallet) return ctx.Fail(Velmor::Error::NOT_ENOUGH_COST_ITEM);
+        int have = stage::Int(purse, wallet);
+        if (have < v.costQty)
+            return ctx.Fail(wallet[0] == 'd' ? Velmor::Error::NOT_ENOUGH_DECO_BELL : Velmor::Error::NOT_ENOUGH_BELL);
+        purse[wallet] = have - v.costQty;
+    }
+    Json& article = Article(ctx, req.articleid());
+    Json& owned = article["owned"];
+    if (!owned.is_array()) owned = Json::array();
+    if (!Owns(ctx, req.articleid(), v.id)) owned.push_back(v.id);
+    // The variation standing before stays owned.
+    if (article.contains("built") && article["built"].get<int>() != v.id) {
+        int before = article["built"].get<int>();
+        bool listed = false;
+        for (const Json& id : owned) listed = listed || id.get<int>() == before;
+        if (!listed) owned.push_back(before);
+    } else if (!article.contains("built") && place != 0) {
+        owned.push_back(variations.front().id);
+    }
+    article["built"] = v.id;
+    if (wallet && wallet[0] == 'd') {
+        Velmor::Item::DecoBellInventorySyncPush deco;
+        deco.set_decobellqty(stage::Int(purse, "decoBell"));
+        ctx.AddPush(deco);
+    } else if (wallet) {
+        stage::PushBells(ctx);
+    }
+    res.set_worldtype(req.worldtype());
+    res.set_towntype(req.towntype());
+    auto* changed = res.mutable_changedarticle();
+    changed->set_articleid(req.articleid());
+    changed->set_decoid(v.id);
+    changed->set_status(Velmor::Enum::BUILD_STATUS);
+}
+
+const bool registered = Handlers::Add(&GetDecoInventory) && Handlers::Add(&ChangeDeco);
+
+}  // namespace
+}  // namespace local::town

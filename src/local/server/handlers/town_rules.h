@@ -1,0 +1,40 @@
+#pragma once
+// The town's rules on the server: which variations each town object offers (the master rows
+// "worldtown_data" and "worldtownvariation_data" of the served master image), their prices,
+// and the player's built and owned variations.
+//
+// Player fields:
+//   "town" { "articles": { "<article id>": { "built": <variation>, "owned": [<variation>...] } } }
+
+#include <string>
+#include <vector>
+
+#include "local/server/handler.h"
+
+namespace Velmor::Struct {
+class Town;
+}
+
+namespace local::town {
+
+// Prices of variations whose row names none: the first variation of an object is free, the
+// others of the normal kind cost bells rising with their place, special ones deco bells.
+constexpr int kBellsPerPlace = 100;
+constexpr int kSpecialDecoBells = 30;
+
+struct Variation {
+    int id = 0;
+    int variType = 1;  // 1 normal, 2 special, 3 reward
+    int costType = 0;  // Velmor::Enum::ItemType; 0 free
+    int costQty = 0;
+};
+
+// The variations of an object in the order of its row; empty when the object is unknown.
+std::vector<Variation> VariationsOf(const HandlerContext& ctx, int articleId);
+// The world (1, 2) and town (1..9) of an object, 0 when unknown.
+std::pair<int, int> PlaceOf(const HandlerContext& ctx, int articleId);
+bool Owns(const HandlerContext& ctx, int articleId, int decoId);
+// Adds the built articles of a town to the message.
+void AddArticles(const HandlerContext& ctx, int world, int town, Velmor::Struct::Town& out);
+
+}  // namespace local::town

@@ -1,0 +1,160 @@
+// Rewarded adverts through the desktop advert service, and the lobby's gift box over the
+// local server.
+#include "content/System.pb.h"
+#include "game/platform/admob_manager.h"
+#include "local/server/handlers/platform_rules.h"
+#include "platform_fixture.h"
+
+namespace {
+
+using platform_test::PlatformTest;
+
+class AdvertTest : public PlatformTest {
+protected:
+    AdmobManager* Ready() {
+        auto* ads = AdmobManager::instance();
+        ads->Init();
+        EXPECT_TRUE(RunUntil([&] {
+            auto* slot = ads->Slot(AdmobType::MainLobby);
+            return slot && slot->state() == AdmobState::Loaded;
+        }));
+        return ads;
+    }
+    std::string Text(const char* key) { return YUUtils::GetText(key); }
+};
+
+TEST_F(AdvertTest, WatchingToTheEndRunsOnlyTheLatestSuccessAndNoPopup) {
+    auto* ads = Ready();
+    int first = 0, second = 0;
+    ads->Show(AdmobType::HeartShop, [&] { ++first; });
+    ads->Show(AdmobType::MainLobby, [&] { ++second; });
+    Seconds(0.5f);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 2);  // both shows end rewarded; one success slot holds the later action
+    EXPECT_EQ(TopMessage(), nullptr);
+    // Each closed advert loads again at once.
+    EXPECT_TRUE(RunUntil([&] { return ads->Slot(AdmobType::MainLobby)->state() == AdmobState::Loaded; }));
+}
+
+TEST_F(AdvertTest, ClosingEarlyShowsTheWatchToTheEndText) {
+    auto* ads = Ready();
+    confirmPanels = false;
+    int success = 0;
+    ads->Show(AdmobType::Quest, [&] { ++success; });
+    EXPECT_EQ(TopMessageText(), Text("text_ad_common_popup_5"));
+    EXPECT_EQ(success, 0);
+}
+
+TEST_F(AdvertTest, AShowWhileLoadingWaitsBehindItsPopupThenShows) {
+    device::DesktopState().advertLoadFrames = 30;
+    auto* ads = AdmobManager::instance();
+    ads->Init();
+    ASSERT_TRUE(RunUntil([&] { return ads->isInitialized(); }));
+    // The slots exist and still load on this frame.
+    ASSERT_EQ(ads->Slot(AdmobType::PostBox)->state(), AdmobState::Loading);
+    int success = 0;
+    ads->Show(AdmobType::PostBox, [&] { ++success; });
+    Frames(5);
+    EXPECT_NE(Popup("UI_AdMessagePopup"), nullptr);
+    EXPECT_EQ(success, 0);
+    ASSERT_TRUE(RunUntil([&] { return success == 1; }));
+    Frames(2);
+    EXPECT_EQ(Popup("UI_AdMessagePopup"), nullptr);
+}
+
+TEST_F(AdvertTest, CancellingTheWaitShowsNothing) {
+    device::DesktopState().advertLoadFrames = 60;
+    auto* ads = AdmobManager::instance();
+    ads->Init();
+    ASSERT_TRUE(RunUntil([&] { return ads->isInitialized(); }));
+    int success = 0;
+    ads->Show(AdmobType::PostBox, [&] { ++success; });
+    Seconds(0.5f);
+    ASSERT_TRUE(Tap(Popup("UI_AdMessagePopup"), "Cancel_Button"));
+    Seconds(1.5f);
+    EXPECT_EQ(success, 0);
+    EXPECT_EQ(Count("advert:show"), 0);
+    EXPECT_EQ(TopMessage(), nullptr);
+}
+
+TEST_F(AdvertTest, ASlotRetriesThreeTimesInItsLifeThenFailsAtOnce) {
+    device::DesktopState().advertLoadFailures = 100;
+    auto* ads = AdmobManager::instance();
+    ads->Init();
+    ASSERT_TRUE(RunUntil([&] { return ads->isInitialized(); }));
+    auto* slot = ads->Slot(AdmobType::Quest);
+    ASSERT_TRUE(RunUntil([&] { return slot->state() == AdmobState::FailedToLoad; }));
+    EXPECT_EQ(slot->retryCount(), 4);
+    EXPECT_EQ(slot->error(), "no fill");
+    // A show starts one new load and answers the failure text at once.
+    int success = 0;
+    ads->Show(AdmobType::Quest, [&] { ++success; });
+    EXPECT_EQ(TopMessageText(), Text("text_ad_common_popup_2"));
+    EXPECT_EQ(slot->state(), AdmobState::FailedToLoad);  // no retries are left
+    EXPECT_EQ(slot->retryCount(), 5);
+    EXPECT_EQ(success, 0);
+}
+
+TEST_F(AdvertTest, AFailedShowKeepsFailingWithoutAReload) {
+    auto* ads = Ready();
+    device::DesktopState().advertShowFails = true;
+    ads->Show(AdmobType::MainLobby, [] {});
+    EXPECT_EQ(TopMessageText(), Text("text_ad_common_popup_2"));
+    EXPECT_EQ(ads->Slot(AdmobType::MainLobby)->state(), AdmobState::FailedToShow);
+}
+
+TEST_F(AdvertTest, ShowingBeforeInitialisationFails) {
+    int success = 0;
+    AdmobManager::instance()->Show(AdmobType::MainLobby, [&] { ++success; });
+    EXPECT_EQ(TopMessageText(), Text("text_ad_common_popup_2"));
+    EXPECT_EQ(success, 0);
+}
+
+TEST_F(AdvertTest, TheGiftBoxGrantsAGiftThenWaits) {
+    Ready();
+    int64_t lobbyWait = -1;
+    AdmobManager::s_updateAdvertisementTime = [&](int64_t ms) { lobbyWait = ms; };
+    UIAdGiftBoxPopup::RequestEnter();
+    ASSERT_TRUE(Idle());
+    auto* box = Popup("UI_AdGiftBoxPopup");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(lobbyWait, 0);
+    EXPECT_TRUE(box->GetControl("Button_Confirm")->ActiveInHierarchy());
+    EXPECT_FALSE(box->GetControl("Button_Disable")->ActiveInHierarchy());
+    int gems = UserDataManager::instance()->GetGemCount();
+    Seconds(0.6f);
+    ASSERT_TRUE(Tap(box, "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([&] { return Popup("UI_AdGiftBoxRewardPopup") != nullptr; }));
+    auto* reward = Popup("UI_AdGiftBoxRewardPopup");
+    EXPECT_EQ(app_test::AppTest::Text(reward, "Label_RewardCount"), "x2");
+    EXPECT_EQ(UserDataManager::instance()->GetGemCount(), gems + 2);
+    EXPECT_EQ(lobbyWait, local::platform::kAdGiftBoxWaitMillis);
+    Seconds(0.6f);
+    EXPECT_EQ(Popup("UI_AdGiftBoxPopup"), nullptr);
+
+    // Entered again, the box counts down on its disabled button.
+    UIAdGiftBoxPopup::RequestEnter();
+    ASSERT_TRUE(Idle());
+    box = Popup("UI_AdGiftBoxPopup");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->GetControl("Button_Confirm")->ActiveInHierarchy());
+    EXPECT_EQ(app_test::AppTest::Text(box, "Button_Label_Disable"), YUUtils::GetTextFormat("text_ad_gift_main_8", 2));
+    EXPECT_EQ(app_test::AppTest::Text(box, "Button_Label_AdTime"), "00:10:00");
+    AdmobManager::s_updateAdvertisementTime = nullptr;
+}
+
+TEST_F(AdvertTest, TheGiftBoxFromItsEighthStepShowsItsFinalText) {
+    auto* ui = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_AdGiftBoxPopup", E_UI_CREATE_MODE_ADDITIVE);
+    auto* box = dynamic_cast<UIAdGiftBoxPopup*>(ui);
+    ASSERT_NE(box, nullptr);
+    Velmor::System::AdGiftBoxEnterRes res;
+    res.set_step(8);
+    res.set_remainmills(3'723'000);
+    box->SetInfo(res);
+    Frames(1);
+    EXPECT_EQ(app_test::AppTest::Text(box, "Button_Label_Disable"), Text("text_ad_gift_main_9"));
+    EXPECT_EQ(app_test::AppTest::Text(box, "Button_Label_AdTime"), "01:02:03");
+    EXPECT_EQ(AdTimeText(90'061'000), "01:01:01");  // a whole day is not shown
+}
+
+}  // namespace

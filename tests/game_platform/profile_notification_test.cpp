@@ -1,0 +1,158 @@
+// The profile display rules and local notifications.
+#include "content/Social.pb.h"
+#include "game/platform/adjust_manager.h"
+#include "game/platform/notification_manager.h"
+#include "game/platform/platform_manager.h"
+#include "game/platform/user_profile_manager.h"
+#include "platform_fixture.h"
+
+namespace {
+
+using Profile = Velmor::Struct::UserProfile;
+
+Profile Make(const std::string& key, const std::string& name, bool isPublic, const std::string& url = "") {
+    Profile p;
+    p.set_userkey(key);
+    p.set_displayname(name);
+    p.set_ispublicpi(isPublic);
+    p.set_profileimgurl(url);
+    return p;
+}
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override { UserProfileManager::instance().Destroy(); }
+    void TearDown() override { UserProfileManager::instance().Destroy(); }
+};
+
+TEST_F(ProfileTest, NamesAreMaskedAndCutInUtf16Units) {
+    struct Case {
+        std::string name;
+        bool isPublic;
+        int limit;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Marigold", true, 8, "Marigold"},    // exactly the limit: whole
+        {"Marigold", true, 5, "Marig..."},    // longer: cut and marked
+        {"Marigold", false, 5, "M***"},       // private: first unit only
+        {"a\U0001F600b", true, 10, "a■■b"},   // an emoji is two units, two boxes
+        {"\U0001F600bc", false, 10, "■***"},  // a surrogate half first
+        {"\U0001F600\U0001F600", true, 3, "■■■..."},
+    };
+    for (const auto& c : cases) {
+        Profile p = Make("k", c.name, c.isPublic);
+        EXPECT_EQ(UserProfileUtility::ToLimitedName(&p, c.limit).value_or("<none>"), c.shown) << c.name;
+    }
+    Profile empty = Make("k", "", false);
+    EXPECT_EQ(UserProfileUtility::DisplayName(&empty), std::nullopt);
+    EXPECT_EQ(UserProfileUtility::PrivateName(&empty), std::string());
+    EXPECT_EQ(UserProfileUtility::DisplayName(nullptr), std::nullopt);
+}
+
+TEST_F(ProfileTest, MessengerFriendsShowTheirMessengerFacesAndArePublic) {
+    auto& cache = UserProfileManager::instance();
+    cache.InitOrvaneGameFriends({{"friend-1", "pk", "Kit Name", "http://pic/1"}});
+    Profile server = Make("friend-1", "Server Name", false, "http://old");
+    EXPECT_EQ(UserProfileUtility::DisplayName(&server), "Kit Name");
+    EXPECT_EQ(server.displayname(), "Kit Name");  // the record itself is rewritten
+    EXPECT_EQ(UserProfileUtility::SmallImageUrl(&server), "http://pic/1/small");
+    Profile stranger = Make("other", "Other", false, "http://pic/2");
+    EXPECT_EQ(UserProfileUtility::LargeImageUrl(&stranger), UserProfileUtility::PRIVATE_IMAGE_URL());
+    Profile noPicture = Make("open", "Open", true);
+    EXPECT_EQ(UserProfileUtility::SmallImageUrl(&noPicture), UserProfileUtility::PUBLIC_IMAGE_URL());
+    EXPECT_EQ(UserProfileUtility::LargeImageUrl(&noPicture), UserProfileUtility::PUBLIC_IMAGE_URL());
+    EXPECT_EQ(UserProfileUtility::SmallImageUrl(nullptr), "");
+}
+
+TEST_F(ProfileTest, TheCacheFollowsThePushesAndOffersFreshNpcs) {
+    auto& cache = UserProfileManager::instance();
+    EXPECT_EQ(cache.GetRandomUserProfile(), nullptr);
+    cache.MyBadgeSync(3, 4);  // nothing held yet: no effect
+    EXPECT_EQ(cache.GetMyProfile(), nullptr);
+    Velmor::Social::FriendUserProfileSyncPush friends;
+    *friends.add_frienduserprofiles() = Make("b", "First B", true);
+    *friends.add_frienduserprofiles() = Make("a", "A", true);
+    *friends.add_frienduserprofiles() = Make("b", "Second B", true);
+    cache.InitFenwaProfile(friends);
+    EXPECT_EQ(cache.GetGameFriendsUserKeys(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(cache.GetUserProfile("b")->displayname(), "Second B");
+    Velmor::Social::MyProfileSyncPush me;
+    *me.mutable_myprofile() = Make("me", "Me", true);
+    cache.InitFenwaProfile(me);
+    cache.MyTitleTagSync(7);
+    EXPECT_EQ(cache.GetUserProfile("me")->titletagid(), 7);
+    auto npc = cache.GetGameFriendsProfile("NPC_CLOUD_ROBOT");
+    ASSERT_TRUE(npc);
+    EXPECT_EQ(npc->decocount(), -1);
+    npc->set_displayname("changed");
+    EXPECT_NE(cache.GetGameFriendsProfile("NPC_CLOUD_ROBOT")->displayname(), "changed");
+    EXPECT_EQ(cache.GetGameFriendsProfile("nobody"), std::nullopt);
+    EXPECT_NE(cache.GetRandomUserProfile(), nullptr);
+}
+
+class NotificationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::Install(std::make_shared<MemoryPreferences>());
+        device::DesktopState() = {};
+    }
+    const auto& Scheduled() { return device::DesktopState().notifications; }
+};
+
+TEST_F(NotificationTest, OneHeartNotificationIsKeptAndReplaced) {
+    auto& notes = NotificationManager::instance();
+    EXPECT_TRUE(notes.enalbe());
+    notes.AddHeartNotification(60'000);
+    notes.AddHeartNotification(0);
+    ASSERT_EQ(Scheduled().size(), 1u);
+    const auto& n = Scheduled().at(NotificationManager::kHeartNotificationId);
+    EXPECT_EQ(n.smallIcon, "ic_noti");
+    EXPECT_NEAR(static_cast<double>(n.fireEpochMillis),
+                static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count()),
+                2000.0);  // the device's clock, now
+    int sends = 0, replaces = 0;
+    for (const auto& call : device::DesktopState().calls) {
+        sends += call.rfind("notification:send", 0) == 0;
+        replaces += call.rfind("notification:replace", 0) == 0;
+    }
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(replaces, 1);
+}
+
+TEST_F(NotificationTest, SwitchedOffNothingIsScheduledButCancellingWorks) {
+    auto& notes = NotificationManager::instance();
+    notes.AddSkillNotification(3, "Pelmy", "Heart", 1000);
+    ASSERT_TRUE(Scheduled().contains(10003));
+    notes.set_enalbe(false);
+    EXPECT_EQ(Preferences::GetInt(NotificationManager::kEnabledKey, 1), 0);
+    notes.AddHeartNotification(1000);
+    EXPECT_FALSE(Scheduled().contains(NotificationManager::kHeartNotificationId));
+    notes.CancelNotification(10003);
+    EXPECT_TRUE(Scheduled().empty());
+    notes.set_enalbe(true);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Attribution, NamesBecomeTokensAndOtherTextsPassUnchanged) {
+    device::DesktopState() = {};
+    AdjustManager::trackEvent("stage10_clear");
+    AdjustManager::trackEvent("stage10_clear");
+    AdjustManager::trackEvent("custom_token");
+    AdjustManager::trackRevenue(1.5, "USD");
+    const auto& calls = device::DesktopState().calls;
+    ASSERT_EQ(calls.size(), 4u);
+    std::string token = AdjustManager::TokenOf("stage10_clear");
+    EXPECT_EQ(token.size(), 6u);
+    EXPECT_EQ(calls[0], "attribution:event " + token);
+    EXPECT_EQ(calls[1], calls[0]);  // every clear counts
+    EXPECT_EQ(calls[2], "attribution:event custom_token");
+    EXPECT_EQ(calls[3].rfind("attribution:revenue " + AdjustManager::TokenOf("purchase") + " 1.5", 0), 0u);
+}
+
+}  // namespace

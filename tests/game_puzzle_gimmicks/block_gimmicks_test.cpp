@@ -1,0 +1,177 @@
+// Block gimmicks on drawn boards through the real turn machine: bombs, stars, coolers,
+// number blocks, dice, feet and popcorn pots.
+#include "game/puzzle/block.h"
+#include "game/puzzle/mission_number.h"
+#include "gimmick_fixture.h"
+
+using Json = nlohmann::ordered_json;
+using gp::Category;
+using gp::FeatureCategory;
+
+class BlockGimmickTest : public GimmickTest {
+protected:
+    // The swap (2,1)-(2,2) breaks three Pinks and three Yellows.
+    static constexpr const char* kRows[] = {". . . . .", ". . . . .", "n y p y b", "p p y n b", "b n . n ."};
+    Json Board(int turns = 30) {
+        Json stage = Stage({kRows[0], kRows[1], kRows[2], kRows[3], kRows[4]}, turns, 5);
+        stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
+        return stage;
+    }
+    static void Put(Json& stage, Cell c, Json block) {
+        stage["MapData"][c.x * stage["BoardHeight"].get<int>() + c.y]["Block"] = std::move(block);
+    }
+};
+
+TEST_F(BlockGimmickTest, ABombCountsDownWarnsFromThreeAndEndsThePlayAtZero) {
+    Json stage = Board();
+    Put(stage, {4, 1}, {{"Category", "White"}, {"Feature", "Bomb"}, {"Timer", 4}});
+    LoadStage(stage);
+    gp::BombTimer* bomb = BlockAt({4, 1})->bombTimer();
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_EQ(bomb->timer(), 4);
+    EXPECT_FALSE(bomb->isWarnning());
+    Swap({2, 1}, {2, 2});
+    EXPECT_EQ(bomb->timer(), 3);
+    EXPECT_TRUE(bomb->isWarnning());
+    EXPECT_FALSE(board->IsBombExplode());
+    for (int i = 0; i < 3 && control->result == gp::StageResult::Playing; ++i) ASSERT_TRUE(PlayHintedMove());
+    RunUntil([&] { return control->result != gp::StageResult::Playing; });
+    EXPECT_NE(control->result, gp::StageResult::Cleared);
+    EXPECT_GT(board->turnCount(), 0) << "the bomb, not the moves, ended it";
+}
+
+TEST_F(BlockGimmickTest, ABombUnderThickJellyWaitsAndTwoColourBombsAlternate) {
+    Json stage = Board();
+    stage["BombType"] = "Two";
+    Put(stage, {4, 1}, {{"Category", "White"}, {"Feature", "Bomb"}, {"Timer", 9}});
+    Put(stage, {0, 4}, {{"Category", "Red"}, {"Feature", "Bomb"}, {"Timer", 9}});
+    stage = WithFeatures(stage, {{{0, 4}, Jelly(2)}});
+    LoadStage(stage);
+    gp::Block* free = BlockAt({4, 1});
+    ASSERT_NE(free, nullptr);
+    ASSERT_NE(free->bombTimer(), nullptr);
+    // Two colours in turn: the first change picks a second colour, later ones alternate.
+    const Category a = free->category();
+    free->ShowChangeBomb();
+    const Category b = free->category();
+    EXPECT_NE(b, a);
+    free->ShowChangeBomb();
+    EXPECT_EQ(free->category(), a);
+    free->ShowChangeBomb();
+    EXPECT_EQ(free->category(), b);
+    Swap({2, 1}, {2, 2});
+    ASSERT_NE(BlockAt({0, 4}), nullptr);
+    ASSERT_NE(BlockAt({0, 4})->bombTimer(), nullptr);
+    EXPECT_EQ(BlockAt({0, 4})->bombTimer()->timer(), 9) << "thick jelly holds the count";
+}
+
+TEST_F(BlockGimmickTest, ACoolerBlowsJellyDownItsColumnUntilAWall) {
+    Json stage = Board();
+    Put(stage, {0, 5}, {{"Category", "Pink"}, {"Feature", "Cooler"}, {"Direction", "South"}, {"Turn", 1}});
+    stage = WithFeatures(stage, {{{0, 2}, Wall({"North"})}});
+    LoadStage(stage);
+    gp::Cooler* cooler = BlockAt({0, 5})->cooler();
+    ASSERT_NE(cooler, nullptr);
+    TileAt({0, 5})->Burst(nullptr, false, false);
+    EXPECT_NE(BlockAt({0, 5}), nullptr) << "a hit does not break a cooler";
+    Swap({2, 1}, {2, 2});
+    RunUntil([&] { return control->CurrentState() == gp::TurnState::Waiting_Swap && !board->hasEffect(); });
+    EXPECT_TRUE(Has({0, 4}, gp::TileProperty::Jelly));
+    EXPECT_TRUE(Has({0, 3}, gp::TileProperty::Jelly));
+    EXPECT_FALSE(Has({0, 2}, gp::TileProperty::Jelly)) << "the wall on its north side stops the wind";
+    EXPECT_EQ(cooler->remainTurn(), 1) << "it counts again from its turns";
+}
+
+TEST_F(BlockGimmickTest, NumbersAreDealtInOrderAndAFaultyListHidesTheRepeats) {
+    Json stage = Board();
+    stage["MissionType"] = "RemoveNumber";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 4}}}}};
+    Put(stage, {0, 0}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "2;4"}});
+    Put(stage, {4, 4}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "1"}});
+    Put(stage, {1, 4}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "2"}});
+    LoadStage(stage);
+    auto* goal = gp::NumberMission::Current();
+    ASSERT_NE(goal, nullptr);
+    const auto& order = goal->lstNumber();
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0].block(), BlockAt({4, 4}));
+    EXPECT_EQ(order[1].block(), BlockAt({0, 0}));
+    EXPECT_EQ(order[2].block(), BlockAt({1, 4})) << "the repeated 2 became the hidden 3";
+    EXPECT_FALSE(order[2].isNumberShown());
+    EXPECT_EQ(order[3].block(), BlockAt({0, 0}));
+    // Only the first is coloured; the others are grey and cannot match.
+    EXPECT_NE(BlockAt({4, 4})->category(), Category::Max);
+    EXPECT_TRUE(BlockAt({0, 0})->IsNumberBlockDisable());
+    EXPECT_EQ(BlockAt({1, 4})->blockNumber()->shownText(), "");
+    // Breaking 1 moves the order on after the fall.
+    gp::Block* one = BlockAt({4, 4});
+    TileAt({4, 4})->Burst(nullptr, false, false);
+    RunUntil([&] { return !BlockAt({0, 0}) || !BlockAt({0, 0})->IsNumberBlockDisable(); }, 600);
+    EXPECT_EQ(goal->GetMissionCount(), 3);
+    EXPECT_FALSE(goal->HasNumberBlock(one));
+}
+
+TEST_F(BlockGimmickTest, NumberListsReadAndWriteBack) {
+    Json stage = Board();
+    Put(stage, {0, 0}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "3;7"}});
+    LoadStage(stage);
+    gp::NumberBlock* n = BlockAt({0, 0})->blockNumber();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->lstNumber(), (std::vector<int>{3, 7}));
+    EXPECT_EQ(BlockAt({0, 0})->GetBlockData()["BlockNumber"], "3;7");
+    std::vector<int> seen{3};
+    n->CheckNumberLimit(5, seen);
+    EXPECT_EQ(n->lstNumber(), (std::vector<int>{0, 0})) << "3 is taken and 7 above the total";
+}
+
+TEST_F(BlockGimmickTest, ADieLosesAPipAHitRollsItsColourAndBreaksAtTheLast) {
+    Json stage = Board();
+    stage["MissionType"] = "RemoveDice";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 1}}}}};
+    Put(stage, {4, 1}, {{"Category", "Red"}, {"Feature", "Dice"}, {"Durability", 2}});
+    LoadStage(stage);
+    gp::Block* die = BlockAt({4, 1});
+    ASSERT_NE(die->diceBlock(), nullptr);
+    TileAt({4, 1})->Burst(nullptr, false, false);
+    EXPECT_EQ(die->diceBlock()->durability(), 1);
+    EXPECT_TRUE(die->diceBlock()->isBursting());
+    TileAt({4, 1})->Burst(nullptr, false, false);
+    EXPECT_EQ(die->diceBlock()->durability(), 1) << "a hit during the roll takes no pip";
+    RunUntil([&] { return !die->diceBlock()->isBursting(); }, 600);
+    EXPECT_FALSE(gp::MissionControl::instance->IsMissionClear());
+    TileAt({4, 1})->Burst(nullptr, false, false);
+    EXPECT_TRUE(gp::MissionControl::instance->IsMissionClear());
+}
+
+TEST_F(BlockGimmickTest, AFootShowsItsPrintAfterTwoHitsAndCountsWhenBroken) {
+    Json stage = Board();
+    stage["MissionType"] = "FindFoot";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 1}}}}};
+    Put(stage, {4, 1}, {{"Category", "None"}, {"Feature", "Foot"}, {"SetState", "FOOT"}});
+    LoadStage(stage);
+    gp::Foot* foot = BlockAt({4, 1})->footBlock();
+    ASSERT_NE(foot, nullptr);
+    EXPECT_TRUE(foot->hasFoot());
+    TileAt({4, 1})->Burst(nullptr, false, false);
+    EXPECT_EQ(foot->state(), gp::E_FOOT_STATE::COVERED);
+    TileAt({4, 1})->Burst(nullptr, false, false);
+    EXPECT_EQ(foot->state(), gp::E_FOOT_STATE::FOOT);
+    EXPECT_FALSE(gp::MissionControl::instance->IsMissionClear());
+    TileAt({4, 1})->Burst(nullptr, false, false);
+    EXPECT_TRUE(gp::MissionControl::instance->IsMissionClear());
+}
+
+TEST_F(BlockGimmickTest, AFullPotPopsOnceAtTheTurnsEndOntoThreeBlocks) {
+    Json stage = Board();
+    Put(stage, {4, 1}, {{"Category", "None"}, {"Feature", "PopcornPot"}});
+    LoadStage(stage);
+    gp::PopcornPot* pot = BlockAt({4, 1})->GetPopcornPot();
+    ASSERT_NE(pot, nullptr);
+    for (int i = 0; i < 4; ++i) TileAt({4, 1})->Burst(nullptr, false, false);
+    EXPECT_EQ(pot->stat(), gp::E_POPCORNPOT_STAT::POP);
+    EXPECT_NE(BlockAt({4, 1}), nullptr) << "a pot never breaks";
+    const int before = CountFeature(FeatureCategory::Popcorn);
+    Swap({2, 1}, {2, 2});
+    EXPECT_EQ(pot->stat(), gp::E_POPCORNPOT_STAT::EMPTY);
+    EXPECT_EQ(CountFeature(FeatureCategory::Popcorn), before + 3);
+}

@@ -1,0 +1,383 @@
+// Stage items, boosts, continues and character skills, used through the board's buttons and
+// the pointer on drawn boards played by the real turn machine.
+#include <map>
+
+#include "../game_puzzle_board/board_fixture.h"
+#include "game/puzzle/item_effects.h"
+#include "game/puzzle/puzzle_characters.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/stage_items.h"
+
+namespace {
+
+using Item = gp::StageGameItemSId;
+using S = gp::TurnState;
+
+class ItemsTest : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        auto& h = gp::ItemHooks::Get();
+        saved = h;
+        h = gp::ItemHooks{};
+        h.ownedCount = [this](Item i) { return owned[i]; };
+        h.setOwnedCount = [this](Item i, int n) { owned[i] = n; };
+        h.requestUseItem = [this](Item i) { sent.push_back(i); };
+        h.requestItemInfo = [this](Item i) { offers.push_back(i); };
+        h.equipedItems = [this] { return boosts; };
+        h.equipedSkills = [this] { return skills; };
+        for (Item i : gp::kStageGameItems) owned[i] = 2;
+        characters = scene->CreateRoot("Characters")->AddComponent<gp::IngamePuzzleCharacterManager>();
+        mini = scene->CreateRoot("Mini")->AddComponent<gp::IngameMiniCharacterManager>();
+    }
+    void TearDown() override {
+        gp::ItemHooks::Get() = saved;
+        BoardTest::TearDown();
+    }
+    // Loads a drawn board and lets the requests through as in a live stage.
+    // The goal (99 reds) is never met, so the stage waits for the next move after each use.
+    void Play(const std::vector<std::string>& rows, int turns = 20) {
+        LoadWithGoal(rows, turns);
+        control->stageEditorPresent = false;
+    }
+    void LoadWithGoal(const std::vector<std::string>& rows, int turns) {
+        Json stage = Stage(rows, turns);
+        stage["MissionData"] = {{"MissionCount", 1},
+                                {"MissionList", Json::array({Json{{"Category", "Red"}, {"Count", 99}}})}};
+        LoadStage(stage);
+        RunUntil([&] { return Settled(); });
+    }
+    void Touch(Cell c) {
+        pointerNow = {true, ScreenOf(c)};
+        Frames(1);
+        pointerNow = {false, ScreenOf(c)};
+        Frames(1);
+    }
+    int Broken() const {
+        int n = 0;
+        for (int c = 0; c < 7; ++c) n += gp::GameUIControl::_arrBreakBlockCount[c];
+        return n;
+    }
+    int Count(gp::Category c) const {
+        int n = 0;
+        for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+            if (t->block() && t->block()->category() == c) ++n;
+        return n;
+    }
+
+    gp::ItemHooks saved;
+    std::map<Item, int> owned;
+    std::vector<Item> sent, offers;
+    std::vector<int> boosts;
+    std::vector<gp::ActivatedCharacterSkill> skills;
+    gp::IngamePuzzleCharacterManager* characters = nullptr;
+    gp::IngameMiniCharacterManager* mini = nullptr;
+};
+
+const std::vector<std::string> kBoard = {
+    "b y w y b",
+    "y b y b y",
+    "w y p b y",
+    "b w y w b",
+};
+
+TEST_F(ItemsTest, HammerIsChosenAimedAndSpentThenTheTurnGoesOn) {
+    Play(kBoard);
+    const int moves = board->turnCount();
+    board->OnHammerButtonClicked();
+    ASSERT_EQ(control->CurrentState(), S::Using_Item);
+    EXPECT_EQ(board->selectItemType(), Item::Hammer);
+    EXPECT_TRUE(board->IsHighlighting());
+    EXPECT_TRUE(board->itemButtons.cancelShown);
+    EXPECT_EQ(board->itemButtons.sortingOrder[0], 3);
+    EXPECT_EQ(board->_lstMove.size(), 20u);  // every plain block is a target
+    const int before = Broken();
+    Touch({2, 1});
+    RunUntil([&] { return Settled(); });
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    EXPECT_GE(Broken(), before + 1);
+    EXPECT_EQ(owned[Item::Hammer], 1);
+    EXPECT_EQ(control->usedItemInfo().at("201"), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], Item::Hammer);
+    EXPECT_EQ(board->turnCount(), moves);  // items use no move
+    EXPECT_FALSE(board->IsHighlighting());
+    EXPECT_EQ(board->selectItemType(), Item::Unused);
+    EXPECT_EQ(board->itemButtons.count[0], "1");
+}
+
+TEST_F(ItemsTest, TheChosenItemsButtonOrTheCancelButtonGivesItBack) {
+    Play(kBoard);
+    board->OnColorStickButtonClicked();
+    ASSERT_EQ(control->CurrentState(), S::Using_Item);
+    // Play mode is locked while an item is chosen, so the button toggles through the turn.
+    control->CancelItem(Item::Bat);
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    EXPECT_EQ(owned[Item::Bat], 2);
+    EXPECT_EQ(board->highlightCount(), 0);
+}
+
+TEST_F(ItemsTest, AnItemThePlayerHasNoneOfOffersThePurchase) {
+    Play(kBoard);
+    owned[Item::Claw] = 0;
+    board->OnCrawButtonClicked();
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0], Item::Claw);
+}
+
+TEST_F(ItemsTest, ColourStickBreaksEveryBlockOfTheTouchedColour) {
+    Play(kBoard);
+    const int yellows = Count(gp::Category::Yellow);
+    board->OnColorStickButtonClicked();
+    Touch({1, 1});  // a yellow
+    RunUntil([&] { return Settled(); });
+    EXPECT_GE(gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(gp::Category::Yellow)], yellows);
+    EXPECT_EQ(owned[Item::Bat], 1);
+}
+
+TEST_F(ItemsTest, OneTouchShufflesWithTheShuffleItem) {
+    Play(kBoard);
+    board->OnRefreshButtonClicked();
+    EXPECT_EQ(board->_lstMove.size(), 25u);  // the whole grid, entrances included
+    Touch({0, 0});
+    RunUntil([&] { return Settled(); });
+    EXPECT_EQ(owned[Item::Shuffle], 1);
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+}
+
+TEST_F(ItemsTest, ClawSweepsTheTouchedRowAndColumn) {
+    Play(kBoard);
+    const int before = Broken();
+    board->OnCrawButtonClicked();
+    Touch({2, 2});
+    RunUntil([&] { return Settled(); });
+    EXPECT_GE(Broken() - before, 7);  // four in the row and four in the column, one shared
+    EXPECT_EQ(owned[Item::Claw], 1);
+}
+
+TEST_F(ItemsTest, TargetRulesLeaveOutTheKindsAnItemCannotTouch) {
+    Play(kBoard);
+    BlockAt({0, 0})->SetFeature(gp::FeatureCategory::Switch);
+    BlockAt({1, 0})->SetFeature(gp::FeatureCategory::Special);
+    BlockAt({2, 0})->SetFeature(gp::FeatureCategory::Sushi);
+    auto targeted = [&](Cell c) { return board->ContainsItemTarget(board->GetBoardTile(c.x, c.y)); };
+    struct Case {
+        Item item;
+        bool switchCell, specialCell, sushiCell;
+    };
+    for (const Case& k : {Case{Item::Hammer, false, true, true}, Case{Item::Bat, false, true, false},
+                          Case{Item::Claw, false, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(k.item));
+        ASSERT_TRUE(board->CheckAvailableItemArea(k.item));
+        EXPECT_EQ(targeted({0, 0}), k.switchCell);
+        EXPECT_EQ(targeted({1, 0}), k.specialCell);
+        EXPECT_EQ(targeted({2, 0}), k.sushiCell);
+        board->ResetAvailableItemArea();
+    }
+}
+
+TEST_F(ItemsTest, TheCurtainCountsShowsAndHides) {
+    Play(kBoard);
+    board->SetHighlight(false, 0, true, 0.58f);
+    EXPECT_EQ(board->highlightCount(), 0);
+    board->SetHighlight(true, 0, false, 0.8f);
+    board->SetHighlight(true, 0, false, 0.8f);
+    EXPECT_FLOAT_EQ(board->highlightAlpha, 0.8f);
+    board->SetHighlight(false, 0, true, 0.58f);
+    EXPECT_TRUE(board->IsHighlighting());
+    board->SetHighlight(false, 0, true, 0.58f);
+    Frames(10);  // a hide fades in 0.08 s
+    EXPECT_FALSE(board->curtainActive);
+    EXPECT_FLOAT_EQ(board->highlightAlpha, 0);
+}
+
+TEST_F(ItemsTest, BoostsOfTheStartScreenApplyBeforeTheFirstSwap) {
+    boosts = {101, 102, 103};
+    LoadWithGoal(kBoard, 10);
+    EXPECT_EQ(board->turnCount(), 13);
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Special), 1);
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon) + CountStripes(), 3);
+    EXPECT_TRUE(board->m_EquipedItemList.empty());
+    EXPECT_TRUE(control->isSkillActivated());
+    EXPECT_FALSE(board->IsHighlighting());
+}
+
+TEST_F(ItemsTest, TheMirrorTurnsEveryPlainBlockHappyAndBurstsTheBoard) {
+    boosts = {104, 101};
+    LoadWithGoal(kBoard, 10);
+    EXPECT_TRUE(board->isMirrorImpacked || control->isSkillActivated());
+    EXPECT_GE(gp::GameUIControl::_arrBreakBlockCount[0], 20);  // all twenty went as happiness
+    EXPECT_EQ(board->turnCount(), 13);                         // the second pass gave the moves
+}
+
+TEST_F(ItemsTest, AContinuePackageAddsMovesAndSpecialsAndPlayGoesOn) {
+    Play(kBoard, 1);
+    control->stageEditorPresent = true;
+    // The offer raised the curtain; a bought package ends by lowering it.
+    board->SetHighlight(true, 0, true, 0.7f);
+    control->ApplyContinue(100003);
+    RunUntil([&] { return !board->IsHighlighting() && control->CurrentState() == S::Waiting_Swap; }, 600);
+    Frames(120);
+    EXPECT_EQ(board->turnCount(), 6);
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Special), 1);
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon) + CountStripes(), 3);
+    EXPECT_TRUE(gp::ContinuePackage::Of(300003).bombs);
+    EXPECT_FALSE(gp::ContinuePackage::Of(100002).random);
+    EXPECT_FALSE(gp::ContinuePackage::Of(42).moves);
+}
+
+TEST_F(ItemsTest, FailTypesOfTheContinueOffer) {
+    EXPECT_EQ(gp::FailTypeOf(0, -1), gp::StageFailType::MoveStageFail);
+    EXPECT_EQ(gp::FailTypeOf(3, 0), gp::StageFailType::MoveBombStageFail);
+    EXPECT_EQ(gp::FailTypeOf(7, 0), gp::StageFailType::BombStageFail);
+    EXPECT_EQ(gp::FailTypeOf(0, 2), gp::StageFailType::MoveBombStageFail);
+    EXPECT_EQ(gp::FailTypeOf(4, -1), gp::StageFailType::None);
+}
+
+TEST_F(ItemsTest, AMiniCharactersHammerSpendsNoStockAndAsksForItsCoolDown) {
+    Play(kBoard);
+    gp::PuzzleCostume hammer;
+    hammer.present = true;
+    hammer.charUUID = 77;
+    hammer.mainSkill = {gp::CharacterSkillType::ActiveSkill, gp::CharacterSkillId::Hammer1Active, 0};
+    mini->InitCharacter(hammer);
+    int64_t asked = 0;
+    mini->requestUseSkill = [&](int64_t id) { asked = id; };
+    mini->OnClickedMiniSkill();
+    ASSERT_EQ(control->CurrentState(), S::Using_Item);
+    Touch({2, 2});
+    RunUntil([&] { return Settled(); });
+    EXPECT_EQ(owned[Item::Hammer], 2);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(asked, 77);
+    EXPECT_FALSE(mini->useSkill);
+    // The server's cool-down makes the skill wait; a press then does nothing.
+    mini->SetRemainTime(3723000, 3723000, nullptr);
+    EXPECT_EQ(mini->remainTimeText, "1:02:03");
+    mini->OnClickedMiniSkill();
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+}
+
+TEST_F(ItemsTest, MiniCharacterTicketsAndTheRandomSkill) {
+    mini->InitUI(true, 100, true);
+    for (int i = 0; i < 99; ++i) mini->AddPoint();
+    EXPECT_EQ(mini->ticketCount(), 0);
+    EXPECT_NEAR(mini->destAmount, 0.99f, 1e-5);
+    mini->AddPoint();
+    EXPECT_EQ(mini->ticketCount(), 1);
+    EXPECT_EQ(mini->GetTicket(), 2);  // the golden ticket doubles
+    EXPECT_EQ(mini->ticketShows, 1);
+    EXPECT_FLOAT_EQ(mini->destAmount, 0);
+    mini->InitCharacter({});
+    mini->InitUI(false, 100, false);
+    for (int i = 0; i < 150; ++i) mini->AddPoint();
+    EXPECT_EQ(mini->GetTicket(), 0);  // event stages earn none
+    EXPECT_EQ(gp::IngameMiniCharacterManager::RandomItem(3999), Item::Hammer);
+    EXPECT_EQ(gp::IngameMiniCharacterManager::RandomItem(4000), Item::Bat);
+    EXPECT_EQ(gp::IngameMiniCharacterManager::RandomItem(8999), Item::Shuffle);
+    EXPECT_EQ(gp::IngameMiniCharacterManager::RandomItem(9000), Item::Claw);
+    EXPECT_EQ(gp::IngameMiniCharacterManager::FormatRemain(26 * 3600000.0), "26:00:00");
+}
+
+TEST_F(ItemsTest, APuzzleCharactersFullGaugePlacesItsSpecials) {
+    gp::PuzzleCostume rainbow;
+    rainbow.present = true;
+    rainbow.charType = 1;
+    rainbow.mainSkill = {gp::CharacterSkillType::ActiveSkill, gp::CharacterSkillId::Rainbow2Active, 3};
+    rainbow.subSkill = {gp::CharacterSkillType::ActiveSubSkill, gp::CharacterSkillId::Rainbow2MoreSubActive, 1.0};
+    Play(kBoard);
+    characters->InitCharacter(rainbow);
+    characters->OnClickedPuzzleSkill(6);  // not full yet
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    for (int i = 0; i < 5; ++i) characters->AddPoint(0);
+    EXPECT_EQ(characters->GetPoint(6), 3);  // never above the goal
+    characters->OnClickedPuzzleSkill(6);
+    EXPECT_EQ(control->CurrentState(), S::Using_PuzzleSkill);
+    RunUntil([&] { return control->CurrentState() == S::Waiting_Swap; }, 600);
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Special), 4);  // two and the sub skill's two
+    EXPECT_EQ(characters->usedCount(), 1);
+    EXPECT_EQ(characters->GetPoint(6), 0);
+    EXPECT_EQ(characters->slots().at(6).lastVoice, "kob_7");
+}
+
+TEST_F(ItemsTest, APuzzleCharactersBatBreaksItsCountOfTheTouchedColour) {
+    gp::PuzzleCostume bat;
+    bat.present = true;
+    bat.mainSkill = {gp::CharacterSkillType::ActiveSkill, gp::CharacterSkillId::Bat4Active, 1};
+    Play(kBoard);
+    characters->InitCharacter(bat);
+    characters->AddPoint(0);
+    characters->OnClickedPuzzleSkill(6);
+    ASSERT_EQ(control->CurrentState(), S::Using_PuzzleSkill);
+    EXPECT_TRUE(board->IsHighlighting());
+    const int before = gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(gp::Category::Yellow)];
+    Touch({1, 1});  // a yellow
+    RunUntil([&] { return Settled(); });
+    EXPECT_EQ(gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(gp::Category::Yellow)] - before, 4);
+    EXPECT_EQ(characters->usedCount(), 1);
+    EXPECT_FALSE(characters->bUsingSkill);
+}
+
+TEST_F(ItemsTest, UsedCountGoalsRaiseTheComboStep) {
+    characters->InitChallenge({}, {6, 3, 10});
+    std::vector<std::string> shown;
+    for (int used = 0; used <= 11; ++used) {
+        characters->SetUsedCount(used);
+        shown.push_back(characters->UsedCountText());
+    }
+    EXPECT_EQ(shown[0], "0/3");
+    EXPECT_EQ(shown[3], "3/6");
+    EXPECT_EQ(shown[10], "10/10");
+    EXPECT_EQ(shown[11], "10/10");
+    EXPECT_EQ(characters->combostep(), 3);
+    EXPECT_TRUE(characters->bShowComboLevelSkill);
+}
+
+TEST_F(ItemsTest, SmallRulesOfItemsAndSkills) {
+    EXPECT_EQ(gp::GameUIControl::CountText(100), "99+");
+    EXPECT_EQ(gp::GameUIControl::CountText(99), "99");
+    EXPECT_FLOAT_EQ(gp::EquipItemEff::LineSeconds(0), 0.1f);
+    EXPECT_FLOAT_EQ(gp::EquipItemEff::LineSeconds(1000), 0.4f);
+    namespace id = gp::CharacterSkillId;
+    const gp::CharacterSkillInfo sure{gp::CharacterSkillType::ActiveSubSkill, id::Bat3MoreSubActive, 1.0};
+    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat5Active, sure), 3);
+    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Line1Active, sure), 0);  // another family
+    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat5Active, {6, id::Bat3MoreSubActive, 0}), 0);
+    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat2MoreSubActive, {}), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
+    Play(kBoard);
+    std::vector<std::string> loaded;
+    gp::ItemHooks::Get().instantiate = [&](const std::string& path, engine::Node* parent) {
+        loaded.push_back(path);
+        return parent->AddChild(path);
+    };
+    engine::Node* hud = scene->CreateRoot("Hud");
+    board->SetTrailSources(hud->AddChild("TurnBoard"), nullptr, nullptr);
+    board->SetHudAnchors(hud->AddChild("Anchor_RightBottom"), hud->AddChild("Anchor_Balloon"));
+    gp::PuzzleHooks::cakeCollectOpen = gp::PuzzleHooks::christmasOpen = true;
+    gp::PuzzleHooks::cakeEventBlockCount = 9;
+    board->stageType = 1;
+    board->InitBottomBoard();
+    gp::PuzzleHooks::cakeCollectOpen = gp::PuzzleHooks::christmasOpen = false;
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0], "Assets/AssetBundles/Game_BG/CakeCollectIngameInfo.prefab");
+    EXPECT_EQ(gp::PuzzleHooks::cakeEventBlockCount, 0);
+    engine::Node* panel = board->CreateCakeCollectInfo();  // made once, reused
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(panel->LocalPosition().y, -84);
+    // A panel without its template is none, and showing it does nothing.
+    gp::ItemHooks::Get().instantiate = nullptr;
+    EXPECT_EQ(board->CreateDessertEventInfo(), nullptr);
+    board->ShowDessertEventInfo();
+    board->DestroyBottomBoard();
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The quest records, their option texts and XML form, and the skip reduction of a script.
+#include <gtest/gtest.h>
+
+#include "game/quest/quest_manager.h"
+#include "game/quest/sub_quest_manager.h"
+#include "game/quest/world_quest_info.h"
+
+namespace {
+
+TEST(QuestRecords, IdsFollowTheClampedParts) {
+    WorldQuestInfo quest;
+    quest.set_townId(1);
+    quest.set_episode(2);
+    quest.set_episode_order(3);
+    quest.set_quest_order(4);
+    EXPECT_EQ(quest.id(), 1020304);
+    EXPECT_EQ(quest.eventid(), 102030400);
+    quest.set_townId(25);
+    quest.set_episode(-3);
+    EXPECT_EQ(quest.townId(), 19);
+    EXPECT_EQ(quest.episode(), 0);
+    EXPECT_EQ(quest.id(), 19000304);
+    EXPECT_EQ(QuestIds::Compose(1, 1, 1, 1), 1010101);
+    EXPECT_EQ(QuestIds::TownOpening(3), 3000001);
+    EXPECT_EQ(QuestIds::TownEnding(3), 3000000);
+    EXPECT_EQ(QuestBuildData{}.DestroyBuildingID, -1);
+}
+
+TEST(QuestRecords, ABalloonIdSurvivesOnlyOnAPreQuest) {
+    WorldQuestInfo quest({{"friend_id", "1"}, {"pre_quest", "0"}, {"balloon_id", "7"}});
+    EXPECT_EQ(quest.balloonId(), 0);
+    WorldQuestInfo pre({{"friend_id", "1"}, {"pre_quest", "1"}, {"balloon_id", "7"}});
+    EXPECT_EQ(pre.balloonId(), 7);
+}
+
+TEST(QuestRecords, StepOptionsByType) {
+    WorldSubQuestInfo step;
+    EXPECT_EQ(step.subQuestType(), E_SUBQUEST_TYPE_CAMERA);
+    auto data = step.GetData();
+    std::vector<std::pair<std::string, std::string>> expected{
+        {"type", "6"}, {"opt2", "0x0"}, {"opt3", "1.3"}, {"opt4", "0"}, {"wait", "0"}};
+    EXPECT_EQ(data, expected);
+
+    WorldSubQuestInfo action;
+    action.set_subQuestType(E_SUBQUEST_TYPE_QUEST_ACTION);
+    action.set_state(E_WORLDPLAYER_STATE_HAPPY);
+    action.set_flip(E_WORLD_PLAYER_FLIP_RIGHT);
+    EXPECT_EQ(action.opt2(), "E_WORLDPLAYER_STATE_HAPPY/E_WORLD_PLAYER_FLIP_RIGHT");
+    WorldSubQuestInfo read({{"type", "12"}, {"opt1", "E_FRIENDS_INDEX_2"}, {"opt2", "E_WORLDPLAYER_STATE_HAPPY"}});
+    EXPECT_EQ(read.state(), E_WORLDPLAYER_STATE_IDLE_1_LOOP);
+    EXPECT_EQ(read.flip(), E_WORLD_PLAYER_FLIP_LEFT);
+    EXPECT_EQ(read.friendType(), E_FRIENDS_INDEX_2);
+
+    WorldSubQuestInfo balloon({{"type", "20"}, {"opt1", "3"}, {"opt2", "key_a"}, {"opt3", "2.5"}});
+    EXPECT_EQ(balloon.talkId(), "key_a");
+    EXPECT_FLOAT_EQ(balloon.duration(), 2.5f);
+    EXPECT_EQ(balloon.opt3(), "2.5");
+
+    WorldSubQuestInfo dialog;
+    dialog.set_subQuestType(E_SUBQUEST_TYPE_DIALOG_SHOW);
+    EXPECT_EQ(dialog.GetData().back(), (std::pair<std::string, std::string>{"wait", "1"}));
+}
+
+TEST(QuestRecords, XmlRoundTripKeepsStepsAndDropsTheChain) {
+    auto quest = std::make_shared<WorldQuestInfo>();
+    quest->set_keyName("New Quest");
+    quest->set_townId(1);
+    quest->set_episode(1);
+    quest->set_pre_quest(true);
+    quest->set_balloonId(1501);
+    auto summon = std::make_shared<WorldSubQuestInfo>();
+    summon->set_subQuestType(E_SUBQUEST_TYPE_QUEST_SUMMON);
+    summon->set_friendType(E_FRIENDS_INDEX_3);
+    summon->set_xPos(120);
+    summon->set_yPos(-340);
+    summon->set_depth(150);
+    summon->set_next_sub_quest("lost");
+    quest->AddSubQuest(summon);
+    quest->AddSubQuest();
+    std::string text = XMLUtil::QuestXmlText({quest});
+    EXPECT_NE(text.find("<E_SUBQUEST_TYPE_QUEST_SUMMON opt1=\"E_FRIENDS_INDEX_3\" opt2=\"120x-340\""),
+              std::string::npos);
+    auto back = XMLUtil::LoadQuestXMLData(text);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->id(), quest->id());
+    EXPECT_EQ(back[0]->balloonId(), 1501);
+    ASSERT_EQ(back[0]->Length(), 2);
+    EXPECT_EQ(back[0]->GetSubQuestData(), quest->GetSubQuestData());
+    EXPECT_EQ(back[0]->GetSubQuest()[0]->next_sub_quest(), "");
+
+    EXPECT_TRUE(XMLUtil::LoadQuestXMLData("not xml <").empty());
+    EXPECT_TRUE(XMLUtil::LoadQuestXMLData("").empty());
+    EXPECT_TRUE(XMLUtil::LoadQuestXMLData(XMLUtil::QuestXmlText({})).empty());
+    // A bad step keeps the quests read before it.
+    auto two = XMLUtil::LoadQuestXMLData(
+        "<Quests><Quest id=\"1\" keyname=\"a\"/><Quest keyname=\"b\"><E_SUBQUEST_TYPE_NOPE/></Quest></Quests>");
+    EXPECT_EQ(two.size(), 1u);
+}
+
+TEST(QuestRecords, MovingASelectionOfSteps) {
+    struct Case {
+        std::vector<int> selection;
+        bool down;
+        std::string result;
+        bool moved;
+    };
+    const Case cases[] = {
+        {{1, 2}, true, "ADBC", true},
+        {{1, 3}, false, "BDAC", true},
+        {{0}, false, "ABCD", false},
+        {{3}, true, "ABCD", false},
+    };
+    for (const Case& c : cases) {
+        WorldQuestInfo quest;
+        for (char name : std::string("ABCD")) {
+            auto step = std::make_shared<WorldSubQuestInfo>();
+            step->set_talkId(std::string(1, name));
+            quest.AddSubQuest(step);
+        }
+        bool moved = c.down ? quest.MoveDownAction(c.selection) : quest.MoveUpAction(c.selection);
+        std::string order;
+        for (const auto& step : quest.GetSubQuest()) order += step->talkId();
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_EQ(order, c.result);
+    }
+}
+
+TEST(QuestScript, OptionTexts) {
+    EXPECT_EQ(SubQuestManager::ParsePosition("120x-340"), engine::Vec3(-120, 340, 0));
+    EXPECT_THROW(SubQuestManager::ParsePosition("120"), std::invalid_argument);
+    EXPECT_EQ(SubQuestManager::ParseFriend("E_FRIENDS_INDEX_2"), 2);
+    EXPECT_EQ(SubQuestManager::ParseFriend("4"), 4);
+    EXPECT_FALSE(SubQuestManager::canCloseDialog(E_SUBQUEST_TYPE_QUEST_ACTION));
+    EXPECT_TRUE(SubQuestManager::canCloseDialog(E_SUBQUEST_TYPE_CAMERA));
+    EXPECT_TRUE(SubQuestManager::canCloseDialog(E_SUBQUEST_TYPE_NONE));
+}
+
+std::shared_ptr<QuestsubdataSQLData> Step(int type, std::string opt1, std::string opt2 = {}, int wait = 0) {
+    auto row = std::make_shared<QuestsubdataSQLData>();
+    row->type = type;
+    row->opt1 = std::move(opt1);
+    row->opt2 = std::move(opt2);
+    row->wait = wait;
+    return row;
+}
+
+TEST(QuestSkip, TheReducedScriptLeavesTheTownAsTheFullOne) {
+    QuestManager runner;
+    auto lastAction =
+        Step(E_SUBQUEST_TYPE_QUEST_ACTION, "E_FRIENDS_INDEX_2", "E_WORLDPLAYER_STATE_HAPPY/E_WORLD_PLAYER_FLIP_LEFT");
+    runner.subQuestDataList = {
+        Step(E_SUBQUEST_TYPE_CAMERA, "", "1x1"),
+        Step(E_SUBQUEST_TYPE_QUEST_SUMMON, "E_FRIENDS_INDEX_1"),
+        Step(E_SUBQUEST_TYPE_QUEST_MOVE, "E_FRIENDS_INDEX_1"),
+        Step(E_SUBQUEST_TYPE_BUILD, "111009"),
+        Step(E_SUBQUEST_TYPE_QUEST_EXIT, "E_FRIENDS_INDEX_1"),
+        Step(E_SUBQUEST_TYPE_QUEST_SUMMON, "E_FRIENDS_INDEX_2"),
+        lastAction,
+        Step(E_SUBQUEST_TYPE_CAMERA, "", "2x2"),
+        Step(E_SUBQUEST_TYPE_DESTROY, "111009"),
+    };
+    runner.curSubQuestIdx = 0;
+    runner.TrimQuestData();
+    std::vector<int> types;
+    for (const auto& step : runner.subQuestDataList) types.push_back(step->type);
+    EXPECT_EQ(types, (std::vector<int>{E_SUBQUEST_TYPE_QUEST_EXIT, E_SUBQUEST_TYPE_QUEST_SUMMON,
+                                       E_SUBQUEST_TYPE_QUEST_ACTION, E_SUBQUEST_TYPE_CAMERA, E_SUBQUEST_TYPE_DESTROY}));
+    EXPECT_EQ(runner.subQuestDataList[2]->opt2, "E_WORLDPLAYER_STATE_IDLE_1_LOOP/E_WORLD_PLAYER_FLIP_LEFT");
+    // The master row itself is never edited: later plays still see the happy action.
+    EXPECT_EQ(lastAction->opt2, "E_WORLDPLAYER_STATE_HAPPY/E_WORLD_PLAYER_FLIP_LEFT");
+    EXPECT_EQ(runner.curSubQuestIdx, 0);
+
+    QuestManager all;
+    all.subQuestDataList = {Step(E_SUBQUEST_TYPE_QUEST_SUMMON, "E_FRIENDS_INDEX_1"),
+                            Step(E_SUBQUEST_TYPE_QUEST_ACTION, "E_FRIENDS_INDEX_3"),
+                            Step(E_SUBQUEST_TYPE_QUEST_EXIT, "E_FRIENDS_INDEX_NONE"),
+                            Step(E_SUBQUEST_TYPE_QUEST_SUMMON, "E_FRIENDS_INDEX_NONE")};
+    all.curSubQuestIdx = 0;
+    all.TrimQuestData();
+    ASSERT_EQ(all.subQuestDataList.size(), 1u);
+    EXPECT_EQ(all.subQuestDataList[0]->type, E_SUBQUEST_TYPE_QUEST_EXIT);
+}
+
+TEST(QuestScript, WaitRule) {
+    EXPECT_FALSE(QuestManager::CheckWait(nullptr));
+    EXPECT_TRUE(QuestManager::CheckWait(Step(E_SUBQUEST_TYPE_DIALOG_SHOW, "").get()));
+    EXPECT_FALSE(QuestManager::CheckWait(Step(E_SUBQUEST_TYPE_QUEST_MOVE, "").get()));
+    EXPECT_TRUE(QuestManager::CheckWait(Step(E_SUBQUEST_TYPE_QUEST_MOVE, "", "", 1).get()));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The binding frame over the stand-in library: errors the library reports, lists and
+// their views, and a library that lacks the entries.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "game/kit/kit.h"
+#include "game/platform/kit_library.h"
+
+namespace {
+
+using Orvane::ErrorKind;
+using Orvane::KitException;
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { Orvane::KitLibrary::SetPath(MABREL_KIT_LIBRARY); }
+};
+
+TEST_F(FrameTest, AnErrorOfTheLibraryReachesTheTestingCallerOnItsThreadOnly) {
+    Orvane::IntList list;
+    list.Add(7);
+    try {
+        list.getitem(3);
+        FAIL() << "no error raised";
+    } catch (const KitException& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::ArgumentOutOfRange);
+        EXPECT_EQ(e.paramName(), "index");
+    }
+    // The slot is empty again: the next call runs clean.
+    EXPECT_EQ(list.getitem(0), 7);
+
+    // A report left by an entry nobody tests waits on its thread and folds into the next.
+    Orvane::StringList texts;
+    Orvane::CoreModule().Report(ErrorKind::IO, "first", nullptr);
+    std::thread other([&] { EXPECT_FALSE(Orvane::CoreModule().Pending()); });
+    other.join();
+    EXPECT_FALSE(Orvane::GraphModule().Pending());  // another module's checks never see it
+    try {
+        texts.Add(std::nullopt);  // the library refuses a null text
+        FAIL() << "no error raised";
+    } catch (const KitException& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::ArgumentNull);
+        EXPECT_EQ(e.message(), "null string Inner Exception: first");
+        EXPECT_EQ(e.inner(), nullptr);
+    }
+    Orvane::CoreModule().Report(ErrorKind::IO, "first", nullptr);
+    Orvane::CoreModule().Report(ErrorKind::Application, "second", nullptr);
+    try {
+        Orvane::CoreModule().RaiseIfPending();
+    } catch (const KitException& e) {
+        EXPECT_EQ(e.message(), "second");
+        ASSERT_TRUE(e.inner());
+        EXPECT_EQ(e.inner()->message(), "first");
+    }
+}
+
+TEST_F(FrameTest, ListsCopyOwnAndGuardTheirEnumerators) {
+    Orvane::IntList list(std::vector<int32_t>{1, 2, 3});
+    EXPECT_THROW(list.SetCapacity(list.Count() - 1), KitException);
+    EXPECT_NO_THROW(list.SetCapacity(list.Count()));
+    std::vector<int32_t> shortArray(2);
+    try {
+        list.CopyTo(&shortArray);
+        FAIL();
+    } catch (const KitException& e) {
+        EXPECT_EQ(e.message(), "Number of elements to copy is too large.");
+    }
+    auto e = list.GetEnumerator();
+    EXPECT_THROW(e.Current(), KitException);  // not started
+    ASSERT_TRUE(e.MoveNext());
+    list.Add(4);
+    EXPECT_FALSE(e.MoveNext());
+    try {
+        e.Current();
+        FAIL();
+    } catch (const KitException& ex) {
+        EXPECT_EQ(ex.message(), "Collection modified.");
+    }
+    auto copy = std::make_shared<Orvane::IntList>(list);
+    copy->Reverse();
+    EXPECT_EQ(copy->getitem(0), 4);
+    EXPECT_EQ(list.getitem(0), 1);
+    EXPECT_TRUE(list.Contains(3));
+    EXPECT_EQ(Orvane::IntList::Repeat(9, 2)->Count(), 2);
+
+    // Releasing an owned record twice deletes it once; a view deletes nothing.
+    Orvane::StringStringMap map;
+    map.Add("b", std::string("2"));
+    map.Add("a", std::string("1"));
+    EXPECT_EQ(map.Keys(), (std::vector<std::string>{"a", "b"}));
+    Orvane::StringStringMap empty;
+    EXPECT_TRUE(empty.Keys().empty());
+    map.Dispose();
+    map.Dispose();
+    EXPECT_EQ(map.handle(), nullptr);
+}
+
+TEST_F(FrameTest, ALibraryWithoutTheEntriesFailsEachCallAndServicesRefuseDisposal) {
+    auto sdk = Orvane::OrvaneSDK::getInstance();
+    ASSERT_TRUE(sdk);
+    // An owned service wrapper refuses release: the kit keeps its objects.
+    Orvane::Service owned(nullptr, sdk->handle(), true);
+    EXPECT_THROW(owned.Dispose(), KitException);
+    EXPECT_NO_THROW(owned.Dispose());
+
+    int before = Orvane::CoreModule().registrations();
+    Orvane::KitLibrary::SetPath(MABREL_FRAME_LIBRARY);  // a library that exports none of them
+    for (int i = 0; i < 2; ++i) {
+        try {
+            Orvane::OrvaneSDK::getInstance();
+            FAIL();
+        } catch (const KitException& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::EntryPointNotFound);
+        }
+    }
+    EXPECT_FALSE(Orvane::KitLibrary::Available());
+    Orvane::KitLibrary::SetPath(MABREL_KIT_LIBRARY);
+    EXPECT_TRUE(Orvane::OrvaneSDK::getInstance());
+    EXPECT_EQ(Orvane::CoreModule().registrations(), before + 1);  // registered once per library
+    EXPECT_TRUE(Orvane::OrvaneSDK::getInstance());
+    EXPECT_EQ(Orvane::CoreModule().registrations(), before + 1);
+}
+
+}  // namespace

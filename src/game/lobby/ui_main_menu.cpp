@@ -1,6 +1,6 @@
 #include "game/lobby/ui_main_menu.h"
-#include "game/lobby/ui_introduce_cartoon_event.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/lobby/ui_introduce_cartoon_event.h"
 
 #include "game/quest/quest_utils.h"
 

@@ -90,6 +90,17 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     res.set_movecnt(st::Int(ctx.player, "moveCount", 0));  // 0: the stage file's move limit
     for (int sid : granted) res.add_usedstagebuffitemsids(static_cast<Velmor::Enum::StageBuffItemSId>(sid));
     for (int term : st::StarTerms(ctx, stage)) res.add_starterms(term);
+    // The friends in the normal slots bring their puzzle skills (moves, a rainbow, a stripe,
+    // a ribbon) into every main stage.
+    if (ctx.player.contains("characters") && ctx.player["characters"].is_array())
+        for (const Json& c : ctx.player["characters"]) {
+            if (!c.is_object() || c.value("slot", "") != "normal" || !c.contains("mainSkill")) continue;
+            const int skill = c["mainSkill"].is_object() ? c["mainSkill"].value("id", 0) : 0;
+            if (skill < Velmor::Enum::MOVE_2_PUZZLE || skill > Velmor::Enum::TWINKLE_PUZZLE) continue;
+            auto* activated = res.add_activatedcharacterskills();
+            activated->set_charitemuid(c.value("id", 0));
+            activated->set_charskillid(static_cast<Velmor::Enum::CharacterSkillId>(skill));
+        }
     st::PushHearts(ctx);
     if (!granted.empty()) st::PushBuffItems(ctx);
     local::AddScenarioPushes(ctx, "start");

@@ -15,6 +15,7 @@
 #include "game/app/engine_content_http.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
+#include "game/app/setting_services.h"
 #include "game/app/shell_resources.h"
 #include "game/app/shell_screens.h"
 #include "game/app/vx_common.h"
@@ -27,6 +28,7 @@
 #include "game/core/yu_utils.h"
 #include "game/platform/adjust_manager.h"
 #include "game/platform/notification_manager.h"
+#include "game/platform/oa_popup.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/promotion_glue.h"
 #include "game/platform/ui_device_panel.h"
@@ -114,6 +116,7 @@ bool PrepareGame(const StartOptions& options) {
     UIDevicePanel::Install();
     OvvoCorp::Fenwa::Promotion::CallbackRouter::Install();
     FenwaPromotion::s_appVersion = [] { return MyApplication::version(); };
+    UIPopupStoreReview::s_openHelpBoard = [] { SettingServices::ShowBoardWindow(MZNoticeBoardHelp, "", ""); };
     NotificationManager::Install();
     // The attribution service starts with the process and sends "open".
     engine::Scenes::Persistent().CreateRoot("AdjustManager")->AddComponent<AdjustManager>();

@@ -95,6 +95,21 @@ TEST_F(UiTest, RowsColumnsAndTablesUseWidgetBounds) {
     // 160 wide in all, centred: A spans -80..20, B 30..80.
     EXPECT_FLOAT_EQ(a->LocalPosition().x, -30);
     EXPECT_FLOAT_EQ(b->LocalPosition().x, 55);
+    // From the start, the line grows away from the origin: a column's first child hangs
+    // below it, and a third child does not move the first.
+    Node* columnNode = panel->node().AddChild("Column");
+    auto* column = columnNode->AddComponent<UILayout>();
+    column->arrangement = UIArrangement::Vertical;
+    column->gap = 10;
+    column->fromStart = true;
+    Node* top = addBox(columnNode, "Top", {80, 40});
+    addBox(columnNode, "Middle", {80, 40});
+    column->Reposition();
+    EXPECT_FLOAT_EQ(top->LocalPosition().y, -20);
+    Node* bottom = addBox(columnNode, "Bottom", {80, 40});
+    column->Reposition();
+    EXPECT_FLOAT_EQ(top->LocalPosition().y, -20);
+    EXPECT_FLOAT_EQ(bottom->LocalPosition().y, -120);
 
     Node* tableNode = panel->node().AddChild("Table");
     auto* table = tableNode->AddComponent<UITable>();

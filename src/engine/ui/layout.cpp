@@ -91,6 +91,7 @@ void UITable::Reposition() {
 void UILayout::Describe(Type<UILayout>& type) {
     type.Field("arrangement", &UILayout::arrangement)
         .Field("gap", &UILayout::gap)
+        .Field("fromStart", &UILayout::fromStart)
         .Field("hideInactive", static_cast<bool UILayout::*>(&UILayout::hideInactive))
         .Method("Reposition", &UILayout::Reposition);
 }
@@ -105,7 +106,7 @@ void UILayout::Reposition() {
         total += horizontal ? bounds.back().width : bounds.back().height;
     }
     if (!children.empty()) total += gap * (children.size() - 1);
-    float pen = horizontal ? -total * 0.5f : total * 0.5f;
+    float pen = fromStart ? 0 : horizontal ? -total * 0.5f : total * 0.5f;
     for (size_t i = 0; i < children.size(); ++i) {
         Rect b = bounds[i];
         if (horizontal) {

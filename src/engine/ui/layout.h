@@ -68,6 +68,9 @@ public:
     static void Describe(Type<UILayout>& type);
     UIArrangement arrangement = UIArrangement::Horizontal;
     float gap = 0;
+    // Centred on the layout's origin by default; from the start, the first child's outer edge
+    // (the top of a column, the left of a row) lies on it, so that the line grows away from it.
+    bool fromStart = false;
     void Reposition() override;
 };
 

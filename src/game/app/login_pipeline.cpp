@@ -21,6 +21,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -300,7 +301,7 @@ engine::Routine UILogin::MoveScene() {
     root->SetVisitorRewardType(ARROW);
     root->LoadSpecialRewardPopState();
     root->ShowLoadingAni();
-    // TODO(game/tutorial): TutorialManager.Init.
+    if (auto& init = TutorialHooks::Get().init) init();
     co_await engine::EndOfFrame();
     root->MoveScene("VXWorld");
 }

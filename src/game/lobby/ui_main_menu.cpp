@@ -1,4 +1,6 @@
 #include "game/lobby/ui_main_menu.h"
+#include "game/core/tutorial_hooks.h"
+#include "game/lobby/ui_introduce_cartoon_event.h"
 
 #include "game/quest/quest_utils.h"
 
@@ -313,7 +315,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     if (auto* root = VXCommon::Existing()) root->SetInputDiable(kClickLockSeconds);
     UIBase::OnClicked(obj, SlotNum);
     auto& hooks = UIHooks::Get();
-    bool tutorial = false;  // TODO(tutorial): TutorialManager.IsTutorialOnProgress
+    const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
+    const bool tutorial = onProgress && onProgress();
     if (_uiState == E_MAIN_UI_STATE_HIDE || (_isLoginProcess && !tutorial) ||
         (hooks.questScreenOpen && hooks.questScreenOpen()))
         return;
@@ -344,6 +347,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
             !UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_Quest"))
             OpenPopupNow("UI_Quest");
         (void)QuestMenuOf(name);
+    } else if (name == "Button_IntroduceCartoon") {
+        UIIntroduceCartoonEvent::RequestEnter();
     } else if (name == "Button_Post") {
         OpenPopupNow("UI_Post");
     } else if (name == "Button_Setting") {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/Struct.pb.h"
+#include "content/Event.pb.h"
 #include "content/Mission.pb.h"
 #include "content/System.pb.h"
 #include "engine/core/engine.h"
@@ -269,6 +270,9 @@ void UIMainMenu::UpdateEventButtons() {
                 if (auto* alert = b->Find("Sprite_Alert_bg")) alert->SetActive(push->existreward());
         }
     }
+    // The side menu's way to the cartoon introduction, while its notice is cached.
+    SetActive("Button_IntroduceCartoon",
+              NetworkControl::IsCachedMessage<Velmor::Event::IntroduceCartoonEvent_NotiPush>());
     if (_grid) _grid->Reposition();
     size_t n = _eventIcons.size();
     SetActive("EventScrollBar", n > kShownWithoutScroll);

@@ -14,6 +14,7 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
+#include "game/world/world_effects.h"
 
 namespace {
 using Velmor::Enum::EventType;
@@ -108,6 +109,7 @@ void UIMainMenu::UpdateNewWorld() {
     bool on = NetworkControl::IsCachedMessage<Velmor::World::NewWorldNotiPush>();
     SetActive("Sprite_NewButton", on);
     SetActive("Sprite_NewWorld", on);
+    WorldSeasonObject::ShowNewWorld.Invoke(on);  // the town's season portals glow with it
 }
 
 void UIMainMenu::UpdateEventIcons() {

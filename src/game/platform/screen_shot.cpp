@@ -86,7 +86,7 @@ bool Succeeded(const Sharing::TResultPtr& result) {
 
 namespace photo {
 
-std::string PhotoPath() { return (device::DesktopState().dataDir / kFileName).string(); }
+std::string PhotoPath() { return device::DesktopState().dataDir.string() + "/velmor_share.png"; }
 
 engine::Image FramedSquare(const engine::Image& screen) {
     int side = screen.height;

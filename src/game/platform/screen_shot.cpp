@@ -204,6 +204,7 @@ void UIScreenShot::Start() {
         return;
     }
     UIManager::instance()->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
+    _hidMainUI = true;
     auto& hooks = PhotoHooks::Get();
     if (hooks.setTownInput) hooks.setTownInput(true);
     if (hooks.setTownTouch) hooks.setTownTouch(false);
@@ -211,8 +212,10 @@ void UIScreenShot::Start() {
 
 void UIScreenShot::OnDestroy() {
     DestroyShare();
-    if (UIManager::Exists()) UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow);
-    if (auto& touch = PhotoHooks::Get().setTownTouch) touch(true);
+    // A screen that closed at once (no sharing) hid nothing.
+    if (_hidMainUI && UIManager::Exists())
+        UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow);
+    if (auto& touch = PhotoHooks::Get().setTownTouch; touch && _hidMainUI) touch(true);
     UIBaseOf<UIScreenShot>::OnDestroy();
 }
 

@@ -95,6 +95,50 @@ public:
     // ---- scene moves (vx_common_scenes.cpp) ----------------------------------------------
     void MoveScene(std::string next, engine::LoadMode mode = engine::LoadMode::Single,
                    std::function<void()> done = nullptr);
+    // The circle transition's end: the second half of the move in progress.
+    void OnCircleFadeEnd() { OnFinishFade(); }
+    // Drops the cached introduction push of the cartoon event.
+    static void RemoveEventPush();
+    // Removes the town: its objects, its pool and every running quest.
+    void RemoveWorld();
+    // The tip scene: remembers where to go next and whether that is the puzzle.
+    enum class NextScene { World, Game };
+    void ChangeScene(NextScene scene);
+    bool IsInGameScene() const { return _isInGameScene; }
+    void SetIsInGameScene(bool flag) { _isInGameScene = flag; }
+    NextScene nextScene() const { return _nextScene; }
+    void CaptureNZApplicationResume();
+    void ProcessReleaseNZApplicationResume();
+    bool IsCapturePending() const { return isCaptureNZApplicationResume; }
+
+    // The town camera of one world type, kept across scene moves and visits.
+    struct CWorldPosition {
+        int worldType = 1;
+        engine::Vec2 worldPosition{0, 0};  // the town camera's scaled position
+        float worldScale = 1;
+    };
+    // Stores the town's camera under its world type (when a town is open).
+    void UpdateWorldPosition();
+    void SetWorldPosition(const CWorldPosition& position) { dicPosition[position.worldType] = position; }
+    const CWorldPosition* GetPrevPosition(int worldType) const;
+    void ReseteWorldPosition() { dicPosition.clear(); }
+
+    // What the town offers the scene moves; filled by the town when it loads, empty without one.
+    struct WorldHooks {
+        std::function<bool()> controllerExists;
+        std::function<bool(CWorldPosition&)> currentView;  // false without a town
+        std::function<void()> stopRoutines;                // of the town controller
+        std::function<void(bool)> setInputEnabled;
+        std::function<void()> removeAll;  // the town's objects
+        std::function<bool()> poolExists;
+        std::function<bool()> poolReserving;  // the pool still waits for templates
+        std::function<void()> poolRemoveAll;
+    };
+    static inline WorldHooks worldHooks;
+
+    // A lost connection: retry (which does nothing more) or back to login.
+    void OnDisconnect(const std::string& msg);
+    void RetryPacket() {}
     const std::string& currentScene() const { return strCurrentScene; }
     const std::string& prevCurrentScene() const { return strPrevCurrentScene; }
     engine::Routine OnEnterWorld();
@@ -171,6 +215,10 @@ private:
     engine::LoadMode m_loadSceneMode = engine::LoadMode::Single;
     std::function<void()> sceneLoadNextAction;
     bool _moving = false;
+    std::map<int, CWorldPosition> dicPosition;
+    NextScene _nextScene = NextScene::World;
+    bool _isInGameScene = false;
+    bool isCaptureNZApplicationResume = false;
 
     ZELT_StageType _selectMode = ZELT_StageType::NORMAL_STAGE;
     E_FRIENDS_TOWN_TYPE _selectTown = static_cast<E_FRIENDS_TOWN_TYPE>(1);

@@ -1,5 +1,7 @@
 #include "game/lobby/ui_main_menu.h"
 
+#include "game/app/ui_notice.h"
+
 #include "game/quest/quest_utils.h"
 
 #include "content/Game.pb.h"
@@ -355,8 +357,10 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         OpenPopupNow("UI_BeginnerPackage");
     } else if (name == "Button_RoomDeco") {
         // TODO(world): UIRoomDeco.RequestEnter.
-    } else if (name == "Button_Notice" || name == "Button_OvvoPrizePromotion" || name == "Button_Camera") {
-        // TODO(platform): the kit's notice board, the promotion web view, the screenshot screen.
+    } else if (name == "Button_Notice") {
+        UINotice::OpenFromButton();
+    } else if (name == "Button_OvvoPrizePromotion" || name == "Button_Camera") {
+        // TODO(platform): the promotion web view, the screenshot screen.
     } else if (name == "Button_TripleVictories") {
         // TODO(events): TripleVictoriesEvent_EnterReq and "UI_333EventPopup".
     }

@@ -17,6 +17,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/button_manager.h"
+#include "game/app/log_viewers.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/ui_login.h"
 #include "game/app/vx_common.h"
@@ -130,6 +131,7 @@ void InstallShell() {
     engine::Scenes::Register("LoginScene", BuildLogin);
     Keep("VXGame", BuildGame);
     engine::Scenes::Register("VXTip", BuildTip);
+    UILogView::InstallRecorder();
     engine::Scenes::Register("FirstScene", [](engine::Scene& scene) { BuildTestScene(scene, "FirstScene", true); });
     engine::Scenes::Register("SecondScene", [](engine::Scene& scene) { BuildTestScene(scene, "SecondScene", false); });
 }

@@ -8,6 +8,7 @@
 // errors, cache, observers), network_control_pushes.cpp (the handlers that apply a
 // push), network_control_cached.cpp (the pushes that are only cached).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +95,9 @@ public:
         static std::vector<NoticeInfo> notices;
         return notices;
     }
+
+    // The town's bonus decorations take the server's equipped list (the town sets it).
+    static inline std::function<void(const Velmor::World::HeartTreeDecoPush&)> s_onHeartTreeDecoPush;
 
 private:
     template <class T>

@@ -164,8 +164,8 @@ void NetworkControl::OnMyTitleTagSyncPush(const Velmor::Social::MyTitleTagSyncPu
 void NetworkControl::OnEndOfBillingPush(const Velmor::Store::EndOfBillingPush&) {
     // TODO(game/platform): PlatformManager.SetEndEpochMills.
 }
-void NetworkControl::OnHeartTreeDecoPush(const Velmor::World::HeartTreeDecoPush&) {
-    // TODO(game/world): BonusDecoManager.UpdatePush.
+void NetworkControl::OnHeartTreeDecoPush(const Velmor::World::HeartTreeDecoPush& push) {
+    if (s_onHeartTreeDecoPush) s_onHeartTreeDecoPush(push);  // BonusDecoManager.UpdatePush, in the town
 }
 void NetworkControl::OnChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush(
     const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush&) {

@@ -6,6 +6,7 @@
 #include "content/System.pb.h"
 #include "engine/core/log.h"
 #include "game/app/network_control.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
 
@@ -83,7 +84,11 @@ engine::Routine UIMainMenu::LoginProcess() {
     _idleSet = true;
     // Quest scripts play first; the tutorial's look before the notices follows them.
     while (WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) co_await engine::Seconds(kStep);
-    // TODO(tutorial): TutorialManager.OnBeforeNoticePopup, and one more second after a tutorial.
+    if (auto& tutorial = TutorialHooks::Get().onBeforeNoticePopup) {
+        co_await tutorial();
+        const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
+        if (onProgress && onProgress()) co_await engine::Seconds(1);
+    }
     while (ui->GetPopupUICount() > 0) co_await engine::Seconds(kStep);
     // The notices of the day, one after another, until the player has closed them.
     if (UINotice::OpenIfDue())

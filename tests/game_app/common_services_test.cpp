@@ -2,6 +2,8 @@
 // visitor reward in a town of the game's own characters, and the text helpers.
 
 #include "app_fixture.h"
+#include "content/World.pb.h"
+#include "game/core/push_cache.h"
 #include "game/world/world_visit_info.h"
 
 namespace app_test {
@@ -61,6 +63,23 @@ TEST_F(CommonServices, TextHelpers) {
     EXPECT_EQ(VXCommon::GetSupportedString("かきくけこ", 2), "かき...");
     EXPECT_TRUE(VXCommon::IsCJK(U'町'));
     EXPECT_FALSE(VXCommon::IsCJK(U'か'));
+}
+
+TEST_F(CommonServices, CurrentTownAndTheOnePushHolder) {
+    Velmor::World::WorldSyncPush world;
+    world.mutable_world()->set_worldtype(Velmor::Enum::WORLD_2);
+    for (auto town : {Velmor::Enum::TOWN_1, Velmor::Enum::TOWN_3, Velmor::Enum::TOWN_2})
+        world.mutable_world()->add_towns()->set_towntype(town);
+    NetworkControl::instance()->SetCache(world);
+    EXPECT_EQ(NetworkControl::CurrentTown(), 12);
+
+    PushCacher<Velmor::World::WorldSyncPush> holder;
+    EXPECT_FALSE(holder.PopPush());
+    EXPECT_FALSE(holder.HasPush());
+    holder.DoCache(world);
+    EXPECT_TRUE(holder.HasPush());
+    EXPECT_EQ(holder.PopPush()->world().towns_size(), 3);
+    EXPECT_FALSE(holder.GetPush());
 }
 
 }  // namespace

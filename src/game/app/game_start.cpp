@@ -17,6 +17,7 @@
 #include "game/app/network_control.h"
 #include "game/app/shell_resources.h"
 #include "game/app/shell_screens.h"
+#include "game/app/url_textures.h"
 #include "game/app/vx_common.h"
 #include "game/content/asset_bundle_manager.h"
 #include "game/content/content_http.h"
@@ -84,6 +85,7 @@ bool PrepareGame(const StartOptions& options) {
     std::filesystem::create_directories(options.dataDir, ec);
     InstallFilePreferences(options.dataDir);
     LogManager::SetPersistentDataPath(options.dataDir);
+    UrlTextures::s_cacheFolder = options.dataDir / "cache" / "pictures";
     LogManager::Init();
     PlayerPrefsSecure::ResetForTests();
     bool ok = engine::AssetLibrary::Main().LoadBuiltIn(options.contentDir / "builtin.bundle");

@@ -26,6 +26,7 @@
 #include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
+#include "game/app/url_textures.h"
 #include "game/core/core_hooks.h"
 #include "game/core/date_time.h"
 #include "game/core/extension.h"
@@ -145,6 +146,14 @@ void VXCommon::InstallUIHooks() {
     auto& ui = UIHooks::Get();
     engine::Ref<VXCommon> self(this);
     ui.commonRootExists = [self] { return static_cast<bool>(self); };
+    // Pictures from addresses, through the file cache; the routines live on the root.
+    ui.setTextureFromUrl = [self](engine::UITexture* tex, const std::string& url) {
+        if (self && tex) self->StartRoutine(UrlTextures::SetTextureFromUrlAsync(tex, url));
+    };
+    ui.downloadTexture = [self](const std::string& url, int width, int height,
+                                std::function<void(std::shared_ptr<engine::Texture>)> done) {
+        if (self) self->StartRoutine(UrlTextures::DownloadTextureAsync(url, width, height, std::move(done)));
+    };
     ui.setInputEnable = [self](bool on) {
         if (self) self->SetInputEnable(on);
     };

@@ -2,6 +2,8 @@
 #include "game/core/tutorial_hooks.h"
 #include "game/lobby/ui_introduce_cartoon_event.h"
 
+#include "game/app/ui_notice.h"
+
 #include "game/quest/quest_utils.h"
 
 #include "content/Game.pb.h"
@@ -402,7 +404,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_OvvoPrizePromotion") {
         FenwaPromotion::instance()->ShowPromotionWebview();
     } else if (name == "Button_Notice") {
-        // TODO(platform): the kit's notice board.
+        UINotice::OpenFromButton();
     } else if (name == "Button_TripleVictories") {
         // TODO(events): TripleVictoriesEvent_EnterReq and "UI_333EventPopup".
     }

@@ -1,5 +1,7 @@
 #include "local/server/game_server.h"
+
 #include "local/server/handlers/market_orders.h"
+#include "local/server/handlers/notices.h"
 
 #include <httplib.h>
 #include <openssl/sha.h>
@@ -97,6 +99,14 @@ GameServer::GameServer(ServerOptions options) : _options(std::move(options)), _i
             Log(std::string("billing: ") + e.what());
             res.status = 500;
         }
+    });
+    http.Get(R"(/notice/(\d{1,12})\.svg)", [this](const httplib::Request& req, httplib::Response& res) {
+        auto picture = NoticePicture(_scenario, std::stoll(req.matches[1].str()));
+        if (!picture) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(*picture, "image/svg+xml");
     });
     http.Get(R"(/cdn/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         std::string rel = req.matches[1].str();
@@ -210,6 +220,7 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
 
         HandlerContext ctx{*_db,        _scenario,          userKey, player ? *player : _scenario.StartingPlayer(),
                            NowMillis(), _options.contentDir};
+        ctx.baseUrl = BaseUrl();
         std::unique_ptr<gp::Message> response;
         ForcedError forced;
         if (_scenario.TakeForcedError(code, &forced)) {

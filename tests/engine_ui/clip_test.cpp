@@ -93,6 +93,12 @@ TEST_F(UiTest, ReversedMaskDrawsOnlyWhereTheMaskIsClear) {
     Frame();
     EXPECT_TRUE(Near(At(-50, 0), {0, 0, 0, 255}));
     EXPECT_TRUE(Near(At(50, 0), {255, 255, 0, 255}));
+    // A reversed mask is a hole: outside its region the panel draws everything.
+    masked->SetBaseClipRegion({0, 0, 100, 100});
+    Frame();
+    EXPECT_TRUE(Near(At(-30, 0), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(-80, 0), {255, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(80, 0), {255, 255, 0, 255}));
 }
 
 TEST_F(UiTest, DepthOrdersWidgetsWithinAPanelAndPanelsOverWidgets) {

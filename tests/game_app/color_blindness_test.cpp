@@ -5,6 +5,7 @@
 #include "game/app/color_blindness.h"
 #include "app_fixture.h"
 #include "engine/ui/progress.h"
+#include "engine/ui/sprite.h"
 #include "game/app/ui_setting.h"
 
 namespace app_test {
@@ -111,6 +112,10 @@ TEST_F(ColorBlindness, SlidersRecolourThePictureAndTheChoiceSurvivesARestart) {
     DragSlider(popup, "Slider_Red", 1.0f);
     auto* red = Child(popup, "Slider_Red")->GetComponent<engine::UIProgressBar>();
     EXPECT_GT(red->Value(), 0.9f);
+    // Its knob went along to the bar's right end, and the fill with it.
+    ASSERT_TRUE(red->Thumb());
+    EXPECT_GT(red->Thumb()->LocalPosition().x, 140);  // the bar is 300 wide
+    EXPECT_GT(static_cast<engine::UISprite*>(red->Foreground())->FillAmount(), 0.9f);
     EXPECT_NEAR(popup->Filter()->filterRed(), 2 * red->Value(), 1e-5f);
     engine::Image after = Shot("ui_colorblind_popup.png");
     auto [r1, g1, b1] = Mean(after, swatch);

@@ -30,31 +30,33 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-// One CSV record per line; quoted fields may hold commas and doubled quotes.
+// CSV records; quoted fields may hold commas, doubled quotes and line breaks.
 std::vector<std::vector<std::string>> ReadCsv(const fs::path& path) {
     std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(ReadText(path));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        std::vector<std::string> fields(1);
-        bool quoted = false;
-        for (size_t i = 0; i < line.size(); ++i) {
-            char c = line[i];
-            if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = !quoted;
-            } else if (c == ',' && !quoted) {
-                fields.emplace_back();
-            } else {
-                fields.back() += c;
-            }
+    const std::string text = ReadText(path);
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    auto endRecord = [&] {
+        if (fields.size() > 1 || !fields[0].empty()) rows.push_back(std::move(fields));
+        fields.assign(1, std::string());
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else if ((c == '\n' || c == '\r') && !quoted) {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            endRecord();
+        } else {
+            fields.back() += c;
         }
-        rows.push_back(std::move(fields));
     }
+    endRecord();
     return rows;
 }
 

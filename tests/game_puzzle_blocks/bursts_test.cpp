@@ -111,6 +111,28 @@ TEST_F(BurstTest, ACouloredRibbonBurstsTwiceAHappyOneOnce) {
     EXPECT_EQ(CountBlocks(), 30 - 25) << "a happiness ribbon bursts the 5 x 5 square";
 }
 
+TEST_F(BurstTest, ARibbonPairBurstsItsAreaOnceStaysAndBreaksAtItsSecondBurst) {
+    // The swap's pairing: the first ribbon takes the pair's kind, the second is spent.
+    gp::Block* ribbon = Make({2, 2}, F::Ribbon);
+    Make({3, 2}, F::Ribbon);
+    ribbon->SetFeature(F::CombiRR);
+    BlockAt({3, 2})->SetFeature(F::Combi);
+    board->_hashBlockToBurstTwice.Add(gp::GameUIControl::BlockRef(ribbon));
+    board->SetBurstCombiRR(ribbon, nullptr, true);
+    EXPECT_EQ(gp::GameUIControl::effCount(), 1) << "the turn waits for the area";
+    Frames(2);
+    EXPECT_TRUE(ribbon->IsBlockHidden()) << "hidden while its area flashes";
+    Settle();
+    EXPECT_EQ(ribbon->tile(), board->GetBoardTile(2, 2)) << "the first burst leaves the ribbon";
+    EXPECT_FALSE(ribbon->IsBlockHidden());
+    EXPECT_EQ(CountBlocks(), 30 - 24) << "every cell within two of it bursts, once";
+
+    board->SetBurstCombiRR(ribbon, nullptr, false);
+    Settle();
+    EXPECT_EQ(ribbon->tile(), nullptr) << "the second burst breaks it";
+    EXPECT_EQ(gp::GameUIControl::effCount(), 0);
+}
+
 TEST_F(BurstTest, ASpecialAloneTakesOneDrawnColourAfterTwoSeconds) {
     gp::Block* special = BlockAt({2, 2});
     special->MakeFeatureSpecial(false);

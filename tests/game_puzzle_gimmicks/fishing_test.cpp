@@ -47,6 +47,8 @@ TEST_F(FishingTest, ABaitIsBittenATurnLaterAndAHitThenCatchesTheFish) {
     Hit();
     EXPECT_EQ(Left(), 1);
     EXPECT_EQ(Hole()->catchableFishCount(), 1);
+    EXPECT_EQ(Hole()->state(), FS::CATCH) << "the splash plays first";
+    Frames(2);
     EXPECT_EQ(Hole()->state(), FS::FISHING_READY) << "a hole with fish left starts again";
     EXPECT_EQ(control->result, gp::StageResult::Playing);
 }
@@ -57,7 +59,7 @@ TEST_F(FishingTest, AFrozenHoleLosesNoFishAndAnUncaughtFishEscapes) {
     Swap({7, 1}, {7, 2});
     ASSERT_EQ(Hole()->state(), FS::TAKE_BAIT);
     Hole()->SetFrozen(true);
-    EXPECT_EQ(Hole()->node().LocalScale().x, 0.01f);
+    EXPECT_EQ(Hole()->node().Find("Hole")->LocalScale().x, 0.01f);
     Hit();
     EXPECT_EQ(Hole()->state(), FS::TAKE_BAIT);
     EXPECT_EQ(Hole()->catchableFishCount(), 2);
@@ -71,6 +73,8 @@ TEST_F(FishingTest, AFrozenHoleLosesNoFishAndAnUncaughtFishEscapes) {
     EXPECT_EQ(Hole()->state(), FS::TAKE_BAIT);
     board->CheckFishingHoleAction();
     board->RefreshMissedFish();
+    EXPECT_EQ(Hole()->state(), FS::MISS) << "the fish swims off first";
+    Frames(2);
     EXPECT_EQ(Hole()->state(), FS::FISHING_READY);
     EXPECT_EQ(Hole()->catchableFishCount(), 2);
     EXPECT_EQ(Left(), 2);
@@ -82,6 +86,7 @@ TEST_F(FishingTest, SkippingTheWaitTheFishBitesBeforeTheNextSwapAndTheLastCatchC
     ASSERT_EQ(Hole()->state(), FS::TAKE_BAIT);
     Hit();
     EXPECT_EQ(Left(), 1);
+    Frames(2);
     Hit();  // ready again: throws the next bait, which a skip-waiting hole takes at once
     ASSERT_EQ(Hole()->state(), FS::WAITING_TAKE_BAIT);
     Hole()->RefreshMissedFish();
@@ -92,4 +97,20 @@ TEST_F(FishingTest, SkippingTheWaitTheFishBitesBeforeTheNextSwapAndTheLastCatchC
     Frames(2);
     EXPECT_FALSE(Has({2, 0}, P::FishingHole));
     EXPECT_EQ(gp::FishingHole::fishingHoleAni, 0);
+}
+
+TEST_F(FishingTest, TheLessonsFishJumpOutOfEveryHoleTwiceThenOnceMore) {
+    LoadPond();
+    auto fish = [&] {
+        int n = 0;
+        for (const auto& c : TileAt({2, 0})->anchor()->Children())
+            if (c->Name() == "RandomFish" && c->ActiveSelf()) ++n;
+        return n;
+    };
+    board->ShowAllJumpFish(2);
+    EXPECT_EQ(fish(), 2) << "the starter's fish and the first pass's";
+    Frames(40);  // 0.67 s: both have jumped back in
+    EXPECT_EQ(fish(), 0);
+    Frames(40);  // past 1.2 s: the second pass
+    EXPECT_EQ(fish(), 1);
 }

@@ -42,3 +42,24 @@ TEST_F(GimmickTest, WafflesMixUnderARunBakeByGroupAndAreCollectedForTheGoal) {
     EXPECT_EQ(control->result, gp::StageResult::Cleared);
     EXPECT_TRUE(board->lstWaffle.empty());
 }
+
+// A spread from a burst's two sources reaches the empty plates of its area ring by ring: a
+// plate takes its smallest distance to either source and shows its batter at that frame.
+TEST_F(GimmickTest, BatterSpreadsFromBothSourcesRingByRing) {
+    Json stage =
+        WithFeatures(Stage({". . . . .", ". . . . .", "n y p y b", "p p y n b", "b n y n p"}, 30, 5),
+                     {{{0, 0}, Plate()}, {{1, 0}, Plate()}, {{2, 0}, Plate()}, {{3, 0}, Plate()}, {{4, 0}, Plate()}});
+    LoadStage(stage);
+    std::vector<gp::BoardTile*> row;
+    for (int x = 0; x < 5; ++x) row.push_back(TileAt({x, 0}));
+    board->CheckWaffle(row, TileAt({0, 0}), TileAt({4, 0}));
+    auto plate = [&](int x) { return Feature<gp::Waffle>({x, 0}, "Waffle"); };
+    EXPECT_TRUE(plate(0)->mixShown() && plate(4)->mixShown()) << "the sources pour at once";
+    EXPECT_TRUE(plate(1)->mixShown() && plate(3)->mixShown()) << "the first ring shows in the same frame";
+    EXPECT_EQ(plate(2)->step(), 2) << "two from either source";
+    EXPECT_EQ(plate(2)->state(), WS::Mix);
+    EXPECT_FALSE(plate(2)->mixShown()) << "not shown until its ring";
+    Frames(1);
+    EXPECT_TRUE(plate(2)->mixShown());
+    EXPECT_EQ(plate(2)->step(), 0);
+}

@@ -381,3 +381,29 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemsTest, AJewelTrailMakesAFakeBlockAndFreesItsCell) {
+    Play(kBoard);
+    gp::BoardTile* cell = board->GetBoardTile(1, 1);
+    bool done = false;
+    auto run = [](gp::GameUIControl* b, gp::GameUIControl::TileRef c, bool* flag) -> engine::Routine {
+        co_await b->ShowJewelBoxEff(engine::Vec3(0, 300, 0), c, gp::Category::Blue);
+        *flag = true;
+    };
+    board->StartRoutine(run(board, gp::GameUIControl::TileRef(cell), &done));
+    Frames(2);
+    EXPECT_TRUE(cell->isLocked());  // nothing else lands there while the jewel flies
+    RunUntil([&] { return done; }, 120);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(cell->isLocked());
+    EXPECT_EQ(cell->block()->feature(), gp::FeatureCategory::Fake);
+    // Without a cell and with another goal, nothing flies and nothing counts.
+    done = false;
+    board->StartRoutine(run(board, gp::GameUIControl::TileRef(), &done));
+    Frames(2);
+    EXPECT_TRUE(done);
+}
+
+}  // namespace

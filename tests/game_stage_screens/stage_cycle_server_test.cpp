@@ -11,6 +11,7 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
+#include "content/Social.pb.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/stage_rules.h"
@@ -481,4 +482,70 @@ TEST_F(EventStageCycleTest, TheTowerClimbsWithoutStageNumbersAndIsLeftByItsId) {
     EXPECT_EQ(error, 0);
     EXPECT_TRUE(State()["play"].is_null());
     EXPECT_EQ(State()["eventStages"]["tower"]["stage"], 2);
+}
+
+TEST_F(EventStageCycleTest, AnOpenGiftBoxPaysOnceAndTheChainMovesOn) {
+    RunEvents(R"([{"type": "STAGE_GIFT_BOX"}])");
+    int32_t error = 0;
+    Get<Event::StageGiftBoxEvent_RewardRes>(Event::StageGiftBoxEvent_RewardReq{}, &error);
+    EXPECT_EQ(error, Error::INVALID_ITEM);  // stage 3 is not cleared yet
+    Patch({{"stage", 4}});
+    int gems = State()["purse"]["gem"];
+    Reply r = Send(Event::StageGiftBoxEvent_RewardReq{});
+    ASSERT_EQ(r.error, 0);
+    Event::StageGiftBoxEvent_NotiPush next;
+    ASSERT_TRUE(r.Get(&next));  // ahead of the reply: the next box of the chain, closed
+    EXPECT_EQ(next.stageno(), 6);
+    EXPECT_FALSE(next.isableopen());
+    EXPECT_GT(State()["purse"]["gem"].get<int>(), gems);
+    Get<Event::StageGiftBoxEvent_RewardRes>(Event::StageGiftBoxEvent_RewardReq{}, &error);
+    EXPECT_EQ(error, Error::INVALID_ITEM);
+}
+
+TEST_F(EventStageCycleTest, PassingAFriendIsToldOnceAndBraggedAboutOnce) {
+    server->GetScenario() = local::Scenario::FromJson(local::Json::parse(
+        R"({"player": {"purse": {"hp": 5}}, "friends": [{"userKey": "friend-1", "name": "Pia", "stage": 1}]})"));
+    Login();
+    auto play = Start(1);
+    Game::ClearMainStageRes res;
+    ASSERT_TRUE(Clear(1, play.stageuid(), 100).Get(&res));
+    EXPECT_EQ(res.overtakenuserkey(), "friend-1");
+    Social::BoastOverTakeStageReq boast;
+    boast.set_stageno(1);
+    boast.set_overtakenuserkey("friend-1");
+    EXPECT_EQ(Send(boast).error, 0);
+    EXPECT_EQ(Send(boast).error, Error::INVALID_STAGE_NO);
+    auto again = Start(1);
+    ASSERT_TRUE(Clear(1, again.stageuid(), 100).Get(&res));
+    EXPECT_EQ(res.overtakenuserkey(), "");
+}
+
+TEST_F(EventStageCycleTest, TheLadderOpensItsBonusStagesAfterFourAndALossStartsItAgain) {
+    RunEvents(R"([{"type": "STAGE_CONTINUOUS_CLEAR"}])");
+    auto ready = [this] {
+        return Get<Event::StageContinuousClearEvent_ReadyStageRes>(Event::StageContinuousClearEvent_ReadyStageReq{});
+    };
+    auto play = [this](int stage) {
+        Event::StageContinuousClearEvent_StartStageReq start;
+        start.set_stageno(stage);
+        return Get<Event::StageContinuousClearEvent_StartStageRes>(start).stageuid();
+    };
+    auto clear = [this](int stage, int64_t uid) {
+        Event::StageContinuousClearEvent_ClearStageReq req;
+        req.set_stageno(stage);
+        req.set_stageuid(uid);
+        return Get<Event::StageContinuousClearEvent_ClearStageRes>(req);
+    };
+    EXPECT_EQ(ready().stageno(), 1);
+    clear(1, play(1));
+    Event::StageContinuousClearEvent_FailStageReq fail;
+    fail.set_stageno(2);
+    fail.set_stageuid(play(2));
+    EXPECT_EQ(Send(fail).error, 0);
+    EXPECT_EQ(ready().stageno(), 1);  // back to the start
+    for (int stage = 1; stage <= 4; ++stage) EXPECT_EQ(clear(stage, play(stage)).rewards_size(), stage == 4 ? 3 : 0);
+    auto bonus = ready();
+    EXPECT_EQ(bonus.bonusstageno(), 1);
+    auto cleared = clear(1, play(1));
+    EXPECT_TRUE(cleared.isbonusstage());
 }

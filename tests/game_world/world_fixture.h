@@ -92,15 +92,15 @@ inline std::string LayoutText(int season) {
 inline engine::AtlasPtr LoadAtlas() {
     static engine::AtlasPtr atlas;
     if (atlas) return atlas;
-    packer::Source sheet{"art/town.art", ReadText(Assets() / "art" / "town.art")};
+    packer::Source sheet{"art/townkit.art", ReadText(Assets() / "art" / "townkit.art")};
     std::map<std::string, packer::Source> drawings;
-    for (auto& item : fs::directory_iterator(Assets() / "art" / "town")) {
-        std::string rel = "art/town/" + item.path().filename().string();
+    for (auto& item : fs::directory_iterator(Assets() / "art" / "townkit")) {
+        std::string rel = "art/townkit/" + item.path().filename().string();
         drawings[rel] = {rel, ReadText(item.path())};
     }
     packer::Outputs out = packer::PackAtlas(sheet, drawings);
-    auto& png = out.at("town.png");
-    std::string json(out.at("town.atlas.json").begin(), out.at("town.atlas.json").end());
+    auto& png = out.at("townkit.png");
+    std::string json(out.at("townkit.atlas.json").begin(), out.at("townkit.atlas.json").end());
     atlas = engine::Atlas::Parse(json, "", engine::Texture::FromMemory(png));
     return atlas;
 }

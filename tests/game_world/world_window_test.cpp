@@ -249,3 +249,57 @@ TEST_F(WorldWindowTest, TapsReachTheMailboxAndTheCharacters) {
     Frames(6);
     Shot("town1_tapped_character");
 }
+
+TEST_F(WorldWindowTest, ALongPressOnAHouseFillsTheGaugeThenOpensItsSettingsAndAMoveCancelsIt) {
+    Player(3);
+    Load();
+    WorldInputControl* input = WorldInputControl::instance();
+    WorldObjectInfo* house = root->GetWorldObjectInfo(111008);
+    ASSERT_TRUE(house && house->HasObject());
+    std::vector<float> values;
+    bool shown = false;
+    int opened = 0;
+    WorldInputHooks::gauge = [&](float v, bool on) {
+        if (on) values.push_back(v);
+        shown = on;
+    };
+    WorldInputHooks::openBuildSetting = [&](int id, std::function<void()> closed) {
+        EXPECT_EQ(id, 111008);
+        ++opened;
+        closed();
+    };
+    Vec2 at = ScreenOf(house->pos() + Vec2(0, 60));
+    Input::InjectPointerMove(at);
+    Input::InjectPointerButton(0, true, at);
+    Seconds(0.1f);
+    EXPECT_TRUE(values.empty());  // nothing shows before 0.2 s
+    Seconds(0.45f);
+    ASSERT_FALSE(values.empty());
+    EXPECT_NEAR(values.back(), 0.45f, 0.1f);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(house->HasObject());
+    Seconds(0.6f);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(shown);  // the gauge goes as the settings open
+    Input::InjectPointerButton(0, false, at);
+    Frames(2);
+    Seconds(1.5f);
+    EXPECT_FALSE(input->IsBuildSettingRunning());
+    EXPECT_EQ(input->tapCount(), 0);  // buildings answer the long press only
+
+    // Held and moved more than 20 pixels: the pick is gone and a release taps nothing.
+    values.clear();
+    Input::InjectPointerMove(at);
+    Input::InjectPointerButton(0, true, at);
+    Seconds(0.4f);
+    EXPECT_TRUE(shown);
+    Input::InjectPointerMove(at + Vec2(21, 0));
+    Frames(2);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(input->pick(), nullptr);
+    Input::InjectPointerButton(0, false, at + Vec2(21, 0));
+    Seconds(1.2f);
+    EXPECT_EQ(opened, 1);
+    WorldInputHooks::gauge = nullptr;
+    WorldInputHooks::openBuildSetting = nullptr;
+}

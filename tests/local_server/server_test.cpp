@@ -376,3 +376,35 @@ TEST_F(ServerTest, KilledAtAnyMomentItRestartsWithEveryAcknowledgedChange) {
     }
     EXPECT_GT(acknowledged, 6);
 }
+
+TEST_F(ServerTest, TutorialsAreRecordedOnceAndTheirBonusGrantedOnce) {
+    std::string token = Login("alice");
+    auto status = [&](const char* id, int32_t seq) {
+        Tutorial::GetTutorialStatusReq req;
+        req.set_tutoid(id);
+        Reply r = Send(req, seq, "alice", token);
+        Tutorial::GetTutorialStatusRes res;
+        for (auto& [code, bytes] : r.messages)
+            if (code == GetMsgCode<Tutorial::GetTutorialStatusRes>()) res.ParseFromString(bytes);
+        return res.isalreadyregistered();
+    };
+    auto hammers = [&] {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, "alice");
+        if (!s.Step()) return -1;
+        const auto state = local::Json::parse(s.Text(0));
+        return state.contains("gameItems") ? state["gameItems"].value("201", 0) : 0;
+    };
+    EXPECT_FALSE(status("E_TUTORIALINGAME_BONUS_HAMMER_STAGE", 2));
+    const int before = hammers();
+    // The hammer lesson registers when its button shows and again at its end.
+    for (int32_t seq : {3, 4}) {
+        Tutorial::RegisterTutorialStatusReq req;
+        req.set_tutoid("E_TUTORIALINGAME_BONUS_HAMMER_STAGE");
+        Reply r = Send(req, seq, "alice", token);
+        EXPECT_EQ(r.error.errcode(), Error::OK);
+    }
+    EXPECT_TRUE(status("E_TUTORIALINGAME_BONUS_HAMMER_STAGE", 5));
+    EXPECT_FALSE(status("E_TUTORIAL_LOBBY_START", 6));
+    EXPECT_EQ(hammers(), before + 1);
+}

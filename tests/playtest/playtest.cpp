@@ -74,6 +74,22 @@ struct Driver {
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
     // The named node of the top-most popup that has one (a message over a popup shares
     // button names with it), else the first in the scenes.
+    // A hidden node of that name does not hide a shown one (an event strip's play button over
+    // the popup's own hidden one).
+    // Shallowest first, then earliest, as the screens' own lookup.
+    static Node* FindActive(Node* root, const std::string& name) {
+        std::vector<Node*> level{root};
+        while (!level.empty()) {
+            std::vector<Node*> next;
+            for (Node* n : level) {
+                if (!n->ActiveInHierarchy() || n->IsDestroying()) continue;
+                if (n->Name() == name) return n;
+                for (size_t i = 0; i < n->ChildCount(); ++i) next.push_back(n->Child(i));
+            }
+            level = std::move(next);
+        }
+        return nullptr;
+    }
     Node* Find(const std::string& name) {
         // "Parent/Child": the child found below the parent found first.
         if (size_t cut = name.find('/'); cut != std::string::npos) {
@@ -84,7 +100,7 @@ struct Driver {
         if (auto* screens = UIManager::Exists() ? UIManager::instance() : nullptr)
             for (int i = screens->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
                 if (Node* popup = screens->GetUIObject(E_UI_LAYER_POPUP, i); popup && !popup->IsDestroying())
-                    if (Node* node = popup->FindDeep(name, true); node && node->ActiveInHierarchy()) return node;
+                    if (Node* node = FindActive(popup, name)) return node;
         Node* node = engine::Scenes::FindNode(name);
         return node && node->ActiveInHierarchy() ? node : nullptr;
     }
@@ -379,7 +395,7 @@ struct Driver {
             auto popups = CommonPopups();
             bool screens = UIManager::Exists() && UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0;
             if (InTown() && popups.empty() && !screens) {
-                Seconds(0.5);
+                Seconds(1);  // the last close clips play out
                 return true;
             }
             if (i % 30 == 0) {  // closing takes its clip; ask again twice a second

@@ -34,6 +34,8 @@ Key MapKey(SDL_Keycode sym) {
         case SDLK_HOME: return Key::Home;
         case SDLK_END: return Key::End;
         case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_SYSREQ:
+        case SDLK_PRINTSCREEN: return Key::SysReq;
         default: break;
     }
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (sym - SDLK_F1));

@@ -34,6 +34,7 @@ enum class Key : int32_t {
     Shift,
     Control,
     Alt,
+    SysReq = 317,  // the system-request (print-screen) key
     F1 = 1100,
 };
 constexpr Key KeyOf(char c) { return static_cast<Key>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }

@@ -121,6 +121,8 @@ bool UIPanel::MakeClip(ClipState& clip) const {
             if (p->_clipping == UIClipping::TextureMask) {
                 clip.mask = p->_clipTexture;
                 clip.reversedMask = p->_reversedMask;
+                // A reversed mask cuts a hole: outside its region the panel draws as without one.
+                clip.clipRect = !p->_reversedMask;
                 clip.softness = Vec2(0, 0);
             }
             return true;

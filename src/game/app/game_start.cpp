@@ -28,6 +28,7 @@
 #include "game/platform/adjust_manager.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
+#include "game/platform/promotion_glue.h"
 #include "game/platform/ui_device_panel.h"
 #include "game/ui/message_popup_manager.h"
 #include "local/device/device.h"
@@ -111,6 +112,8 @@ bool PrepareGame(const StartOptions& options) {
     PlatformManager::s_serverUrl = [] { return NetworkControl::url(); };
     device::SetDataDir(options.dataDir);
     UIDevicePanel::Install();
+    OvvoCorp::Fenwa::Promotion::CallbackRouter::Install();
+    FenwaPromotion::s_appVersion = [] { return MyApplication::version(); };
     NotificationManager::Install();
     // The attribution service starts with the process and sends "open".
     engine::Scenes::Persistent().CreateRoot("AdjustManager")->AddComponent<AdjustManager>();

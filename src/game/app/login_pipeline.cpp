@@ -21,11 +21,13 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/adjust_manager.h"
 #include "game/platform/bqn_manager.h"
+#include "game/platform/promotion_glue.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -33,6 +35,11 @@ engine::Routine UILogin::StartLoginPipeline() {
     SetStatus("Platform Login...(0/4)", 0);
     _startButtons->SetActive(false);
     _progressGroup->SetActive(true);
+    // The launch link that opened the app waits for the game-server login.
+    if (URLScheme::IsInstanceNull())
+        URLScheme::instance();  // collects when it starts
+    else
+        URLScheme::instance()->AddURLScheme();
     co_await LoginPlatform();                  // 1
     SetStatus("GameServer Login...(1/4)", 1);  // 2
     NetworkControl::instance()->Initialize();
@@ -44,7 +51,8 @@ engine::Routine UILogin::StartLoginPipeline() {
         UIMiniGame::ShowMiniGame([&introduced] { introduced = true; });
         while (!introduced) co_await engine::NextFrame();
     }
-    SetStatus("Load Common...(2/4)", 0);  // 6
+    FenwaPromotion::instance()->SendTrackingDeeplink();  // the gathered launch links, once a sign-in
+    SetStatus("Load Common...(2/4)", 0);                 // 6
     co_await LoadCommonScene();
     setProgress(1);  // 7
     co_await engine::EndOfFrame();
@@ -290,7 +298,7 @@ engine::Routine UILogin::MoveScene() {
     root->SetVisitorRewardType(ARROW);
     root->LoadSpecialRewardPopState();
     root->ShowLoadingAni();
-    // TODO(game/tutorial): TutorialManager.Init.
+    if (auto& init = TutorialHooks::Get().init) init();
     co_await engine::EndOfFrame();
     root->MoveScene("VXWorld");
 }

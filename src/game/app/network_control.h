@@ -8,6 +8,7 @@
 // errors, cache, observers), network_control_pushes.cpp (the handlers that apply a
 // push), network_control_cached.cpp (the pushes that are only cached).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,6 +96,9 @@ public:
         return notices;
     }
 
+    // The town's bonus decorations take the server's equipped list (the town sets it).
+    static inline std::function<void(const Velmor::World::HeartTreeDecoPush&)> s_onHeartTreeDecoPush;
+
 private:
     template <class T>
     void RegisterCache() {
@@ -106,8 +110,20 @@ private:
     void RegisterApply(void (NetworkControl::*handler)(const T&)) {
         ++_registered;
         Velmor::NetworkManager::Instance().RegisterPushDispatcher<T>(
-            typename Velmor::Push<T>::Dispatch(this, [this, handler](const T& push) { (this->*handler)(push); }));
+            typename Velmor::Push<T>::Dispatch(this, [this, handler](const T& push) { Apply(push, handler); }));
     }
+    // A push that does not hold together (a short list, a repeated key) is the server's fault,
+    // not the client's: it is logged as the send loop logs a failed message, and the reply's
+    // next message is handled.
+    template <class T>
+    void Apply(const T& push, void (NetworkControl::*handler)(const T&)) {
+        try {
+            (this->*handler)(push);
+        } catch (const std::exception& e) {
+            LogFailedPush(push.GetDescriptor()->full_name(), e.what());
+        }
+    }
+    static void LogFailedPush(const std::string& name, const char* what);
     void RegistCommonHandler();
     void RegistPushHandler();
     void RegistCachedPushes();

@@ -42,6 +42,10 @@ auto At(const List& list, int i, const char* what) {
 constexpr int64_t kHeartChargeMillis = 1800000;
 }  // namespace
 
+void NetworkControl::LogFailedPush(const std::string& name, const char* what) {
+    engine::Log::Error("[response] dispatch failed - name: {}, error: {}", name, what);
+}
+
 void NetworkControl::RegistAppliedPushes() {
 #define MABREL_PUSH(ns, name) RegisterApply<Velmor::ns::name>(&NetworkControl::On##name);
 #include "game/app/network_control_applied.inc"
@@ -160,8 +164,8 @@ void NetworkControl::OnMyTitleTagSyncPush(const Velmor::Social::MyTitleTagSyncPu
 void NetworkControl::OnEndOfBillingPush(const Velmor::Store::EndOfBillingPush&) {
     // TODO(game/platform): PlatformManager.SetEndEpochMills.
 }
-void NetworkControl::OnHeartTreeDecoPush(const Velmor::World::HeartTreeDecoPush&) {
-    // TODO(game/world): BonusDecoManager.UpdatePush.
+void NetworkControl::OnHeartTreeDecoPush(const Velmor::World::HeartTreeDecoPush& push) {
+    if (s_onHeartTreeDecoPush) s_onHeartTreeDecoPush(push);  // BonusDecoManager.UpdatePush, in the town
 }
 void NetworkControl::OnChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush(
     const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush&) {

@@ -88,8 +88,10 @@ void Keep(const std::string& name, engine::Scenes::Builder builder) {
 namespace shell {
 
 void InstallShell() {
-    Keep("CorpLogoScene", BuildLogo);
-    Keep("LoginScene", BuildLogin);
+    // The logo and login scenes are the shell's own; the puzzle scene's stand-in only fills in
+    // for a program without the puzzle.
+    engine::Scenes::Register("CorpLogoScene", BuildLogo);
+    engine::Scenes::Register("LoginScene", BuildLogin);
     Keep("VXGame", BuildGame);
 }
 

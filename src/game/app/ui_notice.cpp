@@ -136,11 +136,9 @@ void UINotice::OnClicked(engine::Node* obj, int SlotNum) {
         OnCloseUI();
     } else if (name == "Button_Detail") {
         if (!m_NoticeInfo || m_NoticeInfo->strLinkUrl.empty()) return;
-        UIWebView::title = YUUtils::GetText("text_setting_7");
-        UIWebView::url = m_NoticeInfo->strLinkUrl;
-        engine::Log::Info("web view {}", UIWebView::url);
         SetClickable(false);
         OnCloseUI();
+        UIWebView::Open(YUUtils::GetText("text_setting_7"), m_NoticeInfo->strLinkUrl);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/render/texture.h"
+#include "game/platform/web_view.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 
@@ -57,11 +58,4 @@ private:
 
     static inline std::vector<std::shared_ptr<NoticeInfo>> s_list;
     std::shared_ptr<NoticeInfo> m_NoticeInfo;
-};
-
-// The in-game web view's page.
-// TODO(game/platform): UIWebView over the device's web view opens "UI_WebView" with these.
-struct UIWebView {
-    static inline std::string title;
-    static inline std::string url;
 };

@@ -1,5 +1,6 @@
 // Creation of the common root, its services, the input locks, the overlay and counters.
 #include "game/app/vx_common.h"
+#include "game/core/tutorial_hooks.h"
 
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
@@ -101,7 +103,11 @@ void VXCommon::Awake() {
     HideLoadingAni();
     InstallUIHooks();
     child("UIManager")->AddComponent<UIManager>();
-    child("TutorialManager");  // TODO(game/tutorial): TutorialManager
+    // The tutorial manager is registered by its own library, which the shell does not link.
+    if (const auto* type = engine::TypeRegistry::Find("TutorialManager"); type && type->create)
+        child("TutorialManager")->AttachComponent(type->create());
+    else
+        child("TutorialManager");
     soundManager = child("SoundManager")->AddComponent<SoundManager>();
     // The colour-blindness filter over every camera, with the player's stored choice.
     if (auto* filter = child("ColorBlindnessFilter")->AddComponent<ColorBlindnessFilter>()) {

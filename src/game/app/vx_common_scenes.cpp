@@ -9,6 +9,7 @@
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
@@ -97,19 +98,22 @@ engine::Routine VXCommon::OnEnterWorld() {
         co_await engine::Seconds(1);
         m_bWorldEntireViewSetting = false;
     }
+    auto& tutorials = TutorialHooks::Get();
+    if (tutorials.updateState) co_await tutorials.updateState();
     // The lobby over the town: the main menu with its play button and town navigation on the
     // main layer, the status bar of hearts and currencies on the common layer. Each is made
     // once per entry (a scene move removes every screen); pre-quests play with it shown.
     UIManager* ui = UIManager::instance();
-    if (!ui->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu"))
+    const bool guiding = tutorials.guideToStageRunning && tutorials.guideToStageRunning();
+    if (!guiding && !ui->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu"))
         co_await ui->CreateUIAsync(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE, false);
     if (!ui->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus"))
         co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE, false);
     if (auto& show = UIHooks::Get().showMainUI) show();
     engine::Log::Info("UIMain Ready");
     if (questEnterWorld) co_await questEnterWorld();
-    // TODO(game/tutorial): town-entry step.
     engine::Log::Info("DoPreQuest Ready");
+    if (tutorials.onEnterWorld) co_await tutorials.onEnterWorld();
     engine::Log::Info("TutorialManager Ready");
     engine::Log::Info("GotoCurrentTownAsync Ready");
 }
@@ -130,6 +134,7 @@ void VXCommon::GotoIntroScene() {
     auto& client = Velmor::NetworkManager::Instance();
     client.ClearQueue();
     client.SetUserKey("");
+    if (auto& unregister = TutorialHooks::Get().unregisterAll) unregister();
     client.SetToken("");
     if (engine::Node* quests = GetNode()->Find("QuestManager"))
         for (size_t i = 0; i < quests->ChildCount(); ++i) engine::Destroy(quests->Child(i));

@@ -76,7 +76,10 @@ void UserDataManager::AddCharacterInventory(const Velmor::Struct::Character& cha
         engine::Log::Error("Not Exist Character TableData : {}", character.itemuid());
     m_CharacterCostumeDic.Add(id, info);
 
-    if (info->isEquippedNormalSlot) m_CharacterEquippedDic[static_cast<E_FRIENDS_INDEX>(info->charType)].charUUID = id;
+    // A character without its table row has no kind, so it can fill no town slot.
+    if (info->isEquippedNormalSlot && info->charType >= Velmor::Enum::KOBBLE_CHARACTER &&
+        info->charType <= Velmor::Enum::BORVIK_CHARACTER)
+        m_CharacterEquippedDic[static_cast<E_FRIENDS_INDEX>(info->charType)].charUUID = id;
     if (info->isEquippedActiveSlot)
         puzzleCharUUID = id;
     else if (info->isEquippedMiniSlot)

@@ -61,6 +61,10 @@ template <>
 Module& ModuleOf<ModuleId::Metrova>() {
     return MetrovaModule();
 }
+template <>
+Module& ModuleOf<ModuleId::Sharing>() {
+    return SharingModule();
+}
 
 template <ModuleId M, ErrorKind K>
 void ReportMessage(const char* message) {
@@ -105,6 +109,7 @@ const Routines& RoutinesFor(ModuleId id) {
         case ModuleId::Core: return RoutinesOf<ModuleId::Core>();
         case ModuleId::Graph: return RoutinesOf<ModuleId::Graph>();
         case ModuleId::Push: return RoutinesOf<ModuleId::Push>();
+        case ModuleId::Sharing: return RoutinesOf<ModuleId::Sharing>();
         default: return RoutinesOf<ModuleId::Metrova>();
     }
 }
@@ -191,6 +196,10 @@ Module& PushModule() {
 }
 Module& MetrovaModule() {
     static Module module(ModuleId::Metrova, "orvane_metrova", "Metrova");
+    return module;
+}
+Module& SharingModule() {
+    static Module module(ModuleId::Sharing, "fenwasharing_native", "Sharing");
     return module;
 }
 

@@ -132,6 +132,7 @@ Module& CoreModule();
 Module& GraphModule();
 Module& PushModule();
 Module& MetrovaModule();
+Module& SharingModule();
 
 // What an entry's result becomes on the game's side: texts become `Text`.
 template <class R>

@@ -8,6 +8,7 @@
 #include "game/core/preferences.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start_component.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ bool Register() {
     return true;
 }
 
-const bool registered = Register();
+const bool registered = Register() && [] {
+    // The continuous-clear ladder has no event screen: its start popup is its screen.
+    LobbyActions::EventButtons().try_emplace("Button_StageContinuousClear",
+                                             [] { UIGameStartStageContinuousClearEvent::RequestEnter(); });
+    return true;
+}();
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "game/lobby/ui_main_menu.h"
+#include "game/core/tutorial_hooks.h"
+#include "game/lobby/ui_introduce_cartoon_event.h"
 
 #include "game/core/extension.h"
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_quest.h"
 
 #include "content/Game.pb.h"
+#include "content/Mission.pb.h"
 #include "content/World.pb.h"
 #include "engine/anim/property.h"
 #include "engine/anim/tween_component.h"
@@ -21,6 +24,8 @@
 #include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
+#include "game/platform/promotion_glue.h"
+#include "game/platform/screen_shot.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
@@ -28,6 +33,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
+#include "game/world/world_input.h"
 #include "game/world/world_seasons.h"
 
 namespace {
@@ -134,6 +140,32 @@ void UIMainMenu::Start() {
         if (UIMainMenu::instance) UIMainMenu::instance->UpdateAdvertisementTime(remainMillis);
     };
     if (auto* adverts = AdmobManager::instance(); !adverts->isInitialized()) adverts->Init();
+    // The screen framework's switches of this menu and the status bar.
+    auto& ui = UIHooks::Get();
+    if (!ui.mainMenuSetState)
+        ui.mainMenuSetState = [](int state) {
+            if (!UIMainMenu::instance) return false;
+            UIMainMenu::instance->SetState(static_cast<E_MAIN_UI_STATE>(state));
+            return true;
+        };
+    if (!ui.mainStatusSetState)
+        ui.mainStatusSetState = [](int state) -> engine::Node* {
+            if (!UIMainStatus::instance || state == E_COMMONUI_STATE_IDLE) return nullptr;
+            UIMainStatus::instance->ChangeState(static_cast<E_COMMONUI_STATE>(state));
+            return UIMainStatus::instance->GetNode();
+        };
+    ui.screenShotOpen = [] { return UIScreenShot::instance != nullptr; };
+    // The photo screens switch the town's input and hand back the sharing reward's mark.
+    auto& photo = PhotoHooks::Get();
+    photo.setTownInput = [](bool on) {
+        if (auto* world = WorldControl::instance()) world->set_isInputEnabled(on);
+    };
+    photo.setTownTouch = [](bool on) {
+        if (auto* input = WorldInputControl::instance()) input->isTouchEnabled = on;
+    };
+    photo.storeSharingStatus = [](const Velmor::Mission::TownPhotoSharingRewardStatusPush& push) {
+        if (auto* control = NetworkControl::instance()) control->SetCache(push);
+    };
 }
 
 void UIMainMenu::OnDestroy() {
@@ -285,7 +317,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     if (auto* root = VXCommon::Existing()) root->SetInputDiable(kClickLockSeconds);
     UIBase::OnClicked(obj, SlotNum);
     auto& hooks = UIHooks::Get();
-    bool tutorial = false;  // TODO(tutorial): TutorialManager.IsTutorialOnProgress
+    const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
+    const bool tutorial = onProgress && onProgress();
     if (_uiState == E_MAIN_UI_STATE_HIDE || (_isLoginProcess && !tutorial) ||
         (hooks.questScreenOpen && hooks.questScreenOpen()))
         return;
@@ -317,6 +350,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
                 board->set_selectedMenu(static_cast<E_QUEST_MENU_TYPE>(QuestMenuOf(name)));
                 board->set_selectedTown(Extension::ToFriendsIndex(WorldControl::worldType(), 1));
             }
+    } else if (name == "Button_IntroduceCartoon") {
+        UIIntroduceCartoonEvent::RequestEnter();
     } else if (name == "Button_Post") {
         OpenPopupNow("UI_Post");
     } else if (name == "Button_Setting") {
@@ -358,8 +393,12 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         OpenPopupNow("UI_BeginnerPackage");
     } else if (name == "Button_RoomDeco") {
         // TODO(world): UIRoomDeco.RequestEnter.
-    } else if (name == "Button_Notice" || name == "Button_OvvoPrizePromotion" || name == "Button_Camera") {
-        // TODO(platform): the kit's notice board, the promotion web view, the screenshot screen.
+    } else if (name == "Button_Camera") {
+        UIScreenShot::Open();
+    } else if (name == "Button_OvvoPrizePromotion") {
+        FenwaPromotion::instance()->ShowPromotionWebview();
+    } else if (name == "Button_Notice") {
+        // TODO(platform): the kit's notice board.
     } else if (name == "Button_TripleVictories") {
         // TODO(events): TripleVictoriesEvent_EnterReq and "UI_333EventPopup".
     }

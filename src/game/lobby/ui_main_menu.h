@@ -122,10 +122,11 @@ public:
     static inline bool isXmas = false;
     static inline bool isOpenStage = false;
 
-private:
-    void AddObservers(bool add);
     // A screen template by name from the bundles or the built-in resources; null when absent.
     static std::shared_ptr<const engine::Node> LoadScreenTemplate(const std::string& name);
+
+private:
+    void AddObservers(bool add);
     // Runs a button name through the click handler as if it had been tapped.
     void ClickByName(const std::string& name);
     // Opens a screen when its template exists; a screen not built yet is skipped quietly.

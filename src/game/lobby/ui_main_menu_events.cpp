@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/Struct.pb.h"
+#include "content/Event.pb.h"
 #include "content/Mission.pb.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -21,8 +22,10 @@
 #include "game/core/date_time.h"
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
+#include "game/platform/web_view.h"
 #include "game/ui/ui_hooks.h"
 
 namespace {
@@ -120,7 +123,7 @@ struct LinkRow {
 };
 constexpr LinkRow kLinks[] = {
     {"mvtalink://charactergacha", "icon_event_charactergacha", "Button_FriendsGacha"},
-    {"mvtalink://eventpresent", "icon_event_eventpresent", ""},
+    {"mvtalink://eventpresent", "icon_event_eventpresent", "Button_OvvoPrizePromotion"},
     {"mvtalink://rankingstage", "icon_event_rankingstage", "Button_Ranking"},
     {"mvtalink://pankorogacha", "icon_event_pankorogacha", "Button_PankoroGacha"},
     {"mvtalink://eventemoticon", "icon_event_eventemotion", ""},
@@ -207,13 +210,20 @@ void UIMainMenu::UpdateEventButtons() {
         int type = icon->eventtype();
         if (combined && (type == kContinuousClear || type == kCartoonStage)) continue;
         if (type == 4000100 || type == 4000200 || type == 4000300 || type == 4000400 || type == 4000700) {
-            // TODO(platform): web-link buttons open the web view or the browser; until the web view
-            // exists, only links that stand for a menu button get a button.
+            // Web links open the web view; other links stand for a menu button.
             std::string link;
             try {
                 link = nlohmann::json::parse(icon->extradata()).value("linkUrl", std::string());
             } catch (const std::exception& e) {
                 engine::Log::Error("event icon {}: {}", type, e.what());
+                continue;
+            }
+            if (link.starts_with("http")) {
+                engine::Ref<UIMainMenu> menu(this);
+                engine::Node* b = CreateEventButton(*icon, "icon_events", "Button_Event", [menu, link] {
+                    if (menu) menu->OnClickEventButtons(link);
+                });
+                if (engine::Node* period = b ? b->Find("Period") : nullptr) period->SetActive(false);
                 continue;
             }
             for (const auto& row : kLinks)
@@ -245,6 +255,9 @@ void UIMainMenu::UpdateEventButtons() {
                 if (auto* alert = b->Find("Sprite_Alert_bg")) alert->SetActive(push->existreward());
         }
     }
+    // The side menu's way to the cartoon introduction, while its notice is cached.
+    SetActive("Button_IntroduceCartoon",
+              NetworkControl::IsCachedMessage<Velmor::Event::IntroduceCartoonEvent_NotiPush>());
     if (_grid) _grid->Reposition();
     size_t n = _eventIcons.size();
     SetActive("EventScrollBar", n > kShownWithoutScroll);
@@ -286,8 +299,7 @@ void UIMainMenu::SetEventPeriod(int eventType, engine::Node* button, int64_t end
 void UIMainMenu::OnClickEventButtons(const std::string& link) {
     if (auto* root = VXCommon::Existing()) root->SetInputDiable(0.3f);
     if (link.starts_with("http")) {
-        // TODO(platform): "UI_WebView" with the link.
-        OpenPopupNow("UI_WebView", E_UI_CREATE_MODE_ADDITIVE, false);
+        UIWebView::Open(YUUtils::GetText("text_webview_event"), link);
         return;
     }
     for (const auto& row : kLinks)

@@ -6,6 +6,7 @@
 #include "content/System.pb.h"
 #include "engine/core/log.h"
 #include "game/app/network_control.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
@@ -81,7 +82,11 @@ engine::Routine UIMainMenu::LoginProcess() {
     _idleSet = true;
     // Quest scripts play first; the tutorial's look before the notices follows them.
     while (WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) co_await engine::Seconds(kStep);
-    // TODO(tutorial): TutorialManager.OnBeforeNoticePopup, and one more second after a tutorial.
+    if (auto& tutorial = TutorialHooks::Get().onBeforeNoticePopup) {
+        co_await tutorial();
+        const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
+        if (onProgress && onProgress()) co_await engine::Seconds(1);
+    }
     while (ui->GetPopupUICount() > 0) co_await engine::Seconds(kStep);
     // TODO(platform): the notice of the day, "UI_Notice".
     if (auto daily = NetworkControl::GetCachedMessage<Velmor::System::DailyPopupPush>()) {

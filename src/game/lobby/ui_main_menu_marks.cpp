@@ -1,6 +1,7 @@
 // Marks and counters on the menu's buttons: mail, new world, gacha tags, the advert gift.
 
 #include "content/Mail.pb.h"
+#include "content/Mission.pb.h"
 #include "content/System.pb.h"
 #include "content/World.pb.h"
 #include "engine/core/log.h"
@@ -13,6 +14,7 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
+#include "game/world/world_effects.h"
 
 namespace {
 using Velmor::Enum::EventType;
@@ -87,7 +89,8 @@ void UIMainMenu::UpdateSpecialDeco() {
     // TODO(world): "Alert_SpecialDeco" from SpecialDecoCollectionRewardPush.isExist.
 }
 void UIMainMenu::UpdateShareReward() {
-    // TODO(platform): "Sprite_ShareReward" from TownPhotoSharingRewardStatusPush.isExist.
+    auto push = NetworkControl::GetCachedMessage<Velmor::Mission::TownPhotoSharingRewardStatusPush>();
+    SetActive("Sprite_ShareReward", push && push->isexist());
 }
 void UIMainMenu::UpdateRoomDeco() {
     SetActive("Anchor_Eff", false);
@@ -106,6 +109,7 @@ void UIMainMenu::UpdateNewWorld() {
     bool on = NetworkControl::IsCachedMessage<Velmor::World::NewWorldNotiPush>();
     SetActive("Sprite_NewButton", on);
     SetActive("Sprite_NewWorld", on);
+    WorldSeasonObject::ShowNewWorld.Invoke(on);  // the town's season portals glow with it
 }
 
 void UIMainMenu::UpdateEventIcons() {

@@ -28,9 +28,16 @@ public:
     // Counts the heart timer down by the frame's real time; at 0 asks for the heart state.
     void TickHeart(float seconds);
     bool IsRequestingHeartInfo() const { return m_bRequestHeartInfo; }
+    // The gift-box column, when a gift-box event's push is cached.
+    void UpdateEvent();
+    // The counter of a currency (an E_PRICE_TYPE), where flying icons land; null for others.
+    engine::Node* GetMoneyTransform(int priceType) const;
+    // A landed icon's pulse: the counter swells to 1.4 and back.
+    void ShowAddMoney(int priceType);
 
 private:
     void RequestHeartInfo();
+    engine::Routine Pulse(engine::Ref<engine::Node> counter);
 
     bool m_bRequestHeartInfo = false;
     double _heartRemainSec = 0;

@@ -18,6 +18,14 @@ void UIDevicePanel::Install() {
 }
 
 void UIDevicePanel::Show(device::Panel panel) {
+    if (panel.kind == "share") {
+        // The share sheet: the body is the shared file (or link, or text).
+        SetLabelText("Label_Title", YUUtils::GetText(panel.title));
+        SetLabelText("Label_Body", YUUtils::GetTextFormat("text_share_desktop_body", panel.body));
+        SetLabelText("Label_Confirm", YUUtils::GetText("text_share_desktop_share"));
+        _done = std::move(panel.done);
+        return;
+    }
     bool web = panel.kind == "web";
     SetLabelText("Label_Title", web ? panel.title : YUUtils::GetText(panel.title));
     SetLabelText("Label_Body", web ? YUUtils::GetText("text_webview_desktop") : YUUtils::GetText(panel.body));

@@ -212,7 +212,7 @@ void Block::UpdateCategory() {
             if (BombTimer* b = bombTimer()) b->SetCategory(_category);
             break;
         case FeatureCategory::Sushi:
-            if (SushiBlock* s = GetSushi()) s->category = _category;
+            if (SushiBlock* s = GetSushi()) s->SetCategory(_category);
             break;
         case FeatureCategory::Dice:
             if (DiceBlock* d = diceBlock()) d->UpdateSprite();
@@ -388,8 +388,10 @@ SushiBlock* Block::SetSushi() {
     SushiBlock* s = MakePart<SushiBlock>("SushiBlock", PartParent(_spriteControl), {0, 47, 0}, made);
     if (s && made) {
         s->Init();
-        s->category = _category;
-        // TODO(puzzle): the sushi's remove action (the cell's RemoveBlock) once sushi exist.
+        s->SetCategory(_category);
+        s->_removeAction = [ref = engine::Ref<Block>(this)] {
+            if (ref && ref->tile()) ref->tile()->RemoveBlock();
+        };
     }
     return s;
 }

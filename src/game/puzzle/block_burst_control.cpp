@@ -339,7 +339,12 @@ bool BlockBurstControl::BreakSushi() {
     if (cell && cell->HasTileBurst("BurstLight")) cell->SetBurstLight(false);
     SushiBlock* sushi = b ? b->GetSushi() : nullptr;
     if (!sushi || !sushi->BreakSushi()) return false;
-    // TODO(puzzle): a sushi with a count left is made anew by its create action.
+    // A block with sushi left gets a fresh plate once this one's completion show ends.
+    if (const int left = sushi->sushiCount(); left > 0)
+        sushi->_createAction = [ref = engine::Ref<Block>(b), left] {
+            if (!ref || !ref->tile()) return;
+            if (SushiBlock* next = ref->SetSushi()) next->SetSushiCount(left);
+        };
     if (b->childControl()) b->childControl()->RemoveChild("SushiBlock", false);
     return false;
 }

@@ -199,8 +199,8 @@ void Block::DuplicateBlock(Block* source) {
         case FeatureCategory::Sushi:
             MakeFeatureSushi();
             if (SushiBlock* mine = GetSushi(), *theirs = source->GetSushi(); mine && theirs) {
-                mine->count = theirs->count;
-                mine->state = theirs->state;
+                mine->SetSushiCount(theirs->sushiCount());
+                mine->SetState(theirs->state());
             }
             break;
         case FeatureCategory::Switch:

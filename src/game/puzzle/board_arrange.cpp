@@ -9,6 +9,8 @@
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_jewel_box.h"
+#include "game/puzzle/tile_pinwheel.h"
 
 namespace game::puzzle {
 
@@ -50,8 +52,16 @@ void GameUIControl::ArrangeBlock() {
                 if (Paper* p = t->featureControl()->GetTileFeature<Paper>("Paper")) p->ResetPaper();
                 if (GiftBox* g = t->featureControl()->GetTileFeature<GiftBox>("GiftBox")) g->ResetGiftBox();
             }
-    // TODO(puzzle): CheckComponent, ShowPinwheel, ShowJewelBox.
+    // Pinwheels and jewel boxes draw their open colours, column by column.
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (BoardTile* t = GetBoardTile(x, y); t && t->featureControl()) {
+                if (Pinwheel* p = t->featureControl()->GetTileFeature<Pinwheel>("Pinwheel")) p->SetRandomWheel();
+                if (JewelBox* j = t->featureControl()->GetTileFeature<JewelBox>("JewelBox")) j->SetRandomJewel();
+            }
+    // TODO(puzzle): CheckComponent.
     SetRailGroup();
+    if (missionType() == MissionType::MakeWaffle) ArrangeWaffleMission();
 }
 
 void GameUIControl::SetFirstMatchable(std::vector<BoardTile*>& lstTile) {

@@ -7,6 +7,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_control.h"
+#include "game/puzzle/tile_feature_control.h"
 
 namespace game::puzzle {
 
@@ -19,6 +20,21 @@ int Worth(const Block* b, const std::vector<MissionCounter>& wanted) {
     for (auto& c : wanted)
         if (!c.complete() && c.category != Category::None && c.category == b->category()) worth += 10;
     if (b->IsPopCategory()) worth += 6;
+    return worth;
+}
+
+// A run beside a gimmick that wants hits (a mole out, a jewel box, a pinwheel wing or a
+// sushi plate of the run's colour) is worth more.
+int Beside(const Block* b) {
+    BoardTile* t = b->tile();
+    if (!t) return 0;
+    int worth = 0;
+    for (BoardTile* n : t->GetAdjacentList()) {
+        if (n->isMoleOut()) worth += 8;
+        if (n->isJewelBox()) worth += 4;
+        if (n->isPinwheel() && n->featureControl() && n->featureControl()->CanDamage({b->category()})) worth += 6;
+        if (n->block() && n->block()->feature() == FeatureCategory::Sushi) worth += 6;
+    }
     return worth;
 }
 
@@ -45,7 +61,9 @@ std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* co
                     if (board.CheckBreakable(false))
                         for (auto& m : board.GetBreakableList())
                             for (auto& blk : m._lstBlock)
-                                if (blk) score += Worth(blk.Get(), wanted) + (m.matchCount() >= 4 ? 3 : 0);
+                                if (blk)
+                                    score +=
+                                        Worth(blk.Get(), wanted) + Beside(blk.Get()) + (m.matchCount() >= 4 ? 3 : 0);
                     second->SwapBlock(first);
                     board.GetBreakableList().clear();
                     board.GetBurstTileList().Clear();

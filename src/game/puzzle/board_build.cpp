@@ -11,6 +11,7 @@
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_rail.h"
 
 namespace game::puzzle {
 
@@ -95,6 +96,8 @@ void GameUIControl::Initialize() {
     _giftBoxCountCheck.Clear();
     _giftBoxCompleteCheck.Clear();
     _jewelBoxCheck.Clear();
+    lstRail.clear();
+    lstMole.clear();
     dicCreatorInfo.Clear();
     dicRandomBoxInfo.Clear();
     ResetWorkingSets();

@@ -139,7 +139,7 @@ engine::Routine GameUIControl::_burstSpecialBlocks(TileRef special, BlockRef tar
     SortByPriority(alive);
     for (BoardTile* t : alive)
         if (Block* b = t->block()) b->SetDefaultColor();
-    // TODO(puzzle): CheckWaffle(lhsTile, rhsTile) once waffles exist.
+    CheckWaffle(special.Get(), rhsTile.Get());
     const bool plainPartner =
         !HasBits(targetFeature, FeatureCategory::Stripe) && !HasBits(targetFeature, FeatureCategory::Ribbon);
     for (BoardTile* t : alive) {
@@ -327,24 +327,6 @@ engine::Routine GameUIControl::_delayedBurst(TileRef cell, bool reserveFixture, 
         }
     }
     cell->Burst(nullptr, false, false);
-}
-
-// ---- ribbon with ribbon ----------------------------------------------------------------------------------------
-
-void GameUIControl::SetBurstCombiRR(Block* block, Block* partner, bool isSwap) {
-    // TODO(puzzle): the ribbon-pair area burst and its effect; until it is built the pair
-    // bursts the 5 x 5 square around the block as a plain hit, so the turn goes on.
-    (void)partner;
-    (void)isSwap;
-    BoardTile* own = block ? block->tile() : nullptr;
-    if (!own) return;
-    const auto cells = own->GetBoardTileInRange(2, 0, false);
-    if (block->burstControl() && block->Break()) {
-        block->UpdateBrokenCategory();
-        own->RemoveBlock();
-    }
-    for (const TileRef& t : cells)
-        if (t && t.Get() != own && !t->CantBurst()) t->Burst(nullptr, false, false);
 }
 
 }  // namespace game::puzzle

@@ -597,10 +597,16 @@ engine::Routine GameUIControl::ShowPlusMoveEff(int plusCount, bool bSkill) {
     BoardPool::Give(PlusMoveItemEff::kPool, obj);
 }
 
+// The announcement windows stand over the top middle of the grid, each later one nearer.
+Vec3 GameUIControl::WindowPosition(int count) const {
+    return Vec3((BOARD_WIDTH - 1) * kCellSize * 0.5f, (BOARD_HEIGHT - 2) * kCellSize,
+                -5.0f * static_cast<float>(count) - 71);
+}
+
 engine::Node* GameUIControl::ShowContinueClearItemWindow(int count) {
     engine::Node* obj = _anchor ? BoardPool::Take(ContinueClearItemWindow::kPool, _anchor) : nullptr;
     if (!obj) return nullptr;
-    obj->SetLocalPosition(Vec3(271, 604, -5.0f * static_cast<float>(count) - 71));
+    obj->SetLocalPosition(WindowPosition(count));
     if (auto* w = obj->GetComponent<ContinueClearItemWindow>()) w->SetContinueClearItem();
     return obj;
 }
@@ -608,7 +614,7 @@ engine::Node* GameUIControl::ShowContinueClearItemWindow(int count) {
 engine::Node* GameUIControl::ShowCharacterSkillWindow(int type, int count) {
     engine::Node* obj = _anchor ? BoardPool::Take(CharacterSkillWindow::kPool, _anchor) : nullptr;
     if (!obj) return nullptr;
-    obj->SetLocalPosition(Vec3(271, 604, -5.0f * static_cast<float>(count) - 71));
+    obj->SetLocalPosition(WindowPosition(count));
     if (auto* w = obj->GetComponent<CharacterSkillWindow>()) w->SetSkillWindow(type);
     return obj;
 }

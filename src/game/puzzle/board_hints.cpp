@@ -3,6 +3,8 @@
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_fishing.h"
 
 namespace game::puzzle {
 
@@ -81,6 +83,21 @@ void GameUIControl::ShowBlinkBlockEff() {
 }
 
 engine::Routine GameUIControl::_showBlinkPopBlockEff() {
+    // In fishing stages a fish jumps out of one ready hole that no jelly or stone covers.
+    if (missionType() == MissionType::Fishing) {
+        std::vector<BoardTile*> ready;
+        for (int x = 0; x < BOARD_WIDTH; ++x)
+            for (int y = 0; y < BOARD_HEIGHT; ++y) {
+                BoardTile* t = GetBoardTile(x, y);
+                BoardTileFeatureControl* fc = t ? t->featureControl() : nullptr;
+                const FishingHole* h = fc ? fc->GetTileFeature<FishingHole>("FishingHole") : nullptr;
+                if (h && h->state() == FishingHole::FishigState::FISHING_READY &&
+                    !t->HasTileFeature(TileProperty::Jelly) && !t->HasTileFeature(TileProperty::Stone))
+                    ready.push_back(t);
+            }
+        if (!ready.empty())
+            ready[engine::Random::Range(0, static_cast<int>(ready.size()))]->featureControl()->ShowRandomFish();
+    }
     std::vector<BlockRef> lstBlock;
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
@@ -97,6 +114,51 @@ engine::Routine GameUIControl::_showBlinkPopBlockEff() {
         lstBlock.erase(lstBlock.begin() + index);
     }
     co_await engine::NextFrame();
+}
+
+// ---- the lessons' blink and fish ---------------------------------------------------------------
+
+void GameUIControl::ShowBlinkBlock(Category category, bool repeat, int repeatTime) {
+    HideBlinkBlock();
+    if (CanHostRoutines()) _blinkBlockRoutine = StartRoutine(_showBlinkBlock(category, repeat, repeatTime));
+}
+
+void GameUIControl::HideBlinkBlock() {
+    if (_blinkBlockRoutine) StopRoutine(_blinkBlockRoutine);
+    _blinkBlockRoutine = {};
+}
+
+engine::Routine GameUIControl::_showBlinkBlock(Category category, bool repeat, int repeatTime) {
+    do {
+        for (int x = 0; x < BOARD_WIDTH; ++x)
+            for (int y = 0; y < BOARD_HEIGHT; ++y) {
+                BoardTile* t = GetBoardTile(x, y);
+                if (Block* b = t ? t->block() : nullptr; b && b->category() == category) b->ShowTutorialHint();
+            }
+        co_await engine::Seconds(static_cast<float>(repeatTime));
+    } while (repeat);
+    co_await engine::NextFrame();
+    _blinkBlockRoutine = {};
+}
+
+void GameUIControl::ShowAllJumpFish(int repeatCount) {
+    std::vector<TileRef> holes;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            if (!t || !t->HasTileFeature(TileProperty::FishingHole)) continue;
+            holes.emplace_back(t);
+            if (t->featureControl()) t->featureControl()->ShowRandomFish();
+        }
+    if (CanHostRoutines()) StartRoutine(_showAllJumpFish(std::move(holes), repeatCount));
+}
+
+engine::Routine GameUIControl::_showAllJumpFish(std::vector<TileRef> lstFishingHole, int repeatCount) {
+    for (int r = 0; r < repeatCount; ++r) {
+        for (const TileRef& t : lstFishingHole)
+            if (t && t->featureControl()) t->featureControl()->ShowRandomFish();
+        co_await engine::Seconds(1.2f);
+    }
 }
 
 }  // namespace game::puzzle

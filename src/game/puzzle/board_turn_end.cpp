@@ -1,9 +1,11 @@
 // The turn-end pass: the end actions, then the gimmick pass once per move.
 #include "engine/core/log.h"
+#include "game/puzzle/block_sushi.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gift_box.h"
+#include "game/puzzle/tile_mole.h"
 #include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
@@ -65,6 +67,13 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
     if (_missionType == MissionType::Fishing) {
         while (FishingHole::fishingHoleAni > 0) co_await engine::NextFrame();
         RefreshMissedFish();
+    }
+    if (_missionType == MissionType::MakeSushi)
+        while (SushiBlock::sushiMakeAni() > 0) co_await engine::NextFrame();
+    if (_missionType == MissionType::FindMole) {
+        while (Mole::moleActionCount() > 0) co_await engine::NextFrame();
+        isStolen = CheckMoleAction();
+        while (Mole::moleActionCount() > 0) co_await engine::NextFrame();
     }
     while (waitJewelBoxCount >= 1) co_await engine::NextFrame();
     auto* control = GameControl::instance;

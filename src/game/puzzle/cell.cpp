@@ -12,6 +12,7 @@
 #include "game/puzzle/cell_parts.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_mole.h"
 
 namespace game::puzzle {
 
@@ -292,7 +293,7 @@ bool BoardTile::IsBreakable() const {
             return false;
         if (b->feature() == FeatureCategory::Sushi) {
             const SushiBlock* s = b->GetSushi();
-            if (!s || s->isShowingEff()) return false;
+            if (!s || s->isEffShowing()) return false;
         } else if (b->IsNumberBlockDisable()) {
             return false;
         }
@@ -309,8 +310,8 @@ bool BoardTile::CantBurst() const {
 bool BoardTile::isExit() const { return HasState(_state, TileState::Exit) || _state == TileState::Passage; }
 
 bool BoardTile::IsReservedByMoleOnFirstTurn() const {
-    const TileFeature* mole = GetTileFeature(TileProperty::Mole);
-    return mole && mole->index != -1;
+    const Mole* mole = _featureControl ? _featureControl->GetTileFeature<Mole>("Mole") : nullptr;
+    return mole && mole->index() != -1;
 }
 
 bool BoardTile::IsBubbled() const {

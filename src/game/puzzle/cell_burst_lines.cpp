@@ -243,10 +243,16 @@ engine::Routine BoardTileBurstControl::_showStripeEff(Block* matchBlock, bool bO
     if (bCross || Has(feature, FeatureCategory::StripeEW))
         PlaySkeletonEffect("sunglass_effect", prefix + "x", {0, 0, -82});
     co_await engine::Seconds(0.2);
-    // TODO(puzzle): waffle mixing from lhs and rhs over the sweep (GameUIControl.CheckWaffle)
-    // and the collected dust's damage (CheckAdjacentDust) once those gimmicks exist.
-    (void)lhs;
-    (void)rhs;
+    // Batter spreads from the stripe and its partner over the swept cells.
+    // TODO(puzzle): the collected dust's damage (CheckAdjacentDust).
+    if (board && !board->lstWaffle.empty()) {
+        std::vector<BoardTile*> swept, triggers;
+        for (const TileRef& t : tiles)
+            if (t) swept.push_back(t.Get());
+        for (const TileRef* t : {&lhs, &rhs})
+            if (*t) triggers.push_back(t->Get());
+        board->CheckWaffle(swept, triggers);
+    }
     Reserve(normalTiles, tiles, colours, bCross ? Sweep::Cross : Sweep::Stripe);
     SortByPriority(tiles);
     for (const TileRef& t : tiles) {

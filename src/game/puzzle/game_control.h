@@ -147,6 +147,11 @@ public:
     void SetEventMissionClear();
     void SetEventMissionClearEff();
     void SetMissionPopupEvent();
+    // The lessons' views of the machine: ready while it waits for a swap or plays its start
+    // animation; the mission popup and the equip-item signal act only then.
+    bool IsReadyForNextSceneTutorial() const;
+    bool ShowMissionPopup();
+    void GotoEquipItemSignal();
     void CompleteEquipItemEff();
     bool IsWaitingSwap() const;
     bool IsPlaying() const { return _statesExist && _state != TurnState::Top; }

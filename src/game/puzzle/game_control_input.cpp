@@ -7,6 +7,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {
 
@@ -33,7 +34,10 @@ void GameControl::SwapInput() {
     auto pick = [&](engine::Vec2 at) -> Block* {
         Block* blk = GetBlock(at);
         if (!blk || !blk->tile() || blk->tile()->IsFixedProperty()) return nullptr;
-        // TODO(puzzle): during an in-game tutorial only its allowed swap positions.
+        // During an in-game lesson only the blocks of its awaited swap move.
+        if (PuzzleHooks::InGameTutorial() &&
+            !(PuzzleHooks::canSwapBlockInTutorial && PuzzleHooks::canSwapBlockInTutorial(blk)))
+            return nullptr;
         return blk;
     };
     if (!p.down) {

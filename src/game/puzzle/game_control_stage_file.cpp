@@ -5,6 +5,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {
 
@@ -54,7 +55,8 @@ BombType ReadBombType(const Json& v, const char* key) {
 
 void GameControl::LoadStageData(const Json* dict) {
     auto* b = board();
-    // TODO(puzzle): outside the stage editor the tutorial manager's enter-game routine starts.
+    // Outside the stage editor the stage's lesson starts (not waited for).
+    if (!stageEditorPresent && PuzzleHooks::tutorialEnterGame) PuzzleHooks::tutorialEnterGame();
     b->DeleteBoard();
     if (!dict) {
         b->Initialize();
@@ -136,7 +138,7 @@ void GameControl::LoadStageData(const Json* dict) {
     }
     b->UpdateBoundary();
     missionControl.ShowMission();
-    happiness.Reset();
+    happiness.Initialize({b->conLevel1, b->conLevel2, b->conLevel3});
 }
 
 Json GameControl::SaveStageData() {

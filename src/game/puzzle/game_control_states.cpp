@@ -5,10 +5,12 @@
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_burst_control.h"
+#include "game/puzzle/block_sushi.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_mole.h"
 
 namespace game::puzzle {
 
@@ -173,7 +175,15 @@ void GameControl::Exit(TurnState s) {
 void GameControl::Init(TurnState s) {
     switch (s) {
         case S::Managing_Game: TransitionTo(S::Playing_Game); break;
-        case S::Playing_Game: TransitionTo(stageEditorPresent ? S::Start_Falling : S::Start_Ani); break;
+        case S::Playing_Game:
+            // The start show begins: the moles placed at the arrangement come out.
+            if (board()->missionType() == MissionType::FindMole) {
+                Mole::SetMoleActionCount(0);
+                board()->ShowMole();
+            }
+            if (board()->missionType() == MissionType::MakeSushi) SushiBlock::SetSushiMakeAni(0);
+            TransitionTo(stageEditorPresent ? S::Start_Falling : S::Start_Ani);
+            break;
         case S::Start_Falling: StartRoutine(StartFallDelay()); break;
         default: break;
     }
@@ -211,8 +221,21 @@ void GameControl::CheckStartFallBlock() {
 }
 
 void GameControl::SetMissionPopupEvent() {
-    // TODO(puzzle): START_SIG directly while an in-game tutorial runs.
-    Dispatch(Sig::SHOW_MISSION_POPUP_SIG);
+    // A lesson shows the goal itself: the board starts at once.
+    Dispatch(PuzzleHooks::InGameTutorial() ? Sig::START_SIG : Sig::SHOW_MISSION_POPUP_SIG);
+}
+
+bool GameControl::IsReadyForNextSceneTutorial() const { return _state == S::Waiting_Swap || _state == S::Start_Ani; }
+
+bool GameControl::ShowMissionPopup() {
+    if (!IsReadyForNextSceneTutorial()) return false;
+    if (_state == S::Start_Ani) Dispatch(Sig::SHOW_MISSION_POPUP_SIG);
+    // TODO(puzzle): "ui_gamemission" over a board that already waits for a swap.
+    return true;
+}
+
+void GameControl::GotoEquipItemSignal() {
+    if (IsReadyForNextSceneTutorial()) Dispatch(Sig::EQUIP_ITEM_SIG);
 }
 
 void GameControl::SetEventMissionClear() {
@@ -246,7 +269,7 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
         case S::Start_Ani:
             switch (e.sig) {
                 case Sig::START_SIG:
-                    // TODO(puzzle): reset the mole, fishing-hole and sushi counters by goal; ShowGiftBox.
+                    // TODO(puzzle): reset the fishing-hole and sushi counters by goal; ShowGiftBox.
                     TransitionTo(S::Start_Falling);
                     return true;
                 case Sig::EQUIP_ITEM_SIG:
@@ -345,6 +368,10 @@ bool GameControl::HandleWaitingMatch(const VXEvent& e) {
             return true;
         case Sig::WAIT_SWAP_SIG: TransitionTo(S::Waiting_Swap); return true;
         case Sig::MATCHING_SIG:
+            // A lesson waiting for a forced swap hears of every swap that matched.
+            if (PuzzleHooks::tutorialOnProgress && PuzzleHooks::tutorialOnProgress() &&
+                PuzzleHooks::tutorialBlockMatched)
+                PuzzleHooks::tutorialBlockMatched(e.first.Get(), e.second.Get());
             board()->HideHint();
             TransitionTo(S::Bursting);
             Dispatch(e);
@@ -378,7 +405,7 @@ bool GameControl::HandleWaitingResult(const VXEvent& e) {
         case Sig::CONTINUE_ITEM_SIG: TransitionTo(S::Waiting_Swap); return true;
         case Sig::MISSION_CLEAR_EFF_SIG:
             engine::Log::Info("VXQSignals.MISSION_CLEAR_EFF_SIG");
-            // TODO(puzzle): the tutorial manager's OnEndGame while an in-game tutorial runs.
+            if (PuzzleHooks::InGameTutorial() && PuzzleHooks::tutorialEndGame) PuzzleHooks::tutorialEndGame();
             StartRoutine(DelayedCall(kResultDelay, [this] { PopupProcess_Clear(); }));
             return true;
         case Sig::NEXT_STAGE_SIG: return true;  // TODO(puzzle): the tower's next floor
@@ -485,10 +512,7 @@ bool GameControl::CheckMatchBlock() {
         b->BurstMatchedTileList();
         return true;
     }
-    if (!b->_hashPinwheelCompleted.Empty()) {
-        b->_hashPinwheelCompleted.Clear();  // TODO(puzzle): pinwheel levels and the wheel burst
-        return true;
-    }
+    if (b->CheckPinwheelCompleted()) return true;
     return false;
 }
 
@@ -539,7 +563,7 @@ void GameControl::AfterEndActions() {
 void GameControl::AfterRailStep(bool railMoved) {
     if (_state != S::ReadyForNextTurn) return;
     auto* b = board();
-    if (!railMoved && b->waitJewelBoxCompleteCount == 0) {
+    if (!railMoved && !b->CheckJewelBoxCompleted()) {
         // After an item the gimmicks' own shows are waited for instead of the turn-end pass.
         if (b->selectItemType() != StageGameItemSId::Unused)
             b->UsedItemRemainAction();

@@ -31,6 +31,10 @@
 #include "game/puzzle/ordered.h"
 #include "game/puzzle/stage_items.h"
 
+namespace engine {
+class SpriteAnimator;
+}
+
 namespace game::puzzle {
 
 class Block;
@@ -38,6 +42,14 @@ class BoardTile;
 class Waffle;
 class Lottery;
 class RailInfo;
+class Mole;
+
+// A mole of the stage: its hit points and its kind (the kinds look and behave alike).
+enum class MoleType : int32_t { Tobbo = 0, Oxa = 1, Pelmy = 2, Max = 3 };
+struct MoleState {
+    int durability = 3;
+    MoleType moleType = MoleType::Tobbo;
+};
 
 struct WormholePair {
     engine::Ref<BoardTile> _enterance;
@@ -110,6 +122,12 @@ public:
     void HideHint();
     // Every 5 s a few specials and happiness blocks at rest blink (restarted by name).
     void ShowBlinkBlockEff();
+    // The lessons' pointers: every block of a colour plays its hint (once, or every
+    // `repeatTime` seconds while `repeat`), and a fish jumps out of every hole.
+    void ShowBlinkBlock(Category category, bool repeat, int repeatTime);
+    void HideBlinkBlock();
+    bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockRoutine); }
+    void ShowAllJumpFish(int repeatCount);
     std::vector<Block*> GetBlockList(const std::vector<BoardTile*>& lstTile) const;
     // The popup and tutorial tests of ShowHint.
     std::function<bool()> isPopupOpen;
@@ -180,7 +198,16 @@ public:
     void BurstWheel();
     void BurstJewel();
     // The ribbon-with-ribbon area burst.
-    void SetBurstCombiRR(Block* block, Block* partner, bool isSwap);
+    // The area burst of two combined ribbons (board_ribbon_pair.cpp): every cell within range 2
+    // of `lhs`; with `doNotBreak` (the first of two bursts) the ribbon stays on the board.
+    void SetBurstCombiRR(Block* lhs, Block* rhs, bool doNotBreak);
+    // Hits the dust collected beside a sweep or an area, once each, and forgets it.
+    void CheckAdjacentDust();
+    // Knocks the blocks of `cells` away from `center` (up to `max` cells off).
+    void SetTileImpacted(BoardTile* center, const OrderedSet<TileRef>& cells, const std::vector<TileRef>& lstBurst,
+                         int max);
+    // The board's shake hook; the board does not shake.
+    void AnimBGOsilation() {}
     // The cell whole-board bursts start from: (4, 5), kept inside small grids.
     BoardTile* GetBurstCenter() const;
 
@@ -288,6 +315,42 @@ public:
     void GetFootEff(BoardTile* tile);
     void GetDiceEff(BoardTile* tile);
     static constexpr float kPopcornWait = 1.2f;
+    // ---- 2x2 gimmicks (tile_jewel_box.cpp, tile_pinwheel.cpp) ------------------------------
+    // A random free plain block for a released jewel; none when no block can take one.
+    BoardTile* GetRandomJewelBoxTile() const;
+    bool CheckJewelBoxCompleted() const;
+    // Completed pinwheels leave and the board bursts once; true when any did.
+    bool CheckPinwheelCompleted();
+
+    // ---- waffle plates (board_waffles) -----------------------------------------------------
+    // A cell's plate unless its cell is held by a fixed gimmick; with a state, only in it.
+    Waffle* GetWaffle(BoardTile* tile) const;
+    std::vector<Waffle*> GetWaffle(const std::vector<BoardTile*>& lstTiles) const;
+    Waffle* GetWaffle(BoardTile* tile, int state) const;
+    std::vector<Waffle*> GetWaffle(const std::vector<BoardTile*>& lstTiles, int state) const;
+    std::vector<Waffle*> GetEmptyWaffle(const std::vector<BoardTile*>& lstTile) const;
+    int GetWaffleCount() const;
+    // Pours on the listed cells' empty plates.
+    void CheckWaffle(const std::vector<BoardTile*>& lstTiles);
+    // Pours on two cells and spreads from them over the listed cells (the ribbon pair).
+    void CheckWaffle(const std::vector<BoardTile*>& lstTiles, BoardTile* lhs, BoardTile* rhs);
+    // Pours on the triggers and spreads from each over the listed cells (the stripe sweep).
+    void CheckWaffle(const std::vector<BoardTile*>& lstTiles, const std::vector<BoardTile*>& lstTrigger);
+    void SpreadWaffle(BoardTile* from, const std::vector<Waffle*>& targets);
+    void ArrangeWaffleMission();
+
+    // ---- moles (board_moles) ------------------------------------------------------------------
+    // The stage's moles; a mole is known by its place here (filled by the FindMole goal).
+    std::vector<MoleState> lstMole;
+    // The first placement, not shown yet; shown when play starts.
+    void CreateStartMole();
+    void ShowMole();
+    // The turn-end step: moles hide, move or come out by their rhythm; true when the board
+    // must refill.
+    bool CheckMoleAction();
+    // Holes that may take a mole, column by column; living moles, in list order.
+    std::vector<Mole*> GetMoleHoles() const;
+    std::vector<int> GetLiveMoles() const;
 
     // ---- effects --------------------------------------------------------------------------
     void AddEffect(engine::Object* object);
@@ -536,7 +599,20 @@ public:
     engine::Routine ShowEquipLineEff(engine::Node* parent, TileRef target, FeatureCategory feature);
     engine::Routine ShowEquipLineEff(engine::Node* parent, TileRef target, Category category);
     engine::Routine ShowPlusMoveEff(int plusCount, bool bSkill);
+    // A popcorn from a pot's source onto a cell, which becomes a popcorn block.
+    engine::Routine ShowPopcornEff(engine::Node* source, TileRef target);
+    // A jewel from a world position onto a cell (it becomes a fake block) or, with no cell, to
+    // the FindFake goal's panel (one fake found).
+    engine::Routine ShowJewelBoxEff(engine::Vec3 position, TileRef target, Category cat);
+    engine::Routine ShowJewelBoxEff(TileRef target, engine::Vec3 position, Category cat);
+    // Waits while `animator` plays `clipName`, then gives its object back to the pool under
+    // `poolName` (the clip's name when empty).
+    engine::Routine AniAutoDisble(std::string clipName, engine::Ref<engine::SpriteAnimator> animator,
+                                  std::string poolName = {});
+    // The goal panel's item picture (where found fakes fly), set by the head-up display.
+    void SetMissionItem(engine::Node* item) { _missionItem = engine::Ref<engine::Node>(item); }
     engine::Node* ShowContinueClearItemWindow(int count);
+    engine::Vec3 WindowPosition(int count) const;
     engine::Node* ShowCharacterSkillWindow(int type, int count);
     // Every bomb gets 5 more turns, then the turn controller goes on.
     void AddBombCount();
@@ -581,7 +657,7 @@ private:
     int _hightlightCount = 0;
     engine::RoutineHandle _tweenCurtain;
     engine::Ref<engine::Node> _remainTurn, _anchorFriends, _puzzleSkillAnchor;
-    engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon;
+    engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon, _missionItem;
     std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
 
     static Json GetRatioData(const OrderedMap<std::string, int>& table);
@@ -599,6 +675,10 @@ private:
     engine::Routine _showPopcorTimeEff(std::function<void()> complete);
     engine::Routine _shakeCamera();
     engine::Routine _showBlinkPopBlockEff();
+    engine::Routine _showBlinkBlock(Category category, bool repeat, int repeatTime);
+    static engine::Routine _showAllJumpFish(std::vector<TileRef> lstFishingHole, int repeatCount);
+    engine::RoutineHandle _blinkBlockRoutine;
+    engine::Routine _showBurstCombiRR(BlockRef lhs, BlockRef rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak);
     engine::Routine _checkEndAction(std::function<void()> next);
     engine::Routine _giftBoxTrail(TileRef target);
     engine::Routine _checkTurnEndAction();
@@ -609,6 +689,9 @@ private:
     engine::Routine _checkMoveRail(std::function<void(bool)> completer);
     engine::Routine _setEmptyRail(TileRef tile);
     void MoveRailGroup(RailInfo& info);
+    void PlaceMoles(std::vector<Mole*> holes, bool show);
+    void StartUpdateWaffle(const std::vector<Waffle*>& lstWaffle);
+    engine::Routine UpdateWaffle(std::vector<engine::Ref<Waffle>> lstWaffle);
     engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
     engine::Routine _popcornTrail(TileRef from, TileRef target);
 

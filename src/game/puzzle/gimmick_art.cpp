@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
 #include "engine/core/node.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board_draw.h"
@@ -45,6 +47,29 @@ engine::Color HexColor(std::string_view hex) {
         return static_cast<float>(v) / 255.0f;
     };
     return engine::Color(part(0), part(2), part(4), 1);
+}
+
+float PlayGimmickClip(engine::Node* node, std::string_view clip) {
+    if (!node) return 0;
+    auto* player = node->GetComponent<engine::ClipPlayer>();
+    if (!player) player = node->AddComponent<engine::ClipPlayer>();
+    player->Stop();
+    player->Play(clip);
+    return player->Length(clip);
+}
+
+void StopGimmickClip(engine::Node* node) {
+    if (auto* player = node ? node->GetComponent<engine::ClipPlayer>() : nullptr) player->Stop();
+}
+
+bool GimmickClipPlaying(const engine::Node* node) {
+    const auto* player = node ? node->GetComponent<engine::ClipPlayer>() : nullptr;
+    return player && player->IsPlaying();
+}
+
+float GimmickClipLength(std::string_view clip) {
+    engine::ClipPtr c = engine::AnimationLibrary::FindClip(clip);
+    return c ? c->length : 0.0f;
 }
 
 // ---- digits --------------------------------------------------------------------------------------

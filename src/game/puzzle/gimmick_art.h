@@ -53,6 +53,13 @@ private:
     bool _visible = true;
 };
 
+// Clips of the gimmick pictures (gimmicks.clips.json) on a node's clip player, added on first
+// use. Without the clip (tests load none) the length is 0 and nothing moves.
+float PlayGimmickClip(engine::Node* node, std::string_view clip);
+void StopGimmickClip(engine::Node* node);
+bool GimmickClipPlaying(const engine::Node* node);
+float GimmickClipLength(std::string_view clip);
+
 // "RRGGBB" as an opaque colour.
 engine::Color HexColor(std::string_view hex);
 

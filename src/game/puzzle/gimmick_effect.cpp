@@ -27,6 +27,11 @@ void GimmickEffect::OnEnable() { Play(1.0f, 1.3f); }
 
 void GimmickEffect::OnDisable() { _play = {}; }
 
+void GimmickEffect::SetFrame(const std::string& frame) {
+    _frame = frame;
+    ShowGimmickFrame(_sprite, _frame);
+}
+
 void GimmickEffect::Play(float fromScale, float toScale) {
     if (_play) StopRoutine(_play);
     ShowGimmickFrame(_sprite, _frame);

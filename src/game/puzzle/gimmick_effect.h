@@ -26,6 +26,8 @@ public:
     void OnDisable() override;
     // Plays once from `fromScale` to `toScale`; gives itself back as `poolName` at the end.
     void Play(float fromScale, float toScale);
+    // Shows another picture for this play (a colour's variant).
+    void SetFrame(const std::string& frame);
     float seconds() const { return _seconds; }
     bool playing() const { return static_cast<bool>(_play); }
 

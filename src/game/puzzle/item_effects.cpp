@@ -462,7 +462,7 @@ void CharacterSkillWindow::SetSkillWindow(int skillId) {
         default: break;  // the window keeps its icon
     }
     // The drawn pictures of those icons.
-    const std::string frame = _itemIcon == "icon_move_small"           ? "icon_move3"
+    const std::string frame = _itemIcon == "icon_move_small"           ? "icon_arrow"
                               : _itemIcon == "icon_rainbowBlock_small" ? "icon_rainbow"
                               : _itemIcon.empty()                      ? "icon_question"
                                                                        : "icon_random";

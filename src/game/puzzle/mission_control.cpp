@@ -144,11 +144,11 @@ std::unique_ptr<Mission> MakeMission(MissionType type) {
         case MissionType::MakePopcorn: return std::make_unique<CountingGoal>(R::Block, "icon_mission_020");
         case MissionType::RemoveNumber: return std::make_unique<NumberMission>();
         case MissionType::Fishing: return std::make_unique<CountingGoal>(R::Text, "icon_mission_014");
-        case MissionType::MakeSushi: return std::make_unique<CountingGoal>(R::Text, "icon_mission_009");
+        case MissionType::MakeSushi: return MakeSushiMission();
         case MissionType::ConnectHeartSignal: return std::make_unique<CountingGoal>(R::None, "icon_mission_18");
         case MissionType::MakeWaffle: return std::make_unique<CountingGoal>(R::None, "icon_mission_015");
         case MissionType::RemoveColorStone: return MakeColorStoneMission();
-        case MissionType::FindMole: return std::make_unique<CountingGoal>(R::None, "icon_mission_010");
+        case MissionType::FindMole: return MakeMoleMission();
         case MissionType::MatchLottery: return MakeLotteryMission();
     }
     return nullptr;

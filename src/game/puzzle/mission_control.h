@@ -48,6 +48,8 @@ public:
     virtual void UpdateMission(const std::string& category, bool bImmediately) { (void)category, (void)bImmediately; }
     virtual void UpdateMission(Block* block) { (void)block; }
     virtual int GetMissionCount() const { return 0; }
+    // A pickup reached the goal panel: goals that count on arrival refresh their counter.
+    virtual void UpdateMissionCount(const std::string& key) { (void)key; }
     virtual bool MissionClearCheck() { return false; }
     virtual void ArrangeMission() {}
     virtual std::vector<MissionCounter> Counters() const { return {}; }
@@ -123,8 +125,9 @@ public:
         (void)key;
         return _mission ? _mission->GetMissionCount() : 0;
     }
-    // TODO(puzzle): the goal panel refreshes the counter when a pickup lands.
-    void UpdateMissionCount(const std::string& key) { (void)key; }
+    void UpdateMissionCount(const std::string& key) {
+        if (_mission) _mission->UpdateMissionCount(key);
+    }
     std::vector<MissionCounter> Counters() const {
         return _mission ? _mission->Counters() : std::vector<MissionCounter>{};
     }

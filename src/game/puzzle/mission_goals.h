@@ -13,5 +13,11 @@ std::unique_ptr<Mission> MakeColorStoneMission();
 // MatchLottery: arranging deals the lottery groups; each cover hit recounts the matched
 // groups still covered (and takes the uncovered ones off).
 std::unique_ptr<Mission> MakeLotteryMission();
+// FindMole: the stage's moles by kind fill the board's mole list; each hit recounts the
+// moles still standing (mission_mole.cpp).
+std::unique_ptr<Mission> MakeMoleMission();
+// MakeSushi: one unit per plate colour on the board, each plate making "SushiCount" sushi
+// (mission_sushi.cpp).
+std::unique_ptr<Mission> MakeSushiMission();
 
 }  // namespace game::puzzle

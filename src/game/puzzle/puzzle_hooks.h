@@ -10,6 +10,8 @@
 
 namespace game::puzzle {
 
+class Block;
+
 struct PuzzleHooks {
     // TODO(app): SoundManager.PlayEffSound (not repeated within 0.2 s unless allowed).
     static inline std::function<void(const std::string& clip, bool allowRepeat)> playEffSound;
@@ -36,6 +38,15 @@ struct PuzzleHooks {
     static inline bool specialBlockBattleOpen = false;
     static inline int specialBlockBattleCount = 0;
 
+    // The tutorial manager, when it exists: the lesson of a loaded stage, the one swap a
+    // lesson lets through, and the end of a stage.
+    static inline std::function<void()> tutorialEnterGame;
+    static inline std::function<bool()> inGameTutorialOnProgress;
+    static inline std::function<bool()> tutorialOnProgress;
+    static inline std::function<bool(const Block*)> canSwapBlockInTutorial;
+    static inline std::function<void(const Block*, const Block*)> tutorialBlockMatched;
+    static inline std::function<void()> tutorialEndGame;
+    static bool InGameTutorial() { return inGameTutorialOnProgress && inGameTutorialOnProgress(); }
     // TODO(puzzle): the sushi plates' and the moles' shared counters of shows in progress.
     static inline std::function<int()> sushiMakeAni, moleActionCount;
 

@@ -42,6 +42,11 @@ class Paper;
 class Lottery;
 class LotteryCover;
 class Rail;
+class Mole;
+class JewelBox;
+class SubJewelBox;
+class Pinwheel;
+class SubPinwheel;
 
 enum class TileType : int32_t { None = -1, Breakable = 0, UnBreakable = 1 };
 enum class WormholeType : int32_t { In = 0, Out = 1 };
@@ -78,9 +83,6 @@ public:
     // The hit points of the gimmicks that have them (stones, chimneys, jellies, heart
     // signals); the owning class refreshes its picture when it changes them.
     int durability = 0;
-    // Moles: the mole's place in the board's list, -1 for none.
-    // TODO(puzzle): moves to the mole once moles exist.
-    int index = -1;
     // The picture the gimmick shows now (its sprite name); empty for the template's own.
     const std::string& sprite() const { return _sprite; }
 
@@ -135,6 +137,22 @@ public:
     // Rails (tile_rail.cpp).
     Rail* EquipRailTile();
     void RemoveRailTile() { RemoveTileFeature("Rail"); }
+    // Mole holes (tile_mole.cpp).
+    Mole* EquipMole(bool bRemove);
+    void RemoveMole();
+    void ShowRandomMole();
+    // The 2x2 gimmicks sit on this cell and its West, South and South-West partners, all
+    // Normal (tile_jewel_box.cpp, tile_pinwheel.cpp).
+    bool CanJewelBoxEquip() const;
+    JewelBox* EquipJewelBox(int nCount);
+    SubJewelBox* EquipSubJewelBox(JewelBox* jewelBox);
+    bool CanPinwheelEquip() const;
+    Pinwheel* EquipPinwheel();
+    SubPinwheel* EquipSubPinwheel(Pinwheel* pinwheel);
+    void RemoveJewelBoxAllLevel();
+    void RemoveSubJewelBoxAllLevel();
+    void RemovePinwheelAllLevel();
+    void RemoveSubPinwheelAllLevel();
 
     // ---- remove ----------------------------------------------------------------------------
     // Calls the gimmick's Remove when there is one, then gives the child back; true when a
@@ -171,17 +189,22 @@ public:
     void RemoveColorStone(int damage);
     void RemoveSquareColorStone(int damage);
     void RemoveColorStoneAllLevel();
-    bool BurstMole(int) { return false; }  // TODO(puzzle): moles
+    // A hit on the mole out on this cell (tile_mole.cpp).
+    bool BurstMole(int damage);
     // Each point of damage takes one level off the cover and counts for the goal.
     void BurstLotteryCover(int damage);
     // A hit on the hole: throws the bait, shakes the float or catches the biting fish.
     bool BurstFishingHole();
     // The last fish was caught: the hole closes, leaves the cell, and the turn goes on.
+    // A fish jumps out of the cell's hole (the idle show and the lessons).
+    void ShowRandomFish();
     void DisappearFishingHole();
-    void RemovePinwheel() {}     // TODO(puzzle): pinwheels
-    void RemoveSubPinwheel() {}  // TODO(puzzle): pinwheels
-    void RemoveJewelBox() {}     // TODO(puzzle): jewel boxes
-    void RemoveSubJewelBox() {}  // TODO(puzzle): jewel boxes
+    // A hit on a pinwheel clears a reserved wing; the last one queues it as completed.
+    void RemovePinwheel();
+    void RemoveSubPinwheel();
+    // A hit on a jewel box releases one jewel when something is reserved.
+    void RemoveJewelBox();
+    void RemoveSubJewelBox();
     // The plate's state (-1 without a plate); a baked plate is collected by a burst.
     int waffleState() const;
     void BurstWaffle();
@@ -192,14 +215,13 @@ public:
 
     // Reservations of multi-colour gimmicks: colour stones (two-sided: left and right
     // halves; square), pinwheels and jewel boxes.
-    // TODO(puzzle): pinwheels and jewel boxes answer here once they exist.
     bool CanDamage(const std::vector<Category>& categories) const;
     bool CanDamageLeft(BoardTile* impactTile, const std::vector<Category>& categories) const;
     bool CanDamageRight(BoardTile* impactTile, const std::vector<Category>& categories) const;
     void AddReserveCategory(const std::vector<Category>& categories);
     void AddReserveLhsCategory(const std::vector<Category>& categories, bool matched);
     void AddReserveRhsCategory(const std::vector<Category>& categories, bool matched);
-    void AddReserveLastCategory() {}
+    void AddReserveLastCategory();
     int lhsDurability() const;
     int rhsDurability() const;
     Category lhsCategory() const;
@@ -245,7 +267,8 @@ private:
     // the template or its component T is missing.
     template <class T>
     T* Take(const char* name, engine::Node* parent, engine::Vec3 position);
-    void PlayEffect(const char* name, engine::Vec3 position);
+    // The effect when it plays on (it gives itself back), else null.
+    engine::Node* PlayEffect(const char* name, engine::Vec3 position);
     engine::Routine DelayedClose(std::function<void()> close);
 };
 

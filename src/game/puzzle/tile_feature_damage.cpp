@@ -7,10 +7,13 @@
 
 #include "engine/core/random.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/gimmick_art.h"
+#include "game/puzzle/gimmick_effect.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_color_stone.h"
@@ -139,14 +142,25 @@ bool BoardTileFeatureControl::BurstFishingHole() {
             }
             // TODO(puzzle): the "CatchFish" pickup flies to the goal panel (its start closes an
             // emptied hole, its landing refreshes the counter); until it exists both happen here.
-            PlayEffect("CatchFishEff", {0, 0, -25});
-            if (h->catchableFishCount() > 0) {
-                h->ResetFishingHole();
-            } else {
-                ++FishingHole::fishingHoleAni;
-                DisappearFishingHole();
-            }
+            const bool last = h->catchableFishCount() <= 0;
+            if (last) ++FishingHole::fishingHoleAni;
+            if (last) DisappearFishingHole();
             if (goal) goal->UpdateMissionCount("FishingHole");
+            // The splash resets a hole that still has fish when it ends.
+            engine::Ref<FishingHole> hole(h);
+            auto reset = [hole] {
+                FishingHole* alive = hole.Get();
+                if (alive && alive->catchableFishCount() > 0) alive->ResetFishingHole();
+            };
+            CatchFishEff* splash = nullptr;
+            if (engine::Node* obj = BoardPool::Take("CatchFishEff", anchor())) {
+                obj->SetLocalPosition(engine::Vec3(0, 0, -25));
+                splash = obj->GetComponent<CatchFishEff>();
+            }
+            if (splash)
+                splash->Play(reset);
+            else
+                reset();
             break;
         }
         default: break;
@@ -155,7 +169,6 @@ bool BoardTileFeatureControl::BurstFishingHole() {
 }
 
 void BoardTileFeatureControl::DisappearFishingHole() {
-    // TODO(anim): the hole's closing clip; the closing step runs a frame later meanwhile.
     auto close = [this] {
         RemoveFishingHole();
         FishingHole::fishingHoleAni = std::max(FishingHole::fishingHoleAni - 1, 0);
@@ -168,8 +181,20 @@ void BoardTileFeatureControl::DisappearFishingHole() {
             GameControl::instance->CheckFallBlock();
         }
     };
-    if (!CanHostRoutines()) return close();
-    StartRoutine(DelayedClose(std::move(close)));
+    FishingHole* hole = GetTileFeature<FishingHole>("FishingHole");
+    if (!hole) return close();
+    hole->DisappearFishingHole(std::move(close));
+}
+
+void BoardTileFeatureControl::ShowRandomFish() {
+    engine::Node* obj = BoardPool::Take("RandomFish", anchor());
+    if (!obj) return;
+    obj->SetLocalPosition(engine::Vec3(-5, 16, -9));
+    obj->SetActive(true);
+    if (auto* fish = obj->GetComponent<RandomFish>())
+        fish->ShowRandomFishEff();
+    else
+        BoardPool::Give("RandomFish", obj);
 }
 
 engine::Routine BoardTileFeatureControl::DelayedClose(std::function<void()> close) {
@@ -258,8 +283,12 @@ void BoardTileFeatureControl::BurstPaper() {
     // The tear of the paper's colour: 0 is 1, 2..6 are 3..7, anything else (Pink too) is 2.
     const int c = static_cast<int>(p->category());
     const int clip = c == 0 ? 1 : (c >= 2 && c <= 6 ? c + 1 : 2);
-    (void)clip;  // TODO(anim): "BurstPaper_{clip}" on the effect
-    PlayEffect("Paper_Burst", {-15, -1.8f, -50});
+    if (engine::Node* tear = PlayEffect("Paper_Burst", {-15, -1.8f, -50})) {
+        static constexpr const char* kTear[] = {"brown", "pink", "blue", "green", "yellow", "white", "red"};
+        if (auto* e = tear->GetComponent<GimmickEffect>())
+            e->SetFrame(std::string("fx_paper_tear_") + (c >= 0 && c <= 6 ? kTear[c] : "gray"));
+        PlayGimmickClip(tear, "BurstPaper_" + std::to_string(clip));
+    }
     PuzzleHooks::PlayEffSound("sfx_gimmick_22", true);
     if (p->remainDurability() == 0) {
         p->Remove();

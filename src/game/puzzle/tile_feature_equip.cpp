@@ -6,6 +6,7 @@
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/gimmick_effect.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
@@ -42,12 +43,16 @@ T* BoardTileFeatureControl::Take(const char* name, engine::Node* parent, engine:
     return gimmick;
 }
 
-void BoardTileFeatureControl::PlayEffect(const char* name, engine::Vec3 position) {
-    // TODO(anim): the effect gives itself back when its clip ends; clips do not play yet.
-    if (engine::Node* obj = BoardPool::Take(name, anchor())) {
-        obj->SetLocalPosition(position);
-        BoardPool::Give(name, obj);
-    }
+// An effect with a picture plays and gives itself back when it ends; one without (its art is
+// still to come) goes back at once.
+engine::Node* BoardTileFeatureControl::PlayEffect(const char* name, engine::Vec3 position) {
+    engine::Node* obj = BoardPool::Take(name, anchor());
+    if (!obj) return nullptr;
+    obj->SetLocalPosition(position);
+    auto* effect = obj->GetComponent<GimmickEffect>();
+    if (effect && effect->playing()) return obj;
+    BoardPool::Give(name, obj);
+    return nullptr;
 }
 
 Wall* BoardTileFeatureControl::GetWall() const { return GetTileFeature<Wall>("Wall"); }

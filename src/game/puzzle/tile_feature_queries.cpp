@@ -9,6 +9,8 @@
 #include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_jewel_box.h"
+#include "game/puzzle/tile_pinwheel.h"
 
 namespace game::puzzle {
 
@@ -78,16 +80,27 @@ bool BoardTileFeatureControl::IsBreakableFixture(const std::vector<Category>& ca
             return c->CanLeftDamage(categories) || c->CanRightDamage(categories);
     } else if (Has("SquareColorStone")) {
         if (const auto* c = GetTileFeature<SquareColorStone>("SquareColorStone")) return c->CanDamage(categories);
+    } else if (Has("Pinwheel")) {
+        if (const Pinwheel* p = GetTileFeature<Pinwheel>("Pinwheel")) return p->CanDamage(categories);
+    } else if (Has("SubPinwheel")) {
+        if (const SubPinwheel* p = GetTileFeature<SubPinwheel>("SubPinwheel")) return p->CanDamage(categories);
+    } else if (Has("JewelBox")) {
+        if (const JewelBox* b = GetTileFeature<JewelBox>("JewelBox")) return b->CanDamage();
+    } else if (Has("SubJewelBox")) {
+        if (const SubJewelBox* b = GetTileFeature<SubJewelBox>("SubJewelBox")) return b->CanDamage();
     }
-    // TODO(puzzle): pinwheels and jewel boxes answer by the colours here once they exist.
     return IsBreakableFixture();
 }
 
 // ---- reservations ----------------------------------------------------------------------------------
 
 bool BoardTileFeatureControl::CanDamage(const std::vector<Category>& categories) const {
-    const auto* c = GetTileFeature<SquareColorStone>("SquareColorStone");
-    return c && c->CanDamage(categories);
+    if (const auto* c = GetTileFeature<SquareColorStone>("SquareColorStone")) return c->CanDamage(categories);
+    if (const Pinwheel* p = GetTileFeature<Pinwheel>("Pinwheel")) return p->CanDamage(categories);
+    if (const SubPinwheel* p = GetTileFeature<SubPinwheel>("SubPinwheel")) return p->CanDamage(categories);
+    if (const JewelBox* b = GetTileFeature<JewelBox>("JewelBox")) return b->CanDamage();
+    if (const SubJewelBox* b = GetTileFeature<SubJewelBox>("SubJewelBox")) return b->CanDamage();
+    return false;
 }
 bool BoardTileFeatureControl::CanDamageLeft(BoardTile* impactTile, const std::vector<Category>& categories) const {
     const ColorStone* c = GetTileFeature<ColorStone>("ColorStone");
@@ -99,6 +112,17 @@ bool BoardTileFeatureControl::CanDamageRight(BoardTile* impactTile, const std::v
 }
 void BoardTileFeatureControl::AddReserveCategory(const std::vector<Category>& categories) {
     if (auto* c = GetTileFeature<SquareColorStone>("SquareColorStone")) c->AddReserveCategory(categories);
+    if (Pinwheel* p = GetTileFeature<Pinwheel>("Pinwheel")) p->AddReserveCategory(categories);
+    if (SubPinwheel* p = GetTileFeature<SubPinwheel>("SubPinwheel")) p->AddReserveCategory(categories);
+    if (JewelBox* b = GetTileFeature<JewelBox>("JewelBox")) b->AddReserveCategory(categories);
+    if (SubJewelBox* b = GetTileFeature<SubJewelBox>("SubJewelBox")) b->AddReserveCategory(categories);
+}
+// Pinwheels reserve their uncleared wings, jewel boxes their unreleased jewels.
+void BoardTileFeatureControl::AddReserveLastCategory() {
+    if (Pinwheel* p = GetTileFeature<Pinwheel>("Pinwheel")) p->AddReserveLastCategory();
+    if (SubPinwheel* p = GetTileFeature<SubPinwheel>("SubPinwheel")) p->AddReserveLastCategory();
+    if (JewelBox* b = GetTileFeature<JewelBox>("JewelBox")) b->AddReserveLastCategory();
+    if (SubJewelBox* b = GetTileFeature<SubJewelBox>("SubJewelBox")) b->AddReserveLastCategory();
 }
 void BoardTileFeatureControl::AddReserveLhsCategory(const std::vector<Category>& categories, bool matched) {
     if (ColorStone* c = GetTileFeature<ColorStone>("ColorStone")) c->AddReserveLhsCategory(categories, matched);

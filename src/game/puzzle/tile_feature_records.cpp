@@ -15,7 +15,9 @@
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/tile_jewel_box.h"
 #include "game/puzzle/tile_lottery.h"
+#include "game/puzzle/tile_pinwheel.h"
 #include "game/puzzle/tile_rail.h"
 #include "game/puzzle/tile_waffle.h"
 
@@ -202,6 +204,12 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
                 r->SetNextDirection(e.contains("Direction") ? DirectionOf(e["Direction"]) : VXDirection::South);
                 if (e.contains("Index")) r->SetHoleIndex(Lenient(e["Index"]));
             }
+        } else if (property == "Mole") {
+            EquipMole(true);
+        } else if (property == "JewelBox") {
+            EquipJewelBox(e.contains("Durability") ? Lenient(e["Durability"]) : JewelBox::kDefaultJewels);
+        } else if (property == "Pinwheel") {
+            if (Pinwheel* p = EquipPinwheel()) p->AddWheel(Text(Required(e, "Category")));
         } else if (property == "SubJewelBox" || property == "SubPinwheel") {
             engine::Log::Error("tile {} : {}", property, tile() ? tile()->node().Name() : std::string());
         } else {
@@ -280,6 +288,10 @@ Json BoardTileFeatureControl::GetFeatureData() const {
                 e["Direction"] = std::string(Name(r->nextDirection()));
                 e["Index"] = r->isStart() || r->isEnd() ? r->holeIndex() : 0;
             }
+        } else if (name == "JewelBox") {
+            if (const JewelBox* b = GetTileFeature<JewelBox>(name)) e["Durability"] = b->remain();
+        } else if (name == "Pinwheel") {
+            if (const Pinwheel* p = GetTileFeature<Pinwheel>(name)) e["Category"] = p->GetWheel();
         } else if (name == "LonelyFriends") {
             if (const LonelyFriends* f = GetTileFeature<LonelyFriends>(name))
                 e["Category"] = std::string(Name(f->category()));

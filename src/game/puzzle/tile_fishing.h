@@ -8,9 +8,19 @@
 
 #include <string>
 
+#include "engine/core/routine.h"
 #include "game/puzzle/tile_feature_control.h"
 
+namespace engine {
+class SpriteRenderer;
+}
+
 namespace game::puzzle {
+
+class GimmickDigits;
+
+// Pictures: "Hole" (the water, `_objHole`, with its ready wave), the float and its wave, the
+// splash, the escaping fish, the turn counter and the waiting and warning marks.
 
 class FishingHole : public TileFeature {
 public:
@@ -27,6 +37,9 @@ public:
     // Holes whose last fish was caught and whose closing has not finished; the turn waits.
     static inline int fishingHoleAni = 0;
 
+    static void Build(engine::Node& root);
+    void Awake() override;
+    void OnDisable() override;
     void Initialize() override;
     bool isFrozen() const override { return _isFrozen; }
     // A frozen hole shrinks away and ignores changes of state and turns.
@@ -45,9 +58,11 @@ public:
 
     void ResetFishingHole();
     void UpdateFishingState();
-    void ShakingFishingFloat() { _floatClip = "FloatAni_06"; }
+    void ShakingFishingFloat();
     void RefreshMissedFish();
-    void ShowAlert() { _alert = true; }
+    void ShowAlert();
+    // Hides the water and plays the closing; `complete` runs when it ends.
+    void DisappearFishingHole(std::function<void()> complete);
 
     // What shows: the float's sprite and clip, the turn counter, the alert.
     const std::string& floatSprite() const { return _floatSprite; }
@@ -57,11 +72,53 @@ public:
     bool holeShown() const { return !_isFrozen; }
 
 private:
+    engine::Routine _showThrowFloat(bool byItem);
+    engine::Routine _showShakingFloat();
+    engine::Routine _showMissFish();
+    engine::Routine _disappear(std::function<void()> complete);
+    void ShowTakeBait();
+    void Show(engine::Node* part, bool shown);
+    engine::Node* _wave = nullptr;
+    engine::Node* _floatWave = nullptr;
+    engine::Node* _waterDrop = nullptr;
+    engine::Node* _missFish = nullptr;
+    engine::Node* _fishingFloat = nullptr;
+    engine::SpriteRenderer* _fishingHole = nullptr;
+    engine::Node* _turnCountBG = nullptr;
+    engine::Node* _waitingAni = nullptr;
+    engine::Node* _warningAni = nullptr;
+    engine::Node* _objHole = nullptr;
+    GimmickDigits* _turnCount = nullptr;
+    engine::RoutineHandle _throw, _takeBait, _shaking, _miss;
     BoardTile* _tile = nullptr;
     FishigState _state = FishigState::FISHING_READY;
     int _remainTurn = 0, _biteTurn = 1, _catchableFishCount = 1;
     std::string _floatSprite, _floatClip;
     bool _turnCountShown = false, _alert = false;
+};
+
+// The fish that jumps out of a ready hole now and then, and in the fishing lessons.
+class RandomFish : public engine::Component {
+public:
+    static void Build(engine::Node& root);
+    void Awake() override;
+    void ShowRandomFishEff();
+
+private:
+    engine::Routine _jump();
+    engine::Node* _fish = nullptr;
+    engine::Node* _waterDrop = nullptr;
+};
+
+// The splash of a caught fish; it gives itself back when its clip ends.
+class CatchFishEff : public engine::Component {
+public:
+    static void Build(engine::Node& root);
+    // Plays; `done` runs at the end, before the effect goes back to the pool.
+    void Play(std::function<void()> done);
+
+private:
+    engine::Routine _play(std::function<void()> done);
 };
 
 }  // namespace game::puzzle

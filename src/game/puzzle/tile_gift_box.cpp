@@ -2,21 +2,34 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/gimmick_art.h"
+#include "game/puzzle/gimmick_effect.h"
 #include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {
 
 namespace {
 const bool kRegistered = [] {
-    BoardPool::Register("GiftBox", [](engine::Node& root) { root.AddComponent<GiftBox>(); });
-    BoardPool::Register("Paper", [](engine::Node& root) { root.AddComponent<Paper>(); });
-    for (const char* effect : {"GiftBoxTrailEff", "Paper_Burst"}) BoardPool::Register(effect, [](engine::Node&) {});
+    BoardPool::Register("GiftBox", &GiftBox::Build);
+    BoardPool::Register("Paper", &Paper::Build);
+    // The tear's picture is set by colour when it is played (BurstPaper).
+    GimmickEffect::Register("Paper_Burst", "fx_paper_tear_gray", 0.5f);
     return true;
 }();
+
+// The count sits low on the box and on the paper, the colour icon above it.
+constexpr engine::Vec3 kIconPlace{0, -10, -0.2f};
+constexpr engine::Vec3 kCountPlace{20, -22, -0.4f};
+// How long the open light shows when its clip is not loaded (tests).
+constexpr float kOpenEffSeconds = 0.6f;
 
 int MaxCategory() { return GameUIControl::instance ? GameUIControl::instance->maxCategory() : 7; }
 
@@ -51,9 +64,36 @@ const char* PaperColour(Category c) {
 
 // ---- gift box ----------------------------------------------------------------------------------------
 
+void GiftBox::Build(engine::Node& root) {
+    engine::Node* box = root.AddChild("Box");
+    AddGimmickSprite(*box, "Sprite", engine::Vec3(0, 0, 0));
+    AddGimmickSprite(*box, "Icon", kIconPlace);
+    engine::Node* count = box->AddChild("Count");
+    count->SetLocalPosition(kCountPlace);
+    GimmickDigits::Build(*count);
+    engine::Node* open = root.AddChild("OpenEff");
+    open->SetLocalPosition(engine::Vec3(0, 0, -1));
+    AddGimmickSprite(*open, "Sprite", engine::Vec3(0, 0, 0));
+    open->SetActive(false);
+    root.AddComponent<GiftBox>();
+}
+
+void GiftBox::Awake() {
+    _box = node().Find("Box");
+    _openEff = node().Find("OpenEff");
+    _icon = GimmickSprite(node(), "Box/Icon");
+    if (engine::Node* count = node().Find("Box/Count")) _label = count->GetComponent<GimmickDigits>();
+    ShowGimmickFrame(GimmickSprite(node(), "Box/Sprite"), "block_giftbox");
+}
+
+void GiftBox::SetRemainBlock(int v) {
+    _remainBlock = std::max(v, 0);
+    if (_label) _label->SetNumber(_remainBlock);
+}
+
 void GiftBox::Initialize() {
     _tileType = TileType::UnBreakable;
-    _initBlock = _remainBlock = 5;
+    SetInitBlock(5);
     _flyType = "GiftBox";
     SetInitCategory(Category::Pink);
     if (auto* board = GameUIControl::instance) {
@@ -76,7 +116,9 @@ void GiftBox::Remove() {
 
 void GiftBox::OnDisable() {
     if (_opening) StopRoutine(_opening);
+    if (_bounce) StopRoutine(_bounce);
     _opening = {};
+    _bounce = {};
 }
 
 void GiftBox::SetInitCategory(Category c) {
@@ -85,18 +127,30 @@ void GiftBox::SetInitCategory(Category c) {
 }
 void GiftBox::SetCategory(Category c) {
     _category = c;
-    if (const char* icon = GiftIcon(c)) _sprite = icon;
+    if (const char* icon = GiftIcon(c)) {
+        _sprite = icon;
+        ShowGimmickFrame(_icon, _sprite);
+    }
 }
 void GiftBox::SetInitBlock(int v) {
     _initBlock = std::max(v, 0);
-    _remainBlock = _initBlock;
+    SetRemainBlock(_initBlock);
 }
 
 void GiftBox::UpdateGiftBoxCountCheck(Category giftBoxCategory) {
     if (giftBoxCategory != _category || _remainBlock < 1) return;
     SetRemainBlock(_remainBlock - 1);
-    // TODO(anim): "GiftBox_Bounce" plays here once clips play.
+    if (!_bounce) PlayBounce();
+}
+
+void GiftBox::PlayBounce() {
     PuzzleHooks::PlayEffSound("sfx_block_25");
+    if (CanHostRoutines()) _bounce = StartRoutine(_bounceRoutine());
+}
+
+engine::Routine GiftBox::_bounceRoutine() {
+    co_await engine::Seconds(PlayGimmickClip(GetNode(), "GiftBox_Bounce"));
+    _bounce = {};
 }
 
 // Raised only when an opening really starts: a box still opening from an earlier turn
@@ -111,7 +165,10 @@ void GiftBox::UpdateGiftBoxCompleteCheck() {
 }
 
 void GiftBox::ResetGiftBox() {
-    if (GetNode()) node().SetLocalScale(1.0f);
+    if (_box) {
+        _box->SetLocalScale(1.0f);
+        _box->SetLocalPosition(engine::Vec3(0, 0, 0));
+    }
     if (_initCategory == Category::Random) {
         const int k = engine::Random::Range(0, MaxCategory());
         Category chosen = _category;
@@ -125,7 +182,7 @@ void GiftBox::ResetGiftBox() {
     } else {
         SetCategory(_initCategory);
     }
-    _remainBlock = _initBlock;
+    SetRemainBlock(_initBlock);
 }
 
 void GiftBox::PlayComplete(std::function<void()> action) {
@@ -138,24 +195,56 @@ void GiftBox::PlayComplete(std::function<void()> action) {
 }
 
 engine::Routine GiftBox::_completeRoutine(std::function<void()> action) {
-    // TODO(anim): "GiftBox_Complete" and the open effect's "GiftBox_Open" play here.
+    while (GimmickClipPlaying(GetNode())) co_await engine::NextFrame();
+    float length = PlayGimmickClip(GetNode(), "GiftBox_Complete");
+    if (length <= 0) length = kCompleteSeconds;
+    if (_openEff) {
+        _openEff->SetActive(true);
+        ShowGimmickFrame(GimmickSprite(*_openEff, "Sprite"), "fx_giftbox_open");
+        StartRoutine(_openEffRoutine(PlayGimmickClip(_openEff, "GiftBox_Open")));
+    }
     PuzzleHooks::PlayEffSound("sfx_gimmick_14-01", true);
-    co_await engine::Seconds(kCompleteSeconds / 2);
+    co_await engine::Seconds(length / 2);
     if (auto* board = GameUIControl::instance) board->ShowGiftBoxEff(_tile);
-    co_await engine::Seconds(kCompleteSeconds / 2);
+    co_await engine::Seconds(length / 2);
     co_await engine::NextFrame();
     _opening = {};
-    if (GetNode()) node().SetLocalRotation(0);
+    if (_box) _box->SetLocalRotation(0);
     if (action) action();
 }
 
+engine::Routine GiftBox::_openEffRoutine(float seconds) {
+    co_await engine::Seconds(seconds > 0 ? seconds : kOpenEffSeconds);
+    if (_openEff) _openEff->SetActive(false);
+}
+
 // ---- paper ------------------------------------------------------------------------------------------
+
+void Paper::Build(engine::Node& root) {
+    AddGimmickSprite(root, "Sprite", engine::Vec3(0, 0, 0));
+    AddGimmickSprite(root, "Icon", engine::Vec3(0, 0, -0.2f));
+    engine::Node* count = root.AddChild("Count");
+    count->SetLocalPosition(kCountPlace);
+    GimmickDigits::Build(*count);
+    root.AddComponent<Paper>();
+}
+
+void Paper::Awake() {
+    _picture = GimmickSprite(node(), "Sprite");
+    _icon = GimmickSprite(node(), "Icon");
+    if (engine::Node* count = node().Find("Count")) _text = count->GetComponent<GimmickDigits>();
+}
+
+void Paper::SetRemainBlock(int v) {
+    _remainBlock = std::max(v, 0);
+    if (_text) _text->SetNumber(_remainBlock);
+}
 
 void Paper::Initialize() {
     _tileType = TileType::UnBreakable;
     _flyType = "Paper";
     _initDurability = _remainDurability = 2;
-    _initBlock = _remainBlock = 5;
+    SetInitBlock(5);
     SetInitCategory(Category::Random);
     if (auto* board = GameUIControl::instance) {
         engine::Callback<Category> count(this, &Paper::UpdatePaperCountCheck);
@@ -180,7 +269,7 @@ void Paper::SetCategory(Category c) {
 }
 void Paper::SetInitBlock(int v) {
     _initBlock = std::max(v, 0);
-    _remainBlock = _initBlock;
+    SetRemainBlock(_initBlock);
 }
 void Paper::SetInitDurability(int v) {
     _initDurability = std::max(v, 0);
@@ -193,14 +282,17 @@ void Paper::SetRemainDurability(int v) {
 }
 
 void Paper::UpdateSprite() {
-    if (const char* colour = PaperColour(_category))
+    if (const char* colour = PaperColour(_category)) {
         _sprite = std::string(_remainDurability > 1 ? "block_paper_double_" : "block_paper_") + colour;
+        ShowGimmickFrame(_picture, _sprite);
+        ShowGimmickFrame(_icon, GiftIcon(_category));
+    }
 }
 
 void Paper::UpdatePaperCountCheck(Category paperCategory) {
     if (paperCategory != _category || _remainBlock < 1) return;
     if (_remainBlock > 1) {
-        --_remainBlock;
+        SetRemainBlock(_remainBlock - 1);
         return;
     }
     if (_remainDurability < 1) return;
@@ -210,14 +302,14 @@ void Paper::UpdatePaperCountCheck(Category paperCategory) {
     if (BoardTileFeatureControl* fc = _tile ? _tile->featureControl() : nullptr) fc->BurstPaper();
     if (_remainDurability > 0) {
         SetCategory(static_cast<Category>(engine::Random::Range(0, MaxCategory())));
-        _remainBlock = _initBlock;
+        SetRemainBlock(_initBlock);
     }
 }
 
 void Paper::ResetPaper() {
     SetCategory(_initCategory == Category::Random ? static_cast<Category>(engine::Random::Range(0, MaxCategory()))
                                                   : _initCategory);
-    _remainBlock = _initBlock;
+    SetRemainBlock(_initBlock);
     SetRemainDurability(_initDurability);
 }
 

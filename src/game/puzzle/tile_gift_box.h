@@ -12,10 +12,20 @@
 #include "engine/core/routine.h"
 #include "game/puzzle/tile_feature_control.h"
 
+namespace engine {
+class SpriteRenderer;
+}
+
 namespace game::puzzle {
 
+class GimmickDigits;
+
+// Pictures: "Box" (the box "block_giftbox" with the colour icon "Box/Icon" and the count
+// "Box/Count"), which bounces and opens, and "OpenEff", the light of an opening.
 class GiftBox : public TileFeature {
 public:
+    static void Build(engine::Node& root);
+    void Awake() override;
     // Boxes whose opening is running; the turn's end waits while any is.
     static inline int effCount = 0;
     // The length of the opening clip ("GiftBox_Complete").
@@ -33,25 +43,38 @@ public:
     int initBlock() const { return _initBlock; }
     void SetInitBlock(int v);
     int remainBlock() const { return _remainBlock; }
-    void SetRemainBlock(int v) { _remainBlock = std::max(v, 0); }
+    void SetRemainBlock(int v);
     bool opening() const { return static_cast<bool>(_opening); }
+    bool bouncing() const { return static_cast<bool>(_bounce); }
 
     void UpdateGiftBoxCountCheck(Category giftBoxCategory);
     // At the turn's end: a box at 0 starts its opening (once; one already opening waits).
     void UpdateGiftBoxCompleteCheck();
     void ResetGiftBox();
     void PlayComplete(std::function<void()> action);
+    void PlayBounce();
 
 private:
     engine::Routine _completeRoutine(std::function<void()> action);
+    engine::Routine _bounceRoutine();
+    engine::Routine _openEffRoutine(float seconds);
+    engine::Node* _box = nullptr;
+    engine::Node* _openEff = nullptr;
+    engine::SpriteRenderer* _icon = nullptr;
+    GimmickDigits* _label = nullptr;
+    engine::RoutineHandle _bounce;
     BoardTile* _tile = nullptr;
     Category _initCategory = Category::Pink, _category = Category::Pink;
     int _initBlock = 5, _remainBlock = 5;
     engine::RoutineHandle _opening;
 };
 
+// Pictures: "Sprite" (one layer or more, in the paper's colour), "Icon" (the colour's block)
+// and "Count".
 class Paper : public TileFeature {
 public:
+    static void Build(engine::Node& root);
+    void Awake() override;
     void Initialize() override;
     void Remove() override;
     void SetBaseTile(BoardTile* tile) { _tile = tile; }
@@ -63,6 +86,7 @@ public:
     int initBlock() const { return _initBlock; }
     void SetInitBlock(int v);
     int remainBlock() const { return _remainBlock; }
+    void SetRemainBlock(int v);
     int initDurability() const { return _initDurability; }
     void SetInitDurability(int v);
     int remainDurability() const { return _remainDurability; }
@@ -73,6 +97,9 @@ public:
 
 private:
     void UpdateSprite();
+    engine::SpriteRenderer* _picture = nullptr;
+    engine::SpriteRenderer* _icon = nullptr;
+    GimmickDigits* _text = nullptr;
     BoardTile* _tile = nullptr;
     Category _initCategory = Category::Random, _category = Category::Random;
     int _initBlock = 5, _remainBlock = 5, _initDurability = 2, _remainDurability = 2;

@@ -4,16 +4,22 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/node.h"
+#include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/gimmick_art.h"
+#include "game/puzzle/gimmick_effect.h"
 
 namespace game::puzzle {
 
 namespace {
 const bool kRegistered = [] {
-    BoardPool::Register("Lottery", [](engine::Node& root) { root.AddComponent<Lottery>(); });
-    BoardPool::Register("LotteryCover", [](engine::Node& root) { root.AddComponent<LotteryCover>(); });
-    BoardPool::Register("Burst_Lottery", [](engine::Node&) {});
+    BoardPool::Register("Lottery", &Lottery::Build);
+    BoardPool::Register("LotteryCover", &LotteryCover::Build);
+    GimmickEffect::Register("Burst_Lottery", "fx_lottery_scratch", 0.45f);
     return true;
 }();
 
@@ -27,13 +33,99 @@ constexpr Piece kPieces[6] = {{1, 0, 0, -6, 1},    {3, 0, 180, 6, 1}, {1, -90, 0
                               {3, -90, 180, 6, 1}, {2, 0, 0, 0, 2},   {2, -90, 0, 0, 2}};
 }  // namespace
 
+// The sorting orders of the plate: above the board's blocks' floor, and above the curtain.
+constexpr int kPlateOrder = kBoardSortingOrder;
+constexpr int kHighlightOrder = kBoardSortingOrder + 3;
+constexpr engine::Color kPlateTint{0.5f, 0.5f, 0.5f, 1};
+
+void Lottery::Build(engine::Node& root) {
+    AddGimmickSprite(root, "BG", engine::Vec3(0, 0, 0));
+    AddGimmickSprite(root, "Eff", engine::Vec3(0, 0, -0.1f));
+    engine::Node* light = root.AddChild("LightEff");
+    light->SetLocalPosition(engine::Vec3(0, 0, -0.2f));
+    AddGimmickSprite(*light, "Sprite", engine::Vec3(0, 0, 0));
+    light->SetActive(false);
+    root.AddComponent<Lottery>();
+}
+
+void Lottery::Awake() {
+    _imageBG = GimmickSprite(node(), "BG");
+    _imageEff = GimmickSprite(node(), "Eff");
+    _animEff = node().Find("LightEff");
+}
+
+void Lottery::OnDisable() {
+    _tweenBG = {};
+    _tweenShape = {};
+}
+
 void Lottery::Initialize() {
     _tileType = TileType::UnBreakable;
     _flyType = "Lottery";
+    if (_imageBG) {
+        _imageBG->SetTint(kPlateTint);
+        _imageBG->SetSortingOrder(kPlateOrder);
+    }
+    if (_imageEff) _imageEff->SetSortingOrder(kPlateOrder);
+    _highlighted = false;
     _shapeType = LotteryShape::Heart;
     _color = LotteryColor::White;
-    _isEnabled = true;
+    if (_animEff) _animEff->SetActive(false);
+    SetIsEnabled(true);
     UpdateLotterySprite();
+}
+
+void Lottery::SetIsEnabled(bool v) {
+    _isEnabled = v;
+    if (_imageBG) _imageBG->SetEnabled(v && !_sprite.empty());
+}
+
+void Lottery::SetHighlight() {
+    _highlighted = true;
+    for (auto* s : {_imageBG, _imageEff})
+        if (s) s->SetSortingOrder(kHighlightOrder);
+    if (auto* light = _animEff ? _animEff->GetComponentInChildren<engine::SpriteRenderer>(true) : nullptr)
+        light->SetSortingOrder(kHighlightOrder);
+}
+
+void Lottery::ShowMatchingEff() {
+    if (!_animEff) return;
+    _animEff->SetActive(true);
+    ShowGimmickFrame(GimmickSprite(*_animEff, "Sprite"), _glowSprite);
+    ShowGimmickFrame(_imageEff, _glowSprite);
+    if (CanHostRoutines()) StartRoutine(_matchingEff());
+}
+
+engine::Routine Lottery::_matchingEff() {
+    const float length = PlayGimmickClip(_animEff, "LotteryLightEff");
+    co_await engine::Seconds(length);
+    if (_animEff) _animEff->SetActive(false);
+}
+
+void Lottery::SetTweenAlpha(float duration, float alpha) {
+    if (_tweenBG) StopRoutine(_tweenBG);
+    if (!CanHostRoutines() || duration <= 0) {
+        if (_imageBG) _imageBG->SetTint(engine::Color(0.5f, 0.5f, 0.5f, alpha));
+        return;
+    }
+    _tweenBG = StartRoutine(_tweenAlpha(duration, alpha));
+}
+
+float Lottery::plateAlpha() const { return _imageBG ? _imageBG->Tint().a : 1.0f; }
+
+engine::Routine Lottery::_tweenAlpha(float duration, float alpha) {
+    const engine::Color from = _imageBG ? _imageBG->Tint() : kPlateTint;
+    const engine::Color to(0.5f, 0.5f, 0.5f, alpha);
+    for (float t = 0; t < duration; t += engine::Time::Delta()) {
+        const float k = t / duration;
+        if (_imageBG)
+            _imageBG->SetTint(engine::Color(from.r + (to.r - from.r) * k, from.g + (to.g - from.g) * k,
+                                            from.b + (to.b - from.b) * k, from.a + (to.a - from.a) * k));
+        SetGimmickAlpha(_imageEff, from.a + (to.a - from.a) * k);
+        co_await engine::NextFrame();
+    }
+    if (_imageBG) _imageBG->SetTint(to);
+    _tweenBG = {};
 }
 
 int Lottery::x() const { return _tile ? _tile->x() : 0; }
@@ -71,6 +163,15 @@ void Lottery::UpdateLotterySprite() {
     _glowTurn = p.glowTurn;
     _glowX = p.glowX;
     _glowSprite = fmt::format("effect_block_loterry_back_{:02}", p.glow);
+    if (_imageBG) {
+        ShowGimmickFrame(_imageBG, _isEnabled ? _sprite : std::string());
+        _imageBG->GetNode()->SetLocalRotation(_plateTurn);
+    }
+    if (_imageEff) {
+        _imageEff->GetNode()->SetLocalPosition(engine::Vec3(_glowX, 0, -0.1f));
+        _imageEff->GetNode()->SetLocalRotation(_glowTurn);
+    }
+    if (_animEff) _animEff->SetLocalRotation(_glowTurn);
 }
 
 // A cover worn to 0 no longer counts, though the hit that wore it is still leaving the cell
@@ -81,8 +182,20 @@ bool Lottery::HasCover() const {
 }
 
 void Lottery::ReturnObject() {
+    for (auto* h : {&_tweenBG, &_tweenShape}) {
+        if (*h) StopRoutine(*h);
+        *h = {};
+    }
+    HideGimmickSprite(_imageEff);
     if (_tile && _tile->featureControl()) _tile->featureControl()->RemoveLottery();
 }
+
+void LotteryCover::Build(engine::Node& root) {
+    AddGimmickSprite(root, "Sprite", engine::Vec3(0, 0, -0.05f));
+    root.AddComponent<LotteryCover>();
+}
+
+void LotteryCover::Awake() { _picture = GimmickSprite(node(), "Sprite"); }
 
 void LotteryCover::Initialize() {
     _tileType = TileType::Breakable;
@@ -92,7 +205,10 @@ void LotteryCover::Initialize() {
 
 void LotteryCover::SetDurability(int v) {
     durability = v;
-    if (v >= 1) _sprite = fmt::format("block_loterry_lv_{:02}", std::clamp(v, 1, 2));
+    if (v >= 1) {
+        _sprite = fmt::format("block_loterry_lv_{:02}", std::clamp(v, 1, 2));
+        ShowGimmickFrame(_picture, _sprite);
+    }
 }
 
 }  // namespace game::puzzle

@@ -7,12 +7,22 @@
 
 #include <string>
 
+#include "engine/core/routine.h"
 #include "game/puzzle/tile_feature_control.h"
+
+namespace engine {
+class SpriteRenderer;
+}
 
 namespace game::puzzle {
 
+// The plate's pictures: "BG" (the strip piece, grey-tinted so its colours show as drawn),
+// "Eff" (its glow) and "LightEff" (the match light, hidden when idle).
 class Lottery : public TileFeature {
 public:
+    static void Build(engine::Node& root);
+    void Awake() override;
+    void OnDisable() override;
     enum class LotteryShape : int32_t { Heart = 0, Club = 1, Spade = 2, Diamond = 3, Max = 4 };
     enum class LotteryColor : int32_t { White = 0, Yellow = 1 };
     enum class LotteryBG : int32_t { East = 0, West = 1, South = 2, North = 3, Horizon = 4, Vertical = 5, Max = 6 };
@@ -23,7 +33,7 @@ public:
     int x() const;
     int y() const;
     bool isEnabled() const { return _isEnabled; }
-    void SetIsEnabled(bool v) { _isEnabled = v; }
+    void SetIsEnabled(bool v);
     LotteryBG bgType() const { return _bgType; }
     void SetBgType(LotteryBG v);
     LotteryShape shapeType() const { return _shapeType; }
@@ -32,6 +42,13 @@ public:
     void SetColor(LotteryColor v);
     void SetLotteryInfo(int group, LotteryBG bgType, LotteryColor color);
     bool HasCover() const;
+    // Draws the plate above the board's dimming curtain.
+    void SetHighlight();
+    bool highlighted() const { return _highlighted; }
+    void ShowMatchingEff();
+    // Fades the plate to (0.5, 0.5, 0.5, alpha) over `duration` seconds.
+    void SetTweenAlpha(float duration, float alpha);
+    float plateAlpha() const;
     // Takes the plate off its cell (back to the pool).
     void ReturnObject();
 
@@ -44,6 +61,13 @@ public:
 
 private:
     void UpdateLotterySprite();
+    engine::Routine _tweenAlpha(float duration, float alpha);
+    engine::Routine _matchingEff();
+    engine::SpriteRenderer* _imageBG = nullptr;
+    engine::SpriteRenderer* _imageEff = nullptr;
+    engine::Node* _animEff = nullptr;
+    engine::RoutineHandle _tweenBG, _tweenShape;
+    bool _highlighted = false;
     BoardTile* _tile = nullptr;
     LotteryShape _shapeType = LotteryShape::Heart;
     LotteryColor _color = LotteryColor::White;
@@ -53,10 +77,16 @@ private:
     std::string _glowSprite;
 };
 
+// The scratch cover over a plate: "block_loterry_lv_{0:00}" by its durability (1..2).
 class LotteryCover : public TileFeature {
 public:
+    static void Build(engine::Node& root);
+    void Awake() override;
     void Initialize() override;
     void SetDurability(int v);
+
+private:
+    engine::SpriteRenderer* _picture = nullptr;
 };
 
 }  // namespace game::puzzle

@@ -1,18 +1,40 @@
 #include "game/puzzle/tile_waffle.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
+#include "engine/core/node.h"
+#include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_art.h"
 
 namespace game::puzzle {
 
 namespace {
+// The four corners of a plate, each a quarter of the cell: top-left, top-right,
+// bottom-left, bottom-right.
+constexpr float kQuarter = 67.0f / 4;
+constexpr engine::Vec3 kCorner[4] = {
+    {-kQuarter, kQuarter, 0}, {kQuarter, kQuarter, 0}, {-kQuarter, -kQuarter, 0}, {kQuarter, -kQuarter, 0}};
+constexpr const char* kCornerName[4] = {"TL", "TR", "BL", "BR"};
+
 const bool kRegistered = [] {
-    BoardPool::Register("Waffle", [](engine::Node& root) { root.AddComponent<Waffle>(); });
+    BoardPool::Register("Waffle", [](engine::Node& root) {
+        engine::Node* plate = root.AddChild("Plate");
+        engine::Node* mix = root.AddChild("Mix");
+        mix->SetLocalPosition(engine::Vec3(0, 0, -0.2f));
+        for (int i = 0; i < 4; ++i) {
+            AddGimmickSprite(*plate, kCornerName[i], kCorner[i]);
+            AddGimmickSprite(*mix, kCornerName[i], kCorner[i]);
+        }
+        AddGimmickSprite(root, "Baked", engine::Vec3(0, 0, -0.4f));
+        root.AddComponent<Waffle>();
+    });
     return true;
 }();
 
@@ -24,7 +46,40 @@ void Waffle::Initialize() {
     _prevState = S::None;
     _state = S::Empty;
     _flyType = "Waffle";
+    _plate.fill({});
+    _mix.fill({});
     UpdateWaffleState(false);
+    _step = 0;
+}
+
+std::string Waffle::tileName() const { return _tile ? _tile->node().Name() : std::string(); }
+
+bool Waffle::PlayMix(int spreadStep) {
+    if (_state != S::Mix) return false;
+    if (spreadStep != _step) return spreadStep < _step;
+    _step = 0;
+    UpdateWaffleState(true);
+    return false;
+}
+
+void Waffle::Draw() {
+    for (int i = 0; i < 4; ++i) {
+        engine::SpriteRenderer* plate = GimmickSprite(node(), std::string("Plate/") + kCornerName[i]);
+        engine::SpriteRenderer* mix = GimmickSprite(node(), std::string("Mix/") + kCornerName[i]);
+        const std::string plateFrame = _plate[i].empty() ? fmt::format("block_farm_bottom_a_{:02}", i + 1) : _plate[i];
+        if (_plateShown)
+            ShowGimmickFrame(plate, plateFrame);
+        else
+            HideGimmickSprite(plate);
+        if (_mixShown && !_mix[i].empty())
+            ShowGimmickFrame(mix, _mix[i]);
+        else
+            HideGimmickSprite(mix);
+    }
+    if (_waffleShown)
+        ShowGimmickFrame(GimmickSprite(node(), "Baked"), "block_farm_waffle");
+    else
+        HideGimmickSprite(GimmickSprite(node(), "Baked"));
 }
 
 void Waffle::SetBaseTile(BoardTile* tile) { _tile = tile; }
@@ -47,7 +102,8 @@ void Waffle::UpdateWaffleState(bool updateNeighbor) {
                 break;
             case S::Waffle:
                 _plateShown = _mixShown = false, _waffleShown = true;
-                // TODO(anim): "BurstFarmField" on the waffle animator.
+                // "BurstFarmField": the baked waffle pops up on the plate.
+                if (CanHostRoutines()) StartRoutine(_bake());
                 if (_prevState == S::Mix) PuzzleHooks::PlayEffSound("sfx_mission_17_02");
                 break;
             case S::None: _plateShown = _mixShown = _waffleShown = false; break;
@@ -55,6 +111,16 @@ void Waffle::UpdateWaffleState(bool updateNeighbor) {
     }
     UpdateMixSprites(updateNeighbor);
     _prevState = _state;
+    Draw();
+}
+
+engine::Routine Waffle::_bake() {
+    engine::Node* baked = node().Find("Baked");
+    for (float t = 0; baked && t < kBakeSeconds; t += engine::Time::Delta()) {
+        baked->SetLocalScale(0.6f + 0.4f * t / kBakeSeconds + 0.15f * std::sin(t / kBakeSeconds * 3.14159265f));
+        co_await engine::NextFrame();
+    }
+    if (baked) baked->SetLocalScale(1.0f);
 }
 
 Waffle* Waffle::GetNeighborWaffle(VXDirection direction) const {
@@ -89,6 +155,7 @@ void Waffle::Corners(std::array<std::string, 4>& out, const char* word, Counts c
 void Waffle::UpdateMixSprites(bool updateNeighbor) {
     auto mixed = [](Waffle* w) { return w && w->_state == S::Mix; };
     if (_state == S::Mix) Corners(_mix, "base", mixed);
+    Draw();
     if (!updateNeighbor) return;
     using D = VXDirection;
     Waffle* n = GetNeighborWaffle(D::North);
@@ -105,6 +172,7 @@ void Waffle::UpdateMixSprites(bool updateNeighbor) {
 
 void Waffle::InitWaffleConnect() {
     Corners(_plate, "bottom", [](Waffle* w) { return w != nullptr; });
+    Draw();
 }
 
 void Waffle::GetAllWaffles(std::vector<Waffle*>& lstWaffle) {

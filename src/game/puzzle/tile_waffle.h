@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/routine.h"
 #include "game/puzzle/tile_feature_control.h"
 
 namespace game::puzzle {
 
 class Waffle : public TileFeature {
 public:
+    // Seconds of "BurstFarmField", the baked waffle's pop.
+    static constexpr float kBakeSeconds = 0.3f;
     enum class WaffleState : int32_t { None = -1, Empty = 0, Mix = 1, Waffle = 2 };
 
     void Initialize() override;
@@ -36,6 +39,15 @@ public:
     void GetAllWaffles(std::vector<Waffle*>& lstWaffle);
     static bool CheckWaffleMixed(const std::vector<Waffle*>& lstWaffles);
     bool isFixed() const;
+    std::string tileName() const;
+
+    // The spread of a burst: the distance from its nearest source, shown at that step.
+    int step() const { return _step; }
+    void SetStep(int s) { _step = s; }
+    // True while the batter or the waffle shows: a spread passes over it.
+    bool cantSpread() const { return _mixShown || _waffleShown; }
+    // Shows the batter when the spread reaches this plate's step; true while it is still ahead.
+    bool PlayMix(int spreadStep);
 
     // What shows: the mix corners, the plate corners, whether the plate, batter and waffle show.
     const std::array<std::string, 4>& mixCorners() const { return _mix; }
@@ -50,7 +62,12 @@ private:
     template <class Counts>
     void Corners(std::array<std::string, 4>& out, const char* word, Counts counts) const;
 
+    engine::Routine _bake();
+    // Pushes the chosen corners and the shown parts to the pictures.
+    void Draw();
+
     BoardTile* _tile = nullptr;
+    int _step = 0;
     WaffleState _state = WaffleState::Empty, _prevState = WaffleState::None;
     std::array<std::string, 4> _mix, _plate;
     bool _plateShown = false, _mixShown = false, _waffleShown = false;

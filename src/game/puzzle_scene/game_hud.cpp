@@ -161,6 +161,7 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         engine::Node* panel = _bottom ? _bottom->Find("PuzzleCharacterPanel") : nullptr;
         board->SetTrailSources(_left->Find("TurnBoard"), panel, panel);
         board->SetHudAnchors(_rightBottom, _anchorBalloon);
+        board->SetMissionItem(_goalRow->Find("Goal1"));
         board->InitBottomBoard();
     }
     Update();

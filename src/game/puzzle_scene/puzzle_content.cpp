@@ -20,7 +20,7 @@ constexpr const char* kSoundFolder = "Assets/AssetBundles/Sound/";
 
 struct State {
     engine::AtlasPtr blocks, title, kit, gimmicks, icons;
-    bool clipsLoaded = false, itemClipsLoaded = false;
+    bool clipsLoaded = false, itemClipsLoaded = false, gimmickClipsLoaded = false;
     std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> sounds;
 };
 State& S() {
@@ -87,6 +87,16 @@ bool PuzzleContent::Load() {
             }
         }
     }
+    // The clips of the tile gimmicks' pictures and effects.
+    if (!s.gimmickClipsLoaded)
+        if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "gimmicks.clips.json")) {
+            try {
+                engine::AnimationLibrary::LoadClipFile(*clips);
+                s.gimmickClipsLoaded = true;
+            } catch (const std::exception& e) {
+                engine::Log::Error("PuzzleContent: gimmicks.clips.json: {}", e.what());
+            }
+        }
     return static_cast<bool>(s.blocks);
 }
 

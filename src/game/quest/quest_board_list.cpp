@@ -46,6 +46,9 @@ constexpr int kAdvertisementKey = 0;
 constexpr float kRemoveSlide = 700;
 constexpr float kProgressSpeed = 0.005f;
 constexpr int kRowsPerPage = 10;
+// The row template's body goes by another name, so that a lookup of a row's
+// "Button_QuestList" (the first lesson's focus) finds a real row, never the template.
+constexpr const char* kTemplateBody = "Button_QuestList_Template";
 const engine::Color kCostInk(0x5A / 255.f, 0x53 / 255.f, 0x47 / 255.f, 1);
 
 int CurrentWorld() { return WorldControl::worldType(); }
@@ -114,6 +117,9 @@ void UIQuest::InitQuestTab() {
         SetQuestInfo(row, static_cast<QuestRowInfo&>(info).data);
     };
     m_QuestList.Init(GetControl("QuestListViewRoot"), 0);
+    if (engine::Node* root = GetControl("QuestListViewRoot"))
+        if (engine::Node* ori = YUUtils::FindGameObject(root, "ListViewOri"))
+            if (engine::Node* body = ori->Find("Button_QuestList")) body->SetName(kTemplateBody);
 
     SetLabelText("Label_Quest", GetText("TEXT_QUEST"));
     SetActive("Sprite_NoQuest", false);
@@ -251,6 +257,7 @@ int UIQuest::GetSubQuestPrice(int questId) const {
 // ---- drawing a row ----------------------------------------------------------------------------------
 
 void UIQuest::SetQuestInfo(engine::Node* obj, QuestInfoList& info) {
+    if (engine::Node* body = obj ? obj->Find(kTemplateBody) : nullptr) body->SetName("Button_QuestList");
     engine::Node* b = YUUtils::FindGameObject(obj, "Button_QuestList");
     if (!b) return;
     if (info.questListItemType == QuestListItemType::Advertisement) {

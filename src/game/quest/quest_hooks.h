@@ -14,7 +14,7 @@ struct QuestdataSQLData;
 
 struct QuestHooks {
     // ---- tutorials --------------------------------------------------------------------------
-    // TODO(game/tutorial): TutorialManager. Present: a tutorial controller exists.
+    // Filled by the tutorial manager when it starts; empty: no tutorial runs.
     std::function<bool()> tutorialPresent;
     std::function<engine::Routine(int index)> startTutorial;  // StartTutorial(index, none, true)
     std::function<bool(int index)> isCompleteTutorial;

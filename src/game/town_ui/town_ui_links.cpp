@@ -3,18 +3,29 @@
 // town's touches, and the screens reach the screen manager and the status bar.
 #include <memory>
 
+#include "content/Social.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
 #include "engine/ui/progress.h"
+#include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/lobby/ui_main_menu.h"
+#include "game/platform/platform_manager.h"
+#include "game/platform/user_profile_manager.h"
+#include "game/quest/quest_hooks.h"
+#include "game/quest/quest_manager.h"
+#include "game/quest/ui_quest.h"
 #include "game/town_ui/town_ui_hooks.h"
 #include "game/town_ui/ui_building_setting.h"
+#include "game/town_ui/ui_visit_world.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
+#include "game/world/world_control.h"
+#include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
+#include "game/world/world_visit_info.h"
 
 namespace {
 
@@ -33,7 +44,30 @@ engine::Routine OpenBuildSetting(int objectId, std::function<void()> closed) {
     closed();
 }
 
+// A quest's building step: the screen in quest mode, until the player has applied a look
+// (the quest keeps it) or closed it (the quest is cancelled).
+engine::Routine QuestBuildSetting(QuestManager* runner, int objectId, bool* skipBuildPrefab) {
+    UIBuildingSetting::Initialize(objectId);
+    UIBuildingSetting::isQuest = true;
+    UIBuildingSetting::m_bSkipBuildPrefab = false;
+    if (!UIBuildingSetting::instance)
+        co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_MAIN, "ui_buildingsetting",
+                                                      E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true, false);
+    co_await UIBuildingSetting::WaitForCompleteBuild(runner);
+    if (skipBuildPrefab) *skipBuildPrefab = UIBuildingSetting::m_bSkipBuildPrefab;
+}
+
 void Install() {
+    QuestHooks::Get().buildSetting = [](QuestManager* runner, int objectId, bool* skip) {
+        return QuestBuildSetting(runner, objectId, skip);
+    };
+    TownUiHooks::addQuestBuild = [](QuestManager* runner, int objectId, int variationId) {
+        if (runner) runner->AddQuestBuild(-1, objectId, variationId);
+    };
+    TownUiHooks::cancelQuest = [](QuestManager* runner) {
+        if (runner) runner->CancelCurrentQuest();
+    };
+    TownUiHooks::addNewSpecialDeco = [](int variationId) { UIQuestData::instance().AddNewSpecialDeco(variationId); };
     WorldInputHooks::mainMenuBlocks = [] {
         if (!VXCommon::Existing()) return false;  // a town alone (tests, tools) takes touches
         UIMainMenu* menu = UIMainMenu::instance;
@@ -75,6 +109,37 @@ void Install() {
         UIManager* screens = UIManager::instance();
         if (open) screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonIdle);
         screens->SetCommonUIState(UIManager::kCommonIdle, !open);
+    };
+    WorldControlHooks::beforeLoad = [] {
+        if (!UIManager::Exists()) return;
+        UIManager::instance()->CloseUIAll();
+        UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_VisitWorld");
+    };
+    WorldControlHooks::afterLoad = [](bool visiting) {
+        if (!UIManager::Exists() || !VXCommon::Existing()) return;
+        UIManager* screens = UIManager::instance();
+        if (!visiting) {
+            screens->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow);
+            return;
+        }
+        screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
+        // No blocker: the bar lies over the visited town, whose objects take taps around it.
+        screens->CreateUI(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    };
+    WorldDoorObject::gameFriendsUserKeys = [] { return UserProfileManager::instance().GetGameFriendsUserKeys(); };
+    WorldVisitInfo::isKitFriend = [](const std::string& key) {
+        return UserProfileManager::instance().orvaneFriends.Find(key) != nullptr;
+    };
+    WorldVisitInfo::npcProfile = [](int which) {
+        return which == 2 ? UserProfileManager::instance().NPC_2() : UserProfileManager::instance().NPC_1();
+    };
+    WorldHeartTreeHooks::isGuestLogin = [] { return PlatformManager::instance().IsGuestLogin(true); };
+    WorldHeartTreeHooks::myUserKey = [] { return PlatformManager::instance().userKey(); };
+    WorldHeartTreeHooks::visitBarChanged = [] {
+        if (UIVisitWorld* bar = UIVisitWorld::instance) {
+            bar->UpdateTargetUser();
+            bar->UpdateFriendsList();
+        }
     };
     TownUiHooks::showMainUi = [] {
         if (UIManager::Exists()) UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonIdle);

@@ -7,7 +7,10 @@
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui_resources.h"
 #include "game/characters/world_character.h"
+#include "game/world/world_effects.h"
+#include "game/world/world_heart_tree.h"
 #include "game/world/world_object.h"
 #include "game/world/world_player.h"
 
@@ -79,6 +82,8 @@ std::unique_ptr<Node> BuildCharacter(int character) {
 
 void WorldAssets::SetAtlas(AtlasPtr atlas) {
     s_atlas = std::move(atlas);
+    // The screens over the town draw its pictures too (building cards, decoration thumbnails).
+    if (s_atlas) UIResources::AddAtlas("townkit", s_atlas);
     s_templates.clear();
 }
 
@@ -92,12 +97,16 @@ std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
         if (character >= 1 && character <= 5) return BuildCharacter(character);
     }
     if (name == "WorldPlayer") return WorldPlayerObject::BuildTemplate(s_atlas);
+    if (name == "WorldHeartTree") return WorldHeartTreeObject::BuildTemplate();
+    if (name == "WorldSeasonPortal") return WorldSeasonObject::BuildTemplate();
     if (!HasSprite(name)) return nullptr;
     auto root = std::make_unique<Node>(name);
     Node* body = root->AddChild("Sprite");
     AddSprite(body, name, 0);
     if (name == "WorldPost")
         root->AddComponent<WorldMailObject>();
+    else if (name == "WorldDoor")
+        root->AddComponent<WorldDoorObject>();
     else
         root->AddComponent<WorldSpriteObject>();
     return root;

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
+#include "game/world/bonus_deco_manager.h"
 #include "game/world/town_object_manager.h"
 #include "game/world/world_data.h"
 #include "game/world/world_drag_panel.h"
@@ -144,7 +145,7 @@ bool WorldControl::CheckWorld(int type) const { return type == SeasonOfTown(sele
 
 void WorldControl::LoadWorld() {
     if (_w.inputBlocker) _w.inputBlocker->SetActive(false);
-    // TODO(game/world): BonusDecoManager.Init once bonus decorations land.
+    BonusDecoManager::instance().Init();
     const Velmor::Struct::World* world = GetWorldFormPush();
     set_worldType(world ? static_cast<int>(world->worldtype()) : 1);
     TownObjectManager::Get().LoadVariationState(world);
@@ -436,7 +437,7 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
     UpdateInputEnable();
     co_await EndOfFrame();
     co_await EndOfFrame();
-    // TODO(game/ui): UIManager.CloseUIAll of the popup layer and the visit bar's close.
+    if (WorldControlHooks::beforeLoad) WorldControlHooks::beforeLoad();
     co_await EndOfFrame();
     co_await EndOfFrame();
     if (_w.playerControl) _w.playerControl->RemoveAllQuestCharacter();
@@ -449,16 +450,15 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
         LoadFriendsGroupId();
         GotoVisitTown(visit.focusTown);
         if (_w.skyControl) _w.skyControl->LoadCloud(visit.friendTown);
-        // TODO(game/ui): HUD hidden and "UI_VisitWorld" on the common layer.
     } else {
         preWorldType = worldType();
         LoadFriendsGroupId();
         UpdateETC();
         GotoCurrentTown();
-        // TODO(game/lobby): "ui_mainmenu" when no lobby HUD exists; HUD shown.
         if (_w.skyControl) _w.skyControl->LoadCloud(selectedTown());
     }
     UpdateInfoAll<WorldObject>();
+    if (WorldControlHooks::afterLoad) WorldControlHooks::afterLoad(visit.isFriendWorld);
     if (WorldControlHooks::playBgm) WorldControlHooks::playBgm(worldType() == 2 ? "bgm_lobby_S2" : "bgm_lobby");
     _isInputEnabled = true;
     UpdateInputEnable();

@@ -71,6 +71,10 @@ struct WorldControlHooks {
     static inline std::function<void(const std::string&)> playBgm;
     // TODO(game/ui): MessagePopupManager.MessageBox with a text key and its argument.
     static inline std::function<void(const std::string& key, int arg)> messageBox;
+    // Every town load starts by closing the screens over the town and the visit bar, and
+    // ends with the lobby shown (own town) or hidden under the visit bar (a visit).
+    static inline std::function<void()> beforeLoad;
+    static inline std::function<void(bool visiting)> afterLoad;
     // The layout text of a season ("world_normal_{0}.txt"); TODO(game/content): ResourceManager.
     static inline std::function<std::optional<std::string>(int season)> loadLayout;
 };
@@ -236,6 +240,23 @@ public:
     std::string GetDialog(int groupId, int friendsType) const;
     // `state` is an E_WORLDPLAYER_STATE; index 0 names every quest character.
     void PlayFriendsAction(int friendIndex, int state);
+
+    // ---- quest characters: forwarded to the character layer with the same arguments ------------
+    // Positions are passed negated; `flip` is an E_WORLD_PLAYER_FLIP. The routines end when the
+    // character has done the step (after one frame when it is not present).
+    engine::Routine SummonQuestCharacter(int friendType, engine::Vec3 position, int flip, int depth);
+    engine::Routine ExitQuestCharacter(int friendType);
+    void MoveQuestCharacter(int friendType, engine::Vec3 position, int depth);
+    engine::Routine MoveQuestCharacter(int friendType, engine::Vec3 position, int depth, float duration);
+    void ActionQuestCharacter(int friendType, int state, int flip, int depth);
+    engine::Routine ActionQuestCharacter(int friendType, int state, int flip, int depth, float duration);
+    engine::Routine TalkQuestCharacter(int friendType, std::string text, float duration, bool doSkipAnim);
+    void ShowBalloon(int friendType, const std::string& text, bool doSkipAnim);
+    void CloseBalloon(int friendType);
+    void RemoveAllQuestCharacter();
+    void SetQuestMark(bool enable);
+    void EnableQuestMark(bool isEnable);
+    void UpdateFriends(const std::vector<int>& changedIndexes);
 
     void Awake() override;
     void Start() override;

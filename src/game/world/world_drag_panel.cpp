@@ -1,5 +1,7 @@
 #include "game/world/world_drag_panel.h"
 
+#include "game/world/world_input.h"
+
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
@@ -176,7 +178,7 @@ Vec3 WQWorldDragPanel::GetLocalMousePos() const { return Vec3((PointerWorld() - 
 void WQWorldDragPanel::PlaySound(const char* name) { WorldSoundHooks::PlayEffect(name); }
 
 void WQWorldDragPanel::OnPress(Vec2 touch) {
-    if (_isForcedTween || Input::IsPointerOverWidget()) return;
+    if (_isForcedTween || IsPointerOverScreens(node())) return;
     StopTween();
     _isButtonDown = true;
     offset = position() - touch;
@@ -265,7 +267,7 @@ void WQWorldDragPanel::Update() {
         Vec2 target = touch + offset;
         _posAccelate = SetPosition(target, false, 10);
     }
-    if (float wheel = Input::WheelDelta(); wheel != 0 && !Input::IsPointerOverWidget()) OnWheel(wheel);
+    if (float wheel = Input::WheelDelta(); wheel != 0 && !IsPointerOverScreens(node())) OnWheel(wheel);
 }
 
 void WQWorldDragPanel::OnDestroy() {

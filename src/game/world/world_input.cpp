@@ -178,11 +178,13 @@ void WorldInputControl::StopPickingSound() {
 
 // A widget of the screens under the pointer; the town's own drag area is a widget too, but
 // it lies in the town's scene and lets picks through.
-bool WorldInputControl::IsPointerOverScreens() const {
+bool IsPointerOverScreens(const Node& town) {
     if (!Input::IsPointerOverWidget()) return false;
     Node* hit = UICamera::Raycast(Input::MousePosition());
-    return hit && hit->GetScene() != node().GetScene();
+    return hit && hit->GetScene() != town.GetScene();
 }
+
+bool WorldInputControl::IsPointerOverScreens() const { return ::IsPointerOverScreens(node()); }
 
 bool WorldInputControl::Gate() const {
     WorldControl* root = WorldControl::instance();
@@ -304,8 +306,12 @@ void WorldInputControl::Update() {
 
 void WorldInputControl::SetAlpha(Node* target, float alpha) {
     if (!target) return;
-    for (SpriteRenderer* sprite : target->GetComponentsInChildren<SpriteRenderer>(true))
-        sprite->SetTint(Color(1, 1, 1, alpha));
+    // The doubled tint's white is mid grey: only the alpha changes.
+    for (SpriteRenderer* sprite : target->GetComponentsInChildren<SpriteRenderer>(true)) {
+        Color tint = sprite->Tint();
+        tint.a = alpha;
+        sprite->SetTint(tint);
+    }
 }
 
 Routine WorldInputControl::OpenBuildSettingAsync(int objectId) {

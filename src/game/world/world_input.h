@@ -118,6 +118,10 @@ struct WorldInputHooks {
     static inline std::function<int(int mode)> swapMaterialMode;
 };
 
+// A widget of the screens lies under the pointer. The town's own touch area is a widget too,
+// but it lies in the town's scene (that of `town`) and lets the town's touches through.
+bool IsPointerOverScreens(const engine::Node& town);
+
 class WorldInputControl : public engine::Component {
 public:
     static void Describe(engine::Type<WorldInputControl>& type);

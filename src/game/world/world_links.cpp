@@ -24,6 +24,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
@@ -35,6 +36,7 @@
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/world/bonus_deco_manager.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
 #include "game/world/world_input.h"
@@ -91,8 +93,8 @@ std::shared_ptr<WorldTables> TablesFromMasters() {
 // ---- content of the bundles ------------------------------------------------------------------
 
 engine::AtlasPtr LoadTownAtlas() {
-    auto json = ResourceManager::LoadText(std::string(kAtlasFolder) + "town.atlas.json");
-    auto png = ResourceManager::Load(std::string(kAtlasFolder) + "town.png");
+    auto json = ResourceManager::LoadText(std::string(kAtlasFolder) + "townkit.atlas.json");
+    auto png = ResourceManager::Load(std::string(kAtlasFolder) + "townkit.png");
     if (!json || !png) return nullptr;  // the bundles are not in yet
     try {
         auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png->data(), png->size()));
@@ -310,6 +312,13 @@ void InstallHooks() {
     WorldInputHooks::makeLoopSound = [](const std::string& name) -> engine::AudioSource* {
         VXCommon* root = VXCommon::Existing();
         return root && root->soundManager ? root->soundManager->PlayEffSound(name, true, true) : nullptr;
+    };
+    WorldPlayerControl::currentQuestFriends = [] {
+        VXCommon* root = VXCommon::Existing();
+        return root ? static_cast<int>(root->currentQuestFriends) : 0;
+    };
+    NetworkControl::s_onHeartTreeDecoPush = [](const Velmor::World::HeartTreeDecoPush& push) {
+        BonusDecoManager::instance().UpdatePush(push);
     };
     WorldModifyData::loadText = [] {
         return ResourceManager::LoadText("Assets/AssetBundles/World_Data/world_modify.json").value_or(std::string());

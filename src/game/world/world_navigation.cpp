@@ -284,41 +284,56 @@ void WorldControl::PlayFriendsAction(int friendIndex, int state) {
     if (playerControl()) playerControl()->PlayFriendsAction(friendIndex, static_cast<E_WORLDPLAYER_STATE>(state));
 }
 
-// ---- visits ------------------------------------------------------------------------------------------------
+// ---- quest characters --------------------------------------------------------------------------------------
 
-void WorldVisitInfo::SetInfo(const Velmor::Social::VisitWorldRes& reply) {
-    targetUserKey = reply.targetuserkey();
-    int world = static_cast<int>(reply.worldtype());
-    focusTown = Extension::ToFriendsIndex(world, static_cast<int>(reply.towntype()));
-    friendTown = 1;
-    friendEpisode = 1;
-    int best = 0;
-    const Velmor::Struct::Town* current = nullptr;
-    for (const auto& town : reply.world().towns()) {
-        int index =
-            Extension::ToFriendsIndex(static_cast<int>(reply.world().worldtype()), static_cast<int>(town.towntype()));
-        if (index > best) {
-            best = index;
-            current = &town;
-        }
-    }
-    if (!current) return;
-    friendTown = Extension::ToFriendsIndex(world, static_cast<int>(reply.towntype()));
-    int episode = 0;
-    for (const auto& article : current->articles()) {
-        auto row = WorldTables::Get().Town(article.articleid());
-        if (!row) continue;
-        size_t a = row->keyname.find('_');
-        if (a == std::string::npos) continue;
-        size_t b = row->keyname.find('_', a + 1);
-        std::string piece = row->keyname.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
-        int value = 0;
-        try {
-            value = std::stoi(piece);
-        } catch (...) {
-            continue;
-        }
-        episode = std::max(episode, value);
-    }
-    friendEpisode = std::max(1, episode / 100);
+namespace {
+Routine OneFrame() { co_await NextFrame(); }
+}  // namespace
+
+Routine WorldControl::SummonQuestCharacter(int friendType, Vec3 position, int flip, int depth) {
+    return playerControl() ? playerControl()->SummonQuestCharacter(friendType, position,
+                                                                   static_cast<E_WORLD_PLAYER_FLIP>(flip), depth)
+                           : OneFrame();
+}
+Routine WorldControl::ExitQuestCharacter(int friendType) {
+    return playerControl() ? playerControl()->ExitQuestCharacter(friendType) : OneFrame();
+}
+void WorldControl::MoveQuestCharacter(int friendType, Vec3 position, int depth) {
+    if (playerControl()) playerControl()->MoveQuestCharacter(friendType, position, depth);
+}
+Routine WorldControl::MoveQuestCharacter(int friendType, Vec3 position, int depth, float duration) {
+    return playerControl() ? playerControl()->MoveQuestCharacter(friendType, position, depth, duration) : OneFrame();
+}
+void WorldControl::ActionQuestCharacter(int friendType, int state, int flip, int depth) {
+    if (playerControl())
+        playerControl()->ActionQuestCharacter(friendType, static_cast<E_WORLDPLAYER_STATE>(state),
+                                              static_cast<E_WORLD_PLAYER_FLIP>(flip), depth);
+}
+Routine WorldControl::ActionQuestCharacter(int friendType, int state, int flip, int depth, float duration) {
+    return playerControl()
+               ? playerControl()->ActionQuestCharacter(friendType, static_cast<E_WORLDPLAYER_STATE>(state),
+                                                       static_cast<E_WORLD_PLAYER_FLIP>(flip), depth, duration)
+               : OneFrame();
+}
+Routine WorldControl::TalkQuestCharacter(int friendType, std::string text, float duration, bool doSkipAnim) {
+    return playerControl() ? playerControl()->TalkQuestCharacter(friendType, std::move(text), duration, doSkipAnim)
+                           : OneFrame();
+}
+void WorldControl::ShowBalloon(int friendType, const std::string& text, bool doSkipAnim) {
+    if (playerControl()) playerControl()->ShowBalloon(friendType, text, doSkipAnim);
+}
+void WorldControl::CloseBalloon(int friendType) {
+    if (playerControl()) playerControl()->CloseBalloon(friendType);
+}
+void WorldControl::RemoveAllQuestCharacter() {
+    if (playerControl()) playerControl()->RemoveAllQuestCharacter();
+}
+void WorldControl::SetQuestMark(bool enable) {
+    if (playerControl()) playerControl()->SetQuestMark(enable);
+}
+void WorldControl::EnableQuestMark(bool isEnable) {
+    if (playerControl()) playerControl()->EnableQuestMark(isEnable);
+}
+void WorldControl::UpdateFriends(const std::vector<int>& changedIndexes) {
+    if (playerControl()) playerControl()->UpdateFriends(changedIndexes);
 }

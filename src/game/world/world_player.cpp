@@ -14,8 +14,12 @@
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/panel.h"
+#include "engine/values/enum_names.h"
 #include "game/core/extension.h"
+#include "game/core/player_prefs_secure.h"
 #include "game/core/user_data_manager.h"
+#include "game/core/user_types.h"
 #include "game/core/yu_utils.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
@@ -662,7 +666,7 @@ MABREL_COMPONENT(WorldPlayerControl)
 void WorldPlayerControl::Init() {
     RemoveAll();
     for (int town = 1; town <= 18; ++town)
-        for (int c = 1; c <= 5; ++c) _dicFriendsSlot[town][c] = Slot{};
+        for (int c = 1; c <= 5; ++c) _dicFriendsSlot[town][c] = FriendSlot{};
     InitWorldDialogData();
     ReserveBalloon();
 }
@@ -795,8 +799,11 @@ Routine WorldPlayerControl::SummonQuestCharacter(int friendType, Vec3 position, 
     object->set_groupId(questGroupId);
     object->set_friendsType(friendType);
     object->UpdateFriends();
-    if (object->manager()) object->manager()->set_flipState(flip);
+    object->isShowEventFriendsInfo = isShowEventFriendsInfo;
+    object->UpdateEventFriendsInfo();
+    object->set_flipState(flip);
     if (WorldCharacter* c = object->worldCharacter()) c->ClearAnimationName();
+    if (!_isQuestProccesing) UpdateQuestFriends();
 }
 
 Routine WorldPlayerControl::ExitQuestCharacter(int friendType) {
@@ -912,7 +919,10 @@ void WorldPlayerControl::RemoveUpdateFriends(const Callback<const std::vector<in
     _actionUpdateFriends.Remove(callback);
 }
 
-void WorldPlayerControl::UpdateFriends(const std::vector<int>& changed) { _actionUpdateFriends.Invoke(changed); }
+void WorldPlayerControl::UpdateFriends(const std::vector<int>& changed) {
+    _actionUpdateFriends.Invoke(changed);
+    if (!_isQuestProccesing) UpdateQuestFriends();
+}
 
 void WorldPlayerControl::OnUpdateWorldPosition(Vec3 worldPosition, float worldScale) {
     WorldObjectControl::OnUpdateWorldPosition(worldPosition, worldScale);
@@ -949,4 +959,67 @@ E_WORLDPLAYER_STATE WorldPlayerObject::friendsAni() const {
 
 void WorldPlayerObject::set_friendsAni(E_WORLDPLAYER_STATE state) {
     if (WorldPlayerManager* manager = _manager.Get()) manager->set_friendsAni(state);
+}
+
+// ---- character object: facing, depth of the marks, label ----------------------------------------
+
+E_WORLD_PLAYER_FLIP WorldPlayerObject::flipState() const {
+    WorldPlayerManager* manager = _manager.Get();
+    return manager ? manager->flipState() : E_WORLD_PLAYER_FLIP_CURRENT;
+}
+
+void WorldPlayerObject::set_flipState(E_WORLD_PLAYER_FLIP flip) {
+    if (WorldPlayerManager* manager = _manager.Get()) manager->set_flipState(flip);
+}
+
+int WorldPlayerObject::balloonDepth() const {
+    Node* quest = _questNode.Get();
+    auto* mark = quest ? quest->GetComponent<SpriteRenderer>() : nullptr;
+    return mark ? mark->SortingOrder() : 0;
+}
+
+// Quest mark v, its exclamation v + 1, the balloon v + 2, the arrow and the text v + 3.
+void WorldPlayerObject::set_balloonDepth(int depth) {
+    if (Node* quest = _questNode.Get()) {
+        if (auto* mark = quest->GetComponent<SpriteRenderer>()) mark->SetSortingOrder(depth);
+        if (Node* exclamation = quest->FindDeep("Exclamation"))
+            if (auto* sprite = exclamation->GetComponent<SpriteRenderer>()) sprite->SetSortingOrder(depth + 1);
+        if (Node* arrow = quest->FindDeep("Arrow"))
+            if (auto* sprite = arrow->GetComponent<SpriteRenderer>()) sprite->SetSortingOrder(depth + 3);
+    }
+    if (Node* balloon = _balloonNode.Get()) {
+        if (auto* sprite = balloon->GetComponent<SpriteRenderer>()) sprite->SetSortingOrder(depth + 2);
+        for (auto* panel : balloon->GetComponentsInChildren<engine::UIPanel>(true)) panel->SetSortingOrder(depth + 3);
+    }
+}
+
+void WorldPlayerObject::SetGrade() {
+    if (Node* emblem = node().FindDeep("GradeEmblem")) emblem->SetActive(false);
+}
+
+void WorldPlayerObject::UpdateEventFriendsInfo() {
+    // The position label belongs to the town layout editor, which this game does not carry.
+    if (Node* label = node().FindDeep("TextMesh")) label->SetActive(false);
+}
+
+// ---- character layer: quest marks, actions, balloons by character ---------------------------------
+
+void WorldPlayerControl::InitFriendsSlot() {
+    for (int town = 1; town <= 18; ++town)
+        for (int c = 1; c <= 5; ++c) _dicFriendsSlot[town][c] = FriendSlot{};
+}
+
+void WorldPlayerControl::UpdateQuestGroupId() {
+    for (auto& [index, ref] : _dicQuest)
+        if (WorldPlayerObject* object = ref.Get()) object->set_groupId(questGroupId);
+}
+
+std::string WorldPlayerControl::FriendsGroupIdText() const {
+    std::string text;
+    for (int town = 1; town <= 18; ++town) text += fmt::format("{};", GetFriendsGroupId(town));
+    return text;
+}
+
+void WorldPlayerControl::SaveFriendsGroupId() const {
+    PlayerPrefsSecure::SetString("GroupId", FriendsGroupIdText(), true);
 }

@@ -157,6 +157,19 @@ public:
     // The walker's state (IDLE_1 without one) and facing.
     E_WORLDPLAYER_STATE friendsAni() const;
     void set_friendsAni(E_WORLDPLAYER_STATE state);
+    E_WORLD_PLAYER_FLIP flipState() const;
+    void set_flipState(E_WORLD_PLAYER_FLIP flip);
+    int prevFriendsType() const { return _prevFriendsType; }
+    void set_prevFriendsType(int index) { _prevFriendsType = index; }
+    bool isAlphaTweening() const { return _fade && _fade->IsActive(); }
+    // The quest mark's sorting order; the mark's parts and the balloon stack above it.
+    int balloonDepth() const;
+    void set_balloonDepth(int depth);
+    // The grade emblem stays hidden in the town.
+    void SetGrade();
+    // The layout editor's position label; hidden outside the editor.
+    void UpdateEventFriendsInfo();
+    bool isShowEventFriendsInfo = false;
 
     void Awake() override;
     void OnDestroy() override;
@@ -226,6 +239,10 @@ public:
     void UpdateQuestFriends();
     void SetQuestMark(bool enable);
     void EnableQuestMark(bool isEnable);
+    void UpdateQuestGroupId();
+    void SaveFriendsGroupId() const;
+    // The group text "{0};" per town 1..18 as it is stored under "GroupId".
+    std::string FriendsGroupIdText() const;
     // The character whose quest mark shows (the shell's current quest character).
     static inline std::function<int()> currentQuestFriends;
 
@@ -248,11 +265,16 @@ public:
 private:
     engine::Routine IdleWait();
     engine::Routine BalloonShow(std::function<void()> show);
-    struct Slot {
+
+public:
+    struct FriendSlot {
         bool isUsedInQuest = false, isUsedInRoaming = false;
         bool isUsing() const { return isUsedInQuest || isUsedInRoaming; }
     };
-    std::map<int, std::map<int, Slot>> _dicFriendsSlot;
+
+private:
+    void InitFriendsSlot();
+    std::map<int, std::map<int, FriendSlot>> _dicFriendsSlot;
     std::map<int, int> _dictFriendsGroupId;
     std::map<int, std::map<int, std::shared_ptr<const struct WorldBalloonRow>>> _dicDialog;
     std::map<int, engine::Ref<WorldPlayerObject>> _dicQuest;

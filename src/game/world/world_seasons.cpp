@@ -1,5 +1,8 @@
 #include "game/world/world_seasons.h"
 
+#include "game/core/yu_utils.h"
+#include "game/ui/message_popup_manager.h"
+
 #include <fmt/format.h>
 
 #include "content/World.pb.h"
@@ -23,8 +26,8 @@ bool WorldSeasonControl::CheckChangeWorld(int season) {
     auto push = PushCache::Get<Velmor::World::WorldSyncPush>();
     int opened = push ? std::max(1, static_cast<int>(push->openedworldtype())) : 1;
     if (opened >= season) return true;
-    // TODO(game/ui): MessagePopupManager.PushMessage(SMALL, "text_world_move_err_1").
-    Log::Info("text_world_move_err_1");
+    if (MessagePopupManager::Exists())
+        MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_world_move_err_1"));
     return false;
 }
 

@@ -116,8 +116,80 @@ public:
     }
 };
 
+// The desktop's web view: a page becomes the plain web panel when shown; "http" pages and
+// existing "file://" pages load, anything else fails to load.
+class DesktopWebPage : public WebPage {
+public:
+    DesktopWebPage() : _state(std::make_shared<State>()) {}
+    ~DesktopWebPage() override { _state->events = {}; }
+    void Init(WebPageEvents events, bool transparent, const std::string& userAgent, bool modernEngine) override {
+        _state->events = std::move(events);
+        Record(std::string("web:init") + (transparent ? " transparent" : "") + (modernEngine ? " modern" : "") +
+               (userAgent.empty() ? "" : " " + userAgent));
+    }
+    void SetMargins(int left, int top, int right, int bottom) override {
+        Record("web:margins " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+               std::to_string(bottom));
+    }
+    void SetVisibility(bool visible) override {
+        if (visible == _state->visible) return;
+        _state->visible = visible;
+        Record(visible ? "web:show" : "web:hide");
+        if (!visible) return;
+        std::weak_ptr<State> weak = _state;
+        std::string url = _state->url;
+        Present({"web", url, "", [weak, url](bool confirmed) {
+                     if (confirmed && url.starts_with("http")) {
+                         Record("activity:open " + url);
+                         DesktopState().opened.push_back(url);
+                     }
+                     auto state = weak.lock();
+                     if (!state) return;
+                     state->visible = false;
+                     if (state->events.closed) state->events.closed();
+                 }});
+    }
+    bool GetVisibility() const override { return _state->visible; }
+    void LoadURL(const std::string& url) override {
+        Record("web:load " + url);
+        _state->url = url;
+        std::weak_ptr<State> weak = _state;
+        engine::Engine::Post([weak, url] {
+            auto state = weak.lock();
+            if (!state) return;
+            if (state->events.started) state->events.started(url);
+            bool ok = url.starts_with("http") ||
+                      (url.starts_with("file://") && std::filesystem::exists(Unescape(url.substr(7))));
+            if (ok && state->events.loaded) state->events.loaded(url);
+            if (!ok && state->events.error) state->events.error("cannot open " + url);
+        });
+    }
+
+private:
+    struct State {
+        WebPageEvents events;
+        std::string url;
+        bool visible = false;
+    };
+    // "%20" back to blanks, as the page's path on disk.
+    static std::string Unescape(const std::string& path) {
+        std::string out;
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (path.compare(i, 3, "%20") == 0) {
+                out.push_back(' ');
+                i += 2;
+            } else {
+                out.push_back(path[i]);
+            }
+        }
+        return out;
+    }
+    std::shared_ptr<State> _state;
+};
+
 class DesktopWebView : public WebView {
 public:
+    std::unique_ptr<WebPage> NewPage() override { return std::make_unique<DesktopWebPage>(); }
     void Open(const std::string& url, std::function<void()> closed) override {
         Record("web:open " + url);
         Present({"web", url, "", [closed](bool) {
@@ -162,7 +234,81 @@ public:
     }
 };
 
+// The desktop's promotion service: it starts at once, shows its pages as the web panel and
+// answers status requests with the news of DesktopState().promotionStatus.
+class DesktopPromotion : public PromotionBridge {
+public:
+    static constexpr const char* kRouter = "OvvoCorpFenwaPromotionTarvelSDK";
+    static constexpr const char* kPages = "https://promotion.velmor.example/";
+
+    void initialize(const std::string& appId, const std::string& appVersion, const std::string& userKey,
+                    const std::string& phase, int32_t initializeKey, int32_t deeplinkKey) override {
+        Record("promotion:initialize " + appId + " " + appVersion + " " + phase + " " + std::to_string(initializeKey) +
+               " " + std::to_string(deeplinkKey) + (userKey.empty() ? " nouser" : ""));
+        if (initializeKey < 0) return;
+        if (DesktopState().promotionInitErrors > 0) {
+            --DesktopState().promotionInitErrors;
+            SendMessage(kRouter, "sendInitializeErrorMessage",
+                        Json(initializeKey, "\"code\":-1001,\"message\":\"the promotion service is unavailable\""));
+            return;
+        }
+        SendMessage(kRouter, "sendInitializeSuccessMessage", Json(initializeKey, ""));
+    }
+    void triggerChannel(const std::string& placement, const std::string& language, int32_t key) override {
+        Record("promotion:trigger " + placement + " " + language);
+        std::string page = kPages + placement + "?lang=" + language;
+        Present({"web", page, "", [key](bool) {
+                     if (key >= 0)
+                         SendMessage(kRouter, "sendTriggerMessageMessage",
+                                     Json(key, "\"code\":0,\"message\":\"closed\""));
+                 }});
+    }
+    void getPromotionStatus(const std::string& placement, const std::string& language, int32_t key) override {
+        Record("promotion:status " + placement + " " + language);
+        if (key < 0) return;
+        std::string value =
+            DesktopState().promotionStatus.empty() ? "{\"newsIndex\":[]}" : DesktopState().promotionStatus;
+        SendMessage(kRouter, "sendPromotionStatusSuccessMessage", Json(key, "\"value\":" + value));
+    }
+    void sendTrackingToken(const std::string& token) override { Record("promotion:token " + token); }
+    void sendTrackingDeeplink(const std::string& deeplink) override { Record("promotion:deeplink " + deeplink); }
+    std::string registerUIConfigurationFile(const std::string& filename) override {
+        Record("promotion:uifile " + filename);
+        return Answer(!filename.empty(), "no file");
+    }
+    std::string registerUIConfiguration(const std::string& json) override {
+        Record("promotion:ui " + json);
+        return Answer(!json.empty(), "no configuration");
+    }
+    std::string registerWebUIEventHandlerClass(const std::string& className) override {
+        Record("promotion:handler " + className);
+        return Answer(!className.empty(), "no class");
+    }
+
+private:
+    // {"key":K[,more]}
+    static std::string Json(int32_t key, const std::string& more) {
+        return "{\"key\":" + std::to_string(key) + (more.empty() ? "" : "," + more) + "}";
+    }
+    static std::string Answer(bool ok, const std::string& why) {
+        return ok ? "{\"success\":true,\"message\":\"\"}" : "{\"success\":false,\"message\":\"" + why + "\"}";
+    }
+};
+
+MessageSink& Sink() {
+    static MessageSink sink;
+    return sink;
+}
+
 }  // namespace
+
+void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
+
+void SendMessage(const std::string& object, const std::string& operation, const std::string& text) {
+    engine::Engine::Post([object, operation, text] {
+        if (Sink()) Sink()(object, operation, text);
+    });
+}
 
 void SetPanelPresenter(std::function<void(Panel)> presenter) { Presenter() = std::move(presenter); }
 
@@ -181,7 +327,8 @@ void SetDataDir(const std::filesystem::path& dir) { DesktopState().dataDir = dir
 Services& Get() {
     static Services services{std::make_unique<DesktopAdverts>(),       std::make_unique<DesktopAttribution>(),
                              std::make_unique<DesktopNotifications>(), std::make_unique<DesktopWebView>(),
-                             std::make_unique<DesktopActivity>(),      std::make_unique<DesktopShare>()};
+                             std::make_unique<DesktopActivity>(),      std::make_unique<DesktopShare>(),
+                             std::make_unique<DesktopPromotion>()};
     return services;
 }
 

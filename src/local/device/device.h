@@ -103,12 +103,35 @@ public:
 };
 
 // ---- web view, activity and share sheet ----------------------------------------------------------------
+// One native web view laid over the game: sized by margins in screen pixels, shown only
+// when asked, telling its page's events. Events come on a later frame.
+struct WebPageEvents {
+    std::function<void(const std::string& message)> fromJS;  // posted by the page's scripts
+    std::function<void(const std::string& message)> error;
+    std::function<void(const std::string& message)> httpError;
+    std::function<void(const std::string& url)> loaded;
+    std::function<void(const std::string& url)> started;
+    std::function<void()> closed;  // the player closed the page
+};
+
+class WebPage {
+public:
+    virtual ~WebPage() = default;
+    virtual void Init(WebPageEvents events, bool transparent, const std::string& userAgent, bool modernEngine) = 0;
+    virtual void SetMargins(int left, int top, int right, int bottom) = 0;
+    virtual void SetVisibility(bool visible) = 0;
+    virtual bool GetVisibility() const = 0;
+    virtual void LoadURL(const std::string& url) = 0;
+};
+
 class WebView {
 public:
     virtual ~WebView() = default;
     // Shows the page; `closed` runs when the player closes it.
     virtual void Open(const std::string& url, std::function<void()> closed) = 0;
     virtual void Close() = 0;
+    // A new native web view; none where the device has no web view.
+    virtual std::unique_ptr<WebPage> NewPage() { return nullptr; }
 };
 
 class Activity {
@@ -128,6 +151,30 @@ public:
     virtual bool Share(const std::string& filePath, const std::string& subject, const std::string& text) = 0;
 };
 
+// ---- the promotion kit's bridge ------------------------------------------------------------------------
+// The phone's promotion service behind its static bridge class. Keys are the game's callback
+// keys (-1 for none); answers come later as text messages to a named object of the scene,
+// through the message sink the game registers (object name, operation name, JSON text).
+class PromotionBridge {
+public:
+    virtual ~PromotionBridge() = default;
+    virtual void initialize(const std::string& appId, const std::string& appVersion, const std::string& userKey,
+                            const std::string& phase, int32_t initializeKey, int32_t deeplinkKey) = 0;
+    virtual void triggerChannel(const std::string& placement, const std::string& language, int32_t key) = 0;
+    virtual void getPromotionStatus(const std::string& placement, const std::string& language, int32_t key) = 0;
+    virtual void sendTrackingToken(const std::string& token) = 0;
+    virtual void sendTrackingDeeplink(const std::string& deeplink) = 0;
+    // Each answers {"success": bool, "message": text}.
+    virtual std::string registerUIConfigurationFile(const std::string& filename) = 0;
+    virtual std::string registerUIConfiguration(const std::string& json) = 0;
+    virtual std::string registerWebUIEventHandlerClass(const std::string& className) = 0;
+};
+using MessageSink =
+    std::function<void(const std::string& object, const std::string& operation, const std::string& text)>;
+void SetMessageSink(MessageSink sink);
+// Delivers a message on a later frame of the main thread; dropped without a sink.
+void SendMessage(const std::string& object, const std::string& operation, const std::string& text);
+
 // ---- the services in use -----------------------------------------------------------------------------
 struct Services {
     std::unique_ptr<Adverts> adverts;
@@ -136,6 +183,7 @@ struct Services {
     std::unique_ptr<WebView> webView;
     std::unique_ptr<Activity> activity;
     std::unique_ptr<ShareSheet> share;
+    std::unique_ptr<PromotionBridge> promotion;
 };
 // The desktop forms unless replaced.
 Services& Get();
@@ -151,6 +199,9 @@ struct Desktop {
     std::string launchLink;
     std::filesystem::path dataDir;
     std::vector<std::string> opened;                // URLs given to the browser
+    std::filesystem::path builtinDir;               // the application's built-in read-only files
+    int promotionInitErrors = 0;                    // the next promotion start-ups that fail
+    std::string promotionStatus;                    // the "value" of status answers (JSON)
     std::map<int32_t, Notification> notifications;  // scheduled, by id
 };
 Desktop& DesktopState();

@@ -17,12 +17,13 @@
 #include "game/kit/entries_graph.h"
 #include "game/kit/entries_metrova.h"
 #include "game/kit/entries_push.h"
+#include "game/kit/entries_sharing.h"
 
 #define ORVANE_EXPORT __attribute__((visibility("default")))
 
 namespace kit {
 
-enum class Mod { Core, Graph, Push, Metrova };
+enum class Mod { Core, Graph, Push, Metrova, Sharing };
 
 // The error kinds, in the order of their registration (11 message kinds, then 3 argument kinds).
 enum class Kind {

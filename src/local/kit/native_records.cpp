@@ -25,7 +25,7 @@ struct Routines {
 };
 
 Routines& Of(Mod module) {
-    static std::array<Routines, 4> routines;
+    static std::array<Routines, 5> routines;
     return routines[static_cast<size_t>(module)];
 }
 
@@ -79,6 +79,7 @@ KIT_REGISTRATION(Orvane, Mod::Core)
 KIT_REGISTRATION(OrvaneGraphPlugin, Mod::Graph)
 KIT_REGISTRATION(OrvanePushPlugin, Mod::Push)
 KIT_REGISTRATION(Metrova, Mod::Metrova)
+KIT_REGISTRATION(Sharing, Mod::Sharing)
 }  // namespace kit
 
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/application.h"
 #include "game/app/game_start.h"
+#include "local/device/device.h"
 #include "local/server/game_server.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     std::string server;
     cli.add_option("--data-dir", dataDir, "where the player's data is kept");
     cli.add_option("--server", server, "game server address (default: a local server in this process)");
+    std::string link;
+    cli.add_option("--link", link, "a launch link the game was opened with (mvtalink://...)");
     CLI11_PARSE(cli, argc, argv);
 
     std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     engine::Application app;
     if (!app.Open()) return 1;
     if (!shell::PrepareGame({dataDir, content, server})) return 1;
+    device::DesktopState().launchLink = link;
     engine::Scenes::LoadNow("CorpLogoScene");
     app.Run();
     engine::Engine::Shutdown();

@@ -53,6 +53,7 @@ MABREL_FAMILY(Group, GroupStageClearEvent);
 MABREL_FAMILY(Dessert, CollectMaterialsNCreateSetEvent);
 MABREL_FAMILY(Victories, ChallengeSuccessiveVictoriesEvent);
 MABREL_FAMILY(Crown, BattleForCloudKingdomCrownEvent);
+MABREL_FAMILY(Continuous, StageContinuousClearEvent);
 #undef MABREL_FAMILY
 // The tower reports a lost floor with its exit report: it has no fail message.
 struct Tower {
@@ -85,6 +86,7 @@ bool WithFamily(Z mode, Fn&& fn) {
         case Z::SUCCESSVICTORY_STAGE: fn(Victories{}); return true;
         case Z::ENDCONTENTS_STAGE: fn(Crown{}); return true;
         case Z::KOBTOWER_STAGE: fn(Tower{}); return true;
+        case Z::CONTINUOUSCLEAR_STAGE: fn(Continuous{}); return true;
         default: return false;
     }
 }
@@ -200,6 +202,13 @@ bool ShowClear(Z mode, const Res& res) {
         main.set_rewardstarqty(res.rewardstarqty());
         main.set_rewardpankoromedalqty(medals.first);
         return UIResultClear::Open(main) != nullptr;
+    } else if constexpr (std::is_same_v<Res, ev::StageContinuousClearEvent_ClearStageRes>) {
+        auto* screen = dynamic_cast<UIResultClearStageContinuousClearEvent*>(
+            OpenResult("UI_ResultClear_StageContinuousClearEvent"));
+        if (!screen) return false;
+        std::vector<Velmor::Struct::Reward> rewards(res.rewards().begin(), res.rewards().end());
+        screen->SetEventRewardInfo(res.stageno(), rewards, medals.first, medals.second, res.isbonusstage());
+        return true;
     } else if constexpr (std::is_same_v<Res, ev::BirthdayStageEvent_ClearStageRes>) {
         auto* screen = dynamic_cast<UIResultClearRewardList*>(OpenResult("UI_ResultClear_RewardList"));
         if (!screen) return false;
@@ -273,10 +282,15 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
         if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
         Velmor::NetworkManager::Instance().Request<Res>(
             req, typename Velmor::Response<Res>::Dispatch([finished, mode, stageNo, transparent](const Res& res) {
+                // (The ladder's family opens its own screen and reads none of these.)
+                (void)mode, (void)stageNo, (void)transparent;
                 int result = static_cast<int>(res.result());
                 if (result == Res::TODAY_PASSES) {
                     MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
                                                                 UIAction([] { GotoLobby(); }));
+                } else if constexpr (std::is_same_v<F, Continuous>) {
+                    // The ladder's start screen, whatever the result.
+                    UIGameStartStageContinuousClearEvent::Open(res, true);
                 } else if (result == Res::OK) {
                     if (auto* user = UserDataManager::instance()) {
                         user->SetSelectStage(mode == Z::BINGO_STAGE
@@ -305,6 +319,9 @@ void ReportEventStageEnd(const EventStageReport& report, std::function<void(bool
     EventStageReport r = report;
     // The bingo messages carry the tile of the board being played.
     if (mode == Z::BINGO_STAGE) r.stageNo = report.stageNo - (UIGameStartEventBingo::bingoSetNum - 1) * 25;
+    // A bonus stage is played from file n + 4 and reported as n.
+    if (mode == Z::CONTINUOUSCLEAR_STAGE && UIGameStartStageContinuousClearEvent::bBonusStage)
+        r.stageNo = report.stageNo - UIGameStartStageContinuousClearEvent::kBonusFileOffset;
     auto onDone = std::make_shared<std::function<void(bool)>>(std::move(done));
     auto onLost = std::make_shared<std::function<void()>>(std::move(unanswered));
     auto lost = Velmor::OnUnanswered([onLost](Velmor::RequestEnd) {

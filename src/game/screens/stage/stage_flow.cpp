@@ -1,6 +1,9 @@
 // The common root's stage session and scene moves, and the one main-stage ready request.
 #include "content/Game.pb.h"
+#include "engine/core/reflect.h"
 #include "engine/core/scene.h"
+#include "engine/ui/template.h"
+#include "engine/values/text.h"
 #include "game/app/vx_common.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
@@ -12,6 +15,7 @@
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_clear_event.h"
 #include "game/screens/stage/ui_result_fail.h"
+#include "game/screens/stage/ui_result_level_up.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -45,6 +49,8 @@ void InstallPuzzleBackKey() {
     hooks.openGamePause = [] {
         if (UIResultClear::instance)
             UIResultClear::instance->OnBackButtonClicked();
+        else if (UIResultLevelUp::instance)
+            UIResultLevelUp::instance->OnBackButtonClicked();
         else if (UIResultClearEventStage::instance)
             UIResultClearEventStage::instance->OnBackButtonClicked();
         else if (UIResultClearRewardList::instance)
@@ -56,7 +62,8 @@ void InstallPuzzleBackKey() {
     };
     hooks.stageResultOpen = [] {
         return UIResultClear::instance != nullptr || UIResultFail::instance != nullptr ||
-               UIResultClearEventStage::instance != nullptr || UIResultClearRewardList::instance != nullptr;
+               UIResultClearEventStage::instance != nullptr || UIResultClearRewardList::instance != nullptr ||
+               UIResultLevelUp::instance != nullptr;
     };
 }
 
@@ -75,6 +82,32 @@ void GotoLobby() {
 
 void SetInputEnable(bool on) { VXCommon::instance()->SetInputEnable(on); }
 void SetPacketInputEnable(bool on) { VXCommon::instance()->SetPacketInputEnable(on); }
+
+std::shared_ptr<const engine::Node> LoadObjectTemplate(const std::string& name) {
+    auto& hooks = UIHooks::Get();
+    if (hooks.loadBundleTemplate)
+        if (auto found = hooks.loadBundleTemplate(engine::ToLowerAscii(name) + ".prefab")) return found;
+    if (hooks.loadBuiltInTemplate)
+        if (auto found = hooks.loadBuiltInTemplate("Prefabs_UI/" + name)) return found;
+    if (engine::Node* found = engine::Templates::Load(name))
+        return std::shared_ptr<const engine::Node>(std::shared_ptr<const engine::Node>{}, found);
+    return nullptr;
+}
+
+void PlaceEventAlert(engine::Node* parent, engine::Vec3 localPos, bool topArrow) {
+    auto mode = SelectMode();
+    const char* name = mode == ZELT_StageType::SUCCESSVICTORY_STAGE    ? "SuccessVictoryEventAlert"
+                       : mode == ZELT_StageType::CONTINUOUSCLEAR_STAGE ? "StageContinuousClearEventAlert"
+                                                                       : nullptr;
+    if (!name || !parent) return;
+    auto proto = LoadObjectTemplate(name);
+    if (!proto) return;
+    engine::Node* alert = engine::Instantiate(*proto, parent);
+    alert->SetLocalScale(engine::Vec3(1, 1, 1));
+    alert->SetLocalPosition(localPos);
+    if (auto* a = alert->GetComponent<SuccessVictoryEventAlert>()) a->SetInfo(topArrow);
+    if (auto* a = alert->GetComponent<StageContinuousClearEventAlert>()) a->SetInfo(topArrow);
+}
 
 void ShowLeadQuestMessage() {
     MessagePopupManager::instance()->PushMessage(

@@ -6,12 +6,18 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/callback.h"
 #include "game/screens/stage/stage_type.h"
 
+#include "engine/core/math.h"
+
 class GameDataManager;
+namespace engine {
+class Node;
+}
 class UIBase;
 
 namespace StageFlow {
@@ -45,6 +51,12 @@ constexpr int kUnanswered = -1;
 void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done = {});
 // The two-button message shown when a leading quest waits: go to the town, or stay.
 void ShowLeadQuestMessage();
+
+// An object template by name, from the bundles or the built-in resources; null when absent.
+std::shared_ptr<const engine::Node> LoadObjectTemplate(const std::string& name);
+// The event stage's note on the pause screen (left tail) or the continue offer (top tail),
+// for the continuous-clear and successive-victories stages; nothing for other stages.
+void PlaceEventAlert(engine::Node* parent, engine::Vec3 localPos, bool topArrow);
 
 // ---- event stages (event_stage_flow.cpp) ----------------------------------------------------
 // The stage types whose plays are an event's own (neither main nor replayed main stages).

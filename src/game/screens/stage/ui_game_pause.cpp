@@ -42,6 +42,7 @@ void UIGamePause::InitUI() {
     // The tower has no restart: one end message reports the floor reached.
     bool tower = StageFlow::SelectMode() == ZELT_StageType::KOBTOWER_STAGE;
     SetActive("Button_Restart", !tower);
+    StageFlow::PlaceEventAlert(GetNode(), engine::Vec3(252, 0, 0), false);
 }
 
 void UIGamePause::OnClicked(engine::Node* obj, int SlotNum) {

@@ -1,5 +1,6 @@
 #include "game/screens/stage/ui_game_start_component.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "content/Event.pb.h"
@@ -7,12 +8,14 @@
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
+#include "game/core/extension_protobuf.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
@@ -33,16 +36,6 @@ using StarList = UIGameStartComponent::StarList;
 namespace {
 
 // A strip's object template, from the bundles or the built-in ones.
-std::shared_ptr<const engine::Node> LoadStripTemplate(const std::string& name) {
-    auto& hooks = UIHooks::Get();
-    if (hooks.loadBundleTemplate)
-        if (auto found = hooks.loadBundleTemplate(engine::ToLowerAscii(name) + ".prefab")) return found;
-    if (hooks.loadBuiltInTemplate)
-        if (auto found = hooks.loadBuiltInTemplate("Prefabs_UI/" + name)) return found;
-    if (engine::Node* found = engine::Templates::Load(name))
-        return std::shared_ptr<const engine::Node>(std::shared_ptr<const engine::Node>{}, found);
-    return nullptr;
-}
 
 constexpr const char* kStageText = "1.1.0_event_stage_space_2";
 
@@ -139,7 +132,7 @@ void UIGameStartComponent::CreateStrip(const std::string& templateName) {
     if (templateName.empty() || !UIManager::instance()) return;
     std::string name = templateName;
     if (auto dot = name.rfind(".prefab"); dot != std::string::npos) name.erase(dot);
-    auto proto = LoadStripTemplate(name);
+    auto proto = StageFlow::LoadObjectTemplate(name);
     if (!proto) return;
     engine::Node* strip = engine::Instantiate(*proto, GetNode());
     strip->SetLocalScale(engine::Vec3(1, 1, 1));
@@ -510,3 +503,246 @@ MABREL_COMPONENT(UIGameStartPankoroTower)
 MABREL_COMPONENT(UIGameStartEndContents)
 MABREL_COMPONENT(UIGameStartEventChristmas)
 MABREL_COMPONENT(UIGameStartEventBlockCollect)
+
+// ---- continuous clear ----------------------------------------------------------------------------
+
+namespace {
+constexpr Row kContinuous{static_cast<int>(Z::CONTINUOUSCLEAR_STAGE), Velmor::Enum::STAGE_CONTINUOUS_CLEAR, true,
+                          StarList::Keep};
+constexpr engine::Color kCurrentStageColor{0xC4 / 255.0f, 0x41 / 255.0f, 0, 1};            // c44100
+constexpr engine::Color kOtherStageColor{0x7E / 255.0f, 0x89 / 255.0f, 0xA7 / 255.0f, 1};  // 7E89A7
+constexpr float kItemRowY = -79;
+
+std::string RewardIcon(const Velmor::Struct::Reward& reward) {
+    switch (reward.itemtype()) {
+        case Velmor::Enum::GEM_ITEM: return "icon_gem";
+        case Velmor::Enum::PANKORO_MEDAL_ITEM: return "icon_medal";
+        case Velmor::Enum::HP_ITEM: return "icon_heart";
+        case Velmor::Enum::BELL_ITEM: return "icon_bell";
+        default: return "icon_question";
+    }
+}
+}  // namespace
+
+void UIGameStartStageContinuousClearEvent::Describe(engine::Type<UIGameStartStageContinuousClearEvent>& type) {
+    type.Base<UIGameStartComponent>();
+}
+
+UIGameStartStageContinuousClearEvent::~UIGameStartStageContinuousClearEvent() = default;
+
+void UIGameStartStageContinuousClearEvent::RequestEnter() {
+    using Res = ev::StageContinuousClearEvent_ReadyStageRes;
+    Velmor::NetworkManager::Instance().Request<Res>(ev::StageContinuousClearEvent_ReadyStageReq{},
+                                                    Velmor::Response<Res>::Dispatch([](const Res& res) {
+                                                        StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);
+                                                        Open(res, false);
+                                                    }));
+}
+
+void UIGameStartStageContinuousClearEvent::Open(const ev::StageContinuousClearEvent_ReadyStageRes& res, bool popupAni) {
+    if (auto* user = UserDataManager::instance()) {
+        user->SetSelectStage(res.stageno());
+        user->SetGameStartTime();
+    }
+    Play("sfx_004");
+    if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
+    UIBase* popup = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE,
+                                                       popupAni, false);
+    if (!popup) return;
+    if (auto* member = popup->GetNode()->AddComponent<UIGameStartStageContinuousClearEvent>()) member->SetInfo(res);
+}
+
+void UIGameStartStageContinuousClearEvent::Bind(const char* name,
+                                                void (UIGameStartStageContinuousClearEvent::*handler)(engine::Node*,
+                                                                                                      int)) {
+    engine::Node* strip = Strip();
+    engine::Node* button = strip ? strip->FindDeep(name) : nullptr;
+    auto* relay = button ? button->GetComponent<UIButtonBase>() : nullptr;
+    if (!relay) return;
+    engine::Ref<UIGameStartStageContinuousClearEvent> self(this);
+    relay->onClicked = [self, handler](engine::Node* b, int slot) {
+        if (auto* member = self.Get()) (member->*handler)(b, slot);
+    };
+}
+
+void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClearEvent_ReadyStageRes& res) {
+    _res = std::make_unique<ev::StageContinuousClearEvent_ReadyStageRes>(res);
+    stageNo = res.stageno();
+    bonusStageNo = res.bonusstageno();
+    bBonusStage = bonusStageNo > 0;
+    Init("UI_GameStartStageContinuousClearEvent.prefab");
+    UIGameStart* host = Host();
+    engine::Node* strip = Strip();
+    if (!host || !strip) return;
+    SetPopupLabel("Label_Level", "");
+    SetPopupActive("MissionGroup", false);
+    SetPopupActive("Label_Boost", false);  // the ladder stands where the boost title was
+    // The popup's own play and close give way to the strip's (the strip registered its names
+    // after the popup's, so look under the popup's root children that are not the strip).
+    for (const char* own : {"Button_Play", "Button_Close"})
+        for (size_t i = 0; i < GetNode()->ChildCount(); ++i)
+            if (engine::Node* c = GetNode()->Child(i); c != strip && c->Name() == own) c->SetActive(false);
+    for (const char* row : {"ItemOri", "Items"})
+        if (engine::Node* items = host->GetControl(row)) {
+            engine::Vec3 p = items->LocalPosition();
+            items->SetLocalPosition(engine::Vec3(0, kItemRowY, p.z));
+        }
+    auto text = [strip](const char* name, const std::string& t) { UIBase::SetLabelText(strip, name, t); };
+    auto show = [strip](const char* name, bool on) { UIBase::SetEnable(strip, name, on); };
+    if (bonusStageNo < 1) {
+        text("Label_Title", YUUtils::GetText("consecutive_title"));
+        text("Label_EventDesc", YUUtils::GetText("consecutive_toontext"));
+        show("Button_Sprite_BonusTag", false);
+        show("Label_CurStage", true);
+        show("Label_CurBonusStage", false);
+        text("Label_CurStage", engine::Format("STAGE.{0}", res.stageno()));
+    } else {
+        text("Label_Title", YUUtils::GetText("consecutive_title_bonus"));
+        text("Label_EventDesc", YUUtils::GetText("consecutive_event_3"));
+        show("Button_Sprite_BonusTag", true);
+        show("Label_CurStage", false);
+        show("Label_CurBonusStage", true);
+        text("Label_CurBonusStage", YUUtils::GetTextFormat("common_bonusstage_1", res.bonusstageno()));
+    }
+    text("LabeL_Info", YUUtils::GetText("consecutive_event_2"));
+
+    int cleared = static_cast<int>(std::count_if(res.stageinfos().begin(), res.stageinfos().end(),
+                                                 [](const auto& info) { return info.iscleared(); }));
+    bool allRegular = cleared == res.stageinfos_size();
+    const auto& ladder = allRegular ? res.bonusstageinfos() : res.stageinfos();
+    const auto& rewards = allRegular ? res.bonusrewards() : res.rewards();
+    int current = allRegular ? res.bonusstageno() : res.stageno();
+    int bonusCleared = 0;
+    for (const auto& info : ladder) {
+        engine::Node* slot = strip->FindDeep(engine::Format("Stage_{0}", info.stageno()));
+        if (!slot) continue;
+        bool isCurrent = info.stageno() == current;
+        UIBase::SetLabelText(slot, "Label_Stage", engine::Format("STAGE.{0}", info.stageno()));
+        UIBase::SetLabelTint(slot, "Label_Stage", isCurrent ? kCurrentStageColor : kOtherStageColor);
+        UIBase::SetEnable(slot, "Sprite_FreeTag", info.isfree() && !info.iscleared());
+        UIBase::SetEnable(slot, "Sprite_Clear", info.iscleared());
+        UIBase::SetEnable(slot, "Sprite_Bonus", allRegular);
+        if (isCurrent)
+            if (engine::Node* cursor = strip->FindDeep("Sprite_CurStage")) {
+                // The cursor stands over the current slot.
+                engine::Vec3 at = slot->Position();
+                cursor->SetPosition(engine::Vec3(at.x, at.y, at.z));
+                cursor->SetLocalPosition(cursor->LocalPosition() + engine::Vec3(-46, 24, 0));
+            }
+        if (allRegular && info.iscleared()) ++bonusCleared;
+    }
+    for (int k = 1; k <= 3; ++k) {
+        engine::Node* slot = strip->FindDeep(engine::Format("Reward_{0}", k));
+        if (!slot) continue;
+        bool has = k - 1 < rewards.size() && rewards[k - 1].itemqty() >= 1;
+        slot->SetActive(has);
+        if (!has) continue;
+        UIBase::SetSprite(slot, "Sprite_Reward", RewardIcon(rewards[k - 1]));
+        UIBase::SetLabelText(slot, "Label_RewardCount", engine::Format("{0:x#0}", rewards[k - 1].itemqty()));
+    }
+    if (engine::Node* table = strip->FindDeep("RewardTable"))
+        if (auto* layout = table->GetComponent<engine::UILayoutBase>()) layout->Reposition();
+    text("Label_EventRemainTimeText", YUUtils::GetText("text_event_common_2"));
+    text("Label_EventInfo", YUUtils::GetText("consecutive_event_1"));
+    if (allRegular) {
+        UIBase::SetSprite(strip, "Sprite_EventInfoBG", "img_160_island_info_allClear");
+        show("Label_EventInfo", false);
+        show("Label_AllClear", true);
+        bool done = bonusCleared == ladder.size();
+        show("Sprite_CurStage", !done);
+        show("Button_Play", !done);
+        show("Button_Clear", done);
+        show("Sprite_Rewarded", done);
+        text("Label_Clear", "CLEAR!");
+    } else {
+        UIBase::SetSprite(strip, "Sprite_EventInfoBG", "img_160_island_info_start");
+        show("Label_EventInfo", true);
+        show("Label_AllClear", false);
+        show("Sprite_CurStage", true);
+        show("Button_Play", true);
+        show("Button_Clear", false);
+        show("Sprite_Rewarded", false);
+    }
+    if (res.period().remainmills() < 1) {
+        EndOfPeriod();
+    } else {
+        engine::Ref<engine::Node> label(strip->FindDeep("Label_EventRemainTime"));
+        engine::Ref<UIGameStartStageContinuousClearEvent> self(this);
+        StartRoutine(ExtensionProtoBuf::UpdateTime(
+            res.period(), 1.0f,
+            [label](TimeSpan left) {
+                int64_t m = std::max<int64_t>(0, left.count() / 60000);
+                if (label)
+                    UIBase::SetLabelText(label.Get(),
+                                         engine::Format("{0:D2}:{1:D2}:{2:D2}", m / 1440, m / 60 % 24, m % 60));
+            },
+            [self] {
+                if (self) self->EndOfPeriod();
+            }));
+    }
+    Bind("Button_Play", &UIGameStartStageContinuousClearEvent::OnPlayButtonClicked);
+    Bind("Button_Alert", &UIGameStartStageContinuousClearEvent::OnAlertButtonClicked);
+    Bind("Button_FullTouch", &UIGameStartStageContinuousClearEvent::OnFullTouchClicked);
+    Bind("Button_Close", &UIGameStartStageContinuousClearEvent::OnCloseClicked);
+    // "Button_Clear" takes no taps.
+    if (engine::Node* clear = strip->FindDeep("Button_Clear"))
+        if (auto* relay = clear->GetComponent<UIButtonBase>()) relay->onClicked = nullptr;
+}
+
+void UIGameStartStageContinuousClearEvent::EndOfPeriod() {
+    engine::Node* strip = Strip();
+    if (!strip || !_res) return;
+    UIBase::SetEnable(strip, "Button_Clear", true);
+    UIBase::SetEnable(strip, "Button_Play", false);
+    UIBase::SetLabelText(strip, "Label_EventRemainTime", YUUtils::GetText("1.1.0_event_common_15"));
+    if (engine::Node* label = strip->FindDeep("Label_EventRemainTime")) label->SetLocalPosition(engine::Vec3(0, 0, 0));
+    UIBase::SetEnable(strip, "Label_EventRemainTimeText", false);
+    UIBase::SetSprite(strip, "Sprite_EventRemainTime", "frm_160_island_starTimer_gray");
+    bool lastCleared = _res->stageinfos_size() > 0 && _res->stageinfos(_res->stageinfos_size() - 1).iscleared();
+    UIBase::SetLabelText(strip, "Label_Clear", lastCleared ? "CLEAR!" : "START");
+}
+
+void UIGameStartStageContinuousClearEvent::OnPlayButtonClicked(engine::Node*, int) {
+    if (!_res) return;
+    StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);
+    bool free = false;
+    const auto& list = bBonusStage ? _res->bonusstageinfos() : _res->stageinfos();
+    int wanted = bBonusStage ? bonusStageNo : stageNo;
+    for (const auto& info : list)
+        if (info.stageno() == wanted) free = info.isfree();
+    if (!BeginPlay(kContinuous, free)) return;
+    ev::StageContinuousClearEvent_StartStageReq req;
+    req.set_stageno(wanted);
+    SendStart<ev::StageContinuousClearEvent_StartStageRes>(
+        this, kContinuous, req, [](const ev::StageContinuousClearEvent_StartStageRes& res) {
+            return res.stageno() + (bBonusStage ? kBonusFileOffset : 0);
+        });
+}
+
+void UIGameStartStageContinuousClearEvent::OnAlertButtonClicked(engine::Node*, int) { PlayAnimateInfoPopup(true); }
+
+void UIGameStartStageContinuousClearEvent::OnFullTouchClicked(engine::Node*, int) {
+    if (isInfoPopupOpen) PlayAnimateInfoPopup(false);
+}
+
+void UIGameStartStageContinuousClearEvent::OnCloseClicked(engine::Node* button, int slotNum) {
+    // The popup closes as for its own close button.
+    if (UIGameStart* host = Host()) {
+        if (engine::Node* own = host->GetControl("Button_Close"))
+            host->OnClicked(own, slotNum);
+        else
+            host->OnClicked(button, slotNum);
+    }
+}
+
+void UIGameStartStageContinuousClearEvent::PlayAnimateInfoPopup(bool isOpen) {
+    isInfoPopupOpen = isOpen;
+    engine::Node* strip = Strip();
+    if (!strip) return;
+    UIBase::SetEnable(strip, "Popup_Info", isOpen);
+    UIBase::SetEnable(strip, "Button_FullTouch", isOpen);
+    UIBase::SetEnableCollider(strip, "Button_Alert", !isOpen);
+    Play(isOpen ? "sfx_001" : "sfx_002");
+}
+
+MABREL_COMPONENT(UIGameStartStageContinuousClearEvent)

@@ -9,6 +9,7 @@
 // needs no heart, the star list) and in their messages; the start itself is told once, on the
 // base, over the family's message types.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
@@ -23,6 +24,7 @@ namespace Velmor::Event {
 class TilviStageEvent_ReadyStageRes;
 class ChallengeSuccessiveVictoriesEvent_ReadyStageRes;
 class BattleForCloudKingdomCrownEvent_ReadyStageRes;
+class StageContinuousClearEvent_ReadyStageRes;
 }  // namespace Velmor::Event
 
 class UIGameStartComponent : public engine::Component {
@@ -192,4 +194,38 @@ protected:
 class UIGameStartEventBlockCollect : public UIGameStartComponent {
 public:
     static void Describe(engine::Type<UIGameStartEventBlockCollect>& type);
+};
+
+// The continuous-clear event's start screen: the whole ladder on the start popup, with its own
+// play and close buttons.
+class UIGameStartStageContinuousClearEvent : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartStageContinuousClearEvent>& type);
+    ~UIGameStartStageContinuousClearEvent() override;
+
+    // The event bar's entry: asks for the ladder and opens the start screen on it.
+    static void RequestEnter();
+    // Opens the start popup with this member for a ready reply (`popupAni` off for the entry).
+    static void Open(const Velmor::Event::StageContinuousClearEvent_ReadyStageRes& res, bool popupAni);
+    void SetInfo(const Velmor::Event::StageContinuousClearEvent_ReadyStageRes& res);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+    void OnAlertButtonClicked(engine::Node* button, int slotNum);
+    void OnFullTouchClicked(engine::Node* button, int slotNum);
+    void OnCloseClicked(engine::Node* button, int slotNum);
+    void PlayAnimateInfoPopup(bool isOpen);
+
+    // The stage being prepared or played is a bonus stage (played from stage file n + 4).
+    static inline bool bBonusStage = false;
+    static constexpr int kBonusFileOffset = 4;
+    bool isInfoPopupOpen = false;
+    int stageNo = 0;
+    int bonusStageNo = 0;
+
+protected:
+    bool HidesStatusOnClose() const override { return true; }
+
+private:
+    void Bind(const char* name, void (UIGameStartStageContinuousClearEvent::*handler)(engine::Node*, int));
+    void EndOfPeriod();
+    std::unique_ptr<Velmor::Event::StageContinuousClearEvent_ReadyStageRes> _res;
 };

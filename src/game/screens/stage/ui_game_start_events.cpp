@@ -60,20 +60,10 @@ void Remove() {
 }
 
 // A strip's object template, or none.
-std::shared_ptr<const engine::Node> LoadObjectTemplate(const std::string& name) {
-    auto& hooks = UIHooks::Get();
-    if (hooks.loadBundleTemplate)
-        if (auto found = hooks.loadBundleTemplate(engine::ToLowerAscii(name) + ".prefab")) return found;
-    if (hooks.loadBuiltInTemplate)
-        if (auto found = hooks.loadBuiltInTemplate("Prefabs_UI/" + name)) return found;
-    if (engine::Node* found = engine::Templates::Load(name))
-        return std::shared_ptr<const engine::Node>(std::shared_ptr<const engine::Node>{}, found);
-    return nullptr;
-}
 
 // A popup of another feature, opened only when its template is here.
 void OpenPopupIfPresent(const std::string& name) {
-    if (!LoadObjectTemplate(name)) {
+    if (!StageFlow::LoadObjectTemplate(name)) {
         // TODO(game/events): the screen of this notice belongs to its event.
         engine::Log::Info("{} is not here yet", name);
         return;
@@ -102,7 +92,7 @@ std::string UIGameStart::RemainTimeText(int64_t remainMillis) {
 }
 
 engine::Node* UIGameStart::PlaceStrip(const std::string& templateName, engine::Vec3 localPos, const char* name) {
-    auto proto = LoadObjectTemplate(templateName);
+    auto proto = StageFlow::LoadObjectTemplate(templateName);
     if (!proto) return nullptr;
     engine::Node* strip = engine::Instantiate(*proto, GetNode());
     if (name) strip->SetName(name);

@@ -1,14 +1,19 @@
 #include "game/screens/stage/ui_result_clear.h"
 
 #include "content/Game.pb.h"
+#include "content/Social.pb.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/values/format.h"
+#include "game/app/network_control.h"
+#include "game/app/user_profile_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
 #include "game/core/yu_utils.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_result_level_up.h"
+#include "game/screens/stage/ui_stage_master_popup.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
@@ -32,6 +37,10 @@ UIResultClear* UIResultClear::Open(const Velmor::Game::ClearMainStageRes& res) {
     auto* screen = dynamic_cast<UIResultClear*>(ui);
     if (!screen) return nullptr;
     StageFlow::Data().OvertakenUserKey = res.overtakenuserkey();
+    // The overtake screen's shared fields, for the way on after this screen.
+    if (auto* me = UserProfileManager::instance().GetMyProfile()) UIResultLevelUp::MyProfile = *me;
+    UIResultLevelUp::OverTakenUserProfile = UIResultLevelUp::FindFriendProfile(res.overtakenuserkey());
+    UIResultLevelUp::stageNo = res.stageno();
     screen->SetResult(res.stageno(), res.prestarqty(), res.rewardstarqty(), res.rewardbellqty(),
                       res.rewardpankoromedalqty() + res.rewardskillbonuspankoromedalqty());
     return screen;
@@ -49,6 +58,13 @@ void UIResultClear::InitUI() {
 
 void UIResultClear::Start() {
     UIBase::Start();
+    // The last main stage cleared: the stage-master popup congratulates the player.
+    if (auto master = NetworkControl::GetCachedMessage<Velmor::Social::StageMasterPush>()) {
+        UIBase* ui =
+            UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_StageMasterPopup", E_UI_CREATE_MODE_ADDITIVE);
+        if (auto* popup = dynamic_cast<UIStageMasterPopup*>(ui)) popup->SetInfo(master->stageno());
+        NetworkControl::RemoveCachedMessage<Velmor::Social::StageMasterPush>();
+    }
     StartRoutine([](engine::Ref<UIResultClear> self) -> engine::Routine {
         co_await engine::Seconds(kStarEffDelay);
         if (self) self->ShowStarEff();
@@ -120,6 +136,13 @@ void UIResultClear::OnNext(bool sameStage) {
     _leaving = true;
     engine::Ref<UIResultClear> self(this);
     StartRoutine(MoveMoneyProcess([self, sameStage] {
+        if (!self) return;
+        if (!StageFlow::Data().OvertakenUserKey.empty()) {
+            // A friend was passed: the overtake screen asks for the stage when it closes.
+            UIResultLevelUp::Open(sameStage ? E_RESULT_LEVELUP_MODE_RETRY_STAGE : E_RESULT_LEVELUP_MODE_NEXT_STAGE);
+            self->OnCloseUINow();
+            return;
+        }
         auto* user = UserDataManager::instance();
         auto mode = StageFlow::SelectMode();
         if (StageFlow::IsEventStage(mode)) {
@@ -195,8 +218,11 @@ engine::Routine UIResultClear::MoveMoneyProcess(std::function<void()> complete) 
         co_await engine::NextFrame();
         co_return;
     }
-    // TODO(game/screens/stage): the overtake screen when a friend was passed.
     UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_MainStatus");
+    if (!StageFlow::Data().OvertakenUserKey.empty() && UIResultLevelUp::Open(E_RESULT_LEVELUP_MODE_GO_TO_LOBBY)) {
+        OnCloseUINow();
+        co_return;
+    }
     GotoLobby();
 }
 

@@ -54,6 +54,13 @@ std::string RewardSprite(const Velmor::Struct::Reward& reward) {
     }
 }
 
+// The balloon hangs off its place: to the right of it with the tail left, below it with the
+// tail up, so that it stands clear of the screen it points at.
+void PlaceAlertBalloon(engine::Node* anchor, bool topArrow) {
+    constexpr float kBesideX = 140, kBelowY = -60;
+    if (anchor) anchor->SetLocalPosition(topArrow ? engine::Vec3(0, kBelowY, 0) : engine::Vec3(kBesideX, 0, 0));
+}
+
 }  // namespace
 
 // ---- shared ------------------------------------------------------------------------------------
@@ -103,6 +110,25 @@ void UIResultClearEventBase::Leave(bool next) {
                                   silver, silverCount));
 }
 
+namespace {
+// The status bar's counter of a currency, where its flight lands; the bar's own place else.
+engine::Vec3 CounterPos(E_PRICE_TYPE type) {
+    UIBase* bar = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus");
+    const char* label = type == E_PRICE_TYPE_PANKOROMEDAL    ? "Label_Medal"
+                        : type == E_PRICE_TYPE_SILVER_MARBLE ? "Label_Bell"
+                                                             : "Label_Gem";
+    engine::Node* counter = bar ? bar->GetControl(label) : nullptr;
+    return counter ? counter->Position() : UIManager::instance()->GetPricePos(type);
+}
+// The bar's counter pulses as the icon lands.
+UIAction Landed(E_PRICE_TYPE type, std::function<void()> then = {}) {
+    return UIAction([type, then] {
+        if (auto& pulse = UIHooks::Get().showAddMoney) pulse(type);
+        if (then) then();
+    });
+}
+}  // namespace
+
 engine::Routine UIResultClearEventBase::MoveMoneyProcess(std::function<void()> complete, bool silverBells,
                                                          int silverCount) {
     bool flySilver = silverBells && silverCount >= 1;
@@ -113,16 +139,17 @@ engine::Routine UIResultClearEventBase::MoveMoneyProcess(std::function<void()> c
         auto silverDone = std::make_shared<bool>(!flySilver);
         if (flySilver) {
             engine::Node* from = GetControl("Sprite_Reward1");
-            StartRoutine(manager->MoveMoneyEffect(E_PRICE_TYPE_SILVER_MARBLE,
-                                                  from ? from->Position() : engine::Vec3(0, 0, 0),
-                                                  manager->GetPricePos(E_PRICE_TYPE_SILVER_MARBLE), silverCount, 3.0f,
-                                                  UIAction([silverDone] { *silverDone = true; })));
+            StartRoutine(
+                manager->MoveMoneyEffect(E_PRICE_TYPE_SILVER_MARBLE, from ? from->Position() : engine::Vec3(0, 0, 0),
+                                         CounterPos(E_PRICE_TYPE_SILVER_MARBLE), silverCount, 3.0f, UIAction(),
+                                         Landed(E_PRICE_TYPE_SILVER_MARBLE, [silverDone] { *silverDone = true; })));
         }
         if (rewardPankoro >= 1) {
             engine::Node* from = GetControl("Sprite_Reward2");
             co_await manager->MoveMoneyEffect(E_PRICE_TYPE_PANKOROMEDAL,
                                               from ? from->Position() : engine::Vec3(0, 0, 0),
-                                              manager->GetPricePos(E_PRICE_TYPE_PANKOROMEDAL), rewardPankoro);
+                                              CounterPos(E_PRICE_TYPE_PANKOROMEDAL), rewardPankoro, 3.0f, UIAction(),
+                                              Landed(E_PRICE_TYPE_PANKOROMEDAL));
         }
         while (!*silverDone) co_await engine::Seconds(0.1f);
     }
@@ -459,3 +486,128 @@ void UIResultClearRewardList::PlayNextLevel() {
 MABREL_COMPONENT(UIResultClearEventBase)
 MABREL_COMPONENT(UIResultClearEventStage)
 MABREL_COMPONENT(UIResultClearRewardList)
+
+// ---- continuous clear -------------------------------------------------------------------------
+
+void UIResultClearStageContinuousClearEvent::Describe(engine::Type<UIResultClearStageContinuousClearEvent>& type) {
+    type.Base<UIResultClearEventBase>();
+}
+
+void UIResultClearStageContinuousClearEvent::Awake() {
+    instance = this;
+    UIResultClearEventBase::Awake();
+}
+
+void UIResultClearStageContinuousClearEvent::OnDestroy() {
+    UIResultClearEventBase::OnDestroy();
+    if (instance == this) instance = nullptr;
+}
+
+void UIResultClearStageContinuousClearEvent::InitUI() {
+    UIBase::InitUI();
+    InitCommon();
+    SetLabelText("Label_SendPost", YUUtils::GetText("1.1.0_event_common_14"));
+}
+
+void UIResultClearStageContinuousClearEvent::SetEventRewardInfo(int curStage,
+                                                                const std::vector<Velmor::Struct::Reward>& lstReward,
+                                                                int rewardPankoroMedalQty,
+                                                                int rewardSkillBonusPankoroMedalQty,
+                                                                bool isBonusStage) {
+    lstEventReward = lstReward;
+    stageNo = curStage;
+    rewardPankoro = rewardPankoroMedalQty;
+    rewardBonusPankoro = rewardSkillBonusPankoroMedalQty;
+    if (curStage == kLastStage && !isBonusStage)
+        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("consecutive_popup_1"));
+    bool last = stageNo == kLastStage;
+    SetActive("Label_SendPost", true);
+    SetActive("Button_NextStage", !last);
+    SetActive("Button_Home", !last);
+    SetActive("Button_Home_Wide", last);
+    SetActive("Sprite_ClearBG", true);
+    SetActive("Sprite_ClearAni", true);
+    SetLabelText("Label_EventStage",
+                 YUUtils::GetTextFormat(UIGameStartStageContinuousClearEvent::bBonusStage ? "common_bonusstage_1"
+                                                                                          : "1.1.0_event_common_03",
+                                        stageNo));
+    int n = std::min(static_cast<int>(lstEventReward.size()), 3);
+    SetActive("EventRewardList", n >= 1);
+    for (int k = 1; k <= 3; ++k) {
+        engine::Node* slot = GetControl(engine::Format("Reward1_{0}", k));
+        if (!slot) continue;
+        slot->SetActive(k <= n);
+        if (k > n) continue;
+        int i = k - 1;
+        slot->SetLocalPosition(engine::Vec3(55.0f * i - 27.5f * (n - 1), -9, 0));
+        SetSpriteName(engine::Format("Sprite_Reward1_{0}", k), RewardSprite(lstEventReward[i]));
+        SetLabelText(engine::Format("Label_RewardCount1_{0}", k), std::to_string(lstEventReward[i].itemqty()));
+    }
+    ShowMedalGroup();
+    int groups = (n >= 1 ? 1 : 0) + (rewardPankoro >= 1 ? 1 : 0);
+    float x = static_cast<float>(groups - 1) * -kGroupHalfGap;
+    if (engine::Node* list = GetControl("EventRewardList")) list->SetLocalPosition(engine::Vec3(x, -8, 0));
+    if (engine::Node* medals = GetControl("Reward2"))
+        medals->SetLocalPosition(engine::Vec3(x < 0 ? x + 2 * kGroupHalfGap : x, -8, 0));
+}
+
+void UIResultClearStageContinuousClearEvent::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    const std::string& name = obj->Name();
+    if (name == "Button_Home" || name == "Button_Home_Wide") Leave(false);
+    if (name == "Button_NextStage") Leave(true);
+}
+
+void UIResultClearStageContinuousClearEvent::PlayNextLevel() {
+    engine::Log::Info("PlayNextLevel");
+    if (auto* user = UserDataManager::instance()) user->ClearLobbyItemDiscountInfo();
+    engine::Ref<UIResultClearStageContinuousClearEvent> self(this);
+    StageFlow::RequestReadyEvent(Z::CONTINUOUSCLEAR_STAGE, 0, {this, [self](int result) {
+                                                                   StageFlow::SetPacketInputEnable(true);
+                                                                   if (!self) return;
+                                                                   if (result != StageFlow::kUnanswered) {
+                                                                       self->OnCloseUINow();
+                                                                       return;
+                                                                   }
+                                                                   self->_leaving = false;
+                                                                   self->completeMoneyEff = true;
+                                                                   self->SetActive("Button_Home_Wide", true);
+                                                               }});
+}
+
+void StageContinuousClearEventAlert::Describe(engine::Type<StageContinuousClearEventAlert>& type) {
+    type.Base<UIBase>();
+}
+
+void StageContinuousClearEventAlert::InitUI() {
+    UIBase::InitUI();
+    SetLabelText("Label_Alert",
+                 YUUtils::GetText(UIGameStartStageContinuousClearEvent::bBonusStage ? "consecutive_ingame_2"
+                                                                                    : "consecutive_ingame"));
+}
+
+void StageContinuousClearEventAlert::SetInfo(bool bTopArrow) {
+    SetActive("Sprite_AlertTail_Left", !bTopArrow);
+    SetActive("Sprite_AlertTail_Top", bTopArrow);
+    PlaceAlertBalloon(GetControl("Anchor"), bTopArrow);
+}
+
+void SuccessVictoryEventAlert::Describe(engine::Type<SuccessVictoryEventAlert>& type) { type.Base<UIBase>(); }
+
+void SuccessVictoryEventAlert::InitUI() {
+    UIBase::InitUI();
+    SetLabelText("Label_Alert", YUUtils::GetText("text_straight_challenge_desc_14"));
+    SetLabelText("Label_Success",
+                 YUUtils::GetTextFormat("text_straight_challenge_desc_13",
+                                        UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories));
+}
+
+void SuccessVictoryEventAlert::SetInfo(bool bTopArrow) {
+    SetActive("Sprite_AlertTail_Left", !bTopArrow);
+    SetActive("Sprite_AlertTail_Top", bTopArrow);
+    PlaceAlertBalloon(GetControl("Anchor"), bTopArrow);
+}
+
+MABREL_COMPONENT(UIResultClearStageContinuousClearEvent)
+MABREL_COMPONENT(StageContinuousClearEventAlert)
+MABREL_COMPONENT(SuccessVictoryEventAlert)

@@ -92,3 +92,42 @@ private:
     void ShowRewardInfo();
     engine::Routine _showStarEff();
 };
+
+// The clear screen of a continuous-clear stage: the stage reached, the event's rewards, the
+// medals, and the next stage of the ladder (back to its start screen) or the town.
+class UIResultClearStageContinuousClearEvent : public UIResultClearEventBase {
+public:
+    static void Describe(engine::Type<UIResultClearStageContinuousClearEvent>& type);
+    static inline UIResultClearStageContinuousClearEvent* instance = nullptr;
+    void Awake() override;
+    void OnDestroy() override;
+
+    void InitUI() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    void OnBackButtonClicked() override { Leave(false); }
+
+    void SetEventRewardInfo(int curStage, const std::vector<Velmor::Struct::Reward>& lstReward,
+                            int rewardPankoroMedalQty, int rewardSkillBonusPankoroMedalQty, bool isBonusStage);
+    void PlayNextLevel() override;
+    void OnMoveNextStage() { PlayNextLevel(); }
+
+    // The ladder's last regular stage: only the way home is left.
+    static constexpr int kLastStage = 4;
+    std::vector<Velmor::Struct::Reward> lstEventReward;
+};
+
+// The speech-balloon notes the pause screen and the continue offer place on themselves during
+// a continuous-clear or a successive-victories stage.
+class StageContinuousClearEventAlert : public UIBase {
+public:
+    static void Describe(engine::Type<StageContinuousClearEventAlert>& type);
+    void InitUI() override;
+    void SetInfo(bool bTopArrow);
+};
+
+class SuccessVictoryEventAlert : public UIBase {
+public:
+    static void Describe(engine::Type<SuccessVictoryEventAlert>& type);
+    void InitUI() override;
+    void SetInfo(bool bTopArrow);
+};

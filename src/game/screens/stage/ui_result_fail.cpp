@@ -30,8 +30,15 @@ void UIResultFail::InitUI() {
 void UIResultFail::SetInfo(int preStars, int medals) {
     auto* user = UserDataManager::instance();
     int stage = user ? user->GetSelectStage() : 0;
-    // TODO(game/events): the continuous-clear bonus stage counts four fewer.
-    SetLabelText("Label_Level", YUUtils::GetTextFormat("text_gamestart_stage", stage));
+    // A continuous-clear bonus stage is played from file n + 4 and shown as bonus n; the flag
+    // outlives its event, so it counts only on that event's stages.
+    if (StageFlow::SelectMode() == ZELT_StageType::CONTINUOUSCLEAR_STAGE &&
+        UIGameStartStageContinuousClearEvent::bBonusStage)
+        SetLabelText("Label_Level",
+                     YUUtils::GetTextFormat("common_bonusstage_1",
+                                            stage - UIGameStartStageContinuousClearEvent::kBonusFileOffset));
+    else
+        SetLabelText("Label_Level", YUUtils::GetTextFormat("text_gamestart_stage", stage));
     for (int i = 0; i < 3; ++i)
         if (engine::Node* star = GetControl("Star_0" + std::to_string(i + 1)))
             if (engine::Node* lit = star->FindDeep("Sprite_Star")) lit->SetActive(i < preStars);
@@ -57,6 +64,14 @@ void UIResultFail::OnRetry() {
     _retrying = true;
     auto* user = UserDataManager::instance();
     auto mode = StageFlow::SelectMode();
+    if (mode == ZELT_StageType::CONTINUOUSCLEAR_STAGE) {
+        // The ladder's start screen again (its ready names no stage).
+        StageFlow::RequestReadyEvent(mode, 0, {this, [this](int result) {
+                                                   _retrying = false;
+                                                   if (result != StageFlow::kUnanswered) OnCloseUINow();
+                                               }});
+        return;
+    }
     if (StageFlow::IsEventStage(mode)) {
         // The family's own ready; a bingo tile is asked by its number on the board.
         int stage = user ? user->GetSelectStage() : 0;

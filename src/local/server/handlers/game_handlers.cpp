@@ -7,7 +7,10 @@
 
 #include "common/Error.pb.h"
 #include "content/Game.pb.h"
+#include "content/Social.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/gift_box_handlers.h"
+#include "local/server/handlers/overtake_handlers.h"
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -87,6 +90,17 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     res.set_movecnt(st::Int(ctx.player, "moveCount", 0));  // 0: the stage file's move limit
     for (int sid : granted) res.add_usedstagebuffitemsids(static_cast<Velmor::Enum::StageBuffItemSId>(sid));
     for (int term : st::StarTerms(ctx, stage)) res.add_starterms(term);
+    // The friends in the normal slots bring their puzzle skills (moves, a rainbow, a stripe,
+    // a ribbon) into every main stage.
+    if (ctx.player.contains("characters") && ctx.player["characters"].is_array())
+        for (const Json& c : ctx.player["characters"]) {
+            if (!c.is_object() || c.value("slot", "") != "normal" || !c.contains("mainSkill")) continue;
+            const int skill = c["mainSkill"].is_object() ? c["mainSkill"].value("id", 0) : 0;
+            if (skill < Velmor::Enum::MOVE_2_PUZZLE || skill > Velmor::Enum::TWINKLE_PUZZLE) continue;
+            auto* activated = res.add_activatedcharacterskills();
+            activated->set_charitemuid(c.value("id", 0));
+            activated->set_charskillid(static_cast<Velmor::Enum::CharacterSkillId>(skill));
+        }
     st::PushHearts(ctx);
     if (!granted.empty()) st::PushBuffItems(ctx);
     local::AddScenarioPushes(ctx, "start");
@@ -103,6 +117,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     int rating = st::RateStars(st::StarTerms(ctx, stage),
                                happiness == req.clearblockmap().end() ? 0 : std::max(0, happiness->second));
     int before = st::StarsOf(ctx, stage);
+    int starsBefore = st::StarTotal(ctx);
     bool firstClear = stage >= st::CurrentStage(ctx);
     ctx.player["stars"][std::to_string(stage)] = std::max(before, rating);
 
@@ -122,15 +137,22 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     st::ClosePlay(ctx);
     // Pushes stand ahead of the response: the stage, then the purse.
     st::PushMainStage(ctx, opened);
+    if (firstClear && stage == st::MainStageCount(ctx)) {
+        Velmor::Social::StageMasterPush master;  // the last main stage is cleared
+        master.set_stageno(stage);
+        ctx.AddPush(master);
+    }
     st::PushBells(ctx);
     st::PushMedals(ctx);
     st::PushHearts(ctx);
+    local::PushGiftBoxes(ctx, starsBefore);
     res.set_stageno(stage);
     res.set_prestarqty(before);
     res.set_rewardstarqty(rating);
     res.set_rewardbellqty(bells);
     res.set_rewardpankoromedalqty(medals);
     res.set_isfirstclear(firstClear);
+    if (firstClear) res.set_overtakenuserkey(local::OvertakeFriend(ctx, stage));
 }
 
 void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainStageRes& res) {

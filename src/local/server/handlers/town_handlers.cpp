@@ -29,7 +29,9 @@ struct VariationRow {
 };
 struct Masters {
     std::map<int, ObjectRow> objects;
+    std::vector<int> objectOrder;
     std::map<int, VariationRow> variations;
+    std::vector<BonusDeco> bonusDecos;
 };
 
 std::vector<int> SplitIds(const std::string& text) {
@@ -85,6 +87,7 @@ const Masters& Load(const std::filesystem::path& contentDir) {
             SQLITE_OK)
             while (sqlite3_step(s) == SQLITE_ROW) {
                 ObjectRow row{SplitIds(Text(s, 1)), sqlite3_column_int(s, 2) == 1002 ? 2 : 1, sqlite3_column_int(s, 3)};
+                masters.objectOrder.push_back(sqlite3_column_int(s, 0));
                 masters.objects[sqlite3_column_int(s, 0)] = std::move(row);
             }
         sqlite3_finalize(s);
@@ -94,6 +97,18 @@ const Masters& Load(const std::filesystem::path& contentDir) {
                                -1, &s, nullptr) == SQLITE_OK)
             while (sqlite3_step(s) == SQLITE_ROW)
                 masters.variations[sqlite3_column_int(s, 0)] = {sqlite3_column_int(s, 1), Text(s, 2), Text(s, 3)};
+        sqlite3_finalize(s);
+        if (sqlite3_prepare_v2(db, "select id, install_price_type, install_price_value from bonus_deco_data", -1, &s,
+                               nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                BonusDeco deco{sqlite3_column_int(s, 0)};
+                Velmor::Enum::ItemType type;
+                if (Velmor::Enum::ItemType_Parse(Text(s, 1), &type)) {
+                    deco.costType = type;
+                    deco.costQty = std::atoi(Text(s, 2).c_str());
+                }
+                masters.bonusDecos.push_back(deco);
+            }
         sqlite3_finalize(s);
     }
     sqlite3_close(db);
@@ -171,6 +186,18 @@ void AddArticles(const HandlerContext& ctx, int world, int town, Velmor::Struct:
         a->set_status(Velmor::Enum::BUILD_STATUS);
     }
 }
+
+std::vector<int> ObjectsOf(const HandlerContext& ctx, int world, int town) {
+    const Masters& masters = Load(ctx.contentDir);
+    std::vector<int> out;
+    for (int id : masters.objectOrder) {
+        const ObjectRow& row = masters.objects.at(id);
+        if (row.world == world && row.town == town && row.variations.size() > 1) out.push_back(id);
+    }
+    return out;
+}
+
+std::vector<BonusDeco> BonusDecos(const HandlerContext& ctx) { return Load(ctx.contentDir).bonusDecos; }
 
 namespace {
 

@@ -36,5 +36,22 @@ std::pair<int, int> PlaceOf(const HandlerContext& ctx, int articleId);
 bool Owns(const HandlerContext& ctx, int articleId, int decoId);
 // Adds the built articles of a town to the message.
 void AddArticles(const HandlerContext& ctx, int world, int town, Velmor::Struct::Town& out);
+// Every object of a town with more than one variation, in table order.
+std::vector<int> ObjectsOf(const HandlerContext& ctx, int world, int town);
 
+// Heart-tree decorations of "bonus_deco_data": id and price (0 when free).
+struct BonusDeco {
+    int id = 0;
+    int costType = 0;
+    int costQty = 0;
+};
+std::vector<BonusDeco> BonusDecos(const HandlerContext& ctx);
+
+}  // namespace local::town
+
+namespace local::town {
+// With every world entry: the heart tree's gift kind, equipped decorations and visitors, and
+// the game friends. Player fields: "heartTree" { "decos": [equipped ids, in slot order],
+// "owned": [ids], "giftTaken": [user keys], "heartsGiven": [user keys] }.
+void PushTownExtras(HandlerContext& ctx);
 }  // namespace local::town

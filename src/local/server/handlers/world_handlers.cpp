@@ -15,6 +15,8 @@
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/gift_box_handlers.h"
+#include "local/server/handlers/overtake_handlers.h"
 #include "local/server/handlers/platform_rules.h"
 #include "local/server/handlers/quest_rules.h"
 #include "local/server/handlers/scenario_pushes.h"
@@ -162,8 +164,11 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
 
     PushCharacters(ctx);
     PushProfile(ctx);
+    local::town::PushTownExtras(ctx);
     PushEventIcons(ctx);
     local::platform::PushPlatformState(ctx);
+    local::PushFriendProfiles(ctx);
+    local::PushGiftBoxes(ctx);
     local::AddScenarioPushes(ctx, "enter");
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// What the shell and the lobby ask of the tutorials. The tutorial manager fills these when
+// it is created; empty, no tutorial runs and the callers go on.
+
+#include <functional>
+
+#include "engine/core/routine.h"
+
+struct TutorialHooks {
+    std::function<void()> init;                            // the login screen moves on: the overlay is made
+    std::function<void()> unregisterAll;                   // the restart to the login scene
+    std::function<engine::Routine()> updateState;          // town entry: the server's record
+    std::function<engine::Routine()> onEnterWorld;         // town entry, after the lobby is up
+    std::function<engine::Routine()> onBeforeNoticePopup;  // the lobby's login process
+    std::function<bool()> isTutorialOnProgress;
+    std::function<bool()> guideToStageRunning;  // the main menu waits while it runs
+
+    static TutorialHooks& Get() {
+        static TutorialHooks hooks;
+        return hooks;
+    }
+};

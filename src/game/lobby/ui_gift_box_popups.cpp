@@ -1,0 +1,317 @@
+#include "game/lobby/ui_gift_box_popups.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/Event.pb.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/time.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
+#include "engine/ui/widget.h"
+#include "engine/values/format.h"
+#include "engine/values/text.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+
+namespace ev = Velmor::Event;
+
+namespace {
+
+constexpr float kAlphaSteps[] = {0, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
+constexpr float kShakeSeconds = 0.8f, kBurstSeconds = 0.4f;
+
+struct BoxLook {
+    const char* descKey;
+    bool aura;
+    const char* closed;
+    const char* open;
+    const char* sound;
+};
+// By BoxType 1..5.
+constexpr BoxLook kLooks[] = {
+    {"text_stagechest_open", false, "icon_140_giftBox_stage_big", "icon_140_giftBox_stage_big_open", "111_box"},
+    {"text_starchest_open", false, "icon_140_giftBox_star_big", "icon_140_giftBox_star_big_open", "110_box"},
+    {"text_pankoroshop_open", false, "icon_pankoroShop_randombox", "img_pankoroShop_boxOpen", "109_box"},
+    {"text_mail_event_comeback_box", true, "icon_190_comebackBox_box_close", "icon_190_comebackBox_box_open",
+     "109_box"},
+    {"1.1.0_event_common_14", false, nullptr, nullptr, "109_box"},
+};
+
+const BoxLook* LookOf(int type) { return type >= 1 && type <= 5 ? &kLooks[type - 1] : nullptr; }
+
+void Play(const char* sound) {
+    if (auto& play = UIHooks::Get().playEffSound) play(sound);
+}
+
+void SetAlpha(engine::Node* node, float alpha) {
+    if (!node) return;
+    if (auto* w = node->GetComponent<engine::UIWidget>()) w->SetAlpha(alpha);
+}
+
+std::shared_ptr<const engine::Node> FindTemplate(const std::string& name) {
+    auto& hooks = UIHooks::Get();
+    if (hooks.loadBundleTemplate)
+        if (auto found = hooks.loadBundleTemplate(engine::ToLowerAscii(name) + ".prefab")) return found;
+    if (hooks.loadBuiltInTemplate)
+        if (auto found = hooks.loadBuiltInTemplate("Prefabs_UI/" + name)) return found;
+    if (engine::Node* found = engine::Templates::Load(name))
+        return std::shared_ptr<const engine::Node>(std::shared_ptr<const engine::Node>{}, found);
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- shared -------------------------------------------------------------------------------------
+
+bool UIGiftBoxPopups::OpenIfPresent(const std::string& name) {
+    if (!FindTemplate(name)) {
+        engine::Log::Info("{} is not here yet", name);
+        return false;
+    }
+    return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE) != nullptr;
+}
+
+void UIGiftBoxPopups::OpenBoxInfo(const std::string& boxSprite, const std::string& title, const std::string& message,
+                                  std::function<void()> confirm) {
+    // TODO(store): "UI_GiftBoxPurchasePopup" shows the box with these texts and runs `confirm`.
+    (void)boxSprite;
+    (void)title;
+    (void)message;
+    if (confirm) confirm();
+}
+
+std::string UIGiftBoxPopups::RewardSprite(const Velmor::Struct::Reward& reward) {
+    switch (reward.itemtype()) {
+        case Velmor::Enum::GEM_ITEM: return "icon_gem";
+        case Velmor::Enum::PANKORO_MEDAL_ITEM: return "icon_medal";
+        case Velmor::Enum::HP_ITEM: return "icon_heart";
+        case Velmor::Enum::BELL_ITEM: return "icon_bell";
+        case Velmor::Enum::DECO_BELL_ITEM: return "icon_decobell";
+        case Velmor::Enum::SILVER_BELL_ITEM: return "icon_bell_silver";
+        case Velmor::Enum::CHARACTER_GACHA_TICKET_ITEM: return "icon_gacha_ticket";
+        default: return "icon_question";
+    }
+}
+
+// ---- result popup ---------------------------------------------------------------------------------
+
+void UIGiftBoxEventResultPopup::Describe(engine::Type<UIGiftBoxEventResultPopup>& type) { type.Base<UIBase>(); }
+
+void UIGiftBoxEventResultPopup::InitUI() {
+    UIBase::InitUI();
+    SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
+    // The box's rewards are already owned: the bar shows them now, less an open clear
+    // screen's amounts still to fly.
+    if (auto* user = UserDataManager::instance()) user->IgnoreResultRewardInfo();
+}
+
+void UIGiftBoxEventResultPopup::SetRanking(int ranking) {
+    _ranking = ranking;
+    SetLabelText("Label_Ranking", YUUtils::GetTextFormat("1.1.0_event_common_07", ranking));
+}
+
+void UIGiftBoxEventResultPopup::SetBoxType(BoxType type) {
+    _boxType = type;
+    const BoxLook* look = LookOf(type);
+    if (!look) return;
+    SetActive("Aura", look->aura);
+    SetLabelText("Label_Desc", YUUtils::GetText(look->descKey));
+}
+
+void UIGiftBoxEventResultPopup::SetIsOpenBox(bool open) {
+    if (_boxType == StarTournament) {
+        SetActive("SpriteGiftBox", false);
+        SetActive("SpriteRanking", true);
+        return;
+    }
+    const BoxLook* look = LookOf(_boxType);
+    if (!look) return;
+    SetActive("SpriteGiftBox", true);
+    SetActive("SpriteRanking", false);
+    SetSpriteName("SpriteGiftBox", open ? look->open : look->closed);
+}
+
+void UIGiftBoxEventResultPopup::PlayAnimation() {
+    SetActive("SpriteGiftBoxOpenEffect", false);
+    SetActive("RewardGrid", false);
+    SetIsOpenBox(false);
+    engine::Node* row = GetControl("Reward (1)");
+    engine::Node* grid = GetControl("RewardGrid");
+    if (row) row->SetActive(false);
+    if (row && grid) {
+        int n = 0;
+        for (const auto& reward : rewards) {
+            engine::Node* copy = engine::Instantiate(*row, grid);
+            copy->SetName("Reward_" + std::to_string(++n));
+            copy->SetLocalScale(engine::Vec3(1, 1, 1));
+            copy->SetActive(true);
+            UIBase::SetSprite(copy, "Sprite_RewardItem", UIGiftBoxPopups::RewardSprite(reward));
+            UIBase::SetLabelText(copy, "Label_RewardCount", engine::Format("{0:x#0}", reward.itemqty()));
+        }
+        for (size_t i = 0; i < itemPacks.size(); ++i) {
+            engine::Node* target = i == 0 ? row : engine::Instantiate(*row, grid);
+            if (i > 0) target->SetName("Reward_" + std::to_string(++n));
+            target->SetLocalScale(engine::Vec3(1, 1, 1));
+            Velmor::Struct::Reward asReward;
+            asReward.set_itemtype(itemPacks[i].itemtype());
+            // TODO(store): ItemUtil.GetBigSpriteName for the pack's item.
+            UIBase::SetSprite(target, "Sprite_RewardItem", UIGiftBoxPopups::RewardSprite(asReward));
+            UIBase::SetLabelText(target, "Label_RewardCount", engine::Format("{0:x#0}", itemPacks[i].itemqty()));
+        }
+        if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
+    }
+    if (!rewards.empty() || !itemPacks.empty()) {
+        SetLabelText("Label_No_Reward", "");
+    } else {
+        SetLabelText("Label_Desc", "");
+        SetLabelText("Label_No_Reward", YUUtils::GetText("text_startornament_noreward"));
+    }
+    StartRoutine(Opening());
+}
+
+engine::Routine UIGiftBoxEventResultPopup::FadeIn(engine::Ref<engine::Node> node) {
+    for (float a : kAlphaSteps) {
+        if (!node) co_return;
+        SetAlpha(node.Get(), a);
+        co_await engine::NextFrame();
+    }
+}
+
+engine::Routine UIGiftBoxEventResultPopup::Opening() {
+    if (const BoxLook* look = LookOf(_boxType)) Play(look->sound);
+    for (const char* hidden : {"Button_Confirm", "SpriteGiftBoxOpenEffect", "RewardGrid", "BoxEffect", "Label_Desc"})
+        SetActive(hidden, false);
+    if (_boxType != StarTournament) {
+        SetIsOpenBox(false);
+        // The box shakes, bursts and stands open.
+        engine::Node* box = GetControl("SpriteGiftBox");
+        for (float t = 0; t < kShakeSeconds; t += engine::Time::Delta()) {
+            if (box) box->SetLocalRotation(8.0f * std::sin(t * 40.0f) * (t / kShakeSeconds));
+            co_await engine::NextFrame();
+        }
+        if (box) box->SetLocalRotation(0);
+        SetActive("SpriteGiftBoxOpenEffect", true);
+        co_await engine::Seconds(kBurstSeconds / 2);
+        SetIsOpenBox(true);
+        co_await engine::Seconds(kBurstSeconds / 2);
+        SetActive("SpriteGiftBoxOpenEffect", false);
+    }
+    SetActive("RewardGrid", true);
+    SetActive("BoxEffect", true);
+    if (engine::Node* grid = GetControl("RewardGrid")) {
+        std::vector<engine::Ref<engine::Node>> rows;
+        for (size_t i = 0; i < grid->ChildCount(); ++i) {
+            engine::Node* child = grid->Child(i);
+            // The row template stays hidden unless an item pack took it.
+            bool used = child->Name() != "Reward (1)" || !itemPacks.empty();
+            child->SetActive(false);
+            if (used) rows.emplace_back(child);
+        }
+        for (auto& row : rows) {
+            if (!row) continue;
+            row->SetActive(true);
+            co_await FadeIn(row);
+        }
+    }
+    SetActive("Label_Desc", true);
+    SetActive("Button_Confirm", true);
+    co_await FadeIn(engine::Ref<engine::Node>(GetControl("Button_Confirm")));
+    _revealed = true;
+}
+
+void UIGiftBoxEventResultPopup::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    if (obj->Name() == "Button_Confirm") {
+        Play("sfx_002");
+        OnCloseUI();
+    }
+}
+
+void UIGiftBoxEventResultPopup::OnCloseUI() {
+    auto after = onClose;
+    onClose = nullptr;  // closing runs it once
+    UIBase::OnCloseUI();
+    if (after) after();
+}
+
+// ---- reward-info popup ------------------------------------------------------------------------------
+
+void UI_GiftBoxRewardInfoPopup::Describe(engine::Type<UI_GiftBoxRewardInfoPopup>& type) { type.Base<UIBase>(); }
+
+void UI_GiftBoxRewardInfoPopup::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    if (obj->Name() == "Close_Button") OnCloseUI();
+}
+
+namespace {
+template <class Req, class Res>
+void RequestInfos() {
+    Velmor::NetworkManager::Instance().Request<Res>(Req{}, typename Velmor::Response<Res>::Dispatch([](const Res& res) {
+                                                        UIBase* ui = UIManager::instance()->CreateUINow(
+                                                            E_UI_LAYER_POPUP, "UI_GiftBoxRewardInfoPopup",
+                                                            E_UI_CREATE_MODE_ADDITIVE);
+                                                        if (auto* popup = dynamic_cast<UI_GiftBoxRewardInfoPopup*>(ui))
+                                                            popup->SetInfo(res);
+                                                    }));
+}
+}  // namespace
+
+void UI_GiftBoxRewardInfoPopup::RequestEnterStageBoxPopup() {
+    RequestInfos<ev::StageGiftBoxEvent_GetRewardInfosReq, ev::StageGiftBoxEvent_GetRewardInfosRes>();
+}
+
+void UI_GiftBoxRewardInfoPopup::RequestEnterStarBoxPopup() {
+    RequestInfos<ev::StarGiftBoxEvent_GetRewardInfosReq, ev::StarGiftBoxEvent_GetRewardInfosRes>();
+}
+
+void UI_GiftBoxRewardInfoPopup::SetInfo(const ev::StageGiftBoxEvent_GetRewardInfosRes& res) {
+    Fill(res, "text_chest_popup_name_stage", "text_chest_popup_text_stage");
+}
+
+void UI_GiftBoxRewardInfoPopup::SetInfo(const ev::StarGiftBoxEvent_GetRewardInfosRes& res) {
+    Fill(res, "text_chest_popup_name_star", "text_chest_popup_text_star");
+}
+
+template <class Res>
+void UI_GiftBoxRewardInfoPopup::Fill(const Res& res, const char* titleKey, const char* textKey) {
+    SetTitle(YUUtils::GetText(titleKey));
+    SetDesc(YUUtils::GetText(textKey));
+    engine::Node* grid = GetControl("Anchor_Reward");
+    engine::Node* group = GetControl("orgReward");
+    if (group) group->SetActive(false);
+    if (!grid || !group) return;
+    // By step; equal steps keep the reply's order.
+    std::vector<std::pair<int, int>> order;
+    for (int i = 0; i < res.rewardinfos_size(); ++i) order.emplace_back(res.rewardinfos(i).step(), i);
+    std::sort(order.begin(), order.end());
+    std::vector<typename Res::RewardInfo> infos;
+    for (auto [step, i] : order) infos.push_back(res.rewardinfos(i));
+    for (int n : kGroupOrder) {
+        engine::Node* copy = engine::Instantiate(*group, grid);
+        copy->SetLocalScale(engine::Vec3(1, 1, 1));
+        copy->SetActive(true);
+        copy->SetName("Reward_Group_" + std::to_string(n));
+        UIBase::SetLabelText(copy, "Label_Step", std::to_string(n + 1));
+        // A reply with fewer steps leaves the missing groups as the template shows them.
+        if (n >= static_cast<int>(infos.size())) continue;
+        const auto& info = infos[n];
+        for (int k = 1; k <= info.reward_size(); ++k) {
+            engine::Node* cell = copy->FindDeep(engine::Format("Reward_{0}", k));
+            if (!cell) break;
+            const auto& reward = info.reward(k - 1);
+            UIBase::SetSprite(cell, "Sprite_Reward", UIGiftBoxPopups::RewardSprite(reward));
+            UIBase::SetLabelText(cell, "Label_RewardCount", engine::Format("{0:x#0}", reward.itemqty()));
+        }
+    }
+    if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
+}
+
+MABREL_COMPONENT(UIGiftBoxEventResultPopup)
+MABREL_COMPONENT(UI_GiftBoxRewardInfoPopup)

@@ -1,0 +1,16 @@
+#pragma once
+// The application's fixed identity on the platform side: the six-letter code the kits know
+// it by, its package id and display name, and the web addresses its popups open.
+
+namespace app_identity {
+
+inline constexpr const char* kAppCode = "QZMVTA";
+inline constexpr const char* kPackageId = "com.ovvocorp.QZMVTA";
+// The application's own activity on a phone (launch link, file save, media index).
+inline constexpr const char* kActivityClass = "com.ovvocorp.QZMVTA.MyMainActivity";
+inline constexpr const char* kProductName = "Mabrel";
+// The messenger's web address (its sticker shop) and the app store's.
+inline constexpr const char* kMessengerWeb = "https://messenger.velmor.example";
+inline constexpr const char* kStoreHost = "https://store.velmor.example";
+
+}  // namespace app_identity

@@ -1,0 +1,236 @@
+#include "game/puzzle/block_sushi.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_art.h"
+
+namespace game::puzzle {
+
+namespace {
+constexpr float kBoardEdge = 33.5f;
+
+const bool kRegistered = [] {
+    BoardPool::Register("SushiBlock", [](engine::Node& root) {
+        engine::Node* move = root.AddChild("Move");
+        engine::Node* sushi = move->AddChild("Sushi");
+        AddGimmickSprite(*sushi, "Plate", engine::Vec3(0, 0, -0.2f));
+        AddGimmickSprite(*sushi, "Rice", engine::Vec3(0, 4, -0.4f));
+        AddGimmickSprite(*sushi, "Shine", engine::Vec3(0, 4, -0.6f));
+        root.AddComponent<SushiBlock>();
+    });
+    return true;
+}();
+
+const char* Word(Category c) {
+    switch (c) {
+        case Category::Happiness: return "brown";
+        case Category::Pink: return "pink";
+        case Category::Blue: return "blue";
+        case Category::Brown: return "green";
+        case Category::Yellow: return "orange";
+        case Category::White: return "white";
+        case Category::Red: return "red";
+        default: return nullptr;
+    }
+}
+
+std::string PlateOf(Category c) {
+    const char* w = Word(c);
+    return w ? std::string("block_breadMaking_plate_") + w : "block_test_breadMaking_plate";
+}
+
+std::string RiceOf(Category c, SushiState s) {
+    const char* w = Word(c);
+    const std::string base = std::string("block_breadMaking_") + (w ? w : "pink");
+    return s == SushiState::Rice ? base : s == SushiState::Sashimi ? base + "_01" : base + "_02";
+}
+}  // namespace
+
+void SushiBlock::SetSushiMakeAni(int v) {
+    _sushiMakeAni = v;
+    engine::Log::Debug("_sushiMakeAni = {}", v);
+}
+
+void SushiBlock::Show(const char* path, const std::string& frame, bool shown) {
+    engine::SpriteRenderer* s = GimmickSprite(node(), path);
+    if (shown)
+        ShowGimmickFrame(s, frame);
+    else
+        HideGimmickSprite(s);
+}
+
+void SushiBlock::Init() {
+    _isEffShowing = false;
+    _state = SushiState::Empty;
+    UpdateSprite();
+    _sushiCount = 0;
+    _createAction = nullptr;
+}
+
+void SushiBlock::SetCategory(Category c) {
+    _category = c;
+    _plateName = PlateOf(c);
+    Show("Move/Sushi/Plate", _plateName, _plateShown);
+}
+
+void SushiBlock::SetState(SushiState s) {
+    _state = s;
+    UpdateSprite();
+}
+
+void SushiBlock::SetIsEffShowing(bool v) {
+    if (v == _isEffShowing) return;
+    _isEffShowing = v;
+    SetSushiMakeAni(_sushiMakeAni + (v ? 1 : -1));
+    auto* board = GameUIControl::instance;
+    if (!v && board && board->skipTurnProcess && _sushiMakeAni == 0 && GameControl::instance)
+        GameControl::instance->CheckFallBlock();
+}
+
+void SushiBlock::UpdateSprite() {
+    engine::Node* move = node().Find("Move");
+    engine::Node* sushi = node().Find("Move/Sushi");
+    switch (_state) {
+        case SushiState::Empty:
+            _riceShown = false, _plateShown = true;
+            Show("Move/Sushi/Rice", {}, false);
+            Show("Move/Sushi/Shine", {}, false);
+            Show("Move/Sushi/Plate", _plateName, true);
+            if (move) move->SetLocalPosition(engine::Vec3(0, 0, 0));
+            if (sushi) sushi->SetLocalPosition(engine::Vec3(0, 0, 0));
+            break;
+        case SushiState::Rice:
+        case SushiState::Sashimi:
+            _riceShown = true, _plateShown = false;
+            _riceName = RiceOf(_category, _state);
+            Show("Move/Sushi/Plate", _plateName, false);
+            Show("Move/Sushi/Rice", _riceName, true);
+            PuzzleHooks::PlayEffSound("sfx_mission_16_01", true);
+            if (CanHostRoutines()) StartRoutine(_making());
+            break;
+        case SushiState::Complete:
+            _riceShown = true, _plateShown = false;
+            _riceName = RiceOf(_category, _state);
+            Show("Move/Sushi/Plate", _plateName, false);
+            Show("Move/Sushi/Rice", _riceName, true);
+            if (CanHostRoutines()) StartRoutine(_complete());
+            break;
+        case SushiState::Break:
+            _riceShown = _plateShown = false;
+            Show("Move/Sushi/Rice", {}, false);
+            Show("Move/Sushi/Plate", {}, false);
+            Show("Move/Sushi/Shine", {}, false);
+            if (move) move->SetLocalPosition(engine::Vec3(0, 0, 0));
+            if (sushi) sushi->SetLocalPosition(engine::Vec3(0, 0, 0));
+            break;
+    }
+}
+
+// "SushiMaking": the dish bounces, then shines.
+engine::Routine SushiBlock::_making() {
+    engine::Node* sushi = node().Find("Move/Sushi");
+    for (float t = 0; t < kMakingSeconds; t += engine::Time::Delta()) {
+        if (sushi) sushi->SetLocalScale(1 + 0.25f * std::sin(t / kMakingSeconds * 3.14159265f));
+        co_await engine::NextFrame();
+    }
+    if (sushi) sushi->SetLocalScale(1.0f);
+    ShowShinyEff();
+}
+
+void SushiBlock::ShowShinyEff() {
+    Show("Move/Sushi/Shine", "block_breadMaking_shine", true);
+    if (CanHostRoutines()) StartRoutine(_shine());
+}
+
+engine::Routine SushiBlock::_shine() {
+    co_await engine::Seconds(kShineSeconds);
+    Show("Move/Sushi/Shine", {}, false);
+}
+
+bool SushiBlock::BreakSushi() {
+    switch (_state) {
+        case SushiState::Empty: SetState(SushiState::Rice); return false;
+        case SushiState::Rice: SetState(SushiState::Sashimi); return false;
+        case SushiState::Sashimi: break;
+        default: return false;
+    }
+    const std::string name(Name(_category));
+    if (auto* goal = MissionControl::instance) {
+        goal->UpdateMission(name, false);
+        if (goal->GetMissionCount(name) == 0) goal->SetMissionUpdating(true);
+    }
+    --_sushiCount;
+    // The finished sushi lives on the board: its block may lose it now.
+    if (auto* board = GameUIControl::instance; board && board->anchor()) node().SetParent(board->anchor(), true);
+    SetState(SushiState::Complete);
+    return true;
+}
+
+// "SushiComplete", then the block gets its next plate or leaves; the sushi hops and flies to
+// the goal panel and counts there.
+engine::Routine SushiBlock::_complete() {
+    auto* board = GameUIControl::instance;
+    if (board) board->AddEffect(this);
+    SetIsEffShowing(true);
+    PuzzleHooks::PlayEffSound("sfx_mission_16_01", true);
+    engine::Node* sushi = node().Find("Move/Sushi");
+    for (float t = 0; t < kCompleteSeconds; t += engine::Time::Delta()) {
+        if (sushi) sushi->SetLocalScale(1 + 0.3f * std::sin(t / kCompleteSeconds * 3.14159265f));
+        co_await engine::NextFrame();
+    }
+    if (sushi) sushi->SetLocalScale(1.0f);
+    // A block with sushi left takes a new plate; the last one (or one that never had a
+    // count) takes the block off the board.
+    std::function<void()> action =
+        _sushiCount > 0 && _createAction ? std::move(_createAction) : std::move(_removeAction);
+    _createAction = nullptr;
+    _removeAction = nullptr;
+    if (action) action();
+    SetIsEffShowing(false);
+    const std::string name(Name(_category));
+    engine::Node* move = node().Find("Move");
+    if (board && move && sushi) {
+        PuzzleHooks::PlayEffSound("sfx_mission_16_02", true);
+        for (float t = 0; t < kHopUp + kHopDown; t += engine::Time::Delta()) {
+            const float y = t < kHopUp ? 30 * t / kHopUp : 30 * (1 - (t - kHopUp) / kHopDown);
+            move->SetLocalPosition(engine::Vec3(0, y, 0));
+            co_await engine::NextFrame();
+        }
+        move->SetLocalPosition(engine::Vec3(0, 0, 0));
+        const engine::Vec3 from = sushi->Position() + engine::Vec3(0, 0, -20);
+        const engine::Vec3 to = board->GetTurnPosition();
+        for (float t = 0; t < kFlySeconds; t += engine::Time::Delta()) {
+            const engine::Vec3 at = from + (to - from) * (t / kFlySeconds);
+            sushi->SetPosition(engine::Vec3(at.x, at.y, from.z));
+            co_await engine::NextFrame();
+        }
+    }
+    if (board) board->RemoveEffect(this);
+    if (auto* goal = MissionControl::instance) goal->UpdateMissionCount(name);
+    co_await engine::NextFrame();
+    SetState(SushiState::Break);
+    BoardPool::Give("SushiBlock", GetNode());
+}
+
+void SushiBlock::Clip(bool isShowing, float ypos, float) {
+    const float c = std::clamp((kBoardEdge - ypos + 2) / kBoardEdge, 0.0f, 1.0f);
+    for (const char* part : {"Move/Sushi/Plate", "Move/Sushi/Rice"})
+        if (engine::SpriteRenderer* s = GimmickSprite(node(), part))
+            s->SetClipRect(engine::Rect{0, 0, 1, isShowing ? c : 1 - c});
+}
+
+void SushiBlock::UnClip() {
+    for (const char* part : {"Move/Sushi/Plate", "Move/Sushi/Rice"})
+        if (engine::SpriteRenderer* s = GimmickSprite(node(), part)) s->SetClipRect(engine::Rect{0, 0, 1, 1});
+}
+
+}  // namespace game::puzzle

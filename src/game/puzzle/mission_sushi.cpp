@@ -1,0 +1,140 @@
+// MakeSushi: finish a number of sushi of each colour found on the board's sushi plates; one
+// counter shows the total still to make.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/block_sushi.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_goals.h"
+#include "game/puzzle/ordered.h"
+
+namespace game::puzzle {
+
+namespace {
+
+int IntOf(const Mission::Json& e, const char* key) {
+    auto it = e.find(key);
+    if (it == e.end()) return 0;
+    return it->is_number() ? it->get<int>() : std::stoi(it->get<std::string>());
+}
+
+struct MakeSushiUnit {
+    Category category = Category::None;
+    int goal = 0;
+    int count = 0;
+    bool isClear() const { return goal - count < 1; }
+};
+
+// The board's sushi plates by colour, in the order met; each gets `perPlate` sushi to make.
+// A Random plate takes a colour none of its neighbours shows (any when all are shown).
+OrderedMap<Category, int> SushiPlates(int perPlate) {
+    OrderedMap<Category, int> plates;
+    auto* board = GameUIControl::instance;
+    if (!board) return plates;
+    const int colours = std::max(board->maxCategory(), 1);
+    for (int x = 0; x < board->BOARD_WIDTH; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT; ++y) {
+            BoardTile* t = board->GetBoardTile(x, y);
+            Block* b = t && t->state() == TileState::Normal ? t->block() : nullptr;
+            SushiBlock* s = b && b->feature() == FeatureCategory::Sushi ? b->GetSushi() : nullptr;
+            if (!s) continue;
+            s->SetSushiCount(perPlate);
+            if (b->category() == Category::Random || b->category() == Category::None) {
+                std::vector<Category> open;
+                for (int c = 0; c < colours; ++c) {
+                    bool shown = false;
+                    for (BoardTile* n : t->GetAdjacentList())
+                        shown |= n->block() && static_cast<int>(n->block()->category()) == c;
+                    if (!shown) open.push_back(static_cast<Category>(c));
+                }
+                b->SetCategory(open.empty() ? static_cast<Category>(engine::Random::Range(0, colours))
+                                            : open[engine::Random::Range(0, static_cast<int>(open.size()))]);
+            }
+            int* n = plates.Find(b->category());
+            if (n)
+                ++*n;
+            else
+                plates.Set(b->category(), 1);
+        }
+    return plates;
+}
+
+class SushiMission : public Mission {
+public:
+    using Mission::UpdateMission;
+    void SetMissionData(const Json& info) override {
+        engine::Log::Info("SetMissionData");
+        _items.clear();
+        _missionClear = false;
+        _totalCount = _sushiCount = 0;
+        if (auto it = info.find("MissionList"); it != info.end())
+            for (const auto& e : *it) {
+                if (e.contains("SushiCount")) _sushiCount = IntOf(e, "SushiCount");
+                _totalCount += IntOf(e, "Count");
+            }
+        if (info.contains("SushiCount")) _sushiCount = IntOf(info, "SushiCount");
+    }
+    Json GetMissionData() const override {
+        int plates = 0;
+        for (const MakeSushiUnit& u : _items) plates += _sushiCount > 0 ? u.goal / _sushiCount : 0;
+        return Json{
+            {"MissionCount", 1},
+            {"MissionList",
+             Json::array({Json{{"Category", "Sushi"}, {"Count", plates * _sushiCount}, {"SushiCount", _sushiCount}}})}};
+    }
+    bool CheckMissionData() const override { return _totalCount > 0; }
+    void ArrangeMission() override {
+        _totalCount = 0;
+        _items.clear();
+        for (auto& [category, blocks] : SushiPlates(_sushiCount)) {
+            MakeSushiUnit unit{category, blocks * _sushiCount, 0};
+            _totalCount += unit.goal;
+            engine::Log::Info("unit.category : {}, unit.goal : {}", Name(category), unit.goal);
+            _items.push_back(unit);
+        }
+        _shown = _totalCount;
+    }
+    void UpdateMission(const std::string& category, bool bImmediately) override {
+        const auto c = ParseCategory(category);
+        auto it =
+            std::find_if(_items.begin(), _items.end(), [&](const MakeSushiUnit& u) { return c && u.category == *c; });
+        if (it != _items.end()) {
+            it->count = std::min(it->goal, it->count + 1);
+            --_totalCount;
+            if (bImmediately) _shown = _totalCount;
+        }
+        MissionClearCheck();
+    }
+    // The sushi reached the panel: the counter follows.
+    void UpdateMissionCount(const std::string&) override { _shown = _totalCount; }
+    int GetMissionCount() const override { return std::max(_totalCount, 0); }
+    bool MissionClearCheck() override {
+        if (std::any_of(_items.begin(), _items.end(), [](const MakeSushiUnit& u) { return u.goal - u.count > 0; }))
+            return false;
+        _missionClear = true;
+        return true;
+    }
+    std::vector<MissionCounter> Counters() const override {
+        return {MissionCounter{"icon_mission_009", Category::None, _goalShown(), std::max(_shown, 0)}};
+    }
+
+private:
+    int _goalShown() const {
+        int goal = 0;
+        for (const MakeSushiUnit& u : _items) goal += u.goal;
+        return goal;
+    }
+    int _totalCount = 0, _sushiCount = 0, _shown = 0;
+    std::vector<MakeSushiUnit> _items;
+};
+
+}  // namespace
+
+std::unique_ptr<Mission> MakeSushiMission() { return std::make_unique<SushiMission>(); }
+
+}  // namespace game::puzzle

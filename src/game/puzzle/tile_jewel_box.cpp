@@ -1,0 +1,441 @@
+#include "game/puzzle/tile_jewel_box.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/cell.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_art.h"
+
+namespace game::puzzle {
+
+namespace {
+// The square's centre from its north-east cell.
+constexpr engine::Vec3 kSquareCentre{-33.5f, -33.5f, 0};
+constexpr float kJewelScale = 0.42f;
+constexpr float kPulseScale = 1.2f, kPulseHalf = 0.2f;
+constexpr float kTrailSeconds = 0.2f, kFakeHold = 0.5f;
+constexpr engine::Vec3 kCasePlace{-44, -28, -66};
+
+engine::Vec3 SlotPlace(int i) { return {-36.0f + 36.0f * (i % 3), i < 3 ? 14.0f : -18.0f, -1}; }
+
+const bool kRegistered = [] {
+    BoardPool::Register("JewelBox", [](engine::Node& root) {
+        engine::Node* picture = root.AddChild("Picture");
+        picture->SetLocalPosition(kSquareCentre);
+        AddGimmickSprite(*picture, "Case", engine::Vec3(0, 0, 0));
+        for (int i = 0; i < JewelBox::kSlots; ++i) {
+            engine::Node* slot = picture->AddChild(fmt::format("Slot{}", i));
+            slot->SetLocalPosition(SlotPlace(i));
+            AddGimmickSprite(*slot, "Sprite", engine::Vec3(0, 0, 0))->GetNode()->SetLocalScale(kJewelScale);
+            slot->AddChild("AnchorEff")->SetLocalPosition(engine::Vec3(0, 8, 0));
+        }
+        root.AddComponent<JewelBox>();
+    });
+    BoardPool::Register("SubJewelBox", [](engine::Node& root) { root.AddComponent<SubJewelBox>(); });
+    // The release, the flight and the removal: one sprite each, given back when done.
+    BoardPool::Register("JewelBoxCase", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
+    BoardPool::Register("BurstJewelBox", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
+    BoardPool::Register("JewelBoxTrailEff", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
+    BoardPool::Register("JewelBox_Remove", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
+    return true;
+}();
+
+// The fake-block picture of a colour, the jewel's look.
+const char* FrameOf(Category c) {
+    switch (c) {
+        case Category::Pink: return "blk_pink_fake";
+        case Category::Blue: return "blk_blue_fake";
+        case Category::Brown: return "blk_green_fake";
+        case Category::Yellow: return "blk_yellow_fake";
+        case Category::White: return "blk_white_fake";
+        case Category::Red: return "blk_red_fake";
+        default: return "blk_rainbow_fake";
+    }
+}
+
+Category RandomJewelColour() {
+    const int top = GameUIControl::instance ? GameUIControl::instance->maxCategory() : 7;
+    return static_cast<Category>(engine::Random::Range(1, std::max(top, 2)));
+}
+
+// A short flash of `frame` at a place, given back after `seconds` by the board.
+engine::Routine Flash(std::string name, std::string frame, engine::Node* parent, engine::Vec3 at, float seconds) {
+    engine::Node* obj = parent ? BoardPool::Take(name, parent) : nullptr;
+    if (!obj) co_return;
+    obj->SetLocalPosition(at);
+    ShowGimmickFrame(GimmickSprite(*obj, "Sprite"), frame);
+    for (float t = 0; t < seconds; t += engine::Time::Delta()) {
+        obj->SetLocalScale(1.0f + 0.5f * t / seconds);
+        co_await engine::NextFrame();
+    }
+    BoardPool::Give(name, obj);
+}
+}  // namespace
+
+// ---- JewelBoxJewel -------------------------------------------------------------------------------
+
+const char* JewelBoxJewel::LoopOf(Category c) {
+    switch (c) {
+        case Category::Pink: return "block_fake_pelmy_loop";
+        case Category::Blue: return "block_fake_oxa_loop";
+        case Category::Brown: return "block_fake_gimble_loop";
+        case Category::Yellow: return "block_fake_zorri_loop";
+        case Category::White: return "block_fake_gorp_loop";
+        case Category::Red: return "block_fake_quib_loop";
+        default: return "block_fake_random";
+    }
+}
+
+void JewelBoxJewel::SetCategory(Category c) {
+    _category = c == Category::Random ? RandomJewelColour() : c;
+    if (!_isClear) ShowGimmickFrame(_jewel, FrameOf(_category));
+}
+
+void JewelBoxJewel::SetClear(bool clear) {
+    _isClear = clear;
+    if (clear)
+        HideGimmickSprite(_jewel);
+    else
+        ShowGimmickFrame(_jewel, FrameOf(_category));
+}
+
+// ---- JewelBox ----------------------------------------------------------------------------------
+
+void JewelBox::Register(bool on) {
+    auto* board = GameUIControl::instance;
+    if (!board) return;
+    const engine::Callback<> check(this, &JewelBox::CheckJewelBoxBurstWaiting);
+    board->_jewelBoxCheck.Remove(check);
+    if (on) board->_jewelBoxCheck.Add(check);
+}
+
+void JewelBox::Initialize() {
+    _isFrozen = false;
+    Register(true);
+    _tileType = TileType::Breakable;
+    _flyType = "JewelBox";
+    _lstReserved.clear();
+    _lstCategory.assign(std::max(_remain, 0), Category::Random);
+    waitBurst.clear();
+    ShowGimmickFrame(GimmickSprite(node(), "Picture/Case"), "block_jewelbox");
+    InitJewel();
+}
+
+void JewelBox::OnDestroy() {
+    Register(false);
+    _tile = nullptr;
+    _lstJewels.clear();
+    _lstCategory.clear();
+    _lstReserved.clear();
+    waitBurst.clear();
+}
+
+void JewelBox::InitJewel() {
+    _lstJewels.clear();
+    for (int i = 0; i < kSlots; ++i) {
+        engine::Node* slot = node().Find(fmt::format("Picture/Slot{}", i));
+        if (!slot) continue;
+        const bool used = i < static_cast<int>(_lstCategory.size());
+        slot->SetActive(used);
+        if (!used) continue;
+        JewelBoxJewel jewel;
+        jewel._goJewel = slot;
+        jewel._jewel = GimmickSprite(*slot, "Sprite");
+        jewel._goEff = slot->Find("AnchorEff");
+        jewel._category = _lstCategory[i];
+        jewel.SetClear(false);
+        _lstJewels.push_back(jewel);
+    }
+    // Jewels past the slots are dropped with them.
+    _remain = static_cast<int>(_lstJewels.size());
+}
+
+void JewelBox::SetRandomJewel() {
+    for (Category& c : _lstCategory)
+        if (c == Category::Random) c = RandomJewelColour();
+    InitJewel();
+}
+
+void JewelBox::AddReserveCategory(const std::vector<Category>& categories) {
+    _lstReserved.insert(_lstReserved.end(), categories.begin(), categories.end());
+}
+
+void JewelBox::AddReserveLastCategory() {
+    for (auto it = _lstJewels.rbegin(); it != _lstJewels.rend(); ++it)
+        if (!it->_isClear) _lstReserved.push_back(it->_category);
+}
+
+bool JewelBox::isClear() const {
+    if (_lstJewels.empty()) return false;
+    return std::all_of(_lstJewels.begin(), _lstJewels.end(), [](const JewelBoxJewel& j) { return j._isClear; });
+}
+
+bool JewelBox::Damage() {
+    if (isClear()) {
+        _lstReserved.clear();
+        return false;
+    }
+    if (_lstReserved.empty()) return false;
+    auto it = std::find_if(_lstJewels.rbegin(), _lstJewels.rend(), [](const JewelBoxJewel& j) { return !j._isClear; });
+    JewelBoxJewel& jewel = *it;
+    waitBurst.push_back({jewel._goEff ? jewel._goEff->Position() : node().Position(), jewel._category});
+    PuzzleHooks::PlayEffSound("sfx_mission_24_1");
+    if (CanHostRoutines()) StartRoutine(_pulse());
+    if (_tile && CanHostRoutines())
+        StartRoutine(
+            Flash("JewelBoxCase", "block_jewelbox_case", _tile->GetNode(), kCasePlace + engine::Vec3(44, 28, 0), 0.3f));
+    jewel.SetClear(true);
+    --_remain;
+    _lstReserved.clear();
+    return true;
+}
+
+engine::Routine JewelBox::_pulse() {
+    engine::Node* picture = node().Find("Picture");
+    if (!picture) co_return;
+    for (float t = 0; t < 2 * kPulseHalf; t += engine::Time::Delta()) {
+        const float k = t < kPulseHalf ? t / kPulseHalf : 2 - t / kPulseHalf;
+        picture->SetLocalScale(1 + (kPulseScale - 1) * std::sin(k * 1.5707963f));
+        co_await engine::NextFrame();
+    }
+    picture->SetLocalScale(1.0f);
+}
+
+void JewelBox::AddJewel(Category category) {
+    _lstCategory.push_back(category);
+    InitJewel();
+}
+
+void JewelBox::AddJewel(const std::string& strCategory) {
+    _lstCategory.clear();
+    std::istringstream in(strCategory);
+    for (std::string name; std::getline(in, name, ';');)
+        if (auto c = ParseCategory(name); c && IsValidCategory(*c)) _lstCategory.push_back(*c);
+    InitJewel();
+}
+
+std::string JewelBox::GetJewel() const {
+    std::string out;
+    for (Category c : _lstCategory) out += (out.empty() ? "" : ";") + std::string(Name(c));
+    return out;
+}
+
+void JewelBox::ResetJewelCount(int nCount) {
+    _remain = nCount;
+    _lstCategory.assign(std::max(nCount, 0), Category::Random);
+    InitJewel();
+}
+
+void JewelBox::RemoveAllJewel() {
+    _lstCategory.clear();
+    InitJewel();
+}
+
+void JewelBox::CheckJewelBoxBurstWaiting() {
+    if (waitBurst.empty() || !CanHostRoutines()) return;
+    StartRoutine(_flyJewels());
+}
+
+engine::Routine JewelBox::_flyJewels() {
+    auto* board = GameUIControl::instance;
+    if (!board) co_return;
+    ++board->waitJewelBoxCount;
+    if (GameControl::instance) GameControl::instance->InputEnabled = false;
+    const std::vector<JewelBoxBurstInfo> flying = waitBurst;
+    nCompleteBurstCount = 0;
+    float delay = 0;
+    for (const JewelBoxBurstInfo& jewel : flying) {
+        BoardTile* target = board->GetRandomJewelBoxTile();
+        if (target) {
+            target->SetLocked(true);
+            StartRoutine(ShowBurstJewelBox(engine::Ref<BoardTile>(target), jewel.vecPos, jewel.cat, 0));
+        } else {
+            StartRoutine(ShowBurstJewelBox({}, jewel.vecPos, jewel.cat, delay));
+            delay += kNoTargetStagger;
+        }
+    }
+    while (nCompleteBurstCount < static_cast<int>(flying.size())) co_await engine::NextFrame();
+    if (GameControl::instance) GameControl::instance->InputEnabled = true;
+    --board->waitJewelBoxCount;
+    waitBurst.clear();
+    if (_remain == 0) {
+        ++board->waitJewelBoxCompleteCount;
+        // The box leaves its cells last of all: this routine ends with it.
+        if (_tile && _tile->featureControl()) _tile->featureControl()->RemoveJewelBoxAllLevel();
+    }
+}
+
+// The jewel flies from its slot to the target block, which becomes a fake block; with no
+// target it flies to the goal panel and counts there for FindFake.
+engine::Routine JewelBox::ShowBurstJewelBox(engine::Ref<BoardTile> target, engine::Vec3 position, Category category,
+                                            float delay) {
+    auto* board = GameUIControl::instance;
+    if (delay > 0) co_await engine::Seconds(delay);
+    if (board) board->AddEffect(this);
+    engine::Node* trail = board ? BoardPool::Take("JewelBoxTrailEff", board->anchor()) : nullptr;
+    const bool findFake = MissionControl::instance && MissionControl::instance->type() == MissionType::FindFake;
+    if (trail) {
+        trail->SetPosition(engine::Vec3(position.x, position.y, position.z - 66));
+        ShowGimmickFrame(GimmickSprite(*trail, "Sprite"), FrameOf(category));
+        trail->SetLocalScale(kJewelScale);
+        const engine::Vec3 from = trail->Position();
+        const engine::Vec3 to = target ? target->node().Position() : board->GetTurnPosition();
+        for (float t = 0; t < kTrailSeconds && (target || findFake); t += engine::Time::Delta()) {
+            const engine::Vec3 at = from + (to - from) * (t / kTrailSeconds);
+            trail->SetPosition(engine::Vec3(at.x, at.y, from.z));
+            co_await engine::NextFrame();
+        }
+    }
+    if (target) {
+        PuzzleHooks::PlayEffSound("sfx_mission_24_2");
+        if (Block* b = target->block()) b->MakeFeatureFake();
+        co_await engine::Seconds(kFakeHold);
+        if (target) {
+            target->SetLocked(false);
+            if (Block* b = target->block())
+                b->trans()->SetLocalPosition(engine::Vec3(0, 0, b->trans()->LocalPosition().z));
+        }
+    } else if (findFake) {
+        PuzzleHooks::PlayEffSound("sfx_mission_24_2");
+        if (!MissionControl::instance->IsMissionClear()) MissionControl::instance->UpdateMission(1);
+        co_await engine::Seconds(kFakeHold);
+    }
+    if (trail) BoardPool::Give("JewelBoxTrailEff", trail);
+    if (board) board->RemoveEffect(this);
+    co_await engine::NextFrame();
+    ++nCompleteBurstCount;
+}
+
+void JewelBox::ShowRemoveJewelBox() {
+    if (_tile && CanHostRoutines())
+        if (auto* board = GameUIControl::instance)
+            board->StartRoutine(
+                Flash("JewelBox_Remove", "block_jewelbox_remove", _tile->anchor(), {-33.5f, -33.5f, -51}, 0.4f));
+}
+
+// ---- SubJewelBox -------------------------------------------------------------------------------------
+
+void SubJewelBox::Initialize() {
+    _isFrozen = false;
+    _tileType = TileType::Breakable;
+    _flyType = "SubJewelBox";
+}
+
+// ---- the cell's jewel-box operations ------------------------------------------------------------------
+
+namespace {
+BoardTile* Partner(BoardTile* t, int i) {
+    if (!t) return nullptr;
+    BoardTile* w = t->GetBoardTile(VXDirection::West);
+    BoardTile* s = t->GetBoardTile(VXDirection::South);
+    BoardTile* sw = s && s != t ? s->GetBoardTile(VXDirection::West) : nullptr;
+    BoardTile* out = i == 0 ? w : i == 1 ? s : (s == t ? nullptr : sw);
+    return out == t || (i == 2 && out == s) ? nullptr : out;
+}
+}  // namespace
+
+bool BoardTileFeatureControl::CanJewelBoxEquip() const {
+    for (int i = -1; i < 3; ++i) {
+        BoardTile* c = i < 0 ? tile() : Partner(tile(), i);
+        if (!c || c->state() != TileState::Normal) return false;
+    }
+    return true;
+}
+
+JewelBox* BoardTileFeatureControl::EquipJewelBox(int nCount) {
+    if (!CanJewelBoxEquip()) return nullptr;
+    tile()->RemoveBlock();
+    engine::Node* obj = BoardPool::Take("JewelBox", anchor());
+    JewelBox* box = obj ? obj->GetComponent<JewelBox>() : nullptr;
+    if (!box) {
+        BoardPool::Give("JewelBox", obj);
+        return nullptr;
+    }
+    obj->SetLocalPosition(engine::Vec3(0, 0, 0));
+    box->SetRemain(nCount);
+    box->SetTile(tile());
+    box->Initialize();
+    obj->SetActive(true);
+    AddChild("JewelBox", obj);
+    for (int i = 0; i < 3; ++i)
+        if (BoardTile* p = Partner(tile(), i); p && p->featureControl()) p->featureControl()->EquipSubJewelBox(box);
+    return box;
+}
+
+SubJewelBox* BoardTileFeatureControl::EquipSubJewelBox(JewelBox* jewelBox) {
+    if (!IsNormal()) return nullptr;
+    tile()->RemoveBlock();
+    engine::Node* obj = BoardPool::Take("SubJewelBox", anchor());
+    SubJewelBox* sub = obj ? obj->GetComponent<SubJewelBox>() : nullptr;
+    if (!sub) {
+        BoardPool::Give("SubJewelBox", obj);
+        return nullptr;
+    }
+    obj->SetLocalPosition(engine::Vec3(0, 0, -11));
+    sub->Initialize();
+    sub->SetJewelBox(jewelBox);
+    obj->SetActive(true);
+    AddChild("SubJewelBox", obj);
+    return sub;
+}
+
+void BoardTileFeatureControl::RemoveJewelBox() {
+    if (JewelBox* box = GetTileFeature<JewelBox>("JewelBox")) box->Damage();
+}
+
+void BoardTileFeatureControl::RemoveSubJewelBox() {
+    if (SubJewelBox* sub = GetTileFeature<SubJewelBox>("SubJewelBox")) sub->Damage();
+}
+
+void BoardTileFeatureControl::RemoveJewelBoxAllLevel() {
+    engine::Log::Error("******************** RemoveJewelBoxAllLevel");
+    JewelBox* box = GetTileFeature<JewelBox>("JewelBox");
+    if (!box) return;
+    box->ShowRemoveJewelBox();
+    // The box's turn-end check leaves the board with it.
+    if (auto* board = GameUIControl::instance)
+        board->_jewelBoxCheck.Remove(engine::Callback<>(box, &JewelBox::CheckJewelBoxBurstWaiting));
+    RemoveChild("JewelBox", true);
+    for (int i = 0; i < 3; ++i)
+        if (BoardTile* p = Partner(tile(), i); p && p->featureControl())
+            p->featureControl()->RemoveSubJewelBoxAllLevel();
+}
+
+void BoardTileFeatureControl::RemoveSubJewelBoxAllLevel() {
+    if (SubJewelBox* sub = GetTileFeature<SubJewelBox>("SubJewelBox")) sub->SetJewelBox(nullptr);
+    RemoveChild("SubJewelBox", true);
+}
+
+// ---- the board's jewel target ------------------------------------------------------------------------
+
+BoardTile* GameUIControl::GetRandomJewelBoxTile() const {
+    std::vector<BoardTile*> cells;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            const Block* b = t ? t->block() : nullptr;
+            if (!b || t->isLocked() || b->IsBlockHidden() || t->IsPrison()) continue;
+            if (b->feature() != FeatureCategory::None || b->category() == Category::Happiness) continue;
+            if (!IsValidCategory(b->category())) continue;
+            cells.push_back(t);
+        }
+    if (cells.empty()) return nullptr;
+    return cells[engine::Random::Range(0, static_cast<int>(cells.size()))];
+}
+
+bool GameUIControl::CheckJewelBoxCompleted() const { return waitJewelBoxCompleteCount >= 1; }
+
+}  // namespace game::puzzle

@@ -1,0 +1,51 @@
+#include "game/screens/stage/ui_stage_master_popup.h"
+
+#include "content/Social.pb.h"
+#include "engine/core/node.h"
+#include "engine/values/format.h"
+#include "game/app/network_control.h"
+#include "game/app/user_profile_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/puzzle/game_ui_control.h"
+
+void UISkillInfo::Describe(engine::Type<UISkillInfo>& type) { type.Base<UIBase>(); }
+
+void UISkillInfo::InitUI() {
+    UIBase::InitUI();
+    SetLabelText("Label_Desc", YUUtils::GetText("text_straight_challenge_desc_17"));
+    // The anchor's world place is taken as the balloon's local place, as the layouts expect.
+    if (engine::Node* anchor = GetControl("Anchor_Desc"))
+        if (auto* board = game::puzzle::GameUIControl::instance) anchor->SetLocalPosition(board->GetSKillInfoPos());
+}
+
+void UISkillInfo::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    if (obj->Name() == "Button_Background") OnCloseUI();
+}
+
+void UIStageMasterPopup::Describe(engine::Type<UIStageMasterPopup>& type) { type.Base<UIBase>(); }
+
+void UIStageMasterPopup::InitUI() {
+    UIBase::InitUI();
+    SetLabelText("Label_Title", YUUtils::GetText("text_allclear_main_5"));
+    SetLabelText("Label_SubTitle", YUUtils::GetText("text_allclear_main_2"));
+    SetLabelText("Label_Period", YUUtils::GetText("text_allclear_main_3"));
+    SetLabelText("Label_Desc", YUUtils::GetText("text_allclear_main_4"));
+    SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
+    if (auto* me = UserProfileManager::instance().GetMyProfile()) {
+        if (auto name = UserProfileUtility::DisplayName(me))
+            SetLabelText("Label_UserName", UserProfileUtility::ToLimitedName(*name, kNameLength));
+        // TODO(game/social): the profile-photo decoration or the downloaded picture as the portrait.
+    }
+    NetworkControl::RemoveCachedMessage<Velmor::Social::StageMasterPush>();
+}
+
+void UIStageMasterPopup::SetInfo(int stageNo) { SetLabelText("Label_UserStage", engine::Format("Stage {0}", stageNo)); }
+
+void UIStageMasterPopup::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    if (obj->Name() == "Button_Confirm" || obj->Name() == "Button_Close") OnCloseUI();
+}
+
+MABREL_COMPONENT(UISkillInfo)
+MABREL_COMPONENT(UIStageMasterPopup)

@@ -1,0 +1,331 @@
+#include "game/tutorial/tutorial_bonus_items.h"
+
+#include <charconv>
+
+#include "consts/Enum.pb.h"
+#include "engine/anim/tween_component.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
+#include "engine/render/layers.h"
+#include "engine/ui/sprite.h"
+#include "game/content/resource_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/tutorial/tutorial_manager.h"
+#include "game/tutorial/ui_tutorial.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_button_base.h"
+#include "game/ui/ui_dialog.h"
+#include "game/ui/ui_hooks.h"
+
+using engine::Node;
+using engine::Ref;
+using engine::Routine;
+using engine::Vec3;
+using game::puzzle::GameControl;
+using game::puzzle::GameUIControl;
+
+namespace {
+constexpr float kFlySeconds = 1, kArriveSeconds = 0.2f, kFlyScale = 0.58f;
+constexpr double kStep = 0.15, kLastPause = 0.7;
+
+std::optional<int> ParseInt(const std::string& text) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+int Owned(StageGameItemSId item) {
+    UserDataManager* user = UserDataManager::instance();
+    return user ? user->GetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(item)) : 0;
+}
+
+Node* BoardButton(const char* name) {
+    GameUIControl* board = GameUIControl::instance;
+    return board ? YUUtils::FindGameObject(&board->node(), name) : nullptr;
+}
+
+void PlaySound(const std::string& clip) {
+    if (auto& play = UIHooks::Get().playEffSound) play(clip);
+}
+
+// The board shows owned plus the bonus on an item button.
+void UpdateItemDisplayCount(StageGameItemSId item, int bonus) {
+    // TODO(game/puzzle): GameUIControl.UpdateItemDisplayCount, once the item buttons beside the board exist.
+    engine::Log::Info("Tutorial bonus: item {} shows {}", static_cast<int>(item), Owned(item) + bonus);
+}
+
+void SelectItem(StageGameItemSId item) {
+    // TODO(game/puzzle): GameControl.SelectItem / CancelItem by GameUIControl.selectItemType.
+    engine::Log::Info("Tutorial bonus: item {} chosen", static_cast<int>(item));
+}
+}  // namespace
+
+// ---- the gift effect ------------------------------------------------------------------------------
+
+void TutorialBonusItemEff::Describe(engine::Type<TutorialBonusItemEff>& type) {
+    type.Field("_itemSprite", &TutorialBonusItemEff::_itemSprite).Field("_itemSlot", &TutorialBonusItemEff::_itemSlot);
+}
+
+std::string TutorialBonusItemEff::IconOf(StageGameItemSId itemType) {
+    switch (itemType) {
+        case StageGameItemSId_Shuffle: return "icon_shuffler_big";
+        case StageGameItemSId_Bat: return "icon_colorbat_big";
+        case StageGameItemSId_Hammer: return "icon_hammer_big";
+    }
+    return {};
+}
+
+std::string TutorialBonusItemEff::CountText(int count) { return count > 99 ? "99+" : std::to_string(count); }
+
+void TutorialBonusItemEff::SetInfo(StageGameItemSId itemType) {
+    _itemType = itemType;
+    if (const std::string icon = IconOf(itemType); !icon.empty() && _itemSprite) _itemSprite->SetSpriteName(icon);
+    if (_itemSlot) _itemSlot->SetActive(false);
+    if (_itemSprite)
+        engine::TweenScale::Begin(&_itemSprite->node(), 0.6f, Vec3(1.08f, 1.08f, 1))->style =
+            static_cast<int>(engine::TweenStyle::PingPong);
+}
+
+Routine TutorialBonusItemEff::FlyItem(StageGameItemSId type, std::string rewardValue) {
+    if (!GameUIControl::instance) {
+        co_await engine::NextFrame();
+        co_return;
+    }
+    Ref<TutorialBonusItemEff> self(this);
+    const char* name = _itemType == StageGameItemSId_Shuffle ? "ButtonC"
+                       : _itemType == StageGameItemSId_Bat   ? "ButtonB"
+                                                             : "ButtonA";
+    Vec3 target(0, 0, 0);
+    if (Node* button = BoardButton(name))
+        if (Node* graphic = button->FindDeep("ButtonGraphic")) target = graphic->Position();
+    target = TutorialTaskInGame::OverlayPosition(target);
+    if (_itemSprite) {
+        Node& icon = _itemSprite->node();
+        if (auto* pulse = icon.GetComponent<engine::TweenScale>()) engine::Destroy(pulse);
+        engine::TweenScale::Begin(&icon, kFlySeconds, Vec3(kFlyScale, kFlyScale, 1));
+        engine::TweenPosition::Begin(&icon, kFlySeconds, target);
+    }
+    co_await engine::Seconds(kFlySeconds);
+    if (!self) co_return;
+    if (_itemSlot) {
+        _itemSlot->SetLocalPosition(target);
+        _itemSlot->SetActive(true);
+    }
+    PlaySound("sfx_item_05");
+    co_await engine::Seconds(kArriveSeconds);
+    if (auto bonus = ParseInt(rewardValue)) UpdateItemDisplayCount(type, *bonus);
+    co_await engine::NextFrame();
+}
+
+// ---- stages 10, 12 and 13 ----------------------------------------------------------------------
+
+void TutorialTaskInGame_BonusItem::Describe(engine::Type<TutorialTaskInGame_BonusItem>& type) {
+    type.Base<TutorialTaskInGame>();
+}
+
+Routine TutorialTaskInGame_BonusItem::Lesson() {
+    const Constants& c = constants();
+    TutorialManager* manager = TutorialManager::instance();
+    rewardValue = UIBase::GetConstantValue(c.rewardKey);
+    if (c.registerEarly) {
+        co_await Speech(c.image1, c.key1, c.portrait1, true);
+        manager->ClearUI();
+    } else {
+        // Stage 10 shows the cell of the hammer's target, sweating, with the first speech.
+        CreateBoardTile({engine::Vec2(7, 6)}, true);
+        co_await Speech(c.image1, c.key1, c.portrait1, true);
+        lstBlock.clear();
+        manager->ClearUI();
+    }
+    Portrait(c.portrait2);
+    CreateItem();
+    co_await Speech(c.image2, c.key2, c.portrait2, true);
+    if (_bonusItemEff) co_await _bonusItemEff->FlyItem(c.item, rewardValue);
+    manager->ClearUI();
+    Portrait(c.portrait3);
+    CreateItemButton();
+    SpeechNow(c.image3, c.key3, c.portrait3, true, "hide");
+    // Without an item button beside the board there is nothing to tap: the lesson closes
+    // itself, as the tap would.
+    if (!_buttonShown) StartRoutine(CheckEndTutorial());
+}
+
+void TutorialTaskInGame_BonusItem::CreateItem() {
+    Node* root = TutorialManager::instance()->GetCreatedObjectRoot();
+    const Node* prototype = ResourceManager::LoadTemplate("Tutorial_Bonus_ItemEff.prefab");
+    if (!prototype || !root) return;
+    Node* made = engine::Instantiate(*prototype, root, false);
+    made->SetLocalScale(Vec3(1, 1, 1));
+    made->SetName("Tutorial_Bonus_ItemEff");
+    made->SetLayerRecursive(root->Layer());
+    _bonusItemEff = Ref<TutorialBonusItemEff>(made->GetComponent<TutorialBonusItemEff>());
+    if (_bonusItemEff) _bonusItemEff->SetInfo(constants().item);
+}
+
+void TutorialTaskInGame_BonusItem::CreateItemButton() {
+    const Constants& c = constants();
+    const Node* prototype = ResourceManager::LoadTemplate("Tutorial_Bonus_Item_Button.prefab");
+    Node* target = BoardButton(c.button);
+    UIDialog* dialog = UIDialog::instance();
+    if (prototype && target && dialog) {
+        Node* made = engine::Instantiate(*prototype, &dialog->node(), false);
+        made->SetName("Tutorial_Bonus_Item_Button");
+        made->SetLocalPosition(OverlayPosition(target->Position()));
+        made->SetLocalScale(target->LocalScale());
+        made->SetLayerRecursive(dialog->node().Layer());
+        auto* relay = made->GetComponent<UIButtonBase>();
+        if (!relay) relay = made->AddComponent<UIButtonBase>();
+        relay->Manager = Ref<Node>(&node());
+        Ref<TutorialTaskInGame_BonusItem> self(this);
+        relay->onClicked = [self](Node* obj, int slot) {
+            if (self) self->OnClicked(obj, slot);
+        };
+        if (auto count = ParseInt(rewardValue))
+            UIBase::SetLabelText(made, "Label_ItemCount", TutorialBonusItemEff::CountText(Owned(c.item) + *count));
+        if (Node* icon = made->FindDeep("Sprite_Item")) {
+            icon->SetLocalPosition(c.iconAt);
+            if (auto* sprite = icon->GetComponent<engine::UISprite>()) sprite->SetSpriteName(c.icon);
+        }
+        UIBase::SetEnableCollider(&dialog->node(), "Button_Dialog", false);
+        _buttonShown = true;
+    }
+    TutorialManager::instance()->RequestCompleteTutorial(m_eTutoIndex);
+}
+
+void TutorialTaskInGame_BonusItem::OnClicked(Node* obj, int SlotNum) {
+    (void)obj, (void)SlotNum;
+    if (GameUIControl::instance) {
+        PlaySound("sfx_003-01");
+        SelectItem(constants().item);
+    }
+    StartRoutine(CheckEndTutorial());
+}
+
+Routine TutorialTaskInGame_BonusItem::CheckEndTutorial() {
+    TutorialManager* manager = TutorialManager::instance();
+    manager->SetDimming(false);
+    manager->ClearUI();
+    CloseDialog();
+    while (!manager->IsReadyForNextSceneTutorial()) co_await engine::NextFrame();
+    manager->OnCompleteTutorial(m_eTutoIndex, true);
+    BoardInput(true);
+    UpdateButtonState(false);
+}
+
+const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_10::constants() const {
+    static const Constants c{StageGameItemSId_Hammer,
+                             "tutorial_ingame_hammer_rwd_count",
+                             "ButtonA",
+                             "icon_hammer_big",
+                             Vec3(-2.4f, -1.7f, 0),
+                             "img_tutorial_npc_wait",
+                             "img_tutorial_npc_talk",
+                             "img_tutorial_npc_smile",
+                             "text_tuto_ingame_10_01",
+                             "text_tuto_ingame_10_02",
+                             "text_tuto_ingame_10_03",
+                             5000901,
+                             5000902,
+                             5000903,
+                             false};
+    return c;
+}
+const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_12::constants() const {
+    static const Constants c{StageGameItemSId_Shuffle,
+                             "tutorial_ingame_refresh_rwd_count",
+                             "ButtonC",
+                             "icon_shuffler_big",
+                             Vec3(0, -2, 0),
+                             "img_tutorial_npc_wait",
+                             "img_tutorial_npc_talk",
+                             "img_tutorial_npc_smile",
+                             "text_tuto_ingame_12_01",
+                             "text_tuto_ingame_12_02",
+                             "text_tuto_ingame_12_03",
+                             5001201,
+                             5000902,
+                             5000903,
+                             true};
+    return c;
+}
+const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_13::constants() const {
+    static const Constants c{StageGameItemSId_Bat,
+                             "tutorial_ingame_colorbat_rwd_count",
+                             "ButtonB",
+                             "icon_colorbat_big",
+                             Vec3(1, -4, 0),
+                             "img_tutorial_npc_smile",
+                             "img_tutorial_npc_smile",
+                             "img_tutorial_npc_smile",
+                             "text_tuto_ingame_13_01",
+                             "text_tuto_ingame_13_02",
+                             "text_tuto_ingame_13_03",
+                             5001201,
+                             5000902,
+                             5000903,
+                             true};
+    return c;
+}
+
+// ---- stage 14 -----------------------------------------------------------------------------------
+
+Routine TutorialTaskInGame_Stage_14::Lesson() {
+    TutorialManager* manager = TutorialManager::instance();
+    co_await Speech(5001401, "TEXT_TUTO_INGAME_14_01", "img_tutorial_npc_smile", false);
+    manager->ClearUI();
+    CloseDialog();
+    manager->SetTutorialInputLock(true);
+    Node* buttons = BoardButton("Buttons");
+    Node* root = manager->GetCreatedObjectRoot();
+    const std::string hammer = UIBase::GetConstantValue("tutorial_ingame_rwd_1_count");
+    if (buttons && root && !hammer.empty()) {
+        Node* copy = engine::Instantiate(*buttons, root, false);
+        copy->SetLocalScale(Vec3(1, 1, 1));
+        copy->SetLocalPosition(OverlayPosition(buttons->Position()));
+        const int layer = engine::Layers::NameToLayer("CommonUI");
+        TutorialManager::ChangeSpriteOrder(copy, kTileOrder, layer);
+        TutorialManager::ChangeUIPanelOrder(copy, kTileOrder, kTileOrder, layer);
+        Ref<Node> weak(copy);
+        SetRewardData(StageGameItemSId_Hammer, hammer, copy, "ButtonA_Text", "ButtonA");
+        co_await engine::Seconds(kStep);
+        if (weak)
+            SetRewardData(StageGameItemSId_Bat, UIBase::GetConstantValue("tutorial_ingame_rwd_2_count"), weak.Get(),
+                          "ButtonB_Text", "ButtonB");
+        co_await engine::Seconds(kStep);
+        if (weak)
+            SetRewardData(StageGameItemSId_Shuffle, UIBase::GetConstantValue("tutorial_ingame_rwd_3_count"), weak.Get(),
+                          "ButtonC_Text", "ButtonC");
+        co_await engine::Seconds(kStep);
+    }
+    // TODO(game/puzzle): without the item-button group beside the board there is nothing to count up.
+    co_await engine::Seconds(kLastPause);
+    manager->ClearUI();
+    manager->OnCompleteTutorial(m_eTutoIndex, true);
+    UpdateButtonState(false);
+}
+
+void TutorialTaskInGame_Stage_14::SetRewardData(StageGameItemSId itemType, const std::string& rewardValue,
+                                                Node* rootObj, const std::string& objName,
+                                                const std::string& objEffName) {
+    engine::Log::Info("rootObj = {} objName = {} objEffName = {}", rootObj ? rootObj->Name() : "", objName, objEffName);
+    const int owned = Owned(itemType);
+    auto reward = ParseInt(rewardValue);
+    if (!reward) return;
+    UpdateItemDisplayCount(itemType, *reward);
+    UIBase::SetLabelText(rootObj, objName, TutorialBonusItemEff::CountText(owned + *reward));
+    if (Node* eff = rootObj ? rootObj->FindDeep(objEffName) : nullptr)
+        if (TutorialManager* manager = TutorialManager::instance()) manager->ShowScaleAni(eff);
+}
+
+MABREL_COMPONENT(TutorialBonusItemEff)
+MABREL_COMPONENT(TutorialTaskInGame_BonusItem)
+MABREL_COMPONENT(TutorialTaskInGame_Stage_10)
+MABREL_COMPONENT(TutorialTaskInGame_Stage_12)
+MABREL_COMPONENT(TutorialTaskInGame_Stage_13)
+MABREL_COMPONENT(TutorialTaskInGame_Stage_14)

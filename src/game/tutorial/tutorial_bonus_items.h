@@ -1,0 +1,97 @@
+#pragma once
+// The bonus-item lessons of stages 10, 12, 13 and 14 and the gift effect they fly: the
+// player is shown a stage item with a free bonus of it, the icon flies into its item
+// button beside the board, and a tutorial copy of that button chooses the item.
+//
+// The bonus never changes the stored counts: the buttons show the owned count plus the
+// reward count read from "game_constants".
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "game/tutorial/tutorial_ingame.h"
+
+namespace engine {
+class UISprite;
+}
+
+// Stage items by their server ids (the hammer, the colour bat and the shuffle).
+enum StageGameItemSId : int {
+    StageGameItemSId_Hammer = 201,
+    StageGameItemSId_Bat = 202,
+    StageGameItemSId_Shuffle = 203,
+};
+
+// The gift effect: an item shown as a big icon, then flown into its button.
+class TutorialBonusItemEff : public engine::Component {
+public:
+    static void Describe(engine::Type<TutorialBonusItemEff>& type);
+    void SetInfo(StageGameItemSId itemType);
+    engine::Routine FlyItem(StageGameItemSId type, std::string rewardValue);
+    // The icon sprite of an item; empty for others.
+    static std::string IconOf(StageGameItemSId itemType);
+    // "99+" above 99, else the number.
+    static std::string CountText(int count);
+
+    engine::Ref<engine::UISprite> _itemSprite;
+    engine::Ref<engine::Node> _itemSlot;  // the arrival mark at the button
+
+private:
+    StageGameItemSId _itemType = StageGameItemSId_Hammer;
+};
+
+// Stages 10, 12 and 13: one item and its tutorial button. Rows of the table below differ.
+class TutorialTaskInGame_BonusItem : public TutorialTaskInGame {
+public:
+    struct Constants {
+        StageGameItemSId item;
+        const char* rewardKey;
+        const char* button;  // the in-game item button under the board controller
+        const char* icon;
+        engine::Vec3 iconAt;
+        const char *portrait1, *portrait2, *portrait3;
+        const char *key1, *key2, *key3;
+        int image1, image2, image3;
+        bool registerEarly;  // 12 and 13 register as soon as the button shows
+    };
+    static void Describe(engine::Type<TutorialTaskInGame_BonusItem>& type);
+    virtual const Constants& constants() const = 0;
+    engine::Routine Lesson() override;
+    void CreateItem();
+    void CreateItemButton();
+    void OnClicked(engine::Node* obj, int SlotNum);
+    engine::Routine CheckEndTutorial();
+    const std::string& reward() const { return rewardValue; }
+
+protected:
+    engine::Ref<TutorialBonusItemEff> _bonusItemEff;
+    std::string rewardValue;
+    bool _buttonShown = false;
+};
+
+class TutorialTaskInGame_Stage_10 : public TutorialTaskInGame_BonusItem {
+public:
+    static void Describe(engine::Type<TutorialTaskInGame_Stage_10>& type) { type.Base<TutorialTaskInGame_BonusItem>(); }
+    const Constants& constants() const override;
+};
+class TutorialTaskInGame_Stage_12 : public TutorialTaskInGame_BonusItem {
+public:
+    static void Describe(engine::Type<TutorialTaskInGame_Stage_12>& type) { type.Base<TutorialTaskInGame_BonusItem>(); }
+    const Constants& constants() const override;
+};
+class TutorialTaskInGame_Stage_13 : public TutorialTaskInGame_BonusItem {
+public:
+    static void Describe(engine::Type<TutorialTaskInGame_Stage_13>& type) { type.Base<TutorialTaskInGame_BonusItem>(); }
+    const Constants& constants() const override;
+};
+
+// Stage 14: all three items at once, by counting up a copy of the item-button group.
+class TutorialTaskInGame_Stage_14 : public TutorialTaskInGame {
+public:
+    static void Describe(engine::Type<TutorialTaskInGame_Stage_14>& type) { type.Base<TutorialTaskInGame>(); }
+    engine::Routine Lesson() override;
+    static void SetRewardData(StageGameItemSId itemType, const std::string& rewardValue, engine::Node* rootObj,
+                              const std::string& objName, const std::string& objEffName);
+};

@@ -1,0 +1,120 @@
+// Where the game reaches the manager: the shell's and the lobby's hooks, the puzzle's
+// swap gate and stage hooks, and the back key. Filled when the manager comes alive.
+
+#include "engine/core/log.h"
+#include "game/core/tutorial_hooks.h"
+#include "game/core/user_data_manager.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/quest/quest_hooks.h"
+#include "game/tutorial/tutorial_manager.h"
+#include "game/ui/ui_hooks.h"
+
+using engine::Routine;
+using game::puzzle::PuzzleHooks;
+
+namespace {
+TutorialManager* M() { return TutorialManager::instance(); }
+
+Routine BeforeNotices() {
+    if (TutorialManager* manager = M()) co_await manager->OnBeforeNoticePopup();
+}
+
+Routine ShowQuestDialog(int order, int slot, std::string text) {
+    if (TutorialManager* manager = M())
+        co_await manager->ShowDialog(order, slot, text, false, 472, {}, E_DIALOG_TYPE_NORMAL, 1000, 1000,
+                                     E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+}
+
+Routine Nothing() { co_return; }
+}  // namespace
+
+void InstallTutorialHooks() {
+    auto& t = TutorialHooks::Get();
+    t.init = [] {
+        if (auto* m = M()) m->Init();
+    };
+    t.unregisterAll = [] {
+        if (auto* m = M()) m->UnRegisterTutoAll();
+    };
+    t.updateState = []() -> Routine { return M()->UpdateState(); };
+    t.onEnterWorld = []() -> Routine { return M()->OnEnterWorld(); };
+    t.onBeforeNoticePopup = [] { return BeforeNotices(); };
+    t.isTutorialOnProgress = [] { return M() && M()->IsTutorialOnProgress(); };
+    t.guideToStageRunning = [] { return M() && M()->IsTutorialOnProgress(E_TUTORIAL_INDEX_GUIDE_TO_STAGE); };
+
+    PuzzleHooks::tutorialEnterGame = [] {
+        if (auto* m = M()) m->StartRoutine(m->OnEnterGame());
+    };
+    PuzzleHooks::inGameTutorialOnProgress = [] { return M() && M()->IsInGameTutorialOnProgress(); };
+    PuzzleHooks::tutorialOnProgress = [] { return M() && M()->IsTutorialOnProgress(); };
+    PuzzleHooks::canSwapBlockInTutorial = [](const game::puzzle::Block* b) {
+        return M() && M()->CanSwapBlockInTutorial(b);
+    };
+    PuzzleHooks::tutorialBlockMatched = [](const game::puzzle::Block* a, const game::puzzle::Block* b) {
+        if (auto* m = M()) m->BlockMatched(a, b);
+    };
+    PuzzleHooks::tutorialEndGame = [] {
+        if (auto* m = M()) m->OnEndGame();
+    };
+    // The quests start the lobby lessons (after quest 1010101, before 1010815) and speak
+    // their tutorial lines through the manager.
+    auto& q = QuestHooks::Get();
+    q.tutorialPresent = [] { return M() != nullptr; };
+    q.startTutorial = [](int index) -> Routine {
+        return M() ? M()->StartTutorial(static_cast<E_TUTORIAL_INDEX>(index)) : Nothing();
+    };
+    q.isCompleteTutorial = [](int index) { return M() && M()->IsCompledted(static_cast<E_TUTORIAL_INDEX>(index)); };
+    q.isCompleteQuestCondition = [](int episode, int order) {
+        return M() && M()->IsCompleteQuestCondition(episode, order);
+    };
+    q.isTutorialOnProgress = [] { return M() && M()->IsTutorialOnProgress(); };
+    q.isTutorialOnProgressIndex = [](int index) {
+        return M() && M()->IsTutorialOnProgress(static_cast<E_TUTORIAL_INDEX>(index));
+    };
+    q.onCompleteQuest = [](const QuestdataSQLData& quest) -> Routine {
+        return M() ? M()->OnCompleteQuest(&quest) : Nothing();
+    };
+    q.onPreCompleteDialog = [](const QuestdataSQLData& quest) -> Routine {
+        return M() ? M()->OnPreCompleteDialog(&quest) : Nothing();
+    };
+    q.onEnterWorldComplete = []() -> Routine { return M() ? M()->OnEnterWorldComplete() : Nothing(); };
+    q.showTutorialDialog = [](int order, int slot, const std::string& text) {
+        return ShowQuestDialog(order, slot, text);
+    };
+    q.setDimming = [](bool on) {
+        if (auto* m = M()) m->SetDimming(on);
+    };
+    q.clearUI = [] {
+        if (auto* m = M()) m->ClearUI();
+    };
+    q.setTutorialInputLock = [](bool lock) {
+        if (auto* m = M()) m->SetTutorialInputLock(lock);
+    };
+    // A lesson waiting for its dialog or button must not lose it to the back key.
+    UIHooks::Get().tutorialBlocksBackKey = [] { return M() && M()->GetTutorialInputLock(); };
+}
+
+void RemoveTutorialHooks() {
+    TutorialHooks::Get() = {};
+    PuzzleHooks::tutorialEnterGame = nullptr;
+    PuzzleHooks::inGameTutorialOnProgress = nullptr;
+    PuzzleHooks::tutorialOnProgress = nullptr;
+    PuzzleHooks::canSwapBlockInTutorial = nullptr;
+    PuzzleHooks::tutorialBlockMatched = nullptr;
+    PuzzleHooks::tutorialEndGame = nullptr;
+    UIHooks::Get().tutorialBlocksBackKey = nullptr;
+    auto& q = QuestHooks::Get();
+    q.tutorialPresent = nullptr;
+    q.startTutorial = nullptr;
+    q.isCompleteTutorial = nullptr;
+    q.isCompleteQuestCondition = nullptr;
+    q.isTutorialOnProgress = nullptr;
+    q.isTutorialOnProgressIndex = nullptr;
+    q.onCompleteQuest = nullptr;
+    q.onPreCompleteDialog = nullptr;
+    q.onEnterWorldComplete = nullptr;
+    q.showTutorialDialog = nullptr;
+    q.setDimming = nullptr;
+    q.clearUI = nullptr;
+    q.setTutorialInputLock = nullptr;
+}

@@ -1,0 +1,553 @@
+#include "game/world/world_heart_tree.h"
+
+#include <algorithm>
+
+#include "consts/Enum.pb.h"
+#include "content/Social.pb.h"
+#include "content/World.pb.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/random.h"
+#include "engine/core/reflect.h"
+#include "engine/core/time.h"
+#include "engine/render/layers.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui_resources.h"
+#include "game/app/network_control.h"
+#include "game/app/sound_manager.h"
+#include "game/app/vx_common.h"
+#include "game/characters/world_character.h"
+#include "game/content/item_util.h"
+#include "game/content/masters.h"
+#include "game/core/extension.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_manager.h"
+#include "game/world/world_assets.h"
+#include "game/world/world_control.h"
+#include "game/world/world_input.h"
+#include "game/world/world_pool.h"
+#include "game/world/world_visit_info.h"
+
+using namespace engine;
+using State = WorldHeartTreeObject::HeartRewardState;
+
+namespace {
+
+// Where the parts hang on the tree drawing (200 x 240, standing on its foot).
+const Vec2 kTagPlaces[WorldHeartTreeObject::kTagCount] = {{-58, 176}, {0, 204}, {58, 176},
+                                                          {-70, 122}, {0, 146}, {70, 122}};
+const Vec2 kBalloonRoot(0, 150);
+const Vec3 kBalloonPlace(0, 133, 0), kBalloonPlaceLeft(-1, 133, 0);
+const Vec2 kTouchHint(44, 176);
+const Vec2 kDecoButton(0, -22);
+const Vec2 kSlotPlaces[2] = {{-118, 6}, {118, 6}};
+const Vec2 kArrowLift(0, 110);
+constexpr float kTagSide = 40;
+constexpr int kSmallIcon = 34, kTreeIcon = 50;
+
+void PlaySound(const std::string& name) {
+    if (VXCommon* root = VXCommon::Existing())
+        if (root->soundManager) root->soundManager->PlayEffSound(name);
+}
+
+// A sprite of the town art, or else of the screens' icons (hearts, coins).
+void SetSprite(SpriteRenderer* sprite, const std::string& name) {
+    if (!sprite) return;
+    if (WorldAssets::HasSprite(name)) {
+        sprite->SetFrame(WorldAssets::Atlas(), name);
+    } else if (AtlasPtr atlas = UIResources::AtlasOfSprite(name)) {
+        sprite->SetFrame(atlas, name);
+    } else {
+        Log::Missing("sprite", name);
+    }
+}
+
+SpriteRenderer* AddSprite(Node* parent, const std::string& name, const std::string& frame, Vec2 at, int order) {
+    Node* node = parent->AddChild(name);
+    node->SetLocalPosition(at);
+    auto* sprite = node->AddComponent<SpriteRenderer>();
+    sprite->SetAtlas(WorldAssets::Atlas());
+    if (!frame.empty()) sprite->SetFrame(frame);
+    sprite->SetSortingOrder(order);
+    return sprite;
+}
+
+// Drawn `side` units across whatever the picture's own size.
+void Fit(SpriteRenderer* sprite, float side) {
+    if (!sprite || !sprite->Frame()) return;
+    Vec2 size = sprite->LocalSize();
+    float longest = std::max(size.x, size.y);
+    if (longest > 0) sprite->node().SetLocalScale(Vec3(side / longest, side / longest, 1));
+}
+
+Node* Find(const Node& root, std::string_view name) { return root.FindDeep(name, true); }
+
+const WorldVisitInfo& Visit() { return WorldVisitInfo::instance(); }
+
+bool Contains(const std::vector<std::string>& keys, const std::string& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+}  // namespace
+
+void WorldHeartTreeObject::Describe(Type<WorldHeartTreeObject>& type) { type.Base<WorldSpriteObject>(); }
+MABREL_COMPONENT(WorldHeartTreeObject)
+
+std::unique_ptr<Node> WorldHeartTreeObject::BuildTemplate() {
+    if (!WorldAssets::HasSprite("WorldHeartTree")) return nullptr;
+    auto root = std::make_unique<Node>("WorldHeartTree");
+    AddSprite(root.get(), "Sprite", "WorldHeartTree", Vec2(0), 0);
+    for (int i = 0; i < kTagCount; ++i) {
+        Node* tag = root->AddChild("Friend (" + std::to_string(i + 1) + ")");
+        tag->SetLocalPosition(kTagPlaces[i]);
+        Fit(AddSprite(tag, "No Picture", "frm_heartTree_tag_noPic_01", Vec2(0), 2), kTagSide);
+        AddSprite(tag, "Texture", "", Vec2(0), 3);
+    }
+    Node* balloon = root->AddChild("BalloonRoot");
+    balloon->SetLocalPosition(kBalloonRoot);
+    AddSprite(balloon, "Reward", "hearttree_balloon", Vec2(kBalloonPlace), 6);
+    AddSprite(balloon, "Balloon Heart", "hearttree_icon_tree", Vec2(kBalloonPlace), 7);
+    AddSprite(balloon, "Touch Alram", "hearttree_touch", kTouchHint, 8);
+    Node* deco = root->AddChild("BonusDeco");
+    deco->SetLocalPosition(kDecoButton);
+    AddSprite(deco, "Plus", "btn_150_bonusDeco_add", Vec2(0), 9);
+    for (int s = 1; s <= 2; ++s) {
+        Node* slot = root->AddChild("BonusDeco (" + std::to_string(s) + ")");
+        slot->SetLocalPosition(kSlotPlaces[s - 1]);
+        AddSprite(root.get(), "BonusDecoArrow (" + std::to_string(s) + ")", "hearttree_arrow",
+                  kSlotPlaces[s - 1] + kArrowLift, 10)
+            ->node()
+            .SetActive(false);
+    }
+    root->AddComponent<WorldHeartTreeObject>();
+    return root;
+}
+
+// The tree keeps its drawing's parts as they are: no gathering of renderers into a size.
+void WorldHeartTreeObject::CalcurateWorldObject() {
+    if (Node* trunk = node().Find("Sprite")) {
+        _mainSprite = trunk->GetComponent<SpriteRenderer>();
+        _lstSubSprite.clear();
+        for (SpriteRenderer* sprite : node().GetComponentsInChildren<SpriteRenderer>(true)) {
+            if (!sprite->Frame() && sprite->GetAtlas() && !sprite->FrameName().empty())
+                sprite->SetFrame(std::string(sprite->FrameName()));
+            _lstSubSprite.push_back(sprite);
+        }
+        if (SpriteRenderer* main = _mainSprite.Get()) _spriteName = main->FrameName();
+    }
+}
+
+// Touches: the trunk, the balloon ("Reward") and the decoration button; the touched part's
+// name reaches OnClicked.
+void WorldHeartTreeObject::InitLayer(bool isChangable) {
+    if (_isLayerInit) return;
+    _isLayerInit = true;
+    int layer = Layers::NameToLayer("WorldObject");
+    auto touch = [&](std::string_view path, Vec2 size, Vec2 centre, int order) {
+        if (Node* part = node().FindDeep(path, true))
+            part->AddComponent<WorldObjectCollider>()->Init(this, size, centre, layer, E_COLLIDER_DEPTH::SPRITE),
+                (void)order;
+    };
+    touch("Sprite", Vec2(180, 220), Vec2(0, 115), 0);
+    touch("Reward", Vec2(70, 70), Vec2(0, 0), 6);
+    touch("BonusDeco", Vec2(56, 56), Vec2(0, 0), 9);
+    (void)isChangable;
+}
+
+void WorldHeartTreeObject::Start() {
+    UpdateInfo();
+    NetworkControl::AddMessageObserver(Velmor::World::HeartTreeSyncPush::descriptor()->name(),
+                                       Callback<>(this, &WorldHeartTreeObject::UpdateUserImages));
+}
+
+void WorldHeartTreeObject::OnDestroy() {
+    NetworkControl::RemoveMessageObserver(Velmor::World::HeartTreeSyncPush::descriptor()->name(),
+                                          Callback<>(this, &WorldHeartTreeObject::UpdateUserImages));
+    WorldSpriteObject::OnDestroy();
+}
+
+// ---- refresh -------------------------------------------------------------------------------------
+
+void WorldHeartTreeObject::UpdateInfo() {
+    UpdateUserImages();
+    UpdateBonusDeco();
+    const WorldVisitInfo& visit = Visit();
+    if (!visit.isFriendWorld) return;
+    auto gift = NetworkControl::GetCachedMessage<Velmor::Social::HeartTreeGiftTypeSyncPush>();
+    _heartTreeGiftType = gift ? gift->hearttreegifttype() : Velmor::Enum::NONE_GIFT;
+    bool taken = Contains(visit.NoHeartTreeGiftUserKeys, visit.targetUserKey);
+    State state = State::Visitor;
+    if (WorldHeartTreeHooks::rankingTutorial && WorldHeartTreeHooks::rankingTutorial())
+        state = State::GetRewardHeart;
+    else if (_heartTreeGiftType == Velmor::Enum::HP_GIFT && !taken)
+        state = State::GetRewardHeart;
+    else if (_heartTreeGiftType == Velmor::Enum::PANKORO_MEDAL && !taken)
+        state = State::GetRewardCoin;
+    else if (visit.isAbleSendHeart)
+        state = State::SendReward;
+    UpdateHeartRewardState(state);
+}
+
+void WorldHeartTreeObject::CollectTags() {
+    if (!_tags.empty()) return;
+    for (int i = 1; i <= kTagCount; ++i)
+        if (Node* tag = Find(node(), "Friend (" + std::to_string(i) + ")")) _tags.emplace_back(tag);
+}
+
+void WorldHeartTreeObject::ShowPicture(Node* tag, const Velmor::Struct::UserProfile* profile) {
+    Node* texture = tag ? Find(*tag, "Texture") : nullptr;
+    auto* sprite = texture ? texture->GetComponent<SpriteRenderer>() : nullptr;
+    if (!sprite || !profile) return;
+    // A photo decoration or the profile's picture; the town shows the owner's portrait
+    // badge, as pictures from addresses are not fetched into the town.
+    // TODO(game/social): UserDataManager.GetProfileDecoInfo and UserProfileUtility.LargeImageUrl.
+    static const char* const kAnimals[] = {"fox", "rabbit", "bear", "squirrel", "hedgehog"};
+    const std::string& key = profile->userkey();
+    size_t sum = 0;
+    for (unsigned char c : key) sum = sum * 31 + c;  // the same animal for a key on every run
+    std::string portrait = key == WorldVisitInfo::kNpc1   ? "chr_tortoise_portrait"
+                           : key == WorldVisitInfo::kNpc2 ? "chr_owl_portrait"
+                                                          : std::string("chr_") + kAnimals[sum % 5] + "_portrait";
+    SetSprite(sprite, portrait);
+    Fit(sprite, kTagSide - 8);
+}
+
+void WorldHeartTreeObject::UpdateUserImages() {
+    CollectTags();
+    for (auto& tag : _tags)
+        if (Node* t = tag.Get())
+            if (Node* texture = Find(*t, "Texture"))
+                if (auto* sprite = texture->GetComponent<SpriteRenderer>()) sprite->SetFrame("");
+    const WorldVisitInfo& visit = Visit();
+    if (visit.isFriendWorld) {
+        for (size_t i = 0; i < visit.HeartTreeUserKeys.size() && i < _tags.size(); ++i)
+            if (auto profile = visit.FindProfile(visit.HeartTreeUserKeys[i]))
+                ShowPicture(_tags[i].Get(), profile.get());
+        return;
+    }
+    UpdateHeartRewardState(State::Visitor);
+    auto push = NetworkControl::GetCachedMessage<Velmor::World::HeartTreeSyncPush>();
+    if (!push) return;
+    for (int i = 0; i < push->visitoruserkeys_size() && i < static_cast<int>(_tags.size()); ++i) {
+        Node* tag = _tags[i].Get();
+        if (!tag) continue;
+        if (Node* frame = Find(*tag, "No Picture"))
+            SetSprite(frame->GetComponent<SpriteRenderer>(), "frm_heartTree_tag_noPic_02");
+        for (const auto& profile : push->profiles())
+            if (profile.userkey() == push->visitoruserkeys(i)) {
+                ShowPicture(tag, &profile);
+                break;
+            }
+    }
+}
+
+void WorldHeartTreeObject::UpdateHeartRewardState(State state) {
+    if (Visit().isNPC && state == State::Visitor) state = State::Disable;
+    _currentState = state;
+    if (Node* balloon = Find(node(), "BalloonRoot")) balloon->SetActive(state != State::Disable);
+    Node* heart = Find(node(), "Balloon Heart");
+    Node* hint = Find(node(), "Touch Alram");
+    if (state == State::Disable) {
+        if (hint) hint->SetActive(false);
+        return;
+    }
+    struct Look {
+        const char* sprite;
+        int side;
+        Vec3 place;
+        bool hint;
+    };
+    static const Look kLooks[] = {
+        {"", 0, {}, false},
+        {"icon_heart_small", kSmallIcon, kBalloonPlace, true},
+        {"icon_coin_small", kSmallIcon, kBalloonPlaceLeft, true},
+        {"icon_heartArrow_small", kSmallIcon, kBalloonPlace, true},
+        {"icon_main_heartTree", kTreeIcon, kBalloonPlaceLeft, false},
+    };
+    const Look& look = kLooks[static_cast<int>(state)];
+    if (heart) {
+        auto* sprite = heart->GetComponent<SpriteRenderer>();
+        SetSprite(sprite, look.sprite);
+        Fit(sprite, static_cast<float>(look.side));
+        heart->SetLocalPosition(look.place);
+    }
+    if (hint) hint->SetActive(look.hint);
+}
+
+// ---- touches --------------------------------------------------------------------------------------
+
+void WorldHeartTreeObject::OnClicked(const std::string& name) {
+    const WorldVisitInfo& visit = Visit();
+    WorldControl* root = WorldControl::instance();
+    if (!visit.isFriendWorld && root && !root->IsOpenTown(Extension::ToFriendsIndex(static_cast<int>(townType()))))
+        return;
+    if (name == "Reward") {
+        switch (_currentState) {
+            case State::GetRewardHeart:
+            case State::GetRewardCoin: return RequestGetReward();
+            case State::SendReward: {
+                std::string who = visit.targetProfile ? visit.targetProfile->displayname() : visit.targetUserKey;
+                return RequestSendHeart(YUUtils::GetTextFormat("text_guestbook_005", who));
+            }
+            case State::Disable: return;
+            case State::Visitor: break;
+        }
+    } else if (name == "BonusDeco" || name == "Plus") {
+        if (visit.isFriendWorld) return;
+        PlaySound("sfx_003-01");
+        StartRoutine(OpenBuildSettingAsync());
+        return;
+    }
+    if (WorldHeartTreeHooks::isGuestLogin && WorldHeartTreeHooks::isGuestLogin()) return;
+    if (visit.isNPC) return;
+    if (WorldHeartTreeHooks::openVisitorBook) WorldHeartTreeHooks::openVisitorBook();
+}
+
+void WorldHeartTreeObject::RequestGetReward() {
+    Velmor::Social::GetHeartTreeGiftReq req;
+    req.set_targetuserkey(Visit().targetUserKey);
+    bool couldSend = Visit().isAbleSendHeart;
+    State before = _currentState;
+    Velmor::NetworkManager::Instance().Request<Velmor::Social::GetHeartTreeGiftRes>(
+        req, {this, [this, couldSend, before](const Velmor::Social::GetHeartTreeGiftRes& res) {
+                  const WorldVisitInfo& visit = Visit();
+                  std::string who = visit.targetProfile ? visit.targetProfile->displayname() : visit.targetUserKey;
+                  if (!couldSend) {
+                      ShowMessagePopup(res.reward());
+                      UpdateHeartRewardState(State::Visitor);
+                  } else if (visit.isAbleSendHeart) {
+                      RequestSendHeart(before == State::GetRewardHeart
+                                           ? YUUtils::GetTextFormat("text_guestbook_003", who)
+                                           : YUUtils::GetTextFormat("text_guestbook_004", res.reward().itemqty(), who));
+                  } else {
+                      MessagePopupManager::instance()->MessageBox(
+                          before == State::GetRewardHeart
+                              ? YUUtils::GetText("text_guestbook_007")
+                              : YUUtils::GetTextFormat("text_guestbook_008", res.reward().itemqty()));
+                      UpdateHeartRewardState(State::Visitor);
+                  }
+                  UpdateHeartTreeState();
+              }});
+}
+
+void WorldHeartTreeObject::RequestGetRewardTutorial() {
+    MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_guestbook_006"));
+    UpdateHeartRewardState(State::Visitor);
+    UpdateHeartTreeState();
+}
+
+void WorldHeartTreeObject::ShowMessagePopup(const Velmor::Struct::Reward& reward) {
+    std::string name = ItemUtil::GetItemName(&reward);
+    MessagePopupManager::instance()->MessageBox(
+        reward.itemtype() == Velmor::Enum::HP_ITEM
+            ? YUUtils::GetTextFormat("text_hearttree_received_b", name)
+            : YUUtils::GetTextFormat("text_hearttree_received_a", name, reward.itemqty()));
+}
+
+void WorldHeartTreeObject::RequestSendHeart(const std::string& message) {
+    auto req = std::make_shared<Velmor::Social::GiveHPReq>();
+    req->set_targetuserkey(Visit().targetUserKey);
+    Ref<WorldHeartTreeObject> self(this);
+    MessagePopupManager::instance()->PushMessage(
+        message,
+        UIAction(this,
+                 [self, req] {
+                     req->set_hearttree(true);
+                     Velmor::NetworkManager::Instance().Request<Velmor::Social::GiveHPRes>(
+                         *req, {self.Get(), [self](const Velmor::Social::GiveHPRes&) {
+                                    MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_guestbook_006"));
+                                    WorldVisitInfo::instance().isAbleSendHeart = false;
+                                    if (self) self->UpdateHeartRewardState(State::Visitor);
+                                    UpdateHeartTreeState();
+                                }});
+                 }),
+        UIAction(this,
+                 [self] {
+                     if (self) self->UpdateHeartRewardState(State::SendReward);
+                 }),
+        YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+void WorldHeartTreeObject::UpdateHeartTreeState() {
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    std::string me = WorldHeartTreeHooks::myUserKey ? WorldHeartTreeHooks::myUserKey() : std::string();
+    if (!me.empty() && !Contains(visit.HeartTreeUserKeys, me))
+        visit.HeartTreeUserKeys.insert(visit.HeartTreeUserKeys.begin(), me);
+    if (!Contains(visit.NoHeartTreeGiftUserKeys, visit.targetUserKey)) {
+        visit.NoHeartTreeGiftUserKeys.insert(visit.NoHeartTreeGiftUserKeys.begin(), visit.targetUserKey);
+        if (WorldHeartTreeHooks::visitBarChanged) WorldHeartTreeHooks::visitBarChanged();
+    }
+    if (WorldControl* root = WorldControl::instance()) root->UpdateInfoAll<WorldHeartTreeObject>();
+}
+
+Routine WorldHeartTreeObject::OpenBuildSettingAsync() {
+    if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(false);
+    if (!UIManager::Exists()) co_return;
+    UIManager* screens = UIManager::instance();
+    screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonIdle);
+    screens->SetCommonUIState(UIManager::kCommonIdle, false);
+    co_await screens->CreateUIAsync(E_UI_LAYER_MAIN, "UI_BonusDecoSelect", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true,
+                                    false);
+    co_await screens->WaitForUIClose(E_UI_LAYER_MAIN, "UI_BonusDecoSelect");
+    screens->SetMainUIState(UIManager::kMainShow, UIManager::kCommonIdle);
+    screens->SetCommonUIState(UIManager::kCommonIdle, true);
+    if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(true);
+    co_await Seconds(1);
+}
+
+// ---- decorations ----------------------------------------------------------------------------------
+
+void WorldHeartTreeObject::ClearChildren(Node* root) {
+    if (!root) return;
+    for (auto& child : root->Children()) Destroy(child.get());
+}
+
+void WorldHeartTreeObject::UpdateBonusDeco() {
+    if (_inventories.empty())
+        for (int s = 1; s <= BonusDecoManager::HEARTTREE_DECO_INVENTORY_COUNT; ++s) {
+            WorldHeartTreeDecoData slot;
+            slot.inventoryNo = s;
+            slot.root = Find(node(), "BonusDeco (" + std::to_string(s) + ")");
+            slot.arrow = Find(node(), "BonusDecoArrow (" + std::to_string(s) + ")");
+            _inventories.push_back(std::move(slot));
+        }
+    if (Visit().isFriendWorld)
+        UpdateFriendBonusDeco();
+    else
+        UpdateMyBonusDeco();
+}
+
+void WorldHeartTreeObject::UpdateFriendBonusDeco() {
+    if (Node* button = Find(node(), "BonusDeco")) button->SetActive(false);
+    auto records = BonusDecoManager::instance().GetBonusDecos(BonusDecoType::HeartTree);
+    for (auto& slot : _inventories) {
+        ClearChildren(slot.root.Get());
+        BonusDecoManager::Record record;
+        for (auto& r : records)
+            if (r->friendInventoryNo == slot.inventoryNo && r->isFriendEquiped) {
+                record = r;
+                break;
+            }
+        if (Node* arrow = slot.arrow.Get()) arrow->SetActive(record && record->isSelected);
+        if (!record) continue;
+        slot.data = record;
+        PlaceDeco(slot, record, false);
+    }
+}
+
+void WorldHeartTreeObject::UpdateMyBonusDeco() {
+    if (Node* button = Find(node(), "BonusDeco")) button->SetActive(true);
+    auto records = BonusDecoManager::instance().GetBonusDecos(BonusDecoType::HeartTree);
+    bool bothEquipped = true;
+    for (auto& slot : _inventories) {
+        BonusDecoManager::Record record;
+        for (auto& r : records)
+            if (r->inventoryNo == slot.inventoryNo && r->isSelected) {
+                record = r;
+                break;
+            }
+        if (!record)
+            for (auto& r : records)
+                if (r->inventoryNo == slot.inventoryNo && r->isEquiped) {
+                    record = r;
+                    break;
+                }
+        if (record) {
+            ClearChildren(slot.root.Get());
+            slot.data = record;
+            if (Node* arrow = slot.arrow.Get()) arrow->SetActive(record->isSelected && !record->isEquiped);
+            PlaceDeco(slot, record, record->isAnimate);
+        } else {
+            if (Node* arrow = slot.arrow.Get()) arrow->SetActive(false);
+            if (slot.data && slot.data->isAnimate) {
+                auto leaving = slot.data;
+                Ref<Node> holder = slot.root;
+                PlaySpineAnimation(slot.root.Get(), "REMOVE", [leaving, holder] {
+                    leaving->isAnimate = false;
+                    ClearChildren(holder.Get());
+                });
+            } else {
+                slot.data.reset();
+                ClearChildren(slot.root.Get());
+            }
+        }
+        if (!slot.data || !slot.data->isEquiped) bothEquipped = false;
+    }
+    if (Node* plus = Find(node(), "Plus"))
+        SetSprite(plus->GetComponent<SpriteRenderer>(),
+                  bothEquipped ? "btn_150_bonusDeco_change" : "btn_150_bonusDeco_add");
+}
+
+std::string WorldHeartTreeObject::plusSprite() const {
+    Node* plus = Find(node(), "Plus");
+    auto* sprite = plus ? plus->GetComponent<SpriteRenderer>() : nullptr;
+    return sprite ? sprite->FrameName() : std::string();
+}
+
+void WorldHeartTreeObject::PlaceDeco(WorldHeartTreeDecoData& slot, const BonusDecoManager::Record& record,
+                                     bool animate) {
+    if (!record || !record->tableData) return;
+    int angle = record->tableData->angletype;
+    int inventoryNo = slot.inventoryNo;
+    Ref<Node> holder = slot.root;
+    Ref<WorldHeartTreeObject> self(this);
+    WorldFactory::CreateWorldObject(
+        WorldTownType::COMMON, record->tableData->prefab_idle, WorldObjectType::TOWN,
+        [self, holder, angle, inventoryNo, record, animate](Node* made) {
+            if (!made) return;
+            if (!self || !holder) return Destroy(made);
+            if (auto* visual = made->GetComponent<WorldObject>()) visual->set_objectDepth(self->objectDepth() + 1);
+            float mirror = (inventoryNo == 1 && angle == 1) || (inventoryNo == 2 && angle == 2) ? -1 : 1;
+            made->SetParent(holder.Get(), false);
+            made->SetLocalPosition(Vec3(0));
+            made->SetLocalScale(Vec3(mirror, 1, 0));
+            if (animate) self->PlaySpineAnimation(holder.Get(), "APPEAR", [record] { record->isAnimate = false; });
+        });
+}
+
+// The decoration's clip once, then "IDLE" looping; a sprite decoration pops in or out.
+void WorldHeartTreeObject::PlaySpineAnimation(Node* target, const std::string& name, std::function<void()> onFinish) {
+    if (!target) {
+        if (onFinish) onFinish();
+        return;
+    }
+    Ref<Node> held(target);
+    StartRoutine([](Ref<Node> node, std::string clip, std::function<void()> done) -> Routine {
+        constexpr float kSeconds = 0.35f;
+        bool growing = clip != "REMOVE";
+        for (float t = 0; t < kSeconds && node; t += Time::Delta()) {
+            float k = t / kSeconds;
+            float s = growing ? 0.4f + 0.6f * k + 0.25f * std::sin(k * 3.14159f) : 1 - k;
+            node->SetLocalScale(Vec3(s, s, 1));
+            co_await NextFrame();
+        }
+        if (node) node->SetLocalScale(Vec3(1, 1, 1));
+        if (done) done();
+    }(held, name, std::move(onFinish)));
+}
+
+// ---- the door ---------------------------------------------------------------------------------------
+
+void WorldDoorObject::Describe(Type<WorldDoorObject>& type) { type.Base<WorldSpriteObject>(); }
+MABREL_COMPONENT(WorldDoorObject)
+
+std::string WorldDoorObject::PickVisit(std::vector<std::string> candidates, bool visiting, const std::string& visited) {
+    if (visiting) std::erase(candidates, visited);
+    if (candidates.empty()) return {};
+    return candidates[Random::Range(0, static_cast<int>(candidates.size()))];
+}
+
+void WorldDoorObject::OnClicked() {
+    if (WorldHeartTreeHooks::isGuestLogin && WorldHeartTreeHooks::isGuestLogin()) return;
+    std::vector<std::string> candidates = gameFriendsUserKeys ? gameFriendsUserKeys() : std::vector<std::string>();
+    if (candidates.empty())
+        candidates = {WorldVisitInfo::NpcProfile(1)->userkey(), WorldVisitInfo::NpcProfile(2)->userkey()};
+    const WorldVisitInfo& visit = Visit();
+    std::string key = PickVisit(std::move(candidates), visit.isFriendWorld, visit.targetUserKey);
+    if (key.empty()) return;
+    if (WorldControl* root = WorldControl::instance()) root->RequestVisitWorld(0, key, nullptr);
+    PlaySound("sfx_003-01");
+}

@@ -1,0 +1,182 @@
+// The continuous-clear event: a ladder of four stages cleared one after the other, then two
+// bonus stages. Its ready reply carries the whole ladder; a bonus stage is numbered within the
+// bonus list (the client plays it from stage file n + 4).
+//
+// Player field "continuousClear": { "cleared": regular stages cleared, "bonusCleared": bonus
+// stages cleared }. The first stage of the ladder costs no heart.
+
+#include <algorithm>
+
+#include "common/Error.pb.h"
+#include "common/Struct.pb.h"
+#include "content/Event.pb.h"
+#include "local/server/handler.h"
+#include "local/server/handlers/stage_rules.h"
+
+namespace {
+
+using namespace Velmor::Event;
+namespace st = local::stage;
+using local::HandlerContext;
+using local::Json;
+
+constexpr const char* kFamily = "continuous";
+constexpr int kLadder = 4, kBonus = 2, kFreeStage = 1;
+constexpr int kClearMedals = 2;
+constexpr int64_t kWeekMillis = 7LL * 24 * 3600 * 1000;
+
+const Json* Running(const HandlerContext& ctx) {
+    for (const Json& e : ctx.scenario.Events()) {
+        if (!e.is_object() || e.value("type", std::string()) != "STAGE_CONTINUOUS_CLEAR") continue;
+        int64_t start = e.value("startMillis", int64_t{0}), end = e.value("endMillis", int64_t{0});
+        if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return &e;
+    }
+    return nullptr;
+}
+
+Json& Progress(HandlerContext& ctx) {
+    Json& p = ctx.player["continuousClear"];
+    if (!p.is_object()) p = Json{{"cleared", 0}, {"bonusCleared", 0}};
+    return p;
+}
+
+void AddReward(google::protobuf::RepeatedPtrField<Velmor::Struct::Reward>* out, Velmor::Enum::ItemType type, int qty) {
+    auto* r = out->Add();
+    r->set_rewardtype(Velmor::Enum::ITEM_REWARD);
+    r->set_itemtype(type);
+    r->set_itemqty(qty);
+}
+
+// What the ladder pays at its end, and each bonus stage.
+void LadderRewards(google::protobuf::RepeatedPtrField<Velmor::Struct::Reward>* out) {
+    AddReward(out, Velmor::Enum::GEM_ITEM, 10);
+    AddReward(out, Velmor::Enum::PANKORO_MEDAL_ITEM, 20);
+    AddReward(out, Velmor::Enum::HP_ITEM, 3);
+}
+void BonusRewards(google::protobuf::RepeatedPtrField<Velmor::Struct::Reward>* out) {
+    AddReward(out, Velmor::Enum::GEM_ITEM, 5);
+}
+
+// The stage to play: the next regular one, or (every regular stage cleared) the next bonus one.
+struct Next {
+    int stage;
+    bool bonus;
+};
+Next NextStage(HandlerContext& ctx) {
+    Json& p = Progress(ctx);
+    int cleared = st::Int(p, "cleared"), bonus = st::Int(p, "bonusCleared");
+    if (cleared < kLadder) return {cleared + 1, false};
+    return {std::min(bonus + 1, kBonus), true};
+}
+
+void Ready(HandlerContext& ctx, const StageContinuousClearEvent_ReadyStageReq&,
+           StageContinuousClearEvent_ReadyStageRes& res) {
+    const Json* e = Running(ctx);
+    if (!e) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    Json& p = Progress(ctx);
+    int cleared = st::Int(p, "cleared"), bonusCleared = st::Int(p, "bonusCleared");
+    int64_t end = e->value("endMillis", int64_t{0});
+    if (end <= 0) end = ctx.nowMillis + kWeekMillis;
+    res.mutable_period()->set_endepochmills(end);
+    res.mutable_period()->set_remainmills(end - ctx.nowMillis);
+    for (int n = 1; n <= kLadder; ++n) {
+        auto* info = res.add_stageinfos();
+        info->set_stageno(n);
+        info->set_iscleared(n <= cleared);
+        info->set_isfree(n == kFreeStage);
+    }
+    for (int n = 1; n <= kBonus; ++n) {
+        auto* info = res.add_bonusstageinfos();
+        info->set_stageno(n);
+        info->set_iscleared(n <= bonusCleared);
+    }
+    Next next = NextStage(ctx);
+    res.set_stageno(std::min(cleared + 1, kLadder));
+    res.set_bonusstageno(next.bonus && bonusCleared < kBonus ? next.stage : 0);
+    LadderRewards(res.mutable_rewards());
+    BonusRewards(res.mutable_bonusrewards());
+    st::RefillHearts(ctx);
+    st::PushHearts(ctx);
+}
+
+void Start(HandlerContext& ctx, const StageContinuousClearEvent_StartStageReq& req,
+           StageContinuousClearEvent_StartStageRes& res) {
+    if (!Running(ctx)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    Next next = NextStage(ctx);
+    if (req.stageno() != next.stage || (next.bonus && st::Int(Progress(ctx), "bonusCleared") >= kBonus))
+        return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
+    st::RefillHearts(ctx);
+    Json& purse = ctx.player["purse"];
+    if (next.bonus || req.stageno() != kFreeStage) {
+        int hp = st::Int(purse, "hp");
+        if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);
+        if (hp >= st::kHeartMax) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
+        purse["hp"] = hp - 1;
+    }
+    res.set_stageno(req.stageno());
+    res.set_stageuid(st::OpenPlay(ctx, kFamily, req.stageno()));
+    ctx.player["play"]["bonus"] = next.bonus;
+    res.set_movecnt(st::Int(ctx.player, "moveCount", 0));
+    st::PushHearts(ctx);
+}
+
+void Clear(HandlerContext& ctx, const StageContinuousClearEvent_ClearStageReq& req,
+           StageContinuousClearEvent_ClearStageRes& res) {
+    Json* play = st::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno());
+    if (!play) return;
+    bool bonus = play->value("bonus", false);
+    Json& p = Progress(ctx);
+    Json& purse = ctx.player["purse"];
+    if (bonus) {
+        p["bonusCleared"] = st::Int(p, "bonusCleared") + 1;
+        BonusRewards(res.mutable_rewards());
+    } else {
+        p["cleared"] = st::Int(p, "cleared") + 1;
+        if (st::Int(p, "cleared") == kLadder) LadderRewards(res.mutable_rewards());
+    }
+    int medals = kClearMedals;
+    for (const auto& r : res.rewards()) {
+        if (r.itemtype() == Velmor::Enum::GEM_ITEM) purse["gem"] = st::Int(purse, "gem") + r.itemqty();
+        if (r.itemtype() == Velmor::Enum::PANKORO_MEDAL_ITEM) medals += r.itemqty();
+        if (r.itemtype() == Velmor::Enum::HP_ITEM) purse["hp"] = st::Int(purse, "hp") + r.itemqty();
+    }
+    purse["pankoroMedal"] = st::Int(purse, "pankoroMedal") + medals;
+    st::ClosePlay(ctx);
+    st::PushGems(ctx);
+    st::PushMedals(ctx);
+    st::PushHearts(ctx);
+    res.set_stageno(req.stageno());
+    res.set_rewardpankoromedalqty(kClearMedals);
+    res.set_isbonusstage(bonus);
+}
+
+// A loss or a left stage ends the run: the ladder starts again from its first stage.
+void ResetLadder(HandlerContext& ctx) {
+    Json& p = Progress(ctx);
+    if (st::Int(p, "cleared") < kLadder) p["cleared"] = 0;
+}
+
+void Fail(HandlerContext& ctx, const StageContinuousClearEvent_FailStageReq& req,
+          StageContinuousClearEvent_FailStageRes& res) {
+    if (!st::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
+    ResetLadder(ctx);
+    st::ClosePlay(ctx);
+    st::RefillHearts(ctx);
+    st::PushHearts(ctx);
+    res.set_stageno(req.stageno());
+}
+
+void Exit(HandlerContext& ctx, const StageContinuousClearEvent_ExitStageReq& req,
+          StageContinuousClearEvent_ExitStageRes& res) {
+    if (!st::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
+    ResetLadder(ctx);
+    st::ClosePlay(ctx);
+    st::RefillHearts(ctx);
+    st::PushHearts(ctx);
+    res.set_stageno(req.stageno());
+}
+
+const bool registered = local::Handlers::Add(&Ready) && local::Handlers::Add(&Start) && local::Handlers::Add(&Clear) &&
+                        local::Handlers::Add(&Fail) && local::Handlers::Add(&Exit);
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Visits and the heart tree: another player's town (a friend of the scenario, or one of the
+// two built-in non-player towns), the gift of a visited tree, a heart given there, and the
+// bonus decorations of the own tree.
+
+#include <algorithm>
+
+#include "common/Error.pb.h"
+#include "consts/Enum.pb.h"
+#include "content/Item.pb.h"
+#include "content/Social.pb.h"
+#include "content/World.pb.h"
+#include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/town_rules.h"
+
+namespace local::town {
+namespace {
+
+constexpr int kTownsPerWorld = 9;
+constexpr int kTreeGiftHearts = 1;
+constexpr int kTreeSlots = 2;
+constexpr Velmor::Enum::HeartTreeGiftType kGiftType = Velmor::Enum::HP_GIFT;
+
+// A visited player as the server knows it.
+struct Visited {
+    std::string key, name;
+    int stage = 1, world = 1, town = 1;
+    std::vector<int> decos;
+    Json articles = Json::object();  // "<article>": variation
+};
+
+// The two non-player towns: the first season finished, every house in its last look.
+bool NonPlayer(const std::string& key, Visited& out) {
+    if (key == "NPC_CLOUD_ROBOT")
+        out = {key, "Tobin", 120, 1, 9, {}};
+    else if (key == "NPC_ZIBZIB_CAT")
+        out = {key, "Hoot", 80, 1, 6, {}};
+    else
+        return false;
+    return true;
+}
+
+bool Find(const HandlerContext& ctx, const std::string& key, Visited& out) {
+    if (NonPlayer(key, out)) return true;
+    for (const Json& f : ctx.scenario.Friends()) {
+        if (!f.is_object() || f.value("userKey", std::string()) != key) continue;
+        out.key = key;
+        out.name = f.value("name", key);
+        out.stage = f.value("stage", 1);
+        out.world = std::clamp(f.value("world", 1), 1, 2);
+        out.town = std::clamp(f.value("town", 1), 1, kTownsPerWorld);
+        if (f.contains("decos") && f["decos"].is_array())
+            for (const Json& d : f["decos"])
+                if (d.is_number_integer()) out.decos.push_back(d.get<int>());
+        if (f.contains("articles") && f["articles"].is_object()) out.articles = f["articles"];
+        return true;
+    }
+    return false;
+}
+
+void Fill(const Visited& v, Velmor::Struct::UserProfile& p) {
+    p.set_userkey(v.key);
+    p.set_displayname(v.name);
+    p.set_mainstageno(v.stage);
+    p.set_ispublicpi(true);
+}
+
+Json& Tree(HandlerContext& ctx) {
+    Json& tree = ctx.player["heartTree"];
+    if (!tree.is_object()) tree = Json::object();
+    for (const char* list : {"decos", "owned", "giftTaken", "heartsGiven"})
+        if (!tree[list].is_array()) tree[list] = Json::array();
+    return tree;
+}
+
+bool Listed(const Json& list, const Json& value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+
+void PushTreeDecos(HandlerContext& ctx) {
+    Velmor::World::HeartTreeDecoPush push;
+    for (const Json& id : Tree(ctx)["decos"]) push.add_hearttreedecoids(id.get<int>());
+    ctx.AddPush(push);
+}
+
+// A town of the visited world: every object with looks stands in a look of its own, the last
+// one for a non-player town, else what the scenario names or one picked by the key.
+void AddTown(const HandlerContext& ctx, const Visited& v, int world, int town, Velmor::Struct::World& out) {
+    auto* t = out.add_towns();
+    t->set_towntype(static_cast<Velmor::Enum::TownType>(town));
+    size_t salt = std::hash<std::string>{}(v.key);
+    for (int id : ObjectsOf(ctx, world, town)) {
+        auto variations = VariationsOf(ctx, id);
+        if (variations.empty()) continue;
+        int deco = v.key.starts_with("NPC") ? variations.back().id : variations[(salt + id) % variations.size()].id;
+        if (auto it = v.articles.find(std::to_string(id)); it != v.articles.end() && it->is_number_integer())
+            deco = it->get<int>();
+        auto* a = t->add_articles();
+        a->set_articleid(id);
+        a->set_decoid(deco);
+        a->set_status(Velmor::Enum::BUILD_STATUS);
+    }
+}
+
+void VisitWorld(HandlerContext& ctx, const Velmor::Social::VisitWorldReq& req, Velmor::Social::VisitWorldRes& res) {
+    Visited v;
+    if (!Find(ctx, req.targetuserkey(), v)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
+    int world = req.worldtype() == Velmor::Enum::WORLD_USER_LAST ? v.world : static_cast<int>(req.worldtype());
+    res.set_targetuserkey(v.key);
+    res.set_worldtype(static_cast<Velmor::Enum::WorldType>(world));
+    res.set_lastcompleteworldtype(static_cast<Velmor::Enum::WorldType>(v.world));
+    int lastTown = world < v.world ? kTownsPerWorld : v.town;
+    res.set_towntype(static_cast<Velmor::Enum::TownType>(lastTown));
+    res.mutable_world()->set_worldtype(static_cast<Velmor::Enum::WorldType>(world));
+    if (world <= v.world)
+        for (int t = 1; t <= lastTown; ++t) AddTown(ctx, v, world, t, *res.mutable_world());
+    Json& tree = Tree(ctx);
+    res.set_ablegivehp(!Listed(tree["heartsGiven"], v.key));
+    for (const Json& key : tree["giftTaken"]) res.add_nohearttreegiftuserkeys(key.get<std::string>());
+    std::vector<int> decos = v.decos;
+    if (decos.empty() && v.key.starts_with("NPC"))
+        for (const BonusDeco& d : BonusDecos(ctx))
+            if (decos.size() < kTreeSlots) decos.push_back(d.id);
+    for (int id : decos) res.add_hearttreedecoids(id);
+    Fill(v, *res.add_profiles());
+    // The visited player's visitors and friends: the other friends of the scenario.
+    for (const Json& f : ctx.scenario.Friends()) {
+        Visited other;
+        if (!f.is_object() || !Find(ctx, f.value("userKey", std::string()), other) || other.key == v.key) continue;
+        Fill(other, *res.add_profiles());
+        res.add_frienduserkeys(other.key);
+        if (res.hearttreeuserkeys_size() < 6) res.add_hearttreeuserkeys(other.key);
+    }
+}
+
+void GetHeartTreeGift(HandlerContext& ctx, const Velmor::Social::GetHeartTreeGiftReq& req,
+                      Velmor::Social::GetHeartTreeGiftRes& res) {
+    Visited v;
+    if (!Find(ctx, req.targetuserkey(), v)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
+    Json& tree = Tree(ctx);
+    if (Listed(tree["giftTaken"], v.key)) return ctx.Fail(Velmor::Error::INVALID_ITEM);
+    tree["giftTaken"].push_back(v.key);
+    Json& purse = ctx.player["purse"];
+    purse["hp"] = stage::Int(purse, "hp") + kTreeGiftHearts;
+    stage::PushHearts(ctx);
+    res.set_targetuserkey(v.key);
+    auto* reward = res.mutable_reward();
+    reward->set_rewardtype(Velmor::Enum::ITEM_REWARD);
+    reward->set_itemtype(Velmor::Enum::HP_ITEM);
+    reward->set_itemqty(kTreeGiftHearts);
+}
+
+void GiveHP(HandlerContext& ctx, const Velmor::Social::GiveHPReq& req, Velmor::Social::GiveHPRes& res) {
+    Visited v;
+    if (!Find(ctx, req.targetuserkey(), v)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
+    Json& given = Tree(ctx)["heartsGiven"];
+    if (!Listed(given, v.key)) given.push_back(v.key);
+    res.set_targetuserkey(v.key);
+}
+
+void GetHeartTreeDecoInventory(HandlerContext& ctx, const Velmor::World::GetHeartTreeDecoInventoryReq&,
+                               Velmor::World::GetHeartTreeDecoInventoryRes& res) {
+    Json& tree = Tree(ctx);
+    for (const BonusDeco& d : BonusDecos(ctx)) {
+        auto* offer = res.add_hearttreedecos();
+        offer->set_decoid(d.id);
+        bool owned = Listed(tree["owned"], d.id) || Listed(tree["decos"], d.id);
+        offer->set_isfree(owned || d.costQty == 0);
+        if (d.costType) {
+            offer->mutable_cost()->set_itemtype(static_cast<Velmor::Enum::ItemType>(d.costType));
+            offer->mutable_cost()->set_itemqty(owned ? 0 : d.costQty);
+        }
+    }
+}
+
+void EquipHeartTreeDeco(HandlerContext& ctx, const Velmor::World::EquipHeartTreeDecoReq& req,
+                        Velmor::World::EquipHeartTreeDecoRes& res) {
+    auto decos = BonusDecos(ctx);
+    auto it =
+        std::find_if(decos.begin(), decos.end(), [&](const BonusDeco& d) { return d.id == req.hearttreedecoid(); });
+    if (it == decos.end()) return ctx.Fail(Velmor::Error::INVALID_DECO_ID);
+    Json& tree = Tree(ctx);
+    Json& equipped = tree["decos"];
+    if (!Listed(equipped, it->id)) {
+        if (equipped.size() >= kTreeSlots) return ctx.Fail(Velmor::Error::INVALID_DECO_ID);
+        bool owned = Listed(tree["owned"], it->id);
+        if (!owned && it->costQty > 0) {
+            const char* wallet = it->costType == Velmor::Enum::DECO_BELL_ITEM ? "decoBell"
+                                 : it->costType == Velmor::Enum::GEM_ITEM     ? "gem"
+                                                                              : "bell";
+            Json& purse = ctx.player["purse"];
+            int have = stage::Int(purse, wallet);
+            if (have < it->costQty) return ctx.Fail(Velmor::Error::NOT_ENOUGH_COST_ITEM);
+            purse[wallet] = have - it->costQty;
+            stage::PushGems(ctx);
+            stage::PushBells(ctx);
+            Velmor::Item::DecoBellInventorySyncPush deco;
+            deco.set_decobellqty(stage::Int(purse, "decoBell"));
+            ctx.AddPush(deco);
+        }
+        if (!owned) tree["owned"].push_back(it->id);
+        equipped.push_back(it->id);
+    }
+    PushTreeDecos(ctx);
+    res.set_hearttreedecoid(it->id);
+}
+
+void UnequipHeartTreeDeco(HandlerContext& ctx, const Velmor::World::UnequipHeartTreeDecoReq& req,
+                          Velmor::World::UnequipHeartTreeDecoRes& res) {
+    Json& equipped = Tree(ctx)["decos"];
+    Json kept = Json::array();
+    for (const Json& id : equipped)
+        if (id.get<int>() != req.hearttreedecoid()) kept.push_back(id);
+    equipped = kept;
+    PushTreeDecos(ctx);
+    res.set_hearttreedecoid(req.hearttreedecoid());
+}
+
+const bool registered = Handlers::Add(&VisitWorld) && Handlers::Add(&GetHeartTreeGift) && Handlers::Add(&GiveHP) &&
+                        Handlers::Add(&GetHeartTreeDecoInventory) && Handlers::Add(&EquipHeartTreeDeco) &&
+                        Handlers::Add(&UnequipHeartTreeDeco);
+
+}  // namespace
+
+void PushTownExtras(HandlerContext& ctx) {
+    Velmor::Social::HeartTreeGiftTypeSyncPush gift;
+    gift.set_hearttreegifttype(kGiftType);
+    ctx.AddPush(gift);
+    PushTreeDecos(ctx);
+    Velmor::World::HeartTreeSyncPush visitors;
+    Velmor::Social::FriendUserProfileSyncPush friends;
+    for (const Json& f : ctx.scenario.Friends()) {
+        Visited v;
+        if (!f.is_object() || !Find(ctx, f.value("userKey", std::string()), v)) continue;
+        Fill(v, *friends.add_frienduserprofiles());
+        if (visitors.visitoruserkeys_size() < 6) {
+            visitors.add_visitoruserkeys(v.key);
+            Fill(v, *visitors.add_profiles());
+        }
+    }
+    ctx.AddPush(visitors);
+    ctx.AddPush(friends);
+}
+
+}  // namespace local::town

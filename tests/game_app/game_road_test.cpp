@@ -1,0 +1,160 @@
+// The whole game on the packed content of this build against the local server, from the
+// logo scene, driven only by taps: a fatal error in the town returns to login, and the next
+// login reaches the server again and keeps nothing of the first session.
+
+#include "app_fixture.h"
+#include "content/Mission.pb.h"
+#include "engine/ui/label.h"
+#include "game/app/game_start.h"
+#include "game/app/shell_widgets.h"
+#include "game/world/world_scene.h"
+
+namespace app_test {
+namespace {
+
+class GameRoad : public AppTest {
+protected:
+    void SetUp() override {
+        using namespace engine;
+        ASSERT_TRUE(Renderer::Init());
+        Renderer::SetScreenSize(kWidth, kHeight);
+        Time::Reset();
+        Log::ResetExceptionCount();
+        Input::Reset();
+        UICamera::Reset();
+        UIResources::Clear();
+        Templates::Clear();
+        UIHooks::Get() = {};
+        dir = std::filesystem::temp_directory_path() / ("mabrel_road_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        local::ServerOptions options;
+        options.dataDir = dir / "server";
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+        server = std::make_unique<local::GameServer>(options);
+        ASSERT_TRUE(server->Start());
+        SettingServices::s_useKit = true;
+        SettingServices::s_guest = false;
+        YUUtils::s_languageSource = nullptr;
+        WorldScene::Register();  // the town, over the light stand-in of the other tests
+        ASSERT_TRUE(shell::PrepareGame({dir / "game", MABREL_CONTENT, server->BaseUrl()}));
+        Scenes::LoadNow("CorpLogoScene");
+    }
+    void TearDown() override {
+        Halt();
+        server->Stop();
+        server.reset();
+        MasterSource::Install(nullptr);
+        engine::UIResources::Clear();
+        engine::Renderer::Shutdown();
+        Preferences::Install(std::make_shared<MemoryPreferences>());
+        std::filesystem::remove_all(dir);
+    }
+
+    // While a transfer is in flight the clock keeps pace with the real one, so the server's
+    // thread answers within the game's time-outs.
+    void Step(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (engine::Http::Active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+            engine::Engine::Tick(1.0f / 60);
+        }
+    }
+    // The named node of the top-most popup that has one, else the first in the scenes.
+    engine::Node* Find(const std::string& name) {
+        if (UIManager::Exists())
+            for (int i = UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
+                if (auto* popup = UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, i);
+                    popup && !popup->IsDestroying())
+                    if (auto* node = popup->FindDeep(name, true); node && node->ActiveInHierarchy()) return node;
+        engine::Node* node = engine::Scenes::FindNode(name);
+        return node && node->ActiveInHierarchy() ? node : nullptr;
+    }
+    static engine::Camera* CameraFor(const engine::Node& node) {
+        for (engine::Camera* c : engine::Camera::All())
+            if (c->Subtree() && c->Sees(node)) return c;
+        engine::Camera* camera = engine::Camera::ForNode(node);
+        return camera ? camera : engine::Camera::Main();
+    }
+    bool Press(const std::string& name) {
+        for (int i = 0; i < 600 && !Find(name); ++i) Step(1);
+        engine::Node* node = Find(name);
+        engine::Camera* camera = node ? CameraFor(*node) : nullptr;
+        if (!camera) return false;
+        engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerMove(at);
+        Step(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Step(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Step(2);
+        return true;
+    }
+    bool InTown() {
+        auto* common = VXCommon::Existing();
+        return engine::Scenes::ActiveName() == "VXWorld" && common && !common->IsMoving() && !common->IsOpenLoadnAni();
+    }
+    // To the idle town, answering what the login asks as a player would.
+    bool PlayLogin() {
+        for (int i = 0; i < 60 * 120; ++i) {
+            if (InTown()) {
+                Step(90);
+                return true;
+            }
+            if (Find("UI_SelectLanguagePopup") && !Find("UI_MessagePopup")) {
+                Press("Button_English");
+                Press("Confirm_Button");
+            } else if (Find("Confirm_Button")) {
+                Press("Confirm_Button");
+            } else if (Find("Rhs")) {
+                Press("Rhs");
+            } else if (Find("Start Button (Guest)")) {
+                Press("Start Button (Guest)");
+            }
+            Step(1);
+        }
+        return false;
+    }
+    bool WaitScene(const std::string& scene) {
+        for (int i = 0; i < 60 * 30 && engine::Scenes::ActiveName() != scene; ++i) Step(1);
+        return engine::Scenes::ActiveName() == scene;
+    }
+    UserDataManager* User() { return VXCommon::instance()->GetUserData(); }
+    static constexpr int32_t kFatal = 0x1000000 | 1;
+};
+
+TEST_F(GameRoad, FatalErrorInTheTownReturnsToLoginAndTheNextLoginKeepsNothingOfTheFirst) {
+    ASSERT_TRUE(PlayLogin());
+    auto& client = Velmor::NetworkManager::Instance();
+    EXPECT_EQ(User()->GetHeartCount(), 5);
+    EXPECT_TRUE(NetworkControl::IsCachedMessage<Velmor::Mission::QuestSyncPush>());
+    const std::string firstKey = client.UserKey();
+    ASSERT_FALSE(firstKey.empty());
+
+    // The return from a stage asks for the world again; the server answers with a fatal error.
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"errors",
+          local::Json::array(
+              {{{"request", "Velmor.World.EnterWorldReq"}, {"error", kFatal}, {"key", "err_etc"}, {"times", 1}}})}});
+    Velmor::World::EnterWorldReq req;
+    req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
+    bool answered = false;
+    client.Request<Velmor::World::EnterWorldRes>(
+        req, Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(
+                 VXCommon::instance(), [&answered](const Velmor::World::EnterWorldRes&) { answered = true; }));
+    ASSERT_TRUE(Press("Confirm_Button")) << "the fatal error shows its message";
+    ASSERT_TRUE(WaitScene("LoginScene"));
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(VXCommon::instance()->m_bLogined);
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Mission::QuestSyncPush>());
+    EXPECT_EQ(VXCommon::instance()->selectMode(), ZELT_StageType::NORMAL_STAGE);
+
+    // The login screen signs the kept account in again, against the same server.
+    ASSERT_TRUE(PlayLogin());
+    EXPECT_EQ(client.UserKey(), firstKey);
+    EXPECT_FALSE(client.Token().empty());
+    EXPECT_EQ(User()->GetHeartCount(), 5);
+    EXPECT_TRUE(NetworkControl::IsCachedMessage<Velmor::Mission::QuestSyncPush>());
+    EXPECT_FALSE(client.IsSending());
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,162 @@
+// Pushes that do not hold together, as a server with a bug or a damaged table would send
+// them, through the real send loop and push handlers: each is logged, what it applied before
+// the fault stays, and the next message of the same reply is handled.
+
+#include <httplib.h>
+
+#include "app_fixture.h"
+#include "content/Character.pb.h"
+#include "content/Event.pb.h"
+#include "content/Item.pb.h"
+#include "content/Mission.pb.h"
+#include "content/Tutorial.pb.h"
+#include "game/wire/frame.h"
+
+namespace app_test {
+namespace {
+
+using namespace Velmor;
+
+// Answers every request with the messages a test sets, then the request's own response.
+class ScriptedServer {
+public:
+    ScriptedServer() {
+        _http.Post(R"(/game/(-?\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            int32_t code = std::stoi(req.matches[1].str());
+            Bytes body(req.body.begin(), req.body.end());
+            auto frame = ReadRequestFrame(code, body);
+            std::vector<CodedMessage> messages;
+            {
+                std::lock_guard lock(_mutex);
+                messages = pushes;
+            }
+            messages.push_back({GetMsgCode<Tutorial::TutoFirstZeroHPRes>(), {}});
+            Bytes reply = BuildReplyFrame(code, frame ? frame->msgSeq : 0, messages, {});
+            res.set_content(reinterpret_cast<const char*>(reply.data()), reply.size(), "application/octet-stream");
+        });
+        _http.set_keep_alive_max_count(1);
+        port = _http.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _http.listen_after_bind(); });
+        while (!_http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ScriptedServer() {
+        _http.stop();
+        _thread.join();
+    }
+    template <class T>
+    void Add(const T& message) {
+        std::string bytes = message.SerializeAsString();
+        std::lock_guard lock(_mutex);
+        pushes.push_back({GetMsgCode<T>(), Bytes(bytes.begin(), bytes.end())});
+    }
+    void Clear() {
+        std::lock_guard lock(_mutex);
+        pushes.clear();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/game"; }
+
+    int port = 0;
+    std::vector<CodedMessage> pushes;
+
+private:
+    httplib::Server _http;
+    std::thread _thread;
+    std::mutex _mutex;
+};
+
+class PushInput : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+            if (level >= engine::LogLevel::Error && text.find("dispatch failed") != std::string_view::npos)
+                failures.emplace_back(text);
+        });
+        net->SetURL(fake.Url());
+    }
+    void TearDown() override {
+        engine::Log::RemoveSink(sink);
+        AppTest::TearDown();
+    }
+    // One request whose reply carries the scripted pushes, a bell count after them, and the
+    // response; true when the bell count and the response both arrived.
+    bool Send(int64_t bells) {
+        Item::BellInventorySyncPush after;
+        after.set_bellqty(bells);
+        fake.Add(after);
+        bool answered = false;
+        net->Request<Tutorial::TutoFirstZeroHPRes>(
+            Tutorial::TutoFirstZeroHPReq(), Response<Tutorial::TutoFirstZeroHPRes>::Dispatch(
+                                                [&answered](const Tutorial::TutoFirstZeroHPRes&) { answered = true; }));
+        bool idle = Idle();
+        fake.Clear();
+        return idle && answered && User().GetBellCount() == bells;
+    }
+    UserDataManager& User() { return *root->GetUserData(); }
+
+    ScriptedServer fake;
+    int sink = 0;
+    std::vector<std::string> failures;
+};
+
+TEST_F(PushInput, ShortListsAreLoggedKeepWhatCameFirstAndTheNextMessageIsHandled) {
+    // Four buff items with two counts: the first two are set, the rest stay as they were.
+    Item::StageBuffItemInventorySyncPush buffs;
+    for (auto id : {Enum::MOVE_3, Enum::RAINBOW, Enum::RANDOM, Enum::MIRROR}) buffs.add_stagebuffitemsids(id);
+    buffs.add_stagebuffitemqtys(7);
+    buffs.add_stagebuffitemqtys(8);
+    fake.Add(buffs);
+    // Game items with no counts at all.
+    Item::StageGameItemInventorySyncPush items;
+    items.add_stagegameitemsids(Enum::HAMMER);
+    fake.Add(items);
+    // Time passes with fewer times than items.
+    Item::StageBuffTimePassNotiPush passes;
+    passes.add_stagebuffitemsids(Enum::RAINBOW);
+    passes.add_stagebuffitemsids(Enum::RANDOM);
+    passes.add_remainmillis(60'000);
+    fake.Add(passes);
+    ASSERT_TRUE(Send(1234));
+    EXPECT_EQ(User().GetStageBuffItemCount(Enum::MOVE_3), 7);
+    EXPECT_EQ(User().GetStageBuffItemCount(Enum::RAINBOW), 8);
+    EXPECT_EQ(User().GetStageBuffItemCount(Enum::RANDOM), 0);
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_NE(failures[0].find("StageBuffItemInventorySyncPush"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("shorter"), std::string::npos) << failures[0];
+    EXPECT_EQ(engine::Log::ExceptionCount(), 0);  // logged by the send loop, not thrown out of it
+}
+
+TEST_F(PushInput, UnknownIdsAndRepeatedKeysAreLoggedAndTheNextMessageIsHandled) {
+    // A character with no table row, sitting in a town slot: owned, but in no slot.
+    Character::CharacterIncreasePush unknown;
+    auto* c = unknown.add_characters();
+    c->set_itemuuid(777);
+    c->set_itemuid(99999999);
+    c->set_isequippednormalslot(true);
+    fake.Add(unknown);
+    // A removal of a character nobody owns.
+    Character::CharacterDecreasePush gone;
+    gone.add_charitemuuids(123456);
+    fake.Add(gone);
+    // Two icons of one event type: the first stays.
+    Event::EventIconSyncPush icons;
+    for (int i = 0; i < 2; ++i) {
+        auto* icon = icons.add_eventicons();
+        icon->set_eventtype(Enum::BINGO);
+        icon->set_endepochmills(4'000'000'000'000 + i);
+    }
+    fake.Add(icons);
+    // A quest sync for world and town 0 marks nothing and ends.
+    Mission::QuestSyncPush quests;
+    fake.Add(quests);
+    ASSERT_TRUE(Send(4321));
+    EXPECT_TRUE(User().GetCharacterCostumeInfoByUUID(777));
+    for (const auto& [slot, equip] : User().m_CharacterEquippedDic)
+        EXPECT_NE(equip.charUUID, 777) << "slot " << static_cast<int>(slot);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("EventIconSyncPush"), std::string::npos) << failures[0];
+    EXPECT_EQ(engine::Log::ExceptionCount(), 0);
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,110 @@
+#include "game/puzzle/block.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/tile_jewel_box.h"
+#include "game/puzzle/tile_pinwheel.h"
+#include "gimmick_fixture.h"
+
+using P = gp::TileProperty;
+using Json = nlohmann::ordered_json;
+
+namespace {
+// A 2x2 gimmick on (1,1) covers (0,0)-(1,1); a blue run down column 2 lands beside it.
+const std::vector<std::string> kBoard = {"n h n h n", "h b p n h", "p n b h p", ". . b n h", ". . y n y"};
+}  // namespace
+
+class SquareGimmickTest : public GimmickTest {
+protected:
+    void LoadWith(const Json& gimmick) {
+        Json stage = WithFeatures(Stage(kBoard, 30, 4), {{{1, 1}, gimmick}});
+        stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
+        LoadStage(stage);
+    }
+    int CountFakes() const {
+        int n = 0;
+        for (int x = 0; x < board->BOARD_WIDTH; ++x)
+            for (int y = 0; y < board->BOARD_HEIGHT - 1; ++y)
+                if (const gp::Block* b = BlockAt({x, y})) n += b->feature() == gp::FeatureCategory::Fake;
+        return n;
+    }
+};
+
+// Each hit beside the box frees one jewel whatever the colours; at the turn's end each freed
+// jewel hides in a plain block, which turns fake. The emptied box leaves with its sub boxes
+// and the square refills before the next swap.
+TEST_F(SquareGimmickTest, JewelBoxesFreeAJewelAHitTurnBlocksFakeAndLeaveWhenEmpty) {
+    LoadWith({{"Property", "JewelBox"}, {"Durability", 3}});
+    gp::JewelBox* box = Feature<gp::JewelBox>({1, 1}, "JewelBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(Has({0, 0}, P::SubJewelBox) && Has({0, 1}, P::SubJewelBox) && Has({1, 0}, P::SubJewelBox));
+    EXPECT_EQ(BlockAt({0, 0}), nullptr);
+    ASSERT_EQ(box->jewels().size(), 3u);
+    for (const auto& j : box->jewels())
+        EXPECT_TRUE(j._category >= gp::Category::Pink && j._category <= gp::Category::Red);
+    // Reservations made together release one jewel; a hit with nothing reserved releases none.
+    FC({0, 1})->AddReserveLastCategory();
+    FC({1, 0})->AddReserveLastCategory();
+    FC({0, 1})->RemoveSubJewelBox();
+    FC({1, 0})->RemoveSubJewelBox();
+    EXPECT_EQ(box->remain(), 2);
+    EXPECT_TRUE(box->jewels()[2]._isClear) << "the last slot goes first";
+    ASSERT_EQ(box->waitBurst.size(), 1u);
+    const int before = CountFakes();
+    Swap({1, 3}, {2, 3});
+    EXPECT_TRUE(box->waitBurst.empty());
+    EXPECT_EQ(CountFakes() - before, 3 - box->remain()) << "every freed jewel became a fake";
+    EXPECT_EQ(board->waitJewelBoxCount, 0);
+    for (int i = 0; i < 30 && Has({1, 1}, P::JewelBox); ++i) ASSERT_TRUE(PlayTowards(P::JewelBox) || PlayHintedMove());
+    EXPECT_FALSE(Has({1, 1}, P::JewelBox));
+    for (gp::BoardTile* t : {TileAt({0, 0}), TileAt({0, 1}), TileAt({1, 0}), TileAt({1, 1})}) {
+        EXPECT_FALSE(t->HasTileFeature(P::SubJewelBox));
+        EXPECT_NE(t->block(), nullptr) << "the square refilled";
+    }
+    EXPECT_EQ(board->waitJewelBoxCompleteCount, 0);
+}
+
+// Reserved colours clear the last uncleared wing of their colour, one wing a hit; the last
+// wing takes the pinwheel and its subs off, and the whole board bursts.
+TEST_F(SquareGimmickTest, PinwheelWingsClearByColourAndTheLastOneBurstsTheBoard) {
+    LoadWith({{"Property", "Pinwheel"}, {"Category", "Red;Red;Blue"}});
+    gp::Pinwheel* wheel = Feature<gp::Pinwheel>({1, 1}, "Pinwheel");
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->GetWheel(), "Red;Red;Blue");
+    EXPECT_EQ(FC({1, 1})->GetFeatureData()[0]["Category"], "Red;Red;Blue");
+    EXPECT_EQ(wheel->wings()[0]._wing != nullptr, true);
+    EXPECT_FALSE(FC({0, 0})->CanDamage({gp::Category::Pink}));
+    EXPECT_TRUE(FC({0, 0})->CanDamage({gp::Category::Red}));
+    // Two colours reserved before a hit clear one wing, not two.
+    FC({0, 0})->AddReserveCategory({gp::Category::Red});
+    FC({1, 0})->AddReserveCategory({gp::Category::Blue});
+    TileAt({0, 0})->Burst(nullptr, false, false);
+    EXPECT_TRUE(wheel->wings()[1]._isClear) << "the second red goes first";
+    EXPECT_FALSE(wheel->wings()[0]._isClear);
+    EXPECT_FALSE(wheel->wings()[2]._isClear);
+    EXPECT_EQ(wheel->remain(), 2);
+    // A hammer-like hit reserves every uncleared wing: the first in reservation order (Blue,
+    // the last slot) goes.
+    FC({1, 1})->AddReserveLastCategory();
+    TileAt({1, 1})->Burst(nullptr, false, false);
+    EXPECT_TRUE(wheel->wings()[2]._isClear);
+    FC({0, 1})->AddReserveCategory({gp::Category::Red});
+    TileAt({0, 1})->Burst(nullptr, false, false);
+    EXPECT_TRUE(wheel->isClear());
+    EXPECT_TRUE(board->_hashPinwheelCompleted.Contains(gp::GameUIControl::TileRef(TileAt({1, 1}))));
+    const int turns = board->turnCount();
+    Swap({1, 3}, {2, 3});
+    EXPECT_LT(board->turnCount(), turns);
+    for (Cell c : {Cell{0, 0}, Cell{0, 1}, Cell{1, 0}, Cell{1, 1}}) {
+        EXPECT_FALSE(Has(c, P::Pinwheel) || Has(c, P::SubPinwheel));
+        EXPECT_NE(BlockAt(c), nullptr);
+    }
+    EXPECT_TRUE(board->_hashPinwheelCompleted.Empty());
+}
+
+TEST(PinwheelAngles, FiveWingsStandAt72DegreeSteps) {
+    float first = 0, step = 0;
+    gp::Pinwheel::WingAngles(5, first, step);
+    EXPECT_EQ(first, -15);
+    EXPECT_EQ(first + 4 * step, 273);
+    gp::Pinwheel::WingAngles(2, first, step);
+    EXPECT_EQ(first + step, 210);
+}

@@ -1,0 +1,73 @@
+#include "game/puzzle/block.h"
+#include "game/puzzle/block_sushi.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_control.h"
+#include "gimmick_fixture.h"
+
+using Json = nlohmann::ordered_json;
+
+class SushiTest : public GimmickTest {
+protected:
+    // A pink sushi plate on (3,1); the goal wants `perPlate` sushi from it.
+    void LoadSushi(const char* goal, int perPlate) {
+        Json stage = Stage({"n h n h n", "h b p n h", "p n b h p", "h p b p h", "n y h y n"}, 30, 4);
+        stage["MapData"][3 * 6 + 1]["Block"] = {{"Category", "Pink"}, {"Feature", "Sushi"}};
+        stage["MissionType"] = goal;
+        if (std::string(goal) == "MakeSushi")
+            stage["MissionData"] = {
+                {"MissionList", {{{"Category", "Sushi"}, {"Count", perPlate}, {"SushiCount", perPlate}}}}};
+        else
+            stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
+        LoadStage(stage);
+    }
+    gp::SushiBlock* Plate() const { return BlockAt({3, 1}) ? BlockAt({3, 1})->GetSushi() : nullptr; }
+    void Hit() {
+        TileAt({3, 1})->Burst(nullptr, false, false);
+        RunUntil([&] { return gp::SushiBlock::sushiMakeAni() == 0 && !board->hasEffect(); });
+    }
+    int Left() const { return gp::MissionControl::instance->Counters()[0].left; }
+};
+
+// Rice, a topping, then the finished sushi: three hits make one, and the plate comes back
+// for the second; after it the block leaves the board and the goal is met.
+TEST_F(SushiTest, ThreeHitsMakeASushiAndThePlateLeavesAfterItsLast) {
+    LoadSushi("MakeSushi", 2);
+    ASSERT_NE(Plate(), nullptr);
+    EXPECT_EQ(Plate()->sushiCount(), 2);
+    EXPECT_EQ(Left(), 2);
+    EXPECT_EQ(Plate()->plateSprite(), "block_breadMaking_plate_pink");
+    EXPECT_TRUE(TileAt({3, 1})->IsFixedProperty());
+    Hit();
+    EXPECT_EQ(Plate()->state(), gp::SushiState::Rice);
+    EXPECT_EQ(Plate()->riceSprite(), "block_breadMaking_pink");
+    Hit();
+    EXPECT_EQ(Plate()->riceSprite(), "block_breadMaking_pink_01");
+    gp::Block* block = BlockAt({3, 1});
+    Hit();
+    EXPECT_EQ(BlockAt({3, 1}), block) << "the block stays for its second sushi";
+    ASSERT_NE(Plate(), nullptr);
+    EXPECT_EQ(Plate()->state(), gp::SushiState::Empty);
+    EXPECT_EQ(Plate()->sushiCount(), 1);
+    EXPECT_EQ(Left(), 1);
+    EXPECT_EQ(block->category(), gp::Category::Pink);
+    Hit();
+    Hit();
+    Hit();
+    EXPECT_EQ(Left(), 0);
+    EXPECT_TRUE(gp::MissionControl::instance->IsMissionClear());
+    EXPECT_EQ(TileAt({3, 1})->block() && TileAt({3, 1})->block()->feature() == gp::FeatureCategory::Sushi, false)
+        << "the block left after its last sushi";
+}
+
+// A sushi block in a stage of another goal has no sushi to make after the first: it leaves
+// the board instead of standing plateless for good.
+TEST_F(SushiTest, ASushiWithNoCountLeftLeavesTheBoard) {
+    LoadSushi("CollectBlock", 0);
+    ASSERT_NE(Plate(), nullptr);
+    EXPECT_EQ(Plate()->sushiCount(), 0);
+    Hit();
+    Hit();
+    Hit();
+    const gp::Block* b = TileAt({3, 1})->block();
+    EXPECT_FALSE(b && b->feature() == gp::FeatureCategory::Sushi);
+}

@@ -1,0 +1,179 @@
+// Event stages through their screens, by taps against the local server: the start popup's
+// event variants, the event clear screens and their next stage, the continuous-clear ladder,
+// and the notices riding on normal play.
+
+#include "content/Event.pb.h"
+#include "content/Game.pb.h"
+#include "game/core/game_data_manager.h"
+#include "game/events/event_state_manager.h"
+#include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_game_start_component.h"
+#include "game/screens/stage/ui_result_clear_event.h"
+#include "stage_screen_fixture.h"
+
+namespace {
+
+using Z = ZELT_StageType;
+
+class EventStageScreens : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "TILVI_STAGE"}, {"type": "CARTOON_STAGE"}, {"type": "BINGO"},
+                       {"type": "STAGE_CONTINUOUS_CLEAR"}, {"pushes": [
+              {"type": "Velmor.Event.ComebackRewardEvent_BoxNotiPush", "on": ["ready"],
+               "body": {"maxPlayCnt": 5, "myPlayCnt": 2}}]}]})";
+    }
+    bool TapNode(engine::Node* node) {
+        if (!node || !node->ActiveInHierarchy()) return false;
+        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(1);
+        return true;
+    }
+    // The family's ready for `stage`, as the event's screen sends it; the start popup opens.
+    void Ready(Z mode, int stage) {
+        StageFlow::SetSelectMode(mode);
+        StageFlow::RequestReadyEvent(mode, stage);
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(UIGameStart::instance);
+        Frames(30);
+    }
+    // Taps play (several times: one start is sent) and reports the play's clear as the board would.
+    void PlayAndClear() {
+        for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+        ASSERT_TRUE(Idle());
+        ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+        StageFlow::EventStageReport report;
+        report.stageNo = User().GetSelectStage();
+        report.stageUId = StageFlow::Data().StageUniqueID;
+        bool shown = false;
+        StageFlow::ReportEventStageEnd(report, [&shown](bool s) { shown = s; }, [] {});
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(shown);
+        Frames(2);
+    }
+};
+
+TEST_F(EventStageScreens, TilviStagesGoOnFromTheirClearScreen) {
+    Ready(Z::TILVI_STAGE, 1);
+    ASSERT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartTilviEvent>());
+    EXPECT_EQ(Text(UIGameStart::instance, "Label_RewardCount"), "x0");
+    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Event Stage 1");
+    PlayAndClear();
+    EXPECT_EQ(User().GetHeartCount(), 4);  // one start for three taps
+    EXPECT_EQ(EventStateManager::eventType, Velmor::Enum::TILVI_STAGE);
+    auto* clear = UIResultClearEventStage::instance;
+    ASSERT_TRUE(clear);
+    EXPECT_TRUE(clear->GetControl("Button_NextStage")->ActiveInHierarchy());
+    EXPECT_FALSE(clear->GetControl("Button_Home_Wide")->ActiveInHierarchy());
+    EXPECT_EQ(Text(clear, "Label_RewardCount1"), "1");  // melon buns gathered
+
+    Tap(clear, "Button_NextStage", 0);
+    Tap(clear, "Button_NextStage", 0);
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance && !UIResultClearEventStage::instance; }));
+    EXPECT_EQ(User().GetSelectStage(), 2);
+    EXPECT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartTilviEvent>());
+}
+
+class EventStagesLastHeart : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 1}},
+            "events": [{"type": "CARTOON_STAGE"}, {"type": "BINGO"}]})";
+    }
+};
+
+TEST_F(EventStagesLastHeart, FreeStagesStartWithoutHeartsAndOthersOpenTheHeartShop) {
+    Ready(Z::BINGO_STAGE, 1);
+    Tap(UIGameStart::instance, "Button_Play");
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(User().GetHeartCount(), 0);
+    StageFlow::EventStageReport exit;
+    exit.kind = StageFlow::EventStageReport::Exit;
+    exit.stageNo = User().GetSelectStage();
+    exit.stageUId = StageFlow::Data().StageUniqueID;
+    StageFlow::ReportEventStageEnd(exit, [](bool) {}, [] {});
+    ASSERT_TRUE(Idle());
+
+    Ready(Z::BINGO_STAGE, 1);
+    int64_t play = StageFlow::Data().StageUniqueID;
+    Tap(UIGameStart::instance, "Button_Play");
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(StageFlow::Data().StageUniqueID, play);  // nothing was sent
+    EXPECT_TRUE(UIGameStart::instance->GetControl("Sprite_NoHeart")->ActiveInHierarchy());
+
+    Ready(Z::CARTOON_STAGE, 1);  // the cartoon series' first stages are free
+    Tap(UIGameStart::instance, "Button_Play");
+    ASSERT_TRUE(Idle());
+    EXPECT_NE(StageFlow::Data().StageUniqueID, play);
+    EXPECT_EQ(EventStateManager::eventType, Velmor::Enum::CARTOON_STAGE);
+}
+
+TEST_F(EventStageScreens, ABingoTileIsPlayedAsItsStageAcrossTheBoards) {
+    UIGameStartEventBingo::bingoSetNum = 2;
+    Ready(Z::BINGO_STAGE, 1);
+    EXPECT_EQ(User().GetSelectStage(), 26);  // tile 1 of board 2
+    UIGameStartEventBingo::bingoSetNum = 1;
+}
+
+TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToIt) {
+    StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);
+    UIGameStartStageContinuousClearEvent::RequestEnter();
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    auto* ladder = UIGameStart::instance->GetNode()->GetComponent<UIGameStartStageContinuousClearEvent>();
+    ASSERT_TRUE(ladder);
+    EXPECT_FALSE(UIGameStartStageContinuousClearEvent::bBonusStage);
+    engine::Node* strip = ladder->Strip();
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(strip->FindDeep("Stage_1")->FindDeep("Sprite_FreeTag")->ActiveInHierarchy());
+    EXPECT_FALSE(strip->FindDeep("Stage_2")->FindDeep("Sprite_FreeTag")->ActiveInHierarchy());
+
+    User().m_nHeartCount = 0;  // the ladder's first stage is free
+    engine::Node* play = strip->FindDeep("Button_Play");
+    ASSERT_TRUE(TapNode(play));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    StageFlow::EventStageReport report;
+    report.stageNo = User().GetSelectStage();
+    report.stageUId = StageFlow::Data().StageUniqueID;
+    StageFlow::ReportEventStageEnd(report, [](bool) {}, [] {});
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    auto* clear = UIResultClearStageContinuousClearEvent::instance;
+    ASSERT_TRUE(clear);
+    Tap(clear, "Button_NextStage", 0);
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance && !UIResultClearStageContinuousClearEvent::instance; }));
+    EXPECT_EQ(User().GetSelectStage(), 2);
+}
+
+TEST_F(EventStageScreens, TheComebackBoxTakesThePlayButtonOnceItsNoticeCame) {
+    StageFlow::SetSelectMode(Z::NORMAL_STAGE);
+    StageFlow::RequestReadyMain(3, Velmor::Game::ReadyMainStageReq::WORLD);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    EXPECT_FALSE(UIGameStart::instance->GetControl("Button_Play")->ActiveInHierarchy());
+    EXPECT_EQ(UIGameStart::nBoxGauge, 2);
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::ComebackRewardEvent_BoxNotiPush>());
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play_Gauge"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+}
+
+TEST(EventStageRules, FlowerGradesCountTheGoalsReached) {
+    struct Case {
+        std::vector<int> goals;
+        int cleared, grade;
+    } cases[] = {{{3, 6, 10}, 5, 2}, {{3, 6, 10}, 0, 1}, {{3, 6, 10}, 12, 3}, {{}, 4, 1}, {{1, 2}, 2, 3}};
+    for (const auto& c : cases) EXPECT_EQ(UIGameStart::FlowerGrade(c.goals, c.cleared), c.grade) << c.cleared;
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The town screens' rules that need no window: the order of the visit bar's friends, the
+// cards of the building settings and the quest mode's list of looks.
+#include <gtest/gtest.h>
+
+#include "common/Struct.pb.h"
+#include "game/town_ui/ui_building_setting.h"
+#include "game/town_ui/ui_visit_world.h"
+#include "game/world/world_tables.h"
+#include "game/world/world_visit_info.h"
+
+namespace {
+
+UIVisitWorld::Profile P(const char* key, int stage) {
+    auto p = std::make_shared<Velmor::Struct::UserProfile>();
+    p->set_userkey(key);
+    p->set_displayname(key);
+    p->set_mainstageno(stage);
+    return p;
+}
+
+TEST(VisitBarTest, AWaitingGiftComesFirstThenTheHigherStageThenTheName) {
+    std::vector<UIVisitWorld::Profile> friends = {P("ann", 10), P("bo", 30), P("cy", 30), P("NPC_1", 120),
+                                                  P("dee", 50)};
+    UIVisitWorld::SortFriends(friends, {"dee", "NPC_1"});
+    std::vector<std::string> order;
+    for (auto& f : friends) order.push_back(f->userkey());
+    EXPECT_EQ(order, (std::vector<std::string>{"bo", "cy", "ann", "NPC_1", "dee"}));
+    EXPECT_EQ(UIVisitWorld::PortraitOf(WorldVisitInfo::kNpc2), "chr_owl_portrait");
+    EXPECT_EQ(UIVisitWorld::PortraitOf("pia"), UIVisitWorld::PortraitOf("pia"));
+}
+
+class BuildingCardsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto tables = std::make_shared<WorldTables>();
+        tables->AddRows("worldtown_data", {{{"id", "1107010"}, {"variations", "1107010;x;0;1107040;"}}});
+        tables->AddRows("worldtownvariation_data", {{{"id", "1107010"}, {"vari_type", "1"}},
+                                                    {{"id", "1107040"}, {"vari_type", "2"}},
+                                                    {{"id", "5"}, {"vari_type", "3"}}});
+        WorldTables::Install(tables);
+    }
+    void TearDown() override {
+        WorldTables::Install(nullptr);
+        UIBuildingSetting::isQuest = false;
+    }
+    static ListDecoInfo Card(int id, bool owned) {
+        ListDecoInfo card;
+        for (const auto& row : WorldTables::Get().variation)
+            if (row->id == id) card.table = row;
+        card.isPurchased = owned;
+        return card;
+    }
+};
+
+TEST_F(BuildingCardsTest, QuestListSkipsPiecesThatAreNoNumberOrZero) {
+    EXPECT_EQ(UIBuildingSetting::QuestVariationIds(1107010), (std::vector<int>{1107010, 1107040}));
+    EXPECT_TRUE(UIBuildingSetting::QuestVariationIds(42).empty());
+}
+
+TEST_F(BuildingCardsTest, RewardLooksLockUntilWonAndTheTutorialLookLocksInQuestMode) {
+    EXPECT_TRUE(Card(5, false).isCollectionLock());
+    EXPECT_FALSE(Card(5, true).isCollectionLock());
+    EXPECT_TRUE(Card(1107040, false).isSpecialDeco());
+    EXPECT_FALSE(Card(1107010, false).isSpecialDeco());
+    EXPECT_FALSE(Card(1107040, false).isSpecialDecoLock());  // normal mode
+    UIBuildingSetting::isQuest = true;
+    EXPECT_TRUE(Card(1107040, false).isSpecialDecoLock());  // no tutorial runs
+    EXPECT_FALSE(Card(1107010, false).isSpecialDecoLock());
+}
+
+}  // namespace
+
+#include "common/Struct.pb.h"
+#include "engine/core/engine.h"
+#include "game/content/masters.h"
+#include "game/core/data_control.h"
+#include "game/town_ui/room_deco_rows.h"
+
+namespace {
+
+std::shared_ptr<const RoomdecodataSQLData> Sticker(int id, int position) {
+    auto row = std::make_shared<RoomdecodataSQLData>();
+    row->id = id;
+    row->keyname = "RoomDeco_Sofa_" + std::to_string(id);
+    row->deco_id = position;
+    row->book_type = 1;
+    row->cost = id % 7;
+    return row;
+}
+
+TEST(RoomDecoRowsTest, APositionSortsItsLooksAndTakesOwnedAndShownFromTheServer) {
+    std::vector<std::shared_ptr<const RoomdecodataSQLData>> rows = {Sticker(13, 101), Sticker(11, 101),
+                                                                    Sticker(12, 101)};
+    Velmor::Struct::StickerDecoPosition position;
+    position.set_positionid(101);
+    position.set_installedstickerdecoid(12);
+    position.add_ownedstickerdecoids(12);
+    position.add_ownedstickerdecoids(13);
+    ListRoomDecoInfo deco(101, &position, &rows);
+    ASSERT_EQ(deco.roomDecoTotalCount(), 3);
+    EXPECT_EQ(deco.lstVariInfo[0].id, 11);
+    EXPECT_EQ(deco.lstVariInfo[0].index, 1);  // its place among the master's rows
+    EXPECT_EQ(deco.lstVariInfo[0].strDecoSprite, "roomdeco_sofa_11");
+    EXPECT_EQ(deco.ownedCount(), 2);
+    ASSERT_TRUE(deco.GetSelelcted());
+    EXPECT_EQ(deco.GetSelelcted()->id, 12);
+    EXPECT_FALSE(deco.SetSelected(12));
+    EXPECT_TRUE(deco.SetSelected(11));
+    EXPECT_EQ(deco.GetSelelcted()->id, 11);
+    EXPECT_TRUE(deco.SetSelected(99));  // an unknown id selects none
+    EXPECT_FALSE(deco.GetSelelcted());
+    deco.SetPurchased(11);
+    EXPECT_EQ(deco.ownedCount(), 3);
+
+    // Without a server record nothing is owned; an installed id outside the rows selects none.
+    ListRoomDecoInfo bare(101, nullptr, &rows);
+    EXPECT_EQ(bare.ownedCount(), 0);
+    EXPECT_FALSE(bare.GetSelelcted());
+    position.set_installedstickerdecoid(77);
+    EXPECT_FALSE(ListRoomDecoInfo(101, &position, &rows).GetSelelcted());
+}
+
+TEST(RoomDecoRowsTest, SeenLooksEnterTheKnownListOnce) {
+    std::vector<std::shared_ptr<const RoomdecodataSQLData>> rows = {Sticker(21, 102), Sticker(22, 102)};
+    {
+        ListRoomDecoInfo unknown(102, nullptr, &rows);  // no DataControl: nothing is new
+        EXPECT_FALSE(unknown.lstVariInfo[0].isNew());
+    }
+    DataControl* known = DataControl::instance();
+    known->dicData[DataControl::kRoomDeco].clear();
+    ListRoomDecoInfo deco(102, nullptr, &rows);
+    EXPECT_TRUE(deco.lstVariInfo[0].isNew());
+    for (int i = 0; i < 3; ++i) deco.SetKnown();
+    EXPECT_EQ(known->dicData[DataControl::kRoomDeco], (std::vector<std::string>{"21", "22"}));
+    EXPECT_FALSE(ListRoomDecoInfo(102, nullptr, &rows).lstVariInfo[1].isNew());
+    deco.lstVariInfo[0].set_isNew(true);
+    EXPECT_EQ(known->dicData[DataControl::kRoomDeco], (std::vector<std::string>{"22"}));
+    engine::Engine::Shutdown();
+}
+
+TEST(RoomDecoRowsTest, ARoomWithoutRowsIsCompleteAndCountsNothing) {
+    ListRoomInfo room(1, nullptr);
+    EXPECT_TRUE(room.hasAllDeco());
+    EXPECT_EQ(room.roomDecoTotalCount(), 0);
+    EXPECT_EQ(room.ownedCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The tutorial manager's rules against a recording server: when a tutorial runs, what it
+// asks and registers, the swap gate, the funnel, and the pure parts of the overlay and the
+// task base (the board cover, the double-tap detector, the home-town variants).
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "game/core/preferences.h"
+#include "game/puzzle/block.h"
+#include "game/tutorial/tutorial_manager.h"
+#include "game/tutorial/tutorial_task.h"
+#include "game/tutorial/ui_tutorial.h"
+
+namespace {
+
+class Tutorials : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::Reset();
+        Preferences::Install(std::make_shared<MemoryPreferences>());
+        engine::Scenes::Register("TutorialTest", [](engine::Scene&) {});
+        engine::Scenes::LoadNow("TutorialTest");
+        engine::Node* node = engine::Scenes::Active()->CreateRoot("TutorialManager");
+        manager = node->AddComponent<TutorialManager>();
+        saved = TutorialManager::server();
+        auto& s = TutorialManager::server();
+        s.getStatus = [this](const std::string& id, std::function<void(bool)> done) {
+            asked.push_back(id);
+            pending.push_back([this, id, done] { done(serverHas.count(id) > 0); });
+        };
+        s.registerStatus = [this](const std::string& id, std::function<void(bool)> done) {
+            registered.push_back(id);
+            pending.push_back([this, id, done] {
+                if (done) done(refuse);
+            });
+        };
+        s.funnel = [this](const std::string& step) { funnel.push_back(step); };
+    }
+    void TearDown() override {
+        TutorialManager::server() = saved;
+        engine::Engine::Shutdown();
+    }
+    // Delivers the answers the server has queued, then lets a few frames run.
+    void Answer() {
+        auto now = std::move(pending);
+        pending.clear();
+        for (auto& f : now) f();
+        Frames(3);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine::Engine::Tick(1.0f / 60);
+    }
+
+    TutorialManager* manager = nullptr;
+    TutorialManager::Server saved;
+    std::vector<std::string> asked, registered, funnel;
+    std::vector<std::function<void()>> pending;
+    std::map<std::string, int> serverHas;
+    bool refuse = false;
+};
+
+TEST(TutorialTypes, NamesStagesAndFunnel) {
+    EXPECT_EQ(TutorialName(E_TUTORIAL_LOBBY_START), "E_TUTORIAL_LOBBY_START");
+    EXPECT_EQ(TutorialName(E_TUTORIALINGAME_STAGE_1), "E_TUTORIALINGAME_STAGE_1");
+    EXPECT_EQ(TutorialName(E_TUTORIALINGAME_BONUS_ITEM_STAGE), "E_TUTORIALINGAME_BONUS_ITEM_STAGE");
+    EXPECT_EQ(TutorialName(E_TUTORIAL_INDEX_MAX), "E_TUTORIAL_INDEX_MAX");
+    EXPECT_EQ(TutorialName(static_cast<E_TUTORIAL_INDEX>(52)), "");
+    // The bonus-item lessons follow their stage numbers, not their index names.
+    const std::pair<int, E_TUTORIAL_INDEX> stages[] = {
+        {1, E_TUTORIALINGAME_STAGE_1},
+        {10, E_TUTORIALINGAME_BONUS_HAMMER_STAGE},
+        {11, E_TUTORIALINGAME_STAGE_11},
+        {12, E_TUTORIALINGAME_BONUS_REFRESH_STAGE},
+        {13, E_TUTORIALINGAME_BONUS_COLORBAT_STAGE},
+        {14, E_TUTORIALINGAME_BONUS_ITEM_STAGE},
+        {1371, E_TUTORIALINGAME_STAGE_FOOT},
+        {2641, E_TUTORIALINGAME_STAGE_JEWELBOX},
+        {15, E_TUTORIAL_INDEX_NONE},
+        {61, E_TUTORIAL_INDEX_NONE},
+    };
+    for (auto [stage, index] : stages) EXPECT_EQ(StageTutorial(stage), index) << stage;
+    int funnel = 0;
+    for (int i = 0; i <= E_TUTORIAL_INDEX_MAX; ++i) funnel += IsFunnelIndex(static_cast<E_TUTORIAL_INDEX>(i));
+    EXPECT_EQ(funnel, 19);
+    EXPECT_FALSE(IsFunnelIndex(E_TUTORIAL_LOBBY_START));
+}
+
+TEST_F(Tutorials, ADoneTutorialNeitherAsksNorRuns) {
+    manager->SetCompleteTutorial(E_TUTORIAL_LOBBY_RANKING);
+    bool called = false;
+    manager->StartRoutine(manager->StartTutorial(E_TUTORIAL_LOBBY_RANKING, [&](bool) { called = true; }));
+    Frames(2);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(manager->IsTutorialOnProgress());
+}
+
+TEST_F(Tutorials, StageLessonsRunAtOnceAndBonusLessonsRegisterFirst) {
+    // A stage lesson never asks the server, whatever sendPacket says.
+    manager->StartRoutine(manager->StartTutorial(E_TUTORIALINGAME_STAGE_5, {}, true));
+    EXPECT_TRUE(asked.empty());
+    ASSERT_TRUE(manager->GetTutorialObject(E_TUTORIALINGAME_STAGE_5));
+    EXPECT_EQ(manager->GetTutorialObject(E_TUTORIALINGAME_STAGE_5)->Name(), "E_TUTORIALINGAME_STAGE_5");
+    EXPECT_TRUE(manager->GetTutorialInputLock());
+    // Without the packet the bonus lesson runs its script at once, registered.
+    manager->StartRoutine(manager->StartTutorial(E_TUTORIALINGAME_BONUS_HAMMER_STAGE, {}, false));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(manager->GetTutorialObject(E_TUTORIALINGAME_BONUS_HAMMER_STAGE));
+    // With it, the index is registered empty while the server is asked.
+    manager->StartRoutine(manager->StartTutorial(E_TUTORIALINGAME_BONUS_REFRESH_STAGE, {}, true));
+    EXPECT_EQ(asked, std::vector<std::string>{"E_TUTORIALINGAME_BONUS_REFRESH_STAGE"});
+    EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIALINGAME_BONUS_REFRESH_STAGE));
+    EXPECT_FALSE(manager->GetTutorialObject(E_TUTORIALINGAME_BONUS_REFRESH_STAGE));
+    // Ending the stage unregisters everything and stores nothing.
+    manager->OnEndGame();
+    EXPECT_FALSE(manager->IsTutorialOnProgress());
+    EXPECT_FALSE(manager->IsCompledted(E_TUTORIALINGAME_STAGE_5));
+    EXPECT_FALSE(manager->GetTutorialInputLock());
+}
+
+TEST_F(Tutorials, WhatTheServerAlreadyHasIsStoredAndNotRun) {
+    serverHas["E_TUTORIAL_LOBBY_RANKING"] = 1;
+    std::vector<bool> started;
+    manager->StartRoutine(manager->StartTutorial(E_TUTORIAL_LOBBY_RANKING, [&](bool s) { started.push_back(s); }));
+    Answer();
+    EXPECT_EQ(started, std::vector<bool>{false});
+    EXPECT_TRUE(manager->IsCompledted(E_TUTORIAL_LOBBY_RANKING));
+    EXPECT_FALSE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_RANKING));
+    // An index without a script is refused after the answer: it stays registered, empty.
+    manager->StartRoutine(manager->StartTutorial(E_TUTORIAL_INDEX_BUILD_A_BUILDING));
+    Answer();
+    EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_INDEX_BUILD_A_BUILDING));
+    EXPECT_FALSE(manager->GetTutorialObject(E_TUTORIAL_INDEX_BUILD_A_BUILDING));
+}
+
+TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {
+    manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
+    refuse = true;
+    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_START, true);
+    Answer();
+    // A refused registration changes nothing.
+    EXPECT_FALSE(manager->IsCompledted(E_TUTORIAL_LOBBY_START));
+    EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_START));
+    refuse = false;
+    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_START, true);
+    Answer();
+    EXPECT_TRUE(manager->IsCompledted(E_TUTORIAL_LOBBY_START));
+    EXPECT_FALSE(manager->IsTutorialOnProgress());
+    EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_S"});
+    EXPECT_EQ(registered.back(), "E_TUTORIAL_S");
+
+    // All funnel tutorials but the last done: completing it sends its own step only, as the
+    // series check runs before it is stored.
+    for (int i = 0; i < E_TUTORIAL_INDEX_MAX; ++i)
+        if (auto t = static_cast<E_TUTORIAL_INDEX>(i); IsFunnelIndex(t) && t != E_TUTORIAL_LOBBY_ROOMDECO)
+            manager->SetCompleteTutorial(t);
+    funnel.clear();
+    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_ROOMDECO, true);
+    Answer();
+    EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_LOBBY_ROOMDECO"});
+    // Unregistering keeps what is stored.
+    manager->UnRegisterTutoAll();
+    EXPECT_TRUE(manager->IsCompledted(E_TUTORIAL_LOBBY_ROOMDECO));
+}
+
+TEST_F(Tutorials, TheSwapGateLetsOnlyTheAwaitedSwapThrough) {
+    engine::Node* boardNode = engine::Scenes::Active()->CreateRoot("Blocks");
+    auto block = [&](int x, int y) {
+        auto* b = boardNode->AddChild("b")->AddComponent<game::puzzle::Block>();
+        b->SetIndex(x, y);
+        return b;
+    };
+    auto* a = block(3, 4);
+    auto* b = block(3, 5);
+    auto* c = block(4, 4);
+    // Nothing awaited: no block may move.
+    EXPECT_FALSE(manager->CanSwapBlockInTutorial(a));
+    EXPECT_FALSE(manager->CanSwapBlockInTutorial(nullptr));
+    auto wait = manager->StartRoutine(manager->WaitForPuzzleSwap(3, 4, 3, 5));
+    EXPECT_TRUE(manager->CanSwapBlockInTutorial(a));
+    EXPECT_TRUE(manager->CanSwapBlockInTutorial(b));
+    EXPECT_FALSE(manager->CanSwapBlockInTutorial(c));
+    // Another swap is dropped; the awaited one, reported backwards, ends the wait.
+    manager->BlockMatched(a, c);
+    engine::Time::Reset();
+    for (int i = 0; i < 12; ++i) Frames(1);
+    EXPECT_TRUE(wait.IsRunning());
+    manager->BlockMatched(b, a);
+    for (int i = 0; i < 12; ++i) Frames(1);
+    EXPECT_FALSE(wait.IsRunning());
+    EXPECT_TRUE(manager->WaitingMatchBlock().empty());
+    EXPECT_FALSE(manager->CanSwapBlockInTutorial(a));
+}
+
+TEST_F(Tutorials, DoubleTapsByTimeAndDistance) {
+    struct Case {
+        double gap;
+        float pixels;
+        bool ends;
+    };
+    const Case cases[] = {{0.39, 10, true}, {0.41, 10, false}, {0.2, 40, false}, {0.2, 29, true}};
+    for (const Case& c : cases) {
+        auto* task = engine::Scenes::Active()->CreateRoot("Task")->AddComponent<TutorialTask>();
+        auto wait = task->StartRoutine(task->WaitForDoubleTap());
+        task->OnPointerReleased(engine::Vec2(100, 100), 10.0);
+        EXPECT_TRUE(task->waitingForDoubleTap());
+        task->OnPointerReleased(engine::Vec2(100 + c.pixels, 100), 10.0 + c.gap);
+        Frames(1);
+        EXPECT_EQ(!wait.IsRunning(), c.ends) << c.gap << " s, " << c.pixels << " px";
+    }
+}
+
+TEST(TutorialOverlay, TheBoardCoverMarksCellsFromTheTop) {
+    UITutorial overlay;
+    overlay.Add_HighlightBlockInGameTutorialCover(1, 1);
+    overlay.Add_HighlightBlockInGameTutorialCover(12, 3);  // outside the 9 x 9 window
+    const auto px = overlay.CoverPixels();
+    ASSERT_EQ(px.size(), 9u * 9 * 4);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const uint8_t v = px[(static_cast<size_t>(y) * 9 + x) * 4];
+            EXPECT_EQ(v, x == 0 && y == 8 ? 0 : 255) << x << "," << y;
+        }
+}
+
+TEST(TutorialTask, SafeAreaScale) {
+    TutorialManager::safeAreaBottom = 0;
+    EXPECT_FLOAT_EQ(TutorialManager::GetSafeAreaScale(), 1);
+    TutorialManager::safeAreaBottom = 20;
+    EXPECT_FLOAT_EQ(TutorialManager::GetSafeAreaScale(), (603 - 30.0f) / 603);
+    TutorialManager::safeAreaBottom = 60;
+    EXPECT_FLOAT_EQ(TutorialManager::GetSafeAreaScale(), 553.0f / 603);
+    TutorialManager::safeAreaBottom = 0;
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The town's own records of decoration and visits, through their real code: the heart
+// tree's bonus decorations, the visit record filled from a visit reply, the door's draw
+// and the touch tweaks of "world_modify.json".
+#include <gtest/gtest.h>
+
+#include "content/Social.pb.h"
+#include "content/World.pb.h"
+#include "game/content/masters.h"
+#include "game/world/bonus_deco_manager.h"
+#include "game/world/world_heart_tree.h"
+#include "game/world/world_input.h"
+#include "game/world/world_visit_info.h"
+
+namespace {
+
+std::shared_ptr<const BonusdecodataSQLData> Row(int id) {
+    auto row = std::make_shared<BonusdecodataSQLData>();
+    row->id = id;
+    row->buildtype = static_cast<int>(BonusDecoType::HeartTree);
+    return row;
+}
+
+class BonusDecoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BonusDecoManager::instance().Destroy();
+        manager().Init({Row(11), Row(12), Row(13), Row(14)});
+    }
+    void TearDown() override { BonusDecoManager::instance().Destroy(); }
+    static BonusDecoManager& manager() { return BonusDecoManager::instance(); }
+    static BonusDecoManager::Record Get(int id) {
+        for (auto& r : manager().bonusDecoDataList())
+            if (r->id() == id) return r;
+        return nullptr;
+    }
+    static void Push(std::initializer_list<int> ids) {
+        Velmor::World::HeartTreeDecoPush push;
+        for (int id : ids) push.add_hearttreedecoids(id);
+        manager().UpdatePush(push);
+    }
+};
+
+TEST_F(BonusDecoTest, PushSetsSlotsByPositionAndSkipsUnknownIds) {
+    Push({999, 12, 13, 11});
+    EXPECT_FALSE(manager().GetEquipedBonusDecoData(BonusDecoType::HeartTree, 1));
+    EXPECT_EQ(Get(12)->inventoryNo, 2);
+    EXPECT_EQ(Get(13)->inventoryNo, 3);
+    EXPECT_EQ(Get(11)->inventoryNo, 4);
+    EXPECT_TRUE(Get(12)->isEquiped && Get(12)->isPurchased);
+    EXPECT_EQ(manager().GetCurrentEmptyIndex(BonusDecoType::HeartTree), 1);
+    // An empty push takes everything down; a candidate stays selected but loses its slot.
+    manager().SetBonusDecoSelect(BonusDecoType::HeartTree, Get(14), true);
+    EXPECT_EQ(Get(14)->inventoryNo, 1);
+    Push({});
+    for (int id : {11, 12, 13}) EXPECT_FALSE(Get(id)->isEquiped) << id;
+    EXPECT_TRUE(Get(14)->isSelected);
+    EXPECT_EQ(Get(14)->inventoryNo, 0);
+}
+
+TEST_F(BonusDecoTest, SelectingReservesTheLowestFreeSlotAndUnselectingGivesItBack) {
+    Push({11});
+    auto& m = manager();
+    m.SetBonusDecoSelect(BonusDecoType::HeartTree, Get(12), true);
+    EXPECT_EQ(Get(12)->inventoryNo, 2);
+    EXPECT_FALSE(m.IsEmptySlot(BonusDecoType::HeartTree));
+    EXPECT_EQ(m.GetCurrentEmptyIndex(BonusDecoType::HeartTree), 0);
+    // Both slots held: another pick stays selected without a slot.
+    m.SetBonusDecoSelect(BonusDecoType::HeartTree, Get(13), true);
+    EXPECT_EQ(Get(13)->inventoryNo, 0);
+    m.ReserveBonusDecoData(BonusDecoType::HeartTree, Get(12));
+    EXPECT_EQ(Get(12)->inventoryNo, 0);
+    // An equipped record finds itself and keeps its slot.
+    m.ReserveBonusDecoData(BonusDecoType::HeartTree, Get(11));
+    EXPECT_EQ(Get(11)->inventoryNo, 1);
+}
+
+TEST_F(BonusDecoTest, ApplyDisplacesTheHolderOfTheSlotAndUnequipMarksTheRemoval) {
+    Push({11});
+    auto& m = manager();
+    Get(12)->inventoryNo = 1;  // the server put the new one where the old one stood
+    m.SetBonusDecoApply(BonusDecoType::HeartTree, Get(12));
+    EXPECT_TRUE(Get(12)->isEquiped && Get(12)->isAnimate);
+    EXPECT_EQ(Get(11)->inventoryNo, 0);
+    EXPECT_TRUE(Get(11)->isEquiped);
+    m.SetBonusDecoUnequip(Get(12));
+    EXPECT_FALSE(Get(12)->isEquiped);
+    EXPECT_EQ(Get(12)->inventoryNo, 0);
+    EXPECT_TRUE(Get(12)->isAnimate);
+}
+
+Velmor::Social::VisitWorldRes Reply() {
+    Velmor::Social::VisitWorldRes res;
+    res.set_targetuserkey("pia");
+    res.set_worldtype(Velmor::Enum::WORLD_2);
+    res.set_towntype(Velmor::Enum::TOWN_3);
+    res.set_ablegivehp(true);
+    for (const char* key : {"pia", "olli"}) {
+        auto* p = res.add_profiles();
+        p->set_userkey(key);
+        p->set_displayname(key);
+    }
+    for (const char* key : {"olli", "ghost"}) res.add_frienduserkeys(key);
+    auto* gift = res.add_towndecobellgifts();
+    gift->set_towntype(Velmor::Enum::TOWN_2);
+    return res;
+}
+
+TEST(WorldVisitInfoTest, SetInfoFillsProfilesTownsAndGifts) {
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    WorldVisitInfo::isKitFriend = nullptr;
+    auto res = Reply();
+    res.mutable_world()->set_worldtype(Velmor::Enum::WORLD_2);
+    visit.SetInfo(res);
+    ASSERT_EQ(visit.FriendProfiles.size(), 3u);  // the two non-player towns, then olli; no ghost
+    EXPECT_EQ(visit.FriendProfiles[0]->userkey(), WorldVisitInfo::kNpc1);
+    EXPECT_EQ(visit.FriendProfiles[1]->userkey(), WorldVisitInfo::kNpc2);
+    EXPECT_EQ(visit.FriendProfiles[2]->userkey(), "olli");
+    ASSERT_TRUE(visit.targetProfile);
+    EXPECT_EQ(visit.targetProfile->displayname(), "pia");
+    EXPECT_EQ(visit.focusTown, 12);
+    EXPECT_EQ(visit.friendTown, 1);  // the world holds no town
+    EXPECT_EQ(visit.friendEpisode, 1);
+    EXPECT_FALSE(visit.isAbleSendHeart);  // not a messenger friend
+    EXPECT_TRUE(visit.HasSpecialReward(11));
+    EXPECT_EQ(visit.GetSpecialRewardCount(111007), 0);
+    EXPECT_FALSE(visit.GetEquippedCharacter(1));
+    EXPECT_NE(visit.GetEquippedCharacterTable(1), visit.GetEquippedCharacterTable(1));  // a new empty row each time
+
+    WorldVisitInfo::isKitFriend = [](const std::string& key) { return key == "pia"; };
+    res.mutable_world()->add_towns()->set_towntype(Velmor::Enum::TOWN_2);
+    visit.SetInfo(res);
+    EXPECT_TRUE(visit.isAbleSendHeart);
+    EXPECT_EQ(visit.friendTown, 12);
+    visit.ClearSpecialReward();
+    EXPECT_FALSE(visit.HasSpecialReward(11));
+    WorldVisitInfo::isKitFriend = nullptr;
+}
+
+TEST(WorldDoorTest, TheDoorNeverPicksTheTownBeingVisited) {
+    EXPECT_EQ(WorldDoorObject::PickVisit({"pia"}, true, "pia"), "");
+    EXPECT_EQ(WorldDoorObject::PickVisit({"NPC_1", "NPC_2"}, true, "NPC_1"), "NPC_2");
+    EXPECT_EQ(WorldDoorObject::PickVisit({"pia"}, false, "pia"), "pia");
+    EXPECT_EQ(WorldDoorObject::PickVisit({}, false, ""), "");
+}
+
+TEST(WorldModifyDataTest, RewardOffsetsArePairsAndTemplatesAreKept) {
+    WorldModifyData::Load(R"({"special_reward_positions": {"111007": [12, -30], "5": "bad"},
+                              "dont_remove_objects": {"WorldHeartTree": 1}})");
+    EXPECT_EQ(WorldModifyData::GetSpecialRewardAddPosition(111007), engine::Vec3(12, -30, 0));
+    EXPECT_EQ(WorldModifyData::GetSpecialRewardAddPosition(5), engine::Vec3(0));
+    EXPECT_EQ(WorldModifyData::GetSpecialRewardAddPosition(42), engine::Vec3(0));
+    EXPECT_TRUE(WorldModifyData::IsDontRemoveObect("WorldHeartTree"));
+    EXPECT_FALSE(WorldModifyData::IsDontRemoveObect("WorldDoor"));
+    WorldModifyData::Load("{}");
+}
+
+}  // namespace
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "game/world/world_player.h"
+
+namespace {
+
+TEST(WorldPlayerControlTest, GroupIdsAreStoredPerTownAndUnknownCharactersRefuseTheKeepList) {
+    auto* layer = engine::Scenes::Persistent().CreateRoot("Players")->AddComponent<WorldPlayerControl>();
+    layer->LoadFriendsGroupId({{1, 1501}, {2, 2501}});
+    std::string expected = "1501;2501;";
+    for (int i = 0; i < 16; ++i) expected += "0;";
+    EXPECT_EQ(layer->FriendsGroupIdText(), expected);
+    layer->LoadFriendsGroupId({{0, 1501}});  // key 0 writes town 1
+    EXPECT_EQ(layer->GetFriendsGroupId(1), 1501);
+    // Steps naming no character leave everything; a name that is none throws.
+    EXPECT_NO_THROW(layer->RemoveAllQuestCharacterExceptList({{7, "E_FRIENDS_INDEX_2"}, {8, "E_FRIENDS_INDEX_NONE"}}));
+    EXPECT_THROW(layer->RemoveAllQuestCharacterExceptList({{9, "nobody"}}), std::invalid_argument);
+    engine::Engine::Shutdown();
+}
+
+}  // namespace
+
+#include "game/world/world_effects.h"
+
+namespace {
+
+TEST(WorldEffectsTest, AnchorsPutTheAnchorPointAtTheOriginAndThePortalGoesToTheOtherSeason) {
+    using A = WorldAnimEffect;
+    const engine::Vec2 size(100, 40);
+    EXPECT_EQ(A::AnchorOffset(A::UpperRight, size), engine::Vec2(-50, -20));
+    EXPECT_EQ(A::AnchorOffset(A::LowerLeft, size), engine::Vec2(50, 20));
+    EXPECT_EQ(A::AnchorOffset(A::MiddleCenter, size), engine::Vec2(0, 0));
+    EXPECT_EQ(A::AnchorOffset(A::UpperCenter, size), engine::Vec2(0, -20));
+    EXPECT_EQ(WorldSeasonObject::TargetSeason(1), 2);
+    EXPECT_EQ(WorldSeasonObject::TargetSeason(2), 1);
+}
+
+TEST(WorldEffectsTest, AnAnimationsSpritesMoveTogetherInDepth) {
+    auto* root = engine::Scenes::Persistent().CreateRoot("Effect");
+    auto* anim = root->AddComponent<engine::SpriteAnimator>();
+    int orders[] = {7, 3, 5};
+    for (int order : orders) root->AddChild("Part")->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(order);
+    WorldAnimationUnit unit(anim);
+    ASSERT_EQ(unit.lstSubSprite.size(), 3u);
+    EXPECT_EQ(unit.lstSubSprite[0]->SortingOrder(), 3);
+    unit.set_rootDepth(3);
+    EXPECT_EQ(root->LocalPosition().z, 0);
+    unit.set_depth(10);
+    EXPECT_EQ(unit.lstSubSprite[0]->SortingOrder(), 10);
+    EXPECT_EQ(unit.lstSubSprite[2]->SortingOrder(), 14);
+    EXPECT_EQ(unit.rootDepth(), 10);
+    EXPECT_TRUE(unit.hasSprite(unit.lstSubSprite[1].Get()));
+    unit.Clear();
+    EXPECT_FALSE(unit.hasSprite(nullptr));
+    engine::Engine::Shutdown();
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
@@ -121,6 +122,10 @@ void UIQuest::InitQuestTab() {
         if (engine::Node* ori = YUUtils::FindGameObject(root, "ListViewOri"))
             if (engine::Node* body = ori->Find("Button_QuestList")) body->SetName(kTemplateBody);
 
+    // The bar's fill takes the bar's own size (the template sized only its back).
+    if (engine::Node* bar = GetControl("Progress_EpisodeComplete"))
+        if (auto* back = bar->GetComponent<engine::UIWidget>())
+            if (auto* fill = YUUtils::FindComponent<engine::UIWidget>(bar, "Foreground")) fill->SetSize(back->Size());
     SetLabelText("Label_Quest", GetText("TEXT_QUEST"));
     SetActive("Sprite_NoQuest", false);
     SetActive("Button_NextWorld", false);

@@ -4,7 +4,9 @@
 
 #include "game/app/ui_notice.h"
 
+#include "game/core/extension.h"
 #include "game/quest/quest_utils.h"
+#include "game/quest/ui_quest.h"
 
 #include "content/Game.pb.h"
 #include "content/Mission.pb.h"
@@ -351,11 +353,12 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_StarMap") {
         OnClickedStarMap();
     } else if (name == "Button_Quest" || name == "Button_SecretTool" || name == "Button_SpecialDeco") {
-        // TODO(quest): the board opens on menu QuestMenuOf(name) and the season's first town.
         if (!UIManager::instance()->IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest") &&
             !UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_Quest"))
-            OpenPopupNow("UI_Quest");
-        (void)QuestMenuOf(name);
+            if (auto* board = dynamic_cast<UIQuest*>(OpenPopupNow("UI_Quest"))) {
+                board->set_selectedMenu(static_cast<E_QUEST_MENU_TYPE>(QuestMenuOf(name)));
+                board->set_selectedTown(Extension::ToFriendsIndex(WorldControl::worldType(), 1));
+            }
     } else if (name == "Button_IntroduceCartoon") {
         UIIntroduceCartoonEvent::RequestEnter();
     } else if (name == "Button_Post") {

@@ -41,6 +41,14 @@ enum ServiceType {
     ServiceInGameNotice = 10
 };
 enum OrvaneLanguageCode { OrvaneEnglish = 0, OrvaneJapanese = 2, OrvaneKorean = 3, OrvaneChineseTraditional = 6 };
+// How a request may use the kit's cache (the graph's queries and the HTTP client).
+enum CacheLoadControl { AlwaysNetwork = 0, PreferNetwork = 1, PreferCache = 2, AlwaysCache = 3 };
+enum GraphEventType {
+    GraphEventInvitation = 1,
+    GraphEventPresent = 2,
+    GraphEventBrags = 3,
+    GraphEventReservedMax = 99
+};
 enum PushStatus { PushStatusUnknown = 0, PushStatusOn = 1, PushStatusOff = 2 };
 enum LogvikServiceLogType {
     LogvikServiceLogInfo = 0,

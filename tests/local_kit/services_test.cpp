@@ -114,6 +114,14 @@ TEST_F(KitTest, ProfilesByKeyAndTheCallsBesideSignIn) {
     banners.reset();
     banner.reset();
     EXPECT_EQ(button->getButtonText(), "Go");
+    // The adapters' configurations live in the kit's configuration and chain like it.
+    auto config = std::make_shared<OrvaneConfiguration>(std::string("QZMVTA"));
+    auto google = std::make_shared<GoogleAdapterConfiguration>("client-1");
+    config->setGoogleAdapterConfiguration(google)->setPalvoAdapterConfiguration(
+        std::make_shared<PalvoAdapterConfiguration>("key", "secret"));
+    EXPECT_TRUE(config->googleAdapterConfiguration()->Equals(*google));
+    EXPECT_EQ(config->palvoAdapterConfiguration()->getConsumerSecret(), "secret");
+    EXPECT_TRUE(GoogleAdapterConfiguration::Null()->isNull());
     RGBA_8888 red(255, 0, 0, 128);
     EXPECT_EQ(red.getA(), 128);
 

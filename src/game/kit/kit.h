@@ -11,8 +11,10 @@
 
 namespace Orvane {
 
-class DeviceDetails;     // kit_records.h
-class DeviceTokenExtra;  // kit_records.h
+class DeviceDetails;               // kit_records.h
+class DeviceTokenExtra;            // kit_records.h
+class GoogleAdapterConfiguration;  // kit_records.h
+class PalvoAdapterConfiguration;   // kit_records.h
 
 enum Phase { SandboxPhase = 0, StagingPhase = 1, ReleasePhase = 2 };
 enum DebugLevel {
@@ -424,6 +426,10 @@ public:
         return OrvanePINVOKE::OrvaneConfiguration_getMZNoticeTimeoutSeconds(swigCPtr);
     }
     // The configuration's own live parts, views that keep the configuration alive.
+    Ptr<GoogleAdapterConfiguration> googleAdapterConfiguration();
+    Ptr<OrvaneConfiguration> setGoogleAdapterConfiguration(const Ptr<GoogleAdapterConfiguration>& part);
+    Ptr<PalvoAdapterConfiguration> palvoAdapterConfiguration();
+    Ptr<OrvaneConfiguration> setPalvoAdapterConfiguration(const Ptr<PalvoAdapterConfiguration>& part);
     Ptr<NetworkConfiguration> networkConfiguration() {
         return std::make_shared<NetworkConfiguration>(OrvanePINVOKE::OrvaneConfiguration_networkConfiguration(swigCPtr),
                                                       false, shared_from_this());

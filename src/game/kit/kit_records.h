@@ -47,6 +47,23 @@ ORVANE_ADAPTER_TEXT(PalvoAdapterConfiguration, ConsumerSecret)
 #undef ORVANE_ADAPTER_TEXT
 #undef ORVANE_ADAPTER_CLASS
 
+inline Ptr<GoogleAdapterConfiguration> OrvaneConfiguration::googleAdapterConfiguration() {
+    return WrapOrNone<GoogleAdapterConfiguration>(
+        OrvanePINVOKE::OrvaneConfiguration_googleAdapterConfiguration(swigCPtr), false, shared_from_this());
+}
+inline Ptr<OrvaneConfiguration> OrvaneConfiguration::setGoogleAdapterConfiguration(
+    const Ptr<GoogleAdapterConfiguration>& part) {
+    return View(OrvanePINVOKE::OrvaneConfiguration_setGoogleAdapterConfiguration(swigCPtr, getCPtr(part)));
+}
+inline Ptr<PalvoAdapterConfiguration> OrvaneConfiguration::palvoAdapterConfiguration() {
+    return WrapOrNone<PalvoAdapterConfiguration>(OrvanePINVOKE::OrvaneConfiguration_palvoAdapterConfiguration(swigCPtr),
+                                                 false, shared_from_this());
+}
+inline Ptr<OrvaneConfiguration> OrvaneConfiguration::setPalvoAdapterConfiguration(
+    const Ptr<PalvoAdapterConfiguration>& part) {
+    return View(OrvanePINVOKE::OrvaneConfiguration_setPalvoAdapterConfiguration(swigCPtr, getCPtr(part)));
+}
+
 // ---- the device -------------------------------------------------------------------------------------------------
 // The kit's record of this device; the kit keeps it, the wrapper never owns.
 class DeviceDetails : public Wrapper {

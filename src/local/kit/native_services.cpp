@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "local/kit/kit_state.h"
+#include "local/kit/kit_token.h"
 #include "local/kit/native.h"
 
 #define ORVANE_PROTOTYPE(name, R, params, args, tests) extern "C" ORVANE_EXPORT R Orvane_##name params;
@@ -83,8 +84,9 @@ void Later(F work) {
 
 std::string Str(const char* text) { return text ? text : ""; }
 
+// Called with the kit's lock held.
 void Mint(Account& account) {
-    account.accessToken = RandomHex(20);
+    account.accessToken = MintToken(K().settings.value("tokenKey", std::string(kDefaultTokenKey)), account.userKey);
     account.providerToken = account.provider == kProviderOvvo ? RandomHex(20) : "";
     account.createTime = NowMillis();
 }

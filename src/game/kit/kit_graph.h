@@ -77,6 +77,7 @@ using GetPagingUserProfilesCallbackDelegate =
 using GetPagingUserKeysCallbackDelegate =
     std::function<void(bool isSuccess, bool isCache, Ptr<GraphKeyResponse> page, Ptr<Error> error)>;
 using SendMessageCallbackDelegate = std::function<void(bool isSuccess, Ptr<Error> error)>;
+using WrapperSendMessageCallbackDelegate = OrvaneSendMessageCallback;
 
 // ---- the generic interfaces --------------------------------------------------------------------------------
 class ProfileGraphInterface : public Wrapper {

@@ -45,9 +45,9 @@ void OnDataResponse(void* self, int32_t requestId, void* response) {
     });
 }
 
-void OnDataStream(void* self, int32_t requestId, void* stream, uint32_t length) {
+void OnDataStream(void* self, int32_t requestId, void* stream, uint32_t stream_len) {
     WithReceiver(self, [&](NetworkManagerDataDelegate& receiver) {
-        receiver.onStream(requestId, CopyBody(static_cast<const uint8_t*>(stream), length));
+        receiver.onStream(requestId, CopyBody(static_cast<const uint8_t*>(stream), stream_len));
     });
 }
 

@@ -166,6 +166,8 @@ private:
 class NetworkManager : public Wrapper {
 public:
     using NetworkResponseCallbackDelegate = std::function<void(Ptr<NetworkResponse> response)>;
+    // The native-facing shape of the answer routine.
+    using WrapperNetworkResponseCallbackDelegate = OrvaneResponseCallback;
 
     NetworkManager(void* cPtr, bool own) : Wrapper(cPtr, own, nullptr) {}
     // A new view of the kit's one client per call; none when the kit has none.

@@ -14,7 +14,9 @@
 #include <regex>
 
 #include "common/Error.pb.h"
+#include "content/Auth.pb.h"
 #include "game/wire/protocol.h"
+#include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/handler.h"
 
@@ -189,6 +191,12 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
     if (!request->ParseFromArray(parsed->message.data(), static_cast<int>(parsed->message.size())))
         return {200, ErrorReply(code, seq, Velmor::Error::INVALID_REQ_MSG_BODY)};
     if (userKey.empty()) return {200, ErrorReply(code, seq, Velmor::Error::NOT_EXIST_USER_KEY)};
+    // The login carries the kit's token for this user key; a refused one changes nothing.
+    if (auto* login = dynamic_cast<const Velmor::Auth::LoginReq*>(request.get())) {
+        const std::string key = _options.kitTokenKey.empty() ? kit::kDefaultTokenKey : _options.kitTokenKey;
+        if (!kit::CheckToken(key, userKey, login->ovvousertoken()))
+            return {200, ErrorReply(code, seq, Velmor::Error::INVALID_PROVIDER_AUTH, "err_etc")};
+    }
 
     const Handler* handler = Handlers::Find(code);
     const bool needsSession = !handler || handler->needsSession;

@@ -115,9 +115,15 @@ engine::Routine VXCommon::LoadRoutine(std::string next, engine::LoadMode mode, s
     if (done) done();
 }
 
+namespace {
+// The town's controller and pool come with its scene; one without them (a stand-in scene)
+// is waited for no longer than this, so that a scene move never strands the player.
+constexpr int kWorldWaitFrames = 180;
+}  // namespace
+
 engine::Routine VXCommon::PostMove(std::string next) {
     if (next == "VXWorld" && worldHooks.controllerExists) {
-        while (!worldHooks.controllerExists()) co_await engine::NextFrame();
+        for (int i = 0; i < kWorldWaitFrames && !worldHooks.controllerExists(); ++i) co_await engine::NextFrame();
         if (worldHooks.setInputEnabled) worldHooks.setInputEnabled(false);
     }
     co_await engine::NextFrame();
@@ -143,8 +149,9 @@ engine::Routine VXCommon::OnEnterWorld() {
     // TODO(game/events): EventStateManager.ShowEventPopup.
     if (auto& friendWorld = UIHooks::Get().isFriendWorld; friendWorld && friendWorld()) co_return;
     if (worldHooks.poolExists) {
-        while (!worldHooks.poolExists()) co_await engine::NextFrame();
-        while (worldHooks.poolReserving && worldHooks.poolReserving()) co_await engine::NextFrame();
+        for (int i = 0; i < kWorldWaitFrames && !worldHooks.poolExists(); ++i) co_await engine::NextFrame();
+        while (worldHooks.poolExists() && worldHooks.poolReserving && worldHooks.poolReserving())
+            co_await engine::NextFrame();
     }
     while (IsOpenLoadnAni()) co_await engine::NextFrame();
     if (m_bWorldEntireViewSetting) {

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "game/wire/frame.h"
+#include "local/server/reply_faults.h"
 #include "local/server/scenario.h"
 
 namespace local {
@@ -34,6 +35,7 @@ struct ServerOptions {
     std::filesystem::path contentDir;  // served under /cdn; empty: dataDir/cdn
     std::string scenarioFile;          // optional
     size_t maxBodyBytes = 1 << 20;     // larger request bodies are refused
+    FaultOptions faults;               // test-only: faults on the replies (off by default)
 };
 
 class GameServer {
@@ -61,6 +63,7 @@ public:
                       const Velmor::Bytes& frame);
 
     Scenario& GetScenario() { return _scenario; }
+    const ReplyFaults& Faults() const { return _faults; }
     Database& GetDatabase() { return *_db; }
 
 private:
@@ -70,6 +73,7 @@ private:
 
     ServerOptions _options;
     Scenario _scenario;
+    ReplyFaults _faults;
     std::unique_ptr<Database> _db;
     std::unique_ptr<Impl> _impl;
     std::thread _thread;

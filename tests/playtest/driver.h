@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -51,17 +52,24 @@ struct Driver {
     std::filesystem::path galleryDir;  // where `screen` puts its pictures
     int failures = 0;
     int screens = 0;
+    // Called by the login as soon as the idle town stands (the launch's stopwatch).
+    std::function<void()> onTown;
 
     // While a transfer is in flight the virtual clock keeps pace with the real one, so the
     // server on its thread answers within the game's time-outs as it would in a window.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             if (engine::Http::Active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(realFrameMicros));
-            app->Step(false);
+            if (stepper)
+                stepper();
+            else
+                app->Step(false);
         }
     }
     // Real time a frame takes while a transfer is in flight (a frame's length at 60 a second).
     int realFrameMicros = 16667;
+    // Runs one frame in place of a plain undrawn step (the measure form times its frames).
+    std::function<void()> stepper;
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
     // The named node of the top-most popup that has one (a message over a popup shares
     // button names with it), else the first in the scenes.
@@ -152,6 +160,7 @@ struct Driver {
         for (int i = 0; i < 60 * 120; ++i) {
             if (!stopLabel.empty() && shell::LabelText(Find(stopLabel)).starts_with(stopText)) return true;
             if (InTown()) {
+                if (onTown) onTown();
                 Seconds(1.5);
                 return true;
             }

@@ -1,5 +1,7 @@
 #include "local/server/reply_faults.h"
 
+#include <algorithm>
+
 namespace local {
 
 ReplyFaults::ReplyFaults(FaultOptions options) : _options(options), _random(options.seed) {}
@@ -17,9 +19,9 @@ ReplyFaults::Kind ReplyFaults::Next() {
 
 int ReplyFaults::LateMillis() {
     std::lock_guard lock(_mutex);
-    if (std::uniform_int_distribution<int>(0, 4)(_random) == 0)
-        return kPatienceMillis + std::uniform_int_distribution<int>(200, 1500)(_random);
-    return std::uniform_int_distribution<int>(200, 2500)(_random);
+    const int patience = std::max(40, _options.patienceMillis);
+    const int extra = std::uniform_int_distribution<int>(patience / 40, patience * 3 / 10)(_random);
+    return std::uniform_int_distribution<int>(0, 4)(_random) == 0 ? patience + extra / 2 : extra;
 }
 
 void ReplyFaults::Corrupt(std::string& body) {

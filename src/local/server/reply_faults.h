@@ -18,6 +18,7 @@ namespace local {
 struct FaultOptions {
     double rate = 0;  // the share of replies that go wrong; 0 turns faults off
     uint64_t seed = 1;
+    int patienceMillis = 8000;  // how long the client waits for a reply (its request time-out)
 };
 
 class ReplyFaults {
@@ -41,7 +42,6 @@ public:
 
 private:
     static constexpr int kKinds = 5;
-    static constexpr int kPatienceMillis = 8000;  // the client's request time-out
 
     FaultOptions _options;
     std::mt19937_64 _random;

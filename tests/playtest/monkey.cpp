@@ -76,7 +76,7 @@ public:
                                             {"stalls", _stalls},
                                             {"errors", errors}}
                          .dump()
-                  << "\n";
+                  << std::endl;
         return _stalls == 0 && errors == 0 ? 0 : 1;
     }
 
@@ -133,7 +133,13 @@ private:
             const auto& from = !buttons.empty() && Roll(4) != 0 ? buttons : targets;
             if (!from.empty()) {
                 const Target& t = from[Roll(static_cast<int>(from.size()))];
-                return Tap(t.at, t.node->Name());
+                Tap(t.at, t.node->Name());
+                // An impatient finger taps again before the first tap's screen has answered.
+                if (Roll(8) == 0) {
+                    _d.Frames(Roll(3));
+                    Tap(t.at, t.node->Name() + " again");
+                }
+                return;
             }
         }
         if (roll < 85) return Tap(AnyPoint(), "anywhere");

@@ -26,10 +26,11 @@ constexpr int kStallFrames = 60 * kFramesPerSecond;
 constexpr int kGiveUpFrames = 5 * 60 * kFramesPerSecond;
 // How often the watch looks whether the player can act.
 constexpr int kWatchEvery = 15;
-// The faults' share of the server's replies under --faults.
-constexpr double kFaultRate = 0.08;
 // Inputs told with a stall or an error.
 constexpr size_t kTrail = 12;
+// How the toolkit and the text lookup show what is missing.
+constexpr std::string_view kMissingSprite = "missing sprite";
+constexpr std::string_view kMissingText = "Key not found (key: ";
 
 // Something on screen that answers a tap, at its screen point.
 struct Target {
@@ -46,7 +47,11 @@ public:
     int Run() {
         const int errorsBefore = _session.Errors();
         _sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-            if (level == engine::LogLevel::Exception || text.find("missing") != std::string_view::npos) {
+            // A sprite that a widget names and no atlas holds is logged, not counted, by the
+            // toolkit: the monkey counts each once.
+            if (text.starts_with(kMissingSprite)) {
+                Missing(std::string(text));
+            } else if (level == engine::LogLevel::Exception || text.find("missing") != std::string_view::npos) {
                 std::cerr << "monkey: error: " << text << "\n";
                 TellTrail();
             }
@@ -54,11 +59,12 @@ public:
         int inputs = 0;
         for (; inputs < _options.inputs && !_gaveUp; ++inputs) {
             NoteScreens();
+            LookForMissingTexts();
             Act(inputs);
             Wait(WaitFrames());
         }
         engine::Log::RemoveSink(_sink);
-        const int errors = _session.Errors() - errorsBefore;
+        const int errors = _session.Errors() - errorsBefore + static_cast<int>(_missing.size());
         if (auto* server = _session.Server(); server && _options.faults) {
             const auto& f = server->Faults();
             using K = local::ReplyFaults::Kind;
@@ -263,6 +269,24 @@ private:
         return out;
     }
 
+    // A text shown under its key: the key is missing from the text table.
+    void LookForMissingTexts() {
+        for (engine::Scene* scene : engine::Scenes::Loaded())
+            for (const auto& root : scene->Roots()) LookForMissingTexts(*root);
+    }
+    void LookForMissingTexts(engine::Node& node) {
+        if (!node.ActiveInHierarchy()) return;
+        if (node.GetComponent<engine::UILabel>())
+            if (std::string text = shell::LabelText(&node); text.starts_with(kMissingText))
+                Missing(text + " on " + node.Name());
+        for (const auto& child : node.Children()) LookForMissingTexts(*child);
+    }
+    void Missing(const std::string& what) {
+        if (!_missing.insert(what).second) return;
+        std::cerr << "monkey: error: " << what << "\n";
+        TellTrail();
+    }
+
     void NoteScreens() {
         _screens.insert("scene " + engine::Scenes::ActiveName());
         for (const std::string& name : OpenScreens()) _screens.insert(name);
@@ -285,6 +309,7 @@ private:
     MonkeyOptions _options;
     std::mt19937_64 _random;
     std::set<std::string> _screens;
+    std::set<std::string> _missing;  // texts and sprites asked for and missing
     std::deque<std::string> _trail;
     int _stalls = 0;
     int _blocked = 0;  // frames in a row the player could not act
@@ -296,7 +321,7 @@ private:
 }  // namespace
 
 int RunMonkey(engine::Application& app, SessionOptions sessionOptions, const MonkeyOptions& options) {
-    if (options.faults) sessionOptions.faults = {kFaultRate, options.seed};
+    if (options.faults) sessionOptions.faults = {options.faultRate, options.seed};
     engine::Log::SetConsole(false);
     Session session(app);
     if (!session.Start(sessionOptions)) {

@@ -27,6 +27,7 @@ struct SessionOptions;
 struct MonkeyOptions {
     int inputs = 1000;
     bool faults = false;
+    double faultRate = 0.08;  // the share of the server's replies that go wrong under --faults
     uint64_t seed = 1;
     bool verbose = false;  // one line per input on stderr
 };

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     auto* monkeyCmd = cli.add_subcommand("monkey", "random inputs over what is on screen (see monkey.h)");
     monkeyCmd->add_option("--inputs", monkey.inputs);
     monkeyCmd->add_flag("--faults", monkey.faults, "dropped, late, corrupt and refused replies too");
+    monkeyCmd->add_option("--fault-rate", monkey.faultRate, "the share of replies that go wrong (0.08)");
     monkeyCmd->add_flag("--verbose", monkey.verbose, "one line per input");
     monkeyCmd->fallthrough();
     playtest::MeasureOptions measure;

@@ -29,7 +29,7 @@ constexpr int kWatchEvery = 15;
 // Inputs told with a stall or an error.
 constexpr size_t kTrail = 12;
 // How the toolkit and the text lookup show what is missing.
-constexpr std::string_view kMissingSprite = "missing sprite";
+constexpr std::string_view kMissingSprite = "missing sprite \"";  // the toolkit's own line, not Log::Missing's
 constexpr std::string_view kMissingText = "Key not found (key: ";
 
 // Something on screen that answers a tap, at its screen point.
@@ -60,7 +60,7 @@ public:
         for (; inputs < _options.inputs && !_gaveUp; ++inputs) {
             NoteScreens();
             LookForMissingTexts();
-            Act(inputs);
+            Act();
             Wait(WaitFrames());
         }
         engine::Log::RemoveSink(_sink);
@@ -128,7 +128,7 @@ private:
 
     // One input: a tap on what answers one, a swap on the board, a tap or drag anywhere,
     // the wheel or the back key.
-    void Act(int index) {
+    void Act() {
         const int roll = Roll(100);
         if (Driver::MayPlay() && roll < 55) return Swap();
         if (roll < 75) {
@@ -161,7 +161,6 @@ private:
         _d.Frames(1);
         engine::Input::InjectKey(engine::Key::Escape, false);
         _d.Frames(1);
-        (void)index;
     }
 
     void Tap(Vec2 at, const std::string& what) {

@@ -138,12 +138,15 @@ private:
                 if (t.button) buttons.push_back(t);
             const auto& from = !buttons.empty() && Roll(4) != 0 ? buttons : targets;
             if (!from.empty()) {
+                // The first tap may close the target's screen: its name is kept, not the node.
                 const Target& t = from[Roll(static_cast<int>(from.size()))];
-                Tap(t.at, t.node->Name());
+                const Vec2 at = t.at;
+                const std::string name = t.node->Name();
+                Tap(at, name);
                 // An impatient finger taps again before the first tap's screen has answered.
                 if (Roll(8) == 0) {
                     _d.Frames(Roll(3));
-                    Tap(t.at, t.node->Name() + " again");
+                    Tap(at, name + " again");
                 }
                 return;
             }

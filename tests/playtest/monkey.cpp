@@ -153,10 +153,18 @@ private:
         }
         if (roll < 85) return Tap(AnyPoint(), "anywhere");
         if (roll < 94) return Drag(AnyPoint(), AnyPoint(), 2 + Roll(8));
-        if (roll < 96) {
+        if (roll < 95) {
             const float steps = Roll(2) ? 1.0f : -1.0f;
             Note("wheel " + std::to_string(steps));
             engine::Input::InjectWheel(steps);
+            return _d.Frames(1);
+        }
+        if (roll < 96) {
+            // The player leaves the game a moment (minimising is pause) and comes back.
+            Note("pause");
+            // No frame runs while the game is away, as on a minimised window.
+            engine::Engine::SendPause(true);
+            engine::Engine::SendPause(false);
             return _d.Frames(1);
         }
         Note("back");

@@ -1,6 +1,7 @@
 #pragma once
 // The `monkey` form of the playtest driver: a careless player. From the first start it
-// taps, drags and presses the back key at random over what is on screen, preferring what
+// taps, drags, turns the wheel, leaves the game a moment (pause) and presses the back key
+// at random over what is on screen, preferring what
 // answers a tap (buttons first, then other widgets) and the board's swaps, so that play
 // moves on through the login, the town, the stages and their screens.
 //

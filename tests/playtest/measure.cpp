@@ -38,6 +38,7 @@ constexpr int kWarmUpTrips = 5;
 constexpr int kCpuFrames = 600;    // ten game seconds of update and batching
 constexpr int kDrawnFrames = 240;  // four game seconds, rasterised
 constexpr int kTowns = 9;          // towns of a world the server knows
+constexpr int kOpenAhead = 10;     // stages open past the measured one, so that its clear leads on
 constexpr std::string_view kStagePrefix = "mapfile_normal_";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -63,8 +64,8 @@ double StatusMb(const std::string& key) {
     return 0;
 }
 
-// The heaviest stage: the one whose file holds the most (cells, layers and gimmicks), read
-// from the content bundles the server serves.
+// The heaviest stage: the one whose file, written compactly, holds the most (cells, layers
+// and gimmicks), read from the content bundles the server serves.
 int HeaviestStage(const std::filesystem::path& content) {
     int best = 1;
     size_t bestSize = 0;
@@ -78,7 +79,10 @@ int HeaviestStage(const std::filesystem::path& content) {
             if (!file.starts_with(kStagePrefix)) continue;
             const auto asset = bundle->Asset(name);
             const int stage = std::atoi(file.c_str() + kStagePrefix.size());
-            if (asset && stage > 0 && asset->size() > bestSize) best = stage, bestSize = asset->size();
+            if (!asset || stage < 1) continue;
+            const auto json = Json::parse(asset->begin(), asset->end(), nullptr, false);
+            const size_t size = json.is_discarded() ? 0 : json.dump().size();
+            if (size > bestSize) best = stage, bestSize = size;
         }
     }
     return best;
@@ -111,7 +115,8 @@ Json MeasureScenario(const std::filesystem::path& content, const std::filesystem
     for (int s = 1; s < stage; ++s) stars[std::to_string(s)] = 3;
     return Json{{"player",
                  {{"stage", stage},
-                  {"lastStage", stage},
+                  {"lastStage", stage + kOpenAhead},
+                  {"mainStageCount", stage + kOpenAhead},
                   {"stars", stars},
                   {"purse", {{"gem", 500}, {"bell", 50000}, {"decoBell", 500}, {"hp", hearts}}},
                   {"tutorials", tutorials},
@@ -231,14 +236,8 @@ public:
         if (!_d.Tap("Button_GameStart") || !_d.WaitFor("Button_Play", 10)) return Fail("the stage's start popup");
         _d.Seconds(1);
         if (!_d.Tap("Button_Play")) return Fail("the stage's start popup");
-        if (!_d.WaitFor("GameHUD", 30)) {
-            _d.Shot("/tmp/measure_board.png");
-            return Fail("the board never came");
-        }
-        if (!_d.Settle()) {
-            _d.Shot("measure_board.png");
-            return Fail("the board never took a swap");
-        }
+        if (!_d.WaitFor("GameHUD", 30)) return Fail("the board never came");
+        if (!_d.Settle()) return Fail("the board never took a swap");
         return true;
     }
 
@@ -250,7 +249,8 @@ public:
                 if (Driver::MayPlay())
                     _d.Tap("Button_Pause");
                 else
-                    for (const char* name : {"Button_GotoLobby", "Button_Home_Wide", "Button_Close", "Confirm_Button"})
+                    for (const char* name :
+                         {"Button_GotoLobby", "Button_Home_Wide", "Button_Home", "Button_Close", "Confirm_Button"})
                         if (_d.Find(name)) {
                             _d.Tap(name);
                             break;
@@ -297,8 +297,11 @@ private:
         _d.Frames(1);
     }
 
+    // The reason, with a picture of the screen where it happened.
     bool Fail(const std::string& why) {
-        std::cerr << "measure: " << why << "\n";
+        const auto picture = std::filesystem::temp_directory_path() / "mabrel-measure-failed.png";
+        _d.Shot(picture.string());
+        std::cerr << "measure: " << why << " (the screen: " << picture.string() << ")\n";
         return false;
     }
 

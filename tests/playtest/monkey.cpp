@@ -31,6 +31,7 @@ constexpr size_t kTrail = 12;
 // How the toolkit and the text lookup show what is missing.
 constexpr std::string_view kMissingSprite = "missing sprite \"";  // the toolkit's own line, not Log::Missing's
 constexpr std::string_view kMissingText = "Key not found (key: ";
+constexpr std::string_view kMissingScreen = "no screen template \"";
 
 // Something on screen that answers a tap, at its screen point.
 struct Target {
@@ -47,9 +48,10 @@ public:
     int Run() {
         const int errorsBefore = _session.Errors();
         _sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-            // A sprite that a widget names and no atlas holds is logged, not counted, by the
-            // toolkit: the monkey counts each once.
-            if (text.starts_with(kMissingSprite)) {
+            // A sprite that a widget names and no atlas holds, and a screen opened by a template
+            // name that has none, are logged, not counted, by the toolkit: the monkey counts
+            // each once.
+            if (text.starts_with(kMissingSprite) || text.starts_with(kMissingScreen)) {
                 Missing(std::string(text));
             } else if (level == engine::LogLevel::Exception || text.find("missing") != std::string_view::npos) {
                 std::cerr << "monkey: error: " << text << "\n";

@@ -1,6 +1,7 @@
 #include "monkey.h"
 
 #include <deque>
+#include <fstream>
 #include <random>
 #include <set>
 
@@ -51,7 +52,9 @@ public:
             // A sprite that a widget names and no atlas holds, and a screen opened by a template
             // name that has none, are logged, not counted, by the toolkit: the monkey counts
             // each once.
-            if (text.starts_with(kMissingSprite) || text.starts_with(kMissingScreen)) {
+            if (text.starts_with(kMissingScreen) && Unbuilt(text)) {
+                if (_gaps.insert(std::string(text)).second) std::cerr << "monkey: gap: " << text << "\n";
+            } else if (text.starts_with(kMissingSprite) || text.starts_with(kMissingScreen)) {
                 Missing(std::string(text));
             } else if (level == engine::LogLevel::Exception || text.find("missing") != std::string_view::npos) {
                 std::cerr << "monkey: error: " << text << "\n";
@@ -281,6 +284,24 @@ private:
         return out;
     }
 
+    // Whether a missing screen's line names one of the screens not built yet.
+    bool Unbuilt(std::string_view line) const {
+        for (const std::string& name : _unbuilt)
+            if (line == std::string(kMissingScreen) + name + "\"") return true;
+        return false;
+    }
+    static std::vector<std::string> ReadUnbuilt() {
+        std::vector<std::string> out;
+        std::ifstream in(MABREL_UNBUILT_SCREENS);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string name;
+            if (words >> name && name[0] != '#') out.push_back(name);
+        }
+        return out;
+    }
+
     // A text shown under its key: the key is missing from the text table.
     void LookForMissingTexts() {
         for (engine::Scene* scene : engine::Scenes::Loaded())
@@ -321,7 +342,9 @@ private:
     MonkeyOptions _options;
     std::mt19937_64 _random;
     std::set<std::string> _screens;
-    std::set<std::string> _missing;  // texts and sprites asked for and missing
+    std::set<std::string> _missing;  // texts, sprites and screens asked for and missing
+    std::set<std::string> _gaps;     // screens met that are not built yet
+    const std::vector<std::string> _unbuilt = ReadUnbuilt();
     std::deque<std::string> _trail;
     int _stalls = 0;
     int _blocked = 0;  // frames in a row the player could not act

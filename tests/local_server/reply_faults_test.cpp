@@ -11,6 +11,7 @@
 
 #include "content/Auth.pb.h"
 #include "content/Tutorial.pb.h"
+#include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
@@ -46,7 +47,9 @@ TEST(ReplyFaultsTest, EveryFaultLeavesTheRequestAppliedAtMostOnce) {
 
     // The login, resent until a whole reply comes.
     const std::string loginPath = "/game/" + std::to_string(GetMsgCode<Auth::LoginReq>());
-    const std::string login = FrameOf(Auth::LoginReq(), 1);
+    Auth::LoginReq loginReq;
+    loginReq.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, "alice"));
+    const std::string login = FrameOf(loginReq, 1);
     std::string token;
     for (int i = 0; i < 50 && token.empty(); ++i) {
         auto res = client.Post(loginPath, {{"UserKey", "alice"}}, login, "application/octet-stream");

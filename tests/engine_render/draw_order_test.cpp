@@ -111,12 +111,16 @@ TEST_F(GlTest, OneAtlasIsOneDrawCallAndTexturesSplitRuns) {
     Frame();
     EXPECT_EQ(Renderer::Stats().drawCalls, 1);
     EXPECT_EQ(Renderer::Stats().quads, 50);
+    // Batching alone, without GL, counts the calls the frame made.
+    EXPECT_EQ(Renderer::Batch().drawCalls, 1);
+    EXPECT_EQ(Renderer::Batch().quads, 50);
 
     // Another texture in the middle of the order makes three runs.
     Sprite(blue, {0, 0, 0})->SetSortingOrder(1);
     Sprite(red, {0, 0, 0})->SetSortingOrder(2);
     Frame();
     EXPECT_EQ(Renderer::Stats().drawCalls, 3);
+    EXPECT_EQ(Renderer::Batch().drawCalls, 3);
 }
 
 TEST_F(GlTest, StillFrameRebuildsNothing) {

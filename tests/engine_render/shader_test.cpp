@@ -79,6 +79,7 @@ TEST_F(GlTest, ColorMatrixPassOnACamera) {
     EXPECT_TRUE(Near(At(0, 0), {76, 76, 76, 255}));
     EXPECT_TRUE(Near(At(-20, -20), {0, 0, 0, 255}));
     EXPECT_EQ(Renderer::Stats().drawCalls, 2);  // the sprite and the pass
+    EXPECT_EQ(Renderer::Batch().drawCalls, 2);
     camera->SetColorMatrix(std::nullopt);
     Frame();
     EXPECT_TRUE(Near(At(0, 0), {255, 0, 0, 255}));

@@ -6,445 +6,47 @@
 //   mabrel-playtest gallery DIR     one picture of every screen, filled with real data: runs
 //       the tour (gallery.txt beside this source, or --list FILE), whose `screen NAME` lines
 //       save DIR/NAME.png; a failed step counts as an error and the tour goes on.
+//   mabrel-playtest soak            a bot plays stages many times (soak.h)
+//   mabrel-playtest monkey          random inputs over what is on screen (monkey.h)
+//   mabrel-playtest measure         the whole game's figures (measure.h)
 // Common options: --scenario FILE --seed N --size WxH --language en|jp|tw.
-// The last line printed is JSON: {"errors": N}; the exit code is non-zero on any error.
-#include <chrono>
+// The last line printed is JSON: {"errors": N} for a script; the exit code is non-zero on any error.
 #include <fstream>
 #include <iostream>
-#include <sstream>
-#include <thread>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/node.h"
+#include "driver.h"
 #include "engine/core/random.h"
-#include "engine/core/scene.h"
-#include "engine/http/http.h"
-#include "engine/platform/application.h"
-#include "engine/platform/input.h"
-#include "engine/render/camera.h"
-#include "engine/render/renderer.h"
-#include "engine/render/texture.h"
-#include "engine/ui/label.h"
-#include "engine/ui/panel.h"
-#include "game/app/game_start.h"
-#include "game/app/shell_widgets.h"
-#include "game/app/vx_common.h"
-#include "game/core/preferences.h"
-#include "game/puzzle/best_move.h"
-#include "game/puzzle/game_control.h"
-#include "game/puzzle_scene/puzzle_scene.h"
-#include "game/screens/stage/ui_game_pause.h"
-#include "game/screens/stage/ui_game_start.h"
-#include "game/screens/stage/ui_popup_moves_add.h"
-#include "game/screens/stage/ui_result_clear.h"
-#include "game/screens/stage/ui_result_fail.h"
-#include "game/tutorial/tutorial_manager.h"
-#include "game/ui/popup_anchor.h"
-#include "game/ui/ui_manager.h"
-#include "game/ui/vx_common_popup.h"
-#include "local/server/game_server.h"
+#include "measure.h"
+#include "monkey.h"
 #include "soak.h"
 
 namespace {
-using engine::Node;
-
-struct Driver {
-    engine::Application* app = nullptr;
-    local::GameServer* server = nullptr;
-    std::filesystem::path dataDir, content;
-    std::string serverUrl;
-    std::string language = "EN";       // of the login's language choice
-    std::filesystem::path bin;         // this program's folder
-    std::filesystem::path galleryDir;  // where `screen` puts its pictures
-    int failures = 0;
-    int screens = 0;
-
-    // While a transfer is in flight the virtual clock keeps pace with the real one, so the
-    // server on its thread answers within the game's time-outs as it would in a window.
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            if (engine::Http::Active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(kRealFrameMicros));
-            app->Step(false);
-        }
-    }
-    static constexpr int kRealFrameMicros = 16667;
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-    // The named node of the top-most popup that has one (a message over a popup shares
-    // button names with it), else the first in the scenes.
-    // A hidden node of that name does not hide a shown one (an event strip's play button over
-    // the popup's own hidden one).
-    // Shallowest first, then earliest, as the screens' own lookup.
-    static Node* FindActive(Node* root, const std::string& name) {
-        std::vector<Node*> level{root};
-        while (!level.empty()) {
-            std::vector<Node*> next;
-            for (Node* n : level) {
-                if (!n->ActiveInHierarchy() || n->IsDestroying()) continue;
-                if (n->Name() == name) return n;
-                for (size_t i = 0; i < n->ChildCount(); ++i) next.push_back(n->Child(i));
-            }
-            level = std::move(next);
-        }
-        return nullptr;
-    }
-    Node* Find(const std::string& name) {
-        // "Parent/Child": the child found below the parent found first.
-        if (size_t cut = name.find('/'); cut != std::string::npos) {
-            Node* parent = Find(name.substr(0, cut));
-            Node* child = parent ? parent->FindDeep(name.substr(cut + 1), true) : nullptr;
-            return child && child->ActiveInHierarchy() ? child : nullptr;
-        }
-        if (auto* screens = UIManager::Exists() ? UIManager::instance() : nullptr)
-            for (int i = screens->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
-                if (Node* popup = screens->GetUIObject(E_UI_LAYER_POPUP, i); popup && !popup->IsDestroying())
-                    if (Node* node = FindActive(popup, name)) return node;
-        Node* node = engine::Scenes::FindNode(name);
-        return node && node->ActiveInHierarchy() ? node : nullptr;
-    }
-    bool WaitFor(const std::string& name, double seconds = 60) {
-        for (int i = 0; i < seconds * 60; ++i) {
-            if (Find(name)) return true;
-            Frames(1);
-        }
-        return false;
-    }
-    bool Tap(const std::string& name) {
-        if (!WaitFor(name, 10)) return false;
-        Node* node = Find(name);
-        engine::Camera* camera = CameraFor(*node);
-        if (!camera) return false;
-        engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
-        // The pointer arrives first, so the press does not count as a drag.
-        engine::Input::InjectPointerMove(at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, false, at);
-        Frames(2);
-        return true;
-    }
-    // A press held on a node for `seconds`, then released where it was.
-    bool Hold(const std::string& name, double seconds) {
-        if (!WaitFor(name, 10)) return false;
-        Node* node = Find(name);
-        engine::Camera* camera = CameraFor(*node);
-        if (!camera) return false;
-        engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
-        engine::Input::InjectPointerMove(at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
-        Seconds(seconds);
-        engine::Input::InjectPointerButton(0, false, at);
-        Frames(2);
-        return true;
-    }
-    // The camera that draws a node: one kept to a tree that holds it (the screens' camera over
-    // a scene), else one of the node's own scene (the board's), else the first that sees it.
-    static engine::Camera* CameraFor(const Node& node) {
-        for (engine::Camera* c : engine::Camera::All())
-            if (c->Subtree() && c->Sees(node)) return c;
-        for (engine::Camera* c : engine::Camera::All())
-            if (c->GetNode()->GetScene() == node.GetScene() && c->Sees(node)) return c;
-        engine::Camera* camera = engine::Camera::ForNode(node);
-        return camera ? camera : engine::Camera::Main();
-    }
-    bool InTown() {
-        auto* root = VXCommon::Existing();
-        return engine::Scenes::ActiveName() == "VXWorld" && root && !root->IsMoving() && !root->IsOpenLoadnAni();
-    }
-    // From wherever the game is to the idle town, answering what the login asks.
-    // With `stopLabel`, stops as soon as that label's text begins with `stopText`.
-    bool Login(const std::string& language, const std::string& stopLabel = {}, const std::string& stopText = {}) {
-        for (int i = 0; i < 60 * 120; ++i) {
-            if (!stopLabel.empty() && shell::LabelText(Find(stopLabel)).starts_with(stopText)) return true;
-            if (InTown()) {
-                Seconds(1.5);
-                return true;
-            }
-            if (Find("UI_SelectLanguagePopup") && !Find("UI_MessagePopup")) {
-                Tap(language == "EN"   ? "Button_English"
-                    : language == "TW" ? "Button_ChineseTraditional"
-                                       : "Button_Japanese");
-                Tap("Confirm_Button");
-            } else if (Find("Confirm_Button")) {
-                Tap("Confirm_Button");
-            } else if (Find("Rhs")) {
-                Tap("Rhs");
-            } else if (Find("Start Button (Guest)")) {
-                Tap("Start Button (Guest)");
-            }
-            Frames(1);
-        }
-        return false;
-    }
-    void Tree(Node* node, int depth, std::ostream& out) {
-        if (!node->ActiveInHierarchy()) return;
-        out << std::string(depth * 2, ' ') << node->Name();
-        std::string text = shell::LabelText(node);
-        if (!text.empty() && node->GetComponent<engine::UILabel>()) out << " \"" << text << "\"";
-        auto p = node->Position();
-        out << " (" << static_cast<int>(p.x) << ", " << static_cast<int>(p.y) << ")\n";
-        for (size_t i = 0; i < node->ChildCount(); ++i) Tree(node->Child(i), depth + 1, out);
-    }
-    // ---- the board -------------------------------------------------------------------------
-    // A press on one cell, dragged onto another, released: the mouse as the finger. Cells are
-    // (column, row) from the bottom left, as the board counts them.
-    bool DragCells(int x0, int y0, int x1, int y1) {
-        auto* scene = game::puzzle_scene::PuzzleScene::instance;
-        if (!scene) return false;
-        const engine::Vec2 a = scene->BoardToScreen(engine::Vec2(kCell * x0, kCell * y0));
-        const engine::Vec2 b = scene->BoardToScreen(engine::Vec2(kCell * x1, kCell * y1));
-        Drag(a, b);
-        return true;
-    }
-    void Drag(engine::Vec2 a, engine::Vec2 b) {
-        engine::Input::InjectPointerMove(a);
-        engine::Input::InjectPointerButton(0, true, a);
-        Frames(1);
-        engine::Input::InjectPointerMove((a + b) * 0.5f);
-        Frames(1);
-        engine::Input::InjectPointerMove(b);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, false, b);
-        Frames(1);
-    }
-    // A screen of that type stands open (a closed one may linger until the scene goes).
-    template <class T>
-    static bool Open() {
-        return T::instance && !T::instance->IsDestroying() && T::instance->GetNode()->ActiveInHierarchy();
-    }
-    // The stage has ended, or waits for the player on a screen over the board.
-    static bool StageOver() {
-        auto* scene = game::puzzle_scene::PuzzleScene::instance;
-        return !scene || scene->control()->result != game::puzzle::StageResult::Playing || Open<UIPopupMovesAdd>() ||
-               Open<UIResultClear>() || Open<UIResultFail>();
-    }
-    static bool MayPlay() {
-        auto* scene = game::puzzle_scene::PuzzleScene::instance;
-        if (!scene || StageOver() || Open<UIGamePause>() || Open<UIGameStart>()) return false;
-        auto* control = scene->control();
-        return control->InputEnabled && control->CurrentState() == game::puzzle::TurnState::Waiting_Swap;
-    }
-    // Waits until the board takes a swap again or the stage is over.
-    // With `heldByLesson`, a board that waits for a swap with its input held off counts too.
-    bool Settle(double seconds = 60, bool heldByLesson = false) {
-        for (int i = 0; i < seconds * 60; ++i) {
-            if (MayPlay() || StageOver()) return true;
-            if (heldByLesson && game::puzzle_scene::PuzzleScene::instance &&
-                game::puzzle_scene::PuzzleScene::instance->control()->CurrentState() ==
-                    game::puzzle::TurnState::Waiting_Swap)
-                return true;
-            Frames(1);
-        }
-        auto* scene = game::puzzle_scene::PuzzleScene::instance;
-        std::cerr << "the board never settled: "
-                  << (scene ? std::string(game::puzzle::Name(scene->control()->CurrentState())) : "no board")
-                  << (scene && !scene->control()->InputEnabled ? ", input off" : "")
-                  << (Open<UIGamePause>() ? ", paused" : "") << (Open<UIGameStart>() ? ", start popup" : "") << "\n";
-        return false;
-    }
-    bool Swap(int x0, int y0, int x1, int y1) {
-        if (!Settle()) return false;
-        if (!MayPlay() || !DragCells(x0, y0, x1, y1)) return false;
-        Frames(2);
-        // A lesson's forced swap: the lesson holds the board still after it and goes on.
-        if (auto* lessons = TutorialManager::instance(); lessons && lessons->IsInGameTutorialOnProgress())
-            return Settle(60, true);
-        return Settle();
-    }
-    // Plays the stage as a goal-seeking player to its end: the clear or fail screen, or the
-    // continue offer when the moves run out.
-    bool Bot() {
-        if (!game::puzzle_scene::PuzzleScene::instance && !WaitFor("GameHUD", 30)) return false;
-        int swaps = 0;
-        for (int i = 0; i < kBotSeconds * 60; ++i) {
-            if (StageOver()) {
-                // The end request is answered, then a screen opens over the board.
-                for (int j = 0; j < 20 * 60 &&
-                                !(Open<UIPopupMovesAdd>() || Open<UIResultClear>() || Open<UIResultFail>() || InTown());
-                     ++j)
-                    Frames(1);
-                std::cout << "bot: " << swaps << " swaps, "
-                          << (Open<UIResultClear>()     ? "cleared"
-                              : Open<UIResultFail>()    ? "failed"
-                              : Open<UIPopupMovesAdd>() ? "out of moves"
-                                                        : "left")
-                          << "\n";
-                return true;
-            }
-            if (!MayPlay()) {
-                Frames(1);
-                continue;
-            }
-            auto* scene = game::puzzle_scene::PuzzleScene::instance;
-            auto move = game::puzzle::FindBestMove(*scene->board(), scene->control());
-            if (!move) {
-                Frames(1);  // no swap matches: the board shuffles
-                continue;
-            }
-            DragCells(move->from.x, move->from.y, move->to.x, move->to.y);
-            ++swaps;
-            Frames(2);
-        }
-        std::cerr << "bot: the stage did not end in " << kBotSeconds << " s\n";
-        return false;
-    }
-    // ---- the script language ------------------------------------------------------------
-    // One command of a script; false when it failed (reported with its line).
-    bool Command(const std::string& line, int lineNo) {
-        std::istringstream words(line);
-        std::string cmd;
-        if (!(words >> cmd) || cmd[0] == '#') return true;
-        bool ok = true;
-        std::string arg;
-        // Names of `wait` and `tap` are the rest of the line (node names hold spaces).
-        std::string rest;
-        std::getline(words, rest);
-        rest.erase(0, rest.find_first_not_of(' '));
-        std::istringstream restWords(rest);
-        if (cmd == "login")
-            ok = Login(language);
-        else if (cmd == "login-until") {
-            std::string label, text;
-            std::getline(restWords, label, '|');
-            std::getline(restWords, text);
-            while (!label.empty() && label.back() == ' ') label.pop_back();
-            text.erase(0, text.find_first_not_of(' '));
-            ok = Login(language, label, text);
-        } else if (cmd == "wait")
-            ok = !rest.empty() && WaitFor(rest);
-        else if (cmd == "tap")
-            ok = !rest.empty() && Tap(rest);
-        else if (cmd == "hold") {
-            // hold SECONDS NAME
-            double s = 0;
-            std::string name;
-            ok = static_cast<bool>(restWords >> s);
-            std::getline(restWords, name);
-            name.erase(0, name.find_first_not_of(' '));
-            ok = ok && !name.empty() && Hold(name, s);
-        } else if (cmd == "seconds") {
-            double s = 0;
-            ok = static_cast<bool>(restWords >> s);
-            Seconds(s);
-        } else if (cmd == "back") {
-            engine::Input::InjectKey(engine::Key::Escape, true);
-            Frames(1);
-            engine::Input::InjectKey(engine::Key::Escape, false);
-            Frames(1);
-        } else if (cmd == "expect") {
-            std::string text;
-            restWords >> arg;
-            std::getline(restWords, text);
-            text.erase(0, text.find_first_not_of(' '));
-            std::string shown = shell::LabelText(Find(arg));
-            ok = shown == text;
-            if (!ok) std::cerr << "line " << lineNo << ": " << arg << " reads \"" << shown << "\"\n";
-        } else if (cmd == "shot") {
-            // A relative picture name lands in the build's "shots" folder, beside bin/.
-            ok = static_cast<bool>(restWords >> arg);
-            std::filesystem::path picture = arg;
-            if (ok && picture.is_relative()) {
-                picture = bin.parent_path() / "shots" / picture;
-                std::filesystem::create_directories(picture.parent_path());
-            }
-            ok = ok && Shot(picture.string());
-        } else if (cmd == "tree") {
-            for (engine::Scene* scene : engine::Scenes::Loaded())
-                for (auto& root : scene->Roots()) Tree(root.get(), 0, std::cout);
-        } else if (cmd == "swap") {
-            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1) && Swap(x0, y0, x1, y1);
-        } else if (cmd == "drag") {
-            float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1);
-            if (ok) Drag(engine::Vec2(x0, y0), engine::Vec2(x1, y1));
-        } else if (cmd == "bot") {
-            ok = Bot();
-        } else if (cmd == "home") {
-            ok = Home();
-        } else if (cmd == "screen") {
-            // A picture of the gallery, named after the screen.
-            ok = static_cast<bool>(restWords >> arg) && !galleryDir.empty();
-            if (ok) {
-                ok = Shot((galleryDir / (arg + ".png")).string());
-                ++screens;
-                std::cout << "screen " << arg << (ok ? "" : " (no picture)") << "\n";
-            }
-        } else {
-            std::cerr << "line " << lineNo << ": unknown command " << cmd << "\n";
-            ok = false;
-        }
-        if (!ok) {
-            std::cerr << "line " << lineNo << " failed: " << line << "\n";
-            failures++;
-        }
-        return ok;
-    }
-    // Back to the idle town: every popup closed, the town's own screens standing.
-    // The common popups that stand open anywhere in the scenes.
-    static void CommonPopups(Node* node, std::vector<VXCommonPopup*>& out) {
-        if (!node->ActiveInHierarchy() || node->IsDestroying()) return;
-        if (auto* popup = node->GetComponent<VXCommonPopup>()) out.push_back(popup);
-        for (size_t i = 0; i < node->ChildCount(); ++i) CommonPopups(node->Child(i), out);
-    }
-    static std::vector<VXCommonPopup*> CommonPopups() {
-        std::vector<VXCommonPopup*> out;
-        for (engine::Scene* scene : engine::Scenes::Loaded())
-            for (auto& root : scene->Roots()) CommonPopups(root.get(), out);
-        return out;
-    }
-    // Back to the idle town: every popup closed, the town's own screens standing.
-    bool Home() {
-        for (int i = 0; i < 30 * 60; ++i) {
-            auto popups = CommonPopups();
-            bool screens = UIManager::Exists() && UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0;
-            if (InTown() && popups.empty() && !screens) {
-                Seconds(1);  // the last close clips play out
-                return true;
-            }
-            if (i % 30 == 0) {  // closing takes its clip; ask again twice a second
-                for (auto* popup : popups) popup->ClosePopup();
-                if (screens) UIManager::instance()->CloseUIAll();
-            }
-            Frames(1);
-        }
-        return false;
-    }
-    static constexpr float kCell = 67;  // board units between cell centres
-    static constexpr int kBotSeconds = 600;
-
-    bool Shot(const std::string& file) {
-        bool saved = false;
-        engine::Renderer::CaptureAtEndOfFrame([&](const engine::Image& image) { saved = image.SavePng(file); });
-        app->Step(true);
-        return saved;
-    }
-};
 
 std::string Upper(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Mabrel playtest driver"};
-    std::string scenario, size = "1136x640", language = "en", script;
+    std::string size = "1136x640", language = "en", script;
     uint64_t seed = 1;
-    cli.add_option("--scenario", scenario);
+    playtest::SessionOptions session;
+    cli.add_option("--scenario", session.scenario);
     cli.add_option("--seed", seed);
     cli.add_option("--size", size);
     cli.add_option("--language", language);
-    std::string server, keepData;
-    cli.add_option("--data-dir", keepData, "a data folder kept between runs (default: a fresh one, removed after)");
-    cli.add_option("--server", server, "a game server to play against instead of the in-process one");
+    cli.add_option("--data-dir", session.keepData,
+                   "a data folder kept between runs (default: a fresh one, removed after)");
+    cli.add_option("--server", session.server, "a game server to play against instead of the in-process one");
     auto* scriptCmd = cli.add_subcommand("script", "run a script of commands");
     scriptCmd->add_option("file", script)->required();
+    scriptCmd->fallthrough();
     playtest::SoakOptions soak;
     std::string galleryDir, galleryList = MABREL_GALLERY_LIST;
     auto* galleryCmd = cli.add_subcommand("gallery", "one picture of every screen, filled with real data");
@@ -457,6 +59,19 @@ int main(int argc, char** argv) {
     soakCmd->add_option("--plays", soak.plays);
     soakCmd->add_flag("--verbose", soak.verbose, "one line per play");
     soakCmd->fallthrough();  // the common options may follow the form
+    playtest::MonkeyOptions monkey;
+    auto* monkeyCmd = cli.add_subcommand("monkey", "random inputs over what is on screen (see monkey.h)");
+    monkeyCmd->add_option("--inputs", monkey.inputs);
+    monkeyCmd->add_flag("--faults", monkey.faults, "dropped, late, corrupt and refused replies too");
+    monkeyCmd->add_option("--fault-rate", monkey.faultRate, "the share of replies that go wrong (0.08)");
+    monkeyCmd->add_flag("--verbose", monkey.verbose, "one line per input");
+    monkeyCmd->fallthrough();
+    playtest::MeasureOptions measure;
+    auto* measureCmd = cli.add_subcommand("measure", "the whole game's figures (see measure.h)");
+    measureCmd->add_option("--stage", measure.stage, "the stage played for the board's figures");
+    measureCmd->add_option("--trips", measure.trips, "trips between town and stage for the growth");
+    measureCmd->add_option("--launch-child", measure.launchChild)->group("");  // the second start's own run
+    measureCmd->fallthrough();
     cli.require_subcommand(1);
     CLI11_PARSE(cli, argc, argv);
 
@@ -476,47 +91,22 @@ int main(int argc, char** argv) {
     engine::Random::Seed(seed);
     soak.seed = seed;
     if (*soakCmd) return playtest::RunSoak(app, soak);
-    // A fresh data folder each run, unless one is named (a second start of the same player).
-    std::filesystem::path dataDir =
-        keepData.empty() ? std::filesystem::temp_directory_path() / ("mabrel-playtest-" + std::to_string(::getpid()))
-                         : std::filesystem::path(keepData);
-    if (keepData.empty()) std::filesystem::remove_all(dataDir);
-    std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
-    std::filesystem::path content = bin.parent_path() / "content";
-    Driver driver{&app};
-    std::unique_ptr<local::GameServer> local;
-    if (server.empty()) {
-        local::ServerOptions options;
-        options.dataDir = dataDir / "server";
-        options.contentDir = content / "cdn";
-        options.scenarioFile = scenario;
-        try {
-            local = std::make_unique<local::GameServer>(options);
-        } catch (const std::exception& e) {
-            std::cerr << "server: " << e.what() << "\n";
-            std::cout << R"({"errors": 1})" << "\n";
-            return 1;
-        }
-        if (!local->Start()) {
-            std::cout << R"({"errors": 1})" << "\n";
-            return 1;
-        }
-        server = local->BaseUrl();
+    session.language = Upper(language);
+    monkey.seed = seed;
+    if (*monkeyCmd) return playtest::RunMonkey(app, session, monkey);
+    if (*measureCmd) return playtest::RunMeasure(app, session, measure);
+
+    playtest::Session game(app);
+    if (!game.Start(session)) {
+        std::cout << R"({"errors": 1})" << "\n";
+        return 1;
     }
-    driver.server = local.get();
-    driver.dataDir = dataDir;
-    driver.content = content;
-    driver.serverUrl = server;
-    driver.language = Upper(language);
-    driver.bin = bin;
+    playtest::Driver& driver = game.driver;
     if (*galleryCmd) {
         script = galleryList;
         driver.galleryDir = galleryDir;
         std::filesystem::create_directories(galleryDir);
     }
-    if (!shell::PrepareGame({dataDir / "game", content, server})) driver.failures++;
-    engine::Scenes::LoadNow("CorpLogoScene");
-
     std::ifstream file;
     std::istream* in = &std::cin;
     if (script != "-") {
@@ -531,10 +121,8 @@ int main(int argc, char** argv) {
     std::string line;
     int lineNo = 0;
     while (std::getline(*in, line)) driver.Command(line, ++lineNo);
-    int errors = driver.failures + engine::Log::ExceptionCount() + engine::Log::MissingCount();
-    engine::Engine::Shutdown();
-    if (local) local->Stop();
-    if (keepData.empty()) std::filesystem::remove_all(dataDir);
+    const int errors = game.Errors();
+    game.Stop();
     if (*galleryCmd)
         std::cout << nlohmann::json{{"screens", driver.screens}, {"errors", errors}}.dump() << "\n";
     else

@@ -207,19 +207,33 @@ void ApplyColorMatrix(const DrawList& list, int index) {
 
 // Collects, sorts and draws one camera's items into whatever framebuffer is bound, over
 // the given pixel viewport. `flipY` puts world top at row 0 (render textures).
-void DrawCamera(const Camera& camera, Rect pixels, bool flipY) {
-    auto& s = S();
-    DrawList& list = s.list;
+// The items a camera sees, sorted into draw order, counted into `stats`.
+void CollectCamera(const Camera& camera, DrawList& list, RenderStats& stats) {
     list.Clear();
     for (Drawable* d : Drawable::Registered()) {
         if (d->IsDestroyed() || !d->IsActiveAndEnabled() || !camera.Sees(d->node()) || !d->Visible()) continue;
         d->Submit(list, camera);
     }
     list.Sort();
-    s.building.items += static_cast<int>(list.Items().size());
-    s.building.quads += static_cast<int>(list.QuadCount());
-    s.building.vertices += static_cast<int>(list.Vertices().size());
-    s.building.cameras++;
+    stats.items += static_cast<int>(list.Items().size());
+    stats.quads += static_cast<int>(list.QuadCount());
+    stats.vertices += static_cast<int>(list.Vertices().size());
+    stats.cameras++;
+}
+
+// Runs of equal draw state in a sorted list: one draw call each.
+int CountRuns(const DrawList& list) {
+    const auto& items = list.Items();
+    int runs = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (i == 0 || !(items[i].state == items[i - 1].state)) ++runs;
+    return runs;
+}
+
+void DrawCamera(const Camera& camera, Rect pixels, bool flipY) {
+    auto& s = S();
+    DrawList& list = s.list;
+    CollectCamera(camera, list, s.building);
 
     glViewport(static_cast<GLint>(pixels.x), static_cast<GLint>(pixels.y), static_cast<GLsizei>(pixels.width),
                static_cast<GLsizei>(pixels.height));
@@ -454,6 +468,20 @@ void Renderer::RenderFrame() {
 }
 
 const RenderStats& Renderer::Stats() { return S().stats; }
+
+RenderStats Renderer::Batch() {
+    RenderStats stats;
+    static DrawList list;  // kept, so that its buffers are not made anew each frame
+    for (Camera* camera : Camera::All()) {
+        CollectCamera(*camera, list, stats);
+        stats.drawCalls += CountRuns(list) + (camera->GetColorMatrix() ? 1 : 0);
+    }
+    return stats;
+}
+
+void Renderer::Finish() {
+    if (S().ready) glFinish();
+}
 
 Image Renderer::CaptureNow() {
     auto& s = S();

@@ -51,6 +51,11 @@ public:
 
     // Counters of the last frame.
     static const RenderStats& Stats();
+    // Collects and sorts what every camera sees and counts the draw calls that would take,
+    // with no GL call: a frame's batching without its rasterising (benchmarks time it).
+    static RenderStats Batch();
+    // Waits until GL has finished every command given (benchmarks time whole frames).
+    static void Finish();
 
     // The current contents of the window's back buffer, row 0 at the top; empty without GL.
     static Image CaptureNow();

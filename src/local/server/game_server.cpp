@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
@@ -55,6 +57,32 @@ const char* ContentType(const fs::path& path) {
 
 void Log(const std::string& line) { std::fprintf(stderr, "[server] %s\n", line.c_str()); }
 
+// Sends the reply as the fault asks: refused before anything ran (`run` is not called),
+// late, damaged or cut half-way. A cut reply announces its whole length, so the client
+// sees a transfer broken off and not a short answer.
+void Answer(ReplyFaults& faults, httplib::Response& res, const std::function<void()>& run) {
+    const ReplyFaults::Kind fault = faults.Next();
+    if (fault == ReplyFaults::Kind::Refused) {
+        res.status = 503;
+        return;
+    }
+    run();
+    if (fault == ReplyFaults::Kind::Late)
+        std::this_thread::sleep_for(std::chrono::milliseconds(faults.LateMillis()));
+    else if (fault == ReplyFaults::Kind::Corrupt)
+        faults.Corrupt(res.body);
+    else if (fault == ReplyFaults::Kind::Dropped && res.status == 200) {
+        auto body = std::make_shared<std::string>(std::move(res.body));
+        const std::string type = res.get_header_value("Content-Type");
+        res.body.clear();
+        res.set_content_provider(body->size(), type.empty() ? "application/octet-stream" : type,
+                                 [body](size_t, size_t, httplib::DataSink& sink) {
+                                     sink.write(body->data(), body->size() / 2);
+                                     return false;
+                                 });
+    }
+}
+
 }  // namespace
 
 struct GameServer::Impl {
@@ -62,7 +90,8 @@ struct GameServer::Impl {
     std::atomic<bool> ended = false;  // the serving loop has returned
 };
 
-GameServer::GameServer(ServerOptions options) : _options(std::move(options)), _impl(std::make_unique<Impl>()) {
+GameServer::GameServer(ServerOptions options)
+    : _options(std::move(options)), _faults(_options.faults), _impl(std::make_unique<Impl>()) {
     if (_options.contentDir.empty()) _options.contentDir = _options.dataDir / "cdn";
     fs::create_directories(_options.dataDir);
     if (!_options.scenarioFile.empty()) _scenario = Scenario::Load(_options.scenarioFile);
@@ -77,6 +106,13 @@ GameServer::GameServer(ServerOptions options) : _options(std::move(options)), _i
 
     auto& http = _impl->http;
     http.set_payload_max_length(_options.maxBodyBytes);
+    // The game's requests and the content downloads go through the faults when they are on.
+    auto faulty = [this](httplib::Server::Handler handler) -> httplib::Server::Handler {
+        if (!_faults.On()) return handler;
+        return [this, handler](const httplib::Request& req, httplib::Response& res) {
+            Answer(_faults, res, [&] { handler(req, res); });
+        };
+    };
     auto game = [this](const httplib::Request& req, httplib::Response& res) {
         int32_t code = 0;
         try {
@@ -91,7 +127,7 @@ GameServer::GameServer(ServerOptions options) : _options(std::move(options)), _i
         if (!r.body.empty())
             res.set_content(reinterpret_cast<const char*>(r.body.data()), r.body.size(), "application/octet-stream");
     };
-    http.Post(R"(/game(?:/v\d+_\d+)?/(-?\d{1,10}))", game);
+    http.Post(R"(/game(?:/v\d+_\d+)?/(-?\d{1,10}))", faulty(game));
     // The platform kit's billing reports a paid order here.
     http.Post(R"(/game(?:/v\d+_\d+)?/billing/serviceURL)", [this](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(_mutex);
@@ -110,28 +146,29 @@ GameServer::GameServer(ServerOptions options) : _options(std::move(options)), _i
         }
         res.set_content(*picture, "image/svg+xml");
     });
-    http.Get(R"(/cdn/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-        std::string rel = req.matches[1].str();
-        fs::path relative(rel);
-        bool bad = relative.is_absolute() || rel.find('\\') != std::string::npos || rel.find('\0') != std::string::npos;
-        for (auto& part : relative)
-            if (part == "..") bad = true;
-        std::error_code ec;
-        fs::path root = fs::weakly_canonical(_options.contentDir, ec);
-        fs::path target = fs::weakly_canonical(_options.contentDir / relative, ec);
-        auto [rootEnd, _] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-        if (bad || ec || rootEnd != root.end()) {
-            res.status = 403;
-            return;
-        }
-        std::ifstream in(target, std::ios::binary);
-        if (!in || !fs::is_regular_file(target, ec)) {
-            res.status = 404;
-            return;
-        }
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        res.set_content(bytes, ContentType(target));
-    });
+    http.Get(R"(/cdn/(.+))", faulty([this](const httplib::Request& req, httplib::Response& res) {
+                 std::string rel = req.matches[1].str();
+                 fs::path relative(rel);
+                 bool bad = relative.is_absolute() || rel.find('\\') != std::string::npos ||
+                            rel.find('\0') != std::string::npos;
+                 for (auto& part : relative)
+                     if (part == "..") bad = true;
+                 std::error_code ec;
+                 fs::path root = fs::weakly_canonical(_options.contentDir, ec);
+                 fs::path target = fs::weakly_canonical(_options.contentDir / relative, ec);
+                 auto [rootEnd, _] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+                 if (bad || ec || rootEnd != root.end()) {
+                     res.status = 403;
+                     return;
+                 }
+                 std::ifstream in(target, std::ios::binary);
+                 if (!in || !fs::is_regular_file(target, ec)) {
+                     res.status = 404;
+                     return;
+                 }
+                 std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                 res.set_content(bytes, ContentType(target));
+             }));
 }
 
 GameServer::~GameServer() { Stop(); }

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "game/wire/frame.h"
+#include "local/server/reply_faults.h"
 #include "local/server/scenario.h"
 
 namespace local {
@@ -35,6 +36,7 @@ struct ServerOptions {
     std::string scenarioFile;          // optional
     size_t maxBodyBytes = 1 << 20;     // larger request bodies are refused
     std::string kitTokenKey;           // the key the kit signs its tokens with; empty: the default
+    FaultOptions faults;               // test-only: faults on the replies (off by default)
 };
 
 class GameServer {
@@ -62,6 +64,7 @@ public:
                       const Velmor::Bytes& frame);
 
     Scenario& GetScenario() { return _scenario; }
+    const ReplyFaults& Faults() const { return _faults; }
     Database& GetDatabase() { return *_db; }
 
 private:
@@ -71,6 +74,7 @@ private:
 
     ServerOptions _options;
     Scenario _scenario;
+    ReplyFaults _faults;
     std::unique_ptr<Database> _db;
     std::unique_ptr<Impl> _impl;
     std::thread _thread;

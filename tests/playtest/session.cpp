@@ -1,0 +1,52 @@
+#include <unistd.h>
+
+#include "driver.h"
+#include "game/app/game_start.h"
+
+namespace playtest {
+
+bool Session::Start(const SessionOptions& options) {
+    std::filesystem::path dataDir = options.keepData.empty() ? std::filesystem::temp_directory_path() /
+                                                                   ("mabrel-playtest-" + std::to_string(::getpid()))
+                                                             : std::filesystem::path(options.keepData);
+    _removeData = options.keepData.empty();
+    if (_removeData) std::filesystem::remove_all(dataDir);
+    const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
+    const std::filesystem::path content = bin.parent_path() / "content";
+    std::string server = options.server;
+    _started = true;
+    if (server.empty()) {
+        local::ServerOptions serverOptions;
+        serverOptions.dataDir = dataDir / "server";
+        serverOptions.contentDir = content / "cdn";
+        serverOptions.scenarioFile = options.scenario;
+        serverOptions.faults = options.faults;
+        try {
+            _server = std::make_unique<local::GameServer>(serverOptions);
+        } catch (const std::exception& e) {
+            std::cerr << "server: " << e.what() << "\n";
+            return false;
+        }
+        if (!_server->Start()) return false;
+        server = _server->BaseUrl();
+    }
+    driver.server = _server.get();
+    driver.dataDir = dataDir;
+    driver.content = content;
+    driver.serverUrl = server;
+    driver.language = options.language;
+    driver.bin = bin;
+    if (!shell::PrepareGame({dataDir / "game", content, server})) driver.failures++;
+    engine::Scenes::LoadNow("CorpLogoScene");
+    return true;
+}
+
+void Session::Stop() {
+    if (!_started) return;
+    _started = false;
+    engine::Engine::Shutdown();
+    if (_server) _server->Stop();
+    if (_removeData) std::filesystem::remove_all(driver.dataDir);
+}
+
+}  // namespace playtest

@@ -182,6 +182,8 @@ public:
     int FallBlocks();
     static int CompareBurstPriority(BoardTile* a, BoardTile* b);
     void BurstAllTiles(BoardTile* center, bool isMaterial, std::vector<BoardTile*> tiles);
+    // A "Special_Area_Eff" line from a Special's cell to a target (`index` orders the depths).
+    void ShowSpecialAreaEff(BoardTile* special, BoardTile* target, int index);
     int GetPriority(BoardTile* tile) const;
     void AddMove(BoardTile* tile);
     bool ContainMove(BoardTile* tile) const;

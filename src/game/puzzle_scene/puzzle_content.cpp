@@ -19,8 +19,8 @@ constexpr const char* kArtFolder = "Assets/AssetBundles/Board_Atlas/";
 constexpr const char* kSoundFolder = "Assets/AssetBundles/Sound/";
 
 struct State {
-    engine::AtlasPtr blocks, title, kit, gimmicks, icons;
-    bool clipsLoaded = false, itemClipsLoaded = false, gimmickClipsLoaded = false;
+    engine::AtlasPtr blocks, title, kit, gimmicks, icons, effects;
+    bool clipsLoaded = false, itemClipsLoaded = false, gimmickClipsLoaded = false, effectClipsLoaded = false;
     std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> sounds;
 };
 State& S() {
@@ -67,6 +67,17 @@ bool PuzzleContent::Load() {
     if (!s.kit) s.kit = LoadAtlas("kit");
     if (!s.gimmicks) s.gimmicks = LoadAtlas("gimmicks");
     if (!s.icons) s.icons = LoadAtlas("icons", true);
+    if (!s.effects) s.effects = LoadAtlas("effects");
+    // The clips of the burst, trail, pickup and stage effects.
+    if (!s.effectClipsLoaded)
+        if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "effects.clips.json")) {
+            try {
+                engine::AnimationLibrary::LoadClipFile(*clips);
+                s.effectClipsLoaded = true;
+            } catch (const std::exception& e) {
+                engine::Log::Error("PuzzleContent: effects.clips.json: {}", e.what());
+            }
+        }
     // The clips of the item and skill effects.
     if (!s.itemClipsLoaded)
         if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "items.clips.json")) {
@@ -122,7 +133,7 @@ std::shared_ptr<engine::AudioClip> PuzzleContent::Sound(std::string_view name) {
 
 void PuzzleContent::Clear() {
     auto& s = S();
-    for (auto* a : {&s.blocks, &s.title, &s.kit, &s.gimmicks, &s.icons})
+    for (auto* a : {&s.blocks, &s.title, &s.kit, &s.gimmicks, &s.icons, &s.effects})
         if (*a) engine::DrawAtlases::Remove(*a);
     s = State{};
 }

@@ -316,6 +316,8 @@ public:
     // Pickups of the counting goals (the flight to the goal panel is the goal's).
     void GetFootEff(BoardTile* tile);
     void GetDiceEff(BoardTile* tile);
+    // A made popcorn flies to the goal counter, which shows the count when it lands.
+    void GetPopcornEff(Block* block);
     static constexpr float kPopcornWait = 1.2f;
     // ---- 2x2 gimmicks (tile_jewel_box.cpp, tile_pinwheel.cpp) ------------------------------
     // A random free plain block for a released jewel; none when no block can take one.
@@ -613,6 +615,7 @@ public:
                                   std::string poolName = {});
     // The goal panel's item picture (where found fakes fly), set by the head-up display.
     void SetMissionItem(engine::Node* item) { _missionItem = engine::Ref<engine::Node>(item); }
+    engine::Node* missionItem() const { return _missionItem.Get(); }
     engine::Node* ShowContinueClearItemWindow(int count);
     engine::Vec3 WindowPosition(int count) const;
     engine::Node* ShowCharacterSkillWindow(int type, int count);

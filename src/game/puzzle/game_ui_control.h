@@ -43,6 +43,10 @@ class Waffle;
 class Lottery;
 class RailInfo;
 class Mole;
+class GameClearEff;
+class GameFailEff;
+class GameComboEffect;
+class PopcornTimeEff;
 
 // A mole of the stage: its hit points and its kind (the kinds look and behave alike).
 enum class MoleType : int32_t { Tobbo = 0, Oxa = 1, Pelmy = 2, Max = 3 };
@@ -244,6 +248,14 @@ public:
     bool stageEditorList = false;  // the stage editor's list screen is open: no curtain
     engine::Vec3 turnPosition{0, 0, 0};
     engine::Ref<engine::Node> mainCamera;
+    // The stage effects over the board (scene objects, built with the scene).
+    engine::Ref<GameClearEff> _gameClearEff;
+    engine::Ref<GameFailEff> _gameFailEff;
+    engine::Ref<GameComboEffect> _gameComboEff;
+    engine::Ref<PopcornTimeEff> _popcornTimeEff;
+    // The combo banner of a third, sixth, ... match in one move; whether it still plays.
+    void ShowComboEff();
+    bool IsComboEffPlaying() const;
     float highlightAlpha = 0;
     bool remainTurnHighlighted = false, popcornTimeShown = false;
     std::string moveCountClip;  // the move counter's clip while the bonus runs

@@ -19,6 +19,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/stage_effects.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/ui/ui_manager.h"
@@ -219,7 +220,8 @@ void GameHUD::Update() {
     if (_control->IsWaitingSwap()) _praiseStep = 0;
     if (_control->comboShown != _combosSeen) {
         _combosSeen = _control->comboShown;
-        ShowPraise();
+        // The board's own combo banner speaks for the combo when the scene has one.
+        if (!_board || !_board->_gameComboEff) ShowPraise();
     }
 
     // The pause screen holds the board still while it is open.

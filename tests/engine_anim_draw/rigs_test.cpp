@@ -54,6 +54,9 @@ TEST(GameRigs, ReadAndShowOnlyPartsThatExist) {
         for (const auto& skin : data->skins)
             for (const auto& [key, part] : skin.attachments)
                 EXPECT_TRUE(sprites.contains(part.image)) << skin.name << ": " << part.image;
+        // Characters carry every mood and both costumes; effect rigs (garlands, cheering
+        // cut-outs) only their own clips.
+        if (!data->FindClip("IDLE_1")) continue;
         for (const char* clip : kClips) EXPECT_NE(data->FindClip(clip), nullptr) << clip;
         EXPECT_NE(data->FindSkin("shadow"), nullptr);
         engine::Skeleton pose(data);

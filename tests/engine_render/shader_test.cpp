@@ -83,3 +83,16 @@ TEST_F(GlTest, ColorMatrixPassOnACamera) {
     Frame();
     EXPECT_TRUE(Near(At(0, 0), {255, 0, 0, 255}));
 }
+
+TEST_F(GlTest, AColorMatrixOverlayForgetsWhatItDrewBefore) {
+    // An overlay camera clears nothing of its own; through a matrix its picture is composed
+    // from a scratch texture, which must not keep a sprite that is gone.
+    auto* s = Sprite(Flat(255, 0, 0), {0, 0, 0}, 2);
+    camera->SetClear(CameraClear::Nothing);
+    camera->SetColorMatrix(ColorMatrix::Saturation(0));
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {76, 76, 76, 255}));
+    DestroyImmediate(s->GetNode());
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {0, 0, 0, 255}));
+}

@@ -70,6 +70,26 @@ TEST_F(Lobby, HiddenHudIgnoresTapsAndTheTownViewSlidesWithItsSounds) {
     EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, 0));
 }
 
+TEST_F(Lobby, TheScreenManagersHideSlidesTheMenuAndTheStatusBarAwayAndBack) {
+    ShowLobby();
+    auto* bar = dynamic_cast<UIMainStatus*>(UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus"));
+    ASSERT_TRUE(bar);
+    auto barOffset = [bar] { return bar->GetControl("Top")->GetComponent<engine::UIAnchor>()->pixelOffset; };
+    const engine::Vec2 barShown = barOffset();
+    // Building settings and visits ask the screen manager, not the menu.
+    UIManager::instance()->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide, true);
+    Frames(40);
+    EXPECT_EQ(Menu()->GetState(), E_MAIN_UI_STATE_HIDE);
+    EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, -500));
+    EXPECT_EQ(Offset("Left"), engine::Vec2(-500, 0));
+    EXPECT_GT(barOffset().y, barShown.y + 100);
+    UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow, true);
+    Frames(40);
+    EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, 0));
+    EXPECT_EQ(Offset("Left"), engine::Vec2(0, 0));
+    EXPECT_EQ(barOffset(), barShown);
+}
+
 TEST_F(Lobby, SideMenuOpensClosesAndClosesItselfAfterAnotherButton) {
     ShowLobby();
     ASSERT_TRUE(Tap(Menu(), "Button_Expand"));

@@ -50,6 +50,8 @@ TEST_F(CharacterSheet, EveryRigStandsWholeInEveryPose) {
         SCOPED_TRACE(name);
         auto data = engine::SkeletonData::Parse(look_test::Read(entry.path()));
         ASSERT_NE(data, nullptr);
+        // Characters have the idle clip; effect rigs (garlands, cheering cut-outs) do not.
+        if (!data->FindClip("IDLE_1")) continue;
         engine::Scene& scene = NewScene(kCell * kPoseCount, kTall);
         std::vector<engine::SkeletonAnimation*> figures;
         for (int i = 0; i < kPoseCount; ++i) {

@@ -244,6 +244,15 @@ TEST_F(PhotoShareTest, TheScreenClosesWhenSharingIsUnavailable) {
     UIScreenShot::Open();
     Frames(3);
     EXPECT_EQ(UIScreenShot::instance, nullptr);
+    // Without the sharing library at all.
+    Configure(Orvane::Json::object());
+    Orvane::KitLoader::SetResolver([](const std::string& name) {
+        return name == "fenwasharing_native" ? std::string("/nonexistent/lib.so") : "";
+    });
+    UIScreenShot::Open();
+    Frames(3);
+    EXPECT_EQ(UIScreenShot::instance, nullptr);
+    Orvane::KitLoader::SetResolver(nullptr);
     EXPECT_EQ(ScreenCapture::FileName(320, 200, "2026-01-02_03-04-05"),
               "screenshots/screen_320x200_2026-01-02_03-04-05.png");
 }

@@ -174,7 +174,7 @@ TEST_F(StageScreens, ClearShowsStarsAndRewardsThenFliesThemHomeOnce) {
     ClearStage(8);
     auto* clear = UIResultClear::instance;
     ASSERT_TRUE(clear);
-    EXPECT_EQ(Text(clear, "Label_Level"), "Stage 3");
+    EXPECT_EQ(Text(clear, "Label_Level"), "STAGE 3");
     EXPECT_GE(clear->rewardStar, 1);
     Frames(120);  // the new stars light one after another
     for (int i = 0; i < 3; ++i) {
@@ -184,11 +184,15 @@ TEST_F(StageScreens, ClearShowsStarsAndRewardsThenFliesThemHomeOnce) {
     EXPECT_EQ(User().GetCurStage(), 4);
     int earned = clear->rewardPankoro;
     ASSERT_GT(earned, 0);
-    EXPECT_EQ(Text(clear, "Label_Reward1"), std::to_string(earned));
+    // The medal slot is a copy of the slot template whose icon the flight finds by name.
+    engine::Node* medalIcon = clear->GetNode()->FindDeep("Sprite_Reward1");
+    ASSERT_TRUE(medalIcon && medalIcon->ActiveInHierarchy());
+    auto* count = medalIcon->Parent()->FindDeep("Label_RewardCount")->GetComponent<engine::UILabel>();
+    EXPECT_EQ(count->Text(), std::to_string(earned));
     // The bar still shows the old medals until the flight lands.
     EXPECT_EQ(Text(Status(), "Label_Medal"), std::to_string(medals));
-    ASSERT_TRUE(Tap(clear, "Button_Home_Wide", 0));
-    Tap(clear, "Button_Home_Wide", 0);
+    ASSERT_TRUE(Tap(clear, "Button_Home", 0));
+    Tap(clear, "Button_Home", 0);
     BackKey();
     ASSERT_TRUE(RunUntil([&] { return engine::Scenes::ActiveName() == "VXWorld" && !root->IsMoving(); }));
     ASSERT_TRUE(Idle());
@@ -200,7 +204,7 @@ TEST_F(StageScreens, NextStageFromTheClearScreenOpensTheNextStartPopup) {
     EnterStage();
     ClearStage(3);
     ASSERT_TRUE(UIResultClear::instance);
-    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_Next"));
+    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_NextStage"));
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
     EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Stage 4");
 }
@@ -208,7 +212,7 @@ TEST_F(StageScreens, NextStageFromTheClearScreenOpensTheNextStartPopup) {
 TEST_F(StageScreens, StarMapReplaysAClearedStage) {
     EnterStage();
     ClearStage(8);
-    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_Home_Wide"));
+    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_Home"));
     ASSERT_TRUE(RunUntil([&] { return engine::Scenes::ActiveName() == "VXWorld" && !root->IsMoving(); }));
     UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
     Frames(2);

@@ -400,7 +400,7 @@ struct Driver {
             auto popups = CommonPopups();
             bool screens = UIManager::Exists() && UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0;
             if (InTown() && popups.empty() && !screens) {
-                Seconds(0.5);
+                Seconds(1);  // the last close clips play out
                 return true;
             }
             if (i % 30 == 0) {  // closing takes its clip; ask again twice a second

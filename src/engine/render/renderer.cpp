@@ -379,6 +379,11 @@ void Renderer::RenderCamera(Camera& camera) {
         if (!scratch) scratch = RenderTexture::Create(w, h);
         scratch->Resize(w, h);
         if (scratch->BindFramebuffer()) {
+            // The scratch starts clear, whatever the camera's own clearing: an overlay camera
+            // must not composite what it drew in an earlier frame.
+            glViewport(0, 0, w, h);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
             DrawCamera(camera, {0, 0, static_cast<float>(w), static_cast<float>(h)}, true);
             if (toTexture)
                 target->BindFramebuffer();

@@ -12,9 +12,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_resources.h"
+#include "game/app/dev_value_tools.h"
 #include "game/app/engine_content_http.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
+#include "game/app/setting_services.h"
 #include "game/app/shell_resources.h"
 #include "game/app/shell_screens.h"
 #include "game/app/vx_common.h"
@@ -27,8 +29,10 @@
 #include "game/core/yu_utils.h"
 #include "game/platform/adjust_manager.h"
 #include "game/platform/notification_manager.h"
+#include "game/platform/oa_popup.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/promotion_glue.h"
+#include "game/platform/promotion_test_screens.h"
 #include "game/platform/ui_device_panel.h"
 #include "game/ui/message_popup_manager.h"
 #include "local/device/device.h"
@@ -114,6 +118,13 @@ bool PrepareGame(const StartOptions& options) {
     UIDevicePanel::Install();
     OvvoCorp::Fenwa::Promotion::CallbackRouter::Install();
     FenwaPromotion::s_appVersion = [] { return MyApplication::version(); };
+    GameGontroller::s_showValuePopup = [](engine::Node* popup, const std::string& title, const std::string& key,
+                                          std::function<void(std::string)> pick) {
+        if (auto* values = popup ? popup->GetComponent<ValueInputPopupController>() : nullptr)
+            values->showPopup(title, key, std::move(pick));
+    };
+    promotion_test::InstallScene();
+    UIPopupStoreReview::s_openHelpBoard = [] { SettingServices::ShowBoardWindow(MZNoticeBoardHelp, "", ""); };
     NotificationManager::Install();
     // The attribution service starts with the process and sends "open".
     engine::Scenes::Persistent().CreateRoot("AdjustManager")->AddComponent<AdjustManager>();

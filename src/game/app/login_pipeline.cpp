@@ -27,6 +27,7 @@
 #include "game/net/network_manager.h"
 #include "game/platform/adjust_manager.h"
 #include "game/platform/bqn_manager.h"
+#include "game/platform/oa_popup.h"
 #include "game/platform/promotion_glue.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
@@ -170,6 +171,8 @@ engine::Routine UILogin::LoginGameServer() {
         Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(this,
                                                            [this, step](const Velmor::Auth::LoginRes& res) {
                                                                MetrovaManager::SendMetrovaEvent("GAME_LOGIN_E");
+                                                               // The follow status, for every account.
+                                                               OAManager::instance()->oaStatus = res.oastatustype();
                                                                Velmor::NetworkManager::Instance().SetToken(res.token());
                                                                StartRoutine(
                                                                    CheckAbuse([step] { step->waiting = false; }));

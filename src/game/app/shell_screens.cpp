@@ -22,6 +22,7 @@
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/platform/adjust_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -53,6 +54,7 @@ public:
             if (logo) logo->SetLocalScale(0.92f + 0.08f * std::min(1.0f, t / kShowSeconds));
             co_await engine::NextFrame();
         }
+        MetrovaManager::SendMetrovaEvent("SPLASH");
         VXCommon::instance()->MoveScene("LoginScene");
     }
     static constexpr float kShowSeconds = 2, kFadeSeconds = 0.6f;

@@ -17,3 +17,13 @@ bool UIBasketEvent::isOpen(int64_t nowMillis) {
     bool stage = mode == ZELT_StageType::NORMAL_STAGE || (mode == ZELT_StageType::STAR_STAGE && user->IsCurStage());
     return stage && user->GetCurStage() >= kFirstStage && dtEndDateTime > nowMillis;
 }
+
+#include "engine/core/node.h"
+#include "engine/ui/label.h"
+#include "game/events/event_result_popups.h"
+
+void UI333EventInfo::SetInfo(engine::Node* widget, int victories, bool, bool, bool) {
+    if (!widget) return;
+    if (engine::Node* n = widget->FindDeep("Label_Victories"))
+        if (auto* label = n->GetComponent<engine::UILabel>()) label->SetText(std::to_string(victories));
+}

@@ -14,8 +14,10 @@
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
+#include "game/app/network_control.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/lobby/lobby_actions.h"
 #include "game/net/network_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -214,9 +216,11 @@ engine::Routine UIGiftBoxEventResultPopup::Opening() {
             child->SetActive(false);
             if (used) rows.emplace_back(child);
         }
+        auto* layout = grid->GetComponent<engine::UILayoutBase>();
         for (auto& row : rows) {
             if (!row) continue;
             row->SetActive(true);
+            if (layout) layout->Reposition();  // the shown rows stand centred as they appear
             co_await FadeIn(row);
         }
     }
@@ -315,3 +319,23 @@ void UI_GiftBoxRewardInfoPopup::Fill(const Res& res, const char* titleKey, const
 
 MABREL_COMPONENT(UIGiftBoxEventResultPopup)
 MABREL_COMPONENT(UI_GiftBoxRewardInfoPopup)
+
+namespace {
+// The post-login sequence opens the comeback box's reward (its popup animation on).
+const bool registered = [] {
+    LobbyActions::LoginSteps()["Velmor.Event.ComebackRewardEvent_BoxRewardPush"] = []() -> std::string {
+        auto push = NetworkControl::GetCachedMessage<ev::ComebackRewardEvent_BoxRewardPush>();
+        NetworkControl::RemoveCachedMessage<ev::ComebackRewardEvent_BoxRewardPush>();
+        if (!push) return {};
+        UIBase* ui = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GiftBoxEventResultPopup",
+                                                        E_UI_CREATE_MODE_ADDITIVE);
+        auto* popup = dynamic_cast<UIGiftBoxEventResultPopup*>(ui);
+        if (!popup) return {};
+        popup->SetBoxType(UIGiftBoxEventResultPopup::Comeback);
+        popup->rewards.assign(push->rewards().begin(), push->rewards().end());
+        popup->PlayAnimation();
+        return "UI_GiftBoxEventResultPopup";
+    };
+    return true;
+}();
+}  // namespace

@@ -111,6 +111,13 @@ void UIMainMenu::InitUI() {
     UpdateNewWorld();
     UpdateAdvertisement();
     SetState(E_MAIN_UI_STATE_IDLE);
+    // The screen manager's lobby states (hidden for building settings and visits, the town
+    // view, shown again) slide the menu's groups.
+    UIHooks::Get().mainMenuSetState = [](int state) {
+        if (!UIMainMenu::instance) return false;
+        UIMainMenu::instance->SetState(static_cast<E_MAIN_UI_STATE>(state));
+        return true;
+    };
     // The common root's town entry shows the HUD once the status bar is there.
     UIHooks::Get().showMainUI = [] {
         if (UIMainMenu::instance) UIMainMenu::instance->StartRoutine(UIMainMenu::instance->ShowAfterIdle());

@@ -8,6 +8,7 @@
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "content/Mission.pb.h"
+#include "content/System.pb.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -25,8 +26,10 @@
 #include "game/core/yu_utils.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
+#include "game/platform/oa_popup.h"
 #include "game/platform/web_view.h"
 #include "game/ui/ui_hooks.h"
+#include "local/device/device.h"
 
 namespace {
 using Velmor::Enum::EventType;
@@ -216,6 +219,18 @@ void UIMainMenu::UpdateEventButtons() {
                 link = nlohmann::json::parse(icon->extradata()).value("linkUrl", std::string());
             } catch (const std::exception& e) {
                 engine::Log::Error("event icon {}: {}", type, e.what());
+                continue;
+            }
+            if (type == 4000700) {  // the official-account invitation
+                nlohmann::ordered_json data = nlohmann::ordered_json::parse(icon->extradata(), nullptr, false);
+                CreateEventButton(*icon, "icon_event_gift", "Button_Event", [data] {
+                    std::string url = data.is_object() ? data.value("linkUrl", std::string()) : std::string();
+                    if (OAManager::instance()->oaStatus == OAManager::FRIEND_OA) {
+                        if (!url.empty()) device::Get().activity->OpenURL(url);
+                    } else {
+                        UIPopupOASimple::RequestEnter(data.is_object() ? data : nlohmann::ordered_json::object());
+                    }
+                });
                 continue;
             }
             if (link.starts_with("http")) {

@@ -4,6 +4,7 @@
 
 #include "content/Event.pb.h"
 #include "content/Item.pb.h"
+#include "engine/anim/tween_component.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/values/format.h"
@@ -18,10 +19,21 @@
 #include "game/puzzle/game_control.h"
 #include "game/ui/ui_hooks.h"
 
+namespace {
+constexpr float kSlideSeconds = 0.3f;
+const engine::Vec2 kShownOffset(0, -36), kHiddenOffset(0, 120);
+}  // namespace
+
 void UIMainStatus::Describe(engine::Type<UIMainStatus>& type) { type.Base<UIBase>(); }
 
 void UIMainStatus::InitUI() {
     UIBase::InitUI();
+    // The screen manager's lobby states reach the bar through this hook.
+    UIHooks::Get().mainStatusSetState = [self = engine::Ref<UIMainStatus>(this)](int state) -> engine::Node* {
+        if (!self) return nullptr;
+        self->ChangeState(static_cast<E_COMMONUI_STATE>(state));
+        return self->GetNode();
+    };
     // Released display counts (the result screens' flight) refresh the bar at once.
     CoreHooks::Get().refreshMainStatus = [self = engine::Ref<UIMainStatus>(this)] {
         if (self) self->RefreshAll();
@@ -98,8 +110,13 @@ void UIMainStatus::RefreshAll() {
 }
 
 void UIMainStatus::ChangeState(E_COMMONUI_STATE state) {
+    if (state == E_COMMONUI_STATE_IDLE) return;
+    bool changed = state != _state;
     _state = state;
-    if (state != E_COMMONUI_STATE_IDLE) SetActive("Top", state == E_COMMONUI_STATE_SHOW);
+    engine::Node* top = GetControl("Top");
+    if (!top || !changed) return;
+    // The bar slides up out of the screen and back down to its place under the top edge.
+    engine::TweenAnchorOffset::Begin(top, kSlideSeconds, state == E_COMMONUI_STATE_SHOW ? kShownOffset : kHiddenOffset);
 }
 
 void UIMainStatus::Update() { TickHeart(engine::Time::UnscaledDelta()); }

@@ -1,8 +1,13 @@
 // Attribution and analytics over the device's attribution service and the kit.
 #include "game/platform/adjust_manager.h"
 
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "game/app/my_application.h"
+#include "game/core/user_data_manager.h"
 #include "game/platform/kit_library.h"
 #include "local/device/device.h"
 
@@ -81,6 +86,25 @@ void MetrovaManager::SendCustomEvent(const std::string& json, const std::string&
             metrova->trackCustomizedEvent(json, name);
             metrova->flushSequentialEvents();
         });
+}
+
+void MetrovaManager::SendMetrovaAddOA(const std::string& tag, const std::string& location, int seconds) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[16];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d %H%M%S", &local);
+    auto* user = UserDataManager::instance();
+    nlohmann::ordered_json event = {
+        {"L_LOGTYPE", "ADD_OA"}, {"L_TAG", tag},       {"L_ULV", std::to_string(user ? user->GetCurStage() : 0)},
+        {"L_CDT", stamp},        {"L_STR1", location}, {"L_NUM1", seconds}};
+    s_lastCustomEvent = event.dump();
+    engine::Log::Info("Metrova trackCustomizedEvent, eventKey = SPECIFIC eventJson = {}", s_lastCustomEvent);
+    if (!Orvane::KitLibrary::Service<Orvane::MetrovaService>()) {
+        engine::Log::Error("Metrova is null, eventKey = SPECIFIC eventJson = {}", s_lastCustomEvent);
+        return;
+    }
+    SendCustomEvent(s_lastCustomEvent, "SPECIFIC");
 }
 
 void MetrovaManager::UpdateUserState() {}

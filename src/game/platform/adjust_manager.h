@@ -28,5 +28,13 @@ class MetrovaManager {
 public:
     static void SendMetrovaEvent(const std::string& step);
     static void SendCustomEvent(const std::string& json, const std::string& name);
+    // The official-account event: log type "ADD_OA" with the tag, the popup's place and the
+    // seconds it was open.
+    static void SendMetrovaAddOA(const std::string& tag, const std::string& location, int seconds);
+    // The last custom event's JSON (for the debug tools and tests).
+    static const std::string& LastCustomEvent() { return s_lastCustomEvent; }
     static void UpdateUserState();
+
+private:
+    static inline std::string s_lastCustomEvent;
 };

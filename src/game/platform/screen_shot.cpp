@@ -86,7 +86,7 @@ bool Succeeded(const Sharing::TResultPtr& result) {
 
 namespace photo {
 
-std::string PhotoPath() { return (device::DesktopState().dataDir / kFileName).string(); }
+std::string PhotoPath() { return device::DesktopState().dataDir.string() + "/velmor_share.png"; }
 
 engine::Image FramedSquare(const engine::Image& screen) {
     int side = screen.height;
@@ -204,6 +204,7 @@ void UIScreenShot::Start() {
         return;
     }
     UIManager::instance()->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
+    _hidMainUI = true;
     auto& hooks = PhotoHooks::Get();
     if (hooks.setTownInput) hooks.setTownInput(true);
     if (hooks.setTownTouch) hooks.setTownTouch(false);
@@ -211,8 +212,10 @@ void UIScreenShot::Start() {
 
 void UIScreenShot::OnDestroy() {
     DestroyShare();
-    if (UIManager::Exists()) UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow);
-    if (auto& touch = PhotoHooks::Get().setTownTouch) touch(true);
+    // A screen that closed at once (no sharing) hid nothing.
+    if (_hidMainUI && UIManager::Exists())
+        UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow);
+    if (auto& touch = PhotoHooks::Get().setTownTouch; touch && _hidMainUI) touch(true);
     UIBaseOf<UIScreenShot>::OnDestroy();
 }
 

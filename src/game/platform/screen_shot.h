@@ -99,6 +99,9 @@ public:
 
     void OnCompletedShare(bool success);
     void ShareAndroid(const std::string& filePath) { photo::ShareAndroid(filePath); }
+
+private:
+    bool _hidMainUI = false;
 };
 
 class ScreenShot : public engine::Component, public PhotoBase {

@@ -11,6 +11,7 @@
 // Sources: game_control_states (machine and handlers), game_control_input (swap input
 // and the swap event), game_control_stage_file (LoadStageData / SaveStageData).
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/fsm/state_machine.h"
 #include "game/puzzle/board_types.h"
 #include "game/puzzle/happiness_control.h"
 #include "game/puzzle/mission_control.h"
@@ -133,7 +135,8 @@ public:
     nlohmann::ordered_json SaveStageData();
     void ArrangeBlock();
     void ReadyForGame();
-    void CreateState() { _statesExist = true; }
+    // Builds the machine's states once; signals are handled from then on.
+    void CreateState();
     void DeleteState(bool bDestroy);
 
     // ---- signal senders and queries ---------------------------------------------------------
@@ -324,7 +327,9 @@ private:
     engine::Routine StartFallDelay();
 
     bool _statesExist = false;
-    TurnState _state = TurnState::Top;
+    TurnState _state = TurnState::Top;  // the machine's current state, kept by its entry handlers
+    engine::fsm::StateMachine _machine;
+    std::array<engine::fsm::State*, static_cast<size_t>(TurnState::Using_PuzzleSkill) + 1> _machineStates{};
     bool _swapable = false, _touch = false;
     engine::Vec2 _touchBegan{0, 0};
     engine::Ref<Block> _first, _second;

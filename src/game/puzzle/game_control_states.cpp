@@ -60,7 +60,10 @@ bool GameControl::IsWaitingSwap() const {
 void GameControl::DeleteState(bool bDestroy) {
     StopAllRoutines();
     _statesExist = false;
-    if (!bDestroy) _state = S::Top;
+    if (!bDestroy) {
+        _state = S::Top;
+        _machine.ResetToTop();
+    }
 }
 
 void GameControl::StopGame() {
@@ -84,6 +87,7 @@ void GameControl::ReadyForGame() {
     if (auto* b = board())
         b->blockedWall = [this](VXDirection d, BoardTile* a, BoardTile* c) { return BlockedWall(d, a, c); };
     _state = S::Top;
+    _machine.ResetToTop();
     TransitionTo(S::Managing_Game);
 }
 
@@ -95,38 +99,48 @@ void GameControl::InitValue() {
 
 // ---- machine ---------------------------------------------------------------------------------
 
-void GameControl::Dispatch(const VXEvent& e) {
-    if (!_statesExist) return;
-    for (TurnState s = _state; s != S::Top; s = Parent(s))
-        if (HandleSignal(s, e)) return;
+// The machine's signals carry the turn event; framework signals come before the turn's own.
+struct TurnEvent : engine::fsm::Event {
+    explicit TurnEvent(const VXEvent& e) : Event(engine::fsm::kUserSignal + static_cast<int>(e.sig)), event(e) {}
+    const VXEvent& event;
+};
+
+void GameControl::CreateState() {
+    _statesExist = true;
+    if (_machineStates[static_cast<size_t>(S::Managing_Game)]) return;
+    _machineStates[static_cast<size_t>(S::Top)] = _machine.Top();
+    // Parents come before their children in the enumeration.
+    for (int i = static_cast<int>(S::Managing_Game); i <= static_cast<int>(S::Using_PuzzleSkill); ++i) {
+        const TurnState state = static_cast<TurnState>(i);
+        _machineStates[static_cast<size_t>(i)] = _machine.CreateState(
+            std::string(Name(state)), _machineStates[static_cast<size_t>(Parent(state))],
+            [this, state](const engine::fsm::Event& e) {
+                using engine::fsm::Reply;
+                switch (e.signal) {
+                    case engine::fsm::kEntrySignal:
+                        _state = state;
+                        Enter(state);
+                        return Reply::Handled;
+                    case engine::fsm::kExitSignal: Exit(state); return Reply::Handled;
+                    case engine::fsm::kInitSignal: Init(state); return Reply::Handled;
+                    default:
+                        return HandleSignal(state, static_cast<const TurnEvent&>(e).event) ? Reply::Handled
+                                                                                           : Reply::Unhandled;
+                }
+            });
+    }
 }
 
+void GameControl::Dispatch(const VXEvent& e) {
+    if (!_statesExist) return;
+    _machine.Dispatch(TurnEvent(e));
+}
+
+// Exits up to the common ancestor, entries down to the target, then the target's init; a
+// transition to the current state exits and re-enters it.
 void GameControl::TransitionTo(TurnState target) {
-    // Exit up to the common ancestor, enter down to the target, then the target's init.
-    std::vector<TurnState> down;
-    for (TurnState s = target;; s = Parent(s)) {
-        down.push_back(s);
-        if (s == S::Top) break;
-    }
-    auto inTargetPath = [&](TurnState s) { return std::find(down.begin(), down.end(), s) != down.end(); };
-    TurnState s = _state;
-    // A transition to the current state itself exits and re-enters it.
-    if (s == target && s != S::Top) {
-        Exit(s);
-        s = Parent(s);
-    }
-    while (!inTargetPath(s)) {
-        Exit(s);
-        s = Parent(s);
-    }
-    auto it = std::find(down.begin(), down.end(), s);
-    std::vector<TurnState> entries(down.begin(), it);
-    for (auto r = entries.rbegin(); r != entries.rend(); ++r) {
-        _state = *r;
-        Enter(*r);
-    }
-    _state = target;
-    Init(target);
+    if (!_statesExist) return;
+    _machine.Transition(_machineStates[static_cast<size_t>(target)]);
 }
 
 void GameControl::Enter(TurnState s) {

@@ -134,7 +134,11 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
             engine::Node* slot = _goalRow->AddChild(fmt::format("Goal{}", i + 1));
             slot->SetLocalPosition(Vec2(x0 + pitch * static_cast<float>(i), 14));
             auto* icon = slot->AddComponent<engine::UISprite>();
-            icon->SetSpriteName(fmt::format("blk_{}_normal", PaletteOf(static_cast<int>(counters[i].category))));
+            // A colour goal shows its block; every other goal has its own icon.
+            const bool colourGoal = counters[i].category != puzzle::Category::None || counters[i].icon.empty();
+            icon->SetSpriteName(colourGoal
+                                    ? fmt::format("blk_{}_normal", PaletteOf(static_cast<int>(counters[i].category)))
+                                    : counters[i].icon);
             icon->SetSize(Vec2(68, 68));
             icon->SetDepth(2);
             Goal g;

@@ -1,4 +1,5 @@
 #include "game/quest/quest_manager.h"
+#include "game/platform/oa_popup.h"
 
 #include <algorithm>
 #include <set>
@@ -154,9 +155,11 @@ Routine QuestManager::OnStartQuest(int questIndex, bool skip) {
     if (WorldControl* world = WorldControl::instance()) world->set_isQuestProcessing(false);
     if (activeQuestData)
         if (QuestUtils* utils = QuestUtils::instance()) utils->DestroyQuestGameObject(_removalKey);
-    if (NetworkControl::IsCachedMessage<Velmor::System::OAPopupNotiPush>()) {
+    if (auto oa = NetworkControl::GetCachedMessage<Velmor::System::OAPopupNotiPush>()) {
         co_await Seconds(kPollSeconds);
-        // TODO(game/platform): UIPopupOASimple.RequestEnter and its wait for "UI_PopupOASimple".
+        UIPopupOASimple::RequestEnter(*oa);
+        if (UIPopupOASimple::instance)
+            co_await UIManager::instance()->WaitForUIClose(E_UI_LAYER_POPUP, "UI_PopupOASimple");
         NetworkControl::RemoveCachedMessage<Velmor::System::OAPopupNotiPush>();
     }
     CheckChangeWorld();

@@ -1,4 +1,6 @@
 #include "game/world/world_object.h"
+#include "engine/anim/skeleton.h"
+#include "game/platform/effects.h"
 
 #include <cmath>
 
@@ -64,6 +66,24 @@ void WorldObject::set_isPicked(bool picked) {
     _isPicked = picked;
     UpdateAnimNode();
 }
+
+void WorldObject::ApplyHighlight(bool on) {
+    auto* pika = node().GetComponent<SpritePikaCustom>();
+    if (!pika) {
+        if (!on) return;
+        pika = node().AddComponent<SpritePikaCustom>();
+        pika->isSpineObject = !node().GetComponentsInChildren<engine::SkeletonAnimation>().empty();
+    }
+    pika->SetEnabled(on);
+}
+
+// A world object inside a UI texture follows the texture's alpha.
+const bool kFollowAlphaRegistered = [] {
+    SpriteFollowParentAlpha::s_setWorldColor = [](Node* obj, float alpha) {
+        if (auto* sprite = obj ? obj->GetComponent<WorldSpriteObject>() : nullptr) sprite->SetColor(obj, alpha);
+    };
+    return true;
+}();
 
 void WorldObject::SetSpritePikaCustom(bool on) {
     ApplyHighlight(on);

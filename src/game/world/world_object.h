@@ -94,7 +94,8 @@ public:
 
 protected:
     void UpdateAnimNode();
-    virtual void ApplyHighlight(bool on) { (void)on; }
+    // The pulse of a picked object (the sprite component's own); sprite objects brighten instead.
+    virtual void ApplyHighlight(bool on);
 
     engine::Ref<engine::Node> _goAnim;
     int _objectId = 0;

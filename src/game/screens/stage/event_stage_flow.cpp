@@ -197,11 +197,8 @@ bool ShowClear(Z mode, const Res& res) {
     // Cartoon and concept stages clear to the main clear screen.
     if constexpr (std::is_same_v<Res, ev::CartoonStageEvent_ClearStageRes> ||
                   std::is_same_v<Res, ev::ConceptStageEvent_ClearStageRes>) {
-        Velmor::Game::ClearMainStageRes main;
-        main.set_stageno(res.stageno());
-        main.set_rewardstarqty(res.rewardstarqty());
-        main.set_rewardpankoromedalqty(medals.first);
-        return UIResultClear::Open(main) != nullptr;
+        return UIResultClear::OpenEvent(res.stageno(), res.rewardstarqty(), medals.first, medals.second,
+                                        res.has_reward() ? &res.reward() : nullptr) != nullptr;
     } else if constexpr (std::is_same_v<Res, ev::StageContinuousClearEvent_ClearStageRes>) {
         auto* screen = dynamic_cast<UIResultClearStageContinuousClearEvent*>(
             OpenResult("UI_ResultClear_StageContinuousClearEvent"));

@@ -74,10 +74,10 @@ void StartGame() {
     root->MoveScene("VXGame");
 }
 
-void GotoLobby() {
+void GotoLobby(std::function<void()> afterLoad) {
     auto* root = VXCommon::instance();
     if (root->IsMoving()) return;
-    root->MoveScene("VXWorld");
+    root->MoveScene("VXWorld", engine::LoadMode::Single, std::move(afterLoad));
 }
 
 void SetInputEnable(bool on) { VXCommon::instance()->SetInputEnable(on); }
@@ -109,10 +109,23 @@ void PlaceEventAlert(engine::Node* parent, engine::Vec3 localPos, bool topArrow)
     if (auto* a = alert->GetComponent<StageContinuousClearEventAlert>()) a->SetInfo(topArrow);
 }
 
-void ShowLeadQuestMessage() {
+void ShowLeadQuestMessage(engine::Callback<> playAnyway) {
     MessagePopupManager::instance()->PushMessage(
-        YUUtils::GetText("text_stage_lead_quest"), UIAction([] { GotoLobby(); }), UIAction(),
-        YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("text_stage_goto_town"), false, E_MSG_POPUP_STATE_OKCANCEL);
+        YUUtils::GetText("text_next_stage_popup_01"), UIAction([] { GotoLobby(); }), std::move(playAnyway),
+        YUUtils::GetText("text_next_stage_popup_02"), YUUtils::GetText("text_next_stage_popup_03"), false,
+        E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+void SendReadyMain(int stageNo, int spot, std::function<void(const Velmor::Game::ReadyMainStageRes&)> reply,
+                   std::function<void()> unanswered) {
+    Velmor::Game::ReadyMainStageReq req;
+    req.set_stageno(stageNo);
+    req.set_entryspot(static_cast<Velmor::Game::ReadyMainStageReq::EntrySpot>(spot));
+    Velmor::NetworkManager::Instance().Request<Velmor::Game::ReadyMainStageRes>(
+        req, Velmor::Response<Velmor::Game::ReadyMainStageRes>::Dispatch(std::move(reply)),
+        Velmor::OnUnanswered([unanswered](Velmor::RequestEnd) {
+            if (unanswered) unanswered();
+        }));
 }
 
 void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done) {

@@ -15,6 +15,9 @@
 #include "engine/core/math.h"
 
 class GameDataManager;
+namespace Velmor::Game {
+class ReadyMainStageRes;
+}
 namespace engine {
 class Node;
 }
@@ -31,7 +34,7 @@ bool InPuzzle();
 // Moves into the puzzle scene; moves to the town with a single-scene load (leaving the
 // puzzle sends the town entry first). A move under way is not started twice.
 void StartGame();
-void GotoLobby();
+void GotoLobby(std::function<void()> afterLoad = nullptr);
 // The back key in the puzzle, through the screen manager's hooks: an open pause screen
 // resumes the play, a result screen goes home (as its home button), otherwise `open` (the
 // puzzle's pause button, which keeps its own rules) runs. Installed when a stage is entered;
@@ -49,8 +52,13 @@ void SetPacketInputEnable(bool on);
 constexpr int kUnanswered = -1;
 // `spot` is a ReadyMainStageReq::EntrySpot.
 void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done = {});
-// The two-button message shown when a leading quest waits: go to the town, or stay.
-void ShowLeadQuestMessage();
+// The two-button message shown when a leading quest waits: the town (OK), or `playAnyway`
+// (cancel; none closes the message and stays).
+void ShowLeadQuestMessage(engine::Callback<> playAnyway = {});
+// Sends the main-stage ready request alone: the caller handles the reply (the result screens'
+// own tables); `unanswered` runs when no reply came.
+void SendReadyMain(int stageNo, int spot, std::function<void(const Velmor::Game::ReadyMainStageRes&)> reply,
+                   std::function<void()> unanswered = nullptr);
 
 // An object template by name, from the bundles or the built-in resources; null when absent.
 std::shared_ptr<const engine::Node> LoadObjectTemplate(const std::string& name);

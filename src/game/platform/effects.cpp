@@ -1,0 +1,419 @@
+// Skeleton and sprite effect components.
+#include "game/platform/effects.h"
+
+#include <cmath>
+
+#include "engine/anim/frame_clip.h"
+#include "engine/anim/skeleton.h"
+#include "engine/anim/skeleton_draw.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/layers.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+
+MABREL_COMPONENT(UISpineRenderTexture)
+MABREL_COMPONENT(SpineEffect)
+MABREL_COMPONENT(SkeletonAnimationSequence)
+MABREL_COMPONENT(SpriteFollowParentAlpha)
+MABREL_COMPONENT(SpritePikaCustom)
+MABREL_COMPONENT(SpritePikaCustom2)
+MABREL_COMPONENT(SpriteWhitenCustom)
+MABREL_COMPONENT(SpriteAnimHelper)
+MABREL_COMPONENT(SpriteAnimatorPlayList)
+MABREL_COMPONENT(AnimationAdapterA)
+
+using engine::Color;
+using engine::Node;
+
+namespace effects {
+
+void SetRendererColor(engine::Drawable* renderer, const std::string& property, Color color) {
+    if (!renderer) return;
+    if (auto* skeleton = renderer->GetNode()->GetComponent<engine::SkeletonAnimation>()) {
+        skeleton->SetMaterialColor(property, color);
+    } else if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(renderer)) {
+        // The doubled tint: 0.5 is neutral, so a multiply of k is a tint of k / 2.
+        if (property == "_Black")
+            sprite->SetAddColor(color);
+        else
+            sprite->SetTint(Color(color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, color.a * 0.5f));
+    }
+}
+
+std::vector<engine::Ref<engine::Drawable>> RenderersOf(Node* node) {
+    std::vector<engine::Ref<engine::Drawable>> out;
+    std::function<void(Node*)> walk = [&](Node* n) {
+        for (auto* d : n->GetComponents<engine::Drawable>()) out.emplace_back(d);
+        for (size_t i = 0; i < n->ChildCount(); ++i)
+            if (Node* child = n->Child(i); child->ActiveSelf()) walk(child);
+    };
+    if (node) walk(node);
+    return out;
+}
+
+}  // namespace effects
+
+namespace {
+
+engine::SkeletonAnimation* FirstSkeleton(Node* node) {
+    if (!node) return nullptr;
+    if (auto* s = node->GetComponent<engine::SkeletonAnimation>()) return s;
+    for (size_t i = 0; i < node->ChildCount(); ++i)
+        if (Node* child = node->Child(i); child->ActiveSelf())
+            if (auto* s = FirstSkeleton(child)) return s;
+    return nullptr;
+}
+
+void ShowRenderer(const engine::Ref<engine::Drawable>& renderer, bool on) {
+    if (renderer) renderer->SetEnabled(on);
+}
+
+}  // namespace
+
+// ---- a skeleton inside a UI texture ---------------------------------------------------------------------
+
+void UISpineRenderTexture::Describe(engine::Type<UISpineRenderTexture>& type) {
+    type.Field("spineName", &UISpineRenderTexture::spineName)
+        .Field("fScale", &UISpineRenderTexture::fScale)
+        .Field("bAnimationEnable", &UISpineRenderTexture::bAnimationEnable)
+        .Field("vecCameraOffset", &UISpineRenderTexture::vecCameraOffset)
+        .Field("objRoot", &UISpineRenderTexture::objRoot)
+        .Field("objPlayer", &UISpineRenderTexture::objPlayer)
+        .Field("charColor", &UISpineRenderTexture::charColor);
+}
+
+void UISpineRenderTexture::Load() {
+    if (!objRoot) objRoot = engine::Ref<Node>(GetNode());
+    // Every instance draws into a texture of its own.
+    if (auto* widget = GetNode()->GetComponent<engine::UITexture>()) {
+        engine::Vec2 size = widget->GetTexture() ? widget->GetTexture()->Size() : widget->Size();
+        mMat =
+            engine::RenderTexture::Create(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)));
+        widget->SetTexture(mMat->GetTexture());
+    }
+    if (!objRoot || !objPlayer) return;
+    Node* player = objPlayer.Get();
+    player->SetLocalScale(fScale);
+    player->SetPosition(engine::Vec3(100, 0, 0));
+    int layer = engine::Layers::NameToLayer(kLayer);
+    if (layer >= 0) player->SetLayerRecursive(layer);
+    if (Node* spine = player->FindDeep(spineName, true))
+        if (auto* skeleton = spine->GetComponent<engine::SkeletonAnimation>()) {
+            skeleton->animationEnabled = bAnimationEnable;
+            charMeshRenderer = engine::Ref<engine::SkeletonAnimation>(skeleton);
+            skeleton->SetMaterialColor("_Color", charColor);
+        }
+    Node* cam = objRoot->FindDeep("SpineCam");
+    if (!cam) cam = objRoot->AddChild("SpineCam");
+    auto* camera = cam->GetComponent<engine::Camera>();
+    if (!camera) camera = cam->AddComponent<engine::Camera>();
+    cam->SetLocalScale(fScale);
+    cam->SetLocalPosition(player->LocalPosition() + vecCameraOffset);
+    camera->SetClear(engine::CameraClear::Color);
+    camera->SetClearColor(Color(0, 0, 0, 0));
+    if (layer >= 0) camera->SetCullingMask(1u << layer);
+    // The engine's cameras are orthographic: the flat rig needs no perspective.
+    camera->SetTarget(mMat);
+}
+
+engine::Camera* UISpineRenderTexture::camera() const {
+    Node* cam = objRoot ? objRoot->FindDeep("SpineCam") : nullptr;
+    return cam ? cam->GetComponent<engine::Camera>() : nullptr;
+}
+
+void UISpineRenderTexture::SetColor(Color c) {
+    charColor = c;
+    if (charMeshRenderer) charMeshRenderer->SetMaterialColor("_Color", c);
+}
+
+UISpineRenderTexture* SetSpineRenderTexture(Node* root, const std::string& widgetName, const std::string& spineName,
+                                            Node* player) {
+    Node* widget = root ? root->FindDeep(widgetName, true) : nullptr;
+    if (!widget) return nullptr;
+    auto* view = widget->GetComponent<UISpineRenderTexture>();
+    if (!view) view = widget->AddComponent<UISpineRenderTexture>();
+    bool changed = view->spineName != spineName || !view->objPlayer.SameAs(player);
+    view->spineName = spineName;
+    view->objPlayer = engine::Ref<Node>(player);
+    if (changed) view->Load();
+    return view;
+}
+
+// ---- one skeleton effect ------------------------------------------------------------------------------
+
+void SpineEffect::Awake() {
+    if (auto* skeleton = FirstSkeleton(GetNode())) {
+        anim = engine::Ref<engine::SkeletonAnimation>(skeleton);
+        if (auto* renderer = skeleton->GetNode()->GetComponent<engine::SkeletonRenderer>())
+            animRenderer = engine::Ref<engine::Drawable>(renderer);
+    }
+}
+
+void SpineEffect::OnDestroy() {
+    anim = {};
+    animRenderer = {};
+}
+
+int SpineEffect::SortingOrder() const { return animRenderer ? animRenderer->SortingOrder() : 0; }
+void SpineEffect::SetSortingOrder(int order) {
+    if (animRenderer) animRenderer->SetSortingOrder(order);
+}
+
+engine::Routine SpineEffect::Play(std::string clipName) {
+    if (!anim || clipName.empty()) co_return;
+    Node* node = anim->GetNode();
+    node->SetActive(true);
+    engine::TrackEntryPtr entry = anim->SetAnimation(0, clipName, false);
+    if (!entry || entry->IsComplete()) {
+        node->SetActive(false);
+        co_return;
+    }
+    // One frame hidden: the clip's first pose replaces the last one before it shows.
+    ShowRenderer(animRenderer, false);
+    co_await engine::EndOfFrame();
+    ShowRenderer(animRenderer, true);
+    co_await engine::Until([entry] { return entry->IsComplete(); });
+    if (anim) anim->GetNode()->SetActive(false);
+}
+
+engine::Routine SpineEffect::Play(std::string clipName, std::function<void()> complete, bool bAfterAniHide,
+                                  bool bLoop) {
+    if (anim && !clipName.empty()) {
+        engine::TrackEntryPtr entry = anim->SetAnimation(0, clipName, bLoop);
+        if (!entry || entry->IsComplete()) {
+            engine::Log::Error("track.IsComplete !!");
+        } else {
+            anim->GetNode()->SetActive(true);
+            ShowRenderer(animRenderer, false);
+            co_await engine::EndOfFrame();
+            ShowRenderer(animRenderer, true);
+            // A looping clip counts its first pass.
+            float duration = entry->Duration();
+            co_await engine::Until(
+                [entry, bLoop, duration] { return entry->IsComplete() || (bLoop && entry->time >= duration); });
+            if (anim) anim->GetNode()->SetActive(!bAfterAniHide);
+        }
+    }
+    if (complete) {
+        auto run = std::move(complete);
+        complete = nullptr;
+        run();
+    }
+}
+
+// ---- a sequence of clips --------------------------------------------------------------------------------
+
+void SkeletonAnimationSequence::Describe(engine::Type<SkeletonAnimationSequence>& type) {
+    type.Field("delay", &SkeletonAnimationSequence::delay)
+        .Method("PlayAnimation", &SkeletonAnimationSequence::PlayAnimation);
+}
+
+void SkeletonAnimationSequence::OnEnable() {
+    if (auto* skeleton = GetNode()->GetComponent<engine::SkeletonAnimation>()) skeleton->rendererEnabled = false;
+    StartRoutine(PlayLater());
+}
+
+engine::Routine SkeletonAnimationSequence::PlayLater() {
+    co_await engine::Seconds(delay);
+    PlayAnimation();
+}
+
+void SkeletonAnimationSequence::PlayAnimation() {
+    auto* skeleton = GetNode()->GetComponent<engine::SkeletonAnimation>();
+    if (!skeleton) return;
+    skeleton->ClearState();
+    skeleton->rendererEnabled = true;
+    for (const AnimationData& data : _animationList) skeleton->AddAnimation(0, data.animationName, data.loop, 0);
+    skeleton->UpdateBy(0);  // the first pose at once
+}
+
+// ---- sprites ---------------------------------------------------------------------------------------------
+
+void SpriteFollowParentAlpha::Awake() {
+    Node* parent = GetNode()->Parent();
+    if (auto* texture = parent ? parent->GetComponent<engine::UITexture>() : nullptr)
+        uiTexParent = engine::Ref<engine::UITexture>(texture);
+    worldSprObject = static_cast<bool>(s_setWorldColor);
+    if (uiTexParent && worldSprObject) s_setWorldColor(GetNode(), uiTexParent->FinalAlpha());
+}
+
+void SpriteFollowParentAlpha::Update() {
+    if (uiTexParent && worldSprObject && s_setWorldColor) s_setWorldColor(GetNode(), uiTexParent->FinalAlpha());
+}
+
+void SpritePikaCustom::Describe(engine::Type<SpritePikaCustom>& type) {
+    type.Field("fMultiVal", &SpritePikaCustom::fMultiVal).Field("isSpineObject", &SpritePikaCustom::isSpineObject);
+}
+
+float SpritePikaCustom::Factor(float phase) { return std::fabs(0.5f * std::sin(phase)); }
+
+void SpritePikaCustom::Start() {
+    _dicRenderer = effects::RenderersOf(GetNode());
+    SetVertexColor(0);
+}
+
+void SpritePikaCustom::Update() {
+    fMultiVal += 2 * engine::Time::Delta();
+    SetVertexColor(Factor(fMultiVal));
+}
+
+void SpritePikaCustom::OnDisable() {
+    fMultiVal = 0;
+    SetVertexColor(0);
+}
+
+void SpritePikaCustom::OnDestroy() { _dicRenderer.clear(); }
+
+void SpritePikaCustom::SetVertexColor(float factor) {
+    for (auto& renderer : _dicRenderer) {
+        if (!renderer) continue;
+        if (isSpineObject)
+            effects::SetRendererColor(renderer.Get(), "_Black", effects::White(factor));
+        else
+            effects::SetRendererColor(renderer.Get(), "_Color", effects::White(1 + factor));
+    }
+}
+
+void SpritePikaCustom2::Describe(engine::Type<SpritePikaCustom2>& type) {
+    type.Field("StartValue", &SpritePikaCustom2::StartValue)
+        .Field("EndValue", &SpritePikaCustom2::EndValue)
+        .Field("Duration", &SpritePikaCustom2::Duration)
+        .Method("reset", &SpritePikaCustom2::reset);
+}
+
+void SpritePikaCustom2::Start() {
+    _dicRenderer = effects::RenderersOf(GetNode());
+    SetVertexColor(effects::White(StartValue + 1));
+}
+
+void SpritePikaCustom2::Update() {
+    float step = engine::Time::Delta() * (EndValue - StartValue) / (Duration * 0.5f);
+    if (!bTurnningPoint) {
+        if (fCurValue < EndValue) fCurValue += step;
+        if (fCurValue >= EndValue) {
+            std::swap(StartValue, EndValue);
+            fCurValue = StartValue;
+            bTurnningPoint = true;
+        }
+    } else {
+        if (fCurValue > EndValue) fCurValue += step;
+        if (fCurValue <= EndValue) {
+            SetEnabled(false);
+            return;
+        }
+    }
+    SetVertexColor(effects::White(fCurValue + 1));
+}
+
+void SpritePikaCustom2::OnDisable() { SetVertexColor(effects::White(1)); }
+
+void SpritePikaCustom2::SetVertexColor(Color color) {
+    for (auto& renderer : _dicRenderer) effects::SetRendererColor(renderer.Get(), "_Color", color);
+}
+
+void SpritePikaCustom2::reset() {
+    SetEnabled(true);
+    bTurnningPoint = false;
+    fCurValue = StartValue;
+}
+
+void SpriteWhitenCustom::Describe(engine::Type<SpriteWhitenCustom>& type) {
+    type.Field("whiten", &SpriteWhitenCustom::whiten);
+}
+
+void SpriteWhitenCustom::Awake() {
+    auto renderers = GetNode()->GetComponents<engine::Drawable>();
+    if (!renderers.empty()) _renderer = engine::Ref<engine::Drawable>(renderers.front());
+}
+
+void SpriteWhitenCustom::LateUpdate() { SetVertexColor(effects::White(whiten + 1)); }
+void SpriteWhitenCustom::OnDisable() { SetVertexColor(effects::White(1)); }
+void SpriteWhitenCustom::SetVertexColor(Color color) { effects::SetRendererColor(_renderer.Get(), "_Color", color); }
+
+void SpriteAnimHelper::Start() {
+    if (auto* sprite = GetNode()->GetComponent<engine::SpriteRenderer>())
+        spr = engine::Ref<engine::SpriteRenderer>(sprite);
+}
+
+void SpriteAnimHelper::Update() {
+    // The frame an animation set is taken up again, so the geometry follows it.
+    if (spr && spr->GetAtlas()) spr->SetFrame(spr->GetAtlas(), std::string(spr->FrameName()));
+}
+
+// ---- a timed play list ---------------------------------------------------------------------------------------
+
+void SpriteAnimatorPlayList::Describe(engine::Type<SpriteAnimatorPlayList>& type) {
+    type.Field("bLoop", &SpriteAnimatorPlayList::bLoop).Field("curIndex", &SpriteAnimatorPlayList::curIndex);
+}
+
+void SpriteAnimatorPlayList::Start() {
+    if (!animator)
+        if (auto* a = GetNode()->GetComponent<engine::SpriteAnimator>())
+            animator = engine::Ref<engine::SpriteAnimator>(a);
+    if (!spr)
+        if (auto* s = GetNode()->GetComponent<engine::SpriteRenderer>()) spr = engine::Ref<engine::SpriteRenderer>(s);
+    PlayAnimation(curIndex);
+}
+
+void SpriteAnimatorPlayList::PlayAnimation(int index) {
+    if (PlayList.empty() || index < 0 || index >= static_cast<int>(PlayList.size()) || !animator) return;
+    const std::string& clip = PlayList[static_cast<size_t>(index)].strClipName;
+    if (!animator->FindClip(clip)) return;  // the elapsed time runs on, so the list moves past it
+    fCurElapsedTime = 0;
+    animator->Play(clip);
+    if (spr && spr->GetAtlas()) spr->SetFrame(spr->GetAtlas(), std::string(spr->FrameName()));
+}
+
+void SpriteAnimatorPlayList::Update() {
+    fCurElapsedTime += engine::Time::Delta();
+    if (PlayList.empty() || curIndex < 0 || curIndex >= static_cast<int>(PlayList.size())) return;
+    if (fCurElapsedTime < PlayList[static_cast<size_t>(curIndex)].fPlayTime) return;
+    int next = curIndex + 1;
+    if (bLoop && next >= static_cast<int>(PlayList.size())) next = 0;
+    if (!bLoop && next >= static_cast<int>(PlayList.size())) {
+        SetEnabled(false);
+        if (animator) animator->Play(PlayList[static_cast<size_t>(curIndex)].strClipName);
+        return;
+    }
+    curIndex = next;
+    PlayAnimation(next);
+}
+
+// ---- an animated colour and scale ---------------------------------------------------------------------------
+
+void AnimationAdapterA::Describe(engine::Type<AnimationAdapterA>& type) {
+    type.Field("color", &AnimationAdapterA::color).Field("scale", &AnimationAdapterA::scale);
+}
+
+void AnimationAdapterA::Start() {
+    if (auto* s = GetNode()->GetComponent<engine::SpriteRenderer>()) sprite = engine::Ref<engine::SpriteRenderer>(s);
+    if (auto* t = GetNode()->GetComponent<engine::UILabel>()) textMesh = engine::Ref<engine::UILabel>(t);
+    DoUpdate();
+}
+
+void AnimationAdapterA::OnEnable() { DoUpdate(); }
+
+void AnimationAdapterA::DoUpdate() {
+    if (sprite) {
+        effects::SetRendererColor(sprite.Get(), "_Color", color);
+        sprite->GetNode()->SetLocalScale(scale);
+    } else if (textMesh) {
+        textMesh->SetColor(color);
+        textMesh->GetNode()->SetLocalScale(scale);
+    }
+}
+
+void AnimationAdapterA::LateUpdate() {
+    Color shown = color;
+    if (sprite) {
+        Color t = sprite->Tint();
+        shown = Color(t.r * 2, t.g * 2, t.b * 2, t.a * 2);
+        if (shown != color || sprite->GetNode()->LocalScale() != scale) DoUpdate();
+    } else if (textMesh) {
+        if (textMesh->GetColor() != color || textMesh->GetNode()->LocalScale() != scale) DoUpdate();
+    }
+}

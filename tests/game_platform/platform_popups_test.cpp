@@ -1,0 +1,129 @@
+// The platform side's popups over the local server: the messenger sticker stamp, the
+// official-account invitation and the store review.
+#include "common/Struct.pb.h"
+#include "content/System.pb.h"
+#include "game/core/preferences.h"
+#include "game/platform/adjust_manager.h"
+#include "game/platform/oa_popup.h"
+#include "game/platform/sticker_stamp.h"
+#include "local/server/scenario.h"
+#include "platform_fixture.h"
+
+namespace {
+
+using platform_test::PlatformTest;
+
+class PlatformPopupsTest : public PlatformTest {
+protected:
+    void RunStampEvent() {
+        server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(
+            R"({"events": [{"type": "OVVO_STICKER_LOGIN_STAMP", "packageId": "90210"}]})"));
+    }
+    std::string LastEvent(const char* key) {
+        auto event = nlohmann::ordered_json::parse(MetrovaManager::LastCustomEvent(), nullptr, false);
+        return event.is_object() && event.contains(key) ? event[key].dump() : "<none>";
+    }
+    Velmor::System::OAPopupNotiPush Push(bool afterTutorial) {
+        Velmor::System::OAPopupNotiPush push;
+        push.set_linkurl("https://messenger.velmor.example/oa/mabrel");
+        push.set_aftertutorial(afterTutorial);
+        return push;
+    }
+    std::string Text(const char* key) { return YUUtils::GetText(key); }
+    using PlatformTest::Text;
+};
+
+TEST_F(PlatformPopupsTest, TheStampShowsItsTimeLeftAndOpensTheStickerShop) {
+    EXPECT_EQ(UIOvvoStampEvent::PeriodText(86400 + 2 * 3600 + 59 * 60 + 59),
+              YUUtils::GetTextFormat("text_event_date_4", 1, 2, 59));
+    RunStampEvent();
+    UIOvvoStampEvent::RequestEnter();
+    ASSERT_TRUE(RunUntil([] { return UIOvvoStampEvent::instance != nullptr; }));
+    auto* popup = UIOvvoStampEvent::instance;
+    Seconds(1.5f);
+    EXPECT_EQ(Text(popup, "Label_Title"), Text("stamp_150_title"));
+    // A week from the server's now, read on the game clock (whole seconds).
+    std::string period = Text(popup, "Label_Period");
+    EXPECT_TRUE(period == YUUtils::GetTextFormat("text_event_date_4", 6, 23, 59) ||
+                period == YUUtils::GetTextFormat("text_event_date_4", 7, 0, 0))
+        << period;
+    ASSERT_TRUE(Tap(popup, "Button_Receive"));
+    ASSERT_TRUE(RunUntil([] { return !device::DesktopState().opened.empty(); }));
+    EXPECT_EQ(device::DesktopState().opened.back(), "https://messenger.velmor.example/R/shop/detail/90210");
+    EXPECT_EQ(UIOvvoStampEvent::instance, popup);  // the popup stays
+}
+
+TEST_F(PlatformPopupsTest, AnEndedStampStillOffersItsButton) {
+    Velmor::Struct::Period ended;
+    ended.set_remainmills(0);
+    auto* popup = UIOvvoStampEvent::Open(ended);
+    ASSERT_NE(popup, nullptr);
+    Frames(2);
+    EXPECT_EQ(Text(popup, "Label_Period"), Text("text_svr_err_expired_event"));
+    EXPECT_TRUE(popup->GetControl("Button_Receive")->ActiveSelf());
+}
+
+TEST_F(PlatformPopupsTest, FollowingRecordsTheStatusTheTimeAndOpensTheLink) {
+    OAManager::instance()->oaStatus = 1;
+    UIPopupOASimple::RequestEnter(Push(true));
+    auto* popup = UIPopupOASimple::instance;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(UIPopupOASimple::location, "AFTER_TUTORIAL");
+    EXPECT_EQ(LastEvent("L_TAG"), "\"POPUP_SHOW\"");
+    Frames(2);
+    EXPECT_EQ(Text(popup, "Label_Confirm"), Text("text_oasimple_popup_1"));
+    EXPECT_EQ(popup->SecondsOpen(), 0);
+    ASSERT_TRUE(Tap(popup, "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([] { return OAManager::instance()->oaStatus == OAManager::FRIEND_OA; }));
+    EXPECT_EQ(LastEvent("L_TAG"), "\"ADD_OA\"");
+    EXPECT_EQ(LastEvent("L_STR1"), "\"AFTER_TUTORIAL\"");
+    EXPECT_EQ(LastEvent("L_LOGTYPE"), "\"ADD_OA\"");
+    ASSERT_FALSE(device::DesktopState().opened.empty());
+    EXPECT_EQ(device::DesktopState().opened.back(), "https://messenger.velmor.example/oa/mabrel");
+    Seconds(1);
+    EXPECT_EQ(UIPopupOASimple::instance, nullptr);
+}
+
+TEST_F(PlatformPopupsTest, AFollowerOnlyClosesThePopup) {
+    OAManager::instance()->oaStatus = OAManager::FRIEND_OA;
+    UIPopupOASimple::RequestEnter(nlohmann::ordered_json{{"popupImgUrl", ""}, {"linkUrl", "https://x.invalid"}});
+    auto* popup = UIPopupOASimple::instance;
+    ASSERT_NE(popup, nullptr);
+    Frames(2);
+    EXPECT_EQ(UIPopupOASimple::location, "EVENT_BANNER");
+    EXPECT_EQ(Text(popup, "Label_Confirm"), Text("text_oasimple_popup_2"));
+    ASSERT_TRUE(Tap(popup, "Confirm_Button"));
+    EXPECT_EQ(LastEvent("L_TAG"), "\"POPUP_CLOSE\"");
+    EXPECT_FALSE(net->IsSending());  // no follow request
+    Seconds(1);
+    EXPECT_EQ(UIPopupOASimple::instance, nullptr);
+    EXPECT_TRUE(device::DesktopState().opened.empty());
+    for (auto [language, file] :
+         std::vector<std::pair<std::string, std::string>>{{"", "img_OA_Simple_Addition_EN.png"},
+                                                          {"EN", "img_OA_Simple_Addition_EN.png"},
+                                                          {"TW", "img_OA_Simple_Addition_TW.png"},
+                                                          {"JP", "img_OA_Simple_Addition_JP.png"},
+                                                          {"KR", ""}})
+        EXPECT_EQ(UIPopupOASimple::BuiltinPicture(language), file) << language;
+}
+
+TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndStaysOpen) {
+    EXPECT_EQ(UIPopupStoreReview::instance(), nullptr);
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupStoreReview", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(2);
+    auto* review = UIPopupStoreReview::instance();
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(Text(review, "Label_VeryGood"), Text("TEXT_STORE_REVIEW_BTN_3"));
+    EXPECT_EQ(Text(review, "Label_Message"), Text("TEXT_STORE_REVIEW_MESSAGE_02"));
+    ASSERT_TRUE(Tap(review, "Button_VeryGood"));
+    EXPECT_EQ(Preferences::GetInt("StoreReview", 0), 1);
+    Seconds(1);
+    EXPECT_EQ(UIPopupStoreReview::instance(), review);  // the deep-link hook does not close it
+    ASSERT_TRUE(Tap(review, "Button_Later"));
+    Seconds(1);
+    EXPECT_EQ(UIPopupStoreReview::instance(), nullptr);
+    EXPECT_EQ(UIPopupStoreReview::StorePage(),
+              "https://store.velmor.example/store/apps/details?id=com.ovvocorp.QZMVTA");
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/random.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
@@ -30,6 +32,7 @@ const bool kRegistered = [] {
     BoardPool::Register(GetDice::kPool, &GetDice::Build);
     BoardPool::Register(GetFoot::kPool, &GetFoot::Build);
     BoardPool::Register(GetPopcorn::kPool, &GetPopcorn::Build);
+    BoardPool::Register(GetHappiness::kPool, &GetHappiness::Build);
     return true;
 }();
 
@@ -226,6 +229,128 @@ void GetPopcorn::ShowGetPopcorn(engine::Node* parent, Vec3 startPos) {
         const Vec3 p = b->LocalPosition();
         engine::Log::Info("ShowGetPopcorn localposition = ({}, {}, {})", p.x, p.y, p.z);
     }
+}
+
+// ---- happiness -------------------------------------------------------------------------------------
+
+void GetHappiness::Build(engine::Node& root) {
+    root.AddComponent<engine::ClipPlayer>();
+    root.AddChild("Anchor");
+    engine::Node* block = root.AddChild("Block");
+    PickupPicture(*block, "Sprite", "img_ingame_snack_03");
+    for (char c = 'A'; c <= 'E'; ++c) {
+        engine::Node* star = root.AddChild(std::string("Star") + c);
+        star->AddComponent<engine::ClipPlayer>();
+        PickupPicture(*star, "Sprite", "fx_sparkle")->GetNode()->SetLocalScale(0.4f);
+        star->SetActive(false);
+    }
+    root.AddComponent<GetHappiness>();
+}
+
+void GetHappiness::Awake() {
+    _anchor = engine::Ref<engine::Node>(node().Find("Anchor"));
+    _goBlock = engine::Ref<engine::Node>(node().Find("Block"));
+    engine::Node* s = node().Find("Block/Sprite");
+    _sprite = s ? s->GetComponent<engine::SpriteRenderer>() : nullptr;
+    _animBlock = engine::Ref<engine::ClipPlayer>(EffectPlayer(&node()));
+    _stars.clear();
+    for (char c = 'A'; c <= 'E'; ++c) _stars.emplace_back(EffectPlayer(node().Find(std::string("Star") + c)));
+}
+
+void GetHappiness::OnDestroy() {
+    _anchor = _goBlock = {};
+    _sprite = nullptr;
+    _stars.clear();
+    _animBlock = {};
+}
+
+float GetHappiness::StartDelay(int index) {
+    static constexpr float kDelays[] = {0.1f, 0.15f, 0.12f, 0.08f, 0.05f};
+    return index >= 0 && index < 5 ? kDelays[index] : 0.01f;
+}
+
+void GetHappiness::ShowGetHappiness(engine::Node* parent, Vec3 startPos) {
+    if (parent) node().SetParent(parent, false);
+    node().SetLocalPosition(Vec3(0, 0, -100));
+    node().SetLocalScale(1.0f);
+    if (_goBlock) {
+        _goBlock->SetActive(true);
+        _goBlock->SetPosition(Vec3(startPos.x, startPos.y + 8, _goBlock->Position().z));
+        _goBlock->SetLocalScale(1.0f);
+    }
+    if (_sprite) {
+        _sprite->GetNode()->SetLocalRotation(0);
+        _sprite->SetTint(engine::Color(0.5f, 0.5f, 0.5f, 0.01f));
+    }
+    for (auto& star : _stars)
+        if (star) star->GetNode()->SetActive(false);
+    if (_animBlock) _animBlock->Stop();
+}
+
+void GetHappiness::PlayGetHappiness(int index, bool isBonus, std::function<void()> arrived,
+                                    std::function<void()> completed) {
+    if (!CanHostRoutines()) {
+        if (arrived) arrived();
+        if (completed) completed();
+        return;
+    }
+    // The control's queue has served the wait between starts already: the flight goes now.
+    (void)index;
+    StartRoutine(_fly(0, isBonus, std::move(arrived), std::move(completed)));
+}
+
+engine::Routine GetHappiness::_fly(float delay, bool isBonus, std::function<void()> arrived,
+                                   std::function<void()> completed) {
+    if (delay > 0) co_await engine::Seconds(delay);
+    float seconds = 0;
+    if (!isBonus) {
+        if (_sprite && _spriteName.size() > 2) ShowBoardFrame(*_sprite, _spriteName[2]);
+        if (_animBlock) {
+            _animBlock->Play("GetHappinessBounce");
+            seconds = _animBlock->Length("GetHappinessBounce");
+        }
+        if (_goBlock && _anchor) {
+            const Vec3 to = _anchor->Position();
+            engine::Tweens::Move(_goBlock.Get(), Vec3(to.x, to.y, _goBlock->Position().z), seconds)
+                ->SetEase(engine::Ease::OutSine);
+        }
+    } else {
+        const char* clip = engine::Random::Range(0, 2) == 0 ? "GetHappinessBonus1" : "GetHappinessBonus2";
+        seconds = _animBlock ? _animBlock->Length("GetHappinessBonus1") : 0.0f;
+        if (_sprite && !_spriteName.empty())
+            ShowBoardFrame(*_sprite, _spriteName[engine::Random::Range(0, static_cast<int>(_spriteName.size()))]);
+        for (int i = 0; i < static_cast<int>(_stars.size()); ++i)
+            if (i < 4 || engine::Random::Range(0, 100) <= 49)
+                StartRoutine(_sparkle(i, engine::Random::Range(0.1f, std::max(seconds - 0.1f, 0.1f))));
+        if (_animBlock) _animBlock->Play(clip);
+        if (_sprite)
+            engine::Tweens::Rotate(_sprite->GetNode(), static_cast<float>(engine::Random::Range(-720, 720)), seconds);
+        if (_goBlock && _anchor) {
+            const Vec3 to = _anchor->Position();
+            engine::Tweens::Move(_goBlock.Get(), Vec3(to.x, to.y, _goBlock->Position().z), seconds);
+        }
+    }
+    co_await engine::Seconds(seconds);
+    if (_goBlock) {
+        engine::Tweens::Kill(_goBlock.Get());
+        _goBlock->SetLocalPosition(Vec3(0, 0, 0));
+    }
+    if (arrived) arrived();
+    if (completed) completed();
+    PuzzleHooks::PlayEffSound("sfx_play_02", false);
+}
+
+engine::Routine GetHappiness::_sparkle(int i, float delay) {
+    co_await engine::Seconds(delay);
+    engine::Ref<engine::ClipPlayer> star = _stars[i];
+    if (!star || !_sprite) co_return;
+    const Vec3 at = _sprite->GetNode()->Position();
+    star->GetNode()->SetActive(true);
+    star->GetNode()->SetPosition(
+        Vec3(at.x + engine::Random::Range(-35.0f, 35.0f), at.y + engine::Random::Range(-35.0f, 35.0f), at.z - 1));
+    star->Play("GetHappinessStar");
+    co_await engine::Seconds(star->Length("GetHappinessStar"));
+    if (star) star->GetNode()->SetActive(false);
 }
 
 }  // namespace game::puzzle

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -91,6 +92,29 @@ public:
     void PlayGetPopcorn(std::function<void()> arrived, std::function<void()> completed) {
         Play("GetPopcornBounce", std::move(arrived), std::move(completed));
     }
+};
+
+// A happiness snack flying from a broken block (or the moves counter) to the happiness
+// counter; a bonus one spins, sparkles and picks a random snack.
+class GetHappiness : public engine::Component {
+public:
+    static constexpr const char* kPool = "GetHappiness";
+    static void Build(engine::Node& root);
+    void Awake() override;
+    void OnDestroy() override;
+    void ShowGetHappiness(engine::Node* parent, engine::Vec3 startPos);
+    void PlayGetHappiness(int index, bool isBonus, std::function<void()> arrived, std::function<void()> completed);
+    // The delay before a plain pickup flies, by its place in the queue.
+    static float StartDelay(int index);
+
+private:
+    engine::Routine _fly(float delay, bool isBonus, std::function<void()> arrived, std::function<void()> completed);
+    engine::Routine _sparkle(int i, float delay);
+    engine::Ref<engine::Node> _anchor, _goBlock;
+    engine::SpriteRenderer* _sprite = nullptr;
+    std::vector<engine::Ref<engine::ClipPlayer>> _stars;  // _animStarA .. _animStarE
+    engine::Ref<engine::ClipPlayer> _animBlock;
+    std::vector<std::string> _spriteName{"img_ingame_snack_01", "img_ingame_snack_02", "img_ingame_snack_03"};
 };
 
 }  // namespace game::puzzle

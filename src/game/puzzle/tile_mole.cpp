@@ -1,4 +1,5 @@
 #include "game/puzzle/tile_mole.h"
+#include "game/puzzle/gimmick_art.h"
 
 #include <algorithm>
 
@@ -256,6 +257,9 @@ void Mole::ShowRandomAni() {
                 : remain == 2 ? "block_tobboFake_lv_02_idle"
                 : remain == 3 ? "block_tobboFake_lv_01_idle"
                               : "";
+    // The idle clips of every level share one wobble of the mole's picture.
+    if (!_idleClip.empty())
+        if (engine::Node* sprite = node().Find("Mole/Sprite")) PlayGimmickClip(sprite, "MoleIdle");
 }
 
 // ---- the cell's mole operations -----------------------------------------------------------------

@@ -290,6 +290,8 @@ public:
     // Matched groups with no cover left light up and leave, as do unmatched ones; gives the
     // matched groups still covered.
     int CheckLottery();
+    // The show of one finished lottery group (its plates leave when it ends).
+    void ShowLotteryGroup(const std::vector<engine::Ref<Lottery>>& group, bool matched);
     // The heart miss rule: after four turns without progress one loose heart tile goes.
     void CheckHeartSignal();
 

@@ -1,5 +1,6 @@
 // One draw order across sprites and other drawables, and batching into draw calls.
 
+#include "engine/core/reflect.h"
 #include "engine_render/gl_fixture.h"
 
 using namespace engine;
@@ -132,4 +133,18 @@ TEST_F(GlTest, StillFrameRebuildsNothing) {
     a->SetTint({1, 1, 1, 1});  // unchanged: no rebuild
     Frame();
     EXPECT_EQ(Renderer::Stats().rebuilds, 0);
+}
+
+TEST_F(GlTest, AnInstantiatedSpriteDrawsItsFrame) {
+    // A template outside the scene, copied in: the copy finds its frame in the atlas again.
+    auto red = Flat(255, 0, 0);
+    Node source("Template");
+    auto* sprite = source.AddComponent<SpriteRenderer>();
+    sprite->SetFrame(Atlas::Single("t", red), "t");
+    sprite->SetShader(ShaderMode::Normal);
+    sprite->SetTint({1, 1, 1, 1});
+    Node* copy = Instantiate(source, scene->CreateRoot("Parent"));
+    ASSERT_NE(copy->GetComponent<SpriteRenderer>()->Frame(), nullptr);
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), kRed));
 }

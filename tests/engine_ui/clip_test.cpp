@@ -156,3 +156,44 @@ TEST_F(UiTest, TextureWidgetShowsARenderTexture) {
     EXPECT_TRUE(Near(At(0, 0), {255, 0, 255, 255}));
     EXPECT_TRUE(Near(At(150, 0), {0, 0, 0, 255}));
 }
+
+TEST_F(UiTest, TextureWidgetDrawsThroughItsColourMatrixAndRenderCallbacks) {
+    std::vector<uint8_t> px(8 * 8 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = 255, px[i + 3] = 255;  // red
+    auto red = Texture::FromPixels(8, 8, px);
+    auto* filtered = panel->node().AddChild("Filtered")->AddComponent<UITexture>();
+    filtered->SetTexture(red);
+    filtered->SetSize({100, 100});
+    filtered->node().SetLocalPosition({-100, 0, 0});
+    auto* plain = panel->node().AddChild("Plain")->AddComponent<UITexture>();
+    plain->SetTexture(red);
+    plain->SetSize({100, 100});
+    plain->node().SetLocalPosition({100, 0, 0});
+
+    // Only the widget with a matrix is recoloured: red at saturation 0 is its luminance.
+    filtered->SetColorMatrix(ColorMatrix::Saturation(0));
+    Frame();
+    EXPECT_TRUE(Near(At(-100, 0), {76, 76, 76, 255}));
+    EXPECT_TRUE(Near(At(100, 0), {255, 0, 0, 255}));
+
+    // A render callback runs each time the widget is drawn and may hand it a new matrix.
+    struct Owner : Object {
+        int calls = 0;
+        void OnRender(UITexture& mat) {
+            ++calls;
+            mat.SetColorMatrix(ColorMatrix::Brightness(0.5f));
+        }
+    } owner;
+    plain->onRender.Add(Callback<UITexture&>(&owner, &Owner::OnRender));
+    Frames(2);
+    EXPECT_EQ(owner.calls, 2);
+    EXPECT_TRUE(Near(At(100, 0), {128, 0, 0, 255}));
+
+    // Taking the matrix away draws the widget as it is again.
+    plain->onRender.Clear();
+    plain->SetColorMatrix(std::nullopt);
+    filtered->SetColorMatrix(ColorMatrix::Identity());
+    Frame();
+    EXPECT_TRUE(Near(At(-100, 0), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(100, 0), {255, 0, 0, 255}));
+}

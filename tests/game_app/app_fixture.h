@@ -48,6 +48,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
+#include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
 #include "packer/core/steps.h"
 
@@ -223,7 +224,7 @@ protected:
     void Login() {
         net->SetUserKey("player-1");
         Velmor::Auth::LoginReq req;
-        req.set_ovvousertoken("token");
+        req.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, "player-1"));  // as the kit mints it
         req.set_appver("1.0.0");
         net->Request<Velmor::Auth::LoginRes>(
             req, Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(

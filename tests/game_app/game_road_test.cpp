@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "game/app/game_start.h"
 #include "game/app/shell_widgets.h"
+#include "game/platform/platform_manager.h"
 #include "game/world/world_scene.h"
 
 namespace app_test {
@@ -41,6 +42,8 @@ protected:
     }
     void TearDown() override {
         Halt();
+        // The other tests meet a kit that knows no server, as at the process start.
+        PlatformManager::ConfigureKit({(dir / "kit").string(), {}});
         server->Stop();
         server.reset();
         MasterSource::Install(nullptr);
@@ -128,6 +131,16 @@ TEST_F(GameRoad, FatalErrorInTheTownReturnsToLoginAndTheNextLoginKeepsNothingOfT
     EXPECT_TRUE(NetworkControl::IsCachedMessage<Velmor::Mission::QuestSyncPush>());
     const std::string firstKey = client.UserKey();
     ASSERT_FALSE(firstKey.empty());
+
+    // A move from the town keeps its camera for the way back.
+    VXCommon* common = VXCommon::instance();
+    EXPECT_FALSE(common->GetPrevPosition(1));
+    common->MoveScene("VXWorld");
+    ASSERT_TRUE(PlayLogin());
+    ASSERT_TRUE(common->GetPrevPosition(1));
+    EXPECT_GT(common->GetPrevPosition(1)->worldScale, 0);
+    EXPECT_EQ(common->currentScene(), "VXWorld");
+    EXPECT_EQ(common->prevCurrentScene(), "VXWorld");
 
     // The return from a stage asks for the world again; the server answers with a fatal error.
     server->GetScenario() = local::Scenario::FromJson(

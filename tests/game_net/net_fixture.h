@@ -12,6 +12,7 @@
 
 #include "engine_core/engine_fixture.h"
 #include "game/net/network_manager.h"
+#include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
 
 // An HTTP server whose answers a test writes.
@@ -119,7 +120,7 @@ protected:
     void Login(const std::string& userKey) {
         net->SetUserKey(userKey);
         Velmor::Auth::LoginReq req;
-        req.set_ovvousertoken("platform-secret");
+        req.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, userKey));  // as the kit mints it
         req.set_appver("1.0.0");
         net->Request<Velmor::Auth::LoginRes>(
             req, Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(

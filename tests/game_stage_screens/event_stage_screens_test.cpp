@@ -5,6 +5,7 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_prefs_secure.h"
 #include "game/events/event_state_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -90,6 +91,8 @@ protected:
 };
 
 TEST_F(EventStagesLastHeart, FreeStagesStartWithoutHeartsAndOthersOpenTheHeartShop) {
+    // The first free heart at zero hearts was had long ago.
+    PlayerPrefsSecure::SetInt("CheckFirstFreeHeart", 1);
     Ready(Z::BINGO_STAGE, 1);
     Tap(UIGameStart::instance, "Button_Play");
     ASSERT_TRUE(Idle());

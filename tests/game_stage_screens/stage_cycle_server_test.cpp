@@ -12,6 +12,7 @@
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
 #include "content/Social.pb.h"
+#include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/stage_rules.h"
@@ -79,7 +80,9 @@ protected:
     }
     void Login() {
         Auth::LoginRes res;
-        ASSERT_TRUE(Send(Auth::LoginReq()).Get(&res));
+        Auth::LoginReq req;
+        req.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, "p1"));  // as the kit mints it
+        ASSERT_TRUE(Send(req).Get(&res));
         token = res.token();
     }
     local::Json State() {

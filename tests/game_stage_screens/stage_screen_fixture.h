@@ -38,6 +38,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
+#include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
 
 class StageScreenTest : public ::testing::Test {
@@ -139,7 +140,7 @@ protected:
     void Login() {
         net->SetUserKey("player-1");
         Velmor::Auth::LoginReq req;
-        req.set_ovvousertoken("token");
+        req.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, "player-1"));  // as the kit mints it
         req.set_appver("1.0.0");
         net->Request<Velmor::Auth::LoginRes>(
             req, Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(

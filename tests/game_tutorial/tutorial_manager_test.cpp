@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "game/core/preferences.h"
 #include "game/puzzle/block.h"
+#include "game/tutorial/tutorial_bonus_items.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/tutorial_task.h"
 #include "game/tutorial/ui_tutorial.h"
@@ -241,3 +242,16 @@ TEST(TutorialTask, SafeAreaScale) {
 }
 
 }  // namespace
+
+// The bonus counts on the item buttons: owned plus reward, capped in its text from 100 on.
+TEST(TutorialBonusItems, CountsShowNinetyNinePlusFromAHundred) {
+    const struct {
+        int owned, reward;
+        const char* shown;
+    } cases[] = {{0, 1, "1"}, {97, 2, "99"}, {98, 2, "99+"}, {250, 1, "99+"}};
+    for (const auto& c : cases) EXPECT_EQ(TutorialBonusItemEff::CountText(c.owned + c.reward), c.shown) << c.owned;
+    EXPECT_STREQ(LessonItemButtonName(StageGameItemSId::Hammer), "ButtonA");
+    EXPECT_STREQ(LessonItemButtonName(StageGameItemSId::Bat), "ButtonB");
+    EXPECT_STREQ(LessonItemButtonName(StageGameItemSId::Shuffle), "ButtonC");
+    EXPECT_STREQ(LessonItemButtonName(StageGameItemSId::Claw), "");
+}

@@ -2,7 +2,9 @@
 // their views, and a library that lacks the entries.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "game/kit/kit.h"
 #include "game/platform/kit_library.h"
@@ -119,6 +121,45 @@ TEST_F(FrameTest, ALibraryWithoutTheEntriesFailsEachCallAndServicesRefuseDisposa
     EXPECT_TRUE(Orvane::OrvaneSDK::getInstance());
     EXPECT_EQ(Orvane::CoreModule().registrations(), before + 1);  // registered once per library
     EXPECT_TRUE(Orvane::OrvaneSDK::getInstance());
+    EXPECT_EQ(Orvane::CoreModule().registrations(), before + 1);
+}
+
+// A key the map lacks is the library's error, with its own text, raised to the caller.
+TEST_F(FrameTest, AnUnknownKeyRaisesTheLibrarysText) {
+    Orvane::StringStringMap map;
+    map.setitem("known", std::string("1"));
+    try {
+        map.getitem("unknown");
+        FAIL() << "no error raised";
+    } catch (const KitException& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::IndexOutOfRange);
+        EXPECT_EQ(e.message(), "key not found");
+        EXPECT_EQ(e.ToString(), "IndexOutOfRangeException: key not found");
+    }
+    EXPECT_EQ(map.getitem("known"), "1");  // nothing left pending
+    EXPECT_FALSE(Orvane::CoreModule().Pending());
+}
+
+// Threads that bind one entry at once, right after the library changed, all get it; the
+// module registers its routines with the new library once.
+TEST_F(FrameTest, ThreadsBindingOneEntryAtOnceAllGetItAndRegisterOnce) {
+    Orvane::KitLibrary::SetPath(MABREL_KIT_LIBRARY);  // a new generation: every slot binds again
+    int before = Orvane::CoreModule().registrations();
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0}, correct{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            ++ready;
+            while (ready.load() < kThreads) std::this_thread::yield();
+            for (int i = 0; i < 50; ++i) {
+                Orvane::IntList list;
+                list.Add(i);
+                if (list.getitem(0) == i && Orvane::Error::NoError() == 0) ++correct;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(correct.load(), kThreads * 50);
     EXPECT_EQ(Orvane::CoreModule().registrations(), before + 1);
 }
 

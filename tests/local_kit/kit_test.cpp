@@ -8,63 +8,18 @@
 
 #include "content/Store.pb.h"
 #include "engine/core/engine.h"
-#include "game/kit/kit_auth.h"
-#include "game/platform/kit_library.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/market_orders.h"
+#include "local_kit/kit_fixture.h"
 
 namespace {
 
+using mabrel_test::KitTest;
 using Orvane::Json;
 using Orvane::OrvanePINVOKE;
 using Orvane::Ptr;
-
-class KitTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        home = std::filesystem::temp_directory_path() / ("kit-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(home);
-        Orvane::KitLibrary::SetPath(MABREL_KIT_LIBRARY);
-    }
-    void TearDown() override {
-        OrvanePINVOKE::Desktop_shutdown();
-        engine::Engine::Shutdown();
-        std::filesystem::remove_all(home);
-    }
-    void Configure(Json settings = Json::object()) { Orvane::ConfigureDesktopKit(home.string(), settings); }
-    // Ticks the "main thread" until `done` holds.
-    template <class F>
-    void Wait(F done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            engine::Engine::Tick(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(done());
-    }
-    // Starts the kit; answers the error code (0: success).
-    int32_t Initialize() {
-        auto config = std::make_shared<Orvane::OrvaneConfiguration>(std::string("QZMVTA"));
-        std::optional<int32_t> code;
-        Orvane::OrvaneSDK::getInstance()->initialize(
-            config, [&](bool ok, Ptr<Orvane::NotificationPayload>, Ptr<Orvane::Error> e) {
-                code = ok ? 0 : (e ? e->getCode() : -1);
-            });
-        Wait([&] { return code.has_value(); });
-        return code.value_or(-1);
-    }
-    int32_t SignIn(Orvane::AuthProvider provider) {
-        std::optional<int32_t> code;
-        Orvane::AuthManager::getInstance()->signIn(
-            provider, [&](bool ok, Ptr<Orvane::Error> e) { code = ok ? 0 : (e ? e->getCode() : -1); });
-        Wait([&] { return code.has_value(); });
-        return code.value_or(-1);
-    }
-    std::string UserKey() { return Orvane::OrEmpty(Orvane::AuthManager::getInstance()->getUserKey()); }
-    std::string Token() { return Orvane::OrEmpty(Orvane::AuthManager::getInstance()->getAccessToken()); }
-    std::filesystem::path home;
-};
 
 TEST_F(KitTest, GuestKeepsItsAccountAcrossARestartButNeverStoresTheToken) {
     Configure();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "local/kit/kit_token.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,8 +86,14 @@ protected:
     Reply Send(const google::protobuf::Message& m, int32_t seq, const std::string& key, const std::string& token) {
         return Decode(GetMsgCode(m), server->HandleGame(GetMsgCode(m), key, token, Frame(m, seq)));
     }
+    // A login with the token the kit mints for `key`.
+    static Auth::LoginReq LoginOf(const std::string& key) {
+        Auth::LoginReq req;
+        req.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, key));
+        return req;
+    }
     std::string Login(const std::string& key, int32_t seq = 1) {
-        Reply r = Send(Auth::LoginReq(), seq, key, "stale-token-is-ignored");
+        Reply r = Send(LoginOf(key), seq, key, "stale-token-is-ignored");
         EXPECT_EQ(r.error.errcode(), Error::OK);
         Auth::LoginRes res;
         EXPECT_EQ(r.messages.size(), 1u);
@@ -118,10 +126,24 @@ TEST_F(ServerTest, RepeatedFrameGetsTheStoredReplyAndGrantsOnce) {
     Send(Tutorial::TutoFirstZeroHPReq(), 101, "alice", token);
     EXPECT_EQ(Gems("alice"), 20);
     // A repeated login hands back the same token rather than opening a second session.
-    Bytes login = Frame(Auth::LoginReq(), 7);
+    Bytes login = Frame(LoginOf("alice"), 7);
     auto a = server->HandleGame(GetMsgCode<Auth::LoginReq>(), "alice", "", login);
     auto b = server->HandleGame(GetMsgCode<Auth::LoginReq>(), "alice", "", login);
     EXPECT_EQ(a.body, b.body);
+}
+
+// The kit's token must be one minted for the user key that logs in.
+TEST_F(ServerTest, ALoginWithARefusedKitTokenOpensNoSession) {
+    Auth::LoginReq forged, stolen = LoginOf("bob"), otherKey, none;
+    forged.set_ovvousertoken("0123.abcd");
+    otherKey.set_ovvousertoken(kit::MintToken("another key", "carol"));
+    for (const Auth::LoginReq* req : {&forged, &stolen, &otherKey, &none}) {
+        Reply r = Send(*req, 1, "carol", "");
+        EXPECT_EQ(r.error.errcode(), Error::INVALID_PROVIDER_AUTH) << req->ovvousertoken();
+        EXPECT_TRUE(r.messages.empty());
+    }
+    EXPECT_EQ(Gems("carol"), -1);  // no player was made
+    EXPECT_FALSE(Login("carol").empty());
 }
 
 TEST_F(ServerTest, ForgedTokenOrAnotherPlayersKeyIsRefusedAndChangesNothing) {
@@ -229,7 +251,7 @@ TEST_F(ServerTest, OverHttpGarbageOversizeAndPathsOutsideTheContentAreRefused) {
 
     // Still serving: a real login over HTTP.
     httplib::Headers headers = {{"UserKey", "alice"}};
-    Bytes frame = Frame(Auth::LoginReq(), 3);
+    Bytes frame = Frame(LoginOf("alice"), 3);
     auto login =
         client.Post(path.c_str(), headers, std::string(frame.begin(), frame.end()), "application/octet-stream");
     ASSERT_TRUE(login);

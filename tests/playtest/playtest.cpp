@@ -42,6 +42,7 @@
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
+#include "game/tutorial/tutorial_manager.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/vx_common_popup.h"
@@ -229,9 +230,14 @@ struct Driver {
         return control->InputEnabled && control->CurrentState() == game::puzzle::TurnState::Waiting_Swap;
     }
     // Waits until the board takes a swap again or the stage is over.
-    bool Settle(double seconds = 60) {
+    // With `heldByLesson`, a board that waits for a swap with its input held off counts too.
+    bool Settle(double seconds = 60, bool heldByLesson = false) {
         for (int i = 0; i < seconds * 60; ++i) {
             if (MayPlay() || StageOver()) return true;
+            if (heldByLesson && game::puzzle_scene::PuzzleScene::instance &&
+                game::puzzle_scene::PuzzleScene::instance->control()->CurrentState() ==
+                    game::puzzle::TurnState::Waiting_Swap)
+                return true;
             Frames(1);
         }
         auto* scene = game::puzzle_scene::PuzzleScene::instance;
@@ -245,6 +251,9 @@ struct Driver {
         if (!Settle()) return false;
         if (!MayPlay() || !DragCells(x0, y0, x1, y1)) return false;
         Frames(2);
+        // A lesson's forced swap: the lesson holds the board still after it and goes on.
+        if (auto* lessons = TutorialManager::instance(); lessons && lessons->IsInGameTutorialOnProgress())
+            return Settle(60, true);
         return Settle();
     }
     // Plays the stage as a goal-seeking player to its end: the clear or fail screen, or the

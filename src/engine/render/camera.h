@@ -15,6 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
+#include "engine/render/color_matrix.h"
 #include "engine/render/layers.h"
 #include "engine/render/rect.h"
 #include "engine/render/render_texture.h"
@@ -23,15 +24,6 @@ namespace engine {
 
 template <class C>
 class Type;
-
-// out = M * (r, g, b, a, 1): rows for red, green, blue and alpha, 5 numbers each (the last an offset).
-struct ColorMatrix {
-    std::array<float, 20> m{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
-    static ColorMatrix Identity() { return {}; }
-    static ColorMatrix Saturation(float saturation);
-    static ColorMatrix Brightness(float factor);
-    Color Apply(Color c) const;
-};
 
 enum class CameraClear { Color, Nothing };
 

@@ -75,8 +75,14 @@ int DrawList::AddClip(ClipState clip) {
     return static_cast<int>(_clips.size()) - 1;
 }
 
+int DrawList::AddColorMatrix(const ColorMatrix& matrix) {
+    if (_matrices.empty() || !(_matrices.back() == matrix)) _matrices.push_back(matrix);
+    return static_cast<int>(_matrices.size()) - 1;
+}
+
 void DrawList::Clear() {
     _items.clear();
+    _matrices.clear();
     _vertices.clear();
     _indices.clear();
     _clips.clear();

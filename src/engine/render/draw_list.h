@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/color_matrix.h"
 #include "engine/render/rect.h"
 #include "engine/render/texture.h"
 
@@ -66,7 +67,8 @@ struct DrawState {
     Texture* texture = nullptr;  // null: white
     ShaderMode shader = ShaderMode::Normal;
     BlendMode blend = BlendMode::Alpha;
-    int clip = -1;  // index from DrawList::AddClip; -1 none
+    int clip = -1;         // index from DrawList::AddClip; -1 none
+    int colorMatrix = -1;  // index from DrawList::AddColorMatrix, applied to each pixel; -1 none
     bool operator==(const DrawState&) const = default;
 };
 
@@ -89,6 +91,9 @@ public:
     void AddQuads(const DrawState& state, const SortKey& key, std::span<const Vertex> quadVertices);
     // Registers a clipping region for this frame and returns its index for DrawState::clip.
     int AddClip(ClipState clip);
+    // Registers a colour matrix for this frame and returns its index for DrawState::colorMatrix;
+    // the same matrix as the last one registered shares its index, so runs still batch.
+    int AddColorMatrix(const ColorMatrix& matrix);
 
     // ---- renderer side ----------------------------------------------------------------
     struct Item {
@@ -105,6 +110,7 @@ public:
     const std::vector<Vertex>& Vertices() const { return _vertices; }
     const std::vector<uint32_t>& Indices() const { return _indices; }
     const std::vector<ClipState>& Clips() const { return _clips; }
+    const std::vector<ColorMatrix>& ColorMatrices() const { return _matrices; }
     size_t QuadCount() const { return _quads; }
 
 private:
@@ -112,6 +118,7 @@ private:
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;  // absolute vertex indices
     std::vector<ClipState> _clips;
+    std::vector<ColorMatrix> _matrices;
     size_t _quads = 0;
 };
 

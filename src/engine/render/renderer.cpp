@@ -48,6 +48,8 @@ uniform int uMode;
 uniform int uClip;
 uniform vec4 uClipRect;   // min x, min y, max x, max y
 uniform vec2 uSoft;
+uniform int uUseMatrix;
+uniform vec4 uMatrix[5];  // columns of a 4x5 colour matrix: r, g, b, a multipliers, then the offset
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUv);
@@ -57,6 +59,10 @@ void main() {
     else if (uMode == 3) c = vec4(vColor.rgb, t.a * vColor.a);
     else c = t * vColor;
     c.rgb += vAdd.rgb;
+    if (uUseMatrix != 0) {
+        c = clamp(c, 0.0, 1.0);
+        c = uMatrix[0] * c.r + uMatrix[1] * c.g + uMatrix[2] * c.b + uMatrix[3] * c.a + uMatrix[4];
+    }
     if (uClip != 0) {
         vec2 lo = vClip - uClipRect.xy;
         vec2 hi = uClipRect.zw - vClip;
@@ -137,6 +143,7 @@ struct State {
     Vec2 screen{1136, 640};
     GLuint program = 0, matrixProgram = 0;
     GLint uView = -1, uWorldToClip = -1, uTex = -1, uMask = -1, uMode = -1, uClip = -1, uClipRect = -1, uSoft = -1;
+    GLint uUseMatrix = -1, uMatrix = -1;
     GLint uMatrixTex = -1, uRows = -1;
     GLuint vao = 0, vbo = 0, ibo = 0, matrixVao = 0, matrixVbo = 0;
     DrawList list;
@@ -178,6 +185,24 @@ void ApplyClip(const DrawList& list, int index) {
         clip.mask->Bind();
         glActiveTexture(GL_TEXTURE0);
     }
+}
+
+// Columns of a 4x5 matrix, as the shaders take them.
+void MatrixColumns(const ColorMatrix& matrix, float (&columns)[20]) {
+    for (int col = 0; col < 5; ++col)
+        for (int row = 0; row < 4; ++row) columns[col * 4 + row] = matrix.m[row * 5 + col];
+}
+
+void ApplyColorMatrix(const DrawList& list, int index) {
+    auto& s = S();
+    if (index < 0 || index >= static_cast<int>(list.ColorMatrices().size())) {
+        glUniform1i(s.uUseMatrix, 0);
+        return;
+    }
+    float columns[20];
+    MatrixColumns(list.ColorMatrices()[index], columns);
+    glUniform1i(s.uUseMatrix, 1);
+    glUniform4fv(s.uMatrix, 5, columns);
 }
 
 // Collects, sorts and draws one camera's items into whatever framebuffer is bound, over
@@ -246,6 +271,7 @@ void DrawCamera(const Camera& camera, Rect pixels, bool flipY) {
         glUniform1i(s.uMode, static_cast<int>(state.shader));
         SetBlend(state.blend);
         ApplyClip(list, state.clip);
+        ApplyColorMatrix(list, state.colorMatrix);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)));
         s.building.drawCalls++;
@@ -268,8 +294,7 @@ void DrawMatrixPass(Texture& source, const ColorMatrix& matrix, Rect pixels, boo
     glBindBuffer(GL_ARRAY_BUFFER, s.matrixVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
     float rows[20];
-    for (int col = 0; col < 5; ++col)
-        for (int row = 0; row < 4; ++row) rows[col * 4 + row] = matrix.m[row * 5 + col];
+    MatrixColumns(matrix, rows);
     glUniform4fv(s.uRows, 5, rows);
     glUniform1i(s.uMatrixTex, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -297,6 +322,8 @@ bool Renderer::Init() {
     s.uClip = glGetUniformLocation(s.program, "uClip");
     s.uClipRect = glGetUniformLocation(s.program, "uClipRect");
     s.uSoft = glGetUniformLocation(s.program, "uSoft");
+    s.uUseMatrix = glGetUniformLocation(s.program, "uUseMatrix");
+    s.uMatrix = glGetUniformLocation(s.program, "uMatrix");
     s.uMatrixTex = glGetUniformLocation(s.matrixProgram, "uTex");
     s.uRows = glGetUniformLocation(s.matrixProgram, "uRows");
 

@@ -40,6 +40,11 @@ bool SpriteRenderer::SetFrame(AtlasPtr atlas, std::string_view name) {
     return SetFrame(name);
 }
 
+void SpriteRenderer::Awake() {
+    if (!_frame && _atlas && !_frameName.empty()) _frame = _atlas->Find(_frameName);
+    Touch();
+}
+
 void SpriteRenderer::SetTint(Color tint) {
     if (tint == _tint) return;
     _tint = tint;

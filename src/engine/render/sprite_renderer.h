@@ -56,6 +56,9 @@ public:
     // Sorting order is Drawable::SetSortingOrder; depth within it is the node's world z.
 
     // ---- drawing ----------------------------------------------------------------------------
+    // A copy (a template's instance) carries the atlas and the frame's name; its frame is
+    // looked up again here.
+    void Awake() override;
     bool Visible() const override;
     void Submit(DrawList& list, const Camera& camera) override;
     // The four world corners of the drawn quad (bottom left, bottom right, top right, top left).

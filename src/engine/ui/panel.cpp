@@ -141,11 +141,14 @@ void UIPanel::Submit(DrawList& list, const Camera&) {
     ClipState clip;
     if (MakeClip(clip)) state.clip = list.AddClip(std::move(clip));
     for (auto& [w, alpha] : widgets) {
+        w->WillRender();
         w->UpdateGeometry();
         const auto& geometry = w->WorldGeometry();
         if (geometry.empty() || alpha * w->GetColor().a <= 0.001f) continue;
         state.texture = w->MainTexture();
         state.shader = w->Shader();
+        const auto& matrix = w->GetColorMatrix();
+        state.colorMatrix = matrix && !matrix->IsIdentity() ? list.AddColorMatrix(*matrix) : -1;
         SortKey key{_sortingOrder, 0, _depth, w->Depth()};
         auto out = list.AddQuads(state, key, static_cast<int>(geometry.size() / 4));
         for (size_t i = 0; i < geometry.size(); ++i) {

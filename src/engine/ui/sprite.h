@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "engine/core/callback.h"
 #include "engine/render/atlas.h"
 #include "engine/render/render_texture.h"
 #include "engine/ui/widget.h"
@@ -80,6 +81,11 @@ public:
 
     Texture* MainTexture() const override { return _texture.get(); }
     void Fill(std::vector<Vertex>& quads) override;
+
+    // Render callbacks: each runs every time the widget is drawn, before it is submitted, and
+    // may set what it is drawn with (its colour matrix, shader or colour).
+    CallbackList<UITexture&> onRender;
+    void WillRender() override { onRender.Invoke(*this); }
 
 private:
     TexturePtr _texture;

@@ -13,6 +13,7 @@
 // Units are UI pixels: the UIRoot above scales them to world units.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -62,6 +63,9 @@ public:
     float FinalAlpha() const;
     ShaderMode Shader() const { return _shader; }
     void SetShader(ShaderMode shader) { _shader = shader; }
+    // A colour matrix applied to this widget's pixels after its shader (none: drawn as is).
+    const std::optional<ColorMatrix>& GetColorMatrix() const { return _colorMatrix; }
+    void SetColorMatrix(std::optional<ColorMatrix> matrix) { _colorMatrix = matrix; }
     bool AutoResizeCollider() const { return _autoResizeCollider; }
     void SetAutoResizeCollider(bool on);
     // Fits a BoxCollider on this node to the rectangle now.
@@ -76,6 +80,8 @@ public:
     bool HasChanged() const { return _changed; }
     // The texture the geometry samples; null draws white.
     virtual Texture* MainTexture() const { return nullptr; }
+    // Called by the panel just before it submits this widget, each frame it is drawn.
+    virtual void WillRender() {}
     // Fills quads (four vertices each: bottom left, bottom right, top right, top left) in the
     // local frame, with final colours before parent alpha.
     virtual void Fill(std::vector<Vertex>& quads) = 0;
@@ -92,6 +98,7 @@ protected:
     int _depth = 0;
     Color _color{1, 1, 1, 1};
     ShaderMode _shader = ShaderMode::Normal;
+    std::optional<ColorMatrix> _colorMatrix;
     bool _autoResizeCollider = false;
 
 private:

@@ -3,6 +3,10 @@
 #include "engine/ui/sprite.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/texture.h"
 
 #include "engine/core/node.h"
 #include "engine/core/time.h"
@@ -13,7 +17,25 @@
 
 namespace {
 constexpr int kMaskOrder = 1400;
-constexpr float kMaskUnit = 4;  // the mask's side in units at scale 1
+constexpr float kMaskUnit = 8;       // the mask's side in units at scale 1
+constexpr int kMaskPixels = 256;     // the drawn mask: dark, with a round hole of half its side
+constexpr float kCoverReach = 4000;  // the dark beyond the mask's edges reaches past any screen
+const engine::Color kIrisColor(0.08f, 0.05f, 0.12f, 1);
+
+// A dark square with a soft-edged round hole in its middle (made with each effect: a
+// texture lives in the GL context of its time).
+std::shared_ptr<engine::Texture> IrisTexture() {
+    std::vector<uint8_t> rgba(kMaskPixels * kMaskPixels * 4);
+    const float centre = (kMaskPixels - 1) * 0.5f, radius = kMaskPixels * 0.25f;
+    for (int y = 0; y < kMaskPixels; ++y)
+        for (int x = 0; x < kMaskPixels; ++x) {
+            float d = std::hypot(x - centre, y - centre);
+            float alpha = std::clamp(d - radius + 0.5f, 0.0f, 1.0f);
+            uint8_t* p = &rgba[(y * kMaskPixels + x) * 4];
+            p[0] = 255, p[1] = 255, p[2] = 255, p[3] = static_cast<uint8_t>(alpha * 255);
+        }
+    return engine::Texture::FromPixels(kMaskPixels, kMaskPixels, rgba, engine::TextureFilter::Linear);
+}
 }  // namespace
 
 float CircleSceneChangeEffect::SmoothStep(float from, float to, float t) {
@@ -22,23 +44,46 @@ float CircleSceneChangeEffect::SmoothStep(float from, float to, float t) {
 }
 
 void CircleSceneChangeEffect::Awake() {
-    // TODO(engine/ui): a round mask texture; a dark square closes over the screen until then.
     shell::AddPanel(GetNode(), kMaskOrder);
-    _mask = shell::AddBox(GetNode(), engine::Vec2(kMaskUnit, kMaskUnit), engine::Color(0.05f, 0.05f, 0.1f, 1), 0);
+    engine::Node* iris = GetNode()->AddChild("Iris");
+    _mask = iris->AddComponent<engine::UITexture>();
+    _mask->SetTexture(IrisTexture());
+    _mask->SetColor(kIrisColor);
+    _mask->SetDepth(0);
+    // Four bands of the same dark around the mask, so that the whole screen is covered
+    // however small the mask is.
+    const char* names[] = {"Cover_Top", "Cover_Bottom", "Cover_Left", "Cover_Right"};
+    for (int i = 0; i < 4; ++i) _covers[i] = shell::AddBox(iris->AddChild(names[i]), {1, 1}, kIrisColor, 0);
+    _center = shell::AddBox(iris->AddChild("Center"), {kMaskUnit, kMaskUnit}, kIrisColor, 1);
     GetNode()->SetActive(true);
-    _mask->SetEnabled(false);
+    iris->SetActive(false);
 }
 
 void CircleSceneChangeEffect::Apply() {
     if (!_mask) return;
-    // The iris covers more of the screen the smaller its opening: the box grows as it closes.
-    float cover = 1136.0f * (kOpenScale - _scale) / (kOpenScale - kClosedScale);
-    _mask->SetSize(engine::Vec2(std::max(1.0f, cover * 1.2f), std::max(1.0f, cover)));
+    float side = kMaskUnit * _scale;
+    _mask->SetSize({side, side});
+    float band = kCoverReach;
+    _covers[0]->SetSize({side + 2 * band, band});
+    _covers[0]->GetNode()->SetLocalPosition({0, (side + band) * 0.5f});
+    _covers[1]->SetSize({side + 2 * band, band});
+    _covers[1]->GetNode()->SetLocalPosition({0, -(side + band) * 0.5f});
+    _covers[2]->SetSize({band, side});
+    _covers[2]->GetNode()->SetLocalPosition({-(side + band) * 0.5f, 0});
+    _covers[3]->SetSize({band, side});
+    _covers[3]->GetNode()->SetLocalPosition({(side + band) * 0.5f, 0});
+    _center->SetSize({side, side});
+    _center->SetAlpha(_centerAlpha);
+}
+
+void CircleSceneChangeEffect::ShowMask(bool show) {
+    if (_mask) _mask->GetNode()->SetActive(show);
 }
 
 void CircleSceneChangeEffect::Init_FadeIn() {
     _scale = kClosedScale;
-    if (_mask) _mask->SetEnabled(true);
+    _centerAlpha = 1;
+    ShowMask(true);
     Apply();
 }
 void CircleSceneChangeEffect::Init_FadeOut() {
@@ -64,17 +109,29 @@ void CircleSceneChangeEffect::Excute_FadeOut(float totalFadeTime, std::function<
 }
 void CircleSceneChangeEffect::Excute_FadeInOutSequentially(float waitingTime, std::function<void()> in,
                                                            std::function<void()> out) {
-    _waiting = std::max(0.0f, waitingTime);
-    Excute_FadeIn([this, in, out] {
+    _waitingFadeInOutSequentialTime = std::max(0.0f, waitingTime);
+    OnCompletedCallback_SequentiallyFadeIn = std::move(in);
+    OnCompletedCallback_SequentiallyFadeOut = std::move(out);
+    Excute_FadeIn([this] {
+        auto in = std::move(OnCompletedCallback_SequentiallyFadeIn);
+        OnCompletedCallback_SequentiallyFadeIn = nullptr;
         if (in) in();
-        Extension::DelayInvoke(this, [this, out] { Excute_FadeOut(out); }, _waiting);
+        Extension::DelayInvoke(this, [this] { StartSequentiallyFadeOut(); }, _waitingFadeInOutSequentialTime);
+    });
+}
+
+void CircleSceneChangeEffect::StartSequentiallyFadeOut() {
+    Excute_FadeOut([this] {
+        auto out = std::move(OnCompletedCallback_SequentiallyFadeOut);
+        OnCompletedCallback_SequentiallyFadeOut = nullptr;
+        if (out) out();
     });
 }
 
 engine::Routine CircleSceneChangeEffect::Closing() {
     if (auto* root = VXCommon::Existing()) root->SetInputEnable(false);
     _centerAlpha = 0;
-    if (_mask) _mask->SetEnabled(true);
+    ShowMask(true);
     _accumTime += engine::Time::Delta();
     while (_accumTime <= _totalFadeTime) {
         _accumTime += engine::Time::Delta();
@@ -83,6 +140,7 @@ engine::Routine CircleSceneChangeEffect::Closing() {
         co_await engine::NextFrame();
     }
     _centerAlpha = 1;
+    Apply();
     co_await engine::NextFrame();
     auto done = std::move(OnCompletedCallback_FadeIn);
     OnCompletedCallback_FadeIn = nullptr;
@@ -91,7 +149,7 @@ engine::Routine CircleSceneChangeEffect::Closing() {
 
 engine::Routine CircleSceneChangeEffect::Opening() {
     _centerAlpha = 0;
-    if (_mask) _mask->SetEnabled(true);
+    ShowMask(true);
     _accumTime += engine::Time::Delta();
     while (_accumTime <= _totalFadeTime) {
         _accumTime += engine::Time::Delta();
@@ -100,7 +158,7 @@ engine::Routine CircleSceneChangeEffect::Opening() {
         co_await engine::NextFrame();
     }
     co_await engine::NextFrame();
-    if (_mask) _mask->SetEnabled(false);
+    ShowMask(false);
     if (auto* root = VXCommon::Existing()) root->SetInputEnable(true);
     auto done = std::move(OnCompletedCallback_FadeOut);
     OnCompletedCallback_FadeOut = nullptr;

@@ -27,6 +27,8 @@ public:
     void Excute_FadeOut(std::function<void()> done) { Excute_FadeOut(DEFAULT_TOTAL_FADE_TIME, std::move(done)); }
     void Excute_FadeOut(float totalFadeTime, std::function<void()> done);
     void Excute_FadeInOutSequentially(float waitingTime, std::function<void()> in, std::function<void()> out);
+    // The second half of a sequence, after its pause.
+    void StartSequentiallyFadeOut();
 
     FadeState fadeState = FadeState::FadeOut;
     // The mask's scale as the routines set it (360 open, 1 closed).
@@ -39,12 +41,16 @@ private:
     engine::Routine Closing();
     engine::Routine Opening();
     void Apply();
+    void ShowMask(bool show);
 
     float _totalFadeTime = DEFAULT_TOTAL_FADE_TIME;
     float _accumTime = 0;
     float _scale = kOpenScale;
     float _centerAlpha = 0;
-    float _waiting = 0;
+    float _waitingFadeInOutSequentialTime = 0;
     std::function<void()> OnCompletedCallback_FadeIn, OnCompletedCallback_FadeOut;
-    engine::UITexture* _mask = nullptr;
+    std::function<void()> OnCompletedCallback_SequentiallyFadeIn, OnCompletedCallback_SequentiallyFadeOut;
+    engine::UITexture* _mask = nullptr;    // the dark square with the round opening
+    engine::UITexture* _center = nullptr;  // covers the opening once the iris has closed
+    engine::UITexture* _covers[4] = {};    // the dark beyond the mask's edges
 };

@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "game/app/vx_common.h"
 #include "game/core/preferences.h"
@@ -47,7 +48,8 @@ engine::ColorMatrix ColorTransform::ToColorMatrix() const {
 // ---- ColorBlindnessFilter ----------------------------------------------------------------------
 
 void ColorBlindnessFilter::Describe(engine::Type<ColorBlindnessFilter>& type) {
-    type.Field("_filterRed", &ColorBlindnessFilter::_filterRed)
+    type.Field("_texture", &ColorBlindnessFilter::_texture)
+        .Field("_filterRed", &ColorBlindnessFilter::_filterRed)
         .Field("_filterGreen", &ColorBlindnessFilter::_filterGreen)
         .Field("_filterBlue", &ColorBlindnessFilter::_filterBlue)
         .Field("_doUpdatePlayPref", &ColorBlindnessFilter::_doUpdatePlayPref)
@@ -55,7 +57,21 @@ void ColorBlindnessFilter::Describe(engine::Type<ColorBlindnessFilter>& type) {
 }
 
 void ColorBlindnessFilter::Awake() {
-    if (_allCameras || !s_main) s_main = Ref<ColorBlindnessFilter>(this);
+    if (_allCameras || (!s_main && !_texture)) s_main = Ref<ColorBlindnessFilter>(this);
+}
+
+void ColorBlindnessFilter::SetTexture(engine::UITexture* texture) {
+    if (_texture) _texture->onRender.RemoveOwner(this);
+    _texture = Ref<engine::UITexture>(texture);
+    if (_texture) _texture->onRender.Add(engine::Callback<engine::UITexture&>(this, &ColorBlindnessFilter::OnRender));
+}
+
+void ColorBlindnessFilter::OnRender(engine::UITexture& mat) {
+    // The identity draws the widget unchanged, and keeps it in its batch.
+    if (resultMatrix.IsIdentity())
+        mat.SetColorMatrix(std::nullopt);
+    else
+        mat.SetColorMatrix(resultMatrix.ToColorMatrix());
 }
 
 void ColorBlindnessFilter::SetAllCameras(bool all) {
@@ -65,12 +81,18 @@ void ColorBlindnessFilter::SetAllCameras(bool all) {
 
 void ColorBlindnessFilter::Start() {
     Init();
+    if (_texture) SetTexture(_texture.Get());
     if (_doUpdatePlayPref) UpdatePlayPref();
 }
 
 void ColorBlindnessFilter::OnDestroy() {
     if (s_main.SameAs(this)) s_main = {};
-    if (_allCameras) {
+    if (_texture) {
+        _texture->onRender.RemoveOwner(this);
+        _texture->SetColorMatrix(std::nullopt);
+        _texture->SetTexture(nullptr);
+        _texture = {};
+    } else if (_allCameras) {
         for (auto* camera : engine::Camera::All()) camera->SetColorMatrix(std::nullopt);
     } else if (auto* camera = GetNode()->GetComponent<engine::Camera>()) {
         camera->SetColorMatrix(std::nullopt);
@@ -165,7 +187,9 @@ void ColorBlindnessFilter::Apply(engine::Camera& camera) const {
 }
 
 void ColorBlindnessFilter::UpdateMaterial() {
-    if (_allCameras) {
+    if (_texture) {
+        OnRender(*_texture);
+    } else if (_allCameras) {
         for (auto* camera : engine::Camera::All()) Apply(*camera);
     } else if (auto* camera = GetNode()->GetComponent<engine::Camera>()) {
         Apply(*camera);

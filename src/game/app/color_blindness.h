@@ -6,7 +6,8 @@
 //
 // The common root carries one filter that reads the stored choice when it starts and
 // applies to every camera, so the town, the board and the screens are all recoloured; a
-// filter placed on a camera's own node applies to that camera only.
+// filter placed on a camera's own node applies to that camera only, and a filter given a
+// texture widget recolours only that widget, each time it is drawn.
 
 #include <array>
 
@@ -14,11 +15,12 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/render/camera.h"
+#include "engine/ui/sprite.h"
 #include "game/ui/vx_common_popup.h"
 
 namespace engine {
 class UISlider;
-}
+}  // namespace engine
 
 // A 4 x 4 colour transform, column k holding the weights of the input red, green, blue (and
 // alpha) that make output channel k.
@@ -56,7 +58,13 @@ public:
     void UpdatePlayPref();
     void UpdateMatrix();
     void UpdateMaterial();
+    // Render callback of the target texture widget: hands it the transform in force.
+    void OnRender(engine::UITexture& mat);
     const ColorTransform& ResultMatrix() const { return resultMatrix; }
+
+    // The texture widget the filter applies to instead of cameras; null: cameras.
+    engine::UITexture* Texture() const { return _texture.Get(); }
+    void SetTexture(engine::UITexture* texture);
 
     // The filter over every camera is the one the popup drives.
     void SetAllCameras(bool all);
@@ -83,6 +91,7 @@ private:
 
     static inline engine::Ref<ColorBlindnessFilter> s_main;
 
+    engine::Ref<engine::UITexture> _texture;
     float _filterRed = 0, _filterGreen = 0, _filterBlue = 0;
     bool _doUpdatePlayPref = false;
     bool _allCameras = false;

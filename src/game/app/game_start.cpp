@@ -19,6 +19,7 @@
 #include "game/app/setting_services.h"
 #include "game/app/shell_resources.h"
 #include "game/app/shell_screens.h"
+#include "game/app/url_textures.h"
 #include "game/app/vx_common.h"
 #include "game/content/asset_bundle_manager.h"
 #include "game/content/content_http.h"
@@ -88,6 +89,7 @@ bool PrepareGame(const StartOptions& options) {
     std::filesystem::create_directories(options.dataDir, ec);
     InstallFilePreferences(options.dataDir);
     LogManager::SetPersistentDataPath(options.dataDir);
+    UrlTextures::s_cacheFolder = options.dataDir / "cache" / "pictures";
     LogManager::Init();
     PlayerPrefsSecure::ResetForTests();
     bool ok = engine::AssetLibrary::Main().LoadBuiltIn(options.contentDir / "builtin.bundle");

@@ -37,7 +37,7 @@ int64_t LogManager::LocalMillis() {
 
 void LogManager::Init(ApplicationPhase phase) {
     if (phase == ApplicationPhase::RELEASE) return;
-    if (s_buffer.capacity() < kInitialCapacity) s_buffer.reserve(kInitialCapacity);
+    if (_logStringBuilder.capacity() < kInitialCapacity) _logStringBuilder.reserve(kInitialCapacity);
     Shutdown();
     s_sink = engine::Log::AddSink(
         [](engine::LogLevel level, std::string_view text) { LogMessageReceived(text, "", level); });
@@ -50,17 +50,17 @@ void LogManager::Shutdown() {
 
 void LogManager::LogMessageReceived(std::string_view condition, std::string_view stackTrace, engine::LogLevel logType) {
     LocalTime t = Split(LocalMillis());
-    s_buffer += engine::Format("[{0:D2}{1:D2}{2:D2}]", t.hour, t.minute, t.second);
-    s_buffer += TypeName(logType);
-    s_buffer += ":\n";
-    s_buffer += condition;
-    s_buffer += '\n';
-    s_buffer += stackTrace;
-    s_buffer += "\n\n";
+    _logStringBuilder += engine::Format("[{0:D2}{1:D2}{2:D2}]", t.hour, t.minute, t.second);
+    _logStringBuilder += TypeName(logType);
+    _logStringBuilder += ":\n";
+    _logStringBuilder += condition;
+    _logStringBuilder += '\n';
+    _logStringBuilder += stackTrace;
+    _logStringBuilder += "\n\n";
 }
 
 std::filesystem::path LogManager::SaveLogFile() {
-    if (s_buffer.empty()) return {};
+    if (_logStringBuilder.empty()) return {};
     std::error_code ec;
     std::filesystem::path folder = s_dataPath / "Logs";
     std::filesystem::create_directories(folder, ec);
@@ -71,8 +71,8 @@ std::filesystem::path LogManager::SaveLogFile() {
     // Two writes in one second (a pause, then the quit) share a name: the second appends.
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out) return {};
-    out << s_buffer;
+    out << _logStringBuilder;
     if (!out) return {};
-    s_buffer.clear();
+    _logStringBuilder.clear();
     return path;
 }

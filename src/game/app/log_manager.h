@@ -28,7 +28,8 @@ public:
 
     // The folder that holds "Logs": the data folder.
     static void SetPersistentDataPath(std::filesystem::path path) { s_dataPath = std::move(path); }
-    static const std::string& Buffer() { return s_buffer; }
+    static const std::filesystem::path& PersistentDataPath() { return s_dataPath; }
+    static const std::string& Buffer() { return _logStringBuilder; }
     // The local wall clock in milliseconds since the epoch; replaceable in tests.
     static inline int64_t (*s_localMillis)() = nullptr;
 
@@ -36,7 +37,7 @@ public:
 
 private:
     static int64_t LocalMillis();
-    static inline std::string s_buffer;
+    static inline std::string _logStringBuilder;
     static inline std::filesystem::path s_dataPath;
     static inline int s_sink = -1;
 };

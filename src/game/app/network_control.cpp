@@ -1,6 +1,8 @@
 // Set-up, server URL, delay indicator, error popups, cache observers and town accessors.
 #include "game/app/network_control.h"
 
+#include <algorithm>
+
 #include "content/World.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -194,6 +196,13 @@ void NetworkControl::Clear() {
 int NetworkControl::worldTown() {
     auto world = GetCachedMessage<Velmor::World::WorldSyncPush>();
     return world ? static_cast<int>(world->world().worldtype()) : 1;
+}
+int NetworkControl::CurrentTown() {
+    auto world = GetCachedMessage<Velmor::World::WorldSyncPush>();
+    if (!world) return 1;
+    int highest = 1;
+    for (const auto& town : world->world().towns()) highest = std::max(highest, static_cast<int>(town.towntype()));
+    return std::max(1, Extension::ToFriendsIndex(static_cast<int>(world->world().worldtype()), highest));
 }
 int NetworkControl::openWorld() {
     auto world = GetCachedMessage<Velmor::World::WorldSyncPush>();

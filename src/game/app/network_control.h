@@ -73,6 +73,9 @@ public:
     static int openTown();
     static int openTownType();
     static int worldTown();
+    // The town index of the cached world's highest reached town (at least 1): towns 1-9 are
+    // world 1, 10-18 world 2; 1 without a cached world.
+    static int CurrentTown();
 
     // ---- client callbacks --------------------------------------------------------------------
     void OnRetryableError(int32_t errorCode, const std::string& key, const std::string& systemMsg,

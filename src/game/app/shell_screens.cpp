@@ -16,6 +16,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
+#include "game/app/button_manager.h"
+#include "game/app/log_viewers.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/ui_login.h"
 #include "game/app/vx_common.h"
@@ -82,6 +84,41 @@ void BuildGame(engine::Scene& scene) {
     shell::AddBox(root->AddChild("Board"), Vec2(2400, 1400), Color(0.3f, 0.25f, 0.45f, 1), 0);
 }
 
+// The tip scene between two scenes: a loading tip for a moment, then the scene the common
+// root was told to go to.
+class TipScene : public engine::Component {
+public:
+    void Start() override { StartRoutine(Run()); }
+    engine::Routine Run() {
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Loading", E_UI_CREATE_MODE_ADDITIVE, false);
+        co_await engine::Seconds(kShowSeconds);
+        VXCommon* root = VXCommon::instance();
+        root->MoveScene(root->nextScene() == VXCommon::NextScene::Game ? "VXGame" : "VXWorld");
+    }
+    static constexpr float kShowSeconds = 1.5f;
+};
+
+void BuildTip(engine::Scene& scene) {
+    VXCommon::instance();
+    Node* root = ScreenRoot(scene, "VXTip", 0);
+    shell::AddBox(root->AddChild("Background"), Vec2(2400, 1400), Color(1.0f, 0.98f, 0.93f, 1), 0);
+    root->AddComponent<TipScene>();
+}
+
+// The two test scenes, each with one button to the other.
+void BuildTestScene(engine::Scene& scene, const char* name, bool first) {
+    Node* root = ScreenRoot(scene, name, 0);
+    shell::AddBox(root->AddChild("Background"), Vec2(2400, 1400), Color(0.93f, 0.96f, 1.0f, 1), 0);
+    auto* buttons = root->AddComponent<ButtonManager>();
+    shell::AddLabel(root, "Label_Scene", name, Vec2(0, 80), 40);
+    engine::Ref<ButtonManager> owner(buttons);
+    shell::AddKitButton(root, first ? "Button_Next" : "Button_Back", first ? "Next" : "Back", Vec2(0, -60),
+                        Vec2(240, 80), "primary", 10, [owner, first] {
+                            if (!owner) return;
+                            first ? owner->OnNextScene() : owner->OnBackScene();
+                        });
+}
+
 void Keep(const std::string& name, engine::Scenes::Builder builder) {
     if (!engine::Scenes::IsRegistered(name)) engine::Scenes::Register(name, std::move(builder));
 }
@@ -95,6 +132,10 @@ void InstallShell() {
     engine::Scenes::Register("CorpLogoScene", BuildLogo);
     engine::Scenes::Register("LoginScene", BuildLogin);
     Keep("VXGame", BuildGame);
+    engine::Scenes::Register("VXTip", BuildTip);
+    UILogView::InstallRecorder();
+    engine::Scenes::Register("FirstScene", [](engine::Scene& scene) { BuildTestScene(scene, "FirstScene", true); });
+    engine::Scenes::Register("SecondScene", [](engine::Scene& scene) { BuildTestScene(scene, "SecondScene", false); });
 }
 
 void OpenLanguagePopup() {

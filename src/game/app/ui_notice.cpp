@@ -1,5 +1,7 @@
 #include "game/app/ui_notice.h"
 
+#include "game/ui/message_popup_manager.h"
+
 #include <ctime>
 
 #include "engine/core/engine.h"
@@ -88,6 +90,12 @@ bool UINotice::OpenIfDue() {
     NoticeListIndex = keep;
     if (due) screens->CreateUI(E_UI_LAYER_POPUP, "UI_Notice", E_UI_CREATE_MODE_ADDITIVE);
     return due;
+}
+
+void UINotice::OpenFromButton() {
+    if (instance) return;
+    NoticeListIndex = 0;
+    if (!OpenIfDue()) MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_notice_none"));
 }
 
 void UINotice::InitUI() {

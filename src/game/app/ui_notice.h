@@ -36,6 +36,9 @@ public:
     static const std::vector<std::shared_ptr<NoticeInfo>>& NoticeList() { return s_list; }
     // Opens the popup when no popup is open and a notice is due (the lobby's login sequence).
     static bool OpenIfDue();
+    // The lobby's notice button: every notice of the list that is due today again, from the
+    // first; a short message when none is.
+    static void OpenFromButton();
     // The not-today mark of a notice for a local date: "year-month-day-seq".
     static std::string MarkName(int64_t seq, int64_t localMillis);
 

@@ -14,18 +14,16 @@
 namespace {
 struct LanguageRow {
     const char* code;
-    const char* button;  // its own sprite shows whether it is chosen
+    const char* button;
+    const char* sprite;  // the button's highlight, blue when chosen and gray otherwise
+    const char* chosen;
+    const char* other;
 };
 constexpr LanguageRow kLanguages[] = {
-    {"JP", "Button_Japanese"},
-    {"EN", "Button_English"},
-    {"TW", "Button_ChineseTraditional"},
+    {"JP", "Button_Japanese", "Sprite_Japanese", "frm_language_blue_jp", "frm_language_gray_jp"},
+    {"EN", "Button_English", "Sprite_English", "frm_language_blue_en", "frm_language_gray_en"},
+    {"TW", "Button_ChineseTraditional", "Sprite_ChineseTraditional", "frm_language_blue_tw", "frm_language_gray_tw"},
 };
-// The kit's drawings for the chosen language and the others, at rest and pressed.
-constexpr const char* kChosenSprite = "kit_button_blue_normal";
-constexpr const char* kChosenPressed = "kit_button_blue_pressed";
-constexpr const char* kOtherSprite = "kit_button_plain_normal";
-constexpr const char* kOtherPressed = "kit_button_plain_pressed";
 const engine::Color kInk(0x2B / 255.0f, 0x21 / 255.0f, 0x40 / 255.0f, 1);
 }  // namespace
 
@@ -45,17 +43,15 @@ void UISelectLanguagePopup::SelectLanguage() {
     for (const auto& row : kLanguages) known |= languageCode == row.code;
     if (!known) return;
     for (const auto& row : kLanguages) {
-        engine::Node* button = GetControl(row.button);
-        if (!button) continue;
         bool chosen = languageCode == row.code;
-        if (auto* sprite = button->GetComponent<engine::UISprite>())
-            sprite->SetSpriteName(chosen ? kChosenSprite : kOtherSprite);
-        if (auto* b = button->GetComponent<engine::UIButton>())
-            b->SetStateSprites(chosen ? kChosenSprite : kOtherSprite, "", chosen ? kChosenPressed : kOtherPressed, "");
+        if (engine::Node* node = GetControl(row.sprite))
+            if (auto* sprite = node->GetComponent<engine::UISprite>())
+                sprite->SetSpriteName(chosen ? row.chosen : row.other);
         // The chosen button's label turns white on the blue drawing.
-        if (engine::Node* label = button->FindDeep("Label"))
-            if (auto* l = label->GetComponent<engine::UILabel>())
-                l->SetColor(chosen ? engine::Color(1, 1, 1, 1) : kInk);
+        if (engine::Node* button = GetControl(row.button))
+            if (engine::Node* label = button->FindDeep("Label"))
+                if (auto* l = label->GetComponent<engine::UILabel>())
+                    l->SetColor(chosen ? engine::Color(1, 1, 1, 1) : kInk);
     }
 }
 

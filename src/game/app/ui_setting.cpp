@@ -216,6 +216,11 @@ void UISetting::OnClicked(engine::Node* obj, int SlotNum) {
                                                             }));
             }),
             {}, YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
+    } else if (name == "LabelGameVersion") {
+        if (++_versionTaps >= kDevMenuTaps) {
+            _versionTaps = 0;
+            UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_DevMenu", E_UI_CREATE_MODE_ADDITIVE);
+        }
     } else if (name == "Button_Notice") {
         SettingServices::ShowBoardWindow(MZNoticeBoardNotice, "", "");
     } else if (name == "Button_GameHelp") {

@@ -56,8 +56,11 @@ public:
 
     static constexpr int kToggleCount = 7;
     static constexpr int kCopyButtonGap = 40;
+    // Taps on the version that open the developer menu.
+    static constexpr int kDevMenuTaps = 5;
 
 private:
+    int _versionTaps = 0;
     engine::Routine RequestInfo();
     // "text_setting_24" (now on) or "text_setting_25" (now off) naming the option's own text.
     static void ShowChangeMessage(const std::string& optionKey, bool nowOn);

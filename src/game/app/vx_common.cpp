@@ -8,6 +8,7 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 
+#include "content/Tutorial.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
@@ -25,6 +26,7 @@
 #include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
+#include "game/app/url_textures.h"
 #include "game/core/core_hooks.h"
 #include "game/core/date_time.h"
 #include "game/core/extension.h"
@@ -34,9 +36,12 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
+#include "game/net/network_manager.h"
+#include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/world/world_visit_info.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -141,6 +146,14 @@ void VXCommon::InstallUIHooks() {
     auto& ui = UIHooks::Get();
     engine::Ref<VXCommon> self(this);
     ui.commonRootExists = [self] { return static_cast<bool>(self); };
+    // Pictures from addresses, through the file cache; the routines live on the root.
+    ui.setTextureFromUrl = [self](engine::UITexture* tex, const std::string& url) {
+        if (self && tex) self->StartRoutine(UrlTextures::SetTextureFromUrlAsync(tex, url));
+    };
+    ui.downloadTexture = [self](const std::string& url, int width, int height,
+                                std::function<void(std::shared_ptr<engine::Texture>)> done) {
+        if (self) self->StartRoutine(UrlTextures::DownloadTextureAsync(url, width, height, std::move(done)));
+    };
     ui.setInputEnable = [self](bool on) {
         if (self) self->SetInputEnable(on);
     };
@@ -277,10 +290,73 @@ void VXCommon::SetVisitorRewardType(E_VISITOR_REWARD type) {
 }
 void VXCommon::UpdateVisitorRewardAction() {
     if (_updateVisitorRewardAction.empty() || _visitorRewardType == REWARD) return;
-    // TODO(game/world): WorldVisitInfo; the player is never in a friend's town yet.
+    // In a town of the game's own characters there are no visitors to reward: no arrow.
+    const WorldVisitInfo& visit = WorldVisitInfo::instance();
+    bool npcTown = visit.isFriendWorld && engine::ToLowerAscii(visit.targetUserKey).starts_with("npc_");
+    E_VISITOR_REWARD type = npcTown && _visitorRewardType == ARROW ? NONE : _visitorRewardType;
     auto listeners = _updateVisitorRewardAction;
     for (auto& listener : listeners)
-        if (listener) listener(_visitorRewardType, std::string());
+        if (listener) listener(type, std::string());
+}
+
+void VXCommon::UpdateMailAction() { Notify(_updateMailAction, _unreadMailCount, _isNew); }
+
+int VXCommon::unreadMailCount() {
+    if (_unreadMailCount < 0) _unreadMailCount = PlayerPrefsSecure::GetInt("UnReadMailCount", 0);
+    return WorldVisitInfo::instance().isFriendWorld ? 0 : _unreadMailCount;
+}
+
+void VXCommon::set_unreadMailCount(int count) {
+    if (_unreadMailCount < 0) _unreadMailCount = PlayerPrefsSecure::GetInt("UnReadMailCount", 0);
+    _isNew = _unreadMailCount < count;
+    _unreadMailCount = count;
+    PlayerPrefsSecure::SetInt("UnReadMailCount", count);
+    UpdateMailAction();
+}
+
+void VXCommon::set_isNew(bool isNew) {
+    _isNew = isNew;
+    UpdateMailAction();
+}
+
+void VXCommon::CheckFirstFreeHeart() {
+    engine::Log::Info("{}", "CheckFirstFreeHeart");
+    if (PlayerPrefsSecure::GetInt("CheckFirstFreeHeart", 0) > 0) return;
+    if (!userDataManager || userDataManager->GetHeartCount() != 0) return;
+    using Res = Velmor::Tutorial::TutoFirstZeroHPRes;
+    auto answered = [](const Res& res) {
+        // On the popup layer, over the game-start popup that asked.
+        if (res.reward_size() > 0)
+            UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_PopupUnlimitHeart", E_UI_CREATE_MODE_ADDITIVE);
+        if (!res.retry()) PlayerPrefsSecure::SetInt("CheckFirstFreeHeart", 1);
+    };
+    Velmor::NetworkManager::Instance().Request<Res>(Velmor::Tutorial::TutoFirstZeroHPReq(),
+                                                    Velmor::Response<Res>::Dispatch(this, answered));
+}
+
+std::string VXCommon::GetCurrentPlayerId() const {
+    const WorldVisitInfo& visit = WorldVisitInfo::instance();
+    return visit.isFriendWorld ? visit.targetUserKey : PlatformManager::instance().playerId();
+}
+
+std::string VXCommon::GetMessageName(std::string text) {
+    auto replaceAll = [&text](std::string_view from) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+            text.replace(at, from.size(), "*");
+    };
+    replaceAll("\\n");
+    replaceAll("\\t");
+    for (std::string_view one : {"\\", "'", "\""}) replaceAll(one);
+    return text;
+}
+
+void VXCommon::StartTimeLog() { _startTime = _currentTime = engine::Time::RealtimeNow(); }
+
+void VXCommon::AddTimeLog(const std::string& label) {
+    double now = engine::Time::RealtimeNow();
+    engine::Log::Error("{} : {} totalTime : {}", label, static_cast<int64_t>((now - _currentTime) * 1000),
+                       static_cast<int64_t>((now - _startTime) * 1000));
+    _currentTime = now;
 }
 
 namespace {

@@ -85,7 +85,53 @@ public:
     void AddUpdateVisitorRewardAction(engine::Callback<E_VISITOR_REWARD, std::string> a) {
         _updateVisitorRewardAction.push_back(std::move(a));
     }
+    void RemoveUpdateVisitorRewardAction(const engine::Callback<E_VISITOR_REWARD, std::string>& a) {
+        RemoveListener(_updateVisitorRewardAction, a);
+    }
     void UpdateVisitorRewardAction();
+    E_VISITOR_REWARD visitorRewardType() const { return _visitorRewardType; }
+
+    // ---- change listeners of the screens ---------------------------------------------------
+    // Multicast: adding appends, removing takes the last equal one out, notifying calls a copy
+    // of the list in the order of adding.
+    void AddUpdateMailAction(engine::Callback<int, bool> a) { _updateMailAction.push_back(std::move(a)); }
+    void RemoveUpdateMailAction(const engine::Callback<int, bool>& a) { RemoveListener(_updateMailAction, a); }
+    void UpdateMailAction();
+    // The unread mail count, stored under "UnReadMailCount"; 0 while visiting a friend's town.
+    int unreadMailCount();
+    void set_unreadMailCount(int count);
+    bool isNew() const { return _isNew; }
+    void set_isNew(bool isNew);
+    void AddUpdateSpecialReward(engine::Callback<> a) { _updateSpecialReward.push_back(std::move(a)); }
+    void RemoveUpdateSpecialReward(const engine::Callback<>& a) { RemoveListener(_updateSpecialReward, a); }
+    void UpdateSpecialReward() { Notify(_updateSpecialReward); }
+    void AddUpdateRefreshPhotosAction(engine::Callback<> a) { _updateRefreshPhotosAction.push_back(std::move(a)); }
+    void RemoveUpdateRefreshPhotosAction(const engine::Callback<>& a) { RemoveListener(_updateRefreshPhotosAction, a); }
+    void UpdateRefreshPhotosAction() { Notify(_updateRefreshPhotosAction); }
+    void AddHeartTreeLevelAction(engine::Callback<int> a) { _setHeartTreeLevelAction.push_back(std::move(a)); }
+    void RemoveHeartTreeLevelAction(const engine::Callback<int>& a) { RemoveListener(_setHeartTreeLevelAction, a); }
+    void SetHeartTreeLevelAction(int level) { Notify(_setHeartTreeLevelAction, level); }
+
+    void RemoveSpecialRewardPopState() { SpecialRewardPopState.clear(); }
+    void SetInFriendsTown(bool flag) { m_bInFriendsTown = flag; }
+    bool GetInFriendsTown() const { return m_bInFriendsTown; }
+    // The first time the hearts run out, the server may give them back once (the game-start
+    // popup asks); settled for good under "CheckFirstFreeHeart".
+    void CheckFirstFreeHeart();
+    // The visited player's key during a visit, else the player's own id.
+    std::string GetCurrentPlayerId() const;
+    static bool IsCJK(char32_t ch) { return ch >= 0x4E00 && ch <= 0x9FBF; }
+    // The text with its escapes, backslashes and quotes each made "*" (a safe log name).
+    static std::string GetMessageName(std::string text);
+    void StartTimeLog();
+    void AddTimeLog(const std::string& label);
+    template <class T>
+    static void Swap(T& a, T& b) {
+        std::swap(a, b);
+    }
+    void InitFabric() {}
+    void RemoveAllPopups() {}
+    void UnlockGoogleGamesAchievement(const std::string&) {}
     void LoadSpecialRewardPopState();
     void SaveSpecialRewardPopState();
     void SetSpecialRewardPop(int objectId, bool doPop);
@@ -95,6 +141,50 @@ public:
     // ---- scene moves (vx_common_scenes.cpp) ----------------------------------------------
     void MoveScene(std::string next, engine::LoadMode mode = engine::LoadMode::Single,
                    std::function<void()> done = nullptr);
+    // The circle transition's end: the second half of the move in progress.
+    void OnCircleFadeEnd() { OnFinishFade(); }
+    // Drops the cached introduction push of the cartoon event.
+    static void RemoveEventPush();
+    // Removes the town: its objects, its pool and every running quest.
+    void RemoveWorld();
+    // The tip scene: remembers where to go next and whether that is the puzzle.
+    enum class NextScene { World, Game };
+    void ChangeScene(NextScene scene);
+    bool IsInGameScene() const { return _isInGameScene; }
+    void SetIsInGameScene(bool flag) { _isInGameScene = flag; }
+    NextScene nextScene() const { return _nextScene; }
+    void CaptureNZApplicationResume();
+    void ProcessReleaseNZApplicationResume();
+    bool IsCapturePending() const { return isCaptureNZApplicationResume; }
+
+    // The town camera of one world type, kept across scene moves and visits.
+    struct CWorldPosition {
+        int worldType = 1;
+        engine::Vec2 worldPosition{0, 0};  // the town camera's scaled position
+        float worldScale = 1;
+    };
+    // Stores the town's camera under its world type (when a town is open).
+    void UpdateWorldPosition();
+    void SetWorldPosition(const CWorldPosition& position) { dicPosition[position.worldType] = position; }
+    const CWorldPosition* GetPrevPosition(int worldType) const;
+    void ReseteWorldPosition() { dicPosition.clear(); }
+
+    // What the town offers the scene moves; filled by the town when it loads, empty without one.
+    struct WorldHooks {
+        std::function<bool()> controllerExists;
+        std::function<bool(CWorldPosition&)> currentView;  // false without a town
+        std::function<void()> stopRoutines;                // of the town controller
+        std::function<void(bool)> setInputEnabled;
+        std::function<void()> removeAll;  // the town's objects
+        std::function<bool()> poolExists;
+        std::function<bool()> poolReserving;  // the pool still waits for templates
+        std::function<void()> poolRemoveAll;
+    };
+    static inline WorldHooks worldHooks;
+
+    // A lost connection: retry (which does nothing more) or back to login.
+    void OnDisconnect(const std::string& msg);
+    void RetryPacket() {}
     const std::string& currentScene() const { return strCurrentScene; }
     const std::string& prevCurrentScene() const { return strPrevCurrentScene; }
     engine::Routine OnEnterWorld();
@@ -171,6 +261,10 @@ private:
     engine::LoadMode m_loadSceneMode = engine::LoadMode::Single;
     std::function<void()> sceneLoadNextAction;
     bool _moving = false;
+    std::map<int, CWorldPosition> dicPosition;
+    NextScene _nextScene = NextScene::World;
+    bool _isInGameScene = false;
+    bool isCaptureNZApplicationResume = false;
 
     ZELT_StageType _selectMode = ZELT_StageType::NORMAL_STAGE;
     E_FRIENDS_TOWN_TYPE _selectTown = static_cast<E_FRIENDS_TOWN_TYPE>(1);
@@ -179,6 +273,28 @@ private:
     E_VISITOR_REWARD _visitorRewardType = COIN;
     std::vector<engine::Callback<E_VISITOR_REWARD, std::string>> _updateVisitorRewardAction;
     std::vector<int> SpecialRewardPopState;
+    int _unreadMailCount = -1;
+    bool _isNew = false;
+    std::vector<engine::Callback<int, bool>> _updateMailAction;
+    std::vector<engine::Callback<>> _updateSpecialReward;
+    std::vector<engine::Callback<>> _updateRefreshPhotosAction;
+    std::vector<engine::Callback<int>> _setHeartTreeLevelAction;
+    double _startTime = 0, _currentTime = 0;  // seconds of the wall clock
+
+    template <class List, class Item>
+    static void RemoveListener(List& list, const Item& item) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (*it == item) {
+                list.erase(std::next(it).base());
+                return;
+            }
+    }
+    template <class List, class... Args>
+    static void Notify(const List& list, Args... args) {
+        auto copy = list;
+        for (auto& listener : copy)
+            if (listener) listener(args...);
+    }
     bool m_bInFriendsTown = false;
 
     std::map<ZELT_StageType, int> dicEventMapCount;

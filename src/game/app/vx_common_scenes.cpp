@@ -11,11 +11,15 @@
 #include "game/app/vx_common.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/events/event_state_manager.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_types.h"
 
 void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<void()> done) {
     std::string leaving = engine::Scenes::ActiveName();
@@ -31,7 +35,7 @@ void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<
     }
     if (leaving == "VXGame") {
         if (next == "VXWorld") {
-            NetworkControl::RemoveCachedMessage<Velmor::Event::IntroduceCartoonEvent_NotiPush>();
+            RemoveEventPush();
             Velmor::World::EnterWorldReq req;
             req.set_isfirstenterworld(false);
             req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
@@ -47,7 +51,9 @@ void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<
         OnFinishFade();
         return;
     }
-    // Leaving the town. TODO(game/world): UpdateWorldPosition and stopping the town's routines.
+    // Leaving the town: its camera is kept for the way back, and its routines end here.
+    UpdateWorldPosition();
+    if (worldHooks.stopRoutines) worldHooks.stopRoutines();
     ShowLoadingAni();
     OnFinishFade();
 }
@@ -57,10 +63,46 @@ void VXCommon::OnFinishFade() {
     StartRoutine(LoadRoutine(m_strNextSceneName, m_loadSceneMode, sceneLoadNextAction));
 }
 
+void VXCommon::RemoveEventPush() {
+    NetworkControl::RemoveCachedMessage<Velmor::Event::IntroduceCartoonEvent_NotiPush>();
+}
+
+void VXCommon::RemoveWorld() {
+    if (worldHooks.controllerExists && worldHooks.controllerExists() && worldHooks.removeAll) worldHooks.removeAll();
+    if (worldHooks.poolExists && worldHooks.poolExists() && worldHooks.poolRemoveAll) worldHooks.poolRemoveAll();
+    if (questRemoveAll) questRemoveAll();
+}
+
+void VXCommon::UpdateWorldPosition() {
+    CWorldPosition position;
+    if (worldHooks.currentView && worldHooks.currentView(position)) SetWorldPosition(position);
+}
+
+const VXCommon::CWorldPosition* VXCommon::GetPrevPosition(int worldType) const {
+    auto it = dicPosition.find(worldType);
+    return it == dicPosition.end() ? nullptr : &it->second;
+}
+
+void VXCommon::ChangeScene(NextScene scene) {
+    _nextScene = scene;
+    _isInGameScene = scene == NextScene::Game;
+    engine::Scenes::Load("VXTip", engine::LoadMode::Single);
+}
+
+void VXCommon::CaptureNZApplicationResume() {
+    engine::Log::Warning("Capture IsInGameScene: {}", _isInGameScene ? "True" : "False");
+    isCaptureNZApplicationResume = true;
+}
+
+void VXCommon::ProcessReleaseNZApplicationResume() {
+    if (!isCaptureNZApplicationResume) return;
+    engine::Log::Warning("Release IsInGameScene: {}", _isInGameScene ? "True" : "False");
+    isCaptureNZApplicationResume = false;
+}
+
 engine::Routine VXCommon::LoadRoutine(std::string next, engine::LoadMode mode, std::function<void()> done) {
     co_await engine::NextFrame();
-    // TODO(game/world): RemoveWorld (WorldControl, WorldPoolControl).
-    if (strCurrentScene == "VXWorld" && questRemoveAll) questRemoveAll();
+    RemoveWorld();
     if (strCurrentScene == next) {
         auto unload = engine::Scenes::Unload(next);
         while (!unload->IsDone()) co_await engine::NextFrame();
@@ -73,7 +115,17 @@ engine::Routine VXCommon::LoadRoutine(std::string next, engine::LoadMode mode, s
     if (done) done();
 }
 
+namespace {
+// The town's controller and pool come with its scene; one without them (a stand-in scene)
+// is waited for no longer than this, so that a scene move never strands the player.
+constexpr int kWorldWaitFrames = 180;
+}  // namespace
+
 engine::Routine VXCommon::PostMove(std::string next) {
+    if (next == "VXWorld" && worldHooks.controllerExists) {
+        for (int i = 0; i < kWorldWaitFrames && !worldHooks.controllerExists(); ++i) co_await engine::NextFrame();
+        if (worldHooks.setInputEnabled) worldHooks.setInputEnabled(false);
+    }
     co_await engine::NextFrame();
     if (next == "VXWorld") {
         // TODO(game/events): EventStateManager.isDefaultBGM; the default music applies.
@@ -85,6 +137,8 @@ engine::Routine VXCommon::PostMove(std::string next) {
         }
         co_await engine::Seconds(1.5);
         // TODO(game/screens/stage): the star map in star-stage mode.
+        if (worldHooks.poolExists && worldHooks.poolReserving)
+            while (worldHooks.poolExists() && worldHooks.poolReserving()) co_await engine::NextFrame();
     }
     HideLoadingAni();
     strCurrentScene = next;
@@ -92,7 +146,13 @@ engine::Routine VXCommon::PostMove(std::string next) {
 
 engine::Routine VXCommon::OnEnterWorld() {
     engine::Log::Info("OnEnterWorld");
-    // TODO(game/events): EventStateManager.ShowEventPopup. TODO(game/world): visits.
+    // TODO(game/events): EventStateManager.ShowEventPopup.
+    if (auto& friendWorld = UIHooks::Get().isFriendWorld; friendWorld && friendWorld()) co_return;
+    if (worldHooks.poolExists) {
+        for (int i = 0; i < kWorldWaitFrames && !worldHooks.poolExists(); ++i) co_await engine::NextFrame();
+        while (worldHooks.poolExists() && worldHooks.poolReserving && worldHooks.poolReserving())
+            co_await engine::NextFrame();
+    }
     while (IsOpenLoadnAni()) co_await engine::NextFrame();
     if (m_bWorldEntireViewSetting) {
         co_await engine::Seconds(1);
@@ -119,6 +179,7 @@ engine::Routine VXCommon::OnEnterWorld() {
 }
 
 void VXCommon::Reset() {
+    if (questRemoveAll) questRemoveAll();
     if (userDataManager) userDataManager->Reset();
     SetClearedHouseCount(0);
     _selectMode = ZELT_StageType::NORMAL_STAGE;
@@ -138,9 +199,20 @@ void VXCommon::GotoIntroScene() {
     client.SetToken("");
     if (engine::Node* quests = GetNode()->Find("QuestManager"))
         for (size_t i = 0; i < quests->ChildCount(); ++i) engine::Destroy(quests->Child(i));
+    UICharacterRenderTexture::ClearTemplates();
+    // TODO(game/tutorial): TutorialManager.UnRegisterTutoAll.
     m_bLogined = false;
     MoveScene("LoginScene");
     if (soundManager) soundManager->PlayBGMFadeOut(0.1f);
+    EventStateManager::eventType = Velmor::Enum::NONE;
+    EventStateManager::customEventType.clear();
+}
+
+void VXCommon::OnDisconnect(const std::string& msg) {
+    MessagePopupManager::instance()->ShowHighPriorityMessage(
+        msg, UIAction([this] { RetryPacket(); }), UIAction([this] { GotoIntroScene(); }),
+        YUUtils::GetText("TEXT_ONDISCONNECT_RESTART"), YUUtils::GetText("TEXT_ONDISCONNECT_RETRY"),
+        E_MSG_POPUP_STATE_OKCANCEL);
 }
 
 void VXCommon::OnLoginError(const std::string& msg) {

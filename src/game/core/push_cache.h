@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <google/protobuf/message.h>
 
@@ -34,4 +35,20 @@ public:
 
 private:
     static inline std::map<std::string, std::shared_ptr<google::protobuf::Message>> s_entries;
+};
+
+// A holder of one push of a type, for a feature that keeps its own (the cache above does not
+// use it): filled by DoCache, emptied by DoClear or PopPush.
+template <class T>
+class PushCacher {
+public:
+    void DoCache(std::shared_ptr<T> push) { _push = std::move(push); }
+    void DoCache(const T& push) { _push = std::make_shared<T>(push); }
+    void DoClear() { _push.reset(); }
+    bool HasPush() const { return _push != nullptr; }
+    std::shared_ptr<T> GetPush() const { return _push; }
+    std::shared_ptr<T> PopPush() { return std::exchange(_push, nullptr); }
+
+private:
+    std::shared_ptr<T> _push;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "game/kit/kit_auth.h"
+#include "game/kit/kit_records.h"
 
 namespace Orvane {
 namespace {
@@ -189,56 +190,47 @@ void WrapperGetPushExtendedStatusCallback(int32_t isSuccess, int32_t status, int
         });
 }
 
-// ---- graph
-// ------------------------------------------------------------------------------------------------------------
-void WrapperGetUserProfileCallback(int32_t isSuccess, int32_t isCache, void* profile, void* error, intptr_t context) {
-    using Cb = ProfileGraphInterface::GetUserProfileCallback;
-    ProfileGraphInterface::registry().Complete<Cb>(
-        context,
-        [&](Cb& cb) { cb(isSuccess != 0, isCache != 0, WrapOrNone<UserProfile>(profile, false), ViewError(error)); },
+void WrapperCookieCallback(int32_t isSuccess, const char* cookie, void* error, intptr_t context) {
+    using Cb = AuthManager::CookieCallback;
+    Text text = TextOf(cookie);
+    AuthManager::registry().Complete<Cb>(
+        context, [&](Cb& cb) { cb(isSuccess != 0, text, ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
-            Ptr<UserProfile> copy;
-            if (profile) {
-                UserProfile view(profile, false);
-                copy = std::make_shared<UserProfile>(view);
-            }
             auto err = CopyError(error);
-            bool ok = isSuccess != 0, cache = isCache != 0;
-            return [ok, cache, copy, err](Cb& cb) { cb(ok, cache, copy, err); };
+            bool ok = isSuccess != 0;
+            return [ok, text, err](Cb& cb) { cb(ok, text, err); };
         });
 }
 
-void WrapperGetUserProfilesCallback(int32_t isSuccess, int32_t isCache, void* list, void* error, intptr_t context) {
-    using Cb = GameFriendsGraphInterface::GetUserProfilesCallback;
-    GameFriendsGraphInterface::registry().Complete<Cb>(
+void WrapperTermsCallback(intptr_t context) {
+    using Cb = AuthManager::TermsCallback;
+    AuthManager::registry().Complete<Cb>(
+        context, [](Cb& cb) { cb(); }, [] { return std::function<void(Cb&)>([](Cb& cb) { cb(); }); });
+}
+
+void WrapperGetBannersCallback(int32_t isSuccess, void* list, void* error, intptr_t context) {
+    using Cb = MZNoticeService::GetBannersCallback;
+    MZNoticeService::registry().Complete<Cb>(
         context,
-        [&](Cb& cb) { cb(isSuccess != 0, isCache != 0, WrapOrNone<UserProfileList>(list, false), ViewError(error)); },
+        [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationBannerInfoList>(list, false), ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
-            Ptr<UserProfileList> copy;
-            if (list) {
-                UserProfileList view(list, false);
-                copy = std::make_shared<UserProfileList>(view);
-            }
+            Ptr<NotificationBannerInfoList> copy;
+            if (list) copy = std::make_shared<NotificationBannerInfoList>(NotificationBannerInfoList(list, false));
             auto err = CopyError(error);
-            bool ok = isSuccess != 0, cache = isCache != 0;
-            return [ok, cache, copy, err](Cb& cb) { cb(ok, cache, copy, err); };
+            bool ok = isSuccess != 0;
+            return [ok, copy, err](Cb& cb) { cb(ok, copy, err); };
         });
 }
 
-void WrapperGetPagingUserKeysCallback(int32_t isSuccess, int32_t isCache, void* keys, void* error, intptr_t context) {
-    using Cb = GameFriendsGraphInterface::GetPagingUserKeysCallback;
-    GameFriendsGraphInterface::registry().Complete<Cb>(
-        context,
-        [&](Cb& cb) { cb(isSuccess != 0, isCache != 0, WrapOrNone<GraphKeyResponse>(keys, false), ViewError(error)); },
+void WrapperGetPushStatusCallback(int32_t isSuccess, int32_t status, void* error, intptr_t context) {
+    using Cb = PushService::PushStatusCallback;
+    auto s = static_cast<PushStatus>(status);
+    PushService::registry().Complete<Cb>(
+        context, [&](Cb& cb) { cb(isSuccess != 0, s, ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
-            Ptr<GraphKeyResponse> copy;
-            if (keys) {
-                GraphKeyResponse view(keys, false);
-                copy = std::make_shared<GraphKeyResponse>(view);
-            }
             auto err = CopyError(error);
-            bool ok = isSuccess != 0, cache = isCache != 0;
-            return [ok, cache, copy, err](Cb& cb) { cb(ok, cache, copy, err); };
+            bool ok = isSuccess != 0;
+            return [ok, s, err](Cb& cb) { cb(ok, s, err); };
         });
 }
 
@@ -254,8 +246,6 @@ ORVANE_REGISTRY_OF(AuthManager)
 ORVANE_REGISTRY_OF(BillingService)
 ORVANE_REGISTRY_OF(MZNoticeService)
 ORVANE_REGISTRY_OF(PushService)
-ORVANE_REGISTRY_OF(ProfileGraphInterface)
-ORVANE_REGISTRY_OF(GameFriendsGraphInterface)
 
 std::string AuthProviderName(AuthProvider provider) {
     switch (provider) {
@@ -391,24 +381,53 @@ void PushService::getPushExtendedStatus(PushExtendedStatusCallback callback, boo
                                                                 context);
 }
 
-void ProfileGraphInterface::getProfile(GetUserProfileCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
-    OrvaneGraphPluginPINVOKE::ProfileGraphInterface__getProfile__SWIG_2(swigCPtr, &WrapperGetUserProfileCallback,
-                                                                        context);
+void OrvaneSDK::setOnlineMode(InitializationCallback callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePINVOKE::OrvaneSDK__setOnlineMode(swigCPtr, &WrapperInitializationCallback, context);
 }
 
-void GameFriendsGraphInterface::getGameFriendUserKeys(GetPagingUserKeysCallback callback,
-                                                      bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
-    OrvaneGraphPluginPINVOKE::GameFriendsGraphInterface__getGameFriendUserKeys__SWIG_3(
-        swigCPtr, &WrapperGetPagingUserKeysCallback, context);
+Ptr<DeviceDetails> OrvaneSDK::getDeviceDetails() const {
+    return WrapOrNone<DeviceDetails>(OrvanePINVOKE::OrvaneSDK_getDeviceDetails(swigCPtr), false);
 }
 
-void GameFriendsGraphInterface::getGameFriends(const Ptr<StringList>& userKeys, GetUserProfilesCallback callback,
-                                               bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
-    OrvaneGraphPluginPINVOKE::GameFriendsGraphInterface__getGameFriends__SWIG_2(
-        swigCPtr, Wrapper::getCPtr(userKeys), &WrapperGetUserProfilesCallback, context);
+void AuthManager::getCookieStringForWeb(CookieCallback callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePINVOKE::AuthManager__getCookieStringForWeb(swigCPtr, &WrapperCookieCallback, context);
+}
+
+void AuthManager::showPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePINVOKE::AuthManager__showPrivacyPolicyTerms(swigCPtr, webCookie.c_str(), &WrapperTermsCallback, context);
+}
+
+void AuthManager::setupPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePINVOKE::AuthManager__setupPrivacyPolicyTerms(swigCPtr, webCookie.c_str(), &WrapperTermsCallback, context);
+}
+
+void MZNoticeService::getNotice(bool isRequestToServer, const std::vector<MZNoticeServiceType>& noticeTypes,
+                                GetNoticeCallback callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    IntList types;
+    for (auto type : noticeTypes) types.Add(type);
+    OrvanePINVOKE::MZNoticeService__getNotice__SWIG_0(swigCPtr, isRequestToServer ? 1 : 0, Wrapper::getCPtr(&types),
+                                                      &WrapperGetNoticeCallback, context);
+}
+
+void MZNoticeService::getBanners(const std::string& viewId, GetBannersCallback callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePINVOKE::MZNoticeService__getBanners(swigCPtr, viewId.c_str(), &WrapperGetBannersCallback, context);
+}
+
+void PushService::registerDeviceToken(PushCallback callback, const Ptr<DeviceTokenExtra>& extras, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_0(swigCPtr, &WrapperPushCallback, context,
+                                                                      Wrapper::getCPtr(extras.get()));
+}
+
+void PushService::getPushStatus(PushStatusCallback callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__getPushStatus(swigCPtr, &WrapperGetPushStatusCallback, context);
 }
 
 }  // namespace Orvane

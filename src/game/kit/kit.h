@@ -11,6 +11,11 @@
 
 namespace Orvane {
 
+class DeviceDetails;               // kit_records.h
+class DeviceTokenExtra;            // kit_records.h
+class GoogleAdapterConfiguration;  // kit_records.h
+class PalvoAdapterConfiguration;   // kit_records.h
+
 enum Phase { SandboxPhase = 0, StagingPhase = 1, ReleasePhase = 2 };
 enum DebugLevel {
     DebugLevelTrace = 0,
@@ -41,6 +46,14 @@ enum ServiceType {
     ServiceInGameNotice = 10
 };
 enum OrvaneLanguageCode { OrvaneEnglish = 0, OrvaneJapanese = 2, OrvaneKorean = 3, OrvaneChineseTraditional = 6 };
+// How a request may use the kit's cache (the graph's queries and the HTTP client).
+enum CacheLoadControl { AlwaysNetwork = 0, PreferNetwork = 1, PreferCache = 2, AlwaysCache = 3 };
+enum GraphEventType {
+    GraphEventInvitation = 1,
+    GraphEventPresent = 2,
+    GraphEventBrags = 3,
+    GraphEventReservedMax = 99
+};
 enum PushStatus { PushStatusUnknown = 0, PushStatusOn = 1, PushStatusOff = 2 };
 enum LogvikServiceLogType {
     LogvikServiceLogInfo = 0,
@@ -68,17 +81,21 @@ private:
 };
 
 // A record with plain getters and setters, owned when made by the game.
-#define ORVANE_RECORD_CLASS_BEGIN(TABLE, C)                                               \
-    class C : public Wrapper {                                                            \
-    public:                                                                               \
-        C() : C(TABLE::new_##C##__SWIG_0(), true) {}                                      \
-        explicit C(const C& other) : C(TABLE::new_##C##__SWIG_1(other.swigCPtr), true) {} \
-        C(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)          \
-            : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}                        \
-                                                                                          \
-    private:                                                                              \
-        static void Delete(void* p) { TABLE::delete_##C(p); }                             \
-                                                                                          \
+#define ORVANE_RECORD_CLASS_BEGIN(TABLE, C)                                                   \
+    class C : public Wrapper {                                                                \
+    public:                                                                                   \
+        C() : C(TABLE::new_##C##__SWIG_0(), true) {}                                          \
+        explicit C(const C& other) : C(TABLE::new_##C##__SWIG_1(other.swigCPtr), true) {}     \
+        C(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)              \
+            : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}                            \
+                                                                                              \
+    protected:                                                                                \
+        C(void* cPtr, bool own, NativeDeleter deleter, std::shared_ptr<const void> keepAlive) \
+            : Wrapper(cPtr, own, deleter, std::move(keepAlive)) {}                            \
+                                                                                              \
+    private:                                                                                  \
+        static void Delete(void* p) { TABLE::delete_##C(p); }                                 \
+                                                                                              \
     public:
 #define ORVANE_TEXT_PROPERTY(TABLE, C, F)                       \
     Text get##F() const { return TABLE::C##_get##F(swigCPtr); } \
@@ -141,6 +158,127 @@ bool getConfirmed() const { return OrvanePINVOKE::NotificationInfo__getConfirmed
 ;
 ORVANE_LIST_ENTRIES_OF(OrvanePINVOKE, NotificationInfoList)
 using NotificationInfoList = KitList<NotificationInfoListEntries, RecordElement<NotificationInfo>>;
+
+// ---- colours and banners -----------------------------------------------------------------------------------
+class RGBA_8888 : public Wrapper {
+public:
+    RGBA_8888() : RGBA_8888(OrvanePINVOKE::new_RGBA_8888__SWIG_0(), true) {}
+    RGBA_8888(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+        : RGBA_8888(OrvanePINVOKE::new_RGBA_8888__SWIG_1(r, g, b, a), true) {}
+    RGBA_8888(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+#define ORVANE_CHANNEL(C)                                                           \
+    uint8_t get##C() const { return OrvanePINVOKE::RGBA_8888_##C##_get(swigCPtr); } \
+    void set##C(uint8_t value) { OrvanePINVOKE::RGBA_8888_##C##_set(swigCPtr, value); }
+    ORVANE_CHANNEL(R)
+    ORVANE_CHANNEL(G)
+    ORVANE_CHANNEL(B)
+    ORVANE_CHANNEL(A)
+#undef ORVANE_CHANNEL
+    Text toJson() const { return OrvanePINVOKE::RGBA_8888_toJson(swigCPtr); }
+
+private:
+    static void Delete(void* p) { OrvanePINVOKE::delete_RGBA_8888(p); }
+};
+
+// A record's part of class P: read as a view that keeps the record alive, written as a copy.
+#define ORVANE_PART_PROPERTY(TABLE, C, F, P)                                                                \
+    Ptr<P> get##F() { return WrapOrNone<P>(TABLE::C##_get##F(swigCPtr), false, this->shared_from_this()); } \
+    void set##F(const Ptr<P>& value) { TABLE::C##_set##F(swigCPtr, Wrapper::getCPtr(value)); }
+
+class NotificationBannerButtonInfo : public Wrapper, public std::enable_shared_from_this<NotificationBannerButtonInfo> {
+public:
+    NotificationBannerButtonInfo()
+        : NotificationBannerButtonInfo(OrvanePINVOKE::new_NotificationBannerButtonInfo__SWIG_0(), true) {}
+    explicit NotificationBannerButtonInfo(const NotificationBannerButtonInfo& other)
+        : NotificationBannerButtonInfo(OrvanePINVOKE::new_NotificationBannerButtonInfo__SWIG_1(other.swigCPtr), true) {}
+    NotificationBannerButtonInfo(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationBannerButtonInfo, ButtonText)
+    ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationBannerButtonInfo, ButtonUrl)
+    ORVANE_PART_PROPERTY(OrvanePINVOKE, NotificationBannerButtonInfo, ButtonTextColor, RGBA_8888)
+
+private:
+    static void Delete(void* p) { OrvanePINVOKE::delete_NotificationBannerButtonInfo(p); }
+};
+
+// One banner: a notice with colours and up to two buttons. Its notice part is the base,
+// built on the converted handle; the banner releases itself through its own entry.
+class NotificationBannerInfo : public NotificationInfo, public std::enable_shared_from_this<NotificationBannerInfo> {
+public:
+    enum NotificationBannerType {
+        NotificationBannerNoButtonType = 0,
+        NotificationBannerOneButtonType = 1,
+        NotificationBannerTwoButtonType = 2
+    };
+
+    NotificationBannerInfo() : NotificationBannerInfo(OrvanePINVOKE::new_NotificationBannerInfo__SWIG_0(), true) {}
+    explicit NotificationBannerInfo(const NotificationBannerInfo& other)
+        : NotificationBannerInfo(OrvanePINVOKE::new_NotificationBannerInfo__SWIG_1(other._bannerCPtr), true) {}
+    NotificationBannerInfo(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : NotificationInfo(OrvanePINVOKE::NotificationBannerInfo_SWIGUpcast(cPtr), own, nullptr, std::move(keepAlive)),
+          _bannerCPtr(cPtr) {}
+    ~NotificationBannerInfo() override { Release(); }
+    void Dispose() override {
+        Release();
+        NotificationInfo::Dispose();
+    }
+    void* bannerHandle() const { return _bannerCPtr; }
+
+    Text getViewId() const { return OrvanePINVOKE::NotificationBannerInfo_getViewId(_bannerCPtr); }
+    void setViewId(const Text& v) { OrvanePINVOKE::NotificationBannerInfo_setViewId(_bannerCPtr, CText(v)); }
+    Text getTitleText() const { return OrvanePINVOKE::NotificationBannerInfo_getTitleText(_bannerCPtr); }
+    void setTitleText(const Text& v) { OrvanePINVOKE::NotificationBannerInfo_setTitleText(_bannerCPtr, CText(v)); }
+    Text getDescriptionText() const { return OrvanePINVOKE::NotificationBannerInfo_getDescriptionText(_bannerCPtr); }
+    void setDescriptionText(const Text& v) {
+        OrvanePINVOKE::NotificationBannerInfo_setDescriptionText(_bannerCPtr, CText(v));
+    }
+    NotificationBannerType getBannerType() const {
+        return static_cast<NotificationBannerType>(OrvanePINVOKE::NotificationBannerInfo_getBannerType(_bannerCPtr));
+    }
+    void setBannerType(NotificationBannerType v) {
+        OrvanePINVOKE::NotificationBannerInfo_setBannerType(_bannerCPtr, v);
+    }
+#define ORVANE_BANNER_PART(F, P)                                                                        \
+    Ptr<P> get##F() {                                                                                   \
+        return WrapOrNone<P>(OrvanePINVOKE::NotificationBannerInfo_get##F(_bannerCPtr), false,          \
+                             std::enable_shared_from_this<NotificationBannerInfo>::shared_from_this()); \
+    }                                                                                                   \
+    void set##F(const Ptr<P>& value) {                                                                  \
+        OrvanePINVOKE::NotificationBannerInfo_set##F(_bannerCPtr, Wrapper::getCPtr(value));             \
+    }
+    ORVANE_BANNER_PART(BackgroundColor, RGBA_8888)
+    ORVANE_BANNER_PART(TitleColor, RGBA_8888)
+    ORVANE_BANNER_PART(DescriptionColor, RGBA_8888)
+    ORVANE_BANNER_PART(ButtonInfo1, NotificationBannerButtonInfo)
+    ORVANE_BANNER_PART(ButtonInfo2, NotificationBannerButtonInfo)
+#undef ORVANE_BANNER_PART
+
+private:
+    // The banner once, through its own entry; the notice part then has nothing to release.
+    void Release() {
+        std::lock_guard lock(_releaseLock);
+        if (_bannerCPtr && swigCMemOwn) OrvanePINVOKE::delete_NotificationBannerInfo(_bannerCPtr);
+        swigCMemOwn = false;
+        _bannerCPtr = nullptr;
+    }
+    void* _bannerCPtr;
+    std::mutex _releaseLock;
+};
+template <>
+struct RecordElement<NotificationBannerInfo> {
+    using Value = Ptr<NotificationBannerInfo>;
+    static void* In(const Value& v) { return v ? v->bannerHandle() : nullptr; }
+    static Value Out(void* address, bool copy, const std::shared_ptr<const void>& owner) {
+        if (!address) return nullptr;
+        return copy ? std::make_shared<NotificationBannerInfo>(address, true)
+                    : std::make_shared<NotificationBannerInfo>(address, false, owner);
+    }
+};
+ORVANE_LIST_ENTRIES_OF(OrvanePINVOKE, NotificationBannerInfoList)
+using NotificationBannerInfoList = KitList<NotificationBannerInfoListEntries, RecordElement<NotificationBannerInfo>>;
+
+#undef ORVANE_PART_PROPERTY
 
 class NotificationAppInfo : public Wrapper, public std::enable_shared_from_this<NotificationAppInfo> {
 public:
@@ -288,6 +426,10 @@ public:
         return OrvanePINVOKE::OrvaneConfiguration_getMZNoticeTimeoutSeconds(swigCPtr);
     }
     // The configuration's own live parts, views that keep the configuration alive.
+    Ptr<GoogleAdapterConfiguration> googleAdapterConfiguration();
+    Ptr<OrvaneConfiguration> setGoogleAdapterConfiguration(const Ptr<GoogleAdapterConfiguration>& part);
+    Ptr<PalvoAdapterConfiguration> palvoAdapterConfiguration();
+    Ptr<OrvaneConfiguration> setPalvoAdapterConfiguration(const Ptr<PalvoAdapterConfiguration>& part);
     Ptr<NetworkConfiguration> networkConfiguration() {
         return std::make_shared<NetworkConfiguration>(OrvanePINVOKE::OrvaneConfiguration_networkConfiguration(swigCPtr),
                                                       false, shared_from_this());
@@ -349,6 +491,8 @@ public:
     }
     void initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallback callback,
                     IThreadDispatcher* dispatcher);
+    // Leaves the offline mode the kit started in; answers like the start-up.
+    void setOnlineMode(InitializationCallback callback, Via via = true);
     bool isInitialized() const { return OrvanePINVOKE::OrvaneSDK_isInitialized(swigCPtr) != 0; }
     bool isInitializing() const { return OrvanePINVOKE::OrvaneSDK_isInitializing(swigCPtr) != 0; }
     bool isOfflineMode() const { return OrvanePINVOKE::OrvaneSDK_isOfflineMode(swigCPtr) != 0; }
@@ -367,6 +511,15 @@ public:
     int64_t getCurrentNetworkCacheSize() const { return OrvanePINVOKE::OrvaneSDK_getCurrentNetworkCacheSize(swigCPtr); }
     int64_t getMaxNetworkCacheSize() const { return OrvanePINVOKE::OrvaneSDK_getMaxNetworkCacheSize(swigCPtr); }
     Text getUUID() const { return OrvanePINVOKE::OrvaneSDK_getUUID(swigCPtr); }
+    Ptr<DeviceDetails> getDeviceDetails() const;
+    Text addRegionCodeToUrl(const std::string& gameServerUrl) const {
+        return OrvanePINVOKE::OrvaneSDK_addRegionCodeToUrl(swigCPtr, gameServerUrl.c_str());
+    }
+    void clearNetworkCache() { OrvanePINVOKE::OrvaneSDK_clearNetworkCache(swigCPtr); }
+    int32_t getTimeZoneOffset() const { return OrvanePINVOKE::OrvaneSDK__tz_offset(swigCPtr); }
+    Text toFormat(const std::string& format) const {
+        return OrvanePINVOKE::OrvaneSDK__to_format(swigCPtr, format.c_str());
+    }
     Ptr<TelephonyDetails> getTelephonyDetails() const {
         return WrapOrNone<TelephonyDetails>(OrvanePINVOKE::OrvaneSDK_getTelephonyDetails(swigCPtr), false);
     }
@@ -435,7 +588,34 @@ public:
 
     MZNoticeService(void* cPtr, bool own) : Service(OrvanePINVOKE::MZNoticeService_SWIGUpcast(cPtr), cPtr, own) {}
     static ServiceType serviceType() { return ServiceBQN; }
+    using GetBannersCallback =
+        std::function<void(bool isSuccess, Ptr<NotificationBannerInfoList> bannerInfoList, Ptr<Error> error)>;
+    enum MZNoticeServiceType {
+        MZNoticeForceUpdate = 0,
+        MZNoticeMaintenance = 1,
+        MZNoticeUpdate = 2,
+        MZNoticeSystem = 3,
+        MZNoticePage = 4,
+        MZNoticeUnknown = 99
+    };
     void getNotice(bool isRequestToServer, GetNoticeCallback callback, bool dispatchCallbackOnMainThread = true);
+    // Only the notices of the given types, in that order of asking.
+    void getNotice(bool isRequestToServer, const std::vector<MZNoticeServiceType>& noticeTypes,
+                   GetNoticeCallback callback, Via via = true);
+    // The banners of one screen.
+    void getBanners(const std::string& viewId, GetBannersCallback callback, Via via = true);
+    void markNotificationRead(int64_t id, bool later) {
+        OrvanePINVOKE::MZNoticeService_markNotificationRead__SWIG_0(swigCPtr, id, later ? 1 : 0);
+    }
+    void showBoard(int32_t category, const std::string& documentId, const std::string& title) {
+        OrvanePINVOKE::MZNoticeService_showBoard(swigCPtr, category, documentId.c_str(), title.c_str());
+    }
+    void addValidUserHosts(const Ptr<StringList>& hosts) {
+        OrvanePINVOKE::MZNoticeService_addValidUserHosts(swigCPtr, Wrapper::getCPtr(hosts));
+    }
+    Text moduleVersion() const { return OrvanePINVOKE::MZNoticeService_moduleVersion(swigCPtr); }
+    void setNoticeLanguage(int32_t) {}  // the kit follows its UI language
+    void setDebugLevel(DebugLevel level) { OrvanePINVOKE::MZNoticeService_setDebugLevel(swigCPtr, level); }
     bool isWhiteListUser() const { return OrvanePINVOKE::MZNoticeService_isWhiteListUser(swigCPtr) != 0; }
     void markNotificationRead(int64_t id) { OrvanePINVOKE::MZNoticeService_markNotificationRead__SWIG_1(swigCPtr, id); }
     static CallbackRegistry& registry();
@@ -464,6 +644,10 @@ public:
     static Text moduleVersion() { return OrvanePushPluginPINVOKE::PushService__moduleVersion(); }
     Text getDeviceToken() const { return OrvanePushPluginPINVOKE::PushService_getDeviceToken(swigCPtr); }
     void registerDeviceToken(PushCallback callback, bool dispatchCallbackOnMainThread = true);
+    // With extras (raises an error the library left).
+    void registerDeviceToken(PushCallback callback, const Ptr<DeviceTokenExtra>& extras, Via via = true);
+    void getPushStatus(PushStatusCallback callback, Via via = true);
+    void setDebugLevel(DebugLevel level) { OrvanePushPluginPINVOKE::PushService_setDebugLevel(swigCPtr, level); }
     void setPushStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread = true);
     void setPushNightStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread = true);
     void getPushExtendedStatus(PushExtendedStatusCallback callback, bool dispatchCallbackOnMainThread = true);
@@ -483,71 +667,31 @@ public:
     void trackSequentialEvent(const Text& value, const Text& name) {
         MetrovaPINVOKE::MetrovaService_trackSequentialEvent__SWIG_1(swigCPtr, CText(value), CText(name));
     }
+    // With extra fields (none: the short form).
+    void trackSequentialEvent(const Text& value, const Text& name, const Ptr<StringStringMap>& extra) {
+        MetrovaPINVOKE::MetrovaService_trackSequentialEvent__SWIG_0(swigCPtr, CText(value), CText(name),
+                                                                    Wrapper::getCPtr(extra));
+    }
+    void sendProfile(const Text& profile, bool isUpdated) {
+        MetrovaPINVOKE::MetrovaService_sendProfile(swigCPtr, CText(profile), isUpdated ? 1 : 0);
+    }
+    void trackPresentSentEvent(const Text& content, const Text& mid, const Text& tags) {
+        MetrovaPINVOKE::MetrovaService_trackPresentSentEvent(swigCPtr, CText(content), CText(mid), CText(tags));
+    }
+    void trackPresentReceivedEventFromUser(const Text& content, const Text& mid, const Text& tags) {
+        MetrovaPINVOKE::MetrovaService_trackPresentReceivedEventFromUser(swigCPtr, CText(content), CText(mid),
+                                                                         CText(tags));
+    }
+    void trackPresentReceivedEventFromAdmin(const Text& content, const Text& tags) {
+        MetrovaPINVOKE::MetrovaService_trackPresentReceivedEventFromAdmin(swigCPtr, CText(content), CText(tags));
+    }
+    void flushCustomizedEvents() { MetrovaPINVOKE::MetrovaService_flushCustomizedEvents(swigCPtr); }
     void flushSequentialEvents() { MetrovaPINVOKE::MetrovaService_flushSequentialEvents(swigCPtr); }
-};
-
-// ---- social graph
-// ----------------------------------------------------------------------------------------------------------
-ORVANE_RECORD_CLASS_BEGIN(OrvaneGraphPluginPINVOKE, UserProfile)
-ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, UserKey)
-ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, DisplayName)
-ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, PictureUrl)
-ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, ProviderKey)
-ORVANE_NUMBER_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, ProviderId, int32_t)
-}
-;
-ORVANE_LIST_ENTRIES_OF(OrvaneGraphPluginPINVOKE, UserProfileList)
-using UserProfileList = KitList<UserProfileListEntries, RecordElement<UserProfile>>;
-
-class GraphKeyResponse : public Wrapper, public std::enable_shared_from_this<GraphKeyResponse> {
-public:
-    explicit GraphKeyResponse(const GraphKeyResponse& other)
-        : GraphKeyResponse(OrvaneGraphPluginPINVOKE::new_GraphKeyResponse__SWIG_1(other.swigCPtr), true) {}
-    GraphKeyResponse(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
-        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
-    int32_t total() const { return OrvaneGraphPluginPINVOKE::GraphKeyResponse_total_get(swigCPtr); }
-    int32_t count() const { return OrvaneGraphPluginPINVOKE::GraphKeyResponse_count_get(swigCPtr); }
-    Ptr<StringList> userKeys() {
-        return std::make_shared<StringList>(OrvaneGraphPluginPINVOKE::GraphKeyResponse_userKeys_get(swigCPtr), false,
-                                            shared_from_this());
-    }
-
-private:
-    static void Delete(void* p) { OrvaneGraphPluginPINVOKE::delete_GraphKeyResponse(p); }
-};
-
-class ProfileGraphInterface : public Wrapper {
-public:
-    using GetUserProfileCallback = std::function<void(bool isSuccess, bool isCache, Ptr<UserProfile>, Ptr<Error>)>;
-    ProfileGraphInterface(void* cPtr, bool own) : Wrapper(cPtr, own, nullptr) {}
-    void getProfile(GetUserProfileCallback callback, bool dispatchCallbackOnMainThread = true);
-    static CallbackRegistry& registry();
-};
-
-class GameFriendsGraphInterface : public Wrapper {
-public:
-    using GetUserProfilesCallback = std::function<void(bool isSuccess, bool isCache, Ptr<UserProfileList>, Ptr<Error>)>;
-    using GetPagingUserKeysCallback =
-        std::function<void(bool isSuccess, bool isCache, Ptr<GraphKeyResponse>, Ptr<Error>)>;
-    GameFriendsGraphInterface(void* cPtr, bool own) : Wrapper(cPtr, own, nullptr) {}
-    void getGameFriendUserKeys(GetPagingUserKeysCallback callback, bool dispatchCallbackOnMainThread = true);
-    void getGameFriends(const Ptr<StringList>& userKeys, GetUserProfilesCallback callback,
-                        bool dispatchCallbackOnMainThread = true);
-    static CallbackRegistry& registry();
-};
-
-class GraphService : public Service {
-public:
-    GraphService(void* cPtr, bool own) : Service(OrvaneGraphPluginPINVOKE::GraphService_SWIGUpcast(cPtr), cPtr, own) {}
-    static ServiceType serviceType() { return ServiceGraph; }
-    Ptr<ProfileGraphInterface> getProfileInterface() {
-        return WrapOrNone<ProfileGraphInterface>(
-            OrvaneGraphPluginPINVOKE::GraphService__getGraphInterface_Profile(swigCPtr), false);
-    }
-    Ptr<GameFriendsGraphInterface> getGameFriendsInterface() {
-        return WrapOrNone<GameFriendsGraphInterface>(
-            OrvaneGraphPluginPINVOKE::GraphService__getGraphInterface_GameFriends(swigCPtr), false);
-    }
+    void flushPresentSentEvents() { MetrovaPINVOKE::MetrovaService_flushPresentSentEvents(swigCPtr); }
+    void flushPresentReceivedEvents() { MetrovaPINVOKE::MetrovaService_flushPresentReceivedEvents(swigCPtr); }
+    void flushAllEvents() { MetrovaPINVOKE::MetrovaService_flushAllEvents(swigCPtr); }
+    void setDebugLevel(DebugLevel level) { MetrovaPINVOKE::MetrovaService_setDebugLevel(swigCPtr, level); }
+    static Text moduleVersion() { return MetrovaPINVOKE::MetrovaService__moduleVersion(); }
 };
 
 }  // namespace Orvane

@@ -67,6 +67,14 @@ public:
     }
     void refresh(AuthManagerCallbackDelegate callback, IThreadDispatcher* dispatcher);
 
+    using CookieCallback = std::function<void(bool isSuccess, Text cookie, Ptr<Error> error)>;
+    using TermsCallback = std::function<void()>;
+    // The cookie that signs the player in on the kit's web pages.
+    void getCookieStringForWeb(CookieCallback callback, Via via = true);
+    // The terms pages: shown to read, or set up to be agreed to; the callback runs when closed.
+    void showPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via = true);
+    void setupPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via = true);
+
     // Each setter replaces the earlier handler.
     void setCredentialsChangedCallback(AuthManagerCredentialsChangedCallbackDelegate callback);
     void setAuthResetGuestUserHandler(AuthResetGuestUserHandlerDelegate resetHandler);

@@ -270,6 +270,18 @@ inline IThreadDispatcher* DispatcherFor(bool dispatchCallbackOnMainThread) {
     return dispatchCallbackOnMainThread ? ThreadDispatcherHelper::Dispatcher() : nullptr;
 }
 
+// The last argument of an asynchronous operation: the flag `dispatchCallbackOnMainThread`
+// or a dispatcher of the caller's own (none: the callback runs on the kit's thread).
+// Only a true bool or a dispatcher converts: a number never passes for the flag.
+struct Via {
+    Via(bool dispatchCallbackOnMainThread) : dispatcher(DispatcherFor(dispatchCallbackOnMainThread)) {}
+    Via(IThreadDispatcher* dispatcher) : dispatcher(dispatcher) {}
+    template <class T>
+        requires(!std::is_convertible_v<T, IThreadDispatcher*> && !std::is_same_v<T, bool>)
+    Via(T) = delete;
+    IThreadDispatcher* dispatcher;
+};
+
 // ---- wrappers ------------------------------------------------------------------------------------------------------
 using NativeDeleter = void (*)(void*);
 

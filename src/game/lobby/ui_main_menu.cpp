@@ -2,7 +2,11 @@
 #include "game/core/tutorial_hooks.h"
 #include "game/lobby/ui_introduce_cartoon_event.h"
 
+#include "game/app/ui_notice.h"
+
+#include "game/core/extension.h"
 #include "game/quest/quest_utils.h"
+#include "game/quest/ui_quest.h"
 
 #include "content/Game.pb.h"
 #include "content/Mission.pb.h"
@@ -349,11 +353,12 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_StarMap") {
         OnClickedStarMap();
     } else if (name == "Button_Quest" || name == "Button_SecretTool" || name == "Button_SpecialDeco") {
-        // TODO(quest): the board opens on menu QuestMenuOf(name) and the season's first town.
         if (!UIManager::instance()->IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest") &&
             !UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_Quest"))
-            OpenPopupNow("UI_Quest");
-        (void)QuestMenuOf(name);
+            if (auto* board = dynamic_cast<UIQuest*>(OpenPopupNow("UI_Quest"))) {
+                board->set_selectedMenu(static_cast<E_QUEST_MENU_TYPE>(QuestMenuOf(name)));
+                board->set_selectedTown(Extension::ToFriendsIndex(WorldControl::worldType(), 1));
+            }
     } else if (name == "Button_IntroduceCartoon") {
         UIIntroduceCartoonEvent::RequestEnter();
     } else if (name == "Button_Post") {
@@ -402,7 +407,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_OvvoPrizePromotion") {
         FenwaPromotion::instance()->ShowPromotionWebview();
     } else if (name == "Button_Notice") {
-        // TODO(platform): the kit's notice board.
+        UINotice::OpenFromButton();
     } else if (name == "Button_TripleVictories") {
         // TODO(events): TripleVictoriesEvent_EnterReq and "UI_333EventPopup".
     }

@@ -9,6 +9,8 @@
 #include "game/core/tutorial_hooks.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
+
+#include "game/app/ui_notice.h"
 #include "game/net/network_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
@@ -88,7 +90,9 @@ engine::Routine UIMainMenu::LoginProcess() {
         if (onProgress && onProgress()) co_await engine::Seconds(1);
     }
     while (ui->GetPopupUICount() > 0) co_await engine::Seconds(kStep);
-    // TODO(platform): the notice of the day, "UI_Notice".
+    // The notices of the day, one after another, until the player has closed them.
+    if (UINotice::OpenIfDue())
+        while (UINotice::instance || ui->IsUIReserved(E_UI_LAYER_POPUP, "UI_Notice")) co_await engine::Seconds(kStep);
     if (auto daily = NetworkControl::GetCachedMessage<Velmor::System::DailyPopupPush>()) {
         // TODO(social): the leaderboard, invite and gift screens of the daily popup.
         Velmor::System::DailyPopupConfirmReq confirm;

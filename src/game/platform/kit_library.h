@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/kit/kit_auth.h"
+#include "game/kit/kit_graph.h"
 
 namespace Orvane {
 

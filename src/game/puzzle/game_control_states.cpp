@@ -235,8 +235,13 @@ void GameControl::CheckStartFallBlock() {
 }
 
 void GameControl::SetMissionPopupEvent() {
-    // A lesson shows the goal itself: the board starts at once.
-    Dispatch(PuzzleHooks::InGameTutorial() ? Sig::START_SIG : Sig::SHOW_MISSION_POPUP_SIG);
+    // A lesson shows the goal itself: the board starts at once, so that a lesson's forced swap
+    // finds it waiting for one. The start goes a frame later: sent from the entry of Start_Ani,
+    // its transition would be undone by the one still entering.
+    if (PuzzleHooks::InGameTutorial())
+        StartRoutine(DelayedDispatch(0, Sig::START_SIG));
+    else
+        Dispatch(Sig::SHOW_MISSION_POPUP_SIG);
 }
 
 bool GameControl::IsReadyForNextSceneTutorial() const { return _state == S::Waiting_Swap || _state == S::Start_Ani; }

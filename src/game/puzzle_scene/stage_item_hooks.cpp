@@ -73,6 +73,8 @@ void OfferSingleProduct(const Velmor::Store::EnterStageGameItemStoreRes& res) {
 
 void StageItemHooks::Install() {
     auto& h = gp::ItemHooks::Get();
+    // While an in-game lesson is registered the item, pause and cancel buttons stay off.
+    h.tutorialRunning = [] { return gp::PuzzleHooks::InGameTutorial(); };
     h.ownedCount = [](gp::StageGameItemSId item) {
         auto* user = UserDataManager::instance();
         return user ? user->GetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(item)) : 0;

@@ -14,6 +14,7 @@
 #include "game/quest/quest_manager.h"
 #include "game/quest/quest_screens.h"
 #include "game/quest/quest_utils.h"
+#include "game/quest/ui_clear_screens.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_player.h"
@@ -88,7 +89,7 @@ Routine QuestManager::OnCompleteQuest() {
                     co_await Seconds(1);
                     co_await QuestScreens::Open(E_UI_LAYER_POPUP, "UI_PopupAllClear", E_UI_CREATE_MODE_ADDITIVE, true,
                                                 nullptr);
-                    // TODO(game/quest): UIPopupAllClear.SetData(true) with the clear screens.
+                    if (UIPopupAllClear::instance) UIPopupAllClear::instance->SetData(true);
                 } else {
                     doChangeWorld = true;
                 }

@@ -17,8 +17,10 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
+#include "game/quest/quest_screens.h"
 #include "game/quest/quest_utils.h"
 #include "game/quest/sub_quest_manager.h"
+#include "game/quest/ui_quest.h"
 #include "game/quest/world_quest_info.h"
 #include "game/ui/ui_dialog.h"
 #include "game/ui/ui_manager.h"
@@ -190,8 +192,15 @@ Routine QuestManager::QuestExecute() {
             bool banner =
                 next ? next->type == E_SUBQUEST_TYPE_DIALOG_SHOW && next->opt1.starts_with("TEXT_TUTO_") && !tuto
                      : !tuto;
-            if (banner) engine::Log::Info("UI_QuestNew {} {}", episodeQuestData->id, activeQuestData->id);
-            // TODO(game/quest): "UI_QuestNew" banner (UIQuestNew.SetEpisodeQuestID) with the board.
+            if (banner) {
+                bool opened = false;
+                co_await QuestScreens::Open(E_UI_LAYER_POPUP, "UI_QuestNew", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK, false,
+                                            &opened);
+                UIManager* ui = UIManager::instance();
+                UIBase* screen = opened && ui ? ui->GetUIBase(E_UI_LAYER_POPUP, "UI_QuestNew") : nullptr;
+                if (auto* news = dynamic_cast<UIQuestNew*>(screen); news && episodeQuestData && activeQuestData)
+                    news->SetEpisodeQuestID(episodeQuestData->id, activeQuestData->id);
+            }
         }
         if (doSkip) break;
         if (CheckWait(current.get())) {

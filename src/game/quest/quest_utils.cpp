@@ -14,6 +14,7 @@
 #include "game/core/yu_utils.h"
 #include "game/quest/quest_manager.h"
 #include "game/quest/quest_screens.h"
+#include "game/quest/ui_clear_screens.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_info.h"
@@ -167,8 +168,8 @@ Routine QuestUtils::ValidateAndStartQuest(std::shared_ptr<EpisodequestdataSQLDat
     if (episodeQuestData->order == 1) {
         if (common && common->soundManager) common->soundManager->PlayEffSound("sfx_013");
         UserDataManager::SetCurrentEpisode(episodeQuestData->episode);
-        if (QuestTables::ClearEpisode(episodeQuestData->friend_id, episodeQuestData->episode)) {
-            // TODO(game/quest): UIStartEpisode.sqlData = the row, with the clear screens.
+        if (auto row = QuestTables::ClearEpisode(episodeQuestData->friend_id, episodeQuestData->episode)) {
+            UIStartEpisode::sqlData = row;
             bool opened = false;
             co_await QuestScreens::Open(E_UI_LAYER_QUEST, "UI_StartEpisode", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT,
                                         true, &opened);

@@ -9,8 +9,8 @@ class QuestManager;
 struct TownUiHooks {
     // TODO(game/tutorial): TutorialManager.IsTutorialOnProgress (an index, or -1 for any).
     static inline std::function<bool(int index)> tutorialOnProgress;
-    // TODO(game/quest): QuestManager.AddQuestBuild(-1, object, variation), CancelCurrentQuest,
-    // UIQuestData.AddNewSpecialDeco.
+    // QuestManager.AddQuestBuild(-1, object, variation), CancelCurrentQuest and
+    // UIQuestData.AddNewSpecialDeco, filled when this library loads.
     static inline std::function<void(QuestManager*, int objectId, int variationId)> addQuestBuild;
     static inline std::function<void(QuestManager*)> cancelQuest;
     static inline std::function<void(int variationId)> addNewSpecialDeco;

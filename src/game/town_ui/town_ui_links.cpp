@@ -14,6 +14,9 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
+#include "game/quest/quest_hooks.h"
+#include "game/quest/quest_manager.h"
+#include "game/quest/ui_quest.h"
 #include "game/town_ui/town_ui_hooks.h"
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_visit_world.h"
@@ -41,7 +44,30 @@ engine::Routine OpenBuildSetting(int objectId, std::function<void()> closed) {
     closed();
 }
 
+// A quest's building step: the screen in quest mode, until the player has applied a look
+// (the quest keeps it) or closed it (the quest is cancelled).
+engine::Routine QuestBuildSetting(QuestManager* runner, int objectId, bool* skipBuildPrefab) {
+    UIBuildingSetting::Initialize(objectId);
+    UIBuildingSetting::isQuest = true;
+    UIBuildingSetting::m_bSkipBuildPrefab = false;
+    if (!UIBuildingSetting::instance)
+        co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_MAIN, "ui_buildingsetting",
+                                                      E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true, false);
+    co_await UIBuildingSetting::WaitForCompleteBuild(runner);
+    if (skipBuildPrefab) *skipBuildPrefab = UIBuildingSetting::m_bSkipBuildPrefab;
+}
+
 void Install() {
+    QuestHooks::Get().buildSetting = [](QuestManager* runner, int objectId, bool* skip) {
+        return QuestBuildSetting(runner, objectId, skip);
+    };
+    TownUiHooks::addQuestBuild = [](QuestManager* runner, int objectId, int variationId) {
+        if (runner) runner->AddQuestBuild(-1, objectId, variationId);
+    };
+    TownUiHooks::cancelQuest = [](QuestManager* runner) {
+        if (runner) runner->CancelCurrentQuest();
+    };
+    TownUiHooks::addNewSpecialDeco = [](int variationId) { UIQuestData::instance().AddNewSpecialDeco(variationId); };
     WorldInputHooks::mainMenuBlocks = [] {
         if (!VXCommon::Existing()) return false;  // a town alone (tests, tools) takes touches
         UIMainMenu* menu = UIMainMenu::instance;

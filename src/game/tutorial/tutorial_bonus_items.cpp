@@ -8,19 +8,27 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/core/scene.h"
 #include "engine/render/layers.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "game/content/masters.h"
 #include "game/content/resource_manager.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle_scene/game_hud.h"
+#include "game/puzzle_scene/puzzle_scene.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_dialog.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
 
 using engine::Node;
 using engine::Ref;
@@ -45,9 +53,49 @@ int Owned(StageGameItemSId item) {
     return user ? user->GetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(item)) : 0;
 }
 
-Node* BoardButton(const char* name) {
-    GameUIControl* board = GameUIControl::instance;
-    return board ? YUUtils::FindGameObject(&board->node(), name) : nullptr;
+// Where each part the lessons name stands in the bottom board's item group, by path below
+// the group ("Buttons" is the group itself).
+struct ButtonPart {
+    const char *lesson, *path;
+};
+constexpr ButtonPart kButtonParts[] = {
+    {"ButtonA", "Button_Hammer"},
+    {"ButtonB", "Button_ColorStick"},
+    {"ButtonC", "Button_Refresh"},
+    {"ButtonA/ButtonGraphic", "Button_Hammer/Sprite_Icon"},
+    {"ButtonB/ButtonGraphic", "Button_ColorStick/Sprite_Icon"},
+    {"ButtonC/ButtonGraphic", "Button_Refresh/Sprite_Icon"},
+    {"ButtonA_Text", "Button_Hammer/Label_Count"},
+    {"ButtonB_Text", "Button_ColorStick/Label_Count"},
+    {"ButtonC_Text", "Button_Refresh/Label_Count"},
+};
+constexpr const char* kGroupPath = "Items";
+
+// The part of an item group (the board's own or a copy of it) that plays a lesson's name.
+Node* GroupPart(Node* group, const std::string& name) {
+    if (!group) return nullptr;
+    if (name == "Buttons") return group;
+    for (const ButtonPart& part : kButtonParts)
+        if (name == part.lesson) return group->Find(part.path);
+    return nullptr;
+}
+
+Node* BoardButton(const std::string& name) { return LessonItemButton(name); }
+
+// The "value" of a "game_constants" row; empty when the table is not loaded or has no such
+// row (the lessons then change no count).
+std::string GameConstant(const char* key) {
+    auto* table = SQLiteDataManager::instance().GetMasterData<GameconstantsMaster>();
+    auto row = table ? table->Get<GameconstantsSQLData>(key) : nullptr;
+    return row ? row->value : std::string();
+}
+
+// No screen but the closing dialog window stands over the board.
+bool BoardFree() {
+    UIManager* screens = UIManager::Exists() ? UIManager::instance() : nullptr;
+    if (!screens) return true;
+    const int open = screens->GetUICountAll();
+    return open == 0 || (open == 1 && UIDialog::instance() && UIDialog::instance()->IsClosing());
 }
 
 void PlaySound(const std::string& clip) {
@@ -56,15 +104,26 @@ void PlaySound(const std::string& clip) {
 
 // The board shows owned plus the bonus on an item button.
 void UpdateItemDisplayCount(StageGameItemSId item, int bonus) {
-    // TODO(game/puzzle): GameUIControl.UpdateItemDisplayCount, once the item buttons beside the board exist.
-    engine::Log::Info("Tutorial bonus: item {} shows {}", static_cast<int>(item), Owned(item) + bonus);
-}
-
-void SelectItem(StageGameItemSId item) {
-    // TODO(game/puzzle): GameControl.SelectItem / CancelItem by GameUIControl.selectItemType.
-    engine::Log::Info("Tutorial bonus: item {} chosen", static_cast<int>(item));
+    if (GameUIControl* board = GameUIControl::instance) board->UpdateItemDisplayCount(item, bonus);
 }
 }  // namespace
+
+Node* LessonItemButton(const std::string& name) {
+    auto* scene = game::puzzle_scene::PuzzleScene::instance;
+    engine::Scene* host = scene ? scene->node().GetScene() : nullptr;
+    Node* hud = host ? host->FindRoot("GameHUD") : nullptr;
+    Node* bottom = hud ? hud->FindDeep(game::puzzle_scene::GameHUD::kBottomTemplate) : nullptr;
+    return GroupPart(bottom ? bottom->Find(kGroupPath) : nullptr, name);
+}
+
+const char* LessonItemButtonName(StageGameItemSId item) {
+    switch (item) {
+        case StageGameItemSId::Hammer: return "ButtonA";
+        case StageGameItemSId::Bat: return "ButtonB";
+        case StageGameItemSId::Shuffle: return "ButtonC";
+        default: return "";
+    }
+}
 
 // ---- the gift effect ------------------------------------------------------------------------------
 
@@ -74,11 +133,11 @@ void TutorialBonusItemEff::Describe(engine::Type<TutorialBonusItemEff>& type) {
 
 std::string TutorialBonusItemEff::IconOf(StageGameItemSId itemType) {
     switch (itemType) {
-        case StageGameItemSId_Shuffle: return "icon_shuffler_big";
-        case StageGameItemSId_Bat: return "icon_colorbat_big";
-        case StageGameItemSId_Hammer: return "icon_hammer_big";
+        case StageGameItemSId::Shuffle: return "icon_shuffler_big";
+        case StageGameItemSId::Bat: return "icon_colorbat_big";
+        case StageGameItemSId::Hammer: return "icon_hammer_big";
+        default: return {};
     }
-    return {};
 }
 
 std::string TutorialBonusItemEff::CountText(int count) { return count > 99 ? "99+" : std::to_string(count); }
@@ -98,12 +157,9 @@ Routine TutorialBonusItemEff::FlyItem(StageGameItemSId type, std::string rewardV
         co_return;
     }
     Ref<TutorialBonusItemEff> self(this);
-    const char* name = _itemType == StageGameItemSId_Shuffle ? "ButtonC"
-                       : _itemType == StageGameItemSId_Bat   ? "ButtonB"
-                                                             : "ButtonA";
     Vec3 target(0, 0, 0);
-    if (Node* button = BoardButton(name))
-        if (Node* graphic = button->FindDeep("ButtonGraphic")) target = graphic->Position();
+    if (Node* graphic = LessonItemButton(std::string(LessonItemButtonName(_itemType)) + "/ButtonGraphic"))
+        target = graphic->Position();
     target = TutorialTaskInGame::OverlayPosition(target);
     if (_itemSprite) {
         Node& icon = _itemSprite->node();
@@ -132,7 +188,7 @@ void TutorialTaskInGame_BonusItem::Describe(engine::Type<TutorialTaskInGame_Bonu
 Routine TutorialTaskInGame_BonusItem::Lesson() {
     const Constants& c = constants();
     TutorialManager* manager = TutorialManager::instance();
-    rewardValue = UIBase::GetConstantValue(c.rewardKey);
+    rewardValue = GameConstant(c.rewardKey);
     if (c.registerEarly) {
         co_await Speech(c.image1, c.key1, c.portrait1, true);
         manager->ClearUI();
@@ -151,8 +207,9 @@ Routine TutorialTaskInGame_BonusItem::Lesson() {
     Portrait(c.portrait3);
     CreateItemButton();
     SpeechNow(c.image3, c.key3, c.portrait3, true, "hide");
-    // Without an item button beside the board there is nothing to tap: the lesson closes
-    // itself, as the tap would.
+    // The lesson now waits for the tap on its item button (OnClicked). Without an item button
+    // on the board there is nothing to tap, and the player is not left stranded: it closes
+    // itself as the tap would.
     if (!_buttonShown) StartRoutine(CheckEndTutorial());
 }
 
@@ -179,13 +236,20 @@ void TutorialTaskInGame_BonusItem::CreateItemButton() {
         made->SetLocalPosition(OverlayPosition(target->Position()));
         made->SetLocalScale(target->LocalScale());
         made->SetLayerRecursive(dialog->node().Layer());
-        auto* relay = made->GetComponent<UIButtonBase>();
-        if (!relay) relay = made->AddComponent<UIButtonBase>();
-        relay->Manager = Ref<Node>(&node());
-        Ref<TutorialTaskInGame_BonusItem> self(this);
-        relay->onClicked = [self](Node* obj, int slot) {
-            if (self) self->OnClicked(obj, slot);
-        };
+        // The button's tap goes through its relay to the lesson (no screen owns this button).
+        if (auto* button = made->GetComponent<engine::UIButton>()) {
+            auto* relay = made->GetComponent<UIButtonBase>();
+            if (!relay) relay = made->AddComponent<UIButtonBase>();
+            relay->Manager = Ref<Node>(&node());
+            Ref<TutorialTaskInGame_BonusItem> self(this);
+            relay->onClicked = [self](Node* obj, int slot) {
+                if (self) self->OnClicked(obj, slot);
+            };
+            Ref<UIButtonBase> relayRef(relay);
+            button->onClick.Add(engine::Callback<>(relay, [relayRef] {
+                if (auto* r = relayRef.Get()) r->OnClick();
+            }));
+        }
         if (auto count = ParseInt(rewardValue))
             UIBase::SetLabelText(made, "Label_ItemCount", TutorialBonusItemEff::CountText(Owned(c.item) + *count));
         if (Node* icon = made->FindDeep("Sprite_Item")) {
@@ -200,9 +264,16 @@ void TutorialTaskInGame_BonusItem::CreateItemButton() {
 
 void TutorialTaskInGame_BonusItem::OnClicked(Node* obj, int SlotNum) {
     (void)obj, (void)SlotNum;
-    if (GameUIControl::instance) {
+    // A second tap while the window closes would toggle the choice back and end twice.
+    if (_ending) return;
+    _ending = true;
+    const StageGameItemSId item = constants().item;
+    if (GameControl* control = GameControl::instance; control && GameUIControl::instance) {
         PlaySound("sfx_003-01");
-        SelectItem(constants().item);
+        if (GameUIControl::instance->selectItemType() == item)
+            control->CancelItem(item);
+        else
+            control->SelectItem(item);
     }
     StartRoutine(CheckEndTutorial());
 }
@@ -212,6 +283,9 @@ Routine TutorialTaskInGame_BonusItem::CheckEndTutorial() {
     manager->SetDimming(false);
     manager->ClearUI();
     CloseDialog();
+    // The chosen item is in use until it is spent or cancelled, and it needs the board's
+    // input for its target: with the window gone no screen holds the board.
+    if (BoardFree()) BoardInput(true);
     while (!manager->IsReadyForNextSceneTutorial()) co_await engine::NextFrame();
     manager->OnCompleteTutorial(m_eTutoIndex, true);
     BoardInput(true);
@@ -219,7 +293,7 @@ Routine TutorialTaskInGame_BonusItem::CheckEndTutorial() {
 }
 
 const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_10::constants() const {
-    static const Constants c{StageGameItemSId_Hammer,
+    static const Constants c{StageGameItemSId::Hammer,
                              "tutorial_ingame_hammer_rwd_count",
                              "ButtonA",
                              "icon_hammer_big",
@@ -237,7 +311,7 @@ const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_10::cons
     return c;
 }
 const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_12::constants() const {
-    static const Constants c{StageGameItemSId_Shuffle,
+    static const Constants c{StageGameItemSId::Shuffle,
                              "tutorial_ingame_refresh_rwd_count",
                              "ButtonC",
                              "icon_shuffler_big",
@@ -255,7 +329,7 @@ const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_12::cons
     return c;
 }
 const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_13::constants() const {
-    static const Constants c{StageGameItemSId_Bat,
+    static const Constants c{StageGameItemSId::Bat,
                              "tutorial_ingame_colorbat_rwd_count",
                              "ButtonB",
                              "icon_colorbat_big",
@@ -283,7 +357,7 @@ Routine TutorialTaskInGame_Stage_14::Lesson() {
     manager->SetTutorialInputLock(true);
     Node* buttons = BoardButton("Buttons");
     Node* root = manager->GetCreatedObjectRoot();
-    const std::string hammer = UIBase::GetConstantValue("tutorial_ingame_rwd_1_count");
+    const std::string hammer = GameConstant("tutorial_ingame_rwd_1_count");
     if (buttons && root && !hammer.empty()) {
         Node* copy = engine::Instantiate(*buttons, root, false);
         copy->SetLocalScale(Vec3(1, 1, 1));
@@ -292,21 +366,22 @@ Routine TutorialTaskInGame_Stage_14::Lesson() {
         TutorialManager::ChangeSpriteOrder(copy, kTileOrder, layer);
         TutorialManager::ChangeUIPanelOrder(copy, kTileOrder, kTileOrder, layer);
         Ref<Node> weak(copy);
-        SetRewardData(StageGameItemSId_Hammer, hammer, copy, "ButtonA_Text", "ButtonA");
+        SetRewardData(StageGameItemSId::Hammer, hammer, copy, "ButtonA_Text", "ButtonA");
         co_await engine::Seconds(kStep);
         if (weak)
-            SetRewardData(StageGameItemSId_Bat, UIBase::GetConstantValue("tutorial_ingame_rwd_2_count"), weak.Get(),
+            SetRewardData(StageGameItemSId::Bat, GameConstant("tutorial_ingame_rwd_2_count"), weak.Get(),
                           "ButtonB_Text", "ButtonB");
         co_await engine::Seconds(kStep);
         if (weak)
-            SetRewardData(StageGameItemSId_Shuffle, UIBase::GetConstantValue("tutorial_ingame_rwd_3_count"), weak.Get(),
+            SetRewardData(StageGameItemSId::Shuffle, GameConstant("tutorial_ingame_rwd_3_count"), weak.Get(),
                           "ButtonC_Text", "ButtonC");
         co_await engine::Seconds(kStep);
     }
-    // TODO(game/puzzle): without the item-button group beside the board there is nothing to count up.
     co_await engine::Seconds(kLastPause);
     manager->ClearUI();
     manager->OnCompleteTutorial(m_eTutoIndex, true);
+    // The board takes input again when no screen is left open over it.
+    if (BoardFree()) BoardInput(true);
     UpdateButtonState(false);
 }
 
@@ -318,9 +393,16 @@ void TutorialTaskInGame_Stage_14::SetRewardData(StageGameItemSId itemType, const
     auto reward = ParseInt(rewardValue);
     if (!reward) return;
     UpdateItemDisplayCount(itemType, *reward);
-    UIBase::SetLabelText(rootObj, objName, TutorialBonusItemEff::CountText(owned + *reward));
-    if (Node* eff = rootObj ? rootObj->FindDeep(objEffName) : nullptr)
+    if (Node* label = GroupPart(rootObj, objName))
+        if (auto* text = label->GetComponent<engine::UILabel>())
+            text->SetText(TutorialBonusItemEff::CountText(owned + *reward));
+    if (Node* eff = GroupPart(rootObj, objEffName)) {
+        // The copy stands lit over the darkening, though the board's own buttons rest dimmed.
+        if (auto* sprite = eff->GetComponent<engine::UISprite>()) sprite->SetColor(engine::Color(1, 1, 1, 1));
+        if (Node* icon = GroupPart(rootObj, objEffName + "/ButtonGraphic"))
+            if (auto* sprite = icon->GetComponent<engine::UISprite>()) sprite->SetColor(engine::Color(1, 1, 1, 1));
         if (TutorialManager* manager = TutorialManager::instance()) manager->ShowScaleAni(eff);
+    }
 }
 
 MABREL_COMPONENT(TutorialBonusItemEff)

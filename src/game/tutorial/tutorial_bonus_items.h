@@ -1,7 +1,9 @@
 #pragma once
 // The bonus-item lessons of stages 10, 12, 13 and 14 and the gift effect they fly: the
 // player is shown a stage item with a free bonus of it, the icon flies into its item
-// button beside the board, and a tutorial copy of that button chooses the item.
+// button beside the board, and a tutorial copy of that button, laid over the real one,
+// waits for the player's tap, which chooses the item; the lesson ends once it is used or
+// cancelled.
 //
 // The bonus never changes the stored counts: the buttons show the owned count plus the
 // reward count read from "game_constants".
@@ -11,18 +13,23 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/puzzle/stage_items.h"
 #include "game/tutorial/tutorial_ingame.h"
 
 namespace engine {
 class UISprite;
 }
 
-// Stage items by their server ids (the hammer, the colour bat and the shuffle).
-enum StageGameItemSId : int {
-    StageGameItemSId_Hammer = 201,
-    StageGameItemSId_Bat = 202,
-    StageGameItemSId_Shuffle = 203,
-};
+// Stage items by their server ids (the hammer 201, the colour bat 202, the shuffle 203).
+using StageGameItemSId = game::puzzle::StageGameItemSId;
+
+// The lessons name the board's item buttons by these names: "ButtonA" (hammer), "ButtonB"
+// (colour bat), "ButtonC" (shuffle), each with its "ButtonGraphic" and count label
+// "ButtonA_Text" ..., in the group "Buttons". They stand on the head-up display's bottom
+// board; this finds the node of that board that plays each part (null without a board).
+engine::Node* LessonItemButton(const std::string& name);
+// The lesson's name of an item's button ("ButtonA" for the hammer); empty for others.
+const char* LessonItemButtonName(StageGameItemSId item);
 
 // The gift effect: an item shown as a big icon, then flown into its button.
 class TutorialBonusItemEff : public engine::Component {
@@ -39,7 +46,7 @@ public:
     engine::Ref<engine::Node> _itemSlot;  // the arrival mark at the button
 
 private:
-    StageGameItemSId _itemType = StageGameItemSId_Hammer;
+    StageGameItemSId _itemType = StageGameItemSId::Hammer;
 };
 
 // Stages 10, 12 and 13: one item and its tutorial button. Rows of the table below differ.
@@ -64,11 +71,14 @@ public:
     void OnClicked(engine::Node* obj, int SlotNum);
     engine::Routine CheckEndTutorial();
     const std::string& reward() const { return rewardValue; }
+    bool buttonShown() const { return _buttonShown; }
+    bool ending() const { return _ending; }
 
 protected:
     engine::Ref<TutorialBonusItemEff> _bonusItemEff;
     std::string rewardValue;
     bool _buttonShown = false;
+    bool _ending = false;  // the tap was taken: a second tap, before the window is gone, is not
 };
 
 class TutorialTaskInGame_Stage_10 : public TutorialTaskInGame_BonusItem {

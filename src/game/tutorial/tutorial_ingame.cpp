@@ -80,7 +80,7 @@ Routine TutorialTaskInGame::RunStep(LessonStep s) {
         case LessonStep::Pause: co_await engine::Seconds(s.seconds); break;
         case LessonStep::Tiles: CreateBoardTile(s.cells, s.sweat); break;
         case LessonStep::Fish:
-            // TODO(game/puzzle): GameUIControl.ShowAllJumpFish(count), the fish of every fishing hole jump.
+            if (GameUIControl* board = GameUIControl::instance) board->ShowAllJumpFish(s.number);
             break;
         case LessonStep::Close: co_await Closing(s.ready, s.hideHole, s.logReady); break;
     }
@@ -131,8 +131,7 @@ void TutorialTaskInGame::BoardInput(bool on) {
 }
 
 void TutorialTaskInGame::UpdateButtonState(bool bDisable) {
-    // TODO(game/puzzle): GameUIControl.UpdateButtonState(bDisable), the item buttons beside the board.
-    (void)bDisable;
+    if (GameUIControl* board = GameUIControl::instance) board->UpdateButtonState(bDisable);
 }
 
 Routine TutorialTaskInGame::Closing(bool ready, bool hideHole, bool logReady) {

@@ -12,6 +12,7 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
+#include "game/quest/ui_quest.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/ui_tutorial.h"
@@ -132,6 +133,10 @@ Routine TutorialTask_Lobby_Quest::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     co_await engine::Seconds(0.1);
     co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, "UI_Quest", "Button_QuestList", "Button_StartQuest",
                                       Vec3(160, 60, 0), true, [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", 0); });
+    // The press landed on the copy over the veil: the board hears it as its own row's.
+    if (UIQuest* board = UIQuest::instance)
+        if (Node* start = YUUtils::FindGameObject(board->GetNode(), "Button_StartQuest"))
+            board->OnClicked(start, manager->uiTutorial() ? manager->uiTutorial()->lastClickSlot() : 0);
     manager->SetDimming(false);
     manager->ClearUI();
     while (!ui->GetUIObject(E_UI_LAYER_MAIN, "ui_buildingsetting")) co_await engine::Seconds(0.1);

@@ -124,7 +124,17 @@ Routine TutorialManager::FocusUIForClick(E_UI_LAYER layer, std::string strResNam
     while (screen && !(target = Ref<Node>(YUUtils::FindGameObject(screen.Get(), objName))))
         co_await engine::Seconds(kPoll);
     if (!self || !target) co_return;
+    // A popup draws over the veil's own depths: while it is focused the veil's panels rise above it.
+    std::vector<std::pair<Ref<engine::UIPanel>, int>> lifted;
+    engine::UIPanel* over = screen->GetComponent<engine::UIPanel>();
+    if (uiTutorial() && over && layer == E_UI_LAYER_POPUP)
+        for (auto* panel : uiTutorial()->GetNode()->GetComponentsInChildren<engine::UIPanel>(true)) {
+            lifted.emplace_back(Ref<engine::UIPanel>(panel), panel->Depth());
+            panel->SetDepth(panel->Depth() + over->Depth() + 5);
+        }
     co_await FocusUIForClick(target, strWaitBtnName, vecOffset, bShowArrow, onComplete);
+    for (auto& [panel, depth] : lifted)
+        if (panel) panel->SetDepth(depth);
 }
 
 Routine TutorialManager::FocusUIForClick(Ref<Node> objFocus, std::string strWaitBtnName, Vec3 vecOffset,

@@ -37,10 +37,13 @@ Routine TutorialManager::WaitForPuzzleSwap(int firstX, int firstY, int secondX, 
     const MatchedBlockInfo awaited{Vec2(static_cast<float>(firstX), static_cast<float>(firstY)),
                                    Vec2(static_cast<float>(secondX), static_cast<float>(secondY))};
     waitingMatchBlock.push_back(awaited);
-    if (auto* control = game::puzzle::GameControl::instance) control->InputEnabled = true;
     Ref<TutorialManager> self(this);
     for (;;) {
         if (!self) co_return;
+        // Board input stays on for the whole wait: a screen that finishes closing meanwhile
+        // (the guide page before the instruction) has the screen manager set it from the
+        // open screens, and the instruction's window is one.
+        if (auto* control = game::puzzle::GameControl::instance) control->InputEnabled = true;
         if (!matchedBlockQueue.empty()) {
             const MatchedBlockInfo got = matchedBlockQueue.front();
             matchedBlockQueue.pop_front();

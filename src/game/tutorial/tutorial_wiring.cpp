@@ -68,6 +68,9 @@ void InstallTutorialHooks() {
         return M() && M()->IsCompleteQuestCondition(episode, order);
     };
     q.isTutorialOnProgress = [] { return M() && M()->IsTutorialOnProgress(); };
+    q.isTutorialOnProgressIndex = [](int index) {
+        return M() && M()->IsTutorialOnProgress(static_cast<E_TUTORIAL_INDEX>(index));
+    };
     q.onCompleteQuest = [](const QuestdataSQLData& quest) -> Routine {
         return M() ? M()->OnCompleteQuest(&quest) : Nothing();
     };
@@ -106,6 +109,7 @@ void RemoveTutorialHooks() {
     q.isCompleteTutorial = nullptr;
     q.isCompleteQuestCondition = nullptr;
     q.isTutorialOnProgress = nullptr;
+    q.isTutorialOnProgressIndex = nullptr;
     q.onCompleteQuest = nullptr;
     q.onPreCompleteDialog = nullptr;
     q.onEnterWorldComplete = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/text/markup.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "game/content/resource_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
@@ -199,6 +200,16 @@ void UIDialog::ShowPortrait() {
             node->SetLocalPosition(Vec3(node->LocalPosition().x, 0, 0));
             if (texture) picture->MakePixelPerfect();
         }
+    // Without a portrait picture the character's own talking drawing of the town stands in.
+    if (auto* stand = YUUtils::FindComponent<UISprite>(GetNode(), "Sprite_Character")) {
+        static const char* const kNames[] = {"kobble", "harlo", "wenna", "quenby", "borvik"};
+        std::string sprite;
+        for (int i = 0; i < 5; ++i)
+            if (name.starts_with(kNames[i])) sprite = "chara_c" + std::to_string(i + 1) + "_talk0";
+        bool shown = !sprite.empty() && UIResources::AtlasOfSprite(sprite) != nullptr;
+        if (shown) stand->SetSpriteName(sprite);
+        stand->GetNode()->SetActive(shown);
+    }
     m_curTextureName = name;
 }
 

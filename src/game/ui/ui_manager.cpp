@@ -521,8 +521,14 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
                 continue;
             }
             if (auto* panel = RootPanel(obj)) {
-                panel->SetDepth(base + 10 * static_cast<int>(i));
+                int depth = base + 10 * static_cast<int>(i);
+                panel->SetDepth(depth);
                 panel->SetSortingOrder(0);
+                // Panels inside the screen (scroll views) draw over its own widgets, within
+                // the screen's band of ten.
+                int inner = 0;
+                for (auto* nested : obj->GetComponentsInChildren<UIPanel>(true))
+                    if (nested != panel && nested->Depth() <= depth) nested->SetDepth(depth + std::min(++inner, 9));
             }
         }
     }

@@ -223,3 +223,10 @@ void TownObjectManager::set_isEventShown(bool shown) {
     for (auto& info : m_lstEventObject)
         view->SetTownHidden(info->townObjectId, !shown ? true : WorldVisitInfo::instance().isFriendWorld);
 }
+
+std::map<int, std::vector<std::shared_ptr<TownObjectBuildInfo>>> TownObjectManager::GetSpecialObjects() const {
+    std::map<int, std::vector<std::shared_ptr<TownObjectBuildInfo>>> out;
+    for (const auto& [id, info] : m_dicTownObject)
+        if (info && info->hasSpecial()) out[info->townType].push_back(info);
+    return out;
+}

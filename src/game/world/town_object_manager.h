@@ -64,6 +64,9 @@ public:
     bool isEventShown() const { return _isEventShown; }
     void set_isEventShown(bool shown);
     size_t Count() const { return m_dicTownObject.size(); }
+    // Town -> the town objects that have a special variation, in id order (the quest board's
+    // special-deco collection).
+    std::map<int, std::vector<std::shared_ptr<TownObjectBuildInfo>>> GetSpecialObjects() const;
 
 private:
     void BuildTownObject(int objectId, int variationId);

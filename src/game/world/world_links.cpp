@@ -42,6 +42,7 @@
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_player.h"
+#include "game/world/world_pool.h"
 #include "game/world/world_scene.h"
 #include "game/world/world_sound.h"
 #include "game/world/world_tables.h"
@@ -211,16 +212,6 @@ void Send(const Req& req, Done done, std::function<void()> failed) {
                      }));
 }
 
-// The camera of each season while the player is visiting elsewhere.
-struct SavedView {
-    engine::Vec3 position;
-    float zoom = 1;
-};
-std::map<int, SavedView>& SavedViews() {
-    static std::map<int, SavedView> views;
-    return views;
-}
-
 void InstallHooks() {
     SQLiteDataManager::s_onReload.push_back(ReloadContent);
     WorldScene::onBuilt = ShareScreen;
@@ -261,17 +252,46 @@ void InstallHooks() {
     WorldControlHooks::onEnterWorld = [] {
         if (VXCommon* root = VXCommon::Existing()) root->StartRoutine(root->OnEnterWorld());
     };
+    // The camera of each season is kept by the common root, across scene moves and visits.
     WorldControlHooks::saveView = [](int season, engine::Vec3 position, float zoom) {
-        SavedViews()[season] = {position, zoom};
+        if (VXCommon* root = VXCommon::Existing()) root->SetWorldPosition({season, engine::Vec2(position), zoom});
     };
     WorldControlHooks::savedView = [](int season, engine::Vec3& position, float& zoom) {
-        auto it = SavedViews().find(season);
-        if (it == SavedViews().end()) return false;
-        position = it->second.position;
-        zoom = it->second.zoom;
+        VXCommon* root = VXCommon::Existing();
+        const VXCommon::CWorldPosition* saved = root ? root->GetPrevPosition(season) : nullptr;
+        if (!saved) return false;
+        position = engine::Vec3(saved->worldPosition, 0);
+        zoom = saved->worldScale;
         return true;
     };
-    WorldControlHooks::forgetViews = [] { SavedViews().clear(); };
+    WorldControlHooks::forgetViews = [] {
+        if (VXCommon* root = VXCommon::Existing()) root->ReseteWorldPosition();
+    };
+    auto& town = VXCommon::worldHooks;
+    town.controllerExists = [] { return WorldControl::instance() != nullptr; };
+    town.currentView = [](VXCommon::CWorldPosition& out) {
+        WorldControl* world = WorldControl::instance();
+        if (!world) return false;
+        out = {WorldControl::worldType(), world->worldScaledPosition(), world->worldScale()};
+        return true;
+    };
+    town.stopRoutines = [] {
+        if (WorldControl* world = WorldControl::instance()) world->StopAllRoutines();
+    };
+    town.setInputEnabled = [](bool on) {
+        if (WorldControl* world = WorldControl::instance()) world->set_isInputEnabled(on);
+    };
+    town.removeAll = [] {
+        if (WorldControl* world = WorldControl::instance()) world->RemoveAll();
+    };
+    town.poolExists = [] { return WorldPoolControl::instance() != nullptr; };
+    town.poolReserving = [] {
+        WorldPoolControl* pool = WorldPoolControl::instance();
+        return pool && pool->hasTemplateReservation();
+    };
+    town.poolRemoveAll = [] {
+        if (WorldPoolControl* pool = WorldPoolControl::instance()) pool->RemoveAll();
+    };
 
     WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq& req, std::function<void()> done,
                                        std::function<void()> failed) {

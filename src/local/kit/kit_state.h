@@ -9,7 +9,7 @@
 //    "friends": [{"userKey": "...", "providerKey": "...", "name": "...", "picture": ""}],
 //    "notices": [{"noticeId": 1, "revision": 1, "type": 1, "status": 0, "content": "...",
 //                 "link": ""}],
-//    "whitelist": false, "marketBrowserLink": "https://...",
+//    "whitelist": false, "marketBrowserLink": "https://...", "resetGuest": false,
 //    "products": [{"productId": "...", "price": "1.99", "currency": "USD",
 //                  "displayPrice": "$1.99"}],
 //    "purchase": "pay" | "cancel" | "fail",

@@ -13,15 +13,18 @@ ORVANE_GRAPH_ENTRIES(ORVANE_PROTOTYPE)
 using namespace kit;
 
 namespace {
-constexpr int32_t kServiceGraph = 5, kProviderOvvo = 3, kGraphNoDataError = -1041, kLimitMax = 100;
+constexpr int32_t kServiceGraph = 5, kProviderGuest = 1, kProviderOvvo = 3, kGraphNoDataError = -1041, kLimitMax = 100;
 struct GraphService : Service {};
 struct Interface {};
+// A provider's interface: the messenger's and the guest's are the library's own; one the
+// game extends answers through its connected routine.
 struct Provider {
     OrvaneProviderIdRoutine providerId = nullptr;
+    int32_t fixedId = 0;
 };
 GraphService g_graph{{kServiceGraph}};
 Interface g_profile, g_friends, g_nonGame;
-Provider g_ovvo;
+Provider g_ovvo{nullptr, kProviderOvvo}, g_guest{nullptr, kProviderGuest};
 
 Kit& K() { return Kit::Get(); }
 
@@ -204,7 +207,11 @@ char* Orvane_GraphService__moduleVersion() { return MakeText(Mod::Graph, std::st
 void Orvane_GraphService_setDebugLevel(void*, int32_t) {}
 void* Orvane_GraphService_getCurrentGraphProvider(void*) {
     std::lock_guard lock(K().mutex);
-    return K().current.provider == kProviderOvvo ? &g_ovvo : nullptr;
+    switch (K().current.provider) {
+        case kProviderOvvo: return &g_ovvo;
+        case kProviderGuest: return &g_guest;
+        default: return nullptr;
+    }
 }
 void* Orvane_GraphService__getGraphInterface_Profile(void*) { return &g_profile; }
 void* Orvane_GraphService__getGraphInterface_GameFriends(void*) { return &g_friends; }
@@ -224,7 +231,7 @@ void* Orvane_new_GraphProvider() { return new Provider(); }
 int32_t Orvane_GraphProvider_providerId(void* self) {
     return Guard<int32_t>(Mod::Graph, [&] {
         auto* provider = Obj<Provider>(self);
-        return provider->providerId ? provider->providerId(self) : 0;
+        return provider->providerId ? provider->providerId(self) : provider->fixedId;
     });
 }
 void Orvane_GraphProvider_director_connect(void* self, OrvaneProviderIdRoutine providerId) {

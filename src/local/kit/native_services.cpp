@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "local/kit/kit_state.h"
+#include "local/kit/kit_token.h"
 #include "local/kit/native.h"
 
 #define ORVANE_PROTOTYPE(name, R, params, args, tests) extern "C" ORVANE_EXPORT R Orvane_##name params;
@@ -83,8 +84,9 @@ void Later(F work) {
 
 std::string Str(const char* text) { return text ? text : ""; }
 
+// Called with the kit's lock held.
 void Mint(Account& account) {
-    account.accessToken = RandomHex(20);
+    account.accessToken = MintToken(K().settings.value("tokenKey", std::string(kDefaultTokenKey)), account.userKey);
     account.providerToken = account.provider == kProviderOvvo ? RandomHex(20) : "";
     account.createTime = NowMillis();
 }
@@ -352,10 +354,29 @@ void Orvane_AuthManager__signIn(void*, int32_t provider, OrvaneAuthCallback done
             return FailAuth(done, context, forced, "sign-in failed");
         }
         if (provider == kProviderGuest) {
-            if (K().guestKey.empty()) K().guestKey = "g" + RandomHex(8);
-            Account guest{K().guestKey, kProviderGuest, K().guestKey};
+            auto guestAccount = [] {
+                if (K().guestKey.empty()) K().guestKey = "g" + RandomHex(8);
+                return Account{K().guestKey, kProviderGuest, K().guestKey};
+            };
+            // "resetGuest": the device's guest account is due for a reset; the game decides.
+            auto ask = K().resetGuestHandler;
+            if (K().guestKey.empty() || !K().settings.value("resetGuest", false) || !ask) {
+                Account guest = guestAccount();
+                lock.unlock();
+                return FinishSignIn(done, context, guest);
+            }
+            K().pendingGuestReset = [done, context, guestAccount](bool reset) {
+                Account guest;
+                {
+                    std::lock_guard relock(K().mutex);
+                    if (reset) K().guestKey.clear();
+                    guest = guestAccount();
+                }
+                FinishSignIn(done, context, guest);
+            };
             lock.unlock();
-            return FinishSignIn(done, context, guest);
+            ask();
+            return;
         }
         if (provider != kProviderOvvo) {
             lock.unlock();
@@ -689,9 +710,31 @@ void Orvane_MZNoticeService__getNotice__SWIG_1(void*, int32_t, OrvaneNoticeCallb
 void Orvane_MZNoticeService__getBanners(void*, const char* viewId, OrvaneBannersCallback done, intptr_t context) {
     Guard<void>(Mod::Core, [&] {
         if (!viewId) throw Raised{Kind::ArgumentNull, "viewId is null", "viewId"};
-        Later([done, context] {
-            NotificationBannerInfoList none;
-            if (done) done(1, &none, nullptr, context);
+        std::string view = viewId;
+        Later([done, context, view] {
+            // "banners": [{"viewId", "title", "description", "buttons": [{"text", "url"}]}]
+            NotificationBannerInfoList list;
+            {
+                std::lock_guard lock(K().mutex);
+                for (const auto& b : K().settings.value("banners", Json::array())) {
+                    if (!b.is_object() || b.value("viewId", "") != view) continue;
+                    NotificationBannerInfo banner;
+                    banner.f_ViewId = view;
+                    banner.f_Type = 5;  // a banner
+                    banner.f_TitleText = b.value("title", "");
+                    banner.f_DescriptionText = b.value("description", "");
+                    banner.f_BackgroundColor = {255, 255, 255, 255};
+                    Json buttons = b.value("buttons", Json::array());
+                    banner.f_BannerType = static_cast<int32_t>(std::min<size_t>(buttons.size(), 2));
+                    NotificationBannerButtonInfo* slots[] = {&banner.f_ButtonInfo1, &banner.f_ButtonInfo2};
+                    for (size_t i = 0; i < buttons.size() && i < 2; ++i) {
+                        slots[i]->f_ButtonText = buttons[i].value("text", "");
+                        slots[i]->f_ButtonUrl = buttons[i].value("url", "");
+                    }
+                    list.items.push_back(std::move(banner));
+                }
+            }
+            if (done) done(1, &list, nullptr, context);
         });
     });
 }

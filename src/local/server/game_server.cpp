@@ -1,5 +1,7 @@
 #include "local/server/game_server.h"
+
 #include "local/server/handlers/market_orders.h"
+#include "local/server/handlers/notices.h"
 
 #include <httplib.h>
 #include <openssl/sha.h>
@@ -12,7 +14,9 @@
 #include <regex>
 
 #include "common/Error.pb.h"
+#include "content/Auth.pb.h"
 #include "game/wire/protocol.h"
+#include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/handler.h"
 
@@ -98,6 +102,14 @@ GameServer::GameServer(ServerOptions options) : _options(std::move(options)), _i
             res.status = 500;
         }
     });
+    http.Get(R"(/notice/(\d{1,12})\.svg)", [this](const httplib::Request& req, httplib::Response& res) {
+        auto picture = NoticePicture(_scenario, std::stoll(req.matches[1].str()));
+        if (!picture) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(*picture, "image/svg+xml");
+    });
     http.Get(R"(/cdn/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         std::string rel = req.matches[1].str();
         fs::path relative(rel);
@@ -179,6 +191,12 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
     if (!request->ParseFromArray(parsed->message.data(), static_cast<int>(parsed->message.size())))
         return {200, ErrorReply(code, seq, Velmor::Error::INVALID_REQ_MSG_BODY)};
     if (userKey.empty()) return {200, ErrorReply(code, seq, Velmor::Error::NOT_EXIST_USER_KEY)};
+    // The login carries the kit's token for this user key; a refused one changes nothing.
+    if (auto* login = dynamic_cast<const Velmor::Auth::LoginReq*>(request.get())) {
+        const std::string key = _options.kitTokenKey.empty() ? kit::kDefaultTokenKey : _options.kitTokenKey;
+        if (!kit::CheckToken(key, userKey, login->ovvousertoken()))
+            return {200, ErrorReply(code, seq, Velmor::Error::INVALID_PROVIDER_AUTH, "err_etc")};
+    }
 
     const Handler* handler = Handlers::Find(code);
     const bool needsSession = !handler || handler->needsSession;
@@ -210,6 +228,7 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
 
         HandlerContext ctx{*_db,        _scenario,          userKey, player ? *player : _scenario.StartingPlayer(),
                            NowMillis(), _options.contentDir};
+        ctx.baseUrl = BaseUrl();
         std::unique_ptr<gp::Message> response;
         ForcedError forced;
         if (_scenario.TakeForcedError(code, &forced)) {

@@ -34,6 +34,7 @@ struct ServerOptions {
     std::filesystem::path contentDir;  // served under /cdn; empty: dataDir/cdn
     std::string scenarioFile;          // optional
     size_t maxBodyBytes = 1 << 20;     // larger request bodies are refused
+    std::string kitTokenKey;           // the key the kit signs its tokens with; empty: the default
 };
 
 class GameServer {

@@ -43,6 +43,8 @@ struct HandlerContext {
     int64_t nowMillis;  // the server's wall clock, UTC
     // The folder served under /cdn: the rules read the stages the client plays from it.
     std::filesystem::path contentDir = {};
+    // The server's own address ("http://127.0.0.1:PORT"), for addresses it hands out.
+    std::string baseUrl = {};
 
     // Set by the login handler: the new session token.
     std::string newToken;

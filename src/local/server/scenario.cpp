@@ -50,6 +50,7 @@ Scenario::Scenario(const Scenario& other) {
     _player = other._player;
     _events = other._events;
     _friends = other._friends;
+    _notices = other._notices;
     _errors = other._errors;
 }
 
@@ -60,6 +61,7 @@ Scenario& Scenario::operator=(const Scenario& other) {
     _player = std::move(copy._player);
     _events = std::move(copy._events);
     _friends = std::move(copy._friends);
+    _notices = std::move(copy._notices);
     _errors = std::move(copy._errors);
     return *this;
 }
@@ -78,6 +80,7 @@ Scenario Scenario::FromJson(const Json& json) {
     if (json.contains("player")) s._player = json.at("player");
     if (json.contains("events")) s._events = json.at("events");
     if (json.contains("friends")) s._friends = json.at("friends");
+    if (json.contains("notices") && json.at("notices").is_array()) s._notices = json.at("notices");
     if (json.contains("errors")) {
         for (const Json& e : json.at("errors")) {
             ForcedError f;

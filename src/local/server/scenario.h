@@ -7,6 +7,7 @@
 //                  "characters": [ ... ], "town": { ... } },
 //     "events":  [ { "type": "BINGO", "id": 3, "startMillis": 0, "endMillis": 0 } ],
 //     "friends": [ { "userKey": "friend-1", "name": "Pia", "stage": 40 } ],
+//     "notices": [ { "seq": 7, "color": "#ff7eb6", "link": "https://example.org/spring" } ],
 //     "errors":  [ { "request": "Velmor.Game.StartMainStageReq", "error": "NOT_ENOUGH_HP", "times": 1 } ]
 //   }
 //
@@ -43,6 +44,9 @@ public:
     Json StartingPlayer() const;
     const Json& Events() const { return _events; }
     const Json& Friends() const { return _friends; }
+    // The picture notices sent at each login, in their order; each picture is drawn by the
+    // server in its colour (notices.cpp).
+    const Json& Notices() const { return _notices; }
 
     // The forced error for this request, if one is left; uses up one of its times.
     bool TakeForcedError(int32_t requestCode, ForcedError* out);
@@ -51,6 +55,7 @@ private:
     Json _player = Json::object();
     Json _events = Json::array();
     Json _friends = Json::array();
+    Json _notices = Json::array();
     std::vector<ForcedError> _errors;
     std::mutex _mutex;
 

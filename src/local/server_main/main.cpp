@@ -1,4 +1,4 @@
-// mabrel-server --port N --data-dir DIR [--scenario FILE] [--content DIR] [--keys "5B C3 2E 91"]
+// mabrel-server --port N --data-dir DIR [--scenario FILE] [--content DIR] [--keys "5B C3 2E 91"] [--kit-key K]
 // The local game and content server alone, on 127.0.0.1, until interrupted.
 
 #include <CLI/CLI.hpp>
@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     app.add_option("--scenario", options.scenarioFile, "scenario JSON file")->check(CLI::ExistingFile);
     app.add_option("--content", contentDir, "folder served under /cdn (default: DATA_DIR/cdn)");
     app.add_option("--keys", keys, "scrambling key table, four hexadecimal bytes");
+    app.add_option("--kit-key", options.kitTokenKey, "the key the platform kit signs its tokens with");
     CLI11_PARSE(app, argc, argv);
     options.dataDir = dataDir;
     options.contentDir = contentDir;

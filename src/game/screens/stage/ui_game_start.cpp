@@ -1,5 +1,7 @@
 #include "game/screens/stage/ui_game_start.h"
 
+#include "game/app/vx_common.h"
+
 #include <string>
 
 #include "content/Game.pb.h"
@@ -15,6 +17,7 @@ void UIGameStart::Describe(engine::Type<UIGameStart>& type) { type.Base<UIBase>(
 
 void UIGameStart::InitUI() {
     UIBase::InitUI();
+    if (VXCommon* root = VXCommon::Existing()) root->CheckFirstFreeHeart();
     SetLabelText("Label_Basket_Title", YUUtils::GetText("text_treasure_basket_lobby_1"));
     SetActive("Popup_Info", false);
     SetActive("Button_FullTouch", false);

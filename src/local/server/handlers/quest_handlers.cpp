@@ -1,13 +1,21 @@
 // Quests: the client plays a quest's script and then reports it; the server records the
-// quest, stores the building changes it made and echoes the progress in a push. Local
-// scenes (a town's opening and ending) are never reported.
+// quest, charges its bells, stores the building changes it made, echoes the progress in a
+// push and says when an episode or a town is complete (with the episode's rewards). Local
+// scenes (a town's opening and ending) are never reported. The quest board asks the bell costs
+// of the quests it shows; the book, the special-deco collection and the album ask for their
+// pages.
 
 #include <algorithm>
+#include <set>
 
 #include "consts/Enum.pb.h"
+#include "content/Item.pb.h"
 #include "content/Mission.pb.h"
+#include "content/System.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/quest_rules.h"
+#include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/town_rules.h"
 
 namespace local::quest {
 
@@ -48,6 +56,46 @@ void FillTownArticles(const HandlerContext& ctx, Velmor::Struct::World& world) {
 namespace {
 
 constexpr int kErrorBadQuest = 0x4000000 | 0x301;  // plain class: the message shows, the queue goes on
+constexpr int kErrorNoBells = 0x4000000 | 0x302;
+constexpr int kErrorNoReward = 0x4000000 | 0x303;
+
+bool Known(const Json& quests, int questSubId) {
+    return std::any_of(quests.begin(), quests.end(),
+                       [&](const Json& q) { return q.is_object() && q.value("quest", 0) == questSubId; });
+}
+
+// A town of world 2 is stored as town 10..18 in the master rows.
+int MasterTown(int world, int town) { return world == 2 ? town + 9 : town; }
+
+// How the report of `done` (just recorded) ends its group's episode: a quest, the episode
+// (its groups all done) or the town (no later episode follows).
+Velmor::Enum::QuestCompletedType Completion(const QuestMasters& m, const Json& quests, const QuestGroup& group) {
+    for (const auto& g : m.groups) {
+        if (g.town != group.town || g.episode != group.episode) continue;
+        for (int q : g.quests)
+            if (!Known(quests, q)) return Velmor::Enum::QUEST_COMPLETED;
+    }
+    for (const auto& g : m.groups)
+        if (g.town == group.town && g.episode > group.episode) return Velmor::Enum::EPISODE_COMPLETED;
+    return Velmor::Enum::TOWN_COMPLETED;
+}
+
+void Grant(HandlerContext& ctx, const QuestReward& reward, Velmor::Mission::CompleteQuestRes& res) {
+    using namespace Velmor::Enum;
+    const char* purse = reward.itemType == GEM_ITEM             ? "gem"
+                        : reward.itemType == BELL_ITEM          ? "bell"
+                        : reward.itemType == DECO_BELL_ITEM     ? "decoBell"
+                        : reward.itemType == PANKORO_MEDAL_ITEM ? "pankoroMedal"
+                        : reward.itemType == HP_ITEM            ? "hp"
+                                                                : nullptr;
+    if (!purse || reward.qty <= 0) return;
+    Json& p = ctx.player["purse"];
+    p[purse] = stage::Int(p, purse) + reward.qty;
+    auto* r = res.add_rewards();
+    r->set_rewardtype(ITEM_REWARD);
+    r->set_itemtype(static_cast<ItemType>(reward.itemType));
+    r->set_itemqty(reward.qty);
+}
 
 void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq& req,
                    Velmor::Mission::CompleteQuestRes& res) {
@@ -58,10 +106,19 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
     }
     Json& quests = ctx.player["quests"];
     if (!quests.is_array()) quests = Json::array();
-    bool known = std::any_of(quests.begin(), quests.end(),
-                             [&](const Json& q) { return q.is_object() && q.value("quest", 0) == req.questsubid(); });
+    const QuestMasters& m = Masters(ctx.contentDir);
+    const QuestGroup* group = m.GroupOf(req.questsubid());
+    res.set_questcompletedtype(Velmor::Enum::QUEST_COMPLETED);
     // A repeated report of the same quest grants nothing twice and changes nothing.
-    if (!known) {
+    if (!Known(quests, req.questsubid())) {
+        const int cost = m.CostOf(req.questsubid());
+        Json& purse = ctx.player["purse"];
+        const int bells = stage::Int(purse, "bell");
+        if (bells < cost) {
+            ctx.Fail(kErrorNoBells, "text_svr_err_not_enough_bell");
+            return;
+        }
+        purse["bell"] = bells - cost;
         quests.push_back({{"world", world}, {"town", town}, {"group", req.questid()}, {"quest", req.questsubid()}});
         Json& articles = ctx.player["articles"];
         if (!articles.is_object()) articles = Json::object();
@@ -70,15 +127,23 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
             articles[std::to_string(a.articleid())] = {
                 {"world", world}, {"town", town}, {"decoId", a.decoid()}, {"status", static_cast<int>(a.status())}};
         }
+        if (group && group->quests.back() == req.questsubid()) {
+            auto type = Completion(m, quests, *group);
+            res.set_questcompletedtype(type);
+            if (type != Velmor::Enum::QUEST_COMPLETED) {
+                auto it = m.episodeRewards.find({MasterTown(world, town), group->episode});
+                if (it != m.episodeRewards.end())
+                    for (const auto& reward : it->second) Grant(ctx, reward, res);
+                stage::PushGems(ctx);
+            }
+        }
+        if (cost > 0 || res.rewards_size() > 0) stage::PushBells(ctx);
     }
     res.set_worldtype(req.worldtype());
     res.set_towntype(req.towntype());
     res.set_episodeno(req.episodeno());
     res.set_questid(req.questid());
     res.set_questsubid(req.questsubid());
-    // TODO(local/server): EPISODE_COMPLETED and TOWN_COMPLETED from the master image's episode
-    // groups once the server reads it; the client steers its clear screens by its own tables.
-    res.set_questcompletedtype(Velmor::Enum::QUEST_COMPLETED);
 
     Velmor::Mission::QuestComplatePush push;
     push.set_worldtype(req.worldtype());
@@ -89,7 +154,125 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
     ctx.AddPush(push);
 }
 
-const bool registered = Handlers::Add(&CompleteQuest);
+void EnterQuestBoard(HandlerContext& ctx, const Velmor::Mission::EnterQuestBoardReq& req,
+                     Velmor::Mission::EnterQuestBoardRes& res) {
+    const QuestMasters& m = Masters(ctx.contentDir);
+    for (int id : req.questsubids()) (*res.mutable_questsubidcostbellmap())[id] = m.CostOf(id);
+}
+
+void EnterSecretToolBook(HandlerContext& ctx, const Velmor::Mission::EnterSecretToolBookReq& req,
+                         Velmor::Mission::EnterSecretToolBookRes& res) {
+    res.set_worldtype(req.worldtype());
+    auto* page = res.mutable_page();
+    page->set_pagetype(req.pagetype());
+    const int pageTown = req.pagetype() == 0 ? 0 : MasterTown(req.worldtype(), req.pagetype());
+    const Json& owned = ctx.player.contains("secretTools") ? ctx.player["secretTools"] : Json::array();
+    for (const auto& row : Masters(ctx.contentDir).tools) {
+        if (row.pageType != pageTown) continue;
+        auto* tool = page->add_secrettools();
+        tool->set_uid(row.id);
+        tool->set_tooltype(static_cast<Velmor::Enum::SecretToolType>(row.toolType));
+        tool->set_toolid(row.toolId);
+        tool->set_toolstrid(row.strId);
+        if (Velmor::Enum::SecretToolRibbonType_IsValid(row.ribbonType))
+            tool->set_ribbontype(static_cast<Velmor::Enum::SecretToolRibbonType>(row.ribbonType));
+        tool->set_url(row.url);
+        tool->set_iscollected(owned.is_array() && std::find(owned.begin(), owned.end(), row.id) != owned.end());
+    }
+}
+
+// The special and reward decos of a town, in object order.
+struct Collection {
+    std::vector<std::pair<int, int>> decos;  // (article, variation)
+    std::pair<int, int> reward{0, 0};
+};
+Collection CollectionOf(const HandlerContext& ctx, int world, int town) {
+    Collection c;
+    for (const auto& object : Masters(ctx.contentDir).objects) {
+        if (object.world != world || object.town != town) continue;
+        for (const auto& v : town::VariationsOf(ctx, object.id)) {
+            if (v.variType == 2) c.decos.emplace_back(object.id, v.id);
+            if (v.variType == 3) c.reward = {object.id, v.id};
+        }
+    }
+    return c;
+}
+
+std::string CollectionKey(int world, int town) { return std::to_string(world) + "_" + std::to_string(town); }
+
+void EnterSpecialDecoCollection(HandlerContext& ctx, const Velmor::Mission::EnterSpecialDecoCollectionReq& req,
+                                Velmor::Mission::EnterSpecialDecoCollectionRes& res) {
+    res.set_worldtype(req.worldtype());
+    res.set_towntype(req.towntype());
+    Collection c = CollectionOf(ctx, req.worldtype(), req.towntype());
+    for (const auto& [article, variation] : c.decos) {
+        res.add_decoids(variation);
+        res.add_iscollected(town::Owns(ctx, article, variation));
+    }
+    res.set_rewarddecoid(c.reward.second);
+    const Json& rewarded = ctx.player.contains("collectionRewards") ? ctx.player["collectionRewards"] : Json::object();
+    res.set_isrewarded(rewarded.is_object() && rewarded.value(CollectionKey(req.worldtype(), req.towntype()), false));
+}
+
+void GetSpecialDecoCollectionReward(HandlerContext& ctx, const Velmor::Mission::GetSpecialDecoCollectionRewardReq& req,
+                                    Velmor::Mission::GetSpecialDecoCollectionRewardRes& res) {
+    Collection c = CollectionOf(ctx, req.worldtype(), req.towntype());
+    Json& rewarded = ctx.player["collectionRewards"];
+    if (!rewarded.is_object()) rewarded = Json::object();
+    const std::string key = CollectionKey(req.worldtype(), req.towntype());
+    bool all = c.reward.first != 0 && !rewarded.value(key, false);
+    for (const auto& [article, variation] : c.decos) all = all && town::Owns(ctx, article, variation);
+    if (!all) {
+        ctx.Fail(kErrorNoReward, "text_special_deco_alert_2");
+        return;
+    }
+    rewarded[key] = true;
+    Json& owned = ctx.player["town"]["articles"][std::to_string(c.reward.first)]["owned"];
+    if (!owned.is_array()) owned = Json::array();
+    owned.push_back(c.reward.second);
+    res.set_worldtype(req.worldtype());
+    res.set_towntype(req.towntype());
+    res.set_articleid(c.reward.first);
+    res.set_rewarddecoid(c.reward.second);
+}
+
+// A story photo is taken when an episode of the town is complete: the time of its last quest.
+void GetStoryPhotoBook(HandlerContext& ctx, const Velmor::Mission::GetStoryPhotoBookReq& req,
+                       Velmor::Mission::GetStoryPhotoBookRes& res) {
+    res.set_worldtype(req.worldtype());
+    res.set_towntype(req.towntype());
+    const QuestMasters& m = Masters(ctx.contentDir);
+    const Json& quests = ctx.player.contains("quests") ? ctx.player["quests"] : Json::array();
+    const Json& photos = ctx.player.contains("storyPhotos") ? ctx.player["storyPhotos"] : Json::object();
+    const int town = MasterTown(req.worldtype(), req.towntype());
+    std::set<int> episodes;
+    for (const auto& g : m.groups)
+        if (g.town == town) episodes.insert(g.episode);
+    for (int e : episodes) {
+        bool done = true;
+        for (const auto& g : m.groups)
+            if (g.town == town && g.episode == e)
+                for (int q : g.quests) done = done && quests.is_array() && Known(quests, q);
+        if (!done) continue;
+        std::string key = std::to_string(town) + "_" + std::to_string(e);
+        (*res.mutable_storyphotos())[e] = photos.is_object() ? photos.value(key, ctx.nowMillis) : ctx.nowMillis;
+    }
+}
+
+void AdQuestBoardReward(HandlerContext& ctx, const Velmor::System::AdQuestBoardRewardReq& req,
+                        Velmor::System::AdQuestBoardRewardRes& res) {
+    (void)req;
+    // One advert a day is offered; its bells come through the purse.
+    Json& p = ctx.player["purse"];
+    p["bell"] = stage::Int(p, "bell") + 10;
+    stage::PushBells(ctx);
+    res.set_nextadid("");
+}
+
+const bool registered = Handlers::Add(&CompleteQuest) && Handlers::Add(&EnterQuestBoard) &&
+                        Handlers::Add(&EnterSecretToolBook) && Handlers::Add(&EnterSpecialDecoCollection) &&
+                        Handlers::Add(&GetSpecialDecoCollectionReward) && Handlers::Add(&GetStoryPhotoBook) &&
+                        Handlers::Add(&AdQuestBoardReward);
 
 }  // namespace
 }  // namespace local::quest

@@ -7,6 +7,12 @@
 //   "articles" {"<town object id>": {"world", "town", "decoId", "status"}} the building
 //              changes quests made
 
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "local/server/handler.h"
 
 namespace Velmor::Mission {
@@ -17,6 +23,37 @@ class World;
 }
 
 namespace local::quest {
+
+// A quest costs the bells of its group's "cost_values" at its place, or this when none is set.
+constexpr int kDefaultQuestBells = 10;
+
+struct QuestGroup {
+    int id = 0, town = 0, episode = 0;
+    std::vector<int> quests;  // the group's quests in order ("0" left out)
+    std::vector<int> costs;   // bells, one per quest
+};
+struct QuestReward {
+    int itemType = 0, qty = 0;
+};
+struct SecretToolRow {
+    int id = 0, pageType = 0, toolType = 0, toolId = 0;
+    std::string strId;
+    int ribbonType = 0;
+    std::string url;
+};
+struct QuestMasters {
+    std::vector<QuestGroup> groups;                                          // table order
+    std::map<std::pair<int, int>, std::vector<QuestReward>> episodeRewards;  // (town, episode)
+    std::vector<SecretToolRow> tools;
+    struct Object {
+        int id = 0, world = 1, town = 0;
+    };
+    std::vector<Object> objects;  // the town objects, for the special-deco collections
+    const QuestGroup* GroupOf(int questSubId) const;
+    int CostOf(int questSubId) const;  // 0 for a quest of no group (a pre-quest)
+};
+// Read once per content folder (empty when the folder holds no master image).
+const QuestMasters& Masters(const std::filesystem::path& contentDir);
 
 // The confirmed quests of the push's town.
 void FillQuestSync(const HandlerContext& ctx, Velmor::Mission::QuestSyncPush& push);

@@ -16,6 +16,7 @@
 #include "content/World.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/gift_box_handlers.h"
+#include "local/server/handlers/notices.h"
 #include "local/server/handlers/overtake_handlers.h"
 #include "local/server/handlers/platform_rules.h"
 #include "local/server/handlers/quest_rules.h"
@@ -117,7 +118,7 @@ void PushEventIcons(local::HandlerContext& ctx) {
     ctx.AddPush(icons);
 }
 
-void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&, Velmor::World::EnterWorldRes&) {
+void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq& req, Velmor::World::EnterWorldRes&) {
     const auto& town = ctx.player["town"];
     int world = town.value("world", 1);
     int current = town.value("town", 1);
@@ -170,6 +171,8 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq&,
     local::PushFriendProfiles(ctx);
     local::PushGiftBoxes(ctx);
     local::AddScenarioPushes(ctx, "enter");
+    // The notices of the day, once per login.
+    if (req.isfirstenterworld()) local::AddNotices(ctx);
 }
 
 const bool registered = local::Handlers::Add(&EnterWorld);

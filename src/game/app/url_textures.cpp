@@ -1,0 +1,84 @@
+#include "game/app/url_textures.h"
+
+#include <openssl/sha.h>
+
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/http/http.h"
+#include "engine/render/texture.h"
+#include "engine/ui/sprite.h"
+#include "game/content/resource_manager.h"
+
+namespace {
+std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+bool IsPicture(const engine::Image& image) {
+    return image.width > UrlTextures::kMinSide && image.height > UrlTextures::kMinSide;
+}
+}  // namespace
+
+std::filesystem::path UrlTextures::CacheFile(const std::string& url) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(url.data()), url.size(), digest);
+    static const char* kHex = "0123456789abcdef";
+    std::string name;
+    for (unsigned char b : digest) name += {kHex[b >> 4], kHex[b & 15]};
+    return s_cacheFolder / (name + ".png");
+}
+
+engine::UITexture* UrlTextures::SetTextureFromUrl(engine::Node* obj, const std::string& strUrl,
+                                                  bool bMakePixelPerfect) {
+    auto* tex = obj ? obj->GetComponent<engine::UITexture>() : nullptr;
+    if (!tex) return nullptr;
+    if (ResourceManager* loader = ResourceManager::instance())
+        loader->StartRoutine(SetTextureFromUrlAsync(tex, strUrl, bMakePixelPerfect));
+    return tex;
+}
+
+engine::Routine UrlTextures::SetTextureFromUrlAsync(engine::UITexture* uiTex, std::string strUrl, bool) {
+    engine::Ref<engine::UITexture> target(uiTex);
+    std::filesystem::path file = CacheFile(strUrl);
+    std::error_code ec;
+    if (!s_cacheFolder.empty() && std::filesystem::is_regular_file(file, ec)) {
+        engine::Image cached = engine::Image::Decode(ReadAll(file));
+        if (IsPicture(cached)) {
+            if (target) target->SetTexture(engine::Texture::FromImage(std::move(cached)));
+            co_return;
+        }
+        std::filesystem::remove(file, ec);  // a damaged file is fetched again
+    }
+    auto request = engine::HttpRequest::Get(strUrl, {}, kTimeoutSeconds);
+    co_await engine::Until([request] { return request->IsDone(); });
+    engine::Image image;
+    if (!request->IsNetworkError() && !request->IsHttpError()) image = engine::Image::Decode(request->Data());
+    if (!target) co_return;
+    if (!IsPicture(image)) {
+        engine::Log::Warning("picture not loaded: {}", strUrl);
+        target->SetTexture(nullptr);
+        co_return;
+    }
+    if (!s_cacheFolder.empty()) {
+        std::filesystem::create_directories(s_cacheFolder, ec);
+        std::vector<uint8_t> png = image.EncodePng();
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    target->SetTexture(engine::Texture::FromImage(std::move(image)));
+}
+
+engine::Routine UrlTextures::DownloadTextureAsync(std::string strUrl, int, int,
+                                                  std::function<void(std::shared_ptr<engine::Texture>)> done) {
+    auto request = engine::HttpRequest::Get(strUrl, {}, kTimeoutSeconds);
+    co_await engine::Until([request] { return request->IsDone(); });
+    std::shared_ptr<engine::Texture> texture;
+    if (!request->IsNetworkError() && !request->IsHttpError()) {
+        engine::Image image = engine::Image::Decode(request->Data());
+        if (IsPicture(image)) texture = engine::Texture::FromImage(std::move(image));
+    }
+    if (!texture) engine::Log::Warning("picture not downloaded: {}", strUrl);
+    if (done) done(std::move(texture));
+}

@@ -1,0 +1,86 @@
+// The small services of the common root: change listeners, the unread mail count, the
+// visitor reward in a town of the game's own characters, and the text helpers.
+
+#include "app_fixture.h"
+#include "content/World.pb.h"
+#include "game/core/push_cache.h"
+#include "game/world/world_visit_info.h"
+
+namespace app_test {
+namespace {
+
+struct Listener : engine::Component {
+    std::vector<std::pair<int, bool>> mail;
+    std::vector<E_VISITOR_REWARD> visitor;
+    void OnMail(int count, bool isNew) { mail.emplace_back(count, isNew); }
+    void OnVisitor(E_VISITOR_REWARD type, std::string) { visitor.push_back(type); }
+};
+
+class CommonServices : public AppTest {
+protected:
+    void TearDown() override {
+        WorldVisitInfo::instance().isFriendWorld = false;
+        WorldVisitInfo::instance().targetUserKey.clear();
+        AppTest::TearDown();
+    }
+};
+
+TEST_F(CommonServices, MailCountTellsListenersWhetherItRoseAndRemovedOnesHearNothing) {
+    auto* listener = root->GetNode()->AddChild("Listener")->AddComponent<Listener>();
+    engine::Callback<int, bool> onMail(listener, &Listener::OnMail);
+    root->AddUpdateMailAction(onMail);
+    root->set_unreadMailCount(3);
+    root->set_unreadMailCount(5);
+    root->set_unreadMailCount(2);
+    EXPECT_EQ(listener->mail, (std::vector<std::pair<int, bool>>{{3, true}, {5, true}, {2, false}}));
+    EXPECT_EQ(PlayerPrefsSecure::GetInt("UnReadMailCount"), 2);
+    WorldVisitInfo::instance().isFriendWorld = true;
+    EXPECT_EQ(root->unreadMailCount(), 0);  // a friend's town shows none of the player's mail
+    WorldVisitInfo::instance().isFriendWorld = false;
+    EXPECT_EQ(root->unreadMailCount(), 2);
+    root->RemoveUpdateMailAction(onMail);
+    root->set_isNew(true);
+    EXPECT_EQ(listener->mail.size(), 3u);
+}
+
+TEST_F(CommonServices, AnArrowInATownOfTheGamesOwnCharactersBecomesNone) {
+    auto* listener = root->GetNode()->AddChild("Listener")->AddComponent<Listener>();
+    root->AddUpdateVisitorRewardAction({listener, &Listener::OnVisitor});
+    root->SetVisitorRewardType(ARROW);
+    WorldVisitInfo::instance().isFriendWorld = true;
+    WorldVisitInfo::instance().targetUserKey = "NPC_Bakery";
+    root->SetVisitorRewardType(ARROW);
+    root->SetVisitorRewardType(HEART);
+    root->SetVisitorRewardType(REWARD);  // never announced
+    EXPECT_EQ(listener->visitor, (std::vector<E_VISITOR_REWARD>{ARROW, NONE, HEART}));
+}
+
+TEST_F(CommonServices, TextHelpers) {
+    EXPECT_EQ(VXCommon::GetMessageName("a\\nb\\tc\\d'e\"f"), "a*b*c*d*e*f");
+    EXPECT_EQ(VXCommon::GetSupportedString("0123456789", 4), "0123...");
+    EXPECT_EQ(VXCommon::GetSupportedString("0123456789", 10), "0123456789");
+    EXPECT_EQ(VXCommon::GetSupportedString("0123456789", -1), "0123456789");
+    EXPECT_EQ(VXCommon::GetSupportedString("かきくけこ", 2), "かき...");
+    EXPECT_TRUE(VXCommon::IsCJK(U'町'));
+    EXPECT_FALSE(VXCommon::IsCJK(U'か'));
+}
+
+TEST_F(CommonServices, CurrentTownAndTheOnePushHolder) {
+    Velmor::World::WorldSyncPush world;
+    world.mutable_world()->set_worldtype(Velmor::Enum::WORLD_2);
+    for (auto town : {Velmor::Enum::TOWN_1, Velmor::Enum::TOWN_3, Velmor::Enum::TOWN_2})
+        world.mutable_world()->add_towns()->set_towntype(town);
+    NetworkControl::instance()->SetCache(world);
+    EXPECT_EQ(NetworkControl::CurrentTown(), 12);
+
+    PushCacher<Velmor::World::WorldSyncPush> holder;
+    EXPECT_FALSE(holder.PopPush());
+    EXPECT_FALSE(holder.HasPush());
+    holder.DoCache(world);
+    EXPECT_TRUE(holder.HasPush());
+    EXPECT_EQ(holder.PopPush()->world().towns_size(), 3);
+    EXPECT_FALSE(holder.GetPush());
+}
+
+}  // namespace
+}  // namespace app_test

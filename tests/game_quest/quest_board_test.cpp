@@ -1,0 +1,64 @@
+// The quest board's pieces that stand without a server: the store of new marks and the tab
+// buttons' looks.
+#include <gtest/gtest.h>
+
+#include "engine/core/node.h"
+#include "engine/physics/collider.h"
+#include "game/quest/ui_quest.h"
+
+namespace {
+
+TEST(QuestBoardMarks, SetsAreWrittenWithATrailingCommaAndReadPastJunk) {
+    EXPECT_EQ(UIQuestData::Write({12, 40}), "12,40,");
+    EXPECT_EQ(UIQuestData::Write({}), "");
+    EXPECT_EQ(UIQuestData::Read("5,x,7,"), (std::set<int>{5, 7}));
+    EXPECT_TRUE(UIQuestData::Read("").empty());
+    EXPECT_EQ(UIQuestData::Read(UIQuestData::Write({3, 1, 2})), (std::set<int>{1, 2, 3}));
+}
+
+TEST(QuestBoardMarks, ASpecialDecoIsNewAtMostOnce) {
+    UIQuestData& data = UIQuestData::instance();
+    data.RemoveNewSpecialDeco(901);  // not new: nothing moves to the shown set
+    data.AddNewSpecialDeco(901);
+    EXPECT_TRUE(data.IsNewSpecialDeco(901));
+    data.RemoveNewSpecialDeco(901);
+    EXPECT_FALSE(data.IsNewSpecialDeco(901));
+    data.AddNewSpecialDeco(901);  // shown once: never new again
+    EXPECT_FALSE(data.IsNewSpecialDeco(901));
+    data.AddNewSecretTool(7);
+    data.RemoveNewSecretTool(7);
+    data.AddNewSecretTool(7);  // a tool acquired again is new again
+    EXPECT_TRUE(data.IsNewSecretTool(7));
+}
+
+TEST(QuestBoardTabs, TheFirstMatchingStateDecidesTheLook) {
+    engine::Node root("Tab_Quest");
+    engine::Node* normal = root.AddChild("Tab_Normal");
+    engine::Node* pressed = root.AddChild("Tab_Pressed");
+    engine::Node* locked = root.AddChild("Tab_Disabled");
+    auto* collider = root.AddComponent<engine::BoxCollider>();
+    UIQuestTab tab(&root, "", false);
+    struct Case {
+        bool locked, disabled, selected;
+        bool normal, pressed, lockedShown, collider;
+    };
+    const Case cases[] = {
+        {false, false, false, true, false, false, true},  // plain
+        {false, false, true, false, true, false, false},  // selected
+        {false, true, true, true, false, false, false},   // disabled wins over selected
+        {true, true, true, false, false, true, false},    // locked wins over all
+    };
+    for (const Case& c : cases) {
+        tab.set_isLocked(c.locked);
+        tab.set_isDisabled(c.disabled);
+        tab.set_isSelected(c.selected);
+        EXPECT_EQ(normal->ActiveSelf(), c.normal);
+        EXPECT_EQ(pressed->ActiveSelf(), c.pressed);
+        EXPECT_EQ(locked->ActiveSelf(), c.lockedShown);
+        EXPECT_EQ(collider->Enabled(), c.collider);
+    }
+    tab.set_isActive(false);
+    EXPECT_FALSE(root.ActiveSelf());
+}
+
+}  // namespace

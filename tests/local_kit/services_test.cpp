@@ -1,0 +1,174 @@
+// The messenger provider's graph interface, the generic graph queries and the kit calls
+// the facade makes besides sign-in: online mode, cookies and terms, banners, the guest
+// reset question, push extras and analytics.
+#include <fstream>
+
+#include "game/kit/kit_records.h"
+#include "local_kit/kit_fixture.h"
+
+namespace {
+
+using namespace Orvane;
+using mabrel_test::KitTest;
+
+const Json kMessenger = {
+    {"messenger", {{"userKey", "m_1"}, {"providerKey", "p_1"}, {"name", "Rin"}}},
+    {"friends", {{{"userKey", "m_2"}, {"providerKey", "p_2"}, {"name", "Tavi"}}}},
+    {"nonGameFriends", {{{"providerKey", "p_8"}, {"name", "Oli"}}, {{"providerKey", "p_9"}, {"name", "Mae"}}}},
+    {"banners",
+     {{{"viewId", "lobby"}, {"title", "Spring"}, {"buttons", {{{"text", "Go"}, {"url", "https://example.invalid/a"}}}}},
+      {{"viewId", "store"}, {"title", "Sale"}}}}};
+
+TEST_F(KitTest, TheMessengerInterfaceExistsOnlyForAMessengerAccount) {
+    Configure(kMessenger);
+    ASSERT_EQ(Initialize(), 0);
+    auto graph = ServiceManager::getInstance()->getService<GraphService>();
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->getGraphInterface<OvvoProviderGraphInterface>(), nullptr);  // nobody signed in
+    ASSERT_EQ(SignIn(AuthProviderGuest), 0);
+    EXPECT_EQ(graph->getGraphInterface<OvvoProviderGraphInterface>(), nullptr);  // a guest: not consistent
+    EXPECT_EQ(OvvoProviderGraphInterface::ProviderId(), AuthProviderOVVO);
+
+    ASSERT_EQ(SignIn(AuthProviderOVVO), 0);
+    auto ovvo = graph->getGraphInterface<OvvoProviderGraphInterface>();
+    ASSERT_TRUE(ovvo);
+    EXPECT_FALSE(ovvo->ownsNative());
+    EXPECT_EQ(ovvo->providerId(), AuthProviderOVVO);
+
+    // Its queries are answered through the generic interfaces' registries.
+    Ptr<GraphProfileResponse> page, others;
+    Ptr<GraphKeyResponse> keys;
+    ovvo->getGameFriends([&](bool, bool, Ptr<GraphProfileResponse> r, Ptr<Error>) { page = r; }, 0, 10, true);
+    ovvo->getNonGameFriends([&](bool, bool, Ptr<GraphProfileResponse> r, Ptr<Error>) { others = r; }, 1, true);
+    graph->getGraphInterface<GameFriendsGraphInterface>()->getGameFriendUserKeys(
+        [&](bool, bool, Ptr<GraphKeyResponse> r, Ptr<Error>) { keys = r; });
+    Wait([&] { return page && others && keys; });
+    EXPECT_EQ(page->total(), 1);
+    ASSERT_EQ(page->userProfiles()->Count(), 1);
+    EXPECT_EQ(page->userProfiles()->getitem(0)->getDisplayName(), "Tavi");
+    EXPECT_EQ(others->total(), 2);
+    EXPECT_EQ(others->offset(), 1);
+    ASSERT_EQ(others->count(), 1);
+    EXPECT_EQ(others->userProfiles()->getitem(0)->getDisplayName(), "Mae");
+    EXPECT_EQ(keys->userKeys()->getitem(0), "m_2");
+
+    // A message reaches the receivers' provider keys.
+    std::optional<bool> sent;
+    auto receivers = std::make_shared<StringList>(std::vector<Text>{std::string("p_2")});
+    ovvo->sendMessage(GraphEventInvitation, receivers, R"({"text":"come"})", [&](bool ok, Ptr<Error>) { sent = ok; });
+    Wait([&] { return sent.has_value(); });
+    EXPECT_TRUE(*sent);
+    std::ifstream log(home / "messages.log");
+    std::string line;
+    std::getline(log, line);
+    EXPECT_NE(line.find("message 1 channel 0 to p_2"), std::string::npos) << line;
+    // A missing list is refused by the library and raised to the caller.
+    EXPECT_THROW(ovvo->sendMessage(GraphEventPresent, nullptr, "{}", [](bool, Ptr<Error>) {}), KitException);
+
+    ovvo->Dispose();
+    ovvo->Dispose();  // only the handles go
+    EXPECT_EQ(ovvo->handle(), nullptr);
+}
+
+TEST_F(KitTest, ProfilesByKeyAndTheCallsBesideSignIn) {
+    Configure(kMessenger);
+    ASSERT_EQ(Initialize(), 0);
+    auto sdk = OrvaneSDK::getInstance();
+    std::optional<bool> online;
+    sdk->setOnlineMode([&](bool ok, Ptr<NotificationPayload>, Ptr<Error>) { online = ok; });
+    Wait([&] { return online.has_value(); });
+    EXPECT_TRUE(*online);
+    auto device = sdk->getDeviceDetails();
+    ASSERT_TRUE(device);
+    EXPECT_FALSE(OrEmpty(device->getPlatform()).empty());
+
+    ASSERT_EQ(SignIn(AuthProviderOVVO), 0);
+    auto graph = ServiceManager::getInstance()->getService<GraphService>();
+    Ptr<UserProfileList> found;
+    graph->getUserProfiles(std::make_shared<StringList>(std::vector<Text>{std::string("m_2")}),
+                           [&](bool, bool, Ptr<UserProfileList> list, Ptr<Error>) { found = list; });
+    Wait([&] { return found != nullptr; });
+    ASSERT_EQ(found->Count(), 1);
+    EXPECT_EQ(found->getitem(0)->getProviderKey(), "p_2");
+
+    auto auth = AuthManager::getInstance();
+    Text cookie;
+    auth->getCookieStringForWeb([&](bool, Text c, Ptr<Error>) { cookie = c; });
+    Wait([&] { return cookie.has_value(); });
+    EXPECT_NE(cookie->find("m_1"), std::string::npos);
+    bool closed = false;
+    auth->showPrivacyPolicyTerms(*cookie, [&] { closed = true; });
+    Wait([&] { return closed; });
+
+    // Banners of one screen, with their buttons; parts are views that keep the banner alive.
+    auto notices = ServiceManager::getInstance()->getService<MZNoticeService>();
+    Ptr<NotificationBannerInfoList> banners;
+    notices->getBanners("lobby", [&](bool, Ptr<NotificationBannerInfoList> list, Ptr<Error>) { banners = list; });
+    Wait([&] { return banners != nullptr; });
+    ASSERT_EQ(banners->Count(), 1);
+    auto banner = banners->getitem(0);
+    EXPECT_EQ(banner->getTitleText(), "Spring");
+    EXPECT_EQ(banner->getType(), 5);  // the notice part answers too
+    EXPECT_EQ(banner->getBannerType(), NotificationBannerInfo::NotificationBannerOneButtonType);
+    auto button = banner->getButtonInfo1();
+    banners.reset();
+    banner.reset();
+    EXPECT_EQ(button->getButtonText(), "Go");
+    // The adapters' configurations live in the kit's configuration and chain like it.
+    auto config = std::make_shared<OrvaneConfiguration>(std::string("QZMVTA"));
+    auto google = std::make_shared<GoogleAdapterConfiguration>("client-1");
+    config->setGoogleAdapterConfiguration(google)->setPalvoAdapterConfiguration(
+        std::make_shared<PalvoAdapterConfiguration>("key", "secret"));
+    EXPECT_TRUE(config->googleAdapterConfiguration()->Equals(*google));
+    EXPECT_EQ(config->palvoAdapterConfiguration()->getConsumerSecret(), "secret");
+    EXPECT_TRUE(GoogleAdapterConfiguration::Null()->isNull());
+    RGBA_8888 red(255, 0, 0, 128);
+    EXPECT_EQ(red.getA(), 128);
+
+    // Push with extras, bounded by the library's sizes; analytics take their events.
+    auto push = ServiceManager::getInstance()->getService<PushService>();
+    auto extras = std::make_shared<DeviceTokenExtra>();
+    EXPECT_TRUE(extras->setText("night"));
+    EXPECT_TRUE(extras->setValue(7));
+    EXPECT_EQ(extras->texts()->getitem(0), "night");
+    std::optional<bool> registered;
+    push->registerDeviceToken([&](bool ok, Ptr<Error>) { registered = ok; }, extras);
+    std::optional<PushStatus> status;
+    push->getPushStatus([&](bool, PushStatus s, Ptr<Error>) { status = s; });
+    Wait([&] { return registered.has_value() && status.has_value(); });
+    EXPECT_TRUE(*registered);
+    EXPECT_EQ(*status, PushStatusOn);
+    auto analytics = ServiceManager::getInstance()->getService<MetrovaService>();
+    ASSERT_TRUE(analytics);
+    auto fields = std::make_shared<StringStringMap>();
+    fields->setitem("stage", std::string("3"));
+    EXPECT_NO_THROW({
+        analytics->trackSequentialEvent(std::string("clear"), std::string("stage"), fields);
+        analytics->sendProfile(std::string("{}"), false);
+        analytics->trackPresentSentEvent(std::string("heart"), std::string("m_2"), std::string(""));
+        analytics->flushAllEvents();
+    });
+}
+
+TEST_F(KitTest, AGuestDueForAResetIsAskedFirst) {
+    Configure();
+    ASSERT_EQ(Initialize(), 0);
+    ASSERT_EQ(SignIn(AuthProviderGuest), 0);
+    std::string first = UserKey();
+    OrvanePINVOKE::Desktop_shutdown();
+    Configure({{"resetGuest", true}});
+    ASSERT_EQ(Initialize(), 0);
+    auto auth = AuthManager::getInstance();
+    for (bool reset : {false, true}) {
+        int asked = 0;
+        auth->setAuthResetGuestUserHandler([&](std::function<void(bool)> answer) {
+            ++asked;
+            answer(reset);
+        });
+        ASSERT_EQ(SignIn(AuthProviderGuest), 0);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(UserKey() == first, !reset) << reset;
+    }
+}
+
+}  // namespace

@@ -130,6 +130,7 @@ TEST_F(BlockGimmickTest, ADieLosesAPipAHitRollsItsColourAndBreaksAtTheLast) {
     stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 1}}}}};
     Put(stage, {4, 1}, {{"Category", "Red"}, {"Feature", "Dice"}, {"Durability", 2}});
     LoadStage(stage);
+    board->SetMissionItem(board->GetNode()->AddChild("MissionItem"));  // where the dice fly
     gp::Block* die = BlockAt({4, 1});
     ASSERT_NE(die->diceBlock(), nullptr);
     TileAt({4, 1})->Burst(nullptr, false, false);
@@ -141,6 +142,19 @@ TEST_F(BlockGimmickTest, ADieLosesAPipAHitRollsItsColourAndBreaksAtTheLast) {
     EXPECT_FALSE(gp::MissionControl::instance->IsMissionClear());
     TileAt({4, 1})->Burst(nullptr, false, false);
     EXPECT_TRUE(gp::MissionControl::instance->IsMissionClear());
+    EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 1) << "the counter waits a second";
+    Frames(66);
+    EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 0);
+}
+
+TEST_F(BlockGimmickTest, ADiceOrFootGoalWithoutAGoalPanelCountsNothing) {
+    Json stage = Board();
+    stage["MissionType"] = "FindFoot";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 1}}}}};
+    Put(stage, {4, 1}, {{"Category", "None"}, {"Feature", "Foot"}, {"SetState", "FOOT"}});
+    LoadStage(stage);
+    TileAt({4, 1})->Burst(nullptr, false, false);
+    EXPECT_FALSE(gp::MissionControl::instance->IsMissionClear());
 }
 
 TEST_F(BlockGimmickTest, AFootShowsItsPrintAfterTwoHitsAndCountsWhenBroken) {
@@ -149,6 +163,7 @@ TEST_F(BlockGimmickTest, AFootShowsItsPrintAfterTwoHitsAndCountsWhenBroken) {
     stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 1}}}}};
     Put(stage, {4, 1}, {{"Category", "None"}, {"Feature", "Foot"}, {"SetState", "FOOT"}});
     LoadStage(stage);
+    board->SetMissionItem(board->GetNode()->AddChild("MissionItem"));  // where the feet fly
     gp::Foot* foot = BlockAt({4, 1})->footBlock();
     ASSERT_NE(foot, nullptr);
     EXPECT_TRUE(foot->hasFoot());

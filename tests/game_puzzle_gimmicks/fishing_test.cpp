@@ -45,11 +45,13 @@ TEST_F(FishingTest, ABaitIsBittenATurnLaterAndAHitThenCatchesTheFish) {
     EXPECT_EQ(Hole()->remainTurn(), 2);
     EXPECT_TRUE(Hole()->turnCountShown());
     Hit();
-    EXPECT_EQ(Left(), 1);
+    EXPECT_EQ(board->GetFishMissionCount(), 1);
+    EXPECT_EQ(Left(), 2) << "the counter changes when the fish lands";
     EXPECT_EQ(Hole()->catchableFishCount(), 1);
     EXPECT_EQ(Hole()->state(), FS::CATCH) << "the splash plays first";
     Frames(2);
     EXPECT_EQ(Hole()->state(), FS::FISHING_READY) << "a hole with fish left starts again";
+    EXPECT_TRUE(RunUntil([&] { return Left() == 1; }, 120)) << "the fish lands within two seconds";
     EXPECT_EQ(control->result, gp::StageResult::Playing);
 }
 
@@ -85,18 +87,21 @@ TEST_F(FishingTest, SkippingTheWaitTheFishBitesBeforeTheNextSwapAndTheLastCatchC
     Swap({2, 1}, {2, 2});
     ASSERT_EQ(Hole()->state(), FS::TAKE_BAIT);
     Hit();
-    EXPECT_EQ(Left(), 1);
+    EXPECT_EQ(board->GetFishMissionCount(), 1);
     Frames(2);
     Hit();  // ready again: throws the next bait, which a skip-waiting hole takes at once
     ASSERT_EQ(Hole()->state(), FS::WAITING_TAKE_BAIT);
     Hole()->RefreshMissedFish();
     ASSERT_EQ(Hole()->state(), FS::TAKE_BAIT);
     Hit();
-    EXPECT_EQ(Left(), 0);
+    EXPECT_EQ(board->GetFishMissionCount(), 0);
+    EXPECT_TRUE(gp::MissionControl::instance->IsMissionUpdating()) << "the turn waits for the last fish";
     EXPECT_EQ(gp::FishingHole::fishingHoleAni, 1);
     Frames(2);
-    EXPECT_FALSE(Has({2, 0}, P::FishingHole));
+    EXPECT_TRUE(Has({2, 0}, P::FishingHole)) << "the hole closes when the fish takes off";
+    EXPECT_TRUE(RunUntil([&] { return !Has({2, 0}, P::FishingHole) && Left() == 0; }, 180));
     EXPECT_EQ(gp::FishingHole::fishingHoleAni, 0);
+    EXPECT_FALSE(gp::MissionControl::instance->IsMissionUpdating());
 }
 
 TEST_F(FishingTest, TheLessonsFishJumpOutOfEveryHoleTwiceThenOnceMore) {

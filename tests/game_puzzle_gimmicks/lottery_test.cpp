@@ -43,7 +43,8 @@ TEST_F(GimmickTest, ALotteryGroupCountsOnceEveryCoverOverItIsGone) {
     EXPECT_EQ(control->result, gp::StageResult::Playing);
     TileAt({1, 1})->Burst(nullptr, false, false);
     EXPECT_EQ(left(), 0);
-    EXPECT_FALSE(Has({1, 1}, P::Lottery)) << "the matched strip leaves the board";
+    EXPECT_TRUE(Has({1, 1}, P::Lottery)) << "the matched strip first flies to the goal";
+    EXPECT_TRUE(RunUntil([&] { return !Has({1, 1}, P::Lottery); }, 120)) << "then leaves the board";
     ASSERT_TRUE(PlayHintedMove());
     RunUntil([&] { return control->result != gp::StageResult::Playing; });
     EXPECT_EQ(control->result, gp::StageResult::Cleared);
@@ -67,5 +68,5 @@ TEST_F(GimmickTest, AnUnmatchedGroupShowsBothSymbolsAndFadesWhenUncovered) {
     EXPECT_GE(hearts, 1);
     EXPECT_GE(clubs, 1);
     EXPECT_EQ(board->CheckLottery(), 0);
-    EXPECT_FALSE(Has({0, 0}, P::Lottery));
+    EXPECT_TRUE(RunUntil([&] { return !Has({0, 0}, P::Lottery); }, 60)) << "the faded strip leaves";
 }

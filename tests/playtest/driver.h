@@ -258,10 +258,13 @@ struct Driver {
     }
     // Plays the stage as a goal-seeking player to its end: the clear or fail screen, or the
     // continue offer when the moves run out.
-    bool Bot() {
+    // Plays the stage to its end, or only `maxSwaps` swaps when above 0 (then returns once they
+    // are made, so a script can take pictures mid-play).
+    bool Bot(int maxSwaps = 0) {
         if (!game::puzzle_scene::PuzzleScene::instance && !WaitFor("GameHUD", 30)) return false;
         int swaps = 0;
         for (int i = 0; i < kBotSeconds * 60; ++i) {
+            if (maxSwaps > 0 && swaps >= maxSwaps) return true;
             if (StageOver()) {
                 // The end request is answered, then a screen opens over the board.
                 for (int j = 0; j < 20 * 60 &&
@@ -364,7 +367,9 @@ struct Driver {
             ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1);
             if (ok) Drag(engine::Vec2(x0, y0), engine::Vec2(x1, y1));
         } else if (cmd == "bot") {
-            ok = Bot();
+            int maxSwaps = 0;
+            restWords >> maxSwaps;
+            ok = Bot(maxSwaps);
         } else if (cmd == "home") {
             ok = Home();
         } else if (cmd == "screen") {

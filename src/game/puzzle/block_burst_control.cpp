@@ -8,6 +8,7 @@
 #include "game/puzzle/block_parts.h"
 #include "game/puzzle/block_sprite_control.h"
 #include "game/puzzle/board_pool.h"
+#include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/k_random.h"
@@ -266,9 +267,12 @@ bool BlockBurstControl::BreakRandomBox() {
     BoardTile* cell = b ? b->tile() : nullptr;
     if (cell && cell->HasTileBurst("BurstLight")) cell->SetBurstLight(false);
     if (cell) {
-        if (engine::Node* obj = BoardPool::Take("BurstRandomBox", cell->anchor()))
-            obj->SetLocalPosition(engine::Vec3(0, 0, -30));
-        // TODO(puzzle): BurstRandomBox.SetBurstRandom(tile, block) of the box's opening effect.
+        if (engine::Node* obj = BoardPool::Take(BurstRandomBox::kPool, cell->anchor())) {
+            if (auto* box = obj->GetComponent<BurstRandomBox>())
+                box->SetBurstRandom(cell, b);
+            else
+                BoardPool::Give(BurstRandomBox::kPool, obj);
+        }
     }
     auto* board = Board();
     if (!board || board->dicRandomBoxInfo.Empty()) return true;
@@ -413,11 +417,19 @@ void BlockBurstControl::ShowBubbleEff() {
 }
 void BlockBurstControl::ShowBurstNumberBlock() {
     PuzzleHooks::PlayEffSound("sfx_mission_18");
-    TakeEffect("BurstNumberBlock", {0, 0, -52});
+    ShowNumberPop(TakeEffect(BurstNumberBlock::kPool, {0, 0, -52}));
 }
 void BlockBurstControl::ShowBurstDiceBlock() {
     PuzzleHooks::PlayEffSound("sfx_mission_18");
-    TakeEffect("BurstNumberBlock", {0, 0, -62});
+    ShowNumberPop(TakeEffect(BurstNumberBlock::kPool, {0, 0, -62}));
+}
+void BlockBurstControl::ShowNumberPop(engine::Node* obj) {
+    if (!obj) return;
+    Block* b = block();
+    if (auto* pop = obj->GetComponent<BurstNumberBlock>())
+        pop->ShowBurstAni(b ? b->category() : Category::None);
+    else
+        BoardPool::Give(BurstNumberBlock::kPool, obj);
 }
 void BlockBurstControl::ShowBurstPopcornBlock() {
     PuzzleHooks::PlayEffSound("sfx_mission_20_2");
@@ -441,11 +453,32 @@ void BlockBurstControl::ShowFootBlockEffA() {
 }
 void BlockBurstControl::ShowFootBlockEffB() {
     PuzzleHooks::PlayEffSound("sfx_mission_19_1", true);
-    TakeEffect("Burst_Foot_B", {0, 0, 0});
+    ShowFootBurst("Burst_Foot_B", false);
 }
 void BlockBurstControl::ShowFootBlockEffC() {
     engine::Log::Error("**************************** ShowFootBlockEffC");
-    TakeEffect("Burst_Foot_C", {0, 0, 0});
+    ShowFootBurst("Burst_Foot_C", true);
+}
+
+namespace {
+engine::Routine RunFootBurst(engine::Routine routine, std::string pool, engine::Ref<engine::Node> obj) {
+    co_await std::move(routine);
+    if (obj) BoardPool::Give(pool, obj.Get());
+}
+}  // namespace
+
+void BlockBurstControl::ShowFootBurst(const std::string& pool, bool isOpen) {
+    Block* b = block();
+    BoardTile* cell = b ? b->tile() : nullptr;
+    engine::Node* obj = cell ? BoardPool::Take(pool, cell->anchor()) : nullptr;
+    if (!obj) return;
+    auto* foot = obj->GetComponent<BurstFootEff>();
+    if (!foot || !cell->CanHostRoutines()) {
+        BoardPool::Give(pool, obj);
+        return;
+    }
+    // The routine runs on the cell: the block may leave before the foot lands.
+    cell->StartRoutine(RunFootBurst(foot->SetBurstAni(cell, b, isOpen), pool, engine::Ref<engine::Node>(obj)));
 }
 
 }  // namespace game::puzzle

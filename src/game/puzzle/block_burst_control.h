@@ -51,6 +51,9 @@ public:
     void ShowFootBlockEffA();
     void ShowFootBlockEffB();
     void ShowFootBlockEffC();
+    // The number pop by the block's colour; the foot burst routine run on the cell.
+    void ShowNumberPop(engine::Node* obj);
+    void ShowFootBurst(const std::string& pool, bool isOpen);
 
 private:
     bool BreakRandomBox();

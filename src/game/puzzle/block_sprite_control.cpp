@@ -104,6 +104,9 @@ void BlockSpriteControl::UpdateBlockSprite() {
     const int n = (c == Category::Random ? 7 : static_cast<int>(c)) + 1;
     const auto normal = [n] { return fmt::format("Normal_{}", n); };
     const bool happy = c == Category::Happiness;
+    // A number block waiting for its turn (colour Max) is drawn grey; every other picture in colour.
+    const bool disabledNumber = _block->feature() == FeatureCategory::Number && c == Category::Max;
+    if (_renderer) _renderer->SetShader(disabledNumber ? engine::ShaderMode::Grey : engine::ShaderMode::DoubledTint);
     switch (_block->feature()) {
         case FeatureCategory::None:
             if (c == Category::None) return;

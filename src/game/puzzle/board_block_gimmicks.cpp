@@ -10,6 +10,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/gimmick_art.h"
+#include "game/puzzle/goal_pickups.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/mission_number.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -244,16 +245,77 @@ bool GameUIControl::EnableNextNumber() {
 
 // ---- goal pickups --------------------------------------------------------------------------------------
 
-void GameUIControl::GetFootEff(BoardTile*) {
-    // TODO(puzzle): the "GetFoot" flight to the goal panel; the goal counts at once meanwhile.
-    if (auto* goals = MissionControl::instance; goals && _missionType == MissionType::FindFoot)
-        goals->UpdateMission(std::string("Foot"), true);
+namespace {
+
+// The counter of a dice or foot goal catches up a second after the report.
+constexpr float kCounterDelay = 1.0f;
+
+engine::Routine RefreshCounterLater(std::string key) {
+    co_await engine::Seconds(kCounterDelay);
+    if (auto* goals = MissionControl::instance) goals->UpdateMissionCount(key);
 }
 
-void GameUIControl::GetDiceEff(BoardTile*) {
-    // TODO(puzzle): the "GetDice" flight to the goal panel; the goal counts at once meanwhile.
-    if (auto* goals = MissionControl::instance; goals && _missionType == MissionType::RemoveDice)
+}  // namespace
+
+void GameUIControl::GetFootEff(BoardTile* tile) {
+    engine::Node* panel = _missionItem.Get();
+    if (!panel || !tile || !CanHostRoutines()) return;
+    engine::Node* obj = BoardPool::Take(GetFoot::kPool, panel);
+    if (auto* goals = MissionControl::instance; goals && _missionType == MissionType::FindFoot) {
+        goals->UpdateMission(std::string("Foot"), true);
+        StartRoutine(RefreshCounterLater("Foot"));
+    }
+    auto* pickup = obj ? obj->GetComponent<GetFoot>() : nullptr;
+    if (!pickup) {
+        if (obj) BoardPool::Give(GetFoot::kPool, obj);
+        return;
+    }
+    const engine::Vec3 from = tile->block() ? tile->block()->trans()->Position() : tile->node().Position();
+    pickup->ShowGetFoot(panel, from);
+    engine::Ref<engine::Node> ref(obj);
+    pickup->PlayGetFoot(nullptr, [ref] {
+        if (ref) BoardPool::Give(GetFoot::kPool, ref.Get());
+    });
+}
+
+void GameUIControl::GetDiceEff(BoardTile* tile) {
+    engine::Node* panel = _missionItem.Get();
+    if (!panel || !tile || !CanHostRoutines()) return;
+    PuzzleHooks::PlayEffSound("sfx_mission_23_2");
+    engine::Node* obj = BoardPool::Take(GetDice::kPool, panel);
+    if (auto* goals = MissionControl::instance; goals && _missionType == MissionType::RemoveDice) {
         goals->UpdateMission(std::string("Dice"), true);
+        StartRoutine(RefreshCounterLater("Dice"));
+    }
+    auto* pickup = obj ? obj->GetComponent<GetDice>() : nullptr;
+    if (!pickup) {
+        if (obj) BoardPool::Give(GetDice::kPool, obj);
+        return;
+    }
+    const engine::Vec3 from = tile->block() ? tile->block()->trans()->Position() : tile->node().Position();
+    pickup->ShowGetDice(panel, from);
+    engine::Ref<engine::Node> ref(obj);
+    pickup->PlayGetDice(nullptr, [ref] {
+        if (ref) BoardPool::Give(GetDice::kPool, ref.Get());
+    });
+}
+
+void GameUIControl::GetPopcornEff(Block* block) {
+    engine::Node* panel = _missionItem.Get();
+    BoardTile* tile = block ? block->tile() : nullptr;
+    if (!panel || !block || !CanHostRoutines()) return;
+    engine::Node* obj = BoardPool::Take(GetPopcorn::kPool, panel);
+    auto* pickup = obj ? obj->GetComponent<GetPopcorn>() : nullptr;
+    if (!pickup) {
+        if (obj) BoardPool::Give(GetPopcorn::kPool, obj);
+        return;
+    }
+    pickup->ShowGetPopcorn(panel, tile ? tile->node().Position() : block->trans()->Position());
+    engine::Ref<engine::Node> ref(obj);
+    pickup->PlayGetPopcorn(nullptr, [ref] {
+        if (auto* goals = MissionControl::instance) goals->UpdateMissionCount("Popcorn");
+        if (ref) BoardPool::Give(GetPopcorn::kPool, ref.Get());
+    });
 }
 
 }  // namespace game::puzzle

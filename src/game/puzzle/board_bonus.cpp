@@ -10,6 +10,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/happiness_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/stage_effects.h"
 
 namespace game::puzzle {
 
@@ -109,8 +110,12 @@ void GameUIControl::ShowPopcornTimeEff(std::function<void()> complete) {
 engine::Routine GameUIControl::_showPopcorTimeEff(std::function<void()> complete) {
     SetHighlight(true, 0.7f);
     popcornTimeShown = true;
-    PuzzleHooks::PlayEffSound("sfx_clear_02");
+    if (PopcornTimeEff* banner = _popcornTimeEff.Get())
+        banner->ShowPopcornTimeEff();
+    else
+        PuzzleHooks::PlayEffSound("sfx_clear_02");
     co_await engine::Seconds(kPopcornTimeSeconds);
+    if (PopcornTimeEff* banner = _popcornTimeEff.Get()) banner->HidePopcornTimeEff();
     popcornTimeShown = false;
     SetHighlight(false, 0.58f);
     if (complete) complete();

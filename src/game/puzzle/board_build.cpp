@@ -8,6 +8,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_outline.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/stage_effects.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
@@ -230,8 +231,17 @@ void GameUIControl::StopCoroutine() {
 
 void GameUIControl::StopGame() {
     StopCoroutine();
-    // TODO(puzzle): hide the popcorn-time banner once it exists.
+    if (PopcornTimeEff* popcorn = _popcornTimeEff.Get()) popcorn->HidePopcornTimeEff();
 }
+
+void GameUIControl::ShowComboEff() {
+    GameComboEffect* combo = _gameComboEff.Get();
+    if (!combo) return;
+    combo->GetNode()->SetActive(true);
+    combo->ShowComboEff(GameComboEffect::ComboType::RANDOM);
+}
+
+bool GameUIControl::IsComboEffPlaying() const { return _gameComboEff && _gameComboEff->IsPlaying(); }
 
 void GameUIControl::UpdateBoundary(BoardTile* tile, bool updateAdjacentTiles) {
     if (!tile) return;

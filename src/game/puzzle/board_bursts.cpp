@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/random.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/board_pool.h"
+#include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
 #include "game/puzzle/game_ui_control.h"
@@ -46,7 +48,30 @@ void SortByPriority(std::vector<BoardTile*>& tiles) {
                [](BoardTile* a, BoardTile* b) { return GameUIControl::CompareBurstPriority(a, b) < 0; });
 }
 
+// A line from the Special's cell to a target, given back to the pool when its routine ends.
+engine::Routine RunSpecialArea(engine::Routine routine, engine::Ref<engine::Node> obj) {
+    co_await std::move(routine);
+    if (obj) BoardPool::Give(BurstSpecialArea::kPool, obj.Get());
+}
+
 }  // namespace
+
+void GameUIControl::ShowSpecialAreaEff(BoardTile* special, BoardTile* target, int index) {
+    if (!special || !target || !CanHostRoutines()) return;
+    engine::Node* obj = BoardPool::Take(BurstSpecialArea::kPool, target->anchor());
+    if (!obj) return;
+    auto* area = obj->GetComponent<BurstSpecialArea>();
+    if (!area) {
+        BoardPool::Give(BurstSpecialArea::kPool, obj);
+        return;
+    }
+    const engine::Vec3 a = special->node().LocalPosition(), b = target->node().LocalPosition();
+    const float distance = std::hypot(b.x - a.x, b.y - a.y);
+    const engine::Vec3 wa = special->node().Position(), wb = target->node().Position();
+    // The z angle that turns "up" towards the target.
+    const float angle = std::atan2(-(wb.x - wa.x), wb.y - wa.y) * 57.2957795f;
+    StartRoutine(RunSpecialArea(area->SetBurstEff(target, distance, angle, index), engine::Ref<engine::Node>(obj)));
+}
 
 BoardTile* GameUIControl::GetBurstCenter() const {
     // Boards narrower than 5 or lower than 6 have no (4, 5): clamp it to the grid.
@@ -92,11 +117,14 @@ engine::Routine GameUIControl::_burstSpecialBlocks(TileRef special, BlockRef tar
     }
     special->SetLocked(true);
     if (rhsTile) {
-        FlashEffect("Special_Area_Eff", special->anchor(), {0, 0, 0});
+        ShowSpecialAreaEff(special.Get(), rhsTile.Get(), 0);
         rhsTile->SetLocked(true);
         AddBurstTile(rhsTile.Get());
     }
-    FlashEffect("BurstSpecialMain", special->anchor(), {0, 0, 0});
+    engine::Ref<engine::Node> objS(special->anchor() ? BoardPool::Take(BurstSpecialMain::kPool, special->anchor())
+                                                     : nullptr);
+    if (objS)
+        if (auto* burstS = objS->GetComponent<BurstSpecialMain>()) burstS->SetBurstEff(special.Get());
 
     std::vector<BoardTile*> lstTiles;
     if (colour != Category::None)
@@ -106,8 +134,9 @@ engine::Routine GameUIControl::_burstSpecialBlocks(TileRef special, BlockRef tar
     PuzzleHooks::PlayEffSound(HasBits(targetFeature, FeatureCategory::Ribbon)   ? "sfx_block_18"
                               : HasBits(targetFeature, FeatureCategory::Stripe) ? "sfx_block_19"
                                                                                 : "sfx_block_16");
+    int index = 0;
     for (BoardTile* t : lstTiles) {
-        FlashEffect("Special_Area_Eff", special->anchor(), {0, 0, 0});
+        ShowSpecialAreaEff(special.Get(), t, ++index);
         if (Block* b = t->block(); b && !t->IsPrison()) {
             engine::Vec3 p = b->trans()->LocalPosition();
             b->trans()->SetLocalPosition(engine::Vec3(p.x, p.y, -50));
@@ -117,6 +146,8 @@ engine::Routine GameUIControl::_burstSpecialBlocks(TileRef special, BlockRef tar
     std::vector<TileRef> cells(lstTiles.begin(), lstTiles.end());
 
     co_await engine::Seconds(kSpecialTrail);
+    if (objS)
+        if (auto* burstS = objS->GetComponent<BurstSpecialMain>()) burstS->ShowPostSpecialMain();
     co_await engine::Seconds(kSpecialPost);
     if (targetFeature != FeatureCategory::None)
         for (const TileRef& t : cells) {
@@ -133,6 +164,7 @@ engine::Routine GameUIControl::_burstSpecialBlocks(TileRef special, BlockRef tar
     co_await engine::Seconds(kSpecialConvert);
 
     if (special) special->ShowBreakStarEff();
+    if (objS) BoardPool::Give(BurstSpecialMain::kPool, objS.Get());
     std::vector<BoardTile*> alive;
     for (const TileRef& t : cells)
         if (t) alive.push_back(t.Get());
@@ -229,18 +261,39 @@ engine::Routine GameUIControl::_burstAllBlocks(TileRef lhs, bool isMaterial) {
             });
     }
     // The CombiSS_Burst effect keeps the cells that can burst, locked until BurstAllTiles.
-    std::erase_if(cells, [](BoardTile* t) { return t->CantBurst(); });
-    for (BoardTile* t : cells) t->SetLocked(true);
-    FlashEffect("CombiSS_Burst", GetNode(), {18, 0, -60});
+    engine::Ref<engine::Node> obj(BoardPool::Take(BurstCombiSS::kPool, GetNode()));
+    BurstCombiSS* burst = obj ? obj->GetComponent<BurstCombiSS>() : nullptr;
+    if (!burst) {
+        std::erase_if(cells, [](BoardTile* t) { return t->CantBurst(); });
+        for (BoardTile* t : cells) t->SetLocked(true);
+    }
+    if (obj) obj->SetLocalPosition(engine::Vec3(18, 0, -60));
     if (!isMaterial) {
-        // TODO(anim): wait the length of "block_combiss_burst" minus 0.1 s, then until it ends.
-        BurstAllTiles(GetBurstCenter(), false, cells);
+        if (burst) {
+            burst->SetBurstAni(GetBurstCenter(), false, cells);
+            engine::Ref<engine::ClipPlayer> anim(burst->burstAni());
+            float length = 0;
+            if (anim) {
+                anim->Play(BurstCombiSS::kClip);
+                length = anim->Length(BurstCombiSS::kClip);
+            }
+            co_await engine::Seconds(std::max(length - 0.1f, 0.0f));
+            if (obj) burst->BreakAllBlock();
+            while (anim && anim->IsPlaying(BurstCombiSS::kClip)) co_await engine::NextFrame();
+        } else {
+            BurstAllTiles(GetBurstCenter(), false, cells);
+        }
     } else {
+        if (burst) burst->SetBurstAni(center, true, cells);
         if (center) FlashEffect("vix_effect", center->anchor(), {0, 0, -65});
         co_await engine::Seconds(0.1);
-        BurstAllTiles(center, true, cells);
+        if (obj && burst)
+            burst->BreakAllBlock();
+        else
+            BurstAllTiles(center, true, cells);
         co_await engine::Seconds(0.07);
     }
+    if (obj) BoardPool::Give(BurstCombiSS::kPool, obj.Get());
     SetEffCount(effCount() - 1);
     co_await engine::NextFrame();
 }

@@ -3,8 +3,10 @@
 
 #include "engine/core/random.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/lottery_effect.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_feature_control.h"
@@ -364,19 +366,45 @@ void GameUIControl::ArrangeLottery() {
     for (auto& g : dealt) leave(g);
 }
 
+void GameUIControl::ShowLotteryGroup(const std::vector<engine::Ref<Lottery>>& group, bool matched) {
+    std::vector<Lottery*> plates;
+    engine::Vec3 centre(0, 0, 0);
+    for (const auto& p : group)
+        if (p) {
+            plates.push_back(p.Get());
+            centre += p->GetNode()->Position();
+        }
+    if (plates.empty()) return;
+    centre /= static_cast<float>(plates.size());
+    engine::Node* goal = _missionItem ? _missionItem.Get() : GetNode();
+    engine::Node* obj = BoardPool::Take(LotteryEff::kPool, goal);
+    auto* eff = obj ? obj->GetComponent<LotteryEff>() : nullptr;
+    if (!eff) {
+        if (obj) BoardPool::Give(LotteryEff::kPool, obj);
+        PuzzleHooks::PlayEffSound(matched ? "sfx_mission_11" : "sfx_mission_12");
+        for (Lottery* p : plates) p->ReturnObject();
+        return;
+    }
+    eff->SetLotteryEff(goal, centre, plates);
+    engine::Ref<engine::Node> ref(obj);
+    auto done = [ref] {
+        if (ref) BoardPool::Give(LotteryEff::kPool, ref.Get());
+    };
+    if (matched)
+        eff->ShowMatching(done);
+    else
+        eff->ShowUnmatching(done);
+}
+
 int GameUIControl::CheckLottery() {
     auto uncovered = [](const std::vector<engine::Ref<Lottery>>& g) {
         return std::none_of(g.begin(), g.end(), [](const auto& p) { return p && p->HasCover(); });
     };
-    // TODO(anim): "LotteryMatchEff" gathers a matched group and flies to the goal;
-    // "LotteryUnmatchEff" fades an unmatched one. The plates leave at once meanwhile.
+    // A finished group gathers into a "LotteryEff": a match flies into the goal counter, a
+    // mismatch fades where it lies; its plates leave when the show ends.
     for (auto* list : {&lstMatchingLottery, &lstUnmatchingLottery}) {
         for (auto& g : *list)
-            if (uncovered(g)) {
-                PuzzleHooks::PlayEffSound(list == &lstMatchingLottery ? "sfx_mission_11" : "sfx_mission_12");
-                for (auto& p : g)
-                    if (p) p->ReturnObject();
-            }
+            if (uncovered(g)) ShowLotteryGroup(g, list == &lstMatchingLottery);
         std::erase_if(*list, uncovered);
     }
     return static_cast<int>(lstMatchingLottery.size());

@@ -5,6 +5,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_mole.h"
 
 namespace game::puzzle {
 
@@ -98,6 +99,15 @@ engine::Routine GameUIControl::_showBlinkPopBlockEff() {
         if (!ready.empty())
             ready[engine::Random::Range(0, static_cast<int>(ready.size()))]->featureControl()->ShowRandomFish();
     }
+    // In mole stages one random mole that is out wobbles in each of the first three passes.
+    std::vector<Mole*> moles;
+    if (missionType() == MissionType::FindMole)
+        for (int x = 0; x < BOARD_WIDTH; ++x)
+            for (int y = 0; y < BOARD_HEIGHT; ++y) {
+                BoardTile* t = GetBoardTile(x, y);
+                BoardTileFeatureControl* fc = t && t->isMoleOut() ? t->featureControl() : nullptr;
+                if (Mole* m = fc ? fc->GetTileFeature<Mole>("Mole") : nullptr) moles.push_back(m);
+            }
     std::vector<BlockRef> lstBlock;
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
@@ -112,6 +122,7 @@ engine::Routine GameUIControl::_showBlinkPopBlockEff() {
         const int index = engine::Random::Range(0, static_cast<int>(lstBlock.size()));
         if (Block* b = lstBlock[index].Get()) b->SetBlink();
         lstBlock.erase(lstBlock.begin() + index);
+        if (i < 3 && !moles.empty()) moles[engine::Random::Range(0, static_cast<int>(moles.size()))]->ShowRandomAni();
     }
     co_await engine::NextFrame();
 }

@@ -1,6 +1,9 @@
 #include "game/puzzle/cell.h"
 
+#include <cmath>
 #include <stdexcept>
+
+#include "engine/core/time.h"
 
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/block.h"
@@ -401,10 +404,76 @@ void BoardTile::StopImpact() {
     if (_impactMover) _impactMover->StopImpact();
 }
 
-void ImpactMover::AddImpact(engine::Vec3, int, std::function<void()> burster, std::function<void()> completer, bool,
-                            float) {
+void ImpactMover::Awake() { _dest = engine::Vec3(0, 0, 0); }
+
+engine::Node* ImpactMover::Moved() const { return node().Find("Anchor"); }
+
+void ImpactMover::AddImpact(engine::Vec3 center, int power, std::function<void()> burster,
+                            std::function<void()> completer, bool bursting, float length) {
+    // The offset in the board's units: the cell's place and the centre, both under the board.
+    engine::Vec2 offset(0, 0);
+    if (engine::Node* board = node().Parent()) {
+        const engine::Vec2 at(node().LocalPosition().x, node().LocalPosition().y);
+        offset = at - board->WorldToLocal(engine::Vec2(center.x, center.y));
+    }
+    const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y);
+    const float delay = length != 0 ? length * 0.05f : std::max(distance - 201, 0.0f) * 0.002f;
+    float magnitude = std::max(static_cast<float>(power) * kCell - distance, 0.0f);
+    if (magnitude != 0 && Moved() && CanHostRoutines()) {
+        magnitude *= IMPACT_RATIO;
+        if (distance > 0) {
+            const float push = std::min(magnitude, kMaxPush);
+            _dest += engine::Vec3(offset.x / distance * push, offset.y / distance * push, 0);
+        }
+        if (!_pending && !_moving) {
+            _pending = true;
+            _routine = StartRoutine(_impact(delay, magnitude, std::move(burster), std::move(completer), bursting));
+            return;
+        }
+    }
     if (burster) burster();
     if (completer) completer();
+}
+
+engine::Routine ImpactMover::_impact(float delay, float magnitude, std::function<void()> burster,
+                                     std::function<void()> completer, bool bursting) {
+    (void)magnitude;  // the landing speed, magnitude / 0.2, is not read by the callers
+    if (delay > 0) co_await engine::Seconds(delay);
+    _pending = false;
+    _moving = true;
+    engine::Node* moved = Moved();
+    const engine::Vec3 from = moved ? moved->LocalPosition() : kRest;
+    for (float t = 0; t < kMoveSeconds && moved; t += engine::Time::Delta()) {
+        const float k = std::sin(t / kMoveSeconds * 1.5707963f);  // out-sine
+        moved->SetLocalPosition(from + (_dest - from) * k);
+        co_await engine::NextFrame();
+    }
+    if (moved) moved->SetLocalPosition(_dest);
+    if (burster) burster();
+    if (bursting) {
+        co_await engine::Seconds(kMoveSeconds * 0.5f);
+        if (moved) moved->SetLocalPosition(kRest);
+    } else {
+        const engine::Vec3 out = moved ? moved->LocalPosition() : kRest;
+        for (float t = 0; t < kMoveSeconds && moved; t += engine::Time::Delta()) {
+            const float k = 1 - std::cos(t / kMoveSeconds * 1.5707963f);  // in-sine
+            moved->SetLocalPosition(out + (kRest - out) * k);
+            co_await engine::NextFrame();
+        }
+        if (moved) moved->SetLocalPosition(kRest);
+    }
+    _dest = engine::Vec3(0, 0, 0);
+    _moving = false;
+    _routine = {};
+    if (completer) completer();
+}
+
+void ImpactMover::StopImpact() {
+    _dest = engine::Vec3(0, 0, 0);
+    if (_routine) StopRoutine(_routine);
+    _routine = {};
+    if ((_pending || _moving) && Moved()) Moved()->SetLocalPosition(kRest);
+    _pending = _moving = false;
 }
 
 }  // namespace game::puzzle

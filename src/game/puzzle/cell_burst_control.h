@@ -86,6 +86,8 @@ private:
     void AddLine(BoardTile* through, VXDirection direction);
     void AddDustLine(int x, int y, VXDirection direction);
     void PlaySkeletonEffect(const std::string& pool, const std::string& clip, engine::Vec3 position);
+    // The stripe's sweep mark along one direction from its own cell.
+    void ShowStripeSweep(BoardTile* own, Category category, FeatureCategory feature);
     void LotteryCoverHit(int n);
 
     std::function<void()> _breakAction;

@@ -10,6 +10,7 @@
 #include "game/puzzle/block_sprite_control.h"
 #include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
+#include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -45,6 +46,12 @@ void PlayAndGiveBack(engine::Node* obj, const std::string& pool, const std::stri
     animator->Play(clip);
 }
 
+// Runs an effect's routine to its end, then gives the effect back under `pool`.
+engine::Routine RunAndGiveBack(engine::Routine routine, std::string pool, engine::Ref<engine::Node> obj) {
+    co_await std::move(routine);
+    if (obj) BoardPool::Give(pool, obj.Get());
+}
+
 // The effects below without art of their own yet are given back right away.
 engine::Node* Show(engine::Node* parent, const char* name, engine::Vec3 position) {
     if (!parent) return nullptr;
@@ -78,7 +85,17 @@ void BoardTileBurstControl::ShowBreakStarEff() {
 void BoardTileBurstControl::ShowBreakFakeEff() {
     if (!block()) return;
     PuzzleHooks::PlayEffSound("sfx_mission_02");
-    Show(anchor(), "BurstFake", {0, 0, GetEffectZOffset() - 50});
+    engine::Node* obj = anchor() ? BoardPool::Take(BurstFake::kPool, anchor()) : nullptr;
+    if (!obj) return;
+    obj->SetLocalPosition(engine::Vec3(0, 0, GetEffectZOffset() - 50));
+    obj->SetLocalScale(1.0f);
+    auto* fake = obj->GetComponent<BurstFake>();
+    if (!fake || !CanHostRoutines()) {
+        BoardPool::Give(BurstFake::kPool, obj);
+        return;
+    }
+    // The bell rings on even if the block leaves; the object goes back when it has.
+    StartRoutine(RunAndGiveBack(fake->SetBurstAni(block()), BurstFake::kPool, engine::Ref<engine::Node>(obj)));
 }
 
 void BoardTileBurstControl::ShowBreakWaffleEff() {
@@ -91,12 +108,23 @@ void BoardTileBurstControl::ShowBreakSpecialEff() { PlaySkeletonEffect("cap_effe
 void BoardTileBurstControl::ShowBreakPopCorn() { Show(anchor(), "BreakPopcorn", {0, 0, -55}); }
 
 void BoardTileBurstControl::ShowBurstRibbonEff() {
-    // TODO(puzzle): the ribbon-area object's SetBurstRibbonArea(cell).
-    Show(anchor(), "Ribbon_Burst_Area", {0, 0, -60});
+    engine::Node* obj = anchor() ? BoardPool::Take(BurstRibbonArea::kPool, anchor()) : nullptr;
+    if (!obj) return;
+    obj->SetLocalPosition(engine::Vec3(0, 0, -60));
+    if (auto* area = obj->GetComponent<BurstRibbonArea>())
+        area->SetBurstRibbonArea(tile());
+    else
+        BoardPool::Give(BurstRibbonArea::kPool, obj);
 }
 
-void BoardTileBurstControl::BurstColorStoneTile(Category, int depth, bool, float) {
-    Show(anchor(), "BurstColorStone", {0, 0, -static_cast<float>(depth) - 50});
+void BoardTileBurstControl::BurstColorStoneTile(Category category, int depth, bool half, float rotiation) {
+    engine::Node* obj = anchor() ? BoardPool::Take(BurstColorStone::kPool, anchor()) : nullptr;
+    if (!obj) return;
+    obj->SetLocalPosition(engine::Vec3(0, 0, -static_cast<float>(depth) - 50));
+    if (auto* stone = obj->GetComponent<BurstColorStone>())
+        stone->Burst(category, half, rotiation);
+    else
+        BoardPool::Give(BurstColorStone::kPool, obj);
 }
 
 void BoardTileBurstControl::BurstTobboWayTile(Category, int depth) {

@@ -5,6 +5,7 @@
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/board_pool.h"
+#include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
 #include "game/puzzle/game_ui_control.h"
@@ -200,6 +201,21 @@ void BoardTileBurstControl::ShowBurstStripe(Block* matchBlock, bool bOverlap, bo
         LowerBurst();
 }
 
+void BoardTileBurstControl::ShowStripeSweep(BoardTile* own, Category category, FeatureCategory feature) {
+    engine::Node* obj = own && own->anchor() ? BoardPool::Take(BurstStripe::kPool, own->anchor()) : nullptr;
+    if (!obj) return;
+    auto* sweep = obj->GetComponent<BurstStripe>();
+    if (!sweep) {
+        BoardPool::Give(BurstStripe::kPool, obj);
+        return;
+    }
+    sweep->SetCategory(category);
+    engine::Ref<engine::Node> ref(obj);
+    sweep->SetBurstAni(own, feature, [ref] {
+        if (ref) BoardPool::Give(BurstStripe::kPool, ref.Get());
+    });
+}
+
 void BoardTileBurstControl::PlaySkeletonEffect(const std::string& pool, const std::string& clip,
                                                engine::Vec3 position) {
     engine::Node* parent = anchor();
@@ -238,10 +254,14 @@ engine::Routine BoardTileBurstControl::_showStripeEff(Block* matchBlock, bool bO
     }
     co_await engine::NextFrame();
     const std::string prefix = StripeClipPrefix(category);
-    if (bCross || Has(feature, FeatureCategory::StripeNS))
+    if (bCross || Has(feature, FeatureCategory::StripeNS)) {
         PlaySkeletonEffect("sunglass_effect", prefix + "y", {0, 0, -82});
-    if (bCross || Has(feature, FeatureCategory::StripeEW))
+        ShowStripeSweep(own, category, FeatureCategory::StripeNS);
+    }
+    if (bCross || Has(feature, FeatureCategory::StripeEW)) {
         PlaySkeletonEffect("sunglass_effect", prefix + "x", {0, 0, -82});
+        ShowStripeSweep(own, category, FeatureCategory::StripeEW);
+    }
     co_await engine::Seconds(0.2);
     // Batter spreads from the stripe and its partner over the swept cells.
     // TODO(puzzle): the collected dust's damage (CheckAdjacentDust).

@@ -1,23 +1,42 @@
 #pragma once
-// The cell's knock-back mover: blocks near a big burst are pushed away from its centre
-// and sprung back; the push of one cell ends in its burster.
+// The cell's knock-back mover: the cell's picture (its anchor, with the block) is pushed away
+// from a big burst's centre and springs back. Cells farther than `power` cells from the
+// centre are not pushed; nearer ones start later the farther they are. While a push is
+// pending or moving the cell is busy: it neither falls nor counts as empty.
 //
-// TODO(puzzle): the knock-back motion itself; until it is built a push is over at once:
-// the burster runs when the impact is added and the mover is never busy.
+// Distances are in the board's own units (67 a cell), whatever the board's scale on screen.
 
 #include <functional>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/routine.h"
 
 namespace game::puzzle {
 
 class ImpactMover : public engine::Component {
 public:
-    bool isImpacted() const { return false; }
-    void AddImpact(engine::Vec3 center, int max, std::function<void()> burster, std::function<void()> completer,
+    static constexpr float IMPACT_RATIO = 0.3f;
+    static constexpr float kMoveSeconds = 0.2f, kMaxPush = 100, kCell = 67;
+    static inline const engine::Vec3 kRest{0, 0, -5};  // the anchor's place at rest
+
+    void Awake() override;
+    void OnDisable() override { StopImpact(); }
+
+    bool isImpacted() const { return _pending || _moving; }
+    // `center` a world position; `length` a delay in steps of 0.05 s, or 0 for one by distance.
+    void AddImpact(engine::Vec3 center, int power, std::function<void()> burster, std::function<void()> completer,
                    bool bursting, float length);
-    void StopImpact() {}
+    void StopImpact();
+    engine::Vec3 dest() const { return _dest; }
+
+private:
+    engine::Routine _impact(float delay, float magnitude, std::function<void()> burster,
+                            std::function<void()> completer, bool bursting);
+    engine::Node* Moved() const;
+    engine::Vec3 _dest{0, 0, 0};
+    engine::RoutineHandle _routine;
+    bool _pending = false, _moving = false;
 };
 
 }  // namespace game::puzzle

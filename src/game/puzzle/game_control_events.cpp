@@ -78,7 +78,8 @@ void GameControl::SetComboCount(int value) {
     if (value == b->comboCount) return;
     b->comboCount = value;
     if (value > 2) {
-        ++comboShown;  // the combo banner, drawn by the stage screen
+        ++comboShown;
+        b->ShowComboEff();
         if (onCombo) onCombo();
         b->comboCount = 0;
     }

@@ -6,6 +6,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/stage_effects.h"
 
 namespace game::puzzle {
 
@@ -53,20 +54,26 @@ void GameControl::PopupProcess_Clear() {
     engine::Log::Info("PopupProcess_Clear");
     missionControl.SetMissionClearEff(true);
     clearEffectShown = true;
-    PuzzleHooks::PlayEffSound("sfx_clear_01");
-    StartRoutine(DelayedCall(kClearEffectSeconds, [this] {
+    auto next = [this] {
         auto* b = board();
         if (b->stageType == kTowerStage || b->turnCount() <= 0)
             SetEventMissionClear();
         else
             b->ShowPopcornTimeEff([this] { SetEventMissionClear(); });
-    }));
+    };
+    // The clear banner calls back when it has played; without it the flow waits its time.
+    if (GameClearEff* clear = board()->_gameClearEff.Get()) {
+        clear->ShowMissionClearEff(next);
+        return;
+    }
+    PuzzleHooks::PlayEffSound("sfx_clear_01");
+    StartRoutine(DelayedCall(kClearEffectSeconds, next));
 }
 
 engine::Routine GameControl::_checkEndEffect() {
     int waitingCount = 0;
     for (;;) {
-        if (happiness.happiness == happiness.labelHappiness && !comboPlaying) break;
+        if (happiness.happiness == happiness.labelHappiness && !comboPlaying && !board()->IsComboEffPlaying()) break;
         co_await engine::Seconds(0.1f);
         if (++waitingCount >= 10) {
             happiness.labelHappiness = happiness.happiness;
@@ -179,12 +186,17 @@ void GameControl::RequestAbortStage(bool bRetry, std::function<void()> complete)
 void GameControl::ShowResultFail(int preStarQty) {
     InputEnabled = true;
     board()->SetHighlight(true, 0.7f);
-    PuzzleHooks::PlayEffSound("sfx_fail_01");
     // The fail screen follows the stage-failed effect.
-    StartRoutine(DelayedCall(kFailEffectSeconds, [this, preStarQty] {
+    auto next = [this, preStarQty] {
         if (screens.showFail) screens.showFail(preStarQty);
         FinishStage(StageResult::Failed, preStarQty);
-    }));
+    };
+    if (GameFailEff* fail = board()->_gameFailEff.Get()) {
+        fail->ShowMissionFailEff(next);
+        return;
+    }
+    PuzzleHooks::PlayEffSound("sfx_fail_01");
+    StartRoutine(DelayedCall(kFailEffectSeconds, next));
 }
 
 void GameControl::RequestEnterContinueItemShop() {

@@ -43,6 +43,10 @@ class Waffle;
 class Lottery;
 class RailInfo;
 class Mole;
+class GameClearEff;
+class GameFailEff;
+class GameComboEffect;
+class PopcornTimeEff;
 
 // A mole of the stage: its hit points and its kind (the kinds look and behave alike).
 enum class MoleType : int32_t { Tobbo = 0, Oxa = 1, Pelmy = 2, Max = 3 };
@@ -182,6 +186,8 @@ public:
     int FallBlocks();
     static int CompareBurstPriority(BoardTile* a, BoardTile* b);
     void BurstAllTiles(BoardTile* center, bool isMaterial, std::vector<BoardTile*> tiles);
+    // A "Special_Area_Eff" line from a Special's cell to a target (`index` orders the depths).
+    void ShowSpecialAreaEff(BoardTile* special, BoardTile* target, int index);
     int GetPriority(BoardTile* tile) const;
     void AddMove(BoardTile* tile);
     bool ContainMove(BoardTile* tile) const;
@@ -242,6 +248,14 @@ public:
     bool stageEditorList = false;  // the stage editor's list screen is open: no curtain
     engine::Vec3 turnPosition{0, 0, 0};
     engine::Ref<engine::Node> mainCamera;
+    // The stage effects over the board (scene objects, built with the scene).
+    engine::Ref<GameClearEff> _gameClearEff;
+    engine::Ref<GameFailEff> _gameFailEff;
+    engine::Ref<GameComboEffect> _gameComboEff;
+    engine::Ref<PopcornTimeEff> _popcornTimeEff;
+    // The combo banner of a third, sixth, ... match in one move; whether it still plays.
+    void ShowComboEff();
+    bool IsComboEffPlaying() const;
     float highlightAlpha = 0;
     bool remainTurnHighlighted = false, popcornTimeShown = false;
     std::string moveCountClip;  // the move counter's clip while the bonus runs
@@ -276,6 +290,8 @@ public:
     // Matched groups with no cover left light up and leave, as do unmatched ones; gives the
     // matched groups still covered.
     int CheckLottery();
+    // The show of one finished lottery group (its plates leave when it ends).
+    void ShowLotteryGroup(const std::vector<engine::Ref<Lottery>>& group, bool matched);
     // The heart miss rule: after four turns without progress one loose heart tile goes.
     void CheckHeartSignal();
 
@@ -314,6 +330,8 @@ public:
     // Pickups of the counting goals (the flight to the goal panel is the goal's).
     void GetFootEff(BoardTile* tile);
     void GetDiceEff(BoardTile* tile);
+    // A made popcorn flies to the goal counter, which shows the count when it lands.
+    void GetPopcornEff(Block* block);
     static constexpr float kPopcornWait = 1.2f;
     // ---- 2x2 gimmicks (tile_jewel_box.cpp, tile_pinwheel.cpp) ------------------------------
     // A random free plain block for a released jewel; none when no block can take one.
@@ -611,6 +629,7 @@ public:
                                   std::string poolName = {});
     // The goal panel's item picture (where found fakes fly), set by the head-up display.
     void SetMissionItem(engine::Node* item) { _missionItem = engine::Ref<engine::Node>(item); }
+    engine::Node* missionItem() const { return _missionItem.Get(); }
     engine::Node* ShowContinueClearItemWindow(int count);
     engine::Vec3 WindowPosition(int count) const;
     engine::Node* ShowCharacterSkillWindow(int type, int count);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <functional>
 
 #include "engine/core/math.h"
 
@@ -32,6 +33,11 @@ public:
     }
     HappinessControl(const HappinessControl&) = delete;
     HappinessControl& operator=(const HappinessControl&) = delete;
+
+    // The drawing of the pickups, when a counter exists: a flight starts (its start, whether it
+    // is a bonus, its place in the queue) and a flight lands (the total it shows, bonus).
+    std::function<void(engine::Vec3 from, bool bonus, int index)> onPickupStart;
+    std::function<void(int total, bool bonus)> onPickupLanded;
 
     int happiness = 0;       // the count reported with the stage end
     int labelHappiness = 0;  // the count the counter shows
@@ -57,10 +63,9 @@ public:
     int GetHappiness() const { return happiness; }
     // Queues a pickup of `amount` from `from` (a block's cell or the moves counter).
     void AddHappiness(engine::Vec3 from, bool bonus, int amount) {
-        (void)from;
         happiness += amount;
         if (bonus) bonusHappiness += amount;
-        _queue.push_back({happiness, bonus, _queueCount});
+        _queue.push_back({happiness, bonus, _queueCount, from});
         ++_queueCount;
         ++_effCount;
     }
@@ -96,12 +101,15 @@ public:
             _queue.pop_front();
             _sinceStart = 0;
             _flights.push_back({p, p.bonus ? kBonusFlightSeconds : kFlightSeconds});
+            if (onPickupStart) onPickupStart(p.from, p.bonus, p.index);
         }
         if (_queue.empty()) _queueCount = 0;
         for (auto& f : _flights) f.left -= seconds;
         while (!_flights.empty() && _flights.front().left <= 0) {
-            UpdateHappiness(_flights.front().pickup.total, false);
+            const Pickup landed = _flights.front().pickup;
+            UpdateHappiness(landed.total, false);
             _flights.pop_front();
+            if (onPickupLanded) onPickupLanded(landed.total, landed.bonus);
             _effCount = std::max(_effCount - 1, 0);
         }
     }
@@ -134,6 +142,7 @@ private:
         int total;
         bool bonus;
         int index;
+        engine::Vec3 from;
     };
     struct Flight {
         Pickup pickup;

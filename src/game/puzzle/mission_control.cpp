@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "game/puzzle/block.h"
+#include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_goals.h"
 #include "game/puzzle/mission_number.h"
 
@@ -102,7 +104,7 @@ public:
         _goal = 0;
         if (auto it = info.find("MissionList"); it != info.end())
             for (const auto& e : *it) _goal += ReadInt(e, "Count");
-        _count = _goal;
+        _count = _shown = _goal;
     }
     Json GetMissionData() const override {
         return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", _goal}}})}};
@@ -111,26 +113,37 @@ public:
     void UpdateMission() override { Lower(Report::None); }
     void UpdateMission(int) override { Lower(Report::Int); }
     void UpdateMission(const std::string&, bool) override { Lower(Report::Text); }
-    void UpdateMission(Block*) override { Lower(Report::Block); }
+    void UpdateMission(Block* block) override {
+        if (_report != Report::Block || !block || block->feature() != FeatureCategory::Popcorn) return;
+        Lower(Report::Block);
+        if (auto* board = GameUIControl::instance) board->GetPopcornEff(block);
+    }
     int GetMissionCount() const override { return std::max(_count, 0); }
+    // A pickup landed (fish, popcorn) or a second passed (dice, feet): the counter catches up.
+    void UpdateMissionCount(const std::string& key) override {
+        (void)key;
+        _shown = _count;
+    }
     bool MissionClearCheck() override {
         if (_count > 0) return false;
         _missionClear = true;
         return true;
     }
     std::vector<MissionCounter> Counters() const override {
-        return {MissionCounter{_icon, Category::None, _goal, std::max(_count, 0)}};
+        return {MissionCounter{_icon, Category::None, _goal, std::max(_shown, 0)}};
     }
 
 private:
     void Lower(Report r) {
         if (r != _report) return;
         if (_count > 0) --_count;
+        // Reports with no pickup show at once; the others when their pickup says so.
+        if (r == Report::None || r == Report::Int) _shown = _count;
         MissionClearCheck();
     }
     Report _report;
     std::string _icon;
-    int _goal = 0, _count = 0;
+    int _goal = 0, _count = 0, _shown = 0;
 };
 
 std::unique_ptr<Mission> MakeMission(MissionType type) {

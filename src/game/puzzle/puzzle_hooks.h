@@ -50,6 +50,16 @@ struct PuzzleHooks {
     // TODO(puzzle): the sushi plates' and the moles' shared counters of shows in progress.
     static inline std::function<int()> sushiMakeAni, moleActionCount;
 
+    // TODO(app): SoundManager.PlayBGMSound and PlayBGMFadeOut; the puzzle scene has no music yet.
+    static inline std::function<void(const std::string& clip, bool loop)> playBGMSound;
+    static inline std::function<void(float seconds)> playBGMFadeOut;
+    static void PlayBGMSound(const std::string& clip, bool loop) {
+        if (playBGMSound) playBGMSound(clip, loop);
+    }
+    static void PlayBGMFadeOut(float seconds) {
+        if (playBGMFadeOut) playBGMFadeOut(seconds);
+    }
+
     static void AddHappiness(engine::Vec3 position, bool bonus, int amount);
     static void PlayEffSound(const std::string& clip, bool allowRepeat = false) {
         if (playEffSound) playEffSound(clip, allowRepeat);

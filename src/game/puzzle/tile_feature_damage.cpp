@@ -14,6 +14,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/gimmick_art.h"
 #include "game/puzzle/gimmick_effect.h"
+#include "game/puzzle/goal_pickups.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_color_stone.h"
@@ -140,12 +141,29 @@ bool BoardTileFeatureControl::BurstFishingHole() {
                 goal->UpdateMission(std::string("FishingHole"), false);
                 if (goal->GetMissionCount("FishingHole") == 0) goal->SetMissionUpdating(true);
             }
-            // TODO(puzzle): the "CatchFish" pickup flies to the goal panel (its start closes an
-            // emptied hole, its landing refreshes the counter); until it exists both happen here.
+            // The caught fish flies to the goal counter: its take-off closes an emptied hole,
+            // its landing refreshes the counter.
             const bool last = h->catchableFishCount() <= 0;
+            engine::Ref<BoardTileFeatureControl> self(this);
+            auto moveStart = [self, hole = engine::Ref<FishingHole>(h)] {
+                if (self && hole && hole->catchableFishCount() <= 0) self->DisappearFishingHole();
+            };
+            auto moveComplete = [] {
+                if (auto* goals = MissionControl::instance) goals->UpdateMissionCount("FishingHole");
+            };
+            CatchFish* fish = nullptr;
+            if (engine::Node* obj = anchor() ? BoardPool::Take(CatchFish::kPool, anchor()) : nullptr) {
+                fish = obj->GetComponent<CatchFish>();
+                if (!fish) BoardPool::Give(CatchFish::kPool, obj);
+            }
+            if (fish) {
+                const engine::Vec3 at = anchor()->Position();
+                fish->ShowCatchFish(anchor(), engine::Vec2(at.x, at.y), moveStart, moveComplete);
+            } else {
+                moveStart();
+                moveComplete();
+            }
             if (last) ++FishingHole::fishingHoleAni;
-            if (last) DisappearFishingHole();
-            if (goal) goal->UpdateMissionCount("FishingHole");
             // The splash resets a hole that still has fish when it ends.
             engine::Ref<FishingHole> hole(h);
             auto reset = [hole] {

@@ -18,7 +18,6 @@ const bool kRegistered = [] {
     BoardPool::Register("FishingHole", &FishingHole::Build);
     BoardPool::Register("RandomFish", &RandomFish::Build);
     BoardPool::Register("CatchFishEff", &CatchFishEff::Build);
-    BoardPool::Register("CatchFish", [](engine::Node&) {});
     return true;
 }();
 using S = FishingHole::FishigState;

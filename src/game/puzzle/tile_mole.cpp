@@ -1,4 +1,5 @@
 #include "game/puzzle/tile_mole.h"
+#include "game/puzzle/gimmick_art.h"
 
 #include <algorithm>
 
@@ -8,6 +9,7 @@
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_sprite_control.h"
 #include "game/puzzle/board_pool.h"
+#include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_control.h"
@@ -26,7 +28,6 @@ const bool kRegistered = [] {
         AddGimmickSprite(root, "Hammer", engine::Vec3(18, 30, -2));
         root.AddComponent<Mole>();
     });
-    BoardPool::Register("BurstMole", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
     BoardPool::Register("BurstMoleHammerEff", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
     return true;
 }();
@@ -230,11 +231,13 @@ engine::Routine Mole::_hit(int remain) {
         PuzzleHooks::PlayEffSound("sfx_mission_09");
         ShowMole(false);
         if (_tile)
-            if (engine::Node* burst = BoardPool::Take("BurstMole", _tile->anchor())) {
+            if (engine::Node* burst = BoardPool::Take(BurstMole::kPool, _tile->anchor())) {
                 burst->SetLocalPosition(engine::Vec3(0, 0, -66));
-                ShowGimmickFrame(GimmickSprite(*burst, "Sprite"), "block_mole_burst");
+                if (auto* eff = burst->GetComponent<BurstMole>())
+                    eff->Burst();  // gives itself back when its clip ends
+                else
+                    BoardPool::Give(BurstMole::kPool, burst);
                 co_await engine::Seconds(kBeatenDelay);
-                BoardPool::Give("BurstMole", burst);
             }
         ShowBlock();
         --_moleActionCount;
@@ -254,6 +257,9 @@ void Mole::ShowRandomAni() {
                 : remain == 2 ? "block_tobboFake_lv_02_idle"
                 : remain == 3 ? "block_tobboFake_lv_01_idle"
                               : "";
+    // The idle clips of every level share one wobble of the mole's picture.
+    if (!_idleClip.empty())
+        if (engine::Node* sprite = node().Find("Mole/Sprite")) PlayGimmickClip(sprite, "MoleIdle");
 }
 
 // ---- the cell's mole operations -----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
@@ -15,10 +16,14 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/puzzle/board_draw.h"
+#include "game/puzzle/board_pool.h"
 #include "game/puzzle/board_types.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/goal_pickups.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/stage_effects.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/ui/ui_manager.h"
@@ -86,6 +91,15 @@ void GameHUD::Awake() {
     Text(score, "Label_ScoreTitle", Vec2(0, 56), 24, kInk, 2)->SetText("Score");
     _score = Text(score, "Label_Score", Vec2(0, 14), 40, kInk, 2);
     _stage = Text(score, "Label_Stage", Vec2(0, -58), 22, kInk, 2);
+    // The snack plate fills with the count; happiness pickups land on it.
+    engine::Node* plate = score->AddChild("Sprite_Happiness");
+    plate->SetLocalPosition(Vec2(-96, 16));
+    _plate = plate->AddComponent<engine::UISprite>();
+    _plate->SetSize(Vec2(72, 72));
+    _plate->SetDepth(3);
+    _plate->SetEnabled(false);
+    _transHappiness = score->AddChild("Anchor_Happiness");
+    _transHappiness->SetLocalPosition(Vec2(-96, 16));
     engine::Node* bar = Box(score, "Bar", Vec2(0, -22), Vec2(kBarWidth + 16, 30), "kit_bar_back", 1);
     engine::Node* fillNode = Box(bar, "Fill", Vec2(0, 0), Vec2(kBarWidth, 22), "kit_bar_fill_price", 2);
     _fill = fillNode->GetComponent<engine::UISprite>();
@@ -121,6 +135,15 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
     _control = control;
     _board = board;
     _combosSeen = control ? control->comboShown : 0;
+    if (control) {
+        engine::Ref<GameHUD> self(this);
+        control->happiness.onPickupStart = [self](Vec3 from, bool bonus, int index) {
+            if (self) self->StartHappinessPickup(from, bonus, index);
+        };
+        control->happiness.onPickupLanded = [self](int total, bool bonus) {
+            if (self) self->LandHappinessPickup(total, bonus);
+        };
+    }
     _praiseStep = 0;
     std::vector<engine::Node*> old;
     for (const auto& child : _goalRow->Children()) old.push_back(child.get());
@@ -223,7 +246,8 @@ void GameHUD::Update() {
     if (_control->IsWaitingSwap()) _praiseStep = 0;
     if (_control->comboShown != _combosSeen) {
         _combosSeen = _control->comboShown;
-        ShowPraise();
+        // The board's own combo banner speaks for the combo when the scene has one.
+        if (!_board || !_board->_gameComboEff) ShowPraise();
     }
 
     // The pause screen holds the board still while it is open.
@@ -261,6 +285,62 @@ void GameHUD::OnPauseButtonClicked() {
         engine::Log::Warning("VXGame: no pause screen");
         UIManager::SetInputEnable(true);
     }
+}
+
+// ---- happiness pickups ------------------------------------------------------------------------
+
+void GameHUD::StartHappinessPickup(Vec3 from, bool bonus, int index) {
+    engine::Node* obj = puzzle::BoardPool::Take(puzzle::GetHappiness::kPool, _transHappiness);
+    auto* pickup = obj ? obj->GetComponent<puzzle::GetHappiness>() : nullptr;
+    if (!pickup) {
+        if (obj) puzzle::BoardPool::Give(puzzle::GetHappiness::kPool, obj);
+        return;
+    }
+    pickup->ShowGetHappiness(_transHappiness, from);
+    engine::Ref<engine::Node> ref(obj);
+    pickup->PlayGetHappiness(index, bonus, nullptr, [ref] {
+        if (ref) puzzle::BoardPool::Give(puzzle::GetHappiness::kPool, ref.Get());
+    });
+}
+
+void GameHUD::LandHappinessPickup(int total, bool bonus) {
+    if (_plate) {
+        _plate->SetEnabled(total >= 1);
+        if (total >= 1) _plate->SetSpriteName(fmt::format("img_ingamePlatePankoro_0{}", std::min(total, 6)));
+        // The plate bounces as each snack lands.
+        puzzle::PlayEffectClip(_plate->GetNode(), "get_happniess_barrel");
+    }
+    if (bonus && !_firework && CanHostRoutines()) _firework = StartRoutine(_playFirework());
+}
+
+// The bonus show: fireworks over the counter while bonus snacks are still flying.
+engine::Routine GameHUD::_playFirework() {
+    static const Vec2 kSpots[] = {{64.8f, 135}, {-60.2f, 82.8f}, {79.3f, 38}, {10, 160}, {-25, 39}};
+    static const char* kColours[] = {"fx_firework_gold", "fx_firework_pink", "fx_firework_blue", "fx_firework_green"};
+    int last = 0;
+    while (_control && _control->happiness.effCount() >= 1 && _transHappiness) {
+        int spot = engine::Random::Range(1, 6);
+        if (spot == last) spot = spot == 5 ? 1 : spot + 1;
+        last = spot;
+        engine::Node* fw = _transHappiness->AddChild("FireWork");
+        fw->SetLocalPosition(Vec3(kSpots[spot - 1].x, kSpots[spot - 1].y, -10));
+        const float scale = engine::Random::Range(0.8f, 1.0f);
+        fw->SetLocalScale(Vec3(scale, scale, 1));
+        auto* sprite = fw->AddComponent<engine::SpriteRenderer>();
+        sprite->SetSortingOrder(kSortingOrder + 5);
+        sprite->SetPixelsPerUnit(1.2f);
+        puzzle::ShowBoardFrame(*sprite, kColours[engine::Random::Range(0, 4)]);
+        const std::string clip = fmt::format("PANKORO_EFFECT0{}", engine::Random::Range(1, 6));
+        const float length = puzzle::PlayEffectClip(fw, clip);
+        StartRoutine(_fireworkEnd(engine::Ref<engine::Node>(fw), length));
+        co_await engine::Seconds(0.1f);
+    }
+    _firework = {};
+}
+
+engine::Routine GameHUD::_fireworkEnd(engine::Ref<engine::Node> fw, float seconds) {
+    co_await engine::Seconds(seconds);
+    if (fw) engine::Engine::Destroy(fw.Get());
 }
 
 void GameHUD::ShowPraise() {

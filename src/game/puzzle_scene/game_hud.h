@@ -83,6 +83,11 @@ private:
                           int depth);
     void Layout();
     void ShowPraise();
+    // The happiness pickups: a snack flies to the plate, which bounces and fills as it lands.
+    void StartHappinessPickup(engine::Vec3 from, bool bonus, int index);
+    void LandHappinessPickup(int total, bool bonus);
+    engine::Routine _playFirework();
+    engine::Routine _fireworkEnd(engine::Ref<engine::Node> fw, float seconds);
     engine::Routine _praise(std::string frame);
 
     puzzle::GameControl* _control = nullptr;
@@ -93,6 +98,9 @@ private:
     engine::UILabel* _score = nullptr;
     engine::UILabel* _stage = nullptr;
     engine::UISprite* _fill = nullptr;
+    engine::UISprite* _plate = nullptr;
+    engine::Node* _transHappiness = nullptr;
+    engine::RoutineHandle _firework;
     engine::Node* _goalRow = nullptr;
     struct Goal {
         engine::UILabel* label = nullptr;

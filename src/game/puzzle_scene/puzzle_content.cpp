@@ -1,6 +1,7 @@
 #include "game/puzzle_scene/puzzle_content.h"
 
 #include <map>
+#include <set>
 #include <span>
 
 #include "engine/anim/draw_atlases.h"
@@ -19,8 +20,8 @@ constexpr const char* kArtFolder = "Assets/AssetBundles/Board_Atlas/";
 constexpr const char* kSoundFolder = "Assets/AssetBundles/Sound/";
 
 struct State {
-    engine::AtlasPtr blocks, title, kit, gimmicks, icons;
-    bool clipsLoaded = false, itemClipsLoaded = false, gimmickClipsLoaded = false;
+    engine::AtlasPtr blocks, title, kit, gimmicks, icons, effects;
+    bool clipsLoaded = false, itemClipsLoaded = false, gimmickClipsLoaded = false, effectClipsLoaded = false;
     std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> sounds;
 };
 State& S() {
@@ -54,9 +55,30 @@ const std::map<std::string, std::string, std::less<>> kSoundFallbacks = {
     {"sfx_block_04", "sfx_block_11"},   {"sfx_block_05", "sfx_block_11"},   {"sfx_block_06", "sfx_block_11"},
     {"sfx_block_07", "sfx_block_11"},   {"sfx_block_08", "sfx_block_13"},   {"sfx_block_09", "sfx_block_13"},
     {"sfx_block_10", "sfx_block_21"},   {"sfx_block_12", "sfx_block_20"},   {"sfx_block_23", "sfx_block_15"},
-    {"sfx_block_24", "sfx_block_tap"},  {"sfx_clear_01", "sfx_clear"},      {"sfx_clear_02", "sfx_clear"},
+    {"sfx_block_24", "sfx_block_tap"},  {"sfx_clear_01", "sfx_fanfare"},    {"sfx_clear_02", "sfx_clear"},
     {"sfx_fail_01", "sfx_fail"},        {"sfx_003-01", "sfx_button"},       {"sfx_mission_02", "sfx_happy"},
     {"sfx_mission_17_03", "sfx_happy"}, {"sfx_gimmick_23", "sfx_block_20"}, {"sfx_plus_turn_01", "sfx_appear"}};
+
+// The board sounds that have a recipe of their own (assets/sound).
+const std::set<std::string, std::less<>> kOwnSounds = {
+    "sfx_block_11",  "sfx_block_13", "sfx_block_15", "sfx_block_20", "sfx_block_21", "sfx_block_swap",
+    "sfx_block_tap", "sfx_appear",   "sfx_happy",    "sfx_clear",    "sfx_fail",     "sfx_pickup",
+    "sfx_crunch",    "sfx_whoosh",   "sfx_fanfare",  "sfx_button",   "kob_6",        "harlo_6",
+    "wenna_6",       "quenby_6",     "borvik_6",     "sfx_004",      "sfx_029"};
+
+// By name family: goal pickups chime, gimmicks crunch, items and specials fire, voices cheer.
+const std::pair<std::string_view, std::string_view> kSoundFamilies[] = {{"sfx_mission_15", "sfx_whoosh"},
+                                                                        {"sfx_mission_", "sfx_pickup"},
+                                                                        {"sfx_gimmick_", "sfx_crunch"},
+                                                                        {"sfx_item_", "sfx_block_15"},
+                                                                        {"sfx_play_", "sfx_pickup"},
+                                                                        {"sfx_block_", "sfx_block_11"},
+                                                                        {"kob_", "kob_6"},
+                                                                        {"harlo_", "harlo_6"},
+                                                                        {"wenna_", "wenna_6"},
+                                                                        {"wenah_", "wenna_6"},
+                                                                        {"quenby_", "quenby_6"},
+                                                                        {"borvik_", "borvik_6"}};
 
 }  // namespace
 
@@ -67,6 +89,17 @@ bool PuzzleContent::Load() {
     if (!s.kit) s.kit = LoadAtlas("kit");
     if (!s.gimmicks) s.gimmicks = LoadAtlas("gimmicks");
     if (!s.icons) s.icons = LoadAtlas("icons", true);
+    if (!s.effects) s.effects = LoadAtlas("effects");
+    // The clips of the burst, trail, pickup and stage effects.
+    if (!s.effectClipsLoaded)
+        if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "effects.clips.json")) {
+            try {
+                engine::AnimationLibrary::LoadClipFile(*clips);
+                s.effectClipsLoaded = true;
+            } catch (const std::exception& e) {
+                engine::Log::Error("PuzzleContent: effects.clips.json: {}", e.what());
+            }
+        }
     // The clips of the item and skill effects.
     if (!s.itemClipsLoaded)
         if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "items.clips.json")) {
@@ -106,7 +139,12 @@ engine::AtlasPtr PuzzleContent::Kit() { return S().kit; }
 
 std::string PuzzleContent::SoundFile(std::string_view name) {
     auto it = kSoundFallbacks.find(name);
-    return it == kSoundFallbacks.end() ? std::string(name) : it->second;
+    if (it != kSoundFallbacks.end()) return it->second;
+    if (kOwnSounds.contains(name)) return std::string(name);
+    // The families of board sounds without a recipe of their own share one that fits.
+    for (const auto& [prefix, file] : kSoundFamilies)
+        if (name.starts_with(prefix)) return std::string(file);
+    return std::string(name);
 }
 
 std::shared_ptr<engine::AudioClip> PuzzleContent::Sound(std::string_view name) {
@@ -122,7 +160,7 @@ std::shared_ptr<engine::AudioClip> PuzzleContent::Sound(std::string_view name) {
 
 void PuzzleContent::Clear() {
     auto& s = S();
-    for (auto* a : {&s.blocks, &s.title, &s.kit, &s.gimmicks, &s.icons})
+    for (auto* a : {&s.blocks, &s.title, &s.kit, &s.gimmicks, &s.icons, &s.effects})
         if (*a) engine::DrawAtlases::Remove(*a);
     s = State{};
 }

@@ -25,6 +25,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/stage_effects.h"
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
@@ -68,6 +69,11 @@ void BuildScene(engine::Scene& scene) {
     game->AddComponent<puzzle::GameUIControl>();
     game->AddComponent<puzzle::GameControl>();
     game->AddComponent<engine::AudioSource>();
+
+    // The stage effects stand over the board's centre, in front of the board and the HUD.
+    engine::Node* effects = scene.CreateRoot("StageEffects");
+    effects->SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, PuzzleScene::kBoardCentre.y + 20, -300));
+    puzzle::BuildStageEffects(*effects, *game->GetComponent<puzzle::GameUIControl>());
 
     engine::Node* hud = scene.CreateRoot("GameHUD");
     hud->AddComponent<GameHUD>();
@@ -192,6 +198,8 @@ void PuzzleScene::OnDestroy() {
 
 void PuzzleScene::Start() {
     PuzzleContent::Load();
+    if (engine::Scene* scene = node().GetScene())
+        if (engine::Node* effects = scene->FindRoot("StageEffects")) puzzle::ShowStageEffectArt(*effects);
     int stage = stageOverride;
     if (stage <= 0)
         if (UserDataManager* user = UserDataManager::instance()) stage = user->GetSelectStage();

@@ -1,0 +1,69 @@
+#include "game/puzzle/effect_kit.h"
+
+#include "engine/anim/clip_player.h"
+#include "engine/core/node.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/puzzle/board_draw.h"
+
+namespace game::puzzle {
+
+engine::SpriteRenderer* AddEffectPicture(engine::Node& parent, const std::string& name, std::string_view frame,
+                                         engine::Vec3 position, float ppu) {
+    engine::Node* child = parent.AddChild(name);
+    child->SetLocalPosition(position);
+    auto* sprite = child->AddComponent<engine::SpriteRenderer>();
+    sprite->SetSortingOrder(kBoardSortingOrder);
+    sprite->SetPixelsPerUnit(ppu);
+    if (!frame.empty()) ShowBoardFrame(*sprite, frame);
+    return sprite;
+}
+
+engine::ClipPlayer* EffectPlayer(engine::Node* node) {
+    if (!node) return nullptr;
+    auto* player = node->GetComponent<engine::ClipPlayer>();
+    return player ? player : node->AddComponent<engine::ClipPlayer>();
+}
+
+float PlayEffectClip(engine::Node* node, std::string_view clip) {
+    engine::ClipPlayer* player = EffectPlayer(node);
+    if (!player) return 0;
+    player->Stop();
+    player->Play(clip);
+    return player->Length(clip);
+}
+
+engine::Routine WhileClipPlays(engine::Ref<engine::ClipPlayer> player, std::string clip) {
+    while (player && player->IsPlaying(clip)) co_await engine::NextFrame();
+}
+
+void ShowNode(engine::Node* node, bool show) {
+    if (node) node->SetActive(show);
+}
+
+engine::Color EffectColorOf(Category category) {
+    switch (category) {
+        case Category::Happiness: return engine::Color(0.85f, 0.6f, 0.36f, 1);
+        case Category::Pink: return engine::Color(1.0f, 0.5f, 0.71f, 1);
+        case Category::Blue: return engine::Color(0.35f, 0.7f, 1.0f, 1);
+        case Category::Brown: return engine::Color(0.5f, 0.83f, 0.35f, 1);
+        case Category::Yellow: return engine::Color(1.0f, 0.82f, 0.24f, 1);
+        case Category::White: return engine::Color(0.96f, 0.95f, 0.92f, 1);
+        case Category::Red: return engine::Color(1.0f, 0.35f, 0.31f, 1);
+        default: return engine::Color(0.75f, 0.75f, 0.78f, 1);
+    }
+}
+
+std::string_view ClipColorWord(Category category) {
+    switch (category) {
+        case Category::Happiness: return "Green";
+        case Category::Pink: return "Pink";
+        case Category::Blue: return "Blue";
+        case Category::Brown: return "Brown";
+        case Category::Yellow: return "Yellow";
+        case Category::White: return "White";
+        case Category::Red: return "Red";
+        default: return "Gray";
+    }
+}
+
+}  // namespace game::puzzle

@@ -7,6 +7,9 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/events/event_state_manager.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle_scene/puzzle_scene.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
@@ -50,14 +53,29 @@ protected:
         for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
         ASSERT_TRUE(Idle());
         ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
-        StageFlow::EventStageReport report;
-        report.stageNo = User().GetSelectStage();
-        report.stageUId = StageFlow::Data().StageUniqueID;
         bool shown = false;
-        StageFlow::ReportEventStageEnd(report, [&shown](bool s) { shown = s; }, [] {});
+        EndPlay(0, &shown);
         ASSERT_TRUE(Idle());
         ASSERT_TRUE(shown);
         Frames(2);
+    }
+    // Ends the play as the board does: the turn controller's clear (0), fail (1) or exit (2)
+    // of the selected mode, wired to the result screens as the puzzle scene wires them.
+    void EndPlay(int kind, bool* shown = nullptr) {
+        engine::Node* node = engine::Scenes::Active()->CreateRoot("Puzzle");
+        auto* board = node->AddComponent<game::puzzle::GameUIControl>();
+        auto* control = node->AddComponent<game::puzzle::GameControl>();
+        board->stageType = static_cast<int>(StageFlow::SelectMode());
+        control->stageNo = User().GetSelectStage();
+        control->stageUId = StageFlow::Data().StageUniqueID;
+        control->bingoSetNum = UIGameStartEventBingo::bingoSetNum;
+        control->continuousBonusStage = UIGameStartStageContinuousClearEvent::bBonusStage;
+        game::puzzle_scene::WireStageEndScreens(*control, [shown](bool open) {
+            if (shown) *shown = open;
+        });
+        if (kind == 0) control->RequestClearStage();
+        if (kind == 1) control->RequestFailStage();
+        if (kind == 2) control->RequestAbortStage(false, [] {});
     }
 };
 
@@ -97,11 +115,7 @@ TEST_F(EventStagesLastHeart, FreeStagesStartWithoutHeartsAndOthersOpenTheHeartSh
     Tap(UIGameStart::instance, "Button_Play");
     ASSERT_TRUE(Idle());
     ASSERT_EQ(User().GetHeartCount(), 0);
-    StageFlow::EventStageReport exit;
-    exit.kind = StageFlow::EventStageReport::Exit;
-    exit.stageNo = User().GetSelectStage();
-    exit.stageUId = StageFlow::Data().StageUniqueID;
-    StageFlow::ReportEventStageEnd(exit, [](bool) {}, [] {});
+    EndPlay(2);
     ASSERT_TRUE(Idle());
 
     Ready(Z::BINGO_STAGE, 1);
@@ -144,10 +158,7 @@ TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToI
     ASSERT_TRUE(TapNode(play));
     ASSERT_TRUE(Idle());
     ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
-    StageFlow::EventStageReport report;
-    report.stageNo = User().GetSelectStage();
-    report.stageUId = StageFlow::Data().StageUniqueID;
-    StageFlow::ReportEventStageEnd(report, [](bool) {}, [] {});
+    EndPlay(0);
     ASSERT_TRUE(Idle());
     Frames(2);
     auto* clear = UIResultClearStageContinuousClearEvent::instance;

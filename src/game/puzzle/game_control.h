@@ -279,7 +279,7 @@ public:
         // Out of moves: asks for the offer; it ends in ApplyContinue or RequestFailStage.
         std::function<void(int stageFailType)> offerContinue;
         // TODO(tools): MapToolListControl.WritePlayRecordCSV, once the stage editor exists.
-        std::function<void(bool isClear)> writePlayRecord;
+        std::function<void(bool isClear)> WritePlayRecordCSV;
         // TODO(app): VXCommon.UnlockGoogleGamesAchievement; an achievement hook that does nothing.
         std::function<void(const std::string&)> unlockAchievement;
     };

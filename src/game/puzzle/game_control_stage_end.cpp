@@ -146,7 +146,7 @@ void GameControl::RequestClearPankoroTowerEventStage(bool fail) { RequestEventSt
 void GameControl::RequestClearNormalStage() {
     auto* b = board();
     if (stageEditorPresent) {
-        if (screens.writePlayRecord) screens.writePlayRecord(true);
+        if (screens.WritePlayRecordCSV) screens.WritePlayRecordCSV(true);
         FinishStage(StageResult::Cleared, 0);
         return;
     }
@@ -185,7 +185,7 @@ void GameControl::RequestClearNormalStage() {
 void GameControl::RequestFailNormalStage() {
     auto* b = board();
     if (stageEditorPresent) {
-        if (screens.writePlayRecord) screens.writePlayRecord(false);
+        if (screens.WritePlayRecordCSV) screens.WritePlayRecordCSV(false);
         ShowStageFailedEffect();
         return;
     }
@@ -246,33 +246,41 @@ struct ClearRow {
     Count count;
     bool medals;  // the medals are shown (successive victories shows none)
     Extra extra;
-    bool logsPlayTime, logsCreate;
+    const char* playTimeLog;  // logged with the play time before the request; null: none
+    const char* createLog;    // logged before the screen is opened; null: none
 };
 
 using F = GameControl::ResultFill;
 constexpr const char* kEventClear = "UI_ResultClear_EventStage";
 constexpr ClearRow kClearRows[] = {
-    {Z::KOBTOWER_STAGE, kEventClear, F::EventReward, First::LastClearFloor, Count::Zero, true, Extra::None, false,
-     false},
+    {Z::KOBTOWER_STAGE, kEventClear, F::EventReward, First::LastClearFloor, Count::Zero, true, Extra::None, nullptr,
+     nullptr},
     {Z::ENDCONTENTS_STAGE, kEventClear, F::EndContents, First::StageNo, Count::Trophy, true, Extra::NoUpdateEventPoint,
-     true, true},
+     "RequestClearEndContentsStage playTime = ", "RequestClearEndContentsStage CreateUIAsync"},
     // A space stage ends as the other series do: its own messages and the event clear screen.
-    {Z::SPACE_STAGE, kEventClear, F::EventRewardRecord, First::StageNo, Count::Zero, true, Extra::None, false, false},
-    {Z::TILVI_STAGE, kEventClear, F::EventReward, First::StageNo, Count::MelonBread, true, Extra::None, true, true},
-    {Z::CARTOON_STAGE, "UI_ResultClear", F::MainClear, First::StageNo, Count::Stars, true, Extra::None, true, true},
-    {Z::CONCEPT_STAGE, "UI_ResultClear", F::MainClear, First::StageNo, Count::Stars, true, Extra::None, true, true},
-    {Z::BINGO_STAGE, kEventClear, F::EventReward, First::StageNo, Count::Zero, true, Extra::None, false, false},
-    {Z::DESSERT_STAGE, kEventClear, F::EventReward, First::StageNo, Count::One, true, Extra::None, true, true},
+    {Z::SPACE_STAGE, kEventClear, F::EventRewardRecord, First::StageNo, Count::Zero, true, Extra::None, nullptr,
+     nullptr},
+    {Z::TILVI_STAGE, kEventClear, F::EventReward, First::StageNo, Count::MelonBread, true, Extra::None,
+     "RequestClearTilviEventStage playTime = ", "RequestClearTilviEventStage CreateUIAsync"},
+    {Z::CARTOON_STAGE, "UI_ResultClear", F::MainClear, First::StageNo, Count::Stars, true, Extra::None,
+     "RequestClearCartoonEventStage playTime = ", "RequestClearCartoonEventStage CreateUIAsync"},
+    {Z::CONCEPT_STAGE, "UI_ResultClear", F::MainClear, First::StageNo, Count::Stars, true, Extra::None,
+     "RequestClearConceptEventStage playTime = ", "RequestClearConceptEventStage CreateUIAsync"},
+    {Z::BINGO_STAGE, kEventClear, F::EventReward, First::StageNo, Count::Zero, true, Extra::None, nullptr, nullptr},
+    {Z::DESSERT_STAGE, kEventClear, F::EventReward, First::StageNo, Count::One, true, Extra::None,
+     "RequestClearDessertEventStage playTime = ", "RequestClearDessertEventStage CreateUIAsync"},
     {Z::CONTINUOUSCLEAR_STAGE, "UI_ResultClear_StageContinuousClearEvent", F::ContinuousClear, First::StageNo,
-     Count::Zero, true, Extra::None, false, false},
-    {Z::FINDSECRETTOOL_STAGE, kEventClear, F::EventReward, First::StageNo, Count::One, true, Extra::None, false, false},
-    {Z::MARCHING_STAGE, kEventClear, F::EventReward, First::StageNo, Count::Zero, true, Extra::None, true, false},
+     Count::Zero, true, Extra::None, nullptr, nullptr},
+    {Z::FINDSECRETTOOL_STAGE, kEventClear, F::EventReward, First::StageNo, Count::One, true, Extra::None, nullptr,
+     nullptr},
+    {Z::MARCHING_STAGE, kEventClear, F::EventReward, First::StageNo, Count::Zero, true, Extra::None,
+     "RequestClearMarchingtEventStage playTime = ", nullptr},
     {Z::BIRTHDAY_STAGE, "UI_ResultClear_RewardList", F::RewardList, First::StageNo, Count::Stars, true, Extra::None,
-     false, false},
-    {Z::ROOMDECO_STAGE, kEventClear, F::EventReward, First::StageNo, Count::SilverBell, true, Extra::None, false,
-     false},
+     nullptr, nullptr},
+    {Z::ROOMDECO_STAGE, kEventClear, F::EventReward, First::StageNo, Count::SilverBell, true, Extra::None, nullptr,
+     nullptr},
     {Z::SUCCESSVICTORY_STAGE, kEventClear, F::EventReward, First::StageNo, Count::Zero, false, Extra::StoreStreak,
-     false, false},
+     nullptr, nullptr},
 };
 
 const ClearRow* ClearRowOf(Z mode) {
@@ -304,7 +312,7 @@ void GameControl::RequestEventStageEnd(int kind, bool bRetry, std::function<void
         // The editor keeps a play record instead; leaving records nothing.
         if (kind == kExit) return;
         const bool clear = kind == kClear && !towerFail;
-        if (screens.writePlayRecord) screens.writePlayRecord(clear);
+        if (screens.WritePlayRecordCSV) screens.WritePlayRecordCSV(clear);
         if (clear)
             FinishStage(StageResult::Cleared, 0);
         else
@@ -321,7 +329,7 @@ void GameControl::RequestEventStageEnd(int kind, bool bRetry, std::function<void
     b->SaveBreakBlockInfo(report.clearBlockMap);
     report.isRetry = bRetry;
     if (kind == kClear) {
-        if (row && row->logsPlayTime) engine::Log::Info("{} playTime = {}", family->clearName, _playingTime);
+        if (row && row->playTimeLog) engine::Log::Info("{}{}", row->playTimeLog, _playingTime);
         if (screens.freezeStatus) screens.freezeStatus();
     }
     SetPacketInputEnable(false);
@@ -359,9 +367,7 @@ void GameControl::OnEventClear(const StageEndReply& res) {
     if (row) {
         if (row->extra == Extra::StoreStreak && screens.setSuccessiveVictories)
             screens.setSuccessiveVictories(res.nowSuccessiveVictories);
-        if (row->logsCreate)
-            if (const StageEndFamily* family = FindStageEndFamily(mode))
-                engine::Log::Info("{} CreateUIAsync", family->clearName);
+        if (row->createLog) engine::Log::Info("{}", row->createLog);
         EventClearResult result;
         result.mode = static_cast<int>(mode);
         result.screen = row->screen;
@@ -398,6 +404,8 @@ void GameControl::OnEventFail(const StageEndReply& res) {
 }
 
 void GameControl::ShowStageFailedEffect() {
+    // The editor's play ends here: the failed effect and no result screen.
+    FinishStage(StageResult::Failed, 0);
     RaiseCurtain();
     if (GameFailEff* fail = board()->_gameFailEff.Get()) {
         fail->ShowMissionFailEff([] {});

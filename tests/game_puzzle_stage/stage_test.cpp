@@ -4,6 +4,7 @@
 #include "content/Game.pb.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/mission_control.h"
+#include "game/screens/stage/stage_type.h"
 
 namespace {
 
@@ -187,6 +188,96 @@ TEST_F(StageTest, BestMoveGoesForTheWantedColour) {
     // The bot plays it through the pointer and the goal moves.
     Swap({move->from.x, move->from.y}, {move->to.x, move->to.y});
     EXPECT_LT(Left(), 10);
+}
+
+}  // namespace
+
+namespace {
+
+using Z = ZELT_StageType;
+
+// The stage end of a mode without a server: the stage editor's play records, the numbers
+// each mode reports, and the modes that send nothing.
+class StageEndTest : public StageTest {
+protected:
+    void SetUp() override {
+        StageTest::SetUp();
+        LoadGoal(kThreePinks, "Pink", 50);
+        control->screens.WritePlayRecordCSV = [this](bool isClear) { records.push_back(isClear); };
+        control->screens.showFail = [this](int) { ++failScreens; };
+        control->screens.setPacketInputEnable = [this](bool on) { locks.push_back(on); };
+    }
+    std::vector<bool> records, locks;
+    int failScreens = 0;
+};
+
+TEST_F(StageEndTest, TheStageEditorKeepsPlayRecordsAndSendsNothing) {
+    control->stageEditorPresent = true;
+    struct Case {
+        Z mode;
+        bool fail;
+        bool recorded;  // the record written: clear (true) or failed (false)
+    };
+    // A lost tower floor is recorded as failed, though the tower reports it with its clear.
+    for (Case c : {Case{Z::NORMAL_STAGE, false, true}, Case{Z::NORMAL_STAGE, true, false},
+                   Case{Z::TILVI_STAGE, false, true}, Case{Z::KOBTOWER_STAGE, true, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        records.clear();
+        board->stageType = static_cast<int>(c.mode);
+        if (c.fail)
+            control->RequestFailStage();
+        else
+            control->RequestClearStage();
+        Frames(120);
+        EXPECT_EQ(records, std::vector<bool>{c.recorded});
+        EXPECT_EQ(failScreens, 0);  // the failed effect plays with no result screen
+    }
+    // Leaving records nothing and never runs the completion.
+    bool completed = false;
+    records.clear();
+    for (Z mode : {Z::NORMAL_STAGE, Z::CARTOON_STAGE}) {
+        board->stageType = static_cast<int>(mode);
+        control->RequestAbortStage(true, [&] { completed = true; });
+    }
+    EXPECT_TRUE(records.empty());
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(clears.empty());
+    EXPECT_TRUE(fails.empty());
+    EXPECT_TRUE(locks.empty());
+}
+
+TEST_F(StageEndTest, EachModeReportsItsOwnStageNumber) {
+    struct Case {
+        Z mode;
+        int selected;
+        bool towerFail;
+        int reported;
+    };
+    control->bingoSetNum = 2;
+    control->continuousBonusStage = true;
+    for (Case c : {Case{Z::BINGO_STAGE, 31, false, 6}, Case{Z::CONTINUOUSCLEAR_STAGE, 5, false, 1},
+                   Case{Z::KOBTOWER_STAGE, 10, false, 10}, Case{Z::KOBTOWER_STAGE, 4, true, 3},
+                   Case{Z::TILVI_STAGE, 7, false, 7}}) {
+        board->stageType = static_cast<int>(c.mode);
+        control->stageNo = c.selected;
+        EXPECT_EQ(control->StageNoOfMode(c.towerFail), c.reported) << static_cast<int>(c.mode);
+    }
+}
+
+TEST_F(StageEndTest, ModesWithoutMessagesSendNothing) {
+    bool completed = false;
+    for (Z mode : {Z::NONE, Z::KOBTOWER_STAGE}) {
+        board->stageType = static_cast<int>(mode);
+        control->RequestAbortStage(false, [&] { completed = true; });
+    }
+    board->stageType = static_cast<int>(Z::NONE);
+    control->RequestClearStage();
+    control->RequestFailStage();
+    Frames(120);
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(locks.empty());
+    EXPECT_EQ(failScreens, 0);
+    EXPECT_EQ(control->result, gp::StageResult::Playing);
 }
 
 }  // namespace

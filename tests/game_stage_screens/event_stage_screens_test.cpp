@@ -7,6 +7,9 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/events/event_state_manager.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle_scene/puzzle_scene.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
@@ -50,15 +53,33 @@ protected:
         for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
         ASSERT_TRUE(Idle());
         ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
-        StageFlow::EventStageReport report;
-        report.stageNo = User().GetSelectStage();
-        report.stageUId = StageFlow::Data().StageUniqueID;
         bool shown = false;
-        StageFlow::ReportEventStageEnd(report, [&shown](bool s) { shown = s; }, [] {});
+        EndPlay(0, &shown);
         ASSERT_TRUE(Idle());
         ASSERT_TRUE(shown);
         Frames(2);
     }
+    // Ends the play as the board does: the turn controller's clear (0), fail (1) or exit (2)
+    // of the selected mode, wired to the result screens as the puzzle scene wires them.
+    void EndPlay(int kind, bool* shown = nullptr) {
+        engine::Node* node = engine::Scenes::Active()->CreateRoot("Puzzle");
+        auto* board = node->AddComponent<game::puzzle::GameUIControl>();
+        auto* control = node->AddComponent<game::puzzle::GameControl>();
+        board->stageType = static_cast<int>(StageFlow::SelectMode());
+        control->stageNo = User().GetSelectStage();
+        control->stageUId = StageFlow::Data().StageUniqueID;
+        control->bingoSetNum = UIGameStartEventBingo::bingoSetNum;
+        control->continuousBonusStage = UIGameStartStageContinuousClearEvent::bBonusStage;
+        control->onMoveToLobby = [this] { movedToLobby = true; };
+        game::puzzle_scene::WireStageEndScreens(*control, [shown](bool open) {
+            if (shown) *shown = open;
+        });
+        if (kind == 0) control->RequestClearStage();
+        if (kind == 1) control->RequestFailStage();
+        if (kind == 2) control->RequestAbortStage(false, [this] { ++exitsCompleted; });
+    }
+    int exitsCompleted = 0;
+    bool movedToLobby = false;
 };
 
 TEST_F(EventStageScreens, TilviStagesGoOnFromTheirClearScreen) {
@@ -97,11 +118,7 @@ TEST_F(EventStagesLastHeart, FreeStagesStartWithoutHeartsAndOthersOpenTheHeartSh
     Tap(UIGameStart::instance, "Button_Play");
     ASSERT_TRUE(Idle());
     ASSERT_EQ(User().GetHeartCount(), 0);
-    StageFlow::EventStageReport exit;
-    exit.kind = StageFlow::EventStageReport::Exit;
-    exit.stageNo = User().GetSelectStage();
-    exit.stageUId = StageFlow::Data().StageUniqueID;
-    StageFlow::ReportEventStageEnd(exit, [](bool) {}, [] {});
+    EndPlay(2);
     ASSERT_TRUE(Idle());
 
     Ready(Z::BINGO_STAGE, 1);
@@ -144,10 +161,7 @@ TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToI
     ASSERT_TRUE(TapNode(play));
     ASSERT_TRUE(Idle());
     ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
-    StageFlow::EventStageReport report;
-    report.stageNo = User().GetSelectStage();
-    report.stageUId = StageFlow::Data().StageUniqueID;
-    StageFlow::ReportEventStageEnd(report, [](bool) {}, [] {});
+    EndPlay(0);
     ASSERT_TRUE(Idle());
     Frames(2);
     auto* clear = UIResultClearStageContinuousClearEvent::instance;
@@ -178,5 +192,65 @@ TEST(EventStageRules, FlowerGradesCountTheGoalsReached) {
     } cases[] = {{{3, 6, 10}, 5, 2}, {{3, 6, 10}, 0, 1}, {{3, 6, 10}, 12, 3}, {{}, 4, 1}, {{1, 2}, 2, 3}};
     for (const auto& c : cases) EXPECT_EQ(UIGameStart::FlowerGrade(c.goals, c.cleared), c.grade) << c.cleared;
 }
+
+}  // namespace
+
+// A play of each family ended through the turn controller's stage end against the local
+// server: the family's own message is sent with the mode's stage number, and its reply opens
+// the family's result screen.
+namespace {
+
+struct EndCase {
+    const char* name;
+    Z mode;
+    int kind;            // 0 clear, 1 fail, 2 exit
+    const char* screen;  // the result screen on the main layer; null for none
+    int bingoSet = 1;
+};
+
+class StageEndFamilies : public EventStageScreens, public ::testing::WithParamInterface<EndCase> {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "TILVI_STAGE"}, {"type": "CARTOON_STAGE"}, {"type": "BINGO"},
+                       {"type": "BIRTHDAY_STAGE"}, {"type": "CHALLENGE_SUCCESSIVE_VICTORIES"},
+                       {"type": "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}, {"type": "PANKORO_TOWER"}]})";
+    }
+};
+
+TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
+    const EndCase& c = GetParam();
+    UIGameStartEventBingo::bingoSetNum = c.bingoSet;
+    UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = 7;
+    Ready(c.mode, 1);
+    for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EndPlay(c.kind);
+    ASSERT_TRUE(Idle());
+    if (c.screen)
+        EXPECT_TRUE(RunUntil([&] { return Screen(E_UI_LAYER_MAIN, c.screen) != nullptr; }, 5)) << c.screen;
+    else
+        EXPECT_EQ(exitsCompleted, 1);
+    // A refused report leaves for the town.
+    EXPECT_FALSE(movedToLobby);
+    EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "");
+    if (c.mode == Z::SUCCESSVICTORY_STAGE)  // the server's streak after the loss, once the screen is up
+        EXPECT_EQ(UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories, 0);
+    UIGameStartEventBingo::bingoSetNum = 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(, StageEndFamilies,
+                         ::testing::Values(EndCase{"TilviClear", Z::TILVI_STAGE, 0, "UI_ResultClear_EventStage"},
+                                           EndCase{"BirthdayClear", Z::BIRTHDAY_STAGE, 0, "UI_ResultClear_RewardList"},
+                                           EndCase{"CartoonClear", Z::CARTOON_STAGE, 0, "UI_ResultClear"},
+                                           EndCase{"CrownClear", Z::ENDCONTENTS_STAGE, 0, "UI_ResultClear_EventStage"},
+                                           EndCase{"VictoriesFail", Z::SUCCESSVICTORY_STAGE, 1, "UI_ResultFail"},
+                                           EndCase{"BingoSecondBoardFail", Z::BINGO_STAGE, 1, "UI_ResultFail", 2},
+                                           // A tower run lost on floor 1 ends with the tower's clear message, floor 0.
+                                           EndCase{"TowerLostOnTheFirstFloor", Z::KOBTOWER_STAGE, 1,
+                                                   "UI_ResultClear_EventStage"},
+                                           EndCase{"CartoonExit", Z::CARTOON_STAGE, 2, nullptr}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

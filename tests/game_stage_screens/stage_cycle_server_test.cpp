@@ -469,22 +469,31 @@ TEST_F(EventStageCycleTest, AStreakGrowsWithClearsAndALossEndsIt) {
     EXPECT_EQ(Get<Event::ChallengeSuccessiveVictoriesEvent_ReadyStageRes>(ready).nowsuccessivevictories(), 0);
 }
 
-TEST_F(EventStageCycleTest, TheTowerClimbsWithoutStageNumbersAndIsLeftByItsId) {
+TEST_F(EventStageCycleTest, ATowerRunIsOnePlayEndedByItsClearMessageWithTheFloorReached) {
     RunEvents(R"([{"type": "PANKORO_TOWER"}])");
     int32_t error = 0;
-    auto first = Get<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq{}, &error);
+    auto run = Get<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq{}, &error);
     ASSERT_EQ(error, 0);
-    Event::PankoroTowerEvent_ClearStageReq clear;
-    clear.set_stageno(1);
-    clear.set_stageuid(first.stageuid());
-    EXPECT_EQ(Get<Event::PankoroTowerEvent_ClearStageRes>(clear).lastclearfloor(), 1);
-    auto second = Get<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq{});
-    Event::PankoroTowerEvent_ExitStageReq exit;
-    exit.set_stageuid(second.stageuid());
-    Get<Event::PankoroTowerEvent_ExitStageRes>(exit, &error);
-    EXPECT_EQ(error, 0);
+    // Floors 1 to 3 were cleared and the fourth lost: the run reports floor 3.
+    Event::PankoroTowerEvent_ClearStageReq end;
+    end.set_stageno(3);
+    end.set_stageuid(run.stageuid());
+    auto res = Get<Event::PankoroTowerEvent_ClearStageRes>(end, &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(res.lastclearfloor(), 3);
+    EXPECT_EQ(res.rewardpankoromedalqty(), 9);
     EXPECT_TRUE(State()["play"].is_null());
-    EXPECT_EQ(State()["eventStages"]["tower"]["stage"], 2);
+    // The run is reported once; the next run starts on floor 1 again, and a floor past the
+    // tower's top is refused.
+    Get<Event::PankoroTowerEvent_ClearStageRes>(end, &error);
+    EXPECT_EQ(error, Error::INVALID_STAGE_NO);
+    auto next = Get<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq{}, &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(State()["play"]["stage"], 1);
+    end.set_stageno(11);
+    end.set_stageuid(next.stageuid());
+    Get<Event::PankoroTowerEvent_ClearStageRes>(end, &error);
+    EXPECT_EQ(error, Error::INVALID_STAGE_NO);
 }
 
 TEST_F(EventStageCycleTest, AnOpenGiftBoxPaysOnceAndTheChainMovesOn) {

@@ -1,6 +1,7 @@
 // Board queries, the per-frame fall driver and burst order.
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
@@ -104,6 +105,7 @@ int GameUIControl::CompareBurstPriority(BoardTile* a, BoardTile* b) {
 void GameUIControl::BurstMatchedTileList() {
     const auto cells = _hashBurst.Snapshot();
     _hashBurst.Clear();
+    if (cells.empty()) engine::Log::Info("BurstTileList : _hashBurst count = 0");
     for (auto& t : cells)
         if (t && !t->isLocked() && !CheckCantBurst(t->block())) t->Burst(nullptr, true, false);
 }

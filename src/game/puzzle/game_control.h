@@ -14,10 +14,12 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "common/Struct.pb.h"
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -41,6 +43,7 @@ namespace game::puzzle {
 class Block;
 class BoardTile;
 class GameUIControl;
+struct StageEndReply;
 
 enum class VXQSignals : int {
     Q_INIT_SIG = 1,
@@ -201,8 +204,13 @@ public:
     // ---- stage end (game_control_stage_end) ------------------------------------------------
     static constexpr int kTowerStage = 3;
     static constexpr float kClearEffectSeconds = 1.2f;
-    // How the stage-end requests reach the server: the request client by default; a test
+    static constexpr float kCurtainAlpha = 0.7f;
+    static constexpr int kBingoTiles = 25;
+    static constexpr int kBonusStageOffset = 4;  // ladder bonus stages are played from file n + 4
+    static constexpr int kBirthdayLastStage = 6;
+    // How the main-stage requests reach the server: the request client by default; a test
     // puts its own server here. `unanswered` runs when a request ends without its reply.
+    // The event families always go through the request client (stage_end_families).
     struct StageEndServer {
         template <class T>
         using Reply = engine::Callback<const T&>;
@@ -218,34 +226,62 @@ public:
         static StageEndServer Network();
     };
     static StageEndServer& Server();
-    int stageNo = 1;
+    int stageNo = 1;  // the selected stage (a tower's floor, a bingo stage across its boards)
     int64_t stageUId = 0;
+    // The play's session as the start screens left it: the bingo board set being played and
+    // whether a ladder stage is its bonus stage.
+    int bingoSetNum = 1;
+    bool continuousBonusStage = false;
     std::string overtakenUserKey;
     int rewardStars = 0, preStarQty = 0;
     bool clearEffectShown = false;
     bool comboPlaying = false;  // the combo banner still plays (the stage HUD sets it)
-    // The pause screen's restart (true) and home (false).
-    void RequestAbortStage(bool bRetry, std::function<void()> complete);
-    // The stage's fail message and the fail result; the continue offer's give-up calls it.
+    // The three dispatchers: the mode's clear, fail and exit request. The pause screen's
+    // restart passes true and no completion, its home false and a completion; the tower
+    // and the modes without messages send nothing and never run the completion.
+    void RequestClearStage();
     void RequestFailStage();
-    // The result screens and the continue offer, which live above the puzzle: the puzzle
-    // scene fills these. Empty: the stage ends with no screen (tools, tests).
+    void RequestAbortStage(bool bRetry, std::function<void()> complete);
+    // The tower's one message for clear, fail and leaving (a fail reports the floor before).
+    void RequestClearPankoroTowerEventStage(bool fail);
+    // The stage number a mode's requests carry.
+    int StageNoOfMode(bool towerFail = false) const;
+
+    // How a clear reply fills its result screen (the result screens' fill operations).
+    enum class ResultFill { EventReward, EventRewardRecord, EndContents, MainClear, ContinuousClear, RewardList };
+    struct EventClearResult {
+        int mode = 0;
+        std::string screen;  // the result screen's template
+        ResultFill fill = ResultFill::EventReward;
+        int stageNo = 0;
+        int count = 0;  // the event's own reward shown (breads, bells, trophies), or the stars
+        int medals = 0, skillBonusMedals = 0;
+        bool bonusStage = false;
+        int lastStage = 0;
+        std::optional<Velmor::Struct::Reward> reward;
+        std::vector<Velmor::Struct::Reward> rewards;
+    };
+    // The result screens, the continue offer and the common root's services, which live
+    // above the puzzle: the puzzle scene fills these. Empty: the stage ends with no screen
+    // (tools, tests).
     struct StageEndScreens {
-        std::function<void()> freezeStatus;  // before a clear request: the status bar keeps its counts
+        std::function<void()> freezeStatus;              // before a clear request: the status bar keeps its counts
+        std::function<void(bool)> setPacketInputEnable;  // the request-in-flight lock
+        std::function<void(const std::string&)> storeOvertakenUserKey;
         std::function<void(const Velmor::Game::ClearMainStageRes&)> showClear;
+        // Opens and fills an event clear's screen; true when it opened.
+        std::function<bool(const EventClearResult&)> showEventClear;
         std::function<void(int preStarQty)> showFail;
+        // A message box over the result (the text of a key).
+        std::function<void(const std::string& key)> messageBox;
+        // The successive-victories event's running streak.
+        std::function<void(int)> setSuccessiveVictories;
         // Out of moves: asks for the offer; it ends in ApplyContinue or RequestFailStage.
         std::function<void(int stageFailType)> offerContinue;
-        // An event family's stage end (kind 0 clear, 1 fail, 2 exit): its own report and result
-        // screen. `done` runs on the reply with whether a result screen is up.
-        struct EventEnd {
-            int kind = 0, stageNo = 0, usedMoves = 0, remainMoves = 0;
-            int64_t stageUId = 0;
-            std::map<std::string, int> blocks;
-            bool retry = false;
-        };
-        std::function<void(const EventEnd&, std::function<void(bool)> done, std::function<void()> unanswered)>
-            eventStageEnd;
+        // TODO(tools): MapToolListControl.WritePlayRecordCSV, once the stage editor exists.
+        std::function<void(bool isClear)> WritePlayRecordCSV;
+        // TODO(app): VXCommon.UnlockGoogleGamesAchievement; an achievement hook that does nothing.
+        std::function<void(const std::string&)> unlockAchievement;
     };
     StageEndScreens screens;
     // Asks for the continue offer (with no offer hook the stage fails at once).
@@ -308,11 +344,20 @@ private:
     void AfterRailStep(bool railMoved);
     void ClearRoad();
     void FailRoad();
-    void RequestClearStage();
     void PopupProcess_Clear();
-    void ShowResultFail(int preStarQty);
-    // The play's figures for an event family's report.
-    StageEndScreens::EventEnd EventEnd(int kind);
+    // The fail screen after the stage-failed effect; `next` runs once it is open.
+    void ShowResultFail(int preStarQty, std::function<void()> next = nullptr);
+    // The stage end of an event family (stage_end_families) and its reply.
+    void RequestEventStageEnd(int kind, bool bRetry, std::function<void()> complete, bool towerFail = false);
+    void OnEventClear(const StageEndReply& reply);
+    void OnEventFail(const StageEndReply& reply);
+    void SetPacketInputEnable(bool on);
+    void RaiseCurtain();
+    void ShowStageFailedEffect();
+    // The main stage's three requests (normal and star-map stages).
+    void RequestClearNormalStage();
+    void RequestFailNormalStage();
+    void RequestAbortNormalStage(bool bRetry, std::function<void()> complete);
     void FinishStage(StageResult how, int preStars);
     engine::Routine _checkEndEffect();
     void InitValue();

@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
@@ -30,6 +31,7 @@
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
@@ -127,47 +129,7 @@ void PuzzleScene::Awake() {
 }
 
 void PuzzleScene::WireScreens() {
-    auto& screens = _control->screens;
-    screens.freezeStatus = [] {
-        if (auto* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(false);
-    };
-    screens.showClear = [this](const Velmor::Game::ClearMainStageRes& res) {
-        // The curtain stands over the board once, under the clear screen.
-        if (_board && _board->highlightAlpha <= 0) _board->SetHighlight(true, kCurtainAlpha);
-        _resultShown = UIResultClear::Open(res) != nullptr;
-        if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());
-    };
-    screens.showFail = [this](int preStarQty) {
-        _resultShown = UIResultFail::Open(preStarQty, 0) != nullptr;
-        if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());
-    };
-    screens.eventStageEnd = [this](const puzzle::GameControl::StageEndScreens::EventEnd& end,
-                                   std::function<void(bool)> done, std::function<void()> unanswered) {
-        StageFlow::EventStageReport report;
-        report.kind = static_cast<StageFlow::EventStageReport::Kind>(end.kind);
-        report.stageNo = end.stageNo;
-        report.stageUId = end.stageUId;
-        report.usedMoves = end.usedMoves;
-        report.remainMoves = end.remainMoves;
-        report.blocks = end.blocks;
-        report.retry = end.retry;
-        engine::Ref<PuzzleScene> self(this);
-        StageFlow::ReportEventStageEnd(
-            report,
-            [self, done, kind = end.kind](bool shown) {
-                if (self && kind == 0) {
-                    // The curtain stands over the board once, under the clear screen.
-                    if (shown && self->_board && self->_board->highlightAlpha <= 0)
-                        self->_board->SetHighlight(true, kCurtainAlpha);
-                    self->_resultShown = shown;
-                }
-                if (done) done(shown);
-            },
-            std::move(unanswered));
-    };
-    screens.offerContinue = [](int failType) {
-        UIPopupMovesAdd::RequestEnterContinueItemShop(static_cast<Velmor::Enum::StageFailType>(failType));
-    };
+    WireStageEnd();
     UIPopupMovesAdd::onContinueBought = [this](Velmor::Enum::StageContinueType kind) {
         if (_control) _control->ApplyContinue(static_cast<int>(kind));
     };
@@ -206,7 +168,24 @@ void PuzzleScene::Start() {
     if (!StartStage(std::max(stage, 1))) StageFlow::GotoLobby();
 }
 
-std::optional<nlohmann::ordered_json> PuzzleScene::ReadStageFile(int stageNo) {
+std::optional<nlohmann::ordered_json> PuzzleScene::ReadStageFile(int stageNo, ZELT_StageType mode) {
+    using Z = ZELT_StageType;
+    if (mode != Z::NORMAL_STAGE && mode != Z::STAR_STAGE && mode != Z::NONE) {
+        // The event kinds' files through the common root's loader: a number above the kind's
+        // count, and the space stages, which have no files, keep the stage loaded last.
+        VXCommon* common = VXCommon::instance();
+        if (!common) return std::nullopt;
+        try {
+            const nlohmann::ordered_json& stage = common->GetStageData(mode, stageNo);
+            if (stage.is_object() && !stage.empty()) return stage;
+        } catch (const std::exception& e) {
+            engine::Log::Error("VXGame: stage {} of kind {} cannot be read: {}", stageNo, static_cast<int>(mode),
+                               e.what());
+            return std::nullopt;
+        }
+        // Nothing was loaded before (a space stage first): the main stage of the number.
+        if (mode != Z::SPACE_STAGE) return std::nullopt;
+    }
     auto text = ResourceManager::LoadText(fmt::format("Assets/AssetBundles/MapData/mapfile_normal_{}.txt", stageNo));
     if (!text) return std::nullopt;
     auto file = nlohmann::ordered_json::parse(*text, nullptr, false);
@@ -217,7 +196,8 @@ std::optional<nlohmann::ordered_json> PuzzleScene::ReadStageFile(int stageNo) {
 
 bool PuzzleScene::StartStage(int stageNo) {
     _stageNo = stageNo;
-    auto stage = ReadStageFile(stageNo);
+    const ZELT_StageType mode = StageFlow::SelectMode();
+    auto stage = ReadStageFile(stageNo, mode);
     if (!stage) {
         // A stage that cannot be read is not played under its number: back to the town.
         engine::Log::Error("VXGame: stage {} cannot be read", stageNo);
@@ -229,7 +209,9 @@ bool PuzzleScene::StartStage(int stageNo) {
     _control->serverTurnCount = session.moveCount;
     _control->serverStarLevels = session.m_lstStarLv;
     _control->overtakenUserKey = session.OvertakenUserKey;
-    _board->stageType = static_cast<int>(StageFlow::SelectMode());
+    _board->stageType = static_cast<int>(mode);
+    _control->bingoSetNum = UIGameStartEventBingo::bingoSetNum;
+    _control->continuousBonusStage = UIGameStartStageContinuousClearEvent::bBonusStage;
     try {
         _control->StopGame();
         _control->LoadStageData(&*stage);

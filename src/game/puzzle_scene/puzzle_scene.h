@@ -32,6 +32,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/screens/stage/stage_type.h"
 
 namespace engine {
 class Camera;
@@ -47,6 +48,10 @@ class GameUIControl;
 namespace game::puzzle_scene {
 
 class GameHUD;
+
+// Fills the turn controller's stage-end hooks with the result screens and the common root's
+// locks; `onResult` hears whether each result screen opened (stage_end_screens).
+void WireStageEndScreens(puzzle::GameControl& control, std::function<void(bool shown)> onResult);
 
 class PuzzleScene : public engine::Component {
 public:
@@ -68,7 +73,9 @@ public:
 
     // The stage object of a stage file ({"Stage": {...}}), or none when it is missing or
     // unreadable.
-    static std::optional<nlohmann::ordered_json> ReadStageFile(int stageNo);
+    // The "Stage" object of a stage of the mode; none when it cannot be read.
+    static std::optional<nlohmann::ordered_json> ReadStageFile(int stageNo,
+                                                               ZELT_StageType mode = ZELT_StageType::NORMAL_STAGE);
     // Loads and starts a stage; false (and nothing started) when its file is bad.
     bool StartStage(int stageNo);
     int stageNo() const { return _stageNo; }
@@ -92,6 +99,8 @@ public:
 private:
     // Hands the stage end to the result screens and the continue offer (with a screen manager).
     void WireScreens();
+    // The stage end's hooks: its result screens and the common root's locks (stage_end_screens).
+    void WireStageEnd();
     void ShareScreens();
     void FitCamera();
     void FitBoard();

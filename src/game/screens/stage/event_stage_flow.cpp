@@ -173,71 +173,6 @@ int ReplyStage(const Res& res, int asked) {
         return asked;
 }
 
-template <class Req, class M>
-void FillEnd(Req& req, const EventStageReport& r, M) {
-    if constexpr (requires { req.set_stageno(0); }) req.set_stageno(r.stageNo);
-    req.set_stageuid(r.stageUId);
-    req.set_usedmovecnt(r.usedMoves);
-    if constexpr (requires { req.set_remainmovecnt(0); }) req.set_remainmovecnt(r.remainMoves);
-    if constexpr (requires { req.set_isretry(false); }) req.set_isretry(r.retry);
-    for (auto& [k, v] : r.blocks) (*req.mutable_clearblockmap())[k] = v;
-}
-
-UIBase* OpenResult(const char* name) {
-    return UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, name, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
-}
-
-// The family's clear reply on its result screen; true when a screen opened.
-template <class Res>
-bool ShowClear(Z mode, const Res& res) {
-    StageFlow::Data().OvertakenUserKey.clear();
-    std::pair<int, int> medals(0, 0);
-    if constexpr (requires { res.rewardpankoromedalqty(); })
-        medals = {res.rewardpankoromedalqty(), res.rewardskillbonuspankoromedalqty()};
-    // Cartoon and concept stages clear to the main clear screen.
-    if constexpr (std::is_same_v<Res, ev::CartoonStageEvent_ClearStageRes> ||
-                  std::is_same_v<Res, ev::ConceptStageEvent_ClearStageRes>) {
-        return UIResultClear::OpenEvent(res.stageno(), res.rewardstarqty(), medals.first, medals.second,
-                                        res.has_reward() ? &res.reward() : nullptr) != nullptr;
-    } else if constexpr (std::is_same_v<Res, ev::StageContinuousClearEvent_ClearStageRes>) {
-        auto* screen = dynamic_cast<UIResultClearStageContinuousClearEvent*>(
-            OpenResult("UI_ResultClear_StageContinuousClearEvent"));
-        if (!screen) return false;
-        std::vector<Velmor::Struct::Reward> rewards(res.rewards().begin(), res.rewards().end());
-        screen->SetEventRewardInfo(res.stageno(), rewards, medals.first, medals.second, res.isbonusstage());
-        return true;
-    } else if constexpr (std::is_same_v<Res, ev::BirthdayStageEvent_ClearStageRes>) {
-        auto* screen = dynamic_cast<UIResultClearRewardList*>(OpenResult("UI_ResultClear_RewardList"));
-        if (!screen) return false;
-        std::vector<Velmor::Struct::Reward> rewards(res.rewards().begin(), res.rewards().end());
-        screen->SetEventRewardInfo(res.stageno(), res.rewardstarqty(), rewards, medals.first, medals.second,
-                                   kBirthdayLastStage);
-        return true;
-    } else {
-        auto* screen = dynamic_cast<UIResultClearEventStage*>(OpenResult("UI_ResultClear_EventStage"));
-        if (!screen) return false;
-        if constexpr (std::is_same_v<Res, ev::BattleForCloudKingdomCrownEvent_ClearStageRes>) {
-            screen->SetEndContentsInfo(res.rewardtrophyqty(), medals.first, medals.second);
-            if (res.noupdateeventpoint())
-                MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_err_event_1"));
-        } else if constexpr (std::is_same_v<Res, ev::PankoroTowerEvent_ClearStageRes>) {
-            screen->SetEventRewardInfo(res.lastclearfloor(), 0, medals.first, medals.second);
-        } else if constexpr (std::is_same_v<Res, ev::TilviStageEvent_ClearStageRes>) {
-            screen->SetEventRewardInfo(res.stageno(), res.melonbreadcnts(), medals.first, medals.second);
-        } else if constexpr (std::is_same_v<Res, ev::ChallengeSuccessiveVictoriesEvent_ClearStageRes>) {
-            UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = res.nowsuccessivevictories();
-            screen->SetEventRewardInfo(res.stageno(), 0, 0, 0);
-        } else if constexpr (std::is_same_v<Res, ev::UniverseStageEvent_ClearStageRes>) {
-            screen->SetEventRewardInfo(res.stageno(), res.reward(), medals.first, medals.second);
-        } else {
-            // Dessert and secret tool pay one piece of the event's own reward a stage.
-            bool onePiece = mode == Z::DESSERT_STAGE || mode == Z::FINDSECRETTOOL_STAGE;
-            screen->SetEventRewardInfo(res.stageno(), onePiece ? 1 : 0, medals.first, medals.second);
-        }
-        return true;
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -253,7 +188,9 @@ int LastStageOf(Z mode) {
         default: return 10;
     }
 }
-void NoteCleared(Z mode, int stage) {
+}  // namespace
+
+void NoteEventStageCleared(ZELT_StageType mode, int stage) {
     if (mode == Z::KOBTOWER_STAGE || mode == Z::ENDCONTENTS_STAGE || mode == Z::SUCCESSVICTORY_STAGE) return;
     int next = std::min(stage + 1, LastStageOf(mode));
     if (next > Preferences::GetInt(NextStageKey(mode), 1)) {
@@ -261,7 +198,6 @@ void NoteCleared(Z mode, int stage) {
         Preferences::Save();
     }
 }
-}  // namespace
 
 int NextEventStage(ZELT_StageType mode) { return std::max(1, Preferences::GetInt(NextStageKey(mode), 1)); }
 
@@ -308,62 +244,6 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
             }));
     });
     if (!known && *finished) (*finished)(kUnanswered);
-}
-
-void ReportEventStageEnd(const EventStageReport& report, std::function<void(bool)> done,
-                         std::function<void()> unanswered) {
-    Z mode = SelectMode();
-    EventStageReport r = report;
-    // The bingo messages carry the tile of the board being played.
-    if (mode == Z::BINGO_STAGE) r.stageNo = report.stageNo - (UIGameStartEventBingo::bingoSetNum - 1) * 25;
-    // A bonus stage is played from file n + 4 and reported as n.
-    if (mode == Z::CONTINUOUSCLEAR_STAGE && UIGameStartStageContinuousClearEvent::bBonusStage)
-        r.stageNo = report.stageNo - UIGameStartStageContinuousClearEvent::kBonusFileOffset;
-    auto onDone = std::make_shared<std::function<void(bool)>>(std::move(done));
-    auto onLost = std::make_shared<std::function<void()>>(std::move(unanswered));
-    auto lost = Velmor::OnUnanswered([onLost](Velmor::RequestEnd) {
-        if (*onLost) (*onLost)();
-    });
-    bool known = WithFamily(mode, [&]<class F>(F) {
-        switch (r.kind) {
-            case EventStageReport::Clear: {
-                typename F::ClearReq req;
-                FillEnd(req, r, 0);
-                using Res = typename F::ClearRes;
-                Velmor::NetworkManager::Instance().Request<Res>(
-                    req, typename Velmor::Response<Res>::Dispatch([onDone, mode, r](const Res& res) {
-                        NoteCleared(mode, r.stageNo);
-                        bool shown = ShowClear(mode, res);
-                        if (*onDone) (*onDone)(shown);
-                    }),
-                    lost);
-                break;
-            }
-            case EventStageReport::Fail: {
-                typename F::FailReq req;
-                FillEnd(req, r, 0);
-                using Res = typename F::FailRes;
-                Velmor::NetworkManager::Instance().Request<Res>(
-                    req, typename Velmor::Response<Res>::Dispatch([onDone](const Res&) {
-                        if (*onDone) (*onDone)(false);
-                    }),
-                    lost);
-                break;
-            }
-            case EventStageReport::Exit: {
-                typename F::ExitReq req;
-                FillEnd(req, r, 0);
-                using Res = typename F::ExitRes;
-                Velmor::NetworkManager::Instance().Request<Res>(
-                    req, typename Velmor::Response<Res>::Dispatch([onDone](const Res&) {
-                        if (*onDone) (*onDone)(false);
-                    }),
-                    lost);
-                break;
-            }
-        }
-    });
-    if (!known && *onLost) (*onLost)();
 }
 
 }  // namespace StageFlow

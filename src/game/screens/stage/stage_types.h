@@ -79,19 +79,8 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
 // The stage of the series to play next, as this device saw it cleared (1 before any clear).
 int NextEventStage(ZELT_StageType mode);
 
-// The end of an event family's play, as the puzzle reports it.
-struct EventStageReport {
-    enum Kind { Clear, Fail, Exit };
-    Kind kind = Clear;
-    int stageNo = 0;  // the number the puzzle played (a bingo tile is converted back)
-    int64_t stageUId = 0;
-    int usedMoves = 0, remainMoves = 0;
-    std::map<std::string, int> blocks;
-    bool retry = false;
-};
-// Sends the family's clear, fail or exit report. A clear opens the family's result screen;
-// `done` then runs with whether a screen is up. `unanswered` runs when no reply came.
-void ReportEventStageEnd(const EventStageReport& report, std::function<void(bool screenShown)> done,
-                         std::function<void()> unanswered);
+// Remembers a cleared stage of the series: the next one to offer (the puzzle's stage end
+// reports every event clear here).
+void NoteEventStageCleared(ZELT_StageType mode, int stage);
 
 }  // namespace StageFlow

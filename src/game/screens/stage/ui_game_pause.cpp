@@ -13,6 +13,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/ui/message_popup_manager.h"
 
 void UIGamePause::Describe(engine::Type<UIGamePause>& type) {
     type.Base<UIBase>()
@@ -121,6 +122,21 @@ void UIGamePause::RestartGame() {
 
 void UIGamePause::OnGotoLobbyButtonClicked() {
     if (_ending) return;
+    auto* control = game::puzzle::GameControl::instance;
+    if (StageFlow::SelectMode() == ZELT_StageType::KOBTOWER_STAGE && control && game::puzzle::GameUIControl::instance) {
+        // Leaving the tower ends the run: its one end message reports the floor before this one.
+        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("pankoro_tower_text_4"),
+                                                    UIAction(this,
+                                                             [this] {
+                                                                 if (_ending) return;
+                                                                 _ending = true;
+                                                                 if (auto* c = game::puzzle::GameControl::instance)
+                                                                     c->RequestClearPankoroTowerEventStage(true);
+                                                                 OnCloseUINow();
+                                                             }),
+                                                    UIAction([] {}));
+        return;
+    }
     _ending = true;
     StageFlow::SetInputEnable(false);
     AbortStage(false, [this](bool ended) {

@@ -17,6 +17,7 @@
 #include "common/Error.pb.h"
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "content/Mission.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -30,16 +31,17 @@ using local::HandlerContext;
 using local::Json;
 
 struct Family {
-    const char* key;  // the play family and the player's progress key
-    Velmor::Enum::EventType event;
-    int lastStage;    // 0: no end (a tower's floors, a challenge's rounds)
-    int freeStages;   // stages up to this one cost no heart
-    int clearMedals;  // snack medals of a clear
-    int clearReward;  // the event's own reward of a clear (melon breads, trophies)
-    bool streak;      // counts wins in a row, reset by a fail
+    const char* key;                // the play family and the player's progress key
+    Velmor::Enum::EventType event;  // the event that must run; none for the room decoration, always open
+    int lastStage;                  // 0: no end (a tower's floors, a challenge's rounds)
+    int freeStages;                 // stages up to this one cost no heart
+    int clearMedals;                // snack medals of a clear
+    int clearReward;                // the event's own reward of a clear (melon breads, trophies)
+    bool streak;                    // counts wins in a row, reset by a fail
 };
 
-// Last stages: Tilvi 10, dessert 8, secret tool 12, birthday 6; bingo 25 tiles a board.
+// Last stages: Tilvi 10, dessert 8, secret tool 12, birthday 6, group clear 5; bingo 25
+// tiles a board.
 constexpr Family kCartoon{"cartoon", Velmor::Enum::CARTOON_STAGE, 10, 3, 2, 0, false};
 constexpr Family kConcept{"concept", Velmor::Enum::CONCEPT_STAGE, 10, 3, 2, 0, false};
 constexpr Family kUniverse{"universe", Velmor::Enum::UNIVERSE_STAGE, 10, 2, 2, 0, false};
@@ -47,11 +49,14 @@ constexpr Family kTilvi{"tilvi", Velmor::Enum::TILVI_STAGE, 10, 0, 2, 1, false};
 constexpr Family kBirthday{"birthday", Velmor::Enum::BIRTHDAY_STAGE, 6, 6, 2, 0, false};
 constexpr Family kBingo{"bingo", Velmor::Enum::BINGO, 25, 0, 2, 0, false};
 constexpr Family kSecretTool{"secretTool", Velmor::Enum::FIND_SECRET_TOOL, 12, 0, 2, 1, false};
-constexpr Family kGroup{"group", Velmor::Enum::GROUP_STAGE_CLEAR, 10, 0, 2, 0, false};
+constexpr Family kGroup{"group", Velmor::Enum::GROUP_STAGE_CLEAR, 5, 0, 2, 0, false};
 constexpr Family kDessert{"dessert", Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET, 8, 0, 2, 1, false};
 constexpr Family kVictories{"victories", Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES, 0, 0, 0, 0, true};
 constexpr Family kTower{"tower", Velmor::Enum::PANKORO_TOWER, 0, 0, 3, 0, false};
 constexpr Family kCrown{"crown", Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN, 0, 0, 3, 1, true};
+// The room decoration's sticker stages: silver bells for a clear.
+constexpr Family kSticker{"sticker", Velmor::Enum::EventType{}, 10, 0, 2, 0, false};
+constexpr int kStickerSilverBells = 3;
 
 // ---- fields by name ----------------------------------------------------------------------------
 
@@ -128,6 +133,7 @@ void AddMedalRecord(Message& m, const char* name, int qty) {
 // ---- the family's state -----------------------------------------------------------------------
 
 bool Running(const HandlerContext& ctx, const Family& family) {
+    if (family.event == Velmor::Enum::EventType{}) return true;
     for (const Json& e : ctx.scenario.Events()) {
         if (!e.is_object() || !e.contains("type")) continue;
         int type = 0;
@@ -253,7 +259,31 @@ void Clear(HandlerContext& ctx, const Req& req, Res& res) {
     Set(res, "lastClearFloor", stage);
     Set(res, "rewardTrophyQty", F.clearReward);
     Set(res, "nowSuccessiveVictories", st::Int(p, "streak"));
+    Set(res, "rewardSiverBellQty", &F == &kSticker ? kStickerSilverBells : 0);
     AddMedalRecord(res, "rewards", F.clearMedals);
+}
+
+// The tower's one end message: a run's clear, its loss (the floor before the lost one) and
+// leaving it all close the run, which started on floor 1, with the last floor cleared.
+void TowerEnd(HandlerContext& ctx, const PankoroTowerEvent_ClearStageReq& req, PankoroTowerEvent_ClearStageRes& res) {
+    auto it = ctx.player.find("play");
+    if (it == ctx.player.end() || !it->is_object()) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    Json* play = st::MatchPlay(ctx, kTower.key, req.stageuid(), st::Int(*it, "stage"));
+    if (!play) return;
+    constexpr int kTowerFloors = 10;
+    if (req.stageno() < 0 || req.stageno() > kTowerFloors) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    const int floors = req.stageno();
+    Json& p = Progress(ctx, kTower);
+    p["best"] = std::max(st::Int(p, "best"), floors);
+    Json& purse = ctx.player["purse"];
+    const int medals = floors * kTower.clearMedals;
+    purse["pankoroMedal"] = st::Int(purse, "pankoroMedal") + medals;
+    st::ClosePlay(ctx);
+    st::RefillHearts(ctx);
+    st::PushMedals(ctx);
+    st::PushHearts(ctx);
+    res.set_lastclearfloor(floors);
+    res.set_rewardpankoromedalqty(medals);
 }
 
 template <const Family& F, class Req, class Res>
@@ -292,11 +322,12 @@ bool Register() {
     Register<F, P##_ReadyStageReq, P##_ReadyStageRes, P##_StartStageReq, P##_StartStageRes, P##_ClearStageReq, \
              P##_ClearStageRes, P##_FailStageReq, P##_FailStageRes, P##_ExitStageReq, P##_ExitStageRes>()
 
-// The tower has no fail report of its own: a lost floor is left with its exit report.
+// The tower ends a run with its clear message alone; the exit message is answered as well,
+// for a client that sends it.
 bool RegisterTower() {
     return local::Handlers::Add(&Ready<kTower, PankoroTowerEvent_ReadyStageReq, PankoroTowerEvent_ReadyStageRes>) &&
            local::Handlers::Add(&Start<kTower, PankoroTowerEvent_StartStageReq, PankoroTowerEvent_StartStageRes>) &&
-           local::Handlers::Add(&Clear<kTower, PankoroTowerEvent_ClearStageReq, PankoroTowerEvent_ClearStageRes>) &&
+           local::Handlers::Add(&TowerEnd) &&
            local::Handlers::Add(&Exit<kTower, PankoroTowerEvent_ExitStageReq, PankoroTowerEvent_ExitStageRes>);
 }
 
@@ -307,6 +338,11 @@ const bool registered =
     MABREL_EVENT_FAMILY(kSecretTool, FindSecretToolEvent) && MABREL_EVENT_FAMILY(kGroup, GroupStageClearEvent) &&
     MABREL_EVENT_FAMILY(kDessert, CollectMaterialsNCreateSetEvent) &&
     MABREL_EVENT_FAMILY(kVictories, ChallengeSuccessiveVictoriesEvent) &&
-    MABREL_EVENT_FAMILY(kCrown, BattleForCloudKingdomCrownEvent) && RegisterTower();
+    MABREL_EVENT_FAMILY(kCrown, BattleForCloudKingdomCrownEvent) && RegisterTower() &&
+    Register<kSticker, Velmor::Mission::StickerDeco_ReadyStageReq, Velmor::Mission::StickerDeco_ReadyStageRes,
+             Velmor::Mission::StickerDeco_StartStageReq, Velmor::Mission::StickerDeco_StartStageRes,
+             Velmor::Mission::StickerDeco_ClearStageReq, Velmor::Mission::StickerDeco_ClearStageRes,
+             Velmor::Mission::StickerDeco_FailStageReq, Velmor::Mission::StickerDeco_FailStageRes,
+             Velmor::Mission::StickerDeco_ExitStageReq, Velmor::Mission::StickerDeco_ExitStageRes>();
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(Lobby, DISABLED_ClicksWaitForThePostLoginSequenceAndTheHudToSlideIn) {
     // Idle after set-up: every group at its hidden offset, and taps do nothing yet.
     EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, -500));
     EXPECT_EQ(Offset("Left"), engine::Vec2(-500, 0));
-    EXPECT_EQ(Offset("RightTop"), engine::Vec2(1500, 0));
+    EXPECT_EQ(Offset("TopRightButtons"), engine::Vec2(1500, 0));
     ShowLobby();
     EXPECT_EQ(Menu()->GetState(), E_MAIN_UI_STATE_SHOW);
     EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, 0));

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
 #include "content/Character.pb.h"
+#include "content/Game.pb.h"
 #include "content/Mail.pb.h"
 #include "content/Store.pb.h"
 #include "content/Tutorial.pb.h"
@@ -429,4 +431,49 @@ TEST_F(ServerTest, TutorialsAreRecordedOnceAndTheirBonusGrantedOnce) {
     EXPECT_TRUE(status("E_TUTORIALINGAME_BONUS_HAMMER_STAGE", 5));
     EXPECT_FALSE(status("E_TUTORIAL_LOBBY_START", 6));
     EXPECT_EQ(hammers(), before + 1);
+}
+
+// The campaign runs as far as the served content says: past the first twenty stages with no
+// bundle, and with one, up to its "MapInfo_Normal.bytes" count, after which the next stage is
+// answered with the all-clear result rather than opened.
+TEST_F(ServerTest, TheCampaignRunsAsFarAsTheServedStageCount) {
+    auto play = [&](const std::string& key, int stage, int32_t seq) {
+        server->GetScenario() =
+            local::Scenario::FromJson({{"player", {{"stage", stage}, {"lastStage", stage}, {"purse", {{"hp", 5}}}}}});
+        std::string token = Login(key);
+        Game::StartMainStageReq start;
+        start.set_stageno(stage);
+        Reply started = Send(start, seq, key, token);
+        EXPECT_EQ(started.error.errcode(), Error::OK);
+        Game::StartMainStageRes startRes;
+        for (auto& [code, bytes] : started.messages)
+            if (code == GetMsgCode<Game::StartMainStageRes>()) startRes.ParseFromString(bytes);
+        Game::ClearMainStageReq clear;
+        clear.set_stageno(stage);
+        clear.set_stageuid(startRes.stageuid());
+        Reply cleared = Send(clear, seq + 1, key, token);
+        EXPECT_EQ(cleared.error.errcode(), Error::OK);
+        Game::MainStageSyncPush sync;
+        for (auto& [code, bytes] : cleared.messages)
+            if (code == GetMsgCode<Game::MainStageSyncPush>()) sync.ParseFromString(bytes);
+        Game::ReadyMainStageReq ready;
+        ready.set_stageno(stage + 1);
+        Game::ReadyMainStageRes readyRes;
+        for (auto& [code, bytes] : Send(ready, seq + 2, key, token).messages)
+            if (code == GetMsgCode<Game::ReadyMainStageRes>()) readyRes.ParseFromString(bytes);
+        return std::make_pair(sync.lasstageno(), readyRes.result());
+    };
+    EXPECT_EQ(play("fay", 20, 10), std::make_pair(21, Game::ReadyMainStageRes::OK));
+
+    std::filesystem::path bundle = dir / "cdn" / "1.0" / "AOS" / "game_data";
+    std::filesystem::create_directories(bundle.parent_path());
+    int error = 0;
+    zip_t* archive = zip_open(bundle.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_TRUE(archive);
+    static const unsigned char kThree[4] = {3, 0, 0, 0};
+    zip_source_t* source = zip_source_buffer(archive, kThree, sizeof kThree, 0);
+    ASSERT_GE(zip_file_add(archive, "MapInfo_Normal.bytes", source, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+    EXPECT_EQ(play("gus", 2, 20), std::make_pair(3, Game::ReadyMainStageRes::OK));
+    EXPECT_EQ(play("hal", 3, 30), std::make_pair(3, Game::ReadyMainStageRes::ALL_MAIN_STAGE_CLEAR));
 }

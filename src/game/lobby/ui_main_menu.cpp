@@ -20,6 +20,7 @@
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
+#include "game/core/core_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_navigation.h"
@@ -125,6 +126,14 @@ void UIMainMenu::InitUI() {
     // The common root's town entry shows the HUD once the status bar is there.
     UIHooks::Get().showMainUI = [] {
         if (UIMainMenu::instance) UIMainMenu::instance->StartRoutine(UIMainMenu::instance->ShowAfterIdle());
+    };
+    // The player state's icon refreshes rebuild the bar and take an ended event's widget away.
+    auto& core = CoreHooks::Get();
+    core.mainMenuUpdateEventButtons = [] {
+        if (UIMainMenu::instance) UIMainMenu::instance->UpdateEventButtons();
+    };
+    core.mainMenuRemoveCustomEventIcon = [](int type) {
+        if (UIMainMenu::instance) UIMainMenu::instance->RemoveCustomEventIcon(type);
     };
     // The first run: the push observers and the post-login sequence.
     AddObservers(true);
@@ -338,7 +347,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         return;
     }
     if (name == "Button_Expand" || name == "Button_CloseExpand") {
-        // TODO(events): the cartoon-introduction button of the side menu is refreshed here.
+        UpdateIntroduceCartoonEvent();
         set_isOpenMenu(!_isOpenMenu);
         if (!_isOpenMenu) RequestConfirmNewWorld();
         Sound(_isOpenMenu ? "sfx_005(in)" : "sfx_005(out)");

@@ -79,18 +79,39 @@ public:
 
     // ---- event bar ---------------------------------------------------------------------------------------
     void InitEventButtons();
+    // Rebuilds the bar from the player's event icons (and the new-user mission push).
     void UpdateEventButtons();
     void ClearEventIcons();
+    // Every icon of the player state, by `order`; equal orders as they arrived.
+    static std::vector<std::shared_ptr<Velmor::Struct::EventIcon>> GetSortedEventIcons();
+    // A button of the bar named `name`; with no action it runs this menu's click handler.
     engine::Node* CreateEventButton(const Velmor::Struct::EventIcon& icon, const std::string& sprite,
                                     const std::string& name, std::function<void()> action);
+    // A web-link button from the icon's JSON ("iconImgUrl", "linkUrl", "inGameWebView").
+    engine::Node* CreateWebViewButton(const Velmor::Struct::EventIcon& icon);
+    void SetEvnetIconSprite(engine::Node* button, const std::string& sprite);
+    void SetEventIconUrl(engine::Node* button, const std::string& url);
+    // The sprite of a deep link; a link not known keeps the template's.
+    void SetEventIcon(engine::Node* button, const std::string& link);
     void SetEventPeriod(int eventType, engine::Node* button, int64_t endEpochMillis);
+    // A web address opens the web view; a deep link runs what it stands for.
     void OnClickEventButtons(const std::string& link);
     void OnFinishTimer(int eventType, engine::Node* button) {}
+    // After a purchase: the package's button goes, and its icon from the player state.
     void RemoveEventIcon(int eventType);
     void RemoveFirstPurchaseIcon();
+    // An event's own widget goes with its icon.
     void RemoveCustomEventIcon(int eventType);
+    void UpdateIntroduceCartoonEvent();
     void UpdateOpenStage();
     void HideOpenStageAlert();
+    // The notes of the running stage-clear events under the right-hand column, each once.
+    void InitEventInfoes();
+    void InitMainStageClearStampEvent();
+    void InitMainStageClearRazorivEvent();
+    void InitStageClearPointNRoyalPassRewardEvent();
+    // A copy of a note template placed under the left column; null when either is missing.
+    engine::Node* CreateEventNote(const std::string& templateName);
     const std::vector<engine::Ref<engine::Node>>& EventButtons() const { return _eventIcons; }
 
     // ---- marks and counters ---------------------------------------------------------------------------------
@@ -133,6 +154,8 @@ private:
     UIBase* OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode = E_UI_CREATE_MODE_ADDITIVE,
                          bool popupAni = true);
     engine::Routine AdCountdown(double seconds);
+    // A shown copy of the bar's template button under the grid.
+    engine::Node* CopyEventButton();
     engine::Routine WaitScreenOpenedAndClosed(std::string name);
     engine::Routine CloseMenuLater(float delay);
 

@@ -1,5 +1,6 @@
 // The event button bar: one button per running event, package and web link, rebuilt from the
-// player's event icons, with its countdown; removal after a purchase; the stage-open alert.
+// player's event icons, with its countdown; removal after a purchase; the side menu's cartoon
+// introduction; the stage-open alert and the event notes that follow it.
 
 #include <algorithm>
 
@@ -20,13 +21,17 @@
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
+#include "game/content/item_util.h"
 #include "game/core/date_time.h"
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/lobby_actions.h"
+#include "game/lobby/ui_introduce_cartoon_event.h"
 #include "game/lobby/ui_main_menu.h"
+#include "game/lobby/ui_main_status.h"
 #include "game/platform/oa_popup.h"
+#include "game/platform/promotion_glue.h"
 #include "game/platform/web_view.h"
 #include "game/ui/ui_hooks.h"
 #include "local/device/device.h"
@@ -47,75 +52,103 @@ struct EventRow {
 
 // Event buttons by type, in no particular order (the bar follows the icons' `order`).
 constexpr EventRow kEventRows[] = {
-    {1000100, "icon_event_endContents", "Button_EndContents", Click::Registered},
-    {2000400, "icon_event_stamp_mecklo", "Button_OvvoStampEvent", Click::Registered},
-    {2000500, "icon_event_gift", "Button_OvvoPrizePromotion", Click::Menu},
-    {2000600, "icon_event_333", "Button_TripleVictories", Click::Menu},
-    {2000700, "icon_event_spaceOpen", "Button_UniverseStage", Click::Registered},
-    {2000800, "icon_event_tilvi", "Button_TilviEvent", Click::Registered},
-    {2000900, "icon_event_razoriv", "Button_RazorivEvent", Click::Registered},
-    {2001000, "icon_event_xmas", "Button_XmasGiftCollect", Click::Registered},
-    {2001100, "icon_event_blockRanking", "SpecialBlockBattle", Click::Registered},
-    {2001200, "icon_event_blossom", "EventBlockCollectNExchange", Click::Registered},
-    {2001300, "icon_event_tuppitz", "ConceptStage", Click::Registered},
-    {2001400, "icon_event_stampStage", "MainStageClearStamp", Click::Registered},
-    {2001600, "icon_event_bingo", "Button_Bingo", Click::Registered},
-    {2001700, "icon_event_bakery", "Button_DessertShop", Click::Registered},
-    {2002000, "icon_event_tower", "Button_PankoroTower", Click::Registered},
-    {2002100, "icon_event_emoticon_dino", "Button_OvvoStickerLogin", Click::Registered},
-    {2002300, "icon_event_sushi", "Button_FindSecretTool", Click::Registered},
-    {2002400, "icon_event_stampItemUse", "Button_ItemStamp", Click::Registered},
-    {2002500, "icon_event_island", "Button_StageContinuousClear", Click::Registered},
-    {2002600, "icon_event_racing", "Button_Racing", Click::Registered},
-    {2002700, "icon_event_coinCollect", "Button_EventBlockCollectAccumulate", Click::Registered},
-    {2002800, "icon_event_friendPoint_tuppitz", "Button_StageClearPointNRoyalPassReward", Click::Registered},
-    {2002900, "icon_event_cartoon", "CartoonStage", Click::Registered},
-    {2003000, "icon_event_melonBread", "Button_EventBlockCollectNRoyalPassReward", Click::Registered},
-    {2003100, "icon_event_music", "Button_GroupStageClear", Click::Registered},
-    {2003200, "icon_event_birthday_wenna", "Button_BirthdayStage", Click::Registered},
-    {2003500, "icon_event_cakeCollect_valentine", "Button_CakeCollect", Click::Registered},
-    {2003800, "icon_event_newyear_lottery", "Button_NewYearLottery", Click::Registered},
-    {2003900, "icon_event_240_chaSkill", "Button_UIChallengeSuccessiveVictories", Click::Registered},
-    {3000900, "icon_event_heartTicket_all", "Button_HpTimePassSale", Click::Registered},
-    {4000600, "icon_event_mecklo", "Button_IntroduceCartoonEvent", Click::Registered},
-    {5000100, "icon_event_package_open", "Button_GameOpeningPackage", Click::Menu},
-    {5000200, "icon_event_package_beginner", "Button_BeginnerPackage", Click::Menu},
-    {5000400, "icon_event_package_newYear2021", "Button_NewYearPackage", Click::Registered},
-    {5000500, "icon_event_package_puzzleCheer", "Button_PuzzleCheerUpPackage", Click::Registered},
-    {5000600, "icon_event_package_rainbowBlock", "Button_RainbowPackage", Click::Registered},
-    {5000700, "icon_event_package_special", "Button_SpecialPackage", Click::Registered},
-    {5000900, "icon_event_package_30min", "Button_DessertShopPackage", Click::Registered},
-    {5001000, "icon_event_package_dino", "Button_MovieOpen", Click::Registered},
-    {5001100, "icon_event_package_renewal", "Button_RenewalPackage", Click::Registered},
-    {5001200, "icon_event_package_yeasiSet", "Button_ExamplePackage", Click::Registered},
-    {5001300, "icon_event_package_1year", "Button_HighPricePackage", Click::Registered},
-    {5001400, "icon_event_package_zapron", "Button_ZapronPackage", Click::Registered},
-    {5001500, "icon_event_package_fizzmo", "Button_package_fizzmo", Click::Registered},
-    {5001600, "icon_event_package_newyear", "Button_NewYearDayPackage", Click::Registered},
-    {5001700, "icon_event_240_package_30min", "Button_UITimePassPackage", Click::Registered},
-    {5001800, "icon_event_package_stageLimited", "Button_AchieveStagePackage", Click::Registered},
-    {5001900, "icon_event_15minPackage", "Button_15minPackage", Click::Registered},
-    {5002000, "icon_event_mecklousPackage", "Button_UIMecklouPackage", Click::Registered},
-    {999000100, "icon_event_cartoon_island", "Button_package_cartoon_island", Click::Registered},
+    {EventType::BATTLE_FOR_CLOUD_KINGDOM_CROWN, "icon_event_endContents", "Button_EndContents", Click::Registered},
+    {EventType::OVVO_STICKER_STAGE_STAMP, "icon_event_stamp_mecklo", "Button_OvvoStampEvent", Click::Registered},
+    {EventType::OVVO_FREE_PRIZE_PROMOTION, "icon_event_gift", "Button_OvvoPrizePromotion", Click::Menu},
+    {EventType::TRIPLE_VICTORIES, "icon_event_333", "Button_TripleVictories", Click::Menu},
+    {EventType::UNIVERSE_STAGE, "icon_event_spaceOpen", "Button_UniverseStage", Click::Registered},
+    {EventType::TILVI_STAGE, "icon_event_tilvi", "Button_TilviEvent", Click::Registered},
+    {EventType::RAZORIV, "icon_event_razoriv", "Button_RazorivEvent", Click::Registered},
+    {EventType::XMAS_GIFT_COLLECT, "icon_event_xmas", "Button_XmasGiftCollect", Click::Registered},
+    {EventType::SPECIAL_BLOCK_BATTLE, "icon_event_blockRanking", "SpecialBlockBattle", Click::Registered},
+    {EventType::EVENT_BLOCK_COLLECT_N_EXCHANGE, "icon_event_blossom", "EventBlockCollectNExchange", Click::Registered},
+    {EventType::CONCEPT_STAGE, "icon_event_tuppitz", "ConceptStage", Click::Registered},
+    {EventType::MAIN_STAGE_CLEAR_STAMP, "icon_event_stampStage", "MainStageClearStamp", Click::Registered},
+    {EventType::BINGO, "icon_event_bingo", "Button_Bingo", Click::Registered},
+    {EventType::COLLECT_MATERIALS_N_CREATE_SET, "icon_event_bakery", "Button_DessertShop", Click::Registered},
+    {EventType::PANKORO_TOWER, "icon_event_tower", "Button_PankoroTower", Click::Registered},
+    {EventType::OVVO_STICKER_LOGIN_STAMP, "icon_event_emoticon_dino", "Button_OvvoStickerLogin", Click::Registered},
+    {EventType::FIND_SECRET_TOOL, "icon_event_sushi", "Button_FindSecretTool", Click::Registered},
+    {EventType::ITEM_STAMP, "icon_event_stampItemUse", "Button_ItemStamp", Click::Registered},
+    {EventType::STAGE_CONTINUOUS_CLEAR, "icon_event_island", "Button_StageContinuousClear", Click::Registered},
+    {EventType::STAGE_GROUP_RANK_MATCH, "icon_event_racing", "Button_Racing", Click::Registered},
+    {EventType::EVENT_BLOCK_COLLECT_ACCUMULATE, "icon_event_coinCollect", "Button_EventBlockCollectAccumulate",
+     Click::Registered},
+    {EventType::STAGE_CLEAR_POINT_N_ROYAL_PASS_REWARD, "icon_event_friendPoint_tuppitz",
+     "Button_StageClearPointNRoyalPassReward", Click::Registered},
+    {EventType::CARTOON_STAGE, "icon_event_cartoon", "CartoonStage", Click::Registered},
+    {EventType::EVENT_BLOCK_COLLECT_N_ROYAL_PASS_REWARD, "icon_event_melonBread",
+     "Button_EventBlockCollectNRoyalPassReward", Click::Registered},
+    {EventType::GROUP_STAGE_CLEAR, "icon_event_music", "Button_GroupStageClear", Click::Registered},
+    {EventType::BIRTHDAY_STAGE, "icon_event_birthday_wenna", "Button_BirthdayStage", Click::Registered},
+    {EventType::POINT_BLOCK_COLLECT_N_EXCHANGE, "icon_event_cakeCollect_valentine", "Button_CakeCollect",
+     Click::Registered},
+    {EventType::NEW_YEAR_LOTTERY, "icon_event_newyear_lottery", "Button_NewYearLottery", Click::Registered},
+    {EventType::CHALLENGE_SUCCESSIVE_VICTORIES, "icon_event_240_chaSkill", "Button_UIChallengeSuccessiveVictories",
+     Click::Registered},
+    {EventType::HP_TIME_PASS_SALE, "icon_event_heartTicket_all", "Button_HpTimePassSale", Click::Registered},
+    {EventType::INTRODUCE_CARTOON, "icon_event_mecklo", "Button_IntroduceCartoonEvent", Click::Registered},
+    {EventType::GAME_OPENING_PACKAGE, "icon_event_package_open", "Button_GameOpeningPackage", Click::Menu},
+    {EventType::BEGINNER_PACKAGE, "icon_event_package_beginner", "Button_BeginnerPackage", Click::Menu},
+    {EventType::NEW_YEAR_PACKAGE, "icon_event_package_newYear2021", "Button_NewYearPackage", Click::Registered},
+    {EventType::PUZZLE_CHEER_UP_PACKAGE, "icon_event_package_puzzleCheer", "Button_PuzzleCheerUpPackage",
+     Click::Registered},
+    {EventType::RAINBOW_PACKAGE, "icon_event_package_rainbowBlock", "Button_RainbowPackage", Click::Registered},
+    {EventType::SPECIAL_PACKAGE, "icon_event_package_special", "Button_SpecialPackage", Click::Registered},
+    {EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE, "icon_event_package_30min", "Button_DessertShopPackage",
+     Click::Registered},
+    {EventType::MOVIE_OPENING_PACKAGE, "icon_event_package_dino", "Button_MovieOpen", Click::Registered},
+    {EventType::RENEWAL_PACKAGE, "icon_event_package_renewal", "Button_RenewalPackage", Click::Registered},
+    {EventType::EXAMPLE_PACKAGE, "icon_event_package_yeasiSet", "Button_ExamplePackage", Click::Registered},
+    {EventType::HIGH_PRICE_PACKAGE, "icon_event_package_1year", "Button_HighPricePackage", Click::Registered},
+    {EventType::ZAPRON_PACKAGE, "icon_event_package_zapron", "Button_ZapronPackage", Click::Registered},
+    {EventType::FIZZMO_PACKAGE, "icon_event_package_fizzmo", "Button_package_fizzmo", Click::Registered},
+    {EventType::NEW_YEAR_DAY_PACKAGE, "icon_event_package_newyear", "Button_NewYearDayPackage", Click::Registered},
+    {EventType::TIME_PASS_PACKAGE, "icon_event_240_package_30min", "Button_UITimePassPackage", Click::Registered},
+    {EventType::ACHIEVE_STAGE_PACKAGE, "icon_event_package_stageLimited", "Button_AchieveStagePackage",
+     Click::Registered},
+    {EventType::RANDOM_TIME_PASS_PACKAGE, "icon_event_15minPackage", "Button_15minPackage", Click::Registered},
+    {EventType::MECKLOU_PACKAGE, "icon_event_mecklousPackage", "Button_UIMecklouPackage", Click::Registered},
+    {EventType::CARTOON_STAGE_N_STAGE_CONTINUOUS_CLEAR, "icon_event_cartoon_island", "Button_package_cartoon_island",
+     Click::Registered},
 };
 
-constexpr int kCombinedCartoonIsland = 999000100;
-constexpr int kTripleVictories = 2000600;
-constexpr int kContinuousClear = 2002500;
-constexpr int kCartoonStage = 2002900;
-constexpr size_t kShownWithoutScroll = 3;
+// Four buttons show at once, between the right-hand column and the bottom row; from the
+// fifth on the bar scrolls.
+constexpr size_t kShownWithoutScroll = 4;
+// Where the event notes sit: under the left-hand column, the right-hand side being full with
+// its four buttons and the event bar; and how long the stage-open alert stays.
+constexpr const char* kNoteParent = "Left";
+constexpr engine::Vec3 kNotePosition{100, -196, 0};
+constexpr int kRewardGap = 4;
+constexpr float kOpenStageAlertSeconds = 5;
+// The side menu's back grows by one button when the cartoon introduction is offered.
+constexpr float kExpandBackHeight = 340, kExpandBackHeightWithCartoon = 406;
+
+bool IsWebLink(int type) {
+    return type == EventType::WEB_LINK_1 || type == EventType::WEB_LINK_2 || type == EventType::WEB_LINK_3 ||
+           type == EventType::WEB_LINK_4 || type == EventType::OA_POPUP;
+}
 
 // Package buttons that a purchase removes, by type. The dessert-shop package is among them:
 // its purchase removes it by this type as well.
 constexpr std::pair<int, const char*> kPackageButtons[] = {
-    {5000100, "Button_GameOpeningPackage"}, {5000200, "Button_BeginnerPackage"},
-    {5000400, "Button_NewYearPackage"},     {5000500, "Button_PuzzleCheerUpPackage"},
-    {5000600, "Button_RainbowPackage"},     {5000700, "Button_SpecialPackage"},
-    {5000900, "Button_DessertShopPackage"}, {5001000, "Button_MovieOpen"},
-    {5001100, "Button_RenewalPackage"},     {5001200, "Button_ExamplePackage"},
-    {5001300, "Button_HighPricePackage"},   {5001400, "Button_ZapronPackage"},
-    {5001500, "Button_package_fizzmo"},     {5001600, "Button_NewYearDayPackage"},
-    {5001700, "Button_UITimePassPackage"},  {5002000, "Button_UIMecklouPackage"},
+    {EventType::GAME_OPENING_PACKAGE, "Button_GameOpeningPackage"},
+    {EventType::BEGINNER_PACKAGE, "Button_BeginnerPackage"},
+    {EventType::NEW_YEAR_PACKAGE, "Button_NewYearPackage"},
+    {EventType::PUZZLE_CHEER_UP_PACKAGE, "Button_PuzzleCheerUpPackage"},
+    {EventType::RAINBOW_PACKAGE, "Button_RainbowPackage"},
+    {EventType::SPECIAL_PACKAGE, "Button_SpecialPackage"},
+    {EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE, "Button_DessertShopPackage"},
+    {EventType::MOVIE_OPENING_PACKAGE, "Button_MovieOpen"},
+    {EventType::RENEWAL_PACKAGE, "Button_RenewalPackage"},
+    {EventType::EXAMPLE_PACKAGE, "Button_ExamplePackage"},
+    {EventType::HIGH_PRICE_PACKAGE, "Button_HighPricePackage"},
+    {EventType::ZAPRON_PACKAGE, "Button_ZapronPackage"},
+    {EventType::FIZZMO_PACKAGE, "Button_package_fizzmo"},
+    {EventType::NEW_YEAR_DAY_PACKAGE, "Button_NewYearDayPackage"},
+    {EventType::TIME_PASS_PACKAGE, "Button_UITimePassPackage"},
+    {EventType::MECKLOU_PACKAGE, "Button_UIMecklouPackage"},
 };
 
 // Deep links of web-link icons: their sprite and the menu button they stand for.
@@ -126,7 +159,7 @@ struct LinkRow {
 };
 constexpr LinkRow kLinks[] = {
     {"mvtalink://charactergacha", "icon_event_charactergacha", "Button_FriendsGacha"},
-    {"mvtalink://eventpresent", "icon_event_eventpresent", "Button_OvvoPrizePromotion"},
+    {"mvtalink://eventpresent", "icon_event_eventpresent", ""},
     {"mvtalink://rankingstage", "icon_event_rankingstage", "Button_Ranking"},
     {"mvtalink://pankorogacha", "icon_event_pankorogacha", "Button_PankoroGacha"},
     {"mvtalink://eventemoticon", "icon_event_eventemotion", ""},
@@ -147,7 +180,26 @@ const EventRow* RowOf(int type) {
         if (row.type == type) return &row;
     return nullptr;
 }
+const LinkRow* LinkOf(const std::string& link) {
+    for (const auto& row : kLinks)
+        if (link == row.link) return &row;
+    return nullptr;
+}
+
+void Reposition(engine::Node* layout) {
+    if (auto* l = layout ? layout->GetComponent<engine::UILayoutBase>() : nullptr) l->Reposition();
+}
+
+// A click list of exactly one callback, owned by the button.
+void ReplaceClick(engine::Node* button, std::function<void()> action) {
+    auto* b = button ? button->GetComponent<engine::UIButton>() : nullptr;
+    if (!b) return;
+    b->onClick.Clear();
+    b->onClick.Add(engine::Callback<>(button, std::move(action)));
+}
 }  // namespace
+
+// ---- building the bar ------------------------------------------------------------------------
 
 void UIMainMenu::InitEventButtons() {
     if (engine::Node* grid = GetControl("EventButtons"))
@@ -158,98 +210,140 @@ void UIMainMenu::InitEventButtons() {
 
 void UIMainMenu::ClearEventIcons() {
     if (_grid)
-        for (size_t i = 0; i < _grid->GetNode()->ChildCount(); ++i)
-            engine::DestroyImmediate(_grid->GetNode()->Child(i));
+        while (_grid->GetNode()->ChildCount() > 0) engine::DestroyImmediate(_grid->GetNode()->Child(0));
     _eventIcons.clear();
 }
 
-engine::Node* UIMainMenu::CreateEventButton(const Velmor::Struct::EventIcon& icon, const std::string& sprite,
-                                            const std::string& name, std::function<void()> action) {
+std::vector<std::shared_ptr<Velmor::Struct::EventIcon>> UIMainMenu::GetSortedEventIcons() {
+    std::vector<std::shared_ptr<Velmor::Struct::EventIcon>> icons;
+    if (auto* user = UserDataManager::instance())
+        for (const auto& [type, icon] : user->GetEventIcons())
+            if (icon) icons.push_back(icon);
+    // Stable: equal orders keep the order the icons arrived in, so a bar is the same each time.
+    std::vector<std::pair<size_t, std::shared_ptr<Velmor::Struct::EventIcon>>> indexed;
+    for (size_t i = 0; i < icons.size(); ++i) indexed.emplace_back(i, icons[i]);
+    std::sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.second->order(), a.first) < std::pair(b.second->order(), b.first);
+    });
+    for (size_t i = 0; i < icons.size(); ++i) icons[i] = indexed[i].second;
+    return icons;
+}
+
+engine::Node* UIMainMenu::CopyEventButton() {
     if (!_originEventButton || !_grid) return nullptr;
     engine::Node* copy = engine::Instantiate(*_originEventButton, _grid->GetNode());
     copy->SetActive(true);
     copy->SetLocalScale(engine::Vec3(1));
+    return copy;
+}
+
+engine::Node* UIMainMenu::CreateEventButton(const Velmor::Struct::EventIcon& icon, const std::string& sprite,
+                                            const std::string& name, std::function<void()> action) {
+    engine::Node* copy = CopyEventButton();
+    if (!copy) return nullptr;
     copy->SetName(name);
-    if (auto* s = copy->Find("Sprite_Event")) s->SetActive(true);
-    if (auto* t = copy->Find("Texture_Event")) t->SetActive(false);
-    SetSprite(copy, "Sprite_Event", sprite);
-    if (icon.eventtype() != kTripleVictories) SetEventPeriod(icon.eventtype(), copy, icon.endepochmills());
+    SetEvnetIconSprite(copy, sprite);
+    if (icon.eventtype() != EventType::TRIPLE_VICTORIES) SetEventPeriod(icon.eventtype(), copy, icon.endepochmills());
     engine::Ref<engine::Node> self(copy);
     engine::Ref<UIMainMenu> menu(this);
     if (!action)
         action = [menu, self] {
             if (menu && self) menu->OnClicked(self.Get(), 0);
         };
-    if (auto* button = copy->GetComponent<engine::UIButton>()) {
-        button->onClick.Clear();
-        // A copy of the action: the handler may rebuild the bar and destroy this button.
-        button->onClick.Add(engine::Callback<>(copy, [menu, action] {
-            if (!menu || menu->IsLoginProcess()) return;
-            if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
-            auto run = action;
-            run();
-        }));
-    }
+    // A copy of the action runs: the handler may rebuild the bar and destroy this button.
+    ReplaceClick(copy, [menu, action] {
+        if (!menu || menu->IsLoginProcess()) return;
+        if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
+        auto run = action;
+        run();
+    });
     _eventIcons.emplace_back(copy);
     return copy;
 }
 
+engine::Node* UIMainMenu::CreateWebViewButton(const Velmor::Struct::EventIcon& icon) {
+    engine::Node* copy = CopyEventButton();
+    if (!copy) return nullptr;
+    // A link button keeps the template's name and shows no countdown.
+    if (engine::Node* period = copy->Find("Period")) period->SetActive(false);
+    _eventIcons.emplace_back(copy);
+    try {
+        nlohmann::ordered_json data = nlohmann::ordered_json::parse(icon.extradata());
+        auto text = [&](const char* key) {
+            auto it = data.find(key);
+            return it != data.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        const std::string image = text("iconImgUrl"), link = text("linkUrl");
+        auto inGame = data.find("inGameWebView");
+        const bool inGameWebView = inGame == data.end() || !inGame->is_boolean() || inGame->get<bool>();
+        if (image.starts_with("http"))
+            SetEventIconUrl(copy, image);
+        else
+            SetEventIcon(copy, link);
+        engine::Ref<UIMainMenu> menu(this);
+        std::function<void()> action;
+        if (icon.eventtype() == EventType::OA_POPUP) {
+            // The official account: its page for a follower, else the invitation to follow.
+            action = [data, link] {
+                if (OAManager::instance()->oaStatus == OAManager::FRIEND_OA) {
+                    if (!link.empty()) device::Get().activity->OpenURL(link);
+                } else {
+                    UIPopupOASimple::RequestEnter(data);
+                }
+            };
+        } else if (inGameWebView) {
+            action = [menu, link] {
+                if (menu) menu->OnClickEventButtons(link);
+            };
+        } else {
+            action = [link] {
+                if (!link.empty()) device::Get().activity->OpenURL(link);
+            };
+        }
+        ReplaceClick(copy, [menu, action] {
+            if (!menu || menu->IsLoginProcess()) return;
+            auto run = action;
+            run();
+        });
+    } catch (const std::exception& e) {
+        engine::Log::Error("event icon {}: {}", Velmor::Enum::EventType_Name(icon.eventtype()), e.what());
+    }
+    return copy;
+}
+
+void UIMainMenu::SetEvnetIconSprite(engine::Node* button, const std::string& sprite) {
+    if (auto* s = button->Find("Sprite_Event")) s->SetActive(true);
+    if (auto* t = button->Find("Texture_Event")) t->SetActive(false);
+    SetSprite(button, "Sprite_Event", sprite);
+}
+
+void UIMainMenu::SetEventIconUrl(engine::Node* button, const std::string& url) {
+    if (auto* s = button->Find("Sprite_Event")) s->SetActive(false);
+    engine::Node* texture = button->Find("Texture_Event");
+    if (!texture) return;
+    texture->SetActive(true);
+    if (auto& load = UIHooks::Get().setTextureFromUrl)
+        if (auto* widget = texture->GetComponent<engine::UITexture>()) load(widget, url);
+}
+
+void UIMainMenu::SetEventIcon(engine::Node* button, const std::string& link) {
+    if (auto* s = button->Find("Sprite_Event")) s->SetActive(true);
+    if (auto* t = button->Find("Texture_Event")) t->SetActive(false);
+    if (const LinkRow* row = LinkOf(link); row && *row->sprite) SetSprite(button, "Sprite_Event", row->sprite);
+}
+
 void UIMainMenu::UpdateEventButtons() {
     ClearEventIcons();
-    auto* user = UserDataManager::instance();
-    if (!user) return;
-    std::vector<std::shared_ptr<Velmor::Struct::EventIcon>> icons;
-    for (const auto& [type, icon] : user->GetEventIcons())
-        if (icon) icons.push_back(icon);
-    // By order; equal orders by type, so that the same icons always give the same bar.
-    std::sort(icons.begin(), icons.end(), [](const auto& a, const auto& b) {
-        return std::pair(a->order(), static_cast<int>(a->eventtype())) <
-               std::pair(b->order(), static_cast<int>(b->eventtype()));
+    auto icons = GetSortedEventIcons();
+    const bool combined = std::any_of(icons.begin(), icons.end(), [](const auto& i) {
+        return i->eventtype() == EventType::CARTOON_STAGE_N_STAGE_CONTINUOUS_CLEAR;
     });
-    bool combined =
-        std::any_of(icons.begin(), icons.end(), [](const auto& i) { return i->eventtype() == kCombinedCartoonIsland; });
     auto& registered = LobbyActions::EventButtons();
     for (const auto& icon : icons) {
-        int type = icon->eventtype();
-        if (combined && (type == kContinuousClear || type == kCartoonStage)) continue;
-        if (type == 4000100 || type == 4000200 || type == 4000300 || type == 4000400 || type == 4000700) {
-            // Web links open the web view; other links stand for a menu button.
-            std::string link;
-            try {
-                link = nlohmann::json::parse(icon->extradata()).value("linkUrl", std::string());
-            } catch (const std::exception& e) {
-                engine::Log::Error("event icon {}: {}", type, e.what());
-                continue;
-            }
-            if (type == 4000700) {  // the official-account invitation
-                nlohmann::ordered_json data = nlohmann::ordered_json::parse(icon->extradata(), nullptr, false);
-                CreateEventButton(*icon, "icon_event_gift", "Button_Event", [data] {
-                    std::string url = data.is_object() ? data.value("linkUrl", std::string()) : std::string();
-                    if (OAManager::instance()->oaStatus == OAManager::FRIEND_OA) {
-                        if (!url.empty()) device::Get().activity->OpenURL(url);
-                    } else {
-                        UIPopupOASimple::RequestEnter(data.is_object() ? data : nlohmann::ordered_json::object());
-                    }
-                });
-                continue;
-            }
-            if (link.starts_with("http")) {
-                engine::Ref<UIMainMenu> menu(this);
-                engine::Node* b = CreateEventButton(*icon, "icon_events", "Button_Event", [menu, link] {
-                    if (menu) menu->OnClickEventButtons(link);
-                });
-                if (engine::Node* period = b ? b->Find("Period") : nullptr) period->SetActive(false);
-                continue;
-            }
-            for (const auto& row : kLinks)
-                if (link == row.link && *row.menuButton && *row.sprite) {
-                    std::string target = row.menuButton;
-                    engine::Ref<UIMainMenu> menu(this);
-                    engine::Node* b = CreateEventButton(*icon, row.sprite, "Button_Event", [menu, target] {
-                        if (menu) menu->OnClickEventButtons(target);
-                    });
-                    if (engine::Node* period = b ? b->Find("Period") : nullptr) period->SetActive(false);
-                }
+        const int type = icon->eventtype();
+        if (combined && (type == EventType::STAGE_CONTINUOUS_CLEAR || type == EventType::CARTOON_STAGE)) continue;
+        if (IsWebLink(type)) {
+            CreateWebViewButton(*icon);
             continue;
         }
         const EventRow* row = RowOf(type);
@@ -270,11 +364,8 @@ void UIMainMenu::UpdateEventButtons() {
                 if (auto* alert = b->Find("Sprite_Alert_bg")) alert->SetActive(push->existreward());
         }
     }
-    // The side menu's way to the cartoon introduction, while its notice is cached.
-    SetActive("Button_IntroduceCartoon",
-              NetworkControl::IsCachedMessage<Velmor::Event::IntroduceCartoonEvent_NotiPush>());
     if (_grid) _grid->Reposition();
-    size_t n = _eventIcons.size();
+    const size_t n = _eventIcons.size();
     SetActive("EventScrollBar", n > kShownWithoutScroll);
     if (engine::Node* view = GetControl("EventScrollView"))
         if (auto* scroll = view->GetComponent<engine::UIScrollView>()) {
@@ -285,11 +376,9 @@ void UIMainMenu::UpdateEventButtons() {
 
 void UIMainMenu::SetEventPeriod(int eventType, engine::Node* button, int64_t endEpochMillis) {
     engine::Node* period = button->Find("Period");
-    double remain = TotalSeconds(DateTimeFromEpochMillis(endEpochMillis) - DeviceUtcNow());
-    if (!period || remain <= 0) {
-        if (period) period->SetActive(false);
-        return;
-    }
+    const double remain = TotalSeconds(DateTimeFromEpochMillis(endEpochMillis) - DeviceUtcNow());
+    // An ended event keeps the template's look.
+    if (!period || remain <= 0) return;
     period->SetActive(true);
     auto* labelNode = period->Find("Label_Period");
     auto* label = labelNode ? labelNode->GetComponent<engine::UILabel>() : nullptr;
@@ -298,6 +387,7 @@ void UIMainMenu::SetEventPeriod(int eventType, engine::Node* button, int64_t end
     engine::Ref<engine::UILabel> ref(label);
     engine::Ref<UIMainMenu> menu(this);
     engine::Ref<engine::Node> owner(button);
+    // TODO(events): the event screens' shared countdown component takes this over once it exists.
     // Days, hours and minutes left, once a second; "00:00:00" at the end.
     StartRoutine([](engine::Ref<engine::UILabel> label, engine::Ref<UIMainMenu> menu, engine::Ref<engine::Node> owner,
                     int type, double remain) -> engine::Routine {
@@ -311,25 +401,33 @@ void UIMainMenu::SetEventPeriod(int eventType, engine::Node* button, int64_t end
     }(ref, menu, owner, eventType, remain));
 }
 
+// ---- clicks ------------------------------------------------------------------------------------
+
 void UIMainMenu::OnClickEventButtons(const std::string& link) {
     if (auto* root = VXCommon::Existing()) root->SetInputDiable(0.3f);
     if (link.starts_with("http")) {
-        UIWebView::Open(YUUtils::GetText("text_webview_event"), link);
+        UIWebView::Open("", link);
         return;
     }
-    for (const auto& row : kLinks)
-        if (link == row.link) {
-            if (*row.menuButton) ClickByName(row.menuButton);
-            return;
-        }
     if (link == "Button_OvvoStampEvent") {
         if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
         OpenPopupNow("UI_StampEvent", E_UI_CREATE_MODE_ADDITIVE, false);
         return;
     }
-    // A menu button's own name (the web links that stand for one).
-    if (link.starts_with("Button_")) ClickByName(link);
+    const LinkRow* row = LinkOf(link);
+    if (!row) return;
+    if (link == "mvtalink://eventpresent") {
+        FenwaPromotion::instance()->ShowPromotionWebview();
+    } else if (link == "mvtalink://gemshop") {
+        if (UIMainStatus::instance)
+            if (engine::Node* gem = UIMainStatus::instance->GetControl("Gem"))
+                UIMainStatus::instance->OnClicked(gem, 0);
+    } else if (*row->menuButton) {
+        ClickByName(row->menuButton);
+    }
 }
+
+// ---- removals ----------------------------------------------------------------------------------
 
 void UIMainMenu::RemoveEventIcon(int eventType) {
     const char* name = nullptr;
@@ -355,24 +453,142 @@ void UIMainMenu::RemoveEventIcon(int eventType) {
 }
 
 void UIMainMenu::RemoveFirstPurchaseIcon() {
-    // TODO(store): the cached beginner and example package popup pushes are removed here too.
+    NetworkControl::RemoveCachedMessage<Velmor::Event::BeginnerPackageEvent_PopupNotiPush>();
+    NetworkControl::RemoveCachedMessage<Velmor::Event::ExamplePackageEvent_PopupNotiPush>();
     auto* user = UserDataManager::instance();
-    if (user && user->HasEventIcon(static_cast<EventType>(5000200))) RemoveEventIcon(5000200);
-    if (user && user->HasEventIcon(static_cast<EventType>(5001200))) RemoveEventIcon(5001200);
+    if (user && user->HasEventIcon(EventType::BEGINNER_PACKAGE)) RemoveEventIcon(EventType::BEGINNER_PACKAGE);
+    if (user && user->HasEventIcon(EventType::EXAMPLE_PACKAGE)) RemoveEventIcon(EventType::EXAMPLE_PACKAGE);
 }
 
 void UIMainMenu::RemoveCustomEventIcon(int eventType) {
-    // TODO(events): an event's own widget in the lobby (the gift box) goes with its icon.
-    (void)eventType;
+    engine::Log::Info("RemoveCustomEventIcon  type = {}",
+                      Velmor::Enum::EventType_Name(static_cast<EventType>(eventType)));
+    switch (eventType) {
+        case EventType::STAGE_GIFT_BOX:
+        case EventType::STAR_GIFT_BOX:
+            if (UIMainStatus::instance)
+                if (engine::Node* widget =
+                        UIMainStatus::instance->GetNode()->FindDeep("UI_MainStatus_GiftBoxEvent", true))
+                    engine::Destroy(widget);
+            break;
+        case EventType::STAGE_CLEAR_POINT_N_ROYAL_PASS_REWARD:
+            if (engine::Node* note = GetNode()->FindDeep("UI_MainMenu_StageClearPointNRoyalPassRewardEvent", true))
+                engine::Destroy(note);
+            break;
+        case EventType::INTRODUCE_CARTOON:
+            if (_isOpenMenu) RequestConfirmNewWorld();
+            set_isOpenMenu(false);
+            break;
+        default: break;
+    }
 }
 
+// ---- the side menu's cartoon introduction ------------------------------------------------------
+
+void UIMainMenu::UpdateIntroduceCartoonEvent() {
+    if (_isOpenMenu) return;
+    engine::Node* grid = GetControl("ExpandGrid");
+    engine::Node* button = grid ? grid->FindDeep("Button_IntroduceCartoon", true) : nullptr;
+    auto* back = GetNode()->FindDeep("ExpandBG", true);
+    auto* backSprite = back ? back->GetComponent<engine::UISprite>() : nullptr;
+    if (!NetworkControl::IsCachedMessage<Velmor::Event::IntroduceCartoonEvent_NotiPush>()) {
+        if (button) engine::DestroyImmediate(button);
+        if (backSprite) backSprite->SetSize(engine::Vec2(backSprite->Size().x, kExpandBackHeight));
+        Reposition(grid ? grid->FindDeep("ExpandButtons", true) : nullptr);
+        return;
+    }
+    if (button) return;
+    auto proto = LoadScreenTemplate("Button_IntroduceCartoon");
+    engine::Node* column = grid ? grid->FindDeep("ExpandButtons", true) : nullptr;
+    if (!proto || !column) return;
+    button = engine::Instantiate(*proto, column);
+    button->SetName("Button_IntroduceCartoon");
+    button->SetLocalScale(engine::Vec3(1));
+    Reposition(column);
+    if (backSprite) backSprite->SetSize(engine::Vec2(backSprite->Size().x, kExpandBackHeightWithCartoon));
+    ReplaceClick(button, [] { UIIntroduceCartoonEvent::RequestEnter(); });
+}
+
+// ---- the stage-open alert and the event notes ----------------------------------------------------
+
 void UIMainMenu::UpdateOpenStage() {
-    // The alert over the play button when a new stage has opened.
     SetActive("StageOpenAlert", isOpenStage);
-    if (!isOpenStage) HideOpenStageAlert();
+    if (!isOpenStage) {
+        InitEventInfoes();
+        return;
+    }
+    auto* user = UserDataManager::instance();
+    SetLabelText("Label_OpenLevel", std::to_string(user ? user->GetLastStage() : 0));
+    engine::Ref<UIMainMenu> self(this);
+    StartRoutine([](engine::Ref<UIMainMenu> self) -> engine::Routine {
+        co_await engine::Seconds(kOpenStageAlertSeconds);
+        if (self) self->HideOpenStageAlert();
+    }(self));
 }
 
 void UIMainMenu::HideOpenStageAlert() {
     SetActive("StageOpenAlert", false);
-    // TODO(events): the stamp, razoriv and pass notes of the running events.
+    InitEventInfoes();
+}
+
+void UIMainMenu::InitEventInfoes() {
+    InitMainStageClearStampEvent();
+    InitMainStageClearRazorivEvent();
+    InitStageClearPointNRoyalPassRewardEvent();
+}
+
+engine::Node* UIMainMenu::CreateEventNote(const std::string& templateName) {
+    auto proto = LoadScreenTemplate(templateName);
+    engine::Node* parent = GetControl(kNoteParent);
+    if (!proto || !parent) return nullptr;
+    engine::Node* note = engine::Instantiate(*proto, parent);
+    note->SetLocalScale(engine::Vec3(1));
+    note->SetLocalPosition(kNotePosition);
+    return note;
+}
+
+namespace {
+// A stage-clear note: the stage to clear and the reward it brings.
+template <class Push>
+void FillStageClearNote(UIMainMenu& menu, const std::string& templateName, const Push& push) {
+    engine::Node* note = menu.CreateEventNote(templateName);
+    if (!note) return;
+    UIBase::SetLabelText(note, "Label_Desc",
+                         engine::Format(YUUtils::GetText("event_stage_clear_stamp_3"), push.clearstageno()));
+    engine::Node* reward = note->FindDeep("Reward", true);
+    if (!reward) return;
+    // The reward's icon and count side by side, centred with a gap of 4.
+    const auto& r = push.reward();
+    auto* sprite = UIBase::SetSprite(reward, "Sprite_Reward", ItemUtil::GetSpriteName(r.itemtype(), r.itemsid()));
+    auto* label = UIBase::SetLabelText(reward, "Label_Reward", engine::FormatValue(r.itemqty(), "x#0"));
+    if (sprite && label) {
+        auto [spriteX, labelX] = ItemUtil::CenterAlignOffsets(static_cast<int>(sprite->Size().x), kRewardGap,
+                                                              static_cast<int>(label->PrintedSize().x));
+        sprite->GetNode()->SetLocalPosition(engine::Vec3(spriteX, 0, 0));
+        label->GetNode()->SetLocalPosition(engine::Vec3(labelX, 0, 0));
+    }
+}
+}  // namespace
+
+void UIMainMenu::InitMainStageClearStampEvent() {
+    auto push = NetworkControl::GetCachedMessage<Velmor::Event::MainStageClearStampEvent_NotiPush>();
+    NetworkControl::RemoveCachedMessage<Velmor::Event::MainStageClearStampEvent_NotiPush>();
+    if (push) FillStageClearNote(*this, "UI_MainMenu_MainStageClearStampEvent", *push);
+}
+
+void UIMainMenu::InitMainStageClearRazorivEvent() {
+    auto push = NetworkControl::GetCachedMessage<Velmor::Event::RazorivEvent_NextStageRewardNotiPush>();
+    NetworkControl::RemoveCachedMessage<Velmor::Event::RazorivEvent_NextStageRewardNotiPush>();
+    if (push) FillStageClearNote(*this, "UI_MainMenu_MainStageClearRazorivEvent", *push);
+}
+
+void UIMainMenu::InitStageClearPointNRoyalPassRewardEvent() {
+    auto push = NetworkControl::GetCachedMessage<Velmor::Event::StageClearPointNRoyalPassRewardEvent_NotiPush>();
+    NetworkControl::RemoveCachedMessage<Velmor::Event::StageClearPointNRoyalPassRewardEvent_NotiPush>();
+    if (!push) return;
+    engine::Node* note = CreateEventNote("UI_MainMenu_StageClearPointNRoyalPassRewardEvent");
+    if (!note) return;
+    note->SetName("UI_MainMenu_StageClearPointNRoyalPassRewardEvent");
+    UIBase::SetLabelText(note, "Label_Desc", YUUtils::GetText("text_friend_point_main_10"));
+    UIBase::SetLabelText(note, "Label_Reward_Count", engine::Format("+{0}", push->rewardpoint()));
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "common/Error.pb.h"
 #include "content/Game.pb.h"
@@ -112,7 +113,6 @@ void PushGameItems(HandlerContext& ctx) {
 
 // ---- stages -----------------------------------------------------------------------------------
 
-int MainStageCount(const HandlerContext& ctx) { return Int(ctx.player, "mainStageCount", kMainStageCount); }
 int CurrentStage(const HandlerContext& ctx) { return Int(ctx.player, "stage", 1); }
 int LastStage(const HandlerContext& ctx) { return Int(ctx.player, "lastStage", 1); }
 
@@ -132,6 +132,29 @@ int StarTotal(const HandlerContext& ctx) {
 
 namespace {
 
+// One entry of the served game_data bundle, or nothing when the bundle or the entry is not
+// there (or is beyond any sane size).
+std::optional<std::string> ReadBundleEntry(const std::filesystem::path& contentDir, const std::string& entry) {
+    constexpr zip_uint64_t kMaxEntryBytes = 8u << 20;
+    if (contentDir.empty()) return std::nullopt;
+    std::filesystem::path bundle = contentDir / "1.0" / "AOS" / "game_data";
+    int error = 0;
+    zip_t* archive = zip_open(bundle.c_str(), ZIP_RDONLY, &error);
+    if (!archive) return std::nullopt;
+    std::optional<std::string> result;
+    zip_stat_t stat;
+    if (zip_stat(archive, entry.c_str(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && stat.size < kMaxEntryBytes) {
+        std::string text(stat.size, '\0');
+        if (zip_file_t* file = zip_fopen(archive, entry.c_str(), 0)) {
+            if (zip_fread(file, text.data(), stat.size) == static_cast<zip_int64_t>(stat.size))
+                result = std::move(text);
+            zip_fclose(file);
+        }
+    }
+    zip_close(archive);
+    return result;
+}
+
 // The three "ConLevel" thresholds of a main stage as the client reads them: from the stage
 // file in the served game_data bundle. Empty when the bundle or the stage is not there.
 std::vector<int> StageFileTerms(const std::filesystem::path& contentDir, int stage) {
@@ -142,33 +165,45 @@ std::vector<int> StageFileTerms(const std::filesystem::path& contentDir, int sta
     auto key = std::make_pair(contentDir.string(), stage);
     if (auto hit = cache.find(key); hit != cache.end()) return hit->second;
     std::vector<int> terms;
-    std::filesystem::path bundle = contentDir / "1.0" / "AOS" / "game_data";
-    int error = 0;
-    if (zip_t* archive = zip_open(bundle.c_str(), ZIP_RDONLY, &error)) {
-        std::string entry = "mapfile_normal_" + std::to_string(stage) + ".txt";
-        zip_stat_t stat;
-        if (zip_stat(archive, entry.c_str(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && stat.size < (8u << 20)) {
-            std::string text(stat.size, '\0');
-            if (zip_file_t* file = zip_fopen(archive, entry.c_str(), 0)) {
-                if (zip_fread(file, text.data(), stat.size) == static_cast<zip_int64_t>(stat.size)) {
-                    Json doc = Json::parse(text, nullptr, false);
-                    if (doc.is_object() && doc.contains("Stage") && doc["Stage"].is_object()) {
-                        const Json& s = doc["Stage"];
-                        for (const char* name : {"ConLevel1", "ConLevel2", "ConLevel3"})
-                            if (s.contains(name) && s[name].is_number_integer()) terms.push_back(s[name].get<int>());
-                        if (terms.size() != 3) terms.clear();
-                    }
-                }
-                zip_fclose(file);
-            }
+    if (auto text = ReadBundleEntry(contentDir, "mapfile_normal_" + std::to_string(stage) + ".txt")) {
+        Json doc = Json::parse(*text, nullptr, false);
+        if (doc.is_object() && doc.contains("Stage") && doc["Stage"].is_object()) {
+            const Json& s = doc["Stage"];
+            for (const char* name : {"ConLevel1", "ConLevel2", "ConLevel3"})
+                if (s.contains(name) && s[name].is_number_integer()) terms.push_back(s[name].get<int>());
+            if (terms.size() != 3) terms.clear();
         }
-        zip_close(archive);
     }
     cache[key] = terms;
     return terms;
 }
 
+// The main stage count the client reads: "MapInfo_Normal.bytes", one little-endian int32.
+// 0 when the bundle does not say.
+int BundleMainStageCount(const std::filesystem::path& contentDir) {
+    static std::mutex mutex;
+    static std::map<std::string, int> cache;
+    if (contentDir.empty()) return 0;
+    std::lock_guard lock(mutex);
+    if (auto hit = cache.find(contentDir.string()); hit != cache.end()) return hit->second;
+    int count = 0;
+    if (auto bytes = ReadBundleEntry(contentDir, "MapInfo_Normal.bytes"); bytes && bytes->size() >= 4) {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>((*bytes)[i]);
+        count = static_cast<int>(std::min<uint32_t>(value, 1u << 20));
+    }
+    // A bundle not packed yet is asked again next time.
+    if (count > 0) cache[contentDir.string()] = count;
+    return count;
+}
+
 }  // namespace
+
+int MainStageCount(const HandlerContext& ctx) {
+    if (ctx.player.contains("mainStageCount")) return Int(ctx.player, "mainStageCount", kMainStageCount);
+    const int published = BundleMainStageCount(ctx.contentDir);
+    return published > 0 ? published : kMainStageCount;
+}
 
 std::vector<int> StarTerms(const HandlerContext& ctx, int stage) {
     if (auto it = ctx.player.find("starTerms"); it != ctx.player.end() && it->is_object())

@@ -28,8 +28,9 @@ namespace local::stage {
 // TODO(local/server): read these from the packed master image once the server loads it.
 constexpr int kHeartMax = 5;
 constexpr int64_t kHeartChargeMillis = 1800LL * 1000;
-// Main stages published by the content (stage files 1..count).
-constexpr int kMainStageCount = 20;
+// Main stages published by the content (stage files 1..count): the count the served bundle's
+// "MapInfo_Normal.bytes" gives, this one when the server runs without content.
+constexpr int kMainStageCount = 2650;
 // Happiness thresholds of one, two and three stars, sent with every start so that the board
 // and the server rate a play alike. They rise with the stage on the scale the board scores
 // on (a few points a happiness block, more for moves left), as the stage files are made:

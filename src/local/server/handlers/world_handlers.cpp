@@ -87,7 +87,7 @@ void PushProfile(local::HandlerContext& ctx) {
 }
 
 // One icon per running event type of the scenario, each once, in the scenario's order; an
-// event without an end runs a week from now.
+// event without an end runs a week from now. A link icon carries its "extraData".
 void PushEventIcons(local::HandlerContext& ctx) {
     constexpr int64_t kWeekMillis = 7LL * 24 * 3600 * 1000;
     Velmor::Event::EventIconSyncPush icons;
@@ -114,6 +114,9 @@ void PushEventIcons(local::HandlerContext& ctx) {
         icon->set_startepochmills(start);
         icon->set_endepochmills(end);
         icon->set_remainmills(end - ctx.nowMillis);
+        // A link's JSON ("iconImgUrl", "linkUrl", "inGameWebView"), as text or as an object.
+        if (auto data = e.find("extraData"); data != e.end())
+            icon->set_extradata(data->is_string() ? data->get<std::string>() : data->dump());
     }
     ctx.AddPush(icons);
 }

@@ -1,0 +1,194 @@
+// The lobby's event button bar over the real menu template: which icons make buttons, in
+// what order and with what countdown, when it scrolls, what the link buttons do, and what a
+// purchase takes away.
+
+#include "common/Struct.pb.h"
+#include "content/Event.pb.h"
+#include "engine/ui/button.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
+#include "game/core/push_cache.h"
+#include "game/lobby/lobby_actions.h"
+#include "game/lobby/ui_main_menu.h"
+#include "game/lobby/ui_main_status.h"
+#include "local/device/device.h"
+#include "stage_screen_fixture.h"
+
+namespace {
+using Velmor::Enum::EventType;
+
+class EventBar : public StageScreenTest {
+protected:
+    void SetUp() override {
+        StageScreenTest::SetUp();
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+        Frames(2);
+        ShowLobby();
+        // Every registered event screen stands in as a recorder of its button.
+        saved = LobbyActions::EventButtons();
+        for (const char* name : {"Button_TilviEvent", "Button_Bingo", "CartoonStage", "Button_StageContinuousClear",
+                                 "Button_package_cartoon_island", "Button_DessertShopPackage", "Button_HpTimePassSale"})
+            LobbyActions::EventButtons()[name] = [this, name] { entered.push_back(name); };
+        User().m_EventIcons.Clear();
+    }
+    void TearDown() override {
+        LobbyActions::EventButtons() = saved;
+        StageScreenTest::TearDown();
+    }
+    UIMainMenu* Menu() { return UIMainMenu::instance; }
+    // An icon that ends in `hours` (ended when negative), with link data for link types.
+    void Icon(EventType type, int order, double hours = 24, const std::string& extra = {}) {
+        auto icon = std::make_shared<Velmor::Struct::EventIcon>();
+        icon->set_eventtype(type);
+        icon->set_order(order);
+        icon->set_endepochmills(EpochMillisNow() + static_cast<int64_t>(hours * 3600 * 1000));
+        icon->set_extradata(extra);
+        User().m_EventIcons.Set(type, icon);
+    }
+    static int64_t EpochMillisNow() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& b : Menu()->EventButtons())
+            if (b) names.push_back(b->Name());
+        return names;
+    }
+    engine::Node* Button(const std::string& name) {
+        for (const auto& b : Menu()->EventButtons())
+            if (b && b->Name() == name) return b.Get();
+        return nullptr;
+    }
+    bool PeriodShown(const std::string& name) {
+        engine::Node* period = Button(name) ? Button(name)->Find("Period") : nullptr;
+        return period && period->ActiveSelf();
+    }
+    bool Scrolls() {
+        auto* scroll = Menu()->GetControl("EventScrollView")->GetComponent<engine::UIScrollView>();
+        return scroll->Enabled() && Shown(Menu(), "EventScrollBar");
+    }
+    void Press(engine::Node* button) {
+        ASSERT_TRUE(button);
+        button->GetComponent<engine::UIButton>()->onClick.Invoke();
+        Frames(2);
+    }
+    // The text of the first label named `label` under the node named `under`.
+    std::string LabelUnder(engine::Node* root, const std::string& under, const std::string& label) {
+        engine::Node* parent = root ? root->FindDeep(under, true) : nullptr;
+        engine::Node* node = parent ? parent->FindDeep(label, true) : nullptr;
+        auto* widget = node ? node->GetComponent<engine::UILabel>() : nullptr;
+        return widget ? widget->Text() : "<none>";
+    }
+    std::map<std::string, std::function<void()>> saved;
+    std::vector<std::string> entered;
+};
+
+TEST_F(EventBar, ButtonsFollowTheOrderAndTheCombinedEventHidesItsTwoParts) {
+    Icon(EventType::BINGO, 3);
+    Icon(EventType::CARTOON_STAGE, 1);
+    Icon(EventType::TILVI_STAGE, 2);
+    Icon(EventType::STAGE_CONTINUOUS_CLEAR, 5);
+    Icon(EventType::ATTENDANCE, 0);  // a type without a button here
+    Menu()->UpdateEventButtons();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"CartoonStage", "Button_TilviEvent", "Button_Bingo",
+                                                 "Button_StageContinuousClear"}));
+    // The combined event stands for both, wherever it comes in the order.
+    Icon(EventType::CARTOON_STAGE_N_STAGE_CONTINUOUS_CLEAR, 9);
+    Menu()->UpdateEventButtons();
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"Button_TilviEvent", "Button_Bingo", "Button_package_cartoon_island"}));
+    Press(Button("Button_Bingo"));
+    EXPECT_EQ(entered, std::vector<std::string>{"Button_Bingo"});
+}
+
+TEST_F(EventBar, CountdownsShowOnlyWhileTimeIsLeftAndNeverOnTripleVictories) {
+    Icon(EventType::TILVI_STAGE, 1, 50);
+    Icon(EventType::BINGO, 2, -1);
+    Icon(EventType::TRIPLE_VICTORIES, 3, 50);
+    Menu()->UpdateEventButtons();
+    EXPECT_TRUE(PeriodShown("Button_TilviEvent"));
+    Frames(70);
+    EXPECT_EQ(LabelUnder(Button("Button_TilviEvent"), "Period", "Label_Period").substr(0, 6), "02:01:");
+    EXPECT_FALSE(PeriodShown("Button_Bingo"));
+    EXPECT_FALSE(PeriodShown("Button_TripleVictories"));
+}
+
+TEST_F(EventBar, FourButtonsStandStillAndAFifthScrollsUntilAPurchaseTakesOneAway) {
+    for (auto [type, order] : {std::pair{EventType::TILVI_STAGE, 1},
+                               {EventType::BINGO, 2},
+                               {EventType::GAME_OPENING_PACKAGE, 3},
+                               {EventType::BEGINNER_PACKAGE, 4}})
+        Icon(type, order);
+    Menu()->UpdateEventButtons();
+    EXPECT_EQ(Names().size(), 4u);
+    EXPECT_FALSE(Scrolls());
+    Icon(EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE, 5);
+    Menu()->UpdateEventButtons();
+    EXPECT_TRUE(Scrolls());
+    // The dessert-shop package's purchase removes its button and its icon.
+    Menu()->RemoveEventIcon(EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE);
+    EXPECT_FALSE(Button("Button_DessertShopPackage"));
+    EXPECT_FALSE(User().m_EventIcons.Find(EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE));
+    EXPECT_FALSE(Scrolls());
+    // A type with no button still loses its icon.
+    Menu()->RemoveEventIcon(EventType::TILVI_STAGE);
+    EXPECT_TRUE(Button("Button_TilviEvent"));
+    EXPECT_FALSE(User().m_EventIcons.Find(EventType::TILVI_STAGE));
+}
+
+TEST_F(EventBar, LinkButtonsOpenTheBrowserTheWebViewOrAMenuButton) {
+    device::DesktopState().opened.clear();
+    Icon(EventType::WEB_LINK_1, 1, 24, R"({"linkUrl": "https://example.org/a", "inGameWebView": false})");
+    Icon(EventType::WEB_LINK_2, 2, 24, R"({"linkUrl": "mvtalink://eventemoticon"})");
+    Icon(EventType::WEB_LINK_3, 3, 24, R"({"linkUrl": "mvtalink://pankoroshop"})");
+    Icon(EventType::WEB_LINK_4, 4, 24, "not json");
+    Menu()->UpdateEventButtons();
+    auto buttons = Menu()->EventButtons();
+    ASSERT_EQ(buttons.size(), 4u);
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b->Name(), "Button_Event");  // link buttons keep the template's name
+        EXPECT_FALSE(b->Find("Period")->ActiveSelf());
+    }
+    auto sprite = [&](int i) {
+        return buttons[i]->Find("Sprite_Event")->GetComponent<engine::UISprite>()->SpriteName();
+    };
+    const std::string templateSprite = sprite(3);
+    EXPECT_EQ(sprite(1), "icon_event_eventemotion");
+    EXPECT_EQ(sprite(2), templateSprite);  // the medal shop's link has no sprite of its own
+    Press(buttons[0].Get());
+    EXPECT_EQ(device::DesktopState().opened, std::vector<std::string>{"https://example.org/a"});
+    Press(buttons[1].Get());  // shows its sprite, does nothing
+    Press(buttons[3].Get());  // bad data: the template's look and no action
+    EXPECT_EQ(device::DesktopState().opened.size(), 1u);
+    EXPECT_FALSE(Popup("UI_WebView"));
+}
+
+TEST_F(EventBar, StageClearNotesAreMadeOnceFromTheirPushesAndThePassNoteGoesWithItsEvent) {
+    Velmor::Event::MainStageClearStampEvent_NotiPush stamp;
+    stamp.set_clearstageno(12);
+    stamp.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+    stamp.mutable_reward()->set_itemqty(5);
+    PushCache::Set(stamp);
+    Velmor::Event::StageClearPointNRoyalPassRewardEvent_NotiPush points;
+    points.set_rewardpoint(30);
+    PushCache::Set(points);
+    Menu()->InitEventInfoes();
+    Menu()->InitEventInfoes();  // the pushes were taken: no second note
+    engine::Node* left = Menu()->GetControl("Left");
+    int notes = 0;
+    for (size_t i = 0; i < left->ChildCount(); ++i)
+        if (left->Child(i)->Name().starts_with("UI_MainMenu_")) ++notes;
+    EXPECT_EQ(notes, 2);
+    EXPECT_EQ(LabelUnder(left, "UI_MainMenu_MainStageClearStampEvent", "Label_Desc"), "Clear stage 12 for a stamp");
+    EXPECT_EQ(LabelUnder(left, "UI_MainMenu_MainStageClearStampEvent", "Label_Reward"), "x5");
+    EXPECT_EQ(LabelUnder(left, "UI_MainMenu_StageClearPointNRoyalPassRewardEvent", "Label_Reward_Count"), "+30");
+    // The pass event's end takes its note away.
+    Menu()->RemoveCustomEventIcon(EventType::STAGE_CLEAR_POINT_N_ROYAL_PASS_REWARD);
+    Frames(2);
+    EXPECT_FALSE(Menu()->GetNode()->FindDeep("UI_MainMenu_StageClearPointNRoyalPassRewardEvent", true));
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The plain record: reading and writing an entry, placement, variation, visual and hits.
 #include "game/world/world_object_info.h"
 
+#include "engine/values/format.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -223,12 +225,13 @@ WorldJson WorldObjectInfo::GetObjectData() const {
 }
 
 std::string WorldObjectInfo::GetDesc() const {
-    std::string position = fmt::format("({:.1f}, {:.1f})", _pos.x, _pos.y);
+    std::string position = engine::Format("({0:F1}, {1:F1})", _pos.x, _pos.y);
+    std::string town(EnumName(_townType)), flip(EnumName(_flip));
     if (_groupId < 1)
-        return fmt::format("{} : {}\n({})\nD:{}\nP:{}\nF:{}", EnumName(_townType), _prefabName, _objectId, _depth,
-                           position, EnumName(_flip));
-    return fmt::format("{} : {}\n({})\nG:{}\nD:{}\nP:{}\nF:{}", EnumName(_townType), _prefabName, _objectId, _groupId,
-                       _depth, position, EnumName(_flip));
+        return engine::Format("{0} : {1}\n({2})\nD:{3}\nP:{4}\nF:{5}", town, _prefabName, _objectId, _depth, position,
+                              flip);
+    return engine::Format("{0} : {1}\n({2})\nG:{3}\nD:{4}\nP:{5}\nF:{6}", town, _prefabName, _objectId, _groupId,
+                          _depth, position, flip);
 }
 
 // ---- identity and placement --------------------------------------------------------------------

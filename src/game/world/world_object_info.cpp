@@ -514,6 +514,71 @@ void WorldObjectInfo::EquipObject(std::function<void()> next, Node* customAnchor
 
 void WorldObjectInfo::PostEquipObject() {
     if (auto* visual = _object.Get()) visual->PostEquip(this);
+    EquipSpecialReward();
+}
+
+// ---- special-reward icon -------------------------------------------------------------------------
+
+namespace {
+constexpr const char* kSpecialRewardTemplate = "WorldSpecialReward";
+constexpr int kSpecialRewardDepth = 250;
+}  // namespace
+
+WorldSpecialReward* WorldObjectInfo::GetSpecialReward() const { return _specialReward.Get(); }
+
+void WorldObjectInfo::EquipSpecialReward() {
+    // TODO(game/tools): no icon while the town layout editor runs.
+    TownObjectBuildInfo* build = TownObjectManager::Get().GetTownObjectBuildInfo(_objectId);
+    WorldObject* visual = _object.Get();
+    if (!build || !build->hasSpecial() || !visual) return;
+    if (WorldSpecialReward* icon = _specialReward.Get()) {
+        icon->set_objectDepth(kSpecialRewardDepth);
+        icon->Init(visual);
+        icon->UpdateInfo();
+        return;
+    }
+    WorldPoolControl* pools = WorldPoolControl::instance();
+    if (_isSpecialRewardPending || !pools) return;
+    _isSpecialRewardPending = true;
+    std::weak_ptr<WorldObjectInfo> weak = weak_from_this();
+    // The visual asks on the record's behalf: a request dies with it.
+    pools->GetObject(visual, WorldTownType::COMMON, kSpecialRewardTemplate, [weak](Node* made) {
+        auto self = weak.lock();
+        if (!made) {
+            if (self) self->_isSpecialRewardPending = false;
+            return;
+        }
+        WorldSpecialReward* icon = made->GetComponent<WorldSpecialReward>();
+        WorldObject* owner = self ? self->_object.Get() : nullptr;
+        if (!self || !self->_isSpecialRewardPending || !icon || !owner) {
+            if (WorldPoolControl* p = WorldPoolControl::instance())
+                p->ReleaseObject(self.get(), WorldTownType::COMMON, kSpecialRewardTemplate, made);
+            else
+                Destroy(made);
+            if (self) self->_isSpecialRewardPending = false;
+            return;
+        }
+        self->_isSpecialRewardPending = false;
+        self->_specialReward = icon;
+        if (Node* parent = self->anchor()) made->SetParent(parent, false);
+        made->SetPosition(owner->GetRewardPos());
+        made->SetLocalScale(1);
+        icon->set_objectDepth(kSpecialRewardDepth);
+        icon->Init(owner);
+        icon->UpdateInfo();
+    });
+}
+
+void WorldObjectInfo::RemoveSpecialReward() {
+    // A pending request is dropped: its answer goes straight back to the pool.
+    _isSpecialRewardPending = false;
+    if (WorldSpecialReward* icon = _specialReward.Get()) {
+        if (WorldPoolControl* pools = WorldPoolControl::instance())
+            pools->ReleaseObject(this, WorldTownType::COMMON, kSpecialRewardTemplate, &icon->node());
+        else
+            Destroy(&icon->node());
+    }
+    _specialReward.Reset();
 }
 
 void WorldObjectInfo::RemoveObject() {
@@ -532,6 +597,7 @@ void WorldObjectInfo::RemoveObject() {
         Destroy(&visual->node());
     }
     _object.Reset();
+    RemoveSpecialReward();
     _isWaitingForLoading = false;
 }
 

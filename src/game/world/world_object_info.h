@@ -167,9 +167,10 @@ public:
     void RemoveGizmo();
     // Low-detail visuals are never built, so there is nothing to give back.
     void RemoveMipmapObject() {}
-    // TODO(game/town_ui): the special-reward icon over a special decoration; none until the
-    // decoration side makes "WorldSpecialReward" icons.
-    WorldSpecialReward* GetSpecialReward() const { return nullptr; }
+    // The special-reward icon over a special decoration, while the visual stands.
+    void EquipSpecialReward();
+    void RemoveSpecialReward();
+    WorldSpecialReward* GetSpecialReward() const;
     // Calls back once the visual exists (at once when it does).
     void SetOnComplete(std::function<void(WorldObject*)> callback);
     // A routine: off screen, hidden or disabled calls back at once with the current visual;
@@ -225,6 +226,8 @@ protected:
     void WritePlain(WorldJson& out) const;
 
     engine::Ref<WorldObject> _object;
+    engine::Ref<WorldSpecialReward> _specialReward;
+    bool _isSpecialRewardPending = false;  // asked of the common pool, not yet delivered
     std::function<void(WorldObject*)> _onComplete;
     engine::RoutineHandle _coWait;
     int _objectId = 0;

@@ -71,6 +71,14 @@ TEST_F(LayoutTest, AnEntryWithOnlyAnIdTakesTheDefaultsAndWritesAllKeys) {
     EXPECT_EQ((--out.end()).key(), "ChangeRespectively");
 }
 
+TEST_F(LayoutTest, TheMarkerLabelNamesTownTemplateIdDepthPlaceAndFlip) {
+    auto plain = Read(R"({"ObjectId": 111007, "XPos": 12.25, "YPos": -3, "Depth": 80, "Flip": "HORIZON"})");
+    EXPECT_EQ(plain->GetDesc(), "TOWN1 : " + plain->prefabName() + "\n(111007)\nD:80\nP:(12.3, -3.0)\nF:HORIZON");
+    auto grouped = Read(R"({"ObjectId": 111007, "GroupId": 1501, "Depth": 80})");
+    EXPECT_EQ(grouped->GetDesc(),
+              "TOWN1 : " + grouped->prefabName() + "\n(111007)\nG:1501\nD:80\nP:(0.0, 0.0)\nF:NONE");
+}
+
 TEST_F(LayoutTest, ClampsByCategory) {
     struct Case {
         const char* json;

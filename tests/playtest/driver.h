@@ -38,6 +38,8 @@
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/vx_common_popup.h"
+#include "game/world/world_control.h"
+#include "game/world/world_drag_panel.h"
 #include "local/server/game_server.h"
 
 namespace playtest {
@@ -366,6 +368,30 @@ struct Driver {
             float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1);
             if (ok) Drag(engine::Vec2(x0, y0), engine::Vec2(x1, y1));
+        } else if (cmd == "wheel") {
+            // wheel X Y STEPS: the pointer at (X, Y), then the wheel turned (up zooms in).
+            float x = 0, y = 0, steps = 0;
+            ok = static_cast<bool>(restWords >> x >> y >> steps);
+            if (ok) {
+                engine::Input::InjectPointerMove(engine::Vec2(x, y));
+                Frames(1);
+                engine::Input::InjectWheel(steps);
+                Frames(2);
+            }
+        } else if (cmd == "camera") {
+            // camera [MIN_ZOOM MAX_ZOOM]: prints the town camera; with bounds, fails outside them.
+            WorldControl* world = WorldControl::instance();
+            WQWorldDragPanel* panel = world ? world->dragPanel() : nullptr;
+            ok = panel != nullptr;
+            if (ok) {
+                engine::Vec3 at = panel->GetPosition();
+                float zoom = panel->worldScale();
+                std::cout << "camera " << at.x << " " << at.y << " zoom " << zoom << " (" << panel->minScale() << " to "
+                          << panel->maxScale() << ")" << (panel->InputEnabled() ? "" : " panel input off")
+                          << (world->isInputEnabled() ? "" : " town input off") << "\n";
+                float low = 0, high = 0;
+                if (restWords >> low >> high) ok = zoom >= low - 1e-3f && zoom <= high + 1e-3f;
+            }
         } else if (cmd == "bot") {
             int maxSwaps = 0;
             restWords >> maxSwaps;

@@ -205,6 +205,10 @@ public:
     // The veil itself: a full-screen dark widget under the top dimmed screen.
     engine::UIWidget* DimmingSprite() const;
 
+    // Opens or closes the town's and the board's input by the screens standing now (also run
+    // after every change of a layer).
+    void RefreshInputGates();
+
     static constexpr int kSuperPanelDepth = 999;
     static constexpr float kBackWaitSeconds = 0.1f;
 
@@ -218,7 +222,6 @@ private:
     void MoveBackEntryToTop(const std::string& resName);
     engine::Node* MakeInputBlocker(engine::Node* screen);
     void RefreshDepth(E_UI_LAYER layer);
-    void RefreshInputGates();
     void Reserve(E_UI_LAYER layer, const std::string& resName);
     void Unreserve(E_UI_LAYER layer, const std::string& resName);
     engine::Routine CloseWithClip(engine::Ref<engine::Node> screen, float length);

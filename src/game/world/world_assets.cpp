@@ -11,6 +11,7 @@
 #include "game/characters/world_character.h"
 #include "game/world/world_effects.h"
 #include "game/world/world_heart_tree.h"
+#include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_player.h"
 
@@ -99,6 +100,12 @@ std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
     if (name == "WorldPlayer") return WorldPlayerObject::BuildTemplate(s_atlas);
     if (name == "WorldHeartTree") return WorldHeartTreeObject::BuildTemplate();
     if (name == "WorldSeasonPortal") return WorldSeasonObject::BuildTemplate();
+    if (name == "WorldSpecialReward") {
+        auto root = std::make_unique<Node>(name);
+        AddSprite(root->AddChild("Sprite_Gift"), "world_special_reward", 0);
+        root->AddComponent<WorldSpecialReward>();
+        return root;
+    }
     if (!HasSprite(name)) return nullptr;
     auto root = std::make_unique<Node>(name);
     Node* body = root->AddChild("Sprite");

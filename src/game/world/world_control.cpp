@@ -10,8 +10,10 @@
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/physics/collider.h"
+#include "game/app/vx_common.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
+#include "game/ui/ui_manager.h"
 #include "game/world/bonus_deco_manager.h"
 #include "game/world/town_object_manager.h"
 #include "game/world/world_data.h"
@@ -309,6 +311,13 @@ void WorldControl::StartWorld() {
     TownObjectManager::Get().set_isEventShown(false);
     // TODO(game/core): UserDataManager.ResetTutorialData once tutorials land.
     if (WorldControlHooks::onEnterWorld) WorldControlHooks::onEnterWorld();
+    // The scene move that brought the town switches its input off once this controller
+    // exists, after the world is built here; when the move ends, the screens standing then
+    // decide again, or a town entered with nothing to show would stay locked.
+    StartRoutine([](Ref<WorldControl> self) -> Routine {
+        while (self && VXCommon::Existing() && VXCommon::Existing()->IsMoving()) co_await NextFrame();
+        if (self && UIManager::Exists()) UIManager::instance()->RefreshInputGates();
+    }(Ref<WorldControl>(this)));
 }
 
 void WorldControl::UpdateETC() {

@@ -25,6 +25,27 @@ using namespace engine;
 
 void WorldObjectCollider::Describe(Type<WorldObjectCollider>& type) { (void)type; }
 void WorldSpecialReward::Describe(Type<WorldSpecialReward>& type) { type.Field("depth", &WorldSpecialReward::depth); }
+
+void WorldSpecialReward::set_objectDepth(int value) {
+    depth = value;
+    for (SpriteRenderer* sprite : node().GetComponentsInChildren<SpriteRenderer>(true)) sprite->SetSortingOrder(value);
+}
+
+void WorldSpecialReward::Init(WorldObject* visual) {
+    _visual = visual;
+    if (auto* collider = node().GetComponent<WorldObjectCollider>(); !collider) {
+        collider = node().AddComponent<WorldObjectCollider>();
+        constexpr float kIconSize = 56;  // the icon's drawing, in world units
+        collider->Init(this, Vec2(kIconSize), Vec2(0, kIconSize * 0.5f), Layers::NameToLayer("WorldObject"));
+    }
+}
+
+WorldObject* WorldSpecialReward::visual() const { return _visual.Get(); }
+
+void WorldSpecialReward::UpdateInfo() {
+    WorldObject* shown = _visual.Get();
+    node().SetActive(shown && shown->node().ActiveInHierarchy());
+}
 void WorldVisitorReward::Describe(Type<WorldVisitorReward>& type) { type.Field("depth", &WorldVisitorReward::depth); }
 MABREL_COMPONENT(WorldObjectCollider)
 MABREL_COMPONENT(WorldSpecialReward)

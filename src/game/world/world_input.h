@@ -66,13 +66,27 @@ private:
     E_COLLIDER_DEPTH _eColliderDepth = E_COLLIDER_DEPTH::OBJECT;
 };
 
-// Depth of a reward icon over a building (the icons themselves belong to the decoration
-// side); an icon answers taps through its own collider.
+// The special-reward icon that floats over a special decoration: a record asks the common
+// pool for it once its visual stands, binds it to the visual and gives it back with it. It
+// answers taps through its own collider.
 class WorldSpecialReward : public engine::Component {
 public:
     static void Describe(engine::Type<WorldSpecialReward>& type);
     int depth = 0;
+
+    // The drawing depth of the icon (and the order of its hits).
+    int objectDepth() const { return depth; }
+    void set_objectDepth(int value);
+    // Binds the icon to the visual it floats over.
+    void Init(WorldObject* visual);
+    WorldObject* visual() const;
+    // Shows the icon while its visual stands and is shown.
+    void UpdateInfo();
+    // TODO(game/town_ui): the special-reward popup of the decoration side opens here.
     virtual void OnClicked() {}
+
+private:
+    engine::Ref<WorldObject> _visual;
 };
 class WorldVisitorReward : public engine::Component {
 public:

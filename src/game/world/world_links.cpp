@@ -35,6 +35,7 @@
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/bonus_deco_manager.h"
 #include "game/world/world_assets.h"
@@ -214,6 +215,16 @@ void Send(const Req& req, Done done, std::function<void()> failed) {
 
 void InstallHooks() {
     SQLiteDataManager::s_onReload.push_back(ReloadContent);
+    // The screen manager opens the town's touch input whenever only the lobby stands, and
+    // mutes the town's ambient sound under its screens.
+    auto& ui = UIHooks::Get();
+    ui.townExists = [] { return WorldControl::instance() != nullptr; };
+    ui.setTownInputEnabled = [](bool on) {
+        if (WorldControl* world = WorldControl::instance()) world->set_isInputEnabled(on);
+    };
+    ui.setTownSoundMute = [](bool mute) {
+        if (WorldControl* world = WorldControl::instance()) world->set_isTownSoundMute(mute);
+    };
     WorldScene::onBuilt = ShareScreen;
 
     // A bundle's template stands in for a drawing of the town art; a name the bundles lack is

@@ -138,6 +138,9 @@ void WorldObject::ShowAnimEffect(Node* parent, WorldBuildEffectType type, Vec2 p
 
 // ---- sprite visuals ----------------------------------------------------------------------------
 
+void WorldWayPoint::Describe(Type<WorldWayPoint>& type) { type.Base<WorldObject>(); }
+MABREL_COMPONENT(WorldWayPoint)
+
 void WorldSpriteObject::Describe(Type<WorldSpriteObject>& type) { type.Base<WorldObject>(); }
 MABREL_COMPONENT(WorldSpriteObject)
 

@@ -113,6 +113,13 @@ protected:
     bool _isScaled = false;
 };
 
+// The visual kind of way points: a plain object that adds nothing (the layout editor
+// shows it through its marker).
+class WorldWayPoint : public WorldObject {
+public:
+    static void Describe(engine::Type<WorldWayPoint>& type);
+};
+
 class WorldSpriteObject : public WorldObject {
 public:
     static void Describe(engine::Type<WorldSpriteObject>& type);

@@ -1,6 +1,8 @@
 // The plain record: reading and writing an entry, placement, variation, visual and hits.
 #include "game/world/world_object_info.h"
 
+#include "engine/values/format.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -223,12 +225,13 @@ WorldJson WorldObjectInfo::GetObjectData() const {
 }
 
 std::string WorldObjectInfo::GetDesc() const {
-    std::string position = fmt::format("({:.1f}, {:.1f})", _pos.x, _pos.y);
+    std::string position = engine::Format("({0:F1}, {1:F1})", _pos.x, _pos.y);
+    std::string town(EnumName(_townType)), flip(EnumName(_flip));
     if (_groupId < 1)
-        return fmt::format("{} : {}\n({})\nD:{}\nP:{}\nF:{}", EnumName(_townType), _prefabName, _objectId, _depth,
-                           position, EnumName(_flip));
-    return fmt::format("{} : {}\n({})\nG:{}\nD:{}\nP:{}\nF:{}", EnumName(_townType), _prefabName, _objectId, _groupId,
-                       _depth, position, EnumName(_flip));
+        return engine::Format("{0} : {1}\n({2})\nD:{3}\nP:{4}\nF:{5}", town, _prefabName, _objectId, _depth, position,
+                              flip);
+    return engine::Format("{0} : {1}\n({2})\nG:{3}\nD:{4}\nP:{5}\nF:{6}", town, _prefabName, _objectId, _groupId,
+                          _depth, position, flip);
 }
 
 // ---- identity and placement --------------------------------------------------------------------
@@ -511,6 +514,71 @@ void WorldObjectInfo::EquipObject(std::function<void()> next, Node* customAnchor
 
 void WorldObjectInfo::PostEquipObject() {
     if (auto* visual = _object.Get()) visual->PostEquip(this);
+    EquipSpecialReward();
+}
+
+// ---- special-reward icon -------------------------------------------------------------------------
+
+namespace {
+constexpr const char* kSpecialRewardTemplate = "WorldSpecialReward";
+constexpr int kSpecialRewardDepth = 250;
+}  // namespace
+
+WorldSpecialReward* WorldObjectInfo::GetSpecialReward() const { return _specialReward.Get(); }
+
+void WorldObjectInfo::EquipSpecialReward() {
+    // TODO(game/tools): no icon while the town layout editor runs.
+    TownObjectBuildInfo* build = TownObjectManager::Get().GetTownObjectBuildInfo(_objectId);
+    WorldObject* visual = _object.Get();
+    if (!build || !build->hasSpecial() || !visual) return;
+    if (WorldSpecialReward* icon = _specialReward.Get()) {
+        icon->set_objectDepth(kSpecialRewardDepth);
+        icon->Init(visual);
+        icon->UpdateInfo();
+        return;
+    }
+    WorldPoolControl* pools = WorldPoolControl::instance();
+    if (_isSpecialRewardPending || !pools) return;
+    _isSpecialRewardPending = true;
+    std::weak_ptr<WorldObjectInfo> weak = weak_from_this();
+    // The visual asks on the record's behalf: a request dies with it.
+    pools->GetObject(visual, WorldTownType::COMMON, kSpecialRewardTemplate, [weak](Node* made) {
+        auto self = weak.lock();
+        if (!made) {
+            if (self) self->_isSpecialRewardPending = false;
+            return;
+        }
+        WorldSpecialReward* icon = made->GetComponent<WorldSpecialReward>();
+        WorldObject* owner = self ? self->_object.Get() : nullptr;
+        if (!self || !self->_isSpecialRewardPending || !icon || !owner) {
+            if (WorldPoolControl* p = WorldPoolControl::instance())
+                p->ReleaseObject(self.get(), WorldTownType::COMMON, kSpecialRewardTemplate, made);
+            else
+                Destroy(made);
+            if (self) self->_isSpecialRewardPending = false;
+            return;
+        }
+        self->_isSpecialRewardPending = false;
+        self->_specialReward = icon;
+        if (Node* parent = self->anchor()) made->SetParent(parent, false);
+        made->SetPosition(owner->GetRewardPos());
+        made->SetLocalScale(1);
+        icon->set_objectDepth(kSpecialRewardDepth);
+        icon->Init(owner);
+        icon->UpdateInfo();
+    });
+}
+
+void WorldObjectInfo::RemoveSpecialReward() {
+    // A pending request is dropped: its answer goes straight back to the pool.
+    _isSpecialRewardPending = false;
+    if (WorldSpecialReward* icon = _specialReward.Get()) {
+        if (WorldPoolControl* pools = WorldPoolControl::instance())
+            pools->ReleaseObject(this, WorldTownType::COMMON, kSpecialRewardTemplate, &icon->node());
+        else
+            Destroy(&icon->node());
+    }
+    _specialReward.Reset();
 }
 
 void WorldObjectInfo::RemoveObject() {
@@ -529,6 +597,7 @@ void WorldObjectInfo::RemoveObject() {
         Destroy(&visual->node());
     }
     _object.Reset();
+    RemoveSpecialReward();
     _isWaitingForLoading = false;
 }
 

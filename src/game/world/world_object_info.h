@@ -108,9 +108,25 @@ public:
     bool isObjectShown() const { return _isObjectShown; }
     void set_isObjectShown(bool shown);
     bool isMipmapShown() const { return _isMipmapShown; }
+    // Whether the low-detail visual may serve: kept for the layout, nothing consults it.
+    bool canMipmapUse() const { return _canMipmapUse; }
+    void set_canMipmapUse(bool use) {
+        _canMipmapUse = use;
+        UpdateObject();
+        UpdateGizmo();
+    }
+    const std::string& mipmapPrefabName() const { return _mipmapPrefabName; }
+    const std::string& vaildMipmapPrefabName() const { return _vaildMipmapPrefabName; }
+    const std::string& gizmoPrefabName() const { return _gizmoPrefabName; }
+    E_GIZMO_TYPE gizmoType() const { return _gizmoType; }
+    virtual void set_gizmoType(E_GIZMO_TYPE type) { _gizmoType = type; }
+    // Unfolded in the layout editor's hierarchy list.
+    bool isPoped() const { return _isPoped; }
+    void set_isPoped(bool poped) { _isPoped = poped; }
     bool doNotRelease() const { return _doNotRelease; }
     bool isHidden() const { return _isHidden; }
     void set_isHidden(bool hidden);
+    bool isHierarchyHidden() const { return _isHidden; }
     virtual void set_isHierarchyHidden(bool hidden);
     bool isDisabled() const { return _isDisabled; }
     virtual void set_isDisabled(bool disabled);
@@ -149,6 +165,12 @@ public:
     void RemoveObject();
     void UpdateGizmo();
     void RemoveGizmo();
+    // Low-detail visuals are never built, so there is nothing to give back.
+    void RemoveMipmapObject() {}
+    // The special-reward icon over a special decoration, while the visual stands.
+    void EquipSpecialReward();
+    void RemoveSpecialReward();
+    WorldSpecialReward* GetSpecialReward() const;
     // Calls back once the visual exists (at once when it does).
     void SetOnComplete(std::function<void(WorldObject*)> callback);
     // A routine: off screen, hidden or disabled calls back at once with the current visual;
@@ -204,6 +226,8 @@ protected:
     void WritePlain(WorldJson& out) const;
 
     engine::Ref<WorldObject> _object;
+    engine::Ref<WorldSpecialReward> _specialReward;
+    bool _isSpecialRewardPending = false;  // asked of the common pool, not yet delivered
     std::function<void(WorldObject*)> _onComplete;
     engine::RoutineHandle _coWait;
     int _objectId = 0;
@@ -244,6 +268,10 @@ public:
     void set_isHierarchyHidden(bool hidden) override;
     void set_isDisabled(bool disabled) override;
     void set_isSelected(bool selected) override;
+    void set_gizmoType(E_GIZMO_TYPE type) override {
+        WorldObjectInfo::set_gizmoType(type);
+        for (auto& sub : _lstSubObjectInfo) sub->set_gizmoType(type);
+    }
 
     WorldJson GetObjectData() const override;
     void RemoveAll() override;

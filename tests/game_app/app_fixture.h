@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,13 @@ protected:
         std::filesystem::create_directories(dir / "server");
         local::ServerOptions options;
         options.dataDir = dir / "server";
+        options.clock = [this] {
+            int64_t frozen = serverMillis.load();
+            return frozen ? frozen
+                          : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        };
         server = std::make_unique<local::GameServer>(options);
         ASSERT_TRUE(server->Start());
         Boot();
@@ -319,6 +327,8 @@ protected:
 
     std::filesystem::path dir;
     std::unique_ptr<local::GameServer> server;
+    // Non-zero: the server's wall clock stands at these UTC milliseconds (exact countdowns).
+    std::atomic<int64_t> serverMillis{0};
     VXCommon* root = nullptr;
     Velmor::NetworkManager* net = nullptr;
     std::vector<std::string> sceneLoads;

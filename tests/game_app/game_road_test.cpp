@@ -96,7 +96,7 @@ protected:
         return engine::Scenes::ActiveName() == "VXWorld" && common && !common->IsMoving() && !common->IsOpenLoadnAni();
     }
     // To the idle town, answering what the login asks as a player would.
-    bool PlayLogin() {
+    bool PlayLogin(const char* startButton = "Start Button (Guest)") {
         for (int i = 0; i < 60 * 120; ++i) {
             if (InTown()) {
                 Step(90);
@@ -109,8 +109,8 @@ protected:
                 Press("Confirm_Button");
             } else if (Find("Rhs")) {
                 Press("Rhs");
-            } else if (Find("Start Button (Guest)")) {
-                Press("Start Button (Guest)");
+            } else if (Find(startButton)) {
+                Press(startButton);
             }
             Step(1);
         }
@@ -166,6 +166,54 @@ TEST_F(GameRoad, FatalErrorInTheTownReturnsToLoginAndTheNextLoginKeepsNothingOfT
     EXPECT_FALSE(client.Token().empty());
     EXPECT_EQ(User()->GetHeartCount(), 5);
     EXPECT_TRUE(NetworkControl::IsCachedMessage<Velmor::Mission::QuestSyncPush>());
+    EXPECT_FALSE(client.IsSending());
+}
+
+TEST_F(GameRoad, FatalErrorOnTheBoardReturnsToLoginAndAnotherAccountFindsNothingOfTheFirst) {
+    // The first account is far into the game, with gems, bells and its lessons done.
+    std::ifstream far(MABREL_ASSETS "/../tests/playtest/scenarios/far_into_game.json");
+    server->GetScenario() = local::Scenario::FromJson(local::Json::parse(far));
+    ASSERT_TRUE(PlayLogin());
+    auto& client = Velmor::NetworkManager::Instance();
+    const std::string firstKey = client.UserKey();
+    EXPECT_EQ(User()->GetGemCount(), 300);
+    EXPECT_EQ(User()->GetCurStage(), 44);
+    // Into the current stage, answering what the town shows on the way.
+    for (int i = 0; i < 60 * 60 && engine::Scenes::ActiveName() != "VXGame"; ++i) {
+        for (const char* name : {"Button_Play", "Confirm_Button", "Button_Dialog", "Button_GameStart"})
+            if (Find(name)) {
+                Press(name);
+                break;
+            }
+        Step(10);
+    }
+    ASSERT_TRUE(WaitScene("VXGame"));
+    Step(120);
+
+    // On the board the server fails for good; meanwhile the player has signed out, so the
+    // login that follows is another account's.
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"errors",
+          local::Json::array(
+              {{{"request", "Velmor.World.EnterWorldReq"}, {"error", kFatal}, {"key", "err_etc"}, {"times", 1}}})}});
+    PlatformManager::instance().Signout(false);
+    Velmor::World::EnterWorldReq req;
+    req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
+    client.Request<Velmor::World::EnterWorldRes>(req);
+    ASSERT_TRUE(Press("Confirm_Button")) << "the fatal error shows its message";
+    ASSERT_TRUE(WaitScene("LoginScene"));
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Mission::QuestSyncPush>());
+    EXPECT_EQ(User()->GetGemCount(), 0);
+
+    ASSERT_TRUE(PlayLogin("Start Button"));
+    EXPECT_NE(client.UserKey(), firstKey);
+    EXPECT_FALSE(client.Token().empty());
+    // A new player: the first account's stage, purse and opened towns are gone.
+    EXPECT_EQ(User()->GetCurStage(), 1);
+    EXPECT_EQ(User()->GetGemCount(), 0);
+    EXPECT_EQ(User()->GetBellCount(), 0);
+    for (int town = 2; town <= 18; ++town)
+        EXPECT_FALSE(User()->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town))) << town;
     EXPECT_FALSE(client.IsSending());
 }
 

@@ -18,6 +18,7 @@
 #include "game/app/ui_setting.h"
 #include "game/app/user_profile_manager.h"
 #include "game/core/game_option_manager.h"
+#include "game/kit/kit_tables.h"
 
 namespace app_test {
 namespace {
@@ -224,6 +225,12 @@ TEST_F(Settings, LanguageChoiceAtTheFirstStartRedrawsEveryLabel) {
     // The login scene's language check: no language stored yet, so the popup opens with
     // Japanese chosen.
     Preferences::DeleteKey("Localization");
+    // The kit answers only when pumped, so the login that goes on after the popup waits at
+    // the kit's start-up instead of racing this test on the kit's own thread.
+    Orvane::OrvanePINVOKE::Desktop_setManualPump(1);
+    struct AutoPump {
+        ~AutoPump() { Orvane::OrvanePINVOKE::Desktop_setManualPump(0); }
+    } autoPump;
     engine::Scenes::Register("LoginScene", [](engine::Scene& scene) {
         engine::Node* login = scene.CreateRoot("UILogin");
         login->AddComponent<engine::UIRoot>();
@@ -266,6 +273,9 @@ TEST_F(Settings, LanguageChoiceAtTheFirstStartRedrawsEveryLabel) {
             EXPECT_EQ(probe->Text(), "Settings");
         }
     }
+    // The login went on to the kit's start-up and waits there with nothing over it.
+    EXPECT_EQ(TopMessage(), nullptr);
+    EXPECT_TRUE(Orvane::KitLibrary::Sdk()->isInitializing());
 }
 
 }  // namespace

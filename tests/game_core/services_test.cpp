@@ -169,6 +169,81 @@ TEST_F(ServicesTest, PoolsHandOutOldestFirstAndIgnoreASecondRelease) {
     EXPECT_FALSE(reservations.CompleteReservation(nullptr));
 }
 
+TEST_F(ServicesTest, TemplatePoolsLoadByModeAndAnswerReservations) {
+    engine::Node source("Block");
+    source.AddComponent<Marker>();
+    int loads = 0;
+    FlyTemplateObj::s_loader = [&](const std::string& path) -> const engine::Node* {
+        ++loads;
+        return path == "missing" ? nullptr : &source;
+    };
+    auto* pool = Root("Pool")->AddComponent<Flyweight>();
+    Frames(1);  // pacing counts the last frame's duration
+    struct Case {
+        FlyWeightType type;
+        int minFrames, maxFrames;
+    };
+    // 20 templates: all at once, or paced by a tenth of a second of frame time a frame.
+    for (Case c : {Case{FlyWeightType::DEFAULT, 0, 0}, Case{FlyWeightType::ASYNC, 2, 20}}) {  // frames after the first
+        pool->InitTemplate(c.type);
+        for (int i = 0; i < 20; ++i) pool->AddTemplate("Block" + std::to_string(i), "block", 1);
+        int frames = 0;
+        bool done = false;
+        pool->LoadTemplates([&] { done = true; });
+        EXPECT_EQ(pool->WaitForReservation(), c.type == FlyWeightType::DEFAULT && !done);
+        while (!done && frames < 60) Frames(1), ++frames;
+        EXPECT_TRUE(done);
+        EXPECT_GE(frames, c.minFrames);
+        EXPECT_LE(frames, c.maxFrames);
+        EXPECT_TRUE(pool->isLoaded());
+        EXPECT_FALSE(pool->WaitForReservation());
+        EXPECT_EQ(pool->ReadyCount("block7"), 1u);
+    }
+
+    // Mixed case finds one template; the idle copy goes first, then new ones.
+    engine::Node* a = pool->GetObject("BLOCK3");
+    engine::Node* b = pool->GetObject("block3");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->Name(), "block3");
+    EXPECT_EQ(pool->usingCount(), 2);
+    pool->ReleaseObject("Block3", a);
+    pool->ReleaseObject("Block3", a);  // once in the idle list
+    EXPECT_EQ(pool->ReadyCount("block3"), 1u);
+    EXPECT_EQ(pool->usingCount(), 1);
+
+    // Reservations of templates not loaded yet: the same parent twice keeps the newer
+    // action; a missing asset drops its reservations unanswered; no template answers null.
+    pool->InitTemplate(FlyWeightType::SEMI_ASYNC);
+    pool->AddTemplate("Cake", "cake", 0);
+    pool->AddTemplate("Ghost", "missing", 0);
+    engine::Node* parent = Root("Board");
+    std::vector<std::string> answers;
+    pool->GetObject(parent, "cake", [&](engine::Node*) { answers.push_back("old"); });
+    pool->GetObject(parent, "CAKE", [&](engine::Node* n) { answers.push_back(n ? n->Name() : "null"); });
+    pool->GetObject(parent, "ghost", [&](engine::Node*) { answers.push_back("ghost"); });
+    pool->GetObject(parent, "nothing", [&](engine::Node* n) { answers.push_back(n ? "?" : "none"); });
+    EXPECT_EQ(pool->GetObject("cake"), nullptr);  // "Not Prepared!! : cake"
+    EXPECT_TRUE(pool->HasReservation(parent, "cake"));
+    EXPECT_EQ(pool->reservationCount(), 2);
+    EXPECT_TRUE(pool->WaitForReservation());
+    // A second load stops the first, whose action runs at once.
+    int first = 0, second = 0;
+    pool->LoadTemplates([&] { ++first; });
+    pool->LoadTemplates([&] { ++second; });
+    EXPECT_EQ(first, 1);
+    Frames(2);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(answers, (std::vector<std::string>{"none", "cake"}));
+    EXPECT_EQ(pool->reservationCount(), 0);
+    EXPECT_EQ(pool->usingCount(), 1);
+    pool->UnloadAll();
+    EXPECT_FALSE(pool->isLoaded());
+    EXPECT_EQ(pool->usingCount(), 0);
+    FlyTemplateObj::s_loader = nullptr;
+    (void)loads;
+}
+
 TEST_F(ServicesTest, DestroyedSingletonReadsAsAbsentAndIsMadeAnew) {
     EXPECT_TRUE(Manager::IsInstanceNull());
     Manager* made = Manager::instance();

@@ -112,6 +112,8 @@ TEST_F(AdvertTest, ShowingBeforeInitialisationFails) {
 
 TEST_F(AdvertTest, TheGiftBoxGrantsAGiftThenWaits) {
     Ready();
+    // The server's clock stands still, so the wait it answers is the whole wait.
+    serverMillis = 1'800'000'000'000;
     int64_t lobbyWait = -1;
     AdmobManager::s_updateAdvertisementTime = [&](int64_t ms) { lobbyWait = ms; };
     UIAdGiftBoxPopup::RequestEnter();

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
+#include "engine/core/time.h"
 #include "engine/values/text.h"
 
 MABREL_COMPONENT(GameObjectPool)
@@ -160,24 +161,89 @@ bool FlyTemplateObj::CompleteReservation(engine::Node* go) {
 
 // ---- Flyweight ------------------------------------------------------------------------
 
-void Flyweight::UnloadAll() {
-    for (auto& [key, queue] : _ready)
-        for (auto& ref : queue)
-            if (engine::Node* node = ref.Get()) engine::Destroy(node);
-    _ready.clear();
-    _out.clear();
-    for (auto& tmpl : lstTemplate) tmpl->Unload();
+namespace {
+bool Holds(const std::vector<engine::Ref<engine::Node>>& list, const engine::Node* go) {
+    return std::any_of(list.begin(), list.end(), [go](const engine::Ref<engine::Node>& r) { return r.SameAs(go); });
 }
+}  // namespace
 
-void Flyweight::InitTemplate(FlyWeightType type) {
+void Flyweight::InitTemplate(FlyWeightType flyType) {
     UnloadAll();
-    lstTemplate.clear();
-    flyType = type;
+    _lstTemplate.clear();
+    _flyweightType = flyType;
 }
 
-FlyTemplateObj* Flyweight::FindTemplate(std::string_view keyname) const {
-    std::string key = engine::ToLowerAscii(keyname);
-    for (auto& tmpl : lstTemplate)
+engine::RoutineHandle Flyweight::LoadTemplates(std::function<void()> completer) {
+    StopLoading();
+    if (!CanHostRoutines()) return {};
+    _completer = std::move(completer);
+    _loader = StartRoutine(Loader());
+    return _loader;
+}
+
+void Flyweight::StopLoading() {
+    // Moved out first: the action may start another load.
+    if (auto done = std::exchange(_completer, nullptr)) done();
+    if (_loader) StopRoutine(_loader);
+    _loader = {};
+}
+
+int Flyweight::CompareTempletePriority(const FlyTemplateObj& a, const FlyTemplateObj& b) {
+    bool ra = a.hasReservation(), rb = b.hasReservation();
+    if (ra && !rb) return -1;
+    if (rb && !ra) return 1;
+    return 0;
+}
+
+engine::Node* Flyweight::MakeCopy(const FlyTemplateObj& tmpl, bool active) {
+    if (!tmpl.obj) return nullptr;
+    engine::Node* copy = engine::Instantiate(*tmpl.obj, GetNode(), false);
+    if (!copy) return nullptr;
+    copy->SetName(tmpl.keyname);
+    copy->SetLocalPosition(engine::Vec3(0, 0, 0));
+    copy->SetActive(active);
+    return copy;
+}
+
+engine::Routine Flyweight::Loader() {
+    float accumulated = 0;
+    // Reserved templates first; the order among the others is not promised.
+    std::vector<std::shared_ptr<FlyTemplateObj>> order = _lstTemplate;
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return CompareTempletePriority(*a, *b) < 0; });
+    for (const auto& tmpl : order) {
+        bool paced = _flyweightType == FlyWeightType::ASYNC ||
+                     (_flyweightType == FlyWeightType::SEMI_ASYNC && !tmpl->hasReservation());
+        if (paced && accumulated > loadingTimeUnit) {
+            accumulated = 0;
+            co_await engine::NextFrame();
+        }
+        if (!tmpl->isLoaded()) {
+            tmpl->Load();
+            if (tmpl->isLoaded())
+                for (int i = 0; i < tmpl->defaultCount; ++i)
+                    if (engine::Node* copy = MakeCopy(*tmpl, false)) AddWaiting(tmpl->keyname, copy);
+        }
+        while (tmpl->hasReservation()) {
+            if (!tmpl->isLoaded()) {
+                tmpl->CompleteReservation(nullptr);  // dropped unanswered
+                continue;
+            }
+            engine::Node* copy = MakeCopy(*tmpl, true);
+            if (copy) AddUsing(tmpl->keyname, copy);
+            tmpl->CompleteReservation(copy);
+        }
+        accumulated += engine::Time::Delta();
+    }
+    _isLoaded = true;
+    if (auto done = std::exchange(_completer, nullptr)) done();
+    co_await engine::NextFrame();
+    _loader = {};
+}
+
+FlyTemplateObj* Flyweight::FindTemplate(std::string_view type) const {
+    std::string key = engine::ToLowerAscii(type);
+    for (const auto& tmpl : _lstTemplate)
         if (tmpl->keyname == key) return tmpl.get();
     return nullptr;
 }
@@ -187,95 +253,161 @@ std::shared_ptr<FlyTemplateObj> Flyweight::AddTemplate(std::string keyname, std:
     tmpl->keyname = engine::ToLowerAscii(keyname);
     tmpl->path = std::move(path);
     tmpl->defaultCount = defaultCount;
-    lstTemplate.push_back(tmpl);
+    _lstTemplate.push_back(tmpl);
     return tmpl;
 }
 
-engine::Node* Flyweight::MakeCopy(FlyTemplateObj& tmpl, bool active, engine::Node* parent) {
-    if (!tmpl.obj) return nullptr;
-    engine::Node* copy = engine::Instantiate(*tmpl.obj, parent ? parent : GetNode(), false);
-    if (!copy) return nullptr;
-    copy->SetActive(active);
-    return copy;
-}
-
-engine::Node* Flyweight::Get(std::string_view keyname, engine::Node* parent) {
-    FlyTemplateObj* tmpl = FindTemplate(keyname);
+engine::Node* Flyweight::GetObject(std::string_view type) {
+    FlyTemplateObj* tmpl = FindTemplate(type);
     if (!tmpl) return nullptr;
-    engine::Node* node = nullptr;
-    if (auto it = _ready.find(tmpl->keyname); it != _ready.end()) node = PopLive(it->second);
-    if (node) {
-        if (parent) node->SetParent(parent, false);
-        node->SetActive(true);
-    } else {
-        node = MakeCopy(*tmpl, true, parent);
-        if (!node) return nullptr;
+    if (!tmpl->isLoaded()) {
+        engine::Log::Error("Not Prepared!! : {}", tmpl->keyname);
+        return nullptr;
     }
-    _out[engine::Ref<engine::Node>(node)] = tmpl->keyname;
+    engine::Node* node = nullptr;
+    if (auto it = _dicWaiting.find(tmpl->keyname); it != _dicWaiting.end()) {
+        auto& idle = it->second;
+        // The oldest live copy; copies destroyed while they waited are dropped on the way.
+        while (!idle.empty() && !node) {
+            engine::Ref<engine::Node> front = idle.front();
+            idle.erase(idle.begin());
+            if (engine::Node* n = front.Get(); n && !n->IsDestroying()) node = n;
+        }
+    }
+    if (!node) node = MakeCopy(*tmpl, true);
+    if (!node) return nullptr;
+    node->SetActive(true);
+    AddUsing(tmpl->keyname, node);
     return node;
 }
 
-void Flyweight::Request(std::string_view keyname, engine::Object* requester,
-                        std::function<void(engine::Node*)> completer) {
-    FlyTemplateObj* tmpl = FindTemplate(keyname);
+void Flyweight::GetObject(engine::Object* parent, std::string_view type, std::function<void(engine::Node*)> completer) {
+    FlyTemplateObj* tmpl = FindTemplate(type);
     if (!tmpl) {
-        engine::Log::Error("Flyweight: no template \"{}\"", keyname);
+        if (completer) completer(nullptr);
         return;
     }
-    if (tmpl->isLoaded()) {
-        if (engine::Node* node = Get(keyname); node && completer) completer(node);
+    if (!tmpl->isLoaded()) {
+        tmpl->AddReservation(parent, std::move(completer));
         return;
     }
-    engine::Ref<Flyweight> self(this);
-    std::string key = tmpl->keyname;
-    tmpl->AddReservation(requester, [self, key, completer = std::move(completer)](engine::Node* made) {
-        if (self) self->_out[engine::Ref<engine::Node>(made)] = key;
-        if (completer) completer(made);
-    });
+    engine::Node* node = GetObject(type);
+    if (completer) completer(node);
+}
+
+void Flyweight::ReleaseObject(std::string_view type, engine::Node* obj) {
+    if (!obj) return;
+    std::string key = engine::ToLowerAscii(type);
+    obj->SetParent(GetNode(), false);
+    obj->SetLocalScale(1);
+    obj->SetLocalPosition(engine::Vec3(0, 0, 0));
+    obj->SetActive(false);
+    AddWaiting(key, obj);
+}
+
+void Flyweight::ReleaseObject(engine::Object* parent, std::string_view type, engine::Node* obj) {
+    if (FlyTemplateObj* tmpl = FindTemplate(type)) tmpl->RemoveReservation(parent);
+    ReleaseObject(type, obj);
+}
+
+engine::Node* Flyweight::Get(std::string_view type, engine::Node* parent) {
+    engine::Node* node = GetObject(type);
+    if (node && parent) node->SetParent(parent, false);
+    return node;
 }
 
 void Flyweight::Release(engine::Node* copy) {
     if (!copy) return;
-    auto it = _out.find(engine::Ref<engine::Node>(copy));
-    if (it == _out.end()) return;  // not out: a second release, or a stranger
-    std::string key = it->second;
-    _out.erase(it);
-    copy->SetActive(false);
-    copy->SetParent(GetNode(), false);
-    copy->SetLocalPosition(engine::Vec3(0, 0, 0));
-    copy->SetLocalScale(1);
-    _ready[key].push_back(copy);
+    for (auto& [key, list] : _dicUsing)
+        if (Holds(list, copy)) {
+            std::string type = key;  // the list changes under the call
+            ReleaseObject(type, copy);
+            return;
+        }
 }
 
-size_t Flyweight::ReadyCount(std::string_view keyname) const {
-    auto it = _ready.find(engine::ToLowerAscii(keyname));
-    if (it == _ready.end()) return 0;
+bool Flyweight::HasReservation() const {
+    return std::any_of(_lstTemplate.begin(), _lstTemplate.end(), [](const auto& t) { return t->hasReservation(); });
+}
+
+bool Flyweight::HasReservation(const engine::Object* parent, std::string_view type) const {
+    FlyTemplateObj* tmpl = FindTemplate(type);
+    return tmpl && parent && tmpl->hasReservation(parent);
+}
+
+bool Flyweight::WaitForReservation() const {
+    switch (_flyweightType) {
+        case FlyWeightType::SEMI_ASYNC: return HasReservation();
+        case FlyWeightType::DEFAULT: return !_isLoaded;
+        case FlyWeightType::ASYNC: return false;
+    }
+    return false;
+}
+
+int Flyweight::usingCount() const {
+    int count = 0;
+    for (const auto& [key, list] : _dicUsing) count += static_cast<int>(list.size());
+    return count;
+}
+
+int Flyweight::reservationCount() const {
+    int count = 0;
+    for (const auto& tmpl : _lstTemplate) count += tmpl->reservationCount();
+    return count;
+}
+
+size_t Flyweight::ReadyCount(std::string_view type) const {
+    auto it = _dicWaiting.find(engine::ToLowerAscii(type));
+    if (it == _dicWaiting.end()) return 0;
     return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](auto& r) { return bool(r); }));
 }
 
-void Flyweight::LoadTemplates(std::function<void()> completer) {
-    StartRoutine(LoadTemplatesRoutine(std::move(completer)));
+void Flyweight::AddUsing(const std::string& key, engine::Node* go) {
+    RemoveWaiting(key, go);
+    _dicUsing[key].push_back(go);
 }
 
-engine::Routine Flyweight::LoadTemplatesRoutine(std::function<void()> completer) {
-    std::vector<std::shared_ptr<FlyTemplateObj>> order;
-    for (auto& t : lstTemplate)
-        if (t->hasReservation()) order.push_back(t);
-    for (auto& t : lstTemplate)
-        if (!t->hasReservation()) order.push_back(t);
-    for (auto& tmpl : order) {
-        if (!tmpl->isLoaded()) tmpl->Load();
-        if (tmpl->isLoaded()) {
-            for (int i = 0; i < tmpl->defaultCount; ++i)
-                if (engine::Node* copy = MakeCopy(*tmpl, false, nullptr)) _ready[tmpl->keyname].push_back(copy);
-            while (tmpl->hasReservation()) tmpl->CompleteReservation(MakeCopy(*tmpl, true, nullptr));
-        } else {
-            while (tmpl->CompleteReservation(nullptr)) {
-            }
+void Flyweight::RemoveUsing(const std::string& key, engine::Node* go) {
+    if (auto it = _dicUsing.find(key); it != _dicUsing.end())
+        std::erase_if(it->second, [go](const engine::Ref<engine::Node>& r) { return r.SameAs(go); });
+}
+
+void Flyweight::AddWaiting(const std::string& key, engine::Node* go) {
+    RemoveUsing(key, go);
+    auto& idle = _dicWaiting[key];
+    if (go && !Holds(idle, go)) idle.push_back(go);
+}
+
+void Flyweight::RemoveWaiting(const std::string& key, engine::Node* go) {
+    if (auto it = _dicWaiting.find(key); it != _dicWaiting.end())
+        std::erase_if(it->second, [go](const engine::Ref<engine::Node>& r) { return r.SameAs(go); });
+}
+
+void Flyweight::UnloadObject() {
+    for (auto* lists : {&_dicUsing, &_dicWaiting})
+        for (auto& [key, list] : *lists) {
+            for (auto it = list.rbegin(); it != list.rend(); ++it)
+                if (engine::Node* node = it->Get()) engine::Destroy(node);
+            list.clear();
         }
-        co_await engine::NextFrame();
-    }
-    if (completer) completer();
+}
+
+void Flyweight::UnloadTemplates() {
+    for (const auto& tmpl : _lstTemplate) tmpl->Unload();
+}
+
+void Flyweight::UnloadAll() {
+    StopLoading();
+    UnloadObject();
+    UnloadTemplates();
+    _isLoaded = false;
+}
+
+void Flyweight::OnDestroy() {
+    UnloadAll();
+    _lstTemplate.clear();
+    _dicUsing.clear();
+    _dicWaiting.clear();
 }
 
 // ---- GamePool -------------------------------------------------------------------------
@@ -297,7 +429,7 @@ void GamePool::InitTemplate(FlyWeightType type) {
                                                     : type == FlyWeightType::SEMI_ASYNC ? "SEMI_ASYNC"
                                                                                         : "ASYNC");
     Flyweight::InitTemplate(type);
-    if (!lstTemplate.empty()) return;
+    if (!_lstTemplate.empty()) return;
     if (!s_rows) return;
     for (const GamePoolRow& row : s_rows()) {
         if (FindTemplate(row.keyname)) continue;

@@ -78,37 +78,87 @@ private:
     std::vector<ReservedFlyTempleteObject> _lstReservation;
 };
 
+// The object-template pool base: one template per object type, loaded with a number of
+// ready copies ahead of use, copies handed out by type name (any letter case) and taken
+// back into an idle list, and reservations of a copy of a template not loaded yet. The
+// concrete pools fill the templates in InitTemplate and start LoadTemplates; copies live
+// under the pool's node. DEFAULT loads all in one go, SEMI_ASYNC the reserved templates at
+// once and the rest paced, ASYNC all paced (about loadingTimeUnit of frame time per frame).
 class Flyweight : public engine::Component {
 public:
-    virtual void InitTemplate(FlyWeightType flyType);
-    // Loads every template (those with reservations first), makes their copies ahead and
-    // answers the reservations; then calls `completer`.
-    void LoadTemplates(std::function<void()> completer);
-    engine::Routine LoadTemplatesRoutine(std::function<void()> completer);
+    // Unloads everything, empties the templates and sets the mode; overrides then add theirs.
+    virtual void InitTemplate(FlyWeightType flyType = FlyWeightType::DEFAULT);
+    // Stops a running load (calling its action), then loads every template, reserved ones
+    // first; `completer` runs when the load ends. None when the pool cannot host routines.
+    engine::RoutineHandle LoadTemplates(std::function<void()> completer);
+    // Calls the waiting action at once, as if loading had ended, and stops the loader.
+    void StopLoading();
 
-    FlyTemplateObj* FindTemplate(std::string_view keyname) const;
+    // The oldest idle copy of the type, else a new one; active. Null (logged) when the
+    // template is not loaded, null when there is no template of the type.
+    engine::Node* GetObject(std::string_view type);
+    // As GetObject, answering `completer`; a template not loaded yet reserves a copy for
+    // `parent`, which the loader hands over when it reaches the template.
+    virtual void GetObject(engine::Object* parent, std::string_view type, std::function<void(engine::Node*)> completer);
+    // Back into the idle list: under the pool, scale 1, position 0, inactive.
+    virtual void ReleaseObject(std::string_view type, engine::Node* obj);
+    // Drops the parent's reservations of the type first.
+    virtual void ReleaseObject(engine::Object* parent, std::string_view type, engine::Node* obj);
+
+    bool HasTemplete(std::string_view type) const { return FindTemplate(type) != nullptr; }
+    bool HasReservation() const;
+    bool HasReservation(const engine::Object* parent, std::string_view type) const;
+    // Whether users must still wait: SEMI_ASYNC while reservations are open, DEFAULT until
+    // loaded, ASYNC never.
+    bool WaitForReservation() const;
+    int usingCount() const;
+    int reservationCount() const;
+    bool isLoaded() const { return _isLoaded; }
+    FlyWeightType flyweightType() const { return _flyweightType; }
+    void set_flyweightType(FlyWeightType type) { _flyweightType = type; }
+
+    // Stops loading, destroys every copy and drops the template objects: not loaded.
+    void UnloadAll();
+    void UnloadObject();
+    void UnloadTemplates();
+
+    void AddUsing(const std::string& key, engine::Node* go);
+    void RemoveUsing(const std::string& key, engine::Node* go);
+    void AddWaiting(const std::string& key, engine::Node* go);
+    void RemoveWaiting(const std::string& key, engine::Node* go);
+    // Loading order: -1 when only `a` has a reservation, 1 when only `b` has, else 0.
+    static int CompareTempletePriority(const FlyTemplateObj& a, const FlyTemplateObj& b);
+
+    FlyTemplateObj* FindTemplate(std::string_view type) const;
     std::shared_ptr<FlyTemplateObj> AddTemplate(std::string keyname, std::string path, int defaultCount);
+    const std::vector<std::shared_ptr<FlyTemplateObj>>& templates() const { return _lstTemplate; }
+    size_t ReadyCount(std::string_view type) const;
 
-    // A copy of the template: the oldest ready one, else a new one; active, under `parent`.
-    // None when the template is unknown or not loaded.
-    engine::Node* Get(std::string_view keyname, engine::Node* parent = nullptr);
-    // Like Get, or queues the request until the template has loaded.
-    void Request(std::string_view keyname, engine::Object* requester, std::function<void(engine::Node*)> completer);
-    // Takes a copy back: inactive, under the pool, local position 0 and scale 1 (rotation
-    // and tint stay). A copy that is not out is ignored.
+    // The forms the board and the town call: a copy moved under `parent`; a reservation by
+    // requester; a copy taken back by itself (one that is not out is ignored).
+    engine::Node* Get(std::string_view type, engine::Node* parent = nullptr);
+    void Request(std::string_view type, engine::Object* requester, std::function<void(engine::Node*)> completer) {
+        GetObject(requester, type, std::move(completer));
+    }
     void Release(engine::Node* copy);
-    size_t ReadyCount(std::string_view keyname) const;
 
-    std::vector<std::shared_ptr<FlyTemplateObj>> lstTemplate;
-    FlyWeightType flyType = FlyWeightType::DEFAULT;
+    void OnDestroy() override;
 
 protected:
-    void UnloadAll();
+    static constexpr float kLoadingTimeUnit = 0.1f;
+
+    std::vector<std::shared_ptr<FlyTemplateObj>> _lstTemplate;
+    std::map<std::string, std::vector<engine::Ref<engine::Node>>, std::less<>> _dicWaiting;
+    std::map<std::string, std::vector<engine::Ref<engine::Node>>, std::less<>> _dicUsing;
+    std::function<void()> _completer;
+    float loadingTimeUnit = kLoadingTimeUnit;  // seconds of frame time per paced frame
+    FlyWeightType _flyweightType = FlyWeightType::DEFAULT;
+    bool _isLoaded = false;
 
 private:
-    engine::Node* MakeCopy(FlyTemplateObj& tmpl, bool active, engine::Node* parent);
-    std::map<std::string, std::deque<engine::Ref<engine::Node>>, std::less<>> _ready;
-    std::unordered_map<engine::Ref<engine::Node>, std::string> _out;  // copies handed out, by key
+    engine::Routine Loader();
+    engine::Node* MakeCopy(const FlyTemplateObj& tmpl, bool active);
+    engine::RoutineHandle _loader;
 };
 
 struct GamePoolRow {

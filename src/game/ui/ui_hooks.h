@@ -114,5 +114,20 @@ struct UIHooks {
     // A screen template of the built-in resources ("Prefabs_UI/UI_MessagePopup").
     std::function<std::shared_ptr<const engine::Node>(const std::string&)> loadBuiltInTemplate;
 
+    // ---- town objects on screens ----------------------------------------------------------------
+    // Switches on the pick highlight of a town object's component; false when it has none.
+    // TODO(game/world): WorldObject.SetSpritePikaCustom answers here; idle, nothing lights up.
+    std::function<bool(engine::Node*)> setTownObjectPika;
+    // The sprite name of a building variation (the world object master).
+    // TODO(game/world): WorldObjectDataManager.GetSpriteNameByVariationId answers here.
+    std::function<std::string(int variationId)> variationSpriteName;
+    // Puts a building picture of `spriteName` on a texture widget at `size`, replacing any
+    // loader it had. TODO(game/world): the town-object picture loader; idle, the widget stays.
+    std::function<void(engine::UITexture*, float width, float height, const std::string& spriteName)>
+        setBuildingPicture;
+    // The skeleton of the visited player's character in an equip slot while in a friend's
+    // town. TODO(game/world): WorldVisitInfo.GetEquippedCharacterTable answers here.
+    std::function<std::string(int friendsType)> visitedEquippedSpinePath;
+
     static UIHooks& Get();
 };

@@ -44,7 +44,7 @@ void WorldPool::InitTemplate(FlyWeightType type) {
 
 bool WorldPool::HasNoReferance() const {
     if (_outCount > 0) return false;
-    for (auto& tmpl : lstTemplate)
+    for (auto& tmpl : _lstTemplate)
         if (tmpl->hasReservation()) return false;
     return true;
 }
@@ -124,10 +124,10 @@ Routine WorldPoolControl::LoadTemplateRoutine() {
         // The preloaded pool (and one with reservations) first.
         StableSortBy(_lstReserved, [](const Ref<WorldPool>& a, const Ref<WorldPool>& b) {
             if (!a || !b) return static_cast<bool>(a) && !b;
-            if (a->flyType != b->flyType) return a->flyType < b->flyType;
+            if (a->flyweightType() != b->flyweightType()) return a->flyweightType() < b->flyweightType();
             bool ar = false, br = false;
-            for (auto& t : a->lstTemplate) ar = ar || t->hasReservation();
-            for (auto& t : b->lstTemplate) br = br || t->hasReservation();
+            for (auto& t : a->templates()) ar = ar || t->hasReservation();
+            for (auto& t : b->templates()) br = br || t->hasReservation();
             return ar && !br;
         });
         Ref<WorldPool> pool = _lstReserved.front();
@@ -137,7 +137,7 @@ Routine WorldPoolControl::LoadTemplateRoutine() {
         pool->LoadTemplates([target] {
             if (target) target->MarkLoaded();
         });
-        if (pool->flyType == FlyWeightType::SEMI_ASYNC)
+        if (pool->flyweightType() == FlyWeightType::SEMI_ASYNC)
             while (pool && !pool->isLoaded()) co_await NextFrame();
     }
     _coLoadTemplate = {};
@@ -196,17 +196,17 @@ void WorldPoolControl::ReleaseObject(const void* requester, WorldTownType townTy
         std::erase_if(_lstReserved, [&](const Ref<WorldPool>& r) { return r.SameAs(pool); });
         // The templates of the town art stay; only the waiting copies go.
         pool->Unload();
-        pool->InitTemplate(pool->flyType);
+        pool->InitTemplate(pool->flyweightType());
     }
 }
 
 bool WorldPoolControl::hasTemplateReservation() const {
     for (auto& [type, pool] : _dictWorldPool) {
         if (!pool) continue;
-        if (pool->flyType == FlyWeightType::SEMI_ASYNC)
-            for (auto& t : pool->lstTemplate)
+        if (pool->flyweightType() == FlyWeightType::SEMI_ASYNC)
+            for (auto& t : pool->templates())
                 if (t->hasReservation()) return true;
-        if (pool->flyType == FlyWeightType::DEFAULT && !pool->isLoaded()) return true;
+        if (pool->flyweightType() == FlyWeightType::DEFAULT && !pool->isLoaded()) return true;
     }
     return false;
 }

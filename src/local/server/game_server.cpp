@@ -263,8 +263,12 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
             if (s.Step() && s.Blob(0) == frameHash) return {200, s.Blob(1)};
         }
 
-        HandlerContext ctx{*_db,        _scenario,          userKey, player ? *player : _scenario.StartingPlayer(),
-                           NowMillis(), _options.contentDir};
+        HandlerContext ctx{*_db,
+                           _scenario,
+                           userKey,
+                           player ? *player : _scenario.StartingPlayer(),
+                           _options.clock ? _options.clock() : NowMillis(),
+                           _options.contentDir};
         ctx.baseUrl = BaseUrl();
         std::unique_ptr<gp::Message> response;
         ForcedError forced;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,8 @@ struct ServerOptions {
     size_t maxBodyBytes = 1 << 20;     // larger request bodies are refused
     std::string kitTokenKey;           // the key the kit signs its tokens with; empty: the default
     FaultOptions faults;               // test-only: faults on the replies (off by default)
+    // The wall clock in UTC milliseconds, called on the serving thread; empty: the system's.
+    std::function<int64_t()> clock;
 };
 
 class GameServer {

@@ -1,0 +1,214 @@
+// The game's vocabulary on screens: reward, price and item icons against the real master
+// tables, card shelves, town names, clear voices and the permission question.
+
+#include <gtest/gtest.h>
+
+#include "engine/content/asset_library.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/character_info.h"
+#include "game/core/yu_utils.h"
+#include "game/ui/ui_hooks.h"
+
+namespace {
+
+using namespace Velmor::Enum;
+using engine::Node;
+using engine::UILabel;
+using engine::UISprite;
+using engine::UITexture;
+
+class DisplayHelpersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(std::string(MABREL_CONTENT_DIR) + "/builtin.bundle"));
+        InstallContentServices();
+        SQLiteDataManager::instance().Reset();
+        SQLiteDataManager::instance().Init();
+        YUUtils::s_languageSource = [] { return std::string("EN"); };
+    }
+    static void TearDownTestSuite() { YUUtils::s_languageSource = nullptr; }
+    void SetUp() override {
+        engine::Scenes::Register("Helpers", [](engine::Scene&) {});
+        scene = &engine::Scenes::LoadNow("Helpers");
+        UIHooks::Get().playEffSound = [this](const std::string& s) { sounds.push_back(s); };
+        // A reward slot as the result and mail screens have it.
+        slot = scene->CreateRoot("Slot");
+        slot->AddChild("Texture")->AddComponent<UITexture>();
+        slot->AddChild("Sprite")->AddComponent<UISprite>();
+        slot->AddChild("Label")->AddComponent<UILabel>();
+    }
+    void TearDown() override {
+        engine::Engine::Shutdown();
+        UIHooks::Get() = {};
+        YUUtils::s_hasPermission = nullptr;
+        YUUtils::s_requestPermission = nullptr;
+        YUUtils::s_hasFocus = nullptr;
+    }
+    std::string SpriteOf(std::string_view name) {
+        return YUUtils::FindGameObject(slot, name)->GetComponent<UISprite>()->SpriteName();
+    }
+    std::string LabelOf() { return YUUtils::FindGameObject(slot, "Label")->GetComponent<UILabel>()->Text(); }
+    bool Shown(std::string_view name) { return YUUtils::FindGameObject(slot, name)->ActiveSelf(); }
+
+    engine::Scene* scene = nullptr;
+    Node* slot = nullptr;
+    std::vector<std::string> sounds;
+};
+
+TEST_F(DisplayHelpersTest, PriceIconNames) {
+    struct Case {
+        E_PRICE_TYPE type;
+        bool small;
+        int id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {E_PRICE_TYPE_GEM, true, 0, "icon_gem_small"},
+        {E_PRICE_TYPE_EXP, false, 0, "icon_mid_userLevel"},
+        {E_PRICE_TYPE_EXP, true, 0, "icon_small_userLevel"},
+        {E_PRICE_TYPE_HEART_COUPON, false, 30, "icon_mid_heartTicket_30min"},
+        {E_PRICE_TYPE_HEART_COUPON, true, 30, "icon_small_heartTicket_30min"},
+        {E_PRICE_TYPE_HEART_COUPON, false, 45, "icon_mid_heartFree"},
+        {E_PRICE_TYPE_FRIENDS, false, 90000411, "icon_mid_gachaCard_C"},
+        {E_PRICE_TYPE_FRIENDS, true, 90000411, "icon_small_gachaCard_C"},
+        {E_PRICE_TYPE_FRIENDS, false, 12345, ""},
+        {E_PRICE_TYPE_GACHA_TICKET, false, 20004, "icon_gachaTicket_bc_quenby_mid"},
+        {E_PRICE_TYPE_GACHA_TICKET, true, 20004, "icon_gachaTicket_bc_quenby_small"},
+        {E_PRICE_TYPE_INGAME_ITEM, false, 31000102, "icon_rainbowBlock_big"},
+        {E_PRICE_TYPE_INGAME_ITEM, true, 31000102, "icon_rainbowBlock_small"},
+        {E_PRICE_TYPE_INGAME_ITEM, true, 7, ""},
+        {E_PRICE_TYPE_BUILDING, false, 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(YUUtils::GetPriceTypeSpriteName(c.type, c.small, c.id), c.name) << c.type << "/" << c.id;
+}
+
+TEST_F(DisplayHelpersTest, ItemIconsOnADescendant) {
+    YUUtils::SetPriceTypeSprite(slot, "Sprite", HP_TIME_PASS_ITEM, 60, true);
+    EXPECT_EQ(SpriteOf("Sprite"), "icon_heart_ticket_big_1h");
+    YUUtils::SetPriceTypeSprite(slot, "Sprite", CHARACTER_GACHA_TICKET_ITEM, 10002);
+    EXPECT_EQ(SpriteOf("Sprite"), "icon_character_randomcard_small_gem");
+    YUUtils::SetPriceTypeSprite(slot, "Sprite", STAGE_GAME_ITEM, 31000101, true);
+    EXPECT_EQ(SpriteOf("Sprite"), "icon_move3_big");
+    // A heart coupon by price type always shows the free ticket; a narrow bell slot the small icon.
+    YUUtils::SetPriceTypeSprite(slot, "Sprite", E_PRICE_TYPE_HEART_COUPON, 120);
+    EXPECT_EQ(SpriteOf("Sprite"), "icon_mid_heartFree");
+    YUUtils::FindGameObject(slot, "Sprite")->GetComponent<UISprite>()->SetSize({40, 40});
+    EXPECT_NE(YUUtils::SetPriceTypeSprite(slot, "Sprite", E_PRICE_TYPE_MATERIAL), nullptr);
+    EXPECT_EQ(SpriteOf("Sprite"), "icon_bell_small");
+    EXPECT_EQ(YUUtils::SetPriceTypeSprite(slot, "Nowhere", E_PRICE_TYPE_GEM), nullptr);
+    EXPECT_EQ(YUUtils::SetPriceTypeSprite(slot, "Sprite", E_PRICE_TYPE_INGAME_ITEM, 7), nullptr);
+}
+
+TEST_F(DisplayHelpersTest, RewardsChooseTheirWidgetAndLabel) {
+    YUUtils::SetReward(slot, STAGE_BUFF_ITEM, 201, 3, "Texture", "Sprite", "Label", true, "x#0");
+    EXPECT_EQ(SpriteOf("Sprite"), "icon_hammer_big");
+    EXPECT_EQ(LabelOf(), "x3");
+    EXPECT_TRUE(Shown("Sprite"));
+    EXPECT_FALSE(Shown("Texture"));
+    YUUtils::SetReward(slot, GEM_ITEM, 0, 0, "Texture", "Sprite", "Label");
+    EXPECT_EQ(LabelOf(), "0");
+    // A character shows its picture and no count, unless it is a level-up bottle.
+    YUUtils::SetReward(slot, CHARACTER_ITEM, 11, 5, "Texture", "Sprite", "Label", false, "x#0");
+    EXPECT_EQ(LabelOf(), "");
+    EXPECT_TRUE(Shown("Texture"));
+    EXPECT_FALSE(Shown("Sprite"));
+    YUUtils::SetReward(slot, CHARACTER_ITEM, 93, 5, "Texture", "Sprite", "Label", false, "x#0");
+    EXPECT_EQ(LabelOf(), "x5");
+    YUUtils::SetReward(slot, BADGE_DECO_ITEM, 1, 1, "Texture", "Sprite", "Label");
+    EXPECT_EQ(LabelOf(), "Badge");
+}
+
+TEST_F(DisplayHelpersTest, CardShelvesAndGradeGlow) {
+    Node* card = scene->CreateRoot("Card");
+    card->AddChild("Sprite_GradeLow")->AddComponent<UISprite>();
+    auto* glow = card->AddChild("Sprite_Grade")->AddComponent<UITexture>();
+    auto low = [card] { return YUUtils::FindGameObject(card, "Sprite_GradeLow"); };
+    YUUtils::SetGachaGradeSpr(card, 2);
+    EXPECT_EQ(low()->GetComponent<UISprite>()->SpriteName(), "img_cardSelect_shelf_b");
+    EXPECT_TRUE(low()->ActiveSelf());
+    EXPECT_FALSE(glow->node().ActiveSelf());
+    YUUtils::SetGachaGradeSpr(card, 3);
+    EXPECT_EQ(low()->GetComponent<UISprite>()->SpriteName(), "img_cardSelect_shelf_a");
+    EXPECT_FALSE(low()->ActiveSelf());
+    EXPECT_TRUE(glow->node().ActiveSelf());
+    EXPECT_EQ(glow->Shader(), engine::ShaderMode::DoubledTint);
+    YUUtils::SetGachaGradeSpr(card, 0, false, true);
+    EXPECT_EQ(low()->GetComponent<UISprite>()->SpriteName(), "icon_250_miniKob_shelf_none");
+    auto* emblem = low()->GetComponent<UISprite>();
+    YUUtils::SetFriendsGradeSprite(emblem, S);
+    EXPECT_EQ(emblem->SpriteName(), "icon_card_emblem_s");
+    YUUtils::SetFriendsGradeSprite(emblem, N);  // no emblem for N: unchanged
+    EXPECT_EQ(emblem->SpriteName(), "icon_card_emblem_s");
+}
+
+TEST_F(DisplayHelpersTest, TownsEpisodesPiecesAndVoices) {
+    EXPECT_EQ(YUUtils::GetTownName(1), "Bloomlane");
+    EXPECT_EQ(YUUtils::GetTownName(18), "Dawn Isle");
+    EXPECT_EQ(YUUtils::GetTownName(0), "");
+    EXPECT_EQ(YUUtils::GetTownName(19), "");
+    auto episode = YUUtils::GetEpisodeData(1, 2);
+    ASSERT_NE(episode, nullptr);
+    EXPECT_EQ(episode->id, 2);
+    EXPECT_EQ(YUUtils::GetEpisodeData(1, 99), nullptr);
+
+    EXPECT_EQ(YUUtils::GetIndexFromString(1, "4;17"), 17);
+    EXPECT_EQ(YUUtils::GetIndexFromString(2, "4;17"), -1);
+    EXPECT_EQ(YUUtils::GetIndexFromString(0, "4,x", ','), 4);
+    EXPECT_EQ(YUUtils::GetIndexFromString(1, "4,12abc", ','), 0);  // logged
+
+    CharacterCostumeInfo info;
+    info.charType = WENNA_CHARACTER;
+    YUUtils::PlayResultCharacterSound(info);
+    info.isMiniCharacter = true;
+    YUUtils::PlayResultCharacterSound(info);
+    info.isMiniCharacter = false;
+    info.charType = MINI_CHARACTER;
+    YUUtils::PlayResultCharacterSound(info);
+    EXPECT_EQ(sounds, std::vector<std::string>{"wenna_17"});
+
+    // Equip slots without an equipped costume show the plain characters.
+    EXPECT_EQ(YUUtils::GetEquipFriendsPrefab(3), "Normal_Character3");
+    EXPECT_EQ(YUUtils::GetEquipFriendsPrefab(6), "");
+    UIHooks::Get().isFriendWorld = [] { return true; };
+    UIHooks::Get().visitedEquippedSpinePath = [](int slot) { return "Spine/Friend" + std::to_string(slot); };
+    EXPECT_EQ(YUUtils::GetEquipFriendsPrefab(2), "Spine/Friend2");
+}
+
+TEST_F(DisplayHelpersTest, PermissionAnswersWithThePlayersChoice) {
+    for (bool allow : {true, false}) {
+        bool granted = false;
+        std::vector<std::string> asked;
+        bool focused = false;
+        YUUtils::s_hasPermission = [&](const std::string&) { return granted; };
+        YUUtils::s_requestPermission = [&](const std::string& p) {
+            asked.push_back(p);
+            granted = allow;
+        };
+        YUUtils::s_hasFocus = [&] { return focused; };
+        std::optional<bool> answer;
+        YUUtils::CheckPermission("android.permission.WRITE_EXTERNAL_STORAGE", [&](bool ok) { answer = ok; });
+        for (int i = 0; i < 60; ++i) engine::Engine::Tick(1.0f / 60);
+        EXPECT_FALSE(answer) << "waits for the focus to come back";
+        focused = true;
+        for (int i = 0; i < 30; ++i) engine::Engine::Tick(1.0f / 60);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(*answer, allow);
+        EXPECT_EQ(asked, std::vector<std::string>{"android.permission.WRITE_EXTERNAL_STORAGE"});
+    }
+    // Already granted: no question, the answer at the end of the frame.
+    std::optional<bool> answer;
+    YUUtils::s_hasPermission = [](const std::string&) { return true; };
+    YUUtils::s_requestPermission = [](const std::string&) { FAIL(); };
+    YUUtils::CheckPermission("android.permission.READ_EXTERNAL_STORAGE", [&](bool ok) { answer = ok; });
+    engine::Engine::Tick(1.0f / 60);
+    EXPECT_EQ(answer, std::optional<bool>(true));
+}
+
+}  // namespace

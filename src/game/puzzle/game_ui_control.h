@@ -283,6 +283,10 @@ public:
     // An opening gift box on `from` turns a random free block into a special block chosen
     // by the stage's gift weights, under a short trail.
     void ShowGiftBoxEff(BoardTile* from);
+    // The trail from `source` (20 units above it) onto one cell, whose block changes on landing.
+    engine::Routine ShowGiftBoxEff(engine::Node* source, TileRef target);
+    // Gives a block the special kind the gift weights draw; false when none was drawn.
+    bool SetGiftBoxType(Block* block);
     // Deals the lottery groups at the start: groups under three plates leave, then
     // `lotteryMatchingCount` groups are drawn as matched and `lotteryUnmatchingCount` as
     // unmatched; the rest leave.
@@ -712,7 +716,6 @@ private:
     void StartUpdateWaffle(const std::vector<Waffle*>& lstWaffle);
     engine::Routine UpdateWaffle(std::vector<engine::Ref<Waffle>> lstWaffle);
     engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
-    engine::Routine _popcornTrail(TileRef from, TileRef target);
 
     engine::Node* _anchor = nullptr;
     std::vector<std::vector<TileRef>> _tiles;  // [x][y]

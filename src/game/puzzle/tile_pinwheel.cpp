@@ -44,7 +44,7 @@ const bool kRegistered = [] {
         // The wings left, on a badge at the foot of the stick (over the square's centre,
         // unscaled so the digits keep the board's size).
         engine::Node* label = root.AddChild("Label");
-        label->SetLocalPosition(engine::Vec3(kSquareCentre.x, kSquareCentre.y - 40, -2));
+        label->SetLocalPosition(engine::Vec3(kSquareCentre.x + 20, kSquareCentre.y - 44, -2));
         GimmickDigits::Build(*label->AddChild("Count"));
         root.AddComponent<Pinwheel>();
     });

@@ -30,6 +30,7 @@
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
@@ -230,6 +231,9 @@ bool PuzzleScene::StartStage(int stageNo) {
     _control->serverStarLevels = session.m_lstStarLv;
     _control->overtakenUserKey = session.OvertakenUserKey;
     _board->stageType = static_cast<int>(StageFlow::SelectMode());
+    _board->selectedStage = stageNo;
+    _board->bingoSetNumber = UIGameStartEventBingo::bingoSetNum;
+    _board->continuousClearBonus = UIGameStartStageContinuousClearEvent::bBonusStage;
     try {
         _control->StopGame();
         _control->LoadStageData(&*stage);

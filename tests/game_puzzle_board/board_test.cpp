@@ -193,3 +193,23 @@ TEST_F(BoardTest, APlainCollectStagePlaysToItsEnd) {
         EXPECT_EQ(control->result, goal == 6 ? gp::StageResult::Cleared : gp::StageResult::Failed) << goal;
     }
 }
+
+// The level label by stage type: tower floors, the challenge events, bingo tiles of later
+// sets, the continuous-clear bonus stage, the other event series and the main stages.
+TEST(LevelText, FollowsTheStageType) {
+    const auto text = [](const std::string& key) {
+        if (key == "1.1.0_event_common_02") return std::string("CHALLENGE");
+        if (key == "common_bonusstage_2") return std::string("BONUS {0}");
+        return std::string("EVENT {0}");
+    };
+    struct Case {
+        int type, stage, bingoSet;
+        bool bonus;
+        std::string expected;
+    } cases[] = {{3, 12, 1, false, "12F"},      {1, 12, 1, false, "STAGE 12"},  {5, 7, 1, false, "STAGE 7"},
+                 {4, 3, 1, false, "CHALLENGE"}, {16, 3, 1, false, "CHALLENGE"}, {9, 53, 3, false, "EVENT 3"},
+                 {11, 9, 1, true, "BONUS 5"},   {11, 9, 1, false, "EVENT 9"},   {7, 4, 1, false, "EVENT 4"},
+                 {20, 4, 1, false, "STAGE 4"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(gp::GameUIControl::LevelText(c.type, c.stage, c.bingoSet, c.bonus, text), c.expected) << c.type;
+}

@@ -1,5 +1,6 @@
 #include "engine/core/time.h"
 #include "game/puzzle/tile_gift_box.h"
+#include "game/puzzle/trail_effects.h"
 #include "gimmick_fixture.h"
 
 using P = gp::TileProperty;
@@ -72,4 +73,33 @@ TEST_F(GiftBoxTest, PaperTearsALayerWhenItsCountRunsOutAndLeavesWithTheLast) {
     board->_paperCountCheck.Invoke(colour);
     EXPECT_FALSE(Has({4, 0}, P::Paper));
     board->_paperCountCheck.Invoke(colour);  // gone from the notice too
+}
+
+// The gift's line holds its target for the whole flight: the cell is locked, the turn waits
+// on the trail, and the block changes only when the line lands.
+TEST_F(GiftBoxTest, TheGiftTrailChangesItsTargetOnlyWhenItLands) {
+    LoadWith({{{2, 0}, {{"Property", "GiftBox"}, {"Category", "Pink"}, {"Count", 3}}}});
+    const int ribbonsBefore = CountFeature(gp::FeatureCategory::Ribbon);
+    board->ShowGiftBoxEff(TileAt({2, 0}));
+    auto lockedCells = [&] {
+        int n = 0;
+        for (int x = 0; x < board->BOARD_WIDTH; ++x)
+            for (int y = 0; y < board->BOARD_HEIGHT; ++y)
+                if (gp::BoardTile* t = board->GetBoardTile(x, y); t && t->isLocked()) ++n;
+        return n;
+    };
+    EXPECT_EQ(lockedCells(), 1);
+    EXPECT_TRUE(board->hasEffect());
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon), ribbonsBefore);
+    ASSERT_TRUE(RunUntil([&] { return !board->hasEffect(); }));
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon), ribbonsBefore + 1);
+    Frames(2);
+    EXPECT_EQ(lockedCells(), 0);
+}
+
+TEST(GiftBoxTrail, FliesLongerOverLongerLinesWithinItsBounds) {
+    EXPECT_FLOAT_EQ(gp::GiftBoxTrailEff::Duration(0), 0.1f);
+    EXPECT_NEAR(gp::GiftBoxTrailEff::Duration(50), 0.265f, 1e-5);
+    EXPECT_FLOAT_EQ(gp::GiftBoxTrailEff::Duration(91), 0.4f);
+    EXPECT_FLOAT_EQ(gp::GiftBoxTrailEff::Duration(1000), 0.4f);
 }

@@ -383,7 +383,7 @@ void BlockBurstControl::BurstPopcornPot() {
 
 void BlockBurstControl::TurnOnSwitch() {
     auto* board = Board();
-    if (board && board->skipSwitchProcess) return;
+    if (board && board->skipSwitchProcess()) return;
     if (Block* b = block())
         if (SwitchBlock* s = b->GetSwitch()) s->SetIsTriggered(true);
 }

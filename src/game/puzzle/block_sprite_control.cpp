@@ -211,12 +211,20 @@ void BlockSpriteControl::ClipParts(bool clip, bool isShowing, float ypos) {
         else
             part->UnClip();
     };
-    each(_block->bombTimer());
-    each(_block->GetStar());
-    each(_block->cooler());
-    each(_block->blockNumber());
-    each(_block->diceBlock());
-    each(_block->bubble());
+    // Only the part of the block's own kind: a pooled block may still carry an idle one.
+    switch (_block->feature()) {
+        case FeatureCategory::Star: each(_block->GetStar()); break;
+        case FeatureCategory::Bomb: each(_block->bombTimer()); break;
+        case FeatureCategory::Sushi: each(_block->GetSushi()); break;
+        case FeatureCategory::Switch: each(_block->GetSwitch()); break;
+        case FeatureCategory::Number: each(_block->blockNumber()); break;
+        case FeatureCategory::Foot: each(_block->footBlock()); break;
+        case FeatureCategory::PopcornPot: each(_block->GetPopcornPot()); break;
+        case FeatureCategory::Cooler: each(_block->cooler()); break;
+        case FeatureCategory::Dice: each(_block->diceBlock()); break;
+        default: break;
+    }
+    if (_block->isBubbled()) each(_block->bubble());
 }
 
 // ---- tints --------------------------------------------------------------------------------------

@@ -27,7 +27,6 @@ const bool kRegistered = [] {
 }();
 
 constexpr int kPopcornTargets = 3;
-constexpr float kTrailSeconds = 0.6f, kTrailHeight = 60.0f;
 
 // Blocks of `feature` on cells the turn-end steps may change.
 template <class F>
@@ -154,41 +153,10 @@ void GameUIControl::ShowPopcornEff(BoardTile* from) {
     shuffle(second);
     first.insert(first.end(), second.begin(), second.end());
     if (first.size() > kPopcornTargets) first.resize(kPopcornTargets);
-    for (BoardTile* target : first) {
-        // The block is spoken for at once, so that nothing else takes it on the way.
-        if (Block* b = target->block()) {
-            b->RemoveAllChild();
-            b->SetFeature(FeatureCategory::None);
-            b->MakeFeaturePopcorn();
-        }
-        if (CanHostRoutines()) StartRoutine(_popcornTrail(TileRef(from), TileRef(target)));
-    }
-}
-
-engine::Routine GameUIControl::_popcornTrail(TileRef from, TileRef target) {
-    BoardTile* start = from.Get();
-    BoardTile* end = target.Get();
-    if (!start || !end || !_anchor) co_return;
-    engine::Node* trail = BoardPool::Take("PopcornTrailEff", _anchor);
-    if (!trail) co_return;
-    engine::Log::Debug("PopcornTrailEff anchor = {}", trail->Name());
-    ShowGimmickFrame(FindGimmickPicture(*trail, "Kernel"), "fx_popcorn_kernel");
-    trail->SetActive(true);
-    AddEffect(trail);
-    const engine::Vec3 a = start->node().LocalPosition(), b = end->node().LocalPosition();
-    // "popcorn_bounce": one hop from the pot to the target, over the blocks.
-    for (float t = 0; t < kTrailSeconds; t += engine::Time::Delta()) {
-        const float k = t / kTrailSeconds;
-        engine::Vec3 p = a + (b - a) * k;
-        p.y += kTrailHeight * 4 * k * (1 - k);
-        p.z = -80;
-        trail->SetLocalPosition(p);
-        co_await engine::NextFrame();
-    }
-    RemoveEffect(trail);
-    BoardPool::Give("PopcornTrailEff", trail);
-    if (BoardTile* cell = target.Get())
-        if (Block* blk = cell->block(); blk && blk->category() == Category::Popcorn) blk->UpdateBlockSprite();
+    // Each target is locked at once by its trail, so that nothing else takes it on the way.
+    if (!CanHostRoutines()) return;
+    engine::Node* source = from && from->anchor() ? from->anchor() : _anchor;
+    for (BoardTile* target : first) StartRoutine(ShowPopcornEff(source, TileRef(target)));
 }
 
 // ---- the RemoveNumber order ------------------------------------------------------------------------------

@@ -126,18 +126,18 @@ void GameUIControl::ShakeCamera() {
 }
 
 engine::Routine GameUIControl::_shakeCamera() {
-    engine::Node* cam = mainCamera.Get();
+    engine::Node* cam = _mainCamera.Get();
     if (!cam) co_return;
     const engine::Vec3 pos = cam->LocalPosition();
     for (int i = 0; i < 6; ++i) {
-        if (cam = mainCamera.Get(); !cam) co_return;
+        if (cam = _mainCamera.Get(); !cam) co_return;
         cam->SetLocalPosition(pos + engine::Vec3(-10, 0, 0));
         co_await engine::Seconds(0.05f);
-        if (cam = mainCamera.Get(); !cam) co_return;
+        if (cam = _mainCamera.Get(); !cam) co_return;
         cam->SetLocalPosition(pos + engine::Vec3(10, 0, 0));
         co_await engine::Seconds(0.05f);
     }
-    if (cam = mainCamera.Get(); cam) cam->SetLocalPosition(pos);
+    if (cam = _mainCamera.Get(); cam) cam->SetLocalPosition(pos);
     co_await engine::NextFrame();
 }
 

@@ -3,11 +3,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/values/format.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_outline.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage_effects.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gift_box.h"
@@ -106,13 +108,59 @@ void GameUIControl::Initialize() {
     waitJewelBoxCount = waitJewelBoxCompleteCount = 0;
     InitSoundFlag();
     InitArrayBreakBlockCount();
-    // TODO(puzzle): clear/fail/combo effects and the top board are reset here once they exist.
+    if (_gameClearEff) _gameClearEff->GetNode()->SetActive(false);
+    if (_gameFailEff) _gameFailEff->GetNode()->SetActive(false);
+    if (_gameComboEff) _gameComboEff->GetNode()->SetActive(false);
     ResetHighlight();
+    InitTopBoard();
     ResetAvailableItemArea();
     _selectItemType = StageGameItemSId::Unused;
     equipListsRead = false;
     miniSkillInUse = false;
     InitBoard();
+}
+
+// ---- the top board --------------------------------------------------------------------------------
+
+std::string GameUIControl::LevelText(int stageType, int n, int bingoSet, bool continuousClearBonus,
+                                     const std::function<std::string(const std::string&)>& getText) {
+    constexpr int kTower = 3, kEndContents = 4, kBingo = 9, kContinuousClear = 11, kSuccessVictory = 16;
+    constexpr int kBingoTiles = 25, kBonusOffset = 4;
+    auto text = [&](const char* key, int value) {
+        const std::string format = getText ? getText(key) : std::string("{0}");
+        return engine::Format(format, value);
+    };
+    if (stageType == kTower) return engine::Format("{0}F", n);
+    if (stageType == kEndContents || stageType == kSuccessVictory)
+        return getText ? getText("1.1.0_event_common_02") : std::string();
+    if (stageType == kBingo) return text("1.1.0_event_common_16", n - kBingoTiles * bingoSet + kBingoTiles);
+    if (stageType == kContinuousClear && continuousClearBonus) return text("common_bonusstage_2", n - kBonusOffset);
+    if (stageType >= 6 && stageType <= 15) return text("1.1.0_event_common_16", n);
+    // Space stages, the main stages and every type outside the event range.
+    return engine::Format("STAGE {0}", n);
+}
+
+void GameUIControl::InitTopBoard() {
+    remainTurnEffShown = false;
+    levelText = LevelText(stageType, selectedStage, bingoSetNumber, continuousClearBonus, PuzzleHooks::getText);
+    curPlayLevel = selectedStage;
+    remainTurnClip.clear();
+}
+
+void GameUIControl::DestroyTopBoard() {
+    levelText.clear();
+    remainTurnClip.clear();
+}
+
+void GameUIControl::AnimRemainFiveTurn() {
+    remainTurnClip = "FiveTurnRemain";
+    ++remainTurnClipPlays;
+    PuzzleHooks::PlayEffSound("sfx_play_04");
+}
+
+void GameUIControl::ShowTurnCountAni() {
+    remainTurnClip = "turn_count_ani";
+    ++remainTurnClipPlays;
 }
 
 void GameUIControl::CreateBoard() {

@@ -155,10 +155,10 @@ engine::Routine GameUIControl::_burstSpecialBlocks(TileRef special, BlockRef tar
             if (!b || b->IsPopCategory() || t->IsMissionBlock()) continue;
             if (HasBits(targetFeature, FeatureCategory::Stripe)) {
                 CheckMakeFeatureTarget(b);
-                b->MakeFeatureStripe(VXDirection::Random, false);
+                t->EquipStripeBlock(VXDirection::Random, true);
             } else if (targetFeature == FeatureCategory::Ribbon) {
                 CheckMakeFeatureTarget(b);
-                b->MakeFeatureRibbon(false);
+                t->EquipRibbonBlock(true);
             }
         }
     co_await engine::Seconds(kSpecialConvert);

@@ -1,5 +1,8 @@
 // The board's turn-end rules of tile gimmicks.
 #include <algorithm>
+#include <cmath>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/random.h"
 #include "game/puzzle/block.h"
@@ -14,6 +17,7 @@
 #include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_lottery.h"
 #include "game/puzzle/tile_waffle.h"
+#include "game/puzzle/trail_effects.h"
 
 namespace game::puzzle {
 
@@ -246,7 +250,6 @@ int GameUIControl::GetFishMissionCount() const {
 namespace game::puzzle {
 
 namespace {
-constexpr double kGiftTrailSeconds = 0.7;
 
 bool GiftTarget(BoardTile* t, bool randomBox) {
     if (!t || t->isLocked() || !t->block() || t->IsPrison()) return false;
@@ -258,7 +261,6 @@ bool GiftTarget(BoardTile* t, bool randomBox) {
 }  // namespace
 
 void GameUIControl::ShowGiftBoxEff(BoardTile* from) {
-    (void)from;  // TODO(anim): the trail stretches from 20 units above `from` to the target
     std::vector<BoardTile*> targets;
     for (bool randomBox : {false, true}) {
         for (int x = 0; x < BOARD_WIDTH; ++x)
@@ -266,42 +268,57 @@ void GameUIControl::ShowGiftBoxEff(BoardTile* from) {
                 if (BoardTile* t = GetBoardTile(x, y); GiftTarget(t, randomBox)) targets.push_back(t);
         if (!targets.empty()) break;
     }
-    if (targets.empty()) return;
+    if (targets.empty() || !CanHostRoutines()) return;
     BoardTile* target = targets[engine::Random::Range(0, static_cast<int>(targets.size()))];
-    PuzzleHooks::PlayEffSound("sfx_item_05");
+    StartRoutine(ShowGiftBoxEff(from ? from->anchor() : _anchor, TileRef(target)));
+}
+
+bool GameUIControl::SetGiftBoxType(Block* block) {
+    if (!block) return false;
     // The weights in the stage's order; the first whose running total reaches the draw wins.
     int total = 0;
     for (auto& [name, weight] : dicGiftBoxInfo) total += weight;
     const int draw = engine::Random::Range(0, total);
-    std::string chosen;
     int running = 0;
     for (auto& [name, weight] : dicGiftBoxInfo) {
-        if (!ParseFeatureCategory(name)) continue;
+        const auto kind = ParseFeatureCategory(name);
+        if (!kind) continue;
         running += weight;
-        if (running >= draw) {
-            chosen = name;
-            break;
+        if (running < draw) continue;
+        switch (*kind) {
+            case FeatureCategory::Ribbon: block->MakeFeatureRibbon(true); break;
+            case FeatureCategory::Special: block->MakeFeatureSpecial(true); break;
+            case FeatureCategory::StripeNS: block->MakeFeatureStripe(VXDirection::North, true); break;
+            case FeatureCategory::StripeEW: block->MakeFeatureStripe(VXDirection::East, true); break;
+            default: break;
         }
+        return true;
     }
-    Block* b = target->block();
-    if (chosen == "Ribbon")
-        b->MakeFeatureRibbon(false);
-    else if (chosen == "Special")
-        b->MakeFeatureSpecial(false);
-    else if (chosen == "StripeNS")
-        b->MakeFeatureStripe(VXDirection::North, false);
-    else if (chosen == "StripeEW")
-        b->MakeFeatureStripe(VXDirection::East, false);
-    target->SetLocked(true);
-    if (CanHostRoutines())
-        StartRoutine(_giftBoxTrail(TileRef(target)));
-    else
-        target->SetLocked(false);
+    return false;
 }
 
-engine::Routine GameUIControl::_giftBoxTrail(TileRef target) {
-    co_await engine::Seconds(kGiftTrailSeconds);
+engine::Routine GameUIControl::ShowGiftBoxEff(engine::Node* source, TileRef target) {
+    if (!target || !source) co_return;
+    PuzzleHooks::PlayEffSound("sfx_item_05");
+    const engine::Vec3 start = source->Position() + engine::Vec3(0, 20, 0);
+    const engine::Vec3 end = target->GetNode()->Position();
+    const engine::Vec2 toward(end.x - start.x, end.y - start.y);
+    const float distance = glm::length(toward);
+    // The turn that points the up direction at the target.
+    const float angle = glm::degrees(std::atan2(toward.y, toward.x)) - 90;
+    BlockRef block(target->block());
+    if (block) block->GetNode()->SetLocalPosition(engine::Vec3(0, 0, -55));
+    engine::Node* obj = target->anchor() ? BoardPool::Take(GiftBoxTrailEff::kPool, target->anchor()) : nullptr;
+    target->SetLocked(true);
+    if (GiftBoxTrailEff* trail = obj ? obj->GetComponent<GiftBoxTrailEff>() : nullptr) {
+        co_await trail->SetEquipEff(block.Get(), start, distance, angle);
+        if (obj) obj->SetLocalPosition(engine::Vec3(0, 0, -51));
+    } else if (block) {
+        SetGiftBoxType(block.Get());
+    }
     if (target) target->SetLocked(false);
+    if (obj) BoardPool::Give(GiftBoxTrailEff::kPool, obj);
+    if (Block* b = target ? target->block() : nullptr) b->GetNode()->SetLocalPosition(engine::Vec3(0, 0, 0));
 }
 
 }  // namespace game::puzzle

@@ -131,9 +131,9 @@ void GameUIControl::MoveRailGroup(RailInfo& info) {
 
 engine::Routine GameUIControl::_checkMoveRail(std::function<void(bool)> completer) {
     bool moveRail = false, jammedRail = false;
-    if (!skipSwitchProcess) {
+    if (!skipSwitchProcess()) {
         engine::Log::Error("------------------------ CheckSwitch");
-        skipSwitchProcess = true;
+        SetSkipSwitchProcess(true);
         bool toggled = false;
         for (auto& info : lstRail) {
             if (!info->hasSwitch()) {
@@ -146,9 +146,9 @@ engine::Routine GameUIControl::_checkMoveRail(std::function<void(bool)> complete
         }
         if (toggled) co_await engine::Seconds(kSwitchWait);
     }
-    if (!skipRailProcess) {
+    if (!skipRailProcess()) {
         engine::Log::Error("------------------------ CheckMoveRail");
-        skipRailProcess = true;
+        SetSkipRailProcess(true);
         for (auto& info : lstRail) {
             if (!info->isMovable()) continue;
             if (info->isJammed()) {

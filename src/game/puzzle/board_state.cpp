@@ -5,6 +5,7 @@
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_control.h"
 
 namespace game::puzzle {
 
@@ -50,6 +51,21 @@ void GameUIControl::GetCoordinate(int& x, int& y, VXDirection direction) {
 void GameUIControl::SetTurnCount(int v) {
     _turnCount = std::max(v, 0);
     // TODO(puzzle): the move label shows the value once the board's widgets exist.
+}
+
+void GameUIControl::SetMissionType(MissionType t) {
+    _missionType = t;
+    if (MissionControl* goal = _missionControl ? _missionControl : MissionControl::instance) goal->SetMissionType(t);
+}
+
+void GameUIControl::SetSkipRailProcess(bool v) {
+    _skipRailProcess = v;
+    engine::Log::Info("******************* _skipRailProcess : {}", v ? "True" : "False");
+}
+
+void GameUIControl::SetSkipSwitchProcess(bool v) {
+    _skipSwitchProcess = v;
+    engine::Log::Info("******************* _skipSwitchProcess : {}", v ? "True" : "False");
 }
 
 void GameUIControl::SetHeartMissCount(int v) {

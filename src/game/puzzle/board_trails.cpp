@@ -14,6 +14,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/trail_effects.h"
 
 namespace game::puzzle {
 
@@ -22,10 +23,10 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kJewelFlight = 0.2f, kJewelHold = 0.5f, kPopcornFlight = 0.3f;
+constexpr float kJewelFlight = 0.2f, kJewelHold = 0.5f;
 
 const bool kRegistered = [] {
-    for (const char* name : {"JewelBoxTrailEff", "PopcornTrailEff"})
+    for (const char* name : {"JewelBoxTrailEff"})
         BoardPool::Register(name, [](engine::Node& root) {
             auto* sprite = root.AddComponent<engine::SpriteRenderer>();
             sprite->SetSortingOrder(kBoardSortingOrder);
@@ -60,19 +61,17 @@ engine::Routine GameUIControl::ShowPopcornEff(engine::Node* source, TileRef targ
                       target->GetNode()->Name(), b.x, b.y, b.z);
     BlockRef block(target->block());
     if (block) block->GetNode()->SetLocalPosition(Vec3(0, 0, -55));
-    engine::Node* obj = target->anchor() ? BoardPool::Take("PopcornTrailEff", target->anchor()) : nullptr;
+    engine::Node* obj = target->anchor() ? BoardPool::Take(PopcornTrailEff::kPool, target->anchor()) : nullptr;
     target->SetLocked(true);
-    if (obj) {
-        // The trail starts 20 above the pot, in the cell anchor's units.
-        const Vec2 start = target->anchor()->WorldToLocal(Vec2(a.x, a.y + 20));
-        obj->SetLocalPosition(Vec3(start.x, start.y, -51));
-        co_await SlideHome(engine::Ref<engine::Node>(obj), kPopcornFlight);
-    }
-    if (Block* blk = block.Get(); blk && blk->tile() == target.Get()) blk->MakeFeaturePopcorn();
+    // The start, 20 above the pot, as an offset from the target in the board's plane.
+    const Vec2 start = target->anchor() ? target->anchor()->WorldToLocal(Vec2(a.x, a.y + 20)) : Vec2(0, 0);
+    if (PopcornTrailEff* trail = obj ? obj->GetComponent<PopcornTrailEff>() : nullptr)
+        co_await trail->SetEquipEff(block.Get(), start.x, start.y);
+    else if (Block* blk = block.Get(); blk && blk->tile() == target.Get())
+        blk->MakeFeaturePopcorn();
     if (target) target->SetLocked(false);
-    if (obj) BoardPool::Give("PopcornTrailEff", obj);
-    if (Block* blk = block.Get(); blk && target && blk->tile() == target.Get())
-        blk->GetNode()->SetLocalPosition(Vec3(0, 0, 0));
+    if (obj) BoardPool::Give(PopcornTrailEff::kPool, obj);
+    if (Block* blk = target ? target->block() : nullptr) blk->GetNode()->SetLocalPosition(Vec3(0, 0, 0));
 }
 
 engine::Routine GameUIControl::ShowJewelBoxEff(TileRef target, Vec3 position, Category cat) {

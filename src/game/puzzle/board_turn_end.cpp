@@ -44,9 +44,7 @@ void GameUIControl::CheckTurnEndAction() { StartRoutine("_checkTurnEndAction", _
 
 engine::Routine GameUIControl::_checkTurnEndAction() {
     while (effCount() > 0 || hasEffect()) co_await engine::NextFrame();
-    if (progressStage > kWarnFromStage && _turnCount == kWarnMoves) {
-        // TODO(puzzle): AnimRemainFiveTurn ("FiveTurnRemain", "sfx_play_04").
-    }
+    if (progressStage > kWarnFromStage && _turnCount == kWarnMoves) AnimRemainFiveTurn();
     _chainCreatorCheck.Invoke();
     const bool isCoolerActivated = CheckCooler();
     if (isCoolerActivated)

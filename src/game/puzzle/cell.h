@@ -11,6 +11,7 @@
 // Sources: cell.cpp (state, record, queries), cell_fall.cpp (the fall step).
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,7 +29,11 @@ class BoardTileBurstControl;
 class BoardTileFeatureControl;
 class BoardTileOutLine;
 class ImpactMover;
+class Rail;
 class TileFeature;
+enum class E_FOOT_STATE : int32_t;
+enum class E_FOOT_SET : int32_t;
+enum class E_POPCORNPOT_STAT : int32_t;
 
 // Turning directions: Left of South is East, Right of South is West; outside 0-3 none.
 constexpr VXDirection Left(VXDirection d) {
@@ -83,7 +88,9 @@ public:
     bool skipBlockEff() const { return _skipBlockEff; }
     void SetSkipBlockEff(bool v) { _skipBlockEff = v; }
     bool isFrozen() const { return _isFrozen; }
-    void SetFrozen(bool v) { _isFrozen = v; }
+    // Stores the flag and hands it to the cell's fishing hole (UpdateFrozen).
+    void SetFrozen(bool v);
+    void UpdateFrozen();
     float curSpeed() const { return _curSpeed; }
     void SetCurSpeed(float v) { _curSpeed = v; }
     bool spriteShown() const { return _spriteShown; }
@@ -152,6 +159,34 @@ public:
     TileFeature* GetTileFeature(TileProperty property) const;
     void EquipDust();
     void EquipStone(int durability);
+    // The names of the cell's gimmicks, in the order they were equipped.
+    std::vector<std::string> GetTileFeatureCollection() const;
+    Rail* EquipRail();
+    void RemoveRail();
+    bool isBreakableFixture() const;
+    // A disturbed block settles, and the seeded generator puts a stone or a chain on the cell.
+    void CreateDisturb();
+
+    // ---- block placement (cell_equip.cpp) --------------------------------------------------------
+    // Each gives the cell a block of one kind and answers the block the cell ends with (none
+    // where a rule refuses). `bKeepCategory` keeps a replaced bomb's colour for stripes and
+    // ribbons; the other kinds accept it and ignore it.
+    Block* EquipStripeBlock(VXDirection direction, bool bKeepCategory);
+    Block* EquipRibbonBlock(bool bKeepCategory);
+    Block* EquipSpecialBlock();
+    Block* EquipRandomBoxBlock(bool bKeepCategory);
+    Block* EquipStarBlock(bool bKeepCategory);
+    Block* EquipSushiBlock(bool bKeepCategory);
+    Block* EquipFakeBlock(bool bKeepCategory);
+    Block* EquipBombBlock(int timer, bool bKeepCategory);
+    Block* EquipNumberBlock();
+    // Only on a rail cell; none and no change elsewhere.
+    Block* EquipSwitchBlock();
+    Block* EquipFootBlock(E_FOOT_STATE state, E_FOOT_SET setState);
+    Block* EquipPopcornBlock();
+    Block* EquipCooler(VXDirection direction, int turn);
+    Block* EquipDice(int durability, Category cat);
+    Block* EquipPopcornPot(E_POPCORNPOT_STAT stat);
 
     // ---- display ----------------------------------------------------------------------------------
     void SetHighlight(bool on);
@@ -197,6 +232,14 @@ public:
     bool HasTileBurst(const std::string& type) const;
 
 private:
+    // The present block, or a fresh one of `category`; `replace` removes the present one first.
+    Block* KeepOrAdd(Category category);
+    Block* Replace(Category category);
+    // The stripe and ribbon rule for the present block: none for Happiness, a bomb replaced
+    // (keeping its colour on request), a rainbow replaced, any other kept.
+    Block* PrepareLineBlock(bool bKeepCategory);
+    // The random box rule: a rainbow is replaced, any other kept.
+    Block* PrepareBoxBlock();
     bool NextSearch(BoardTile* tile, VXDirection& direction, OrderedSet<const BoardTile*>& visited) const;
     BoardTile* NextBoardTile(BoardTile* tile, VXDirection& direction, OrderedSet<const BoardTile*>& visited) const;
     BoardTile* NextFromExit(const BoardTile* exit, VXDirection& direction, OrderedSet<const BoardTile*>& visited) const;

@@ -105,8 +105,8 @@ void GameControl::LoadStageData(const Json* dict) {
                 mission = *m;
             }
         }
+        b->_missionControl = &missionControl;
         b->SetMissionType(mission);
-        missionControl.SetMissionType(mission);
         if (auto it = d.find("TwoTurnRoller"); it != d.end()) b->twoTurnRoller = ToBool(*it);
         if (auto it = d.find("ThreeTurnRoller"); it != d.end()) b->threeTurnRoller = ToBool(*it);
         IfInt(d, "StarBlockRatio", [&](int v) { b->starBlockRatio = v; });

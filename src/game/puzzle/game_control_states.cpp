@@ -152,10 +152,15 @@ void GameControl::Enter(TurnState s) {
             InitValue();
             break;
         case S::Start_Ani: SetMissionPopupEvent(); break;
-        case S::Start_Falling: b->skipTurnProcess = b->skipRailProcess = true; break;
+        case S::Start_Falling:
+            b->skipTurnProcess = true;
+            b->SetSkipRailProcess(true);
+            break;
         case S::Waiting_Swap:
             _hintTimer = 0;
-            b->skipTurnProcess = b->skipRailProcess = b->skipSwitchProcess = b->cleanDust = false;
+            b->skipTurnProcess = b->cleanDust = false;
+            b->SetSkipRailProcess(false);
+            b->SetSkipSwitchProcess(false);
             b->SetSelectItemType(StageGameItemSId::Unused);
             b->UpdateButtonState(false);
             b->InitSoundFlag();
@@ -167,11 +172,15 @@ void GameControl::Enter(TurnState s) {
             isFallingEnded = false;
             b->CheckFallBlock();
             break;
-        case S::Shuffle_Block: b->skipTurnProcess = b->skipRailProcess = true; break;
+        case S::Shuffle_Block:
+            b->skipTurnProcess = true;
+            b->SetSkipRailProcess(true);
+            break;
         case S::Using_Item:
             _touch = false;
             b->UpdateButtonState(true);
-            b->skipTurnProcess = b->skipRailProcess = true;
+            b->skipTurnProcess = true;
+            b->SetSkipRailProcess(true);
             break;
         case S::Using_PuzzleSkill:
             _touch = false;

@@ -47,6 +47,7 @@ class GameClearEff;
 class GameFailEff;
 class GameComboEffect;
 class PopcornTimeEff;
+class MissionControl;
 
 // A mole of the stage: its hit points and its kind (the kinds look and behave alike).
 enum class MoleType : int32_t { Tobbo = 0, Oxa = 1, Pelmy = 2, Max = 3 };
@@ -69,6 +70,7 @@ public:
     static inline GameUIControl* instance = nullptr;
 
     static constexpr int MIN_MATCH = 3, FEATURE_STRIPE = 4, FEATURE_SPECIAL = 5, FEATURE_RIBBON = 5;
+    static constexpr int CREATE_GREY_CANVAS_COUNT = 5, CREATE_COLOR_CANVAS_COUNT = 3;
     static constexpr float kCellSize = 67;
 
     // ---- engine hooks --------------------------------------------------------------------
@@ -98,6 +100,26 @@ public:
     void SetClipInfo();
     void UpdateReverseDirection();
     int GetMinVersion() const;
+    // ---- the top board: the level label and the move panel's clips ----------------------------
+    // The level label by stage type and number (`selectedStage`, set by the scene), and
+    // `curPlayLevel`. The event point boards wait for their events.
+    void InitTopBoard();
+    void DestroyTopBoard();
+    // Five moves left: the move panel's "FiveTurnRemain" clip and its sound.
+    void AnimRemainFiveTurn();
+    // Moves were added: the move panel's "turn_count_ani" clip.
+    void ShowTurnCountAni();
+    static std::string LevelText(int stageType, int stageNo, int bingoSet, bool continuousClearBonus,
+                                 const std::function<std::string(const std::string&)>& getText);
+    int selectedStage = 0;
+    // TODO(game/events): the bingo board's set number and the continuous-clear bonus stage flag.
+    int bingoSetNumber = 1;
+    bool continuousClearBonus = false;
+    // What the top board shows: the level label, and the move panel's clip and its plays.
+    std::string levelText;
+    std::string remainTurnClip;
+    int remainTurnClipPlays = 0;
+    bool remainTurnEffShown = false;
     void StopCoroutine();
     void StopGame();
     void UpdateBoundary();
@@ -247,7 +269,7 @@ public:
     int stageType = 1;             // ZELT_StageType of the running stage
     bool stageEditorList = false;  // the stage editor's list screen is open: no curtain
     engine::Vec3 turnPosition{0, 0, 0};
-    engine::Ref<engine::Node> mainCamera;
+    engine::Ref<engine::Node> _mainCamera;
     // The stage effects over the board (scene objects, built with the scene).
     engine::Ref<GameClearEff> _gameClearEff;
     engine::Ref<GameFailEff> _gameFailEff;
@@ -283,6 +305,10 @@ public:
     // An opening gift box on `from` turns a random free block into a special block chosen
     // by the stage's gift weights, under a short trail.
     void ShowGiftBoxEff(BoardTile* from);
+    // The trail from `source` (20 units above it) onto one cell, whose block changes on landing.
+    engine::Routine ShowGiftBoxEff(engine::Node* source, TileRef target);
+    // Gives a block the special kind the gift weights draw; false when none was drawn.
+    bool SetGiftBoxType(Block* block);
     // Deals the lottery groups at the start: groups under three plates leave, then
     // `lotteryMatchingCount` groups are drawn as matched and `lotteryUnmatchingCount` as
     // unmatched; the rest leave.
@@ -399,7 +425,10 @@ public:
     void SetMinMoleCount(int v) { _minMoleCount = v < 1 ? 1 : (v > _maxMoleCount ? _maxMoleCount : v); }
     int totalMoleTurn() const { return showMoleTurn + hideMoleTurn < 2 ? 1 : showMoleTurn + hideMoleTurn; }
     MissionType missionType() const { return _missionType; }
-    void SetMissionType(MissionType t) { _missionType = t; }  // TODO(puzzle): hand it to the goal controller
+    // Also switches the goal controller to the goal.
+    void SetMissionType(MissionType t);
+    // The board's goal controller (the turn controller's; the class-wide one when unset).
+    MissionControl* _missionControl = nullptr;
     int heartMissCount() const { return _heartMissCount; }
     void SetHeartMissCount(int v);
     static int burstCount() { return s_burstCount; }
@@ -426,7 +455,12 @@ public:
     int fishMissMin = 1, fishMissMax = 1;
     int conLevel1 = 3, conLevel2 = 30, conLevel3 = 60;
     bool cleanDust = false, bombExplode = false;
-    bool skipTurnProcess = false, skipRailProcess = false, skipSwitchProcess = false;
+    bool skipTurnProcess = false;
+    // The rail and switch passes have run for this move (each change is logged).
+    bool skipRailProcess() const { return _skipRailProcess; }
+    void SetSkipRailProcess(bool v);
+    bool skipSwitchProcess() const { return _skipSwitchProcess; }
+    void SetSkipSwitchProcess(bool v);
     int popcornCount = 0, waitJewelBoxCount = 0, waitJewelBoxCompleteCount = 0;
     int lastBrokenCount = 0;
     bool _hasChainCreator = false;
@@ -712,7 +746,6 @@ private:
     void StartUpdateWaffle(const std::vector<Waffle*>& lstWaffle);
     engine::Routine UpdateWaffle(std::vector<engine::Ref<Waffle>> lstWaffle);
     engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
-    engine::Routine _popcornTrail(TileRef from, TileRef target);
 
     engine::Node* _anchor = nullptr;
     std::vector<std::vector<TileRef>> _tiles;  // [x][y]
@@ -722,6 +755,7 @@ private:
     int _maxCategory = 7;
     int _maxMoleCount = 0, _minMoleCount = 1;
     int _heartMissCount = 0;
+    bool _skipRailProcess = false, _skipSwitchProcess = false;
     MissionType _missionType = MissionType::None;
     static inline int s_burstCount = 0;
     static inline int s_effCount = 0;

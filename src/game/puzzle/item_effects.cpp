@@ -304,6 +304,7 @@ engine::Routine PlusMoveItemEff::ShowPlusMove(int moveCount) {
         if (auto* board = Board()) {
             board->SetTurnCount(board->turnCount() + 1);
             board->moveCountChanged++;
+            board->ShowTurnCountAni();
         }
         PuzzleHooks::PlayEffSound("sfx_item_04_02");
         co_await engine::Seconds(kStepSeconds);
@@ -318,6 +319,7 @@ void PlusMoveItemEff::PlusTurn() {
     if (auto* b = Board()) {
         b->SetTurnCount(b->turnCount() + 1);
         b->moveCountChanged++;
+        b->ShowTurnCountAni();
     }
     ++_plusCount;
 }

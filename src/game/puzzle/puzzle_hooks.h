@@ -13,6 +13,8 @@ namespace game::puzzle {
 class Block;
 
 struct PuzzleHooks {
+    // The player's text of a key (YUUtils.GetText); the key itself when unset.
+    static inline std::function<std::string(const std::string&)> getText;
     // TODO(app): SoundManager.PlayEffSound (not repeated within 0.2 s unless allowed).
     static inline std::function<void(const std::string& clip, bool allowRepeat)> playEffSound;
     // HappinessControl.AddHappiness of the happiness gauge, when something else owns it.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "game/puzzle/block_part.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
@@ -41,6 +42,11 @@ const Names<Waffle::WaffleState> kWaffleStates = {{Waffle::WaffleState::None, "N
                                                   {Waffle::WaffleState::Empty, "Empty"},
                                                   {Waffle::WaffleState::Mix, "Mix"},
                                                   {Waffle::WaffleState::Waffle, "Waffle"}};
+
+const Names<E_POPCORNPOT_STAT> kPotStates = {{E_POPCORNPOT_STAT::EMPTY, "EMPTY"},
+                                             {E_POPCORNPOT_STAT::FILLED, "FILLED"},
+                                             {E_POPCORNPOT_STAT::COVERED, "COVERED"},
+                                             {E_POPCORNPOT_STAT::POP, "POP"}};
 
 using Rot = ColorStone::ColorStoneRotation;
 const Names<Rot> kRotations = {{Rot::Roatation_0, "Roatation_0"},
@@ -210,12 +216,13 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
             EquipJewelBox(e.contains("Durability") ? Lenient(e["Durability"]) : JewelBox::kDefaultJewels);
         } else if (property == "Pinwheel") {
             if (Pinwheel* p = EquipPinwheel()) p->AddWheel(Text(Required(e, "Category")));
+        } else if (property == "PopcornPot") {
+            // The pot is a block: the cell's block gives way to a colourless pot.
+            if (tile()) tile()->EquipPopcornPot(Enum(Required(e, "Stat"), kPotStates, "Stat"));
         } else if (property == "SubJewelBox" || property == "SubPinwheel") {
             engine::Log::Error("tile {} : {}", property, tile() ? tile()->node().Name() : std::string());
         } else {
-            // TODO(puzzle): moles, rails,
-            // pinwheels, jewel boxes and popcorn pots
-            // read their records here once they exist; names of no gimmick are ignored.
+            // Names of no gimmick are ignored.
         }
     }
     // The cell's frozen flag goes on to its fishing hole.

@@ -14,6 +14,7 @@
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/gimmick_art.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_art.h"
 
@@ -40,6 +41,11 @@ const bool kRegistered = [] {
             slot->AddChild("AnchorEff")->SetLocalPosition(engine::Vec3(0, 40, 0));
         }
         AddGimmickSprite(*picture, "Pin", engine::Vec3(0, 0, -1));
+        // The wings left, on a badge at the foot of the stick (over the square's centre,
+        // unscaled so the digits keep the board's size).
+        engine::Node* label = root.AddChild("Label");
+        label->SetLocalPosition(engine::Vec3(kSquareCentre.x + 20, kSquareCentre.y - 44, -2));
+        GimmickDigits::Build(*label->AddChild("Count"));
         root.AddComponent<Pinwheel>();
     });
     BoardPool::Register("SubPinwheel", [](engine::Node& root) { root.AddComponent<SubPinwheel>(); });
@@ -116,6 +122,15 @@ void Pinwheel::Initialize() {
     InitWheel();
 }
 
+void Pinwheel::SetRemain(int remain) {
+    _remain = remain;
+    engine::Node* count = node().Find("Label/Count");
+    if (GimmickDigits* digits = count ? count->GetComponent<GimmickDigits>() : nullptr) {
+        digits->SetNumber(remain);
+        digits->SetVisible(remain > 0);
+    }
+}
+
 void Pinwheel::OnDestroy() {
     _tile = nullptr;
     _lstWings.clear();
@@ -141,7 +156,7 @@ void Pinwheel::InitWheel() {
         wing.Set(_lstCategory[i], first + step * i);
         _lstWings.push_back(wing);
     }
-    _remain = static_cast<int>(_lstWings.size());
+    SetRemain(static_cast<int>(_lstWings.size()));
     if (engine::Node* wheel = node().Find("Picture/Wheel")) wheel->SetLocalRotation(0);
 }
 
@@ -208,7 +223,7 @@ bool Pinwheel::Damage() {
             ShowBurstPinwheel(*it);
             if (CanHostRoutines()) StartRoutine(_spin());
             it->SetClear(true);
-            --_remain;
+            SetRemain(_remain - 1);
             _lstReserved.clear();
             return true;
         }

@@ -67,6 +67,8 @@ public:
     const std::vector<Category>& reserved() const { return _lstReserved; }
 
 private:
+    // Stores the wings left and shows them on the count label.
+    void SetRemain(int remain);
     void ShowBurstPinwheel(const PinwheelWing& wing);
     engine::Routine _spin();
 

@@ -1,6 +1,7 @@
 #include "game/puzzle_scene/game_hud.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -181,7 +182,8 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         const float at = std::clamp(static_cast<float>(_levels[i]) / top, 0.0f, 1.0f);
         _stars[i]->node().SetLocalPosition(Vec2(-kBarWidth * 0.5f + kBarWidth * at - (i == 2 ? 10 : 0), 0));
     }
-    if (_stage) _stage->SetText(fmt::format("Stage {}", stageNo));
+    if (_stage)
+        _stage->SetText(board && !board->levelText.empty() ? board->levelText : fmt::format("STAGE {}", stageNo));
     BuildBottomBoard();
     if (board) {
         // Trails of moves start at the move counter; skills at the character panel.
@@ -212,6 +214,29 @@ void GameHUD::Layout() {
 }
 
 std::string GameHUD::MovesText() const { return _moves ? _moves->Text() : std::string(); }
+// The move panel's clips: five moves left swells the number and flushes it red twice; a
+// move added gives it one bounce.
+void GameHUD::UpdateMovePanel() {
+    if (_board->remainTurnClipPlays != _turnClipsSeen) {
+        _turnClipsSeen = _board->remainTurnClipPlays;
+        _turnWarning = _board->remainTurnClip == "FiveTurnRemain";
+        _turnPulse = _turnWarning ? kWarnSeconds : kBounceSeconds;
+    }
+    float scale = 1;
+    Color tint = kPink;
+    if (_turnPulse > 0) {
+        _turnPulse = std::max(0.0f, _turnPulse - engine::Time::Delta());
+        const float total = _turnWarning ? kWarnSeconds : kBounceSeconds;
+        const float k = 1 - _turnPulse / total;
+        const int beats = _turnWarning ? 2 : 1;
+        const float wave = std::sin(k * beats * 3.14159265f);
+        scale = 1 + (_turnWarning ? 0.35f : 0.2f) * std::abs(wave);
+        if (_turnWarning) tint = Color(0.9f, 0.15f, 0.12f, 1);
+    }
+    _moves->node().SetLocalScale(scale);
+    _moves->SetColor(tint);
+}
+
 std::string GameHUD::ScoreText() const { return _score ? _score->Text() : std::string(); }
 std::vector<std::string> GameHUD::GoalTexts() const {
     std::vector<std::string> texts;
@@ -224,6 +249,7 @@ void GameHUD::Update() {
     if (!_control || !_board) return;
     _moves->SetText(_board->plusMoveText.empty() ? fmt::format("{}", _board->turnCount())
                                                  : fmt::format("{} {}", _board->turnCount(), _board->plusMoveText));
+    UpdateMovePanel();
     UpdateBottomBoard();
     UpdateCurtain();
     const auto counters = _control->missionControl.Counters();

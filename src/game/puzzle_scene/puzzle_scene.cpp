@@ -210,8 +210,11 @@ bool PuzzleScene::StartStage(int stageNo) {
     _control->serverStarLevels = session.m_lstStarLv;
     _control->overtakenUserKey = session.OvertakenUserKey;
     _board->stageType = static_cast<int>(mode);
+    _board->selectedStage = stageNo;
     _control->bingoSetNum = UIGameStartEventBingo::bingoSetNum;
     _control->continuousBonusStage = UIGameStartStageContinuousClearEvent::bBonusStage;
+    _board->bingoSetNumber = UIGameStartEventBingo::bingoSetNum;
+    _board->continuousClearBonus = UIGameStartStageContinuousClearEvent::bBonusStage;
     try {
         _control->StopGame();
         _control->LoadStageData(&*stage);

@@ -159,6 +159,7 @@ void StageItemHooks::Install() {
         auto* m = gp::IngameMiniCharacterManager::instance;
         return m ? m->GetTicket() : 0;
     };
+    gp::PuzzleHooks::getText = [](const std::string& key) { return YUUtils::GetText(key); };
     CoreHooks::Get().miniSkillValueSync = [](double remainMillis, double totalMillis) {
         // Whole milliseconds; the skill is ready again when they have run out.
         if (auto* m = gp::IngameMiniCharacterManager::instance)
@@ -173,6 +174,7 @@ void StageItemHooks::Uninstall() {
     gp::ItemHooks::Get() = gp::ItemHooks{};
     gp::PuzzleHooks::addCharacterPoint = nullptr;
     gp::PuzzleHooks::miniTickets = nullptr;
+    gp::PuzzleHooks::getText = nullptr;
     CoreHooks::Get().miniSkillValueSync = nullptr;
     CoreHooks::Get().puzzleCheckEvent = nullptr;
 }

@@ -69,6 +69,7 @@ public:
     using Mission::UpdateMission;
     void SetMissionData(const Json& info) override {
         engine::Log::Info("SetMissionData");
+        DestroyMission();
         _items.clear();
         _missionClear = false;
         _totalCount = _sushiCount = 0;

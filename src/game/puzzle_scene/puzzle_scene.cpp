@@ -30,6 +30,7 @@
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_mission.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
@@ -109,6 +110,8 @@ void PuzzleScene::Awake() {
     }
     ShareScreens();
     StageItemHooks::Install();
+    puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
+    puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
         PlaySound(clip, allowRepeat);
     };
@@ -186,6 +189,8 @@ void PuzzleScene::OnDestroy() {
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
+    puzzle::PuzzleHooks::openMissionPopup = nullptr;
+    puzzle::PuzzleHooks::closeMissionPopup = nullptr;
     if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
     StageItemHooks::Uninstall();
     puzzle::BoardPool::Clear();

@@ -147,6 +147,30 @@ TEST_F(StageTest, GoalCountersAreLaidOutByUnitsAndFollowTheCount) {
     control->missionControl.SetGoalArea(nullptr, nullptr);
 }
 
+TEST_F(StageTest, SushiWidgetShowsItsColourAndCountsDownToItsTick) {
+    gp::SushiMissionItem* item = gp::SushiMissionItem::Build(board->GetNode());
+    EXPECT_FALSE(item->GetNode()->ActiveSelf());
+    EXPECT_EQ(item->missionCount(), -1);
+    item->SetInfo(gp::Category::Blue, 3);
+    EXPECT_TRUE(item->GetNode()->ActiveSelf());
+    EXPECT_EQ(item->riceSprite(), "block_sushi_oxa_02");
+    EXPECT_EQ(item->plateSprite(), "block_sushiPlate_oxa");
+    EXPECT_EQ(item->CountText(), "3");
+    item->SetMissionCount(2);
+    EXPECT_TRUE(item->GetNode()->Find("Sprite_Shine")->ActiveSelf());  // a lower count shines
+    EXPECT_EQ(item->CountText(), "2");
+    item->SetMissionCount(0);
+    EXPECT_EQ(item->CountText(), "");  // the tick takes the number's place
+    EXPECT_TRUE(item->completeShown());
+    Frames(60);
+    EXPECT_FALSE(item->GetNode()->Find("Sprite_Shine")->ActiveSelf());
+    // Another colour keeps the rice and shows the empty plate.
+    item->Init();
+    item->SetInfo(gp::Category::Random, 1);
+    EXPECT_EQ(item->plateSprite(), "block_sushi_none");
+    EXPECT_EQ(item->riceSprite(), "block_sushi_oxa_02");
+}
+
 TEST_F(StageTest, CountingGoalsCountOnlyTheirOwnReport) {
     gp::MissionControl goals;
     goals.SetMissionType(gp::MissionType::FindFoot);

@@ -5,9 +5,11 @@
 #include <fmt/format.h>
 
 #include "engine/core/node.h"
+#include "engine/core/time.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "game/puzzle/effect_kit.h"
 
 namespace game::puzzle {
 
@@ -115,5 +117,130 @@ bool MissionItem::completeShown() const { return _completeMark && _completeMark-
 std::string MissionItem::IconName() const { return _singleSprite ? _singleSprite->SpriteName() : std::string(); }
 
 MABREL_COMPONENT(MissionItem)
+
+// ---- SushiMissionItem ----------------------------------------------------------------------------
+
+namespace {
+
+struct SushiArt {
+    Category category;
+    const char* rice;
+    const char* plate;
+};
+constexpr SushiArt kSushiArt[] = {
+    {Category::Happiness, "block_sushi_meterial_02", "block_sushiPlate_meterial"},
+    {Category::Pink, "block_sushi_pelmy_02", "block_sushiPlate_pelmy"},
+    {Category::Blue, "block_sushi_oxa_02", "block_sushiPlate_oxa"},
+    {Category::Brown, "block_sushi_gimble_02", "block_sushiPlate_gimble"},
+    {Category::Yellow, "block_sushi_zorri_02", "block_sushiPlate_zorri"},
+    {Category::White, "block_sushi_gorp_02", "block_sushiPlate_gorp"},
+    {Category::Red, "block_sushi_quib_02", "block_sushiPlate_quib"},
+};
+constexpr const char* kNoSushiPlate = "block_sushi_none";
+
+}  // namespace
+
+void SushiMissionItem::Describe(engine::Type<SushiMissionItem>& type) {
+    type.Field("plate", &SushiMissionItem::_plate)
+        .Field("rice", &SushiMissionItem::_rice)
+        .Field("completeCheck", &SushiMissionItem::_completeCheck)
+        .Field("missionUpdateEff", &SushiMissionItem::_missionUpdateEff)
+        .Field("missionCountLabel", &SushiMissionItem::_missionCountLabel)
+        .Field("missionCountAni", &SushiMissionItem::_missionCountAni)
+        .Field("missionCount", &SushiMissionItem::_missionCount);
+}
+
+SushiMissionItem* SushiMissionItem::Build(engine::Node* parent) {
+    engine::Node* root = parent->AddChild("SushiMissionItem");
+    auto sprite = [&](const char* name, Vec2 at, float size, int depth) {
+        engine::Node* n = root->AddChild(name);
+        n->SetLocalPosition(at);
+        auto* s = n->AddComponent<engine::UISprite>();
+        s->SetSize(Vec2(size, size));
+        s->SetDepth(depth);
+        return s;
+    };
+    auto* item = root->AddComponent<SushiMissionItem>();
+    item->_plate = engine::Ref<engine::UISprite>(sprite("Sprite_Plate", Vec2(0, 0), 64, 2));
+    item->_rice = engine::Ref<engine::UISprite>(sprite("Sprite_Rice", Vec2(0, 6), 48, 3));
+    engine::UISprite* shine = sprite("Sprite_Shine", Vec2(0, 4), 72, 4);
+    shine->SetSpriteName("fx_glow");
+    item->_missionUpdateEff = engine::Ref<engine::Node>(shine->GetNode());
+    engine::UISprite* check = sprite("Sprite_Check", Vec2(18, -18), 34, 5);
+    check->SetSpriteName("icon_check_small");
+    item->_completeCheck = engine::Ref<engine::Node>(check->GetNode());
+    engine::Node* countNode = root->AddChild("Label_Count");
+    countNode->SetLocalPosition(Vec2(0, -40));
+    auto* label = countNode->AddComponent<engine::UILabel>();
+    label->SetOverflow(engine::TextOverflow::ResizeFreely);
+    label->SetFontSize(24);
+    label->SetColor(engine::Color(0.17f, 0.13f, 0.25f, 1));
+    label->SetDepth(5);
+    item->_missionCountLabel = engine::Ref<engine::UILabel>(label);
+    item->_missionCountAni = engine::Ref<engine::Node>(countNode);
+    item->Init();
+    return item;
+}
+
+void SushiMissionItem::SetMissionCount(int value) {
+    if (value < _missionCount) ShowShinyEff();
+    _missionCount = value;
+    if (_missionCountLabel) _missionCountLabel->SetText(fmt::format("{}", value));
+    if (value != 0) {
+        if (_missionCountAni) PlayEffectClip(_missionCountAni.Get(), kCountClip);
+        return;
+    }
+    if (_missionCountLabel) _missionCountLabel->GetNode()->SetActive(false);
+    if (_completeCheck) {
+        _completeCheck->SetActive(true);
+        PlayEffectClip(_completeCheck.Get(), kCheckClip);
+    }
+}
+
+void SushiMissionItem::ShowShinyEff() {
+    if (!_missionUpdateEff) return;
+    _missionUpdateEff->SetActive(true);
+    const float seconds = PlayEffectClip(_missionUpdateEff.Get(), kShineClip);
+    if (CanHostRoutines()) StartRoutine(_hideShine(seconds));
+}
+
+engine::Routine SushiMissionItem::_hideShine(float seconds) {
+    co_await engine::Seconds(seconds);
+    if (_missionUpdateEff) _missionUpdateEff->SetActive(false);
+}
+
+void SushiMissionItem::Init() {
+    _missionCount = -1;
+    if (_completeCheck) _completeCheck->SetActive(false);
+    if (_missionCountLabel) {
+        _missionCountLabel->GetNode()->SetActive(true);
+        _missionCountLabel->SetText("0");
+    }
+    if (_missionUpdateEff) _missionUpdateEff->SetActive(false);
+    node().SetActive(false);
+}
+
+void SushiMissionItem::SetInfo(Category missionCategory, int count) {
+    _category = missionCategory;
+    SetMissionCount(count);
+    node().SetActive(true);
+    for (const SushiArt& art : kSushiArt)
+        if (art.category == missionCategory) {
+            if (_rice) _rice->SetSpriteName(art.rice);
+            if (_plate) _plate->SetSpriteName(art.plate);
+            return;
+        }
+    if (_plate) _plate->SetSpriteName(kNoSushiPlate);
+}
+
+std::string SushiMissionItem::riceSprite() const { return _rice ? _rice->SpriteName() : std::string(); }
+std::string SushiMissionItem::plateSprite() const { return _plate ? _plate->SpriteName() : std::string(); }
+std::string SushiMissionItem::CountText() const {
+    return _missionCountLabel && _missionCountLabel->GetNode()->ActiveSelf() ? _missionCountLabel->Text()
+                                                                             : std::string();
+}
+bool SushiMissionItem::completeShown() const { return _completeCheck && _completeCheck->ActiveSelf(); }
+
+MABREL_COMPONENT(SushiMissionItem)
 
 }  // namespace game::puzzle

@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "engine/core/routine.h"
 #include "game/puzzle/board_types.h"
 
 namespace engine {
@@ -80,6 +81,46 @@ private:
     engine::Ref<engine::UILabel> _singleCount;
     engine::Ref<engine::UIPanel> _panelCount;
     int _highlightCount = 0;
+};
+
+// The per-colour sushi widget a sushi goal's unit can carry: a plate with its colour's sushi,
+// the number still to make (with a pop as it changes and a shine as it falls) and a tick
+// once the colour is done.
+class SushiMissionItem : public engine::Component {
+public:
+    static void Describe(engine::Type<SushiMissionItem>& type);
+    static constexpr const char* kCountClip = "SushiMission_Count";
+    static constexpr const char* kCheckClip = "SushiMission_Check";
+    static constexpr const char* kShineClip = "SushiMission_Shine";
+
+    // Builds the widget under `parent`, hidden, in the HUD's design pixels.
+    static SushiMissionItem* Build(engine::Node* parent);
+
+    Category category() const { return _category; }
+    void SetCategory(Category category) { _category = category; }
+    int missionCount() const { return _missionCount; }
+    // A lower value shines first; the label shows it and pops, and 0 shows the tick instead.
+    void SetMissionCount(int value);
+    void ShowShinyEff();
+    // Back to the unset state: count -1, label "0", tick and shine hidden, the item hidden.
+    void Init();
+    // The colour, the count and the plate's sprites; shows the item.
+    void SetInfo(Category missionCategory, int count);
+
+    std::string riceSprite() const;
+    std::string plateSprite() const;
+    std::string CountText() const;
+    bool completeShown() const;
+
+private:
+    engine::Routine _hideShine(float seconds);
+
+    engine::Ref<engine::UISprite> _plate, _rice;
+    engine::Ref<engine::Node> _completeCheck, _missionUpdateEff;
+    engine::Ref<engine::UILabel> _missionCountLabel;
+    engine::Ref<engine::Node> _missionCountAni;
+    Category _category = Category::None;
+    int _missionCount = -1;
 };
 
 }  // namespace game::puzzle

@@ -26,6 +26,7 @@
 #include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage_effects.h"
+#include "game/puzzle_scene/game_bg_control.h"
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
@@ -44,7 +45,6 @@ using engine::Vec3;
 namespace {
 
 constexpr float kDesignHalfWidth = 568, kDesignHalfHeight = 320;
-constexpr int kBackgroundOrder = -100;
 constexpr float kBoardCameraDepth = -10;
 constexpr float kRepeatGap = 0.2f;  // a sound is not repeated within this many seconds
 
@@ -60,7 +60,7 @@ void BuildScene(engine::Scene& scene) {
 
     engine::Node* bg = scene.CreateRoot("GameBG");
     bg->SetLocalPosition(Vec3(0, 0, 100));
-    bg->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(kBackgroundOrder);
+    bg->AddComponent<GameBGControl>();
 
     engine::Node* pool = scene.CreateRoot("GamePool");
     pool->SetActive(false);
@@ -105,7 +105,7 @@ void PuzzleScene::Awake() {
     _audio = node().GetComponent<engine::AudioSource>();
     if (engine::Scene* scene = node().GetScene()) {
         if (engine::Node* c = scene->FindRoot("Main Camera")) _camera = c->GetComponent<engine::Camera>();
-        if (engine::Node* bg = scene->FindRoot("GameBG")) _background = bg->GetComponent<engine::SpriteRenderer>();
+        if (engine::Node* bg = scene->FindRoot("GameBG")) _bgControl = bg->GetComponent<GameBGControl>();
         if (engine::Node* h = scene->FindRoot("GameHUD")) _hud = h->GetComponent<GameHUD>();
     }
     ShareScreens();
@@ -245,7 +245,12 @@ bool PuzzleScene::StartStage(int stageNo) {
         _control->StopGame();
         return false;
     }
-    if (_background) puzzle::ShowBoardFrame(*_background, BackgroundOf(stageNo));
+    if (_bgControl) {
+        _bgControl->BuildBackground(_board->stageType);
+        _bgControl->Init();
+        _bgControl->ShowStagePicture(BackgroundOf(stageNo));
+        _background = _bgControl->picture();
+    }
     FitCamera();
     FitBoard();
     if (_hud) _hud->Bind(_control, _board, stageNo);

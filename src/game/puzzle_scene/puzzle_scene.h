@@ -47,6 +47,7 @@ class GameUIControl;
 namespace game::puzzle_scene {
 
 class GameHUD;
+class GameBGControl;
 
 class PuzzleScene : public engine::Component {
 public:
@@ -100,6 +101,7 @@ private:
 
     engine::Camera* _camera = nullptr;
     engine::SpriteRenderer* _background = nullptr;
+    GameBGControl* _bgControl = nullptr;
     puzzle::GameControl* _control = nullptr;
     puzzle::GameUIControl* _board = nullptr;
     GameHUD* _hud = nullptr;

@@ -27,6 +27,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/k_random.h"
+#include "game/puzzle_scene/game_bg_control.h"
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
@@ -154,6 +155,20 @@ protected:
     gp::GameUIControl* board = nullptr;
 };
 
+TEST(GameBGControlTest, EachStageModeHasItsBackground) {
+    struct Case {
+        int mode;
+        bool christmas;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, false, "GameBG_Normal"},          {2, true, "GameBG_Christmas"},     {5, true, "GameBG_Normal"},
+        {0, false, "GameBG_Normal"},          {3, false, "GameBG_PankoroTower"}, {7, false, "GameBG_Cartoon_jp"},
+        {16, false, "GameBG_SuccessVictory"}, {15, true, "GameBG_DecoRoom"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ps::GameBGControl::TemplateOf(c.mode, c.christmas, "jp"), c.name) << c.mode;
+}
+
 TEST_F(PuzzleSceneTest, AStagePlaysToItsClearThroughMouseDrags) {
     Open(1);
     ps::GameHUD* hud = scene->hud();
@@ -163,6 +178,11 @@ TEST_F(PuzzleSceneTest, AStagePlaysToItsClearThroughMouseDrags) {
     EXPECT_EQ(hud->MovesText(), std::to_string(board->turnCount()));
     EXPECT_EQ(hud->GoalTexts(), std::vector<std::string>{std::to_string(goal)});
     Shot("stage_1_start.png");
+    // A main stage stands on the normal background, which shows the stage's picture.
+    ASSERT_NE(ps::GameBGControl::instance, nullptr);
+    EXPECT_EQ(ps::GameBGControl::instance->templateName(), "GameBG_Normal");
+    ASSERT_NE(ps::GameBGControl::instance->picture(), nullptr);
+    EXPECT_NE(ps::GameBGControl::instance->picture()->Frame(), nullptr);
 
     // The blocks draw from the block atlas, the cells and their outline from the board's frames.
     gp::BoardTile* corner = board->GetBoardTile(1, 0);

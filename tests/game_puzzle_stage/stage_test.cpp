@@ -5,6 +5,7 @@
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/mission_control.h"
 #include "game/screens/stage/stage_type.h"
+#include "game/puzzle/mission_item.h"
 
 namespace {
 
@@ -87,6 +88,88 @@ TEST_F(StageTest, CollectGoalClearsAtItsCountAndNotBefore) {
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].clearblockmap().at("PINK"), Broken(gp::Category::Pink));
     EXPECT_EQ(clears[0].usedmovecnt(), 1);
+}
+
+TEST_F(StageTest, GoalCountersAreLaidOutByUnitsAndFollowTheCount) {
+    engine::Node* area = board->GetNode()->AddChild("GoalArea");
+    control->missionControl.SetGoalArea(area, gp::MissionItem::BuildTemplate(area));
+    auto load = [&](std::vector<std::pair<const char*, int>> units) {
+        Json list = Json::array();
+        for (auto [colour, count] : units) list.push_back(Json{{"Category", colour}, {"Count", count}});
+        Json stage = Stage(kThreePinks, 20);
+        stage["MissionData"] = {{"MissionCount", list.size()}, {"MissionList", list}};
+        control->stageEditorPresent = true;
+        LoadStage(stage);
+        control->stageEditorPresent = false;
+        return control->missionControl.mission()->missionItems();
+    };
+    // Two units: side by side at 0.8, each with its colour's icon and count.
+    auto items = load({{"Pink", 3}, {"Blue", 5}});
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->IconName(), "icon_mission_006");
+    EXPECT_EQ(items[1]->IconName(), "icon_mission_007");
+    EXPECT_LT(items[0]->GetNode()->LocalPosition().x, 0);
+    EXPECT_GT(items[1]->GetNode()->LocalPosition().x, 0);
+    EXPECT_FLOAT_EQ(items[0]->GetNode()->LocalScale().x, 0.8f);
+    EXPECT_EQ(control->missionControl.GetMissionItem("Blue"), items[1].Get());
+    EXPECT_EQ(control->missionControl.GetMissionItem(), nullptr);  // no single counter
+    // The swap breaks the three pinks: the pink counter ticks, the blue one waits.
+    Swap({2, 1}, {2, 0});
+    EXPECT_EQ(items[0]->CountText(), "0");
+    EXPECT_TRUE(items[0]->completeShown());
+    EXPECT_EQ(items[1]->CountText(), "5");
+    EXPECT_FALSE(items[1]->completeShown());
+    EXPECT_FALSE(control->missionControl.IsMissionClear());
+
+    // Loading again rebuilds the counters; five units all stand on one spot at 0.55.
+    items = load({{"Pink", 1}, {"Blue", 1}, {"Red", 1}, {"White", 1}, {"Yellow", 1}});
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(area->Find("missionType")->Children().size(), 5u);
+    for (const auto& item : items) {
+        EXPECT_EQ(item->GetNode()->LocalPosition(), items[0]->GetNode()->LocalPosition());
+        EXPECT_FLOAT_EQ(item->GetNode()->LocalScale().x, 0.55f);
+    }
+    // A negative count shows as 0 with the tick.
+    items[0]->UpdateSingleCount(-3);
+    EXPECT_EQ(items[0]->CountText(), "0");
+    EXPECT_TRUE(items[0]->completeShown());
+    // Single-counter goals show one counter set by their own setter; it follows the reports.
+    control->missionControl.SetMissionType(gp::MissionType::FindFake);
+    control->missionControl.SetMissionData(Json{{"MissionList", Json::array({Json{{"Count", 2}}})}});
+    control->missionControl.ShowMission();
+    gp::MissionItem* fake = control->missionControl.GetMissionItem();
+    ASSERT_NE(fake, nullptr);
+    EXPECT_EQ(fake->IconName(), "icon_mission_012");
+    EXPECT_EQ(fake->CountText(), "2");
+    control->missionControl.UpdateMission(1);
+    EXPECT_EQ(fake->CountText(), "1");
+    EXPECT_EQ(control->missionControl.GetAchievementCount(gp::MissionType::FindFake), 0);
+    EXPECT_EQ(control->missionControl.GetMissionRewardTotalCount(), 0);
+    control->missionControl.SetGoalArea(nullptr, nullptr);
+}
+
+TEST_F(StageTest, SushiWidgetShowsItsColourAndCountsDownToItsTick) {
+    gp::SushiMissionItem* item = gp::SushiMissionItem::Build(board->GetNode());
+    EXPECT_FALSE(item->GetNode()->ActiveSelf());
+    EXPECT_EQ(item->missionCount(), -1);
+    item->SetInfo(gp::Category::Blue, 3);
+    EXPECT_TRUE(item->GetNode()->ActiveSelf());
+    EXPECT_EQ(item->riceSprite(), "block_sushi_oxa_02");
+    EXPECT_EQ(item->plateSprite(), "block_sushiPlate_oxa");
+    EXPECT_EQ(item->CountText(), "3");
+    item->SetMissionCount(2);
+    EXPECT_TRUE(item->GetNode()->Find("Sprite_Shine")->ActiveSelf());  // a lower count shines
+    EXPECT_EQ(item->CountText(), "2");
+    item->SetMissionCount(0);
+    EXPECT_EQ(item->CountText(), "");  // the tick takes the number's place
+    EXPECT_TRUE(item->completeShown());
+    Frames(60);
+    EXPECT_FALSE(item->GetNode()->Find("Sprite_Shine")->ActiveSelf());
+    // Another colour keeps the rice and shows the empty plate.
+    item->Init();
+    item->SetInfo(gp::Category::Random, 1);
+    EXPECT_EQ(item->plateSprite(), "block_sushi_none");
+    EXPECT_EQ(item->riceSprite(), "block_sushi_oxa_02");
 }
 
 TEST_F(StageTest, CountingGoalsCountOnlyTheirOwnReport) {

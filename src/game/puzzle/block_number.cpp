@@ -192,6 +192,7 @@ NumberBlockOrder::NumberBlockOrder(Block* block, int index, bool isNumberShown)
     : _block(block), _index(index), _isNumberShown(isNumberShown) {}
 
 Block* NumberBlockOrder::block() const { return _block.Get(); }
+void NumberBlockOrder::SetBlock(Block* block) { _block = engine::Ref<Block>(block); }
 
 void NumberBlockOrder::SetNumberState(NumberState state) {
     Block* b = block();

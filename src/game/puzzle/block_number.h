@@ -94,6 +94,7 @@ public:
     void SetNumberState(NumberState state);
     NumberState GetNumberState() const;
     Block* block() const;
+    void SetBlock(Block* block);
     int index() const { return _index; }
     bool isNumberShown() const { return _isNumberShown; }
 

@@ -6,6 +6,7 @@
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/block_parts.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_control.h"
 
 namespace game::puzzle {
 
@@ -214,7 +215,7 @@ void Block::DuplicateBlock(Block* source) {
                 SetCategory(source->category());
                 SetNBlockNumber(n->number());
                 SetBHideNumber(n->bHideNumber());
-                // TODO(puzzle): MissionControl.SetChangeNumberBlock(source, this) of the goals.
+                if (auto* goals = MissionControl::instance) goals->SetChangeNumberBlock(source, this);
             }
             break;
         case FeatureCategory::Foot:

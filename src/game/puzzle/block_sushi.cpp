@@ -10,6 +10,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_control.h"
+#include "game/puzzle/mission_item.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_art.h"
 
@@ -207,7 +208,11 @@ engine::Routine SushiBlock::_complete() {
         }
         move->SetLocalPosition(engine::Vec3(0, 0, 0));
         const engine::Vec3 from = sushi->Position() + engine::Vec3(0, 0, -20);
-        const engine::Vec3 to = board->GetTurnPosition();
+        // To the goal's sushi counter, or the move counter without one.
+        MissionControl* goal = MissionControl::instance;
+        MissionItem* counter = goal ? goal->GetSushiMissionItem(_category) : nullptr;
+        engine::Node* icon = counter ? counter->GetMissionIconTransform() : nullptr;
+        const engine::Vec3 to = icon ? icon->Position() : board->GetTurnPosition();
         for (float t = 0; t < kFlySeconds; t += engine::Time::Delta()) {
             const engine::Vec3 at = from + (to - from) * (t / kFlySeconds);
             sushi->SetPosition(engine::Vec3(at.x, at.y, from.z));

@@ -159,6 +159,30 @@ void GameUIControl::ShowPopcornEff(BoardTile* from) {
     for (BoardTile* target : first) StartRoutine(ShowPopcornEff(source, TileRef(target)));
 }
 
+// ---- the FindFoot deal ------------------------------------------------------------------------------
+
+std::vector<Block*> GameUIControl::GetFootBlocks() const {
+    std::vector<Block*> feet;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* cell = GetBoardTile(x, y);
+            Block* b = cell ? cell->block() : nullptr;
+            if (b && b->feature() == FeatureCategory::Foot && b->footBlock()) feet.push_back(b);
+        }
+    return feet;
+}
+
+bool GameUIControl::HasFootCreator() const {
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* cell = GetBoardTile(x, y);
+            BoardTileFeatureControl* fc = cell ? cell->featureControl() : nullptr;
+            const BlockCreator* c = fc ? fc->GetTileFeature<BlockCreator>("BlockCreator") : nullptr;
+            if (c && c->createType() == CreatorType::Foot && c->fakeRatio() > 0) return true;
+        }
+    return false;
+}
+
 // ---- the RemoveNumber order ------------------------------------------------------------------------------
 
 void GameUIControl::InitNumberState() {

@@ -369,6 +369,7 @@ private:
     engine::Routine DelayedDispatch(float seconds, VXQSignals sig);
     engine::Routine DelayedCall(float seconds, std::function<void()> call);
     engine::Routine MissionPopup();
+    engine::Routine MissionPopupDuringPlay();
     engine::Routine StartFallDelay();
 
     bool _statesExist = false;

@@ -77,6 +77,10 @@ void GameControl::ArrangeBlock() {
         b->UpdateReverseDirection();
         b->SetClipInfo();
         b->ArrangeBlock();
+        if (b->missionType() == MissionType::FindFoot && !b->HasFootCreator()) {
+            std::vector<Block*> feet = b->GetFootBlocks();
+            missionControl.EnsureMissionFootCount(feet);
+        }
     }
 }
 
@@ -228,12 +232,20 @@ engine::Routine GameControl::DelayedCall(float seconds, std::function<void()> ca
 }
 
 engine::Routine GameControl::MissionPopup() {
-    // TODO(puzzle): "ui_gamemission" on the MAIN layer; until the screen exists the 2 s pass
-    // with nothing shown.
+    // The goal popup holds the start for its two seconds, then leaves on its own.
     _missionPopupOpen = true;
+    const bool shown = PuzzleHooks::openMissionPopup && PuzzleHooks::openMissionPopup();
     co_await engine::Seconds(kMissionPopupSeconds);
+    if (shown && PuzzleHooks::closeMissionPopup) PuzzleHooks::closeMissionPopup();
     _missionPopupOpen = false;
     Dispatch(Sig::START_SIG);
+}
+
+engine::Routine GameControl::MissionPopupDuringPlay() {
+    const bool shown = PuzzleHooks::openMissionPopup && PuzzleHooks::openMissionPopup();
+    if (!shown) co_return;
+    co_await engine::Seconds(kMissionPopupSeconds);
+    if (PuzzleHooks::closeMissionPopup) PuzzleHooks::closeMissionPopup();
 }
 
 void GameControl::CheckStartFallBlock() {
@@ -257,8 +269,10 @@ bool GameControl::IsReadyForNextSceneTutorial() const { return _state == S::Wait
 
 bool GameControl::ShowMissionPopup() {
     if (!IsReadyForNextSceneTutorial()) return false;
-    if (_state == S::Start_Ani) Dispatch(Sig::SHOW_MISSION_POPUP_SIG);
-    // TODO(puzzle): "ui_gamemission" over a board that already waits for a swap.
+    if (_state == S::Start_Ani)
+        Dispatch(Sig::SHOW_MISSION_POPUP_SIG);
+    else
+        StartRoutine(MissionPopupDuringPlay());  // over a board that already waits for a swap
     return true;
 }
 

@@ -351,6 +351,10 @@ public:
     // The RemoveNumber order: dealt at the arrangement, started by the opening sequence, and
     // moved on after each fall.
     void InitNumberState();
+    // The foot blocks on the board, in cell order (the FindFoot goal deals its feet to them).
+    std::vector<Block*> GetFootBlocks() const;
+    // Whether a block creator makes feet (then the goal deals none at the start).
+    bool HasFootCreator() const;
     void SetNumberState();
     bool EnableNextNumber();
     // Pickups of the counting goals (the flight to the goal panel is the goal's).

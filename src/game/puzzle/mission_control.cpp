@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_dice.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_goals.h"
+#include "game/puzzle/mission_item.h"
 #include "game/puzzle/mission_number.h"
 
 namespace game::puzzle {
@@ -32,29 +38,60 @@ Category ReadCategory(const Json& e) {
     return *c;
 }
 
-std::string CollectIcon(Category c) {
-    switch (c) {
-        case Category::Happiness: return "icon_mission_001";
-        case Category::Pink: return "icon_mission_006";
-        case Category::Blue: return "icon_mission_007";
-        case Category::Brown: return "icon_mission_002";
-        case Category::Yellow: return "icon_mission_005";
-        case Category::White: return "icon_mission_003";
-        case Category::Red: return "icon_mission_004";
-        default: return "icon_mission_001";
-    }
-}
-
 // Blocks of listed colours: one unit per entry, met when every unit has its count.
 class CollectBlock : public Mission {
 public:
     void SetMissionData(const Json& info) override {
         engine::Log::Debug("SetMissionData");
+        DestroyMission();
         _items.clear();
         _missionClear = false;
-        if (auto it = info.find("MissionList"); it != info.end())
-            for (const auto& e : *it) _items.push_back({ReadCategory(e), ReadInt(e, "Count"), 0});
+        if (auto it = info.find("MissionList"); it != info.end()) {
+            engine::Log::Debug("MissionList Count : {}", it->size());
+            for (const auto& e : *it) {
+                CollectBlockUnit unit{ReadCategory(e), ReadInt(e, "Count"), 0};
+                engine::Log::Debug("unit.category : {}, unit.goal : {}", Name(unit.category), unit.goal);
+                _items.push_back(unit);
+            }
+        }
     }
+    // One counter per unit, scaled and laid out by how many there are.
+    void ShowMission() override {
+        engine::Log::Debug("CollectHappiness : ShowMission");
+        const size_t n = _items.size();
+        const float scale = n > 2 ? 0.55f : (n == 2 ? 0.8f : 1.0f);
+        for (size_t i = 0; i < n; ++i) {
+            CollectBlockUnit& u = _items[i];
+            MissionItem* item = MakeMissionItem();
+            if (!item) return;
+            item->SetCollectBlock(u.category, std::clamp(u.goal - u.count, 0, u.goal));
+            item->GetNode()->SetLocalScale(engine::Vec3(scale, scale, 1));
+            u.icon = engine::Ref<MissionItem>(item);
+            if (n >= 2 && n <= 4) {
+                static constexpr engine::Vec2 kTwo[] = {{-28, 0.5f}, {28, 0.5f}};
+                static constexpr engine::Vec2 kFour[] = {{-28, 18}, {28, 18}, {-28, -32}, {28, -32}};
+                const engine::Vec2 at = n == 2 ? kTwo[i] : (n == 3 && i == 2 ? engine::Vec2(0, -32) : kFour[i]);
+                item->GetNode()->SetLocalPosition(GoalLayout(at));
+                if (n > 2) item->SetForm(1.2f, 30);
+            }
+        }
+    }
+    void DestroyMission() override {
+        for (auto& u : _items) u.DestroyMission();
+        Mission::DestroyMission();
+    }
+    void SetHighlightCount(int value) override {
+        _highlightCount = value;
+        for (auto& u : _items)
+            if (u.icon) u.icon->SetHighlightCount(value);
+    }
+    MissionItem* GetMissionItem(const std::string& category) const override {
+        auto c = ParseCategory(category);
+        for (auto& u : _items)
+            if (c && u.category == *c) return u.icon.Get();
+        return nullptr;
+    }
+    MissionItem* GetMissionItem() const override { return nullptr; }
     Json GetMissionData() const override {
         Json list = Json::array();
         for (auto& u : _items) list.push_back({{"Category", std::string(Name(u.category))}, {"Count", u.goal}});
@@ -68,6 +105,7 @@ public:
         for (auto& u : _items)
             if (c && u.category == *c) {
                 u.count += count;
+                if (u.icon) u.icon->UpdateSingleCount(std::clamp(u.goal - u.count, 0, u.goal));
                 break;
             }
         MissionClearCheck();
@@ -81,16 +119,23 @@ public:
     std::vector<MissionCounter> Counters() const override {
         std::vector<MissionCounter> out;
         for (auto& u : _items)
-            out.push_back({CollectIcon(u.category), u.category, u.goal, std::clamp(u.goal - u.count, 0, u.goal)});
+            out.push_back(
+                {MissionItem::CollectIcon(u.category), u.category, u.goal, std::clamp(u.goal - u.count, 0, u.goal)});
         return out;
     }
 
 private:
-    struct Unit {
-        Category category;
-        int goal, count;
+    struct CollectBlockUnit {
+        Category category = Category::None;
+        int goal = 0, count = 0;
+        engine::Ref<MissionItem> icon;
+        bool isClear() const { return goal - count < 1; }
+        void DestroyMission() {
+            if (icon) engine::DestroyImmediate(icon->GetNode());
+            icon = {};
+        }
     };
-    std::vector<Unit> _items;
+    std::vector<CollectBlockUnit> _items;
 };
 
 // One number to bring to 0: each report of the type's own kind lowers it by one.
@@ -99,7 +144,37 @@ public:
     enum class Report { None, Int, Text, Block };
     CountingGoal(Report report, std::string icon) : _report(report), _icon(std::move(icon)) {}
 
+    // FindFoot: the stage's feet are dealt to blocks the file left free until the goal's
+    // number of them carries one.
+    void EnsureFootCount(std::vector<Block*>& blocks) {
+        std::vector<Block*> found, candidates;
+        for (Block* b : blocks) {
+            Foot* f = b ? b->footBlock() : nullptr;
+            if (!f) continue;
+            if (f->hasFoot())
+                found.push_back(b);
+            else if (f->setState() == E_FOOT_SET::NONE)
+                candidates.push_back(b);
+        }
+        while (static_cast<int>(found.size()) < _goal && !candidates.empty()) {
+            for (int n = static_cast<int>(candidates.size()); n >= 1; --n) {
+                const int pick = engine::Random::Range(0, n);
+                Block* m = candidates[static_cast<size_t>(pick)];
+                candidates.erase(candidates.begin() + pick);
+                candidates.push_back(m);
+            }
+            Block* b = candidates.front();
+            candidates.erase(candidates.begin());
+            Foot* f = b->footBlock();
+            f->SetHasFoot(true);
+            if (f->state() == E_FOOT_STATE::EMPTY) f->SetState(E_FOOT_STATE::FOOT);
+            b->UpdateBlockSprite();
+            found.push_back(b);
+        }
+    }
+
     void SetMissionData(const Json& info) override {
+        DestroyMission();
         _missionClear = false;
         _goal = 0;
         if (auto it = info.find("MissionList"); it != info.end())
@@ -169,10 +244,195 @@ std::unique_ptr<Mission> MakeMission(MissionType type) {
 
 }  // namespace
 
+// ---- Mission -------------------------------------------------------------------------------------
+
+Mission::~Mission() {
+    for (auto& item : _missionItems)
+        if (item) engine::DestroyImmediate(item->GetNode());
+}
+
+void Mission::SetHighlightCount(int value) {
+    _highlightCount = value;
+    for (auto& item : _missionItems)
+        if (item) item->SetHighlightCount(value);
+}
+
+void Mission::SetMissionUpdating(bool v) {
+    engine::Log::Debug("_missionUpdating = {}", v);
+    _missionUpdating = v;
+}
+
+void Mission::SetGoalObject(engine::Node* node) { _goalObject = engine::Ref<engine::Node>(node); }
+
+MissionItem* Mission::MakeMissionItem() {
+    MissionControl* control = MissionControl::instance;
+    engine::Node* tmpl = control ? control->missionItemTemplate() : nullptr;
+    if (!tmpl || !_goalObject) return nullptr;
+    engine::Node* copy = engine::Instantiate(*tmpl, _goalObject.Get());
+    copy->SetName("MissionItem");
+    copy->SetActive(true);
+    copy->SetLocalPosition(GoalLayout(engine::Vec2(0, 0.5f)));
+    copy->SetLocalScale(engine::Vec3(1, 1, 1));
+    auto* item = copy->GetComponent<MissionItem>();
+    if (!item) {
+        engine::DestroyImmediate(copy);
+        return nullptr;
+    }
+    item->SetHighlightCount(_highlightCount);
+    _missionItems.emplace_back(item);
+    return item;
+}
+
+void Mission::ShowMission() {
+    // One counter per entry of the goal's counters, set by the goal type's setter.
+    using Setter = void (MissionItem::*)(int);
+    struct Row {
+        MissionType type;
+        Setter setter;
+    };
+    static constexpr Row kSetters[] = {
+        {MissionType::Fishing, &MissionItem::SetFishCount},
+        {MissionType::MakeSushi, &MissionItem::SetSushi},
+        {MissionType::ConnectHeartSignal, &MissionItem::SetHeartSignal},
+        {MissionType::MakeWaffle, &MissionItem::SetMakeWaffle},
+        {MissionType::RemoveNumber, &MissionItem::SetRemoveNumber},
+        {MissionType::FindFoot, &MissionItem::SetFindFoot},
+        {MissionType::MakePopcorn, &MissionItem::SetMakePopcorn},
+        {MissionType::RemoveDice, &MissionItem::SetRemoveDice},
+        {MissionType::RemoveColorStone, &MissionItem::SetRemoveColorStone},
+        {MissionType::FindFake, &MissionItem::SetFindFake},
+        {MissionType::FindMole, &MissionItem::SetFindMole},
+        {MissionType::MatchLottery, &MissionItem::SetLottery},
+    };
+    const MissionType type = MissionControl::instance ? MissionControl::instance->type() : MissionType::None;
+    for (const MissionCounter& c : Counters()) {
+        MissionItem* item = MakeMissionItem();
+        if (!item) return;
+        for (const Row& row : kSetters)
+            if (row.type == type) (item->*row.setter)(std::max(c.left, 0));
+    }
+}
+
+void Mission::DestroyMission() {
+    if (_goalObject) {
+        std::vector<engine::Node*> children;
+        for (const auto& child : _goalObject->Children()) children.push_back(child.get());
+        for (engine::Node* child : children) engine::DestroyImmediate(child);
+    }
+    _missionItems.clear();
+}
+
+MissionItem* Mission::GetMissionItem() const {
+    for (const auto& item : _missionItems)
+        if (item) return item.Get();
+    return nullptr;
+}
+
+void Mission::SyncMissionItems() {
+    const auto counters = Counters();
+    size_t i = 0;
+    for (auto& item : _missionItems) {
+        if (!item || i >= counters.size()) break;
+        item->UpdateSingleCount(counters[i++].left);
+    }
+}
+
+// ---- MissionControl ------------------------------------------------------------------------------
+
+MissionControl::~MissionControl() {
+    _mission.reset();
+    if (_goalObject) engine::DestroyImmediate(_goalObject.Get());
+    if (instance == this) instance = nullptr;
+}
+
+void MissionControl::MakeGoalObject() {
+    if (_goalObject) engine::DestroyImmediate(_goalObject.Get());
+    _goalObject = {};
+    if (!_mission || !_area) return;
+    engine::Node* obj = _area->AddChild("missionType");
+    obj->SetLocalPosition(inStageEditor ? engine::Vec3(1363, 57, 0) : engine::Vec3(0, 0, 0));
+    _goalObject = engine::Ref<engine::Node>(obj);
+    _mission->SetGoalObject(obj);
+}
+
+void MissionControl::SetGoalArea(engine::Node* area, engine::Node* missionItemTemplate) {
+    const bool same = _area.Get() == area && _missionItem.Get() == missionItemTemplate;
+    _area = engine::Ref<engine::Node>(area);
+    _missionItem = engine::Ref<engine::Node>(missionItemTemplate);
+    if (same || !_mission) return;
+    // The goal shown without an area comes over with its counters as they stand.
+    _mission->DestroyMission();
+    MakeGoalObject();
+    _mission->ShowMission();
+    _mission->SyncMissionItems();
+}
+
+void MissionControl::ShowMission() {
+    engine::Log::Debug("MissionControl : ShowMission");
+    if (!_mission) return;
+    _mission->InitMission();
+    _mission->DestroyMission();
+    _mission->ShowMission();
+}
+
+bool MissionControl::IsMissionClear() const {
+    if (!_mission) {
+        engine::Log::Debug("_mission is null!!");
+        return false;
+    }
+    return _mission->IsMissionClear();
+}
+
+bool MissionControl::IsMissionClear(const std::string& category) const {
+    if (!_mission) {
+        engine::Log::Debug("_mission is null!!");
+        return false;
+    }
+    return _mission->IsMissionClear(category);
+}
+
+MissionItem* MissionControl::GetSushiMissionItem(Category category) const {
+    (void)category;
+    return _mission && _type == MissionType::MakeSushi ? _mission->GetMissionItem() : nullptr;
+}
+
+const NumberBlockOrder* MissionControl::GetNextEnableNumber() const {
+    auto* goal = dynamic_cast<NumberMission*>(_mission.get());
+    return goal ? goal->GetNextEnableNumber() : nullptr;
+}
+
+bool MissionControl::CanNumberBurst(const Block* block) const {
+    auto* goal = dynamic_cast<NumberMission*>(_mission.get());
+    return goal && !goal->HasNumberBlock(block);
+}
+
+void MissionControl::SetChangeNumberBlock(Block* orgBlock, Block* changeBlock) {
+    if (auto* goal = dynamic_cast<NumberMission*>(_mission.get())) goal->SetChangeNumberBlock(orgBlock, changeBlock);
+}
+
+void MissionControl::InitMissionNumberList(std::vector<NumberBlockOrder> lstNumbers) {
+    if (auto* goal = dynamic_cast<NumberMission*>(_mission.get())) goal->InitMissionNumberList(std::move(lstNumbers));
+}
+
+void MissionControl::SetMissionNumberList() {
+    Forward([](Mission& m) {
+        if (auto* goal = dynamic_cast<NumberMission*>(&m)) goal->SetMissionNumberList();
+    });
+}
+
+void MissionControl::EnsureMissionFootCount(std::vector<Block*>& lstBlocks) {
+    if (_type != MissionType::FindFoot) return;
+    if (auto* goal = dynamic_cast<CountingGoal*>(_mission.get())) goal->EnsureFootCount(lstBlocks);
+}
+
 bool MissionControl::SetMissionType(MissionType type) {
+    engine::Log::Debug("SetMissionType : {}", Name(type));
     if (_mission && type == _type) return false;
     _type = type;
+    _mission.reset();
     _mission = MakeMission(type);
+    MakeGoalObject();
+    if (_mission) _mission->SetHighlightCount(_highlightCount);
     return true;
 }
 

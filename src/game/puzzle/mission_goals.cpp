@@ -29,6 +29,7 @@ void ForEachStone(F f) {
 class ColorStoneMission : public Mission {
 public:
     void SetMissionData(const Json& info) override {
+        DestroyMission();
         _missionClear = false;
         _goal = 0;
         if (auto it = info.find("MissionList"); it != info.end())
@@ -79,6 +80,7 @@ private:
 class LotteryMission : public Mission {
 public:
     void SetMissionData(const Json& info) override {
+        DestroyMission();
         _missionClear = false;
         (void)info;
         _count = GameUIControl::instance ? GameUIControl::instance->lotteryMatchingCount : 0;

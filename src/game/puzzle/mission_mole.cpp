@@ -22,6 +22,7 @@ public:
     // The counts by kind ("TobboCount", or "Count", "OxaCount", "PelmyCount"); the board gets
     // one mole of three hit points for each, in random order.
     void SetMissionData(const Json& info) override {
+        DestroyMission();
         _missionClear = false;
         _tobboCount = _oxaCount = _pelmyCount = 0;
         if (auto it = info.find("MissionList"); it != info.end())

@@ -12,6 +12,7 @@ NumberMission* NumberMission::Current() {
 }
 
 void NumberMission::SetMissionData(const Json& info) {
+    DestroyMission();
     _missionClear = false;
     _goal = 0;
     if (auto it = info.find("MissionList"); it != info.end())
@@ -68,6 +69,16 @@ bool NumberMission::HasNumberBlock(const Block* block) const {
     for (auto& o : _lstNumber)
         if (o.block() == block) return true;
     return false;
+}
+
+const NumberBlockOrder* NumberMission::GetNextEnableNumber() const {
+    if (_lstNumber.empty() || _lstNumber.front().GetNumberState() != NumberState::Disable) return nullptr;
+    return &_lstNumber.front();
+}
+
+void NumberMission::SetChangeNumberBlock(Block* orgBlock, Block* changeBlock) {
+    for (auto& o : _lstNumber)
+        if (o.block() == orgBlock) o.SetBlock(changeBlock);
 }
 
 bool NumberMission::MissionClearCheck() {

@@ -36,6 +36,14 @@ public:
     bool EnableNextNumber();
     // A block with a place still in the order stays on the board.
     bool HasNumberBlock(const Block* block) const;
+    // The first place while it still waits to be enabled; null otherwise.
+    const NumberBlockOrder* GetNextEnableNumber() const;
+    // A number block was replaced by a copy: its places follow the copy.
+    void SetChangeNumberBlock(Block* orgBlock, Block* changeBlock);
+    void DestroyMission() override {
+        Mission::DestroyMission();
+        _lstNumber.clear();
+    }
     const std::vector<NumberBlockOrder>& lstNumber() const { return _lstNumber; }
 
 private:

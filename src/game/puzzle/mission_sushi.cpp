@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_sushi.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_goals.h"
+#include "game/puzzle/mission_item.h"
 #include "game/puzzle/ordered.h"
 
 namespace game::puzzle {
@@ -27,7 +30,17 @@ struct MakeSushiUnit {
     Category category = Category::None;
     int goal = 0;
     int count = 0;
+    // The unit's own widget; the goal gives none, so only the one counter shows progress.
+    engine::Ref<SushiMissionItem> sushiItem;
     bool isClear() const { return goal - count < 1; }
+    int left() const { return std::clamp(goal - count, 0, goal); }
+    void ShowCount() const {
+        if (sushiItem) sushiItem->SetMissionCount(left());
+    }
+    void DestroyMission() {
+        if (sushiItem) engine::DestroyImmediate(sushiItem->GetNode());
+        sushiItem = {};
+    }
 };
 
 // The board's sushi plates by colour, in the order met; each gets `perPlate` sushi to make.
@@ -69,6 +82,7 @@ public:
     using Mission::UpdateMission;
     void SetMissionData(const Json& info) override {
         engine::Log::Info("SetMissionData");
+        DestroyMission();
         _items.clear();
         _missionClear = false;
         _totalCount = _sushiCount = 0;
@@ -88,8 +102,19 @@ public:
              Json::array({Json{{"Category", "Sushi"}, {"Count", plates * _sushiCount}, {"SushiCount", _sushiCount}}})}};
     }
     bool CheckMissionData() const override { return _totalCount > 0; }
+    void ShowMission() override {
+        engine::Log::Info("CollectSushi : ShowMission");
+        if (MissionItem* item = MakeMissionItem()) item->SetSushi(_totalCount);
+    }
+    void DestroyMission() override {
+        for (MakeSushiUnit& u : _items) u.DestroyMission();
+        if (_objMissionBoard) engine::DestroyImmediate(_objMissionBoard.Get());
+        _objMissionBoard = {};
+        Mission::DestroyMission();
+    }
     void ArrangeMission() override {
         _totalCount = 0;
+        for (MakeSushiUnit& u : _items) u.DestroyMission();
         _items.clear();
         for (auto& [category, blocks] : SushiPlates(_sushiCount)) {
             MakeSushiUnit unit{category, blocks * _sushiCount, 0};
@@ -106,13 +131,27 @@ public:
         if (it != _items.end()) {
             it->count = std::min(it->goal, it->count + 1);
             --_totalCount;
-            if (bImmediately) _shown = _totalCount;
+            if (bImmediately) {
+                it->ShowCount();
+                _shown = _totalCount;
+            }
         }
         MissionClearCheck();
     }
     // The sushi reached the panel: the counter follows.
-    void UpdateMissionCount(const std::string&) override { _shown = _totalCount; }
+    void UpdateMissionCount(const std::string& category) override {
+        if (const MakeSushiUnit* u = Unit(category)) u->ShowCount();
+        _shown = _totalCount;
+    }
     int GetMissionCount() const override { return std::max(_totalCount, 0); }
+    int GetMissionCount(const std::string& category) const override {
+        const MakeSushiUnit* u = Unit(category);
+        return u ? u->left() : 0;
+    }
+    bool IsMissionClear(const std::string& category) const override {
+        const MakeSushiUnit* u = Unit(category);
+        return u && u->isClear();
+    }
     bool MissionClearCheck() override {
         if (std::any_of(_items.begin(), _items.end(), [](const MakeSushiUnit& u) { return u.goal - u.count > 0; }))
             return false;
@@ -124,6 +163,12 @@ public:
     }
 
 private:
+    const MakeSushiUnit* Unit(const std::string& category) const {
+        const auto c = ParseCategory(category);
+        for (const MakeSushiUnit& u : _items)
+            if (c && u.category == *c) return &u;
+        return nullptr;
+    }
     int _goalShown() const {
         int goal = 0;
         for (const MakeSushiUnit& u : _items) goal += u.goal;
@@ -131,6 +176,7 @@ private:
     }
     int _totalCount = 0, _sushiCount = 0, _shown = 0;
     std::vector<MakeSushiUnit> _items;
+    engine::Ref<engine::Node> _objMissionBoard;  // nothing sets it
 };
 
 }  // namespace

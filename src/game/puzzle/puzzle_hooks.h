@@ -52,6 +52,10 @@ struct PuzzleHooks {
     // TODO(puzzle): the sushi plates' and the moles' shared counters of shows in progress.
     static inline std::function<int()> sushiMakeAni, moleActionCount;
 
+    // The goal popup "ui_gamemission" of the stage screens: open (true when it shows) and close.
+    static inline std::function<bool()> openMissionPopup;
+    static inline std::function<void()> closeMissionPopup;
+
     // TODO(app): SoundManager.PlayBGMSound and PlayBGMFadeOut; the puzzle scene has no music yet.
     static inline std::function<void(const std::string& clip, bool loop)> playBGMSound;
     static inline std::function<void(float seconds)> playBGMFadeOut;

@@ -23,6 +23,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/goal_pickups.h"
+#include "game/puzzle/mission_item.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage_effects.h"
 #include "game/puzzle_scene/puzzle_content.h"
@@ -86,7 +87,11 @@ void GameHUD::Awake() {
     engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, 20), Vec2(kWidth, 180), "kit_popup_card", 0);
     Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetText("Goal");
     _goalRow = goal->AddChild("Goals");
-    _goalRow->SetLocalPosition(Vec2(0, -10));
+    _goalRow->SetLocalPosition(Vec2(0, -4));
+    // The counter template the goal copies for each of its counters.
+    _missionItemTemplate = puzzle::MissionItem::BuildTemplate(goal);
+    if (puzzle::GameControl::instance)
+        puzzle::GameControl::instance->missionControl.SetGoalArea(_goalRow, _missionItemTemplate);
 
     engine::Node* score = Box(_left, "ScoreBoard", Vec2(0, -170), Vec2(kWidth, 170), "kit_popup_card", 0);
     Text(score, "Label_ScoreTitle", Vec2(0, 56), 24, kInk, 2)->SetText("Score");
@@ -146,36 +151,7 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         };
     }
     _praiseStep = 0;
-    std::vector<engine::Node*> old;
-    for (const auto& child : _goalRow->Children()) old.push_back(child.get());
-    for (engine::Node* child : old) engine::DestroyImmediate(child);
-    _goals.clear();
-    if (control) {
-        const auto counters = control->missionControl.Counters();
-        const float pitch = 84, x0 = -pitch * (static_cast<float>(counters.size()) - 1) * 0.5f;
-        for (size_t i = 0; i < counters.size(); ++i) {
-            engine::Node* slot = _goalRow->AddChild(fmt::format("Goal{}", i + 1));
-            slot->SetLocalPosition(Vec2(x0 + pitch * static_cast<float>(i), 14));
-            auto* icon = slot->AddComponent<engine::UISprite>();
-            // A colour goal shows its block; every other goal has its own icon.
-            const bool colourGoal = counters[i].category != puzzle::Category::None || counters[i].icon.empty();
-            icon->SetSpriteName(colourGoal
-                                    ? fmt::format("blk_{}_normal", PaletteOf(static_cast<int>(counters[i].category)))
-                                    : counters[i].icon);
-            icon->SetSize(Vec2(68, 68));
-            icon->SetDepth(2);
-            Goal g;
-            g.label = Text(slot, "Label_Count", Vec2(0, -50), 30, kInk, 3);
-            engine::Node* tick = slot->AddChild("Tick");
-            tick->SetLocalPosition(Vec2(22, -22));
-            g.tick = tick->AddComponent<engine::UISprite>();
-            g.tick->SetSpriteName("kit_badge_primary");
-            g.tick->SetSize(Vec2(32, 32));
-            g.tick->SetDepth(4);
-            g.tick->SetEnabled(false);
-            _goals.push_back(g);
-        }
-    }
+    if (control) control->missionControl.SetGoalArea(_goalRow, _missionItemTemplate);
     _levels = board ? std::vector<int>{board->conLevel1, board->conLevel2, board->conLevel3} : std::vector<int>{};
     const float top = _levels.empty() ? 1.0f : static_cast<float>(std::max(_levels.back(), 1));
     for (size_t i = 0; i < _stars.size() && i < _levels.size(); ++i) {
@@ -190,7 +166,10 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         engine::Node* panel = _bottom ? _bottom->Find("PuzzleCharacterPanel") : nullptr;
         board->SetTrailSources(_left->Find("TurnBoard"), panel, panel);
         board->SetHudAnchors(_rightBottom, _anchorBalloon);
-        board->SetMissionItem(_goalRow->Find("Goal1"));
+        // Pickups fly to the goal's one counter, or to the goal area.
+        puzzle::MissionItem* item = control ? control->missionControl.GetMissionItem() : nullptr;
+        engine::Node* icon = item ? item->GetMissionIconTransform() : nullptr;
+        board->SetMissionItem(icon ? icon : _goalRow);
         board->InitBottomBoard();
     }
     Update();
@@ -240,7 +219,10 @@ void GameHUD::UpdateMovePanel() {
 std::string GameHUD::ScoreText() const { return _score ? _score->Text() : std::string(); }
 std::vector<std::string> GameHUD::GoalTexts() const {
     std::vector<std::string> texts;
-    for (const Goal& g : _goals) texts.push_back(g.label ? g.label->Text() : std::string());
+    if (_control)
+        if (puzzle::Mission* m = _control->missionControl.mission())
+            for (const auto& item : m->missionItems())
+                if (item) texts.push_back(item->CountText());
     return texts;
 }
 
@@ -252,11 +234,6 @@ void GameHUD::Update() {
     UpdateMovePanel();
     UpdateBottomBoard();
     UpdateCurtain();
-    const auto counters = _control->missionControl.Counters();
-    for (size_t i = 0; i < _goals.size() && i < counters.size(); ++i) {
-        _goals[i].label->SetText(fmt::format("{}", std::max(counters[i].left, 0)));
-        _goals[i].tick->SetEnabled(counters[i].complete());
-    }
     const int shown = _control->happiness.labelHappiness;
     _score->SetText(fmt::format("{}", shown));
     const float top = _levels.empty() ? 1.0f : static_cast<float>(std::max(_levels.back(), 1));

@@ -103,12 +103,8 @@ private:
     engine::UISprite* _plate = nullptr;
     engine::Node* _transHappiness = nullptr;
     engine::RoutineHandle _firework;
-    engine::Node* _goalRow = nullptr;
-    struct Goal {
-        engine::UILabel* label = nullptr;
-        engine::UISprite* tick = nullptr;
-    };
-    std::vector<Goal> _goals;
+    engine::Node* _goalRow = nullptr;  // the goal area: the goal objects stand under it
+    engine::Node* _missionItemTemplate = nullptr;
     std::vector<engine::UISprite*> _stars;
     std::vector<int> _levels;
     engine::SpriteRenderer* _praiseSprite = nullptr;

@@ -27,11 +27,13 @@
 #include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage_effects.h"
+#include "game/puzzle_scene/game_bg_control.h"
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/screens/stage/ui_game_mission.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
@@ -45,7 +47,6 @@ using engine::Vec3;
 namespace {
 
 constexpr float kDesignHalfWidth = 568, kDesignHalfHeight = 320;
-constexpr int kBackgroundOrder = -100;
 constexpr float kBoardCameraDepth = -10;
 constexpr float kRepeatGap = 0.2f;  // a sound is not repeated within this many seconds
 
@@ -61,7 +62,7 @@ void BuildScene(engine::Scene& scene) {
 
     engine::Node* bg = scene.CreateRoot("GameBG");
     bg->SetLocalPosition(Vec3(0, 0, 100));
-    bg->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(kBackgroundOrder);
+    bg->AddComponent<GameBGControl>();
 
     engine::Node* pool = scene.CreateRoot("GamePool");
     pool->SetActive(false);
@@ -106,11 +107,13 @@ void PuzzleScene::Awake() {
     _audio = node().GetComponent<engine::AudioSource>();
     if (engine::Scene* scene = node().GetScene()) {
         if (engine::Node* c = scene->FindRoot("Main Camera")) _camera = c->GetComponent<engine::Camera>();
-        if (engine::Node* bg = scene->FindRoot("GameBG")) _background = bg->GetComponent<engine::SpriteRenderer>();
+        if (engine::Node* bg = scene->FindRoot("GameBG")) _bgControl = bg->GetComponent<GameBGControl>();
         if (engine::Node* h = scene->FindRoot("GameHUD")) _hud = h->GetComponent<GameHUD>();
     }
     ShareScreens();
     StageItemHooks::Install();
+    puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
+    puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
         PlaySound(clip, allowRepeat);
     };
@@ -148,6 +151,8 @@ void PuzzleScene::OnDestroy() {
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
+    puzzle::PuzzleHooks::openMissionPopup = nullptr;
+    puzzle::PuzzleHooks::closeMissionPopup = nullptr;
     if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
     StageItemHooks::Uninstall();
     puzzle::BoardPool::Clear();
@@ -225,7 +230,12 @@ bool PuzzleScene::StartStage(int stageNo) {
         _control->StopGame();
         return false;
     }
-    if (_background) puzzle::ShowBoardFrame(*_background, BackgroundOf(stageNo));
+    if (_bgControl) {
+        _bgControl->BuildBackground(_board->stageType);
+        _bgControl->Init();
+        _bgControl->ShowStagePicture(BackgroundOf(stageNo));
+        _background = _bgControl->picture();
+    }
     FitCamera();
     FitBoard();
     if (_hud) _hud->Bind(_control, _board, stageNo);

@@ -48,6 +48,7 @@ class GameUIControl;
 namespace game::puzzle_scene {
 
 class GameHUD;
+class GameBGControl;
 
 // Fills the turn controller's stage-end hooks with the result screens and the common root's
 // locks; `onResult` hears whether each result screen opened (stage_end_screens).
@@ -109,6 +110,7 @@ private:
 
     engine::Camera* _camera = nullptr;
     engine::SpriteRenderer* _background = nullptr;
+    GameBGControl* _bgControl = nullptr;
     puzzle::GameControl* _control = nullptr;
     puzzle::GameUIControl* _board = nullptr;
     GameHUD* _hud = nullptr;

@@ -1,0 +1,113 @@
+#include "game/puzzle_scene/game_bg_control.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/content/resource_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/puzzle/board_draw.h"
+#include "game/puzzle/effect_kit.h"
+#include "game/puzzle/puzzle_hooks.h"
+
+namespace game::puzzle_scene {
+
+namespace {
+
+struct Row {
+    int stageType;
+    const char* name;
+};
+// The modes with their own background; every other mode (space, none) shows the normal one.
+constexpr Row kTemplates[] = {
+    {3, "GameBG_PankoroTower"},     {4, "GameBG_EndContents"},     {6, "GameBG_Tilvi"},
+    {8, "GameBG_Concept"},          {9, "GameBG_Bingo"},           {10, "GameBG_Dessert"},
+    {11, "GameBG_ContinuousClear"}, {12, "GameBG_FindSecretTool"}, {13, "GameBG_Marching"},
+    {14, "GameBG_Birthday"},        {15, "GameBG_DecoRoom"},       {16, "GameBG_SuccessVictory"},
+};
+constexpr int kNormal = 1, kStar = 2, kCartoon = 7;
+constexpr int kBackgroundOrder = -100;
+
+}  // namespace
+
+std::string GameBGControl::TemplateOf(int stageType, bool christmas, const std::string& languageCode) {
+    if (stageType == kNormal || stageType == kStar) return christmas ? "GameBG_Christmas" : "GameBG_Normal";
+    if (stageType == kCartoon) return "GameBG_Cartoon_" + languageCode;
+    for (const Row& row : kTemplates)
+        if (row.stageType == stageType) return row.name;
+    return "GameBG_Normal";
+}
+
+void GameBGControl::Awake() {
+    instance = this;
+    _anchorBG = engine::Ref<engine::Node>(&node());
+}
+
+void GameBGControl::OnDestroy() {
+    if (instance == this) instance = nullptr;
+    _goGameBG = _goOffset = _anchorBG = _anchorFriends = _animLeader = _friendsAppearEff = _skillFriends = {};
+    _lstLeaderSkillSprites.clear();
+    _picture = {};
+}
+
+engine::Node* GameBGControl::BuildNormal(engine::Node* parent) {
+    engine::Node* root = parent->AddChild("GameBG_Normal");
+    engine::Node* offset = root->AddChild("Offset");
+    engine::Node* picture = offset->AddChild("Sprite_BG");
+    auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
+    sprite->SetSortingOrder(kBackgroundOrder);
+    _picture = engine::Ref<engine::SpriteRenderer>(sprite);
+    root->AddChild("Anchor_Friends")->SetLocalPosition(engine::Vec3(0, 0, -1));
+    engine::Node* flash = root->AddChild("FriendsAppearEff");
+    flash->SetActive(false);
+    root->AddChild("LeaderSkill");
+    return root;
+}
+
+void GameBGControl::BuildBackground(int stageType) {
+    if (_goGameBG) return;
+    _templateName = TemplateOf(stageType, puzzle::PuzzleHooks::christmasOpen,
+                               UserDataManager::instance() ? UserDataManager::instance()->GetLanguageCode() : "en");
+    engine::Node* bg = nullptr;
+    if (const engine::Node* proto = ResourceManager::LoadTemplate(std::string(kFolder) + _templateName + ".prefab"))
+        bg = engine::Instantiate(*proto, _anchorBG.Get());
+    if (!bg) {
+        engine::Log::Info("GameBG: {} falls back to {}", _templateName, kBuiltIn);
+        bg = BuildNormal(_anchorBG.Get());
+    }
+    bg->SetLocalPosition(engine::Vec3(0, 0, 0));
+    bg->SetLocalScale(engine::Vec3(1, 1, 1));
+    _goGameBG = engine::Ref<engine::Node>(bg);
+    _goOffset = engine::Ref<engine::Node>(bg->Find("Offset"));
+    // The offset stands half a screen up; the picture hangs back down to the centre.
+    const float half = kHalfScreen;
+    if (_goOffset) _goOffset->SetLocalPosition(engine::Vec3(0, half, 0));
+    if (_picture) _picture->GetNode()->SetLocalPosition(engine::Vec3(0, -half, 0));
+    _anchorFriends = engine::Ref<engine::Node>(bg->Find("Anchor_Friends"));
+    _friendsAppearEff = engine::Ref<engine::Node>(bg->Find("FriendsAppearEff"));
+    _animLeader = engine::Ref<engine::Node>(bg->Find("LeaderSkill"));
+    if (_animLeader) {
+        for (const auto& child : _animLeader->Children())
+            if (auto* s = child->GetComponent<engine::SpriteRenderer>()) _lstLeaderSkillSprites.emplace_back(s);
+        _animLeader->SetActive(false);
+    }
+}
+
+void GameBGControl::Init() {
+    if (_skillFriends) engine::DestroyImmediate(_skillFriends.Get());
+    _skillFriends = {};
+    if (_friendsAppearEff) _friendsAppearEff->SetActive(false);
+}
+
+void GameBGControl::ShowStagePicture(const std::string& frame) {
+    if (_picture) puzzle::ShowBoardFrame(*_picture, frame);
+}
+
+void GameBGControl::AnimOsilation() {
+    if (_goGameBG) puzzle::PlayEffectClip(_goGameBG.Get(), kOsilationClip);
+}
+
+MABREL_COMPONENT(GameBGControl)
+
+}  // namespace game::puzzle_scene

@@ -1,0 +1,60 @@
+#pragma once
+// The background behind the board. The stage mode picks a background template from the
+// content bundles ("Assets/AssetBundles/Game_BG/<name>"); a missing one falls back to the
+// built-in normal background, drawn here from the stage art. The template's "Offset" child
+// stands half a screen up; the built-in one hangs its picture "Sprite_BG" from it. One
+// instance, on the scene's root "GameBG".
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Node;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace game::puzzle_scene {
+
+class GameBGControl : public engine::Component {
+public:
+    static inline GameBGControl* instance = nullptr;
+    static constexpr const char* kFolder = "Assets/AssetBundles/Game_BG/";
+    static constexpr const char* kBuiltIn = "Prefabs_UI/GameBG_Normal";
+    static constexpr const char* kOsilationClip = "bg_osilation";
+    static constexpr float kHalfScreen = 320;  // half the design height
+
+    // The background template of a stage mode (the numbers of ZELT_StageType).
+    static std::string TemplateOf(int stageType, bool christmas, const std::string& languageCode);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Builds the background of the mode (once per scene; later calls keep it).
+    void BuildBackground(int stageType);
+    // A new game: the skill character, if any, goes and the flash hides.
+    void Init();
+    // Shows a stage picture on the built-in background ("bg_stage_meadow", ...).
+    void ShowStagePicture(const std::string& frame);
+    void AnimOsilation();
+
+    const std::string& templateName() const { return _templateName; }
+    engine::Node* gameBG() const { return _goGameBG.Get(); }
+    engine::Node* anchorFriends() const { return _anchorFriends.Get(); }
+    // The built-in background's picture; null under a bundle template.
+    engine::SpriteRenderer* picture() const { return _picture.Get(); }
+
+private:
+    // The built-in normal background: the offset and its stage picture.
+    engine::Node* BuildNormal(engine::Node* parent);
+
+    engine::Ref<engine::Node> _goGameBG, _goOffset, _anchorBG, _anchorFriends, _animLeader, _friendsAppearEff;
+    engine::Ref<engine::Node> _skillFriends;
+    std::vector<engine::Ref<engine::SpriteRenderer>> _lstLeaderSkillSprites;
+    engine::Ref<engine::SpriteRenderer> _picture;
+    std::string _templateName;
+};
+
+}  // namespace game::puzzle_scene

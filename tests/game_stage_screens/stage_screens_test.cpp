@@ -64,7 +64,7 @@ TEST_F(StageScreens, PlayFromTheLobbySpendsOneHeartHoweverOftenTapped) {
     Tap(Menu(), "Button_GameStart");  // a second tap while the ready request is out
     ASSERT_TRUE(Idle());
     ASSERT_TRUE(UIGameStart::instance);
-    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Stage 3");
+    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 3");
     Frames(30);
     UIGameStart* popup = UIGameStart::instance;
     for (int i = 0; i < 4; ++i) Tap(popup, "Button_Play", 0);
@@ -206,7 +206,7 @@ TEST_F(StageScreens, NextStageFromTheClearScreenOpensTheNextStartPopup) {
     ASSERT_TRUE(UIResultClear::instance);
     ASSERT_TRUE(Tap(UIResultClear::instance, "Button_NextStage"));
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
-    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Stage 4");
+    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 4");
 }
 
 TEST_F(StageScreens, StarMapReplaysAClearedStage) {
@@ -232,7 +232,7 @@ TEST_F(StageScreens, StarMapReplaysAClearedStage) {
     ASSERT_TRUE(UIGameStart::instance);
     EXPECT_EQ(User().GetSelectStage(), 3);
     EXPECT_EQ(StageFlow::SelectMode(), ZELT_StageType::STAR_STAGE);
-    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Stage 3");
+    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 3");
 }
 
 class NoHearts : public StageScreens {

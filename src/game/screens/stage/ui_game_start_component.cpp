@@ -576,13 +576,13 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
     if (!host || !strip) return;
     SetPopupLabel("Label_Level", "");
     SetPopupActive("MissionGroup", false);
-    SetPopupActive("Label_Boost", false);  // the ladder stands where the boost title was
+    SetPopupActive("Label_Item_Desc", false);  // the ladder stands where the boost title was
     // The popup's own play and close give way to the strip's (the strip registered its names
     // after the popup's, so look under the popup's root children that are not the strip).
     for (const char* own : {"Button_Play", "Button_Close"})
         for (size_t i = 0; i < GetNode()->ChildCount(); ++i)
             if (engine::Node* c = GetNode()->Child(i); c != strip && c->Name() == own) c->SetActive(false);
-    for (const char* row : {"ItemOri", "Items"})
+    for (const char* row : {"ItemGroup"})
         if (engine::Node* items = host->GetControl(row)) {
             engine::Vec3 p = items->LocalPosition();
             items->SetLocalPosition(engine::Vec3(0, kItemRowY, p.z));

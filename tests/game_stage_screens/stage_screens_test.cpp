@@ -3,6 +3,7 @@
 // fail results, the star map, and the hearts running out and coming back.
 
 #include "content/Game.pb.h"
+#include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
@@ -260,6 +261,85 @@ TEST_F(NoHearts, RunningOutOfHeartsAndOneComingBack) {
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");  // no heart, no play
     EXPECT_TRUE(Shown(UIGameStart::instance, "Sprite_NoHeart") || UIGameStart::instance);
     EXPECT_NE(Text(Status(), "Label_HeartTime"), "Full");
+}
+
+// The boost slots against what the player owns: 100 of the first boost, none of the second,
+// one of the limited fourth.
+class Boosts : public StageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "stars": {"1": 3, "2": 2},
+            "purse": {"gem": 50, "hp": 5}, "buffItems": {"101": 100, "103": 2, "104": 1}}})";
+    }
+    engine::Node* Slot(int n) { return UIGameStart::instance->GetNode()->FindDeep("Item_" + std::to_string(n), true); }
+    std::string SlotText(int n, const char* name) {
+        engine::Node* label = Slot(n) ? Slot(n)->FindDeep(name, true) : nullptr;
+        auto* widget = label ? label->GetComponent<engine::UILabel>() : nullptr;
+        return widget ? widget->Text() : "<none>";
+    }
+    bool SlotShows(int n, const char* name) {
+        engine::Node* node = Slot(n) ? Slot(n)->FindDeep(name, true) : nullptr;
+        return node && node->ActiveInHierarchy();
+    }
+    bool TapSlot(int n, const char* name) {
+        engine::Node* node = Slot(n) ? Slot(n)->FindDeep(name, true) : nullptr;
+        if (!node || !node->ActiveInHierarchy()) return false;
+        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(1);
+        return true;
+    }
+};
+
+TEST_F(Boosts, SlotsFollowTheOwnedCountsAndOnlyChosenOnesGoIntoTheStart) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_EQ(popup->ItemList(), (std::vector<int>{101, 102, 103, 104}));  // the limited boost is owned
+    EXPECT_EQ(SlotText(1, "Label_Count_Item"), "99+");
+    EXPECT_TRUE(SlotShows(2, "Button_Buy_Item"));
+    EXPECT_FALSE(SlotShows(2, "Button_Select_Item"));
+    EXPECT_TRUE(SlotShows(4, "LimitedItem"));
+
+    ASSERT_TRUE(TapSlot(1, "Button_Select_Item"));
+    EXPECT_EQ(SlotText(1, "Label_Count_Item"), "99");
+    EXPECT_TRUE(SlotShows(1, "Sprite_CheckItem"));
+    ASSERT_TRUE(TapSlot(3, "Button_Select_Item"));
+    ASSERT_TRUE(TapSlot(3, "Button_Select_Item"));  // and back off
+    EXPECT_EQ(SlotText(3, "Label_Count_Item"), "2");
+    ASSERT_TRUE(TapSlot(4, "Button_Select_Item"));
+    EXPECT_EQ(popup->GetItemList(),
+              (std::vector<Velmor::Enum::StageBuffItemSId>{Velmor::Enum::MOVE_3, Velmor::Enum::MIRROR}));
+    ASSERT_TRUE(Tap(popup, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EXPECT_EQ(StageFlow::Data().GetEquipedItemlist(),
+              (std::vector<Velmor::Enum::StageBuffItemSId>{Velmor::Enum::MOVE_3, Velmor::Enum::MIRROR}));
+    EXPECT_EQ(User().GetStageBuffItemCount(Velmor::Enum::MOVE_3), 99);
+}
+
+TEST(GameStartFigures, GoalLayoutsPassTimesAndSkillFill) {
+    EXPECT_EQ(UIGameStart::MissionLayout(2).x, (std::vector<float>{-70, 100}));
+    EXPECT_EQ(UIGameStart::MissionLayout(2).scale, 1);
+    EXPECT_EQ(UIGameStart::MissionLayout(4).x, (std::vector<float>{-187, -56, 76, 208}));
+    EXPECT_FLOAT_EQ(UIGameStart::MissionLayout(3).scale, 0.9f);
+    EXPECT_TRUE(UIGameStart::MissionLayout(0).x.empty());
+    EXPECT_TRUE(UIGameStart::MissionLayout(5).x.empty());
+    EXPECT_EQ(UIGameStart::PassTimeText((3600 + 5 * 60 + 9) * 1000LL), "01:05:09");
+    EXPECT_EQ(UIGameStart::PassTimeText((3600 - 1) * 1000LL), "59:59");
+    EXPECT_EQ(UIGameStart::CountText(100), "99+");
+    EXPECT_EQ(UIGameStart::CountText(99), "99");
+    EXPECT_FLOAT_EQ(UIGameStart::MiniSkillFill(30 * 60000, 60 * 60000), 0.5f);
+    EXPECT_FLOAT_EQ(UIGameStart::MiniSkillFill(10, 0), 1);
+    EXPECT_TRUE(UIGameStart::MissionGuidePages(MissionString::ConnectHeartSignal).empty());
+    EXPECT_EQ(UIGameStart::MissionGuidePages(MissionString::FindMole),
+              (std::vector<std::string>{"Tutorial_5001102", "Tutorial_5001103"}));
 }
 
 }  // namespace

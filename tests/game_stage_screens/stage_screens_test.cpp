@@ -5,11 +5,13 @@
 #include "content/Game.pb.h"
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_popup_challenge_successive_victories_change.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
@@ -340,6 +342,82 @@ TEST(GameStartFigures, GoalLayoutsPassTimesAndSkillFill) {
     EXPECT_TRUE(UIGameStart::MissionGuidePages(MissionString::ConnectHeartSignal).empty());
     EXPECT_EQ(UIGameStart::MissionGuidePages(MissionString::FindMole),
               (std::vector<std::string>{"Tutorial_5001102", "Tutorial_5001103"}));
+}
+
+// The successive-victories squad against the local server, with special characters.
+class VictoriesSquad : public StageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5},
+            "characters": [
+              {"uuid": 31, "id": 90000411, "type": 1, "grade": 1, "lv": 3, "mainSkill": {"id": 50023, "value": 3}},
+              {"uuid": 32, "id": 90002822, "type": 3, "grade": 2, "lv": 5, "mainSkill": {"id": 50023, "value": 3}},
+              {"uuid": 33, "id": 90002842, "type": 5, "grade": 4, "lv": 8, "mainSkill": {"id": 50023, "value": 3}},
+              {"uuid": 34, "id": 90002811, "type": 2, "grade": 4, "lv": 8, "mainSkill": {"id": 20001, "value": 0}}]},
+            "events": [{"type": "CHALLENGE_SUCCESSIVE_VICTORIES"}]})";
+    }
+};
+
+TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
+    UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.clear();
+    // The test runs without the character table: the owned characters are made special here.
+    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isSpecialCharacter = true;
+    auto* popup = UIPopupChallengeSuccessiveVictoriesChange::RequestEnter({});
+    ASSERT_TRUE(popup);
+    Frames(3);
+    EXPECT_EQ(popup->nCurSortFriend(), 1);
+    popup->nCurSortFriend(6);
+    // Active skills only, the highest grade first, then the higher level.
+    ASSERT_EQ(popup->Cards().size(), 3u);
+    EXPECT_EQ(popup->Cards()[0]->charUUID, 33);
+    EXPECT_EQ(popup->Cards()[2]->charUUID, 31);
+
+    CharacterRef borvik = popup->Cards()[0];
+    popup->ChooseCard(borvik);
+    EXPECT_TRUE(popup->showCurtain());
+    EXPECT_TRUE(Shown(popup, "Anchor_Curtain"));
+    popup->PlaceSelected(2);
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(popup->showCurtain());
+    EXPECT_EQ(UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.at(2)->charUUID, 33);
+
+    popup->ChooseCard(borvik);
+    popup->PlaceSelected(4);
+    ASSERT_TRUE(RunUntil([] { return !UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.contains(2); }));
+    Frames(30);  // the second request waits a second after the first reply
+    EXPECT_FALSE(UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.contains(4));
+    ASSERT_TRUE(RunUntil([] { return UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.contains(4); }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(popup->Squad().size(), 1u);
+    EXPECT_EQ(popup->Squad().at(4)->charUUID, 33);
+    EXPECT_FALSE(popup->SelectedInfo());
+    EXPECT_TRUE(root->IsInputEnable());
+}
+
+TEST(VictoriesSquadOrder, NewThenGradeThenMaterialThenLevelThenExpThenTypeThenCostume) {
+    auto card = [](int64_t uid, bool isNew, int grade, int type, int level, int exp, int costume) {
+        auto c = std::make_shared<CharacterCostumeInfo>();
+        c->charUUID = uid;
+        c->isNew = isNew;
+        c->charGrade = static_cast<Velmor::Enum::CharacterGrade>(grade);
+        c->charType = static_cast<Velmor::Enum::CharacterType>(type);
+        c->charLevel = level;
+        c->charExp = exp;
+        c->costumeID = costume;
+        c->mainSkill.skillType = Velmor::Enum::ACTIVE_SKILL;
+        return c;
+    };
+    std::vector<CharacterRef> owned = {card(1, false, 1, 1, 5, 0, 10), card(2, true, 1, 1, 1, 0, 11),
+                                       card(3, false, 3, 1, 1, 0, 12), card(4, false, 1, 1, 5, 9, 13),
+                                       card(5, false, 1, 1, 5, 0, 9),  card(6, false, 1, 2, 9, 0, 1),
+                                       card(7, false, 1, 1, 5, 0, 10), card(0, true, 4, 1, 9, 9, 1)};
+    owned.push_back(nullptr);
+    std::vector<int64_t> order;
+    for (const auto& c : UIPopupChallengeSuccessiveVictoriesChange::CardsOfTab(owned, 1)) order.push_back(c->charUUID);
+    // Owned ones only; equal cards keep their owned order (1 before 7).
+    EXPECT_EQ(order, (std::vector<int64_t>{2, 3, 4, 5, 1, 7}));
+    EXPECT_EQ(UIPopupChallengeSuccessiveVictoriesChange::CardsOfTab(owned, 0).size(), 7u);
+    EXPECT_TRUE(UIPopupChallengeSuccessiveVictoriesChange::CardsOfTab(owned, 6).empty());
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ public:
     void UpdateMiniKobGoldenTicket();
     void SetMiniKobGoldenTicket(int64_t remainMills);
     void PlayAnimateMiniInfoPopup(bool open);
+    // The small picture of a skill's type ("_big" and "_dim" forms beside it).
+    static std::string SkillTypeSprite(int skillID);
     // The mini skill's fill: the share of the skill's time gone, 1 without a total.
     static float MiniSkillFill(int64_t remainMillis, int64_t totalMillis);
 

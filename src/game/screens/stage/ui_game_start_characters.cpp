@@ -19,8 +19,11 @@ namespace {
 
 constexpr float kPuzzleCharacterScale = 0.6f;
 
-// The small skill-type picture of a skill; "_big" for the large one.
-std::string SkillTypeSprite(int skillID) {
+std::string BigSprite(std::string name);
+
+}  // namespace
+
+std::string UIGameStart::SkillTypeSprite(int skillID) {
     switch (GetSkillType(skillID)) {
         case Velmor::Enum::PRODUCTION_SKILL: return "icon_skilltype_production_small";
         case Velmor::Enum::PUZZLE_SKILL: return "icon_skilltype_puzzle_small";
@@ -32,6 +35,8 @@ std::string SkillTypeSprite(int skillID) {
         default: return "icon_skilltype_none_small";
     }
 }
+
+namespace {
 
 std::string BigSprite(std::string name) {
     if (auto at = name.rfind("_small"); at != std::string::npos) name.replace(at, 6, "_big");

@@ -20,9 +20,11 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/events/event_state_manager.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_popup_challenge_successive_victories_change.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
@@ -405,8 +407,18 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::SetInfo(
     if (streak)
         SetPopupLabel("Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", MySuccessiveVictories));
     SetLevelLabel(_stage, false);
-    SetPopupActive("MyPuzzleCharacter", false);
+    // The challenge plays with its squad, not the puzzle character: its button opens the squad.
+    SetPopupActive("CharacterPanel", false);
     TakeOverPlayButton();
+    engine::Node* change = Strip() ? Strip()->FindDeep("Button_Change", true) : nullptr;
+    if (auto* relay = change ? change->GetComponent<UIButtonBase>() : nullptr) {
+        UIBase::SetLabelText(change, "Label_Change", YUUtils::GetText("text_straight_challenge_squad_title"));
+        relay->onClicked = [](engine::Node*, int) {
+            Play("sfx_003-01");
+            UIPopupChallengeSuccessiveVictoriesChange::RequestEnter(
+                UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter);
+        };
+    }
 }
 
 void UIGameStartChallengeSuccessiveVictoriesEvent::OnPlayButtonClicked(engine::Node*, int) {

@@ -3,12 +3,15 @@
 // fail results, the star map, and the hearts running out and coming back.
 
 #include "content/Game.pb.h"
+#include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_popup_challenge_successive_victories_change.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
@@ -64,7 +67,7 @@ TEST_F(StageScreens, PlayFromTheLobbySpendsOneHeartHoweverOftenTapped) {
     Tap(Menu(), "Button_GameStart");  // a second tap while the ready request is out
     ASSERT_TRUE(Idle());
     ASSERT_TRUE(UIGameStart::instance);
-    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Stage 3");
+    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 3");
     Frames(30);
     UIGameStart* popup = UIGameStart::instance;
     for (int i = 0; i < 4; ++i) Tap(popup, "Button_Play", 0);
@@ -206,7 +209,7 @@ TEST_F(StageScreens, NextStageFromTheClearScreenOpensTheNextStartPopup) {
     ASSERT_TRUE(UIResultClear::instance);
     ASSERT_TRUE(Tap(UIResultClear::instance, "Button_NextStage"));
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
-    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Stage 4");
+    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 4");
 }
 
 TEST_F(StageScreens, StarMapReplaysAClearedStage) {
@@ -232,7 +235,7 @@ TEST_F(StageScreens, StarMapReplaysAClearedStage) {
     ASSERT_TRUE(UIGameStart::instance);
     EXPECT_EQ(User().GetSelectStage(), 3);
     EXPECT_EQ(StageFlow::SelectMode(), ZELT_StageType::STAR_STAGE);
-    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Stage 3");
+    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 3");
 }
 
 class NoHearts : public StageScreens {
@@ -260,6 +263,161 @@ TEST_F(NoHearts, RunningOutOfHeartsAndOneComingBack) {
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");  // no heart, no play
     EXPECT_TRUE(Shown(UIGameStart::instance, "Sprite_NoHeart") || UIGameStart::instance);
     EXPECT_NE(Text(Status(), "Label_HeartTime"), "Full");
+}
+
+// The boost slots against what the player owns: 100 of the first boost, none of the second,
+// one of the limited fourth.
+class Boosts : public StageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "stars": {"1": 3, "2": 2},
+            "purse": {"gem": 50, "hp": 5}, "buffItems": {"101": 100, "103": 2, "104": 1}}})";
+    }
+    engine::Node* Slot(int n) { return UIGameStart::instance->GetNode()->FindDeep("Item_" + std::to_string(n), true); }
+    std::string SlotText(int n, const char* name) {
+        engine::Node* label = Slot(n) ? Slot(n)->FindDeep(name, true) : nullptr;
+        auto* widget = label ? label->GetComponent<engine::UILabel>() : nullptr;
+        return widget ? widget->Text() : "<none>";
+    }
+    bool SlotShows(int n, const char* name) {
+        engine::Node* node = Slot(n) ? Slot(n)->FindDeep(name, true) : nullptr;
+        return node && node->ActiveInHierarchy();
+    }
+    bool TapSlot(int n, const char* name) {
+        engine::Node* node = Slot(n) ? Slot(n)->FindDeep(name, true) : nullptr;
+        if (!node || !node->ActiveInHierarchy()) return false;
+        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(1);
+        return true;
+    }
+};
+
+TEST_F(Boosts, SlotsFollowTheOwnedCountsAndOnlyChosenOnesGoIntoTheStart) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_EQ(popup->ItemList(), (std::vector<int>{101, 102, 103, 104}));  // the limited boost is owned
+    EXPECT_EQ(SlotText(1, "Label_Count_Item"), "99+");
+    EXPECT_TRUE(SlotShows(2, "Button_Buy_Item"));
+    EXPECT_FALSE(SlotShows(2, "Button_Select_Item"));
+    EXPECT_TRUE(SlotShows(4, "LimitedItem"));
+
+    ASSERT_TRUE(TapSlot(1, "Button_Select_Item"));
+    EXPECT_EQ(SlotText(1, "Label_Count_Item"), "99");
+    EXPECT_TRUE(SlotShows(1, "Sprite_CheckItem"));
+    ASSERT_TRUE(TapSlot(3, "Button_Select_Item"));
+    ASSERT_TRUE(TapSlot(3, "Button_Select_Item"));  // and back off
+    EXPECT_EQ(SlotText(3, "Label_Count_Item"), "2");
+    ASSERT_TRUE(TapSlot(4, "Button_Select_Item"));
+    EXPECT_EQ(popup->GetItemList(),
+              (std::vector<Velmor::Enum::StageBuffItemSId>{Velmor::Enum::MOVE_3, Velmor::Enum::MIRROR}));
+    ASSERT_TRUE(Tap(popup, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EXPECT_EQ(StageFlow::Data().GetEquipedItemlist(),
+              (std::vector<Velmor::Enum::StageBuffItemSId>{Velmor::Enum::MOVE_3, Velmor::Enum::MIRROR}));
+    EXPECT_EQ(User().GetStageBuffItemCount(Velmor::Enum::MOVE_3), 99);
+}
+
+TEST(GameStartFigures, GoalLayoutsPassTimesAndSkillFill) {
+    EXPECT_EQ(UIGameStart::MissionLayout(2).x, (std::vector<float>{-70, 100}));
+    EXPECT_EQ(UIGameStart::MissionLayout(2).scale, 1);
+    EXPECT_EQ(UIGameStart::MissionLayout(4).x, (std::vector<float>{-187, -56, 76, 208}));
+    EXPECT_FLOAT_EQ(UIGameStart::MissionLayout(3).scale, 0.9f);
+    EXPECT_TRUE(UIGameStart::MissionLayout(0).x.empty());
+    EXPECT_TRUE(UIGameStart::MissionLayout(5).x.empty());
+    EXPECT_EQ(UIGameStart::PassTimeText((3600 + 5 * 60 + 9) * 1000LL), "01:05:09");
+    EXPECT_EQ(UIGameStart::PassTimeText((3600 - 1) * 1000LL), "59:59");
+    EXPECT_EQ(UIGameStart::CountText(100), "99+");
+    EXPECT_EQ(UIGameStart::CountText(99), "99");
+    EXPECT_FLOAT_EQ(UIGameStart::MiniSkillFill(30 * 60000, 60 * 60000), 0.5f);
+    EXPECT_FLOAT_EQ(UIGameStart::MiniSkillFill(10, 0), 1);
+    EXPECT_TRUE(UIGameStart::MissionGuidePages(MissionString::ConnectHeartSignal).empty());
+    EXPECT_EQ(UIGameStart::MissionGuidePages(MissionString::FindMole),
+              (std::vector<std::string>{"Tutorial_5001102", "Tutorial_5001103"}));
+}
+
+// The successive-victories squad against the local server, with special characters.
+class VictoriesSquad : public StageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5},
+            "characters": [
+              {"uuid": 31, "id": 90000411, "type": 1, "grade": 1, "lv": 3, "mainSkill": {"id": 50023, "value": 3}},
+              {"uuid": 32, "id": 90002822, "type": 3, "grade": 2, "lv": 5, "mainSkill": {"id": 50023, "value": 3}},
+              {"uuid": 33, "id": 90002842, "type": 5, "grade": 4, "lv": 8, "mainSkill": {"id": 50023, "value": 3}},
+              {"uuid": 34, "id": 90002811, "type": 2, "grade": 4, "lv": 8, "mainSkill": {"id": 20001, "value": 0}}]},
+            "events": [{"type": "CHALLENGE_SUCCESSIVE_VICTORIES"}]})";
+    }
+};
+
+TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
+    UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.clear();
+    // The test runs without the character table: the owned characters are made special here.
+    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isSpecialCharacter = true;
+    auto* popup = UIPopupChallengeSuccessiveVictoriesChange::RequestEnter({});
+    ASSERT_TRUE(popup);
+    Frames(3);
+    EXPECT_EQ(popup->nCurSortFriend(), 1);
+    popup->nCurSortFriend(6);
+    // Active skills only, the highest grade first, then the higher level.
+    ASSERT_EQ(popup->Cards().size(), 3u);
+    EXPECT_EQ(popup->Cards()[0]->charUUID, 33);
+    EXPECT_EQ(popup->Cards()[2]->charUUID, 31);
+
+    CharacterRef borvik = popup->Cards()[0];
+    popup->ChooseCard(borvik);
+    EXPECT_TRUE(popup->showCurtain());
+    EXPECT_TRUE(Shown(popup, "Anchor_Curtain"));
+    popup->PlaceSelected(2);
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(popup->showCurtain());
+    EXPECT_EQ(UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.at(2)->charUUID, 33);
+
+    popup->ChooseCard(borvik);
+    popup->PlaceSelected(4);
+    ASSERT_TRUE(RunUntil([] { return !UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.contains(2); }));
+    Frames(30);  // the second request waits a second after the first reply
+    EXPECT_FALSE(UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.contains(4));
+    ASSERT_TRUE(RunUntil([] { return UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.contains(4); }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(popup->Squad().size(), 1u);
+    EXPECT_EQ(popup->Squad().at(4)->charUUID, 33);
+    EXPECT_FALSE(popup->SelectedInfo());
+    EXPECT_TRUE(root->IsInputEnable());
+}
+
+TEST(VictoriesSquadOrder, NewThenGradeThenMaterialThenLevelThenExpThenTypeThenCostume) {
+    auto card = [](int64_t uid, bool isNew, int grade, int type, int level, int exp, int costume) {
+        auto c = std::make_shared<CharacterCostumeInfo>();
+        c->charUUID = uid;
+        c->isNew = isNew;
+        c->charGrade = static_cast<Velmor::Enum::CharacterGrade>(grade);
+        c->charType = static_cast<Velmor::Enum::CharacterType>(type);
+        c->charLevel = level;
+        c->charExp = exp;
+        c->costumeID = costume;
+        c->mainSkill.skillType = Velmor::Enum::ACTIVE_SKILL;
+        return c;
+    };
+    std::vector<CharacterRef> owned = {card(1, false, 1, 1, 5, 0, 10), card(2, true, 1, 1, 1, 0, 11),
+                                       card(3, false, 3, 1, 1, 0, 12), card(4, false, 1, 1, 5, 9, 13),
+                                       card(5, false, 1, 1, 5, 0, 9),  card(6, false, 1, 2, 9, 0, 1),
+                                       card(7, false, 1, 1, 5, 0, 10), card(0, true, 4, 1, 9, 9, 1)};
+    owned.push_back(nullptr);
+    std::vector<int64_t> order;
+    for (const auto& c : UIPopupChallengeSuccessiveVictoriesChange::CardsOfTab(owned, 1)) order.push_back(c->charUUID);
+    // Owned ones only; equal cards keep their owned order (1 before 7).
+    EXPECT_EQ(order, (std::vector<int64_t>{2, 3, 4, 5, 1, 7}));
+    EXPECT_EQ(UIPopupChallengeSuccessiveVictoriesChange::CardsOfTab(owned, 0).size(), 7u);
+    EXPECT_TRUE(UIPopupChallengeSuccessiveVictoriesChange::CardsOfTab(owned, 6).empty());
 }
 
 }  // namespace

@@ -248,6 +248,8 @@ public:
     int m_nLastStage = 0;
     int m_nSelectStage = 0;
     int m_nUserLevel = -1;
+    // The event the stage being played counts for (the start popup sets it; triple victories).
+    Velmor::Enum::EventType eventType = Velmor::Enum::NONE;
     int64_t m_nCurEXP = 15;
     int64_t m_nMaxEXP = 35;
     int64_t m_nRealCurExp = -1;

@@ -1,10 +1,21 @@
 #include "game/screens/stage/ui_game_start.h"
 
-#include "game/app/vx_common.h"
-
 #include <string>
 
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "content/Store.pb.h"
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/sprite.h"
+#include "engine/values/format.h"
+#include "game/app/network_control.h"
+#include "game/app/sound_manager.h"
+#include "game/app/vx_common.h"
+#include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
@@ -13,129 +24,334 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
+namespace {
+
+constexpr const char* kStatusBar = "UI_MainStatus";
+constexpr const char* kDown = "UI_GameStart_down";
+constexpr const char* kUp = "UI_GameStart_up";
+constexpr const char* kGoalItems[] = {"MissionItemA", "MissionItemB", "MissionItemC", "MissionItemD"};
+constexpr const char* kGoalLetters[] = {"A", "B", "C", "D"};
+// The goal items stand a little above the middle of their row.
+constexpr float kGoalItemY = 10;
+
+void Sound(const char* name) {
+    if (auto& play = UIHooks::Get().playEffSound) play(name);
+}
+
+UIManager* Screens() { return UIManager::Exists() ? UIManager::instance() : nullptr; }
+
+}  // namespace
+
 void UIGameStart::Describe(engine::Type<UIGameStart>& type) { type.Base<UIBase>(); }
 
 void UIGameStart::InitUI() {
     UIBase::InitUI();
-    if (VXCommon* root = VXCommon::Existing()) root->CheckFirstFreeHeart();
+    // The status bar: opened with the popup when it is not up, and closed with it again; in
+    // the puzzle scene the popup closes the bar it finds too.
+    if (UIManager* ui = Screens()) {
+        if (!ui->GetUIObject(E_UI_LAYER_COMMON, kStatusBar)) {
+            bMadeMainStatus = true;
+            ui->CreateUINow(E_UI_LAYER_COMMON, kStatusBar, E_UI_CREATE_MODE_SINGLE, true);
+        } else {
+            ui->SetCommonUIState(UIManager::kCommonShow, true);
+            bMadeMainStatus = StageFlow::InPuzzle();
+        }
+    }
+    auto* user = UserDataManager::instance();
+    int stage = user ? user->GetSelectStage() : 0;
+    SetLabelText("Label_Title", YUUtils::GetText("TEXT_GAME_START_1"));
+    SetLabelText("Label_Item_Desc", YUUtils::GetText("TEXT_GAME_START_2"));
+    SetLabelText("Label_Level", engine::Format("STAGE {0}", stage));
+    SetLabelText("Label_Play", YUUtils::GetText("text_gamestart_play"));
+    SetLabelText("Label_Button_Character", YUUtils::GetText("newcharac_mypuzzle"));
     SetLabelText("Label_Basket_Title", YUUtils::GetText("text_treasure_basket_lobby_1"));
+    SetLabelText("LabeL_Mini_Info", YUUtils::GetText("text_minikob_ui_2"));
     SetActive("Popup_Info", false);
+    SetActive("Popup_Mini_Info", false);
     SetActive("Button_FullTouch", false);
-    Refresh();
+    BuildItemSlots();
+    if (auto* animator = GetNode()->GetComponent<engine::Animator>()) {
+        anim = engine::Ref<engine::Animator>(animator);
+        animator->Play(kDown);
+    }
+    SetInfo();
+    UpdatePuzzleCharacterInfo();
+    UpdateMiniCharacterInfo();
+    UpdateMiniKobGoldenTicket();
+    UpdateEventIcons();
     UpdateBasketEvent();
     UpdateFlowerEvent();
+    if (engine::Node* grid = GetControl("ButtonGrid"))
+        if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
+    // TODO(game/lobby): UIMainMenu.isXmas (the lobby's Christmas look) shows the play deco.
+    SetActive("Button_Sprite_Play_Deco", false);
 }
 
+void UIGameStart::UninitUI() { UIBase::UninitUI(); }
+
+// The first frame: the free heart of an empty purse, the care notice of repeated failures and
+// the event notices. The base's "popup_open" clip is not played for this popup.
 void UIGameStart::Start() {
-    UIBase::Start();
+    if (VXCommon* root = VXCommon::Existing()) root->CheckFirstFreeHeart();
+    ShowConsecutiveFailuresCare();
     UpdateEventInfo();
 }
 
-void UIGameStart::Refresh() {
+void UIGameStart::Update() {
+    m_fUpdateTime += engine::Time::Delta();
+    if (m_fUpdateTime < 1) return;
+    m_fUpdateTime = 0;
     auto* user = UserDataManager::instance();
-    int stage = user ? user->GetSelectStage() : 0;
-    SetLabelText("Label_Level", YUUtils::GetTextFormat("text_gamestart_stage", stage));
-    SetLabelText("Label_Play", YUUtils::GetText("text_gamestart_play"));
-    for (int slot = 0; slot < 4; ++slot) {
-        int owned = user ? user->GetStageBuffItemCount(kBoosts[slot]) : 0;
-        std::string n = std::to_string(slot + 1);
-        SetLabelText("Label_ItemCount_" + n, owned > 99 ? std::string("99+") : std::to_string(owned));
-        SetActive("Sprite_ItemOn_" + n, _boostOn[slot]);
+    if (!user) return;
+    for (int item : {101, 102, 103}) {
+        auto it = m_dicItemObject.find(item);
+        if (it == m_dicItemObject.end() || !it->second) continue;
+        auto remain = user->GetStageBuffRemainTime(static_cast<Velmor::Enum::StageBuffItemSId>(item));
+        UpdateTimePassItem(it->second.Get(), item, remain.count());
     }
 }
 
+void UIGameStart::OnDestroy() {
+    NetworkControl::RemoveCachedMessage<Velmor::Event::LimitedStageBuffItemSaleEvent_NotiPush>();
+    if (UIManager* ui = Screens())
+        for (const char* screen :
+             {"UI_StageClearPointNRoyalPassRewardEvent", "UI_EventBlockCollectNRoyalPassRewardEvent",
+              "UI_CartoonStageNStageContinuousClearEvent", "UI_ChallengeSuccessiveVictoriesEvent"})
+            if (ui->GetUIObject(E_UI_LAYER_POPUP, screen) || ui->GetUIObject(E_UI_LAYER_MAIN, screen)) {
+                ui->SetCommonUIState(UIManager::kCommonHide, true);
+                break;
+            }
+    UIBaseOf<UIGameStart>::OnDestroy();
+}
+
+// ---- stage and goals -------------------------------------------------------------------------
+
+UIGameStart::GoalLayout UIGameStart::MissionLayout(int count) {
+    switch (count) {
+        case 1: return {{0}, 1};
+        case 2: return {{-70, 100}, 1};
+        case 3: return {{-130, 0, 130}, 0.9f};
+        case 4: return {{-187, -56, 76, 208}, 0.9f};
+        default: return {};
+    }
+}
+
+void UIGameStart::SetInfo() {
+    auto* user = UserDataManager::instance();
+    VXCommon* root = VXCommon::Existing();
+    int stage = user ? user->GetSelectStage() : 0;
+    SetLabelText("Label_Level", engine::Format("STAGE {0}", stage));
+    VXCommon::MissionData* mission = nullptr;
+    if (root) {
+        try {
+            root->GetStageData(root->selectMode(), stage);
+            mission = root->GetMissionData();
+        } catch (const std::exception& e) {
+            engine::Log::Error("stage {} has no readable file: {}", stage, e.what());
+        }
+    }
+    if (!mission) {
+        for (const char* item : kGoalItems) SetActive(item, false);
+        engine::Log::Error("missionData is null!!!");
+        SetActive("Button_Info", m_MissionType != MissionString::CollectBlock);
+        return;
+    }
+    m_MissionType = mission->missionType;
+    SetLabelText("Label_Mission_Desc", mission->GetStartMission());
+    GoalLayout layout = MissionLayout(mission->length());
+    for (int i = 0; i < 4; ++i) {
+        engine::Node* item = GetControl(kGoalItems[i]);
+        if (!item) continue;
+        bool shown = i < static_cast<int>(layout.x.size());
+        item->SetActive(shown);
+        if (!shown) continue;
+        item->SetLocalPosition(engine::Vec3(layout.x[i], kGoalItemY, 0));
+        item->SetLocalScale(engine::Vec3(layout.scale, layout.scale, 1));
+        std::string letter = kGoalLetters[i];
+        // The goal pictures keep the template's size: drawings have no pixel size of their own.
+        UIBase::SetSprite(item, "Sprite_Mission_" + letter, mission->GetIcon(i));
+        UIBase::SetLabelText(item, "Label_Mission_" + letter, engine::Format("x{0}", mission->GetCount(i)));
+    }
+    SetActive("Button_Info", m_MissionType != MissionString::CollectBlock);
+}
+
+std::vector<std::string> UIGameStart::MissionGuidePages(MissionString type) {
+    switch (type) {
+        case MissionString::CollectBlock: return {"Tutorial_5000303"};
+        case MissionString::FindFake: return {"Tutorial_5000602"};
+        case MissionString::FindMole: return {"Tutorial_5001102", "Tutorial_5001103"};
+        case MissionString::MatchLottery: return {"Tutorial_5004102"};
+        case MissionString::RemoveColorStone: return {"Tutorial_5010102"};
+        case MissionString::Fishing: return {"Tutorial_5015102", "Tutorial_5015103"};
+        case MissionString::MakeSushi: return {"Tutorial_5002102"};
+        case MissionString::MakeWaffle: return {"Tutorial_5026102", "Tutorial_5026103"};
+        case MissionString::RemoveNumber: return {"Tutorial_5112102", "Tutorial_5112103"};
+        case MissionString::FindFoot: return {"Tutorial_Foot_A", "Tutorial_Foot_B"};
+        case MissionString::MakePopcorn: return {"Tutorial_5166102", "Tutorial_5166103"};
+        case MissionString::RemoveDice: return {"Tutorial_Dice_A", "Tutorial_Dice_B"};
+        default: return {};
+    }
+}
+
+void UIGameStart::ShowMissionGuide() {
+    std::vector<std::string> pages = MissionGuidePages(m_MissionType);
+    if (pages.empty()) return;
+    if (auto& setPages = UIHooks::Get().setGuideBookPages) setPages(pages);
+    if (UIManager* ui = Screens()) ui->CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
+}
+
+// ---- clicks ----------------------------------------------------------------------------------
+
 void UIGameStart::OnClicked(engine::Node* obj, int SlotNum) {
-    UIBase::OnClicked(obj, SlotNum);
     const std::string& name = obj->Name();
-    if (name == "Button_Play" || name == "Button_Play_Gauge") return OnClickedPlay();
-    if (name == "Button_Close") return Leave();
+    if (name == "Button_Play" || name == "Button_Play_Gauge") return OnPlayButtonClicked();
+    UIBase::OnClicked(obj, SlotNum);
+    if (name == "Button_Select_Item") return SelectItem(SlotNum);
+    if (name == "Button_Free_Item") return SelectFreeItem(SlotNum);
+    if (name == "Button_Buy_Item") return BuyItem(SlotNum);
+    if (name == "Button_Close") return OnCloseClicked();
     if (name == "Button_Comeback") return PlayAnimateInfoPopup(true);
     if (name == "Button_FullTouch") {
-        if (isInfoPopupOpen) PlayAnimateInfoPopup(false);
+        if (isInfoPopupOpen)
+            PlayAnimateInfoPopup(false);
+        else if (isMiniInfoPopupOpen)
+            PlayAnimateMiniInfoPopup(false);
+        return;
+    }
+    if (name == "Button_Replace" || name == "Button_Mini_Replace") return OpenCharacterRoom();
+    if (name == "Button_Character" || name == "Button_Skill" || name == "Button_Mini_Character" ||
+        name == "Button_Mini_Skill") {
+        // TODO(game/characters): UICharacterInfoPopup.RequestEnter with the equipped puzzle or
+        // mini character, E_FRIENDSINFO_POPUP_MODE_PUZZLE_FRIENDS.
         return;
     }
     if (name == "Button_Basket") {
-        // TODO(game/events): the basket screen ("UI_BasketEvent") opens here.
+        if (UIManager* ui = Screens())
+            ui->CreateUI(E_UI_LAYER_POPUP, "UI_BasketEvent", E_UI_CREATE_MODE_ADDITIVE, true);
         return;
     }
-    if (name.rfind("Button_Item_", 0) == 0) {
-        int slot = std::stoi(name.substr(12)) - 1;
-        if (slot < 0 || slot >= 4 || _requesting) return;
-        auto* user = UserDataManager::instance();
-        // A boost the player has none of stays off.
-        // TODO(store): offer the stage-item purchase instead.
-        if (!_boostOn[slot] && (!user || user->GetStageBuffItemCount(kBoosts[slot]) < 1)) return;
-        _boostOn[slot] = !_boostOn[slot];
-        Refresh();
-    }
+    if (name == "Button_Info") return ShowMissionGuide();
+    if (name == "Button_Mini_Info") return PlayAnimateMiniInfoPopup(true);
 }
 
-void UIGameStart::OnBackButtonClicked() {
-    if (_requesting) return;  // the start reply decides where the player goes
-    Leave();
-}
+// ---- play ------------------------------------------------------------------------------------
 
-void UIGameStart::Leave() {
-    if (_requesting || _leaving) return;
-    if (StageFlow::InPuzzle()) {
-        _leaving = true;
-        OnCloseUINow();
-        StageFlow::GotoLobby();
-        return;
-    }
-    OnCloseUI();
-}
-
-void UIGameStart::OnClickedPlay() {
+void UIGameStart::OnPlayButtonClicked() {
     if (_requesting || _leaving) return;
     auto* user = UserDataManager::instance();
     if (!user) return;
+    engine::Log::Info("OnPlayButtonClicked");
+    StageFlow::SetPacketInputEnable(false);
+    Sound("sfx_028-01");
+    engine::Random::Seed(static_cast<uint32_t>(engine::Time::FrameCount()));
+    StageFlow::Data().SetGameFailedCount(1);
     if (user->GetHeartCount() <= 0 && !user->GetUsingHeartTimeCoupon() && !user->GetUnlimitedHeartEvent()) {
+        StageFlow::SetPacketInputEnable(true);
         OnPopupHeartShop();
+        SetColliderEnabled("Button_Play", true);
         return;
     }
     _requesting = true;
-    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_028-01");
-    StageFlow::Data().SetGameFailedCount(1);
     Velmor::Game::StartMainStageReq req;
     req.set_stageno(user->GetSelectStage());
-    for (int slot = 0; slot < 4; ++slot)
-        if (_boostOn[slot]) req.add_equipstagebuffitemsids(kBoosts[slot]);
+    for (auto item : GetItemList()) req.add_equipstagebuffitemsids(item);
     Velmor::NetworkManager::Instance().Request<Velmor::Game::StartMainStageRes>(
         req, {this, [this](const Velmor::Game::StartMainStageRes& res) { OnStart(res); }},
-        {this, [this](Velmor::RequestEnd) { _requesting = false; }});
+        // No reply leaves the popup as it was: the player may try again.
+        {this, [this](Velmor::RequestEnd) {
+             _requesting = false;
+             StageFlow::SetPacketInputEnable(true);
+         }});
 }
 
 void UIGameStart::OnStart(const Velmor::Game::StartMainStageRes& res) {
     _requesting = false;
+    PlayAnimationGameStart();
     StageFlow::Data().ApplyStart(res, GameDataManager::Stars::Replace);
     StartGame();
 }
 
-std::vector<Velmor::Enum::StageBuffItemSId> UIGameStart::GetItemList() const {
-    std::vector<Velmor::Enum::StageBuffItemSId> items;
-    for (int slot = 0; slot < 4; ++slot)
-        if (_boostOn[slot]) items.push_back(kBoosts[slot]);
-    return items;
-}
-
 void UIGameStart::OnPopupHeartShop() {
-    // TODO(store): the heart shop (EnterHPStoreReq) opens here.
     SetActive("Sprite_NoHeart", true);
+    // The heart shop sends EnterHPStoreReq and opens "UI_HeartShop" on its reply, above this
+    // popup; the popup stays as it was.
+    if (auto& shop = UIHooks::Get().openHeartShop) shop();
 }
 
 void UIGameStart::PlayAnimationGameStart() {
-    // The popup stays on screen while the puzzle loads: the play button reads as pressed.
     SetActive("Sprite_NoHeart", false);
+    if (anim) anim->Play(kUp);
+    // The popup stays on screen while the puzzle loads: the play button reads as pressed.
     SetColliderEnabled("Button_Play", false);
 }
 
 void UIGameStart::StartGame() {
     StageFlow::SetPacketInputEnable(true);
+    engine::Log::Info("StartGame");
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayEffSound("kob_3", false, false, true);
     SetEventInfo();
+    if (auto* user = UserDataManager::instance())
+        user->eventType = GetNode()->FindDeep("333Event", true) ? Velmor::Enum::TRIPLE_VICTORIES : Velmor::Enum::NONE;
+    if (UIManager* ui = Screens()) ui->SetVisibleUI(E_UI_LAYER_COMMON, 0, false);
     _leaving = true;
+    if (StageFlow::InPuzzle()) {
+        CloseUI(true);
+        StageFlow::StartGame();
+        return;
+    }
     OnCloseUINow();
     StageFlow::StartGame();
+}
+
+// ---- closing ---------------------------------------------------------------------------------
+
+void UIGameStart::OnCloseUI() {
+    Sound("sfx_002");
+    StageFlow::SetInputEnable(true);
+    CloseUI();
+}
+
+void UIGameStart::CloseUI(bool now) {
+    if (bMadeMainStatus) {
+        bMadeMainStatus = false;
+        if (UIManager* ui = Screens())
+            if (UIBase* bar = ui->GetUIBase(E_UI_LAYER_COMMON, kStatusBar)) bar->OnCloseUI();
+    }
+    if (now)
+        OnCloseUINow();
+    else
+        UIBase::OnCloseUI();
+}
+
+void UIGameStart::OnBackButtonClicked() {
+    if (_requesting) return;  // the start reply decides where the player goes
+    if (StageFlow::InPuzzle()) return OnCloseClicked();
+    OnCloseUI();
+}
+
+void UIGameStart::OnCloseClicked() {
+    if (_requesting || _leaving) return;
+    _leaving = true;
+    StageFlow::SetInputEnable(false);
+    StartRoutine(AnimClose());
+}
+
+engine::Routine UIGameStart::AnimClose() {
+    if (anim && anim->Play(kUp)) co_await engine::Seconds(anim->CurrentClipLength());
+    StageFlow::SetInputEnable(true);
+    if (StageFlow::InPuzzle()) {
+        Sound("sfx_002");
+        CloseUI(true);
+        StageFlow::GotoLobby();
+        co_return;
+    }
+    if (UIManager* ui = Screens())
+        if (ui->GetUIObject(E_UI_LAYER_POPUP, "UI_RoomDeco") &&
+            (ui->GetUIObject(E_UI_LAYER_POPUP, "UI_StarMapPopup") ||
+             ui->GetUIObject(E_UI_LAYER_POPUP, "UI_SpecialBlockBattlePopup") ||
+             ui->GetUIObject(E_UI_LAYER_POPUP, "UI_RacingEvent")))
+            ui->SetCommonUIState(UIManager::kCommonHide, false);
+    OnCloseUI();
 }
 
 MABREL_COMPONENT(UIGameStart)

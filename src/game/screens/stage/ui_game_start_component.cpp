@@ -20,9 +20,11 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/events/event_state_manager.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_popup_challenge_successive_victories_change.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
@@ -405,8 +407,18 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::SetInfo(
     if (streak)
         SetPopupLabel("Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", MySuccessiveVictories));
     SetLevelLabel(_stage, false);
-    SetPopupActive("MyPuzzleCharacter", false);
+    // The challenge plays with its squad, not the puzzle character: its button opens the squad.
+    SetPopupActive("CharacterPanel", false);
     TakeOverPlayButton();
+    engine::Node* change = Strip() ? Strip()->FindDeep("Button_Change", true) : nullptr;
+    if (auto* relay = change ? change->GetComponent<UIButtonBase>() : nullptr) {
+        UIBase::SetLabelText(change, "Label_Change", YUUtils::GetText("text_straight_challenge_squad_title"));
+        relay->onClicked = [](engine::Node*, int) {
+            Play("sfx_003-01");
+            UIPopupChallengeSuccessiveVictoriesChange::RequestEnter(
+                UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter);
+        };
+    }
 }
 
 void UIGameStartChallengeSuccessiveVictoriesEvent::OnPlayButtonClicked(engine::Node*, int) {
@@ -576,13 +588,13 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
     if (!host || !strip) return;
     SetPopupLabel("Label_Level", "");
     SetPopupActive("MissionGroup", false);
-    SetPopupActive("Label_Boost", false);  // the ladder stands where the boost title was
+    SetPopupActive("Label_Item_Desc", false);  // the ladder stands where the boost title was
     // The popup's own play and close give way to the strip's (the strip registered its names
     // after the popup's, so look under the popup's root children that are not the strip).
     for (const char* own : {"Button_Play", "Button_Close"})
         for (size_t i = 0; i < GetNode()->ChildCount(); ++i)
             if (engine::Node* c = GetNode()->Child(i); c != strip && c->Name() == own) c->SetActive(false);
-    for (const char* row : {"ItemOri", "Items"})
+    for (const char* row : {"ItemGroup"})
         if (engine::Node* items = host->GetControl(row)) {
             engine::Vec3 p = items->LocalPosition();
             items->SetLocalPosition(engine::Vec3(0, kItemRowY, p.z));

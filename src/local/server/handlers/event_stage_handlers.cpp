@@ -322,6 +322,32 @@ bool Register() {
     Register<F, P##_ReadyStageReq, P##_ReadyStageRes, P##_StartStageReq, P##_StartStageRes, P##_ClearStageReq, \
              P##_ClearStageRes, P##_FailStageReq, P##_FailStageRes, P##_ExitStageReq, P##_ExitStageRes>()
 
+// The successive-victories squad: "team" under the family's progress holds the owned
+// character in each of the five positions (0: empty). Only an owned character is placed.
+constexpr int kTeamPositions = 5;
+
+void EquipVictoriesCharacter(HandlerContext& ctx, const ChallengeSuccessiveVictoriesEvent_EquipCharacterReq& req,
+                             ChallengeSuccessiveVictoriesEvent_EquipCharacterRes& res) {
+    if (!Running(ctx, kVictories)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    if (req.position() < 1 || req.position() > kTeamPositions)
+        return ctx.Fail(Velmor::Error::INVALID_EQUIPPED_CHARACTER);
+    if (req.charitemuuid() != 0) {
+        bool owned = false;
+        if (ctx.player.contains("characters") && ctx.player["characters"].is_array())
+            for (const Json& c : ctx.player["characters"])
+                if (c.is_object() && c.value("uuid", int64_t{0}) == req.charitemuuid()) owned = true;
+        if (!owned) return ctx.Fail(Velmor::Error::INVALID_EQUIPPED_CHARACTER);
+    }
+    Json& team = Progress(ctx, kVictories)["team"];
+    if (!team.is_array() || team.size() != kTeamPositions) team = Json::array({0, 0, 0, 0, 0});
+    // A character stands in one position at a time.
+    for (Json& uid : team)
+        if (req.charitemuuid() != 0 && uid.get<int64_t>() == req.charitemuuid()) uid = 0;
+    team[static_cast<size_t>(req.position() - 1)] = req.charitemuuid();
+    res.set_charitemuuid(req.charitemuuid());
+    res.set_position(req.position());
+}
+
 // The tower ends a run with its clear message alone; the exit message is answered as well,
 // for a client that sends it.
 bool RegisterTower() {
@@ -343,6 +369,7 @@ const bool registered =
              Velmor::Mission::StickerDeco_StartStageReq, Velmor::Mission::StickerDeco_StartStageRes,
              Velmor::Mission::StickerDeco_ClearStageReq, Velmor::Mission::StickerDeco_ClearStageRes,
              Velmor::Mission::StickerDeco_FailStageReq, Velmor::Mission::StickerDeco_FailStageRes,
-             Velmor::Mission::StickerDeco_ExitStageReq, Velmor::Mission::StickerDeco_ExitStageRes>();
+             Velmor::Mission::StickerDeco_ExitStageReq, Velmor::Mission::StickerDeco_ExitStageRes>() &&
+    local::Handlers::Add(&EquipVictoriesCharacter);
 
 }  // namespace

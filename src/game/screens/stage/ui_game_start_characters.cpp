@@ -1,0 +1,194 @@
+// The game-start popup's squad panel: the equipped puzzle character with its skill, the mini
+// character with the countdown of its active skill, the golden-ticket booster and the
+// mini-character balloon.
+
+#include <algorithm>
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/routine.h"
+#include "engine/ui/sprite.h"
+#include "engine/values/format.h"
+#include "game/core/character_info.h"
+#include "game/core/user_data_manager.h"
+#include "game/screens/stage/ui_game_start.h"
+#include "game/ui/ui_hooks.h"
+
+namespace {
+
+constexpr float kPuzzleCharacterScale = 0.6f;
+
+std::string BigSprite(std::string name);
+
+}  // namespace
+
+std::string UIGameStart::SkillTypeSprite(int skillID) {
+    switch (GetSkillType(skillID)) {
+        case Velmor::Enum::PRODUCTION_SKILL: return "icon_skilltype_production_small";
+        case Velmor::Enum::PUZZLE_SKILL: return "icon_skilltype_puzzle_small";
+        case Velmor::Enum::BONUS_RATE_SKILL:
+        case Velmor::Enum::BONUS_QTY_SKILL: return "icon_skilltype_bonus_small";
+        case Velmor::Enum::ACTIVE_SKILL:
+        case Velmor::Enum::ACTIVE_SUB_SKILL:
+        case Velmor::Enum::COOL_TIME_ACTIVE_SKILL: return "icon_skilltype_active_small";
+        default: return "icon_skilltype_none_small";
+    }
+}
+
+namespace {
+
+std::string BigSprite(std::string name) {
+    if (auto at = name.rfind("_small"); at != std::string::npos) name.replace(at, 6, "_big");
+    return name;
+}
+
+// "{0}:{1:00}:{2:00}" with whole hours, minutes and seconds.
+std::string ClockText(int64_t millis) {
+    int64_t s = std::max<int64_t>(0, millis) / 1000;
+    return engine::Format("{0}:{1:00}:{2:00}", s / 3600, s / 60 % 60, s % 60);
+}
+
+// The grade emblem of a card; the brown "none" look without one.
+void SetGrade(engine::Node* group, int grade, bool brownNone) {
+    if (grade >= Velmor::Enum::C && grade <= Velmor::Enum::S)
+        UIBase::SetFriendsGradeSprite(group, "Sprite_Grade", grade);
+    else
+        UIBase::SetSprite(group, "Sprite_Grade", brownNone ? "icon_card_emblem_none" : "icon_card_emblem_n");
+}
+
+void Sound(const char* name) {
+    if (auto& play = UIHooks::Get().playEffSound) play(name);
+}
+
+}  // namespace
+
+// TODO(game/characters): UICharacterManage.remainTimeActivateSkill, totalTimeActiveSkill and
+// remainTimeGoldTicket (milliseconds); idle until the character screen exists.
+namespace CharacterManageTimes {
+int64_t remainTimeActivateSkill = 0;
+int64_t totalTimeActiveSkill = 0;
+int64_t remainTimeGoldTicket = 0;
+}  // namespace CharacterManageTimes
+
+float UIGameStart::MiniSkillFill(int64_t remainMillis, int64_t totalMillis) {
+    if (totalMillis <= 0) return 1;
+    return std::clamp(static_cast<float>(totalMillis - remainMillis) / static_cast<float>(totalMillis), 0.0f, 1.0f);
+}
+
+void UIGameStart::UpdatePuzzleCharacterInfo() {
+    auto* user = UserDataManager::instance();
+    CharacterRef info = user ? user->GetEquippedPuzzleCostumeInfo(true) : nullptr;
+    engine::Node* group = GetControl("EquippedCharacterGroup");
+    SetActive("GotoCharacterGroup", !info);
+    if (group) group->SetActive(static_cast<bool>(info));
+    if (!info || !group) return;
+    UIBase::SetEnable(group, "Button_Replace",
+                      !UIHooks::Get().puzzleBoardExists || !UIHooks::Get().puzzleBoardExists());
+    UIBase::SetSprite(group, "Sprite_PuzzleSkill", BigSprite(SkillTypeSprite(info->mainSkill.skillID)));
+    if (engine::Node* portrait = group->FindDeep("Texture_Char", true)) {
+        UIBase::SetSpineCharacterRenderTexture(portrait->Parent(), "Texture_Char", info->spinePath,
+                                               kPuzzleCharacterScale, true, engine::Vec3(0, -5, 0));
+    }
+    SetGrade(group, info->charGrade, false);
+}
+
+void UIGameStart::UpdateMiniCharacterInfo() {
+    if (coRemainTime) StopRoutine(coRemainTime);
+    coRemainTime = {};
+    engine::Node* group = GetControl("EquippedMiniCharacterGroup");
+    if (!group) return;
+    group->SetActive(true);
+    UIBase::SetEnable(group, "Button_Mini_Replace",
+                      !UIHooks::Get().puzzleBoardExists || !UIHooks::Get().puzzleBoardExists());
+    auto* user = UserDataManager::instance();
+    CharacterRef info = user ? user->GetEquippedMiniCostumeInfo() : nullptr;
+    if (!info) {
+        UIBase::SetLabelText(group, "Label_MiniKob_Time", "");
+        UIBase::SetEnable(group, "Button_Mini_Skill", false);
+        SetGrade(group, Velmor::Enum::N, true);
+        if (engine::Node* portrait = group->FindDeep("Texture_Char", true))
+            portrait->SetLocalScale(engine::Vec3(1, 1, 1));
+        return;
+    }
+    UIBase::SetEnable(group, "Button_Mini_Skill", true);
+    std::string skill = SkillTypeSprite(info->mainSkill.skillID);
+    UIBase::SetSprite(group, "Sprite_Mini_Skill_Disable", skill + "_dim");
+    UIBase::SetSprite(group, "Sprite_Mini_Skill", skill);
+    if (engine::Node* portrait = group->FindDeep("Texture_Char", true)) {
+        UIBase::SetSpineCharacterRenderTexture(portrait->Parent(), "Texture_Char", info->spinePath, 1, true);
+        portrait->SetLocalScale(engine::Vec3(-1, 1, 1));
+    }
+    SetGrade(group, info->charGrade, false);
+    int64_t remain = std::max<int64_t>(0, CharacterManageTimes::remainTimeActivateSkill);
+    int64_t total = CharacterManageTimes::totalTimeActiveSkill;
+    engine::Log::Error("remainTimeActivateSkill : {}", remain);
+    engine::Log::Error("totalTime : {}", total);
+    if (remain == 0) {
+        UIBase::SetLabelText(group, "Label_MiniKob_Time", "");
+        return;
+    }
+    UIBase::SetSpriteFillAmount(group, "Sprite_Mini_Skill", MiniSkillFill(remain, total));
+    coRemainTime = StartRoutine(CountMiniSkill(remain, total));
+}
+
+engine::Routine UIGameStart::CountMiniSkill(int64_t remainMillis, int64_t totalMillis) {
+    engine::Ref<engine::Node> group(GetControl("EquippedMiniCharacterGroup"));
+    while (remainMillis > 0 && group) {
+        engine::Log::Error("remainTime : {}", remainMillis);
+        UIBase::SetSpriteFillAmount(group.Get(), "Sprite_Mini_Skill", MiniSkillFill(remainMillis, totalMillis));
+        UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", ClockText(remainMillis));
+        co_await engine::Seconds(1);
+        remainMillis -= 1000;
+    }
+    engine::Log::Error("End");
+    coRemainTime = {};
+    if (group) UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", "");
+}
+
+void UIGameStart::UpdateMiniKobGoldenTicket() {
+    int64_t remain = CharacterManageTimes::remainTimeGoldTicket;
+    if (remain > 0) {
+        SetActive("Booster", true);
+        SetMiniKobGoldenTicket(remain);
+    } else {
+        SetActive("Booster", false);
+    }
+}
+
+void UIGameStart::SetMiniKobGoldenTicket(int64_t remainMills) {
+    // One countdown at a time: an older one would hide the booster while time remains.
+    if (coGoldenTicket) StopRoutine(coGoldenTicket);
+    coGoldenTicket = {};
+    if (remainMills < 1) {
+        SetActive("Booster", false);
+        return;
+    }
+    coGoldenTicket = StartRoutine(CountGoldenTicket(remainMills));
+}
+
+engine::Routine UIGameStart::CountGoldenTicket(int64_t remainMillis) {
+    while (remainMillis > 0) {
+        SetLabelText("Label_UsingBooster_Time", ClockText(remainMillis));
+        co_await engine::Seconds(1);
+        remainMillis -= 1000;
+    }
+    SetActive("Booster", false);
+    coGoldenTicket = {};
+}
+
+void UIGameStart::PlayAnimateMiniInfoPopup(bool open) {
+    isMiniInfoPopupOpen = open;
+    SetActive("Popup_Mini_Info", open);
+    if (engine::Node* balloon = GetControl("Popup_Mini_Info"))
+        if (auto* clip = balloon->GetComponent<engine::Animator>())
+            clip->Play(open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose");
+    SetActive("Button_FullTouch", open);
+    Sound(open ? "sfx_001" : "sfx_002");
+}
+
+void UIGameStart::OpenCharacterRoom() {
+    // TODO(game/characters): EnterCharacterRoomReq, then "UI_CharacterManage" behind the
+    // circle fade with the gacha tutorial; the popup stays open under it.
+    engine::Log::Info("character room is not open yet");
+}

@@ -4,6 +4,7 @@
 
 #include "common/Struct.pb.h"
 #include "game/town_ui/ui_building_setting.h"
+#include "game/town_ui/ui_heart_tree.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/world/world_tables.h"
 #include "game/world/world_visit_info.h"
@@ -146,3 +147,29 @@ TEST(RoomDecoRowsTest, ARoomWithoutRowsIsCompleteAndCountsNothing) {
 }
 
 }  // namespace
+
+TEST(VisitorBookTest, SlotsAreLockedReadyOrReceivedInTheOwnBookAndPlainInAVisitedOne) {
+    struct Case {
+        bool own, rewarded;
+        int need, total;
+        bool ready;
+        const char* itemTint;
+        const char* nameTint;
+    };
+    const Case cases[] = {
+        {true, false, 5, 4, false, "ffffff", "ffea00"},   // locked
+        {true, false, 5, 5, true, "ffffff", "ffea00"},    // exactly reached: ready
+        {true, true, 5, 9, false, "ffffff66", "3fc4ff"},  // received
+        {false, true, 5, 9, false, "ffffff", "ffea00"},   // a visited book: always plain
+        {false, false, 1, 9, false, "ffffff", "ffea00"},
+    };
+    for (const Case& c : cases) {
+        Velmor::Struct::TotalVisitorCountReward reward;
+        reward.set_totalvisitorcnt(c.need);
+        reward.set_isrewarded(c.rewarded);
+        EXPECT_EQ(UIHeartTree::IsReady(c.own, reward, c.total), c.ready) << c.own << c.rewarded << c.total;
+        auto look = UIHeartTree::LookOf(c.own, c.rewarded);
+        EXPECT_STREQ(look.item, c.itemTint);
+        EXPECT_STREQ(look.name, c.nameTint);
+    }
+}

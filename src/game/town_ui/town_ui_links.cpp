@@ -19,6 +19,7 @@
 #include "game/quest/ui_quest.h"
 #include "game/town_ui/town_ui_hooks.h"
 #include "game/town_ui/ui_building_setting.h"
+#include "game/town_ui/ui_heart_tree.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
@@ -134,6 +135,7 @@ void Install() {
         return which == 2 ? UserProfileManager::instance().NPC_2() : UserProfileManager::instance().NPC_1();
     };
     WorldHeartTreeHooks::isGuestLogin = [] { return PlatformManager::instance().IsGuestLogin(true); };
+    WorldHeartTreeHooks::openVisitorBook = [] { UIHeartTree::RequestEnter(nullptr); };
     WorldHeartTreeHooks::myUserKey = [] { return PlatformManager::instance().userKey(); };
     WorldHeartTreeHooks::visitBarChanged = [] {
         if (UIVisitWorld* bar = UIVisitWorld::instance) {

@@ -20,6 +20,7 @@
 #include "content/Auth.pb.h"
 #include "content/Character.pb.h"
 #include "content/Mail.pb.h"
+#include "content/Social.pb.h"
 #include "content/Store.pb.h"
 #include "content/Tutorial.pb.h"
 #include "local/server/database.h"
@@ -429,4 +430,49 @@ TEST_F(ServerTest, TutorialsAreRecordedOnceAndTheirBonusGrantedOnce) {
     EXPECT_TRUE(status("E_TUTORIALINGAME_BONUS_HAMMER_STAGE", 5));
     EXPECT_FALSE(status("E_TUTORIAL_LOBBY_START", 6));
     EXPECT_EQ(hammers(), before + 1);
+}
+
+TEST_F(ServerTest, TheVisitorBookCountsFriendsAndGrantsEachEarnedRewardOnce) {
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"player", {{"purse", {{"gem", 0}}}, {"heartTree", {{"totalVisitors", 4}}}}},
+         {"friends",
+          {{{"userKey", "friend-pia"}, {"name", "Pia"}, {"stage", 40}},
+           {{"userKey", "friend-olli"}, {"name", "Olli"}, {"stage", 22}, {"totalVisitors", 12}}}}});
+    std::string token = Login("gwen");
+    auto book = [&](const std::string& owner, int32_t seq) {
+        Social::EnterHeartTreeVisitorBookReq req;
+        req.set_userkey(owner);
+        Reply r = Send(req, seq, "gwen", token);
+        Social::EnterHeartTreeVisitorBookRes res;
+        for (auto& [code, bytes] : r.messages)
+            if (code == GetMsgCode<Social::EnterHeartTreeVisitorBookRes>()) res.ParseFromString(bytes);
+        return std::make_pair(r.error.errcode(), res);
+    };
+    auto [ok, own] = book("gwen", 10);
+    EXPECT_EQ(ok, Error::OK);
+    EXPECT_EQ(own.todayvisitorcnt(), 2);
+    EXPECT_EQ(own.totalvisitorcnt(), 4);
+    ASSERT_EQ(own.totalvisitorcntrewards_size(), 5);
+    EXPECT_EQ(own.visioruserkeys_size(), own.profiles_size());
+    for (const auto& step : own.totalvisitorcntrewards()) EXPECT_FALSE(step.isrewarded());
+
+    // A friend's book lists the other visitors and shows the steps their total has reached.
+    auto [friendOk, olli] = book("friend-olli", 11);
+    EXPECT_EQ(friendOk, Error::OK);
+    EXPECT_EQ(olli.visioruserkeys_size(), 1);
+    EXPECT_EQ(olli.totalvisitorcnt(), 12);
+    EXPECT_TRUE(olli.totalvisitorcntrewards(3).isrewarded());
+    EXPECT_FALSE(olli.totalvisitorcntrewards(4).isrewarded());
+    EXPECT_EQ(book("nobody", 12).first, Error::NOT_EXIST_USER_KEY);
+
+    auto claim = [&](int id, int32_t seq) {
+        Social::GetTotalVisitorRewardReq req;
+        req.set_rewardid(id);
+        return Send(req, seq, "gwen", token).error.errcode();
+    };
+    EXPECT_EQ(claim(3, 20), Error::INVALID_ITEM);  // needs 5 visitors
+    EXPECT_EQ(claim(9, 21), Error::INVALID_ITEM);
+    EXPECT_EQ(claim(2, 22), Error::OK);
+    EXPECT_EQ(claim(2, 23), Error::ALREADY_REWARDED);
+    EXPECT_TRUE(book("gwen", 24).second.totalvisitorcntrewards(1).isrewarded());
 }

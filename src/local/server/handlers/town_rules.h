@@ -47,6 +47,13 @@ struct BonusDeco {
 };
 std::vector<BonusDeco> BonusDecos(const HandlerContext& ctx);
 
+// The heart tree's rewards for visitor totals, "heart_tree_reward_data" in id order: the
+// total that earns one, the item kind (Velmor::Enum::ItemType) and quantity it gives.
+struct VisitorReward {
+    int id = 0, total = 0, item = 0, qty = 0;
+};
+std::vector<VisitorReward> VisitorRewards(const HandlerContext& ctx);
+
 }  // namespace local::town
 
 namespace local::town {

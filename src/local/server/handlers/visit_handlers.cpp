@@ -215,17 +215,6 @@ void UnequipHeartTreeDeco(HandlerContext& ctx, const Velmor::World::UnequipHeart
 
 // ---- the visitor book ------------------------------------------------------------------
 
-// Rewards for visitor totals: the total that earns one, and what it gives.
-struct VisitorReward {
-    int id, total;
-    Velmor::Enum::ItemType item;
-    int qty;
-};
-constexpr VisitorReward kVisitorRewards[] = {{1, 1, Velmor::Enum::HP_ITEM, 1},
-                                             {2, 3, Velmor::Enum::BELL_ITEM, 100},
-                                             {3, 5, Velmor::Enum::DECO_BELL_ITEM, 1},
-                                             {4, 10, Velmor::Enum::GEM_ITEM, 5},
-                                             {5, 20, Velmor::Enum::DECO_BELL_ITEM, 3}};
 constexpr int kVisitorsShown = 6;
 
 // Today's visitors of a book: the scenario's friends other than its owner.
@@ -249,7 +238,7 @@ int OwnTotal(HandlerContext& ctx) {
 
 void FillReward(const VisitorReward& r, Velmor::Struct::Reward& out) {
     out.set_rewardtype(Velmor::Enum::ITEM_REWARD);
-    out.set_itemtype(r.item);
+    out.set_itemtype(static_cast<Velmor::Enum::ItemType>(r.item));
     out.set_itemqty(r.qty);
 }
 
@@ -268,14 +257,15 @@ void EnterHeartTreeVisitorBook(HandlerContext& ctx, const Velmor::Social::EnterH
         for (const Json& f : ctx.scenario.Friends())
             if (f.is_object() && f.value("userKey", std::string()) == key)
                 total = std::max(today, f.value("totalVisitors", today));
-        if (key.starts_with("NPC")) total = std::max(total, kVisitorRewards[std::size(kVisitorRewards) - 1].total);
+        auto steps = VisitorRewards(ctx);
+        if (key.starts_with("NPC") && !steps.empty()) total = std::max(total, steps.back().total);
     }
     res.set_userkey(key);
     res.set_todayvisitorcnt(today);
     res.set_totalvisitorcnt(total);
     Json& tree = Tree(ctx);
     if (!tree["visitorRewards"].is_array()) tree["visitorRewards"] = Json::array();
-    for (const VisitorReward& r : kVisitorRewards) {
+    for (const VisitorReward& r : VisitorRewards(ctx)) {
         auto* step = res.add_totalvisitorcntrewards();
         step->set_rewardid(r.id);
         step->set_totalvisitorcnt(r.total);
@@ -292,8 +282,9 @@ void EnterHeartTreeVisitorBook(HandlerContext& ctx, const Velmor::Social::EnterH
 
 void GetTotalVisitorReward(HandlerContext& ctx, const Velmor::Social::GetTotalVisitorRewardReq& req,
                            Velmor::Social::GetTotalVisitorRewardRes& res) {
+    auto steps = VisitorRewards(ctx);
     const VisitorReward* found = nullptr;
-    for (const VisitorReward& r : kVisitorRewards)
+    for (const VisitorReward& r : steps)
         if (r.id == req.rewardid()) found = &r;
     if (!found) return ctx.Fail(Velmor::Error::INVALID_ITEM);
     Json& tree = Tree(ctx);

@@ -46,4 +46,15 @@ struct TownUiHooks {
     // TODO(game/social): UIRankingList.m_eFriendsListTab = E_FRIENDSLIST_TAB_STAGE and
     // "UI_RankingList" on the popup layer.
     static inline std::function<void()> openRankingList;
+
+    // The room-decoration event's neighbours.
+    // TODO(game/tutorial): TutorialManager.StartTutorial(E_TUTORIAL_LOBBY_ROOMDECO).
+    static inline std::function<void()> roomDecoTutorial;
+    // TODO(game/screens/stage): "ui_gamestart" with UIGameStartRoomDeco for the event's stage.
+    static inline std::function<void(int stageNo)> roomDecoGameStart;
+    // UIRoomDecoRewardPopup.RequestEnter.
+    static inline std::function<void()> openRoomDecoRewards;
+    // TODO(game/lobby): UIMainMenu.UpdateNewDeco, the event return's custom type cleared and
+    // the status bar's bell type back to NORMAL.
+    static inline std::function<void()> roomDecoClosed;
 };

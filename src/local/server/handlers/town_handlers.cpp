@@ -33,6 +33,7 @@ struct Masters {
     std::map<int, VariationRow> variations;
     std::vector<BonusDeco> bonusDecos;
     std::vector<VisitorReward> visitorRewards;
+    std::vector<RoomDecoRow> roomDecos;
 };
 
 std::vector<int> SplitIds(const std::string& text) {
@@ -118,6 +119,12 @@ const Masters& Load(const std::filesystem::path& contentDir) {
             while (sqlite3_step(s) == SQLITE_ROW)
                 masters.visitorRewards.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1),
                                                   sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
+        sqlite3_finalize(s);
+        if (sqlite3_prepare_v2(db, "select id, deco_id, book_type, cost from room_deco_data", -1, &s, nullptr) ==
+            SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                masters.roomDecos.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1),
+                                             sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
         sqlite3_finalize(s);
     }
     sqlite3_close(db);
@@ -207,6 +214,8 @@ std::vector<int> ObjectsOf(const HandlerContext& ctx, int world, int town) {
 }
 
 std::vector<BonusDeco> BonusDecos(const HandlerContext& ctx) { return Load(ctx.contentDir).bonusDecos; }
+
+std::vector<RoomDecoRow> RoomDecos(const HandlerContext& ctx) { return Load(ctx.contentDir).roomDecos; }
 
 std::vector<VisitorReward> VisitorRewards(const HandlerContext& ctx) {
     const auto& rows = Load(ctx.contentDir).visitorRewards;

@@ -54,6 +54,13 @@ struct VisitorReward {
 };
 std::vector<VisitorReward> VisitorRewards(const HandlerContext& ctx);
 
+// The stickers of the room-decoration event, "room_deco_data" in table order: the sticker,
+// its position, its room (1, 2) and its price in silver bells.
+struct RoomDecoRow {
+    int id = 0, position = 0, room = 0, cost = 0;
+};
+std::vector<RoomDecoRow> RoomDecos(const HandlerContext& ctx);
+
 }  // namespace local::town
 
 namespace local::town {

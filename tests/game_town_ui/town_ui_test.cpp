@@ -5,6 +5,7 @@
 #include "common/Struct.pb.h"
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_heart_tree.h"
+#include "game/town_ui/ui_room_deco.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/world/world_tables.h"
 #include "game/world/world_visit_info.h"
@@ -172,4 +173,16 @@ TEST(VisitorBookTest, SlotsAreLockedReadyOrReceivedInTheOwnBookAndPlainInAVisite
         EXPECT_STREQ(look.item, c.itemTint);
         EXPECT_STREQ(look.name, c.nameTint);
     }
+}
+
+TEST(RoomDecoTest, TheStripScrollsToTheInstalledStickerAndEmptyPlacesGlowOnlyWithBellsToSpare) {
+    struct Case {
+        int key, count;
+        float value;
+    };
+    for (const Case& c : {Case{3, 7, 0.5f}, Case{2, 7, 0.0f}, Case{4, 7, 1.0f}, Case{0, 6, 0.5f}, Case{5, 10, 0.6f}})
+        EXPECT_FLOAT_EQ(UIRoomDeco::ScrollValueOf(c.key, c.count), c.value) << c.key << "/" << c.count;
+    EXPECT_FALSE(UIRoomDeco::Glows(30, 30));  // exactly the price: buyable, but no glow
+    EXPECT_TRUE(UIRoomDeco::Glows(31, 30));
+    EXPECT_FALSE(UIRoomDeco::Glows(0, 0));
 }

@@ -20,6 +20,7 @@
 #include "content/Auth.pb.h"
 #include "content/Character.pb.h"
 #include "content/Mail.pb.h"
+#include "content/Mission.pb.h"
 #include "content/Social.pb.h"
 #include "content/Store.pb.h"
 #include "content/Tutorial.pb.h"
@@ -475,4 +476,36 @@ TEST_F(ServerTest, TheVisitorBookCountsFriendsAndGrantsEachEarnedRewardOnce) {
     EXPECT_EQ(claim(2, 22), Error::OK);
     EXPECT_EQ(claim(2, 23), Error::ALREADY_REWARDED);
     EXPECT_TRUE(book("gwen", 24).second.totalvisitorcntrewards(1).isrewarded());
+}
+
+TEST_F(ServerTest, TheRoomEventOpensActiveAndRefusesUnknownStickersAndUnearnedRewards) {
+    server->GetScenario() = local::Scenario::FromJson({{"player", {{"purse", {{"silverBell", 40}}}}}});
+    std::string token = Login("hana");
+    auto put = [&](int position, int sticker, int32_t seq) {
+        Mission::StickerDeco_PutReq req;
+        req.set_themeno(1);
+        req.set_stickerpositionid(position);
+        req.set_stickerdecoid(sticker);
+        return Send(req, seq, "hana", token).error.errcode();
+    };
+    auto silver = [&] {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, std::string("hana"));
+        return s.Step() ? local::Json::parse(s.Text(0))["purse"].value("silverBell", -1) : -1;
+    };
+    // Without a served master image the server knows no stickers: every put is refused.
+    EXPECT_EQ(put(101, 601012, 10), Error::INVALID_DECO_ID);
+    EXPECT_EQ(silver(), 40);
+    Mission::StickerDeco_EnterReq enter;
+    Reply r = Send(enter, 11, "hana", token);
+    EXPECT_EQ(r.error.errcode(), Error::OK);
+    Mission::StickerDeco_EnterRes res;
+    for (auto& [code, bytes] : r.messages)
+        if (code == GetMsgCode<Mission::StickerDeco_EnterRes>()) res.ParseFromString(bytes);
+    EXPECT_TRUE(res.active());
+    EXPECT_EQ(res.stageno(), 1);
+    EXPECT_TRUE(res.existtrystage());
+    Mission::StickerDeco_RewardReq claim;
+    claim.set_rewardid(1);
+    EXPECT_EQ(Send(claim, 12, "hana", token).error.errcode(), Error::INVALID_ITEM);  // nothing owned yet
 }

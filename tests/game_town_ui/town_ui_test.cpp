@@ -6,6 +6,7 @@
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_heart_tree.h"
 #include "game/town_ui/ui_room_deco.h"
+#include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/world/world_tables.h"
 #include "game/world/world_visit_info.h"
@@ -185,4 +186,24 @@ TEST(RoomDecoTest, TheStripScrollsToTheInstalledStickerAndEmptyPlacesGlowOnlyWit
     EXPECT_FALSE(UIRoomDeco::Glows(30, 30));  // exactly the price: buyable, but no glow
     EXPECT_TRUE(UIRoomDeco::Glows(31, 30));
     EXPECT_FALSE(UIRoomDeco::Glows(0, 0));
+}
+
+TEST(RoomDecoRewardTest, TheListScrollsToTheLowestUnclaimedGoal) {
+    auto rewards = [](std::initializer_list<std::pair<int, bool>> goals) {
+        std::vector<Velmor::Struct::StickerDecoReward> out;
+        for (auto [count, claimed] : goals) {
+            out.emplace_back();
+            out.back().set_decocount(count);
+            out.back().set_isrewarded(claimed);
+        }
+        return out;
+    };
+    // Goals 5, 10, 20 with none claimed: the row of goal 5 is third from the top.
+    EXPECT_FLOAT_EQ(UIRoomDecoRewardPopup::ScrollTarget(rewards({{5, false}, {10, false}, {20, false}})), 1.0f);
+    // Six goals, the four lowest claimed: the next one is second from the top.
+    EXPECT_FLOAT_EQ(UIRoomDecoRewardPopup::ScrollTarget(
+                        rewards({{1, true}, {2, true}, {3, true}, {4, true}, {5, false}, {6, false}})),
+                    1.0f / 3.4f);
+    EXPECT_FLOAT_EQ(UIRoomDecoRewardPopup::ScrollTarget(rewards({{5, true}, {10, true}, {20, true}})), 0.0f);
+    EXPECT_FLOAT_EQ(UIRoomDecoRewardPopup::ScrollTarget(rewards({{5, false}, {10, false}})), 0.0f);
 }

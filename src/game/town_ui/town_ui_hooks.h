@@ -52,7 +52,7 @@ struct TownUiHooks {
     static inline std::function<void()> roomDecoTutorial;
     // TODO(game/screens/stage): "ui_gamestart" with UIGameStartRoomDeco for the event's stage.
     static inline std::function<void(int stageNo)> roomDecoGameStart;
-    // UIRoomDecoRewardPopup.RequestEnter.
+    // UIRoomDecoRewardPopup.RequestEnter, filled when this library loads.
     static inline std::function<void()> openRoomDecoRewards;
     // TODO(game/lobby): UIMainMenu.UpdateNewDeco, the event return's custom type cleared and
     // the status bar's bell type back to NORMAL.

@@ -22,6 +22,7 @@
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_heart_tree.h"
 #include "game/town_ui/ui_room_deco.h"
+#include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
@@ -137,6 +138,7 @@ void Install() {
         return which == 2 ? UserProfileManager::instance().NPC_2() : UserProfileManager::instance().NPC_1();
     };
     WorldHeartTreeHooks::isGuestLogin = [] { return PlatformManager::instance().IsGuestLogin(true); };
+    TownUiHooks::openRoomDecoRewards = [] { UIRoomDecoRewardPopup::RequestEnter(); };
     LobbyActions::EventButtons()["Button_RoomDeco"] = [] {
         if (!UIRoomDeco::instance) UIRoomDeco::RequestEnter();
     };

@@ -119,6 +119,10 @@ void UIRoomDeco::InitUI() {
     _listView->MaxObjectInPage = 10;
     _listView->setInfo = [this](Node* cell, UIListBaseInfo& info) { UpdateListItem(cell, info); };
     _listView->Init(GetControl("ListViewRoot"), 20);
+    // The strip's bar follows its list and moves it.
+    if (auto* view = _listView->GetScrollView())
+        if (Node* bar = GetControl("ScrollBar"))
+            if (auto* progress = bar->GetComponent<engine::UIProgressBar>()) view->SetScrollBars(progress, nullptr);
     SetActive("Variation", false);
 
     set_showCamera(false);

@@ -4,6 +4,9 @@
 
 #include "common/Struct.pb.h"
 #include "game/town_ui/ui_building_setting.h"
+#include "game/town_ui/ui_heart_tree.h"
+#include "game/town_ui/ui_room_deco.h"
+#include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/world/world_tables.h"
 #include "game/world/world_visit_info.h"
@@ -146,3 +149,61 @@ TEST(RoomDecoRowsTest, ARoomWithoutRowsIsCompleteAndCountsNothing) {
 }
 
 }  // namespace
+
+TEST(VisitorBookTest, SlotsAreLockedReadyOrReceivedInTheOwnBookAndPlainInAVisitedOne) {
+    struct Case {
+        bool own, rewarded;
+        int need, total;
+        bool ready;
+        const char* itemTint;
+        const char* nameTint;
+    };
+    const Case cases[] = {
+        {true, false, 5, 4, false, "ffffff", "ffea00"},   // locked
+        {true, false, 5, 5, true, "ffffff", "ffea00"},    // exactly reached: ready
+        {true, true, 5, 9, false, "ffffff66", "3fc4ff"},  // received
+        {false, true, 5, 9, false, "ffffff", "ffea00"},   // a visited book: always plain
+        {false, false, 1, 9, false, "ffffff", "ffea00"},
+    };
+    for (const Case& c : cases) {
+        Velmor::Struct::TotalVisitorCountReward reward;
+        reward.set_totalvisitorcnt(c.need);
+        reward.set_isrewarded(c.rewarded);
+        EXPECT_EQ(UIHeartTree::IsReady(c.own, reward, c.total), c.ready) << c.own << c.rewarded << c.total;
+        auto look = UIHeartTree::LookOf(c.own, c.rewarded);
+        EXPECT_STREQ(look.item, c.itemTint);
+        EXPECT_STREQ(look.name, c.nameTint);
+    }
+}
+
+TEST(RoomDecoTest, TheStripScrollsToTheInstalledStickerAndEmptyPlacesGlowOnlyWithBellsToSpare) {
+    struct Case {
+        int key, count;
+        float value;
+    };
+    for (const Case& c : {Case{3, 7, 0.5f}, Case{2, 7, 0.0f}, Case{4, 7, 1.0f}, Case{0, 6, 0.5f}, Case{5, 10, 0.6f}})
+        EXPECT_FLOAT_EQ(UIRoomDeco::ScrollValueOf(c.key, c.count), c.value) << c.key << "/" << c.count;
+    EXPECT_FALSE(UIRoomDeco::Glows(30, 30));  // exactly the price: buyable, but no glow
+    EXPECT_TRUE(UIRoomDeco::Glows(31, 30));
+    EXPECT_FALSE(UIRoomDeco::Glows(0, 0));
+}
+
+TEST(RoomDecoRewardTest, TheListScrollsToTheLowestUnclaimedGoal) {
+    auto rewards = [](std::initializer_list<std::pair<int, bool>> goals) {
+        std::vector<Velmor::Struct::StickerDecoReward> out;
+        for (auto [count, claimed] : goals) {
+            out.emplace_back();
+            out.back().set_decocount(count);
+            out.back().set_isrewarded(claimed);
+        }
+        return out;
+    };
+    // Goals 5, 10, 20 with none claimed: the row of goal 5 is third from the top.
+    EXPECT_FLOAT_EQ(UIRoomDecoRewardPopup::ScrollTarget(rewards({{5, false}, {10, false}, {20, false}})), 1.0f);
+    // Six goals, the four lowest claimed: the next one is second from the top.
+    EXPECT_FLOAT_EQ(UIRoomDecoRewardPopup::ScrollTarget(
+                        rewards({{1, true}, {2, true}, {3, true}, {4, true}, {5, false}, {6, false}})),
+                    1.0f / 3.4f);
+    EXPECT_FLOAT_EQ(UIRoomDecoRewardPopup::ScrollTarget(rewards({{5, true}, {10, true}, {20, true}})), 0.0f);
+    EXPECT_FLOAT_EQ(UIRoomDecoRewardPopup::ScrollTarget(rewards({{5, false}, {10, false}})), 0.0f);
+}

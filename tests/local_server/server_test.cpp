@@ -22,6 +22,8 @@
 #include "content/Character.pb.h"
 #include "content/Game.pb.h"
 #include "content/Mail.pb.h"
+#include "content/Mission.pb.h"
+#include "content/Social.pb.h"
 #include "content/Store.pb.h"
 #include "content/Tutorial.pb.h"
 #include "local/server/database.h"
@@ -476,4 +478,79 @@ TEST_F(ServerTest, TheCampaignRunsAsFarAsTheServedStageCount) {
     ASSERT_EQ(zip_close(archive), 0);
     EXPECT_EQ(play("gus", 2, 20), std::make_pair(3, Game::ReadyMainStageRes::OK));
     EXPECT_EQ(play("hal", 3, 30), std::make_pair(3, Game::ReadyMainStageRes::ALL_MAIN_STAGE_CLEAR));
+TEST_F(ServerTest, TheVisitorBookCountsFriendsAndGrantsEachEarnedRewardOnce) {
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"player", {{"purse", {{"gem", 0}}}, {"heartTree", {{"totalVisitors", 4}}}}},
+         {"friends",
+          {{{"userKey", "friend-pia"}, {"name", "Pia"}, {"stage", 40}},
+           {{"userKey", "friend-olli"}, {"name", "Olli"}, {"stage", 22}, {"totalVisitors", 12}}}}});
+    std::string token = Login("gwen");
+    auto book = [&](const std::string& owner, int32_t seq) {
+        Social::EnterHeartTreeVisitorBookReq req;
+        req.set_userkey(owner);
+        Reply r = Send(req, seq, "gwen", token);
+        Social::EnterHeartTreeVisitorBookRes res;
+        for (auto& [code, bytes] : r.messages)
+            if (code == GetMsgCode<Social::EnterHeartTreeVisitorBookRes>()) res.ParseFromString(bytes);
+        return std::make_pair(r.error.errcode(), res);
+    };
+    auto [ok, own] = book("gwen", 10);
+    EXPECT_EQ(ok, Error::OK);
+    EXPECT_EQ(own.todayvisitorcnt(), 2);
+    EXPECT_EQ(own.totalvisitorcnt(), 4);
+    ASSERT_EQ(own.totalvisitorcntrewards_size(), 5);
+    EXPECT_EQ(own.visioruserkeys_size(), own.profiles_size());
+    for (const auto& step : own.totalvisitorcntrewards()) EXPECT_FALSE(step.isrewarded());
+
+    // A friend's book lists the other visitors and shows the steps their total has reached.
+    auto [friendOk, olli] = book("friend-olli", 11);
+    EXPECT_EQ(friendOk, Error::OK);
+    EXPECT_EQ(olli.visioruserkeys_size(), 1);
+    EXPECT_EQ(olli.totalvisitorcnt(), 12);
+    EXPECT_TRUE(olli.totalvisitorcntrewards(3).isrewarded());
+    EXPECT_FALSE(olli.totalvisitorcntrewards(4).isrewarded());
+    EXPECT_EQ(book("nobody", 12).first, Error::NOT_EXIST_USER_KEY);
+
+    auto claim = [&](int id, int32_t seq) {
+        Social::GetTotalVisitorRewardReq req;
+        req.set_rewardid(id);
+        return Send(req, seq, "gwen", token).error.errcode();
+    };
+    EXPECT_EQ(claim(3, 20), Error::INVALID_ITEM);  // needs 5 visitors
+    EXPECT_EQ(claim(9, 21), Error::INVALID_ITEM);
+    EXPECT_EQ(claim(2, 22), Error::OK);
+    EXPECT_EQ(claim(2, 23), Error::ALREADY_REWARDED);
+    EXPECT_TRUE(book("gwen", 24).second.totalvisitorcntrewards(1).isrewarded());
+}
+
+TEST_F(ServerTest, TheRoomEventOpensActiveAndRefusesUnknownStickersAndUnearnedRewards) {
+    server->GetScenario() = local::Scenario::FromJson({{"player", {{"purse", {{"silverBell", 40}}}}}});
+    std::string token = Login("hana");
+    auto put = [&](int position, int sticker, int32_t seq) {
+        Mission::StickerDeco_PutReq req;
+        req.set_themeno(1);
+        req.set_stickerpositionid(position);
+        req.set_stickerdecoid(sticker);
+        return Send(req, seq, "hana", token).error.errcode();
+    };
+    auto silver = [&] {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, std::string("hana"));
+        return s.Step() ? local::Json::parse(s.Text(0))["purse"].value("silverBell", -1) : -1;
+    };
+    // Without a served master image the server knows no stickers: every put is refused.
+    EXPECT_EQ(put(101, 601012, 10), Error::INVALID_DECO_ID);
+    EXPECT_EQ(silver(), 40);
+    Mission::StickerDeco_EnterReq enter;
+    Reply r = Send(enter, 11, "hana", token);
+    EXPECT_EQ(r.error.errcode(), Error::OK);
+    Mission::StickerDeco_EnterRes res;
+    for (auto& [code, bytes] : r.messages)
+        if (code == GetMsgCode<Mission::StickerDeco_EnterRes>()) res.ParseFromString(bytes);
+    EXPECT_TRUE(res.active());
+    EXPECT_EQ(res.stageno(), 1);
+    EXPECT_TRUE(res.existtrystage());
+    Mission::StickerDeco_RewardReq claim;
+    claim.set_rewardid(1);
+    EXPECT_EQ(Send(claim, 12, "hana", token).error.errcode(), Error::INVALID_ITEM);  // nothing owned yet
 }

@@ -1,5 +1,7 @@
 #include "game/lobby/ui_main_menu.h"
+
 #include "game/core/tutorial_hooks.h"
+#include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_introduce_cartoon_event.h"
 
 #include "game/app/ui_notice.h"
@@ -410,7 +412,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_BeginnerPackage") {
         OpenPopupNow("UI_BeginnerPackage");
     } else if (name == "Button_RoomDeco") {
-        // TODO(world): UIRoomDeco.RequestEnter.
+        // UIRoomDeco.RequestEnter, registered by the town screens.
+        if (auto it = LobbyActions::EventButtons().find(name); it != LobbyActions::EventButtons().end()) it->second();
     } else if (name == "Button_Camera") {
         UIScreenShot::Open();
     } else if (name == "Button_OvvoPrizePromotion") {

@@ -233,13 +233,11 @@ struct SpecialObject {
 std::vector<SpecialObject> SpecialObjectsOf(int town) {
     std::vector<SpecialObject> out;
     auto all = TownObjectManager::Get().GetSpecialObjects();
-    auto it = all.find(town);
+    auto it = all.find(static_cast<E_FRIENDS_TOWN_TYPE>(town));
     if (it == all.end()) return out;
-    for (const auto& info : it->second) {
-        const auto& v = info->dicVariationInfo[static_cast<size_t>(info->specialIndex)];
-        out.push_back({info->townObjectId, info->townType, v.nVariationId, v.strSpriteName, v.strDescription,
-                       v.eVariationState != E_VARIATION_STATE_NONE});
-    }
+    for (const auto& info : it->second)
+        out.push_back({info->townObjectId(), info->townType(), info->specialVariation(), info->specialSpriteName(),
+                       info->specialDescription(), info->hasSpecialPurchased()});
     return out;
 }
 const SpecialObject* FindSpecial(const std::vector<SpecialObject>& list, int variation) {
@@ -310,7 +308,7 @@ void UIQuest::OnClickedSpecialDeco(engine::Node* obj) {
     const int objectId = stored->second;
     TownObjectBuildInfo* info = TownObjectManager::Get().GetTownObjectBuildInfo(objectId);
     if (!info || !info->hasSpecial()) return;
-    const auto& v = info->dicVariationInfo[static_cast<size_t>(info->specialIndex)];
+    const TownObjectVariationInfo& v = *info->specialInfo();
     const std::string d = GetText(v.strDescription);
     engine::Ref<UIQuest> self(this);
     auto goTo = UIAction([self, objectId] {
@@ -330,8 +328,8 @@ void UIQuest::OnClickedSpecialDeco(engine::Node* obj) {
         SmallMessage(YUUtils::GetTextFormat("text_special_deco_alert_4", d), goTo, UIAction([] {}));
     } else if (_rewardAllCollected) {
         Velmor::Mission::GetSpecialDecoCollectionRewardReq req;
-        req.set_worldtype(static_cast<Velmor::Enum::WorldType>(Extension::ToWorldType(info->townType)));
-        req.set_towntype(static_cast<Velmor::Enum::TownType>(Extension::ToTownType(info->townType)));
+        req.set_worldtype(static_cast<Velmor::Enum::WorldType>(Extension::ToWorldType(info->townType())));
+        req.set_towntype(static_cast<Velmor::Enum::TownType>(Extension::ToTownType(info->townType())));
         const int variation = v.nVariationId;
         Velmor::NetworkManager::Instance().Request<Velmor::Mission::GetSpecialDecoCollectionRewardRes>(
             req,

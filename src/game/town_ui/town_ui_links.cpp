@@ -11,6 +11,7 @@
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
+#include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
@@ -19,6 +20,9 @@
 #include "game/quest/ui_quest.h"
 #include "game/town_ui/town_ui_hooks.h"
 #include "game/town_ui/ui_building_setting.h"
+#include "game/town_ui/ui_heart_tree.h"
+#include "game/town_ui/ui_room_deco.h"
+#include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
@@ -134,6 +138,11 @@ void Install() {
         return which == 2 ? UserProfileManager::instance().NPC_2() : UserProfileManager::instance().NPC_1();
     };
     WorldHeartTreeHooks::isGuestLogin = [] { return PlatformManager::instance().IsGuestLogin(true); };
+    TownUiHooks::openRoomDecoRewards = [] { UIRoomDecoRewardPopup::RequestEnter(); };
+    LobbyActions::EventButtons()["Button_RoomDeco"] = [] {
+        if (!UIRoomDeco::instance) UIRoomDeco::RequestEnter();
+    };
+    WorldHeartTreeHooks::openVisitorBook = [] { UIHeartTree::RequestEnter(nullptr); };
     WorldHeartTreeHooks::myUserKey = [] { return PlatformManager::instance().userKey(); };
     WorldHeartTreeHooks::visitBarChanged = [] {
         if (UIVisitWorld* bar = UIVisitWorld::instance) {

@@ -104,7 +104,7 @@ void UIBuildingSetting::Initialize(int objectId) {
     _variationId = 0;
     auto& manager = TownObjectManager::Get();
     _builtVariationId = manager.GetBuiltTownVariation(objectId);
-    if (TownObjectBuildInfo* info = manager.GetTownObjectBuildInfo(objectId)) _townType = info->townType;
+    if (TownObjectBuildInfo* info = manager.GetTownObjectBuildInfo(objectId)) _townType = info->townType();
 }
 
 const Velmor::Struct::Cost* UIBuildingSetting::GetQuestSpeicailDecoCost(int decoId) {

@@ -24,7 +24,7 @@ class UserProfile;
 
 // What the tree asks of the screens and the platform; empty hooks answer as if idle.
 struct WorldHeartTreeHooks {
-    // TODO(game/world): UIHeartTree.RequestEnter (the visitor book).
+    // UIHeartTree.RequestEnter (the visitor book), filled by the town screens.
     static inline std::function<void()> openVisitorBook;
     // PlatformManager.IsGuestLogin with its prompt: true (and the link offer shown) for a guest.
     static inline std::function<bool()> isGuestLogin;

@@ -32,6 +32,8 @@ struct Masters {
     std::vector<int> objectOrder;
     std::map<int, VariationRow> variations;
     std::vector<BonusDeco> bonusDecos;
+    std::vector<VisitorReward> visitorRewards;
+    std::vector<RoomDecoRow> roomDecos;
 };
 
 std::vector<int> SplitIds(const std::string& text) {
@@ -109,6 +111,20 @@ const Masters& Load(const std::filesystem::path& contentDir) {
                 }
                 masters.bonusDecos.push_back(deco);
             }
+        sqlite3_finalize(s);
+        if (sqlite3_prepare_v2(db,
+                               "select id, heart_tree_reward_get_count, heart_tree_reward_type, "
+                               "heart_tree_reward_value from heart_tree_reward_data order by id",
+                               -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                masters.visitorRewards.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1),
+                                                  sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
+        sqlite3_finalize(s);
+        if (sqlite3_prepare_v2(db, "select id, deco_id, book_type, cost from room_deco_data", -1, &s, nullptr) ==
+            SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                masters.roomDecos.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1),
+                                             sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
         sqlite3_finalize(s);
     }
     sqlite3_close(db);
@@ -198,6 +214,19 @@ std::vector<int> ObjectsOf(const HandlerContext& ctx, int world, int town) {
 }
 
 std::vector<BonusDeco> BonusDecos(const HandlerContext& ctx) { return Load(ctx.contentDir).bonusDecos; }
+
+std::vector<RoomDecoRow> RoomDecos(const HandlerContext& ctx) { return Load(ctx.contentDir).roomDecos; }
+
+std::vector<VisitorReward> VisitorRewards(const HandlerContext& ctx) {
+    const auto& rows = Load(ctx.contentDir).visitorRewards;
+    if (!rows.empty()) return rows;
+    // Without a master image (a server alone, tests): the same steps as the table's.
+    return {{1, 1, Velmor::Enum::HP_ITEM, 1},
+            {2, 3, Velmor::Enum::BELL_ITEM, 100},
+            {3, 5, Velmor::Enum::DECO_BELL_ITEM, 1},
+            {4, 10, Velmor::Enum::GEM_ITEM, 5},
+            {5, 20, Velmor::Enum::DECO_BELL_ITEM, 3}};
+}
 
 namespace {
 

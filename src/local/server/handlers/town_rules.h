@@ -47,6 +47,20 @@ struct BonusDeco {
 };
 std::vector<BonusDeco> BonusDecos(const HandlerContext& ctx);
 
+// The heart tree's rewards for visitor totals, "heart_tree_reward_data" in id order: the
+// total that earns one, the item kind (Velmor::Enum::ItemType) and quantity it gives.
+struct VisitorReward {
+    int id = 0, total = 0, item = 0, qty = 0;
+};
+std::vector<VisitorReward> VisitorRewards(const HandlerContext& ctx);
+
+// The stickers of the room-decoration event, "room_deco_data" in table order: the sticker,
+// its position, its room (1, 2) and its price in silver bells.
+struct RoomDecoRow {
+    int id = 0, position = 0, room = 0, cost = 0;
+};
+std::vector<RoomDecoRow> RoomDecos(const HandlerContext& ctx);
+
 }  // namespace local::town
 
 namespace local::town {

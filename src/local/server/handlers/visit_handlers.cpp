@@ -213,9 +213,118 @@ void UnequipHeartTreeDeco(HandlerContext& ctx, const Velmor::World::UnequipHeart
     res.set_hearttreedecoid(req.hearttreedecoid());
 }
 
+// ---- the visitor book ------------------------------------------------------------------
+
+constexpr int kVisitorsShown = 6;
+
+// Today's visitors of a book: the scenario's friends other than its owner.
+std::vector<Visited> VisitorsOf(const HandlerContext& ctx, const std::string& owner) {
+    std::vector<Visited> out;
+    for (const Json& f : ctx.scenario.Friends()) {
+        Visited v;
+        if (!f.is_object() || !Find(ctx, f.value("userKey", std::string()), v) || v.key == owner) continue;
+        if (static_cast<int>(out.size()) < kVisitorsShown) out.push_back(v);
+    }
+    return out;
+}
+
+// The own tree's visitor total: what the state holds (a scenario may set it), and never
+// fewer than today's visitors.
+int OwnTotal(HandlerContext& ctx) {
+    Json& tree = Tree(ctx);
+    int today = static_cast<int>(VisitorsOf(ctx, ctx.userKey).size());
+    return std::max(today, tree.value("totalVisitors", today));
+}
+
+void FillReward(const VisitorReward& r, Velmor::Struct::Reward& out) {
+    out.set_rewardtype(Velmor::Enum::ITEM_REWARD);
+    out.set_itemtype(static_cast<Velmor::Enum::ItemType>(r.item));
+    out.set_itemqty(r.qty);
+}
+
+void EnterHeartTreeVisitorBook(HandlerContext& ctx, const Velmor::Social::EnterHeartTreeVisitorBookReq& req,
+                               Velmor::Social::EnterHeartTreeVisitorBookRes& res) {
+    bool own = req.userkey().empty() || req.userkey() == ctx.userKey;
+    Visited owner;
+    if (!own && !Find(ctx, req.userkey(), owner)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
+    std::string key = own ? ctx.userKey : owner.key;
+    auto visitors = VisitorsOf(ctx, key);
+    int today = static_cast<int>(visitors.size());
+    int total = today;
+    if (own) {
+        total = OwnTotal(ctx);
+    } else {
+        for (const Json& f : ctx.scenario.Friends())
+            if (f.is_object() && f.value("userKey", std::string()) == key)
+                total = std::max(today, f.value("totalVisitors", today));
+        auto steps = VisitorRewards(ctx);
+        if (key.starts_with("NPC") && !steps.empty()) total = std::max(total, steps.back().total);
+    }
+    res.set_userkey(key);
+    res.set_todayvisitorcnt(today);
+    res.set_totalvisitorcnt(total);
+    Json& tree = Tree(ctx);
+    if (!tree["visitorRewards"].is_array()) tree["visitorRewards"] = Json::array();
+    for (const VisitorReward& r : VisitorRewards(ctx)) {
+        auto* step = res.add_totalvisitorcntrewards();
+        step->set_rewardid(r.id);
+        step->set_totalvisitorcnt(r.total);
+        FillReward(r, *step->mutable_reward());
+        // Another player's book shows their steps as earned once their total reaches them.
+        step->set_isrewarded(own ? Listed(tree["visitorRewards"], r.id) : total >= r.total);
+    }
+    for (const Json& k : tree["giftTaken"]) res.add_nohearttreegiftuserkeys(k.get<std::string>());
+    for (const Visited& v : visitors) {
+        res.add_visioruserkeys(v.key);
+        Fill(v, *res.add_profiles());
+    }
+}
+
+void GetTotalVisitorReward(HandlerContext& ctx, const Velmor::Social::GetTotalVisitorRewardReq& req,
+                           Velmor::Social::GetTotalVisitorRewardRes& res) {
+    auto steps = VisitorRewards(ctx);
+    const VisitorReward* found = nullptr;
+    for (const VisitorReward& r : steps)
+        if (r.id == req.rewardid()) found = &r;
+    if (!found) return ctx.Fail(Velmor::Error::INVALID_ITEM);
+    Json& tree = Tree(ctx);
+    if (!tree["visitorRewards"].is_array()) tree["visitorRewards"] = Json::array();
+    if (Listed(tree["visitorRewards"], found->id)) return ctx.Fail(Velmor::Error::ALREADY_REWARDED);
+    if (OwnTotal(ctx) < found->total) return ctx.Fail(Velmor::Error::INVALID_ITEM);
+    tree["visitorRewards"].push_back(found->id);
+    Json& purse = ctx.player["purse"];
+    const char* wallet = found->item == Velmor::Enum::HP_ITEM          ? "hp"
+                         : found->item == Velmor::Enum::GEM_ITEM       ? "gem"
+                         : found->item == Velmor::Enum::DECO_BELL_ITEM ? "decoBell"
+                                                                       : "bell";
+    purse[wallet] = stage::Int(purse, wallet) + found->qty;
+    stage::PushHearts(ctx);
+    stage::PushGems(ctx);
+    stage::PushBells(ctx);
+    Velmor::Item::DecoBellInventorySyncPush deco;
+    deco.set_decobellqty(stage::Int(purse, "decoBell"));
+    ctx.AddPush(deco);
+    res.set_rewardid(found->id);
+    FillReward(*found, *res.mutable_reward());
+}
+
+void GetUserProfile(HandlerContext& ctx, const Velmor::Social::GetUserProfileReq& req,
+                    Velmor::Social::GetUserProfileRes& res) {
+    Visited v;
+    if (!Find(ctx, req.userkey(), v)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
+    res.set_userkey(v.key);
+    res.set_stageno(v.stage);
+    int opened = (v.world - 1) * kTownsPerWorld + v.town;
+    for (int t = 1; t <= 2 * kTownsPerWorld; ++t) res.add_isopentowns(t <= opened);
+    res.set_hearttreegift(!Listed(Tree(ctx)["giftTaken"], v.key));
+    res.set_starqty(std::max(0, v.stage - 1) * 2);
+    res.set_decocount(static_cast<int>(v.articles.size()) + opened * 10);
+}
+
 const bool registered = Handlers::Add(&VisitWorld) && Handlers::Add(&GetHeartTreeGift) && Handlers::Add(&GiveHP) &&
                         Handlers::Add(&GetHeartTreeDecoInventory) && Handlers::Add(&EquipHeartTreeDeco) &&
-                        Handlers::Add(&UnequipHeartTreeDeco);
+                        Handlers::Add(&UnequipHeartTreeDeco) && Handlers::Add(&EnterHeartTreeVisitorBook) &&
+                        Handlers::Add(&GetTotalVisitorReward) && Handlers::Add(&GetUserProfile);
 
 }  // namespace
 

@@ -1,0 +1,671 @@
+#include "game/town_ui/ui_room_deco.h"
+
+#include <algorithm>
+
+#include "common/Struct.pb.h"
+#include "consts/Enum.pb.h"
+#include "engine/anim/clip_player.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/progress.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
+#include "engine/ui/widget.h"
+#include "game/app/my_application.h"
+#include "game/app/network_control.h"
+#include "game/app/sound_manager.h"
+#include "game/app/vx_common.h"
+#include "game/content/item_util.h"
+#include "game/content/resource_manager.h"
+#include "game/core/data_control.h"
+#include "game/core/date_time.h"
+#include "game/core/josa.h"
+#include "game/core/player_prefs_secure.h"
+#include "game/core/time_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
+#include "game/net/network_manager.h"
+#include "game/town_ui/town_ui_hooks.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_button_base.h"
+#include "game/ui/ui_manager.h"
+#include "game/world/world_control.h"
+
+using engine::Node;
+
+namespace {
+
+constexpr const char* kPurchasedOnKey = "UIRoomDecoPurchasedOn";
+constexpr const char* kGuideKey = "UIRoomDecoGuide";
+constexpr const char* kCountFormat = "[FFF12E]{0}[FFFFFF]/{1}";
+constexpr const char* kBlueText = "055AA5";
+constexpr const char* kSelectedText = "DED54D";
+
+Node* Part(Node* root, std::string_view name) { return root ? root->FindDeep(name, true) : nullptr; }
+
+void Show(Node* root, std::string_view name, bool on) {
+    if (Node* n = Part(root, name)) n->SetActive(on);
+}
+
+void Text(Node* root, std::string_view name, const std::string& text) {
+    if (Node* n = Part(root, name))
+        if (auto* label = n->GetComponent<engine::UILabel>()) label->SetText(text);
+}
+
+void PlaySound(const std::string& name) {
+    if (VXCommon* root = VXCommon::Existing())
+        if (root->soundManager) root->soundManager->PlayEffSound(name);
+}
+
+void LockInput(bool locked) {
+    if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(!locked);
+}
+
+int64_t Money(int costType) {
+    UserDataManager* user = UserDataManager::instance();
+    return user ? user->GetMoney(static_cast<Velmor::Enum::ItemType>(costType)) : 0;
+}
+
+std::string Remaining(int64_t millis) {
+    int64_t s = std::max<int64_t>(0, millis / 1000);
+    return YUUtils::GetTextFormat("text_event_date_4", s / 86400, s / 3600 % 24, s / 60 % 60);
+}
+
+}  // namespace
+
+void UIRoomDeco::Describe(engine::Type<UIRoomDeco>& type) { type.Base<UIBase>(); }
+MABREL_COMPONENT(UIRoomDeco)
+
+// ---- opening ---------------------------------------------------------------------------------
+
+void UIRoomDeco::RequestEnter() {
+    if (!UIManager::Exists()) return;
+    Velmor::Mission::StickerDeco_EnterReq req;
+    req.set_themeno(0);
+    Velmor::NetworkManager::Instance().Request<Velmor::Mission::StickerDeco_EnterRes>(
+        req, {UIManager::instance(), [](const Velmor::Mission::StickerDeco_EnterRes& res) {
+                  ThemeNo = res.themeno();
+                  if (!UIManager::Exists()) return;
+                  auto* screen = dynamic_cast<UIRoomDeco*>(UIManager::instance()->CreateUINow(
+                      E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE, true));
+                  if (screen) screen->SetInfo(res);
+              }});
+}
+
+void UIRoomDeco::InitUI() {
+    UIBase::InitUI();
+    SetLabelText("Label_Unlocked", GetText("TEXT_BUILDING_SETTING_8"));
+    SetLabelText("Label_Apply", GetText("TEXT_DECO_SETTING_10"));
+    SetLabelText("LabeL_Deco_Search", GetText("text_kobroom_main_6"));
+    SetLabelText("LabeL_Deco_Count_Title", GetText("text_kobroom_main_5"));
+    SetLabelText("Label_Stage_Desc", GetText("text_kobroom_main_1"));
+    SetLabelText("Label_Camera_On", GetText("text_kobroom_main_2"));
+    SetLabelText("LabeL_Info", GetText("text_kobroom_main_3"));
+    SetLabelText("Label_Title", GetText("text_kobroom_name"));
+    _selectedDecoInfo = nullptr;
+    _selectedListInfo = nullptr;
+    _selectedVariObject.Reset();
+    _isInputEnabled = true;
+
+    _listView->uiRoot = this;
+    _listView->ListOriName = "ListViewOri";
+    _listView->BtnName = "Variation";
+    _listView->ListGridName = "Grid";
+    _listView->ScrollViewName = "ListView";
+    _listView->MaxObjectInPage = 10;
+    _listView->setInfo = [this](Node* cell, UIListBaseInfo& info) { UpdateListItem(cell, info); };
+    _listView->Init(GetControl("ListViewRoot"), 20);
+    // The strip's bar follows its list and moves it.
+    if (auto* view = _listView->GetScrollView())
+        if (Node* bar = GetControl("ScrollBar"))
+            if (auto* progress = bar->GetComponent<engine::UIProgressBar>()) view->SetScrollBars(progress, nullptr);
+    SetActive("Variation", false);
+
+    set_showCamera(false);
+    set_canShowCamera(false);
+    if (!DataControl::IsInstanceNull()) {
+        DataControl* known = DataControl::instance();
+        std::string version = MyApplication::version();
+        if (!known->ContainData(DataControl::kRoomDeco, version)) known->AddData(DataControl::kRoomDeco, version);
+    }
+    if (UIManager::Exists()) UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
+    if (PlayerPrefsSecure::GetInt(kGuideKey, 0) == 0) {
+        if (TownUiHooks::roomDecoTutorial) TownUiHooks::roomDecoTutorial();
+        PlayerPrefsSecure::SetInt(kGuideKey, 1);
+    }
+    UpdateRoomDeco();
+}
+
+void UIRoomDeco::Start() {
+    UIBase::Start();
+    NetworkControl::AddMessageObserver(Velmor::Mission::StickerDecoIconPush::descriptor()->full_name(),
+                                       engine::Callback<>(this, &UIRoomDeco::UpdateRoomDeco));
+    if (VXCommon* root = VXCommon::Existing())
+        if (root->soundManager) root->soundManager->PlayBGMSound("bgm_kobroom");
+}
+
+void UIRoomDeco::OnDestroy() {
+    UIBase::OnDestroy();
+    NetworkControl::RemoveMessageObserver(Velmor::Mission::StickerDecoIconPush::descriptor()->full_name(),
+                                          engine::Callback<>(this, &UIRoomDeco::UpdateRoomDeco));
+    if (!DataControl::IsInstanceNull()) DataControl::instance()->SaveAll();
+    if (VXCommon* root = VXCommon::Existing())
+        if (root->soundManager)
+            root->soundManager->PlayBGMSound(WorldControl::worldType() == 1 ? "bgm_lobby" : "bgm_lobby_S2");
+}
+
+// ---- filling ------------------------------------------------------------------------------------
+
+void UIRoomDeco::SetInfo(const Velmor::Mission::StickerDeco_EnterRes& res) {
+    lstRoom.clear();
+    _actionSetPurchasedInfoOnOff.clear();
+    _actionSetButtonOnOff.clear();
+    std::vector<const Velmor::Struct::StickerDecoPosition*> positions;
+    for (const auto& p : res.stickerdecopositions()) positions.push_back(&p);
+    lstRoom.emplace_back(1, &positions);
+    lstRoom.emplace_back(2, &positions);
+    set_stageNo(res.stageno());
+    set_silverNo(res.rewardsilverbellqty());
+    isActivated = res.active();
+    ThemeNo = res.themeno();
+    for (auto& room : lstRoom)
+        for (auto& [id, deco] : room.dicDeco) {
+            std::shared_ptr<ListRoomDecoInfo> held = deco;
+            _actionSetPurchasedInfoOnOff.push_back([held](bool on) { held->ShowPurchasedInfo(on); });
+            _actionSetButtonOnOff.push_back([held](bool on) { held->ShowDecoButton(on); });
+        }
+    if (!res.has_period())
+        UpdateTime(res.active(), res.active() ? twoDay : fiveDay);
+    else
+        UpdateTime(res.active(), res.active() ? res.period().remainmills() : res.period().startremainmills());
+    SetPlayLabel(res.existtrystage());
+    UpdateRoomCount(false);
+    InitTexture();
+    InitRoom();
+}
+
+void UIRoomDeco::InitTexture() {
+    dicTexture.clear();
+    for (auto& room : lstRoom)
+        for (auto& [id, deco] : room.dicDeco)
+            for (auto& v : deco->lstVariInfo) dicTexture[v.id] = v.strDecoSprite;
+}
+
+void UIRoomDeco::InitRoom() {
+    Node* grid = GetControl("RoomGrid");
+    Node* position = GetControl("goOrgDeco");
+    if (position) position->SetActive(false);
+    auto* list = GetControl("RoomListBox") ? GetControl("RoomListBox")->GetComponent<engine::UIScrollView>() : nullptr;
+    if (!grid || !position) return;
+    if (grid->ChildCount() == 0) {
+        for (size_t i = 0; i < lstRoom.size(); ++i) {
+            ListRoomInfo& room = lstRoom[i];
+            const Node* source =
+                ResourceManager::LoadTemplate(engine::Format("Assets/AssetBundles/UI_Deco/DecoRoom_{0}.prefab", i + 1));
+            if (!source) continue;
+            Node* made = engine::Instantiate(*source, grid);
+            made->SetLocalScale(engine::Vec3(1));
+            room.SetRoot(made);
+            if (Node* character = made->FindDeep("Button_Character")) BindButton(character, static_cast<int>(i));
+            if (Node* picture = made->FindDeep("Sprite_Room"))
+                if (auto* drag = picture->GetComponent<engine::UIDragScrollView>()) drag->SetScrollView(list);
+            int n = 1;
+            for (auto& [id, deco] : room.dicDeco) {
+                if (Node* marker = made->FindDeep(engine::Format("Deco_{0}", n))) {
+                    Node* widget = engine::Instantiate(*position, marker);
+                    widget->SetActive(true);
+                    widget->SetLocalScale(engine::Vec3(1));
+                    widget->SetLocalPosition(engine::Vec3(0));
+                    deco->SetRoot(widget);
+                    UpdateRoomInfo(*deco);
+                }
+                ++n;
+            }
+        }
+    }
+    if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
+    UpdateRoomCount(false);
+    set_isDecoPurchasedOn(PlayerPrefsSecure::GetInt(kPurchasedOnKey, 1) > 0);
+}
+
+void UIRoomDeco::UpdateRoomInfo(ListRoomDecoInfo& deco) {
+    Node* widget = deco.root();
+    if (!widget) return;
+    Text(widget, "Label_Balloon_Count", engine::Format(kCountFormat, deco.ownedCount(), deco.roomDecoTotalCount()));
+    if (widget->Parent() && widget->Parent()->LocalPosition().y > kBalloonTurnY) {
+        if (Node* balloon = Part(widget, "Anchor_Deco_Balloon")) {
+            balloon->SetLocalRotation(-90);
+            balloon->SetLocalPosition(engine::Vec3(0, 20, 0));
+        }
+        if (Node* count = Part(widget, "Label_Balloon_Count")) count->SetLocalRotation(90);
+    }
+    if (deco.ownedCount() > 0) {
+        Show(widget, "Sprite_Bg", false);
+        Show(widget, "Texture_Deco", true);
+        ListRoomVariInfo* selected = deco.GetSelelcted();
+        if (!selected) {
+            for (auto& v : deco.lstVariInfo)
+                if (v.isPurchased) {
+                    deco.SetSelected(v.id);
+                    selected = &v;
+                    break;
+                }
+        }
+        if (selected) SetDecoTexture(widget, "Texture_Deco", selected->id, 0);
+    } else {
+        Show(widget, "Sprite_Bg", true);
+        Show(widget, "Texture_Deco", false);
+        bool glow =
+            !deco.lstVariInfo.empty() && Glows(Money(deco.lstVariInfo[0].costType), deco.lstVariInfo[0].costCount);
+        Show(widget, "Sprite_Bg_Eff", glow);
+    }
+    if (Node* button = Part(widget, "Button_Deco")) BindButton(button, deco.decoId());
+}
+
+void UIRoomDeco::UpdateRoomCount(bool playAppear) {
+    purchasedDecoCount = 0;
+    roomDecoTotalCount = 0;
+    bool all = true;
+    for (size_t i = 0; i < lstRoom.size(); ++i) {
+        ListRoomInfo& room = lstRoom[i];
+        purchasedDecoCount += room.ownedCount();
+        roomDecoTotalCount += room.roomDecoTotalCount();
+        if (!room.hasAllDeco())
+            all = false;
+        else if (i == 0 && room._goRoot)
+            Show(room._goRoot.Get(), "Sprite_Character", true);  // the first room's friend moves in
+    }
+    (void)playAppear;  // TODO(game/characters): the equipped friend's skeleton with "APPEAR", then "IDLE_1".
+    set_canShowCamera(all && !lstRoom.empty());
+    SetLabelText("LabeL_Deco_Count", engine::Format(kCountFormat, purchasedDecoCount, roomDecoTotalCount));
+}
+
+void UIRoomDeco::SetDecoTexture(Node* widget, std::string_view child, int variationId, float maximum) {
+    auto found = dicTexture.find(variationId);
+    if (found == dicTexture.end()) return;
+    Node* target = Part(widget, child);
+    auto* sprite = target ? target->GetComponent<engine::UISprite>() : nullptr;
+    if (!sprite) return;
+    sprite->SetSpriteName(found->second);
+    sprite->MakePixelPerfect();
+    if (maximum > 0) {
+        engine::Vec2 size = sprite->Size();
+        float over = std::max(size.x / maximum, size.y / maximum);
+        if (over > 0) target->SetLocalScale(engine::Vec3(1 / over, 1 / over, 1));
+    }
+}
+
+ListRoomDecoInfo* UIRoomDeco::FindRoomDeco(int positionId) {
+    for (auto& room : lstRoom)
+        if (auto* found = room.dicDeco.Find(positionId)) return found->get();
+    return nullptr;
+}
+
+// ---- the inventory strip ------------------------------------------------------------------------
+
+bool UIRoomDeco::SelectRoomDeco(int positionId) {
+    if (_selectedDecoInfo) return false;
+    _selectedDecoInfo = FindRoomDeco(positionId);
+    _selectedListInfo = _selectedDecoInfo ? _selectedDecoInfo->GetSelelcted() : nullptr;
+    if (_selectedDecoInfo) _selectedDecoInfo->PlaySelectedAnim(true);
+    return _selectedDecoInfo != nullptr;
+}
+
+float UIRoomDeco::ScrollValueOf(int key, int count) {
+    if (count <= kStripCells) return 0.5f;
+    if (key <= 2) return 0;
+    if (key >= count - 3) return 1;
+    return std::max(static_cast<float>(key - 2) / static_cast<float>(count - 5), 0.0f);
+}
+
+void UIRoomDeco::ShowRoomDecoInventory() {
+    if (!_selectedDecoInfo) return;
+    SetCollider(true);
+    SetActive("Variation", true);
+    _listView->Clear();
+    int key = 0, chosen = 0;
+    for (auto& v : _selectedDecoInfo->lstVariInfo) {
+        auto info = std::make_shared<VariListInfo>();
+        info->vari = &v;
+        if (v.isSelected) {
+            _selectedListInfo = &v;
+            chosen = key;
+        }
+        _listView->AddInfo(key++, info);
+    }
+    _listView->Refresh(true);
+    int count = key;
+    if (Node* strip = GetControl("Variation"))
+        if (Node* grid = Part(strip, "Grid")) {
+            auto* layout = grid->GetComponent<engine::UIGrid>();
+            // Up to six cells stand centred; more start at the strip's left edge.
+            float centred = layout ? -0.5f * layout->cellWidth * static_cast<float>(count - 1) : 0.0f;
+            grid->SetLocalPosition(
+                engine::Vec3(count > kStripCells ? kStripLeft : centred, grid->LocalPosition().y, 0));
+            if (layout) layout->Reposition();
+        }
+    if (Node* bar = GetControl("ScrollBar"))
+        if (auto* progress = bar->GetComponent<engine::UIProgressBar>())
+            progress->SetValue(ScrollValueOf(chosen, count));
+    if (Node* cell = _selectedVariObject.Get()) SetButtonState(cell, true);
+    if (Node* strip = GetControl("Variation"))
+        if (auto* anim = strip->GetComponent<engine::ClipPlayer>()) anim->Play("UIRoomDeco_Up");
+}
+
+void UIRoomDeco::UpdateListItem(Node* cell, UIListBaseInfo& base) {
+    auto* info = dynamic_cast<VariListInfo*>(&base);
+    if (!cell || !info || !info->vari) return;
+    ListRoomVariInfo& v = *info->vari;
+    if (Node* pic = Part(cell, "BuildingPic")) pic->SetLocalPosition(engine::Vec3(0, 5, 0));
+    SetDecoTexture(cell, "BuildingPic", v.id, kPictureFit);
+    bool chosen = _selectedListInfo && _selectedListInfo->id == v.id;
+    if (chosen) {
+        _selectedVariObject = cell;
+        Show(cell, "Sprite_Selected", true);
+        Show(cell, "Sprite_NewBG", false);
+    } else {
+        Show(cell, "Sprite_Selected", false);
+        Show(cell, "Sprite_NewBG", v.isNew());
+    }
+    Show(cell, "Button_BuyConfirm", false);
+    SetLabelTint(cell, "Sprite_InStorage", ColorHex::ToColor(kBlueText));
+    if (v.costCount > 0) {
+        if (v.isPurchased) {
+            Show(cell, "Sprite_PriceType", false);
+            Text(cell, "Label_Price", "");
+            Text(cell, "Sprite_InStorage", GetText("text_deco_setting_6"));
+        } else {
+            Show(cell, "Sprite_PriceType", true);
+            SetSprite(cell, "Sprite_PriceType",
+                      ItemUtil::GetSpriteName(static_cast<Velmor::Enum::ItemType>(v.costType), 0));
+            Text(cell, "Label_Price", std::to_string(v.costCount));
+            Text(cell, "Sprite_InStorage", "");
+        }
+        Show(cell, "Button_Buy", true);
+        Show(cell, "Sprite_DotLine", true);
+    } else {
+        if (Node* pic = Part(cell, "BuildingPic")) pic->SetLocalPosition(engine::Vec3(0, -20, 0));
+        Show(cell, "Sprite_PriceType", false);
+        Text(cell, "Label_Price", "");
+        Text(cell, "Sprite_InStorage", v.isPurchased ? GetText("text_deco_setting_6") : "");
+        Show(cell, "Button_Buy", false);
+        Show(cell, "Sprite_DotLine", false);
+    }
+    if (Node* confirm = Part(cell, "Button_BuyConfirm")) BindButton(confirm, v.index);
+}
+
+void UIRoomDeco::SelectVariation(Node* cell, int key) {
+    if (!_selectedDecoInfo) return;
+    auto* info = dynamic_cast<VariListInfo*>(_listView->GetInfo(key));
+    if (info && info->vari == _selectedListInfo) return;
+    if (Node* previous = _selectedVariObject.Get(); previous && _selectedListInfo) SetButtonState(previous, false);
+    _selectedVariObject = cell;
+    _selectedListInfo = info ? info->vari : nullptr;
+    if (info && info->vari) {
+        Node* widget = _selectedDecoInfo->root();
+        Show(widget, "Sprite_Bg", false);
+        Show(widget, "Texture_Deco", true);
+        SetDecoTexture(widget, "Texture_Deco", info->vari->id, 0);
+    }
+    SetButtonState(cell, true);
+}
+
+void UIRoomDeco::SetButtonState(Node* cell, bool on) {
+    if (!cell) return;
+    if (auto* anim = cell->GetComponentInChildren<engine::ClipPlayer>(true))
+        anim->Play(on ? "selectBuildingGroup_select" : "selectBuildingGroup_back");
+    if (cell == _selectedVariObject.Get()) {
+        SetSprite(cell, "Sprite_DotLine", on ? "frm_objectSelect_cell_line_02" : "frm_objectSelect_cell_line_01");
+        SetSprite(cell, "Sprite_BuildingSelectBG", on ? "frm_objectSelect_cell_02" : "frm_objectSelect_cell_01");
+    }
+    Show(cell, "Button_BuyConfirm", on);
+    SetLabelTint(cell, "Sprite_InStorage", ColorHex::ToColor(on ? kSelectedText : kBlueText));
+}
+
+void UIRoomDeco::RequestChangeVariation(int index) {
+    if (!_selectedDecoInfo) return;
+    ListRoomVariInfo* v = nullptr;
+    for (auto& candidate : _selectedDecoInfo->lstVariInfo)
+        if (candidate.index == index) v = &candidate;
+    if (!v) return;
+    _selectedListInfo = v;
+    if (!v->isPurchased && Money(v->costType) < v->costCount) {
+        MessagePopupManager::instance()->MessageBox(GetText("text_kobroom_poopup_4"));
+        return;
+    }
+    engine::Ref<UIRoomDeco> self(this);
+    int positionId = _selectedDecoInfo->decoId();
+    int decoId = v->id;
+    auto put = [self, positionId, decoId] {
+        if (!self) return;
+        Velmor::Mission::StickerDeco_PutReq req;
+        req.set_themeno(ThemeNo);
+        req.set_stickerpositionid(positionId);
+        req.set_stickerdecoid(decoId);
+        LockInput(true);
+        Velmor::NetworkManager::Instance().Request<Velmor::Mission::StickerDeco_PutRes>(
+            req,
+            {self.Get(),
+             [self, positionId, decoId](const Velmor::Mission::StickerDeco_PutRes&) {
+                 LockInput(false);
+                 if (!self || !self->_selectedDecoInfo || self->_selectedDecoInfo->decoId() != positionId) return;
+                 self->_selectedDecoInfo->SetPurchased(decoId);
+                 self->ApplyVariation();
+                 self->UpdateRoomCount(true);
+             }},
+            {self.Get(), [](Velmor::RequestEnd) { LockInput(false); }});
+    };
+    if (v->isPurchased) return put();
+    MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat("text_kobroom_poopup_5", v->costCount),
+                                                UIAction(this, put), UIAction([] {}));
+}
+
+void UIRoomDeco::ApplyVariation() {
+    _isInputEnabled = false;
+    bool changed = _selectedDecoInfo && _selectedListInfo && _selectedDecoInfo->SetSelected(_selectedListInfo->id);
+    HideDecoInventory(changed);
+}
+
+void UIRoomDeco::HideDecoInventory(bool changed) {
+    if (!_selectedDecoInfo) return;
+    SetCollider(false);
+    ListRoomDecoInfo* deco = _selectedDecoInfo;
+    deco->SetKnown();
+    UpdateRoomInfo(*deco);
+    if (changed)
+        StartRoutine(deco->PlayChanged());
+    else
+        deco->PlaySelectedAnim(false);
+    _selectedDecoInfo = nullptr;
+    _selectedListInfo = nullptr;
+    _selectedVariObject.Reset();
+    SetActive("Anchor_Bottom_Deco", true);
+    StartRoutine(OpenGate());
+}
+
+engine::Routine UIRoomDeco::OpenGate() {
+    if (Node* strip = GetControl("Variation")) {
+        if (auto* anim = strip->GetComponent<engine::ClipPlayer>()) anim->Play("UIRoomDeco_Down");
+    }
+    co_await engine::Seconds(kCloseDelay);
+    if (Node* strip = GetControl("Variation")) strip->SetActive(false);
+    _isInputEnabled = true;
+}
+
+void UIRoomDeco::SetCollider(bool enabled) { SetColliderEnabled("Variation", enabled); }
+
+void UIRoomDeco::BindButton(Node* node, int slot) {
+    if (!node) return;
+    if (!node->GetComponent<engine::UIButton>()) node->AddComponent<engine::UIButton>();
+    auto* relay = node->GetComponent<UIButtonBase>();
+    if (!relay) relay = node->AddComponent<UIButtonBase>();
+    relay->Manager = engine::Ref<Node>(GetNode());
+    relay->SlotNumber = slot;
+    engine::Ref<UIBase> self(this);
+    relay->onClicked = [self](Node* obj, int s) {
+        if (UIBase* screen = self.Get()) screen->OnClicked(obj, s);
+    };
+    auto* button = node->GetComponent<engine::UIButton>();
+    engine::Ref<UIButtonBase> target(relay);
+    button->onClick.RemoveOwner(relay);
+    button->onClick.Add(engine::Callback<>(relay, [target] {
+        if (target) target->OnClick();
+    }));
+}
+
+void UIRoomDeco::set_isDecoPurchasedOn(bool on) {
+    _isDecoPurchasedOn = on;
+    SetButtonSprite(&node(), "Button_OnOff", on ? "btn_200_decoRoom_decoFind_on" : "btn_200_decoRoom_decoFind_off");
+    for (auto& show : _actionSetPurchasedInfoOnOff) show(on);
+}
+
+// ---- phase, countdown and stages ----------------------------------------------------------------
+
+void UIRoomDeco::set_silverNo(int count) {
+    _silverNo = count;
+    if (instance) instance->UpdateSilver();
+}
+
+void UIRoomDeco::UpdateSilver() {
+    if (_silverNo < 1) {
+        SetActive("Anchor_Balloon", false);
+        return;
+    }
+    SetActive("Anchor_Balloon", true);
+    SetLabelText("Label_Play_Balloon_Count", engine::Format("x{0}", _silverNo));
+    if (Node* table = GetControl("CustomTable"))
+        if (auto* layout = table->GetComponent<engine::UIGrid>()) layout->Reposition();
+}
+
+void UIRoomDeco::set_stageNo(int stage) {
+    _stageNo = stage;
+    SetLabelText("Label_PlayStage", YUUtils::GetTextFormat("1.1.0_event_common_03", stage));
+}
+
+void UIRoomDeco::UpdateRoomDeco() {
+    SetActive("Anchor_Eff", false);
+    auto push = NetworkControl::GetCachedMessage<Velmor::Mission::StickerDecoIconPush>();
+    if (!push) {
+        SetActive("Sprite_Deco_Reward", false);
+        return;
+    }
+    isActivated = push->active();
+    SetActive("Sprite_Deco_Reward", push->existreward());
+}
+
+void UIRoomDeco::UpdateTime(bool active, int64_t remainMillis) {
+    SetLabelText("Label_RemainTime_Desc", GetText(active ? "text_kobroom_popup_13" : "text_kobroom_popup_12"));
+    if (_countdown) StopRoutine(*_countdown);
+    _countdown = std::make_shared<engine::RoutineHandle>(StartRoutine(CountDown(remainMillis, active)));
+}
+
+engine::Routine UIRoomDeco::CountDown(int64_t remainMillis, bool active) {
+    int64_t target = EpochMillis(TimeManager::UtcNow()) + remainMillis;
+    while (true) {
+        int64_t now = EpochMillis(TimeManager::UtcNow());
+        if (now >= target) break;
+        SetLabelText("Label_RemainTime", Remaining(target - now));
+        co_await engine::Seconds(1);
+    }
+    UpdateTime(!active, active ? fiveDay : twoDay);
+}
+
+void UIRoomDeco::SetPlayLabel(bool existTryStage) {
+    _existTryStage = existTryStage;
+    SetActive("Label_PlayStage", existTryStage);
+    SetLabelText("Label_Play", GetText(existTryStage ? "text_game_play" : "text_minikob_allclear_1"));
+    if (Node* play = GetControl("Label_Play"))
+        play->SetLocalPosition(engine::Vec3(0, existTryStage ? -18.3f : 1.8f, 0));
+}
+
+void UIRoomDeco::RequestGameStartPopup(int stage) {
+    if (!isActivated) {
+        MessagePopupManager::instance()->MessageBox(GetText("text_kobroom_poopup_2"));
+        return;
+    }
+    if (VXCommon* root = VXCommon::Existing()) root->setSelectMode(ZELT_StageType::ROOMDECO_STAGE);
+    Velmor::Mission::StickerDeco_ReadyStageReq req;
+    req.set_stageno(stage);
+    Velmor::NetworkManager::Instance().Request<Velmor::Mission::StickerDeco_ReadyStageRes>(
+        req, {this, [this](const Velmor::Mission::StickerDeco_ReadyStageRes& res) {
+                  if (res.result() != Velmor::Mission::StickerDeco_ReadyStageRes::OK) return;
+                  if (UserDataManager* user = UserDataManager::instance()) {
+                      user->SetGameStartTime();
+                      user->SetSelectStage(res.stageno());
+                  }
+                  PlaySound("sfx_004");
+                  // TODO(game/screens/stage): "ui_gamestart" with UIGameStartRoomDeco set up for the
+                  // event's stage; until the event's stages exist the popup says so.
+                  if (TownUiHooks::roomDecoGameStart)
+                      TownUiHooks::roomDecoGameStart(_stageNo);
+                  else
+                      MessagePopupManager::instance()->MessageBox(GetText("text_kobroom_poopup_2"));
+              }});
+}
+
+void UIRoomDeco::PlayHappy(ListRoomInfo& room) {
+    // TODO(game/characters): voice "kob_4", "HAPPY" once, then "IDLE_1" on the room's skeleton.
+    if (room._goRoot) PlaySound("sfx_001");
+}
+
+void UIRoomDeco::set_canShowCamera(bool can) {
+    _canShowCamera = can;
+    SetActive("Label_Stage_Desc", !can);
+    SetActive("CustomTable_Camera", can);
+}
+
+void UIRoomDeco::set_showCamera(bool show) {
+    _showCamera = show;
+    for (auto& f : _actionSetButtonOnOff) f(!show);
+    for (const char* name :
+         {"Anchor_TopRight_Deco", "Anchor_Bottom_Deco", "Anchor_FullTouch_Deco", "Anchor_Variation_Deco"})
+        SetActive(name, !show);
+    SetActive("Anchor_ScreenShot_Deco", show);
+}
+
+// ---- clicks ---------------------------------------------------------------------------------------
+
+void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
+    if (!obj || !_isInputEnabled) return;
+    UIBase::OnClicked(obj, SlotNum);
+    const std::string& name = obj->Name();
+    if (name == "Button_Deco_Count") {
+        if (TownUiHooks::openRoomDecoRewards) TownUiHooks::openRoomDecoRewards();
+    } else if (name == "Button_Info") {
+        if (TownUiHooks::roomDecoTutorial) TownUiHooks::roomDecoTutorial();
+    } else if (name == "Button_Setting_Close") {
+        HideDecoInventory(false);
+    } else if (name == "Button_Play") {
+        if (!_existTryStage)
+            MessagePopupManager::instance()->MessageBox(GetText("text_minikob_allclear_2"));
+        else
+            RequestGameStartPopup(_stageNo);
+    } else if (name == "Button_Deco") {
+        if (SelectRoomDeco(SlotNum)) ShowRoomDecoInventory();
+    } else if (name == "Button_Character") {
+        if (SlotNum >= 0 && SlotNum < static_cast<int>(lstRoom.size())) PlayHappy(lstRoom[SlotNum]);
+    } else if (name == "Button_Close") {
+        if (TownUiHooks::roomDecoClosed) TownUiHooks::roomDecoClosed();
+        OnCloseUI();
+    } else if (name == "Button_OnOff") {
+        set_isDecoPurchasedOn(!_isDecoPurchasedOn);
+        PlayerPrefsSecure::SetInt(kPurchasedOnKey, _isDecoPurchasedOn ? 1 : 0);
+        PlaySound(_isDecoPurchasedOn ? "sfx_001" : "sfx_002");
+    } else if (name == "SelectBuildingAnimRoot") {
+        SelectVariation(obj, SlotNum);
+    } else if (name == "Button_Camera_On") {
+        // TODO(game/platform): the storage permissions, then the photo component of "ScreenShot".
+        set_showCamera(true);
+    } else if (name == "Button_Complete") {
+        set_showCamera(false);
+    } else if (name == "Button_BuyConfirm") {
+        RequestChangeVariation(SlotNum);
+    } else if (name == "Button_FullTouch") {
+        isInfoPopupOpen = false;
+        SetActive("Button_FullTouch", false);
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The room-decoration event: two themed rooms with numbered sticker positions. Tapping a
+// position opens an inventory strip with its stickers; choosing one previews it, and its
+// confirm button buys it with silver bells (after a question) or installs an owned one. The
+// screen also counts what is owned, leads to the reward popup, shows the event's phase with
+// a countdown and starts the event's stages. Opened by RequestEnter, made anew each time.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Mission.pb.h"
+#include "engine/core/callback.h"
+#include "game/town_ui/room_deco_rows.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_list_base.h"
+
+class UIRoomDeco : public UIBaseOf<UIRoomDeco> {
+public:
+    static void Describe(engine::Type<UIRoomDeco>& type);
+
+    // One cell of the inventory strip.
+    struct VariListInfo : UIListBaseInfo {
+        ListRoomVariInfo* vari = nullptr;  // owned by the selected position
+    };
+
+    static constexpr int64_t twoDay = 172800000;
+    static constexpr int64_t fiveDay = 432000000;
+    static constexpr int kStripCells = 6;
+    static constexpr float kStripLeft = -379;
+    static constexpr float kPictureFit = 100;
+    static constexpr float kBalloonTurnY = 170;
+    static constexpr float kCloseDelay = 0.3f;
+
+    // The theme of the last enter reply, sent back by the put, reward and stage requests.
+    static inline int ThemeNo = 0;
+    static inline int purchasedDecoCount = 0;
+    static inline int roomDecoTotalCount = 0;
+
+    static void RequestEnter();
+
+    void InitUI() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+
+    void SetInfo(const Velmor::Mission::StickerDeco_EnterRes& res);
+    void UpdateRoomCount(bool playAppear);
+    void InitTexture();
+    void InitRoom();
+    void UpdateRoomInfo(ListRoomDecoInfo& deco);
+    void SetDecoTexture(engine::Node* widget, std::string_view child, int variationId, float maximum);
+    ListRoomDecoInfo* FindRoomDeco(int positionId);
+    bool SelectRoomDeco(int positionId);
+    void ShowRoomDecoInventory();
+    void UpdateListItem(engine::Node* cell, UIListBaseInfo& info);
+    void SelectVariation(engine::Node* cell, int key);
+    void SetButtonState(engine::Node* cell, bool on);
+    void RequestChangeVariation(int index);
+    void ApplyVariation();
+    void HideDecoInventory(bool changed);
+    void SetCollider(bool enabled);
+
+    // The strip's scroll position for the installed sticker at `key` of `count` cells.
+    static float ScrollValueOf(int key, int count);
+    // Whether an empty position glows: the first sticker is affordable with bells to spare.
+    static bool Glows(int64_t money, int price) { return money > price; }
+
+    // Phase, countdown and stage entry.
+    static int silverNo() { return _silverNo; }
+    static void set_silverNo(int count);
+    void UpdateSilver();
+    int stageNo() const { return _stageNo; }
+    void set_stageNo(int stage);
+    void UpdateRoomDeco();
+    void UpdateTime(bool active, int64_t remainMillis);
+    void RequestGameStartPopup(int stage);
+    void PlayHappy(ListRoomInfo& room);
+    bool canShowCamera() const { return _canShowCamera; }
+    void set_canShowCamera(bool can);
+    bool showCamera() const { return _showCamera; }
+    void set_showCamera(bool show);
+    bool isDecoPurchasedOn() const { return _isDecoPurchasedOn; }
+    void set_isDecoPurchasedOn(bool on);
+
+    bool isActivated = false;
+    bool isInfoPopupOpen = false;
+    const std::vector<ListRoomInfo>& rooms() const { return lstRoom; }
+
+private:
+    engine::Routine CountDown(int64_t remainMillis, bool active);
+    engine::Routine OpenGate();
+    void BindButton(engine::Node* node, int slot);
+    void SetPlayLabel(bool existTryStage);
+
+    std::map<int, std::string> dicTexture;  // sticker pictures (sprite names) by variation id
+    std::vector<ListRoomInfo> lstRoom;
+    std::unique_ptr<UIListBase> _listView = std::make_unique<UIListBase>();
+    engine::Ref<engine::Node> _selectedVariObject;
+    ListRoomDecoInfo* _selectedDecoInfo = nullptr;
+    ListRoomVariInfo* _selectedListInfo = nullptr;
+    bool _isInputEnabled = true;
+    std::vector<std::function<void(bool)>> _actionSetPurchasedInfoOnOff;
+    std::vector<std::function<void(bool)>> _actionSetButtonOnOff;
+    bool _isDecoPurchasedOn = true;
+    int _stageNo = 0;
+    bool _existTryStage = false;
+    bool _canShowCamera = false;
+    bool _showCamera = false;
+    std::shared_ptr<engine::RoutineHandle> _countdown;
+    static inline int _silverNo = 0;
+};

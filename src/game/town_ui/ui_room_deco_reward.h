@@ -1,0 +1,50 @@
+#pragma once
+// The room-decoration event's collection rewards: one row per goal (a number of owned
+// stickers over both rooms), claimable once reached, and the popup that lists what a claim
+// gave. The event screen's sticker counter opens the list through RequestEnter.
+
+#include <vector>
+
+#include "common/Struct.pb.h"
+#include "content/Mission.pb.h"
+#include "game/ui/ui_base.h"
+
+class UIRoomDecoRewardPopup : public UIBaseSingleton<UIRoomDecoRewardPopup> {
+public:
+    static void Describe(engine::Type<UIRoomDecoRewardPopup>& type);
+
+    static constexpr float kFadeWait = 0.3f;
+    static constexpr float kFadeSeconds = 0.3f;
+    static constexpr float kHiddenAlpha = 0.01f;
+
+    static void RequestEnter();
+    static void ReuqestReward(int rewardId);
+
+    void InitUI() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+
+    // With a reply: the rewards sorted by goal; in every case the rows are drawn.
+    void SetReward(const Velmor::Mission::StickerDeco_GetRewardListRes* res);
+    void SetRewarded(int rewardId);
+
+    // The scroll bar's target for rewards ordered by goal: the lowest unclaimed goal, counted
+    // from the highest one, into view.
+    static float ScrollTarget(const std::vector<Velmor::Struct::StickerDecoReward>& sorted);
+
+    const std::vector<Velmor::Struct::StickerDecoReward>& rewards() const { return lstRewards; }
+
+private:
+    engine::Routine FadeIn(float scrollValue);
+
+    std::vector<Velmor::Struct::StickerDecoReward> lstRewards;
+    engine::Ref<engine::Node> scroll;
+};
+
+class UIRoomDecoRewardResultPopup : public UIBase {
+public:
+    static void Describe(engine::Type<UIRoomDecoRewardResultPopup>& type);
+
+    void InitUI() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    void SetReward(const Velmor::Mission::StickerDeco_RewardRes& res);
+};

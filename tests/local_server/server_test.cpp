@@ -478,6 +478,8 @@ TEST_F(ServerTest, TheCampaignRunsAsFarAsTheServedStageCount) {
     ASSERT_EQ(zip_close(archive), 0);
     EXPECT_EQ(play("gus", 2, 20), std::make_pair(3, Game::ReadyMainStageRes::OK));
     EXPECT_EQ(play("hal", 3, 30), std::make_pair(3, Game::ReadyMainStageRes::ALL_MAIN_STAGE_CLEAR));
+}
+
 TEST_F(ServerTest, TheVisitorBookCountsFriendsAndGrantsEachEarnedRewardOnce) {
     server->GetScenario() = local::Scenario::FromJson(
         {{"player", {{"purse", {{"gem", 0}}}, {"heartTree", {{"totalVisitors", 4}}}}},

@@ -159,6 +159,9 @@ protected:
 
     void TearDown() override {
         Halt();
+        // The stand-in scenes write to this fixture: later tests load them without it.
+        for (const char* name : {"VXWorld", "VXGame", "LoginScene"})
+            engine::Scenes::Register(name, [](engine::Scene&) {});
         server.reset();
         MasterSource::Install(nullptr);
         engine::UIResources::Clear();

@@ -12,6 +12,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
+#include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
 #include "game/core/josa.h"
@@ -58,6 +59,8 @@ void UIRoomDecoRewardPopup::Describe(engine::Type<UIRoomDecoRewardPopup>& type) 
 void UIRoomDecoRewardResultPopup::Describe(engine::Type<UIRoomDecoRewardResultPopup>& type) { type.Base<UIBase>(); }
 MABREL_COMPONENT(UIRoomDecoRewardPopup)
 MABREL_COMPONENT(UIRoomDecoRewardResultPopup)
+void UIRoomDecoWelcomePopup::Describe(engine::Type<UIRoomDecoWelcomePopup>& type) { type.Base<UIBase>(); }
+MABREL_COMPONENT(UIRoomDecoWelcomePopup)
 
 // ---- the list ---------------------------------------------------------------------------------------
 
@@ -239,4 +242,24 @@ void UIRoomDecoRewardResultPopup::OnClicked(Node* obj, int SlotNum) {
     if (!obj) return;
     UIBase::OnClicked(obj, SlotNum);
     if (obj->Name() == "Confirm_Button") OnCloseUI();
+}
+
+// ---- the welcome -------------------------------------------------------------------------------------
+
+void UIRoomDecoWelcomePopup::InitUI() {
+    UIBase::InitUI();
+    SetLabelText("Label_Period", GetText("text_kobroom_popup_10"));
+    SetLabelText("Label_Message", GetText("text_tuto_kobroom_main_1"));
+    SetLabelText("Label_Confirm", GetText("cm_bt_ok"));
+    SetLabelText("Label_Title", GetText("text_tuto_kobroom_title"));
+}
+
+void UIRoomDecoWelcomePopup::OnClicked(Node* obj, int) {
+    if (!obj) return;
+    const std::string& name = obj->Name();
+    if (name != "Close_Button" && name != "Confirm_Button") return;
+    if (VXCommon* root = VXCommon::Existing())
+        if (root->soundManager) root->soundManager->PlayEffSound("sfx_002");
+    OnCloseUI();
+    if (name == "Confirm_Button") UIRoomDeco::RequestEnter();
 }

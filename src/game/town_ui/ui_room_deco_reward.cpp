@@ -61,6 +61,8 @@ MABREL_COMPONENT(UIRoomDecoRewardPopup)
 MABREL_COMPONENT(UIRoomDecoRewardResultPopup)
 void UIRoomDecoWelcomePopup::Describe(engine::Type<UIRoomDecoWelcomePopup>& type) { type.Base<UIBase>(); }
 MABREL_COMPONENT(UIRoomDecoWelcomePopup)
+void UIRoomDecoIngameInfo::Describe(engine::Type<UIRoomDecoIngameInfo>& type) { type.Base<UIBase>(); }
+MABREL_COMPONENT(UIRoomDecoIngameInfo)
 
 // ---- the list ---------------------------------------------------------------------------------------
 
@@ -263,3 +265,7 @@ void UIRoomDecoWelcomePopup::OnClicked(Node* obj, int) {
     OnCloseUI();
     if (name == "Confirm_Button") UIRoomDeco::RequestEnter();
 }
+
+// ---- the in-stage counter -----------------------------------------------------------------------------
+
+void UIRoomDecoIngameInfo::SetInfo() { SetLabelText("Label_Reward", engine::Format("x{0}", UIRoomDeco::silverNo())); }

@@ -58,3 +58,12 @@ public:
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
 };
+
+// The counter in the board's HUD during an event stage: the silver bells its clear gives.
+// The HUD makes it from "RoomDecoIngameInfo" and decides when it shows.
+class UIRoomDecoIngameInfo : public UIBase {
+public:
+    static void Describe(engine::Type<UIRoomDecoIngameInfo>& type);
+
+    void SetInfo();
+};

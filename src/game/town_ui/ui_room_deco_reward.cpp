@@ -33,6 +33,9 @@ void Show(Node* root, std::string_view name, bool on) {
     if (Node* n = Part(root, name)) n->SetActive(on);
 }
 
+// A colour written with its leading '#'.
+engine::Color Tint(std::string_view hex) { return ColorHex::ToColor(hex.substr(hex.starts_with('#') ? 1 : 0)); }
+
 std::string Quantity(int qty) { return engine::Format("{0:x#0}", qty); }
 
 // One item slot, as the list row and the result popup show it.
@@ -149,7 +152,7 @@ void UIRoomDecoRewardPopup::SetReward(const Velmor::Mission::StickerDeco_GetRewa
         SetButtonEnable(row, "Confirm_Button", ready);
         SetButtonSprite(row, "Confirm_Button", ready ? "btn_yellow_small" : "btn_dim_small");
         SetLabelText(row, "Label_Confirm", GetText("text_kobroom_popup_8"));
-        SetLabelTint(row, "Label_Confirm", ColorHex::ToColor(ready ? "A0471DFF" : "ACACACFF"));
+        SetLabelTint(row, "Label_Confirm", Tint(ready ? "#A0471DFF" : "#ACACACFF"));
         int j = 1;
         for (const Reward& item : reward.rewards()) {
             Node* slot = Part(row, engine::Format("Reward_{0}", j++));

@@ -10,7 +10,7 @@
 
 #include "game/ui/ui_base.h"
 
-struct WorldVariationRow;
+struct WorldtownvariationdataSQLData;
 
 enum E_SPECIAL_DECO_EVENT_TYPE {
     E_SPECIAL_DECO_EVENT_TYPE_NONE = 0,
@@ -58,7 +58,7 @@ public:
     static void Describe(engine::Type<UIPopupBuildingUnlock>& type);
 
     // The variation concerned, for whoever opens the notice.
-    static inline std::shared_ptr<const WorldVariationRow> sqlData;
+    static inline std::shared_ptr<const WorldtownvariationdataSQLData> sqlData;
 
     void OnClicked(engine::Node* obj, int SlotNum) override;
 };

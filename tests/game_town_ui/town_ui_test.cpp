@@ -7,6 +7,7 @@
 #include "game/town_ui/ui_heart_tree.h"
 #include "game/town_ui/ui_room_deco.h"
 #include "game/town_ui/ui_room_deco_reward.h"
+#include "game/town_ui/ui_special_deco_event.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/world/world_tables.h"
 #include "game/world/world_visit_info.h"
@@ -206,4 +207,20 @@ TEST(RoomDecoRewardTest, TheListScrollsToTheLowestUnclaimedGoal) {
                     1.0f / 3.4f);
     EXPECT_FLOAT_EQ(UIRoomDecoRewardPopup::ScrollTarget(rewards({{5, true}, {10, true}, {20, true}})), 0.0f);
     EXPECT_FLOAT_EQ(UIRoomDecoRewardPopup::ScrollTarget(rewards({{5, false}, {10, false}})), 0.0f);
+}
+
+TEST(SpecialDecoEventTest, TheRewardOpensAtTheDrawTargetOrWithEveryStageDone) {
+    UISpecialDecoEvent::m_eEventType = E_SPECIAL_DECO_EVENT_TYPE_GACHA;
+    UISpecialDecoEvent::m_nGachaMaxCount = 3;
+    UISpecialDecoEvent::m_nGachaCount = 3;
+    EXPECT_TRUE(UISpecialDecoEvent::RewardReady());
+    UISpecialDecoEvent::m_nGachaCount = 2;
+    EXPECT_FALSE(UISpecialDecoEvent::RewardReady());
+    UISpecialDecoEvent::m_eEventType = E_SPECIAL_DECO_EVENT_TYPE_EVENT_STAGE;
+    UISpecialDecoEvent::m_EventStageList.clear();
+    EXPECT_TRUE(UISpecialDecoEvent::RewardReady());  // an empty list has nothing left to play
+    UISpecialDecoEvent::m_EventStageList = {{7, true}, {8, false}};
+    EXPECT_FALSE(UISpecialDecoEvent::RewardReady());
+    UISpecialDecoEvent::m_EventStageList = {};
+    UISpecialDecoEvent::m_eEventType = E_SPECIAL_DECO_EVENT_TYPE_NONE;
 }

@@ -276,10 +276,9 @@ void UIRoomDeco::UpdateRoomCount(bool playAppear) {
         roomDecoTotalCount += room.roomDecoTotalCount();
         if (!room.hasAllDeco())
             all = false;
-        else if (i == 0 && room._goRoot)
-            Show(room._goRoot.Get(), "Sprite_Character", true);  // the first room's friend moves in
+        else if (i == 0)
+            CreateSpineCharacter(room, true, playAppear);  // only the first room has a friend
     }
-    (void)playAppear;  // TODO(game/characters): the equipped friend's skeleton with "APPEAR", then "IDLE_1".
     set_canShowCamera(all && !lstRoom.empty());
     SetLabelText("LabeL_Deco_Count", engine::Format(kCountFormat, purchasedDecoCount, roomDecoTotalCount));
 }
@@ -607,9 +606,84 @@ void UIRoomDeco::RequestGameStartPopup(int stage) {
               }});
 }
 
+// ---- the room's friend ------------------------------------------------------------------------------
+
+// TODO(game/characters): the equipped slot-1 friend's skeleton in "CharacterRenderTexture"
+// ("APPEAR", then "IDLE_1" looping; "HAPPY" on a tap). Until the screens load the friends'
+// rig sheets, the room shows the friend's town sprite in "Sprite_Character" and plays the
+// same steps with its frames.
+void UIRoomDeco::CreateSpineCharacter(ListRoomInfo& room, bool left, bool playAppear) {
+    (void)left;  // the friend faces its own way
+    Node* root = room._goRoot.Get();
+    Node* friendNode = Part(root, "Sprite_Character");
+    if (room._anim || !friendNode) return;
+    room._anim = engine::Ref<engine::Object>(friendNode);
+    friendNode->SetActive(true);
+    if (!playAppear) return PlaySkeletonAnimation(room, "IDLE_1", {}, true);
+    size_t index = static_cast<size_t>(&room - lstRoom.data());
+    engine::Ref<UIRoomDeco> self(this);
+    PlaySkeletonAnimation(
+        room, "APPEAR",
+        [self, index] {
+            if (self && index < self->lstRoom.size())
+                self->PlaySkeletonAnimation(self->lstRoom[index], "IDLE_1", {}, true);
+        },
+        false);
+    Text(root, "LabeL_Info", GetText("text_kobroom_main_7"));
+    StartRoutine(ShowBalloon(index));
+}
+
+engine::Routine UIRoomDeco::ShowBalloon(size_t index) {
+    Node* balloon = index < lstRoom.size() ? Part(lstRoom[index]._goRoot.Get(), "Popup_Balloon") : nullptr;
+    engine::Ref<Node> held(balloon);
+    if (!balloon) co_return;
+    balloon->SetActive(true);
+    co_await engine::Seconds(kBalloonSeconds);
+    if (held) held->SetActive(false);
+}
+
+void UIRoomDeco::PlaySkeletonAnimation(ListRoomInfo& room, const std::string& clip, std::function<void()> done,
+                                       bool loop) {
+    if (room._coroutine) {
+        StopRoutine(*room._coroutine);
+        room._coroutine.reset();
+    }
+    if (!room._anim) return;
+    size_t index = static_cast<size_t>(&room - lstRoom.data());
+    room._coroutine =
+        std::make_shared<engine::RoutineHandle>(StartRoutine(RunClip(index, clip, std::move(done), loop)));
+}
+
+engine::Routine UIRoomDeco::RunClip(size_t index, std::string clip, std::function<void()> done, bool loop) {
+    // The clip's frames on the friend's sprite: idle breathes, happy and appear hop once.
+    auto frames = [&]() -> std::vector<std::string> {
+        if (clip == "HAPPY" || clip == "APPEAR") return {"chara_c1_happy0", "chara_c1_happy1", "chara_c1_happy0"};
+        return {"chara_c1_idle0", "chara_c1_idle1"};
+    }();
+    do {
+        for (const std::string& frame : frames) {
+            if (index >= lstRoom.size()) co_return;
+            Node* node = dynamic_cast<Node*>(lstRoom[index]._anim.Get());
+            if (auto* sprite = node ? node->GetComponent<engine::UISprite>() : nullptr) sprite->SetSpriteName(frame);
+            co_await engine::Seconds(kFrameSeconds);
+        }
+    } while (loop);
+    if (index < lstRoom.size()) lstRoom[index]._coroutine.reset();
+    if (done) done();
+}
+
 void UIRoomDeco::PlayHappy(ListRoomInfo& room) {
-    // TODO(game/characters): voice "kob_4", "HAPPY" once, then "IDLE_1" on the room's skeleton.
-    if (room._goRoot) PlaySound("sfx_001");
+    if (!room._anim) return;
+    PlaySound("kob_4");
+    size_t index = static_cast<size_t>(&room - lstRoom.data());
+    engine::Ref<UIRoomDeco> self(this);
+    PlaySkeletonAnimation(
+        room, "HAPPY",
+        [self, index] {
+            if (self && index < self->lstRoom.size())
+                self->PlaySkeletonAnimation(self->lstRoom[index], "IDLE_1", {}, true);
+        },
+        false);
 }
 
 void UIRoomDeco::set_canShowCamera(bool can) {

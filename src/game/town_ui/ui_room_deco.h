@@ -5,6 +5,7 @@
 // screen also counts what is owned, leads to the reward popup, shows the event's phase with
 // a countdown and starts the event's stages. Opened by RequestEnter, made anew each time.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ public:
     static constexpr float kPictureFit = 100;
     static constexpr float kBalloonTurnY = 170;
     static constexpr float kCloseDelay = 0.3f;
+    static constexpr float kCharacterScale = 0.3f;
+    static constexpr float kFrameSeconds = 0.25f;
+    static constexpr int kAppearDepth = 22;
+    static constexpr int kIdleDepth = 18;
+    static constexpr float kBalloonSeconds = 3;
 
     // The theme of the last enter reply, sent back by the put, reward and stage requests.
     static inline int ThemeNo = 0;
@@ -76,6 +82,8 @@ public:
     void UpdateTime(bool active, int64_t remainMillis);
     void RequestGameStartPopup(int stage);
     void PlayHappy(ListRoomInfo& room);
+    void CreateSpineCharacter(ListRoomInfo& room, bool left, bool playAppear);
+    void PlaySkeletonAnimation(ListRoomInfo& room, const std::string& clip, std::function<void()> done, bool loop);
     bool canShowCamera() const { return _canShowCamera; }
     void set_canShowCamera(bool can);
     bool showCamera() const { return _showCamera; }
@@ -89,6 +97,8 @@ public:
 
 private:
     engine::Routine CountDown(int64_t remainMillis, bool active);
+    engine::Routine RunClip(size_t index, std::string clip, std::function<void()> done, bool loop);
+    engine::Routine ShowBalloon(size_t index);
     engine::Routine OpenGate();
     void BindButton(engine::Node* node, int slot);
     void SetPlayLabel(bool existTryStage);

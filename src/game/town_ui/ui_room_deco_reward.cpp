@@ -12,6 +12,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
+#include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
 #include "game/core/josa.h"
@@ -31,6 +32,9 @@ Node* Part(Node* root, std::string_view name) { return root ? root->FindDeep(nam
 void Show(Node* root, std::string_view name, bool on) {
     if (Node* n = Part(root, name)) n->SetActive(on);
 }
+
+// A colour written with its leading '#'.
+engine::Color Tint(std::string_view hex) { return ColorHex::ToColor(hex.substr(hex.starts_with('#') ? 1 : 0)); }
 
 std::string Quantity(int qty) { return engine::Format("{0:x#0}", qty); }
 
@@ -58,6 +62,10 @@ void UIRoomDecoRewardPopup::Describe(engine::Type<UIRoomDecoRewardPopup>& type) 
 void UIRoomDecoRewardResultPopup::Describe(engine::Type<UIRoomDecoRewardResultPopup>& type) { type.Base<UIBase>(); }
 MABREL_COMPONENT(UIRoomDecoRewardPopup)
 MABREL_COMPONENT(UIRoomDecoRewardResultPopup)
+void UIRoomDecoWelcomePopup::Describe(engine::Type<UIRoomDecoWelcomePopup>& type) { type.Base<UIBase>(); }
+MABREL_COMPONENT(UIRoomDecoWelcomePopup)
+void UIRoomDecoIngameInfo::Describe(engine::Type<UIRoomDecoIngameInfo>& type) { type.Base<UIBase>(); }
+MABREL_COMPONENT(UIRoomDecoIngameInfo)
 
 // ---- the list ---------------------------------------------------------------------------------------
 
@@ -144,7 +152,7 @@ void UIRoomDecoRewardPopup::SetReward(const Velmor::Mission::StickerDeco_GetRewa
         SetButtonEnable(row, "Confirm_Button", ready);
         SetButtonSprite(row, "Confirm_Button", ready ? "btn_yellow_small" : "btn_dim_small");
         SetLabelText(row, "Label_Confirm", GetText("text_kobroom_popup_8"));
-        SetLabelTint(row, "Label_Confirm", ColorHex::ToColor(ready ? "A0471DFF" : "ACACACFF"));
+        SetLabelTint(row, "Label_Confirm", Tint(ready ? "#A0471DFF" : "#ACACACFF"));
         int j = 1;
         for (const Reward& item : reward.rewards()) {
             Node* slot = Part(row, engine::Format("Reward_{0}", j++));
@@ -240,3 +248,27 @@ void UIRoomDecoRewardResultPopup::OnClicked(Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     if (obj->Name() == "Confirm_Button") OnCloseUI();
 }
+
+// ---- the welcome -------------------------------------------------------------------------------------
+
+void UIRoomDecoWelcomePopup::InitUI() {
+    UIBase::InitUI();
+    SetLabelText("Label_Period", GetText("text_kobroom_popup_10"));
+    SetLabelText("Label_Message", GetText("text_tuto_kobroom_main_1"));
+    SetLabelText("Label_Confirm", GetText("cm_bt_ok"));
+    SetLabelText("Label_Title", GetText("text_tuto_kobroom_title"));
+}
+
+void UIRoomDecoWelcomePopup::OnClicked(Node* obj, int) {
+    if (!obj) return;
+    const std::string& name = obj->Name();
+    if (name != "Close_Button" && name != "Confirm_Button") return;
+    if (VXCommon* root = VXCommon::Existing())
+        if (root->soundManager) root->soundManager->PlayEffSound("sfx_002");
+    OnCloseUI();
+    if (name == "Confirm_Button") UIRoomDeco::RequestEnter();
+}
+
+// ---- the in-stage counter -----------------------------------------------------------------------------
+
+void UIRoomDecoIngameInfo::SetInfo() { SetLabelText("Label_Reward", engine::Format("x{0}", UIRoomDeco::silverNo())); }

@@ -48,3 +48,22 @@ public:
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void SetReward(const Velmor::Mission::StickerDeco_RewardRes& res);
 };
+
+// The event's welcome, shown by the lobby after the login at most once a month while the
+// event runs; its confirm button opens the event screen.
+class UIRoomDecoWelcomePopup : public UIBase {
+public:
+    static void Describe(engine::Type<UIRoomDecoWelcomePopup>& type);
+
+    void InitUI() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+};
+
+// The counter in the board's HUD during an event stage: the silver bells its clear gives.
+// The HUD makes it from "RoomDecoIngameInfo" and decides when it shows.
+class UIRoomDecoIngameInfo : public UIBase {
+public:
+    static void Describe(engine::Type<UIRoomDecoIngameInfo>& type);
+
+    void SetInfo();
+};

@@ -263,7 +263,7 @@ bool TownObjectManager::GetTownHidden(int objectId, int groupId) const {
 void TownObjectManager::SelectTownVariation(int objectId, int variationId) {
     TownObjectBuildInfo* info = GetTownObjectBuildInfo(objectId);
     if (!info || !info->HasVariation(variationId)) {
-        Log::Info("Can't find variation ({}) in townobject ({})", variationId, objectId);
+        Log::Info("{}", Format("Can't find variation ({0}) in townobject ({1})", variationId, objectId));
         return;
     }
     if (info->GetVariationState(variationId) == E_VARIATION_STATE_NONE)
@@ -282,7 +282,7 @@ void TownObjectManager::PreviewTownObject(int objectId, int variationId) {
 bool TownObjectManager::PurchaseVariation(int objectId, int variationId) {
     TownObjectBuildInfo* info = GetTownObjectBuildInfo(objectId);
     if (!info || !info->HasVariation(variationId)) {
-        Log::Info("Can't find variation ({}) in townobject ({})", variationId, objectId);
+        Log::Info("{}", Format("Can't find variation ({0}) in townobject ({1})", variationId, objectId));
         return false;
     }
     if (info->GetVariationState(variationId) != E_VARIATION_STATE_NONE) {

@@ -17,6 +17,7 @@
 #include "common/Error.pb.h"
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "content/System.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -318,6 +319,16 @@ void EquipVictoriesCharacter(HandlerContext& ctx, const ChallengeSuccessiveVicto
     res.set_position(req.position());
 }
 
+// The advert retry of a failed challenge or ladder stage: noted only while its event runs.
+void AdEventStageContinue(HandlerContext& ctx, const Velmor::System::AdEventStageContinueReq& req,
+                          Velmor::System::AdEventStageContinueRes&) {
+    bool victories = req.eventtype() == Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES;
+    if (!victories && req.eventtype() != Velmor::Enum::STAGE_CONTINUOUS_CLEAR)
+        return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    if (victories && !Running(ctx, kVictories)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    ctx.player["adStageContinues"] = st::Int(ctx.player, "adStageContinues") + 1;
+}
+
 // The tower has no fail report of its own: a lost floor is left with its exit report.
 bool RegisterTower() {
     return local::Handlers::Add(&Ready<kTower, PankoroTowerEvent_ReadyStageReq, PankoroTowerEvent_ReadyStageRes>) &&
@@ -334,6 +345,6 @@ const bool registered =
     MABREL_EVENT_FAMILY(kDessert, CollectMaterialsNCreateSetEvent) &&
     MABREL_EVENT_FAMILY(kVictories, ChallengeSuccessiveVictoriesEvent) &&
     MABREL_EVENT_FAMILY(kCrown, BattleForCloudKingdomCrownEvent) && RegisterTower() &&
-    local::Handlers::Add(&EquipVictoriesCharacter);
+    local::Handlers::Add(&EquipVictoriesCharacter) && local::Handlers::Add(&AdEventStageContinue);
 
 }  // namespace

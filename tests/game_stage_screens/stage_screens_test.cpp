@@ -160,7 +160,7 @@ TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
     ASSERT_TRUE(Idle());
     Frames(2);
     ASSERT_TRUE(UIResultFail::instance);
-    EXPECT_EQ(Text(UIResultFail::instance, "Label_Level"), "Stage 3");
+    EXPECT_EQ(Text(UIResultFail::instance, "Label_Level"), "STAGE 3");
     EXPECT_EQ(Text(UIResultFail::instance, "Label_Title"), "So close!");
     ASSERT_TRUE(Tap(UIResultFail::instance, "Button_Retry"));
     ASSERT_TRUE(Idle());

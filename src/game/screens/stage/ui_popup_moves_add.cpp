@@ -3,10 +3,14 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "engine/core/routine.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/template.h"
 #include "game/app/network_control.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/event_result_popups.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_result_fail.h"
@@ -103,21 +107,44 @@ void UIPopupMovesAdd::SetInfo(StageContinueType kind, int costGem, const std::st
     ShowPriceInfo();
 }
 
-void UIPopupMovesAdd::ShowPriceInfo() {
-    // TODO(game/events): the triple-victories free continue and the event notes.
-    if (freeCost) {
-        SetLabelText("Label_FreeContinue", YUUtils::GetText("1.1.0_event_333_15"));
-        SetActive("Button_Free", true);
-        SetActive("Confirm_Button", false);
-        SetActive("Sale_Button", false);
-        return;
+void UIPopupMovesAdd::SetFreeButton() {
+    SetLabelText("Label_FreeContinue", YUUtils::GetText("1.1.0_event_333_15"));
+    SetActive("Button_Free", true);
+    SetActive("Confirm_Button", false);
+    SetActive("Sale_Button", false);
+}
+
+void UIPopupMovesAdd::ShowTripleVictories() {
+    auto push = NetworkControl::GetCachedMessage<Velmor::Event::TripleVictoriesEvent_ContinueNotiPush>();
+    if (!push) return;
+    freeCost = push->isfreecontinue();
+    const engine::Vec3 at(5, -14, 0);
+    if (auto proto = StageFlow::LoadObjectTemplate(freeCost ? "333EventAlert" : "333Event")) {
+        engine::Node* note = engine::Instantiate(*proto, GetNode());
+        note->SetLocalPosition(at);
+        note->SetLocalScale(engine::Vec3(1, 1, 1));
+        if (!freeCost) UI333EventInfo::SetInfo(note, push->curvictories(), false, true, false);
     }
+    NetworkControl::RemoveCachedMessage<Velmor::Event::TripleVictoriesEvent_ContinueNotiPush>();
+}
+
+void UIPopupMovesAdd::ShowPriceInfo() {
+    ShowTripleVictories();
+    if (freeCost) return SetFreeButton();
     if (auto sale = NetworkControl::GetCachedMessage<Velmor::Event::StageContinueDiscount_NotiPush>()) {
         curCost = sale->costgem();
         SetActive("Sale_Button", true);
         SetActive("Confirm_Button", false);
         SetLabelText("Label_Org_Price", std::to_string(gemOrgCost));
         SetLabelText("Label_Sale_Price", std::to_string(curCost));
+        SetSpriteName("Sprite_SaleGem", "icon_gem_small");
+        if (engine::Node* table = GetControl("Sale_Price_Table"))
+            if (auto* layout = table->GetComponent<engine::UILayoutBase>()) layout->Reposition();
+        // The strike-through spans the full price and a little more.
+        if (auto* price = GetLabel("Label_Org_Price"))
+            if (engine::Node* bar = GetControl("Sale_Arrow"))
+                if (auto* w = bar->GetComponent<engine::UIWidget>())
+                    w->SetSize(engine::Vec2(price->Size().x + 10, w->Size().y));
         return;
     }
     auto care = NetworkControl::GetCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush>();

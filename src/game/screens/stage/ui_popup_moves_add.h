@@ -41,8 +41,13 @@ public:
     int CurCost() const { return curCost; }
     bool Bought() const { return buyItem; }
 
+    // The free continue of the triple-victories streak in place of the price buttons.
+    void SetFreeButton();
+
 private:
     engine::Routine CloseRoutine();
+    // The streak's note at the offer's corner; a free continue shows its own.
+    void ShowTripleVictories();
     void SetRows(Velmor::Enum::StageContinueType kind);
     static void DefaultGiveUp();
 

@@ -1,93 +1,346 @@
 #include "game/screens/stage/ui_result_fail.h"
 
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "content/Store.pb.h"
+#include "content/System.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
 #include "engine/values/format.h"
+#include "game/app/network_control.h"
+#include "game/app/sound_manager.h"
+#include "game/core/player_prefs_secure.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/event_result_popups.h"
+#include "game/net/network_manager.h"
+#include "game/platform/admob_manager.h"
+#include "game/puzzle/puzzle_characters.h"
+#include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+
+namespace {
+
+namespace ev = Velmor::Event;
+using Z = ZELT_StageType;
+
+const engine::Vec3 kTripleVictoryPos(310, 270, 0);
+constexpr float kRewardCellWidth = 166;
+constexpr const char* kEventFailTitle = "imgTxt_110_Event_endContents_ingame_fail";
+constexpr const char* kFailTitle = "imgTxt_ingameResult_fail";
+
+bool ContinuousBonus() {
+    return StageFlow::SelectMode() == Z::CONTINUOUSCLEAR_STAGE && UIGameStartStageContinuousClearEvent::bBonusStage;
+}
+
+UIManager* Screens() { return UIManager::Exists() ? UIManager::instance() : nullptr; }
+
+// One event's counter of the attempt: its row when the count is above 0; the push is taken
+// out of the cache whatever its count.
+template <class Push, class Count, class Boost>
+void TakeCounter(engine::Node* orgReward, const char* icon, Count count, Boost boost, bool& added) {
+    auto push = NetworkControl::GetCachedMessage<Push>();
+    if (!push) return;
+    NetworkControl::RemoveCachedMessage<Push>();
+    int n = count(*push);
+    if (n <= 0 || !orgReward) return;
+    engine::Node* row = YUUtils::MakeCloneObject(orgReward, orgReward->Parent(), false);
+    row->SetActive(true);
+    UIBase::SetLabelText(row, "Label_RewardCount1", std::to_string(n));
+    UIBase::SetSprite(row, "Sprite_Reward1", icon);
+    UIBase::SetEnable(row, "Sprite_Bonus", boost(*push));
+    added = true;
+}
+
+}  // namespace
 
 void UIResultFail::Describe(engine::Type<UIResultFail>& type) { type.Base<UIBase>(); }
 
 UIResultFail* UIResultFail::Open(int preStars, int medals) {
-    UIBase* ui = UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_ResultFail", E_UI_CREATE_MODE_ADDITIVE);
-    auto* screen = dynamic_cast<UIResultFail*>(ui);
+    UIManager* ui = Screens();
+    if (!ui) return nullptr;
+    auto* screen = dynamic_cast<UIResultFail*>(
+        ui->CreateUINow(E_UI_LAYER_MAIN, "UI_ResultFail", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true));
     if (screen) screen->SetInfo(preStars, medals);
     return screen;
 }
 
-void UIResultFail::InitUI() {
-    UIBase::InitUI();
-    SetLabelText("Label_Title", YUUtils::GetText("text_result_fail_title"));
-    SetLabelText("Label_Message", YUUtils::GetText("text_result_fail_message"));
-    SetLabelText("Label_Retry", YUUtils::GetText("text_result_retry"));
-    SetLabelText("Label_Home", YUUtils::GetText("text_result_home"));
-    if (auto& play = UIHooks::Get().playEffSound) play("sfx_fail_01");
-}
-
-void UIResultFail::SetInfo(int preStars, int medals) {
+int UIResultFail::ShownStage() const {
     auto* user = UserDataManager::instance();
     int stage = user ? user->GetSelectStage() : 0;
-    // A continuous-clear bonus stage is played from file n + 4 and shown as bonus n; the flag
-    // outlives its event, so it counts only on that event's stages.
-    if (StageFlow::SelectMode() == ZELT_StageType::CONTINUOUSCLEAR_STAGE &&
-        UIGameStartStageContinuousClearEvent::bBonusStage)
-        SetLabelText("Label_Level",
-                     YUUtils::GetTextFormat("common_bonusstage_1",
-                                            stage - UIGameStartStageContinuousClearEvent::kBonusFileOffset));
+    return ContinuousBonus() ? stage - UIGameStartStageContinuousClearEvent::kBonusFileOffset : stage;
+}
+
+void UIResultFail::InitUI() {
+    UIBase::InitUI();
+    // The lobby's quest popup reads whether the last stage played was cleared.
+    PlayerPrefsSecure::SetInt("STAGE_CLEARED", 0, true);
+    SetLabelText("Label_Title", YUUtils::GetText("text_result_fail_title"));
+    SetLabelText("Label_MaterialInfo", YUUtils::GetText("TEXT_RESULT_FAIL_1"));
+    SetLabelText("Label_Retry", YUUtils::GetText("TEXT_GAME_PAUSE_2"));
+    SetLabelText("Label_Home", YUUtils::GetText("text_result_home"));
+    if (ContinuousBonus())
+        SetLabelText("Label_Level", YUUtils::GetTextFormat("common_bonusstage_1", ShownStage()));
     else
-        SetLabelText("Label_Level", YUUtils::GetTextFormat("text_gamestart_stage", stage));
-    for (int i = 0; i < 3; ++i)
-        if (engine::Node* star = GetControl("Star_0" + std::to_string(i + 1)))
-            if (engine::Node* lit = star->FindDeep("Sprite_Star")) lit->SetActive(i < preStars);
+        SetLabelText("Label_Level", engine::Format("STAGE {0}", ShownStage()));
+
+    Z mode = StageFlow::SelectMode();
+    if (mode == Z::SUCCESSVICTORY_STAGE) {
+        SetSpriteName("Sprite_Fail", kEventFailTitle);
+        SetActive("Label_Level", true);
+        SetLabelText("Label_Level", "");
+        SetActive("Sprite_Success_BG", true);
+        SetLabelText("Label_Success",
+                     YUUtils::GetTextFormat("text_straight_challenge_desc_12",
+                                            UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories + 1));
+        if (engine::Node* fail = GetControl("Fail")) fail->SetLocalPosition(engine::Vec3(0, 10, 0));
+    } else if (mode == Z::ENDCONTENTS_STAGE || mode == Z::TILVI_STAGE || mode == Z::BIRTHDAY_STAGE ||
+               mode == Z::DESSERT_STAGE || mode == Z::BINGO_STAGE || mode == Z::FINDSECRETTOOL_STAGE ||
+               mode == Z::ROOMDECO_STAGE) {
+        SetSpriteName("Sprite_Fail", kEventFailTitle);
+        SetActive("Label_Level", false);
+        SetActive("Sprite_Success_BG", false);
+    } else {
+        SetSpriteName("Sprite_Fail", kFailTitle);
+        SetActive("Label_Level", true);
+        SetActive("Sprite_Success_BG", false);
+    }
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMSound("bgm_stagefail_01", true);
+    if (auto& play = UIHooks::Get().playEffSound) play("sfx_fail_01");
+    SetActive("Button_Retry", true);
+    SetActive("Button_Home", true);
+    UpdateEventInfo();
+    UpdateADEventUI();
+    StartRoutine(InitCommonStatus());
+}
+
+void UIResultFail::SetInfo(int preStarQty, int medals) {
+    preStar = preStarQty;
     SetActive("Reward_1", medals > 0);
     SetLabelText("Label_Reward1", engine::Format("{0:n0}", medals));
+}
+
+void UIResultFail::UpdateEventInfo() {
+    if (auto push = NetworkControl::GetCachedMessage<ev::TripleVictoriesEvent_VitoriesNotiPush>()) {
+        if (auto proto = StageFlow::LoadObjectTemplate("333Event")) {
+            engine::Node* widget = engine::Instantiate(*proto, GetNode());
+            widget->SetLocalPosition(kTripleVictoryPos);
+            widget->SetLocalScale(engine::Vec3(1, 1, 1));
+            UI333EventInfo::SetInfo(widget, push->curvictories(), true, false, false);
+        }
+        NetworkControl::RemoveCachedMessage<ev::TripleVictoriesEvent_VitoriesNotiPush>();
+    }
+    // The push stays cached: the next start popup offers the package again.
+    if (NetworkControl::IsCachedMessage<Velmor::Store::NeverGiveUpComboPackageEvent_NotiPush>())
+        // TODO(game/store): the sale package "UI_ConsecutiveFailuresUserPackage" opens here.
+        engine::Log::Info("never-give-up package offered");
+
+    engine::Node* orgReward = GetControl("orgReward");
+    if (orgReward) {
+        orgReward->SetActive(false);
+        if (auto* grid = orgReward->Parent()->GetComponent<engine::UIGrid>()) grid->cellWidth = kRewardCellWidth;
+    }
+    bool added = false;
+    TakeCounter<ev::XMasGiftCollectEvent_CollectedGiftNotiPush>(
+        orgReward, "icon_120_event_xmas_decoBall_big", [](const auto& p) { return p.giftcnt(); },
+        [](const auto& p) { return p.isboost(); }, added);
+    TakeCounter<ev::EventBlockCollectNExchangeEvent_CollectedCntNotiPush>(
+        orgReward, "icon_210_ginkgoLeafCollect_ginkgoLeaf_big", [](const auto& p) { return p.blockcnt(); },
+        [](const auto& p) { return p.isboost(); }, added);
+    TakeCounter<ev::EventBlockCollectNRoyalPassRewardEvent_CollectedCntNotiPush>(
+        orgReward, "icon_melonpan_big", [](const auto& p) { return p.blockcnt(); },
+        [](const auto& p) { return p.isboost(); }, added);
+    TakeCounter<ev::EventBlockCollectAccumulateEvent_CollectedCntNotiPush>(
+        orgReward, "icon_160_coinCollect_blueCoin_big", [](const auto& p) { return p.blockcnt(); },
+        [](const auto& p) { return p.isboost(); }, added);
+    TakeCounter<Velmor::Game::MiniCharacterTicketAcquisitionPush>(
+        orgReward, "icon_minikobTicket_big", [](const auto& p) { return p.minicharacterticketcount(); },
+        [](const auto&) {
+            auto* mini = game::puzzle::IngameMiniCharacterManager::instance;
+            return mini && mini->isBoost;
+        },
+        added);
+    if (added) ShowRewardInfo();
+
+    if (auto push = NetworkControl::GetCachedMessage<ev::ComebackRewardEvent_BoxNotiPush>()) {
+        if (auto proto = StageFlow::LoadObjectTemplate("UI_GameResult_Comeback")) {
+            engine::Node* box = engine::Instantiate(*proto, GetNode());
+            box->SetLocalScale(engine::Vec3(1, 1, 1));
+            box->SetLocalPosition(engine::Vec3(0, 0, 0));
+            ResultUI::StoreComebackEndDate(push->endepochmills());
+            ResultUI::FillComebackGauge(engine::Ref<engine::Node>(box), push->myplaycnt(), push->maxplaycnt(),
+                                        push->myplaycnt(), false);
+        }
+        NetworkControl::RemoveCachedMessage<ev::ComebackRewardEvent_BoxNotiPush>();
+    }
+    if (orgReward)
+        if (auto* grid = orgReward->Parent()->GetComponent<engine::UIGrid>()) grid->Reposition();
+}
+
+void UIResultFail::ShowRewardInfo() {
+    if (engine::Node* level = GetControl("Label_Level")) level->SetLocalPosition(engine::Vec3(0, 33, 0));
+    if (engine::Node* dust = GetControl("Effect_DustGroup")) dust->SetLocalPosition(engine::Vec3(0, -7, 0));
+    if (engine::Node* fail = GetControl("Fail")) fail->SetLocalPosition(engine::Vec3(0, 105, 0));
+}
+
+void UIResultFail::UpdateADEventUI() {
+    bool offered = NetworkControl::IsCachedMessage<Velmor::System::AdEventStageContinueNotiPush>();
+    SetActive("Advertisement", offered);
+    if (!offered) return;
+    SetLabelText("Label_ADRetry", YUUtils::GetText("TEXT_GAME_PAUSE_2"));
+    SetLabelText("Label_ADMessage", YUUtils::GetTextFormat("text_ad_event_1", ShownStage()));
+    NetworkControl::RemoveCachedMessage<Velmor::System::AdEventStageContinueNotiPush>();
+}
+
+engine::Routine UIResultFail::InitCommonStatus() {
+    if (UIManager* ui = Screens())
+        co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+}
+
+// The fail screen flies no currency: the step gives input back and goes on.
+engine::Routine UIResultFail::MoveMoneyProcess(std::function<void()> onComplete) {
+    StageFlow::SetInputEnable(true);
+    if (onComplete) onComplete();
+    co_await engine::NextFrame();
+}
+
+void UIResultFail::ShowMoneyProcess(std::function<void()> complete) {
+    StartRoutine(MoveMoneyProcess([complete] {
+        if (complete) complete();
+    }));
 }
 
 void UIResultFail::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     const std::string& name = obj->Name();
-    if (name == "Button_Home_Wide" || name == "Button_Close") OnHome();
-    if (name == "Button_Retry") OnRetry();
+    engine::Ref<UIResultFail> self(this);
+    if (name == "Button_Home" || name == "Button_Home_Wide" || name == "Button_Close")
+        return ShowMoneyProcess([self] {
+            if (self) self->GotoLobby();
+        });
+    if (name == "Button_Retry")
+        return ShowMoneyProcess([self] {
+            if (self) self->RequestRetry();
+        });
+    if (name == "Button_ADRetry")
+        return RequestADEventStageContinue([self] {
+            if (self)
+                self->ShowMoneyProcess([self] {
+                    if (self) self->RequestRetry();
+                });
+        });
 }
 
-void UIResultFail::OnHome() {
+void UIResultFail::GotoLobby() {
     if (_leaving) return;
     _leaving = true;
     StageFlow::GotoLobby();
 }
 
-void UIResultFail::OnRetry() {
+void UIResultFail::RequestADEventStageContinue(std::function<void()> next) {
+    AdmobManager* ads = AdmobManager::instance();
+    if (!ads) return;
+    engine::Ref<UIResultFail> self(this);
+    ads->Show(AdmobType::EventStageRetry, [self, next] {
+        if (!self) return;
+        Velmor::System::AdEventStageContinueReq req;
+        req.set_eventtype(StageFlow::SelectMode() == Z::SUCCESSVICTORY_STAGE
+                              ? Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES
+                              : Velmor::Enum::STAGE_CONTINUOUS_CLEAR);
+        Velmor::NetworkManager::Instance().Request<Velmor::System::AdEventStageContinueRes>(
+            req, {self.Get(), [next](const Velmor::System::AdEventStageContinueRes&) {
+                      MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_ad_event_popup_1"),
+                                                                  UIAction([next] {
+                                                                      if (next) next();
+                                                                  }));
+                  }});
+    });
+}
+
+void UIResultFail::PlayLevel() {
+    auto* user = UserDataManager::instance();
+    if (user) user->SetGameStartTime();
+    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
+    UIManager* ui = Screens();
+    if (!ui) return;
+    ui->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);
+    if (NetworkControl::IsCachedMessage<ev::XMasGiftCollectEvent_NotiPush>() && UIGameStart::instance)
+        if (auto* christmas = UIGameStart::instance->GetNode()->AddComponent<UIGameStartEventChristmas>())
+            christmas->SetInfo();
+    OnCloseUINow();
+}
+
+void UIResultFail::RequestRetry() {
     if (_leaving || _retrying) return;
     _retrying = true;
     auto* user = UserDataManager::instance();
-    auto mode = StageFlow::SelectMode();
-    if (mode == ZELT_StageType::CONTINUOUSCLEAR_STAGE) {
-        // The ladder's start screen again (its ready names no stage).
-        StageFlow::RequestReadyEvent(mode, 0, {this, [this](int result) {
+    int stage = user ? user->GetSelectStage() : 0;
+    Z mode = StageFlow::SelectMode();
+    engine::Ref<UIResultFail> self(this);
+    if (mode == Z::NORMAL_STAGE || mode == Z::STAR_STAGE) {
+        using Res = Velmor::Game::ReadyMainStageRes;
+        StageFlow::SendReadyMain(
+            stage, Velmor::Game::ReadyMainStageReq::FAIL_STAGE,
+            [self](const Res& res) {
+                StageFlow::SetPacketInputEnable(true);
+                if (!self) return;
+                self->_retrying = false;
+                switch (res.result()) {
+                    case Res::OK:
+                        if (auto* u = UserDataManager::instance()) u->SetSelectStage(res.stageno());
+                        self->PlayLevel();
+                        break;
+                    case Res::ALL_MAIN_STAGE_CLEAR:
+                        if (UIManager* ui = Screens())
+                            ui->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete", E_UI_CREATE_MODE_ADDITIVE,
+                                            true);
+                        break;
+                    case Res::TODAY_PASSES:
+                        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
+                                                                    UIAction([self] {
+                                                                        if (self) self->GotoLobby();
+                                                                    }));
+                        break;
+                    case Res::LEAD_QUEST:
+                        // The town, or the stage all the same without a second request.
+                        StageFlow::ShowLeadQuestMessage(UIAction([self] {
+                            if (self) self->PlayLevel();
+                        }));
+                        break;
+                    default: break;
+                }
+            },
+            [self] {
+                if (self) self->_retrying = false;
+            });
+        return;
+    }
+    bool hasRetry = StageFlow::IsEventStage(mode) && mode != Z::SPACE_STAGE && mode != Z::KOBTOWER_STAGE;
+    if (!hasRetry) {
+        _retrying = false;
+        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_error_eventstage_retry"), UIAction([self] {
+                                                        if (self) self->GotoLobby();
+                                                    }));
+        return;
+    }
+    // The family's own ready: its table of results opens the variant's popup or the reset
+    // alert. A bingo tile is asked by its number on the board.
+    if (mode == Z::BINGO_STAGE)
+        stage -= (UIGameStartEventBingo::bingoSetNum - 1) * UIGameStartEventBingo::kTilesPerBoard;
+    bool closesAlways = mode != Z::ENDCONTENTS_STAGE;
+    StageFlow::RequestReadyEvent(mode, stage, {this, [this, closesAlways](int result) {
                                                    _retrying = false;
-                                                   if (result != StageFlow::kUnanswered) OnCloseUINow();
+                                                   if (result == StageFlow::kUnanswered) return;
+                                                   if (result == 0 || closesAlways) OnCloseUINow();
                                                }});
-        return;
-    }
-    if (StageFlow::IsEventStage(mode)) {
-        // The family's own ready; a bingo tile is asked by its number on the board.
-        int stage = user ? user->GetSelectStage() : 0;
-        if (mode == ZELT_StageType::BINGO_STAGE) stage -= (UIGameStartEventBingo::bingoSetNum - 1) * 25;
-        StageFlow::RequestReadyEvent(mode, stage, {this, [this](int result) {
-                                                       _retrying = false;
-                                                       if (result == 0) OnCloseUINow();
-                                                   }});
-        return;
-    }
-    // On OK the start popup stands over the board and this screen gives way to it.
-    StageFlow::RequestReadyMain(user ? user->GetSelectStage() : 0, Velmor::Game::ReadyMainStageReq::FAIL_STAGE,
-                                {this, [this](int result) {
-                                     _retrying = false;
-                                     if (result == Velmor::Game::ReadyMainStageRes::OK) OnCloseUINow();
-                                 }});
 }
 
 MABREL_COMPONENT(UIResultFail)

@@ -1,24 +1,47 @@
 #pragma once
-// The fail screen after a lost main stage: the stage number, the stars the stage holds and
-// two ways on, try again (a fresh start popup) or home. Home leaves once, however often it
-// is tapped; a refused or failed retry leaves both buttons usable.
+// The fail screen after a stage of any type ends without its goal: the stage, what the
+// attempt still earned for the running events, the returning player's box, a retry paid by
+// a rewarded advert when the event offers one, and two ways on: try again (the stage type's
+// own ready request and a fresh start popup) or home. Home leaves once, however often it is
+// tapped; a refused or failed retry leaves both buttons usable.
 
+#include <functional>
+
+#include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
 
 class UIResultFail : public UIBaseOf<UIResultFail> {
 public:
     static void Describe(engine::Type<UIResultFail>& type);
+    // The turn control's opening: "UI_ResultFail" over the dimmed board, then SetInfo.
     static UIResultFail* Open(int preStars, int medals);
 
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
-    void OnBackButtonClicked() override { OnHome(); }
+    void OnBackButtonClicked() override { GotoLobby(); }
 
-    void SetInfo(int preStars, int medals);
+    // The stars the stage held before the attempt (kept, not shown), and the snack medals
+    // the attempt earned.
+    void SetInfo(int preStarQty, int medals = 0);
+    // The event rows, the triple-victories marks and the returning player's box.
+    void UpdateEventInfo();
+    // The advert retry, when an AdEventStageContinueNotiPush came with the fail.
+    void UpdateADEventUI();
+    // A rewarded advert, then the server's note; `next` runs after its message is confirmed.
+    void RequestADEventStageContinue(std::function<void()> next);
+    void ShowMoneyProcess(std::function<void()> complete);
+    void GotoLobby();
+
+    int preStar = 0;
 
 private:
-    void OnHome();
-    void OnRetry();
+    engine::Routine InitCommonStatus();
+    engine::Routine MoveMoneyProcess(std::function<void()> onComplete);
+    void RequestRetry();
+    void PlayLevel();
+    void ShowRewardInfo();
+    // "STAGE n", or the bonus stage's own name on the continuous-clear ladder.
+    int ShownStage() const;
 
     bool _leaving = false;
     bool _retrying = false;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
 
 namespace Velmor::Game {
@@ -13,6 +15,16 @@ class EnterMainStageStarMapRes;
 }
 
 enum class StarMapType : int { All = 0, UNCOMP = 1 };
+
+// The stamp card's mark on a stage button ("UI_StarMapStageEvent", made on first use).
+class UIStarMapStageEvent : public engine::Component {
+public:
+    static void Describe(engine::Type<UIStarMapStageEvent>& type);
+    static void SetEvent(engine::Node* parent, int stage);
+    static UIStarMapStageEvent* GetNode(engine::Node* parent);
+    // "StampEvent" shows on the stage the cached stamp-card push names; the push stays.
+    void UpdateOvvoStickerStageStampEvent(int stage);
+};
 
 class UIStarMapPopup : public UIBaseOf<UIStarMapPopup> {
 public:
@@ -46,6 +58,8 @@ private:
     void RefreshAndSortMapList();
     void ShowStarInfo();
     void FillSlot(int slot, int position);
+    // The stage just played, cheered once; the map takes no taps meanwhile.
+    engine::Routine showPlayStageEff(engine::Ref<engine::Node> objStage);
 
     StarMapType _mapType = StarMapType::All;
     int _page = 0;

@@ -18,6 +18,7 @@
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "content/Mission.pb.h"
+#include "content/System.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -348,6 +349,16 @@ void EquipVictoriesCharacter(HandlerContext& ctx, const ChallengeSuccessiveVicto
     res.set_position(req.position());
 }
 
+// The advert retry of a failed challenge or ladder stage: noted only while its event runs.
+void AdEventStageContinue(HandlerContext& ctx, const Velmor::System::AdEventStageContinueReq& req,
+                          Velmor::System::AdEventStageContinueRes&) {
+    bool victories = req.eventtype() == Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES;
+    if (!victories && req.eventtype() != Velmor::Enum::STAGE_CONTINUOUS_CLEAR)
+        return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    if (victories && !Running(ctx, kVictories)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    ctx.player["adStageContinues"] = st::Int(ctx.player, "adStageContinues") + 1;
+}
+
 // The tower ends a run with its clear message alone; the exit message is answered as well,
 // for a client that sends it.
 bool RegisterTower() {
@@ -370,6 +381,6 @@ const bool registered =
              Velmor::Mission::StickerDeco_ClearStageReq, Velmor::Mission::StickerDeco_ClearStageRes,
              Velmor::Mission::StickerDeco_FailStageReq, Velmor::Mission::StickerDeco_FailStageRes,
              Velmor::Mission::StickerDeco_ExitStageReq, Velmor::Mission::StickerDeco_ExitStageRes>() &&
-    local::Handlers::Add(&EquipVictoriesCharacter);
+    local::Handlers::Add(&EquipVictoriesCharacter) && local::Handlers::Add(&AdEventStageContinue);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/screens/stage/ui_happiness_box.h"
 
 void UIGamePause::Describe(engine::Type<UIGamePause>& type) {
     type.Base<UIBase>()
@@ -43,6 +44,10 @@ void UIGamePause::InitUI() {
     bool tower = StageFlow::SelectMode() == ZELT_StageType::KOBTOWER_STAGE;
     SetActive("Button_Restart", !tower);
     StageFlow::PlaceEventAlert(GetNode(), engine::Vec3(252, 0, 0), false);
+    // The happiness counter stands over the dimming at its place on the board's screen.
+    if (game::puzzle::GameControl::instance)
+        UIHappinessBox::Create(GetNode(), UIHappinessBox::counterPosition ? UIHappinessBox::counterPosition()
+                                                                          : engine::Vec3(-394, -170, 0));
 }
 
 void UIGamePause::OnClicked(engine::Node* obj, int SlotNum) {
@@ -56,6 +61,7 @@ void UIGamePause::OnClicked(engine::Node* obj, int SlotNum) {
 
 void UIGamePause::OnContinueButtonClicked() {
     if (_ending) return;
+    UIHappinessBox::ClearFrom(GetNode());
     OnCloseUI();
 }
 

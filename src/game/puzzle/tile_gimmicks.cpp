@@ -53,12 +53,16 @@ const bool kRegistered = [] {
         root.AddComponent<Wall>();
     });
     PictureTemplate<Dust>("Dust", "block_dust");
-    Template<Chimney>("Chimney");
-    Template<LonelyFriends>("LonelyFriends");
-    Template<HeartSignal>("HeartSignal");
+    PictureTemplate<Chimney>("Chimney");
+    PictureTemplate<LonelyFriends>("LonelyFriends");
+    PictureTemplate<HeartSignal>("HeartSignal");
     Template<HeartTile>("HeartTile");
     Template<ConnectHeartTile>("ConnectHeartTile");
-    Template<Wormhole>("Wormhole");
+    BoardPool::Register("Wormhole", [](engine::Node& root) {
+        AddGimmickSprite(root, "Sprite", engine::Vec3(0, 0, 0));
+        AddGimmickSprite(root, "Front", engine::Vec3(0, 0, -2));
+        root.AddComponent<Wormhole>();
+    });
     Template<BlockCreator>("BlockCreator");
     for (const char* effect : {"Stone_Burst", "BurstChimney", "BurstDust", "Burst_Jelly", "Chain_Burst"})
         BoardPool::Register(effect, [](engine::Node&) {});
@@ -92,6 +96,7 @@ void Chimney::Initialize() {
 void Chimney::SetDurability(int v) {
     durability = v;
     _sprite = v == 2 ? "block_chimney_02" : v == 3 ? "block_chimney_03" : "block_chimney_01";
+    ShowPicture(*this, _sprite);
 }
 
 void HeartSignal::Initialize() {
@@ -102,7 +107,8 @@ void HeartSignal::Initialize() {
 
 void HeartSignal::SetDurability(int v) {
     durability = v;
-    _sprite = fmt::format("heart_signal_{:02}", std::clamp(v, 0, 4));
+    _sprite = engine::Format("heart_signal_{0:00}", std::clamp(v, 0, 4));
+    ShowPicture(*this, _sprite);
 }
 
 // ---- jelly ----------------------------------------------------------------------------------------
@@ -209,6 +215,7 @@ void LonelyFriends::SetCategory(Category c) {
         case Category::Red: _sprite = "heart_Mission_09"; break;
         default: break;
     }
+    ShowPicture(*this, _sprite);
 }
 
 void HeartTile::Initialize() {
@@ -243,8 +250,10 @@ void Wormhole::SetHoleType(WormholeType t) {
 
 void Wormhole::SetPairIndex(int i) {
     _pairIndex = i;
-    _sprite = fmt::format("block_wormhole_back_{:02}", i);
-    _front = fmt::format("block_wormhole_front_{:02}", i);
+    _sprite = engine::Format("block_wormhole_back_{0:00}", std::clamp(i, 0, 9));
+    _front = engine::Format("block_wormhole_front_{0:00}", std::clamp(i, 0, 9));
+    ShowPicture(*this, _sprite);
+    if (GetNode()) ShowGimmickFrame(GimmickSprite(node(), "Front"), _front);
 }
 
 // ---- block creator ----------------------------------------------------------------------------------

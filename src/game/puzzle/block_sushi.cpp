@@ -148,6 +148,7 @@ void SushiBlock::UpdateSprite() {
 
 float SushiBlock::ShowSushiAni(const char* clip) {
     if (!_objSushi) return 0;
+    if (!_sushiAni) _sushiAni = engine::Ref<engine::ClipPlayer>(EffectPlayer(_objSushi.Get()));
     return PlayEffectClip(_objSushi.Get(), clip);
 }
 

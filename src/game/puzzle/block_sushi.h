@@ -16,6 +16,7 @@
 #include "game/puzzle/board_types.h"
 
 namespace engine {
+class ClipPlayer;
 class Node;
 class SpriteRenderer;
 }  // namespace engine
@@ -83,6 +84,7 @@ private:
 
     engine::Ref<engine::SpriteRenderer> _sushiRice, _sushiPlate;
     engine::Ref<engine::Node> _sushiBurstEff, _objSushiMove, _objSushi;
+    engine::Ref<engine::ClipPlayer> _sushiAni;  // the dish's clips, on _objSushi
     static inline int _sushiMakeAni = 0;
     int _sushiCount = 0;
     bool _isEffShowing = false;

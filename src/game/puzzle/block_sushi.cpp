@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"

@@ -25,7 +25,7 @@ protected:
         TileAt({3, 1})->Burst(nullptr, false, false);
         RunUntil([&] { return gp::SushiBlock::sushiMakeAni() == 0 && !board->hasEffect(); });
     }
-    int Left() const { return gp::MissionControl::instance->Counters()[0].left; }
+    int Left() const { return gp::MissionControl::instance->GetMissionCount(); }
 };
 
 // Rice, a topping, then the finished sushi: three hits make one, and the plate comes back

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board_pool.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_control.h"
@@ -69,6 +71,14 @@ void SushiBlock::Show(const char* path, const std::string& frame, bool shown) {
         HideGimmickSprite(s);
 }
 
+void SushiBlock::Awake() {
+    _objSushiMove = engine::Ref<engine::Node>(node().Find("Move"));
+    _objSushi = engine::Ref<engine::Node>(node().Find("Move/Sushi"));
+    _sushiPlate = engine::Ref<engine::SpriteRenderer>(GimmickSprite(node(), "Move/Sushi/Plate"));
+    _sushiRice = engine::Ref<engine::SpriteRenderer>(GimmickSprite(node(), "Move/Sushi/Rice"));
+    _sushiBurstEff = engine::Ref<engine::Node>(node().Find("Move/Sushi/Shine"));
+}
+
 void SushiBlock::Init() {
     _isEffShowing = false;
     _state = SushiState::Empty;
@@ -98,8 +108,8 @@ void SushiBlock::SetIsEffShowing(bool v) {
 }
 
 void SushiBlock::UpdateSprite() {
-    engine::Node* move = node().Find("Move");
-    engine::Node* sushi = node().Find("Move/Sushi");
+    engine::Node* move = _objSushiMove.Get();
+    engine::Node* sushi = _objSushi.Get();
     switch (_state) {
         case SushiState::Empty:
             _riceShown = false, _plateShown = true;
@@ -108,6 +118,7 @@ void SushiBlock::UpdateSprite() {
             Show("Move/Sushi/Plate", _plateName, true);
             if (move) move->SetLocalPosition(engine::Vec3(0, 0, 0));
             if (sushi) sushi->SetLocalPosition(engine::Vec3(0, 0, 0));
+            ShowSushiPlate();
             break;
         case SushiState::Rice:
         case SushiState::Sashimi:
@@ -116,14 +127,14 @@ void SushiBlock::UpdateSprite() {
             Show("Move/Sushi/Plate", _plateName, false);
             Show("Move/Sushi/Rice", _riceName, true);
             PuzzleHooks::PlayEffSound("sfx_mission_16_01", true);
-            if (CanHostRoutines()) StartRoutine(_making());
+            ShowSushiMaking();
             break;
         case SushiState::Complete:
             _riceShown = true, _plateShown = false;
             _riceName = RiceOf(_category, _state);
             Show("Move/Sushi/Plate", _plateName, false);
             Show("Move/Sushi/Rice", _riceName, true);
-            if (CanHostRoutines()) StartRoutine(_complete());
+            ShowSushiComplete();
             break;
         case SushiState::Break:
             _riceShown = _plateShown = false;
@@ -136,14 +147,26 @@ void SushiBlock::UpdateSprite() {
     }
 }
 
+float SushiBlock::ShowSushiAni(const char* clip) {
+    if (!_objSushi) return 0;
+    if (!_sushiAni) _sushiAni = engine::Ref<engine::ClipPlayer>(EffectPlayer(_objSushi.Get()));
+    return PlayEffectClip(_objSushi.Get(), clip);
+}
+
+void SushiBlock::ShowSushiPlate() { ShowSushiAni(kPlateClip); }
+
+void SushiBlock::ShowSushiMaking() {
+    if (CanHostRoutines()) StartRoutine(_making());
+}
+
+void SushiBlock::ShowSushiComplete() {
+    if (CanHostRoutines()) StartRoutine(_complete());
+}
+
 // "SushiMaking": the dish bounces, then shines.
 engine::Routine SushiBlock::_making() {
-    engine::Node* sushi = node().Find("Move/Sushi");
-    for (float t = 0; t < kMakingSeconds; t += engine::Time::Delta()) {
-        if (sushi) sushi->SetLocalScale(1 + 0.25f * std::sin(t / kMakingSeconds * 3.14159265f));
-        co_await engine::NextFrame();
-    }
-    if (sushi) sushi->SetLocalScale(1.0f);
+    const float length = ShowSushiAni(kMakingClip);
+    co_await engine::Seconds(length > 0 ? length : kMakingSeconds);
     ShowShinyEff();
 }
 
@@ -167,7 +190,7 @@ bool SushiBlock::BreakSushi() {
     const std::string name(Name(_category));
     if (auto* goal = MissionControl::instance) {
         goal->UpdateMission(name, false);
-        if (goal->GetMissionCount(name) == 0) goal->SetMissionUpdating(true);
+        if (goal->GetMissionCount() == 0) goal->SetMissionUpdating(true);
     }
     --_sushiCount;
     // The finished sushi lives on the board: its block may lose it now.
@@ -183,12 +206,8 @@ engine::Routine SushiBlock::_complete() {
     if (board) board->AddEffect(this);
     SetIsEffShowing(true);
     PuzzleHooks::PlayEffSound("sfx_mission_16_01", true);
-    engine::Node* sushi = node().Find("Move/Sushi");
-    for (float t = 0; t < kCompleteSeconds; t += engine::Time::Delta()) {
-        if (sushi) sushi->SetLocalScale(1 + 0.3f * std::sin(t / kCompleteSeconds * 3.14159265f));
-        co_await engine::NextFrame();
-    }
-    if (sushi) sushi->SetLocalScale(1.0f);
+    const float length = ShowSushiAni(kCompleteClip);
+    co_await engine::Seconds(length > 0 ? length : kCompleteSeconds);
     // A block with sushi left takes a new plate; the last one (or one that never had a
     // count) takes the block off the board.
     std::function<void()> action =
@@ -198,32 +217,41 @@ engine::Routine SushiBlock::_complete() {
     if (action) action();
     SetIsEffShowing(false);
     const std::string name(Name(_category));
-    engine::Node* move = node().Find("Move");
-    if (board && move && sushi) {
-        PuzzleHooks::PlayEffSound("sfx_mission_16_02", true);
-        for (float t = 0; t < kHopUp + kHopDown; t += engine::Time::Delta()) {
-            const float y = t < kHopUp ? 30 * t / kHopUp : 30 * (1 - (t - kHopUp) / kHopDown);
-            move->SetLocalPosition(engine::Vec3(0, y, 0));
-            co_await engine::NextFrame();
-        }
-        move->SetLocalPosition(engine::Vec3(0, 0, 0));
+    // The sushi hops and flies to the goal's sushi counter; with none it goes at once.
+    MissionControl* goal = MissionControl::instance;
+    MissionItem* counter = goal ? goal->GetSushiMissionItem(_category) : nullptr;
+    engine::Node* icon = counter ? counter->GetMissionIconTransform() : nullptr;
+    if (board && icon && _objSushiMove && _objSushi) {
+        co_await ShowCurveAni();
+        engine::Node* sushi = _objSushi.Get();
         const engine::Vec3 from = sushi->Position() + engine::Vec3(0, 0, -20);
-        // To the goal's sushi counter, or the move counter without one.
-        MissionControl* goal = MissionControl::instance;
-        MissionItem* counter = goal ? goal->GetSushiMissionItem(_category) : nullptr;
-        engine::Node* icon = counter ? counter->GetMissionIconTransform() : nullptr;
-        const engine::Vec3 to = icon ? icon->Position() : board->GetTurnPosition();
+        const engine::Vec3 to = icon->Position();
         for (float t = 0; t < kFlySeconds; t += engine::Time::Delta()) {
             const engine::Vec3 at = from + (to - from) * (t / kFlySeconds);
             sushi->SetPosition(engine::Vec3(at.x, at.y, from.z));
             co_await engine::NextFrame();
         }
+        sushi->SetPosition(engine::Vec3(to.x, to.y, from.z));
+        if (board) board->RemoveEffect(this);
+        if (MissionControl* g = MissionControl::instance) g->UpdateMissionCount(name);
+    } else if (board) {
+        board->RemoveEffect(this);
     }
-    if (board) board->RemoveEffect(this);
-    if (auto* goal = MissionControl::instance) goal->UpdateMissionCount(name);
     co_await engine::NextFrame();
     SetState(SushiState::Break);
     BoardPool::Give("SushiBlock", GetNode());
+}
+
+// The finished sushi's hop before its flight.
+engine::Routine SushiBlock::ShowCurveAni() {
+    PuzzleHooks::PlayEffSound("sfx_mission_16_02", true);
+    engine::Node* move = _objSushiMove.Get();
+    for (float t = 0; t < kHopUp + kHopDown && move; t += engine::Time::Delta()) {
+        const float y = t < kHopUp ? 30 * t / kHopUp : 30 * (1 - (t - kHopUp) / kHopDown);
+        move->SetLocalPosition(engine::Vec3(0, y, 0));
+        co_await engine::NextFrame();
+    }
+    if (move) move->SetLocalPosition(engine::Vec3(0, 0, 0));
 }
 
 void SushiBlock::Clip(bool isShowing, float ypos, float) {

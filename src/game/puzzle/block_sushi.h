@@ -11,8 +11,15 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/puzzle/board_types.h"
+
+namespace engine {
+class ClipPlayer;
+class Node;
+class SpriteRenderer;
+}  // namespace engine
 
 namespace game::puzzle {
 
@@ -24,10 +31,14 @@ public:
     // flight to the goal panel.
     static constexpr float kMakingSeconds = 0.25f, kCompleteSeconds = 0.45f, kShineSeconds = 0.3f;
     static constexpr float kHopUp = 0.2f, kHopDown = 0.3f, kFlySeconds = 0.5f;
+    static constexpr const char* kPlateClip = "SushiPlate";
+    static constexpr const char* kMakingClip = "SushiMaking";
+    static constexpr const char* kCompleteClip = "SushiComplete";
 
     static int sushiMakeAni() { return _sushiMakeAni; }
     static void SetSushiMakeAni(int v);
 
+    void Awake() override;
     void Init();
     int sushiCount() const { return _sushiCount; }
     void SetSushiCount(int n) { _sushiCount = n; }
@@ -44,6 +55,12 @@ public:
     void UpdateSprite();
     void UpdateCategory() { SetCategory(_category); }
     void ShowShinyEff();
+    // Plays one of the dish's clips; its length in seconds.
+    float ShowSushiAni(const char* clip);
+    void ShowSushiPlate();
+    void ShowSushiMaking();
+    void ShowSushiComplete();
+    engine::Routine ShowCurveAni();
 
     // Set by the block: takes the block off its cell; set by a completing hit while more
     // sushi remain: puts a new plate on the same block.
@@ -65,6 +82,9 @@ private:
     engine::Routine _shine();
     void Show(const char* path, const std::string& frame, bool shown);
 
+    engine::Ref<engine::SpriteRenderer> _sushiRice, _sushiPlate;
+    engine::Ref<engine::Node> _sushiBurstEff, _objSushiMove, _objSushi;
+    engine::Ref<engine::ClipPlayer> _sushiAni;  // the dish's clips, on _objSushi
     static inline int _sushiMakeAni = 0;
     int _sushiCount = 0;
     bool _isEffShowing = false;

@@ -10,6 +10,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_mole.h"
 
 namespace game::puzzle {
@@ -528,6 +529,12 @@ void GameControl::BurstStep() {
 void GameControl::PlayBurstSound() {
     // One of the seven match sounds, drawn from the engine's random, when blocks broke.
     if (Block::burstCount > 0) PuzzleHooks::PlayEffSound(fmt::format("sfx_block_{:02}", engine::Random::Range(1, 8)));
+    // Stones hit in this pass: one, two, or three and more.
+    if (Stone::burstCount > 0)
+        PuzzleHooks::PlayEffSound(Stone::burstCount == 1   ? "sfx_gimmick_02"
+                                  : Stone::burstCount == 2 ? "sfx_gimmick_03"
+                                                           : "sfx_gimmick_04");
+    Stone::burstCount = 0;
     Block::burstCount = 0;
     Block::burstPopcornCount = 0;
 }

@@ -5,12 +5,16 @@
 #include <fmt/format.h>
 
 #include "engine/core/random.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/values/format.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_art.h"
 
 namespace game::puzzle {
 
@@ -21,20 +25,44 @@ void Template(const char* name) {
     BoardPool::Register(name, [](engine::Node& root) { root.AddComponent<T>(); });
 }
 
+// A gimmick drawn as one picture over its cell, child "Sprite" (`frame` shown from the start).
+template <class T>
+void PictureTemplate(const char* name, const char* frame = "") {
+    BoardPool::Register(name, [frame](engine::Node& root) {
+        engine::SpriteRenderer* s = AddGimmickSprite(root, "Sprite", engine::Vec3(0, 0, 0));
+        ShowGimmickFrame(s, frame);
+        root.AddComponent<T>();
+    });
+}
+
+// Shows `frame` on the gimmick's picture (nothing for a template without one).
+void ShowPicture(engine::Component& feature, const std::string& frame) {
+    if (!feature.GetNode()) return;
+    ShowGimmickFrame(GimmickSprite(feature.node(), "Sprite"), frame);
+}
+
 // The gimmick templates and their burst effects. A chain has no class of its own.
 // TODO(puzzle): the effects' art and clips; until they play, an effect is given back at once.
 const bool kRegistered = [] {
-    Template<Stone>("Stone");
-    Template<TileFeature>("Chain");
-    Template<Jelly>("Jelly");
-    Template<Wall>("Wall");
-    Template<Dust>("Dust");
-    Template<Chimney>("Chimney");
-    Template<LonelyFriends>("LonelyFriends");
-    Template<HeartSignal>("HeartSignal");
+    PictureTemplate<Stone>("Stone");
+    PictureTemplate<TileFeature>("Chain", "block_chain");
+    PictureTemplate<Jelly>("Jelly");
+    BoardPool::Register("Wall", [](engine::Node& root) {
+        AddGimmickSprite(root, "North", engine::Vec3(0, 0, 0));
+        AddGimmickSprite(root, "West", engine::Vec3(0, 0, 0));
+        root.AddComponent<Wall>();
+    });
+    PictureTemplate<Dust>("Dust", "block_dust");
+    PictureTemplate<Chimney>("Chimney");
+    PictureTemplate<LonelyFriends>("LonelyFriends");
+    PictureTemplate<HeartSignal>("HeartSignal");
     Template<HeartTile>("HeartTile");
     Template<ConnectHeartTile>("ConnectHeartTile");
-    Template<Wormhole>("Wormhole");
+    BoardPool::Register("Wormhole", [](engine::Node& root) {
+        AddGimmickSprite(root, "Sprite", engine::Vec3(0, 0, 0));
+        AddGimmickSprite(root, "Front", engine::Vec3(0, 0, -2));
+        root.AddComponent<Wormhole>();
+    });
     Template<BlockCreator>("BlockCreator");
     for (const char* effect : {"Stone_Burst", "BurstChimney", "BurstDust", "Burst_Jelly", "Chain_Burst"})
         BoardPool::Register(effect, [](engine::Node&) {});
@@ -55,7 +83,8 @@ void Stone::Initialize() {
 
 void Stone::SetDurability(int v) {
     durability = v;
-    if (v >= 1) _sprite = fmt::format("block_stone_{:02}", std::clamp(v, 1, 6));
+    if (v >= 1) _sprite = engine::Format("block_stone_{0:00}", std::clamp(v, 1, 6));
+    ShowPicture(*this, _sprite);
 }
 
 void Chimney::Initialize() {
@@ -67,6 +96,7 @@ void Chimney::Initialize() {
 void Chimney::SetDurability(int v) {
     durability = v;
     _sprite = v == 2 ? "block_chimney_02" : v == 3 ? "block_chimney_03" : "block_chimney_01";
+    ShowPicture(*this, _sprite);
 }
 
 void HeartSignal::Initialize() {
@@ -77,7 +107,8 @@ void HeartSignal::Initialize() {
 
 void HeartSignal::SetDurability(int v) {
     durability = v;
-    _sprite = fmt::format("heart_signal_{:02}", std::clamp(v, 0, 4));
+    _sprite = engine::Format("heart_signal_{0:00}", std::clamp(v, 0, 4));
+    ShowPicture(*this, _sprite);
 }
 
 // ---- jelly ----------------------------------------------------------------------------------------
@@ -91,7 +122,8 @@ void Jelly::Initialize() {
 
 void Jelly::SetDurability(int v) {
     durability = v;
-    if (v > 0) _sprite = fmt::format("block_jelly_{:02}", v);
+    if (v > 0) _sprite = engine::Format("block_jelly_{0:00}", std::clamp(v, 1, 3));
+    ShowPicture(*this, _sprite);
     if (_tile) _tile->SetFrozen(v > 1);
 }
 
@@ -123,6 +155,11 @@ void Wall::UpdateWall() {
     _north = HasWall(VXDirection::North);
     _west = HasWall(VXDirection::West);
     _sprite = _north && _west ? "block_wall_north_west" : _north ? "block_wall_north" : _west ? "block_wall_west" : "";
+    if (!GetNode()) return;
+    if (!_spriteNorth) _spriteNorth = engine::Ref<engine::SpriteRenderer>(GimmickSprite(node(), "North"));
+    if (!_spriteWest) _spriteWest = engine::Ref<engine::SpriteRenderer>(GimmickSprite(node(), "West"));
+    ShowGimmickFrame(_spriteNorth.Get(), _north ? "block_wall_north" : "");
+    ShowGimmickFrame(_spriteWest.Get(), _west ? "block_wall_west" : "");
 }
 
 // ---- dust -----------------------------------------------------------------------------------------
@@ -133,9 +170,29 @@ void Dust::Initialize() {
 }
 
 void Dust::Appear(bool bSpread) {
-    // TODO(anim): "Dust_Gen" runs into "Dust_Idle" on its completion once clips play.
-    if (bSpread) PuzzleHooks::PlayEffSound("sfx_gimmick_15", true);
-    _clip = "Dust_Idle";
+    if (bSpread)
+        AppearDust();
+    else
+        IdleDust();
+}
+
+void Dust::AppearDust() {
+    _clip = kGenClip;
+    PuzzleHooks::PlayEffSound("sfx_gimmick_15", true);
+    const float length = PlayEffectClip(GetNode(), kGenClip);
+    if (_dustAni) StopRoutine(_dustAni);
+    if (CanHostRoutines()) _dustAni = StartRoutine(_idleAfter(length));
+}
+
+engine::Routine Dust::_idleAfter(float seconds) {
+    co_await engine::Seconds(seconds);
+    _dustAni = {};
+    IdleDust();
+}
+
+void Dust::IdleDust() {
+    _clip = kIdleClip;
+    PlayEffectClip(GetNode(), kIdleClip);
 }
 
 // ---- heart gimmicks -------------------------------------------------------------------------------
@@ -158,6 +215,7 @@ void LonelyFriends::SetCategory(Category c) {
         case Category::Red: _sprite = "heart_Mission_09"; break;
         default: break;
     }
+    ShowPicture(*this, _sprite);
 }
 
 void HeartTile::Initialize() {
@@ -192,8 +250,10 @@ void Wormhole::SetHoleType(WormholeType t) {
 
 void Wormhole::SetPairIndex(int i) {
     _pairIndex = i;
-    _sprite = fmt::format("block_wormhole_back_{:02}", i);
-    _front = fmt::format("block_wormhole_front_{:02}", i);
+    _sprite = engine::Format("block_wormhole_back_{0:00}", std::clamp(i, 0, 9));
+    _front = engine::Format("block_wormhole_front_{0:00}", std::clamp(i, 0, 9));
+    ShowPicture(*this, _sprite);
+    if (GetNode()) ShowGimmickFrame(GimmickSprite(node(), "Front"), _front);
 }
 
 // ---- block creator ----------------------------------------------------------------------------------

@@ -10,7 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "game/puzzle/tile_feature_control.h"
+
+namespace engine {
+class SpriteRenderer;
+}
 
 namespace game::puzzle {
 
@@ -56,6 +62,7 @@ private:
     void UpdateWall();
     std::vector<VXDirection> _lstDirection;
     bool _north = false, _west = false;
+    engine::Ref<engine::SpriteRenderer> _spriteNorth, _spriteWest;
 };
 
 class Dust : public TileFeature {
@@ -63,10 +70,17 @@ public:
     void Initialize() override;
     // With bSpread the appearing clip plays ("Dust_Gen", then idle), else straight to idle.
     void Appear(bool bSpread);
+    // "Dust_Gen" with the spreading sound, then "Dust_Idle" when it ends.
+    void AppearDust();
+    void IdleDust();
     const std::string& clip() const { return _clip; }
+    static constexpr const char* kGenClip = "Dust_Gen";
+    static constexpr const char* kIdleClip = "Dust_Idle";
 
 private:
+    engine::Routine _idleAfter(float seconds);
     std::string _clip;
+    engine::RoutineHandle _dustAni;
 };
 
 // Hit like a stone; a source of dust when no dust could spread.

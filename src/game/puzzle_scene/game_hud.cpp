@@ -28,6 +28,7 @@
 #include "game/puzzle/stage_effects.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/screens/stage/ui_happiness_box.h"
 #include "game/ui/ui_manager.h"
 
 namespace game::puzzle_scene {
@@ -94,6 +95,9 @@ void GameHUD::Awake() {
         puzzle::GameControl::instance->missionControl.SetGoalArea(_goalRow, _missionItemTemplate);
 
     engine::Node* score = Box(_left, "ScoreBoard", Vec2(0, -170), Vec2(kWidth, 170), "kit_popup_card", 0);
+    // The pause and out-of-moves popups show their copy of the counter where this one stands.
+    engine::Ref<engine::Node> scoreRef(score);
+    UIHappinessBox::counterPosition = [scoreRef] { return scoreRef ? scoreRef->Position() : Vec3(-394, -170, 0); };
     Text(score, "Label_ScoreTitle", Vec2(0, 56), 24, kInk, 2)->SetText("Score");
     _score = Text(score, "Label_Score", Vec2(0, 14), 40, kInk, 2);
     _stage = Text(score, "Label_Stage", Vec2(0, -58), 22, kInk, 2);

@@ -14,6 +14,7 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/screens/stage/ui_happiness_box.h"
 
 void UIGamePause::Describe(engine::Type<UIGamePause>& type) {
     type.Base<UIBase>()
@@ -44,6 +45,10 @@ void UIGamePause::InitUI() {
     bool tower = StageFlow::SelectMode() == ZELT_StageType::KOBTOWER_STAGE;
     SetActive("Button_Restart", !tower);
     StageFlow::PlaceEventAlert(GetNode(), engine::Vec3(252, 0, 0), false);
+    // The happiness counter stands over the dimming at its place on the board's screen.
+    if (game::puzzle::GameControl::instance)
+        UIHappinessBox::Create(GetNode(), UIHappinessBox::counterPosition ? UIHappinessBox::counterPosition()
+                                                                          : engine::Vec3(-394, -170, 0));
 }
 
 void UIGamePause::OnClicked(engine::Node* obj, int SlotNum) {
@@ -57,6 +62,7 @@ void UIGamePause::OnClicked(engine::Node* obj, int SlotNum) {
 
 void UIGamePause::OnContinueButtonClicked() {
     if (_ending) return;
+    UIHappinessBox::ClearFrom(GetNode());
     OnCloseUI();
 }
 

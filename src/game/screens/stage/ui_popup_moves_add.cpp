@@ -12,7 +12,9 @@
 #include "game/core/yu_utils.h"
 #include "game/events/event_result_popups.h"
 #include "game/net/network_manager.h"
+#include "game/puzzle/game_control.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_happiness_box.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
@@ -57,6 +59,9 @@ void UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::StageFailType f
 
 void UIPopupMovesAdd::InitUI() {
     UIBase::InitUI();
+    if (game::puzzle::GameControl::instance)
+        UIHappinessBox::Create(GetNode(), UIHappinessBox::counterPosition ? UIHappinessBox::counterPosition()
+                                                                          : engine::Vec3(-394, -170, 0));
     freeCost = false;
     SetLabelText("Label_Message", YUUtils::GetText("TEXT_POPUP_MOVEADD_2"));
     SetLabelText("Label_Caution", YUUtils::GetText("TEXT_POPUP_MOVEADD_3"));
@@ -253,6 +258,7 @@ engine::Routine UIPopupMovesAdd::CloseRoutine() {
     co_await engine::Seconds(0.3f);
     if (m_bMadeMainStatus) UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_MainStatus");
     ClearEventPush();
+    UIHappinessBox::ClearFrom(GetNode());
     if (buyItem) {
         StageContinueType applied =
             failCareContinueType != Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED ? failCareContinueType : continueType;

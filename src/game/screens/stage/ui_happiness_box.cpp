@@ -1,0 +1,99 @@
+#include "game/screens/stage/ui_happiness_box.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/ui/sprite.h"
+#include "game/content/resource_manager.h"
+#include "game/puzzle/game_control.h"
+#include "game/puzzle/happiness_control.h"
+#include "game/puzzle/puzzle_characters.h"
+#include "game/screens/stage/stage_types.h"
+
+namespace {
+
+using ST = ZELT_StageType;
+
+// The modes whose box is a plain counter, without gauge and stars.
+bool PlainCounter(ST mode) {
+    return mode == ST::ENDCONTENTS_STAGE || mode == ST::TILVI_STAGE || mode == ST::BIRTHDAY_STAGE ||
+           mode == ST::MARCHING_STAGE || mode == ST::ROOMDECO_STAGE;
+}
+
+}  // namespace
+
+void UIHappinessBox::Describe(engine::Type<UIHappinessBox>& type) { type.Base<UIBase>(); }
+
+UIHappinessBox* UIHappinessBox::Create(engine::Node* parent, engine::Vec3 local) {
+    if (!parent || StageFlow::SelectMode() == ST::SUCCESSVICTORY_STAGE) return nullptr;
+    const engine::Node* proto = ResourceManager::LoadTemplate(std::string(kTemplate) + ".prefab");
+    if (!proto) {
+        engine::Log::Missing("template", kTemplate);
+        return nullptr;
+    }
+    engine::Node* obj = engine::Instantiate(*proto, parent);
+    obj->SetName(kTemplate);
+    obj->SetLocalPosition(local);
+    auto* box = obj->GetComponent<UIHappinessBox>();
+    if (box) box->InitUI();
+    return box;
+}
+
+void UIHappinessBox::ClearFrom(engine::Node* parent) {
+    engine::Node* obj = parent ? parent->Find(kTemplate) : nullptr;
+    if (auto* box = obj ? obj->GetComponent<UIHappinessBox>() : nullptr) box->ClearUI();
+}
+
+void UIHappinessBox::InitUI() {
+    UIBase::InitUI();
+    _objStars.clear();
+    for (const char* star : {"Stars/Star_1", "Stars/Star_2", "Stars/Star_3"}) _objStars.emplace_back(node().Find(star));
+    _progress = engine::Ref<engine::Node>(node().Find("Gauge_Panel/Sprite_Gauge"));
+    auto* control = game::puzzle::GameControl::instance;
+    const ST mode = StageFlow::SelectMode();
+    if (!control || mode == ST::SUCCESSVICTORY_STAGE) return;
+    const int count = control->happiness.GetHappiness();
+    SetLabelText(&node(), "Label_Count", fmt::format("{}", count));
+    SetSprite(&node(), "Sprite_Pankoro",
+              count < 7 ? fmt::format("img_ingamePlatePankoro_0{}", count) : "img_ingamePlatePankoro_06");
+    const bool plain = PlainCounter(mode);
+    SetSprite(&node(), "CountBG_Gauge", plain ? "frm_ingameUI_kobCount" : "gauge_ingame_starGauge_back");
+    SetEnable(&node(), "Gauge_Panel", !plain);
+    SetEnable(&node(), "Stars", !plain);
+    if (!plain) UpdateProgress();
+    InitCharacter();
+}
+
+void UIHappinessBox::UpdateProgress() {
+    auto* control = game::puzzle::GameControl::instance;
+    if (!control) return;
+    if (_progress)
+        if (auto* bar = _progress->GetComponent<engine::UISprite>()) bar->SetFillAmount(control->happiness.progress());
+    const int level = control->happiness.curConLevel();
+    for (size_t i = 0; i < _objStars.size(); ++i)
+        if (_objStars[i]) _objStars[i]->SetActive(static_cast<int>(i) + 1 < level);
+}
+
+void UIHappinessBox::InitCharacter() {
+    auto* chars = game::puzzle::IngamePuzzleCharacterManager::instance;
+    const game::puzzle::PuzzleCharacterInfo* slot = nullptr;
+    if (chars) {
+        const auto& slots = chars->slots();
+        auto it = slots.find(game::puzzle::IngamePuzzleCharacterManager::kSingleSlot);
+        if (it == slots.end() && !slots.empty()) it = slots.begin();
+        if (it != slots.end() && it->second.costumeInfo().present) slot = &it->second;
+    }
+    SetEnable(&node(), "PuzzleCharacter", slot != nullptr);
+    if (!slot) return;
+    // TODO(characters): the character's portrait and its skill's big and "_off" icons once the
+    // costumes name them; the template's character badge and gauge bar stand in.
+    SetSpriteFillAmount(&node(), "PuzzleCharacter/Sprite_PuzzleSkill", slot->fill());
+}
+
+void UIHappinessBox::ClearUI() { engine::Destroy(GetNode()); }
+
+MABREL_COMPONENT(UIHappinessBox)

@@ -1,0 +1,34 @@
+#pragma once
+// A copy of the stage's happiness counter that the pause and out-of-moves popups show over
+// their dimming: the count with its plate, the star gauge with the stars reached (a plain
+// counter in the event modes that have no stars) and the puzzle character with its skill
+// gauge. The popup creates it from "UI_HappinessBox" at the counter's place and clears it
+// when it closes.
+
+#include <functional>
+
+#include "engine/core/math.h"
+#include "game/ui/ui_base.h"
+
+class UIHappinessBox : public UIBase {
+public:
+    static constexpr const char* kTemplate = "UI_HappinessBox";
+    static void Describe(engine::Type<UIHappinessBox>& type);
+
+    // Creates the box under `parent` at `local` (none in successive-victories stages or
+    // without a template); the box fills itself.
+    static UIHappinessBox* Create(engine::Node* parent, engine::Vec3 local);
+    // Clears the box a popup made under `parent`, if any.
+    static void ClearFrom(engine::Node* parent);
+    // Where the stage HUD's counter stands, in the screens' design pixels (set by the HUD).
+    static inline std::function<engine::Vec3()> counterPosition;
+
+    void InitUI() override;
+    void UpdateProgress();
+    void InitCharacter();
+    void ClearUI();
+
+private:
+    std::vector<engine::Ref<engine::Node>> _objStars;
+    engine::Ref<engine::Node> _progress;
+};

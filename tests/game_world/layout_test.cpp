@@ -63,8 +63,8 @@ TEST_F(LayoutTest, AnEntryWithOnlyAnIdTakesTheDefaultsAndWritesAllKeys) {
     EXPECT_EQ(r->flip(), WorldObjectFlip::NONE);
     EXPECT_EQ(r->buildAnimationName, "rise");
     EXPECT_EQ(r->changeAnimationName, "");
-    EXPECT_EQ(r->strDestroySound, "None");
-    EXPECT_FLOAT_EQ(r->changeEffectScale, 0.5f);
+    EXPECT_EQ(r->strDestroySound(), "None");
+    EXPECT_FLOAT_EQ(r->changeEffectScale(), 0.5f);
     WorldJson out = r->GetObjectData();
     EXPECT_EQ(out.size(), 42u);
     EXPECT_EQ(out.begin().key(), "ObjectId");

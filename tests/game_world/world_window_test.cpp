@@ -152,7 +152,7 @@ TEST_F(WorldWindowTest, ClearedTownsShowHousesAndCharactersWhoWalkAndSpeak) {
     bool drawn = false;
     for (auto* object : walkers)
         if (object->isBalloonShown())
-            if (Node* b = object->node().Find("Manager/Walker/Scale/Pos/BalloonAnchor/Balloon"))
+            if (Node* b = object->node().Find("WayPointManager/Walker/Scale/Pos/BalloonAnchor/Balloon"))
                 drawn = drawn || b->GetComponent<SpriteRenderer>()->Visible();
     EXPECT_TRUE(drawn);
     Shot("town1_balloon");

@@ -205,6 +205,22 @@ TEST_F(WorldWindowTest, DragGlidesOnAfterReleaseAndTheWheelZoomsWithinBounds) {
     float halfW = root->screenHalfWidth() / panel->worldScale();
     EXPECT_LE(std::abs(panel->position().x / panel->worldScale()), root->worldWidth() / 2 - halfW + 1);
     (void)zoomed;
+
+    // A template that turns the wheel off keeps the zoom; the minimap hears the view once.
+    panel->allowScrollWheel = false;
+    Input::InjectWheel(1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(panel->worldScale(), panel->minScale());
+    int told = 0;
+    Vec2 worldSize(0);
+    panel->SetUpdateMinimap([&](Vec2, Vec2, Vec2 world) {
+        ++told;
+        worldSize = world;
+    });
+    panel->SetScale(1);
+    EXPECT_EQ(told, 1);
+    EXPECT_FLOAT_EQ(worldSize.x, root->worldWidth() * panel->minScale());
+    panel->SetUpdateMinimap(nullptr);
 }
 
 TEST_F(WorldWindowTest, TapsReachTheMailboxAndTheCharacters) {

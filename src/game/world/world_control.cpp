@@ -312,12 +312,12 @@ void WorldControl::InitDragPanel() {
     if (WQWorldDragPanel* panel = _dragPanel.Get()) {
         panel->Init(W, H, _screenWidth, _screenHeight, bounds);
         Ref<WorldControl> self(this);
-        panel->_OnUpdatePosition = [self](Vec3 p, float s) {
+        panel->SetUpdatePosition([self](Vec3 p, float s) {
             if (self) self->OnUpdateWorldPosition(p, s);
-        };
-        panel->_OnDown = [](Vec3) {};
-        panel->_OnRelease = [](Vec3) {};
-        panel->_OnMove = [](Vec3) {};
+        });
+        panel->SetButtonDown([](Vec3) {});
+        panel->SetButtonRelease([](Vec3) {});
+        panel->SetButtonMove([](Vec3) {});
     }
     if (_collider) _collider->SetSize(Vec2(W, H));
     UpdateInputEnable();

@@ -538,7 +538,9 @@ void WorldObjectInfo::EquipSpecialReward() {
         return;
     }
     WorldPoolControl* pools = WorldPoolControl::instance();
-    if (_isSpecialRewardPending || !pools) return;
+    if (_isSpecialRewardPending || !pools ||
+        pools->hasObjectReservation(visual, WorldTownType::COMMON, kSpecialRewardTemplate))
+        return;
     _isSpecialRewardPending = true;
     std::weak_ptr<WorldObjectInfo> weak = weak_from_this();
     // The visual asks on the record's behalf: a request dies with it.

@@ -58,8 +58,15 @@ Routine WorldObject::ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info) {
 
 void WorldObject::CalcurateWorldObject() { _goAnim = node().FindDeep("Anim"); }
 
-void WorldObject::UpdateAnimNode() {
-    if (Node* anim = _goAnim.Get()) anim->SetActive(!_isPicked && !_isScaled);
+void WorldObject::UpdateAnimNode() { SetAnimEnable(!_isPicked && !_isScaled); }
+
+void WorldObject::SetAnimEnable(bool enable) {
+    Node* anim = _goAnim.Get();
+    if (!anim) return;
+    if (enable && !anim->ActiveInHierarchy())
+        anim->SetActive(true);
+    else if (!enable && anim->ActiveInHierarchy())
+        anim->SetActive(false);
 }
 
 void WorldObject::set_isPicked(bool picked) {

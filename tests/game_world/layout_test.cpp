@@ -63,8 +63,8 @@ TEST_F(LayoutTest, AnEntryWithOnlyAnIdTakesTheDefaultsAndWritesAllKeys) {
     EXPECT_EQ(r->flip(), WorldObjectFlip::NONE);
     EXPECT_EQ(r->buildAnimationName, "rise");
     EXPECT_EQ(r->changeAnimationName, "");
-    EXPECT_EQ(r->strDestroySound, "None");
-    EXPECT_FLOAT_EQ(r->changeEffectScale, 0.5f);
+    EXPECT_EQ(r->strDestroySound(), "None");
+    EXPECT_FLOAT_EQ(r->changeEffectScale(), 0.5f);
     WorldJson out = r->GetObjectData();
     EXPECT_EQ(out.size(), 42u);
     EXPECT_EQ(out.begin().key(), "ObjectId");
@@ -167,7 +167,7 @@ TEST_F(LayoutTest, CatalogueLookupsNeverFail) {
     // Town 1's tutorial house lists four variations; the fourth is a special decoration.
     EXPECT_TRUE(catalogue->GetChangable(1107010));
     EXPECT_EQ(catalogue->GetPrefabName(1107010, 1107040), "house_teal_c");
-    EXPECT_EQ(catalogue->GetVariationData(1107040)->variType, E_SPECIAL_VARIATION_SPECIAL);
+    EXPECT_EQ(catalogue->GetVariationData(1107040)->variType(), E_SPECIAL_VARIATION_SPECIAL);
     EXPECT_EQ(catalogue->GetPrefabName(111007, 5), "house_red_a");  // an unlisted variation: the first
     EXPECT_EQ(catalogue->GetPrefabName(111007, -1), "");            // no variation: the row's own template
     EXPECT_FALSE(catalogue->GetChangable(111001));                  // the ground has one variation

@@ -152,7 +152,7 @@ TEST_F(WorldWindowTest, ClearedTownsShowHousesAndCharactersWhoWalkAndSpeak) {
     bool drawn = false;
     for (auto* object : walkers)
         if (object->isBalloonShown())
-            if (Node* b = object->node().Find("Manager/Walker/Scale/Pos/BalloonAnchor/Balloon"))
+            if (Node* b = object->node().Find("WayPointManager/Walker/Scale/Pos/BalloonAnchor/Balloon"))
                 drawn = drawn || b->GetComponent<SpriteRenderer>()->Visible();
     EXPECT_TRUE(drawn);
     Shot("town1_balloon");
@@ -205,6 +205,22 @@ TEST_F(WorldWindowTest, DragGlidesOnAfterReleaseAndTheWheelZoomsWithinBounds) {
     float halfW = root->screenHalfWidth() / panel->worldScale();
     EXPECT_LE(std::abs(panel->position().x / panel->worldScale()), root->worldWidth() / 2 - halfW + 1);
     (void)zoomed;
+
+    // A template that turns the wheel off keeps the zoom; the minimap hears the view once.
+    panel->allowScrollWheel = false;
+    Input::InjectWheel(1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(panel->worldScale(), panel->minScale());
+    int told = 0;
+    Vec2 worldSize(0);
+    panel->SetUpdateMinimap([&](Vec2, Vec2, Vec2 world) {
+        ++told;
+        worldSize = world;
+    });
+    panel->SetScale(1);
+    EXPECT_EQ(told, 1);
+    EXPECT_FLOAT_EQ(worldSize.x, root->worldWidth() * panel->minScale());
+    panel->SetUpdateMinimap(nullptr);
 }
 
 TEST_F(WorldWindowTest, TapsReachTheMailboxAndTheCharacters) {

@@ -44,7 +44,36 @@ void WorldControl::Awake() {
     hooks.isQuestProcessing = [] { return instance() && instance()->isQuestProcessing(); };
 }
 
-void WorldControl::Wire(const Wiring& wiring) { _w = wiring; }
+void WorldControl::Wire(const Wiring& wiring) {
+    _staticControl = wiring.staticControl;
+    _skyControl = wiring.skyControl;
+    _townControl = wiring.townControl;
+    _commonControl = wiring.commonControl;
+    _playerControl = wiring.playerControl;
+    _soundControl = wiring.soundControl;
+    _backgroundControl = wiring.backgroundControl;
+    _anchor = wiring.anchor;
+    _staticAnchor = wiring.staticAnchor;
+    _skyAnchor = wiring.skyAnchor;
+    _commonAnchor = wiring.commonAnchor;
+    _areaAnchor = wiring.areaAnchor;
+    _playerAnchor = wiring.playerAnchor;
+    _goInputBlocker = wiring.inputBlocker;
+    _dragPanel = wiring.dragPanel;
+    _collider = wiring.collider;
+}
+
+Node* WorldControl::anchor() const { return _anchor.Get(); }
+Node* WorldControl::staticAnchor() const { return _staticAnchor.Get(); }
+Node* WorldControl::skyAnchor() const { return _skyAnchor.Get(); }
+Node* WorldControl::commonAnchor() const { return _commonAnchor.Get(); }
+Node* WorldControl::areaAnchor() const { return _areaAnchor.Get(); }
+Node* WorldControl::playerAnchor() const { return _playerAnchor.Get(); }
+WorldObjectControl* WorldControl::townControl() const { return _townControl.Get(); }
+WorldSkyControl* WorldControl::skyControl() const { return _skyControl.Get(); }
+WorldPlayerControl* WorldControl::playerControl() const { return _playerControl.Get(); }
+WorldBackgroundControl* WorldControl::backgroundControl() const { return _backgroundControl.Get(); }
+WQWorldDragPanel* WorldControl::dragPanel() const { return _dragPanel.Get(); }
 
 void WorldControl::Start() {
     // TODO(game/tools): with the town layout editor present, roaming on and the blocker shown.
@@ -54,7 +83,22 @@ void WorldControl::Start() {
 void WorldControl::OnDestroy() {
     RemoveAll();
     if (s_instance.SameAs(this)) s_instance.Reset();
-    _w = Wiring{};
+    _staticControl.Reset();
+    _skyControl.Reset();
+    _townControl.Reset();
+    _commonControl.Reset();
+    _playerControl.Reset();
+    _soundControl.Reset();
+    _backgroundControl.Reset();
+    _anchor.Reset();
+    _staticAnchor.Reset();
+    _skyAnchor.Reset();
+    _commonAnchor.Reset();
+    _areaAnchor.Reset();
+    _playerAnchor.Reset();
+    _goInputBlocker.Reset();
+    _dragPanel.Reset();
+    _collider.Reset();
 }
 
 int WorldControl::selectedTown() const {
@@ -68,21 +112,21 @@ void WorldControl::ShowLoading(bool on) {
 
 // ---- switches -----------------------------------------------------------------------------------
 
-bool WorldControl::isStaticEnabled() const { return _w.staticAnchor && _w.staticAnchor->ActiveInHierarchy(); }
+bool WorldControl::isStaticEnabled() const { return _staticAnchor && _staticAnchor->ActiveInHierarchy(); }
 void WorldControl::set_isStaticEnabled(bool on) {
-    if (_w.staticAnchor) _w.staticAnchor->SetActive(on);
+    if (_staticAnchor) _staticAnchor->SetActive(on);
 }
-bool WorldControl::isSkyEnabled() const { return _w.skyAnchor && _w.skyAnchor->ActiveInHierarchy(); }
+bool WorldControl::isSkyEnabled() const { return _skyAnchor && _skyAnchor->ActiveInHierarchy(); }
 void WorldControl::set_isSkyEnabled(bool on) {
-    if (_w.skyAnchor) _w.skyAnchor->SetActive(on);
+    if (_skyAnchor) _skyAnchor->SetActive(on);
 }
-bool WorldControl::isTownEnabled() const { return _w.areaAnchor && _w.areaAnchor->ActiveInHierarchy(); }
+bool WorldControl::isTownEnabled() const { return _areaAnchor && _areaAnchor->ActiveInHierarchy(); }
 void WorldControl::set_isTownEnabled(bool on) {
-    if (_w.areaAnchor) _w.areaAnchor->SetActive(on);
+    if (_areaAnchor) _areaAnchor->SetActive(on);
 }
-bool WorldControl::isCommonEnabled() const { return _w.commonAnchor && _w.commonAnchor->ActiveInHierarchy(); }
+bool WorldControl::isCommonEnabled() const { return _commonAnchor && _commonAnchor->ActiveInHierarchy(); }
 void WorldControl::set_isCommonEnabled(bool on) {
-    if (_w.commonAnchor) _w.commonAnchor->SetActive(on);
+    if (_commonAnchor) _commonAnchor->SetActive(on);
 }
 
 void WorldControl::set_isRoamingFriendsEnabled(bool on) {
@@ -105,7 +149,7 @@ void WorldControl::set_isRoamingFriendsEnabled(bool on) {
 void WorldControl::set_isQuestProcessing(bool q) {
     _isQuestProcessing = q;
     set_isRoamingFriendsEnabled(!q);
-    if (_w.playerControl) _w.playerControl->set_isQuestProccesing(q);
+    if (_playerControl) _playerControl->set_isQuestProccesing(q);
 }
 
 void WorldControl::set_isInputEnabled(bool on) {
@@ -124,16 +168,16 @@ void WorldControl::SetTutorialInputEnable(bool on) {
 }
 
 void WorldControl::SetWorldEnableForce(bool enable) {
-    if (_w.dragPanel) _w.dragPanel->set_InputEnabled(enable);
+    if (_dragPanel) _dragPanel->set_InputEnabled(enable);
 }
 
 void WorldControl::UpdateInputEnable() {
-    if (_w.dragPanel) _w.dragPanel->set_InputEnabled(m_bTutorialInputEnable && m_bQuestInputEnable && _isInputEnabled);
+    if (_dragPanel) _dragPanel->set_InputEnabled(m_bTutorialInputEnable && m_bQuestInputEnable && _isInputEnabled);
 }
 
-bool WorldControl::isTownSoundMute() const { return _w.soundControl && _w.soundControl->isMute(); }
+bool WorldControl::isTownSoundMute() const { return _soundControl && _soundControl->isMute(); }
 void WorldControl::set_isTownSoundMute(bool mute) {
-    if (_w.soundControl) _w.soundControl->set_isMute(mute);
+    if (_soundControl) _soundControl->set_isMute(mute);
 }
 
 // ---- loading --------------------------------------------------------------------------------------
@@ -146,7 +190,7 @@ const Velmor::Struct::World* WorldControl::GetWorldFormPush() const {
 bool WorldControl::CheckWorld(int type) const { return type == SeasonOfTown(selectedTown()); }
 
 void WorldControl::LoadWorld() {
-    if (_w.inputBlocker) _w.inputBlocker->SetActive(false);
+    if (_goInputBlocker) _goInputBlocker->SetActive(false);
     BonusDecoManager::instance().Init();
     const Velmor::Struct::World* world = GetWorldFormPush();
     set_worldType(world ? static_cast<int>(world->worldtype()) : 1);
@@ -166,7 +210,7 @@ void WorldControl::LoadWorld() {
                     self->InitWorld();
                     self->LoadFriendsGroupId();
                     self->UpdateETC();
-                    if (self->_w.skyControl) self->_w.skyControl->UpdateCloud();
+                    if (self->_skyControl) self->_skyControl->UpdateCloud();
                     self->set_isRoamingFriendsEnabled(true);
                 }
                 (void)season;
@@ -179,7 +223,7 @@ void WorldControl::LoadWorld() {
     InitWorld();
     LoadFriendsGroupId();
     UpdateETC();
-    if (_w.skyControl) _w.skyControl->UpdateCloud();
+    if (_skyControl) _skyControl->UpdateCloud();
     set_isRoamingFriendsEnabled(true);
     StartWorld();
 }
@@ -234,16 +278,16 @@ void WorldControl::SetWorld(const WorldData* world, Vec2 screenSize, bool useBat
     _screenHeight = screenSize.y;
     _screenHalfWidth = screenSize.x * 0.5f;
     _screenHalfHeight = screenSize.y * 0.5f;
-    if (_w.skyControl) _w.skyControl->RemoveAll();
-    if (_w.townControl) _w.townControl->RemoveAll();
-    if (_w.commonControl) _w.commonControl->RemoveAll();
-    if (_w.playerControl) _w.playerControl->RemoveAll();
+    if (_skyControl) _skyControl->RemoveAll();
+    if (_townControl) _townControl->RemoveAll();
+    if (_commonControl) _commonControl->RemoveAll();
+    if (_playerControl) _playerControl->RemoveAll();
     InitPools(_worldId);
-    if (_w.backgroundControl) _w.backgroundControl->Init(*world);
-    if (_w.skyControl) _w.skyControl->Init(world->GetSkyInfo());
-    if (_w.townControl) _w.townControl->Init(world->GetTownInfo());
-    if (_w.commonControl) _w.commonControl->Init(world->GetCommonInfo());
-    if (_w.playerControl) _w.playerControl->Init();
+    if (_backgroundControl) _backgroundControl->Init(*world);
+    if (_skyControl) _skyControl->Init(world->GetSkyInfo());
+    if (_townControl) _townControl->Init(world->GetTownInfo());
+    if (_commonControl) _commonControl->Init(world->GetCommonInfo());
+    if (_playerControl) _playerControl->Init();
     InitDragPanel();
 }
 
@@ -265,17 +309,17 @@ void WorldControl::InitDragPanel() {
     float W = _worldWidth, H = _worldHeight;
     // Keep: season 2's bounds cover the left 39% of the world only.
     Rect bounds = _worldId == kWorldIdSeason2 ? Rect{W * 0.5f - W * 0.39f, -H * 0.5f, W * 0.39f, H} : Rect{0, 0, 0, 0};
-    if (WQWorldDragPanel* panel = _w.dragPanel) {
+    if (WQWorldDragPanel* panel = _dragPanel.Get()) {
         panel->Init(W, H, _screenWidth, _screenHeight, bounds);
         Ref<WorldControl> self(this);
-        panel->_OnUpdatePosition = [self](Vec3 p, float s) {
+        panel->SetUpdatePosition([self](Vec3 p, float s) {
             if (self) self->OnUpdateWorldPosition(p, s);
-        };
-        panel->_OnDown = [](Vec3) {};
-        panel->_OnRelease = [](Vec3) {};
-        panel->_OnMove = [](Vec3) {};
+        });
+        panel->SetButtonDown([](Vec3) {});
+        panel->SetButtonRelease([](Vec3) {});
+        panel->SetButtonMove([](Vec3) {});
     }
-    if (_w.collider) _w.collider->SetSize(Vec2(W, H));
+    if (_collider) _collider->SetSize(Vec2(W, H));
     UpdateInputEnable();
 }
 
@@ -285,12 +329,13 @@ void WorldControl::Resize() {
 }
 
 void WorldControl::UpdatePosition() {
-    if (_w.dragPanel) _w.dragPanel->UpdatePosition();
+    if (_dragPanel) _dragPanel->UpdatePosition();
 }
 
 void WorldControl::RemoveAll() {
-    for (WorldObjectControl* layer : {_w.staticControl, static_cast<WorldObjectControl*>(_w.skyControl), _w.townControl,
-                                      _w.commonControl, static_cast<WorldObjectControl*>(_w.playerControl)})
+    for (WorldObjectControl* layer :
+         {_staticControl.Get(), static_cast<WorldObjectControl*>(_skyControl.Get()), _townControl.Get(),
+          _commonControl.Get(), static_cast<WorldObjectControl*>(_playerControl.Get())})
         if (layer && !layer->IsDestroyed()) layer->RemoveAll();
 }
 
@@ -299,10 +344,10 @@ WorldJson WorldControl::GetWorld() const {
     data["ID"] = _worldId;
     data["Width"] = world_json::FloatNumber(_worldWidth);
     data["Height"] = world_json::FloatNumber(_worldHeight);
-    data["StaticInfo"] = _w.staticControl ? _w.staticControl->GetData() : WorldJson::array();
-    data["SkyInfo"] = _w.skyControl ? _w.skyControl->GetData() : WorldJson::array();
-    data["AreaInfo"] = _w.townControl ? _w.townControl->GetData() : WorldJson::array();
-    data["CommonInfo"] = _w.commonControl ? _w.commonControl->GetData() : WorldJson::array();
+    data["StaticInfo"] = _staticControl ? _staticControl->GetData() : WorldJson::array();
+    data["SkyInfo"] = _skyControl ? _skyControl->GetData() : WorldJson::array();
+    data["AreaInfo"] = _townControl ? _townControl->GetData() : WorldJson::array();
+    data["CommonInfo"] = _commonControl ? _commonControl->GetData() : WorldJson::array();
     return data;
 }
 
@@ -335,7 +380,7 @@ void WorldControl::LoadFriendsGroupId() {
         for (int t = 1; t <= 18; ++t)
             if (user->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(t))) groups[t] = t * 1000 + 501;
     }
-    if (_w.playerControl) _w.playerControl->LoadFriendsGroupId(groups);
+    if (_playerControl) _playerControl->LoadFriendsGroupId(groups);
 }
 
 void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<void()> next) {
@@ -449,7 +494,7 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
     if (WorldControlHooks::beforeLoad) WorldControlHooks::beforeLoad();
     co_await EndOfFrame();
     co_await EndOfFrame();
-    if (_w.playerControl) _w.playerControl->RemoveAllQuestCharacter();
+    if (_playerControl) _playerControl->RemoveAllQuestCharacter();
     set_isRoamingFriendsEnabled(false);
     set_worldType(static_cast<int>(world->worldtype()));
     TownObjectManager::Get().LoadVariationState(world.get());
@@ -458,13 +503,13 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
     if (visit.isFriendWorld) {
         LoadFriendsGroupId();
         GotoVisitTown(visit.focusTown);
-        if (_w.skyControl) _w.skyControl->LoadCloud(visit.friendTown);
+        if (_skyControl) _skyControl->LoadCloud(visit.friendTown);
     } else {
         preWorldType = worldType();
         LoadFriendsGroupId();
         UpdateETC();
         GotoCurrentTown();
-        if (_w.skyControl) _w.skyControl->LoadCloud(selectedTown());
+        if (_skyControl) _skyControl->LoadCloud(selectedTown());
     }
     UpdateInfoAll<WorldObject>();
     if (WorldControlHooks::afterLoad) WorldControlHooks::afterLoad(visit.isFriendWorld);
@@ -477,10 +522,10 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
 }
 
 void WorldControl::OnUpdateWorldPosition(Vec3 worldPosition, float worldScale) {
-    if (_w.backgroundControl) _w.backgroundControl->OnUpdateWorldPosition(Vec2(worldPosition), worldScale);
-    if (_w.skyControl) _w.skyControl->OnUpdateWorldPosition(worldPosition, worldScale);
-    if (_w.townControl) _w.townControl->OnUpdateWorldPosition(worldPosition, worldScale);
-    if (_w.commonControl) _w.commonControl->OnUpdateWorldPosition(worldPosition, worldScale);
-    if (_w.playerControl) _w.playerControl->OnUpdateWorldPosition(worldPosition, worldScale);
-    if (_w.soundControl) _w.soundControl->OnUpdateWorldPosition(worldPosition, worldScale);
+    if (_backgroundControl) _backgroundControl->OnUpdateWorldPosition(Vec2(worldPosition), worldScale);
+    if (_skyControl) _skyControl->OnUpdateWorldPosition(worldPosition, worldScale);
+    if (_townControl) _townControl->OnUpdateWorldPosition(worldPosition, worldScale);
+    if (_commonControl) _commonControl->OnUpdateWorldPosition(worldPosition, worldScale);
+    if (_playerControl) _playerControl->OnUpdateWorldPosition(worldPosition, worldScale);
+    if (_soundControl) _soundControl->OnUpdateWorldPosition(worldPosition, worldScale);
 }

@@ -118,17 +118,17 @@ public:
     float screenHeight() const { return _screenHeight; }
     float screenHalfWidth() const { return _screenHalfWidth; }
     float screenHalfHeight() const { return _screenHalfHeight; }
-    engine::Node* anchor() const { return _w.anchor; }
-    engine::Node* staticAnchor() const { return _w.staticAnchor; }
-    engine::Node* skyAnchor() const { return _w.skyAnchor; }
-    engine::Node* commonAnchor() const { return _w.commonAnchor; }
-    engine::Node* areaAnchor() const { return _w.areaAnchor; }
-    engine::Node* playerAnchor() const { return _w.playerAnchor; }
-    WorldObjectControl* townControl() const { return _w.townControl; }
-    WorldSkyControl* skyControl() const { return _w.skyControl; }
-    WorldPlayerControl* playerControl() const { return _w.playerControl; }
-    WorldBackgroundControl* backgroundControl() const { return _w.backgroundControl; }
-    WQWorldDragPanel* dragPanel() const { return _w.dragPanel; }
+    engine::Node* anchor() const;
+    engine::Node* staticAnchor() const;
+    engine::Node* skyAnchor() const;
+    engine::Node* commonAnchor() const;
+    engine::Node* areaAnchor() const;
+    engine::Node* playerAnchor() const;
+    WorldObjectControl* townControl() const;
+    WorldSkyControl* skyControl() const;
+    WorldPlayerControl* playerControl() const;
+    WorldBackgroundControl* backgroundControl() const;
+    WQWorldDragPanel* dragPanel() const;
     bool isStaticEnabled() const;
     void set_isStaticEnabled(bool on);
     bool isSkyEnabled() const;
@@ -175,8 +175,8 @@ public:
     void SetWorldEnableForce(bool enable);
     template <class T>
     void UpdateInfoAll() {
-        if (_w.areaAnchor)
-            for (T* visual : _w.areaAnchor->GetComponentsInChildren<T>(true)) visual->UpdateInfo();
+        if (_areaAnchor)
+            for (T* visual : _areaAnchor->GetComponentsInChildren<T>(true)) visual->UpdateInfo();
     }
     // Rebuilding, loading or idle (the loading overlay is up exactly while busy).
     bool isLoading() const { return _loading; }
@@ -269,7 +269,23 @@ private:
     void ShowLoading(bool on);
 
     static inline int _worldId = 0;
-    Wiring _w;
+    // The scene's parts, wired by the scene builder.
+    engine::Ref<WorldObjectControl> _staticControl;
+    engine::Ref<WorldSkyControl> _skyControl;
+    engine::Ref<WorldObjectControl> _townControl;
+    engine::Ref<WorldObjectControl> _commonControl;
+    engine::Ref<WorldPlayerControl> _playerControl;
+    engine::Ref<WorldSoundControl> _soundControl;
+    engine::Ref<WorldBackgroundControl> _backgroundControl;
+    engine::Ref<engine::Node> _anchor;
+    engine::Ref<engine::Node> _staticAnchor;
+    engine::Ref<engine::Node> _skyAnchor;
+    engine::Ref<engine::Node> _commonAnchor;
+    engine::Ref<engine::Node> _areaAnchor;
+    engine::Ref<engine::Node> _playerAnchor;
+    engine::Ref<engine::Node> _goInputBlocker;
+    engine::Ref<WQWorldDragPanel> _dragPanel;
+    engine::Ref<engine::BoxCollider> _collider;
     bool _isRoamingFriendsEnabled = false;
     bool _isQuestProcessing = false;
     int _prevWorldType = -1;

@@ -20,7 +20,9 @@ constexpr float kGlide = 0.2f;
 }  // namespace
 
 void WQWorldDragPanel::Describe(Type<WQWorldDragPanel>& type) {
-    type.Field("minScale", &WQWorldDragPanel::_minScale).Field("maxScale", &WQWorldDragPanel::_maxScale);
+    type.Field("minScale", &WQWorldDragPanel::_minScale)
+        .Field("maxScale", &WQWorldDragPanel::_maxScale)
+        .Field("allowScrollWheel", &WQWorldDragPanel::allowScrollWheel);
 }
 MABREL_COMPONENT(WQWorldDragPanel)
 
@@ -114,6 +116,7 @@ void WQWorldDragPanel::GotoPositionAndScale(Vec2 worldPosition, float zoom, floa
         0, 1, duration > 0 ? duration : 0.01f,
         [self, S, D, moves, zooms, startZoom, targetZoom](float x) {
             if (!self) return;
+            self->_tweenProcess = x;
             if (moves) self->SetPosition(S + D * x, true, 0);
             if (zooms) self->SetScale(startZoom + (targetZoom - startZoom) * x, true);
         },
@@ -144,6 +147,7 @@ Routine WQWorldDragPanel::GotoPositionAndScaleAsync(Vec2 worldPosition, float zo
             0, 1, duration,
             [self, S, D, moves, zooms, startZoom, targetZoom](float x) {
                 if (!self) return;
+                self->_tweenProcess = x;
                 if (moves) self->SetPosition(S + D * x, true, 0);
                 if (zooms) self->SetScale(startZoom + (targetZoom - startZoom) * x, true);
             },
@@ -157,6 +161,17 @@ Routine WQWorldDragPanel::GotoPositionAndScaleAsync(Vec2 worldPosition, float zo
     if (position() != T) SetPosition(T, true, 0);
     if (_scale != targetZoom) SetScale(targetZoom, true);
 }
+
+void WQWorldDragPanel::GotoPosition(Vec2 worldPosition, float duration, Ease ease, std::function<void()> done) {
+    GotoPositionAndScale(worldPosition, _scale, duration, ease, std::move(done));
+}
+
+void WQWorldDragPanel::SetUpdateMinimap(std::function<void(Vec2, Vec2, Vec2)> listener) {
+    _OnUpdateMinimap = std::move(listener);
+    if (_OnUpdateMinimap) _OnUpdateMinimap(-position(), _viewSize, _bgSize * _scale);
+}
+
+Vec3 WQWorldDragPanel::GetWorldMousePos() const { return Vec3(PointerWorld() / _scale, node().LocalPosition().z); }
 
 void WQWorldDragPanel::GotoScale(float zoom, float duration, Ease ease, std::function<void()> done) {
     GotoPositionAndScale(position() / _scale, zoom, duration, ease, std::move(done));
@@ -267,11 +282,13 @@ void WQWorldDragPanel::Update() {
         Vec2 target = touch + offset;
         _posAccelate = SetPosition(target, false, 10);
     }
-    if (float wheel = Input::WheelDelta(); wheel != 0 && !IsPointerOverScreens(node())) OnWheel(wheel);
+    if (float wheel = Input::WheelDelta(); wheel != 0 && allowScrollWheel && !IsPointerOverScreens(node()))
+        OnWheel(wheel);
 }
 
 void WQWorldDragPanel::OnDestroy() {
     StopTween();
     _OnUpdatePosition = nullptr;
     _OnDown = _OnRelease = _OnMove = nullptr;
+    _OnUpdateMinimap = nullptr;
 }

@@ -25,6 +25,10 @@ public:
                               std::function<void()> done);
     engine::Routine GotoPositionAndScaleAsync(engine::Vec2 worldPosition, float zoom, float duration);
     void GotoScale(float zoom, float duration, engine::Ease ease, std::function<void()> done);
+    // An eased move at the current zoom.
+    void GotoPosition(engine::Vec2 worldPosition, float duration, engine::Ease ease, std::function<void()> done);
+    // The pointer in layout units at the current zoom, with the panel's depth.
+    engine::Vec3 GetWorldMousePos() const;
     void OnTutorialDoubleClicked();
     void UpdatePosition();
     engine::Vec3 GetLocalMousePos() const;
@@ -47,6 +51,20 @@ public:
 
     std::function<void(engine::Vec3 position, float scale)> _OnUpdatePosition;
     std::function<void(engine::Vec3)> _OnDown, _OnRelease, _OnMove;
+    // (view corner, view size, scaled world size); told once, when set.
+    std::function<void(engine::Vec2 corner, engine::Vec2 view, engine::Vec2 world)> _OnUpdateMinimap;
+    void SetUpdatePosition(std::function<void(engine::Vec3, float)> listener) {
+        _OnUpdatePosition = std::move(listener);
+    }
+    void SetButtonDown(std::function<void(engine::Vec3)> listener) { _OnDown = std::move(listener); }
+    void SetButtonRelease(std::function<void(engine::Vec3)> listener) { _OnRelease = std::move(listener); }
+    void SetButtonMove(std::function<void(engine::Vec3)> listener) { _OnMove = std::move(listener); }
+    void SetUpdateMinimap(std::function<void(engine::Vec2, engine::Vec2, engine::Vec2)> listener);
+
+    // The wheel zooms only while this is set (the scene template may clear it).
+    bool allowScrollWheel = true;
+    // Progress (0 to 1) of the running eased move.
+    float tweenProcess() const { return _tweenProcess; }
 
     // The camera that shows the town (the main camera when unset).
     engine::Camera* camera() const;
@@ -75,6 +93,7 @@ private:
     engine::Vec2 _viewSize{0}, _bgSize{0};
     engine::Vec2 _posAccelate{0};
     float _scaleAccelate = 0;
+    float _tweenProcess = 0;
     engine::TweenPtr _timeTween;
     bool _isForcedTween = false;
 };

@@ -148,7 +148,7 @@ void WorldHeartTreeObject::InitLayer(bool isChangable) {
     int layer = Layers::NameToLayer("WorldObject");
     auto touch = [&](std::string_view path, Vec2 size, Vec2 centre, int order) {
         if (Node* part = node().FindDeep(path, true))
-            part->AddComponent<WorldObjectCollider>()->Init(this, size, centre, layer, E_COLLIDER_DEPTH::SPRITE),
+            part->AddComponent<WorldObjectCollider>()->Init(this, size, centre, layer, E_COLLIDER_DEPTH_SPRITE),
                 (void)order;
     };
     touch("Sprite", Vec2(180, 220), Vec2(0, 115), 0);

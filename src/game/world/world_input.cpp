@@ -100,7 +100,7 @@ void WorldObjectCollider::Init(WorldObject* owner, Vec2 size, Vec2 center, int l
     AddShape(size, center, owner ? owner->spriteName() : std::string());
     if (layer >= 0) node().SetLayer(layer);
     _eColliderDepth = mode;
-    if (mode != E_COLLIDER_DEPTH::OBJECT) _renderer = node().GetComponent<Drawable>();
+    if (mode != E_COLLIDER_DEPTH_OBJECT) _renderer = node().GetComponent<Drawable>();
 }
 
 void WorldObjectCollider::Init(WorldSpecialReward* icon, Vec2 size, Vec2 center, int layer) {
@@ -119,7 +119,7 @@ WorldObject* WorldObjectCollider::worldObject() const { return _worldObject.Get(
 
 int WorldObjectCollider::depth() const {
     if (WorldObject* owner = _worldObject.Get()) {
-        if (_eColliderDepth != E_COLLIDER_DEPTH::OBJECT)
+        if (_eColliderDepth != E_COLLIDER_DEPTH_OBJECT)
             if (Drawable* renderer = _renderer.Get()) return renderer->SortingOrder();
         return owner->objectDepth();
     }

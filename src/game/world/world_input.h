@@ -29,7 +29,7 @@ class WorldObject;
 class WorldSpecialReward;
 class WorldVisitorReward;
 
-enum class E_COLLIDER_DEPTH { OBJECT = 0, SPRITE = 1, SKELETON = 2 };
+enum E_COLLIDER_DEPTH { E_COLLIDER_DEPTH_OBJECT = 0, E_COLLIDER_DEPTH_SPRITE = 1, E_COLLIDER_DEPTH_SKELETON = 2 };
 
 class WorldObjectCollider : public engine::Component {
 public:
@@ -39,7 +39,7 @@ public:
     // for the visual's sprite name, else a box of `size` at `center`. A node that already
     // has a 2D collider keeps it.
     void Init(WorldObject* owner, engine::Vec2 size, engine::Vec2 center, int layer,
-              E_COLLIDER_DEPTH mode = E_COLLIDER_DEPTH::OBJECT);
+              E_COLLIDER_DEPTH mode = E_COLLIDER_DEPTH_OBJECT);
     void Init(WorldSpecialReward* icon, engine::Vec2 size, engine::Vec2 center, int layer);
     void Init(WorldVisitorReward* icon, engine::Vec2 size, engine::Vec2 center, int layer);
 
@@ -63,7 +63,7 @@ private:
     engine::Ref<WorldSpecialReward> _specialReward;
     engine::Ref<WorldVisitorReward> _visitorReward;
     engine::Ref<engine::Drawable> _renderer;
-    E_COLLIDER_DEPTH _eColliderDepth = E_COLLIDER_DEPTH::OBJECT;
+    E_COLLIDER_DEPTH _eColliderDepth = E_COLLIDER_DEPTH_OBJECT;
 };
 
 // The special-reward icon that floats over a special decoration: a record asks the common

@@ -24,6 +24,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
@@ -51,7 +52,7 @@
 namespace {
 
 constexpr const char* kAtlasFolder = "Assets/AssetBundles/Board_Atlas/";
-constexpr const char* kLayoutPath = "Assets/AssetBundles/MapData/world_normal_{}.txt";
+constexpr const char* kLayoutPath = "Assets/AssetBundles/World_Data/world_normal_{0}.txt";
 constexpr const char* kTemplateFolder = "Assets/AssetBundles/World_Prefabs/";
 
 // ---- master rows as the town's text rows -------------------------------------------------------
@@ -240,7 +241,7 @@ void InstallHooks() {
             if (auto atlas = LoadTownAtlas()) WorldAssets::SetAtlas(std::move(atlas));
             if (!WorldAssets::Atlas()) engine::Log::Missing("atlas", "town");
         }
-        return ResourceManager::LoadText(fmt::format(kLayoutPath, season));
+        return ResourceManager::LoadText(engine::Format(kLayoutPath, season));
     };
 
     WorldControlHooks::showLoading = [](bool on) {

@@ -58,8 +58,15 @@ Routine WorldObject::ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info) {
 
 void WorldObject::CalcurateWorldObject() { _goAnim = node().FindDeep("Anim"); }
 
-void WorldObject::UpdateAnimNode() {
-    if (Node* anim = _goAnim.Get()) anim->SetActive(!_isPicked && !_isScaled);
+void WorldObject::UpdateAnimNode() { SetAnimEnable(!_isPicked && !_isScaled); }
+
+void WorldObject::SetAnimEnable(bool enable) {
+    Node* anim = _goAnim.Get();
+    if (!anim) return;
+    if (enable && !anim->ActiveInHierarchy())
+        anim->SetActive(true);
+    else if (!enable && anim->ActiveInHierarchy())
+        anim->SetActive(false);
 }
 
 void WorldObject::set_isPicked(bool picked) {
@@ -302,21 +309,21 @@ Routine WorldSpriteObject::Present(std::string sound, std::string animation, Wor
 
 Routine WorldSpriteObject::ShowBuildAnim(std::shared_ptr<WorldObjectInfo> info) {
     if (!info) co_return;
-    co_await Present(info->strBuildSound, info->buildAnimationName, info->buildEffectType, info->buildEffectOffset,
-                     info->buildEffectScale, info->buildEffectDelay, false);
+    co_await Present(info->strBuildSound(), info->buildAnimationName, info->buildEffectType(),
+                     info->buildEffectOffset(), info->buildEffectScale(), info->buildEffectDelay(), false);
 }
 
 Routine WorldSpriteObject::ShowChangeAnim(std::shared_ptr<WorldObjectInfo> info) {
     if (!info) co_return;
-    co_await Present(info->strChangeSound, info->changeAnimationName.empty() ? "rise" : info->changeAnimationName,
-                     info->changeEffectType, info->changeEffectOffset, info->changeEffectScale, info->changeEffectDelay,
-                     false);
+    co_await Present(info->strChangeSound(), info->changeAnimationName.empty() ? "rise" : info->changeAnimationName,
+                     info->changeEffectType(), info->changeEffectOffset(), info->changeEffectScale(),
+                     info->changeEffectDelay(), false);
 }
 
 Routine WorldSpriteObject::ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info) {
     if (!info) co_return;
-    co_await Present(info->strDestroySound, info->destroyAnimationName, info->destroyEffectType,
-                     info->destroyEffectOffset, info->destroyEffectScale, info->destroyEffectDelay, true);
+    co_await Present(info->strDestroySound(), info->destroyAnimationName, info->destroyEffectType(),
+                     info->destroyEffectOffset(), info->destroyEffectScale(), info->destroyEffectDelay(), true);
 }
 
 Vec3 WorldSpriteObject::GetRewardPos() const {

@@ -64,6 +64,10 @@ public:
     virtual void SetFlip(WorldObjectFlip flip) { (void)flip; }
     virtual void UpdateInfo() {}
     virtual bool isSimpleObject() const { return true; }
+    // Hooks for the time of day, the wind and the weather; the town sends none of them yet.
+    virtual void OnTimeChanged(float time) { (void)time; }
+    virtual void OnWindBlowing() {}
+    virtual void OnWeatherChanged() {}
     virtual void OnEquip() {}
     virtual void OnRemove() {}
     virtual void OnClicked() {}
@@ -82,6 +86,14 @@ public:
     // ---- pick highlight --------------------------------------------------------------------
     bool isPicked() const { return _isPicked; }
     void set_isPicked(bool picked);
+    // Scaled visuals hide their sub-animation like picked ones; nothing scales one yet.
+    bool isScaled() const { return _isScaled; }
+    void set_isScaled(bool scaled) {
+        _isScaled = scaled;
+        UpdateAnimNode();
+    }
+    // Switches the sub-animation node ("Anim") when it is not already as asked.
+    void SetAnimEnable(bool enable);
     void SetSpritePikaCustom(bool on);
     engine::Vec3 GetFlipVector(WorldObjectFlip flip) const;
 

@@ -21,6 +21,15 @@ bool ParseId(std::string_view part, int& id) {
 
 }  // namespace
 
+WorldTownVariationData::WorldTownVariationData(const WorldVariationRow& row)
+    : _variationId(row.id),
+      _variType(static_cast<E_SPECIAL_VARIATION_TYPE>(row.vari_type)),
+      _keyName(row.keyname),
+      _prefabIdle(row.prefab_idle),
+      _prefabMipmap(row.prefab_mipmap),
+      _description(row.description),
+      _spriteName(row.spritename) {}
+
 WorldTownObjectData::WorldTownObjectData(const WorldTownRow& row) {
     _objectId = row.id;
     _keyName = row.keyname;
@@ -61,28 +70,28 @@ std::string WorldTownObjectData::GetDescription(int variation) const {
     int id = ConvertTypeToId(variation);
     if (id == -1) return _description;
     auto v = Variation(id);
-    return v ? v->description : std::string();
+    return v ? v->description() : std::string();
 }
 
 std::string WorldTownObjectData::GetPrefabName(int variation) const {
     int id = ConvertTypeToId(variation);
     if (id == -1) return _prefab;
     auto v = Variation(id);
-    return v ? v->prefabIdle : std::string();
+    return v ? v->prefabIdle() : std::string();
 }
 
 std::string WorldTownObjectData::GetPrefabMipmapName(int variation) const {
     int id = ConvertTypeToId(variation);
     if (id == -1) return {};
     auto v = Variation(id);
-    return v ? v->prefabMipmap : std::string();
+    return v ? v->prefabMipmap() : std::string();
 }
 
 std::string WorldTownObjectData::GetSpriteName(int variation) const {
     int id = ConvertTypeToId(variation);
     if (id == -1) return {};
     auto v = Variation(id);
-    return v ? v->spriteName : std::string();
+    return v ? v->spriteName() : std::string();
 }
 
 WorldPlaceObjectData::WorldPlaceObjectData(const WorldPlaceRow& row) {
@@ -119,20 +128,12 @@ void WorldObjectDataManager::InitObjectData() {
     const WorldTables& tables = WorldTables::Get();
     _lstVariation.Clear();
     for (auto& row : tables.variation) {
-        auto v = std::make_shared<WorldTownVariationData>();
-        v->variationId = row->id;
-        v->variType = static_cast<E_SPECIAL_VARIATION_TYPE>(row->vari_type);
-        v->keyName = row->keyname;
-        v->prefabIdle = row->prefab_idle;
-        v->prefabMipmap = row->prefab_mipmap;
-        v->description = row->description;
-        v->spriteName = row->spritename;
-        _lstVariation.Set(row->id, v);
+        _lstVariation.Set(row->id, std::make_shared<WorldTownVariationData>(*row));
     }
     _lstObjectData.clear();
     for (auto& row : tables.town) _lstObjectData.push_back(std::make_shared<WorldTownObjectData>(*row));
-    for (auto& row : tables.player) _lstObjectData.push_back(std::make_shared<WorldPlaceObjectData>(*row));
-    for (auto& row : tables.statics) _lstObjectData.push_back(std::make_shared<WorldPlaceObjectData>(*row));
+    for (auto& row : tables.player) _lstObjectData.push_back(std::make_shared<WorldPlayerObjectData>(*row));
+    for (auto& row : tables.statics) _lstObjectData.push_back(std::make_shared<WorldStaticObjectData>(*row));
 }
 
 std::shared_ptr<const WorldTownVariationData> WorldObjectDataManager::GetVariationData(int variationId) const {
@@ -174,7 +175,7 @@ std::string WorldObjectDataManager::GetSpriteName(int objectId, int variation) c
 }
 std::string WorldObjectDataManager::GetSpriteNameByVariationId(int variationId) const {
     auto v = GetVariationData(variationId);
-    return v ? v->spriteName : std::string();
+    return v ? v->spriteName() : std::string();
 }
 std::string WorldObjectDataManager::GetBuildSound(int objectId) const {
     auto d = GetObjectData(objectId);

@@ -58,17 +58,42 @@ private:
     std::vector<int> _lstTownVariation;
 };
 
+// The three place tables ("worldplayer_data", "worldstatic_data", "worldcommon_data") share
+// one column set and fill their records alike.
 class WorldPlaceObjectData : public WorldObjectData {
 public:
     explicit WorldPlaceObjectData(const WorldPlaceRow& row);
 };
-using WorldPlayerObjectData = WorldPlaceObjectData;
-using WorldStaticObjectData = WorldPlaceObjectData;
+class WorldPlayerObjectData : public WorldPlaceObjectData {
+public:
+    using WorldPlaceObjectData::WorldPlaceObjectData;
+};
+class WorldStaticObjectData : public WorldPlaceObjectData {
+public:
+    using WorldPlaceObjectData::WorldPlaceObjectData;
+};
+// Kept for the table's rows; the catalogue does not read "worldcommon_data".
+class WorldCommonObjectData : public WorldPlaceObjectData {
+public:
+    using WorldPlaceObjectData::WorldPlaceObjectData;
+};
 
-struct WorldTownVariationData {
-    int variationId = 0;
-    E_SPECIAL_VARIATION_TYPE variType = E_SPECIAL_VARIATION_NONE;
-    std::string keyName, prefabIdle, prefabMipmap, description, spriteName;
+// One look of a town object, from its "worldtownvariation_data" row.
+class WorldTownVariationData {
+public:
+    explicit WorldTownVariationData(const WorldVariationRow& row);
+    int variationId() const { return _variationId; }
+    E_SPECIAL_VARIATION_TYPE variType() const { return _variType; }
+    const std::string& keyName() const { return _keyName; }
+    const std::string& prefabIdle() const { return _prefabIdle; }
+    const std::string& prefabMipmap() const { return _prefabMipmap; }
+    const std::string& description() const { return _description; }
+    const std::string& spriteName() const { return _spriteName; }
+
+private:
+    int _variationId = 0;
+    E_SPECIAL_VARIATION_TYPE _variType = E_SPECIAL_VARIATION_NONE;
+    std::string _keyName, _prefabIdle, _prefabMipmap, _description, _spriteName;
 };
 
 class WorldObjectDataManager : public engine::Component {

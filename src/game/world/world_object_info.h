@@ -141,14 +141,48 @@ public:
     // ---- presentations -----------------------------------------------------------------------
     std::string buildAnimationName, destroyAnimationName, changeAnimationName;
     float buildEffectInterval = 0, destroyEffectInterval = 0, changeEffectInterval = 0;
-    float buildAnimScale = 1, destroyAnimScale = 1, changeAnimScale = 1;
-    WorldBuildEffectType buildEffectType = WorldBuildEffectType::DUST, destroyEffectType = WorldBuildEffectType::DUST,
-                         changeEffectType = WorldBuildEffectType::DUST;
-    float buildEffectScale = 1, destroyEffectScale = 1, changeEffectScale = 1;
-    float buildEffectDelay = 0, destroyEffectDelay = 0, changeEffectDelay = 0;
-    engine::Vec2 buildEffectOffset{0}, destroyEffectOffset{0}, changeEffectOffset{0};
-    bool isBuildRespectively = false, isDestroyRespectively = false, isChangeRespectively = false;
-    std::string strBuildSound, strDestroySound, strChangeSound;
+    float buildAnimScale() const { return _buildAnimScale; }
+    void set_buildAnimScale(float value) { _buildAnimScale = value; }
+    WorldBuildEffectType buildEffectType() const { return _buildEffectType; }
+    void set_buildEffectType(WorldBuildEffectType value) { _buildEffectType = value; }
+    float buildEffectScale() const { return _buildEffectScale; }
+    void set_buildEffectScale(float value) { _buildEffectScale = value; }
+    float buildEffectDelay() const { return _buildEffectDelay; }
+    void set_buildEffectDelay(float value) { _buildEffectDelay = value; }
+    const engine::Vec2& buildEffectOffset() const { return _buildEffectOffset; }
+    void set_buildEffectOffset(engine::Vec2 value) { _buildEffectOffset = value; }
+    bool isBuildRespectively() const { return _isBuildRespectively; }
+    void set_isBuildRespectively(bool value) { _isBuildRespectively = value; }
+    const std::string& strBuildSound() const { return _strBuildSound; }
+    void set_strBuildSound(std::string value) { _strBuildSound = std::move(value); }
+    float destroyAnimScale() const { return _destroyAnimScale; }
+    void set_destroyAnimScale(float value) { _destroyAnimScale = value; }
+    WorldBuildEffectType destroyEffectType() const { return _destroyEffectType; }
+    void set_destroyEffectType(WorldBuildEffectType value) { _destroyEffectType = value; }
+    float destroyEffectScale() const { return _destroyEffectScale; }
+    void set_destroyEffectScale(float value) { _destroyEffectScale = value; }
+    float destroyEffectDelay() const { return _destroyEffectDelay; }
+    void set_destroyEffectDelay(float value) { _destroyEffectDelay = value; }
+    const engine::Vec2& destroyEffectOffset() const { return _destroyEffectOffset; }
+    void set_destroyEffectOffset(engine::Vec2 value) { _destroyEffectOffset = value; }
+    bool isDestroyRespectively() const { return _isDestroyRespectively; }
+    void set_isDestroyRespectively(bool value) { _isDestroyRespectively = value; }
+    const std::string& strDestroySound() const { return _strDestroySound; }
+    void set_strDestroySound(std::string value) { _strDestroySound = std::move(value); }
+    float changeAnimScale() const { return _changeAnimScale; }
+    void set_changeAnimScale(float value) { _changeAnimScale = value; }
+    WorldBuildEffectType changeEffectType() const { return _changeEffectType; }
+    void set_changeEffectType(WorldBuildEffectType value) { _changeEffectType = value; }
+    float changeEffectScale() const { return _changeEffectScale; }
+    void set_changeEffectScale(float value) { _changeEffectScale = value; }
+    float changeEffectDelay() const { return _changeEffectDelay; }
+    void set_changeEffectDelay(float value) { _changeEffectDelay = value; }
+    const engine::Vec2& changeEffectOffset() const { return _changeEffectOffset; }
+    void set_changeEffectOffset(engine::Vec2 value) { _changeEffectOffset = value; }
+    bool isChangeRespectively() const { return _isChangeRespectively; }
+    void set_isChangeRespectively(bool value) { _isChangeRespectively = value; }
+    const std::string& strChangeSound() const { return _strChangeSound; }
+    void set_strChangeSound(std::string value) { _strChangeSound = std::move(value); }
     bool hasBuildAnimation() const { return !buildAnimationName.empty(); }
     bool hasDestroyAnimation() const { return !destroyAnimationName.empty(); }
     bool hasChangeAnimation() const { return !changeAnimationName.empty(); }
@@ -254,6 +288,29 @@ protected:
     E_GIZMO_TYPE _gizmoType = E_GIZMO_NORMAL;
     int _hierarchy = 0;
     bool _isPoped = false;
+    // Build, destroy and change presentations (the animation names and intervals above are
+    // plain fields).
+    float _buildAnimScale = 1;
+    WorldBuildEffectType _buildEffectType = WorldBuildEffectType::DUST;
+    float _buildEffectScale = 1;
+    float _buildEffectDelay = 0;
+    engine::Vec2 _buildEffectOffset = engine::Vec2(0);
+    bool _isBuildRespectively = false;
+    std::string _strBuildSound;
+    float _destroyAnimScale = 1;
+    WorldBuildEffectType _destroyEffectType = WorldBuildEffectType::DUST;
+    float _destroyEffectScale = 1;
+    float _destroyEffectDelay = 0;
+    engine::Vec2 _destroyEffectOffset = engine::Vec2(0);
+    bool _isDestroyRespectively = false;
+    std::string _strDestroySound;
+    float _changeAnimScale = 1;
+    WorldBuildEffectType _changeEffectType = WorldBuildEffectType::DUST;
+    float _changeEffectScale = 1;
+    float _changeEffectDelay = 0;
+    engine::Vec2 _changeEffectOffset = engine::Vec2(0);
+    bool _isChangeRespectively = false;
+    std::string _strChangeSound;
     engine::Vec2 _dragOffset{0};
 };
 

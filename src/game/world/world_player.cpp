@@ -81,32 +81,34 @@ void WorldPlayerLogic::Update() {
 
 // ---- the way-point manager ------------------------------------------------------------------------
 
-void WorldPlayerManager::Describe(Type<WorldPlayerManager>& type) { type.Field("Speed", &WorldPlayerManager::Speed); }
-MABREL_COMPONENT(WorldPlayerManager)
+void WorldWayPointManager::Describe(Type<WorldWayPointManager>& type) {
+    type.Field("Speed", &WorldWayPointManager::Speed);
+}
+MABREL_COMPONENT(WorldWayPointManager)
 
-void WorldPlayerManager::Awake() {
+void WorldWayPointManager::Awake() {
     Node* walker = node().Find("Walker");
     _walker = walker ? walker->GetComponent<WorldPlayerLogic>() : nullptr;
 }
 
-void WorldPlayerManager::OnDestroy() {
+void WorldWayPointManager::OnDestroy() {
     _route.clear();
     CurWayPoint.reset();
     StopRoutine(coCheckList);
     StopRoutine(coAnimation);
 }
 
-void WorldPlayerManager::SetWayPoint(const std::vector<std::shared_ptr<WorldWayPointInfo>>& route) {
+void WorldWayPointManager::SetWayPoint(const std::vector<std::shared_ptr<WorldWayPointInfo>>& route) {
     _route = route;
     Initialize();
 }
 
-void WorldPlayerManager::Initialize() {
+void WorldWayPointManager::Initialize() {
     m_nCurWayPointIdx = 0;
     nDirection = 1;
     WorldPlayerLogic* walker = _walker.Get();
     if (!walker) return;
-    Ref<WorldPlayerManager> self(this);
+    Ref<WorldWayPointManager> self(this);
     walker->DoCheckPoint = [self] {
         if (self) self->DoCheckPoint();
     };
@@ -119,11 +121,11 @@ void WorldPlayerManager::Initialize() {
     }
 }
 
-Vec2 WorldPlayerManager::GetCharacterLocalPos() const {
+Vec2 WorldWayPointManager::GetCharacterLocalPos() const {
     return _walker ? Vec2(_walker->node().LocalPosition()) : Vec2(0);
 }
 
-void WorldPlayerManager::DoCheckPoint() {
+void WorldWayPointManager::DoCheckPoint() {
     if (!_walker) return;
     int arrived = 0;
     int count = static_cast<int>(_route.size());
@@ -144,12 +146,12 @@ void WorldPlayerManager::DoCheckPoint() {
     DoCheckList(arrived);
 }
 
-void WorldPlayerManager::DoCheckList(int arrivedWayPoint) {
+void WorldWayPointManager::DoCheckList(int arrivedWayPoint) {
     StopRoutine(coCheckList);
     if (CanHostRoutines()) coCheckList = StartRoutine(ArrivalRoutine(arrivedWayPoint));
 }
 
-float WorldPlayerManager::WaitOf(E_WORLDPLAYER_STATE state) const {
+float WorldWayPointManager::WaitOf(E_WORLDPLAYER_STATE state) const {
     switch (state) {
         case E_WORLDPLAYER_STATE_IDLE_1:
         case E_WORLDPLAYER_STATE_TALK:
@@ -169,7 +171,7 @@ float WorldPlayerManager::WaitOf(E_WORLDPLAYER_STATE state) const {
     return 2;
 }
 
-Routine WorldPlayerManager::ArrivalRoutine(int arrived) {
+Routine WorldWayPointManager::ArrivalRoutine(int arrived) {
     if (arrived < 0 || arrived >= static_cast<int>(_route.size())) co_return;
     CurWayPoint = _route[arrived];
     set_depth(CurWayPoint->depth());
@@ -204,10 +206,10 @@ Routine WorldPlayerManager::ArrivalRoutine(int arrived) {
     }
 }
 
-void WorldPlayerManager::SetDestination(std::shared_ptr<WorldWayPointInfo> point) {
+void WorldWayPointManager::SetDestination(std::shared_ptr<WorldWayPointInfo> point) {
     WorldPlayerLogic* walker = _walker.Get();
     if (!walker) return;
-    Ref<WorldPlayerManager> self(this);
+    Ref<WorldWayPointManager> self(this);
     walker->SetDestination(std::move(point), [self](E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip) {
         if (!self) return;
         self->set_flipState(flip);
@@ -216,23 +218,23 @@ void WorldPlayerManager::SetDestination(std::shared_ptr<WorldWayPointInfo> point
     });
 }
 
-void WorldPlayerManager::set_friendsAni(E_WORLDPLAYER_STATE state) {
+void WorldWayPointManager::set_friendsAni(E_WORLDPLAYER_STATE state) {
     _friendsAni = state;
     if (WorldPlayerLogic* walker = _walker.Get()) walker->SetWorldPlayerState(state);
     if (WorldCharacter* c = _character.Get()) c->SetPlayerState(state, false);
 }
 
-void WorldPlayerManager::set_flipState(E_WORLD_PLAYER_FLIP flip) {
+void WorldWayPointManager::set_flipState(E_WORLD_PLAYER_FLIP flip) {
     _flip = flip;
     if (WorldCharacter* c = _character.Get()) c->SetPlayerFlipState(flip);
 }
 
-void WorldPlayerManager::set_depth(int depth) {
+void WorldWayPointManager::set_depth(int depth) {
     _depth = depth;
     if (WorldCharacter* c = _character.Get()) c->SetPlayerDepth(depth);
 }
 
-Routine WorldPlayerManager::AnimationWait(float seconds) {
+Routine WorldWayPointManager::AnimationWait(float seconds) {
     if (seconds > 0)
         co_await Seconds(seconds);
     else
@@ -243,7 +245,7 @@ Routine WorldPlayerManager::AnimationWait(float seconds) {
     if (_route.size() >= 2 && CurWayPoint) SetDestination(CurWayPoint);
 }
 
-void WorldPlayerManager::PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPriority) {
+void WorldWayPointManager::PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPriority) {
     WorldCharacter* c = _character.Get();
     if (!c) return;
     StopRoutine(coAnimation);
@@ -252,7 +254,7 @@ void WorldPlayerManager::PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPri
     if (CanHostRoutines()) coAnimation = StartRoutine(AnimationWait(WaitOf(state)));
 }
 
-void WorldPlayerManager::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete) {
+void WorldWayPointManager::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete) {
     if (_character || name.empty() || !_walker) return;
     _isLoading = true;
     Node* made = WorldAssets::Instantiate(name, &_walker->node());
@@ -273,7 +275,7 @@ void WorldPlayerManager::EquipCharacter(const std::string& name, std::function<v
     _isLoading = false;
 }
 
-void WorldPlayerManager::RemoveCharacter() {
+void WorldWayPointManager::RemoveCharacter() {
     if (WorldCharacter* c = _character.Get()) Destroy(&c->node());
     _character.Reset();
     _isLoading = false;
@@ -286,7 +288,7 @@ MABREL_COMPONENT(WorldPlayerObject)
 
 std::unique_ptr<Node> WorldPlayerObject::BuildTemplate(const AtlasPtr& atlas) {
     auto root = std::make_unique<Node>("WorldPlayer");
-    Node* manager = root->AddChild("Manager");
+    Node* manager = root->AddChild("WayPointManager");
     Node* walker = manager->AddChild("Walker");
     walker->AddComponent<WorldPlayerLogic>();
     Node* scale = walker->AddChild("Scale");
@@ -303,18 +305,18 @@ std::unique_ptr<Node> WorldPlayerObject::BuildTemplate(const AtlasPtr& atlas) {
     mark->SetFrame(atlas, "world_quest_mark");
     mark->SetSortingOrder(kBalloonDepth);
     quest->SetActive(false);
-    manager->AddComponent<WorldPlayerManager>();
+    manager->AddComponent<WorldWayPointManager>();
     root->AddComponent<WorldPlayerObject>();
     return root;
 }
 
 void WorldPlayerObject::Awake() {
-    Node* manager = node().Find("Manager");
-    _manager = manager ? manager->GetComponent<WorldPlayerManager>() : nullptr;
-    _scaleNode = node().Find("Manager/Walker/Scale");
-    _posNode = node().Find("Manager/Walker/Scale/Pos");
-    _balloonNode = node().Find("Manager/Walker/Scale/Pos/BalloonAnchor/Balloon");
-    _questNode = node().Find("Manager/Walker/Scale/Pos/QuestAnchor");
+    Node* manager = node().Find("WayPointManager");
+    _characterControl = manager ? manager->GetComponent<WorldWayPointManager>() : nullptr;
+    _anchorScale = node().Find("WayPointManager/Walker/Scale");
+    _anchorPos = node().Find("WayPointManager/Walker/Scale/Pos");
+    _balloonNode = node().Find("WayPointManager/Walker/Scale/Pos/BalloonAnchor/Balloon");
+    _anchorQuest = node().Find("WayPointManager/Walker/Scale/Pos/QuestAnchor");
     if (WorldControl* root = WorldControl::instance()) {
         _worldScale = root->worldScale();
         _worldPosition = Vec3(root->worldPosition(), 0);
@@ -323,10 +325,10 @@ void WorldPlayerObject::Awake() {
     }
     if (Node* balloon = _balloonNode.Get()) {
         balloon->SetActive(false);
-        if (WorldBalloonText::makeLabel) _label = WorldBalloonText::makeLabel(balloon);
+        if (WorldBalloonText::makeLabel) _labelBalloon = WorldBalloonText::makeLabel(balloon);
     }
     // Characters and their mark answer taps; the walker carries the touch box.
-    if (Node* walker = node().Find("Manager/Walker")) {
+    if (Node* walker = node().Find("WayPointManager/Walker")) {
         int layer = Layers::NameToLayer("WorldObject");
         if (!walker->GetComponent<WorldObjectCollider>()) {
             walker->AddComponent<WorldObjectCollider>()->Init(this, Vec2(50, 100), Vec2(0, 50), layer);
@@ -341,30 +343,32 @@ void WorldPlayerObject::OnDestroy() {
             layer->RemoveUpdateFriends(
                 Callback<const std::vector<int>&>(this, &WorldPlayerObject::UpdateFriendsCustom));
     // Both tweens die and the pending quest mark is cancelled: none may run on a dead object.
-    if (_move) _move->Kill(false);
-    if (_fade) _fade->Kill(false);
+    if (_tweenMove) _tweenMove->Kill(false);
+    if (_tweenAlpha) _tweenAlpha->Kill(false);
     if (_balloonTween) _balloonTween->Kill(false);
-    _move.reset();
-    _fade.reset();
+    _tweenMove.reset();
+    _tweenAlpha.reset();
     _balloonTween.reset();
-    Extension::StopCoroutine(_questMarkCall);
-    _manager.Reset();
-    _label = nullptr;
+    Extension::StopCoroutine(_delayQuestMark);
+    _characterControl.Reset();
+    _labelBalloon = nullptr;
 }
 
-WorldCharacter* WorldPlayerObject::worldCharacter() const { return _manager ? _manager->worldCharacter() : nullptr; }
+WorldCharacter* WorldPlayerObject::worldCharacter() const {
+    return _characterControl ? _characterControl->worldCharacter() : nullptr;
+}
 
-int WorldPlayerObject::objectDepth() const { return _manager ? _manager->depth() : _objectDepth; }
+int WorldPlayerObject::objectDepth() const { return _characterControl ? _characterControl->depth() : _objectDepth; }
 
 void WorldPlayerObject::set_objectDepth(int depth) {
     _objectDepth = depth;
-    if (_manager && _manager->routeLength() == 0) _manager->set_depth(depth);
+    if (_characterControl && _characterControl->routeLength() == 0) _characterControl->set_depth(depth);
 }
 
 void WorldPlayerObject::set_isQuestFriends(bool quest) {
     _isQuestFriends = quest;
-    Extension::StopCoroutine(_questMarkCall);
-    Node* mark = _questNode.Get();
+    Extension::StopCoroutine(_delayQuestMark);
+    Node* mark = _anchorQuest.Get();
     Node* balloonAnchor = _balloonNode ? _balloonNode->Parent() : nullptr;
     if (!quest) {
         if (mark) mark->SetActive(false);
@@ -373,7 +377,7 @@ void WorldPlayerObject::set_isQuestFriends(bool quest) {
     }
     if (mark && mark->ActiveSelf()) return;
     Ref<Node> markRef(mark), anchorRef(balloonAnchor);
-    _questMarkCall = Extension::DelayInvoke(
+    _delayQuestMark = Extension::DelayInvoke(
         [markRef, anchorRef] {
             if (playQuestSound) {
                 playQuestSound = false;
@@ -390,7 +394,7 @@ bool WorldPlayerObject::isBalloonShown() const { return _balloonNode && _balloon
 bool WorldPlayerObject::isPosInScreen() const {
     WorldControl* root = WorldControl::instance();
     if (!root) return false;
-    Vec2 p = Vec2(node().LocalPosition()) + (_manager ? _manager->GetCharacterLocalPos() : Vec2(0));
+    Vec2 p = Vec2(node().LocalPosition()) + (_characterControl ? _characterControl->GetCharacterLocalPos() : Vec2(0));
     float sx = _worldPosition.x + p.x * _worldScale, sy = _worldPosition.y + p.y * _worldScale;
     return -root->screenHalfWidth() <= sx && sx <= root->screenHalfWidth() && -root->screenHalfHeight() <= sy &&
            sy <= root->screenHalfHeight();
@@ -400,7 +404,7 @@ void WorldPlayerObject::UpdateWorldPosition(Vec3 worldPosition, float worldScale
     _worldPosition = worldPosition;
     _worldScale = worldScale;
     float f = worldScale <= 1 ? 0.8f : worldScale >= 2 ? 1.0f : 0.8f + (worldScale - 1) * 0.2f;
-    if (Node* scale = _scaleNode.Get()) scale->SetLocalScale(f / worldScale);
+    if (Node* scale = _anchorScale.Get()) scale->SetLocalScale(f / worldScale);
 }
 
 void WorldPlayerObject::PostEquip(WorldObjectInfo* info) {
@@ -411,7 +415,7 @@ void WorldPlayerObject::PostEquip(WorldObjectInfo* info) {
 }
 
 void WorldPlayerObject::OnEquip() {
-    if (_manager && _manager->isLoading()) return;
+    if (_characterControl && _characterControl->isLoading()) return;
     if (worldCharacter()) {
         TweenAlpha(worldCharacter()->color().a, 1, nullptr);
         return;
@@ -464,12 +468,12 @@ void WorldPlayerObject::UpdateFriendsCustom(const std::vector<int>& changed) {
 }
 
 void WorldPlayerObject::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete) {
-    if (WorldPlayerManager* manager = _manager.Get()) {
+    if (WorldWayPointManager* manager = _characterControl.Get()) {
         Ref<WorldPlayerObject> self(this);
         manager->EquipCharacter(name, [self, onComplete](WorldCharacter* c) {
             if (!self) return;
             c->set_color(Color(1, 1, 1, 1));
-            if (Node* pos = self->_posNode.Get()) pos->SetLocalPosition(Vec3(0, c->skeletonOffset.y, 0));
+            if (Node* pos = self->_anchorPos.Get()) pos->SetLocalPosition(Vec3(0, c->skeletonOffset.y, 0));
             if (onComplete) onComplete(c);
         });
     } else if (onComplete) {
@@ -490,49 +494,49 @@ void WorldPlayerObject::ReturnCharacter(bool isUsingInQuest) {
 void WorldPlayerObject::RemoveCharacter() {
     set_isQuestFriends(false);
     CloseBalloon(true);
-    if (_move) {
-        TweenPtr move = std::move(_move);
+    if (_tweenMove) {
+        TweenPtr move = std::move(_tweenMove);
         move->Complete();
     }
-    if (_fade) _fade->Kill(false);
-    _fade.reset();
+    if (_tweenAlpha) _tweenAlpha->Kill(false);
+    _tweenAlpha.reset();
     if (WorldCharacter* c = worldCharacter()) c->set_color(Color(1, 1, 1, 1));
-    if (_manager) _manager->RemoveCharacter();
+    if (_characterControl) _characterControl->RemoveCharacter();
 }
 
 void WorldPlayerObject::SetWayPoint(WorldObjectInfo* info) {
     auto* group = dynamic_cast<WorldGroupInfo*>(info);
-    if (!group || !_manager) return;
+    if (!group || !_characterControl) return;
     auto route = group->GetWayPointInfo();
-    if (!route.empty()) _manager->SetWayPoint(route);
+    if (!route.empty()) _characterControl->SetWayPoint(route);
 }
 
 void WorldPlayerObject::MovePlayer(Vec3 position, float duration, std::function<void()> next) {
-    if (_move) {
-        TweenPtr move = std::move(_move);
+    if (_tweenMove) {
+        TweenPtr move = std::move(_tweenMove);
         move->Complete();
     }
     if (duration <= 0) {
         node().SetLocalPosition(position);
-        if (_manager) _manager->set_friendsAni(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
+        if (_characterControl) _characterControl->set_friendsAni(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
         if (next) next();
         return;
     }
-    if (_manager) _manager->set_friendsAni(E_WORLDPLAYER_STATE_WALK);
+    if (_characterControl) _characterControl->set_friendsAni(E_WORLDPLAYER_STATE_WALK);
     Ref<WorldPlayerObject> self(this);
-    _move = Tweens::LocalMove(&node(), position, duration)->SetEase(Ease::Linear);
-    _move->OnComplete(Callback<>(this, [self, position, next] {
+    _tweenMove = Tweens::LocalMove(&node(), position, duration)->SetEase(Ease::Linear);
+    _tweenMove->OnComplete(Callback<>(this, [self, position, next] {
         if (!self) return;
         self->node().SetLocalPosition(position);
-        if (self->_manager) self->_manager->set_friendsAni(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
-        self->_move.reset();
+        if (self->_characterControl) self->_characterControl->set_friendsAni(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
+        self->_tweenMove.reset();
         if (next) next();
     }));
 }
 
 void WorldPlayerObject::SetAlpha(float alpha) {
     if (WorldCharacter* c = worldCharacter()) c->set_color(Color(1, 1, 1, alpha));
-    for (Node* n : {_balloonNode.Get(), _questNode.Get()})
+    for (Node* n : {_balloonNode.Get(), _anchorQuest.Get()})
         if (n)
             if (auto* s = n->GetComponent<SpriteRenderer>()) {
                 Color t = s->Tint();
@@ -542,17 +546,17 @@ void WorldPlayerObject::SetAlpha(float alpha) {
 }
 
 void WorldPlayerObject::TweenAlpha(float startAlpha, float endAlpha, std::function<void()> completer) {
-    if (_fade) _fade->Kill(false);
+    if (_tweenAlpha) _tweenAlpha->Kill(false);
     SetAlpha(startAlpha);
     Ref<WorldPlayerObject> self(this);
-    _fade = Tweens::Value(
+    _tweenAlpha = Tweens::Value(
         startAlpha, endAlpha, 0.5f,
         [self](float a) {
             if (self) self->SetAlpha(a);
         },
         this);
-    _fade->OnComplete(Callback<>(this, [self, completer] {
-        if (self) self->_fade.reset();
+    _tweenAlpha->OnComplete(Callback<>(this, [self, completer] {
+        if (self) self->_tweenAlpha.reset();
         if (completer) completer();
     }));
 }
@@ -563,7 +567,7 @@ void WorldPlayerObject::OpenBalloon(const std::string& text) {
     // Opening cancels a close that is still animating, so the new text stays up.
     if (_balloonTween) _balloonTween->Kill(false);
     _balloonText = text.empty() ? "Empty" : text;
-    if (_label) _label->SetText(_balloonText);
+    if (_labelBalloon) _labelBalloon->SetText(_balloonText);
     balloon->SetActive(true);
     balloon->SetLocalScale(0.01f);
     _balloonTween = Tweens::Scale(balloon, Vec3(1), 0.2f)->SetEase(Ease::OutBack);
@@ -622,7 +626,7 @@ void WorldPlayerObject::ShowBalloon() {
 }
 
 void WorldPlayerObject::PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPriority) {
-    if (_manager) _manager->PlayAnimation(state, isHighPriority);
+    if (_characterControl) _characterControl->PlayAnimation(state, isHighPriority);
 }
 
 void WorldPlayerObject::OnClicked() {
@@ -953,34 +957,34 @@ void WorldPlayerControl::Update() {
 }
 
 E_WORLDPLAYER_STATE WorldPlayerObject::friendsAni() const {
-    WorldPlayerManager* manager = _manager.Get();
+    WorldWayPointManager* manager = _characterControl.Get();
     return manager ? manager->friendsAni() : E_WORLDPLAYER_STATE_IDLE_1;
 }
 
 void WorldPlayerObject::set_friendsAni(E_WORLDPLAYER_STATE state) {
-    if (WorldPlayerManager* manager = _manager.Get()) manager->set_friendsAni(state);
+    if (WorldWayPointManager* manager = _characterControl.Get()) manager->set_friendsAni(state);
 }
 
 // ---- character object: facing, depth of the marks, label ----------------------------------------
 
 E_WORLD_PLAYER_FLIP WorldPlayerObject::flipState() const {
-    WorldPlayerManager* manager = _manager.Get();
+    WorldWayPointManager* manager = _characterControl.Get();
     return manager ? manager->flipState() : E_WORLD_PLAYER_FLIP_CURRENT;
 }
 
 void WorldPlayerObject::set_flipState(E_WORLD_PLAYER_FLIP flip) {
-    if (WorldPlayerManager* manager = _manager.Get()) manager->set_flipState(flip);
+    if (WorldWayPointManager* manager = _characterControl.Get()) manager->set_flipState(flip);
 }
 
 int WorldPlayerObject::balloonDepth() const {
-    Node* quest = _questNode.Get();
+    Node* quest = _anchorQuest.Get();
     auto* mark = quest ? quest->GetComponent<SpriteRenderer>() : nullptr;
     return mark ? mark->SortingOrder() : 0;
 }
 
 // Quest mark v, its exclamation v + 1, the balloon v + 2, the arrow and the text v + 3.
 void WorldPlayerObject::set_balloonDepth(int depth) {
-    if (Node* quest = _questNode.Get()) {
+    if (Node* quest = _anchorQuest.Get()) {
         if (auto* mark = quest->GetComponent<SpriteRenderer>()) mark->SetSortingOrder(depth);
         if (Node* exclamation = quest->FindDeep("Exclamation"))
             if (auto* sprite = exclamation->GetComponent<SpriteRenderer>()) sprite->SetSortingOrder(depth + 1);

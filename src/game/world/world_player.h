@@ -5,7 +5,7 @@
 // groups, the idle balloons of the roaming characters and the quest characters that scripts
 // summon, move and make talk. WorldPlayerObject is the visual of a character place (and of a
 // quest character): it chooses a free character of its town, shows it through the way-point
-// manager, scales its balloon with the zoom and reacts to taps. WorldPlayerManager walks the
+// manager, scales its balloon with the zoom and reacts to taps. WorldWayPointManager walks the
 // character along its way-point route (a, b, c, b, a, ...) and plays each point's actions;
 // WorldPlayerLogic is the walker that moves it each frame.
 
@@ -52,9 +52,9 @@ private:
     std::shared_ptr<WorldWayPointInfo> nextWayPoint;
 };
 
-class WorldPlayerManager : public engine::Component {
+class WorldWayPointManager : public engine::Component {
 public:
-    static void Describe(engine::Type<WorldPlayerManager>& type);
+    static void Describe(engine::Type<WorldWayPointManager>& type);
 
     void SetWayPoint(const std::vector<std::shared_ptr<WorldWayPointInfo>>& route);
     void Initialize();
@@ -122,10 +122,10 @@ public:
     bool isQuestFriends() const { return _isQuestFriends; }
     void set_isQuestFriends(bool quest);
     bool isBalloonShown() const;
-    bool isMoving() const { return _move && _move->IsActive(); }
+    bool isMoving() const { return _tweenMove && _tweenMove->IsActive(); }
     bool isPosInScreen() const;
     WorldCharacter* worldCharacter() const;
-    WorldPlayerManager* manager() const { return _manager.Get(); }
+    WorldWayPointManager* manager() const { return _characterControl.Get(); }
     const std::string& balloonText() const { return _balloonText; }
     int objectDepth() const override;
     void set_objectDepth(int depth) override;
@@ -161,7 +161,7 @@ public:
     void set_flipState(E_WORLD_PLAYER_FLIP flip);
     int prevFriendsType() const { return _prevFriendsType; }
     void set_prevFriendsType(int index) { _prevFriendsType = index; }
-    bool isAlphaTweening() const { return _fade && _fade->IsActive(); }
+    bool isAlphaTweening() const { return _tweenAlpha && _tweenAlpha->IsActive(); }
     // The quest mark's sorting order; the mark's parts and the balloon stack above it.
     int balloonDepth() const;
     void set_balloonDepth(int depth);
@@ -176,10 +176,10 @@ public:
 
 private:
     void SetAlpha(float alpha);
-    engine::Ref<WorldPlayerManager> _manager;
-    engine::Ref<engine::Node> _scaleNode, _posNode, _balloonNode, _questNode;
-    TextPort* _label = nullptr;
-    engine::TweenPtr _move, _fade, _balloonTween;
+    engine::Ref<WorldWayPointManager> _characterControl;
+    engine::Ref<engine::Node> _anchorScale, _anchorPos, _balloonNode, _anchorQuest;
+    TextPort* _labelBalloon = nullptr;
+    engine::TweenPtr _tweenMove, _tweenAlpha, _balloonTween;
     int _friendsType = 0, _prevFriendsType = 0;
     int _groupId = 0;
     bool _isQuestFriends = false;
@@ -187,7 +187,7 @@ private:
     std::string _balloonText;
     float _worldScale = 1;
     engine::Vec3 _worldPosition{0};
-    engine::RoutineHandle _questMarkCall;
+    engine::RoutineHandle _delayQuestMark;
 };
 
 class WorldPlayerControl : public WorldObjectControl {

@@ -118,18 +118,27 @@ void WorldPoolControl::AddTemplateReservation(WorldPool* pool) {
     if (!_coLoadTemplate.IsRunning() && CanHostRoutines()) _coLoadTemplate = StartRoutine(LoadTemplateRoutine());
 }
 
+bool WorldPoolControl::CompareTownPriarity(const Ref<WorldPool>& a, const Ref<WorldPool>& b) {
+    if (!a || !b) return static_cast<bool>(a) && !b;
+    if (a->flyweightType() != b->flyweightType()) return a->flyweightType() < b->flyweightType();
+    bool ar = false, br = false;
+    for (auto& t : a->templates()) ar = ar || t->hasReservation();
+    for (auto& t : b->templates()) br = br || t->hasReservation();
+    return ar && !br;
+}
+
+bool WorldPoolControl::hasObjectReservation(const Object* requester, WorldTownType townType,
+                                            const std::string& key) const {
+    WorldPool* pool = Pool(townType);
+    FlyTemplateObj* tmpl = pool ? pool->FindTemplate(key) : nullptr;
+    return tmpl && tmpl->hasReservation(requester);
+}
+
 Routine WorldPoolControl::LoadTemplateRoutine() {
     co_await NextFrame();
     while (!_lstReserved.empty()) {
         // The preloaded pool (and one with reservations) first.
-        StableSortBy(_lstReserved, [](const Ref<WorldPool>& a, const Ref<WorldPool>& b) {
-            if (!a || !b) return static_cast<bool>(a) && !b;
-            if (a->flyweightType() != b->flyweightType()) return a->flyweightType() < b->flyweightType();
-            bool ar = false, br = false;
-            for (auto& t : a->templates()) ar = ar || t->hasReservation();
-            for (auto& t : b->templates()) br = br || t->hasReservation();
-            return ar && !br;
-        });
+        StableSortBy(_lstReserved, &WorldPoolControl::CompareTownPriarity);
         Ref<WorldPool> pool = _lstReserved.front();
         _lstReserved.erase(_lstReserved.begin());
         if (!pool) continue;

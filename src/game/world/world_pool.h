@@ -60,6 +60,10 @@ public:
                    std::function<void(engine::Node*)> completer);
     void ReleaseObject(const void* requester, WorldTownType townType, const std::string& key, engine::Node* visual);
     bool hasTemplateReservation() const;
+    // Whether the town's pool holds a reservation of that requester for that template.
+    bool hasObjectReservation(const engine::Object* requester, WorldTownType townType, const std::string& key) const;
+    // The order pools load in: the lower load type first, then one with reservations.
+    static bool CompareTownPriarity(const engine::Ref<WorldPool>& a, const engine::Ref<WorldPool>& b);
     std::string GetVaildPrefabName(WorldTownType townType, const std::string& name) const;
     std::string GetVaildMipmapPrefabName(WorldTownType townType, const std::string& name) const {
         (void)townType;

@@ -278,6 +278,8 @@ public:
     bool equipShowRunning() const { return _equipShowRunning; }
 
 private:
+    // Play starts: the goal gimmicks' counters, the moles and the gift boxes.
+    void StartGimmicks();
     // Machine.
     static TurnState Parent(TurnState s);
     void TransitionTo(TurnState target);

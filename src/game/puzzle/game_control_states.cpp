@@ -10,6 +10,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_mole.h"
 
 namespace game::puzzle {
@@ -195,16 +196,29 @@ void GameControl::Exit(TurnState s) {
         if (auto* b = board()) b->UpdateButtonState(true);
 }
 
+// Play starts: the goal's show counters start from 0, the moles placed at the arrangement
+// come out and the gift boxes start counting.
+void GameControl::StartGimmicks() {
+    GameUIControl* b = board();
+    if (!b) return;
+    switch (b->missionType()) {
+        case MissionType::FindMole:
+            Mole::SetMoleActionCount(0);
+            b->ShowMole();
+            break;
+        case MissionType::Fishing: FishingHole::fishingHoleAni = 0; break;
+        case MissionType::MakeSushi: SushiBlock::SetSushiMakeAni(0); break;
+        default: break;
+    }
+    if (b->hasGiftBox()) b->ShowGiftBox();
+}
+
 void GameControl::Init(TurnState s) {
     switch (s) {
         case S::Managing_Game: TransitionTo(S::Playing_Game); break;
         case S::Playing_Game:
-            // The start show begins: the moles placed at the arrangement come out.
-            if (board()->missionType() == MissionType::FindMole) {
-                Mole::SetMoleActionCount(0);
-                board()->ShowMole();
-            }
-            if (board()->missionType() == MissionType::MakeSushi) SushiBlock::SetSushiMakeAni(0);
+            // The editor's play skips the start show and so starts the gimmicks at once.
+            if (stageEditorPresent) StartGimmicks();
             TransitionTo(stageEditorPresent ? S::Start_Falling : S::Start_Ani);
             break;
         case S::Start_Falling: StartRoutine(StartFallDelay()); break;
@@ -297,7 +311,7 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
         case S::Start_Ani:
             switch (e.sig) {
                 case Sig::START_SIG:
-                    // TODO(puzzle): reset the fishing-hole and sushi counters by goal; ShowGiftBox.
+                    StartGimmicks();
                     TransitionTo(S::Start_Falling);
                     return true;
                 case Sig::EQUIP_ITEM_SIG:

@@ -474,6 +474,30 @@ public:
     OrderedMap<int, WormholePair> dicWormhole;
     engine::CallbackList<> _chainCreatorCheck, _coolerCountCheck, _giftBoxCompleteCheck, _jewelBoxCheck;
     engine::CallbackList<Category> _paperCountCheck, _giftBoxCountCheck;
+    // The turn-end hooks the gimmicks register in (an action is never listed twice) and the
+    // calls that reach them: broken blocks report their colour, the turn end counts down.
+    void AddChainCreatorCheckAction(engine::Callback<> action) { AddOnce(_chainCreatorCheck, action); }
+    void DelChainCreatorCheckAction(engine::Callback<> action) { _chainCreatorCheck.Remove(action); }
+    void AddGiftBoxCountCheckAction(engine::Callback<Category> action) { AddOnce(_giftBoxCountCheck, action); }
+    void DelGiftBoxCountCheckAction(engine::Callback<Category> action) { _giftBoxCountCheck.Remove(action); }
+    void UpdateGiftBoxCountCheckAction(Category giftBoxCategory) { _giftBoxCountCheck.Invoke(giftBoxCategory); }
+    bool hasGiftBox() const { return !_giftBoxCountCheck.Empty(); }
+    void AddGiftBoxCompleteCheckAction(engine::Callback<> action) { AddOnce(_giftBoxCompleteCheck, action); }
+    void DelGiftBoxCompleteCheckAction(engine::Callback<> action) { _giftBoxCompleteCheck.Remove(action); }
+    void AddJewelBoxCheckAction(engine::Callback<> action) { AddOnce(_jewelBoxCheck, action); }
+    void DelJewelBoxCheckAction(engine::Callback<> action) { _jewelBoxCheck.Remove(action); }
+    void AddCoolerCountCheckAction(engine::Callback<> action) { AddOnce(_coolerCountCheck, action); }
+    void DelCoolerCountCheckAction(engine::Callback<> action) { _coolerCountCheck.Remove(action); }
+    void UpdateCoolerCountCheckAction() { _coolerCountCheck.Invoke(); }
+    bool hasCooler() const { return !_coolerCountCheck.Empty(); }
+    void AddPaperCountCheckAction(engine::Callback<Category> action) { AddOnce(_paperCountCheck, action); }
+    void DelPaperCountCheckAction(engine::Callback<Category> action) { _paperCountCheck.Remove(action); }
+    void UpdatePaperCountCheckAction(Category paperCategory) { _paperCountCheck.Invoke(paperCategory); }
+    bool hasPaper() const { return !_paperCountCheck.Empty(); }
+    // The gift boxes that completed open (the turn end waits 2 s while one opens).
+    engine::Routine CheckGiftBox();
+    // Every gift box starts its count again (play starts).
+    void ShowGiftBox();
 
     // ---- working sets of the turn step ----------------------------------------------------------
     std::vector<MatchList> _lstBreakable;
@@ -713,6 +737,11 @@ private:
     engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon, _missionItem;
     std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
 
+    template <class... A>
+    static void AddOnce(engine::CallbackList<A...>& list, engine::Callback<A...> action) {
+        list.Remove(action);
+        list.Add(action);
+    }
     static Json GetRatioData(const OrderedMap<std::string, int>& table);
     static void ReadRatioList(const Json& section, OrderedMap<std::string, int>& table, const char* what);
     BoardTile* MakeCell(int x, int y);

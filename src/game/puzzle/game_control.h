@@ -144,6 +144,8 @@ public:
     void Dispatch(VXQSignals sig) { Dispatch(VXEvent{sig}); }
     void EndTurn() { Dispatch(VXQSignals::END_TURN_SIG); }
     void CheckFallBlock() { Dispatch(VXQSignals::CHECK_FALL_SIG); }
+    // The goal's updating wait is over (a fishing hole's closing show ended): check the clear.
+    void EndMissionEff();
     void CheckStartFallBlock();
     void EndShuffling() { Dispatch(VXQSignals::SHUFFLE_END_SIG); }
     void UsedItem() { Dispatch(VXQSignals::USED_ITEM_SIG); }

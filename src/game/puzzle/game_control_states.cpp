@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/values/format.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/block_sushi.h"
@@ -11,6 +12,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_mole.h"
 
 namespace game::puzzle {
@@ -494,7 +496,10 @@ void GameControl::Update() {
     }
     if (board() && board()->missionType() == MissionType::FindFake) {
         _missionTime += dt;
-        if (_missionTime >= kFakeReminder) _missionTime = 0;  // TODO(puzzle): ShowFakeMissionBlock
+        if (_missionTime >= kFakeReminder) {
+            _missionTime = 0;
+            board()->ShowFakeMissionBlock();
+        }
     }
     _playingTime += dt;
     happiness.Step(dt);
@@ -526,10 +531,23 @@ void GameControl::BurstStep() {
 }
 
 void GameControl::PlayBurstSound() {
+    // Stones crack louder the more broke this frame.
+    if (Stone::burstCount > 0)
+        PuzzleHooks::PlayEffSound(Stone::burstCount == 1   ? "sfx_gimmick_02"
+                                  : Stone::burstCount == 2 ? "sfx_gimmick_03"
+                                                           : "sfx_gimmick_04");
+    Stone::burstCount = 0;
+    if (Block::burstPopcornCount > 0) PuzzleHooks::PlayEffSound("sfx_mission_20_3");
     // One of the seven match sounds, drawn from the engine's random, when blocks broke.
-    if (Block::burstCount > 0) PuzzleHooks::PlayEffSound(fmt::format("sfx_block_{:02}", engine::Random::Range(1, 8)));
+    if (Block::burstCount > 0)
+        PuzzleHooks::PlayEffSound(engine::Format("sfx_block_{0:00}", engine::Random::Range(1, 8)));
     Block::burstCount = 0;
     Block::burstPopcornCount = 0;
+}
+
+void GameControl::EndMissionEff() {
+    engine::Log::Info("EndMissionEff   -- CurState = {}", Name(_state));
+    Dispatch(Sig::CHECK_CLEAR_SIG);
 }
 
 bool GameControl::CheckMatchBlock() {

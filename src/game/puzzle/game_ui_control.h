@@ -151,6 +151,8 @@ public:
     // The lessons' pointers: every block of a colour plays its hint (once, or every
     // `repeatTime` seconds while `repeat`), and a fish jumps out of every hole.
     void ShowBlinkBlock(Category category, bool repeat, int repeatTime);
+    // The FindFake reminder: every fake block sweats, but one under a thick jelly.
+    void ShowFakeMissionBlock();
     void HideBlinkBlock();
     bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockRoutine); }
     void ShowAllJumpFish(int repeatCount);

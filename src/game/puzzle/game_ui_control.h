@@ -325,7 +325,7 @@ public:
 
     // ---- rails (board_rails) -----------------------------------------------------------------
     // The tracks, start-rooted ones first, then closed loops: the order they step in.
-    std::vector<std::shared_ptr<RailInfo>> lstRail;
+    std::vector<std::shared_ptr<RailInfo>> _lstRail;
     // Builds the tracks once the board is arranged.
     void SetRailGroup();
     // The turn-end switch and rail steps; `completer` gets whether any block moved.
@@ -387,7 +387,7 @@ public:
 
     // ---- moles (board_moles) ------------------------------------------------------------------
     // The stage's moles; a mole is known by its place here (filled by the FindMole goal).
-    std::vector<MoleState> lstMole;
+    std::vector<MoleState> _lstMole;
     // The first placement, not shown yet; shown when play starts.
     void CreateStartMole();
     void ShowMole();
@@ -469,9 +469,9 @@ public:
 
     // ---- gimmick tables and hooks ------------------------------------------------------------
     // Every waffle plate, in the order equipped (the MakeWaffle goal counts them).
-    std::vector<engine::Ref<Waffle>> lstWaffle;
+    std::vector<engine::Ref<Waffle>> _lstWaffle;
     // The dealt lottery groups.
-    std::vector<std::vector<engine::Ref<Lottery>>> lstMatchingLottery, lstUnmatchingLottery;
+    std::vector<std::vector<engine::Ref<Lottery>>> _lstMatchedLottery, _lstUnmatchedLottery;
     OrderedMap<std::string, int> dicCreatorInfo, dicGiftBoxInfo, dicRandomBoxInfo;
     OrderedMap<int, WormholePair> dicWormhole;
     engine::CallbackList<> _chainCreatorCheck, _coolerCountCheck, _giftBoxCompleteCheck, _jewelBoxCheck;

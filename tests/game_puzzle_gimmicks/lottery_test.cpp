@@ -26,7 +26,7 @@ TEST_F(GimmickTest, ALotteryGroupCountsOnceEveryCoverOverItIsGone) {
     stage["MatchingCount"] = 1;
     LoadStage(stage);
     auto left = [&] { return gp::MissionControl::instance->Counters()[0].left; };
-    ASSERT_EQ(board->lstMatchingLottery.size(), 1u);
+    ASSERT_EQ(board->_lstMatchedLottery.size(), 1u);
     EXPECT_FALSE(Has({3, 0}, P::Lottery)) << "a group of two leaves at the deal";
     auto* plate = Feature<gp::Lottery>({0, 1}, "Lottery");
     EXPECT_EQ(plate->shapeType(), gp::Lottery::LotteryShape::Heart);
@@ -59,9 +59,9 @@ TEST_F(GimmickTest, AnUnmatchedGroupShowsBothSymbolsAndFadesWhenUncovered) {
     stage["UnmatchingCount"] = 1;
     control->LoadStageData(&stage);
     control->ArrangeBlock();
-    ASSERT_EQ(board->lstUnmatchingLottery.size(), 1u);
+    ASSERT_EQ(board->_lstUnmatchedLottery.size(), 1u);
     int hearts = 0, clubs = 0;
-    for (auto& p : board->lstUnmatchingLottery[0]) {
+    for (auto& p : board->_lstUnmatchedLottery[0]) {
         (p->shapeType() == gp::Lottery::LotteryShape::Heart ? hearts : clubs)++;
         EXPECT_EQ(p->color() == gp::Lottery::LotteryColor::Yellow, p->shapeType() == gp::Lottery::LotteryShape::Heart);
     }

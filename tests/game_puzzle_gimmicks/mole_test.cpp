@@ -35,7 +35,7 @@ protected:
 // changes its look, the third beats it, its block comes back and the goal is met.
 TEST_F(MoleTest, AMoleComesOutTakesThreeHitsAndCountsWhenBeaten) {
     LoadMoles(5, 0);
-    ASSERT_EQ(board->lstMole.size(), 1u);
+    ASSERT_EQ(board->_lstMole.size(), 1u);
     EXPECT_EQ(Left(), 1);
     gp::Mole* mole = OutMole();
     ASSERT_NE(mole, nullptr) << "the start shows the placed mole";

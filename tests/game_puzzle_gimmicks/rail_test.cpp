@@ -45,8 +45,8 @@ protected:
 // through the exit hole and comes up, as a copy, on the first piece.
 TEST_F(RailTest, AnOpenTrackStepsEveryBlockAndWrapsTheLastThroughItsHoles) {
     LoadTrack({"n h n h n", "h b p n h", "p n b h p", "h p b n h", "y w r y w"});
-    ASSERT_EQ(board->lstRail.size(), 1u);
-    const gp::RailInfo& track = *board->lstRail[0];
+    ASSERT_EQ(board->_lstRail.size(), 1u);
+    const gp::RailInfo& track = *board->_lstRail[0];
     ASSERT_EQ(track.lstRail.size(), 5u);
     EXPECT_TRUE(track.lstRail[0]->isStart());
     EXPECT_TRUE(track.lstRail[4]->isEnd());
@@ -74,20 +74,20 @@ TEST_F(RailTest, ASwitchHitByAMatchStopsThenReversesItsTrack) {
     gp::SwitchBlock* lever = BlockAt({2, 0})->GetSwitch();
     ASSERT_NE(lever, nullptr);
     EXPECT_EQ(lever->leverSprite(), "block_rail_lever_blue");
-    EXPECT_TRUE(board->lstRail[0]->lstRail[2]->arrowShown());
+    EXPECT_TRUE(board->_lstRail[0]->lstRail[2]->arrowShown());
     Swap({1, 3}, {2, 3});  // blue down column 2, onto the switch
     EXPECT_EQ(lever->state(), gp::SwitchState::NEUTRAL_REVERSED);
     EXPECT_EQ(lever->leverSprite(), "block_rail_lever_green");
     EXPECT_FALSE(lever->isTriggered());
     EXPECT_EQ(BottomRow(), "ywsyw") << "a neutral switch holds the track";
-    EXPECT_FALSE(board->lstRail[0]->lstRail[2]->arrowShown()) << "the switch's own piece";
+    EXPECT_FALSE(board->_lstRail[0]->lstRail[2]->arrowShown()) << "the switch's own piece";
     // The next hit: REVERSED, and the track runs west, the first piece's block sinking.
     TileAt({2, 0})->Burst(nullptr, false, false);
     EXPECT_EQ(lever->state(), gp::SwitchState::REVERSED);
     EXPECT_TRUE(PlayHintedMove());
     EXPECT_EQ(BottomRow(), "wsywy");
-    EXPECT_TRUE(board->lstRail[0]->isReversed());
-    EXPECT_EQ(board->lstRail[0]->lstRail[4]->holeSprite(), "block_rail_hole_02") << "the holes swap ends";
+    EXPECT_TRUE(board->_lstRail[0]->isReversed());
+    EXPECT_EQ(board->_lstRail[0]->lstRail[4]->holeSprite(), "block_rail_hole_02") << "the holes swap ends";
 }
 
 // A chain on one piece of a closed loop holds the whole loop; once a hit frees it the loop
@@ -101,9 +101,9 @@ TEST_F(RailTest, AChainJamsAClosedLoopUntilItBreaks) {
                                {{1, 0}, Chain()}});
     stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
     LoadStage(stage);
-    ASSERT_EQ(board->lstRail.size(), 1u);
-    EXPECT_EQ(board->lstRail[0]->lstRail.size(), 4u);
-    EXPECT_TRUE(board->lstRail[0]->isJammed());
+    ASSERT_EQ(board->_lstRail.size(), 1u);
+    EXPECT_EQ(board->_lstRail[0]->lstRail.size(), 4u);
+    EXPECT_TRUE(board->_lstRail[0]->isJammed());
     auto loop = [&] {
         return std::string{"hpbnywr"[static_cast<int>(BlockAt({0, 0})->category())],
                            "hpbnywr"[static_cast<int>(BlockAt({0, 1})->category())],
@@ -114,7 +114,7 @@ TEST_F(RailTest, AChainJamsAClosedLoopUntilItBreaks) {
     Swap({3, 3}, {3, 4});
     EXPECT_EQ(loop(), "wywy") << "jammed";
     FC({1, 0})->RemoveChain();
-    EXPECT_FALSE(board->lstRail[0]->isJammed());
+    EXPECT_FALSE(board->_lstRail[0]->isJammed());
     EXPECT_TRUE(PlayHintedMove());
     EXPECT_EQ(loop(), "ywyw");
 }

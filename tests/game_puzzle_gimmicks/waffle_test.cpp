@@ -19,7 +19,7 @@ TEST_F(GimmickTest, WafflesMixUnderARunBakeByGroupAndAreCollectedForTheGoal) {
     stage["MissionType"] = "MakeWaffle";
     stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 3}}}}};
     LoadStage(stage);
-    ASSERT_EQ(board->lstWaffle.size(), 3u);
+    ASSERT_EQ(board->_lstWaffle.size(), 3u);
     auto plate = [&](Cell c) { return Feature<gp::Waffle>(c, "Waffle"); };
     plate({0, 0})->InitWaffleConnect();
     EXPECT_EQ(plate({0, 0})->plateCorners()[0], "block_farm_bottom_d_01") << "a plate to the North only";
@@ -35,12 +35,12 @@ TEST_F(GimmickTest, WafflesMixUnderARunBakeByGroupAndAreCollectedForTheGoal) {
     EXPECT_EQ(plate({0, 1})->state(), WS::Mix);
     TileAt({2, 1})->Burst(nullptr, false, false);
     EXPECT_FALSE(Has({2, 1}, P::Waffle));
-    EXPECT_EQ(board->lstWaffle.size(), 2u);
+    EXPECT_EQ(board->_lstWaffle.size(), 2u);
     EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 2);
     EXPECT_EQ(control->result, gp::StageResult::Playing);
     PlayOut(P::Waffle, 40);
     EXPECT_EQ(control->result, gp::StageResult::Cleared);
-    EXPECT_TRUE(board->lstWaffle.empty());
+    EXPECT_TRUE(board->_lstWaffle.empty());
 }
 
 // A spread from a burst's two sources reaches the empty plates of its area ring by ring: a

@@ -556,8 +556,8 @@ void Block::SetRandomComponent() {
 
 void Block::UpdateBrokenCategory() {
     if (auto* board = Board()) {
-        board->_giftBoxCountCheck.Invoke(_category);
-        board->_paperCountCheck.Invoke(_category);
+        board->UpdateGiftBoxCountCheckAction(_category);
+        board->UpdatePaperCountCheckAction(_category);
     }
     if (PuzzleHooks::addCharacterPoint) PuzzleHooks::addCharacterPoint();
     if (IsValidCategory(_category)) {

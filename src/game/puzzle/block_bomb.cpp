@@ -337,14 +337,13 @@ void Cooler::Awake() {
 void Cooler::OnEnable() {
     if (auto* board = GameUIControl::instance) {
         engine::Callback<> check(this, &Cooler::UpdateCoolerCountCheck);
-        board->_coolerCountCheck.Remove(check);
-        board->_coolerCountCheck.Add(check);
+        board->AddCoolerCountCheckAction(check);
     }
 }
 
 void Cooler::OnDisable() {
     if (auto* board = GameUIControl::instance) {
-        board->_coolerCountCheck.Remove(engine::Callback<>(this, &Cooler::UpdateCoolerCountCheck));
+        board->DelCoolerCountCheckAction(engine::Callback<>(this, &Cooler::UpdateCoolerCountCheck));
         board->RemoveEffect(this);
     }
     _coWarnning = {};

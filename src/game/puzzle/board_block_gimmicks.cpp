@@ -104,8 +104,8 @@ void GameUIControl::AddBombTime(int turns) {
 }
 
 bool GameUIControl::CheckCooler() {
-    if (_coolerCountCheck.Empty()) return false;
-    _coolerCountCheck.Invoke();
+    if (!hasCooler()) return false;
+    UpdateCoolerCountCheckAction();
     return true;
 }
 

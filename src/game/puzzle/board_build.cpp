@@ -37,9 +37,9 @@ void GameUIControl::ResetWorkingSets() {
     _lstBurstMaterial.clear();
     _lstRearrange.clear();
     _lstBreakable.clear();
-    lstWaffle.clear();
-    lstMatchingLottery.clear();
-    lstUnmatchingLottery.clear();
+    _lstWaffle.clear();
+    _lstMatchedLottery.clear();
+    _lstUnmatchedLottery.clear();
     _hashBlockJustMade.Clear();
     _hashBlockToBurstTwice.Clear();
     _hashPinwheelCompleted.Clear();
@@ -99,8 +99,8 @@ void GameUIControl::Initialize() {
     _giftBoxCountCheck.Clear();
     _giftBoxCompleteCheck.Clear();
     _jewelBoxCheck.Clear();
-    lstRail.clear();
-    lstMole.clear();
+    _lstRail.clear();
+    _lstMole.clear();
     dicCreatorInfo.Clear();
     dicRandomBoxInfo.Clear();
     ResetWorkingSets();

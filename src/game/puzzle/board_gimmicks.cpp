@@ -162,7 +162,7 @@ void Pour(BoardTile* t) {
 }  // namespace
 
 void GameUIControl::CheckWaffle() {
-    if (lstWaffle.empty()) return;
+    if (_lstWaffle.empty()) return;
     for (const MatchList& m : _lstBreakable)
         for (const BlockRef& b : m._lstBlock)
             if (b) Pour(b->tile());
@@ -175,7 +175,7 @@ void GameUIControl::CheckWaffle(BoardTile* lhs, BoardTile* rhs) {
 
 std::vector<std::vector<engine::Ref<Waffle>>> GameUIControl::CheckWaffleMixed() {
     std::vector<Waffle*> rest;
-    for (auto& r : lstWaffle)
+    for (auto& r : _lstWaffle)
         if (r) rest.push_back(r.Get());
     std::vector<Waffle*> changed;
     while (!rest.empty()) {
@@ -328,8 +328,8 @@ namespace game::puzzle {
 void GameUIControl::ArrangeLottery() {
     using Shape = Lottery::LotteryShape;
     using Colour = Lottery::LotteryColor;
-    lstMatchingLottery.clear();
-    lstUnmatchingLottery.clear();
+    _lstMatchedLottery.clear();
+    _lstUnmatchedLottery.clear();
     OrderedMap<int, std::vector<engine::Ref<Lottery>>> groups;
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
@@ -361,7 +361,7 @@ void GameUIControl::ArrangeLottery() {
         auto g = draw();
         const Shape shape = g.front()->color() == Colour::Yellow ? Shape::Heart : Shape::Club;
         for (auto& p : g) p->SetShapeType(shape), p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
-        lstMatchingLottery.push_back(std::move(g));
+        _lstMatchedLottery.push_back(std::move(g));
     }
     for (int i = 0; i < lotteryUnmatchingCount && !dealt.empty(); ++i) {
         auto g = draw();
@@ -378,7 +378,7 @@ void GameUIControl::ArrangeLottery() {
             p->SetShapeType(shape);
             p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
         }
-        lstUnmatchingLottery.push_back(std::move(g));
+        _lstUnmatchedLottery.push_back(std::move(g));
     }
     for (auto& g : dealt) leave(g);
 }
@@ -419,12 +419,12 @@ int GameUIControl::CheckLottery() {
     };
     // A finished group gathers into a "LotteryEff": a match flies into the goal counter, a
     // mismatch fades where it lies; its plates leave when the show ends.
-    for (auto* list : {&lstMatchingLottery, &lstUnmatchingLottery}) {
+    for (auto* list : {&_lstMatchedLottery, &_lstUnmatchedLottery}) {
         for (auto& g : *list)
-            if (uncovered(g)) ShowLotteryGroup(g, list == &lstMatchingLottery);
+            if (uncovered(g)) ShowLotteryGroup(g, list == &_lstMatchedLottery);
         std::erase_if(*list, uncovered);
     }
-    return static_cast<int>(lstMatchingLottery.size());
+    return static_cast<int>(_lstMatchedLottery.size());
 }
 
 }  // namespace game::puzzle

@@ -76,6 +76,18 @@ std::vector<Block*> GameUIControl::GetBlockList(const std::vector<BoardTile*>& l
 
 namespace game::puzzle {
 
+void GameUIControl::ShowFakeMissionBlock() {
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            Block* b = t ? t->block() : nullptr;
+            if (!b || b->feature() != FeatureCategory::Fake) continue;
+            const TileFeature* jelly = t->GetTileFeature(TileProperty::Jelly);
+            if (jelly && jelly->durability != 1) continue;
+            b->ShowFakeSweat();
+        }
+}
+
 // ---- the idle blink --------------------------------------------------------------------------
 
 void GameUIControl::ShowBlinkBlockEff() {

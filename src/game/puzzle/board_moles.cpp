@@ -24,8 +24,8 @@ std::vector<Mole*> GameUIControl::GetMoleHoles() const {
 
 std::vector<int> GameUIControl::GetLiveMoles() const {
     std::vector<int> live;
-    for (int i = 0; i < static_cast<int>(lstMole.size()); ++i)
-        if (lstMole[i].durability > 0) live.push_back(i);
+    for (int i = 0; i < static_cast<int>(_lstMole.size()); ++i)
+        if (_lstMole[i].durability > 0) live.push_back(i);
     return live;
 }
 

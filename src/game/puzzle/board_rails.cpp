@@ -20,7 +20,7 @@ void Drop(std::vector<Rail*>& list, Rail* rail) { list.erase(std::remove(list.be
 }  // namespace
 
 void GameUIControl::SetRailGroup() {
-    lstRail.clear();
+    _lstRail.clear();
     std::vector<Rail*> starts, rest;
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
@@ -53,7 +53,7 @@ void GameUIControl::SetRailGroup() {
             info->AddInfo(t);
         }
         info->InitState();
-        lstRail.push_back(std::move(info));
+        _lstRail.push_back(std::move(info));
     }
     // Closed loops and stray pieces.
     while (!rest.empty()) {
@@ -62,7 +62,7 @@ void GameUIControl::SetRailGroup() {
         rest.erase(rest.begin());
         info->AddInfo(t);
         for (Rail* next = t->GetNextRail(); next && info->AddInfo(next); next = next->GetNextRail()) Drop(rest, next);
-        lstRail.push_back(std::move(info));
+        _lstRail.push_back(std::move(info));
     }
 }
 
@@ -135,7 +135,7 @@ engine::Routine GameUIControl::_checkMoveRail(std::function<void(bool)> complete
         engine::Log::Error("------------------------ CheckSwitch");
         SetSkipSwitchProcess(true);
         bool toggled = false;
-        for (auto& info : lstRail) {
+        for (auto& info : _lstRail) {
             if (!info->hasSwitch()) {
                 info->SetState(SwitchState::NORMAL);
             } else if (info->isTriggered()) {
@@ -149,7 +149,7 @@ engine::Routine GameUIControl::_checkMoveRail(std::function<void(bool)> complete
     if (!skipRailProcess()) {
         engine::Log::Error("------------------------ CheckMoveRail");
         SetSkipRailProcess(true);
-        for (auto& info : lstRail) {
+        for (auto& info : _lstRail) {
             if (!info->isMovable()) continue;
             if (info->isJammed()) {
                 PuzzleHooks::PlayEffSound("sfx_gimmick_19");

@@ -1,8 +1,10 @@
 // The turn-end pass: the end actions, then the gimmick pass once per move.
 #include "engine/core/log.h"
 #include "game/puzzle/block_sushi.h"
+#include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_mole.h"
@@ -28,8 +30,7 @@ engine::Routine GameUIControl::_checkEndAction(std::function<void()> next) {
         co_await engine::Seconds(kWaffleDiagonalWait);
     }
     // TODO(puzzle): the skill combo runs here, awaited.
-    _giftBoxCompleteCheck.Invoke();
-    if (GiftBox::effCount > 0) co_await engine::Seconds(kGiftBoxWait);
+    co_await CheckGiftBox();
     if (CheckPopcornPotAction()) co_await engine::Seconds(kPopcornWait);
     engine::Log::Error("CheckJewelBox Start!!");
     _jewelBoxCheck.Invoke();
@@ -38,6 +39,18 @@ engine::Routine GameUIControl::_checkEndAction(std::function<void()> next) {
     engine::Log::Error("************* _checkEndAction End");
     co_await engine::EndOfFrame();
     next();
+}
+
+engine::Routine GameUIControl::CheckGiftBox() {
+    _giftBoxCompleteCheck.Invoke();
+    if (GiftBox::effCount > 0) co_await engine::Seconds(kGiftBoxWait);
+}
+
+void GameUIControl::ShowGiftBox() {
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (BoardTile* t = GetBoardTile(x, y); t && t->featureControl())
+                if (GiftBox* g = t->featureControl()->GetTileFeature<GiftBox>("GiftBox")) g->ResetGiftBox();
 }
 
 void GameUIControl::CheckTurnEndAction() { StartRoutine("_checkTurnEndAction", _checkTurnEndAction()); }

@@ -50,7 +50,7 @@ std::vector<Waffle*> GameUIControl::GetEmptyWaffle(const std::vector<BoardTile*>
     return GetWaffle(lstTile, static_cast<int>(WS::Empty));
 }
 
-int GameUIControl::GetWaffleCount() const { return static_cast<int>(lstWaffle.size()); }
+int GameUIControl::GetWaffleCount() const { return static_cast<int>(_lstWaffle.size()); }
 
 void GameUIControl::CheckWaffle(const std::vector<BoardTile*>& lstTiles) {
     for (Waffle* w : GetEmptyWaffle(Unbubbled(lstTiles))) Pour(w);
@@ -113,7 +113,7 @@ engine::Routine GameUIControl::UpdateWaffle(std::vector<engine::Ref<Waffle>> lst
 
 // At the start of a MakeWaffle stage every plate draws the edges of its group.
 void GameUIControl::ArrangeWaffleMission() {
-    for (auto& w : lstWaffle)
+    for (auto& w : _lstWaffle)
         if (w) w->InitWaffleConnect();
 }
 

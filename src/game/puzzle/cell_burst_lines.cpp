@@ -265,7 +265,7 @@ engine::Routine BoardTileBurstControl::_showStripeEff(Block* matchBlock, bool bO
     co_await engine::Seconds(0.2);
     // Batter spreads from the stripe and its partner over the swept cells.
     // TODO(puzzle): the collected dust's damage (CheckAdjacentDust).
-    if (board && !board->lstWaffle.empty()) {
+    if (board && !board->_lstWaffle.empty()) {
         std::vector<BoardTile*> swept, triggers;
         for (const TileRef& t : tiles)
             if (t) swept.push_back(t.Get());

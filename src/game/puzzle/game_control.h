@@ -147,6 +147,8 @@ public:
     void Dispatch(VXQSignals sig) { Dispatch(VXEvent{sig}); }
     void EndTurn() { Dispatch(VXQSignals::END_TURN_SIG); }
     void CheckFallBlock() { Dispatch(VXQSignals::CHECK_FALL_SIG); }
+    // The goal's updating wait is over (a fishing hole's closing show ended): check the clear.
+    void EndMissionEff();
     void CheckStartFallBlock();
     void EndShuffling() { Dispatch(VXQSignals::SHUFFLE_END_SIG); }
     void UsedItem() { Dispatch(VXQSignals::USED_ITEM_SIG); }
@@ -314,6 +316,8 @@ public:
     bool equipShowRunning() const { return _equipShowRunning; }
 
 private:
+    // Play starts: the goal gimmicks' counters, the moles and the gift boxes.
+    void StartGimmicks();
     // Machine.
     static TurnState Parent(TurnState s);
     void TransitionTo(TurnState target);

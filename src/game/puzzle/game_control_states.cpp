@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/values/format.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/block_sushi.h"
@@ -10,6 +11,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_mole.h"
 
@@ -200,16 +202,29 @@ void GameControl::Exit(TurnState s) {
         if (auto* b = board()) b->UpdateButtonState(true);
 }
 
+// Play starts: the goal's show counters start from 0, the moles placed at the arrangement
+// come out and the gift boxes start counting.
+void GameControl::StartGimmicks() {
+    GameUIControl* b = board();
+    if (!b) return;
+    switch (b->missionType()) {
+        case MissionType::FindMole:
+            Mole::SetMoleActionCount(0);
+            b->ShowMole();
+            break;
+        case MissionType::Fishing: FishingHole::fishingHoleAni = 0; break;
+        case MissionType::MakeSushi: SushiBlock::SetSushiMakeAni(0); break;
+        default: break;
+    }
+    if (b->hasGiftBox()) b->ShowGiftBox();
+}
+
 void GameControl::Init(TurnState s) {
     switch (s) {
         case S::Managing_Game: TransitionTo(S::Playing_Game); break;
         case S::Playing_Game:
-            // The start show begins: the moles placed at the arrangement come out.
-            if (board()->missionType() == MissionType::FindMole) {
-                Mole::SetMoleActionCount(0);
-                board()->ShowMole();
-            }
-            if (board()->missionType() == MissionType::MakeSushi) SushiBlock::SetSushiMakeAni(0);
+            // The editor's play skips the start show and so starts the gimmicks at once.
+            if (stageEditorPresent) StartGimmicks();
             TransitionTo(stageEditorPresent ? S::Start_Falling : S::Start_Ani);
             break;
         case S::Start_Falling: StartRoutine(StartFallDelay()); break;
@@ -312,7 +327,7 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
         case S::Start_Ani:
             switch (e.sig) {
                 case Sig::START_SIG:
-                    // TODO(puzzle): reset the fishing-hole and sushi counters by goal; ShowGiftBox.
+                    StartGimmicks();
                     TransitionTo(S::Start_Falling);
                     return true;
                 case Sig::EQUIP_ITEM_SIG:
@@ -495,7 +510,10 @@ void GameControl::Update() {
     }
     if (board() && board()->missionType() == MissionType::FindFake) {
         _missionTime += dt;
-        if (_missionTime >= kFakeReminder) _missionTime = 0;  // TODO(puzzle): ShowFakeMissionBlock
+        if (_missionTime >= kFakeReminder) {
+            _missionTime = 0;
+            board()->ShowFakeMissionBlock();
+        }
     }
     _playingTime += dt;
     happiness.Step(dt);
@@ -527,16 +545,23 @@ void GameControl::BurstStep() {
 }
 
 void GameControl::PlayBurstSound() {
-    // One of the seven match sounds, drawn from the engine's random, when blocks broke.
-    if (Block::burstCount > 0) PuzzleHooks::PlayEffSound(fmt::format("sfx_block_{:02}", engine::Random::Range(1, 8)));
-    // Stones hit in this pass: one, two, or three and more.
+    // Stones crack louder the more broke this frame.
     if (Stone::burstCount > 0)
         PuzzleHooks::PlayEffSound(Stone::burstCount == 1   ? "sfx_gimmick_02"
                                   : Stone::burstCount == 2 ? "sfx_gimmick_03"
                                                            : "sfx_gimmick_04");
     Stone::burstCount = 0;
+    if (Block::burstPopcornCount > 0) PuzzleHooks::PlayEffSound("sfx_mission_20_3");
+    // One of the seven match sounds, drawn from the engine's random, when blocks broke.
+    if (Block::burstCount > 0)
+        PuzzleHooks::PlayEffSound(engine::Format("sfx_block_{0:00}", engine::Random::Range(1, 8)));
     Block::burstCount = 0;
     Block::burstPopcornCount = 0;
+}
+
+void GameControl::EndMissionEff() {
+    engine::Log::Info("EndMissionEff   -- CurState = {}", Name(_state));
+    Dispatch(Sig::CHECK_CLEAR_SIG);
 }
 
 bool GameControl::CheckMatchBlock() {

@@ -151,6 +151,8 @@ public:
     // The lessons' pointers: every block of a colour plays its hint (once, or every
     // `repeatTime` seconds while `repeat`), and a fish jumps out of every hole.
     void ShowBlinkBlock(Category category, bool repeat, int repeatTime);
+    // The FindFake reminder: every fake block sweats, but one under a thick jelly.
+    void ShowFakeMissionBlock();
     void HideBlinkBlock();
     bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockRoutine); }
     void ShowAllJumpFish(int repeatCount);
@@ -323,7 +325,7 @@ public:
 
     // ---- rails (board_rails) -----------------------------------------------------------------
     // The tracks, start-rooted ones first, then closed loops: the order they step in.
-    std::vector<std::shared_ptr<RailInfo>> lstRail;
+    std::vector<std::shared_ptr<RailInfo>> _lstRail;
     // Builds the tracks once the board is arranged.
     void SetRailGroup();
     // The turn-end switch and rail steps; `completer` gets whether any block moved.
@@ -389,7 +391,7 @@ public:
 
     // ---- moles (board_moles) ------------------------------------------------------------------
     // The stage's moles; a mole is known by its place here (filled by the FindMole goal).
-    std::vector<MoleState> lstMole;
+    std::vector<MoleState> _lstMole;
     // The first placement, not shown yet; shown when play starts.
     void CreateStartMole();
     void ShowMole();
@@ -471,13 +473,37 @@ public:
 
     // ---- gimmick tables and hooks ------------------------------------------------------------
     // Every waffle plate, in the order equipped (the MakeWaffle goal counts them).
-    std::vector<engine::Ref<Waffle>> lstWaffle;
+    std::vector<engine::Ref<Waffle>> _lstWaffle;
     // The dealt lottery groups.
-    std::vector<std::vector<engine::Ref<Lottery>>> lstMatchingLottery, lstUnmatchingLottery;
+    std::vector<std::vector<engine::Ref<Lottery>>> _lstMatchedLottery, _lstUnmatchedLottery;
     OrderedMap<std::string, int> dicCreatorInfo, dicGiftBoxInfo, dicRandomBoxInfo;
     OrderedMap<int, WormholePair> dicWormhole;
     engine::CallbackList<> _chainCreatorCheck, _coolerCountCheck, _giftBoxCompleteCheck, _jewelBoxCheck;
     engine::CallbackList<Category> _paperCountCheck, _giftBoxCountCheck;
+    // The turn-end hooks the gimmicks register in (an action is never listed twice) and the
+    // calls that reach them: broken blocks report their colour, the turn end counts down.
+    void AddChainCreatorCheckAction(engine::Callback<> action) { AddOnce(_chainCreatorCheck, action); }
+    void DelChainCreatorCheckAction(engine::Callback<> action) { _chainCreatorCheck.Remove(action); }
+    void AddGiftBoxCountCheckAction(engine::Callback<Category> action) { AddOnce(_giftBoxCountCheck, action); }
+    void DelGiftBoxCountCheckAction(engine::Callback<Category> action) { _giftBoxCountCheck.Remove(action); }
+    void UpdateGiftBoxCountCheckAction(Category giftBoxCategory) { _giftBoxCountCheck.Invoke(giftBoxCategory); }
+    bool hasGiftBox() const { return !_giftBoxCountCheck.Empty(); }
+    void AddGiftBoxCompleteCheckAction(engine::Callback<> action) { AddOnce(_giftBoxCompleteCheck, action); }
+    void DelGiftBoxCompleteCheckAction(engine::Callback<> action) { _giftBoxCompleteCheck.Remove(action); }
+    void AddJewelBoxCheckAction(engine::Callback<> action) { AddOnce(_jewelBoxCheck, action); }
+    void DelJewelBoxCheckAction(engine::Callback<> action) { _jewelBoxCheck.Remove(action); }
+    void AddCoolerCountCheckAction(engine::Callback<> action) { AddOnce(_coolerCountCheck, action); }
+    void DelCoolerCountCheckAction(engine::Callback<> action) { _coolerCountCheck.Remove(action); }
+    void UpdateCoolerCountCheckAction() { _coolerCountCheck.Invoke(); }
+    bool hasCooler() const { return !_coolerCountCheck.Empty(); }
+    void AddPaperCountCheckAction(engine::Callback<Category> action) { AddOnce(_paperCountCheck, action); }
+    void DelPaperCountCheckAction(engine::Callback<Category> action) { _paperCountCheck.Remove(action); }
+    void UpdatePaperCountCheckAction(Category paperCategory) { _paperCountCheck.Invoke(paperCategory); }
+    bool hasPaper() const { return !_paperCountCheck.Empty(); }
+    // The gift boxes that completed open (the turn end waits 2 s while one opens).
+    engine::Routine CheckGiftBox();
+    // Every gift box starts its count again (play starts).
+    void ShowGiftBox();
 
     // ---- working sets of the turn step ----------------------------------------------------------
     std::vector<MatchList> _lstBreakable;
@@ -717,6 +743,11 @@ private:
     engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon, _missionItem;
     std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
 
+    template <class... A>
+    static void AddOnce(engine::CallbackList<A...>& list, engine::Callback<A...> action) {
+        list.Remove(action);
+        list.Add(action);
+    }
     static Json GetRatioData(const OrderedMap<std::string, int>& table);
     static void ReadRatioList(const Json& section, OrderedMap<std::string, int>& table, const char* what);
     BoardTile* MakeCell(int x, int y);

@@ -92,7 +92,7 @@ public:
     void ArrangeMission() override {
         if (auto* board = GameUIControl::instance) {
             board->ArrangeLottery();
-            _count = static_cast<int>(board->lstMatchingLottery.size());
+            _count = static_cast<int>(board->_lstMatchedLottery.size());
             _goal = _count;
         }
     }

@@ -34,7 +34,7 @@ public:
         _totalCount = _curNumber = _tobboCount + _oxaCount + _pelmyCount;
         auto* board = GameUIControl::instance;
         if (!board) return;
-        auto& list = board->lstMole;
+        auto& list = board->_lstMole;
         list.clear();
         for (auto [n, type] : {std::pair{_tobboCount, MoleType::Tobbo}, std::pair{_oxaCount, MoleType::Oxa},
                                std::pair{_pelmyCount, MoleType::Pelmy}})

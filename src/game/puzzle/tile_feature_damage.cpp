@@ -194,7 +194,7 @@ void BoardTileFeatureControl::DisappearFishingHole() {
         auto* board = GameUIControl::instance;
         if (goal && goal->GetMissionCount("FishingHole") == 0) {
             goal->SetMissionUpdating(false);
-            // TODO(puzzle): GameControl.EndMissionEff once the goal's end show exists.
+            if (GameControl::instance) GameControl::instance->EndMissionEff();
         } else if (board && board->skipTurnProcess && FishingHole::fishingHoleAni == 0 && GameControl::instance) {
             GameControl::instance->CheckFallBlock();
         }

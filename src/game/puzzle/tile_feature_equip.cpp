@@ -234,7 +234,7 @@ Waffle* BoardTileFeatureControl::EquipWaffle(int state) {
     w->node().SetActive(true);
     AddChild("Waffle", w->GetNode());
     if (auto* board = GameUIControl::instance) {
-        auto& list = board->lstWaffle;
+        auto& list = board->_lstWaffle;
         if (std::none_of(list.begin(), list.end(), [&](auto& r) { return r.SameAs(w); }))
             list.push_back(engine::Ref<Waffle>(w));
     }
@@ -353,7 +353,7 @@ void BoardTileFeatureControl::RemoveDust() {
 void BoardTileFeatureControl::RemoveWaffle() {
     if (auto* board = GameUIControl::instance) {
         const Waffle* w = GetTileFeature<Waffle>("Waffle");
-        std::erase_if(board->lstWaffle, [&](auto& r) { return !r || r.Get() == w; });
+        std::erase_if(board->_lstWaffle, [&](auto& r) { return !r || r.Get() == w; });
     }
     RemoveTileFeature("Waffle");
 }

@@ -99,17 +99,15 @@ void GiftBox::Initialize() {
     if (auto* board = GameUIControl::instance) {
         engine::Callback<Category> count(this, &GiftBox::UpdateGiftBoxCountCheck);
         engine::Callback<> complete(this, &GiftBox::UpdateGiftBoxCompleteCheck);
-        board->_giftBoxCountCheck.Remove(count);
-        board->_giftBoxCountCheck.Add(count);
-        board->_giftBoxCompleteCheck.Remove(complete);
-        board->_giftBoxCompleteCheck.Add(complete);
+        board->AddGiftBoxCountCheckAction(count);
+        board->AddGiftBoxCompleteCheckAction(complete);
     }
 }
 
 void GiftBox::Remove() {
     if (auto* board = GameUIControl::instance) {
-        board->_giftBoxCountCheck.Remove(engine::Callback<Category>(this, &GiftBox::UpdateGiftBoxCountCheck));
-        board->_giftBoxCompleteCheck.Remove(engine::Callback<>(this, &GiftBox::UpdateGiftBoxCompleteCheck));
+        board->DelGiftBoxCountCheckAction(engine::Callback<Category>(this, &GiftBox::UpdateGiftBoxCountCheck));
+        board->DelGiftBoxCompleteCheckAction(engine::Callback<>(this, &GiftBox::UpdateGiftBoxCompleteCheck));
     }
     TileFeature::Remove();
 }
@@ -248,14 +246,13 @@ void Paper::Initialize() {
     SetInitCategory(Category::Random);
     if (auto* board = GameUIControl::instance) {
         engine::Callback<Category> count(this, &Paper::UpdatePaperCountCheck);
-        board->_paperCountCheck.Remove(count);
-        board->_paperCountCheck.Add(count);
+        board->AddPaperCountCheckAction(count);
     }
 }
 
 void Paper::Remove() {
     if (auto* board = GameUIControl::instance)
-        board->_paperCountCheck.Remove(engine::Callback<Category>(this, &Paper::UpdatePaperCountCheck));
+        board->DelPaperCountCheckAction(engine::Callback<Category>(this, &Paper::UpdatePaperCountCheck));
     TileFeature::Remove();
 }
 

@@ -118,8 +118,10 @@ void JewelBox::Register(bool on) {
     auto* board = GameUIControl::instance;
     if (!board) return;
     const engine::Callback<> check(this, &JewelBox::CheckJewelBoxBurstWaiting);
-    board->_jewelBoxCheck.Remove(check);
-    if (on) board->_jewelBoxCheck.Add(check);
+    if (on)
+        board->AddJewelBoxCheckAction(check);
+    else
+        board->DelJewelBoxCheckAction(check);
 }
 
 void JewelBox::Initialize() {
@@ -436,6 +438,10 @@ BoardTile* GameUIControl::GetRandomJewelBoxTile() const {
     return cells[engine::Random::Range(0, static_cast<int>(cells.size()))];
 }
 
-bool GameUIControl::CheckJewelBoxCompleted() const { return waitJewelBoxCompleteCount >= 1; }
+bool GameUIControl::CheckJewelBoxCompleted() const {
+    if (waitJewelBoxCompleteCount < 1) return false;
+    engine::Log::Info("CheckJewelBoxCompleted true");
+    return true;
+}
 
 }  // namespace game::puzzle

@@ -36,7 +36,7 @@ const char* SpriteOf(int remain) {
     return remain == 1 ? "block_mission_lv03_01" : remain == 2 ? "block_mission_lv02_01" : "block_mission_lv01_01";
 }
 
-std::vector<MoleState>* Moles() { return GameUIControl::instance ? &GameUIControl::instance->lstMole : nullptr; }
+std::vector<MoleState>* Moles() { return GameUIControl::instance ? &GameUIControl::instance->_lstMole : nullptr; }
 }  // namespace
 
 void Mole::Run(engine::Routine routine) {

@@ -1,6 +1,6 @@
 #pragma once
 // Mole holes: a tile gimmick of FindMole stages (child "Mole"). The stage has a fixed set of
-// moles of three hit points each (GameUIControl::lstMole). On a rhythm of turns the moles dig
+// moles of three hit points each (GameUIControl::_lstMole). On a rhythm of turns the moles dig
 // out of random holes: the block on the hole shrinks away and the mole takes its place, and
 // hits on the cell hurt the mole instead. Later they go back down and the blocks return; a
 // mole whose hit points reach 0 is beaten and counts for the goal.

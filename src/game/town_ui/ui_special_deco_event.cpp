@@ -118,8 +118,8 @@ void UISpecialDecoEvent::InitBuilding() {
         SetSpriteName("Texture_BuildingIcon", "MsgBalloon");
         return;
     }
-    SetSpriteName("Texture_BuildingIcon", data->spriteName);
-    SetLabelText("Label_BuildingName", GetText(data->description));
+    SetSpriteName("Texture_BuildingIcon", data->spriteName());
+    SetLabelText("Label_BuildingName", GetText(data->description()));
 }
 
 void UISpecialDecoEvent::OnClicked(Node* obj, int SlotNum) {

@@ -219,6 +219,46 @@ public:
     private:
         engine::Ref<Block> _first, _second;
     };
+    // The choice of a stage item: its target check, the buttons' item mode and the curtain,
+    // or the "no target" message that cancels it.
+    class UseItemEvent {
+    public:
+        UseItemEvent(VXQSignals signal, StageGameItemSId item) : _signal(static_cast<int>(signal)), _item(item) {}
+        int QSignal() const { return _signal; }
+        void ReadyForUseItem();
+        void InvaildItem();
+        void CancelItem() {}
+
+    private:
+        int _signal;
+        StageGameItemSId _item;
+    };
+    // A chosen item used on its target cell.
+    class BurstItemEvent {
+    public:
+        BurstItemEvent(VXQSignals signal, engine::Ref<BoardTile> target, StageGameItemSId item)
+            : _signal(static_cast<int>(signal)), _target(std::move(target)), _item(item) {}
+        int QSignal() const { return _signal; }
+        void Burst();
+
+    private:
+        int _signal;
+        engine::Ref<BoardTile> _target;
+        StageGameItemSId _item;
+    };
+    // A puzzle character's bat skill used on its target cell.
+    class UsingCharacterSkillItemEvent {
+    public:
+        UsingCharacterSkillItemEvent(VXQSignals signal, engine::Ref<BoardTile> target, int skillID)
+            : _signal(static_cast<int>(signal)), _target(std::move(target)), _skillID(skillID) {}
+        int QSignal() const { return _signal; }
+        void Burst();
+
+    private:
+        int _signal;
+        engine::Ref<BoardTile> _target;
+        int _skillID;  // a CharacterSkillId
+    };
     // The swap effect's clip and place on the touched block's cell, by the swap's direction.
     struct SwapEffect {
         const char* clip;

@@ -362,7 +362,7 @@ public:
     static StageEndServer& Server();
     int stageNo = 1;  // the selected stage (a tower's floor, a bingo stage across its boards)
     int64_t stageUId = 0;
-    // The play's session as the start screens left it: the bingo board set being played and
+    // The play as the start screens left it: the bingo board set being played and
     // whether a ladder stage is its bonus stage.
     int bingoSetNum = 1;
     bool continuousBonusStage = false;

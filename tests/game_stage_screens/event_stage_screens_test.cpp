@@ -208,7 +208,7 @@ struct EndCase {
     int bingoSet = 1;
 };
 
-class StageEndFamilies : public EventStageScreens, public ::testing::WithParamInterface<EndCase> {
+class StageEndScenario : public EventStageScreens {
 protected:
     std::string ScenarioJson() const override {
         return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
@@ -217,6 +217,8 @@ protected:
                        {"type": "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}, {"type": "PANKORO_TOWER"}]})";
     }
 };
+
+class StageEndFamilies : public StageEndScenario, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     const EndCase& c = GetParam();
@@ -254,3 +256,25 @@ INSTANTIATE_TEST_SUITE_P(, StageEndFamilies,
                          [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A report the server refuses (the play it names is already closed) leaves for the town
+// once, whatever the kind: no result screen would ever come.
+TEST_F(StageEndScenario, ARefusedReportGoesHome) {
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        Ready(Z::CARTOON_STAGE, 1);
+        for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+        ASSERT_TRUE(Idle());
+        EndPlay(2);
+        ASSERT_TRUE(Idle());
+        EXPECT_FALSE(movedToLobby);
+        EndPlay(kind);  // the same play again: refused, its message shown
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        EXPECT_FALSE(movedToLobby);  // not before the message is dismissed
+        Tap(TopMessage(), "Confirm_Button");
+        ASSERT_TRUE(Idle());
+        EXPECT_TRUE(movedToLobby);
+        EXPECT_EQ(Screen(E_UI_LAYER_MAIN, "UI_ResultFail"), nullptr);
+        movedToLobby = false;
+    }
+}

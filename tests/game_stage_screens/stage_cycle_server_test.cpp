@@ -11,6 +11,7 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
+#include "content/Mission.pb.h"
 #include "content/Social.pb.h"
 #include "local/kit/kit_token.h"
 #include "local/server/database.h"
@@ -393,6 +394,27 @@ TEST_F(EventStageCycleTest, AFamilyPlaysOnlyWhileItsEventRuns) {
     auto res = Get<Event::BingoEvent_ReadyStageRes>(bingo, &error);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(res.result(), Event::BingoEvent_ReadyStageRes::OK);
+}
+
+TEST_F(EventStageCycleTest, StickerStagesPlayWithNoEventAndPaySilverBells) {
+    RunEvents("[]");
+    int32_t error = 0;
+    Mission::StickerDeco_ReadyStageReq ready;
+    ready.set_stageno(1);
+    EXPECT_EQ(Get<Mission::StickerDeco_ReadyStageRes>(ready, &error).stageno(), 1);
+    ASSERT_EQ(error, 0);
+    Mission::StickerDeco_StartStageReq start;
+    start.set_stageno(1);
+    auto play = Get<Mission::StickerDeco_StartStageRes>(start, &error);
+    ASSERT_EQ(error, 0);
+    Mission::StickerDeco_ClearStageReq clear;  // the theme stays 0
+    clear.set_stageno(1);
+    clear.set_stageuid(play.stageuid());
+    auto res = Get<Mission::StickerDeco_ClearStageRes>(clear, &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(res.rewardsiverbellqty(), 3);
+    EXPECT_EQ(res.rewardpankoromedalqty(), 2);
+    EXPECT_EQ(State()["eventStages"]["sticker"]["stage"], 2);
 }
 
 TEST_F(EventStageCycleTest, AClearPaysOnceOpensTheNextStageAndStopsAtTheLast) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -106,7 +107,12 @@ enum class TurnState {
 };
 std::string_view Name(TurnState state);
 
-// A signal record; the swap and match events carry the block pair and direction.
+class GameControlCross;
+class GameControlMatchingEvent;
+
+// A signal record; the swap and match events carry the block pair and direction, and the
+// event object that does their work (GameControl::SwapEvent, RestoreEvent, NormalMatch,
+// SpecialMatch) when a state hands it on.
 struct VXEvent {
     VXQSignals sig;
     engine::Ref<Block> first, second;
@@ -115,6 +121,44 @@ struct VXEvent {
     // The item and skill events: the target cell and the item or skill id.
     engine::Ref<BoardTile> tile;
     int item = 0;
+    std::shared_ptr<GameControlCross> cross;
+    std::shared_ptr<GameControlMatchingEvent> match;
+};
+
+// The cross animation of a swap pair (GameControl::Cross): both blocks exchange cells and
+// slide home over GameControl::kSwapSlide; each landing reports to `_complete`, and only the
+// second acts, once per animation.
+class GameControlCross : public std::enable_shared_from_this<GameControlCross> {
+public:
+    // `First` is the block the player touched, `Second` the adjacent one the drag reached.
+    struct CrossBlocks {
+        engine::Ref<Block> First, Second;
+    };
+    GameControlCross(VXQSignals signal, CrossBlocks crossBlocks);
+    virtual ~GameControlCross() = default;
+    int QSignal() const { return _signal; }
+    virtual void StartCrossAni();
+    const CrossBlocks& crossBlocks() const { return _crossBlocks; }
+
+protected:
+    virtual void EndCrossAni() = 0;
+
+    int _signal;
+    CrossBlocks _crossBlocks;
+    int _animCnt = 0;
+    std::function<void()> _complete;
+};
+
+// What a match does once the bursting state has it (GameControl::MatchingEvent).
+class GameControlMatchingEvent {
+public:
+    explicit GameControlMatchingEvent(VXQSignals signal) : _signal(static_cast<int>(signal)) {}
+    virtual ~GameControlMatchingEvent() = default;
+    int QSignal() const { return _signal; }
+    virtual void Burst() {}
+
+protected:
+    int _signal;
 };
 
 // How the stage ended, for the stage-end hand-off.
@@ -131,6 +175,96 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
+
+    // ---- turn events (game_control_events) -----------------------------------------------------
+    using Cross = GameControlCross;
+    using CrossBlocks = GameControlCross::CrossBlocks;
+    using MatchingEvent = GameControlMatchingEvent;
+    // A player's swap: the cross animation with the swap's effect, then the match check.
+    class SwapEvent : public Cross {
+    public:
+        SwapEvent(VXQSignals signal, CrossBlocks crossBlocks, VXDirection direction);
+        void StartCrossAni() override;
+        // Special swap, normal match or swap back, once both blocks have landed.
+        void CheckMatching();
+
+    protected:
+        void EndCrossAni() override;
+        VXDirection _moveDirection;
+    };
+    // The swap back of a swap that matched nothing; no move is spent.
+    class RestoreEvent : public Cross {
+    public:
+        RestoreEvent(VXQSignals signal, CrossBlocks crossBlocks);
+
+    protected:
+        void EndCrossAni() override;
+    };
+    // A normal match bursts the cells of the match; a special one by the combination table.
+    class NormalMatch : public MatchingEvent {
+    public:
+        NormalMatch(VXQSignals signal, engine::Ref<Block> first, engine::Ref<Block> second)
+            : MatchingEvent(signal), _first(std::move(first)), _second(std::move(second)) {}
+        void Burst() override;
+
+    private:
+        engine::Ref<Block> _first, _second;
+    };
+    class SpecialMatch : public MatchingEvent {
+    public:
+        SpecialMatch(VXQSignals signal, engine::Ref<Block> first, engine::Ref<Block> second)
+            : MatchingEvent(signal), _first(std::move(first)), _second(std::move(second)) {}
+        void Burst() override;
+
+    private:
+        engine::Ref<Block> _first, _second;
+    };
+    // The choice of a stage item: its target check, the buttons' item mode and the curtain,
+    // or the "no target" message that cancels it.
+    class UseItemEvent {
+    public:
+        UseItemEvent(VXQSignals signal, StageGameItemSId item) : _signal(static_cast<int>(signal)), _item(item) {}
+        int QSignal() const { return _signal; }
+        void ReadyForUseItem();
+        void InvaildItem();
+        void CancelItem() {}
+
+    private:
+        int _signal;
+        StageGameItemSId _item;
+    };
+    // A chosen item used on its target cell.
+    class BurstItemEvent {
+    public:
+        BurstItemEvent(VXQSignals signal, engine::Ref<BoardTile> target, StageGameItemSId item)
+            : _signal(static_cast<int>(signal)), _target(std::move(target)), _item(item) {}
+        int QSignal() const { return _signal; }
+        void Burst();
+
+    private:
+        int _signal;
+        engine::Ref<BoardTile> _target;
+        StageGameItemSId _item;
+    };
+    // A puzzle character's bat skill used on its target cell.
+    class UsingCharacterSkillItemEvent {
+    public:
+        UsingCharacterSkillItemEvent(VXQSignals signal, engine::Ref<BoardTile> target, int skillID)
+            : _signal(static_cast<int>(signal)), _target(std::move(target)), _skillID(skillID) {}
+        int QSignal() const { return _signal; }
+        void Burst();
+
+    private:
+        int _signal;
+        engine::Ref<BoardTile> _target;
+        int _skillID;  // a CharacterSkillId
+    };
+    // The swap effect's clip and place on the touched block's cell, by the swap's direction.
+    struct SwapEffect {
+        const char* clip;
+        engine::Vec3 position;
+    };
+    static SwapEffect SwapEffectOf(VXDirection direction);
 
     // ---- preparation, in the order the start screens call it --------------------------------
     void StopGame();
@@ -230,7 +364,7 @@ public:
     static StageEndServer& Server();
     int stageNo = 1;  // the selected stage (a tower's floor, a bingo stage across its boards)
     int64_t stageUId = 0;
-    // The play's session as the start screens left it: the bingo board set being played and
+    // The play as the start screens left it: the bingo board set being played and
     // whether a ladder stage is its bonus stage.
     int bingoSetNum = 1;
     bool continuousBonusStage = false;
@@ -368,8 +502,9 @@ private:
     void PlayBurstSound();
 
     // Routines.
-    engine::Routine CrossAnimation(engine::Ref<Block> first, engine::Ref<Block> second, VXDirection direction,
-                                   bool restore);
+    // One block of a crossing pair slides home to its new cell, then reports its landing.
+    engine::Routine SlideHome(engine::Ref<Block> block, std::function<void()> landed);
+    friend class GameControlCross;
     engine::Routine DelayedDispatch(float seconds, VXQSignals sig);
     engine::Routine DelayedCall(float seconds, std::function<void()> call);
     engine::Routine MissionPopup();

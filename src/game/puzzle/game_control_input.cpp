@@ -61,7 +61,9 @@ void GameControl::SwapInput() {
                 if (d != VXDirection::None && !BlockedWall(d, _first->tile(), other->tile())) {
                     _second = engine::Ref<Block>(other);
                     _swapable = false;
-                    Dispatch(VXEvent{Sig::SWAP_BLOCK_SIG, _first, _second, d});
+                    VXEvent e{Sig::SWAP_BLOCK_SIG, _first, _second, d};
+                    e.cross = std::make_shared<SwapEvent>(Sig::SWAP_BLOCK_SIG, CrossBlocks{_first, _second}, d);
+                    Dispatch(e);
                 }
             }
         }
@@ -73,57 +75,14 @@ void GameControl::SwapInput() {
     }
 }
 
-engine::Routine GameControl::CrossAnimation(engine::Ref<Block> first, engine::Ref<Block> second, VXDirection direction,
-                                            bool restore) {
-    auto* b = board();
-    if (!first || !second || !first->tile() || !second->tile()) {
-        Dispatch(Sig::WAIT_SWAP_SIG);
-        co_return;
-    }
-    // Swap on the board, then slide both blocks home to their new cells.
-    first->SwapBlock(second.Get());
-    const engine::Vec3 a = first->node().LocalPosition(), c = second->node().LocalPosition();
+engine::Routine GameControl::SlideHome(engine::Ref<Block> block, std::function<void()> landed) {
+    const engine::Vec3 from = block ? block->node().LocalPosition() : engine::Vec3(0, 0, 0);
     for (float t = 0; t < kSwapSlide; t += engine::Time::Delta()) {
-        const float k = 1 - t / kSwapSlide;
-        if (first) first->node().SetLocalPosition(a * k);
-        if (second) second->node().SetLocalPosition(c * k);
+        if (block) block->node().SetLocalPosition(from * (1 - t / kSwapSlide));
         co_await engine::NextFrame();
     }
-    if (first) first->node().SetLocalPosition(engine::Vec3(0, 0, 0));
-    if (second) second->node().SetLocalPosition(engine::Vec3(0, 0, 0));
-    if (restore) {
-        Dispatch(Sig::WAIT_SWAP_SIG);
-        co_return;
-    }
-    engine::Log::Debug("CheckMatching");
-    if (IsSpecialSwap(first.Get(), second.Get())) {
-        engine::Log::Debug("SpecialMatch");
-        co_await engine::Seconds(kMatchDelay);
-        SetComboCount(b->comboCount + 1);
-        b->ProcessTurn();
-        Dispatch(VXEvent{Sig::MATCHING_SIG, first, second, direction, true});
-        co_return;
-    }
-    if (!IsBreakable(true)) {
-        Dispatch(VXEvent{Sig::RESTORE_BLOCK_SIG, first, second, direction});
-        co_return;
-    }
-    engine::Log::Debug("NormalMatch");
-    co_await engine::Seconds(kMatchDelay);
-    // Each run remembers the swapped block it holds (the touched one first) and the swap's direction.
-    for (auto& m : b->GetBreakableList()) {
-        if (first && m.Contains(first))
-            m._swapBlock = first;
-        else if (second && m.Contains(second))
-            m._swapBlock = second;
-        else
-            continue;
-        m._direction = direction;
-    }
-    SetComboCount(b->comboCount + 1);
-    MergeMatchBlocks();
-    b->ProcessTurn();
-    Dispatch(VXEvent{Sig::MATCHING_SIG, first, second, direction, false});
+    if (block) block->node().SetLocalPosition(engine::Vec3(0, 0, 0));
+    landed();
 }
 
 }  // namespace game::puzzle

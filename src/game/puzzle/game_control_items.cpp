@@ -68,38 +68,10 @@ void GameControl::ItemInput() {
 bool GameControl::HandleUsingItem(const VXEvent& e) {
     auto* b = board();
     switch (e.sig) {
-        case Sig::SELECT_ITEM_SIG: {
-            engine::Log::Info("ReadyForUseItem");
-            const StageGameItemSId item = b->selectItemType();
-            if (b->CheckAvailableItemArea(item)) {
-                b->UpdateButtonState(false);
-                b->SetHighlight(true, 0, false, 0.8f);
-                return true;
-            }
-            auto cancel = [this, item] {
-                if (auto* board = this->board()) board->SetSelectItemType(StageGameItemSId::Unused);
-                VXEvent c{Sig::CANCEL_ITEM_SIG};
-                c.item = static_cast<int>(item);
-                Dispatch(c);
-            };
-            auto& message = ItemHooks::Get().showMessage;
-            if (stageEditorPresent || !message)
-                cancel();
-            else
-                message("INGAME_ITEM_USELESS", cancel);
+        case Sig::SELECT_ITEM_SIG: UseItemEvent(e.sig, b->selectItemType()).ReadyForUseItem(); return true;
+        case Sig::BURST_ITEM_SIG:
+            BurstItemEvent(e.sig, e.tile, static_cast<StageGameItemSId>(e.item)).Burst();
             return true;
-        }
-        case Sig::BURST_ITEM_SIG: {
-            b->UpdateButtonState(true);
-            BoardTile* tile = e.tile.Get();
-            switch (static_cast<StageGameItemSId>(e.item)) {
-                case StageGameItemSId::Hammer: b->UseItemHammer(tile); break;
-                case StageGameItemSId::Bat: b->UseItemColorStick(tile ? tile->block() : nullptr); break;
-                case StageGameItemSId::Claw: b->UseItemCraw(tile); break;
-                default: break;
-            }
-            return true;
-        }
         case Sig::USED_ITEM_SIG: {
             _swapable = _touch = false;
             // The id is kept now: entering Waiting_Swap forgets the chosen item.
@@ -147,11 +119,70 @@ bool GameControl::HandleUsingItem(const VXEvent& e) {
     }
 }
 
+// ---- the item events ----------------------------------------------------------------------------
+
+void GameControl::UseItemEvent::ReadyForUseItem() {
+    engine::Log::Info("ReadyForUseItem");
+    auto* b = GameUIControl::instance;
+    if (!b) return;
+    if (!b->CheckAvailableItemArea(_item)) {
+        InvaildItem();
+        return;
+    }
+    b->UpdateButtonState(false);
+    b->SetHighlight(true, 0, false, 0.8f);
+}
+
+void GameControl::UseItemEvent::InvaildItem() {
+    const StageGameItemSId item = _item;
+    auto cancel = [item] {
+        if (auto* board = GameUIControl::instance) board->SetSelectItemType(StageGameItemSId::Unused);
+        if (GameControl* control = GameControl::instance) {
+            VXEvent c{Sig::CANCEL_ITEM_SIG};
+            c.item = static_cast<int>(item);
+            control->Dispatch(c);
+        }
+    };
+    auto& message = ItemHooks::Get().showMessage;
+    const bool editor = GameControl::instance && GameControl::instance->stageEditorPresent;
+    if (editor || !message)
+        cancel();
+    else
+        message("INGAME_ITEM_USELESS", cancel);
+}
+
+void GameControl::BurstItemEvent::Burst() {
+    auto* b = GameUIControl::instance;
+    if (!b) return;
+    b->UpdateButtonState(true);
+    BoardTile* tile = _target.Get();
+    switch (_item) {
+        case StageGameItemSId::Hammer: b->UseItemHammer(tile); break;
+        case StageGameItemSId::Bat: b->UseItemColorStick(tile ? tile->block() : nullptr); break;
+        case StageGameItemSId::Claw: b->UseItemCraw(tile); break;
+        default: break;  // the shuffle is used by the turn controller itself
+    }
+}
+
 // ---- Using_PuzzleSkill ----------------------------------------------------------------------------
 
 namespace {
 bool IsBatSkill(int id) { return id == CharacterSkillId::Bat5Active || id == CharacterSkillId::Bat4Active; }
 }  // namespace
+
+void GameControl::UsingCharacterSkillItemEvent::Burst() {
+    auto* b = GameUIControl::instance;
+    if (!b) return;
+    b->UpdateButtonState(true);
+    b->HideBallon();
+    // Blocks the bat turns: 5 or 4 by the skill, and the costume's sub skill adds to them.
+    auto* m = IngamePuzzleCharacterManager::instance;
+    const PuzzleCostume* costume = m ? m->GetSelectedCostumeInfo() : nullptr;
+    const int base = _skillID == CharacterSkillId::Bat5Active ? 5 : _skillID == CharacterSkillId::Bat4Active ? 4 : 0;
+    if (base == 0) return;
+    const int extra = costume ? GameUIControl::GetSubSkillCount(_skillID, costume->subSkill) : 0;
+    b->UsePuzzleSkillBatActive(_target ? _target->block() : nullptr, base + extra);
+}
 
 void GameControl::PuzzleSkillInput() {
     if (!InputEnabled) return;
@@ -212,15 +243,7 @@ bool GameControl::HandleUsingPuzzleSkill(const VXEvent& e) {
             }
             StartRoutine(_showPuzzleSkill());
             return true;
-        case Sig::USING_PUZZLESKILL_SIG: {
-            b->UpdateButtonState(true);
-            b->HideBallon();
-            const PuzzleCostume* costume = m ? m->GetSelectedCostumeInfo() : nullptr;
-            const int base = e.item == CharacterSkillId::Bat5Active ? 5 : 4;
-            const int extra = costume ? GameUIControl::GetSubSkillCount(e.item, costume->subSkill) : 0;
-            b->UsePuzzleSkillBatActive(e.tile ? e.tile->block() : nullptr, base + extra);
-            return true;
-        }
+        case Sig::USING_PUZZLESKILL_SIG: UsingCharacterSkillItemEvent(e.sig, e.tile, e.item).Burst(); return true;
         case Sig::USED_ITEM_SIG:
             _swapable = _touch = false;
             if (m) m->SetPuzzleCharacterState(WorldPlayerState::Happy, m->selectedSlot);

@@ -225,7 +225,9 @@ void GameControl::RequestAbortNormalStage(bool bRetry, std::function<void()> com
                        RunOnce(kept);
                    }},
                   [ref = engine::Ref<GameControl>(this)] {
-                      if (ref) ref->SetPacketInputEnable(true);
+                      if (!ref) return;
+                      ref->SetPacketInputEnable(true);
+                      ref->MoveToLobby();
                   });
 }
 
@@ -346,12 +348,12 @@ void GameControl::RequestEventStageEnd(int kind, bool bRetry, std::function<void
             RunOnce(kept);
         }
     };
-    auto unanswered = [self, kind] {
+    auto unanswered = [self] {
         if (!self) return;
-        // A clear or fail that the server refused leaves no result to show: the player goes
-        // home. A refused exit leaves the pause screen to choose again.
+        // A report the server refused leaves no result to show and no play to go on with:
+        // the player goes home.
         self->SetPacketInputEnable(true);
-        if (kind != kExit) self->MoveToLobby();
+        self->MoveToLobby();
     };
     if (!SendStageEnd(mode, report, reply, unanswered)) SetPacketInputEnable(true);
 }

@@ -383,7 +383,9 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
         case S::Bursting:
             switch (e.sig) {
                 case Sig::MATCHING_SIG:
-                    if (e.special)
+                    if (e.match)
+                        e.match->Burst();
+                    else if (e.special)
                         BurstSpecialMatch(e.first.Get(), e.second.Get());
                     else
                         b->BurstMatchedTileList();
@@ -419,10 +421,12 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
 
 bool GameControl::HandleWaitingMatch(const VXEvent& e) {
     switch (e.sig) {
-        case Sig::SWAP_BLOCK_SIG: StartRoutine(CrossAnimation(e.first, e.second, e.direction, false)); return true;
+        case Sig::SWAP_BLOCK_SIG:
+            if (e.cross) e.cross->StartCrossAni();
+            return true;
         case Sig::RESTORE_BLOCK_SIG:
             PuzzleHooks::PlayEffSound("sfx_block_23");
-            StartRoutine(CrossAnimation(e.first, e.second, e.direction, true));
+            if (e.cross) e.cross->StartCrossAni();
             return true;
         case Sig::WAIT_SWAP_SIG: TransitionTo(S::Waiting_Swap); return true;
         case Sig::MATCHING_SIG:

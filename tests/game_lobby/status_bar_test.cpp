@@ -85,7 +85,8 @@ TEST_F(StatusBar, AShopTapLeavesItsItemTappableWhateverTheServerSays) {
     EXPECT_TRUE(Touchable("Heart"));
     // A refused visit of the store: the medal item comes back too.
     server->GetScenario() = local::Scenario::FromJson(
-        {{"errors", {{{"request", "Velmor.Store.EnterIntegratedStoreReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+        {{"errors",
+          {{{"request", "Velmor.Store.EnterIntegratedStoreReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
     Frames(30);
     ASSERT_TRUE(Tap(Bar(), "Coin"));
     EXPECT_FALSE(Touchable("Coin"));

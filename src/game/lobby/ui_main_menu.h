@@ -118,6 +118,9 @@ public:
     void UpdateMailCount();
     void UpdateFriendsState();
     void UpdateSpecialDeco();
+    void SetSpecialDecoAlret(bool on);
+    // An equipped character's production skill has its product ready.
+    static bool IsAvailableFriendsSkill();
     void UpdateShareReward();
     void UpdateEventIcons();
     void UpdateGachaEvent();

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <google/protobuf/message.h>
@@ -30,6 +31,9 @@ public:
     static void Remove() {
         s_entries.erase(T::descriptor()->full_name());
     }
+    // By the message's full name, for tables of push types (the lobby's post-login rows).
+    static bool Has(std::string_view fullName) { return s_entries.contains(std::string(fullName)); }
+    static void Remove(std::string_view fullName) { s_entries.erase(std::string(fullName)); }
     static void Clear() { s_entries.clear(); }
     static size_t Count() { return s_entries.size(); }
 

@@ -21,4 +21,10 @@ struct LobbyActions {
         static std::map<std::string, std::function<std::string()>> actions;
         return actions;
     }
+    // The daily popup's screens by `DailyPopupType`: the action sets the screen's tab and
+    // opens it, and returns the template name the sequence waits for.
+    static std::map<int, std::function<std::string()>>& DailyPopups() {
+        static std::map<int, std::function<std::string()>> actions;
+        return actions;
+    }
 };

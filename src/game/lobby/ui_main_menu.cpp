@@ -171,7 +171,7 @@ void UIMainMenu::Start() {
     if (!ui.mainStatusSetState)
         ui.mainStatusSetState = [](int state) -> engine::Node* {
             if (!UIMainStatus::instance || state == E_COMMONUI_STATE_IDLE) return nullptr;
-            UIMainStatus::instance->ChangeState(static_cast<E_COMMONUI_STATE>(state));
+            UIMainStatus::instance->SetState(static_cast<E_COMMONUI_STATE>(state));
             return UIMainStatus::instance->GetNode();
         };
     ui.screenShotOpen = [] { return UIScreenShot::instance != nullptr; };
@@ -265,7 +265,7 @@ engine::Routine UIMainMenu::WaitAndChangeAllState(E_MAIN_UI_STATE state, int com
 
 engine::Routine UIMainMenu::WaitAndChangeCommonUIState(int commonState) {
     while (!UIManager::instance()->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus")) co_await engine::NextFrame();
-    if (UIMainStatus::instance) UIMainStatus::instance->ChangeState(static_cast<E_COMMONUI_STATE>(commonState));
+    if (UIMainStatus::instance) UIMainStatus::instance->SetState(static_cast<E_COMMONUI_STATE>(commonState));
     if (auto* user = UserDataManager::instance()) user->m_bNeedUpdate = true;
 }
 

@@ -118,6 +118,9 @@ public:
     void UpdateMailCount();
     void UpdateFriendsState();
     void UpdateSpecialDeco();
+    void SetSpecialDecoAlret(bool on);
+    // An equipped character's production skill has its product ready.
+    static bool IsAvailableFriendsSkill();
     void UpdateShareReward();
     void UpdateEventIcons();
     void UpdateGachaEvent();
@@ -157,6 +160,12 @@ private:
     // A shown copy of the bar's template button under the grid.
     engine::Node* CopyEventButton();
     engine::Routine WaitScreenOpenedAndClosed(std::string name);
+    // One post-login row: its feature's step, or its template when the push's data is not
+    // needed; the push goes once the screen has closed. `open` is the row's way of opening.
+    engine::Routine RunLoginRow(std::string push, std::string screen, int open, bool data);
+    // The game clock's month (1 to 12, Korea time).
+    static int KrMonth();
+
     engine::Routine CloseMenuLater(float delay);
 
     engine::Ref<engine::Node> _objPankoroGacha;

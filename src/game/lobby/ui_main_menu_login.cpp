@@ -1,62 +1,111 @@
 // The post-login popup sequence: everything the server queued for the player, one screen
-// after the other, while the menu holds its clicks off. A step whose push is not cached, or
-// whose screen nobody has registered, is skipped; a screen that never comes (a refused enter
-// request, a guest's official-account popup) is given up after a bound wait.
+// after the other, while the menu holds its clicks off. A step whose push is not cached is
+// skipped; a screen that never comes (a refused enter request, a guest's official-account
+// popup, a screen not built yet) is given up after a bound wait, so the lobby never stays
+// locked.
 
+#include "content/Event.pb.h"
+#include "content/Mission.pb.h"
 #include "content/System.pb.h"
 #include "engine/core/log.h"
 #include "game/app/network_control.h"
+#include "game/app/ui_notice.h"
+#include "game/core/preferences.h"
+#include "game/core/push_cache.h"
+#include "game/core/time_manager.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
-
-#include "game/app/ui_notice.h"
 #include "game/net/network_manager.h"
+#include "game/screens/stage/ui_result_clear.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
+#include "game/world/world_visit_info.h"
 
 namespace {
 constexpr double kStep = 0.1;
+constexpr double kFriendWorldStep = 0.5;
+constexpr const char* kRoomDecoWelcomeKey = "UIRoomDecoWelcome";
 
-// The cached pushes that open a screen after the login, in the order they are shown.
-constexpr const char* kLoginSteps[] = {
-    "Velmor.System.OAPopupNotiPush",
-    "Velmor.Mission.NRUMission_NotiPush",
-    "Velmor.Event.MecklouPackageEvent_PopupNotiPush",
-    "Velmor.Event.ComebackRewardEvent_NotiPush",
-    "Velmor.Event.ComebackRewardEvent_BoxRewardPush",
-    "Velmor.Event.TodayKobbleGiftBoxPush",
-    "Velmor.Event.Attendance_NotiPush",
-    "Velmor.Event.DailyStampAttendance_NotiPush",
-    "Velmor.Event.DailyStampAttendanceThemeEvent_NotiPush",
-    "Velmor.Event.AnniversaryAttendance_NotiPush",
-    "Velmor.Event.GameOpeningPackageEvent_PopupNotiPush",
-    "Velmor.Event.BeginnerPackageEvent_PopupNotiPush",
-    "Velmor.Event.OvvoFreePrizePromotionEvent_PopupNotiPush",
-    "Velmor.Event.TilviStageEvent_DailyStampAttendanceNotiPush",
-    "Velmor.Event.SpecialBlockBattleEvent_RewardPush",
-    "Velmor.Event.NewYearPackageEvent_PopupNotiPush",
-    "Velmor.Event.NewYearDayPackageEvent_PopupNotiPush",
-    "Velmor.Event.MovieOpeningPackageEvent_NotiPush",
-    "Velmor.Event.HighPricePackageEvent_NotiPush",
-    "Velmor.Event.PuzzleCheerUpPackageEvent_PopupNotiPush",
-    "Velmor.Event.AchieveStagePackageEvent_NotiPush",
-    "Velmor.Event.RainbowPackageEvent_PopupNotiPush",
-    "Velmor.Event.SpecialPackageEvent_PopupNotiPush",
-    "Velmor.Event.RenewalPackageEvent_PopupNotiPush",
-    "Velmor.Event.ExamplePackageEvent_PopupNotiPush",
-    "Velmor.Event.HPTimePassDiscountCouponEvent_PopupNotiPush",
-    "Velmor.Event.TimePassPackageEvent_PopupNotiPush",
-    "Velmor.Event.GachaTicketDiscountCouponEvent_PopupNotiPush",
-    "Velmor.Event.RazorivEvent_RankingRewardPush",
-    "Velmor.Event.StageGroupRankMatchEvent_RankingRewardPush",
-    "Velmor.Event.StarTournamentEvent_PopupNotiPush",
-    "Velmor.Event.OvvoStickerLoginStampEvent_NotiPush",
-    "Velmor.Event.OvvoStickerStageStampEvent_PopupNotiPush",
-    "Velmor.Event.StageClearPointNRoyalPassRewardEvent_PopupNotiPush",
-    "Velmor.Mission.StickerDecoIconPush",
-    "Velmor.Event.FizzmoPackageEvent_PopupNotiPush",
+// How a row's screen comes: opened by template name (asynchronously or at once), by the
+// screen's enter request, or not at all (the promotion kit's own page).
+enum class Open { Async, Now, Enter, Kit };
+
+struct LoginRow {
+    const char* push;    // the cached push's full type name
+    const char* screen;  // the template waited for
+    Open open;
+    bool data;  // the screen needs the push's data after opening: only its feature opens it
 };
+
+// The cached-push popups, in the order they are shown. A row whose feature registered a step
+// (LobbyActions::LoginSteps) runs that step; otherwise a row that needs nothing of its push
+// opens its template when the template exists.
+constexpr LoginRow kLoginRows[] = {
+    {"Velmor.Event.ComebackRewardEvent_NotiPush", "UI_ComebackBoxEff", Open::Async, false},
+    {"Velmor.Event.ComebackRewardEvent_BoxRewardPush", "UI_GiftBoxEventResultPopup", Open::Now, true},
+    {"Velmor.Event.TodayKobbleGiftBoxPush", "UI_Attendance", Open::Async, false},
+    {"Velmor.Event.Attendance_NotiPush", "UI_AttendanceDailyEvent", Open::Async, false},
+    {"Velmor.Event.DailyStampAttendance_NotiPush", "UI_DailyStampAttendance", Open::Async, false},
+    {"Velmor.Event.DailyStampAttendanceThemeEvent_NotiPush", "UI_DinoDailyStampAttendance", Open::Async, false},
+    {"Velmor.Event.AnniversaryAttendance_NotiPush", "UI_AnniversaryAttendance", Open::Async, false},
+    {"Velmor.Event.GameOpeningPackageEvent_PopupNotiPush", "UI_OpeningCeremonyPackage", Open::Async, true},
+    {"Velmor.Event.BeginnerPackageEvent_PopupNotiPush", "UI_BeginnerPackage", Open::Async, true},
+    {"Velmor.Event.OvvoFreePrizePromotionEvent_PopupNotiPush", "", Open::Kit, false},
+    {"Velmor.Event.TilviStageEvent_DailyStampAttendanceNotiPush", "UI_TilviEventAttendance", Open::Async, false},
+    {"Velmor.Event.SpecialBlockBattleEvent_RewardPush", "UI_ChristmasEventRewardPopup", Open::Async, true},
+    {"Velmor.Event.NewYearPackageEvent_PopupNotiPush", "UI_NewYearPackage", Open::Async, true},
+    {"Velmor.Event.NewYearDayPackageEvent_PopupNotiPush", "UI_NewYearDayPackageEvent", Open::Enter, false},
+    {"Velmor.Event.MovieOpeningPackageEvent_NotiPush", "UI_MovieOpeningPackageEvent", Open::Async, true},
+    {"Velmor.Event.HighPricePackageEvent_NotiPush", "UI_1YearAnniversaryPackage", Open::Async, true},
+    {"Velmor.Event.PuzzleCheerUpPackageEvent_PopupNotiPush", "UI_PuzzleCheerUpPackage", Open::Async, true},
+    {"Velmor.Event.AchieveStagePackageEvent_NotiPush", "UI_AchieveStagePackage", Open::Enter, false},
+    {"Velmor.Event.RainbowPackageEvent_PopupNotiPush", "UI_RainbowKobblePackage", Open::Async, true},
+    {"Velmor.Event.SpecialPackageEvent_PopupNotiPush", "UI_SpecialPackage", Open::Enter, false},
+    {"Velmor.Event.RenewalPackageEvent_PopupNotiPush", "UI_RenewalPackage", Open::Enter, false},
+    {"Velmor.Event.ExamplePackageEvent_PopupNotiPush", "UI_ExamplePackage", Open::Enter, false},
+    {"Velmor.Event.HPTimePassDiscountCouponEvent_PopupNotiPush", "UI_HPTimePassPackage", Open::Async, false},
+    // Filled only by its enter request: opened through it, not by template.
+    {"Velmor.Event.TimePassPackageEvent_PopupNotiPush", "UI_TimePassPackageEvent", Open::Enter, false},
+    {"Velmor.Event.GachaTicketDiscountCouponEvent_PopupNotiPush", "UI_GachaTicketPackagePopup", Open::Async, false},
+    {"Velmor.Event.RazorivEvent_RankingRewardPush", "UI_RewardPopup", Open::Now, true},
+    {"Velmor.Event.StageGroupRankMatchEvent_RankingRewardPush", "UI_RewardPopup", Open::Now, true},
+    {"Velmor.Event.StarTournamentEvent_PopupNotiPush", "UI_StarTournamentEventWelcomePopup", Open::Now, true},
+    {"Velmor.Event.OvvoStickerLoginStampEvent_NotiPush", "UI_OvvoStampEvent", Open::Now, true},
+    {"Velmor.Event.OvvoStickerStageStampEvent_PopupNotiPush", "UI_StampEvent", Open::Now, false},
+};
+
+// The daily popup's screens by type.
+struct DailyRow {
+    Velmor::Enum::DailyPopupType type;
+    const char* screen;
+    bool ranking;  // a leaderboard, from which the player may visit a friend's town
+};
+constexpr DailyRow kDailyRows[] = {
+    {Velmor::Enum::DECO_LEADERBOARD_POPUP, "UI_RankingList", true},        // DecoLeaderboardPopup
+    {Velmor::Enum::MAIN_STAGE_LEADERBOARD_POPUP, "UI_RankingList", true},  // MainStageLeaderboardPopup
+    {Velmor::Enum::INVITE_FRIEND_POPUP, "UI_FriendsInvite", false},        // InviteFriendPopup
+    {Velmor::Enum::GIVE_GIFT_POPUP, "UI_FriendsGift", false},              // GiveGiftPopup
+};
+
+// Steps that run a registered action before the rows: the official account, the new-user
+// missions and the Mecklo package (each waits for the screen its enter reply opens).
+constexpr std::pair<const char*, const char*> kEnterSteps[] = {
+    {"Velmor.Mission.NRUMission_NotiPush", "UI_NRUMission"},
+    {"Velmor.Event.MecklouPackageEvent_PopupNotiPush", "UI_MeckloPackage"},
+};
+
+bool TutorialOnProgress() {
+    const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
+    return onProgress && onProgress();
+}
+
+// The registered step of a push, or none.
+std::function<std::string()> StepOf(const char* push) {
+    auto& steps = LobbyActions::LoginSteps();
+    auto it = steps.find(push);
+    return it == steps.end() ? nullptr : it->second;
+}
 }  // namespace
 
 engine::Routine UIMainMenu::WaitScreenOpenedAndClosed(std::string name) {
@@ -74,7 +123,31 @@ engine::Routine UIMainMenu::WaitScreenOpenedAndClosed(std::string name) {
         co_await engine::Seconds(kStep);
 }
 
+engine::Routine UIMainMenu::RunLoginRow(std::string push, std::string screen, int open, bool data) {
+    if (!PushCache::Has(push)) co_return;
+    const auto how = static_cast<Open>(open);
+    if (auto step = StepOf(push.c_str())) {
+        // The feature's own step opens its screen with the push's data and names what to wait for.
+        if (how != Open::Kit) co_await engine::Seconds(kStep);
+        std::string waitFor = step();
+        if (how != Open::Kit && !waitFor.empty()) co_await WaitScreenOpenedAndClosed(waitFor);
+        PushCache::Remove(push);
+        co_return;
+    }
+    // Without its feature: a screen that needs nothing of the push opens by its template.
+    if (data || how == Open::Enter || how == Open::Kit || !LoadScreenTemplate(screen)) co_return;
+    co_await engine::Seconds(kStep);
+    UIManager* ui = UIManager::instance();
+    if (how == Open::Async)
+        co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, screen, E_UI_CREATE_MODE_ADDITIVE, true);
+    else
+        ui->CreateUINow(E_UI_LAYER_POPUP, screen, E_UI_CREATE_MODE_ADDITIVE, true);
+    co_await WaitScreenOpenedAndClosed(screen);
+    PushCache::Remove(push);
+}
+
 engine::Routine UIMainMenu::LoginProcess() {
+    // 1-2: the status bar, then the HUD idle.
     engine::Log::Info("LoginProcess");
     _isLoginProcess = true;
     UIManager* ui = UIManager::instance();
@@ -82,38 +155,98 @@ engine::Routine UIMainMenu::LoginProcess() {
         co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE, true);
     SetState(E_MAIN_UI_STATE_IDLE);
     _idleSet = true;
-    // Quest scripts play first; the tutorial's look before the notices follows them.
-    while (WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) co_await engine::Seconds(kStep);
-    if (auto& tutorial = TutorialHooks::Get().onBeforeNoticePopup) {
-        co_await tutorial();
-        const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
-        if (onProgress && onProgress()) co_await engine::Seconds(1);
+    // 3: quest scripts play first; a lesson seen meanwhile gets a second more; then the
+    // tutorial's look before the notices.
+    bool sawTutorial = false;
+    while (WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) {
+        co_await engine::Seconds(kStep);
+        sawTutorial = sawTutorial || TutorialOnProgress();
     }
+    if (sawTutorial) co_await engine::Seconds(1);
+    if (auto& tutorial = TutorialHooks::Get().onBeforeNoticePopup) co_await tutorial();
+    // 4-6: no blocking screen, the notices of the day, no message popup being made.
     while (ui->GetPopupUICount() > 0) co_await engine::Seconds(kStep);
-    // The notices of the day, one after another, until the player has closed them.
-    if (UINotice::OpenIfDue())
-        while (UINotice::instance || ui->IsUIReserved(E_UI_LAYER_POPUP, "UI_Notice")) co_await engine::Seconds(kStep);
+    if (UINotice::GetNotice()) {
+        co_await engine::Seconds(kStep);
+        if (UINotice::OpenIfDue())
+            while (UINotice::instance || ui->IsUIReserved(E_UI_LAYER_POPUP, "UI_Notice"))
+                co_await engine::Seconds(kStep);
+    }
+    while (ui->IsPopupOpening()) co_await engine::Seconds(kStep);
+    // 7: the daily popup, confirmed and dropped whatever its type.
     if (auto daily = NetworkControl::GetCachedMessage<Velmor::System::DailyPopupPush>()) {
-        // TODO(social): the leaderboard, invite and gift screens of the daily popup.
+        for (const DailyRow& row : kDailyRows) {
+            if (row.type != daily->dailypopuptype()) continue;
+            std::string waitFor;
+            auto& registered = LobbyActions::DailyPopups();
+            if (auto it = registered.find(row.type); it != registered.end() && it->second)
+                waitFor = it->second();
+            else if (OpenPopupNow(row.screen))
+                waitFor = row.screen;
+            if (!waitFor.empty()) co_await WaitScreenOpenedAndClosed(waitFor);
+            // A visit begun from the leaderboard holds the sequence until the player is home.
+            if (row.ranking)
+                while (WorldVisitInfo::instance().isFriendWorld) co_await engine::Seconds(kFriendWorldStep);
+        }
         Velmor::System::DailyPopupConfirmReq confirm;
         confirm.set_dayofmonth(daily->dayofmonth());
         Velmor::NetworkManager::Instance().Request<Velmor::System::DailyPopupConfirmRes>(confirm);
         NetworkControl::RemoveCachedMessage<Velmor::System::DailyPopupPush>();
     }
+    // 8: the Christmas dressing.
     SetActive("Sprite_QuestBG_Deco", isXmas);
     SetActive("Sprite_GameStart_Deco", isXmas);
     SetActive("Animation_Deco", isXmas);
-    auto& steps = LobbyActions::LoginSteps();
-    for (const char* push : kLoginSteps) {
-        auto it = steps.find(push);
-        if (it == steps.end() || !it->second) continue;
-        co_await engine::Seconds(kStep);
-        // The registered step checks and removes its own push; it names the screen to wait for.
-        auto run = it->second;
-        std::string screen = run();
-        if (!screen.empty()) co_await WaitScreenOpenedAndClosed(screen);
+    // 9: the official account's popup (a guest gets none: the bound wait goes on).
+    if (NetworkControl::IsCachedMessage<Velmor::System::OAPopupNotiPush>()) {
+        engine::Log::Error("************************** OAPopupNotiPush");
+        co_await RunLoginRow("Velmor.System.OAPopupNotiPush", "UI_PopupOASimple", static_cast<int>(Open::Now), true);
     }
-    // TODO(quest): the quest board up to stage 20, once "UI_Quest" exists.
+    // 10-11: the new-user missions and the Mecklo package, through their enter requests.
+    for (const auto& [push, screen] : kEnterSteps)
+        co_await RunLoginRow(push, screen, static_cast<int>(Open::Enter), true);
+    // 12: the rows.
+    for (const LoginRow& row : kLoginRows)
+        co_await RunLoginRow(row.push, row.screen, static_cast<int>(row.open), row.data);
+    // 13: the stage-clear-point pass, from its notice or from the clear screen's flag.
+    constexpr const char* kPassPush = "Velmor.Event.StageClearPointNRoyalPassRewardEvent_PopupNotiPush";
+    if (auto step = StepOf(kPassPush)) {
+        const bool cached = PushCache::Has(kPassPush);
+        if (cached || UIResultClear::hasStageClearReward) {
+            UIResultClear::hasStageClearReward = false;
+            std::string waitFor = step();
+            if (!waitFor.empty()) co_await WaitScreenOpenedAndClosed(waitFor);
+            if (cached) PushCache::Remove(kPassPush);
+        }
+    }
+    // 14: the room-decoration welcome, once a calendar month (Korea time) while the mode runs.
+    if (auto deco = NetworkControl::GetCachedMessage<Velmor::Mission::StickerDecoIconPush>();
+        deco && deco->active() && LoadScreenTemplate("UI_RoomDecoWelcomePopup")) {
+        const int month = KrMonth();
+        if (month != Preferences::GetInt(kRoomDecoWelcomeKey, 0)) {
+            Preferences::SetInt(kRoomDecoWelcomeKey, month);
+            co_await engine::Seconds(kStep);
+            OpenPopupNow("UI_RoomDecoWelcomePopup");
+            co_await WaitScreenOpenedAndClosed("UI_RoomDecoWelcomePopup");
+        }
+    }
+    // 15: the Fizzmo package, whose notice stays cached.
+    if (auto step = StepOf("Velmor.Event.FizzmoPackageEvent_PopupNotiPush");
+        step && PushCache::Has("Velmor.Event.FizzmoPackageEvent_PopupNotiPush")) {
+        co_await engine::Seconds(kStep);
+        std::string waitFor = step();
+        if (!waitFor.empty()) co_await WaitScreenOpenedAndClosed(waitFor);
+    }
+    // 16: TODO(quest): the quest board at every town entry up to stage 20 (unless every
+    // house is cleared). It holds this sequence until the board closes, which the lobby's and
+    // the stage screens' test fixtures and the playtest roads do not yet do; until they do,
+    // the board opens from its button and the quest character only.
+    // 17.
     UpdateOpenStage();
     _isLoginProcess = false;
+}
+
+int UIMainMenu::KrMonth() {
+    const auto days = std::chrono::floor<std::chrono::days>(TimeManager::KrNow());
+    return static_cast<int>(static_cast<unsigned>(std::chrono::year_month_day(days).month()));
 }

@@ -1,5 +1,6 @@
 // Marks and counters on the menu's buttons: mail, new world, gacha tags, the advert gift.
 
+#include "content/Event.pb.h"
 #include "content/Mail.pb.h"
 #include "content/Mission.pb.h"
 #include "content/System.pb.h"
@@ -9,6 +10,8 @@
 #include "engine/ui/layout.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
+#include "game/core/character_info.h"
+#include "game/core/date_time.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
@@ -80,14 +83,31 @@ void UIMainMenu::UpdateMailCount() {
     SetActive("PostCountBG", push->isnew() || push->totalmailcnt() > 0);
 }
 
-void UIMainMenu::UpdateFriendsState() {
-    // TODO(characters): the notice shows when an equipped character's production skill is ready.
-    SetActive("Sprite_FriendsNotice", false);
+void UIMainMenu::UpdateFriendsState() { SetActive("Sprite_FriendsNotice", IsAvailableFriendsSkill()); }
+
+bool UIMainMenu::IsAvailableFriendsSkill() {
+    auto* user = UserDataManager::instance();
+    if (!user) return false;
+    const DateTime now = DeviceUtcNow();
+    constexpr int kSlots = 6;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const auto index = static_cast<E_FRIENDS_INDEX>(slot);
+        CharacterRef character = user->GetEquippedCostumeInfo(index);
+        const CharacterEquipInfo* equip = user->GetEquipInfo(index);
+        // A production skill whose product is ready to be taken (ProductionSkill).
+        if (character && equip && character->mainSkill.skillType == Velmor::Enum::PRODUCTION_SKILL &&
+            equip->rewardReceivedTime <= now)
+            return true;
+    }
+    return false;
 }
 
 void UIMainMenu::UpdateSpecialDeco() {
-    // TODO(world): "Alert_SpecialDeco" from SpecialDecoCollectionRewardPush.isExist.
+    if (auto push = NetworkControl::GetCachedMessage<Velmor::Mission::SpecialDecoCollectionRewardPush>())
+        SetSpecialDecoAlret(push->isexist());
 }
+
+void UIMainMenu::SetSpecialDecoAlret(bool on) { SetActive("Alert_SpecialDeco", on); }
 void UIMainMenu::UpdateShareReward() {
     auto push = NetworkControl::GetCachedMessage<Velmor::Mission::TownPhotoSharingRewardStatusPush>();
     SetActive("Sprite_ShareReward", push && push->isexist());
@@ -102,7 +122,15 @@ void UIMainMenu::UpdateNewDeco() {
     SetActive("Sprite_RoomDeco_New", false);
 }
 void UIMainMenu::UpdateEventEffect() {
-    // TODO(events): the lobby's seasonal effect from LobbyEffectEvent_NotiPush.
+    // The lobby's seasonal effect, made once: its notice goes with it.
+    if (!NetworkControl::IsCachedMessage<Velmor::Event::LobbyEffectEvent_NotiPush>()) return;
+    // TODO(events): the petals' own template "UI_SakuraSpineEffect"; without it nothing shows.
+    if (auto proto = LoadScreenTemplate("UI_SakuraSpineEffect")) {
+        engine::Node* effect = engine::Instantiate(*proto, GetNode());
+        effect->SetLocalPosition(engine::Vec3(0));
+        effect->SetLocalScale(engine::Vec3(1));
+    }
+    NetworkControl::RemoveCachedMessage<Velmor::Event::LobbyEffectEvent_NotiPush>();
 }
 
 void UIMainMenu::UpdateNewWorld() {

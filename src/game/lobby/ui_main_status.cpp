@@ -4,61 +4,357 @@
 
 #include "content/Event.pb.h"
 #include "content/Item.pb.h"
+#include "content/Store.pb.h"
 #include "engine/anim/tween_component.h"
+#include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
+#include "engine/ui/button.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
+#include "game/app/vx_common.h"
 #include "game/core/core_hooks.h"
 #include "game/core/date_time.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
+#include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+#include "game/world/world_control.h"
 
 namespace {
+using Velmor::Enum::EventType;
 constexpr float kSlideSeconds = 0.3f;
 const engine::Vec2 kShownOffset(0, -36), kHiddenOffset(0, 120);
+constexpr int kMaxHeart = 5;
+constexpr float kTickSeconds = 1;
+constexpr float kTapLockSeconds = 0.3f;
+constexpr float kCloseMenuDelay = 1;
+constexpr float kInfoPopupSeconds = 0.15f;
+// The store's tabs.
+constexpr int E_STORE_TAB_GEM = 1, E_STORE_TAB_PANKORO = 2;
+
+void PlaySound(const char* name) {
+    if (auto& play = UIHooks::Get().playEffSound) play(name);
+}
 }  // namespace
 
+// The items in the order of the flight targets.
+const std::array<UIMainStatus::Item, 7> UIMainStatus::kItems = {{
+    {"Heart", E_PRICE_TYPE_HEART, "Label_Heart"},
+    {"Gem", E_PRICE_TYPE_GEM, "Label_Gem"},
+    {"Coin", E_PRICE_TYPE_PANKOROMEDAL, "Label_Medal"},
+    {"Bell", E_PRICE_TYPE_MATERIAL, "Label_Bell"},
+    {"DecoBell", E_PRICE_TYPE_DECO_MARBLE, "Label_DecoBell"},
+    {"Pankoro", E_PRICE_TYPE_PANKOROBLOCK, "Label_Pankoro"},
+    {"SilverBell", E_PRICE_TYPE_SILVER_MARBLE, "Label_SilverBell"},
+}};
+
 void UIMainStatus::Describe(engine::Type<UIMainStatus>& type) { type.Base<UIBase>(); }
+
+// ---- life cycle ------------------------------------------------------------------------------
 
 void UIMainStatus::InitUI() {
     UIBase::InitUI();
     // The screen manager's lobby states reach the bar through this hook.
     UIHooks::Get().mainStatusSetState = [self = engine::Ref<UIMainStatus>(this)](int state) -> engine::Node* {
         if (!self) return nullptr;
-        self->ChangeState(static_cast<E_COMMONUI_STATE>(state));
+        self->SetState(static_cast<E_COMMONUI_STATE>(state));
         return self->GetNode();
     };
     // Released display counts (the result screens' flight) refresh the bar at once.
     CoreHooks::Get().refreshMainStatus = [self = engine::Ref<UIMainStatus>(this)] {
-        if (self) self->RefreshAll();
+        if (self) self->RefreshUI();
     };
     UIHooks::Get().showAddMoney = [self = engine::Ref<UIMainStatus>(this)](int type) {
         if (self) self->ShowAddMoney(type);
     };
-    RefreshAll();
+    RefreshUI();
     UpdateEvent();
+    SetLabelText("LabeL_Info", YUUtils::GetText("text_kobroom_main_3"));
+    set_bellType(E_MAIN_BELL_TYPE::NORMAL);
 }
 
-engine::Node* UIMainStatus::GetMoneyTransform(int priceType) const {
-    switch (priceType) {
-        case E_PRICE_TYPE_HEART: return GetControl("Label_Heart");
-        case E_PRICE_TYPE_GEM: return GetControl("Label_Gem");
-        case E_PRICE_TYPE_MATERIAL:
-        case E_PRICE_TYPE_DECO_MARBLE:
-        case E_PRICE_TYPE_SILVER_MARBLE: return GetControl("Label_Bell");
-        case E_PRICE_TYPE_PANKOROMEDAL: return GetControl("Label_Medal");
-        default: return nullptr;
+void UIMainStatus::Start() {
+    UIBase::Start();
+    // The currency flight lands on the items (the manager keeps the first place of a type).
+    if (auto* ui = UIManager::instance())
+        for (const Item& item : kItems)
+            if (engine::Node* target = GetMoneyTransform(item.priceType))
+                ui->SetPricePos(static_cast<E_PRICE_TYPE>(item.priceType), target->Position());
+    _observers = {engine::Callback<>(this, &UIMainStatus::UpdateEventIcons)};
+    NetworkControl::AddMessageObserver("Velmor.Event.EventIconRefreshPush", _observers[0]);
+}
+
+void UIMainStatus::OnDestroy() {
+    for (const auto& observer : _observers)
+        NetworkControl::RemoveMessageObserver("Velmor.Event.EventIconRefreshPush", observer);
+    _observers.clear();
+    UIBaseOf<UIMainStatus>::OnDestroy();
+}
+
+// ---- the items -------------------------------------------------------------------------------
+
+void UIMainStatus::RefreshUI() {
+    UpdateHeart();
+    UpdatePankoroMedal();
+    UpdateGem();
+    UpdateBell();
+    UpdateDecoBell();
+    UpdateSilverBell();
+    UpdateEventIcons();
+}
+
+std::string UIMainStatus::FormatHeartTime(double seconds) {
+    const auto total = static_cast<int64_t>(seconds);
+    if (total >= 3600) return engine::Format("{0:00}:{1:00}:{2:00}", total / 3600, total / 60 % 60, total % 60);
+    return engine::Format("{0:00}:{1:00}", total / 60, total % 60);
+}
+
+void UIMainStatus::UpdateHeart() {
+    auto* user = UserDataManager::instance();
+    if (!user) return;
+    const double remain = TotalSeconds(user->GetHeartChargeTime());
+    if (user->GetUsingHeartTimeCoupon() || user->GetUnlimitedHeartEvent()) {
+        SetSprite(GetNode(), "Item", "icon_heartTime_small");
+        SetActive("Label_Heart", false);
+        if (remain > 0) SetLabelText("Label_HeartTime", FormatHeartTime(remain));
+    } else {
+        SetSprite(GetNode(), "Item", "icon_heart_small");
+        SetActive("Label_Heart", true);
+        SetLabelText("Label_Heart", std::to_string(user->GetHeartCount()));
+        if (user->GetHeartCount() == kMaxHeart)
+            SetLabelText("Label_HeartTime", "MAX");
+        else if (remain > 0)
+            SetLabelText("Label_HeartTime", engine::Format("{0:00}:{1:00}", static_cast<int64_t>(remain) / 60,
+                                                           static_cast<int64_t>(remain) % 60));
+    }
+    UpdateEventIcons();
+    // TODO(store): UIHeartShop.RefreshStatus while the heart shop is open.
+}
+
+void UIMainStatus::UpdateGem() {
+    if (auto* user = UserDataManager::instance())
+        SetLabelText("Label_Gem", engine::Format("{0:n0}", user->GetGemDisplayCount()));
+}
+void UIMainStatus::UpdatePankoroMedal() {
+    if (auto* user = UserDataManager::instance())
+        SetLabelText("Label_Medal", engine::Format("{0:n0}", user->GetPankoroMedalDisplayCount()));
+}
+void UIMainStatus::UpdateBell() {
+    if (auto* user = UserDataManager::instance())
+        SetLabelText("Label_Bell", engine::Format("{0:n0}", user->GetBellDisplayCount()));
+}
+void UIMainStatus::UpdateDecoBell() {
+    if (auto* user = UserDataManager::instance())
+        SetLabelText("Label_DecoBell", engine::Format("{0:n0}", user->GetDecoBellDisplayCount()));
+}
+void UIMainStatus::UpdateSilverBell() {
+    if (auto* user = UserDataManager::instance())
+        SetLabelText("Label_SilverBell", engine::Format("{0:n0}", user->GetSilverBellDisplayCount()));
+}
+
+void UIMainStatus::UpdateEventIcons() {
+    auto* user = UserDataManager::instance();
+    if (!user) return;
+    engine::Node* gem = GetControl("Gem");
+    engine::Node* heart = GetControl("Heart");
+    engine::Node* bonus = gem ? gem->FindDeep("Bonus_Tag", true) : nullptr;
+    engine::Node* tag = heart ? heart->FindDeep("Event_Tag", true) : nullptr;
+    auto mark = [&](const char* text) {
+        if (!tag) return;
+        SetLabelText(tag, "Label_Sale_Yellow", std::string(text));
+        SetLabelText(tag, "Label_Sale_Red", std::string(text));
+    };
+    if (bonus) bonus->SetActive(user->HasEventIcon(EventType::GEM_BONUS));
+    const bool unlimited = user->GetUnlimitedHeartEvent();
+    if (unlimited) {
+        if (tag) tag->SetActive(true);
+        mark("FREE");
+    } else if (const auto* icon = user->m_EventIcons.Find(EventType::HP_BONUS); icon && *icon) {
+        if (tag) tag->SetActive((*icon)->remainmills() > 0);
+        mark("EVENT");
+    } else if (tag) {
+        tag->SetActive(false);
+    }
+    // The starter gem offer marks the gems (read, never removed here).
+    if (!unlimited && bonus && NetworkControl::IsCachedMessage<Velmor::Event::StartGemEvent_NotiPush>())
+        bonus->SetActive(true);
+}
+
+void UIMainStatus::SetItemTouch(const char* name, bool on) {
+    engine::Node* item = GetControl(name);
+    if (auto* button = item ? item->GetComponent<engine::UIButton>() : nullptr) button->SetEnabled(on);
+}
+
+void UIMainStatus::SetEnableCollider(bool enable) {
+    for (const char* name : {"Heart", "Gem", "Coin", "Bell", "DecoBell", "SilverBell", "Pankoro"})
+        SetItemTouch(name, enable);
+}
+
+void UIMainStatus::set_bellType(E_MAIN_BELL_TYPE type) {
+    _bellType = type == E_MAIN_BELL_TYPE::MAX ? E_MAIN_BELL_TYPE::NORMAL : type;
+    SetActive("Bell", _bellType == E_MAIN_BELL_TYPE::NORMAL);
+    SetActive("DecoBell", _bellType == E_MAIN_BELL_TYPE::DECO);
+    SetActive("SilverBell", _bellType == E_MAIN_BELL_TYPE::SILVER);
+}
+
+bool UIMainStatus::showPankoroMenu() const {
+    engine::Node* item = GetControl("Pankoro");
+    return item && item->ActiveSelf();
+}
+void UIMainStatus::set_showPankoroMenu(bool show) { SetActive("Pankoro", show); }
+
+// ---- taps ------------------------------------------------------------------------------------
+
+void UIMainStatus::OnClicked(engine::Node* obj, int SlotNum) {
+    if (!obj) return;
+    if (auto* root = VXCommon::Existing()) root->SetInputDiable(kTapLockSeconds);
+    const std::string name = obj->Name();
+    engine::Log::Error("********** OnClicked : {}", name);
+    UIBase::OnClicked(obj, SlotNum);
+    const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
+    if (onProgress && onProgress()) return;
+    engine::Log::Error("********** OnClicked 1");
+    if (WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) return;
+    engine::Log::Error("********** OnClicked 2");
+    if ((name == "Heart" || name == "Gem") && UIMainMenu::instance) UIMainMenu::CloseOpendMenu(kCloseMenuDelay);
+    // TODO(store): the beginner and example package screens close before a shop opens.
+    const bool inPuzzle = game::puzzle::GameControl::instance != nullptr && !UIGameStart::instance;
+    if (name == "Heart" || name == "Gem" || name == "Coin") {
+        if (inPuzzle) return ShowInGameWarning();
+        if (name == "Heart") return OpenHeartShop();
+        if (name == "Coin")
+            NetworkControl::RemoveCachedMessage<Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush>();
+        return OpenIntegratedStore(name, name == "Gem" ? E_STORE_TAB_GEM : E_STORE_TAB_PANKORO);
+    }
+    if (name == "Bell" || name == "DecoBell") {
+        PlaySound("sfx_003-01");
+        auto next = static_cast<E_MAIN_BELL_TYPE>(static_cast<int>(_bellType) + 1);
+        set_bellType(next);
+        // Silver bells are not reached by tapping: on to plain bells.
+        if (_bellType == E_MAIN_BELL_TYPE::SILVER) set_bellType(E_MAIN_BELL_TYPE::NORMAL);
+    } else if (name == "SilverBell") {
+        PlayAnimateInfoPopup(true);
+    } else if (name == "Button_FullTouch") {
+        if (isInfoPopupOpen) PlayAnimateInfoPopup(false);
     }
 }
 
+void UIMainStatus::ShowInGameWarning() {
+    if (auto* ui = UIManager::instance())
+        StartRoutine(ui->PushPopupMessage(YUUtils::GetText("TEXT_INGAME_WARNING_1"), {}, {}, "", "", false,
+                                          E_MSG_POPUP_STATE_OKCANCEL));
+}
+
+void UIMainStatus::OpenHeartShop() {
+    auto* ui = UIManager::instance();
+    if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_HeartShop")) return;
+    SetItemTouch("Heart", false);
+    engine::Ref<UIMainStatus> self(this);
+    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterHPStoreRes>(
+        Velmor::Store::EnterHPStoreReq(),
+        {this,
+         [self](const Velmor::Store::EnterHPStoreRes& res) {
+             if (!self) return;
+             // TODO(store): UIHeartShop.SetHeartShopInfo(hpCnt, costGem, storeId) once the shop exists.
+             if (UIMainMenu::LoadScreenTemplate("UI_HeartShop"))
+                 if (UIBase* shop = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_HeartShop",
+                                                                       E_UI_CREATE_MODE_ADDITIVE, true, true))
+                     UIManager::instance()->OnPopupButtonClicked(shop);
+             self->SetItemTouch("Heart", true);
+             self->OnRemoveMainUIPopup("Heart");
+         }},
+        // A refused shop leaves the item tappable.
+        {this, [self](Velmor::RequestEnd) {
+             if (self) self->SetItemTouch("Heart", true);
+         }});
+}
+
+void UIMainStatus::OpenIntegratedStore(const std::string& button, int tab) {
+    auto* ui = UIManager::instance();
+    if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_IntegratedStore")) return;
+    SetItemTouch(button.c_str(), false);
+    engine::Ref<UIMainStatus> self(this);
+    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterIntegratedStoreRes>(
+        Velmor::Store::EnterIntegratedStoreReq(),
+        {this,
+         [self, button, tab](const Velmor::Store::EnterIntegratedStoreRes& res) {
+             if (!self) return;
+             // TODO(store): UIIntegratedStore.SetInfo(res) and SetTab(tab) once the store exists.
+             (void)tab;
+             if (UIMainMenu::LoadScreenTemplate("UI_IntegratedStore"))
+                 if (UIBase* store = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore",
+                                                                        E_UI_CREATE_MODE_ADDITIVE, true, true))
+                     UIManager::instance()->OnPopupButtonClicked(store);
+             self->SetItemTouch(button.c_str(), true);
+             self->OnRemoveMainUIPopup(button);
+         }},
+        {this, [self, button](Velmor::RequestEnd) {
+             if (self) self->SetItemTouch(button.c_str(), true);
+         }});
+}
+
+void UIMainStatus::OnRemoveMainUIPopup(const std::string& openPopup) {
+    auto* ui = UIManager::instance();
+    if (!ui) return;
+    if (openPopup != "Heart")
+        if (UIBase* shop = ui->GetUIBase(E_UI_LAYER_POPUP, "UI_HeartShop")) shop->OnCloseUINow();
+    if (openPopup != "Gem")
+        if (UIBase* store = ui->GetUIBase(E_UI_LAYER_POPUP, "UI_GemStore")) store->OnCloseUINow();
+}
+
+void UIMainStatus::PlayAnimateInfoPopup(bool isOpen) {
+    engine::Log::Error("************************* PlayAnimateInfoPopup : {}", isOpen ? "True" : "False");
+    isInfoPopupOpen = isOpen;
+    if (engine::Node* popup = GetControl("Popup_Info")) {
+        popup->SetActive(true);
+        popup->SetLocalScale(engine::Vec3(isOpen ? 0.6f : 1));
+        auto* tween = engine::TweenScale::Begin(popup, kInfoPopupSeconds, engine::Vec3(isOpen ? 1 : 0.01f));
+        if (!isOpen && tween) {
+            engine::Ref<engine::Node> ref(popup);
+            tween->onFinished.Add(engine::Callback<>(popup, [ref] {
+                if (ref) ref->SetActive(false);
+            }));
+        }
+    }
+    SetActive("Button_FullTouch", isOpen);
+    SetItemTouch("SilverBell", !isOpen);
+    PlaySound(isOpen ? "sfx_001" : "sfx_002");
+}
+
+// ---- sliding ---------------------------------------------------------------------------------
+
+void UIMainStatus::SetState(E_COMMONUI_STATE state) {
+    _commonUIState = state;
+    if (state == E_COMMONUI_STATE_IDLE) return;
+    if (state == E_COMMONUI_STATE_SHOW) set_bellType(E_MAIN_BELL_TYPE::NORMAL);
+    const bool show = state == E_COMMONUI_STATE_SHOW;
+    engine::Node* top = GetControl("Top");
+    if (!top || show == _shown) return;
+    _shown = show;
+    // The bar slides up out of the screen and back down to its place under the top edge.
+    engine::TweenAnchorOffset::Begin(top, kSlideSeconds, show ? kShownOffset : kHiddenOffset);
+}
+
+// ---- the currency flight ----------------------------------------------------------------------
+
+engine::Node* UIMainStatus::GetMoneyTransform(int priceType) const {
+    for (const Item& item : kItems)
+        if (item.priceType == priceType) return GetControl(item.name);
+    return nullptr;
+}
+
 void UIMainStatus::ShowAddMoney(int priceType) {
-    if (engine::Node* counter = GetMoneyTransform(priceType)) StartRoutine(Pulse(engine::Ref<engine::Node>(counter)));
+    for (const Item& item : kItems)
+        if (item.priceType == priceType)
+            if (engine::Node* counter = GetControl(item.countLabel))
+                StartRoutine(Pulse(engine::Ref<engine::Node>(counter)));
 }
 
 engine::Routine UIMainStatus::Pulse(engine::Ref<engine::Node> counter) {
@@ -91,44 +387,24 @@ void UIMainStatus::UpdateEvent() {
     widget->SetLocalPosition(puzzle ? engine::Vec3(-206, -61, 0) : engine::Vec3(720, -61, 0));
 }
 
-void UIMainStatus::RefreshAll() {
-    auto* user = UserDataManager::instance();
-    if (!user) return;
-    SetLabelText("Label_Heart", std::to_string(user->GetHeartCount()));
-    SetLabelText("Label_Gem", engine::Format("{0:n0}", user->GetGemDisplayCount()));
-    SetLabelText("Label_Bell", engine::Format("{0:n0}", user->GetBellDisplayCount()));
-    SetLabelText("Label_Medal", engine::Format("{0:n0}", user->GetPankoroMedalDisplayCount()));
-    double remain = TotalSeconds(user->GetHeartChargeTime());
-    _heartRemainSec = remain;
-    bool full = user->GetHeartCount() >= 5 && !user->GetUsingHeartTimeCoupon();
-    if (full || remain <= 0) {
-        SetLabelText("Label_HeartTime", full ? YUUtils::GetText("text_status_heart_full") : std::string("00:00"));
-        return;
-    }
-    int s = static_cast<int>(std::ceil(remain));
-    SetLabelText("Label_HeartTime", engine::Format("{0:D2}:{1:D2}", s / 60, s % 60));
-}
-
-void UIMainStatus::ChangeState(E_COMMONUI_STATE state) {
-    if (state == E_COMMONUI_STATE_IDLE) return;
-    bool changed = state != _state;
-    _state = state;
-    engine::Node* top = GetControl("Top");
-    if (!top || !changed) return;
-    // The bar slides up out of the screen and back down to its place under the top edge.
-    engine::TweenAnchorOffset::Begin(top, kSlideSeconds, state == E_COMMONUI_STATE_SHOW ? kShownOffset : kHiddenOffset);
-}
+// ---- the heart timer ---------------------------------------------------------------------------
 
 void UIMainStatus::Update() { TickHeart(engine::Time::UnscaledDelta()); }
 
 void UIMainStatus::TickHeart(float seconds) {
     auto* user = UserDataManager::instance();
-    if (!user || m_bRequestHeartInfo) return;
-    bool charging = user->GetHeartCount() < 5 || user->GetUsingHeartTimeCoupon();
-    if (!charging) return;
-    RefreshAll();
-    if (_heartRemainSec - seconds > 0) return;
-    RequestHeartInfo();
+    if (!user) return;
+    if (user->GetHeartCount() >= kMaxHeart && !user->GetUsingHeartTimeCoupon() && !user->GetUnlimitedHeartEvent())
+        return;
+    m_fUpdateTime += seconds;
+    if (m_fUpdateTime < kTickSeconds) return;
+    m_fUpdateTime = 0;
+    const double remain = TotalSeconds(user->GetHeartChargeTime());
+    if (remain <= 0) {
+        if (!m_bRequestHeartInfo) RequestHeartInfo();
+        return;
+    }
+    SetLabelText("Label_HeartTime", FormatHeartTime(remain));
 }
 
 void UIMainStatus::RequestHeartInfo() {
@@ -138,7 +414,7 @@ void UIMainStatus::RequestHeartInfo() {
         {this,
          [this](const Velmor::Item::RefreshHPInventoryRes&) {
              m_bRequestHeartInfo = false;
-             RefreshAll();
+             UpdateHeart();
          }},
         // A failed ask clears the flag too, or the hearts would stop refilling for good.
         {this, [this](Velmor::RequestEnd) { m_bRequestHeartInfo = false; }});

@@ -1,8 +1,13 @@
 #pragma once
-// The status bar of hearts and currencies over the town and the result screens. It shows
-// the displayed counts (hearts always the owned count), counts the next heart down and asks
-// the server again when the countdown runs out; a failed ask is cleared so that the bar asks
-// again rather than stopping for good.
+// The status bar of hearts and currencies over the town, the start popup, the continue offer
+// and the result screens. It shows the displayed counts of the player state (hearts always
+// the owned count), counts the next heart down once a second and asks the server again when
+// the countdown runs out. Its items are its buttons: hearts open the heart shop, gems and
+// medals the store, the bell item switches between bells and deco bells, silver bells
+// explain themselves. The screen that first needs it creates it on the common layer; the
+// static instance is empty while none is open.
+
+#include <array>
 
 #include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
@@ -13,33 +18,84 @@ enum E_COMMONUI_STATE : int {
     E_COMMONUI_STATE_IDLE = 2,
 };
 
+// Which of the three bell items the bar shows.
+enum class E_MAIN_BELL_TYPE : int { NORMAL = 0, DECO = 1, SILVER = 2, MAX = 3 };
+
 class UIMainStatus : public UIBaseOf<UIMainStatus> {
 public:
     static void Describe(engine::Type<UIMainStatus>& type);
 
+    // ---- life cycle ----------------------------------------------------------------------------
     void InitUI() override;
+    void Start() override;  // the flight targets and the event-icon observer
+    void OnDestroy() override;
     void Update() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnBackButtonClicked() override {}
 
-    void RefreshAll();
-    // Shows or hides the bar (the lobby's HUD states and the town view).
-    void ChangeState(E_COMMONUI_STATE state);
-    E_COMMONUI_STATE State() const { return _state; }
-    // Counts the heart timer down by the frame's real time; at 0 asks for the heart state.
-    void TickHeart(float seconds);
-    bool IsRequestingHeartInfo() const { return m_bRequestHeartInfo; }
-    // The gift-box column, when a gift-box event's push is cached.
-    void UpdateEvent();
-    // The counter of a currency (an E_PRICE_TYPE), where flying icons land; null for others.
+    // ---- the items -----------------------------------------------------------------------------
+    void RefreshUI();
+    void UpdateHeart();
+    void UpdateGem();
+    void UpdatePankoroMedal();
+    void UpdateBell();
+    void UpdateDecoBell();
+    void UpdateSilverBell();
+    // The gem bonus and the heart event marks.
+    void UpdateEventIcons();
+    // Touch on all seven items.
+    void SetEnableCollider(bool enable);
+    E_MAIN_BELL_TYPE bellType() const { return _bellType; }
+    void set_bellType(E_MAIN_BELL_TYPE type);
+    bool showPankoroMenu() const;
+    void set_showPankoroMenu(bool show);
+
+    // ---- sliding -------------------------------------------------------------------------------
+    // SHOW slides the bar in (and shows plain bells again), HIDE out; IDLE only records.
+    void SetState(E_COMMONUI_STATE state);
+    E_COMMONUI_STATE commonUIState() const { return _commonUIState; }
+    void set_commonUIState(E_COMMONUI_STATE state) { _commonUIState = state; }
+
+    // ---- the currency flight -------------------------------------------------------------------
+    // The item of a currency (an E_PRICE_TYPE), where flying icons land; null for others.
     engine::Node* GetMoneyTransform(int priceType) const;
-    // A landed icon's pulse: the counter swells to 1.4 and back.
+    // A landed icon's pulse: the item's count swells to 1.4 and back.
     void ShowAddMoney(int priceType);
 
+    // ---- the rest ------------------------------------------------------------------------------
+    // The gift-box column, when a gift-box event's push is cached.
+    void UpdateEvent();
+    // Counts the heart timer on by `seconds`; once a second it rewrites the time or, at 0,
+    // asks for the heart state.
+    void TickHeart(float seconds);
+    bool IsRequestingHeartInfo() const { return m_bRequestHeartInfo; }
+    bool IsInfoPopupOpen() const { return isInfoPopupOpen; }
+    // "MM:SS", or "HH:MM:SS" from an hour on (whole total hours or minutes).
+    static std::string FormatHeartTime(double seconds);
+
 private:
+    struct Item {
+        const char* name;  // the button name ("" for the snack blocks, which take no tap)
+        int priceType;
+        const char* countLabel;
+    };
+    static const std::array<Item, 7> kItems;
+
     void RequestHeartInfo();
+    void OpenHeartShop();
+    void OpenIntegratedStore(const std::string& button, int tab);
+    // Closes the shop that the other button opened.
+    void OnRemoveMainUIPopup(const std::string& openPopup);
+    void PlayAnimateInfoPopup(bool isOpen);
+    void ShowInGameWarning();
+    void SetItemTouch(const char* name, bool on);
     engine::Routine Pulse(engine::Ref<engine::Node> counter);
 
+    E_MAIN_BELL_TYPE _bellType = E_MAIN_BELL_TYPE::NORMAL;
     bool m_bRequestHeartInfo = false;
-    double _heartRemainSec = 0;
-    E_COMMONUI_STATE _state = E_COMMONUI_STATE_SHOW;
+    bool isInfoPopupOpen = false;
+    float m_fUpdateTime = 0;
+    E_COMMONUI_STATE _commonUIState = E_COMMONUI_STATE_IDLE;
+    bool _shown = true;  // where the slide last put the bar
+    std::vector<engine::Callback<>> _observers;
 };

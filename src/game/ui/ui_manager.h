@@ -91,6 +91,8 @@ public:
     int GetUICount(E_UI_LAYER layer) const;
     int GetUICountAll() const;
     int GetPopupUICount() const;
+    // A queued message popup is being made.
+    bool IsPopupOpening() const { return isPopupOpening; }
     bool IsUIReserved(E_UI_LAYER layer, const std::string& resName) const;
     void SetVisibleUI(E_UI_LAYER layer, int layerNum, bool bVisible);
     void SetVisibleUIAll(E_UI_LAYER layer, bool bVisible);

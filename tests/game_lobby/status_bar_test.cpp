@@ -1,0 +1,100 @@
+// The status bar over the real template and the local server: the heart line and its timer,
+// the bell kinds a tap walks through, the event marks, and the shop taps that must leave the
+// bar tappable whatever the server answers.
+
+#include "common/Struct.pb.h"
+#include "engine/ui/button.h"
+#include "game/lobby/ui_main_menu.h"
+#include "game/lobby/ui_main_status.h"
+#include "stage_screen_fixture.h"
+
+namespace {
+using Velmor::Enum::EventType;
+
+class StatusBar : public StageScreenTest {
+protected:
+    void SetUp() override {
+        StageScreenTest::SetUp();
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+        Frames(2);
+        ShowLobby();
+    }
+    UIMainStatus* Bar() { return UIMainStatus::instance; }
+    bool Touchable(const char* item) {
+        engine::Node* node = Bar() ? Bar()->GetControl(item) : nullptr;
+        auto* button = node ? node->GetComponent<engine::UIButton>() : nullptr;
+        return button && button->Enabled();
+    }
+};
+
+TEST(StatusBarTime, MinutesUnderAnHourAndWholeHoursAbove) {
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    for (Case c : {Case{59, "00:59"}, {1799.9, "29:59"}, {3599, "59:59"}, {3600, "01:00:00"}, {108000, "30:00:00"}})
+        EXPECT_EQ(UIMainStatus::FormatHeartTime(c.seconds), c.text) << c.seconds;
+}
+
+TEST_F(StatusBar, FullHeartsReadMaxAndAskNothing) {
+    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "MAX");
+    Bar()->TickHeart(5);
+    EXPECT_FALSE(Bar()->IsRequestingHeartInfo());
+}
+
+TEST_F(StatusBar, TheBellTapWalksBetweenBellsAndDecoBellsOnly) {
+    ASSERT_TRUE(Tap(Bar(), "Bell"));
+    EXPECT_EQ(Bar()->bellType(), E_MAIN_BELL_TYPE::DECO);
+    EXPECT_TRUE(Shown(Bar(), "DecoBell"));
+    EXPECT_FALSE(Shown(Bar(), "Bell"));
+    Frames(30);
+    ASSERT_TRUE(Tap(Bar(), "DecoBell"));
+    EXPECT_EQ(Bar()->bellType(), E_MAIN_BELL_TYPE::NORMAL);
+    EXPECT_FALSE(Shown(Bar(), "SilverBell"));
+    Bar()->set_bellType(E_MAIN_BELL_TYPE::MAX);
+    EXPECT_EQ(Bar()->bellType(), E_MAIN_BELL_TYPE::NORMAL);
+    // Showing the bar again shows plain bells.
+    Bar()->set_bellType(E_MAIN_BELL_TYPE::SILVER);
+    Bar()->SetState(E_COMMONUI_STATE_SHOW);
+    EXPECT_EQ(Bar()->bellType(), E_MAIN_BELL_TYPE::NORMAL);
+}
+
+TEST_F(StatusBar, HeartMarksFollowTheUnlimitedEventAndTheHeartBonus) {
+    auto icon = std::make_shared<Velmor::Struct::EventIcon>();
+    icon->set_eventtype(EventType::HP_BONUS);
+    icon->set_remainmills(0);
+    User().m_EventIcons.Set(EventType::HP_BONUS, icon);
+    Bar()->UpdateEventIcons();
+    EXPECT_FALSE(Shown(Bar(), "Event_Tag"));
+    EXPECT_EQ(Text(Bar(), "Label_Sale_Yellow"), "EVENT");
+    icon->set_remainmills(60000);
+    Bar()->UpdateEventIcons();
+    EXPECT_TRUE(Shown(Bar(), "Event_Tag"));
+    User().SetHeartInfo(3, false, 108000500, true);  // 30 hours and a little
+    Bar()->UpdateHeart();
+    EXPECT_EQ(Text(Bar(), "Label_Sale_Yellow"), "FREE");
+    EXPECT_FALSE(Shown(Bar(), "Label_Heart"));
+    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "30:00:00");
+}
+
+TEST_F(StatusBar, AShopTapLeavesItsItemTappableWhateverTheServerSays) {
+    ASSERT_TRUE(Tap(Bar(), "Heart"));
+    EXPECT_FALSE(Touchable("Heart"));  // off while its request is out
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Touchable("Heart"));
+    // A refused visit of the store: the medal item comes back too.
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"errors",
+          {{{"request", "Velmor.Store.EnterIntegratedStoreReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    Frames(30);
+    ASSERT_TRUE(Tap(Bar(), "Coin"));
+    EXPECT_FALSE(Touchable("Coin"));
+    // The refusal's message, answered.
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_MessagePopup") != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
+    EXPECT_TRUE(RunUntil([this] { return Touchable("Coin"); }));
+}
+
+}  // namespace

@@ -111,3 +111,36 @@ TEST(AtlasTest, ParsesFramesAndRefusesMalformedInput) {
     EXPECT_THROW(Atlas::Parse(R"({"frames": {"a": {"rect": [1, 2]}}})", "", texture), std::runtime_error);
     EXPECT_EQ(Atlas::Load("no/such.atlas.json"), nullptr);
 }
+
+TEST_F(GlTest, APictureIsDecodedWhenDrawnAndAgainForANewContext) {
+    Image red;
+    red.width = red.height = 8;
+    red.rgba.resize(8 * 8 * 4);
+    for (size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i] = 220, red.rgba[i + 3] = 255;
+    const std::vector<uint8_t> png = red.EncodePng();
+
+    // The size is known from the picture's header alone.
+    auto texture = Texture::FromMemory(png);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Size(), Vec2(8, 8));
+    Sprite(texture, {0, 0, 0}, 2);
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+
+    // A new context has none of the old one's textures: the picture is decoded again.
+    Renderer::Shutdown();
+    ASSERT_TRUE(Renderer::Init());
+    Renderer::SetScreenSize(kSize, kSize);
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+    ASSERT_TRUE(texture->CpuImage());
+    EXPECT_EQ(texture->CpuImage()->rgba, red.rgba);
+
+    // A picture whose header reads well but whose body is cut off gives no pixels, and is
+    // drawn as nothing rather than failing the frame.
+    std::vector<uint8_t> cut(png.begin(), png.begin() + 40);
+    auto broken = Texture::FromMemory(cut);
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->CpuImage(), nullptr);
+    engine::Log::ResetExceptionCount();
+}

@@ -157,19 +157,65 @@ Texture::~Texture() {
     if (_gl && _ownsGl && Renderer::Ready() && _generation == Renderer::ContextGeneration()) glDeleteTextures(1, &_gl);
 }
 
+namespace {
+
+// The size in a PNG's header, or none when the bytes are no PNG.
+bool PngSize(std::span<const uint8_t> bytes, int& width, int& height) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 33 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) return false;
+    if (std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return false;
+    auto word = [&](size_t at) {
+        return static_cast<int64_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+    };
+    const int64_t w = word(16), h = word(20);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
+
 TexturePtr Texture::Load(const std::string& path, TextureFilter filter) {
-    Image image = Image::Load(path);
-    if (image.Empty()) return nullptr;
-    auto texture = FromImage(std::move(image), filter);
-    texture->_name = path;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return nullptr;
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<Sint64>(SDL_RWsize(file), 0)));
+    const bool read = !bytes.empty() && SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
+    SDL_RWclose(file);
+    if (!read) return nullptr;
+    auto texture = FromMemory(bytes, filter);
+    if (texture) texture->_name = path;
     return texture;
 }
 
 TexturePtr Texture::FromMemory(std::span<const uint8_t> bytes, TextureFilter filter) {
-    Image image = Image::Decode(bytes);
-    if (image.Empty()) return nullptr;
-    return FromImage(std::move(image), filter);
+    int width = 0, height = 0;
+    if (!PngSize(bytes, width, height)) {
+        Image image = Image::Decode(bytes);
+        if (image.Empty()) return nullptr;
+        return FromImage(std::move(image), filter);
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->_width = width;
+    texture->_height = height;
+    texture->_filter = filter;
+    texture->_encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    return texture;
 }
+
+bool Texture::Decode() {
+    if (!_cpu.Empty()) return true;
+    if (!_encoded) return false;
+    Image image = Image::Decode(*_encoded);
+    if (image.width != _width || image.height != _height) {
+        Log::Error("texture {}: the picture cannot be decoded", _name);
+        return false;
+    }
+    _cpu = std::move(image);
+    return true;
+}
+
+const Image* Texture::CpuImage() { return Decode() ? &_cpu : nullptr; }
 
 TexturePtr Texture::FromImage(Image image, TextureFilter filter) {
     auto texture = std::make_shared<Texture>();
@@ -206,6 +252,7 @@ void Texture::SetFilter(TextureFilter filter) {
 }
 
 void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
+    _encoded.reset();
     _cpu.width = width;
     _cpu.height = height;
     _cpu.rgba.assign(rgba.begin(), rgba.end());
@@ -226,6 +273,7 @@ TexturePtr Texture::Wrap(unsigned glName, int width, int height) {
 }
 
 void Texture::Upload() {
+    Decode();  // a picture that cannot be decoded is uploaded blank
     if (!_gl) glGenTextures(1, &_gl);
     glBindTexture(GL_TEXTURE_2D, _gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -233,6 +281,7 @@ void Texture::Upload() {
                  _cpu.rgba.empty() ? nullptr : _cpu.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (_encoded) _cpu = Image{};  // the context holds the pixels; the picture can give them again
     _dirty = false;
     _filterDirty = true;
     _generation = Renderer::ContextGeneration();

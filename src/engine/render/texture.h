@@ -5,9 +5,13 @@
 // what PNG and JPEG encoding takes. A Texture is shared (std::shared_ptr) by the atlases,
 // sprites and widgets that show it; it keeps its pixels until a GL context exists, so
 // textures can be made, measured and handed around with nothing drawn (tests, headless
-// logic), and it is uploaded on first use by the renderer. The pixels stay in memory after
-// the upload so that a new GL context (tests make one each) can upload them again. Texture coordinates have
-// (0, 0) at the top left of the picture, for images and render textures alike.
+// logic), and it is uploaded on first use by the renderer.
+//
+// A texture read from an encoded picture (a file or bytes) keeps only the encoded form: its
+// size comes from the picture's header, its pixels are decoded when it is first drawn and
+// let go once the GL context holds them; a new context (tests make one each) decodes them
+// again. Pixels given in memory stay in memory. Texture coordinates have (0, 0) at the top
+// left of the picture, for images and render textures alike.
 
 #include <cstdint>
 #include <memory>
@@ -72,8 +76,9 @@ public:
 
     // Replaces the pixels (size may change); uploaded again on next use.
     void SetPixels(int width, int height, std::span<const uint8_t> rgba);
-    // The pixels in memory; null for render textures and wrapped GL textures.
-    const Image* CpuImage() const { return _cpu.Empty() ? nullptr : &_cpu; }
+    // The pixels, decoded first for a texture of an encoded picture; null for render textures
+    // and wrapped GL textures, or when the picture cannot be decoded.
+    const Image* CpuImage();
 
     // ---- renderer side ----------------------------------------------------------------
     // The GL name, uploading first if needed; 0 when there is no GL context.
@@ -85,7 +90,10 @@ public:
 private:
     friend class RenderTexture;
     void Upload();
+    // Decodes the encoded picture into the pixels when they are not in memory.
+    bool Decode();
     Image _cpu;
+    std::shared_ptr<const std::vector<uint8_t>> _encoded;  // the picture it was read from, if any
     int _width = 0;
     int _height = 0;
     TextureFilter _filter = TextureFilter::Linear;

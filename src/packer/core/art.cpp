@@ -71,7 +71,9 @@ cairo_surface_t* Draw(const Source& svg, const std::string& style, int width, in
     return surface;
 }
 
-// Shelf packing into the smallest power-of-two square-ish sheet.
+// Shelf packing into the narrowest power-of-two width that holds the sprites in a square-ish
+// sheet; the height is cut to the shelves used (a multiple of four), since pictures of any
+// size are drawn alike and a sheet's unused rows would only take memory.
 std::pair<int, int> Pack(std::vector<Frame>& frames, int padding) {
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) {
         return a.height != b.height ? a.height > b.height : a.name < b.name;
@@ -94,7 +96,7 @@ std::pair<int, int> Pack(std::vector<Frame>& frames, int padding) {
                 shelf = std::max(shelf, frame.height);
             }
             int used = y + shelf + padding;
-            if (fits && used <= size) return {width, size};
+            if (fits && used <= size) return {width, (used + 3) / 4 * 4};
         }
     }
     return {0, 0};

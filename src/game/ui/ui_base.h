@@ -182,6 +182,8 @@ public:
                                            const std::string& strTexturePath, bool bMakePixelPerfect = true,
                                            const std::string& strDefaultTexPath = "");
     static void SetUIDialogTexture(engine::Node* root, std::string_view strName, const std::string& strTexturePath);
+    static void SetUITextureMaterial(engine::Node* root, std::string_view strName, std::string_view strMaterialPath,
+                                     bool bNewMat = false);
     static engine::UITexture* SetCharacterTexture(engine::Node* root, std::string_view objName,
                                                   const std::string& strCharName);
     static engine::UITexture* SetCharacterTexture(engine::Node* root, std::string_view objName, int friendsIdx);

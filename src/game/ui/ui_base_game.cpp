@@ -440,10 +440,10 @@ void UIBase::ShowCardInfo(Node* obj, const std::string& strName, int level, int 
     for (int i = 1; i <= kSkillSlotCount; ++i) SetSprite(obj, Format("Sprite_SkillBG_{0}", i), frame);
     SetLabelTint(obj, "Label_CardName", bookS ? "#085C83FF" : look.nameColor, bookS ? "#CDECFFFF" : look.nameEffect);
     SetLabelTint(obj, "Label_CardLevel", look.levelColor, look.levelEffect);
-    if (look.material)
-        if (auto* shine = Find<UITexture>(obj, "Texture_CardEffect")) {
-            // The shine is our additive-looking doubled tint in the card's own hue.
-            shine->SetShader(ShaderMode::DoubledTint);
-            shine->SetColor(cardRarity == kGradeS ? Color(0.66f, 0.45f, 0.75f, 1) : Color(0.7f, 0.62f, 0.35f, 1));
-        }
+    if (look.material) SetUITextureMaterial(obj, "Texture_CardEffect", look.material, true);
+}
+
+void UIBase::SetUITextureMaterial(Node* root, std::string_view strName, std::string_view strMaterialPath,
+                                  bool bNewMat) {
+    YUUtils::SetUITextureMaterial(root, strName, strMaterialPath, bNewMat);
 }

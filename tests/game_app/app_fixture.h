@@ -154,14 +154,12 @@ protected:
         };
         server = std::make_unique<local::GameServer>(options);
         ASSERT_TRUE(server->Start());
+        sceneLoads.clear();
         Boot();
     }
 
     void TearDown() override {
         Halt();
-        // The stand-in scenes write to this fixture: later tests load them without it.
-        for (const char* name : {"VXWorld", "VXGame", "LoginScene"})
-            engine::Scenes::Register(name, [](engine::Scene&) {});
         server.reset();
         MasterSource::Install(nullptr);
         engine::UIResources::Clear();
@@ -192,7 +190,7 @@ protected:
         YUUtils::s_languageSource = nullptr;  // the stored language
         UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
         for (const char* name : {"VXWorld", "VXGame", "LoginScene"})
-            Scenes::Register(name, [this, name](Scene&) { sceneLoads.push_back(name); });
+            Scenes::Register(name, [name](Scene&) { SceneLoads().push_back(name); });
         Scenes::LoadNow("VXWorld");
         root = VXCommon::instance();
         net = &Velmor::NetworkManager::Instance();
@@ -334,7 +332,13 @@ protected:
     std::atomic<int64_t> serverMillis{0};
     VXCommon* root = nullptr;
     Velmor::NetworkManager* net = nullptr;
-    std::vector<std::string> sceneLoads;
+    // The stand-in scenes stay registered for the whole process, after this fixture is
+    // gone, so they record into one list of the process.
+    static std::vector<std::string>& SceneLoads() {
+        static std::vector<std::string> loads;
+        return loads;
+    }
+    std::vector<std::string>& sceneLoads = SceneLoads();
     static inline SDL_Window* window = nullptr;
     static inline SDL_GLContext context = nullptr;
 };

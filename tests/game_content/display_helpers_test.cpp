@@ -212,3 +212,83 @@ TEST_F(DisplayHelpersTest, PermissionAnswersWithThePlayersChoice) {
 }
 
 }  // namespace
+
+#include "engine/ui/button.h"
+#include "game/ui/ui_base.h"
+
+namespace {
+
+TEST_F(DisplayHelpersTest, ScreenBaseNamesPricesAndColours) {
+    struct Case {
+        int type;
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {GEM_ITEM, 0, "Gems"},
+        {HP_TIME_PASS_ITEM, 90, "Unlimited hearts 1 h 30 min"},
+        {HP_TIME_PASS_ITEM, 30, "Unlimited hearts 30 min"},
+        {STAGE_GAME_ITEM, 32000201, "Hammer"},
+        {STAGE_GAME_ITEM, 5, ""},
+        {CHARACTER_GACHA_TICKET_ITEM, 20004, "Quenby draw ticket"},
+        {MINI_CHARACTER_GOLDEN_TICKET, 0, "Golden mini friend ticket"},
+        {TITLE_TAG_ITEM, 0, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UIBase::GetPriceText(c.type, c.id), c.text) << c.type << "/" << c.id;
+
+    EXPECT_EQ(UIBase::GetColorFromString("FFEB79"), UIBase::GetColorFromString("#FFEB79"));
+    EXPECT_EQ(UIBase::GetColorFromString("#00000080"), engine::Color(0, 0, 0, 128 / 255.0f));
+    EXPECT_EQ(UIBase::GetColorFromString("red"), engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(UIBase::GetColorFromString("#12"), engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(UIBase::GetFriendsRaritySpriteName(90000411), "img_cardSelect_shelf_c");
+    EXPECT_EQ(UIBase::GetFriendsRaritySpriteName(1), "");
+    EXPECT_EQ(UIBase::GetFriendsCostumeIconPath(90000411), "Spine/Characters/kobble_basic");
+}
+
+TEST_F(DisplayHelpersTest, CardsAndSkillSlots) {
+    Node* card = scene->CreateRoot("Card");
+    for (const char* name : {"Label_CardName", "Label_CardLevel"}) card->AddChild(name)->AddComponent<UILabel>();
+    for (const char* name :
+         {"Sprite_Card", "Sprite_CardGrade", "Sprite_SkillBG_1", "Sprite_SkillBG_2", "Sprite_SkillBG_3",
+          "Sprite_Skill_1", "Sprite_Skill_2", "Sprite_Skill_3", "Sprite_Skill_4"})
+        card->AddChild(name)->AddComponent<UISprite>();
+    card->AddChild("Card_GradeEffect_S");
+    card->AddChild("Texture_CardEffect")->AddComponent<UITexture>();
+    auto sprite = [card](const char* name) { return YUUtils::FindGameObject(card, name)->GetComponent<UISprite>(); };
+    auto label = [card](const char* name) { return YUUtils::FindGameObject(card, name)->GetComponent<UILabel>(); };
+    auto shown = [card](const char* name) { return YUUtils::FindGameObject(card, name)->ActiveSelf(); };
+
+    UIBase::ShowCardInfo(card, "Kobble", 7, 4, true);
+    EXPECT_EQ(label("Label_CardName")->Text(), "Kobble");
+    EXPECT_EQ(label("Label_CardLevel")->Text(), "Lv.7");
+    EXPECT_EQ(sprite("Sprite_Card")->SpriteName(), "img_card_front_s");
+    EXPECT_EQ(sprite("Sprite_CardGrade")->SpriteName(), "icon_card_emblem_s");
+    EXPECT_EQ(sprite("Sprite_SkillBG_2")->SpriteName(), "frm_cardCollection_item_s");  // the friends book's frame
+    EXPECT_EQ(label("Label_CardName")->GetColor(), UIBase::GetColorFromString("#085C83FF"));
+    EXPECT_TRUE(shown("Card_GradeEffect_S"));
+    EXPECT_TRUE(shown("Texture_CardEffect"));
+    UIBase::ShowCardInfo(card, "Wenna", 1, 0);
+    EXPECT_EQ(sprite("Sprite_Card")->SpriteName(), "img_card_front_n");
+    EXPECT_FALSE(shown("Sprite_CardGrade"));
+    EXPECT_FALSE(shown("Card_GradeEffect_S"));
+    EXPECT_FALSE(shown("Texture_CardEffect"));
+    EXPECT_EQ(label("Label_CardLevel")->GetColor(), UIBase::GetColorFromString("#4F5919FF"));
+
+    // Skills without a master row show the empty icon; at least three slots are filled.
+    CharacterSkillInfo none, one = CharacterSkillInfo::FromId(10101);
+    UIBase::SetSkillTypeIconSprite(card, one, none, {one, one});
+    for (const char* slot : {"Sprite_Skill_1", "Sprite_Skill_2", "Sprite_Skill_3"}) {
+        EXPECT_EQ(sprite(slot)->SpriteName(), "icon_card_item_none") << slot;
+        EXPECT_FLOAT_EQ(sprite(slot)->node().LocalScale().x, 0.7f) << slot;
+    }
+    EXPECT_EQ(UIBase::GetSkillTypeSpriteName(0), "icon_card_item_none");
+
+    CharacterCostumeInfo info;
+    info.charType = QUENBY_CHARACTER;
+    UIBase::PlayCharacterSound(info);
+    info.isSpecialCharacter = true;
+    UIBase::PlayCharacterSound(info);
+    EXPECT_EQ(sounds, std::vector<std::string>{"quenby_4a"});
+}
+
+}  // namespace

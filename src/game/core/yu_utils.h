@@ -108,6 +108,10 @@ public:
     // Shelf and glow of a character card by grade 1 (C) to 4 (S).
     static void SetGachaGradeSpr(engine::Node* obj, int cardRarity, bool isBig = false, bool isMini = false);
     static engine::UISprite* SetSkillTypeSprite(engine::Node* obj, std::string_view objName, int nSkillType);
+    // One of the game's materials (the card glows and shines) on the named texture widget;
+    // our materials are a shader mode and a tint, so a fresh copy and the shared one agree.
+    static void SetUITextureMaterial(engine::Node* gameObj, std::string_view strName, std::string_view strMaterialPath,
+                                     bool bNewMat = false);
     static int GetSkillCategory(int nSkillType);
     // The skeleton of the character in equip slot `friendsType` (the visited player's in a
     // friend's town), else the slot's plain character.

@@ -27,12 +27,14 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"
+#include "game/core/user_types.h"
 #include "game/ui/ui_types.h"
 
 namespace google::protobuf {
@@ -47,6 +49,15 @@ class UITexture;
 class UIToggle;
 }  // namespace engine
 class UICharacterRenderTexture;
+struct CharacterCostumeInfo;
+struct CharacterSkillInfo;
+namespace Velmor::Struct {
+class Reward;
+}
+namespace engine {
+class Animator;
+class ClipPlayer;
+}  // namespace engine
 
 class UIBase : public engine::Component {
 public:
@@ -163,6 +174,77 @@ public:
     static std::string GetHouseImageSpriteName(int eIdx);
     // "icon_card_emblem_c" .. "_s" for rarities 1 to 4; null otherwise.
     static engine::UISprite* SetFriendsGradeSprite(engine::Node* root, std::string_view strName, int eCardRarity);
+
+    // ---- textures, colours, tables and clips (ui_base_game.cpp) ------------------------------------------
+    // A picture of the content ("<path>.png", else "<path>_<language>.png", or the built-in
+    // `strDefaultTexPath`) on the named texture widget; none clears it.
+    static engine::UITexture* SetUITexture(engine::Node* root, std::string_view strName,
+                                           const std::string& strTexturePath, bool bMakePixelPerfect = true,
+                                           const std::string& strDefaultTexPath = "");
+    static void SetUIDialogTexture(engine::Node* root, std::string_view strName, const std::string& strTexturePath);
+    static void SetUITextureMaterial(engine::Node* root, std::string_view strName, std::string_view strMaterialPath,
+                                     bool bNewMat = false);
+    static engine::UITexture* SetCharacterTexture(engine::Node* root, std::string_view objName,
+                                                  const std::string& strCharName);
+    static engine::UITexture* SetCharacterTexture(engine::Node* root, std::string_view objName, int friendsIdx);
+    // "#RRGGBB", "#RRGGBBAA", the same without "#", or a colour name; opaque white otherwise.
+    static engine::Color GetColorFromString(std::string_view strColor);
+    static engine::UILabel* SetLabelTint(engine::Node* root, std::string_view objName, std::string_view strTintColor,
+                                         std::string_view strEffectColor);
+    static engine::UILabel* SetLabelEffectTint(engine::Node* foundObj, engine::Color tintColor);
+    static engine::UILabel* SetLabelEffectTint(engine::Node* foundObj, std::string_view strObjName,
+                                               engine::Color tintColor);
+    static engine::UILabel* ChangeLabelEffectColor(engine::Node* gameObj, std::string_view strName,
+                                                   engine::Color color);
+    // An eight-way border in `outlineColor` around text in `tintColor`.
+    static engine::UILabel* SetLabelColor(engine::Node* FindObj, std::string_view objName, engine::Color tintColor,
+                                          engine::Color outlineColor);
+    static engine::UILabel* SetLabelTopBotColor(engine::Node* obj, engine::Color topColor, engine::Color botColor);
+    static engine::UILabel* SetLabelTopBotColor(engine::Node* root, std::string_view objName, engine::Color topColor,
+                                                engine::Color botColor);
+    static void RefreshUITable(engine::Node* root, std::string_view objName);
+    static void RefreshCustomTable(engine::Node* root, std::string_view objName);
+    static void RefreshCustomTable(engine::Node* root, std::string_view objName, int offset);
+    static void RefreshCustomTableNow(engine::Node* root, std::string_view objName);
+    static void RefreshCustomTableNow(engine::Node* root, std::string_view objName, int offset);
+    static void RefreshCustomTableOnlyActive(engine::Node* root, std::string_view objName, int offset);
+    static void PlayAnimation(engine::Node* root, std::string_view strName, const std::string& aniClipName);
+    // The clip player's clip, else the animator's state of that name from `fTime` (0..1).
+    static engine::ClipPlayer* PlayAnimation(engine::Node* obj, const std::string& aniClipName, float fTime = 0);
+    static engine::Animator* PlayAnimator(engine::Node* obj, const std::string& aniClipName, float fTime = 0);
+    static void StopAnimation(engine::Node* obj);
+
+    // ---- the game's records on screens (ui_base_game.cpp) --------------------------------------------------
+    // The display name of a price or item kind; `nItemID` is the minutes of a heart pass
+    // or the master row of a stage item or draw ticket.
+    static std::string GetPriceText(int ePriceType, int nItemID = 0);
+    static void SetReward(engine::Node* go, const Velmor::Struct::Reward& reward, std::string_view textureName,
+                          std::string_view spriteName, std::string_view labelName, bool isBig = false,
+                          std::string_view labelformat = "", std::string_view strColor = "FFFFFFFF");
+    // A reward row: a character's picture (kind 2) or a price icon (kind 1). Always null.
+    static engine::UISprite* SetRewardSprite(engine::Node* root, std::string_view objName, int nRewardID);
+    static void ReceiveReward(int nRewardID, int nRewardCount);
+    static int GetRewardItemID(int nRewardID);
+    static engine::UISprite* SetPriceTypeSprite(engine::Node* root, std::string_view objName, E_PRICE_TYPE ePriceType,
+                                                int nItemID = 0);
+    static engine::UISprite* SetPriceTypeSpriteOfItem(engine::Node* root, std::string_view objName, int itemType,
+                                                      int nItemID = 0, bool isBig = false);
+    static std::string GetSkillTypeSpriteName(int nSkillType);
+    static engine::UISprite* SetSkillTypeSprite(engine::Node* root, std::string_view objName, int nSkillType);
+    static engine::UISprite* SetSkillNameSprite(engine::Node* root, std::string_view objName, int nSkillType,
+                                                int nSkillIndex);
+    static engine::UILabel* SetSkillTypeDesc(engine::Node* root, std::string_view objName, int nSkillID,
+                                             double fSkillValue, bool bLevelUp = false);
+    static void SetSkillTypeIconSprite(engine::Node* root, const CharacterSkillInfo& mainSkill,
+                                       const CharacterSkillInfo& subSkill,
+                                       const std::vector<CharacterSkillInfo>& lstBonusSkill);
+    static void PlayCharacterSound(const CharacterCostumeInfo& info);
+    static std::string GetFriendsCostumeIconPath(int costumeID);
+    static std::string GetFriendsRaritySpriteName(int costumeID);
+    static void SetGachaGradeSpr(engine::Node* obj, int cardRarity, bool isBig = false, bool isBrown = false);
+    static void SetCardInfo(engine::Node* obj, const CharacterCostumeInfo& costumeInfo);
+    static void ShowCardInfo(engine::Node* obj, const std::string& strName, int level, int cardRarity,
+                             bool bFriendsBook = false);
 
     // ---- fields (the manager writes the layer, mode and popup flags) ---------------------------------------
     bool m_IsInitialized = false;

@@ -95,15 +95,7 @@ constexpr GradeMaterial kGradeMaterials[] = {
 };
 
 void SetMaterial(Node* root, std::string_view objName, std::string_view material) {
-    auto* widget = Find<UITexture>(root, objName);
-    if (!widget) return;
-    for (const GradeMaterial& m : kGradeMaterials)
-        if (material == m.path) {
-            widget->SetShader(m.shader);
-            widget->SetColor(m.tint);
-            return;
-        }
-    Log::Warning("YUUtils: no material {}", material);
+    YUUtils::SetUITextureMaterial(root, objName, material);
 }
 
 Routine AskPermission(std::string permission, std::function<void(bool)> next) {
@@ -355,6 +347,20 @@ void YUUtils::SetGachaGradeSpr(Node* obj, int cardRarity, bool isBig, bool isMin
         shelf = isMini ? "icon_250_miniKob_shelf_none" : "img_cardSelect_shelf_no";
     }
     if (auto* low = Find<UISprite>(obj, "Sprite_GradeLow")) low->SetSpriteName(shelf);
+}
+
+void YUUtils::SetUITextureMaterial(Node* gameObj, std::string_view strName, std::string_view strMaterialPath,
+                                   bool bNewMat) {
+    (void)bNewMat;  // a material here is two values on the widget: every widget has its own
+    auto* widget = Find<UITexture>(gameObj, strName);
+    if (!widget) return;
+    for (const GradeMaterial& m : kGradeMaterials)
+        if (strMaterialPath == m.path) {
+            widget->SetShader(m.shader);
+            widget->SetColor(m.tint);
+            return;
+        }
+    Log::Warning("YUUtils: no material {}", strMaterialPath);
 }
 
 UISprite* YUUtils::SetSkillTypeSprite(Node* obj, std::string_view objName, int nSkillType) {

@@ -318,11 +318,15 @@ protected:
         return label ? label->Text() : "<none>";
     }
 
+    // The frame as a picture, kept in the system's temporary folder for a look by eye.
     engine::Image Shot(const std::string& file) {
         engine::Engine::Tick(1.0f / 60);
         engine::Image shot = engine::Renderer::CaptureNow();
-        EXPECT_TRUE(shot.SavePng(file)) << file;
-        std::printf("picture: %s\n", std::filesystem::absolute(file).c_str());
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mabrel-test-pictures";
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / file).string();
+        EXPECT_TRUE(shot.SavePng(path)) << path;
+        std::printf("picture: %s\n", path.c_str());
         return shot;
     }
 

@@ -4,8 +4,8 @@
 #include "content/Game.pb.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/mission_control.h"
-#include "game/screens/stage/stage_type.h"
 #include "game/puzzle/mission_item.h"
+#include "game/screens/stage/stage_type.h"
 
 namespace {
 

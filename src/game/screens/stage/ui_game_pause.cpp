@@ -13,8 +13,8 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
-#include "game/ui/message_popup_manager.h"
 #include "game/screens/stage/ui_happiness_box.h"
+#include "game/ui/message_popup_manager.h"
 
 void UIGamePause::Describe(engine::Type<UIGamePause>& type) {
     type.Base<UIBase>()

@@ -358,9 +358,6 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     CloseOpendMenu(1);
 
     if (name == "Button_GameStart") {
-        // A town quest still playing goes on under the stage and would hand its lesson to the
-        // board; the play button waits for it, unless a lesson is the one pointing at it.
-        if (!tutorial && WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) return;
         Sound("kob_34");
         Sound("sfx_003");
         OnClickedGameStart();

@@ -186,7 +186,11 @@ Routine QuestManager::QuestBeforeTutorial(int questIndex) {
 
 Routine QuestManager::QuestAfterTutorial(int questIndex) {
     auto& hooks = QuestHooks::Get();
-    if (questIndex == QuestIds::kLobbyTutorialQuest && TutorialPresent() && hooks.startTutorial) {
+    // A quest skipped by the play button can end after the town has left for the stage; its
+    // lobby lesson points at the town's buttons and would stand over the board. The town
+    // plays the quest again on return, and the lesson comes then.
+    const bool townUp = WorldControl::instance() != nullptr;
+    if (questIndex == QuestIds::kLobbyTutorialQuest && townUp && TutorialPresent() && hooks.startTutorial) {
         UserDataManager* user = UserDataManager::instance();
         bool startDone = hooks.isCompleteTutorial && hooks.isCompleteTutorial(E_TUTORIAL_LOBBY_START);
         bool second = user && user->GetCurStage() == 2;

@@ -113,12 +113,14 @@ struct Driver {
         }
         return false;
     }
-    bool Tap(const std::string& name) {
+    // `offset` moves the touch from the node's origin, in world units (a walking character's
+    // origin is its feet, the bottom edge of its touch box).
+    bool Tap(const std::string& name, engine::Vec2 offset = engine::Vec2(0)) {
         if (!WaitFor(name, 10)) return false;
         Node* node = Find(name);
         engine::Camera* camera = CameraFor(*node);
         if (!camera) return false;
-        engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()) + offset);
         // The pointer arrives first, so the press does not count as a drag.
         engine::Input::InjectPointerMove(at);
         Frames(1);
@@ -322,8 +324,18 @@ struct Driver {
             ok = Login(language, label, text);
         } else if (cmd == "wait")
             ok = !rest.empty() && WaitFor(rest);
-        else if (cmd == "tap")
-            ok = !rest.empty() && Tap(rest);
+        else if (cmd == "tap") {
+            // tap NAME, or tap NAME @DX,DY to touch that far from the node's origin
+            engine::Vec2 offset(0);
+            std::string name = rest;
+            if (size_t at = rest.rfind(" @"); at != std::string::npos) {
+                std::istringstream parts(rest.substr(at + 2));
+                char comma = 0;
+                if (parts >> offset.x >> comma >> offset.y && comma == ',') name = rest.substr(0, at);
+                else offset = engine::Vec2(0);
+            }
+            ok = !name.empty() && Tap(name, offset);
+        }
         else if (cmd == "hold") {
             // hold SECONDS NAME
             double s = 0;

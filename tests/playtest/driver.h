@@ -331,12 +331,13 @@ struct Driver {
             if (size_t at = rest.rfind(" @"); at != std::string::npos) {
                 std::istringstream parts(rest.substr(at + 2));
                 char comma = 0;
-                if (parts >> offset.x >> comma >> offset.y && comma == ',') name = rest.substr(0, at);
-                else offset = engine::Vec2(0);
+                if (parts >> offset.x >> comma >> offset.y && comma == ',')
+                    name = rest.substr(0, at);
+                else
+                    offset = engine::Vec2(0);
             }
             ok = !name.empty() && Tap(name, offset);
-        }
-        else if (cmd == "hold") {
+        } else if (cmd == "hold") {
             // hold SECONDS NAME
             double s = 0;
             std::string name;

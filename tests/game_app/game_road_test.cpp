@@ -143,16 +143,22 @@ TEST_F(GameRoad, FatalErrorInTheTownReturnsToLoginAndTheNextLoginKeepsNothingOfT
     EXPECT_EQ(common->prevCurrentScene(), "VXWorld");
 
     // The return from a stage asks for the world again; the server answers with a fatal error.
-    server->GetScenario() = local::Scenario::FromJson(
-        {{"errors",
-          local::Json::array(
-              {{{"request", "Velmor.World.EnterWorldReq"}, {"error", kFatal}, {"key", "err_etc"}, {"times", 1}}})}});
+    server->GetScenario() =
+        local::Scenario::FromJson({{"errors", local::Json::array({{{"request", "Velmor.World.EnterWorldReq"},
+                                                                   {"error", kFatal},
+                                                                   {"key", "err_this_client_has_no_text_for"},
+                                                                   {"times", 1}}})}});
     Velmor::World::EnterWorldReq req;
     req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
     bool answered = false;
     client.Request<Velmor::World::EnterWorldRes>(
         req, Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(
                  VXCommon::instance(), [&answered](const Velmor::World::EnterWorldRes&) { answered = true; }));
+    // A key the text table lacks reads as the general message, not as the key.
+    for (int i = 0; i < 10 * 60 && !Find("Label_Message"); ++i) Step(1);
+    auto* message = Find("Label_Message") ? Find("Label_Message")->GetComponent<engine::UILabel>() : nullptr;
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->Text(), YUUtils::GetText("err_etc"));
     ASSERT_TRUE(Press("Confirm_Button")) << "the fatal error shows its message";
     ASSERT_TRUE(WaitScene("LoginScene"));
     EXPECT_FALSE(answered);

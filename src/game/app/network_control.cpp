@@ -88,8 +88,11 @@ void NetworkControl::OnEndDelay(float elapseSec, float) {
 // retryable: give up).
 
 namespace {
-// A reply without a text key still gets a readable message.
-std::string ErrorText(const std::string& key) { return YUUtils::GetText(key.empty() ? "err_etc" : key); }
+// A reply without a text key, or with one the text table lacks (a newer server's, or one
+// damaged on the way), still gets a readable message.
+std::string ErrorText(const std::string& key) {
+    return YUUtils::GetText(!key.empty() && YUUtils::HasText(key) ? key : "err_etc");
+}
 
 // Wraps an answer so that only its first call has an effect.
 std::function<void()> Once(std::function<void()> f) {

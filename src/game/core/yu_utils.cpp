@@ -46,6 +46,12 @@ std::string YUUtils::GetText(std::string_view strKey, bool bReplaceCarrigeReturn
     return result;
 }
 
+bool YUUtils::HasText(std::string_view strKey) {
+    MasterSource& master = MasterSource::Get();
+    if (!master.Texts()) master.Init();
+    return master.Texts() && master.Text(engine::ToLowerAscii(strKey));
+}
+
 void YUUtils::AddUpdateFont(engine::Callback<> updateFont) {
     RemoveUpdateFont(updateFont);
     s_updateFont.push_back(updateFont);

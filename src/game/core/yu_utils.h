@@ -32,6 +32,8 @@ class YUUtils {
 public:
     // ---- texts -------------------------------------------------------------------------
     static std::string GetText(std::string_view strKey, bool bReplaceCarrigeReturn = true, bool bConvertJosa = false);
+    // Whether the text table has a row for the key.
+    static bool HasText(std::string_view strKey);
     template <class... A>
     static std::string GetTextFormat(std::string_view key, A&&... args) {
         return engine::Format(GetText(key, true, false), std::forward<A>(args)...);

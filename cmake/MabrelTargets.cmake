@@ -14,6 +14,23 @@ function(mabrel_library name dir)
     add_library(${name} SHARED ${_sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
+    if(TARGET mabrel_pch_engine)
+        if(name MATCHES "^engine_")
+            target_precompile_headers(${name} REUSE_FROM mabrel_pch_engine)
+        else()
+            target_precompile_headers(${name} REUSE_FROM mabrel_pch_game)
+        endif()
+    endif()
+endfunction()
+
+# mabrel_precompiled(NAME HEADER DEPS...): a precompiled header that libraries reuse.
+# Built as position-independent code like the shared libraries, or clang refuses it.
+function(mabrel_precompiled name header)
+    add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/src/pch/pch.cpp)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE ${ARGN})
+    target_precompile_headers(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${header}>)
 endfunction()
 
 # mabrel_test(NAME DIR DEPS...): one test program per tests/ folder.

@@ -16,6 +16,9 @@ if(MABREL_MOLD)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# Every unit is compiled with thread support, so that one precompiled header fits all.
+add_compile_options(-pthread)
+add_link_options(-pthread)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_compile_options(-Xclang -fno-pch-timestamp)
 endif()

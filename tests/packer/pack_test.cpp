@@ -11,6 +11,7 @@
 #include "engine/content/asset_library.h"
 #include "engine/content/bundle_cache.h"
 #include "engine/content/manifest.h"
+#include "engine/render/texture.h"
 #include "packer/core/pack.h"
 
 using namespace engine;
@@ -149,4 +150,24 @@ TEST_F(PackTest, RefusesAFileNameUsedTwiceAndKeepsTheServedContent) {
         EXPECT_NE(all.find("assets/tables/item_data.csv:2: error:"), std::string::npos) << all;
     }
     EXPECT_EQ(*ReadFileBytes(Cdn() / "ui_prefabs"), *served);
+}
+
+TEST_F(PackTest, ContactSheetsShowEverySpriteAndTheBlocksInGrey) {
+    fs::path sheets = out / "sheets";
+    packer::Pack({assets, out, sheets});
+    for (const char* name : {"blocks.png", "blocks_grey.png", "gimmicks_grey.png", "kit.png", "townkit.png"})
+        EXPECT_TRUE(fs::exists(sheets / name)) << name;
+
+    auto atlas = ReadFileBytes(sheets / "blocks_grey.png");
+    ASSERT_TRUE(atlas);
+    Image image = Image::Decode(*atlas);
+    ASSERT_FALSE(image.Empty());
+    EXPECT_EQ(image.width, 8 * 150);  // more sprites than one row holds
+    bool grey = true, shaded = false;
+    for (std::size_t at = 0; at + 3 < image.rgba.size(); at += 4) {
+        grey = grey && image.rgba[at] == image.rgba[at + 1] && image.rgba[at + 1] == image.rgba[at + 2];
+        shaded = shaded || image.rgba[at] < 100;
+    }
+    EXPECT_TRUE(grey);
+    EXPECT_TRUE(shaded);  // the pictures are there, not only the background
 }

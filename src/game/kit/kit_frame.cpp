@@ -3,6 +3,7 @@
 #include "game/kit/kit_frame.h"
 
 #include <dlfcn.h>
+#include <utility>
 
 #include <array>
 #include <cstring>
@@ -212,8 +213,7 @@ std::optional<KitException> Module::Retrieve() {
     if (numExceptionsPending.load() <= 0) return std::nullopt;
     auto& slot = t_pending[static_cast<size_t>(_id)];
     if (!slot) return std::nullopt;
-    std::optional<KitException> error = std::move(slot);
-    slot.reset();
+    std::optional<KitException> error = std::exchange(slot, std::nullopt);
     std::lock_guard lock(_lock);
     --numExceptionsPending;
     return error;

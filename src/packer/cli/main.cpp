@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     bool quiet = false;
     app.add_option("--assets", options.assets, "the assets folder")->required();
     app.add_option("--out", options.out, "the output folder")->required();
+    app.add_option("--contact", options.contact, "also write a contact sheet of every atlas to this folder");
     app.add_option("--stamp", stamp, "file touched after a successful pack");
     app.add_flag("--quiet", quiet, "print only errors");
     CLI11_PARSE(app, argc, argv);

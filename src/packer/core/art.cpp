@@ -241,4 +241,93 @@ Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& draw
     }
 }
 
+Bytes ContactSheet(const Bytes& atlasPng, const Bytes& atlasJson, bool grey) {
+    struct Reader {
+        const Bytes* bytes;
+        std::size_t at = 0;
+    } reader{&atlasPng};
+    cairo_surface_t* atlas = cairo_image_surface_create_from_png_stream(
+        [](void* closure, unsigned char* data, unsigned int length) {
+            auto* r = static_cast<Reader*>(closure);
+            if (r->at + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+            std::copy_n(r->bytes->data() + r->at, length, data);
+            r->at += length;
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &reader);
+    Json json = Json::parse(std::string(atlasJson.begin(), atlasJson.end()));
+    const Json& frames = json["frames"];
+
+    constexpr int kCell = 150, kPicture = 128, kLabel = 22, kColumns = 8;
+    int count = static_cast<int>(frames.size());
+    int columns = std::max(1, std::min(kColumns, count));
+    int rows = (count + columns - 1) / columns;
+    int width = columns * kCell, height = std::max(1, rows) * (kCell + kLabel);
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.96, 0.95, 0.92);
+    cairo_paint(cr);
+    int index = 0;
+    for (const auto& [frameName, frame] : frames.items()) {
+        int cx = (index % columns) * kCell, cy = (index / columns) * (kCell + kLabel);
+        ++index;
+        // A checker under each picture, so white and transparent parts read apart.
+        for (int y = 0; y < kPicture; y += 16)
+            for (int x = 0; x < kPicture; x += 16) {
+                bool dark = ((x + y) / 16) % 2 == 0;
+                cairo_set_source_rgb(cr, dark ? 0.82 : 0.90, dark ? 0.82 : 0.90, dark ? 0.84 : 0.92);
+                cairo_rectangle(cr, cx + 11 + x, cy + 8 + y, 16, 16);
+                cairo_fill(cr);
+            }
+        const auto& rect = frame["rect"];
+        double fw = rect[2].get<double>(), fh = rect[3].get<double>();
+        double scale = std::min(1.0, kPicture / std::max(fw, fh));
+        cairo_save(cr);
+        cairo_rectangle(cr, cx + 11, cy + 8, kPicture, kPicture);
+        cairo_clip(cr);
+        cairo_translate(cr, cx + 11 + (kPicture - fw * scale) / 2, cy + 8 + (kPicture - fh * scale) / 2);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, atlas, -rect[0].get<double>(), -rect[1].get<double>());
+        cairo_rectangle(cr, 0, 0, fw, fh);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        // The name, shortened from the front until it fits the cell.
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 11);
+        std::string label = frameName;
+        cairo_text_extents_t extents;
+        for (cairo_text_extents(cr, label.c_str(), &extents); extents.width > kCell - 6 && label.size() > 4;
+             cairo_text_extents(cr, label.c_str(), &extents))
+            label = ".." + label.substr(std::min<std::size_t>(label.size(), label.starts_with("..") ? 3 : 1));
+        cairo_set_source_rgb(cr, 0.2, 0.18, 0.16);
+        cairo_move_to(cr, cx + (kCell - extents.width) / 2, cy + 8 + kPicture + 18);
+        cairo_show_text(cr, label.c_str());
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(atlas);
+    cairo_surface_flush(sheet);
+    if (grey) {
+        unsigned char* data = cairo_image_surface_get_data(sheet);
+        int stride = cairo_image_surface_get_stride(sheet);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                unsigned char* p = data + y * stride + x * 4;  // B, G, R, A
+                auto l = static_cast<unsigned char>(std::lround(0.114 * p[0] + 0.587 * p[1] + 0.299 * p[2]));
+                p[0] = p[1] = p[2] = l;
+            }
+        cairo_surface_mark_dirty(sheet);
+    }
+    Bytes png;
+    cairo_surface_write_to_png_stream(
+        sheet,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* bytes = static_cast<Bytes*>(closure);
+            bytes->insert(bytes->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(sheet);
+    return png;
+}
+
 }  // namespace packer

@@ -96,6 +96,23 @@ bool Update(const fs::path& path, const Bytes& bytes) {
     return true;
 }
 
+using MadeAssets = std::map<std::string, std::pair<std::string, Bytes>>;
+
+void WriteContactSheets(const MadeAssets& assets, const fs::path& folder) {
+    fs::create_directories(folder);
+    const std::string suffix = ".atlas.json";
+    for (const auto& [name, made] : assets) {
+        if (!name.ends_with(suffix)) continue;
+        std::string atlas = name.substr(0, name.size() - suffix.size());
+        auto png = assets.find(atlas + ".png");
+        if (png == assets.end()) continue;
+        engine::WriteFileAtomically(folder / (atlas + ".png"), ContactSheet(png->second.second, made.second, false));
+        if (atlas == "blocks" || atlas == "gimmicks")
+            engine::WriteFileAtomically(folder / (atlas + "_grey.png"),
+                                        ContactSheet(png->second.second, made.second, true));
+    }
+}
+
 }  // namespace
 
 PackFailure::PackFailure(std::vector<Diagnostic> diagnostics)
@@ -231,6 +248,7 @@ PackReport Pack(const PackOptions& options) {
     for (const auto& item : fs::directory_iterator(cacheDir))
         if (!used.contains(item.path())) fs::remove(item.path());
     if (!failures.empty()) throw PackFailure(failures);
+    if (!options.contact.empty()) WriteContactSheets(assets, options.contact);
 
     // Bundles.
     engine::Manifest manifest;

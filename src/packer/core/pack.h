@@ -23,6 +23,9 @@ namespace packer {
 struct PackOptions {
     std::filesystem::path assets;
     std::filesystem::path out;
+    // When set, a contact sheet of every atlas is written here ("<atlas>.png"), and a
+    // greyscale one of the block and gimmick atlases ("<atlas>_grey.png").
+    std::filesystem::path contact;
 };
 
 struct PackReport {

@@ -50,6 +50,10 @@ Bytes SynthesiseSound(const Source& recipe);
 // art/<atlas>.art plus the SVG drawings it names -> "<atlas>.png" and "<atlas>.atlas.json".
 // `drawings` maps paths relative to assets/ to their sources.
 Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& drawings);
+// A contact sheet of a packed atlas: every sprite on a grid with its name beneath, on a
+// checker that shows transparency; `grey` turns the sheet to luminance only, to see
+// whether pictures that mean different things still differ without colour.
+Bytes ContactSheet(const Bytes& atlasPng, const Bytes& atlasJson, bool grey);
 // Parses an SVG for its line-numbered faults (well-formed, <svg> root).
 void CheckSvg(const Source& svg);
 

@@ -21,8 +21,9 @@ Ptr<Error> ViewError(void* error) { return WrapOrNone<Error>(error, false); }
 Text TextOf(const char* raw) { return raw ? Text(raw) : std::nullopt; }
 
 // ---- the kit root ---------------------------------------------------------------------------------
-void WrapperInitializationCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
-    using Cb = OrvaneSDK::InitializationCallback;
+// Start-up and the switch online answer alike: (isSuccess, payload, error) from the root's registry.
+void CompleteRootCall(int32_t isSuccess, void* payload, void* error, intptr_t context) {
+    using Cb = OrvaneSDK::InitializationCallbackDelegate;
     OrvaneSDK::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationPayload>(payload, false), ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
@@ -36,9 +37,15 @@ void WrapperInitializationCallback(int32_t isSuccess, void* payload, void* error
             return [ok, copy, err](Cb& cb) { cb(ok, copy, err); };
         });
 }
+void WrapperInitializationCallbackDelegate(int32_t isSuccess, void* payload, void* error, intptr_t context) {
+    CompleteRootCall(isSuccess, payload, error, context);
+}
+void WrapperSetOnlineModeCallbackDelegate(int32_t isSuccess, void* payload, void* error, intptr_t context) {
+    CompleteRootCall(isSuccess, payload, error, context);
+}
 
 // ---- sign-in ------------------------------------------------------------------------------------------
-void WrapperAuthManagerCallback(int32_t isSuccess, void* error, intptr_t context) {
+void WrapperAuthManagerCallbackDelegate(int32_t isSuccess, void* error, intptr_t context) {
     using Cb = AuthManager::AuthManagerCallbackDelegate;
     AuthManager::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, ViewError(error)); },
@@ -60,8 +67,8 @@ StandingHandlers& Handlers() {
     return handlers;
 }
 
-void WrapperAuthManagerCredentialsChangedCallback(int32_t isSignedIn, const char* userKey, int32_t providerId,
-                                                  const char* providerKey, const char* providerToken) {
+void WrapperAuthManagerCredentialsChangedCallbackDelegate(int32_t isSignedIn, const char* userKey, int32_t providerId,
+                                                          const char* providerKey, const char* providerToken) {
     try {
         bool signedIn = isSignedIn != 0;
         Text key = TextOf(userKey), pkey = TextOf(providerKey), token = TextOf(providerToken);
@@ -86,7 +93,7 @@ void AnswerMigration(AuthUserDataMigrationOption option) {
     OrvanePINVOKE::AuthManager__authUserDataMigrationHandlerCallback(nullptr, option);
 }
 
-void WrapperAuthResetGuestUserHandler() {
+void WrapperAuthResetGuestUserHandlerDelegate() {
     try {
         std::lock_guard lock(Handlers().lock);
         if (!Handlers().guestReset) return;
@@ -102,7 +109,7 @@ void WrapperAuthResetGuestUserHandler() {
     }
 }
 
-void WrapperAuthUserDataMigrationHandler(const char* existingUserKey) {
+void WrapperAuthUserDataMigrationHandlerDelegate(const char* existingUserKey) {
     try {
         Text key = TextOf(existingUserKey);
         std::lock_guard lock(Handlers().lock);
@@ -190,7 +197,7 @@ void WrapperGetPushExtendedStatusCallback(int32_t isSuccess, int32_t status, int
         });
 }
 
-void WrapperCookieCallback(int32_t isSuccess, const char* cookie, void* error, intptr_t context) {
+void WrapperGetCookieStringCallbackDelegate(int32_t isSuccess, const char* cookie, void* error, intptr_t context) {
     using Cb = AuthManager::CookieCallback;
     Text text = TextOf(cookie);
     AuthManager::registry().Complete<Cb>(
@@ -202,7 +209,7 @@ void WrapperCookieCallback(int32_t isSuccess, const char* cookie, void* error, i
         });
 }
 
-void WrapperTermsCallback(intptr_t context) {
+void WrapperAuthPrivacyPolicyTermsCallbackDelegate(intptr_t context) {
     using Cb = AuthManager::TermsCallback;
     AuthManager::registry().Complete<Cb>(
         context, [](Cb& cb) { cb(); }, [] { return std::function<void(Cb&)>([](Cb& cb) { cb(); }); });
@@ -259,10 +266,11 @@ std::string AuthProviderName(AuthProvider provider) {
     return std::to_string(static_cast<int>(provider));
 }
 
-void OrvaneSDK::initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallback callback,
+void OrvaneSDK::initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallbackDelegate callback,
                            IThreadDispatcher* dispatcher) {
     intptr_t context = registry().Add(std::move(callback), dispatcher);
-    OrvanePINVOKE::OrvaneSDK__initialize(swigCPtr, Wrapper::getCPtr(config), &WrapperInitializationCallback, context);
+    OrvanePINVOKE::OrvaneSDK__initialize(swigCPtr, Wrapper::getCPtr(config), &WrapperInitializationCallbackDelegate,
+                                         context);
 }
 
 std::vector<ServiceType> ServiceManager::availableServices() {
@@ -281,12 +289,12 @@ std::vector<AuthProvider> AuthManager::availableProviders() {
 
 void AuthManager::signIn(AuthProvider providerId, AuthManagerCallbackDelegate callback, IThreadDispatcher* dispatcher) {
     intptr_t context = registry().Add(std::move(callback), dispatcher);
-    OrvanePINVOKE::AuthManager__signIn(swigCPtr, providerId, &WrapperAuthManagerCallback, context);
+    OrvanePINVOKE::AuthManager__signIn(swigCPtr, providerId, &WrapperAuthManagerCallbackDelegate, context);
 }
 
 void AuthManager::refresh(AuthManagerCallbackDelegate callback, IThreadDispatcher* dispatcher) {
     intptr_t context = registry().Add(std::move(callback), dispatcher);
-    OrvanePINVOKE::AuthManager__refresh(swigCPtr, &WrapperAuthManagerCallback, context);
+    OrvanePINVOKE::AuthManager__refresh(swigCPtr, &WrapperAuthManagerCallbackDelegate, context);
 }
 
 void AuthManager::setCredentialsChangedCallback(AuthManagerCredentialsChangedCallbackDelegate callback) {
@@ -294,7 +302,8 @@ void AuthManager::setCredentialsChangedCallback(AuthManagerCredentialsChangedCal
         std::lock_guard lock(Handlers().lock);
         Handlers().credentialsChanged = std::move(callback);
     }
-    OrvanePINVOKE::AuthManager__setCredentialsChangedCallback(swigCPtr, &WrapperAuthManagerCredentialsChangedCallback);
+    OrvanePINVOKE::AuthManager__setCredentialsChangedCallback(swigCPtr,
+                                                              &WrapperAuthManagerCredentialsChangedCallbackDelegate);
 }
 
 void AuthManager::setAuthResetGuestUserHandler(AuthResetGuestUserHandlerDelegate resetHandler) {
@@ -302,7 +311,7 @@ void AuthManager::setAuthResetGuestUserHandler(AuthResetGuestUserHandlerDelegate
         std::lock_guard lock(Handlers().lock);
         Handlers().guestReset = std::move(resetHandler);
     }
-    OrvanePINVOKE::AuthManager__setAuthResetGuestUserHandler(swigCPtr, &WrapperAuthResetGuestUserHandler);
+    OrvanePINVOKE::AuthManager__setAuthResetGuestUserHandler(swigCPtr, &WrapperAuthResetGuestUserHandlerDelegate);
 }
 
 void AuthManager::setAuthUserDataMigrationOptionHandler(AuthUserDataMigrationHandlerDelegate handler) {
@@ -310,7 +319,8 @@ void AuthManager::setAuthUserDataMigrationOptionHandler(AuthUserDataMigrationHan
         std::lock_guard lock(Handlers().lock);
         Handlers().migration = std::move(handler);
     }
-    OrvanePINVOKE::AuthManager__setAuthUserDataMigrationOptionHandler(swigCPtr, &WrapperAuthUserDataMigrationHandler);
+    OrvanePINVOKE::AuthManager__setAuthUserDataMigrationOptionHandler(swigCPtr,
+                                                                      &WrapperAuthUserDataMigrationHandlerDelegate);
 }
 
 void BillingService::getProductInfo(const Ptr<StringList>& productIdList, ProductInfoCallback callback,
@@ -381,9 +391,9 @@ void PushService::getPushExtendedStatus(PushExtendedStatusCallback callback, boo
                                                                 context);
 }
 
-void OrvaneSDK::setOnlineMode(InitializationCallback callback, Via via) {
-    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePINVOKE::OrvaneSDK__setOnlineMode(swigCPtr, &WrapperInitializationCallback, context);
+void OrvaneSDK::setOnlineMode(SetOnlineModeCallbackDelegate callback, IThreadDispatcher* dispatcher) {
+    intptr_t context = registry().Add(std::move(callback), dispatcher);
+    OrvanePINVOKE::OrvaneSDK__setOnlineMode(swigCPtr, &WrapperSetOnlineModeCallbackDelegate, context);
 }
 
 Ptr<DeviceDetails> OrvaneSDK::getDeviceDetails() const {
@@ -392,17 +402,19 @@ Ptr<DeviceDetails> OrvaneSDK::getDeviceDetails() const {
 
 void AuthManager::getCookieStringForWeb(CookieCallback callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePINVOKE::AuthManager__getCookieStringForWeb(swigCPtr, &WrapperCookieCallback, context);
+    OrvanePINVOKE::AuthManager__getCookieStringForWeb(swigCPtr, &WrapperGetCookieStringCallbackDelegate, context);
 }
 
 void AuthManager::showPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePINVOKE::AuthManager__showPrivacyPolicyTerms(swigCPtr, webCookie.c_str(), &WrapperTermsCallback, context);
+    OrvanePINVOKE::AuthManager__showPrivacyPolicyTerms(swigCPtr, webCookie.c_str(),
+                                                       &WrapperAuthPrivacyPolicyTermsCallbackDelegate, context);
 }
 
 void AuthManager::setupPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePINVOKE::AuthManager__setupPrivacyPolicyTerms(swigCPtr, webCookie.c_str(), &WrapperTermsCallback, context);
+    OrvanePINVOKE::AuthManager__setupPrivacyPolicyTerms(swigCPtr, webCookie.c_str(),
+                                                        &WrapperAuthPrivacyPolicyTermsCallbackDelegate, context);
 }
 
 void MZNoticeService::getNotice(bool isRequestToServer, const std::vector<MZNoticeServiceType>& noticeTypes,

@@ -302,6 +302,8 @@ public:
 
     // Releases the native object once when owned (records); an owned service refuses.
     virtual void Dispose();
+    // What the destructor runs for an undisposed record; callable by hand like Dispose.
+    void Finalize() { Dispose(); }
 
 protected:
     // A record wrapper (deleter given) or a service wrapper (none). `keepAlive` holds the

@@ -33,10 +33,10 @@ std::string LanguageOf(int orvaneLanguage) {
     return orvaneLanguage == 0 ? "OrvaneEnglish" : orvaneLanguage == 6 ? "OrvaneChineseTraditional" : "OrvaneJapanese";
 }
 
-int OrvaneLanguageFor(const std::string& code) {
-    if (code == "EN") return 0;
-    if (code == "TW") return 6;
-    return 2;  // "JP" and anything else
+Orvane::OrvaneLanguage OrvaneLanguageFor(const std::string& code) {
+    if (code == "EN") return Orvane::OrvaneEnglish;
+    if (code == "TW") return Orvane::OrvaneChineseTraditional;
+    return Orvane::OrvaneJapanese;  // "JP" and anything else
 }
 
 }  // namespace

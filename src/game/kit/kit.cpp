@@ -37,15 +37,15 @@ void CompleteRootCall(int32_t isSuccess, void* payload, void* error, intptr_t co
             return [ok, copy, err](Cb& cb) { cb(ok, copy, err); };
         });
 }
-void WrapperInitializationCallbackDelegate(int32_t isSuccess, void* payload, void* error, intptr_t context) {
+void WrapperInitializationCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
     CompleteRootCall(isSuccess, payload, error, context);
 }
-void WrapperSetOnlineModeCallbackDelegate(int32_t isSuccess, void* payload, void* error, intptr_t context) {
+void WrapperSetOnlineModeCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
     CompleteRootCall(isSuccess, payload, error, context);
 }
 
 // ---- sign-in ------------------------------------------------------------------------------------------
-void WrapperAuthManagerCallbackDelegate(int32_t isSuccess, void* error, intptr_t context) {
+void WrapperAuthManagerCallback(int32_t isSuccess, void* error, intptr_t context) {
     using Cb = AuthManager::AuthManagerCallbackDelegate;
     AuthManager::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, ViewError(error)); },
@@ -56,71 +56,75 @@ void WrapperAuthManagerCallbackDelegate(int32_t isSuccess, void* error, intptr_t
         });
 }
 
+// The three handlers the kit calls on its own, one of each for every AuthManager wrapper,
+// and the fixed answer functions handed to the two question handlers.
 struct StandingHandlers {
     std::mutex lock;
-    AuthManager::AuthManagerCredentialsChangedCallbackDelegate credentialsChanged;
-    AuthManager::AuthResetGuestUserHandlerDelegate guestReset;
-    AuthManager::AuthUserDataMigrationHandlerDelegate migration;
+    AuthManager::AuthManagerCredentialsChangedCallbackDelegate _credentialsChangedCallback;
+    AuthManager::AuthResetGuestUserHandlerDelegate s_guestResetHandler;
+    AuthManager::AuthUserDataMigrationHandlerDelegate s_authUserDataMigrationHandler;
 };
 StandingHandlers& Handlers() {
     static StandingHandlers handlers;
     return handlers;
 }
 
-void WrapperAuthManagerCredentialsChangedCallbackDelegate(int32_t isSignedIn, const char* userKey, int32_t providerId,
-                                                          const char* providerKey, const char* providerToken) {
+void s_guestResetCallback(bool shouldResetGuestUser) {
+    OrvanePINVOKE::AuthManager__resetGuestUserHandlerCallback(nullptr, shouldResetGuestUser ? 1 : 0);
+}
+void s_authUserDataMigrationHandlerCallback(AuthUserDataMigrationOption option) {
+    OrvanePINVOKE::AuthManager__authUserDataMigrationHandlerCallback(nullptr, option);
+}
+
+// Always answered on the main thread, with the handler stored when the action runs.
+void WrapperAuthManagerCredentialsChangedCallback(int32_t isSignedIn, const char* userKey, int32_t providerId,
+                                                  const char* providerKey, const char* providerToken) {
     try {
         bool signedIn = isSignedIn != 0;
         Text key = TextOf(userKey), pkey = TextOf(providerKey), token = TextOf(providerToken);
         auto provider = static_cast<AuthProvider>(providerId);
-        // The handler is read when the action runs, on the main thread.
         ThreadDispatcherHelper::Dispatcher()->Dispatch([=] {
             AuthManager::AuthManagerCredentialsChangedCallbackDelegate handler;
             {
                 std::lock_guard lock(Handlers().lock);
-                handler = Handlers().credentialsChanged;
+                handler = Handlers()._credentialsChangedCallback;
             }
             if (handler) handler(signedIn, key, provider, pkey, token);
         });
-    } catch (...) {
+    } catch (...) {  // nothing may cross back into the library
     }
 }
 
-void AnswerGuestReset(bool shouldReset) {
-    OrvanePINVOKE::AuthManager__resetGuestUserHandlerCallback(nullptr, shouldReset);
-}
-void AnswerMigration(AuthUserDataMigrationOption option) {
-    OrvanePINVOKE::AuthManager__authUserDataMigrationHandlerCallback(nullptr, option);
-}
-
-void WrapperAuthResetGuestUserHandlerDelegate() {
+// With no handler the question stays unanswered; otherwise the one kept action asks it.
+void WrapperAuthResetGuestUserHandler() {
     try {
         std::lock_guard lock(Handlers().lock);
-        if (!Handlers().guestReset) return;
-        ThreadDispatcherHelper::Dispatcher()->Dispatch([] {
+        if (!Handlers().s_guestResetHandler) return;
+        static const std::function<void()> ask = [] {
             AuthManager::AuthResetGuestUserHandlerDelegate handler;
             {
                 std::lock_guard relock(Handlers().lock);
-                handler = Handlers().guestReset;
+                handler = Handlers().s_guestResetHandler;
             }
-            if (handler) handler(&AnswerGuestReset);
-        });
+            if (handler) handler(&s_guestResetCallback);
+        };
+        ThreadDispatcherHelper::Dispatcher()->Dispatch(ask);
     } catch (...) {
     }
 }
 
-void WrapperAuthUserDataMigrationHandlerDelegate(const char* existingUserKey) {
+void WrapperAuthUserDataMigrationHandler(const char* existingUserKey) {
     try {
         Text key = TextOf(existingUserKey);
         std::lock_guard lock(Handlers().lock);
-        if (!Handlers().migration) return;
+        if (!Handlers().s_authUserDataMigrationHandler) return;
         ThreadDispatcherHelper::Dispatcher()->Dispatch([key] {
             AuthManager::AuthUserDataMigrationHandlerDelegate handler;
             {
                 std::lock_guard relock(Handlers().lock);
-                handler = Handlers().migration;
+                handler = Handlers().s_authUserDataMigrationHandler;
             }
-            if (handler) handler(key, &AnswerMigration);
+            if (handler) handler(key, &s_authUserDataMigrationHandlerCallback);
         });
     } catch (...) {
     }
@@ -197,8 +201,8 @@ void WrapperGetPushExtendedStatusCallback(int32_t isSuccess, int32_t status, int
         });
 }
 
-void WrapperGetCookieStringCallbackDelegate(int32_t isSuccess, const char* cookie, void* error, intptr_t context) {
-    using Cb = AuthManager::CookieCallback;
+void WrapperGetCookieStringCallback(int32_t isSuccess, const char* cookie, void* error, intptr_t context) {
+    using Cb = AuthManager::GetCookieStringCallbackDelegate;
     Text text = TextOf(cookie);
     AuthManager::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, text, ViewError(error)); },
@@ -209,8 +213,8 @@ void WrapperGetCookieStringCallbackDelegate(int32_t isSuccess, const char* cooki
         });
 }
 
-void WrapperAuthPrivacyPolicyTermsCallbackDelegate(intptr_t context) {
-    using Cb = AuthManager::TermsCallback;
+void WrapperAuthPrivacyPolicyTermsCallback(intptr_t context) {
+    using Cb = AuthManager::AuthPrivacyPolicyTermsCallbackDelegate;
     AuthManager::registry().Complete<Cb>(
         context, [](Cb& cb) { cb(); }, [] { return std::function<void(Cb&)>([](Cb& cb) { cb(); }); });
 }
@@ -269,8 +273,7 @@ std::string AuthProviderName(AuthProvider provider) {
 void OrvaneSDK::initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallbackDelegate callback,
                            IThreadDispatcher* dispatcher) {
     intptr_t context = registry().Add(std::move(callback), dispatcher);
-    OrvanePINVOKE::OrvaneSDK__initialize(swigCPtr, Wrapper::getCPtr(config), &WrapperInitializationCallbackDelegate,
-                                         context);
+    OrvanePINVOKE::OrvaneSDK__initialize(swigCPtr, Wrapper::getCPtr(config), &WrapperInitializationCallback, context);
 }
 
 std::vector<ServiceType> ServiceManager::availableServices() {
@@ -289,38 +292,36 @@ std::vector<AuthProvider> AuthManager::availableProviders() {
 
 void AuthManager::signIn(AuthProvider providerId, AuthManagerCallbackDelegate callback, IThreadDispatcher* dispatcher) {
     intptr_t context = registry().Add(std::move(callback), dispatcher);
-    OrvanePINVOKE::AuthManager__signIn(swigCPtr, providerId, &WrapperAuthManagerCallbackDelegate, context);
+    OrvanePINVOKE::AuthManager__signIn(swigCPtr, providerId, &WrapperAuthManagerCallback, context);
 }
 
 void AuthManager::refresh(AuthManagerCallbackDelegate callback, IThreadDispatcher* dispatcher) {
     intptr_t context = registry().Add(std::move(callback), dispatcher);
-    OrvanePINVOKE::AuthManager__refresh(swigCPtr, &WrapperAuthManagerCallbackDelegate, context);
+    OrvanePINVOKE::AuthManager__refresh(swigCPtr, &WrapperAuthManagerCallback, context);
 }
 
 void AuthManager::setCredentialsChangedCallback(AuthManagerCredentialsChangedCallbackDelegate callback) {
     {
         std::lock_guard lock(Handlers().lock);
-        Handlers().credentialsChanged = std::move(callback);
+        Handlers()._credentialsChangedCallback = std::move(callback);
     }
-    OrvanePINVOKE::AuthManager__setCredentialsChangedCallback(swigCPtr,
-                                                              &WrapperAuthManagerCredentialsChangedCallbackDelegate);
+    OrvanePINVOKE::AuthManager__setCredentialsChangedCallback(swigCPtr, &WrapperAuthManagerCredentialsChangedCallback);
 }
 
 void AuthManager::setAuthResetGuestUserHandler(AuthResetGuestUserHandlerDelegate resetHandler) {
     {
         std::lock_guard lock(Handlers().lock);
-        Handlers().guestReset = std::move(resetHandler);
+        Handlers().s_guestResetHandler = std::move(resetHandler);
     }
-    OrvanePINVOKE::AuthManager__setAuthResetGuestUserHandler(swigCPtr, &WrapperAuthResetGuestUserHandlerDelegate);
+    OrvanePINVOKE::AuthManager__setAuthResetGuestUserHandler(swigCPtr, &WrapperAuthResetGuestUserHandler);
 }
 
 void AuthManager::setAuthUserDataMigrationOptionHandler(AuthUserDataMigrationHandlerDelegate handler) {
     {
         std::lock_guard lock(Handlers().lock);
-        Handlers().migration = std::move(handler);
+        Handlers().s_authUserDataMigrationHandler = std::move(handler);
     }
-    OrvanePINVOKE::AuthManager__setAuthUserDataMigrationOptionHandler(swigCPtr,
-                                                                      &WrapperAuthUserDataMigrationHandlerDelegate);
+    OrvanePINVOKE::AuthManager__setAuthUserDataMigrationOptionHandler(swigCPtr, &WrapperAuthUserDataMigrationHandler);
 }
 
 void BillingService::getProductInfo(const Ptr<StringList>& productIdList, ProductInfoCallback callback,
@@ -393,28 +394,30 @@ void PushService::getPushExtendedStatus(PushExtendedStatusCallback callback, boo
 
 void OrvaneSDK::setOnlineMode(SetOnlineModeCallbackDelegate callback, IThreadDispatcher* dispatcher) {
     intptr_t context = registry().Add(std::move(callback), dispatcher);
-    OrvanePINVOKE::OrvaneSDK__setOnlineMode(swigCPtr, &WrapperSetOnlineModeCallbackDelegate, context);
+    OrvanePINVOKE::OrvaneSDK__setOnlineMode(swigCPtr, &WrapperSetOnlineModeCallback, context);
 }
 
 Ptr<DeviceDetails> OrvaneSDK::getDeviceDetails() const {
     return WrapOrNone<DeviceDetails>(OrvanePINVOKE::OrvaneSDK_getDeviceDetails(swigCPtr), false);
 }
 
-void AuthManager::getCookieStringForWeb(CookieCallback callback, Via via) {
+void AuthManager::getCookieStringForWeb(GetCookieStringCallbackDelegate callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePINVOKE::AuthManager__getCookieStringForWeb(swigCPtr, &WrapperGetCookieStringCallbackDelegate, context);
+    OrvanePINVOKE::AuthManager__getCookieStringForWeb(swigCPtr, &WrapperGetCookieStringCallback, context);
 }
 
-void AuthManager::showPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via) {
+void AuthManager::showPrivacyPolicyTerms(const std::string& webCookie, AuthPrivacyPolicyTermsCallbackDelegate callback,
+                                         Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePINVOKE::AuthManager__showPrivacyPolicyTerms(swigCPtr, webCookie.c_str(),
-                                                       &WrapperAuthPrivacyPolicyTermsCallbackDelegate, context);
+                                                       &WrapperAuthPrivacyPolicyTermsCallback, context);
 }
 
-void AuthManager::setupPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via) {
+void AuthManager::setupPrivacyPolicyTerms(const std::string& webCookie, AuthPrivacyPolicyTermsCallbackDelegate callback,
+                                          Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePINVOKE::AuthManager__setupPrivacyPolicyTerms(swigCPtr, webCookie.c_str(),
-                                                        &WrapperAuthPrivacyPolicyTermsCallbackDelegate, context);
+                                                        &WrapperAuthPrivacyPolicyTermsCallback, context);
 }
 
 void MZNoticeService::getNotice(bool isRequestToServer, const std::vector<MZNoticeServiceType>& noticeTypes,

@@ -81,7 +81,8 @@ enum LogvikServiceLogType {
 };
 
 // ---- records -----------------------------------------------------------------------------------------------
-class Error : public Wrapper {
+// The kit's error record: a code (negative for a failure) and a message.
+class Error : public Wrapper, public std::enable_shared_from_this<Error> {
 public:
     Error() : Error(OrvanePINVOKE::new_Error__SWIG_0(), true) {}
     Error(int32_t code, const Text& message) : Error(OrvanePINVOKE::new_Error__SWIG_1(code, CText(message)), true) {}
@@ -91,6 +92,13 @@ public:
     int32_t getCode() const { return OrvanePINVOKE::Error_getCode(swigCPtr); }
     Text getMessage() const { return OrvanePINVOKE::Error_getMessage(swigCPtr); }
     bool hasError() const { return OrvanePINVOKE::Error_hasError(swigCPtr) != 0; }
+    void setCode(int32_t code) { OrvanePINVOKE::Error_setCode(swigCPtr, code); }
+    void setMessage(const Text& message) { OrvanePINVOKE::Error_setMessage(swigCPtr, CText(message)); }
+    // Copies rhs in; answers a view of this record.
+    Ptr<Error> CopyData(const Error& rhs) {
+        return WrapOrNone<Error>(OrvanePINVOKE::Error_CopyData(swigCPtr, rhs.swigCPtr), false,
+                                 std::static_pointer_cast<const void>(weak_from_this().lock()));
+    }
     static int32_t NoError() { return OrvanePINVOKE::Error_NoError_get(); }
 
 private:

@@ -25,7 +25,7 @@ void* GraphServiceInstance();
 
 namespace {
 
-constexpr int32_t kNotInitializedError = -176;
+constexpr int32_t kNotInitializedError = -61957;  // the sign-in manager: the kit is not started
 constexpr int32_t kNotAuthorizedError = -61958;
 constexpr int32_t kIsAuthorizingError = -61953;
 constexpr int32_t kProviderNotSupportedError = -514;

@@ -115,4 +115,46 @@ TEST_F(KitTest, EachStartUpAnswersOnceAndTheRootOutlivesItsWrappers) {
     EXPECT_EQ(std::find(available.begin(), available.end(), ServiceRanking), available.end());
 }
 
+TEST_F(KitTest, PushAnswersThroughItsOwnLayerAndRoutines) {
+    Configure();
+    // The version needs no service.
+    EXPECT_FALSE(OrEmpty(PushService::moduleVersion()).empty());
+    ASSERT_EQ(Initialize(), 0);
+    auto push = ServiceManager::getInstance()->getService<PushService>();
+    ASSERT_TRUE(push);
+    EXPECT_EQ(push->type(), ServicePush);
+    std::optional<bool> registered, day, night;
+    push->registerDeviceToken([&](bool ok, Ptr<Error>) { registered = ok; });
+    push->setPushStatus(PushStatusOff, [&](bool ok, Ptr<Error>) { day = ok; });
+    push->setPushNightStatus(PushStatusOn, [&](bool ok, Ptr<Error>) { night = ok; });
+    Wait([&] { return registered && day && night; });
+    EXPECT_TRUE(*registered && *day && *night);
+    EXPECT_FALSE(OrEmpty(push->getDeviceToken()).empty());
+    std::optional<std::pair<PushStatus, PushStatus>> both;
+    push->getPushExtendedStatus([&](bool, PushStatus s, PushStatus n, Ptr<Error>) { both.emplace(s, n); });
+    Wait([&] { return both.has_value(); });
+    EXPECT_EQ(both->first, PushStatusOff);
+    EXPECT_EQ(both->second, PushStatusOn);
+
+    // A refusal of the push library waits for the push layer's check, unseen by the core's.
+    try {
+        push->registerDeviceToken([](bool, Ptr<Error>) {}, Ptr<DeviceTokenExtra>());
+        FAIL() << "no error raised";
+    } catch (const KitException& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::ArgumentNull);
+    }
+    EXPECT_FALSE(CoreModule().Pending());
+    EXPECT_FALSE(PushModule().Pending());
+
+    // The device keeps its switches across a restart.
+    OrvanePINVOKE::Desktop_shutdown();
+    Configure();
+    ASSERT_EQ(Initialize(), 0);
+    std::optional<PushStatus> kept;
+    ServiceManager::getInstance()->getService<PushService>()->getPushStatus(
+        [&](bool, PushStatus s, Ptr<Error>) { kept = s; });
+    Wait([&] { return kept.has_value(); });
+    EXPECT_EQ(*kept, PushStatusOff);
+}
+
 }  // namespace

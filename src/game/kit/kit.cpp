@@ -177,8 +177,9 @@ void WrapperGetNoticeCallback(int32_t isSuccess, void* payload, void* error, int
 }
 
 // ---- push ----------------------------------------------------------------------------------------------------------
-void WrapperPushCallback(int32_t isSuccess, void* error, intptr_t context) {
-    using Cb = PushService::PushCallback;
+// Registration and both status setters answer (isSuccess, error).
+template <class Cb>
+void CompletePushCall(int32_t isSuccess, void* error, intptr_t context) {
     PushService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
@@ -187,10 +188,16 @@ void WrapperPushCallback(int32_t isSuccess, void* error, intptr_t context) {
             return [ok, err](Cb& cb) { cb(ok, err); };
         });
 }
+void WrapperRegisterDeviceTokenCallback(int32_t isSuccess, void* error, intptr_t context) {
+    CompletePushCall<PushService::RegisterDeviceTokenCallbackDelegate>(isSuccess, error, context);
+}
+void WrapperSetPushStatusCallback(int32_t isSuccess, void* error, intptr_t context) {
+    CompletePushCall<PushService::SetPushStatusCallbackDelegate>(isSuccess, error, context);
+}
 
 void WrapperGetPushExtendedStatusCallback(int32_t isSuccess, int32_t status, int32_t night, void* error,
                                           intptr_t context) {
-    using Cb = PushService::PushExtendedStatusCallback;
+    using Cb = PushService::GetPushExtendedStatusCallbackDelegate;
     auto s = static_cast<PushStatus>(status), n = static_cast<PushStatus>(night);
     PushService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, s, n, ViewError(error)); },
@@ -234,7 +241,7 @@ void WrapperGetBannersCallback(int32_t isSuccess, void* list, void* error, intpt
 }
 
 void WrapperGetPushStatusCallback(int32_t isSuccess, int32_t status, void* error, intptr_t context) {
-    using Cb = PushService::PushStatusCallback;
+    using Cb = PushService::GetPushStatusCallbackDelegate;
     auto s = static_cast<PushStatus>(status);
     PushService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, s, ViewError(error)); },
@@ -371,23 +378,36 @@ void MZNoticeService::getNotice(bool isRequestToServer, GetNoticeCallback callba
                                                       context);
 }
 
-void PushService::registerDeviceToken(PushCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
-    OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_1(swigCPtr, &WrapperPushCallback, context);
+void PushService::registerDeviceToken(RegisterDeviceTokenCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_1(swigCPtr, &WrapperRegisterDeviceTokenCallback,
+                                                                      context);
 }
 
-void PushService::setPushStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
-    OrvanePushPluginPINVOKE::PushService__setPushStatus(swigCPtr, status, &WrapperPushCallback, context);
+void PushService::registerDeviceToken(RegisterDeviceTokenCallbackDelegate callback, const Ptr<DeviceTokenExtra>& extras,
+                                      Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_0(swigCPtr, &WrapperRegisterDeviceTokenCallback,
+                                                                      context, Wrapper::getCPtr(extras.get()));
 }
 
-void PushService::setPushNightStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
-    OrvanePushPluginPINVOKE::PushService__setPushNightStatus(swigCPtr, status, &WrapperPushCallback, context);
+void PushService::setPushStatus(PushStatus status, SetPushStatusCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__setPushStatus(swigCPtr, status, &WrapperSetPushStatusCallback, context);
 }
 
-void PushService::getPushExtendedStatus(PushExtendedStatusCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+void PushService::setPushNightStatus(PushStatus status, SetPushStatusCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__setPushNightStatus(swigCPtr, status, &WrapperSetPushStatusCallback, context);
+}
+
+void PushService::getPushStatus(GetPushStatusCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__getPushStatus(swigCPtr, &WrapperGetPushStatusCallback, context);
+}
+
+void PushService::getPushExtendedStatus(GetPushExtendedStatusCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePushPluginPINVOKE::PushService__getPushExtendedStatus(swigCPtr, &WrapperGetPushExtendedStatusCallback,
                                                                 context);
 }
@@ -432,17 +452,6 @@ void MZNoticeService::getNotice(bool isRequestToServer, const std::vector<MZNoti
 void MZNoticeService::getBanners(const std::string& viewId, GetBannersCallback callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePINVOKE::MZNoticeService__getBanners(swigCPtr, viewId.c_str(), &WrapperGetBannersCallback, context);
-}
-
-void PushService::registerDeviceToken(PushCallback callback, const Ptr<DeviceTokenExtra>& extras, Via via) {
-    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_0(swigCPtr, &WrapperPushCallback, context,
-                                                                      Wrapper::getCPtr(extras.get()));
-}
-
-void PushService::getPushStatus(PushStatusCallback callback, Via via) {
-    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePushPluginPINVOKE::PushService__getPushStatus(swigCPtr, &WrapperGetPushStatusCallback, context);
 }
 
 }  // namespace Orvane

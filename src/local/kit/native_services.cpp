@@ -798,6 +798,7 @@ void SetStatus(bool night, int32_t status, OrvanePushCallback done, intptr_t con
             return;
         }
         (night ? K().nightStatus : K().pushStatus) = status;
+        K().Save();
         lock.unlock();
         if (done) done(1, nullptr, context);
     });

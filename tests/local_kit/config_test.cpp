@@ -1,6 +1,8 @@
 // The kit root and its configuration: a chain of setters fills the record the game made,
 // parts are live views that copy and compare, start-ups answer once each, and the typed
 // service lookup answers none where the kit has nothing.
+#include <fstream>
+
 #include "game/kit/kit_records.h"
 #include "local_kit/kit_fixture.h"
 
@@ -155,6 +157,41 @@ TEST_F(KitTest, PushAnswersThroughItsOwnLayerAndRoutines) {
         [&](bool, PushStatus s, Ptr<Error>) { kept = s; });
     Wait([&] { return kept.has_value(); });
     EXPECT_EQ(*kept, PushStatusOff);
+}
+
+TEST_F(KitTest, PartsKeepWideValuesAndTheLogServiceFilesEachRecordByLevel) {
+    Configure();
+    NetworkConfiguration network;
+    constexpr int64_t kSixGiB = int64_t{6} << 30;
+    network.setMaximumCacheSize(kSixGiB)->setMaximumOperationNumber(65535);
+    EXPECT_EQ(network.getMaximumCacheSize(), kSixGiB);
+    EXPECT_EQ(network.getMaximumOperationNumber(), 65535);
+    // A view's release leaves the part; the owner's release is once only.
+    auto view = network.setTimeout(9);
+    view->Dispose();
+    EXPECT_EQ(network.getTimeOut(), 9);
+    network.Dispose();
+    EXPECT_NO_THROW(network.Dispose());
+    EXPECT_EQ(network.handle(), nullptr);
+
+    auto palvo = std::make_shared<PalvoAdapterConfiguration>("key", "secret");
+    EXPECT_FALSE(palvo->isNull());
+    EXPECT_TRUE(palvo->OpNotEqual(*PalvoAdapterConfiguration::Null()));
+
+    ASSERT_EQ(Initialize(), 0);
+    auto logs = ServiceManager::getInstance()->getService<LogvikService>();
+    ASSERT_TRUE(logs);
+    EXPECT_EQ(logs->type(), ServiceLogvik);
+    EXPECT_EQ(static_cast<int>(LogvikServiceLogDebug), 2);
+    EXPECT_TRUE(logs->sendLogvikLog(LogvikServiceLogDebug, std::string("StabilityCode"), std::string("E1"),
+                                    std::string("boom"), std::nullopt));
+    std::ifstream in(home / "collected.log");
+    std::string line;
+    std::getline(in, line);
+    auto record = Json::parse(line);
+    EXPECT_EQ(record["level"], 2);
+    EXPECT_EQ(record["message"], "boom");
+    EXPECT_EQ(record["location"], "");
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <ctime>
 #include <fstream>
 
+#include <filesystem>
 #include "local/kit/kit_state.h"
 #include "local/kit/kit_token.h"
+
 #include "local/kit/native.h"
 
 #define ORVANE_PROTOTYPE(name, R, params, args, tests) extern "C" ORVANE_EXPORT R Orvane_##name params;
@@ -94,6 +96,8 @@ void Mint(Account& account) {
 void AppendLine(const std::string& file, const std::string& line) {
     std::lock_guard lock(K().mutex);
     if (K().home.empty()) return;
+    std::error_code ec;  // the folder may not exist yet: nothing was saved so far
+    std::filesystem::create_directories(K().home, ec);
     std::ofstream(K().home + "/" + file, std::ios::app) << line << "\n";
 }
 

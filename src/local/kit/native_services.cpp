@@ -6,12 +6,11 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
-#include <filesystem>
 #include "local/kit/kit_state.h"
 #include "local/kit/kit_token.h"
-
 #include "local/kit/native.h"
 
 #define ORVANE_PROTOTYPE(name, R, params, args, tests) extern "C" ORVANE_EXPORT R Orvane_##name params;

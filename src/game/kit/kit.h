@@ -391,14 +391,18 @@ public:
     }
     int64_t getMaximumCacheSize() const { return OrvanePINVOKE::NetworkConfiguration_getMaximumCacheSize(swigCPtr); }
     int32_t getTimeOut() const { return OrvanePINVOKE::NetworkConfiguration_getTimeOut(swigCPtr); }
+    // The library's defaults, read at the first use and kept (a failed read is tried again).
     static uint16_t DEFAULT_MAX_OPERATIONS() {
-        return OrvanePINVOKE::NetworkConfiguration_DEFAULT_MAX_OPERATIONS_get();
+        static const auto value = OrvanePINVOKE::NetworkConfiguration_DEFAULT_MAX_OPERATIONS_get();
+        return value;
     }
     static int64_t DEFAULT_MAX_CACHE_BYTES() {
-        return OrvanePINVOKE::NetworkConfiguration_DEFAULT_MAX_CACHE_BYTES_get();
+        static const auto value = OrvanePINVOKE::NetworkConfiguration_DEFAULT_MAX_CACHE_BYTES_get();
+        return value;
     }
     static int32_t DEFAULT_TIMEOUT_SECONDS() {
-        return OrvanePINVOKE::NetworkConfiguration_DEFAULT_TIMEOUT_SECONDS_get();
+        static const auto value = OrvanePINVOKE::NetworkConfiguration_DEFAULT_TIMEOUT_SECONDS_get();
+        return value;
     }
 };
 
@@ -505,15 +509,18 @@ public:
         return Part<StringList>(OrvanePINVOKE::OrvaneConfiguration_getValidHostsForBQN(swigCPtr));
     }
 
-    // The library's defaults, read on each use.
+    // The library's defaults, read at the first use and kept (a failed read is tried again).
     static int32_t DEFAULT_MZNOTICE_TIMEOUT_SECONDS() {
-        return OrvanePINVOKE::OrvaneConfiguration_DEFAULT_MZNOTICE_TIMEOUT_SECONDS_get();
+        static const auto value = OrvanePINVOKE::OrvaneConfiguration_DEFAULT_MZNOTICE_TIMEOUT_SECONDS_get();
+        return value;
     }
     static int32_t DEFAULT_OVVOADAPTER_TIMEOUT_SECONDS() {
-        return OrvanePINVOKE::OrvaneConfiguration_DEFAULT_OVVOADAPTER_TIMEOUT_SECONDS_get();
+        static const auto value = OrvanePINVOKE::OrvaneConfiguration_DEFAULT_OVVOADAPTER_TIMEOUT_SECONDS_get();
+        return value;
     }
     static int32_t DEFAULT_GUEST_RESET_LIMIT_HOUR() {
-        return OrvanePINVOKE::OrvaneConfiguration_DEFAULT_GUEST_RESET_LIMIT_HOUR_get();
+        static const auto value = OrvanePINVOKE::OrvaneConfiguration_DEFAULT_GUEST_RESET_LIMIT_HOUR_get();
+        return value;
     }
 
 private:

@@ -57,6 +57,34 @@ TEST_F(FrameTest, AnErrorOfTheLibraryReachesTheTestingCallerOnItsThreadOnly) {
     }
 }
 
+TEST_F(FrameTest, ASecondHeldErrorIsFatalAndMarshalledTextsKeepNoneApartFromEmpty) {
+    Orvane::SWIGPendingException pending(Orvane::ModuleId::Push);
+    pending.Set(KitException(ErrorKind::IO, "first"));
+    EXPECT_TRUE(pending.Pending());
+    try {
+        pending.Set(KitException(ErrorKind::System, "second"));
+        FAIL() << "no error raised";
+    } catch (const KitException& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Application);
+        EXPECT_EQ(e.message(),
+                  "FATAL: An earlier pending exception from unmanaged code was missed and thus not thrown "
+                  "(IOException: first)");
+        ASSERT_TRUE(e.inner());
+        EXPECT_EQ(e.inner()->message(), "second");
+    }
+    // Nothing was stored: the first error is still the one held, once.
+    EXPECT_EQ(pending.Retrieve()->message(), "first");
+    EXPECT_FALSE(pending.Pending());
+    EXPECT_FALSE(pending.Retrieve());
+
+    Orvane::SWIGStringMarshal none{std::nullopt}, empty{std::string()};
+    EXPECT_EQ(none.get(), nullptr);
+    ASSERT_NE(empty.get(), nullptr);
+    EXPECT_EQ(empty.get()[0], '\0');
+    empty.Dispose();
+    EXPECT_EQ(empty.get(), nullptr);
+}
+
 TEST_F(FrameTest, ListsCopyOwnAndGuardTheirEnumerators) {
     Orvane::IntList list(std::vector<int32_t>{1, 2, 3});
     EXPECT_THROW(list.SetCapacity(list.Count() - 1), KitException);

@@ -21,8 +21,9 @@ Ptr<Error> ViewError(void* error) { return WrapOrNone<Error>(error, false); }
 Text TextOf(const char* raw) { return raw ? Text(raw) : std::nullopt; }
 
 // ---- the kit root ---------------------------------------------------------------------------------
-void WrapperInitializationCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
-    using Cb = OrvaneSDK::InitializationCallback;
+// Start-up and the switch online answer alike: (isSuccess, payload, error) from the root's registry.
+void CompleteRootCall(int32_t isSuccess, void* payload, void* error, intptr_t context) {
+    using Cb = OrvaneSDK::InitializationCallbackDelegate;
     OrvaneSDK::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationPayload>(payload, false), ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
@@ -35,6 +36,12 @@ void WrapperInitializationCallback(int32_t isSuccess, void* payload, void* error
             bool ok = isSuccess != 0;
             return [ok, copy, err](Cb& cb) { cb(ok, copy, err); };
         });
+}
+void WrapperInitializationCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
+    CompleteRootCall(isSuccess, payload, error, context);
+}
+void WrapperSetOnlineModeCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
+    CompleteRootCall(isSuccess, payload, error, context);
 }
 
 // ---- sign-in ------------------------------------------------------------------------------------------
@@ -49,55 +56,59 @@ void WrapperAuthManagerCallback(int32_t isSuccess, void* error, intptr_t context
         });
 }
 
+// The three handlers the kit calls on its own, one of each for every AuthManager wrapper,
+// and the fixed answer functions handed to the two question handlers.
 struct StandingHandlers {
     std::mutex lock;
-    AuthManager::AuthManagerCredentialsChangedCallbackDelegate credentialsChanged;
-    AuthManager::AuthResetGuestUserHandlerDelegate guestReset;
-    AuthManager::AuthUserDataMigrationHandlerDelegate migration;
+    AuthManager::AuthManagerCredentialsChangedCallbackDelegate _credentialsChangedCallback;
+    AuthManager::AuthResetGuestUserHandlerDelegate s_guestResetHandler;
+    AuthManager::AuthUserDataMigrationHandlerDelegate s_authUserDataMigrationHandler;
 };
 StandingHandlers& Handlers() {
     static StandingHandlers handlers;
     return handlers;
 }
 
+void s_guestResetCallback(bool shouldResetGuestUser) {
+    OrvanePINVOKE::AuthManager__resetGuestUserHandlerCallback(nullptr, shouldResetGuestUser ? 1 : 0);
+}
+void s_authUserDataMigrationHandlerCallback(AuthUserDataMigrationOption option) {
+    OrvanePINVOKE::AuthManager__authUserDataMigrationHandlerCallback(nullptr, option);
+}
+
+// Always answered on the main thread, with the handler stored when the action runs.
 void WrapperAuthManagerCredentialsChangedCallback(int32_t isSignedIn, const char* userKey, int32_t providerId,
                                                   const char* providerKey, const char* providerToken) {
     try {
         bool signedIn = isSignedIn != 0;
         Text key = TextOf(userKey), pkey = TextOf(providerKey), token = TextOf(providerToken);
         auto provider = static_cast<AuthProvider>(providerId);
-        // The handler is read when the action runs, on the main thread.
         ThreadDispatcherHelper::Dispatcher()->Dispatch([=] {
             AuthManager::AuthManagerCredentialsChangedCallbackDelegate handler;
             {
                 std::lock_guard lock(Handlers().lock);
-                handler = Handlers().credentialsChanged;
+                handler = Handlers()._credentialsChangedCallback;
             }
             if (handler) handler(signedIn, key, provider, pkey, token);
         });
-    } catch (...) {
+    } catch (...) {  // nothing may cross back into the library
     }
 }
 
-void AnswerGuestReset(bool shouldReset) {
-    OrvanePINVOKE::AuthManager__resetGuestUserHandlerCallback(nullptr, shouldReset);
-}
-void AnswerMigration(AuthUserDataMigrationOption option) {
-    OrvanePINVOKE::AuthManager__authUserDataMigrationHandlerCallback(nullptr, option);
-}
-
+// With no handler the question stays unanswered; otherwise the one kept action asks it.
 void WrapperAuthResetGuestUserHandler() {
     try {
         std::lock_guard lock(Handlers().lock);
-        if (!Handlers().guestReset) return;
-        ThreadDispatcherHelper::Dispatcher()->Dispatch([] {
+        if (!Handlers().s_guestResetHandler) return;
+        static const std::function<void()> ask = [] {
             AuthManager::AuthResetGuestUserHandlerDelegate handler;
             {
                 std::lock_guard relock(Handlers().lock);
-                handler = Handlers().guestReset;
+                handler = Handlers().s_guestResetHandler;
             }
-            if (handler) handler(&AnswerGuestReset);
-        });
+            if (handler) handler(&s_guestResetCallback);
+        };
+        ThreadDispatcherHelper::Dispatcher()->Dispatch(ask);
     } catch (...) {
     }
 }
@@ -106,14 +117,14 @@ void WrapperAuthUserDataMigrationHandler(const char* existingUserKey) {
     try {
         Text key = TextOf(existingUserKey);
         std::lock_guard lock(Handlers().lock);
-        if (!Handlers().migration) return;
+        if (!Handlers().s_authUserDataMigrationHandler) return;
         ThreadDispatcherHelper::Dispatcher()->Dispatch([key] {
             AuthManager::AuthUserDataMigrationHandlerDelegate handler;
             {
                 std::lock_guard relock(Handlers().lock);
-                handler = Handlers().migration;
+                handler = Handlers().s_authUserDataMigrationHandler;
             }
-            if (handler) handler(key, &AnswerMigration);
+            if (handler) handler(key, &s_authUserDataMigrationHandlerCallback);
         });
     } catch (...) {
     }
@@ -166,8 +177,9 @@ void WrapperGetNoticeCallback(int32_t isSuccess, void* payload, void* error, int
 }
 
 // ---- push ----------------------------------------------------------------------------------------------------------
-void WrapperPushCallback(int32_t isSuccess, void* error, intptr_t context) {
-    using Cb = PushService::PushCallback;
+// Registration and both status setters answer (isSuccess, error).
+template <class Cb>
+void CompletePushCall(int32_t isSuccess, void* error, intptr_t context) {
     PushService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
@@ -176,10 +188,16 @@ void WrapperPushCallback(int32_t isSuccess, void* error, intptr_t context) {
             return [ok, err](Cb& cb) { cb(ok, err); };
         });
 }
+void WrapperRegisterDeviceTokenCallback(int32_t isSuccess, void* error, intptr_t context) {
+    CompletePushCall<PushService::RegisterDeviceTokenCallbackDelegate>(isSuccess, error, context);
+}
+void WrapperSetPushStatusCallback(int32_t isSuccess, void* error, intptr_t context) {
+    CompletePushCall<PushService::SetPushStatusCallbackDelegate>(isSuccess, error, context);
+}
 
 void WrapperGetPushExtendedStatusCallback(int32_t isSuccess, int32_t status, int32_t night, void* error,
                                           intptr_t context) {
-    using Cb = PushService::PushExtendedStatusCallback;
+    using Cb = PushService::GetPushExtendedStatusCallbackDelegate;
     auto s = static_cast<PushStatus>(status), n = static_cast<PushStatus>(night);
     PushService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, s, n, ViewError(error)); },
@@ -190,8 +208,8 @@ void WrapperGetPushExtendedStatusCallback(int32_t isSuccess, int32_t status, int
         });
 }
 
-void WrapperCookieCallback(int32_t isSuccess, const char* cookie, void* error, intptr_t context) {
-    using Cb = AuthManager::CookieCallback;
+void WrapperGetCookieStringCallback(int32_t isSuccess, const char* cookie, void* error, intptr_t context) {
+    using Cb = AuthManager::GetCookieStringCallbackDelegate;
     Text text = TextOf(cookie);
     AuthManager::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, text, ViewError(error)); },
@@ -202,8 +220,8 @@ void WrapperCookieCallback(int32_t isSuccess, const char* cookie, void* error, i
         });
 }
 
-void WrapperTermsCallback(intptr_t context) {
-    using Cb = AuthManager::TermsCallback;
+void WrapperAuthPrivacyPolicyTermsCallback(intptr_t context) {
+    using Cb = AuthManager::AuthPrivacyPolicyTermsCallbackDelegate;
     AuthManager::registry().Complete<Cb>(
         context, [](Cb& cb) { cb(); }, [] { return std::function<void(Cb&)>([](Cb& cb) { cb(); }); });
 }
@@ -223,7 +241,7 @@ void WrapperGetBannersCallback(int32_t isSuccess, void* list, void* error, intpt
 }
 
 void WrapperGetPushStatusCallback(int32_t isSuccess, int32_t status, void* error, intptr_t context) {
-    using Cb = PushService::PushStatusCallback;
+    using Cb = PushService::GetPushStatusCallbackDelegate;
     auto s = static_cast<PushStatus>(status);
     PushService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, s, ViewError(error)); },
@@ -259,7 +277,7 @@ std::string AuthProviderName(AuthProvider provider) {
     return std::to_string(static_cast<int>(provider));
 }
 
-void OrvaneSDK::initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallback callback,
+void OrvaneSDK::initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallbackDelegate callback,
                            IThreadDispatcher* dispatcher) {
     intptr_t context = registry().Add(std::move(callback), dispatcher);
     OrvanePINVOKE::OrvaneSDK__initialize(swigCPtr, Wrapper::getCPtr(config), &WrapperInitializationCallback, context);
@@ -292,7 +310,7 @@ void AuthManager::refresh(AuthManagerCallbackDelegate callback, IThreadDispatche
 void AuthManager::setCredentialsChangedCallback(AuthManagerCredentialsChangedCallbackDelegate callback) {
     {
         std::lock_guard lock(Handlers().lock);
-        Handlers().credentialsChanged = std::move(callback);
+        Handlers()._credentialsChangedCallback = std::move(callback);
     }
     OrvanePINVOKE::AuthManager__setCredentialsChangedCallback(swigCPtr, &WrapperAuthManagerCredentialsChangedCallback);
 }
@@ -300,7 +318,7 @@ void AuthManager::setCredentialsChangedCallback(AuthManagerCredentialsChangedCal
 void AuthManager::setAuthResetGuestUserHandler(AuthResetGuestUserHandlerDelegate resetHandler) {
     {
         std::lock_guard lock(Handlers().lock);
-        Handlers().guestReset = std::move(resetHandler);
+        Handlers().s_guestResetHandler = std::move(resetHandler);
     }
     OrvanePINVOKE::AuthManager__setAuthResetGuestUserHandler(swigCPtr, &WrapperAuthResetGuestUserHandler);
 }
@@ -308,7 +326,7 @@ void AuthManager::setAuthResetGuestUserHandler(AuthResetGuestUserHandlerDelegate
 void AuthManager::setAuthUserDataMigrationOptionHandler(AuthUserDataMigrationHandlerDelegate handler) {
     {
         std::lock_guard lock(Handlers().lock);
-        Handlers().migration = std::move(handler);
+        Handlers().s_authUserDataMigrationHandler = std::move(handler);
     }
     OrvanePINVOKE::AuthManager__setAuthUserDataMigrationOptionHandler(swigCPtr, &WrapperAuthUserDataMigrationHandler);
 }
@@ -360,49 +378,66 @@ void MZNoticeService::getNotice(bool isRequestToServer, GetNoticeCallback callba
                                                       context);
 }
 
-void PushService::registerDeviceToken(PushCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
-    OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_1(swigCPtr, &WrapperPushCallback, context);
+void PushService::registerDeviceToken(RegisterDeviceTokenCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_1(swigCPtr, &WrapperRegisterDeviceTokenCallback,
+                                                                      context);
 }
 
-void PushService::setPushStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
-    OrvanePushPluginPINVOKE::PushService__setPushStatus(swigCPtr, status, &WrapperPushCallback, context);
+void PushService::registerDeviceToken(RegisterDeviceTokenCallbackDelegate callback, const Ptr<DeviceTokenExtra>& extras,
+                                      Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_0(swigCPtr, &WrapperRegisterDeviceTokenCallback,
+                                                                      context, Wrapper::getCPtr(extras.get()));
 }
 
-void PushService::setPushNightStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
-    OrvanePushPluginPINVOKE::PushService__setPushNightStatus(swigCPtr, status, &WrapperPushCallback, context);
+void PushService::setPushStatus(PushStatus status, SetPushStatusCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__setPushStatus(swigCPtr, status, &WrapperSetPushStatusCallback, context);
 }
 
-void PushService::getPushExtendedStatus(PushExtendedStatusCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+void PushService::setPushNightStatus(PushStatus status, SetPushStatusCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__setPushNightStatus(swigCPtr, status, &WrapperSetPushStatusCallback, context);
+}
+
+void PushService::getPushStatus(GetPushStatusCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePushPluginPINVOKE::PushService__getPushStatus(swigCPtr, &WrapperGetPushStatusCallback, context);
+}
+
+void PushService::getPushExtendedStatus(GetPushExtendedStatusCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePushPluginPINVOKE::PushService__getPushExtendedStatus(swigCPtr, &WrapperGetPushExtendedStatusCallback,
                                                                 context);
 }
 
-void OrvaneSDK::setOnlineMode(InitializationCallback callback, Via via) {
-    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePINVOKE::OrvaneSDK__setOnlineMode(swigCPtr, &WrapperInitializationCallback, context);
+void OrvaneSDK::setOnlineMode(SetOnlineModeCallbackDelegate callback, IThreadDispatcher* dispatcher) {
+    intptr_t context = registry().Add(std::move(callback), dispatcher);
+    OrvanePINVOKE::OrvaneSDK__setOnlineMode(swigCPtr, &WrapperSetOnlineModeCallback, context);
 }
 
 Ptr<DeviceDetails> OrvaneSDK::getDeviceDetails() const {
     return WrapOrNone<DeviceDetails>(OrvanePINVOKE::OrvaneSDK_getDeviceDetails(swigCPtr), false);
 }
 
-void AuthManager::getCookieStringForWeb(CookieCallback callback, Via via) {
+void AuthManager::getCookieStringForWeb(GetCookieStringCallbackDelegate callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePINVOKE::AuthManager__getCookieStringForWeb(swigCPtr, &WrapperCookieCallback, context);
+    OrvanePINVOKE::AuthManager__getCookieStringForWeb(swigCPtr, &WrapperGetCookieStringCallback, context);
 }
 
-void AuthManager::showPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via) {
+void AuthManager::showPrivacyPolicyTerms(const std::string& webCookie, AuthPrivacyPolicyTermsCallbackDelegate callback,
+                                         Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePINVOKE::AuthManager__showPrivacyPolicyTerms(swigCPtr, webCookie.c_str(), &WrapperTermsCallback, context);
+    OrvanePINVOKE::AuthManager__showPrivacyPolicyTerms(swigCPtr, webCookie.c_str(),
+                                                       &WrapperAuthPrivacyPolicyTermsCallback, context);
 }
 
-void AuthManager::setupPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via) {
+void AuthManager::setupPrivacyPolicyTerms(const std::string& webCookie, AuthPrivacyPolicyTermsCallbackDelegate callback,
+                                          Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePINVOKE::AuthManager__setupPrivacyPolicyTerms(swigCPtr, webCookie.c_str(), &WrapperTermsCallback, context);
+    OrvanePINVOKE::AuthManager__setupPrivacyPolicyTerms(swigCPtr, webCookie.c_str(),
+                                                        &WrapperAuthPrivacyPolicyTermsCallback, context);
 }
 
 void MZNoticeService::getNotice(bool isRequestToServer, const std::vector<MZNoticeServiceType>& noticeTypes,
@@ -417,17 +452,6 @@ void MZNoticeService::getNotice(bool isRequestToServer, const std::vector<MZNoti
 void MZNoticeService::getBanners(const std::string& viewId, GetBannersCallback callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePINVOKE::MZNoticeService__getBanners(swigCPtr, viewId.c_str(), &WrapperGetBannersCallback, context);
-}
-
-void PushService::registerDeviceToken(PushCallback callback, const Ptr<DeviceTokenExtra>& extras, Via via) {
-    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_0(swigCPtr, &WrapperPushCallback, context,
-                                                                      Wrapper::getCPtr(extras.get()));
-}
-
-void PushService::getPushStatus(PushStatusCallback callback, Via via) {
-    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
-    OrvanePushPluginPINVOKE::PushService__getPushStatus(swigCPtr, &WrapperGetPushStatusCallback, context);
 }
 
 }  // namespace Orvane

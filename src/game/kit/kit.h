@@ -45,7 +45,24 @@ enum ServiceType {
     ServiceLogvik = 9,
     ServiceInGameNotice = 10
 };
-enum OrvaneLanguageCode { OrvaneEnglish = 0, OrvaneJapanese = 2, OrvaneKorean = 3, OrvaneChineseTraditional = 6 };
+// The kit's UI languages (the game sets only English, Japanese and traditional Chinese).
+enum OrvaneLanguage {
+    OrvaneUserDefinedLanguage = -1,
+    OrvaneEnglish = 0,
+    OrvaneSpanish = 1,
+    OrvaneJapanese = 2,
+    OrvaneKorean = 3,
+    OrvaneThai = 4,
+    OrvaneChineseSimplified = 5,
+    OrvaneChineseTraditional = 6,
+    OrvaneIndonesian = 7,
+    OrvaneFrench = 8,
+    OrvaneDeutsch = 9,
+    OrvaneItaliano = 10,
+    OrvanePortuguese = 11,
+    OrvaneVietnamese = 12,
+    OrvaneArabic = 13
+};
 // How a request may use the kit's cache (the graph's queries and the HTTP client).
 enum CacheLoadControl { AlwaysNetwork = 0, PreferNetwork = 1, PreferCache = 2, AlwaysCache = 3 };
 enum GraphEventType {
@@ -54,7 +71,14 @@ enum GraphEventType {
     GraphEventBrags = 3,
     GraphEventReservedMax = 99
 };
-enum PushStatus { PushStatusUnknown = 0, PushStatusOn = 1, PushStatusOff = 2 };
+enum PushStatus { PushStatusUnknow = 0, PushStatusOn = 1, PushStatusOff = 2 };
+// Codes of the push library's failures.
+enum PushError {
+    PushInvalidParameterError = -1536,
+    PushInternalServerError = -1537,
+    PushServiceUnavailableError = -1538,
+    PushInvalidResponseFormatError = -1552,
+};
 enum LogvikServiceLogType {
     LogvikServiceLogInfo = 0,
     LogvikServiceLogWarn = 1,
@@ -64,7 +88,8 @@ enum LogvikServiceLogType {
 };
 
 // ---- records -----------------------------------------------------------------------------------------------
-class Error : public Wrapper {
+// The kit's error record: a code (negative for a failure) and a message.
+class Error : public Wrapper, public std::enable_shared_from_this<Error> {
 public:
     Error() : Error(OrvanePINVOKE::new_Error__SWIG_0(), true) {}
     Error(int32_t code, const Text& message) : Error(OrvanePINVOKE::new_Error__SWIG_1(code, CText(message)), true) {}
@@ -74,6 +99,13 @@ public:
     int32_t getCode() const { return OrvanePINVOKE::Error_getCode(swigCPtr); }
     Text getMessage() const { return OrvanePINVOKE::Error_getMessage(swigCPtr); }
     bool hasError() const { return OrvanePINVOKE::Error_hasError(swigCPtr) != 0; }
+    void setCode(int32_t code) { OrvanePINVOKE::Error_setCode(swigCPtr, code); }
+    void setMessage(const Text& message) { OrvanePINVOKE::Error_setMessage(swigCPtr, CText(message)); }
+    // Copies rhs in; answers a view of this record.
+    Ptr<Error> CopyData(const Error& rhs) {
+        return WrapOrNone<Error>(OrvanePINVOKE::Error_CopyData(swigCPtr, rhs.swigCPtr), false,
+                                 std::static_pointer_cast<const void>(weak_from_this().lock()));
+    }
     static int32_t NoError() { return OrvanePINVOKE::Error_NoError_get(); }
 
 private:
@@ -320,58 +352,68 @@ private:
 };
 
 // ---- configuration ------------------------------------------------------------------------------------------------
-class NetworkConfiguration : public Wrapper {
+// What every part of the configuration shares: the owned copy, copying values in, the two
+// comparisons, and views of the same record (a chained setter's answer) that keep the
+// wrapper they came from, and through it the record's owner, alive.
+#define ORVANE_CONFIGURATION_COMMON(C)                                                                         \
+    C(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)                                   \
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}                                                 \
+    Ptr<C> CopyData(const C& rhs) { return View(OrvanePINVOKE::C##_CopyData(swigCPtr, rhs.swigCPtr)); }        \
+    bool Equals(const C& rhs) const { return OrvanePINVOKE::C##_Equals(swigCPtr, rhs.swigCPtr) != 0; }         \
+    bool OpNotEqual(const C& rhs) const { return OrvanePINVOKE::C##_OpNotEqual(swigCPtr, rhs.swigCPtr) != 0; } \
+                                                                                                               \
+protected:                                                                                                     \
+    Ptr<C> View(void* p) {                                                                                     \
+        return WrapOrNone<C>(p, false, std::static_pointer_cast<const void>(weak_from_this().lock()));         \
+    }                                                                                                          \
+                                                                                                               \
+private:                                                                                                       \
+    static void Delete(void* p) { OrvanePINVOKE::delete_##C(p); }                                              \
+                                                                                                               \
+public:
+// A part adds the owned native copy.
+#define ORVANE_CONFIGURATION_PART(C)                                                      \
+    explicit C(const C& rhs) : C(OrvanePINVOKE::new_##C##__SWIG_1(rhs.swigCPtr), true) {} \
+    ORVANE_CONFIGURATION_COMMON(C)
+// A chained setter F of part C taking T, calling entry C_E with the converted value V.
+#define ORVANE_CHAIN_SETTER(C, F, T, E, V) \
+    Ptr<C> F(T value) { return View(OrvanePINVOKE::C##_##E(swigCPtr, V)); }
+
+class NetworkConfiguration : public Wrapper, public std::enable_shared_from_this<NetworkConfiguration> {
 public:
     NetworkConfiguration() : NetworkConfiguration(OrvanePINVOKE::new_NetworkConfiguration__SWIG_0(), true) {}
-    NetworkConfiguration(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
-        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
-    // Chained setters answer a view of the same part.
-    Ptr<NetworkConfiguration> setMaximumOperationNumber(uint16_t number) {
-        return View(OrvanePINVOKE::NetworkConfiguration_setMaximumOperationNumber(swigCPtr, number));
-    }
-    Ptr<NetworkConfiguration> setMaximumCacheSize(int64_t size) {
-        return View(OrvanePINVOKE::NetworkConfiguration_setMaximumCacheSize(swigCPtr, size));
-    }
-    Ptr<NetworkConfiguration> setTimeout(int32_t seconds) {
-        return View(OrvanePINVOKE::NetworkConfiguration_setTimeout(swigCPtr, seconds));
-    }
+    ORVANE_CONFIGURATION_PART(NetworkConfiguration)
+    ORVANE_CHAIN_SETTER(NetworkConfiguration, setMaximumOperationNumber, uint16_t, setMaximumOperationNumber, value)
+    ORVANE_CHAIN_SETTER(NetworkConfiguration, setMaximumCacheSize, int64_t, setMaximumCacheSize, value)
+    ORVANE_CHAIN_SETTER(NetworkConfiguration, setTimeout, int32_t, setTimeout, value)
     uint16_t getMaximumOperationNumber() const {
         return OrvanePINVOKE::NetworkConfiguration_getMaximumOperationNumber(swigCPtr);
     }
     int64_t getMaximumCacheSize() const { return OrvanePINVOKE::NetworkConfiguration_getMaximumCacheSize(swigCPtr); }
     int32_t getTimeOut() const { return OrvanePINVOKE::NetworkConfiguration_getTimeOut(swigCPtr); }
+    // The library's defaults, read at the first use and kept (a failed read is tried again).
     static uint16_t DEFAULT_MAX_OPERATIONS() {
-        return OrvanePINVOKE::NetworkConfiguration_DEFAULT_MAX_OPERATIONS_get();
+        static const auto value = OrvanePINVOKE::NetworkConfiguration_DEFAULT_MAX_OPERATIONS_get();
+        return value;
     }
     static int64_t DEFAULT_MAX_CACHE_BYTES() {
-        return OrvanePINVOKE::NetworkConfiguration_DEFAULT_MAX_CACHE_BYTES_get();
+        static const auto value = OrvanePINVOKE::NetworkConfiguration_DEFAULT_MAX_CACHE_BYTES_get();
+        return value;
     }
     static int32_t DEFAULT_TIMEOUT_SECONDS() {
-        return OrvanePINVOKE::NetworkConfiguration_DEFAULT_TIMEOUT_SECONDS_get();
+        static const auto value = OrvanePINVOKE::NetworkConfiguration_DEFAULT_TIMEOUT_SECONDS_get();
+        return value;
     }
-
-private:
-    Ptr<NetworkConfiguration> View(void* p) { return WrapOrNone<NetworkConfiguration>(p, false); }
-    static void Delete(void* p) { OrvanePINVOKE::delete_NetworkConfiguration(p); }
 };
 
-class LogvikConfiguration : public Wrapper {
+class LogvikConfiguration : public Wrapper, public std::enable_shared_from_this<LogvikConfiguration> {
 public:
     LogvikConfiguration() : LogvikConfiguration(OrvanePINVOKE::new_LogvikConfiguration__SWIG_0(), true) {}
-    LogvikConfiguration(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
-        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
-    Ptr<LogvikConfiguration> setProjectName(const Text& v) {
-        return View(OrvanePINVOKE::LogvikConfiguration_setProjectName(swigCPtr, CText(v)));
-    }
-    Ptr<LogvikConfiguration> setServerDomain(const Text& v) {
-        return View(OrvanePINVOKE::LogvikConfiguration_setServerDomain(swigCPtr, CText(v)));
-    }
-    Ptr<LogvikConfiguration> setServerPort(int32_t v) {
-        return View(OrvanePINVOKE::LogvikConfiguration_setServerPort(swigCPtr, v));
-    }
-    Ptr<LogvikConfiguration> setStabilityKey(const Text& v) {
-        return View(OrvanePINVOKE::LogvikConfiguration_setStabilityKey(swigCPtr, CText(v)));
-    }
+    ORVANE_CONFIGURATION_PART(LogvikConfiguration)
+    ORVANE_CHAIN_SETTER(LogvikConfiguration, setProjectName, const Text&, setProjectName, CText(value))
+    ORVANE_CHAIN_SETTER(LogvikConfiguration, setServerDomain, const Text&, setServerDomain, CText(value))
+    ORVANE_CHAIN_SETTER(LogvikConfiguration, setServerPort, int32_t, setServerPort, value)
+    ORVANE_CHAIN_SETTER(LogvikConfiguration, setStabilityKey, const Text&, setStabilityKey, CText(value))
     Text getProjectName() const { return OrvanePINVOKE::LogvikConfiguration_getProjectName(swigCPtr); }
     Text getServerDomain() const { return OrvanePINVOKE::LogvikConfiguration_getServerDomain(swigCPtr); }
     int32_t getServerPort() const { return OrvanePINVOKE::LogvikConfiguration_getServerPort(swigCPtr); }
@@ -379,40 +421,40 @@ public:
     Phase getApplicationPhase() const {
         return static_cast<Phase>(OrvanePINVOKE::LogvikConfiguration_getApplicationPhase(swigCPtr));
     }
-
-private:
-    Ptr<LogvikConfiguration> View(void* p) { return WrapOrNone<LogvikConfiguration>(p, false); }
-    static void Delete(void* p) { OrvanePINVOKE::delete_LogvikConfiguration(p); }
 };
 
+// The configuration the kit starts with. The game keeps the one it made for the whole run;
+// every setter answers a second wrapper of the same record, so a chain fills the first.
 class OrvaneConfiguration : public Wrapper, public std::enable_shared_from_this<OrvaneConfiguration> {
 public:
     explicit OrvaneConfiguration(const Text& appId)
         : OrvaneConfiguration(OrvanePINVOKE::new_OrvaneConfiguration(CText(appId)), true) {}
-    OrvaneConfiguration(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
-        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    ORVANE_CONFIGURATION_COMMON(OrvaneConfiguration)
 
-#define ORVANE_CONFIG_SETTER(NAME, TYPE, CALL) \
-    Ptr<OrvaneConfiguration> NAME(TYPE value) { return View(OrvanePINVOKE::OrvaneConfiguration_##CALL); }
-    ORVANE_CONFIG_SETTER(setApplicationIdentifier, const Text&, setApplicationIdentifier(swigCPtr, CText(value)))
-    ORVANE_CONFIG_SETTER(setApplicationPhase, Phase, setApplicationPhase(swigCPtr, value))
-    ORVANE_CONFIG_SETTER(setDebugLevel, DebugLevel, setDebugLevel(swigCPtr, value))
-    ORVANE_CONFIG_SETTER(setOffLineMode, bool, setOffLineMode(swigCPtr, value ? 1 : 0))
-    ORVANE_CONFIG_SETTER(setUILanguage, int32_t, setUILanguage__SWIG_1(swigCPtr, value))
-    ORVANE_CONFIG_SETTER(setUILanguage, const std::string&, setUILanguage__SWIG_0(swigCPtr, value.c_str()))
-    ORVANE_CONFIG_SETTER(setMZNoticeTimeoutSeconds, int32_t, setMZNoticeTimeoutSeconds(swigCPtr, value))
-    ORVANE_CONFIG_SETTER(setOvvoAdapterTimeoutSeconds, int32_t, setOvvoAdapterTimeoutSeconds(swigCPtr, value))
-    ORVANE_CONFIG_SETTER(setGuestResetTimeLimit, int32_t, setGuestResetTimeLimit(swigCPtr, value))
-    ORVANE_CONFIG_SETTER(setAllowAndroidInternalStorage, bool, setAllowAndroidInternalStorage(swigCPtr, value ? 1 : 0))
-    ORVANE_CONFIG_SETTER(setValidHostsForBQN, const Ptr<StringList>&,
-                         setValidHostsForBQN(swigCPtr, Wrapper::getCPtr(value)))
-    ORVANE_CONFIG_SETTER(setAuthTermOption, AuthTermOption, setAuthTermOption(swigCPtr, value))
-    ORVANE_CONFIG_SETTER(setGcmProjectNumber, const Text&, _setGcmProjectNumber(swigCPtr, CText(value)))
-    ORVANE_CONFIG_SETTER(setNetworkConfiguration, const Ptr<NetworkConfiguration>&,
-                         setNetworkConfiguration(swigCPtr, Wrapper::getCPtr(value)))
-    ORVANE_CONFIG_SETTER(setLogvikConfiguration, const Ptr<LogvikConfiguration>&,
-                         setLogvikConfiguration(swigCPtr, Wrapper::getCPtr(value)))
-#undef ORVANE_CONFIG_SETTER
+    // Setters: those taking a text, a list or a part raise an error the library left.
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setApplicationIdentifier, const Text&, setApplicationIdentifier,
+                        CText(value))
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setApplicationPhase, Phase, setApplicationPhase, value)
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setDebugLevel, DebugLevel, setDebugLevel, value)
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setOffLineMode, bool, setOffLineMode, value ? 1 : 0)
+    // The language by number or by its code text (the code is overload 0 here).
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setUILanguage, OrvaneLanguage, setUILanguage__SWIG_1, value)
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setUILanguage, const std::string&, setUILanguage__SWIG_0, value.c_str())
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setMZNoticeTimeoutSeconds, int32_t, setMZNoticeTimeoutSeconds, value)
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setOvvoAdapterTimeoutSeconds, int32_t, setOvvoAdapterTimeoutSeconds, value)
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setGuestResetTimeLimit, int32_t, setGuestResetTimeLimit, value)
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setAllowAndroidInternalStorage, bool, setAllowAndroidInternalStorage,
+                        value ? 1 : 0)
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setValidHostsForBQN, const Ptr<StringList>&, setValidHostsForBQN,
+                        Wrapper::getCPtr(value))
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setAuthTermOption, AuthTermOption, setAuthTermOption, value)
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setGcmProjectNumber, const Text&, _setGcmProjectNumber, CText(value))
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setNetworkConfiguration, const Ptr<NetworkConfiguration>&,
+                        setNetworkConfiguration, Wrapper::getCPtr(value))
+    ORVANE_CHAIN_SETTER(OrvaneConfiguration, setLogvikConfiguration, const Ptr<LogvikConfiguration>&,
+                        setLogvikConfiguration, Wrapper::getCPtr(value))
+    Ptr<OrvaneConfiguration> setGoogleAdapterConfiguration(const Ptr<GoogleAdapterConfiguration>& googleAdapterCfg);
+    Ptr<OrvaneConfiguration> setPalvoAdapterConfiguration(const Ptr<PalvoAdapterConfiguration>& palvoAdapterCfg);
 
     Text getApplicationIdentifier() const {
         return OrvanePINVOKE::OrvaneConfiguration_getApplicationIdentifier(swigCPtr);
@@ -420,46 +462,74 @@ public:
     Phase getApplicationPhase() const {
         return static_cast<Phase>(OrvanePINVOKE::OrvaneConfiguration_getApplicationPhase(swigCPtr));
     }
-    int32_t getUILanguage() const { return OrvanePINVOKE::OrvaneConfiguration_getUILanguage(swigCPtr); }
-    Text getGcmProjectNumber() const { return OrvanePINVOKE::OrvaneConfiguration__getGcmProjectNumber(swigCPtr); }
+    DebugLevel getDebugLevel() const {
+        return static_cast<DebugLevel>(OrvanePINVOKE::OrvaneConfiguration_getDebugLevel(swigCPtr));
+    }
+    bool getOffLineMode() const { return OrvanePINVOKE::OrvaneConfiguration_getOffLineMode(swigCPtr) != 0; }
+    OrvaneLanguage getUILanguage() const {
+        return static_cast<OrvaneLanguage>(OrvanePINVOKE::OrvaneConfiguration_getUILanguage(swigCPtr));
+    }
+    Text getUILanguageByCode() const { return OrvanePINVOKE::OrvaneConfiguration_getUILanguageByCode(swigCPtr); }
     int32_t getMZNoticeTimeoutSeconds() const {
         return OrvanePINVOKE::OrvaneConfiguration_getMZNoticeTimeoutSeconds(swigCPtr);
     }
-    // The configuration's own live parts, views that keep the configuration alive.
-    Ptr<GoogleAdapterConfiguration> googleAdapterConfiguration();
-    Ptr<OrvaneConfiguration> setGoogleAdapterConfiguration(const Ptr<GoogleAdapterConfiguration>& part);
-    Ptr<PalvoAdapterConfiguration> palvoAdapterConfiguration();
-    Ptr<OrvaneConfiguration> setPalvoAdapterConfiguration(const Ptr<PalvoAdapterConfiguration>& part);
+    int32_t getOvvoAdapterTimeoutSeconds() const {
+        return OrvanePINVOKE::OrvaneConfiguration_getOvvoAdapterTimeoutSeconds(swigCPtr);
+    }
+    int32_t getGuestResetTimeLimit() const {
+        return OrvanePINVOKE::OrvaneConfiguration_getGuestResetTimeLimit(swigCPtr);
+    }
+    bool getAllowAndroidInternalStorage() const {
+        return OrvanePINVOKE::OrvaneConfiguration_getAllowAndroidInternalStorage(swigCPtr) != 0;
+    }
+    AuthTermOption getAuthTermOption() const {
+        return static_cast<AuthTermOption>(OrvanePINVOKE::OrvaneConfiguration_getAuthTermOption(swigCPtr));
+    }
+    Text getGcmProjectNumber() const { return OrvanePINVOKE::OrvaneConfiguration__getGcmProjectNumber(swigCPtr); }
+
+    // The configuration's own parts, as live views that keep the configuration alive:
+    // changing one changes the configuration. The get... forms answer the native getter.
     Ptr<NetworkConfiguration> networkConfiguration() {
-        return std::make_shared<NetworkConfiguration>(OrvanePINVOKE::OrvaneConfiguration_networkConfiguration(swigCPtr),
-                                                      false, shared_from_this());
+        return Part<NetworkConfiguration>(OrvanePINVOKE::OrvaneConfiguration_networkConfiguration(swigCPtr));
+    }
+    Ptr<NetworkConfiguration> getNetworkConfiguration() {
+        return Part<NetworkConfiguration>(OrvanePINVOKE::OrvaneConfiguration_getNetworkConfiguration(swigCPtr));
     }
     Ptr<LogvikConfiguration> logvikConfiguration() {
-        return std::make_shared<LogvikConfiguration>(OrvanePINVOKE::OrvaneConfiguration_logvikConfiguration(swigCPtr),
-                                                     false, shared_from_this());
+        return Part<LogvikConfiguration>(OrvanePINVOKE::OrvaneConfiguration_logvikConfiguration(swigCPtr));
     }
+    Ptr<LogvikConfiguration> getLogvikConfiguration() {
+        return Part<LogvikConfiguration>(OrvanePINVOKE::OrvaneConfiguration_getLogvikConfiguration(swigCPtr));
+    }
+    Ptr<GoogleAdapterConfiguration> googleAdapterConfiguration();
+    Ptr<GoogleAdapterConfiguration> getGoogleAdapterConfiguration();
+    Ptr<PalvoAdapterConfiguration> palvoAdapterConfiguration();
+    Ptr<PalvoAdapterConfiguration> getPalvoAdapterConfiguration();
     Ptr<StringList> getValidHostsForBQN() {
-        return std::make_shared<StringList>(OrvanePINVOKE::OrvaneConfiguration_getValidHostsForBQN(swigCPtr), false,
-                                            shared_from_this());
+        return Part<StringList>(OrvanePINVOKE::OrvaneConfiguration_getValidHostsForBQN(swigCPtr));
     }
+
+    // The library's defaults, read at the first use and kept (a failed read is tried again).
     static int32_t DEFAULT_MZNOTICE_TIMEOUT_SECONDS() {
-        return OrvanePINVOKE::OrvaneConfiguration_DEFAULT_MZNOTICE_TIMEOUT_SECONDS_get();
+        static const auto value = OrvanePINVOKE::OrvaneConfiguration_DEFAULT_MZNOTICE_TIMEOUT_SECONDS_get();
+        return value;
     }
     static int32_t DEFAULT_OVVOADAPTER_TIMEOUT_SECONDS() {
-        return OrvanePINVOKE::OrvaneConfiguration_DEFAULT_OVVOADAPTER_TIMEOUT_SECONDS_get();
+        static const auto value = OrvanePINVOKE::OrvaneConfiguration_DEFAULT_OVVOADAPTER_TIMEOUT_SECONDS_get();
+        return value;
     }
     static int32_t DEFAULT_GUEST_RESET_LIMIT_HOUR() {
-        return OrvanePINVOKE::OrvaneConfiguration_DEFAULT_GUEST_RESET_LIMIT_HOUR_get();
+        static const auto value = OrvanePINVOKE::OrvaneConfiguration_DEFAULT_GUEST_RESET_LIMIT_HOUR_get();
+        return value;
     }
 
 private:
-    // A second wrapper of the same record: it keeps this one (the owner) alive.
-    Ptr<OrvaneConfiguration> View(void* p) {
-        if (!p) return nullptr;
-        return std::make_shared<OrvaneConfiguration>(p, false, weak_from_this().lock());
+    template <class P>
+    Ptr<P> Part(void* p) {
+        return WrapOrNone<P>(p, false, std::static_pointer_cast<const void>(shared_from_this()));
     }
-    static void Delete(void* p) { OrvanePINVOKE::delete_OrvaneConfiguration(p); }
 };
+#undef ORVANE_CHAIN_SETTER
 
 // ---- the kit root
 // ----------------------------------------------------------------------------------------------------
@@ -476,31 +546,66 @@ private:
     static void Delete(void* p) { OrvanePINVOKE::delete_TelephonyDetails(p); }
 };
 
+// The kit as a whole. The library keeps the one root; each `getInstance` answers a new
+// wrapper of it that never owns, which the caller drops after use.
 class OrvaneSDK : public Wrapper {
 public:
-    using InitializationCallback =
+    // Codes of a failed start-up (the error of the initialisation callback).
+    enum InitializationError {
+        AlreadyInitializingError = -160,
+        ContextInitializationError = -161,
+        VipSelectorRequestFailedError = -163,  // the game offers a retry: no connection
+        MZNoticeAppInfoRequestFailedError = -164,
+        OvvoAdapterInvalidPhaseError = -165,
+        InvalidPluginError = -166,
+        DuplicatedPluginError = -167,
+        OptionalServiceInitializationFailedError = -168,
+        MZNoticeServiceInitializationFailedError = -171,
+        BillingServiceInitializationFailedError = -172,
+        NetworkbackendInitializationError = -173,
+    };
+    // Codes of a failed switch to online mode.
+    enum OnlineModeError {
+        IsNotInitializedError = -176,
+        AlreadyExecutingError = -177,
+        InvalidStateError = -178,
+        VipSelectorUpdateFailedError = -180,
+        MZNoticeAppInfoUpdateFailedError = -181,
+        OvvoAdapterInvalidPhaseUpdateFailError = -182,
+    };
+
+    using InitializationCallbackDelegate =
         std::function<void(bool isSuccess, Ptr<NotificationPayload> payload, Ptr<Error> error)>;
+    using SetOnlineModeCallbackDelegate = InitializationCallbackDelegate;
 
     OrvaneSDK(void* cPtr, bool own) : Wrapper(cPtr, own, nullptr) {}
     static Ptr<OrvaneSDK> getInstance() { return WrapOrNone<OrvaneSDK>(OrvanePINVOKE::OrvaneSDK_getInstance(), false); }
     static Text SdkVersion() { return OrvanePINVOKE::OrvaneSDK__sdkVersion(); }
+    // Names of the HTTP headers that carry the device and application ids.
+    static Text HttpHeaderDeviceId() { return OrvanePINVOKE::OrvaneSDK_HttpHeaderDeviceId_get(); }
+    static Text HttpHeaderAppId() { return OrvanePINVOKE::OrvaneSDK_HttpHeaderAppId_get(); }
 
-    void initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallback callback,
+    void initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallbackDelegate callback,
                     bool dispatchCallbackOnMainThread = true) {
         initialize(config, std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
     }
-    void initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallback callback,
+    void initialize(const Ptr<OrvaneConfiguration>& config, InitializationCallbackDelegate callback,
                     IThreadDispatcher* dispatcher);
     // Leaves the offline mode the kit started in; answers like the start-up.
-    void setOnlineMode(InitializationCallback callback, Via via = true);
+    void setOnlineMode(SetOnlineModeCallbackDelegate callback, bool dispatchCallbackOnMainThread = true) {
+        setOnlineMode(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+    }
+    void setOnlineMode(SetOnlineModeCallbackDelegate callback, IThreadDispatcher* dispatcher);
     bool isInitialized() const { return OrvanePINVOKE::OrvaneSDK_isInitialized(swigCPtr) != 0; }
     bool isInitializing() const { return OrvanePINVOKE::OrvaneSDK_isInitializing(swigCPtr) != 0; }
     bool isOfflineMode() const { return OrvanePINVOKE::OrvaneSDK_isOfflineMode(swigCPtr) != 0; }
-    void setUILanguage(int32_t language) { OrvanePINVOKE::OrvaneSDK_setUILanguage__SWIG_0(swigCPtr, language); }
+    void setUILanguage(OrvaneLanguage language) { OrvanePINVOKE::OrvaneSDK_setUILanguage__SWIG_0(swigCPtr, language); }
     void setUILanguage(const std::string& code) {
         OrvanePINVOKE::OrvaneSDK_setUILanguage__SWIG_1(swigCPtr, code.c_str());
     }
-    int32_t getUILanguage() const { return OrvanePINVOKE::OrvaneSDK_getUILanguage(swigCPtr); }
+    OrvaneLanguage getUILanguage() const {
+        return static_cast<OrvaneLanguage>(OrvanePINVOKE::OrvaneSDK_getUILanguage(swigCPtr));
+    }
     Text getUILanguageByCode() const { return OrvanePINVOKE::OrvaneSDK_getUILanguageByCode(swigCPtr); }
     Text getAppId() const { return OrvanePINVOKE::OrvaneSDK_getAppId(swigCPtr); }
     Phase getPhase() const { return static_cast<Phase>(OrvanePINVOKE::OrvaneSDK_getPhase(swigCPtr)); }
@@ -517,7 +622,7 @@ public:
     }
     void clearNetworkCache() { OrvanePINVOKE::OrvaneSDK_clearNetworkCache(swigCPtr); }
     int32_t getTimeZoneOffset() const { return OrvanePINVOKE::OrvaneSDK__tz_offset(swigCPtr); }
-    Text toFormat(const std::string& format) const {
+    Text getFormatString(const std::string& format) const {
         return OrvanePINVOKE::OrvaneSDK__to_format(swigCPtr, format.c_str());
     }
     Ptr<TelephonyDetails> getTelephonyDetails() const {
@@ -539,6 +644,9 @@ public:
 // ------------------------------------------------------------------------------------------------------------
 class Service : public Wrapper {
 public:
+    // A service known only by its base: both handles are the one the registry gave.
+    Service(void* cPtr, bool own) : Service(cPtr, cPtr, own) {}
+    // A derived service: its own handle, and the base's from the library's upcast entry.
     Service(void* serviceCPtr, void* cPtr, bool own) : Wrapper(cPtr, own, nullptr), _serviceCPtr(serviceCPtr) {}
     ServiceType type() const { return static_cast<ServiceType>(OrvanePINVOKE::Service_type(_serviceCPtr)); }
     void Dispose() override {
@@ -556,10 +664,24 @@ public:
     static Ptr<ServiceManager> getInstance() {
         return WrapOrNone<ServiceManager>(OrvanePINVOKE::ServiceManager_getInstance(), false);
     }
-    // The service of class S (its static serviceType()), or none when the kit has none.
+    // The service of a type as its common base, or none when the kit has none.
+    Ptr<Service> getService(ServiceType type) {
+        void* address = OrvanePINVOKE::ServiceManager_getService(swigCPtr, type);
+        return WrapOrNone<Service>(address, false);
+    }
+    // The service of class S (its static serviceType()), or none when the kit has none or
+    // S names no type.
     template <class S>
     Ptr<S> getService() {
-        void* address = OrvanePINVOKE::ServiceManager_getService(swigCPtr, S::serviceType());
+        if constexpr (requires { S::serviceType(); })
+            return getService<S>(S::serviceType());
+        else
+            return nullptr;
+    }
+    // The same with the type given by the caller.
+    template <class S>
+    Ptr<S> getService(ServiceType type) {
+        void* address = OrvanePINVOKE::ServiceManager_getService(swigCPtr, type);
         return WrapOrNone<S>(address, false);
     }
     std::vector<ServiceType> availableServices();
@@ -621,10 +743,15 @@ public:
     static CallbackRegistry& registry();
 };
 
+// The kit's log collection: single records sent to the service the configuration names.
 class LogvikService : public Service {
 public:
     LogvikService(void* cPtr, bool own) : Service(OrvanePINVOKE::LogvikService_SWIGUpcast(cPtr), cPtr, own) {}
+    explicit LogvikService(void* cPtr) : LogvikService(cPtr, false) {}
     static ServiceType serviceType() { return ServiceLogvik; }
+    ServiceType type() const { return static_cast<ServiceType>(OrvanePINVOKE::LogvikService_type(swigCPtr)); }
+    void setDebugLevel(DebugLevel level) { OrvanePINVOKE::LogvikService_setDebugLevel(swigCPtr, level); }
+    // Answers the service's flag: whether the record was taken.
     bool sendLogvikLog(LogvikServiceLogType logType, const Text& stabilityValue, const Text& errorCode,
                        const Text& message, const Text& location) {
         return OrvanePINVOKE::LogvikService_sendLogvikLog(swigCPtr, logType, CText(stabilityValue), CText(errorCode),
@@ -634,23 +761,27 @@ public:
 
 class PushService : public Service {
 public:
-    using PushCallback = std::function<void(bool isSuccess, Ptr<Error> error)>;
-    using PushStatusCallback = std::function<void(bool isSuccess, PushStatus status, Ptr<Error> error)>;
-    using PushExtendedStatusCallback =
+    using RegisterDeviceTokenCallbackDelegate = std::function<void(bool isSuccess, Ptr<Error> error)>;
+    using SetPushStatusCallbackDelegate = std::function<void(bool isSuccess, Ptr<Error> error)>;
+    using GetPushStatusCallbackDelegate = std::function<void(bool isSuccess, PushStatus status, Ptr<Error> error)>;
+    using GetPushExtendedStatusCallbackDelegate =
         std::function<void(bool isSuccess, PushStatus status, PushStatus nightStatus, Ptr<Error> error)>;
 
     PushService(void* cPtr, bool own) : Service(OrvanePushPluginPINVOKE::PushService_SWIGUpcast(cPtr), cPtr, own) {}
     static ServiceType serviceType() { return ServicePush; }
+    // Needs no service: readable before the kit has one.
     static Text moduleVersion() { return OrvanePushPluginPINVOKE::PushService__moduleVersion(); }
     Text getDeviceToken() const { return OrvanePushPluginPINVOKE::PushService_getDeviceToken(swigCPtr); }
-    void registerDeviceToken(PushCallback callback, bool dispatchCallbackOnMainThread = true);
-    // With extras (raises an error the library left).
-    void registerDeviceToken(PushCallback callback, const Ptr<DeviceTokenExtra>& extras, Via via = true);
-    void getPushStatus(PushStatusCallback callback, Via via = true);
     void setDebugLevel(DebugLevel level) { OrvanePushPluginPINVOKE::PushService_setDebugLevel(swigCPtr, level); }
-    void setPushStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread = true);
-    void setPushNightStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread = true);
-    void getPushExtendedStatus(PushExtendedStatusCallback callback, bool dispatchCallbackOnMainThread = true);
+
+    void registerDeviceToken(RegisterDeviceTokenCallbackDelegate callback, Via via = true);
+    // With extras (raises an error the library left).
+    void registerDeviceToken(RegisterDeviceTokenCallbackDelegate callback, const Ptr<DeviceTokenExtra>& extras,
+                             Via via = true);
+    void setPushStatus(PushStatus status, SetPushStatusCallbackDelegate callback, Via via = true);
+    void setPushNightStatus(PushStatus status, SetPushStatusCallbackDelegate callback, Via via = true);
+    void getPushStatus(GetPushStatusCallbackDelegate callback, Via via = true);
+    void getPushExtendedStatus(GetPushExtendedStatusCallbackDelegate callback, Via via = true);
     static CallbackRegistry& registry();
 };
 

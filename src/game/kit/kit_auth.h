@@ -20,6 +20,35 @@ enum AuthProvider {
 // The value's name as the game server receives it (0 and 5 by their first names).
 std::string AuthProviderName(AuthProvider provider);
 
+// Codes of the kit's sign-in failures beside the manager's own (AuthManager::AuthManagerError).
+enum CredentialsProviderError {
+    CredentialsProviderAlreadyAuthorizingError = -61984,
+    CredentialsProviderFailedToChangeProviderError = -61985,
+    CredentialsProviderAuthAdapterUnavailableError = -61986,
+    CredentialsProviderAuthAdapterFailedError = -62080,
+    CredentialsProviderAuthAdapterUserCanceledError = -62081,
+};
+enum IdentityProviderError {
+    IdentityProviderAlreadyAuthorizingError = -62016,
+    IdentityProviderInvalidProviderError = -62017,
+    IdentityProviderInvalidAccessTokenError = -62018,
+    IdentityProviderUserCanceledMigrationError = -62019,
+};
+enum AuthError {
+    AuthInvalidRequestParameterError = -512,
+    AuthProviderNotSupportedError = -514,
+    AuthServerInternalError = -515,
+    AuthenticationProviderAccessTokenExpiredError = -528,
+    AuthenticationProviderInvalidAccessTokenError = -529,
+    AuthenticationAccessTokenExpiredError = -531,
+    AuthenticationProviderChangeFailedError = -532,
+    AuthenticationProviderTokenNotRefreshable = -533,
+    AuthenticationResetLimitNotReachedError = -534,
+    AuthorizationAccessTokenPurgedError = -544,
+    AuthorizationInvalidAccessTokenError = -545,
+    AuthorizationAccessTokenExpiredError = -546,
+};
+
 enum AuthUserDataMigrationOption {
     AuthLoadExistingUserData = 0,
     AuthMigrateCurrentUserData = 1,
@@ -28,6 +57,16 @@ enum AuthUserDataMigrationOption {
 
 class AuthManager : public Wrapper {
 public:
+    enum AuthManagerError {
+        AuthManagerCredentialProviderNotInitializedError = -61952,
+        AuthManagerIsAuthorizingError = -61953,
+        AuthManagerTermsRejectedError = -61954,
+        AuthManagerResetGuestUserLimitedError = -61955,
+        AuthManagerResetGuestUserFailedError = -61956,
+        AuthManagerOrvaneSDKNotInitializedError = -61957,
+        AuthManagerNotAuthorizedError = -61958,
+    };
+
     using AuthManagerCallbackDelegate = std::function<void(bool isSuccess, Ptr<Error> error)>;
     using AuthManagerCredentialsChangedCallbackDelegate = std::function<void(
         bool isSignedIn, Text userKey, AuthProvider providerId, Text providerKey, Text providerToken)>;
@@ -67,18 +106,28 @@ public:
     }
     void refresh(AuthManagerCallbackDelegate callback, IThreadDispatcher* dispatcher);
 
-    using CookieCallback = std::function<void(bool isSuccess, Text cookie, Ptr<Error> error)>;
-    using TermsCallback = std::function<void()>;
+    using GetCookieStringCallbackDelegate = std::function<void(bool isSuccess, Text cookieString, Ptr<Error> error)>;
+    using AuthPrivacyPolicyTermsCallbackDelegate = std::function<void()>;
     // The cookie that signs the player in on the kit's web pages.
-    void getCookieStringForWeb(CookieCallback callback, Via via = true);
+    void getCookieStringForWeb(GetCookieStringCallbackDelegate callback, Via via = true);
     // The terms pages: shown to read, or set up to be agreed to; the callback runs when closed.
-    void showPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via = true);
-    void setupPrivacyPolicyTerms(const std::string& webCookie, TermsCallback callback, Via via = true);
+    void showPrivacyPolicyTerms(const std::string& webCookie, AuthPrivacyPolicyTermsCallbackDelegate callback,
+                                Via via = true);
+    void setupPrivacyPolicyTerms(const std::string& webCookie, AuthPrivacyPolicyTermsCallbackDelegate callback,
+                                 Via via = true);
 
     // Each setter replaces the earlier handler.
     void setCredentialsChangedCallback(AuthManagerCredentialsChangedCallbackDelegate callback);
     void setAuthResetGuestUserHandler(AuthResetGuestUserHandlerDelegate resetHandler);
     void setAuthUserDataMigrationOptionHandler(AuthUserDataMigrationHandlerDelegate handler);
+    // The two questions answered through this wrapper's own handle (the game answers through
+    // the functions handed to its handlers instead).
+    void _resetGuestUserHandlerCallback(bool shouldResetGuestUser) {
+        OrvanePINVOKE::AuthManager__resetGuestUserHandlerCallback(swigCPtr, shouldResetGuestUser ? 1 : 0);
+    }
+    void _authUserDataMigrationHandlerCallback(AuthUserDataMigrationOption option) {
+        OrvanePINVOKE::AuthManager__authUserDataMigrationHandlerCallback(swigCPtr, option);
+    }
 
     static CallbackRegistry& registry();
 };

@@ -19,8 +19,8 @@ constexpr size_t kModules = static_cast<size_t>(ModuleId::Count);
 constexpr const char* kFatalPrefix =
     "FATAL: An earlier pending exception from unmanaged code was missed and thus not thrown (";
 
-// Each thread's held error, one slot per module.
-thread_local std::array<std::optional<KitException>, kModules> t_pending;
+// Each thread's held error, one slot per entry table.
+thread_local std::array<std::optional<KitException>, kModules> pendingException;
 
 struct LoaderState {
     std::mutex mutex;
@@ -67,54 +67,6 @@ Module& ModuleOf<ModuleId::Sharing>() {
     return SharingModule();
 }
 
-template <ModuleId M, ErrorKind K>
-void ReportMessage(const char* message) {
-    try {
-        ModuleOf<M>().Report(K, message, nullptr);
-    } catch (...) {  // nothing may cross back into the library
-    }
-}
-
-template <ModuleId M, ErrorKind K>
-void ReportArgument(const char* message, const char* paramName) {
-    try {
-        ModuleOf<M>().Report(K, message, paramName);
-    } catch (...) {
-    }
-}
-
-// The text routine: a new buffer of the same text, released by the caller with free().
-char* CreateString(const char* text) { return text ? strdup(text) : nullptr; }
-
-struct Routines {
-    std::array<OrvaneExceptionCallback, 11> messages;
-    std::array<OrvaneExceptionArgumentCallback, 3> arguments;
-};
-
-template <ModuleId M>
-const Routines& RoutinesOf() {
-    using K = ErrorKind;
-    // Held for the life of the process, so the addresses given to the library stay valid.
-    static const Routines routines{
-        {&ReportMessage<M, K::Application>, &ReportMessage<M, K::Arithmetic>, &ReportMessage<M, K::DivideByZero>,
-         &ReportMessage<M, K::IndexOutOfRange>, &ReportMessage<M, K::InvalidCast>,
-         &ReportMessage<M, K::InvalidOperation>, &ReportMessage<M, K::IO>, &ReportMessage<M, K::NullReference>,
-         &ReportMessage<M, K::OutOfMemory>, &ReportMessage<M, K::Overflow>, &ReportMessage<M, K::System>},
-        {&ReportArgument<M, K::Argument>, &ReportArgument<M, K::ArgumentNull>,
-         &ReportArgument<M, K::ArgumentOutOfRange>}};
-    return routines;
-}
-
-const Routines& RoutinesFor(ModuleId id) {
-    switch (id) {
-        case ModuleId::Core: return RoutinesOf<ModuleId::Core>();
-        case ModuleId::Graph: return RoutinesOf<ModuleId::Graph>();
-        case ModuleId::Push: return RoutinesOf<ModuleId::Push>();
-        case ModuleId::Sharing: return RoutinesOf<ModuleId::Sharing>();
-        default: return RoutinesOf<ModuleId::Metrova>();
-    }
-}
-
 using RegisterMessages = void (*)(OrvaneExceptionCallback, OrvaneExceptionCallback, OrvaneExceptionCallback,
                                   OrvaneExceptionCallback, OrvaneExceptionCallback, OrvaneExceptionCallback,
                                   OrvaneExceptionCallback, OrvaneExceptionCallback, OrvaneExceptionCallback,
@@ -122,6 +74,83 @@ using RegisterMessages = void (*)(OrvaneExceptionCallback, OrvaneExceptionCallba
 using RegisterArguments = void (*)(OrvaneExceptionArgumentCallback, OrvaneExceptionArgumentCallback,
                                    OrvaneExceptionArgumentCallback);
 using RegisterString = void (*)(OrvaneStringCallback);
+
+// The fourteen routines through which module M's library reports an error during a call.
+// Each makes an error of its kind in the calling thread's slot; nothing crosses back.
+template <ModuleId M>
+struct SWIGExceptionHelper {
+    using ExceptionDelegate = OrvaneExceptionCallback;
+    using ExceptionArgumentDelegate = OrvaneExceptionArgumentCallback;
+
+    template <ErrorKind K>
+    static void SetPending(const char* message, const char* paramName = nullptr) {
+        try {
+            ModuleOf<M>().Report(K, message, paramName);
+        } catch (...) {  // nothing may cross back into the library
+        }
+    }
+    static void SetPendingApplicationException(const char* m) { SetPending<ErrorKind::Application>(m); }
+    static void SetPendingArithmeticException(const char* m) { SetPending<ErrorKind::Arithmetic>(m); }
+    static void SetPendingDivideByZeroException(const char* m) { SetPending<ErrorKind::DivideByZero>(m); }
+    static void SetPendingIndexOutOfRangeException(const char* m) { SetPending<ErrorKind::IndexOutOfRange>(m); }
+    static void SetPendingInvalidCastException(const char* m) { SetPending<ErrorKind::InvalidCast>(m); }
+    static void SetPendingInvalidOperationException(const char* m) { SetPending<ErrorKind::InvalidOperation>(m); }
+    static void SetPendingIOException(const char* m) { SetPending<ErrorKind::IO>(m); }
+    static void SetPendingNullReferenceException(const char* m) { SetPending<ErrorKind::NullReference>(m); }
+    static void SetPendingOutOfMemoryException(const char* m) { SetPending<ErrorKind::OutOfMemory>(m); }
+    static void SetPendingOverflowException(const char* m) { SetPending<ErrorKind::Overflow>(m); }
+    static void SetPendingSystemException(const char* m) { SetPending<ErrorKind::System>(m); }
+    static void SetPendingArgumentException(const char* m, const char* p) { SetPending<ErrorKind::Argument>(m, p); }
+    static void SetPendingArgumentNullException(const char* m, const char* p) {
+        SetPending<ErrorKind::ArgumentNull>(m, p);
+    }
+    static void SetPendingArgumentOutOfRangeException(const char* m, const char* p) {
+        SetPending<ErrorKind::ArgumentOutOfRange>(m, p);
+    }
+
+    // Held for the life of the process, so the addresses given to the library stay valid.
+    static constexpr ExceptionDelegate applicationDelegate = &SetPendingApplicationException;
+    static constexpr ExceptionDelegate arithmeticDelegate = &SetPendingArithmeticException;
+    static constexpr ExceptionDelegate divideByZeroDelegate = &SetPendingDivideByZeroException;
+    static constexpr ExceptionDelegate indexOutOfRangeDelegate = &SetPendingIndexOutOfRangeException;
+    static constexpr ExceptionDelegate invalidCastDelegate = &SetPendingInvalidCastException;
+    static constexpr ExceptionDelegate invalidOperationDelegate = &SetPendingInvalidOperationException;
+    static constexpr ExceptionDelegate ioDelegate = &SetPendingIOException;
+    static constexpr ExceptionDelegate nullReferenceDelegate = &SetPendingNullReferenceException;
+    static constexpr ExceptionDelegate outOfMemoryDelegate = &SetPendingOutOfMemoryException;
+    static constexpr ExceptionDelegate overflowDelegate = &SetPendingOverflowException;
+    static constexpr ExceptionDelegate systemDelegate = &SetPendingSystemException;
+    static constexpr ExceptionArgumentDelegate argumentDelegate = &SetPendingArgumentException;
+    static constexpr ExceptionArgumentDelegate argumentNullDelegate = &SetPendingArgumentNullException;
+    static constexpr ExceptionArgumentDelegate argumentOutOfRangeDelegate = &SetPendingArgumentOutOfRangeException;
+
+    // The eleven message routines, then the three argument routines, each in slot order.
+    static void Register(RegisterMessages messages, RegisterArguments arguments) {
+        messages(applicationDelegate, arithmeticDelegate, divideByZeroDelegate, indexOutOfRangeDelegate,
+                 invalidCastDelegate, invalidOperationDelegate, ioDelegate, nullReferenceDelegate, outOfMemoryDelegate,
+                 overflowDelegate, systemDelegate);
+        arguments(argumentDelegate, argumentNullDelegate, argumentOutOfRangeDelegate);
+    }
+};
+
+// The text routine: a library's text becomes a new buffer of the binding's allocator, which
+// the library returns from its entry and the binding releases with free().
+struct SWIGStringHelper {
+    using SWIGStringDelegate = OrvaneStringCallback;
+    static char* CreateString(const char* cString) { return cString ? strdup(cString) : nullptr; }
+    static constexpr SWIGStringDelegate stringDelegate = &CreateString;
+    static void Register(RegisterString strings) { strings(stringDelegate); }
+};
+
+void RegisterExceptionHelper(ModuleId id, RegisterMessages messages, RegisterArguments arguments) {
+    switch (id) {
+        case ModuleId::Core: return SWIGExceptionHelper<ModuleId::Core>::Register(messages, arguments);
+        case ModuleId::Graph: return SWIGExceptionHelper<ModuleId::Graph>::Register(messages, arguments);
+        case ModuleId::Push: return SWIGExceptionHelper<ModuleId::Push>::Register(messages, arguments);
+        case ModuleId::Sharing: return SWIGExceptionHelper<ModuleId::Sharing>::Register(messages, arguments);
+        default: return SWIGExceptionHelper<ModuleId::Metrova>::Register(messages, arguments);
+    }
+}
 
 }  // namespace
 
@@ -181,7 +210,7 @@ void* KitLoader::Open(const std::string& moduleName) {
 // ---- modules -------------------------------------------------------------------------------------------------
 
 Module::Module(ModuleId id, const char* libraryName, const char* registrationSuffix)
-    : _id(id), _libraryName(libraryName), _suffix(registrationSuffix) {}
+    : _id(id), _libraryName(libraryName), _suffix(registrationSuffix), _pending(id) {}
 
 Module& CoreModule() {
     static Module module(ModuleId::Core, "orvane_native", "Orvane");
@@ -204,14 +233,14 @@ Module& SharingModule() {
     return module;
 }
 
-bool Module::Pending() const {
+bool SWIGPendingException::Pending() const {
     // The count first: no thread slot is touched while nothing is held anywhere.
-    return numExceptionsPending.load() > 0 && t_pending[static_cast<size_t>(_id)].has_value();
+    return numExceptionsPending.load() > 0 && pendingException[static_cast<size_t>(_id)].has_value();
 }
 
-std::optional<KitException> Module::Retrieve() {
+std::optional<KitException> SWIGPendingException::Retrieve() {
     if (numExceptionsPending.load() <= 0) return std::nullopt;
-    auto& slot = t_pending[static_cast<size_t>(_id)];
+    auto& slot = pendingException[static_cast<size_t>(_id)];
     if (!slot) return std::nullopt;
     std::optional<KitException> error = std::exchange(slot, std::nullopt);
     std::lock_guard lock(_lock);
@@ -219,8 +248,8 @@ std::optional<KitException> Module::Retrieve() {
     return error;
 }
 
-void Module::Set(KitException error) {
-    auto& slot = t_pending[static_cast<size_t>(_id)];
+void SWIGPendingException::Set(KitException error) {
+    auto& slot = pendingException[static_cast<size_t>(_id)];
     if (slot)
         throw KitException(ErrorKind::Application, std::string(kFatalPrefix) + slot->ToString() + ")", std::nullopt,
                            std::make_shared<KitException>(std::move(error)));
@@ -273,11 +302,9 @@ void Module::SetUp() {
     auto arguments =
         reinterpret_cast<RegisterArguments>(Lookup(("SWIGRegisterExceptionArgumentCallbacks_" + suffix).c_str()));
     auto strings = reinterpret_cast<RegisterString>(Lookup(("SWIGRegisterStringCallback_" + suffix).c_str()));
-    const Routines& r = RoutinesFor(_id);
-    messages(r.messages[0], r.messages[1], r.messages[2], r.messages[3], r.messages[4], r.messages[5], r.messages[6],
-             r.messages[7], r.messages[8], r.messages[9], r.messages[10]);
-    arguments(r.arguments[0], r.arguments[1], r.arguments[2]);
-    strings(&CreateString);
+    // The exception helper first, then the string helper.
+    RegisterExceptionHelper(_id, messages, arguments);
+    SWIGStringHelper::Register(strings);
     ++_registrations;
     _setUpGeneration.store(generation, std::memory_order_release);
 }
@@ -298,11 +325,12 @@ void* Module::Bind(Slot& slot, const char* entry) {
 
 MainThreadDispatcher* MainThreadDispatcher::Dispatcher() {
     std::lock_guard lock(_lock);
-    if (!_mainDispatcher) _mainDispatcher = new MainThreadDispatcher();  // lives as long as the process
+    // Lives as long as the process.
+    if (!_mainDispatcher) _mainDispatcher = new MainThreadDispatcher(&engine::Engine::Post);
     return _mainDispatcher;
 }
 
-void MainThreadDispatcher::Dispatch(std::function<void()> action) { engine::Engine::Post(std::move(action)); }
+void MainThreadDispatcher::Dispatch(std::function<void()> action) { _dispatcher(std::move(action)); }
 
 void CallbackRegistry::LogCallbackFailure(const char* message) {
     engine::Log::Error("platform kit callback failed: {}", message);

@@ -16,6 +16,8 @@
 #include <any>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +34,24 @@ namespace Orvane {
 using Text = std::optional<std::string>;
 inline const char* CText(const Text& text) { return text ? text->c_str() : nullptr; }
 inline std::string OrEmpty(const Text& text) { return text.value_or(std::string()); }
+
+// One text held as a plain NUL-terminated UTF-8 copy of its own (none: a null pointer), for
+// entries that take the pointer and may keep it after they return. Freed by `Dispose`.
+class SWIGStringMarshal {
+public:
+    explicit SWIGStringMarshal(const Text& text) : swigCPtr(text ? strdup(text->c_str()) : nullptr) {}
+    SWIGStringMarshal(const SWIGStringMarshal&) = delete;
+    SWIGStringMarshal& operator=(const SWIGStringMarshal&) = delete;
+    ~SWIGStringMarshal() { Dispose(); }
+    char* get() const { return swigCPtr; }
+    void Dispose() {
+        std::free(swigCPtr);
+        swigCPtr = nullptr;
+    }
+
+private:
+    char* swigCPtr;
+};
 
 // ---- errors -------------------------------------------------------------------------------------------
 enum class ErrorKind {
@@ -93,6 +113,24 @@ struct Slot {
     std::atomic<uint32_t> generation{0};
 };
 
+// The pending error of one entry table: the error the library reported during the call
+// running on each thread, and how many threads hold one.
+class SWIGPendingException {
+public:
+    explicit SWIGPendingException(ModuleId id) : _id(id) {}
+    // True when this thread holds an error; reading it changes nothing.
+    bool Pending() const;
+    // Takes this thread's error out, or none.
+    std::optional<KitException> Retrieve();
+    // Holds the error for this thread; one already held raises the fatal application error.
+    void Set(KitException error);
+
+private:
+    ModuleId _id;      // which of a thread's slots belongs to this table
+    std::mutex _lock;  // guards changes of the count
+    std::atomic<int32_t> numExceptionsPending{0};
+};
+
 class Module {
 public:
     Module(ModuleId id, const char* libraryName, const char* registrationSuffix);
@@ -101,9 +139,9 @@ public:
     const char* libraryName() const { return _libraryName; }
 
     // The pending error of the calling thread.
-    bool Pending() const;
-    std::optional<KitException> Retrieve();
-    void Set(KitException error);
+    bool Pending() const { return _pending.Pending(); }
+    std::optional<KitException> Retrieve() { return _pending.Retrieve(); }
+    void Set(KitException error) { _pending.Set(std::move(error)); }
     // Raises the pending error of this thread, if any.
     void RaiseIfPending();
 
@@ -122,8 +160,8 @@ private:
     ModuleId _id;
     const char* _libraryName;
     const char* _suffix;
-    std::mutex _lock;  // guards the count, and the set-up
-    std::atomic<int32_t> numExceptionsPending{0};
+    SWIGPendingException _pending;
+    std::mutex _lock;  // guards the set-up
     std::atomic<uint32_t> _setUpGeneration{0};
     std::atomic<int> _registrations{0};
 };
@@ -191,10 +229,15 @@ public:
 // The engine's main-thread queue: run once per frame, in queue order.
 class MainThreadDispatcher : public IThreadDispatcher {
 public:
+    using TaskQueue = void (*)(std::function<void()> action);
+
     static MainThreadDispatcher* Dispatcher();
     void Dispatch(std::function<void()> action) override;
 
 private:
+    explicit MainThreadDispatcher(TaskQueue queue) : _dispatcher(queue) {}
+    TaskQueue _dispatcher;  // the engine's main-thread queue, taken when the instance is made
+
     static inline std::mutex _lock;
     static inline MainThreadDispatcher* _mainDispatcher = nullptr;
 };
@@ -302,6 +345,8 @@ public:
 
     // Releases the native object once when owned (records); an owned service refuses.
     virtual void Dispose();
+    // What the destructor runs for an undisposed record; callable by hand like Dispose.
+    void Finalize() { Dispose(); }
 
 protected:
     // A record wrapper (deleter given) or a service wrapper (none). `keepAlive` holds the

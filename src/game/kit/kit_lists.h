@@ -205,6 +205,7 @@ private:
 ORVANE_VALUE_LIST_ENTRIES_OF(OrvanePINVOKE, IntList)
 ORVANE_VALUE_LIST_ENTRIES_OF(OrvanePINVOKE, StringList)
 using IntList = KitList<IntListEntries, ValueElement<int32_t>>;
+using IntListEnumerator = IntList::Enumerator;
 using StringList = KitList<StringListEntries, TextElement>;
 
 // The kit's text-to-text map.

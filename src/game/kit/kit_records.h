@@ -11,33 +11,22 @@ namespace Orvane {
 
 // ---- sign-in adapters -------------------------------------------------------------------------------------------
 // A configuration that can stand for "none": `Null()` is the library's own empty record.
-#define ORVANE_ADAPTER_CLASS(C, CTOR_PARAMS, CTOR_ARGS)                                                            \
-    class C : public Wrapper, public std::enable_shared_from_this<C> {                                             \
-    public:                                                                                                        \
-        explicit C CTOR_PARAMS : C(OrvanePINVOKE::new_##C##__SWIG_0 CTOR_ARGS, true) {}                            \
-        explicit C(const C& other) : C(OrvanePINVOKE::new_##C##__SWIG_1(other.swigCPtr), true) {}                  \
-        C(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)                                   \
-            : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}                                                 \
-        static Ptr<C> Null() { return WrapOrNone<C>(OrvanePINVOKE::C##_Null(), false); }                           \
-        bool isNull() const { return OrvanePINVOKE::C##_isNull(swigCPtr) != 0; }                                   \
-        Ptr<C> CopyData(const C& rhs) { return View(OrvanePINVOKE::C##_CopyData(swigCPtr, rhs.swigCPtr)); }        \
-        bool Equals(const C& rhs) const { return OrvanePINVOKE::C##_Equals(swigCPtr, rhs.swigCPtr) != 0; }         \
-        bool OpNotEqual(const C& rhs) const { return OrvanePINVOKE::C##_OpNotEqual(swigCPtr, rhs.swigCPtr) != 0; } \
-                                                                                                                   \
-    protected:                                                                                                     \
-        Ptr<C> View(void* p) { return WrapOrNone<C>(p, false, weak_from_this().lock()); }                          \
-                                                                                                                   \
-    private:                                                                                                       \
-        static void Delete(void* p) { OrvanePINVOKE::delete_##C(p); }                                              \
-                                                                                                                   \
-    public:
+#define ORVANE_ADAPTER_CLASS(C, CTOR_PARAMS, CTOR_ARGS)                                  \
+    class C : public Wrapper, public std::enable_shared_from_this<C> {                   \
+    public:                                                                              \
+        explicit C CTOR_PARAMS : C(OrvanePINVOKE::new_##C##__SWIG_0 CTOR_ARGS, true) {}  \
+        ORVANE_CONFIGURATION_PART(C)                                                     \
+        static Ptr<C> Null() { return WrapOrNone<C>(OrvanePINVOKE::C##_Null(), false); } \
+        bool isNull() const { return OrvanePINVOKE::C##_isNull(swigCPtr) != 0; }
 #define ORVANE_ADAPTER_TEXT(C, F)                                       \
     Text get##F() const { return OrvanePINVOKE::C##_get##F(swigCPtr); } \
     Ptr<C> set##F(const std::string& value) { return View(OrvanePINVOKE::C##_set##F(swigCPtr, value.c_str())); }
 
+// The Google sign-in part: the server client id. The game never builds one.
 ORVANE_ADAPTER_CLASS(GoogleAdapterConfiguration, (const std::string& serverClientID), (serverClientID.c_str()))
 ORVANE_ADAPTER_TEXT(GoogleAdapterConfiguration, ServerClientID)
 };
+// The Palvo sign-in part: consumer key and secret.
 ORVANE_ADAPTER_CLASS(PalvoAdapterConfiguration, (const std::string& consumerKey, const std::string& consumerSecret),
                      (consumerKey.c_str(), consumerSecret.c_str()))
 ORVANE_ADAPTER_TEXT(PalvoAdapterConfiguration, ConsumerKey)
@@ -48,20 +37,24 @@ ORVANE_ADAPTER_TEXT(PalvoAdapterConfiguration, ConsumerSecret)
 #undef ORVANE_ADAPTER_CLASS
 
 inline Ptr<GoogleAdapterConfiguration> OrvaneConfiguration::googleAdapterConfiguration() {
-    return WrapOrNone<GoogleAdapterConfiguration>(
-        OrvanePINVOKE::OrvaneConfiguration_googleAdapterConfiguration(swigCPtr), false, shared_from_this());
+    return Part<GoogleAdapterConfiguration>(OrvanePINVOKE::OrvaneConfiguration_googleAdapterConfiguration(swigCPtr));
+}
+inline Ptr<GoogleAdapterConfiguration> OrvaneConfiguration::getGoogleAdapterConfiguration() {
+    return Part<GoogleAdapterConfiguration>(OrvanePINVOKE::OrvaneConfiguration_getGoogleAdapterConfiguration(swigCPtr));
 }
 inline Ptr<OrvaneConfiguration> OrvaneConfiguration::setGoogleAdapterConfiguration(
-    const Ptr<GoogleAdapterConfiguration>& part) {
-    return View(OrvanePINVOKE::OrvaneConfiguration_setGoogleAdapterConfiguration(swigCPtr, getCPtr(part)));
+    const Ptr<GoogleAdapterConfiguration>& googleAdapterCfg) {
+    return View(OrvanePINVOKE::OrvaneConfiguration_setGoogleAdapterConfiguration(swigCPtr, getCPtr(googleAdapterCfg)));
 }
 inline Ptr<PalvoAdapterConfiguration> OrvaneConfiguration::palvoAdapterConfiguration() {
-    return WrapOrNone<PalvoAdapterConfiguration>(OrvanePINVOKE::OrvaneConfiguration_palvoAdapterConfiguration(swigCPtr),
-                                                 false, shared_from_this());
+    return Part<PalvoAdapterConfiguration>(OrvanePINVOKE::OrvaneConfiguration_palvoAdapterConfiguration(swigCPtr));
+}
+inline Ptr<PalvoAdapterConfiguration> OrvaneConfiguration::getPalvoAdapterConfiguration() {
+    return Part<PalvoAdapterConfiguration>(OrvanePINVOKE::OrvaneConfiguration_getPalvoAdapterConfiguration(swigCPtr));
 }
 inline Ptr<OrvaneConfiguration> OrvaneConfiguration::setPalvoAdapterConfiguration(
-    const Ptr<PalvoAdapterConfiguration>& part) {
-    return View(OrvanePINVOKE::OrvaneConfiguration_setPalvoAdapterConfiguration(swigCPtr, getCPtr(part)));
+    const Ptr<PalvoAdapterConfiguration>& palvoAdapterCfg) {
+    return View(OrvanePINVOKE::OrvaneConfiguration_setPalvoAdapterConfiguration(swigCPtr, getCPtr(palvoAdapterCfg)));
 }
 
 // ---- the device -------------------------------------------------------------------------------------------------

@@ -13,6 +13,17 @@ namespace Orvane {
 struct OrvanePINVOKE {
     static constexpr const char* OrvanePluginName = "orvane_native";
     static Module& module() { return CoreModule(); }
+
+    // The shapes of the routines the library calls back with answers and questions.
+    using WrapperInitializationCallbackDelegate = OrvaneInitializationCallback;
+    using WrapperSetOnlineModeCallbackDelegate = OrvaneInitializationCallback;
+    using WrapperAuthManagerCallbackDelegate = OrvaneAuthCallback;
+    using WrapperGetCookieStringCallbackDelegate = OrvaneCookieCallback;
+    using WrapperAuthPrivacyPolicyTermsCallbackDelegate = OrvaneTermsCallback;
+    using WrapperAuthManagerCredentialsChangedCallbackDelegate = OrvaneCredentialsChangedCallback;
+    using WrapperAuthResetGuestUserHandlerDelegate = OrvaneResetGuestUserHandler;
+    using WrapperAuthUserDataMigrationHandlerDelegate = OrvaneMigrationHandler;
+
     ORVANE_CORE_ENTRIES(ORVANE_DECLARE_SLOT)
     ORVANE_DESKTOP_ENTRIES(ORVANE_DECLARE_SLOT)
 };

@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "game/core/preferences.h"
 #include "game/core/yu_utils.h"
+#include "game/kit/kit_records.h"
 #include "game/net/network_manager.h"
 #include "game/platform/adjust_manager.h"
 #include "game/platform/bqn_manager.h"
@@ -33,10 +34,10 @@ std::string LanguageOf(int orvaneLanguage) {
     return orvaneLanguage == 0 ? "OrvaneEnglish" : orvaneLanguage == 6 ? "OrvaneChineseTraditional" : "OrvaneJapanese";
 }
 
-int OrvaneLanguageFor(const std::string& code) {
-    if (code == "EN") return 0;
-    if (code == "TW") return 6;
-    return 2;  // "JP" and anything else
+Orvane::OrvaneLanguage OrvaneLanguageFor(const std::string& code) {
+    if (code == "EN") return Orvane::OrvaneEnglish;
+    if (code == "TW") return Orvane::OrvaneChineseTraditional;
+    return Orvane::OrvaneJapanese;  // "JP" and anything else
 }
 
 }  // namespace
@@ -163,7 +164,10 @@ std::string PlatformManager::providerToken() const {
 std::string PlatformManager::osVer() const {
     auto sdk = Orvane::KitLibrary::Sdk();
     std::string version;
-    if (sdk) Orvane::KitLibrary::Try([&] { version = "Desktop " + Orvane::OrEmpty(Orvane::OrvaneSDK::SdkVersion()); });
+    if (sdk)
+        Orvane::KitLibrary::Try([&] {
+            if (auto device = sdk->getDeviceDetails()) version = Orvane::OrEmpty(device->getPlatformVersion());
+        });
     return version;
 }
 std::string PlatformManager::metrovaVer() const {
@@ -472,19 +476,24 @@ void PlatformManager::RequestOrvaneResume(std::function<void(bool)> onCompleted)
 void PlatformManager::SetMetrovaInfo(Velmor::Auth::LoginReq& loginReq) {
     auto sdk = Orvane::KitLibrary::Sdk();
     if (!sdk) return;
-    loginReq.set_osver(osVer());
-    loginReq.set_metrovasdkver(metrovaVer());
-    loginReq.set_metrovaterminalid(Orvane::OrEmpty(Or(sdk, &Orvane::OrvaneSDK::getUUID)));
+    // The device's fields come from the kit's device details; a missing source leaves them empty.
+    Orvane::KitLibrary::Try([&] {
+        auto device = sdk->getDeviceDetails();
+        if (!device) return;
+        loginReq.set_osver(Orvane::OrEmpty(device->getPlatformVersion()));
+        loginReq.set_metrovasdkver(metrovaVer());
+        loginReq.set_metrovaterminalid(Orvane::OrEmpty(sdk->getUUID()));
+        loginReq.set_devicename(Orvane::OrEmpty(device->getDeviceIdentifier()));
+        loginReq.set_country(Orvane::OrEmpty(device->getCountryCode()));
+        loginReq.set_language(Orvane::OrEmpty(device->getLocaleLanguage()));
+        loginReq.set_market("gp");
+        loginReq.set_ostype(static_cast<Velmor::Enum::OSType>(2));  // AndroidOs
+    });
     std::string carrier;
     Orvane::KitLibrary::Try([&] {
         if (auto telephony = sdk->getTelephonyDetails())
             carrier = Orvane::OrEmpty(telephony->mcc()) + "/" + Orvane::OrEmpty(telephony->mnc());
     });
-    loginReq.set_devicename("desktop");
-    loginReq.set_country("JP");
-    loginReq.set_language("ja");
-    loginReq.set_market("gp");
-    loginReq.set_ostype(static_cast<Velmor::Enum::OSType>(2));
     loginReq.set_carrier(carrier);
     loginReq.set_providerid(AuthProviderName(providerId()));
     loginReq.set_providerkey(providerKey());

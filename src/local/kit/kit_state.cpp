@@ -34,6 +34,8 @@ void Kit::Configure(const std::string& homeDir, const std::string& settingsJson)
     initializing = false;
     current = {};
     guestKey.clear();
+    pushStatus = kPushOn;
+    nightStatus = kPushOff;
     Load();
     if (!_started) {
         _started = true;
@@ -109,11 +111,13 @@ int32_t Kit::ForcedError(const std::string& entry) const {
     return it != errors->end() && it->is_number_integer() ? it->get<int32_t>() : 0;
 }
 
-// Only the accounts are kept; tokens are minted anew at each start-up.
+// Only the accounts and the device's push switches are kept; tokens are minted anew at
+// each start-up.
 void Kit::Save() {
     if (home.empty()) return;
     Json stored = {
         {"guestKey", guestKey},
+        {"push", {{"status", pushStatus}, {"night", nightStatus}}},
         {"current",
          {{"userKey", current.userKey}, {"provider", current.provider}, {"providerKey", current.providerKey}}}};
     std::error_code ec;
@@ -130,6 +134,9 @@ void Kit::Load() {
     Json stored = Json::parse(in, nullptr, false);
     if (!stored.is_object()) return;
     guestKey = stored.value("guestKey", "");
+    const Json& push = stored.contains("push") ? stored["push"] : Json::object();
+    pushStatus = push.value("status", kPushOn);
+    nightStatus = push.value("night", kPushOff);
     const Json& cur = stored.contains("current") ? stored["current"] : Json::object();
     current.userKey = cur.value("userKey", "");
     current.provider = cur.value("provider", 0);

@@ -69,7 +69,8 @@ public:
     Account current;       // provider 0: signed out
     std::string guestKey;  // the device's guest account, kept across sign-outs
     std::string pushToken;
-    int32_t pushStatus = 1, nightStatus = 2;
+    static constexpr int32_t kPushOn = 1, kPushOff = 2;
+    int32_t pushStatus = kPushOn, nightStatus = kPushOff;
     int language = 2;
     int64_t accessTokenCreated = 0;
     // The game's standing handlers, and the migration question waiting for its answer.
@@ -81,7 +82,7 @@ public:
     int32_t userState = 0;
 
     int32_t ForcedError(const std::string& entry) const;
-    void Save();  // accounts only
+    void Save();  // the accounts and the push switches
     void Load();
     void RaiseCredentials();  // calls the credentials handler (worker thread, lock not held)
 

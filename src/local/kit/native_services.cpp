@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 #include "local/kit/kit_state.h"
@@ -25,7 +26,7 @@ void* GraphServiceInstance();
 
 namespace {
 
-constexpr int32_t kNotInitializedError = -176;
+constexpr int32_t kNotInitializedError = -61957;  // the sign-in manager: the kit is not started
 constexpr int32_t kNotAuthorizedError = -61958;
 constexpr int32_t kIsAuthorizingError = -61953;
 constexpr int32_t kProviderNotSupportedError = -514;
@@ -94,6 +95,8 @@ void Mint(Account& account) {
 void AppendLine(const std::string& file, const std::string& line) {
     std::lock_guard lock(K().mutex);
     if (K().home.empty()) return;
+    std::error_code ec;  // the folder may not exist yet: nothing was saved so far
+    std::filesystem::create_directories(K().home, ec);
     std::ofstream(K().home + "/" + file, std::ios::app) << line << "\n";
 }
 
@@ -798,6 +801,7 @@ void SetStatus(bool night, int32_t status, OrvanePushCallback done, intptr_t con
             return;
         }
         (night ? K().nightStatus : K().pushStatus) = status;
+        K().Save();
         lock.unlock();
         if (done) done(1, nullptr, context);
     });

@@ -79,6 +79,8 @@ public:
     static constexpr int kDefaultTargetSize = 256;
 
 private:
+    // Sizes the camera to the target in the widget's frame.
+    void FitCamera();
     static const engine::Node* LoadTemplate(const std::string& name);
 
     engine::Ref<engine::Node> objRoot;

@@ -75,13 +75,13 @@ void UICharacterRenderTexture::Describe(Type<UICharacterRenderTexture>& type) {
         .Field("charColor", &UICharacterRenderTexture::charColor);
 }
 
-std::map<std::string, const Node*, std::less<>>& UICharacterRenderTexture::Templates() {
+std::map<std::string, const Node*, std::less<>>& UICharacterRenderTexture::m_stPlayerObjectDic() {
     static std::map<std::string, const Node*, std::less<>> templates;
     return templates;
 }
 
 void UICharacterRenderTexture::ClearTemplates() {
-    Templates().clear();
+    m_stPlayerObjectDic().clear();
     BuiltCharacters().clear();
 }
 
@@ -118,7 +118,7 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
         CharName.clear();
         return;
     }
-    auto& templates = Templates();
+    auto& templates = m_stPlayerObjectDic();
     const Node* prototype = nullptr;
     if (auto it = templates.find(strCharName); it != templates.end()) prototype = it->second;
     if (!prototype) {

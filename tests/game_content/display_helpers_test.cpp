@@ -242,7 +242,7 @@ TEST_F(DisplayHelpersTest, ScreenBaseNamesPricesAndColours) {
     EXPECT_EQ(UIBase::GetColorFromString("#12"), engine::Color(1, 1, 1, 1));
     EXPECT_EQ(UIBase::GetFriendsRaritySpriteName(90000411), "img_cardSelect_shelf_c");
     EXPECT_EQ(UIBase::GetFriendsRaritySpriteName(1), "");
-    EXPECT_EQ(UIBase::GetFriendsCostumeIconPath(90000411), "Spine/Characters/kobble_basic");
+    EXPECT_EQ(UIBase::GetFriendsCostumeIconPath(90000411), "chara_bear");
 }
 
 TEST_F(DisplayHelpersTest, CardsAndSkillSlots) {

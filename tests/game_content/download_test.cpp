@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "engine/content/asset_library.h"
 #include "engine/content/bundle.h"
@@ -244,6 +245,29 @@ TEST_F(DownloadTest, LoadAsyncTakesTheWholeNameAsKey) {
     });
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(ResourceManager::Load(""), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The bundles' base address follows the build phase.
+TEST(AssetBundleUrl, EachPhaseHasItsServerAndFolder) {
+    const auto saved = std::tuple(AssetBundleManager::s_phase, AssetBundleManager::s_cdnServerUrl,
+                                  AssetBundleManager::s_devContentServer, AssetBundleManager::s_mainVersion);
+    AssetBundleManager::s_cdnServerUrl = "http://cdn.test/content/";
+    AssetBundleManager::s_devContentServer = "http://dev.test:8080";
+    AssetBundleManager::s_mainVersion = "1.0";
+    const std::pair<int, std::string> cases[] = {{3, "http://cdn.test/content/1.0/AOS/"},
+                                                 {2, "http://cdn.test/content/1.0/AOS/"},
+                                                 {1, "http://dev.test:8080/cdn/inhouse/1.0/AOS/"},
+                                                 {0, "http://dev.test:8080/cdn/dev/1.0/AOS/"}};
+    for (const auto& [phase, url] : cases) {
+        AssetBundleManager::s_phase = phase;
+        EXPECT_EQ(AssetBundleManager::AssetBundleURL(), url) << phase;
+    }
+    std::tie(AssetBundleManager::s_phase, AssetBundleManager::s_cdnServerUrl, AssetBundleManager::s_devContentServer,
+             AssetBundleManager::s_mainVersion) = saved;
 }
 
 }  // namespace

@@ -97,6 +97,55 @@ TEST_F(MasterDataTest, FirstRowsOfTheMainRoad) {
     EXPECT_GE(manager.GetMasterData<GamepooldataMaster>()->GetDataList().Size(), 3u);
 }
 
+// Every collectable character is a kind of one of the five main types, drawn by a rig that
+// exists, with skills that have their rows, texts and a value at each level of its grade. The
+// kinds of the five main characters are plain ones; a festival costume is special.
+TEST_F(MasterDataTest, CharactersHaveRigsAndRealSkills) {
+    ASSERT_TRUE(manager.Init(PackedImage()));
+    auto* characters = manager.GetMasterData<CharacterdataMaster>();
+    auto* skills = manager.GetMasterData<CharacterskilldataMaster>();
+    auto* values = manager.GetMasterData<CharacterskillvalueMaster>();
+    auto* levels = manager.GetMasterData<CharacterleveldataMaster>();
+    ASSERT_TRUE(characters && skills && values && levels);
+    ASSERT_GE(characters->GetDataList().Size(), 6u);
+    for (int id : {90000411, 90002811, 90002822, 90002832, 90002842, 90002853}) EXPECT_TRUE(characters->Find(id)) << id;
+    for (const auto& [id, base] : characters->GetDataList()) {
+        const auto& row = static_cast<const CharacterdataSQLData&>(*base);
+        EXPECT_GE(row.char_type, 1) << id;
+        EXPECT_LE(row.char_type, 5) << id;
+        EXPECT_EQ(row.special_type, id == 90002864 ? 1 : 0) << id;
+        EXPECT_GE(row.rarity, 1) << id;
+        EXPECT_TRUE(std::ifstream(std::string(MABREL_ASSETS_DIR) + "/rigs/" + row.spinepath + ".json"))
+            << row.spinepath;
+        EXPECT_NE(YUUtils::GetText(row.keyname).find("Key not found"), 0u) << row.keyname;
+        for (int skill : {row.main_skill, row.sub_skill, row.bonus_skill_1, row.bonus_skill_2}) {
+            if (skill == 0) continue;
+            auto skillRow = skills->Find(skill);
+            ASSERT_TRUE(skillRow) << id << " " << skill;
+            EXPECT_EQ(skillRow->type, skill / 10000);
+            for (const std::string& key : {skillRow->desc_text, skillRow->desc_text + "_y", skillRow->represent_text})
+                EXPECT_NE(YUUtils::GetText(key).find("Key not found"), 0u) << key;
+            std::set<int> levelsWithValue;
+            for (const auto& [vid, v] : values->GetDataList()) {
+                const auto& value = static_cast<const CharacterskillvalueSQLData&>(*v);
+                if (value.skillid == skill && value.rarity == row.rarity) levelsWithValue.insert(value.level);
+            }
+            EXPECT_FALSE(levelsWithValue.empty()) << skill;
+            EXPECT_EQ(*levelsWithValue.begin(), 1);
+            EXPECT_EQ(static_cast<int>(levelsWithValue.size()), *levelsWithValue.rbegin());
+        }
+    }
+}
+
+// The manager made afresh after UnInit starts empty.
+TEST_F(MasterDataTest, UnInitDropsTheManager) {
+    ASSERT_TRUE(manager.Init(PackedImage()));
+    manager.UnInit();
+    SQLiteDataManager& fresh = SQLiteDataManager::instance();
+    EXPECT_FALSE(fresh.IsInit());
+    EXPECT_EQ(fresh.GetMasterData<TextdataMaster>(), nullptr);
+}
+
 // Every table file declares exactly the columns its row class reads.
 TEST_F(MasterDataTest, TableFilesMatchTheColumnLists) {
     for (const MasterInfo& info : MasterCatalog()) {

@@ -5,6 +5,7 @@
 #include "engine/ui/progress.h"
 #include "game/core/master_source.h"
 #include "game/ui/ui_anim_helpers.h"
+#include "game/ui/ui_popup_color_control.h"
 #include "screen_fixture.h"
 
 using namespace engine;
@@ -40,6 +41,32 @@ TEST_F(HelpersTest, ButtonEnableStopsAndRestoresRealClicks) {
     EXPECT_EQ(UIBase::SetEnable(root, "Button_Nowhere", false), nullptr);
     EXPECT_EQ(UIBase::SetEnable(root, "Row", false), screen->GetControl("Row"));
     EXPECT_FALSE(screen->GetControl("Row")->ActiveSelf());
+}
+
+// A preset gives a button the kit's drawing of its colour and a label its border colour;
+// none leaves the button and takes the border off.
+TEST_F(HelpersTest, ButtonAndLabelPresets) {
+    Node* root = scene->CreateRoot("Presets");
+    Node* buttonNode = root->AddChild("Button_Confirm");
+    auto* sprite = buttonNode->AddComponent<UISprite>();
+    sprite->SetSpriteName("kit_button_plain_normal");
+    buttonNode->AddComponent<UIButton>();
+    auto* label = root->AddChild("Label_Confirm")->AddComponent<UILabel>();
+    const std::pair<int, const char*> cases[] = {{1, "kit_button_price_normal"},
+                                                 {2, "kit_button_disabled_normal"},
+                                                 {3, "kit_button_blue_normal"},
+                                                 {4, "kit_button_primary_normal"},
+                                                 {0, "kit_button_primary_normal"}};
+    for (const auto& [preset, drawn] : cases) {
+        EXPECT_NE(UIBase::SetButtonPreset(root, "Button_Confirm", preset), nullptr);
+        EXPECT_EQ(sprite->SpriteName(), drawn) << preset;
+        ASSERT_EQ(UIBase::SetLabelPreset(root, "Label_Confirm", preset), label);
+        EXPECT_EQ(label->Effect(), preset == 0 ? TextEffect::None : TextEffect::Outline) << preset;
+    }
+    UIBase::SetLabelPreset(root, "Label_Confirm", 1);
+    EXPECT_EQ(label->EffectColor(), GetButtonPresetColors(ButtonColorPreset::Yellow).outline);
+    EXPECT_EQ(UIBase::SetButtonPreset(root, "Button_Nowhere", 1), nullptr);
+    EXPECT_EQ(UIBase::SetLabelPreset(nullptr, "Label_Confirm", 1), nullptr);
 }
 
 TEST_F(HelpersTest, AnimationEventsArriveAsClicksAndTheClosingClipRedrawsTheFade) {

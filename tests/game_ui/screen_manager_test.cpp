@@ -1,3 +1,5 @@
+#include "game/core/player_prefs_secure.h"
+#include "game/core/user_data_manager.h"
 #include "screen_fixture.h"
 
 using namespace engine;
@@ -198,4 +200,38 @@ TEST_F(ScreenManagerTest, QueuedScreensOpenOneAfterAnotherAndSkipFailures) {
     Seconds(1);
     EXPECT_FALSE(manager->IsQueueRunning());
 }
+}  // namespace
+
+namespace {
+
+// The quest screen opens by itself for a new player, once, with quest input held off while
+// it loads; a player past the stage of the constant gets none.
+TEST_F(ScreenManagerTest, QuestScreenOpensByItselfForANewPlayer) {
+    RegisterTestScreen("UI_Quest");
+    auto* user = Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
+    auto& hooks = UIHooks::Get();
+    hooks.getConstantValue = [](const std::string& key) {
+        return key == "popup_auto_show_off_stage" ? std::string("5") : std::string();
+    };
+    std::vector<bool> questInput;
+    hooks.setQuestInputEnable = [&](bool on) { questInput.push_back(on); };
+    townExists = true;
+
+    user->SetCurStage(12);
+    manager->StartRoutine(manager->ShowQuestPopupIfAvailable(false));
+    Frames(3);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 0);
+    EXPECT_TRUE(questInput.empty());
+
+    user->SetCurStage(3);
+    manager->StartRoutine(manager->ShowQuestPopupIfAvailable(true));
+    manager->StartRoutine(manager->ShowQuestPopupIfAvailable(true));
+    Seconds(0.5f);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 0);  // it waits a second first
+    Seconds(1.0f);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
+    EXPECT_EQ(PlayerPrefsSecure::GetInt("SHOW_START_QUEST_POPUP", 0), 1);
+    EXPECT_EQ(questInput, (std::vector<bool>{false, false, true, true}));
+}
+
 }  // namespace

@@ -182,6 +182,11 @@ TweenAnchorOffset* TweenAnchorOffset::Begin(Node* node, float duration, Vec2 to)
     t->PlayForward();
     return t;
 }
+Vec2 TweenAnchorOffset::value() const {
+    auto access = Properties::Find(node(), "anchorOffset");
+    return access ? Vec2(access.Get()) : Vec2(0);
+}
+void TweenAnchorOffset::value(Vec2 offset) { Write("anchorOffset", Vec4(offset, 0, 0), false); }
 void TweenAnchorOffset::OnSample(float e) { Write("anchorOffset", Vec4(from + (to - from) * e, 0, 0), false); }
 
 }  // namespace engine

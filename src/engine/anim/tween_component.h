@@ -129,6 +129,14 @@ public:
     static TweenAnchorOffset* Begin(Node* node, float duration, Vec2 to);
     Vec2 from{0}, to{0};
 
+    // The offset the widget has now, and copies between it and the ends.
+    Vec2 value() const;
+    void value(Vec2 offset);
+    void SetStartToCurrentValue() { from = value(); }
+    void SetEndToCurrentValue() { to = value(); }
+    void SetCurrentValueToStart() { value(from); }
+    void SetCurrentValueToEnd() { value(to); }
+
 protected:
     void OnSample(float e) override;
 };

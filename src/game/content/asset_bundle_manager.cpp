@@ -5,6 +5,7 @@
 #include "engine/content/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/values/format.h"
 #include "game/content/atlas_pool.h"
 #include "game/content/content_http.h"
 #include "game/core/yu_utils.h"
@@ -45,9 +46,17 @@ void AssetBundleManager::OnError(const std::string& message, int code) {
 }
 
 std::string AssetBundleManager::AssetBundleURL() {
-    std::string base = s_cdnServerUrl;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/" + s_mainVersion + "/" + std::string(AssetBundleManifestName) + "/";
+    constexpr int kInHouse = 1, kDev = 0;
+    auto trimmed = [](std::string base) {
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        return base;
+    };
+    const std::string platform(AssetBundleManifestName);
+    if (s_phase == kInHouse)
+        return trimmed(s_devContentServer) + engine::Format("/cdn/inhouse/{0}/{1}/", s_mainVersion, platform);
+    if (s_phase == kDev)
+        return trimmed(s_devContentServer) + engine::Format("/cdn/dev/{0}/{1}/", s_mainVersion, platform);
+    return engine::Format("{0}/{1}/{2}/", trimmed(s_cdnServerUrl), s_mainVersion, platform);
 }
 
 std::string AssetBundleManagerDownload::Language() { return engine::ToLower(s_language ? s_language() : ""); }

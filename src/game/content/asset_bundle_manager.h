@@ -47,8 +47,13 @@ public:
     bool isError = false;
 
     // Settings of the process, set before the first check.
-    // The content server's address, without the version folder ("http://host:port/cdn").
+    // The content server's address in the staging and release phases, without the version
+    // folder ("http://host:port/cdn"): the platform facade's content address.
     static inline std::string s_cdnServerUrl;
+    // The build phase (0 development, 1 in-house, 2 staging, 3 release) and the development
+    // content server the first two use ("http://host:port").
+    static inline int s_phase = 3;
+    static inline std::string s_devContentServer = "http://127.0.0.1:8080";
     // The main version folder ("1.0").
     static inline std::string s_mainVersion = "1.0";
     // Folder of the local bundle cache.
@@ -64,7 +69,8 @@ public:
     static inline std::function<void()> s_quit;
 
     static constexpr std::string_view AssetBundleManifestName = "AOS";
-    // "{cdn}/{main version}/AOS/".
+    // The bundles' base address by phase: "{cdn}/{main version}/AOS/" when staging or
+    // released, the development server's "/cdn/inhouse/..." or "/cdn/dev/..." before.
     static std::string AssetBundleURL();
 
 protected:

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/content/resource_manager.h"
+#include "game/core/preferences.h"
 
 UIAtlasPool* UIAtlasPool::instance() {
     if (!s_instance) engine::Log::Error("instance is null");
@@ -65,7 +66,7 @@ VXLocalization* VXLocalization::instance() {
 void VXLocalization::Awake() {
     s_instance = this;
     engine::Scenes::KeepAlive(GetNode());
-    std::string stored = s_languagePreference ? s_languagePreference() : std::string();
+    std::string stored = Preferences::GetString(kLanguagePreference, "");
     SystemLanguage chosen = SystemLanguage::Korean;
     for (SystemLanguage candidate : {SystemLanguage::English, SystemLanguage::Japanese, SystemLanguage::Korean,
                                      SystemLanguage::ChineseTraditional})

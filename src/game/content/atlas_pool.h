@@ -59,8 +59,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    // The preference "VXLang" (empty when unset). TODO(game/core): the preference store.
-    static inline std::function<std::string()> s_languagePreference;
+    // The stored language name, "VXLang" (empty when unset: Korean).
+    static constexpr const char* kLanguagePreference = "VXLang";
     // The toolkit's current language and its text table. TODO(game/ui): the toolkit's table.
     static inline std::function<void(const std::string& language, std::shared_ptr<const std::vector<uint8_t>>)>
         s_setToolkitTable;

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/texture.h"
 #include "engine/ui/template.h"
+#include "game/core/preferences.h"
 #include "game/content/asset_bundle_manager.h"
 
 namespace {
@@ -156,3 +157,5 @@ void ResourceManager::ClearAtlases() {
     for (auto& [name, loaded] : Atlases()) engine::DrawAtlases::Remove(loaded.atlas);
     Atlases().clear();
 }
+
+bool AssetBundleSimulateMode::isSimulationMode() { return Preferences::GetInt("IsSimulationMode", 1) == 1; }

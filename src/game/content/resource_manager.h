@@ -37,6 +37,19 @@ private:
     std::shared_ptr<const engine::Bytes> _resource;
 };
 
+// An entry of the map tool's tooltip list: a key and its description.
+struct ToolTip {
+    std::string key;
+    std::string desc;
+};
+
+// Whether the editor runs against the unpacked assets: the stored preference
+// "IsSimulationMode" (1 when never stored) equals 1. The loader and the bundle manager do
+// not consult it; the development tools read it.
+struct AssetBundleSimulateMode {
+    static bool isSimulationMode();
+};
+
 // The asset table of a development tool scene, filled by the scene.
 class ToolResourceManager : public engine::Component {
 public:

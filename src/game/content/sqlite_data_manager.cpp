@@ -7,8 +7,8 @@
 #include "game/content/sqlite_handler.h"
 
 SQLiteDataManager& SQLiteDataManager::instance() {
-    static SQLiteDataManager* manager = new SQLiteDataManager();  // lives for the process
-    return *manager;
+    if (!s_Instance) s_Instance.reset(new SQLiteDataManager());
+    return *s_Instance;
 }
 
 void SQLiteDataManager::Init() {
@@ -65,6 +65,8 @@ void SQLiteDataManager::UnInit() {
     txtAsset = nullptr;
     m_bInit = false;
     for (const auto& hook : s_onReload) hook();
+    // The database stays open. This manager goes last: nothing of it is touched after.
+    s_Instance.reset();
 }
 
 void SQLiteDataManager::UpdateServerSync() {

@@ -66,6 +66,8 @@ public:
 
 private:
     SQLiteDataManager() = default;
+    // The process-wide manager; UnInit drops it and the next `instance` makes a new one.
+    static inline std::unique_ptr<SQLiteDataManager> s_Instance;
     void RegisterLoginSet();
     std::vector<std::unique_ptr<MasterDataInterface>> masterDataList;
     std::map<std::type_index, MasterDataInterface*> _index;

@@ -57,27 +57,27 @@ VXCacheInfo::~VXCacheInfo() {
 
 void VXCacheInfo::Add(const engine::Object* view) {
     if (!view) return;
-    for (const auto& held : _profilePhotoList)
+    for (const auto& held : profilePhotoList)
         if (held.SameAs(view)) return;
-    _profilePhotoList.emplace_back(const_cast<engine::Object*>(view));
+    profilePhotoList.emplace_back(const_cast<engine::Object*>(view));
 }
 
 bool VXCacheInfo::Remove(const engine::Object* view) {
-    std::erase_if(_profilePhotoList, [&](const engine::Ref<engine::Object>& held) { return held.SameAs(view); });
-    if (!_profilePhotoList.empty()) return true;
-    _texture2D.reset();
+    std::erase_if(profilePhotoList, [&](const engine::Ref<engine::Object>& held) { return held.SameAs(view); });
+    if (!profilePhotoList.empty()) return true;
+    texture2D.reset();
     _textureUrl.clear();
     return false;
 }
 
 void VXCacheInfo::RemoveAll() {
-    _profilePhotoList.clear();
-    _texture2D.reset();
+    profilePhotoList.clear();
+    texture2D.reset();
     _textureUrl.clear();
 }
 
 void VXCacheInfo::texture(engine::TexturePtr value, std::string url) {
-    _texture2D = std::move(value);
+    texture2D = std::move(value);
     _textureUrl = std::move(url);
 }
 

@@ -63,15 +63,15 @@ public:
     // False once no view is left (the texture is then dropped).
     bool Remove(const engine::Object* view);
     void RemoveAll();
-    const engine::TexturePtr& texture() const { return _texture2D; }
+    const engine::TexturePtr& texture() const { return texture2D; }
     // The photo and the address it was decoded from.
     void texture(engine::TexturePtr value, std::string url);
     const std::string& textureUrl() const { return _textureUrl; }
-    size_t ViewCount() const { return _profilePhotoList.size(); }
+    size_t ViewCount() const { return profilePhotoList.size(); }
 
 private:
-    std::vector<engine::Ref<engine::Object>> _profilePhotoList;
-    engine::TexturePtr _texture2D;
+    std::vector<engine::Ref<engine::Object>> profilePhotoList;
+    engine::TexturePtr texture2D;
     std::string _textureUrl;
 };
 

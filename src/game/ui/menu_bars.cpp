@@ -161,15 +161,16 @@ void TopMenu::Start() {
         AddSlide(*player, "top_menu_open", home, home + Vec3(0, 160, 0), true);
         AddSlide(*player, "top_menu_close", home, home + Vec3(0, 160, 0), false);
     }
-    Ref<TopMenuDisplayer> displayers[] = {Ref<TopMenuDisplayer>(_heartDisplayer.Get()),
-                                          Ref<TopMenuDisplayer>(_gemDisplayer.Get()),
-                                          Ref<TopMenuDisplayer>(_vixDisplayer.Get())};
-    for (auto& d : displayers) {
+    for (TopMenuDisplayer* d :
+         {static_cast<TopMenuDisplayer*>(_heartDisplayer.Get()), static_cast<TopMenuDisplayer*>(_gemDisplayer.Get()),
+          static_cast<TopMenuDisplayer*>(_vixDisplayer.Get())}) {
         if (!d) continue;
         if (!_gnbAtlas.empty()) d->SetSpriteAnimationAtlas(_gnbAtlas);
         d->PauseSpriteAnimation();
-        StartRoutine(PlayEffect(d));
     }
+    if (_heartDisplayer) StartRoutine(PlayEffect_Heart());
+    if (_gemDisplayer) StartRoutine(PlayEffect_Gem());
+    if (_vixDisplayer) StartRoutine(PlayEffect_Vix());
 }
 
 void TopMenu::OnDestroy() {

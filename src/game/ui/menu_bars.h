@@ -5,6 +5,7 @@
 // counter of the top bar is a displayer component on its own object, so a template points
 // the bar at them ("TopMenu._gemDisplayer=@Gem").
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,6 +117,10 @@ private:
     static constexpr float kSparkleMin = 5, kSparkleMax = 10;
     void Animate(const char* rewind, const char* play);
     engine::Routine PlayEffect(engine::Ref<TopMenuDisplayer> displayer);
+    // The idle sparkle of each counter.
+    engine::Routine PlayEffect_Heart() { return PlayEffect(engine::Ref<TopMenuDisplayer>(_heartDisplayer.Get())); }
+    engine::Routine PlayEffect_Gem() { return PlayEffect(engine::Ref<TopMenuDisplayer>(_gemDisplayer.Get())); }
+    engine::Routine PlayEffect_Vix() { return PlayEffect(engine::Ref<TopMenuDisplayer>(_vixDisplayer.Get())); }
     static inline engine::Ref<TopMenu> _instance;
 };
 
@@ -169,6 +174,8 @@ public:
     void OnMailButtonClicked() {}
     void OnNavigationButtonClicked() {}
     void OnInviteFriendButtonClicked() {}
+    void ShowInvitePopup(std::function<void()>) {}
+    void CheckTutorial(std::function<void()>) {}
     void OnCharacterGachaButtonClicked() {}
     void OnCharacterCollectionButtonClicked() {}
     void RefreshEnableAchievementRewardMark() {}

@@ -20,6 +20,7 @@
 #include "engine/core/routine.h"
 #include "game/ui/popup_types.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/ui_list_base.h"
 
 class VXCommonPopup;
 namespace engine {
@@ -81,7 +82,7 @@ private:
 
     static inline engine::Ref<PopupAnchor> _instance;
     std::vector<engine::Ref<VXCommonPopup>> _popups;
-    engine::Ref<VXCommonPopup> _highPriorityPopup;
+    engine::Ref<VXCommonPopup> highPriorityPopup;
     engine::TweenPtr _fade;
     engine::RoutineHandle _deactivate;
 };
@@ -105,4 +106,7 @@ private:
 };
 
 // A row of a paged list of popups; no list builds such rows.
-struct PopupListInfo;
+struct PopupListInfo : UIListBaseInfo {
+    int64_t nPopupListID = 0;
+    engine::Ref<engine::Node> btnObject;  // the row's button
+};

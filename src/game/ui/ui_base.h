@@ -42,6 +42,7 @@ class Message;
 }
 
 namespace engine {
+class UIButton;
 class UILabel;
 class UIProgressBar;
 class UISprite;
@@ -158,7 +159,17 @@ public:
     static void SetButtonEnable(engine::Node* root, std::string_view objName, bool bEnable);
     static engine::UISprite* SetButtonTint(engine::Node* obj, engine::Color tintColor);
     static void SetButtonSprite(engine::Node* root, std::string_view objName, const std::string& strSpriteName);
+    // The button's colour preset (0 none, 1 yellow, 2 grey, 3 blue, 4 green): its sprites take
+    // the kit's drawing of that colour; none leaves them.
+    static engine::UIButton* SetButtonPreset(engine::Node* obj, int preset);
+    static engine::UIButton* SetButtonPreset(engine::Node* obj, std::string_view strObjName, int preset);
+    // The label's border in the preset's outline colour; none takes the border off.
+    static engine::UILabel* SetLabelPreset(engine::Node* obj, std::string_view strLabelName, int preset);
     static engine::UISprite* SetSprite(engine::Node* root, std::string_view objName, const std::string& strSpriteName);
+    // The sprite on the object draws from the named built-in sheet; unchanged when no sheet
+    // of that name is registered.
+    static void SetAtlas(engine::Node* obj, std::string_view atlasName);
+    static void SetAtlas(engine::Node* root, std::string_view strFindObjName, std::string_view atlasName);
     static engine::UISprite* SetSpriteFillAmount(engine::Node* root, std::string_view objName, float fAmount);
     static engine::UISprite* SetSpriteTint(engine::Node* root, std::string_view objName, engine::Color tintColor);
     static engine::UILabel* SetLabelTint(engine::Node* root, std::string_view objName, engine::Color tintColor);

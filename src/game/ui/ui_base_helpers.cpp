@@ -11,12 +11,15 @@
 #include "engine/ui/label.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "engine/values/text.h"
 #include "game/core/widget_ports.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/ui_base.h"
+
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/ui_popup_color_control.h"
 
 using namespace engine;
 
@@ -191,10 +194,49 @@ void UIBase::SetButtonSprite(Node* root, std::string_view objName, const std::st
         button->SetStateSprites(strSpriteName, strSpriteName, strSpriteName, "");
 }
 
+UIButton* UIBase::SetButtonPreset(Node* obj, int preset) {
+    // The kit's button drawings by preset: yellow, grey, blue, green.
+    static const char* const kPalettes[] = {nullptr, "price", "disabled", "blue", "primary"};
+    auto* button = obj ? obj->GetComponent<UIButton>() : nullptr;
+    if (!button || preset < 1 || preset > 4) return button;
+    std::string normal = std::string("kit_button_") + kPalettes[preset] + "_normal";
+    std::string pressed = std::string("kit_button_") + kPalettes[preset] + "_pressed";
+    button->SetStateSprites(normal, normal, pressed, "");
+    if (auto* sprite = dynamic_cast<UISprite*>(button->TweenTarget())) sprite->SetSpriteName(normal);
+    return button;
+}
+
+UIButton* UIBase::SetButtonPreset(Node* obj, std::string_view strObjName, int preset) {
+    Node* found = obj ? YUUtils::FindGameObject(obj, strObjName) : nullptr;
+    return found ? SetButtonPreset(found, preset) : nullptr;
+}
+
+UILabel* UIBase::SetLabelPreset(Node* obj, std::string_view strLabelName, int preset) {
+    auto* label = Find<UILabel>(obj, strLabelName);
+    if (!label) return nullptr;
+    if (preset < 1 || preset > 4) {
+        label->SetEffect(TextEffect::None);
+        return label;
+    }
+    label->SetEffect(TextEffect::Outline);
+    label->SetEffectColor(GetButtonPresetColors(static_cast<ButtonColorPreset>(preset)).outline);
+    return label;
+}
+
 UISprite* UIBase::SetSprite(Node* root, std::string_view objName, const std::string& strSpriteName) {
     auto* s = Find<UISprite>(root, objName);
     if (s) s->SetSpriteName(strSpriteName);
     return s;
+}
+
+void UIBase::SetAtlas(Node* obj, std::string_view atlasName) {
+    auto* sprite = obj ? obj->GetComponent<UISprite>() : nullptr;
+    if (!sprite) return;
+    if (auto atlas = UIResources::FindAtlas(atlasName)) sprite->SetAtlas(atlas);
+}
+
+void UIBase::SetAtlas(Node* root, std::string_view strFindObjName, std::string_view atlasName) {
+    SetAtlas(root ? YUUtils::FindGameObject(root, strFindObjName) : nullptr, atlasName);
 }
 
 UISprite* UIBase::SetSpriteFillAmount(Node* root, std::string_view objName, float fAmount) {

@@ -25,12 +25,30 @@ std::map<std::string, std::unique_ptr<Node>, std::less<>>& BuiltCharacters() {
     return built;
 }
 
+// A rig the library has not met yet, from the game data bundle ("<name>.json"), with the
+// sheet of the character parts its skins draw.
+std::shared_ptr<const SkeletonData> LoadRig(const std::string& name) {
+    auto text = ResourceManager::LoadText("Assets/AssetBundles/Game_Data/" + name + ".json");
+    if (!text) return nullptr;
+    if (!ResourceManager::LoadAtlas("Assets/AssetBundles/Board_Atlas/characters.atlas.json"))
+        Log::Error("character rig {}: the characters sheet is missing", name);
+    try {
+        auto rig = SkeletonData::Parse(*text);
+        AnimationLibrary::AddSkeleton(name, rig);
+        return rig;
+    } catch (const std::exception& error) {
+        Log::Error("character rig {}: {}", name, error.what());
+        return nullptr;
+    }
+}
+
 // A character object as the town makes them: the skeleton on the child "Character", an
 // "Anchor" child and the world-character display on the root.
 const Node* BuildFromRig(const std::string& name) {
     auto& built = BuiltCharacters();
     if (auto it = built.find(name); it != built.end()) return it->second.get();
     auto rig = AnimationLibrary::FindSkeleton(name);
+    if (!rig) rig = LoadRig(name);
     if (!rig) return nullptr;
     auto root = std::make_unique<Node>(name);
     Node* body = root->AddChild("Character");
@@ -57,13 +75,13 @@ void UICharacterRenderTexture::Describe(Type<UICharacterRenderTexture>& type) {
         .Field("charColor", &UICharacterRenderTexture::charColor);
 }
 
-std::map<std::string, const Node*, std::less<>>& UICharacterRenderTexture::Templates() {
+std::map<std::string, const Node*, std::less<>>& UICharacterRenderTexture::m_stPlayerObjectDic() {
     static std::map<std::string, const Node*, std::less<>> templates;
     return templates;
 }
 
 void UICharacterRenderTexture::ClearTemplates() {
-    Templates().clear();
+    m_stPlayerObjectDic().clear();
     BuiltCharacters().clear();
 }
 
@@ -100,7 +118,7 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
         CharName.clear();
         return;
     }
-    auto& templates = Templates();
+    auto& templates = m_stPlayerObjectDic();
     const Node* prototype = nullptr;
     if (auto it = templates.find(strCharName); it != templates.end()) prototype = it->second;
     if (!prototype) {
@@ -157,11 +175,8 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
         // Drawn after the screens: a portrait shows what its camera drew the frame before,
         // and the screens' cameras stay the main ones.
         camera->SetDepth(100);
-        if (mMat) {
-            camera->SetTarget(mMat);
-            // One unit per pixel of the target, the camera's scale zooming out.
-            camera->SetOrthographicSize(static_cast<float>(mMat->Height()) * 0.5f);
-        }
+        if (mMat) camera->SetTarget(mMat);
+        FitCamera();
     }
     ++instanceID;
 }
@@ -187,6 +202,17 @@ void UICharacterRenderTexture::Start() {
 
 void UICharacterRenderTexture::Update() {
     if (!bLoaded && !CharName.empty()) Load(CharName);
+    FitCamera();
+}
+
+void UICharacterRenderTexture::FitCamera() {
+    Camera* camera = CharacterCamera();
+    if (!camera || !mMat) return;
+    // One unit of the widget's own frame per pixel of the target: the screens stand under
+    // a scaled root, and the window's size changes that scale.
+    const Node* root = objRoot.Get();
+    float scale = root ? std::abs(root->LossyScale().y) : 1.0f;
+    camera->SetOrthographicSize(static_cast<float>(mMat->Height()) * 0.5f * (scale > 0 ? scale : 1.0f));
 }
 
 void UICharacterRenderTexture::OnDestroy() {

@@ -64,7 +64,7 @@ public:
 
     // ---- shared by every portrait ------------------------------------------------------------
     // Templates loaded so far, by name; emptied by the return to the login scene.
-    static std::map<std::string, const engine::Node*, std::less<>>& Templates();
+    static std::map<std::string, const engine::Node*, std::less<>>& m_stPlayerObjectDic();
     static void ClearTemplates();
     // Characters placed so far; each gets its own place from it.
     static inline int instanceID = 0;
@@ -79,6 +79,8 @@ public:
     static constexpr int kDefaultTargetSize = 256;
 
 private:
+    // Sizes the camera to the target in the widget's frame.
+    void FitCamera();
     static const engine::Node* LoadTemplate(const std::string& name);
 
     engine::Ref<engine::Node> objRoot;

@@ -1,5 +1,7 @@
 #include "game/ui/ui_dialog.h"
 
+#include <cmath>
+
 #include <charconv>
 
 #include "engine/anim/clip_player.h"
@@ -79,8 +81,9 @@ float UIDialog::PrintDelay() {
     if (text.empty()) return kDefaultPrintDelay;
     float value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    // A delay that does not parse or is not positive would never let the typing finish.
-    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0)) return kDefaultPrintDelay;
+    // A delay that does not parse takes the default; one of 0 or less types the whole speech
+    // in the first frame (the typing stops at the end of the text).
+    if (ec != std::errc() || end != text.data() + text.size() || std::isnan(value)) return kDefaultPrintDelay;
     return value;
 }
 

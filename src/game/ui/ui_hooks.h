@@ -98,6 +98,10 @@ struct UIHooks {
     // The lobby's HUD and status bar slide in at a town entry (the menu's show state).
     std::function<void()> showMainUI;
     std::function<bool()> questScreenOpen;
+    // Quest input of the town and of the common root (the automatic quest screen locks both).
+    std::function<void(bool)> setQuestInputEnable;
+    std::function<bool()> tutorialInputLocked;
+    std::function<bool()> allTownsCleared;  // every house of the towns is cleared
     std::function<void(bool)> setGNBDisplayUpdate;
     // The status bar pulses the counter of a currency (E_PRICE_TYPE) that an icon reached.
     std::function<void(int)> showAddMoney;

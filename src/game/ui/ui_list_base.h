@@ -47,6 +47,9 @@ class UIListBase {
 public:
     using SetInfo = std::function<void(engine::Node*, UIListBaseInfo&)>;
     using Page = std::function<void()>;
+    using OnReturnInfo = SetInfo;
+    using OnLoadPrePage = Page;
+    using OnLoadNextPage = Page;
 
     UIListBase();
     ~UIListBase();
@@ -97,8 +100,9 @@ public:
     std::string ScrollViewName = "ScrollView";
     UIBase* uiRoot = nullptr;
     SetInfo setInfo;
-    SetInfo onReturnInfo;
-    Page onLoadPrePage, onLoadNextPage;
+    OnReturnInfo onReturnInfo;
+    OnLoadPrePage onLoadPrePage;
+    OnLoadNextPage onLoadNextPage;
     int MaxObjectInPage = 0;
     bool m_bRestrictInPanelCustom = false;
     bool m_bRefreshSpringWhenRefreshEnded = false;

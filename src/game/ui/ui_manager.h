@@ -148,6 +148,9 @@ public:
     // Enters or leaves the town-move view; a new entry within 0.4 s of leaving is ignored.
     void UpdateMoveTownIcon(bool isShow);
     void ShowFriendsGuide();
+    // Opens the quest screen by itself for a player still new to the game (up to the stage
+    // of "popup_auto_show_off_stage", or with bells after a first clear).
+    engine::Routine ShowQuestPopupIfAvailable(bool bWait = true);
     void OnPopupJewelShop(UIAction onClose = {});
     void OnPopupPackageShop(UIAction onClose = {});
     void OnPopupHeartShop();

@@ -1,7 +1,10 @@
 // The lobby states of the screen manager: the main menu's state passed to the menu and the
 // status bar, the town-move view, and the store and guide shortcuts.
 #include "engine/core/log.h"
+#include "engine/core/routine.h"
 #include "engine/core/time.h"
+#include "game/core/player_prefs_secure.h"
+#include "game/core/user_data_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -58,21 +61,36 @@ void UIManager::ShowFriendsGuide() {
     CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
 }
 
-namespace {
-// The store tabs of the integrated store.
-constexpr int kStoreTabPackage = 0, kStoreTabGem = 1;
-}  // namespace
+Routine UIManager::ShowQuestPopupIfAvailable(bool bWait) {
+    auto& hooks = UIHooks::Get();
+    auto asks = [](const std::function<bool()>& hook) { return hook && hook(); };
+    UserDataManager* user = UserDataManager::instance();
+    if (!user || !asks(hooks.townExists)) co_return;
+    const int limitStage = UIBase::GetConstantValueByInt("popup_auto_show_off_stage");
+    const bool due = limitStage >= user->GetCurStage() ||
+                     (PlayerPrefsSecure::GetInt("STAGE_CLEARED", 0) != 0 && user->GetBellCount() != 0);
+    if (!due || asks(hooks.tutorialInputLocked) || asks(hooks.allTownsCleared)) co_return;
+    auto questInput = [&hooks](bool on) {
+        if (hooks.setQuestInputEnable) hooks.setQuestInputEnable(on);
+    };
+    questInput(false);
+    PlayerPrefsSecure::SetInt("SHOW_START_QUEST_POPUP", 1);
+    if (bWait) co_await Seconds(1);
+    if (!IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest") && !asks(hooks.questScreenOpen))
+        co_await CreateUIAsync(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, true, false);
+    questInput(true);
+}
 
 void UIManager::OnPopupJewelShop(UIAction onClose) {
     if (auto& open = UIHooks::Get().openIntegratedStore)
-        open(kStoreTabGem, [onClose]() mutable {
+        open(E_STORE_TAB_GEM, [onClose]() mutable {
             if (onClose) onClose();
         });
 }
 
 void UIManager::OnPopupPackageShop(UIAction onClose) {
     if (auto& open = UIHooks::Get().openIntegratedStore)
-        open(kStoreTabPackage, [onClose]() mutable {
+        open(E_STORE_TAB_PACKAGE, [onClose]() mutable {
             if (onClose) onClose();
         });
 }

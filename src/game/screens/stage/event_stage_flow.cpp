@@ -7,6 +7,7 @@
 
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "content/Mission.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "game/core/game_data_manager.h"
@@ -55,6 +56,11 @@ MABREL_FAMILY(Victories, ChallengeSuccessiveVictoriesEvent);
 MABREL_FAMILY(Crown, BattleForCloudKingdomCrownEvent);
 MABREL_FAMILY(Continuous, StageContinuousClearEvent);
 #undef MABREL_FAMILY
+// The room-decoration event's stages (its messages live with the sticker decorations).
+struct RoomDeco {
+    using ReadyReq = Velmor::Mission::StickerDeco_ReadyStageReq;
+    using ReadyRes = Velmor::Mission::StickerDeco_ReadyStageRes;
+};
 // The tower reports a lost floor with its exit report: it has no fail message.
 struct Tower {
     using ReadyReq = ev::PankoroTowerEvent_ReadyStageReq;
@@ -87,6 +93,7 @@ bool WithFamily(Z mode, Fn&& fn) {
         case Z::ENDCONTENTS_STAGE: fn(Crown{}); return true;
         case Z::KOBTOWER_STAGE: fn(Tower{}); return true;
         case Z::CONTINUOUSCLEAR_STAGE: fn(Continuous{}); return true;
+        case Z::ROOMDECO_STAGE: fn(RoomDeco{}); return true;
         default: return false;
     }
 }
@@ -159,6 +166,12 @@ void AttachVariant(Z mode, UIBase* popup, const google::protobuf::Message& reply
         }
         case Z::KOBTOWER_STAGE: {
             if (auto* m = Attach<UIGameStartPankoroTower>(popup)) m->SetInfo();
+            break;
+        }
+        case Z::ROOMDECO_STAGE: {
+            // The theme is left 0 on the ready request: only the start names it.
+            auto& r = static_cast<const Velmor::Mission::StickerDeco_ReadyStageRes&>(reply);
+            if (auto* m = Attach<UIGameStartRoomDeco>(popup)) m->SetInfo(r.stageno());
             break;
         }
         default: break;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "content/Event.pb.h"
+#include "content/Mission.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
@@ -56,6 +57,7 @@ constexpr Row kTilvi{static_cast<int>(Z::TILVI_STAGE), Velmor::Enum::TILVI_STAGE
 constexpr Row kVictories{static_cast<int>(Z::SUCCESSVICTORY_STAGE), Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES, false,
                          StarList::Clear};
 constexpr Row kTower{static_cast<int>(Z::KOBTOWER_STAGE), Velmor::Enum::PANKORO_TOWER, true, StarList::Keep};
+constexpr Row kRoomDeco{static_cast<int>(Z::ROOMDECO_STAGE), 0, false, StarList::Clear};
 constexpr Row kCrown{static_cast<int>(Z::ENDCONTENTS_STAGE), Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN, true,
                      StarList::Keep};
 
@@ -496,6 +498,33 @@ void UIGameStartEventChristmas::OnPlayButtonClicked(engine::Node*, int) {
     if (UIGameStart* host = Host()) host->OnPlayButtonClicked();
 }
 
+void UIGameStartRoomDeco::Describe(engine::Type<UIGameStartRoomDeco>& type) { type.Base<UIGameStartComponent>(); }
+
+void UIGameStartRoomDeco::Open(int stage) {
+    StageFlow::SetSelectMode(Z::ROOMDECO_STAGE);
+    if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
+    UIBase* popup = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
+    if (auto* member = popup ? popup->GetNode()->AddComponent<UIGameStartRoomDeco>() : nullptr) member->SetInfo(stage);
+}
+
+void UIGameStartRoomDeco::SetInfo(int stage) {
+    Init("UI_GameStartRoomDeco.prefab");
+    _stage = stage;
+    if (showSilverBells) showSilverBells();
+    SetStripLabel("Label_RewardCount", engine::Format("x{0}", silverNo ? silverNo() : 0));
+    TakeOverPlayButton();
+}
+
+void UIGameStartRoomDeco::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kRoomDeco, false)) return;
+    Velmor::Mission::StickerDeco_StartStageReq req;
+    req.set_stageno(_stage);
+    req.set_themeno(themeNo ? themeNo() : 0);
+    SendStart<Velmor::Mission::StickerDeco_StartStageRes>(
+        this, kRoomDeco, req, ReplyStage<Velmor::Mission::StickerDeco_StartStageRes>(),
+        [](const Velmor::Mission::StickerDeco_StartStageRes&) { EventStateManager::customEventType = "UIRoomDeco"; });
+}
+
 void UIGameStartEventBlockCollect::Describe(engine::Type<UIGameStartEventBlockCollect>& type) {
     type.Base<UIGameStartComponent>();
 }
@@ -508,6 +537,7 @@ MABREL_COMPONENT(UIGameStartEventSpace)
 MABREL_COMPONENT(UIGameStartEventBingo)
 MABREL_COMPONENT(UIGameStartGroupStageClear)
 MABREL_COMPONENT(UIGameStartDessert)
+MABREL_COMPONENT(UIGameStartRoomDeco)
 MABREL_COMPONENT(UIGameStartFindSecretTool)
 MABREL_COMPONENT(UIGameStartTilviEvent)
 MABREL_COMPONENT(UIGameStartChallengeSuccessiveVictoriesEvent)

@@ -113,7 +113,8 @@ void UIResultLevelUp::PlayLevel(bool bNext) {
     engine::Ref<UIResultLevelUp> self(this);
     StageFlow::RequestReadyMain(
         stage, Velmor::Game::ReadyMainStageReq::CLEAR_STAGE,
-        {this, [self](int result) {
+        {this,
+         [self](int result) {
              StageFlow::SetPacketInputEnable(true);
              if (!self) return;
              if (result == Velmor::Game::ReadyMainStageRes::OK) {
@@ -127,7 +128,8 @@ void UIResultLevelUp::PlayLevel(bool bNext) {
              // A refused or lost answer leaves the buttons usable (the
              // leading quest's message offers the town).
              self->_going = false;
-         }});
+         }},
+        StageFlow::ReadyOpener::Play);
 }
 
 void UIResultLevelUp::GotoLobby() { StageFlow::GotoLobby(); }

@@ -218,7 +218,8 @@ bool IsEventStage(ZELT_StageType mode) {
     return WithFamily(mode, [](auto) {});
 }
 
-void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done, bool transparent) {
+void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done, bool transparent,
+                       std::string sound) {
     auto finished = std::make_shared<engine::Callback<int>>(std::move(done));
     bool known = WithFamily(mode, [&]<class F>(F) {
         using Res = typename F::ReadyRes;
@@ -227,7 +228,8 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
         // An open start popup gives way to the one this answer opens.
         if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
         Velmor::NetworkManager::Instance().Request<Res>(
-            req, typename Velmor::Response<Res>::Dispatch([finished, mode, stageNo, transparent](const Res& res) {
+            req,
+            typename Velmor::Response<Res>::Dispatch([finished, mode, stageNo, transparent, sound](const Res& res) {
                 // (The ladder's family opens its own screen and reads none of these.)
                 (void)mode, (void)stageNo, (void)transparent;
                 int result = static_cast<int>(res.result());
@@ -244,7 +246,7 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
                                                  : ReplyStage(res, stageNo));
                         user->SetGameStartTime();
                     }
-                    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
+                    if (auto& play = UIHooks::Get().playEffSound) play(sound);
                     UIBase* popup = UIManager::instance()->CreateUINow(
                         E_UI_LAYER_POPUP, "ui_gamestart",
                         transparent ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE);

@@ -81,8 +81,10 @@ bool IsEventStage(ZELT_StageType mode);
 // mode) for `stageNo` (ignored by the families that name no stage). OK selects the reply's
 // stage, plays "sfx_004" and opens "ui_gamestart" with the family's variant; TODAY_PASSES
 // shows the reset alert, whose confirmation goes to the town. `done` gets the result, or
-// kUnanswered. `transparent` opens the popup in the transparent additive mode.
-void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done = {}, bool transparent = false);
+// kUnanswered. `transparent` opens the popup in the transparent additive mode; `sound` is the
+// effect that greets the popup.
+void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done = {}, bool transparent = false,
+                       std::string sound = "sfx_004");
 
 // The stage of the series to play next, as this device saw it cleared (1 before any clear).
 int NextEventStage(ZELT_StageType mode);

@@ -591,6 +591,7 @@ void UIResultClear::SendEventReady(int stageNo) {
     auto mode = StageFlow::SelectMode();
     StageFlow::SetSelectMode(mode);
     engine::Ref<UIResultClear> self(this);
+    // The dessert series greets its next stage with its own chime.
     StageFlow::RequestReadyEvent(mode, stageNo, engine::Callback<int>([self, mode](int result) {
                                      if (!self) return;
                                      // The dessert and group-clear series open their popup whatever
@@ -603,7 +604,8 @@ void UIResultClear::SendEventReady(int stageNo) {
                                          self->OnCloseUI();
                                      else
                                          self->OnCloseUINow();
-                                 }));
+                                 }),
+                                 false, mode == Z::DESSERT_STAGE ? "sfx_event_space_04" : "sfx_004");
 }
 
 void UIResultClear::PlayLevel(int stageNo) {

@@ -130,7 +130,11 @@ TEST_F(StageScreens, ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBackKey) {
     int price = offer->CurCost();
     EXPECT_GT(price, 0);
     EXPECT_EQ(Text(offer, "Label_Confirm"), std::to_string(price));
-    EXPECT_EQ(Text(offer, "Label_Desc_1"), "Moves +5");
+    // One row, copied from the hidden row template.
+    std::vector<std::string> rows;
+    for (auto& row : offer->GetControl("ItemGrid")->Children())
+        if (row->ActiveSelf()) rows.push_back(row->Find("Label_Desc")->GetComponent<engine::UILabel>()->Text());
+    EXPECT_EQ(rows, std::vector<std::string>{"Moves +5"});
     BackKey();
     Frames(30);
     ASSERT_EQ(UIPopupMovesAdd::instance, offer);  // the stage waits for a buy or a give-up

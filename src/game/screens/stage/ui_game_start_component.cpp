@@ -410,7 +410,7 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::SetInfo(
         SetPopupLabel("Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", MySuccessiveVictories));
     SetLevelLabel(_stage, false);
     // The challenge plays with its squad, not the puzzle character: its button opens the squad.
-    SetPopupActive("CharacterPanel", false);
+    SetPopupActive("MyPuzzleCharacter", false);
     TakeOverPlayButton();
     engine::Node* change = Strip() ? Strip()->FindDeep("Button_Change", true) : nullptr;
     if (auto* relay = change ? change->GetComponent<UIButtonBase>() : nullptr) {

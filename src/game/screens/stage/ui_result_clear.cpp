@@ -141,9 +141,7 @@ void UIResultClear::Describe(engine::Type<UIResultClear>& type) {
 UIResultClear* UIResultClear::Open(const Velmor::Game::ClearMainStageRes& res) {
     StageFlow::Data().OvertakenUserKey = res.overtakenuserkey();
     // The overtake screen's shared fields, for the way on after this screen.
-    if (auto* me = UserProfileManager::instance().GetMyProfile()) UIResultLevelUp::MyProfile = *me;
-    UIResultLevelUp::OverTakenUserProfile = UIResultLevelUp::FindFriendProfile(res.overtakenuserkey());
-    UIResultLevelUp::stageNo = res.stageno();
+    UIResultLevelUp::SetOvertakeInfo(res.stageno(), res.overtakenuserkey());
     UIBase* ui =
         UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_ResultClear", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
     auto* screen = dynamic_cast<UIResultClear*>(ui);

@@ -1,6 +1,7 @@
 #include "game/screens/stage/ui_game_start_component.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "content/Event.pb.h"
@@ -60,6 +61,33 @@ constexpr Row kTower{static_cast<int>(Z::KOBTOWER_STAGE), Velmor::Enum::PANKORO_
 constexpr Row kRoomDeco{static_cast<int>(Z::ROOMDECO_STAGE), 0, false, StarList::Clear};
 constexpr Row kCrown{static_cast<int>(Z::ENDCONTENTS_STAGE), Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN, true,
                      StarList::Keep};
+
+// The ladder's remaining time, in the time-span pattern of the event texts: "dd", "hh", "mm"
+// and "ss" are the two-digit days, hours, minutes and seconds of the span, "\\" escapes the
+// next character.
+constexpr const char* kRemainTimeFormat = "dd\\:hh\\:mm";
+
+std::string FormatSpan(int64_t millis, std::string_view pattern) {
+    const int64_t totalSeconds = std::max<int64_t>(0, millis / 1000);
+    const int64_t parts[] = {totalSeconds / 86400, totalSeconds / 3600 % 24, totalSeconds / 60 % 60, totalSeconds % 60};
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size()) {
+            out += pattern[++i];
+            continue;
+        }
+        const char* tokens = "dhms";
+        const char* at = std::strchr(tokens, c);
+        if (at && *at && i + 1 < pattern.size() && pattern[i + 1] == c) {
+            out += engine::Format("{0:D2}", parts[at - tokens]);
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
 
 void Play(const char* sound) {
     if (auto& play = UIHooks::Get().playEffSound) play(sound);
@@ -620,8 +648,9 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
     SetPopupActive("MissionGroup", false);
     SetPopupActive("Label_Item_Desc", false);  // the ladder stands where the boost title was
     // The popup's own play and close give way to the strip's (the strip registered its names
-    // after the popup's, so look under the popup's root children that are not the strip).
-    for (const char* own : {"Button_Play", "Button_Close"})
+    // after the popup's, so look under the popup's root children that are not the strip); its
+    // subtitle gives way to the ladder's description.
+    for (const char* own : {"Button_Play", "Button_Close", "Label_Title"})
         for (size_t i = 0; i < GetNode()->ChildCount(); ++i)
             if (engine::Node* c = GetNode()->Child(i); c != strip && c->Name() == own) c->SetActive(false);
     for (const char* row : {"ItemGroup"})
@@ -713,10 +742,7 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
         StartRoutine(ExtensionProtoBuf::UpdateTime(
             res.period(), 1.0f,
             [label](TimeSpan left) {
-                int64_t m = std::max<int64_t>(0, left.count() / 60000);
-                if (label)
-                    UIBase::SetLabelText(label.Get(),
-                                         engine::Format("{0:D2}:{1:D2}:{2:D2}", m / 1440, m / 60 % 24, m % 60));
+                if (label) UIBase::SetLabelText(label.Get(), FormatSpan(left.count(), kRemainTimeFormat));
             },
             [self] {
                 if (self) self->EndOfPeriod();

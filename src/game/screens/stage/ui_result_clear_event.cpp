@@ -437,8 +437,10 @@ void UIResultClearRewardList::ShowRewardInfo() {
         const auto& reward = lstEventReward[k - 1];
         int i = k - 1;
         slot->SetLocalPosition(engine::Vec3(spacing * i - spacing * 0.5f * (count - 1), -9, 0));
+        // Items only: a character reward's portrait stays hidden.
+        SetActive(engine::Format("Texture_Character1_{0}", k), false);
         SetSpriteName(engine::Format("Sprite_Reward1_{0}", k), RewardSprite(reward));
-        SetLabelText(engine::Format("Label_RewardCount1_{0}", k), engine::Format("x{0:n0}", reward.itemqty()));
+        SetLabelText(engine::Format("Label_RewardCount1_{0}", k), std::to_string(reward.itemqty()));
     }
     ShowMedalGroup();
     int groups = (count >= 1 ? 1 : 0) + (rewardPankoro >= 1 ? 1 : 0);

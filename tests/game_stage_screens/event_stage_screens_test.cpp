@@ -11,6 +11,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_result_clear_event.h"
@@ -62,6 +63,16 @@ protected:
     // Ends the play as the board does: the turn controller's clear (0), fail (1) or exit (2)
     // of the selected mode, wired to the result screens as the puzzle scene wires them.
     void EndPlay(int kind, bool* shown = nullptr) {
+        game::puzzle::GameControl* control = MakeBoard();
+        game::puzzle_scene::WireStageEndScreens(*control, [shown](bool open) {
+            if (shown) *shown = open;
+        });
+        if (kind == 0) control->RequestClearStage();
+        if (kind == 1) control->RequestFailStage();
+        if (kind == 2) control->RequestAbortStage(false, [this] { ++exitsCompleted; });
+    }
+    // The board of the play just started, as the puzzle scene makes it.
+    game::puzzle::GameControl* MakeBoard() {
         engine::Node* node = engine::Scenes::Active()->CreateRoot("Puzzle");
         auto* board = node->AddComponent<game::puzzle::GameUIControl>();
         auto* control = node->AddComponent<game::puzzle::GameControl>();
@@ -71,12 +82,7 @@ protected:
         control->bingoSetNum = UIGameStartEventBingo::bingoSetNum;
         control->continuousBonusStage = UIGameStartStageContinuousClearEvent::bBonusStage;
         control->onMoveToLobby = [this] { movedToLobby = true; };
-        game::puzzle_scene::WireStageEndScreens(*control, [shown](bool open) {
-            if (shown) *shown = open;
-        });
-        if (kind == 0) control->RequestClearStage();
-        if (kind == 1) control->RequestFailStage();
-        if (kind == 2) control->RequestAbortStage(false, [this] { ++exitsCompleted; });
+        return control;
     }
     int exitsCompleted = 0;
     bool movedToLobby = false;
@@ -139,6 +145,29 @@ TEST_F(EventStageScreens, ABingoTileIsPlayedAsItsStageAcrossTheBoards) {
     UIGameStartEventBingo::bingoSetNum = 2;
     Ready(Z::BINGO_STAGE, 1);
     EXPECT_EQ(User().GetSelectStage(), 26);  // tile 1 of board 2
+    UIGameStartEventBingo::bingoSetNum = 1;
+}
+
+TEST_F(EventStageScreens, PauseRestartReadiesTheBingoTileAgainOnItsBoard) {
+    UIGameStartEventBingo::bingoSetNum = 2;
+    Ready(Z::BINGO_STAGE, 1);
+    EXPECT_EQ(User().GetSelectStage(), 26);
+    for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    MakeBoard();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    UIGamePause* pause = UIGamePause::instance;
+    ASSERT_TRUE(pause);
+    ASSERT_TRUE(Tap(pause, "Button_Restart", 0));
+    Tap(pause, "Button_Restart", 0);
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_FALSE(UIGamePause::instance);
+    ASSERT_TRUE(UIGameStart::instance);
+    EXPECT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartEventBingo>());
+    EXPECT_EQ(User().GetSelectStage(), 26);
     UIGameStartEventBingo::bingoSetNum = 1;
 }
 

@@ -3,6 +3,9 @@
 // fail results, the star map, and the hearts running out and coming back.
 
 #include "content/Game.pb.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/label.h"
+#include "engine/values/format.h"
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
@@ -127,7 +130,11 @@ TEST_F(StageScreens, ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBackKey) {
     int price = offer->CurCost();
     EXPECT_GT(price, 0);
     EXPECT_EQ(Text(offer, "Label_Confirm"), std::to_string(price));
-    EXPECT_EQ(Text(offer, "Label_Desc_1"), "Moves +5");
+    // One row, copied from the hidden row template.
+    std::vector<std::string> rows;
+    for (auto& row : offer->GetControl("ItemGrid")->Children())
+        if (row->ActiveSelf()) rows.push_back(row->Find("Label_Desc")->GetComponent<engine::UILabel>()->Text());
+    EXPECT_EQ(rows, std::vector<std::string>{"Moves +5"});
     BackKey();
     Frames(30);
     ASSERT_EQ(UIPopupMovesAdd::instance, offer);  // the stage waits for a buy or a give-up
@@ -236,6 +243,57 @@ TEST_F(StageScreens, StarMapReplaysAClearedStage) {
     EXPECT_EQ(User().GetSelectStage(), 3);
     EXPECT_EQ(StageFlow::SelectMode(), ZELT_StageType::STAR_STAGE);
     EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 3");
+}
+
+// A long strip: 100 stages, 1 to 36 cleared with three stars, 37 the current one.
+class StarMapStrip : public StageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        std::string stars;
+        for (int s = 1; s <= 36; ++s) stars += (s > 1 ? "," : "") + engine::Format("\"{0}\": 3", s);
+        return R"({"player": {"stage": 37, "lastStage": 100, "mainStageCount": 100, "stars": {)" + stars +
+               R"(}, "purse": {"gem": 50, "hp": 5}}})";
+    }
+    // The strip's page object that shows page `index`, if one does.
+    engine::Node* PageItem(int index) {
+        engine::Node* list = UIStarMapPopup::instance->GetControl("MapList");
+        for (size_t i = 0; list && i < list->ChildCount(); ++i)
+            if (auto* item = list->Child(i)->GetComponent<UIStarMapListItem>())
+                if (item->Index == index && list->Child(i)->ActiveInHierarchy()) return list->Child(i);
+        return nullptr;
+    }
+};
+
+TEST_F(StarMapStrip, PagesOfEightRecycleAroundTheCurrentStage) {
+    ASSERT_TRUE(Tap(Menu(), "Button_StarMap"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    auto* map = UIStarMapPopup::instance;
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->PageCount(), 13);
+    EXPECT_EQ(map->TargetPage(), 3);  // the page before stage 37's
+    EXPECT_EQ(map->lstStageInfo.size(), 37u);
+    EXPECT_EQ(map->GetControl("Progress")->GetComponent<engine::UIWidget>()->Size().x, 229);
+    // Stage 37's page is in view: 36 cleared, 37 current and open, 38 locked.
+    engine::Node* page = PageItem(4);
+    ASSERT_TRUE(page);
+    engine::Node* current = page->Find("Button_Stage_5");
+    EXPECT_EQ(current->Find("Label_StageNum")->GetComponent<engine::UILabel>()->Text(), "37");
+    EXPECT_TRUE(current->Find("Sprite_CurStage")->ActiveSelf());
+    EXPECT_FALSE(current->Find("Sprite_Star_01")->ActiveSelf());
+    EXPECT_TRUE(page->Find("Button_Stage_4/Sprite_Star_03")->ActiveSelf());
+    EXPECT_FALSE(page->Find("Button_Stage_6")->GetComponent<engine::BoxCollider>()->Enabled());
+    // Only the pages in view plus one, and the two bound markers, exist however long the strip is.
+    int made = 0;
+    engine::Node* list = map->GetControl("MapList");
+    for (size_t i = 0; i < list->ChildCount(); ++i) made += list->Child(i)->GetComponent<UIStarMapListItem>() ? 1 : 0;
+    EXPECT_LE(made, 6);
+    // Every stage is complete: the filter shows three empty pages, from the start.
+    ASSERT_TRUE(Tap(map, "Button_Map_Uncomp_Disable"));
+    EXPECT_EQ(map->PageCount(), 3);
+    EXPECT_EQ(map->TargetPage(), -1);
+    ASSERT_TRUE(PageItem(0));
+    EXPECT_FALSE(PageItem(0)->Find("Button_Stage_1")->ActiveSelf());
 }
 
 class NoHearts : public StageScreens {

@@ -62,3 +62,6 @@ struct UIEventBlockCollectIngameInfo {
 struct UICakeCollectIngameInfo {
     static inline bool isOpenEvent = false;
 };
+struct UINewYearLottery {
+    static inline bool isOpenEvent = false;
+};

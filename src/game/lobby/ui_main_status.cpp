@@ -23,6 +23,7 @@
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
@@ -56,6 +57,16 @@ const std::array<UIMainStatus::Item, 7> UIMainStatus::kItems = {{
 }};
 
 void UIMainStatus::Describe(engine::Type<UIMainStatus>& type) { type.Base<UIBase>(); }
+
+namespace {
+// The room-decoration stage's start popup counts silver bells on the bar.
+const bool kSilverBellsLinked = [] {
+    UIGameStartRoomDeco::showSilverBells = [] {
+        if (UIMainStatus::instance) UIMainStatus::instance->set_bellType(E_MAIN_BELL_TYPE::SILVER);
+    };
+    return true;
+}();
+}  // namespace
 
 // ---- life cycle ------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "content/Mission.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "game/core/game_data_manager.h"
@@ -55,6 +56,11 @@ MABREL_FAMILY(Victories, ChallengeSuccessiveVictoriesEvent);
 MABREL_FAMILY(Crown, BattleForCloudKingdomCrownEvent);
 MABREL_FAMILY(Continuous, StageContinuousClearEvent);
 #undef MABREL_FAMILY
+// The room-decoration event's stages (its messages live with the sticker decorations).
+struct RoomDeco {
+    using ReadyReq = Velmor::Mission::StickerDeco_ReadyStageReq;
+    using ReadyRes = Velmor::Mission::StickerDeco_ReadyStageRes;
+};
 // The tower reports a lost floor with its exit report: it has no fail message.
 struct Tower {
     using ReadyReq = ev::PankoroTowerEvent_ReadyStageReq;
@@ -87,6 +93,7 @@ bool WithFamily(Z mode, Fn&& fn) {
         case Z::ENDCONTENTS_STAGE: fn(Crown{}); return true;
         case Z::KOBTOWER_STAGE: fn(Tower{}); return true;
         case Z::CONTINUOUSCLEAR_STAGE: fn(Continuous{}); return true;
+        case Z::ROOMDECO_STAGE: fn(RoomDeco{}); return true;
         default: return false;
     }
 }
@@ -161,6 +168,12 @@ void AttachVariant(Z mode, UIBase* popup, const google::protobuf::Message& reply
             if (auto* m = Attach<UIGameStartPankoroTower>(popup)) m->SetInfo();
             break;
         }
+        case Z::ROOMDECO_STAGE: {
+            // The theme is left 0 on the ready request: only the start names it.
+            auto& r = static_cast<const Velmor::Mission::StickerDeco_ReadyStageRes&>(reply);
+            if (auto* m = Attach<UIGameStartRoomDeco>(popup)) m->SetInfo(r.stageno());
+            break;
+        }
         default: break;
     }
 }
@@ -205,7 +218,8 @@ bool IsEventStage(ZELT_StageType mode) {
     return WithFamily(mode, [](auto) {});
 }
 
-void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done, bool transparent) {
+void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done, bool transparent,
+                       std::string sound) {
     auto finished = std::make_shared<engine::Callback<int>>(std::move(done));
     bool known = WithFamily(mode, [&]<class F>(F) {
         using Res = typename F::ReadyRes;
@@ -214,7 +228,8 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
         // An open start popup gives way to the one this answer opens.
         if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
         Velmor::NetworkManager::Instance().Request<Res>(
-            req, typename Velmor::Response<Res>::Dispatch([finished, mode, stageNo, transparent](const Res& res) {
+            req,
+            typename Velmor::Response<Res>::Dispatch([finished, mode, stageNo, transparent, sound](const Res& res) {
                 // (The ladder's family opens its own screen and reads none of these.)
                 (void)mode, (void)stageNo, (void)transparent;
                 int result = static_cast<int>(res.result());
@@ -231,7 +246,7 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
                                                  : ReplyStage(res, stageNo));
                         user->SetGameStartTime();
                     }
-                    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
+                    if (auto& play = UIHooks::Get().playEffSound) play(sound);
                     UIBase* popup = UIManager::instance()->CreateUINow(
                         E_UI_LAYER_POPUP, "ui_gamestart",
                         transparent ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE);

@@ -152,7 +152,8 @@ void BindAtlases(engine::Node* root) {
             if (auto atlas = engine::UIResources::AtlasOfSprite(emitter->frame)) renderer->SetAtlas(atlas);
 }
 
-void TakeSpines(engine::Node* root, Spine& left, Spine& right, Spine& garlandLeft, Spine& garlandRight) {
+void TakeSpines(engine::Node* root, Spine& left, Spine& right, Spine& garlandLeft, Spine& garlandRight,
+                const char* leftHolder, const char* rightHolder) {
     auto take = [root](const char* name, Spine& out) {
         engine::Node* holder = root ? root->FindDeep(name) : nullptr;
         engine::SkeletonAnimation* anim = nullptr;
@@ -163,8 +164,8 @@ void TakeSpines(engine::Node* root, Spine& left, Spine& right, Spine& garlandLef
         if (anim) anim->GetNode()->SetActive(false);
     };
     BindAnimations(root);
-    take("Texture_Character_Left", left);
-    take("Texture_Character_Right", right);
+    take(leftHolder, left);
+    take(rightHolder, right);
     take("Texture_Garland_Left", garlandLeft);
     take("Texture_Garland_Right", garlandRight);
 }

@@ -52,7 +52,10 @@ void SetStarIdle(const std::array<engine::Ref<engine::Node>, 3>& stars, int preS
 void PlayAnimation(engine::Node* node, const std::string& clip);
 // The skeletons under "Texture_Character_Left", "Texture_Character_Right",
 // "Texture_Garland_Left" and "Texture_Garland_Right", their objects hidden.
-void TakeSpines(engine::Node* root, Spine& left, Spine& right, Spine& garlandLeft, Spine& garlandRight);
+// The four cheering rigs, from the children of their holders (the main clear screen's holders
+// by default), hidden until the card's opening shows them.
+void TakeSpines(engine::Node* root, Spine& left, Spine& right, Spine& garlandLeft, Spine& garlandRight,
+                const char* leftHolder = "Texture_Character_Left", const char* rightHolder = "Texture_Character_Right");
 // One skeleton's appearance: shown, "APPEAR" once, then "IDLE" looping; a skeleton without
 // "APPEAR" stays hidden. `who` names the screen in the log.
 engine::Routine ShowSpineAnim(Spine anim, std::string who);

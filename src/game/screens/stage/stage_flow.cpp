@@ -1,9 +1,11 @@
 // The common root's stage session and scene moves, and the one main-stage ready request.
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
 #include "engine/ui/template.h"
 #include "engine/values/text.h"
+#include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
@@ -12,6 +14,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_clear_event.h"
 #include "game/screens/stage/ui_result_fail.h"
@@ -128,7 +131,18 @@ void SendReadyMain(int stageNo, int spot, std::function<void(const Velmor::Game:
         }));
 }
 
-void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done) {
+void ShowResetAlert() {
+    MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
+                                                UIAction([] { GotoLobby(); }));
+}
+
+void AddChristmasVariant() {
+    if (!NetworkControl::IsCachedMessage<Velmor::Event::XMasGiftCollectEvent_NotiPush>() || !UIGameStart::instance)
+        return;
+    if (auto* m = UIGameStart::instance->GetNode()->AddComponent<UIGameStartEventChristmas>()) m->SetInfo();
+}
+
+void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOpener opener) {
     // An open start popup gives way to the one this answer opens.
     if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
     Velmor::Game::ReadyMainStageReq req;
@@ -138,16 +152,22 @@ void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done) {
     Velmor::NetworkManager::Instance().Request<Velmor::Game::ReadyMainStageRes>(
         req,
         Velmor::Response<Velmor::Game::ReadyMainStageRes>::Dispatch(
-            [finished](const Velmor::Game::ReadyMainStageRes& res) {
+            [finished, opener](const Velmor::Game::ReadyMainStageRes& res) {
                 using Res = Velmor::Game::ReadyMainStageRes;
                 auto* manager = UIManager::instance();
                 bool ok = res.result() == Res::OK;
                 if (res.result() == Res::ALL_MAIN_STAGE_CLEAR) {
                     manager->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete", E_UI_CREATE_MODE_ADDITIVE);
-                } else if (res.result() == Res::LEAD_QUEST || res.result() == Res::TODAY_PASSES) {
-                    // The player is never left on a screen whose buttons repeat the same refusal.
+                } else if (opener == ReadyOpener::Town) {
+                    // The town answers neither a reset nor a leading quest: the quest board leads.
+                } else if (res.result() == Res::TODAY_PASSES) {
+                    ShowResetAlert();
+                } else if (res.result() == Res::LEAD_QUEST) {
+                    // The play has ended: the player is never left on a screen whose buttons
+                    // repeat the same refusal.
                     ShowLeadQuestMessage();
-                } else if (ok) {
+                }
+                if (ok) {
                     if (auto* user = UserDataManager::instance()) {
                         user->SetSelectStage(res.stageno());
                         user->SetGameStartTime();

@@ -50,8 +50,16 @@ void SetPacketInputEnable(bool on);
 // leading quest offers the town (the message of the result screens). `done` runs after any
 // answer with its result, or with kUnanswered, so that callers can let the player go on.
 constexpr int kUnanswered = -1;
-// `spot` is a ReadyMainStageReq::EntrySpot.
-void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done = {});
+// `spot` is a ReadyMainStageReq::EntrySpot. The openers answer the refusals in two groups:
+// the town's (lobby, star map) leave a reset or a leading quest unanswered; those inside a
+// play (pause, result screens) show the reset alert, whose confirmation goes to the town,
+// and the leading quest's two-button message.
+enum class ReadyOpener { Town, Play };
+void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done = {}, ReadyOpener opener = ReadyOpener::Town);
+// The reset alert of an event or a day that has passed since the play began: OK goes to the town.
+void ShowResetAlert();
+// Decorates the open start popup of a main stage while the Christmas gift-collect event runs.
+void AddChristmasVariant();
 // The two-button message shown when a leading quest waits: the town (OK), or `playAnyway`
 // (cancel; none closes the message and stays).
 void ShowLeadQuestMessage(engine::Callback<> playAnyway = {});
@@ -73,8 +81,10 @@ bool IsEventStage(ZELT_StageType mode);
 // mode) for `stageNo` (ignored by the families that name no stage). OK selects the reply's
 // stage, plays "sfx_004" and opens "ui_gamestart" with the family's variant; TODAY_PASSES
 // shows the reset alert, whose confirmation goes to the town. `done` gets the result, or
-// kUnanswered. `transparent` opens the popup in the transparent additive mode.
-void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done = {}, bool transparent = false);
+// kUnanswered. `transparent` opens the popup in the transparent additive mode; `sound` is the
+// effect that greets the popup.
+void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done = {}, bool transparent = false,
+                       std::string sound = "sfx_004");
 
 // The stage of the series to play next, as this device saw it cleared (1 before any clear).
 int NextEventStage(ZELT_StageType mode);

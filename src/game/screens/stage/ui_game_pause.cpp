@@ -1,12 +1,17 @@
 #include "game/screens/stage/ui_game_pause.h"
 
+#include <array>
+
 #include "content/Game.pb.h"
+#include "engine/core/node.h"
 #include "engine/ui/button.h"
+#include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/game_option_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/event_ingame_flags.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
@@ -15,6 +20,108 @@
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_happiness_box.h"
 #include "game/ui/message_popup_manager.h"
+
+using Z = ZELT_StageType;
+
+namespace {
+
+constexpr float kHalfVolume = 0.5f;
+constexpr engine::Vec3 kTowerContinuePos{0, 70, 0};
+constexpr engine::Vec3 kTowerLobbyPos{0, -26, 0};
+
+// The notes of the events the running stage counts for: the first row that applies is shown,
+// as a child of the screen. The first two rows test the stage type, the others the open flags
+// of the in-puzzle counters; with the triple-victories event those are skipped.
+struct EventNote {
+    bool (*applies)();
+    const char* templatePath;
+    engine::Vec3 pos;
+    bool counter;  // a counter's note, skipped while the triple-victories event counts the play
+};
+
+bool IsMode(Z mode) { return StageFlow::SelectMode() == mode; }
+
+// TODO(game/events): the notes of the point-block, event-block, clover and special-block
+// counters fill themselves from their counters (SetInfo with the tail on the left).
+const std::array<EventNote, 9> kEventNotes{{
+    {[] { return IsMode(Z::SUCCESSVICTORY_STAGE); },
+     "Assets/AssetBundles/UI_Prefabs/SuccessVictoryEventAlert.prefab",
+     {252, 0, 0},
+     false},
+    {[] { return IsMode(Z::CONTINUOUSCLEAR_STAGE); },
+     "Assets/AssetBundles/UI_Prefabs/StageContinuousClearEventAlert.prefab",
+     {252, 0, 0},
+     false},
+    {[] { return UICakeCollectIngameInfo::isOpenEvent; },
+     "Assets/AssetBundles/UI_Prefabs/CakeCollectAccumulateEventAlert.prefab",
+     {252, 0, 0},
+     true},
+    {[] { return UIEventBlockCollectIngameInfo::isOpenEvent; },
+     "Assets/AssetBundles/UI_Prefabs/EventBlockCollectAccumulateEventAlert.prefab",
+     {252, 0, 0},
+     true},
+    {[] { return UICloverEventIngameInfo::isOpenEvent; },
+     "Assets/AssetBundles/UI_Prefabs/CloverEventAlert.prefab",
+     {252, 0, 0},
+     true},
+    {[] { return UISpecialBlockBattleIngameInfo::isOpenSpecialBlockEvent; },
+     "Assets/AssetBundles/UI_Prefabs/SpecialBlockEventAlert.prefab",
+     {252, 0, 0},
+     true},
+    {[] { return UIEventBlockCollectNRoyalPassRewardIngameInfo::isOpenEvent; },
+     "Assets/AssetBundles/UI_Prefabs/EventBlockCollectNRoyalPassRewardEventAlert.prefab",
+     {275, 0, 0},
+     true},
+    {[] { return UIStageClearPointNRoyalPassRewardEvent::isOpenEvent; },
+     "Assets/AssetBundles/UI_Prefabs/EventStageClearPointNRoyalPassRewardEventAlert.prefab",
+     {275, 0, 0},
+     true},
+    {[] { return UINewYearLottery::isOpenEvent; },
+     "Assets/AssetBundles/UI_Prefabs/NewYearLotteryAlert.prefab",
+     {275, 0, 0},
+     true},
+}};
+
+// "Assets/.../Name.prefab" -> "Name", the name the object templates are kept by.
+std::string TemplateName(std::string_view path) {
+    if (auto slash = path.rfind('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    if (auto dot = path.rfind(".prefab"); dot != std::string_view::npos) path = path.substr(0, dot);
+    return std::string(path);
+}
+
+int SelectedStage() {
+    auto* user = UserDataManager::instance();
+    return user ? user->GetSelectStage() : 0;
+}
+
+bool TripleVictories() {
+    auto* user = UserDataManager::instance();
+    return user && user->eventType == Velmor::Enum::TRIPLE_VICTORIES;
+}
+
+// The stage types and their restart routines.
+struct RestartRow {
+    Z mode;
+    void (UIGamePause::*request)();
+};
+constexpr std::array<RestartRow, 14> kRestarts{{
+    {Z::NORMAL_STAGE, &UIGamePause::RequestNormalRestart},
+    {Z::STAR_STAGE, &UIGamePause::RequestNormalRestart},
+    {Z::ENDCONTENTS_STAGE, &UIGamePause::RequestEndContentsRestart},
+    {Z::TILVI_STAGE, &UIGamePause::RequestTilviEventRestart},
+    {Z::BIRTHDAY_STAGE, &UIGamePause::RequestBirthdayEventRestart},
+    {Z::CARTOON_STAGE, &UIGamePause::RequestCartoonEventRestart},
+    {Z::CONCEPT_STAGE, &UIGamePause::RequestConceptEventRestart},
+    {Z::DESSERT_STAGE, &UIGamePause::RequestDessertEventRestart},
+    {Z::BINGO_STAGE, &UIGamePause::RequestBingoEventRestart},
+    {Z::CONTINUOUSCLEAR_STAGE, &UIGamePause::RequestContinuousClearEventStage},
+    {Z::FINDSECRETTOOL_STAGE, &UIGamePause::RequestFindSecretToolEventRestart},
+    {Z::MARCHING_STAGE, &UIGamePause::RequestGroupStageClearEventStage},
+    {Z::ROOMDECO_STAGE, &UIGamePause::RequestRoomDecoStage},
+    {Z::SUCCESSVICTORY_STAGE, &UIGamePause::RequestSuccessVictoryStage},
+}};
+
+}  // namespace
 
 void UIGamePause::Describe(engine::Type<UIGamePause>& type) {
     type.Base<UIBase>()
@@ -34,35 +141,91 @@ void UIGamePause::InitUI() {
     SetLabelText("Label_BGM", YUUtils::GetText("TEXT_SETTING_1"));
     SetLabelText("Label_EffectSound", YUUtils::GetText("TEXT_SETTING_2"));
     SetLabelText("Label_Caution", YUUtils::GetText("TEXT_POPUP_MOVEADD_3"));
-    auto* options = VXCommon::instance()->gameOptionManager.get();
+
     auto setToggle = [this](const char* name, bool on) {
         if (engine::Node* n = GetControl(name))
             if (auto* t = n->GetComponent<engine::UIToggle>()) t->Set(on, false);
     };
-    setToggle("Toggle_BGM", !options || options->GetOption(E_GAMEOPTION_BGM_SOUND) > 0);
-    setToggle("Toggle_EffSnd", !options || options->GetOption(E_GAMEOPTION_EFFECT_SOUND) > 0);
-    // The tower has no restart: one end message reports the floor reached.
-    bool tower = StageFlow::SelectMode() == ZELT_StageType::KOBTOWER_STAGE;
-    SetActive("Button_Restart", !tower);
-    StageFlow::PlaceEventAlert(GetNode(), engine::Vec3(252, 0, 0), false);
-    // The happiness counter stands over the dimming at its place on the board's screen.
-    if (game::puzzle::GameControl::instance)
-        UIHappinessBox::Create(GetNode(), UIHappinessBox::counterPosition ? UIHappinessBox::counterPosition()
-                                                                          : engine::Vec3(-394, -170, 0));
+    auto* sound = SoundManager::instance();
+    auto* options = VXCommon::instance()->gameOptionManager.get();
+    setToggle("Toggle_BGM",
+              sound ? sound->GetBGMVolume() > kHalfVolume : !options || options->GetOption(E_GAMEOPTION_BGM_SOUND) > 0);
+    setToggle("Toggle_EffSnd", sound ? sound->GetEffVolume() > kHalfVolume
+                                     : !options || options->GetOption(E_GAMEOPTION_EFFECT_SOUND) > 0);
+
+    CreateHappinessBox();
+
+    SetLabelText("Label_333Alert", YUUtils::GetText("1.1.0_event_common_13"));
+    const bool triple = TripleVictories();
+    SetActive("333EventAlert", triple);
+    SetActive("ChristmasEventAlert", !triple && UIChristmasIngameInfo::isOpenChrismasEvent);
+
+    SetActive("Button_Continue", true);
+    if (StageFlow::SelectMode() == Z::KOBTOWER_STAGE) {
+        // The tower has no restart: one end message reports the floor reached.
+        if (engine::Node* b = GetControl("Button_Continue")) b->SetLocalPosition(kTowerContinuePos);
+        SetActive("Button_Restart", false);
+        SetActive("Button_GotoLobby", true);
+        if (engine::Node* b = GetControl("Button_GotoLobby")) b->SetLocalPosition(kTowerLobbyPos);
+    } else {
+        SetActive("Button_Restart", true);
+        SetActive("Button_GotoLobby", true);
+    }
+    PlaceEventNote();
+}
+
+void UIGamePause::CreateHappinessBox() {
+    // The counter stands over the dimming where the board's screen shows it; the successive
+    // victories have none.
+    if (!game::puzzle::GameControl::instance || StageFlow::SelectMode() == Z::SUCCESSVICTORY_STAGE) return;
+    engine::Vec3 at = UIHappinessBox::counterPosition ? UIHappinessBox::counterPosition() : engine::Vec3(-394, -170, 0);
+    _uiHappinessBox = engine::Ref<UIHappinessBox>(UIHappinessBox::Create(GetNode(), at));
+}
+
+void UIGamePause::PlaceEventNote() {
+    const bool triple = TripleVictories();
+    for (const EventNote& note : kEventNotes) {
+        if (note.counter && triple) return;
+        if (!note.applies()) continue;
+        // Below the battle's first stage the special-block note, and every later one, stays away.
+        if (note.applies == kEventNotes[5].applies &&
+            SelectedStage() < UISpecialBlockBattleIngameInfo::fromTargetStageNo)
+            return;
+        if (!note.counter) {
+            StageFlow::PlaceEventAlert(GetNode(), note.pos, false);
+            return;
+        }
+        if (auto proto = StageFlow::LoadObjectTemplate(TemplateName(note.templatePath))) {
+            engine::Node* alert = engine::Instantiate(*proto, GetNode());
+            alert->SetLocalScale(engine::Vec3(1, 1, 1));
+            alert->SetLocalPosition(note.pos);
+        }
+        return;
+    }
 }
 
 void UIGamePause::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     const std::string& name = obj->Name();
     auto* options = VXCommon::instance()->gameOptionManager.get();
-    // TODO(game/app): the sound manager's music and effect volumes follow the options.
-    if (name == "Toggle_BGM" && options) options->SetOption(E_GAMEOPTION_BGM_SOUND, SlotNum);
-    if (name == "Toggle_EffSnd" && options) options->SetOption(E_GAMEOPTION_EFFECT_SOUND, SlotNum);
+    auto* sound = SoundManager::instance();
+    if (name == "Toggle_BGM") {
+        if (options) options->SetOption(E_GAMEOPTION_BGM_SOUND, SlotNum);
+        if (sound) sound->SetBGMVolume(static_cast<float>(SlotNum));
+    } else if (name == "Toggle_EffSnd") {
+        if (options) options->SetOption(E_GAMEOPTION_EFFECT_SOUND, SlotNum);
+        if (sound) sound->SetEffVolume(static_cast<float>(SlotNum));
+    }
+}
+
+void UIGamePause::OnCloseUI() {
+    UIBase::OnCloseUI();
+    if (_uiHappinessBox) _uiHappinessBox->ClearUI();
+    _uiHappinessBox = {};
 }
 
 void UIGamePause::OnContinueButtonClicked() {
     if (_ending) return;
-    UIHappinessBox::ClearFrom(GetNode());
     OnCloseUI();
 }
 
@@ -75,9 +238,8 @@ void UIGamePause::AbortStage(bool retry, std::function<void(bool)> done) {
         // screen lets the player choose again once the queue is empty.
         return;
     }
-    auto* user = UserDataManager::instance();
     Velmor::Game::ExitMainStageReq req;
-    req.set_stageno(user ? user->GetSelectStage() : 0);
+    req.set_stageno(SelectedStage());
     req.set_stageuid(StageFlow::Data().StageUniqueID);
     req.set_isretry(retry);
     Velmor::NetworkManager::Instance().Request<Velmor::Game::ExitMainStageRes>(
@@ -100,36 +262,69 @@ void UIGamePause::OnRestartButtonClicked() {
 }
 
 void UIGamePause::RestartGame() {
-    auto mode = StageFlow::SelectMode();
-    if (StageFlow::IsEventStage(mode)) {
-        // The family's own ready; a refused or lost answer offers the town, as below.
-        auto* user = UserDataManager::instance();
-        int stage = user ? user->GetSelectStage() : 0;
-        if (mode == ZELT_StageType::BINGO_STAGE) stage -= (UIGameStartEventBingo::bingoSetNum - 1) * 25;
-        StageFlow::RequestReadyEvent(mode, stage, {this, [this](int result) {
-                                                       if (result != 0) StageFlow::ShowLeadQuestMessage();
-                                                       OnCloseUINow();
-                                                   }});
-        return;
-    }
-    if (mode != ZELT_StageType::NORMAL_STAGE && mode != ZELT_StageType::STAR_STAGE) {
-        StageFlow::GotoLobby();
-        return;
-    }
-    auto* user = UserDataManager::instance();
-    // The attempt has ended on the server: the pause screen closes whatever the answer, and
-    // a refused restart offers the town (no play goes on under the ended play id).
-    StageFlow::RequestReadyMain(user ? user->GetSelectStage() : 0, Velmor::Game::ReadyMainStageReq::PAUSE_RETRY,
-                                {this, [this](int result) {
+    const Z mode = StageFlow::SelectMode();
+    for (const RestartRow& row : kRestarts)
+        if (row.mode == mode) return (this->*row.request)();
+    // The tower hides the restart; the space stages have no ready of their own here, so the
+    // ended attempt leads to the town rather than leaving input locked.
+    GotoLobby();
+}
+
+void UIGamePause::GotoLobby() { StageFlow::GotoLobby(); }
+
+void UIGamePause::RequestNormalRestart() {
+    // The attempt has ended on the server: the pause screen closes whatever the answer; a
+    // reset or a leading quest offers the town (no play goes on under the ended play id).
+    StageFlow::RequestReadyMain(SelectedStage(), Velmor::Game::ReadyMainStageReq::PAUSE_RETRY,
+                                {this,
+                                 [this](int result) {
+                                     if (result == Velmor::Game::ReadyMainStageRes::OK)
+                                         StageFlow::AddChristmasVariant();
                                      if (result == StageFlow::kUnanswered) StageFlow::ShowLeadQuestMessage();
+                                     if (_uiHappinessBox) _uiHappinessBox->ClearUI();
                                      OnCloseUINow();
-                                 }});
+                                 }},
+                                StageFlow::ReadyOpener::Play);
+}
+
+void UIGamePause::RequestEventRestart(Z mode, int stageNo, bool staysOnRefusal) {
+    StageFlow::RequestReadyEvent(mode, stageNo, {this, [this, staysOnRefusal](int result) {
+                                                     if (result != 0 && staysOnRefusal) {
+                                                         _ending = false;
+                                                         return;
+                                                     }
+                                                     // A reset shows its own alert; any other refusal or a
+                                                     // lost answer offers the town, as above.
+                                                     if (result != 0 && result != 2) StageFlow::ShowLeadQuestMessage();
+                                                     if (_uiHappinessBox) _uiHappinessBox->ClearUI();
+                                                     OnCloseUINow();
+                                                 }});
+}
+
+void UIGamePause::RequestEndContentsRestart() { RequestEventRestart(Z::ENDCONTENTS_STAGE, 0); }
+void UIGamePause::RequestTilviEventRestart() { RequestEventRestart(Z::TILVI_STAGE, SelectedStage()); }
+void UIGamePause::RequestBirthdayEventRestart() { RequestEventRestart(Z::BIRTHDAY_STAGE, SelectedStage()); }
+void UIGamePause::RequestCartoonEventRestart() { RequestEventRestart(Z::CARTOON_STAGE, SelectedStage()); }
+void UIGamePause::RequestConceptEventRestart() { RequestEventRestart(Z::CONCEPT_STAGE, SelectedStage()); }
+void UIGamePause::RequestDessertEventRestart() { RequestEventRestart(Z::DESSERT_STAGE, SelectedStage()); }
+void UIGamePause::RequestBingoEventRestart() {
+    // The request names the tile of the current board; the reply's tile is selected back on it.
+    RequestEventRestart(Z::BINGO_STAGE, SelectedStage() - UIGameStartEventBingo::kTilesPerBoard *
+                                                              (UIGameStartEventBingo::bingoSetNum - 1));
+}
+void UIGamePause::RequestContinuousClearEventStage() { RequestEventRestart(Z::CONTINUOUSCLEAR_STAGE, 0); }
+void UIGamePause::RequestFindSecretToolEventRestart() { RequestEventRestart(Z::FINDSECRETTOOL_STAGE, SelectedStage()); }
+void UIGamePause::RequestGroupStageClearEventStage() { RequestEventRestart(Z::MARCHING_STAGE, SelectedStage()); }
+void UIGamePause::RequestRoomDecoStage() { RequestEventRestart(Z::ROOMDECO_STAGE, SelectedStage()); }
+void UIGamePause::RequestSuccessVictoryStage() {
+    StageFlow::SetSelectMode(Z::SUCCESSVICTORY_STAGE);
+    RequestEventRestart(Z::SUCCESSVICTORY_STAGE, 0, true);
 }
 
 void UIGamePause::OnGotoLobbyButtonClicked() {
     if (_ending) return;
     auto* control = game::puzzle::GameControl::instance;
-    if (StageFlow::SelectMode() == ZELT_StageType::KOBTOWER_STAGE && control && game::puzzle::GameUIControl::instance) {
+    if (StageFlow::SelectMode() == Z::KOBTOWER_STAGE && control && game::puzzle::GameUIControl::instance) {
         // Leaving the tower ends the run: its one end message reports the floor before this one.
         MessagePopupManager::instance()->MessageBox(YUUtils::GetText("pankoro_tower_text_4"),
                                                     UIAction(this,
@@ -138,7 +333,7 @@ void UIGamePause::OnGotoLobbyButtonClicked() {
                                                                  _ending = true;
                                                                  if (auto* c = game::puzzle::GameControl::instance)
                                                                      c->RequestClearPankoroTowerEventStage(true);
-                                                                 OnCloseUINow();
+                                                                 OnCloseUI();
                                                              }),
                                                     UIAction([] {}));
         return;
@@ -151,7 +346,7 @@ void UIGamePause::OnGotoLobbyButtonClicked() {
             _ending = false;
             return;
         }
-        StageFlow::GotoLobby();
+        GotoLobby();
     });
 }
 

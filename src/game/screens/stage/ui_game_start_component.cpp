@@ -1,9 +1,11 @@
 #include "game/screens/stage/ui_game_start_component.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "content/Event.pb.h"
+#include "content/Mission.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
@@ -56,8 +58,36 @@ constexpr Row kTilvi{static_cast<int>(Z::TILVI_STAGE), Velmor::Enum::TILVI_STAGE
 constexpr Row kVictories{static_cast<int>(Z::SUCCESSVICTORY_STAGE), Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES, false,
                          StarList::Clear};
 constexpr Row kTower{static_cast<int>(Z::KOBTOWER_STAGE), Velmor::Enum::PANKORO_TOWER, true, StarList::Keep};
+constexpr Row kRoomDeco{static_cast<int>(Z::ROOMDECO_STAGE), 0, false, StarList::Clear};
 constexpr Row kCrown{static_cast<int>(Z::ENDCONTENTS_STAGE), Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN, true,
                      StarList::Keep};
+
+// The ladder's remaining time, in the time-span pattern of the event texts: "dd", "hh", "mm"
+// and "ss" are the two-digit days, hours, minutes and seconds of the span, "\\" escapes the
+// next character.
+constexpr const char* kRemainTimeFormat = "dd\\:hh\\:mm";
+
+std::string FormatSpan(int64_t millis, std::string_view pattern) {
+    const int64_t totalSeconds = std::max<int64_t>(0, millis / 1000);
+    const int64_t parts[] = {totalSeconds / 86400, totalSeconds / 3600 % 24, totalSeconds / 60 % 60, totalSeconds % 60};
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size()) {
+            out += pattern[++i];
+            continue;
+        }
+        const char* tokens = "dhms";
+        const char* at = std::strchr(tokens, c);
+        if (at && *at && i + 1 < pattern.size() && pattern[i + 1] == c) {
+            out += engine::Format("{0:D2}", parts[at - tokens]);
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
 
 void Play(const char* sound) {
     if (auto& play = UIHooks::Get().playEffSound) play(sound);
@@ -408,7 +438,7 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::SetInfo(
         SetPopupLabel("Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", MySuccessiveVictories));
     SetLevelLabel(_stage, false);
     // The challenge plays with its squad, not the puzzle character: its button opens the squad.
-    SetPopupActive("CharacterPanel", false);
+    SetPopupActive("MyPuzzleCharacter", false);
     TakeOverPlayButton();
     engine::Node* change = Strip() ? Strip()->FindDeep("Button_Change", true) : nullptr;
     if (auto* relay = change ? change->GetComponent<UIButtonBase>() : nullptr) {
@@ -496,6 +526,33 @@ void UIGameStartEventChristmas::OnPlayButtonClicked(engine::Node*, int) {
     if (UIGameStart* host = Host()) host->OnPlayButtonClicked();
 }
 
+void UIGameStartRoomDeco::Describe(engine::Type<UIGameStartRoomDeco>& type) { type.Base<UIGameStartComponent>(); }
+
+void UIGameStartRoomDeco::Open(int stage) {
+    StageFlow::SetSelectMode(Z::ROOMDECO_STAGE);
+    if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
+    UIBase* popup = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
+    if (auto* member = popup ? popup->GetNode()->AddComponent<UIGameStartRoomDeco>() : nullptr) member->SetInfo(stage);
+}
+
+void UIGameStartRoomDeco::SetInfo(int stage) {
+    Init("UI_GameStartRoomDeco.prefab");
+    _stage = stage;
+    if (showSilverBells) showSilverBells();
+    SetStripLabel("Label_RewardCount", engine::Format("x{0}", silverNo ? silverNo() : 0));
+    TakeOverPlayButton();
+}
+
+void UIGameStartRoomDeco::OnPlayButtonClicked(engine::Node*, int) {
+    if (!BeginPlay(kRoomDeco, false)) return;
+    Velmor::Mission::StickerDeco_StartStageReq req;
+    req.set_stageno(_stage);
+    req.set_themeno(themeNo ? themeNo() : 0);
+    SendStart<Velmor::Mission::StickerDeco_StartStageRes>(
+        this, kRoomDeco, req, ReplyStage<Velmor::Mission::StickerDeco_StartStageRes>(),
+        [](const Velmor::Mission::StickerDeco_StartStageRes&) { EventStateManager::customEventType = "UIRoomDeco"; });
+}
+
 void UIGameStartEventBlockCollect::Describe(engine::Type<UIGameStartEventBlockCollect>& type) {
     type.Base<UIGameStartComponent>();
 }
@@ -508,6 +565,7 @@ MABREL_COMPONENT(UIGameStartEventSpace)
 MABREL_COMPONENT(UIGameStartEventBingo)
 MABREL_COMPONENT(UIGameStartGroupStageClear)
 MABREL_COMPONENT(UIGameStartDessert)
+MABREL_COMPONENT(UIGameStartRoomDeco)
 MABREL_COMPONENT(UIGameStartFindSecretTool)
 MABREL_COMPONENT(UIGameStartTilviEvent)
 MABREL_COMPONENT(UIGameStartChallengeSuccessiveVictoriesEvent)
@@ -590,8 +648,9 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
     SetPopupActive("MissionGroup", false);
     SetPopupActive("Label_Item_Desc", false);  // the ladder stands where the boost title was
     // The popup's own play and close give way to the strip's (the strip registered its names
-    // after the popup's, so look under the popup's root children that are not the strip).
-    for (const char* own : {"Button_Play", "Button_Close"})
+    // after the popup's, so look under the popup's root children that are not the strip); its
+    // subtitle gives way to the ladder's description.
+    for (const char* own : {"Button_Play", "Button_Close", "Label_Title"})
         for (size_t i = 0; i < GetNode()->ChildCount(); ++i)
             if (engine::Node* c = GetNode()->Child(i); c != strip && c->Name() == own) c->SetActive(false);
     for (const char* row : {"ItemGroup"})
@@ -683,10 +742,7 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
         StartRoutine(ExtensionProtoBuf::UpdateTime(
             res.period(), 1.0f,
             [label](TimeSpan left) {
-                int64_t m = std::max<int64_t>(0, left.count() / 60000);
-                if (label)
-                    UIBase::SetLabelText(label.Get(),
-                                         engine::Format("{0:D2}:{1:D2}:{2:D2}", m / 1440, m / 60 % 24, m % 60));
+                if (label) UIBase::SetLabelText(label.Get(), FormatSpan(left.count(), kRemainTimeFormat));
             },
             [self] {
                 if (self) self->EndOfPeriod();

@@ -9,6 +9,7 @@
 // needs no heart, the star list) and in their messages; the start itself is told once, on the
 // base, over the family's message types.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -176,6 +177,26 @@ public:
     void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
     // TODO(game/events): read by the in-puzzle crown widget (UIEndContentsIngameInfo).
     static inline int myTrySuccessiveVictories = 0, myBestSuccessiveVictories = 0;
+};
+
+// A stage of the room-decoration event: its silver-bell reward on the strip; the status bar
+// counts silver bells while it is open.
+class UIGameStartRoomDeco : public UIGameStartComponent {
+public:
+    static void Describe(engine::Type<UIGameStartRoomDeco>& type);
+    // Opens the start popup over the room-decoration screen for its ready reply's stage.
+    static void Open(int stage);
+    void SetInfo(int stage);
+    void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
+
+    // What the room-decoration screen holds (its room theme and the silver bells a clear
+    // pays), and the status bar's switch to silver bells; each filled by its owner.
+    static inline std::function<int()> themeNo;
+    static inline std::function<int()> silverNo;
+    static inline std::function<void()> showSilverBells;
+
+protected:
+    bool HidesStatusOnClose() const override { return false; }
 };
 
 // Decorates a main stage while the Christmas gift-collect event runs; keeps the main start.

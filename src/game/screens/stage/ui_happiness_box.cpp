@@ -36,7 +36,7 @@ UIHappinessBox* UIHappinessBox::Create(engine::Node* parent, engine::Vec3 local)
         return nullptr;
     }
     engine::Node* obj = engine::Instantiate(*proto, parent);
-    obj->SetName(kTemplate);
+    obj->SetName(std::string(kTemplate) + ".prefab");
     obj->SetLocalPosition(local);
     auto* box = obj->GetComponent<UIHappinessBox>();
     if (box) box->InitUI();
@@ -44,7 +44,7 @@ UIHappinessBox* UIHappinessBox::Create(engine::Node* parent, engine::Vec3 local)
 }
 
 void UIHappinessBox::ClearFrom(engine::Node* parent) {
-    engine::Node* obj = parent ? parent->Find(kTemplate) : nullptr;
+    engine::Node* obj = parent ? parent->Find(std::string(kTemplate) + ".prefab") : nullptr;
     if (auto* box = obj ? obj->GetComponent<UIHappinessBox>() : nullptr) box->ClearUI();
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/event_ingame_flags.h"
 #include "game/events/event_result_popups.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
@@ -60,8 +61,9 @@ void UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::StageFailType f
 void UIPopupMovesAdd::InitUI() {
     UIBase::InitUI();
     if (game::puzzle::GameControl::instance)
-        UIHappinessBox::Create(GetNode(), UIHappinessBox::counterPosition ? UIHappinessBox::counterPosition()
-                                                                          : engine::Vec3(-394, -170, 0));
+        _uiHappinessBox = engine::Ref<UIHappinessBox>(
+            UIHappinessBox::Create(GetNode(), UIHappinessBox::counterPosition ? UIHappinessBox::counterPosition()
+                                                                              : engine::Vec3(-394, -170, 0)));
     freeCost = false;
     SetLabelText("Label_Message", YUUtils::GetText("TEXT_POPUP_MOVEADD_2"));
     SetLabelText("Label_Caution", YUUtils::GetText("TEXT_POPUP_MOVEADD_3"));
@@ -69,6 +71,8 @@ void UIPopupMovesAdd::InitUI() {
     SetLabelText("Label_SaleContinue", YUUtils::GetText("TEXT_POPUP_MOVEADD_5"));
     SetActive("Sprite_LimitedTag", false);
     SetActive("Button_Free", false);
+    objItemOri = engine::Ref<engine::Node>(GetControl("ItemGroup"));
+    if (objItemOri) objItemOri->SetActive(false);
     if (!UIManager::instance()->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus")) {
         UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
         m_bMadeMainStatus = true;
@@ -79,23 +83,25 @@ void UIPopupMovesAdd::SetRows(StageContinueType kind) {
     int base = static_cast<int>(kind) / 100000;
     int extra = static_cast<int>(kind) % 10;
     bool known = base >= 1 && base <= 3 && extra >= 1 && extra <= 3 && static_cast<int>(kind) % 100000 < 10;
-    for (int i = 1; i <= 3; ++i) SetActive("Row_" + std::to_string(i), false);
-    if (!known) return;
+    if (!known || !objItemOri) return;
     static const char* kTitles[] = {"TEXT_POPUP_MOVEADD_1", "text_popup_moveadd_bomb_1", "text_popup_moveadd_bomb_5"};
     static const char* kSprites[] = {"icon_move5_big", "icon_bomb5_big", "icon_bomb5_moves5_big"};
     SetLabelText("Label_Title", YUUtils::GetText(kTitles[base - 1]));
     std::string first = base == 1   ? YUUtils::GetTextFormat("TEXT_POPUP_MOVEADD_4", kAddedMoves)
                         : base == 2 ? YUUtils::GetTextFormat("text_popup_moveadd_bomb_3", kAddedBombTurns)
                                     : YUUtils::GetTextFormat("text_popup_moveadd_bomb_4", kAddedBombTurns, kAddedMoves);
-    auto row = [this](int n, const std::string& sprite, const std::string& text) {
-        std::string s = std::to_string(n);
-        SetActive("Row_" + s, true);
-        SetSpriteName("Sprite_Item_" + s, sprite);
-        SetLabelText("Label_Desc_" + s, text);
+    engine::Node* grid = GetControl("ItemGrid");
+    auto row = [&](const std::string& sprite, const std::string& text) {
+        engine::Node* copy = YUUtils::MakeCloneObject(objItemOri.Get(), grid, false);
+        copy->SetLocalScale(engine::Vec3(1, 1, 1));
+        copy->SetActive(true);
+        UIBase::SetSprite(copy, "Sprite_Item", sprite);
+        UIBase::SetLabelText(copy, "Label_Desc", text);
     };
-    row(1, kSprites[base - 1], first);
-    if (extra >= 2) row(2, "icon_rainbowBlock_big", YUUtils::GetText("TEXT_POPUP_MOVEADD_8"));
-    if (extra >= 3) row(3, "icon_randomItem_big", YUUtils::GetText("TEXT_POPUP_MOVEADD_9"));
+    row(kSprites[base - 1], first);
+    if (extra >= 2) row("icon_rainbowBlock_big", YUUtils::GetText("TEXT_POPUP_MOVEADD_8"));
+    if (extra >= 3) row("icon_randomItem_big", YUUtils::GetText("TEXT_POPUP_MOVEADD_9"));
+    if (auto* layout = grid ? grid->GetComponent<engine::UILayoutBase>() : nullptr) layout->Reposition();
 }
 
 void UIPopupMovesAdd::SetInfo(StageContinueType kind, int costGem, const std::string& continueId) {
@@ -119,23 +125,54 @@ void UIPopupMovesAdd::SetFreeButton() {
     SetActive("Sale_Button", false);
 }
 
-void UIPopupMovesAdd::ShowTripleVictories() {
-    auto push = NetworkControl::GetCachedMessage<Velmor::Event::TripleVictoriesEvent_ContinueNotiPush>();
-    if (!push) return;
-    freeCost = push->isfreecontinue();
-    const engine::Vec3 at(5, -14, 0);
-    if (auto proto = StageFlow::LoadObjectTemplate(freeCost ? "333EventAlert" : "333Event")) {
-        engine::Node* note = engine::Instantiate(*proto, GetNode());
-        note->SetLocalPosition(at);
-        note->SetLocalScale(engine::Vec3(1, 1, 1));
-        if (!freeCost) UI333EventInfo::SetInfo(note, push->curvictories(), false, true, false);
-    }
-    NetworkControl::RemoveCachedMessage<Velmor::Event::TripleVictoriesEvent_ContinueNotiPush>();
+engine::Node* UIPopupMovesAdd::AddNote(const char* templatePath, engine::Vec3 at) {
+    std::string_view path = templatePath;
+    if (auto slash = path.rfind('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    if (auto dot = path.rfind(".prefab"); dot != std::string_view::npos) path = path.substr(0, dot);
+    auto proto = StageFlow::LoadObjectTemplate(std::string(path));
+    if (!proto) return nullptr;
+    engine::Node* note = engine::Instantiate(*proto, GetNode());
+    note->SetLocalPosition(at);
+    note->SetLocalScale(engine::Vec3(1, 1, 1));
+    return note;
 }
 
+void UIPopupMovesAdd::UpdateEventInfo() {
+    if (auto push = NetworkControl::GetCachedMessage<Velmor::Event::TripleVictoriesEvent_ContinueNotiPush>()) {
+        // The streak's note at the offer's corner; a free continue shows its own.
+        freeCost = push->isfreecontinue();
+        const engine::Vec3 at(5, -14, 0);
+        if (freeCost) {
+            AddNote("Assets/AssetBundles/UI_Prefabs/333EventAlert.prefab", at);
+            SetFreeButton();
+        } else if (engine::Node* note = AddNote("Assets/AssetBundles/UI_Prefabs/333Event.prefab", at)) {
+            UI333EventInfo::SetInfo(note, push->curvictories(), false, true, false);
+        }
+        NetworkControl::RemoveCachedMessage<Velmor::Event::TripleVictoriesEvent_ContinueNotiPush>();
+        return;
+    }
+    auto* user = UserDataManager::instance();
+    int stage = user ? user->GetSelectStage() : 0;
+    // TODO(game/events): the special-block and point-block notes fill themselves from their
+    // counters (SetInfo, tail on top and on the left).
+    if (UISpecialBlockBattleIngameInfo::isOpenSpecialBlockEvent &&
+        stage >= UISpecialBlockBattleIngameInfo::fromTargetStageNo)
+        AddNote("Assets/AssetBundles/UI_Prefabs/SpecialBlockEventAlert.prefab", engine::Vec3(0, -222, 0));
+    StageFlow::PlaceEventAlert(GetNode(), engine::Vec3(0, -237, 0), true);
+    if (UICakeCollectIngameInfo::isOpenEvent)
+        AddNote("Assets/AssetBundles/UI_Prefabs/CakeCollectAccumulateEventAlert.prefab", engine::Vec3(275, -118, 0));
+    else if (UIStageClearPointNRoyalPassRewardEvent::isOpenEvent)
+        AddNote("Assets/AssetBundles/UI_Prefabs/EventStageClearPointNRoyalPassRewardEventAlert.prefab",
+                engine::Vec3(275, -118, 0));
+    else if (UINewYearLottery::isOpenEvent)
+        AddNote("Assets/AssetBundles/UI_Prefabs/NewYearLotteryAlert.prefab", engine::Vec3(240, -118, 0));
+}
+
+void UIPopupMovesAdd::OnPopupJewelShop() { UIManager::instance()->OnPopupJewelShop(); }
+
 void UIPopupMovesAdd::ShowPriceInfo() {
-    ShowTripleVictories();
-    if (freeCost) return SetFreeButton();
+    UpdateEventInfo();
+    if (freeCost) return;
     if (auto sale = NetworkControl::GetCachedMessage<Velmor::Event::StageContinueDiscount_NotiPush>()) {
         curCost = sale->costgem();
         SetActive("Sale_Button", true);
@@ -168,10 +205,14 @@ void UIPopupMovesAdd::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Confirm_Button" || name == "Sale_Button") {
         SetClickable(false);
         if (!user || user->GetGemCount() < curCost) {
-            // TODO(store): the gem shop opens on OK.
             MessagePopupManager::instance()->PushMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"),
-                                                         {this, [this] { SetClickable(true); }},
-                                                         {this, [this] { SetClickable(true); }});
+                                                         {this,
+                                                          [this] {
+                                                              SetClickable(true);
+                                                              OnPopupJewelShop();
+                                                          }},
+                                                         {this, [this] { SetClickable(true); }}, {}, {}, false,
+                                                         E_MSG_POPUP_STATE_SMALL);
             return;
         }
         MessagePopupManager::instance()->PushMessage(YUUtils::GetTextFormat("TEXT_POPUP_MOVEADD_7", curCost),
@@ -214,7 +255,8 @@ void UIPopupMovesAdd::OnMoveAdd() {
              if (res.result() == Velmor::Game::ContinueStageRes::OK) {
                  buyItem = true;
                  OnCloseUI();
-             } else {
+             } else if (res.result() == Velmor::Game::ContinueStageRes::RELOAD_EVENT_OPEN ||
+                        res.result() == Velmor::Game::ContinueStageRes::RELOAD_EVENT_CLOSE) {
                  MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_itemshop_reset"),
                                                              {this, [this] { RefreshContinueInfo(); }});
              }
@@ -258,7 +300,7 @@ engine::Routine UIPopupMovesAdd::CloseRoutine() {
     co_await engine::Seconds(0.3f);
     if (m_bMadeMainStatus) UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_MainStatus");
     ClearEventPush();
-    UIHappinessBox::ClearFrom(GetNode());
+    if (_uiHappinessBox) _uiHappinessBox->ClearUI();
     if (buyItem) {
         StageContinueType applied =
             failCareContinueType != Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED ? failCareContinueType : continueType;

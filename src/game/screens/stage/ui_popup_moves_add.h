@@ -12,6 +12,8 @@
 #include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
 
+class UIHappinessBox;
+
 class UIPopupMovesAdd : public UIBaseOf<UIPopupMovesAdd> {
 public:
     static void Describe(engine::Type<UIPopupMovesAdd>& type);
@@ -43,14 +45,19 @@ public:
 
     // The free continue of the triple-victories streak in place of the price buttons.
     void SetFreeButton();
+    // The triple-victories strip or free button, then the notes of the other events the play
+    // counts for (again on every refreshed offer).
+    void UpdateEventInfo();
+    void OnPopupJewelShop();
 
 private:
     engine::Routine CloseRoutine();
-    // The streak's note at the offer's corner; a free continue shows its own.
-    void ShowTripleVictories();
     void SetRows(Velmor::Enum::StageContinueType kind);
+    engine::Node* AddNote(const char* templatePath, engine::Vec3 at);
     static void DefaultGiveUp();
 
+    engine::Ref<UIHappinessBox> _uiHappinessBox;
+    engine::Ref<engine::Node> objItemOri;
     bool m_bMadeMainStatus = false;
     int gemOrgCost = 0;
     int curCost = 0;

@@ -141,9 +141,7 @@ void UIResultClear::Describe(engine::Type<UIResultClear>& type) {
 UIResultClear* UIResultClear::Open(const Velmor::Game::ClearMainStageRes& res) {
     StageFlow::Data().OvertakenUserKey = res.overtakenuserkey();
     // The overtake screen's shared fields, for the way on after this screen.
-    if (auto* me = UserProfileManager::instance().GetMyProfile()) UIResultLevelUp::MyProfile = *me;
-    UIResultLevelUp::OverTakenUserProfile = UIResultLevelUp::FindFriendProfile(res.overtakenuserkey());
-    UIResultLevelUp::stageNo = res.stageno();
+    UIResultLevelUp::SetOvertakeInfo(res.stageno(), res.overtakenuserkey());
     UIBase* ui =
         UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_ResultClear", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
     auto* screen = dynamic_cast<UIResultClear*>(ui);
@@ -591,6 +589,7 @@ void UIResultClear::SendEventReady(int stageNo) {
     auto mode = StageFlow::SelectMode();
     StageFlow::SetSelectMode(mode);
     engine::Ref<UIResultClear> self(this);
+    // The dessert series greets its next stage with its own chime.
     StageFlow::RequestReadyEvent(mode, stageNo, engine::Callback<int>([self, mode](int result) {
                                      if (!self) return;
                                      // The dessert and group-clear series open their popup whatever
@@ -603,7 +602,8 @@ void UIResultClear::SendEventReady(int stageNo) {
                                          self->OnCloseUI();
                                      else
                                          self->OnCloseUINow();
-                                 }));
+                                 }),
+                                 false, mode == Z::DESSERT_STAGE ? "sfx_event_space_04" : "sfx_004");
 }
 
 void UIResultClear::PlayLevel(int stageNo) {

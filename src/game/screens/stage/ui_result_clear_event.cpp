@@ -15,6 +15,7 @@
 #include "game/core/user_types.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
+#include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/message_popup_manager.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr float kStarEffDelay = 0.7f;
 constexpr float kStarGap = 0.24f;
+constexpr float kOpeningSeconds = 0.3f;
 constexpr float kGroupHalfGap = 83;
 constexpr std::array<const char*, 5> kVoices = {"kob_6", "harlo_6", "wenna_6", "quenby_6", "borvik_6"};
 // The events' last stages: only the wide home button is left there.
@@ -435,8 +437,10 @@ void UIResultClearRewardList::ShowRewardInfo() {
         const auto& reward = lstEventReward[k - 1];
         int i = k - 1;
         slot->SetLocalPosition(engine::Vec3(spacing * i - spacing * 0.5f * (count - 1), -9, 0));
+        // Items only: a character reward's portrait stays hidden.
+        SetActive(engine::Format("Texture_Character1_{0}", k), false);
         SetSpriteName(engine::Format("Sprite_Reward1_{0}", k), RewardSprite(reward));
-        SetLabelText(engine::Format("Label_RewardCount1_{0}", k), engine::Format("x{0:n0}", reward.itemqty()));
+        SetLabelText(engine::Format("Label_RewardCount1_{0}", k), std::to_string(reward.itemqty()));
     }
     ShowMedalGroup();
     int groups = (count >= 1 ? 1 : 0) + (rewardPankoro >= 1 ? 1 : 0);
@@ -490,7 +494,9 @@ MABREL_COMPONENT(UIResultClearRewardList)
 // ---- continuous clear -------------------------------------------------------------------------
 
 void UIResultClearStageContinuousClearEvent::Describe(engine::Type<UIResultClearStageContinuousClearEvent>& type) {
-    type.Base<UIResultClearEventBase>();
+    type.Base<UIResultClearEventBase>()
+        .Method("ShowSpineEff", &UIResultClearStageContinuousClearEvent::ShowSpineEff)
+        .Method("OnMakeParticlePrefab", &UIResultClearStageContinuousClearEvent::OnMakeParticlePrefab);
 }
 
 void UIResultClearStageContinuousClearEvent::Awake() {
@@ -506,7 +512,27 @@ void UIResultClearStageContinuousClearEvent::OnDestroy() {
 void UIResultClearStageContinuousClearEvent::InitUI() {
     UIBase::InitUI();
     InitCommon();
+    objParticle = engine::Ref<engine::Node>(GetControl("Particle_Group_1"));
     SetLabelText("Label_SendPost", YUUtils::GetText("1.1.0_event_common_14"));
+    ResultUI::TakeSpines(GetNode(), _effCharacterLeft, _effCharacterRight, _effGarlandLeft, _effGarlandRight,
+                         "Character_Left_Spine", "Character_Right_Spine");
+}
+
+void UIResultClearStageContinuousClearEvent::Start() {
+    UIResultClearEventBase::Start();
+    // The card's opening brings the cheer and the confetti as it settles.
+    Invoke("ShowSpineEff", kOpeningSeconds);
+    Invoke("OnMakeParticlePrefab", kOpeningSeconds);
+}
+
+void UIResultClearStageContinuousClearEvent::ShowSpineEff() {
+    engine::Log::Info("UIResultClear ShowSpineEff");
+    for (auto* anim : {&_effCharacterLeft, &_effCharacterRight, &_effGarlandLeft, &_effGarlandRight})
+        StartRoutine(ResultUI::ShowSpineAnim(*anim, "UIResultClear"));
+}
+
+void UIResultClearStageContinuousClearEvent::OnMakeParticlePrefab() {
+    if (objParticle) ResultUI::MakeParticleCopy(GetNode(), objParticle.Get());
 }
 
 void UIResultClearStageContinuousClearEvent::SetEventRewardInfo(int curStage,

@@ -14,6 +14,10 @@
 #include "game/ui/ui_base.h"
 
 // Shared by the two screens: the medal group, the flights, the way out.
+namespace engine {
+class SkeletonAnimation;
+}
+
 class UIResultClearEventBase : public UIBase {
 public:
     static void Describe(engine::Type<UIResultClearEventBase>& type);
@@ -103,8 +107,12 @@ public:
     void OnDestroy() override;
 
     void InitUI() override;
+    void Start() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnBackButtonClicked() override { Leave(false); }
+    // The card's opening: the cheering rigs and a copy of the confetti.
+    void ShowSpineEff();
+    void OnMakeParticlePrefab();
 
     void SetEventRewardInfo(int curStage, const std::vector<Velmor::Struct::Reward>& lstReward,
                             int rewardPankoroMedalQty, int rewardSkillBonusPankoroMedalQty, bool isBonusStage);
@@ -114,6 +122,10 @@ public:
     // The ladder's last regular stage: only the way home is left.
     static constexpr int kLastStage = 4;
     std::vector<Velmor::Struct::Reward> lstEventReward;
+
+private:
+    engine::Ref<engine::Node> objParticle;
+    engine::Ref<engine::SkeletonAnimation> _effCharacterLeft, _effCharacterRight, _effGarlandLeft, _effGarlandRight;
 };
 
 // The speech-balloon notes the pause screen and the continue offer place on themselves during

@@ -4,6 +4,7 @@
 #include "content/Game.pb.h"
 #include "content/Social.pb.h"
 #include "engine/core/log.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/user_profile_manager.h"
@@ -39,6 +40,43 @@ UIResultLevelUp* UIResultLevelUp::Open(E_RESULT_LEVELUP_MODE mode) {
     return dynamic_cast<UIResultLevelUp*>(ui);
 }
 
+void UIResultLevelUp::SetOvertakeInfo(int clearedStage, const std::string& overtakenUserKey) {
+    if (auto* me = UserProfileManager::instance().GetMyProfile()) MyProfile = *me;
+    OverTakenUserProfile = FindFriendProfile(overtakenUserKey);
+    stageNo = clearedStage;
+    auto& download = UIHooks::Get().downloadTexture;
+    if (!download) return;
+    auto fetch = [&download](Velmor::Struct::UserProfile* profile, void (*set)(std::shared_ptr<engine::Texture>)) {
+        if (!profile || profile->profilephotodecoid() != 0) return;
+        std::string url = UserProfileUtility::LargeImageUrl(profile);
+        if (url.empty()) return;
+        download(url, kPortraitSize, kPortraitSize, [set](std::shared_ptr<engine::Texture> tex) { set(tex); });
+    };
+    fetch(&MyProfile, &SetMyPortrait);
+    if (!overtakenUserKey.empty() && OverTakenUserProfile) fetch(OverTakenUserProfile.get(), &SetOvertakenPortrait);
+}
+
+void UIResultLevelUp::ShowPortrait(const char* texture, const char* standIn,
+                                   const std::shared_ptr<engine::Texture>& tex) {
+    if (!instance || !tex) return;
+    engine::Node* node = instance->GetControl(texture);
+    auto* widget = node ? node->GetComponent<engine::UITexture>() : nullptr;
+    if (!widget) return;
+    widget->SetTexture(tex);
+    node->SetActive(true);
+    instance->SetActive(standIn, false);
+}
+
+void UIResultLevelUp::SetMyPortrait(std::shared_ptr<engine::Texture> tex) {
+    texMyPortrait = tex;
+    ShowPortrait("Texture_LvUpPortrait", "Sprite_LvUpPortrait", texMyPortrait);
+}
+
+void UIResultLevelUp::SetOvertakenPortrait(std::shared_ptr<engine::Texture> tex) {
+    texOvertakenPortait = tex;
+    ShowPortrait("Texture_LvDownPortrait", "Sprite_LvDownPortrait", texOvertakenPortait);
+}
+
 std::string UIResultLevelUp::FriendName() const {
     if (!OverTakenUserProfile) return {};
     return UserProfileUtility::DisplayName(OverTakenUserProfile.get()).value_or(std::string());
@@ -50,17 +88,25 @@ void UIResultLevelUp::InitUI() {
     SetLabelText("Label_ShowOff", YUUtils::GetText("TEXT_RESULT_LEVEL_UP_2"));
     SetLabelText("Label_Close", YUUtils::GetText("TEXT_RESULT_LEVEL_UP_3"));
     SetLabelText("Label_LvUpName", UserProfileUtility::DisplayName(&MyProfile).value_or(std::string()));
-    // TODO(game/social): the profile-photo decorations' thumbnails as portraits.
+    // TODO(game/social): a profile-photo decoration shows its thumbnail (its master row's
+    // picture) in place of the portrait; until those rows are here it shows the stand-in.
+    if (MyProfile.profilephotodecoid() == 0) ShowPortrait("Texture_LvUpPortrait", "Sprite_LvUpPortrait", texMyPortrait);
     if (OverTakenUserProfile) {
         SetLabelText("Label_Desc", YUUtils::GetTextFormat("TEXT_RESULT_LEVEL_UP_1", FriendName()));
         SetLabelText("Label_LvDownName", FriendName());
+        if (OverTakenUserProfile->profilephotodecoid() == 0)
+            ShowPortrait("Texture_LvDownPortrait", "Sprite_LvDownPortrait", texOvertakenPortait);
     } else {
         SetLabelText("Label_Desc", YUUtils::GetText("text_result_level_up_5"));
     }
     Play("sfx_clear_04");
 }
 
-void UIResultLevelUp::OnDestroy() { UIBaseOf<UIResultLevelUp>::OnDestroy(); }
+void UIResultLevelUp::OnDestroy() {
+    UIBaseOf<UIResultLevelUp>::OnDestroy();
+    texOvertakenPortait.reset();
+    texMyPortrait.reset();
+}
 
 void UIResultLevelUp::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
@@ -113,7 +159,8 @@ void UIResultLevelUp::PlayLevel(bool bNext) {
     engine::Ref<UIResultLevelUp> self(this);
     StageFlow::RequestReadyMain(
         stage, Velmor::Game::ReadyMainStageReq::CLEAR_STAGE,
-        {this, [self](int result) {
+        {this,
+         [self](int result) {
              StageFlow::SetPacketInputEnable(true);
              if (!self) return;
              if (result == Velmor::Game::ReadyMainStageRes::OK) {
@@ -127,7 +174,8 @@ void UIResultLevelUp::PlayLevel(bool bNext) {
              // A refused or lost answer leaves the buttons usable (the
              // leading quest's message offers the town).
              self->_going = false;
-         }});
+         }},
+        StageFlow::ReadyOpener::Play);
 }
 
 void UIResultLevelUp::GotoLobby() { StageFlow::GotoLobby(); }

@@ -11,6 +11,10 @@
 #include "common/Struct.pb.h"
 #include "game/ui/ui_base.h"
 
+namespace engine {
+class Texture;
+}
+
 enum E_RESULT_LEVELUP_MODE {
     E_RESULT_LEVELUP_MODE_GO_TO_LOBBY = 0,
     E_RESULT_LEVELUP_MODE_NEXT_STAGE = 1,
@@ -37,8 +41,17 @@ public:
     // Opens the screen in `mode` over the clear screen.
     static UIResultLevelUp* Open(E_RESULT_LEVELUP_MODE mode);
 
-    // TODO(game/social): downloaded portraits (SetMyPortrait, SetOvertakenPortrait) once the
-    // friends' pictures are fetched.
+    // Fills the shared fields for a clear that passed `overtakenUserKey` (none: no friend) and
+    // starts the download of the two portraits that have a picture and no photo decoration.
+    static void SetOvertakeInfo(int clearedStage, const std::string& overtakenUserKey);
+    // The downloaded portraits, kept until the screen is destroyed and shown at once when it
+    // is open.
+    static void SetMyPortrait(std::shared_ptr<engine::Texture> tex);
+    static void SetOvertakenPortrait(std::shared_ptr<engine::Texture> tex);
+    static inline std::shared_ptr<engine::Texture> texMyPortrait;
+    static inline std::shared_ptr<engine::Texture> texOvertakenPortait;
+    static constexpr int kPortraitSize = 75;
+
     static inline int stageNo = 0;
     static inline E_RESULT_LEVELUP_MODE m_eLevelUpUIMode = E_RESULT_LEVELUP_MODE_GO_TO_LOBBY;
     static inline Velmor::Struct::UserProfile MyProfile;
@@ -46,5 +59,7 @@ public:
 
 private:
     std::string FriendName() const;
+    // Puts a portrait on its texture over the template's stand-in picture.
+    static void ShowPortrait(const char* texture, const char* standIn, const std::shared_ptr<engine::Texture>& tex);
     bool _going = false;  // one way on, however often the buttons are tapped
 };

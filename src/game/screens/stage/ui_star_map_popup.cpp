@@ -5,9 +5,12 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "engine/anim/animator.h"
+#include "engine/anim/tween_component.h"
 #include "engine/core/node.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
@@ -25,14 +28,18 @@
 
 namespace {
 constexpr const char* kOpenInk = "#975500FF";
-constexpr const char* kOpenGlow = "#FFDE83FF";
+constexpr const char* kOpenGlow = "#FFDE83FFF";
 constexpr const char* kLockedInk = "#8E8C87FF";
-constexpr const char* kLockedGlow = "#FDDDDDFF";
+constexpr const char* kLockedGlow = "#FDDDDDDFF";
 constexpr float kPlayEffSeconds = 1.2f;
 constexpr float kPlayEffStep = 0.1f;
+constexpr float kFixedScrollBar = 0.03f;
+constexpr float kFadeFrom = 0.01f;
+constexpr float kFadeSeconds = 0.3f;
 }  // namespace
 
 void UIStarMapPopup::Describe(engine::Type<UIStarMapPopup>& type) { type.Base<UIBase>(); }
+void UIStarMapListItem::Describe(engine::Type<UIStarMapListItem>& type) { type.Base<VXUIListItem>(); }
 
 // ---- the stamp card's mark --------------------------------------------------------------------
 
@@ -70,10 +77,18 @@ void UIStarMapPopup::InitUI() {
     SetLabelText("Label_Title", YUUtils::GetText("text_starmap_1"));
     SetLabelText("Label_Desc", YUUtils::GetText("text_starmap_2"));
     SetLabelText("Label_Map_Uncomp", YUUtils::GetText("text_starmap_5"));
+    SetLabelText("Label_BG_Uncomp", YUUtils::GetText("text_starmap_5"));
     SetLabelText("Label_Map_All", YUUtils::GetText("text_starmap_4"));
+    SetLabelText("Label_BG_All", YUUtils::GetText("text_starmap_4"));
+    if (engine::Node* list = GetControl("MapList"))
+        m_mapScrollView = engine::Ref<VXUIScrollView>(list->GetComponent<VXUIScrollView>());
+    if (m_mapScrollView) {
+        m_mapScrollView->RemoveAll();
+        m_mapScrollView->GetNode()->SetLocalPosition(engine::Vec3(0, 0, 0));
+        m_mapScrollView->SetFixedScrollBar(kFixedScrollBar);
+    }
     auto* user = UserDataManager::instance();
     lastStage = user ? user->GetLastStage() : 0;
-    for (int s = 1; s <= kStagesPerPage; ++s) SetActive("Button_Stage_" + std::to_string(s), false);
     RequetEnterMainStageStarMapReq();
 }
 
@@ -131,8 +146,17 @@ void UIStarMapPopup::SetMapType(StarMapType type) {
 void UIStarMapPopup::RefreshAndSortMapList() {
     auto* user = UserDataManager::instance();
     int cur = user ? user->GetCurStage() : 0;
+    if (m_mapScrollView) {
+        m_mapScrollView->GetNode()->SetLocalPosition(engine::Vec3(0, 0, 0));
+        if (auto* panel = m_mapScrollView->Panel()) panel->SetClipOffset(engine::Vec2(0, 0));
+    }
+    const int pages = PageCount();
     int focus = _mapType == StarMapType::All ? std::min(lastStage, preStage > 0 ? preStage : cur)
                                              : static_cast<int>(lstUnComStageInfo.size());
+    if (m_mapScrollView) {
+        m_mapScrollView->RemoveAll();
+        m_mapScrollView->Init(pages, [this](VXUIListItem* item, int index) { SetMapInfo(item, index); });
+    }
     if (engine::Node* bar = GetControl("Progress"))
         if (auto* w = bar->GetComponent<engine::UIWidget>()) {
             int width = _mapType == StarMapType::All && lastStage >= 1
@@ -142,8 +166,33 @@ void UIStarMapPopup::RefreshAndSortMapList() {
         }
     SetActive("Button_Map_All", _mapType == StarMapType::All);
     SetActive("Button_Map_Uncomp", _mapType == StarMapType::UNCOMP);
-    // The page holding the focus stage (stages run from 1; the page of stage n is (n-1)/8).
-    ShowPage(focus > 0 ? (focus - 1) / kStagesPerPage : 0);
+    // The page before the focus stage's, so that the focus stands inside the view (integer
+    // division: stages 1 to 7 give -1, the strip's start).
+    _targetPage = focus / kStagesPerPage - 1;
+    if (m_mapScrollView) {
+        engine::Node* list = m_mapScrollView->GetNode();
+        auto* fade = list->GetComponent<engine::TweenAlpha>();
+        if (!fade) fade = list->AddComponent<engine::TweenAlpha>();
+        fade->from = kFadeFrom;
+        fade->to = 1;
+        fade->duration = kFadeSeconds;
+        fade->ResetToBeginning();
+        fade->PlayForward();
+    }
+    PlaceList();
+}
+
+void UIStarMapPopup::PlaceList() {
+    if (!m_mapScrollView) return;
+    const int pages = PageCount();
+    m_mapScrollView->UpdateScrollbars();
+    m_mapScrollView->UpdateItem();
+    m_mapScrollView->CheckBoundary();
+    // The scroll bar's value target / (pages - 2.5) is this page at the view's left edge.
+    if (static_cast<float>(pages) > kPagesPerScreen) {
+        float page = std::clamp(static_cast<float>(_targetPage), 0.0f, static_cast<float>(pages) - kPagesPerScreen);
+        m_mapScrollView->MoveToRatioItemImmediately(page);
+    }
 }
 
 engine::Routine UIStarMapPopup::showPlayStageEff(engine::Ref<engine::Node> objStage) {
@@ -165,20 +214,33 @@ engine::Routine UIStarMapPopup::showPlayStageEff(engine::Ref<engine::Node> objSt
     SetClickable(true);
 }
 
-void UIStarMapPopup::ShowPage(int page) {
-    _page = std::clamp(page, 0, PageCount() - 1);
-    for (int s = 1; s <= kStagesPerPage; ++s) FillSlot(s, _page * kStagesPerPage + s - 1);
-    SetLabelText("Label_Page", engine::Format("{0} / {1}", _page + 1, PageCount()));
-    SetActive("Button_PrevPage", _page > 0);
-    SetActive("Button_NextPage", _page + 1 < PageCount());
-    if (engine::Node* connector = GetControl("Connector"))
-        connector->SetLocalScale(_page == 0 ? engine::Vec3(0.01f, 0.01f, 1) : engine::Vec3(1, 1, 1));
-    for (const char* load : {"Sprite_Load_01", "Sprite_Load_02", "Sprite_Load_03"}) SetActive(load, true);
+void UIStarMapPopup::SetMapInfo(VXUIListItem* item, int index) {
+    if (!dynamic_cast<UIStarMapListItem*>(item)) return;
+    UpdateMapListIem(item, index);
 }
 
-void UIStarMapPopup::FillSlot(int slot, int p) {
-    std::string n = std::to_string(slot);
-    engine::Node* button = GetControl("Button_Stage_" + n);
+void UIStarMapPopup::UpdateMapListIem(VXUIListItem* item, int index) {
+    engine::Node* page = item->GetNode();
+    // A page made now takes the screen's click relays once.
+    if (engine::Node* first = page->Find("Button_Stage_1"); first && !first->GetComponent<UIButtonBase>())
+        RegisterChildren(page);
+    for (int s = 1; s <= kStagesPerPage; ++s)
+        FillSlot(page->Find(engine::Format("Button_Stage_{0}", s)), index * kStagesPerPage + s - 1);
+    if (engine::Node* connector = page->Find("Connector"))
+        connector->SetLocalScale(index == 0 ? engine::Vec3(0.01f, 0.01f, 1) : engine::Vec3(1, 1, 1));
+    for (const char* load : {"Sprite_Load_01", "Sprite_Load_02", "Sprite_Load_03"})
+        if (engine::Node* n = page->FindDeep(load)) n->SetActive(true);
+}
+
+void UIStarMapPopup::BindStageButton(engine::Node* button, int stageNo) {
+    if (auto* relay = button->GetComponent<UIButtonBase>()) {
+        relay->Manager = engine::Ref<engine::Node>(GetNode());
+        relay->SlotNumber = stageNo;
+    }
+    UIStarMapStageEvent::SetEvent(button, stageNo);
+}
+
+void UIStarMapPopup::FillSlot(engine::Node* button, int p) {
     if (!button) return;
     auto* user = UserDataManager::instance();
     int cur = user ? user->GetCurStage() : 0;
@@ -199,9 +261,8 @@ void UIStarMapPopup::FillSlot(int slot, int p) {
         if (p < static_cast<int>(lstStageInfo.size())) entry = &lstStageInfo[p];
     }
     button->SetActive(true);
-    if (auto* b = button->GetComponent<UIButtonBase>()) b->SlotNumber = stageNo;
     if (auto* b = button->GetComponent<engine::UIButton>()) b->SetIsEnabled(entry != nullptr);
-    SetColliderEnabled("Button_Stage_" + n, entry != nullptr);
+    if (auto* collider = button->GetComponent<engine::BoxCollider>()) collider->SetEnabled(entry != nullptr);
     if (auto* label = YUUtils::FindComponent<engine::UILabel>(button, "Label_StageNum")) {
         label->SetText(std::to_string(stageNo));
         label->SetColor(GetColorFromString(entry ? kOpenInk : kLockedInk));
@@ -210,14 +271,14 @@ void UIStarMapPopup::FillSlot(int slot, int p) {
     if (auto* sprite = YUUtils::FindComponent<engine::UISprite>(button, "Sprite_Stage"))
         sprite->SetSpriteName(entry ? "icon_starMap_stage_on" : "icon_starMap_stage_off");
     for (int k = 1; k <= 3; ++k)
-        YUUtils::SetEnable(button, "Sprite_Star_0" + std::to_string(k), entry && k <= entry->starQty);
-    UIStarMapStageEvent::SetEvent(button, stageNo);
+        YUUtils::SetEnable(button, engine::Format("Sprite_Star_0{0}", k), entry && k <= entry->starQty);
+    YUUtils::SetEnable(button, "Sprite_CurStage", entry && _mapType == StarMapType::All && stageNo == cur);
+    BindStageButton(button, stageNo);
     if (entry && _mapType == StarMapType::All && preStage > 0 && stageNo == preStage) {
         SetClickable(false);
         preStage = 0;
         StartRoutine(showPlayStageEff(engine::Ref<engine::Node>(button)));
     }
-    YUUtils::SetEnable(button, "Sprite_CurStage", entry && _mapType == StarMapType::All && stageNo == cur);
 }
 
 void UIStarMapPopup::OnClicked(engine::Node* obj, int SlotNum) {
@@ -237,16 +298,19 @@ void UIStarMapPopup::OnClicked(engine::Node* obj, int SlotNum) {
     }
     if (name == "Button_Map_All_Disable") return SetMapType(StarMapType::All);
     if (name == "Button_Map_Uncomp_Disable") return SetMapType(StarMapType::UNCOMP);
-    if (name == "Button_PrevPage") return ShowPage(_page - 1);
-    if (name == "Button_NextPage") return ShowPage(_page + 1);
 }
 
 void UIStarMapPopup::RequestReadyMainStage(int stageNo) {
     if (_readyInFlight || stageNo <= 0) return;
     _readyInFlight = true;
     StageFlow::SetSelectMode(ZELT_StageType::STAR_STAGE);
+    // TODO(game/quest): a quest playing in the town skips all its steps first
+    // (QuestUtils.OnSkipQuestAll), as the lobby's play button does.
     StageFlow::RequestReadyMain(stageNo, Velmor::Game::ReadyMainStageReq::STAR_MAP,
-                                {this, [this](int) { _readyInFlight = false; }});
+                                {this, [this](int result) {
+                                     _readyInFlight = false;
+                                     if (result == 0) StageFlow::AddChristmasVariant();
+                                 }});
 }
 
 void UIStarMapPopup::OnCloseUI() {
@@ -258,3 +322,4 @@ void UIStarMapPopup::OnCloseUI() {
 
 MABREL_COMPONENT(UIStarMapPopup)
 MABREL_COMPONENT(UIStarMapStageEvent)
+MABREL_COMPONENT(UIStarMapListItem)

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/vx_scroll_view.h"
 
 namespace Velmor::Game {
 class EnterMainStageStarMapRes;
@@ -26,12 +27,19 @@ public:
     void UpdateOvvoStickerStageStampEvent(int stage);
 };
 
+// Marks the pages of the star map's strip: only items of this class are filled.
+class UIStarMapListItem : public VXUIListItem {
+public:
+    static void Describe(engine::Type<UIStarMapListItem>& type);
+};
+
 class UIStarMapPopup : public UIBaseOf<UIStarMapPopup> {
 public:
     static void Describe(engine::Type<UIStarMapPopup>& type);
     static constexpr int kStagesPerPage = 8;
     static constexpr int kUncompMinSlots = 20;
     static constexpr int kProgressWidth = 620;
+    static constexpr float kPagesPerScreen = 2.5f;
     // The stage to celebrate when the town is entered after a star-stage play; 0 for none.
     static inline int preStage = 0;
 
@@ -43,8 +51,10 @@ public:
     void SetMapType(StarMapType type);
     StarMapType mapType() const { return _mapType; }
     int PageCount() const;
-    int Page() const { return _page; }
-    void ShowPage(int page);
+    // The page the strip was last brought to (the focus stage's page less one, from -1).
+    int TargetPage() const { return _targetPage; }
+    // The strip's fill callback: one page of eight stages.
+    void SetMapInfo(VXUIListItem* item, int index);
     void RequestReadyMainStage(int stageNo);
 
     struct Stage {
@@ -57,11 +67,16 @@ private:
     void RequetEnterMainStageStarMapReq();
     void RefreshAndSortMapList();
     void ShowStarInfo();
-    void FillSlot(int slot, int position);
+    void UpdateMapListIem(VXUIListItem* item, int index);
+    void FillSlot(engine::Node* button, int position);
+    void BindStageButton(engine::Node* button, int stageNo);
+    // Brings the strip to the target page once its panel exists.
+    void PlaceList();
     // The stage just played, cheered once; the map takes no taps meanwhile.
     engine::Routine showPlayStageEff(engine::Ref<engine::Node> objStage);
 
+    engine::Ref<VXUIScrollView> m_mapScrollView;
     StarMapType _mapType = StarMapType::All;
-    int _page = 0;
+    int _targetPage = 0;
     bool _readyInFlight = false;
 };

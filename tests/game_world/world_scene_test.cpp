@@ -7,7 +7,9 @@
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_control.h"
+#include "game/world/world_player.h"
 #include "game/world/world_seasons.h"
+#include "game/world/world_sound.h"
 #include "world_fixture.h"
 
 using namespace engine;
@@ -161,4 +163,56 @@ TEST_F(WorldSceneTest, FiftyTripsBetweenTownAndStageAreClean) {
         Frames(2);
         ASSERT_EQ(WorldControl::instance(), nullptr);
     }
+}
+
+// A quest character's balloon: it grows by its clip, a new text cancels a close still
+// animating, the voices follow the character and the mirroring keeps only what faces.
+TEST_F(WorldSceneTest, BalloonOpensByClipAndANewTextOutlivesAClosingOne) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    Node* made = WorldAssets::Instantiate("WorldPlayer", nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* object = made->GetComponent<WorldPlayerObject>();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->balloonDepth(), 500);
+    EXPECT_FALSE(object->isBalloonShown());
+
+    object->OpenBalloon("");
+    EXPECT_EQ(object->balloonText(), "Empty");
+    Frames(30);
+    EXPECT_TRUE(object->isBalloonShown());
+    Node* balloon = made->FindDeep("Balloon");
+    EXPECT_NEAR(balloon->LocalScale().x, 1, 1e-3);
+
+    object->CloseBalloon(false);
+    Frames(2);
+    object->OpenBalloon("again");
+    Frames(30);
+    EXPECT_TRUE(object->isBalloonShown());
+    EXPECT_NEAR(balloon->LocalScale().x, 1, 1e-3);
+
+    object->CloseBalloon(false);
+    Frames(30);
+    EXPECT_FALSE(object->isBalloonShown());
+    object->OpenBalloon("gone at once");
+    object->CloseBalloon(true);
+    EXPECT_FALSE(object->isBalloonShown());
+
+    object->set_objectFlip(WorldObjectFlip::HORIZON);
+    EXPECT_EQ(object->objectFlip(), WorldObjectFlip::NONE);
+    EXPECT_EQ(object->flipState(), E_WORLD_PLAYER_FLIP_LEFT);
+    object->set_objectFlip(WorldObjectFlip::VERTICAL);
+    EXPECT_EQ(object->flipState(), E_WORLD_PLAYER_FLIP_RIGHT);
+
+    std::vector<std::string> voices;
+    WorldSoundHooks::playEffect = [&](const std::string& name) { voices.push_back(name); };
+    for (int c : {1, 4, 0}) {
+        object->set_friendsType(c);
+        object->PlayVoice(E_WORLDPLAYER_STATE_SMILE);
+        object->PlayVoice(E_WORLDPLAYER_STATE_TALK);
+    }
+    WorldSoundHooks::playEffect = nullptr;
+    EXPECT_EQ(voices, (std::vector<std::string>{"kob_4", "kob_15", "quenby_4", "quenby_14"}));
+    Destroy(made);
+    Frames(1);
 }

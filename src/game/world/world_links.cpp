@@ -7,6 +7,7 @@
 // Every hook asks for the common root without making one, so a test that loads only the
 // town keeps its own hooks and meets no shell.
 #include "game/world/world_links.h"
+#include "engine/anim/library.h"
 
 #include <fmt/format.h>
 
@@ -108,6 +109,17 @@ engine::AtlasPtr LoadTownAtlas() {
     }
 }
 
+// The town's transform clips (the speech balloon's).
+void LoadTownClips() {
+    auto clips = ResourceManager::LoadText(std::string(kAtlasFolder) + "townkit.clips.json");
+    if (!clips) return;
+    try {
+        engine::AnimationLibrary::LoadClipFile(*clips);
+    } catch (const std::exception& e) {
+        engine::Log::Error("townkit.clips.json: {}", e.what());
+    }
+}
+
 // After every load of the masters (the bundles are in by then) the town reads the new
 // rows and art; a reset leaves it empty tables until the next login.
 std::set<std::string>& BundleMisses() {
@@ -123,6 +135,7 @@ void ReloadContent() {
     }
     WorldTables::Install(TablesFromMasters());
     if (auto atlas = LoadTownAtlas()) WorldAssets::SetAtlas(std::move(atlas));
+    LoadTownClips();
 }
 
 // ---- the balloon's text ------------------------------------------------------------------------
@@ -240,6 +253,7 @@ void InstallHooks() {
         if (!WorldAssets::Atlas()) {
             if (auto atlas = LoadTownAtlas()) WorldAssets::SetAtlas(std::move(atlas));
             if (!WorldAssets::Atlas()) engine::Log::Missing("atlas", "town");
+            LoadTownClips();
         }
         return ResourceManager::LoadText(engine::Format(kLayoutPath, season));
     };

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/clip_player.h"
 #include "engine/anim/frame_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -20,6 +21,8 @@ using namespace engine;
 namespace {
 
 AtlasPtr s_atlas;
+// Effects draw over the town's objects and characters.
+constexpr int kEffectOrder = 800;
 std::map<std::string, std::unique_ptr<Node>, std::less<>> s_templates;
 
 SpriteRenderer* AddSprite(Node* node, const std::string& frame, int order) {
@@ -116,6 +119,13 @@ std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
     if (name == "WorldPlayer") return WorldPlayerObject::BuildTemplate(s_atlas);
     if (name == "WorldHeartTree") return WorldHeartTreeObject::BuildTemplate();
     if (name == "WorldSeasonPortal") return WorldSeasonObject::BuildTemplate();
+    if (name.starts_with("effect_common_") && HasSprite(name)) {
+        // A one-shot effect: its clip of the same name plays the "Sprite" child.
+        auto root = std::make_unique<Node>(name);
+        root->AddComponent<ClipPlayer>()->clipNames = {name};
+        AddSprite(root->AddChild("Sprite"), name, kEffectOrder);
+        return root;
+    }
     if (name == "WorldSpecialReward") {
         auto root = std::make_unique<Node>(name);
         AddSprite(root->AddChild("Sprite_Gift"), "world_special_reward", 0);

@@ -243,6 +243,12 @@ void InstallHooks() {
 
     // A bundle's template stands in for a drawing of the town art; a name the bundles lack is
     // asked for once per load of the content, so the art answers without a lookup each time.
+    WorldObjectHooks::loadEffectTemplate = [](const std::string& path) -> const engine::Node* {
+        if (BundleMisses().contains(path)) return nullptr;
+        const engine::Node* loaded = ResourceManager::LoadTemplate(path);
+        if (!loaded) BundleMisses().insert(path);
+        return loaded;
+    };
     WorldAssets::templateLoader = [](const std::string& name) -> const engine::Node* {
         if (WorldAssets::HasSprite(name) || BundleMisses().contains(name)) return nullptr;
         const engine::Node* loaded = ResourceManager::LoadTemplate(std::string(kTemplateFolder) + name + ".prefab");

@@ -5,12 +5,15 @@
 #include <cmath>
 
 #include "content/Mail.pb.h"
+#include "engine/anim/clip_player.h"
 #include "engine/anim/tween.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/render/layers.h"
+#include "engine/values/format.h"
+#include "game/core/extension.h"
 #include "game/core/push_cache.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_input.h"
@@ -126,21 +129,36 @@ void WorldObject::ShowAnimEffect(Node* parent, WorldBuildEffectType type, Vec2 p
         case WorldBuildEffectType::LIGHT: name = "effect_common_light"; break;
         default: break;
     }
-    if (!WorldAssets::HasSprite(name)) return;
-    Node* effect = parent->AddChild(name);
+    Node* made = InstantiateEffect(name, parent);
+    ClipPlayer* clips = made ? made->GetComponentInChildren<ClipPlayer>(true) : nullptr;
+    if (!clips) {
+        if (made) Destroy(made);
+        return;
+    }
+    Node* effect = &clips->node();
+    if (effect != made) {
+        effect->SetParent(parent);
+        Destroy(made);
+    }
     effect->SetLocalPosition(Vec3(position, 0));
-    effect->SetLocalScale(scale * 0.3f);
-    auto* sprite = effect->AddComponent<SpriteRenderer>();
-    sprite->SetFrame(WorldAssets::Atlas(), name);
-    sprite->SetSortingOrder(800);
-    constexpr float kLength = 0.6f;
-    Tweens::Scale(effect, Vec3(scale * 1.4f), kLength)->SetEase(Ease::OutQuad);
-    Tweens::Fade(sprite, 0, kLength)->SetEase(Ease::InQuad);
+    effect->SetLocalScale(scale);
+    effect->SetLocalRotation(0);
+    clips->Play(name);
+    // The shared runner waits out the clip, so the effect ends even when the visual goes first.
     Ref<Node> ref(effect);
-    Tweens::Value(0, 1, kLength, [](float) {})->OnComplete(Callback<>([ref, next] {
-        if (ref) Destroy(ref.Get());
-        if (next) next();
-    }));
+    Extension::DelayInvoke(
+        [ref, next] {
+            if (ref) Destroy(ref.Get());
+            if (next) next();
+        },
+        clips->Length(name));
+}
+
+Node* WorldObject::InstantiateEffect(const std::string& name, Node* parent) {
+    if (WorldObjectHooks::loadEffectTemplate)
+        if (const Node* loaded = WorldObjectHooks::loadEffectTemplate(Format(kEffectTemplatePath, name)))
+            return engine::Instantiate(*loaded, parent, false);
+    return WorldAssets::Instantiate(name, parent);
 }
 
 // ---- sprite visuals ----------------------------------------------------------------------------

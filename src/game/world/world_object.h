@@ -26,6 +26,8 @@ class WorldSound;
 struct WorldObjectHooks {
     static inline std::function<void(const std::string& screen)> openScreen;
     static inline std::function<int()> selectedTown;
+    // The effect templates of the content bundles, by path; none: the town art's own.
+    static inline std::function<const engine::Node*(const std::string& path)> loadEffectTemplate;
 };
 
 class WorldObject : public engine::Component {
@@ -98,6 +100,9 @@ public:
     engine::Vec3 GetFlipVector(WorldObjectFlip flip) const;
 
     // A one-shot effect under `parent` ("effect_common_dust" and kin); `next` when it ends.
+    // A one-shot effect template (effect_common_*), from the bundles or the town art.
+    static constexpr const char* kEffectTemplatePath = "Assets/AssetBundles/World_Effect/{0}.prefab";
+    static engine::Node* InstantiateEffect(const std::string& name, engine::Node* parent);
     static void ShowAnimEffect(engine::Node* parent, WorldBuildEffectType type, engine::Vec2 position, float scale,
                                std::function<void()> next);
 

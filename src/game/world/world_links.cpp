@@ -8,6 +8,7 @@
 // town keeps its own hooks and meets no shell.
 #include "game/world/world_links.h"
 #include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
 
 #include <fmt/format.h>
 
@@ -53,6 +54,7 @@
 namespace {
 
 constexpr const char* kAtlasFolder = "Assets/AssetBundles/Board_Atlas/";
+constexpr const char* kRigFolder = "Assets/AssetBundles/Game_Data/";
 constexpr const char* kLayoutPath = "Assets/AssetBundles/World_Data/world_normal_{0}.txt";
 constexpr const char* kTemplateFolder = "Assets/AssetBundles/World_Prefabs/";
 
@@ -243,6 +245,28 @@ void InstallHooks() {
 
     // A bundle's template stands in for a drawing of the town art; a name the bundles lack is
     // asked for once per load of the content, so the art answers without a lookup each time.
+    // Skeleton data assets are rigs of the content ("harlo_simple_SkeletonData.asset" is the
+    // rig "harlo_simple"), read once into the animation library.
+    WorldFactory::loadSkeleton = [](const std::string& asset) -> std::shared_ptr<const engine::SkeletonData> {
+        constexpr std::string_view kSuffix = "_SkeletonData.asset";
+        std::string rig = asset.ends_with(kSuffix) ? asset.substr(0, asset.size() - kSuffix.size()) : asset;
+        if (auto known = engine::AnimationLibrary::FindSkeleton(rig)) return known;
+        if (BundleMisses().contains(asset)) return nullptr;
+        auto text = ResourceManager::LoadText(std::string(kRigFolder) + rig + ".json");
+        if (!text) {
+            BundleMisses().insert(asset);
+            return nullptr;
+        }
+        try {
+            auto data = engine::SkeletonData::Parse(*text);
+            engine::AnimationLibrary::AddSkeleton(rig, data);
+            return data;
+        } catch (const std::exception& e) {
+            engine::Log::Error("rig {}: {}", rig, e.what());
+            BundleMisses().insert(asset);
+            return nullptr;
+        }
+    };
     WorldObjectHooks::loadEffectTemplate = [](const std::string& path) -> const engine::Node* {
         if (BundleMisses().contains(path)) return nullptr;
         const engine::Node* loaded = ResourceManager::LoadTemplate(path);

@@ -11,6 +11,7 @@
 #include "engine/core/routine.h"
 #include "engine/render/layers.h"
 #include "game/core/extension.h"
+#include "game/world/world_effects.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object_info.h"
 #include "game/world/world_sound.h"
@@ -81,6 +82,7 @@ void WorldSimpleObject::CalcurateWorldObject() {
                 Vec3 p = renderer->node().LocalPosition();
                 renderer->node().SetLocalPosition(Vec3(p.x, p.y, static_cast<float>(root - renderer->SortingOrder())));
             }
+        for (auto& unit : _lstSubAnim) unit->set_rootDepth(root);
     }
 }
 
@@ -104,6 +106,7 @@ void WorldSimpleObject::set_objectDepth(int depth) {
     int delta = first->SortingOrder() - depth;
     for (auto& ref : _lstAnimRenderer)
         if (Drawable* renderer = ref.Get()) renderer->SetSortingOrder(renderer->SortingOrder() - delta);
+    for (auto& unit : _lstSubAnim) unit->set_depth(depth);
     Vec3 p = node().LocalPosition();
     node().SetLocalPosition(Vec3(p.x, p.y, static_cast<float>(-depth)));
 }
@@ -179,6 +182,7 @@ void WorldSimpleObject::OnDisable() {
 }
 
 void WorldSimpleObject::OnDestroy() {
+    WorldObject::OnDestroy();
     _lstAnim.clear();
     _lstAnimRenderer.clear();
 }

@@ -99,7 +99,10 @@ public:
     int objectDepth() const override;
     void set_objectDepth(int depth) override;
     void Awake() override;
-    void OnDestroy() override { _lstRenderer.clear(); }
+    void OnDestroy() override {
+        WorldObject::OnDestroy();
+        _lstRenderer.clear();
+    }
 
 private:
     std::vector<engine::Ref<engine::Drawable>> _lstRenderer;

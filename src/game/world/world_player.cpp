@@ -41,6 +41,7 @@ constexpr const char* kBalloonOpenClip = "character_balloon_open";
 constexpr const char* kBalloonCloseClip = "character_balloon_close";
 constexpr float kBalloonClosedScale = 0.01f;
 constexpr float kBalloonAfterClose = 0.15f;
+const Vec2 kBodyTouchSize(50, 100), kBodyTouchCentre(0, 50), kMarkTouchSize(60, 60);
 
 // The voice of each main character: one line for a smile, one for every other reaction.
 struct VoiceRow {
@@ -290,6 +291,23 @@ void WorldWayPointManager::EquipCharacter(const std::string& name, std::function
     _isLoading = false;
 }
 
+// Characters and their quest mark answer taps: the walker carries the body's touch box, the
+// mark a small one that counts as a sprite, both reaching the character object.
+void WorldWayPointManager::InitCollider(const std::string& layerName) {
+    Node* parent = node().Parent();
+    auto* owner = parent ? parent->GetComponent<WorldPlayerObject>() : nullptr;
+    if (!_walker)
+        if (Node* found = node().Find("Walker")) _walker = found->GetComponent<WorldPlayerLogic>();
+    Node* walker = _walker ? &_walker->node() : nullptr;
+    if (!owner || !walker || walker->GetComponent<WorldObjectCollider>()) return;
+    int layer = Layers::NameToLayer(layerName);
+    walker->AddComponent<WorldObjectCollider>()->Init(owner, kBodyTouchSize, kBodyTouchCentre, layer,
+                                                      E_COLLIDER_DEPTH_OBJECT);
+    if (auto* box = walker->GetComponent<Collider>()) box->SetEnabled(owner->friendsType() != 0);
+    if (Node* mark = parent->FindDeep("QuestMark"))
+        mark->AddComponent<WorldObjectCollider>()->Init(owner, kMarkTouchSize, Vec2(0), layer, E_COLLIDER_DEPTH_SPRITE);
+}
+
 void WorldWayPointManager::RemoveCharacter() {
     if (WorldCharacter* c = _character.Get()) Destroy(&c->node());
     _character.Reset();
@@ -353,14 +371,7 @@ void WorldPlayerObject::Awake() {
     UpdateEventFriendsInfo();
     set_isQuestFriends(false);
     set_balloonDepth(kBalloonDepth);
-    // Characters and their mark answer taps; the walker carries the touch box.
-    if (Node* walker = node().Find("WayPointManager/Walker")) {
-        int layer = Layers::NameToLayer("WorldObject");
-        if (!walker->GetComponent<WorldObjectCollider>()) {
-            walker->AddComponent<WorldObjectCollider>()->Init(this, Vec2(50, 100), Vec2(0, 50), layer);
-            if (auto* box = walker->GetComponent<Collider>()) box->SetEnabled(false);
-        }
-    }
+    if (WorldWayPointManager* manager = _characterControl.Get()) manager->InitCollider("WorldObject");
 }
 
 void WorldPlayerObject::OnDestroy() {

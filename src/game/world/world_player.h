@@ -66,6 +66,7 @@ public:
     void PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPriority);
     void EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete);
     void RemoveCharacter();
+    void InitCollider(const std::string& layerName);
 
     WorldCharacter* worldCharacter() const { return _character.Get(); }
     E_WORLDPLAYER_STATE friendsAni() const { return _friendsAni; }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "content/World.pb.h"
+#include "engine/anim/library.h"
 #include "engine/anim/tween.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -141,6 +142,7 @@ inline void PushWorld(int season, const std::vector<std::pair<int, int>>& builtA
 inline void InstallWorld() {
     WorldTables::Install(LoadTables());
     WorldAssets::SetAtlas(LoadAtlas());
+    engine::AnimationLibrary::LoadClipFile(ReadText(Assets() / "art" / "townkit.clips.json"));
     InstallTexts();
     WorldControlHooks::loadLayout = [](int season) -> std::optional<std::string> { return LayoutText(season); };
 }

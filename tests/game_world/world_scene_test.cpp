@@ -7,7 +7,11 @@
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_control.h"
+#include "game/world/world_player.h"
+#include "game/world/world_pool.h"
 #include "game/world/world_seasons.h"
+#include "game/world/world_simple_object.h"
+#include "game/world/world_sound.h"
 #include "world_fixture.h"
 
 using namespace engine;
@@ -161,4 +165,114 @@ TEST_F(WorldSceneTest, FiftyTripsBetweenTownAndStageAreClean) {
         Frames(2);
         ASSERT_EQ(WorldControl::instance(), nullptr);
     }
+}
+
+// A quest character's balloon: it grows by its clip, a new text cancels a close still
+// animating, the voices follow the character and the mirroring keeps only what faces.
+TEST_F(WorldSceneTest, BalloonOpensByClipAndANewTextOutlivesAClosingOne) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    Node* made = WorldAssets::Instantiate("WorldPlayer", nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* object = made->GetComponent<WorldPlayerObject>();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->balloonDepth(), 500);
+    EXPECT_FALSE(object->isBalloonShown());
+
+    object->OpenBalloon("");
+    EXPECT_EQ(object->balloonText(), "Empty");
+    Frames(30);
+    EXPECT_TRUE(object->isBalloonShown());
+    Node* balloon = made->FindDeep("Balloon");
+    EXPECT_NEAR(balloon->LocalScale().x, 1, 1e-3);
+
+    object->CloseBalloon(false);
+    Frames(2);
+    object->OpenBalloon("again");
+    Frames(30);
+    EXPECT_TRUE(object->isBalloonShown());
+    EXPECT_NEAR(balloon->LocalScale().x, 1, 1e-3);
+
+    object->CloseBalloon(false);
+    Frames(30);
+    EXPECT_FALSE(object->isBalloonShown());
+    object->OpenBalloon("gone at once");
+    object->CloseBalloon(true);
+    EXPECT_FALSE(object->isBalloonShown());
+
+    object->set_objectFlip(WorldObjectFlip::HORIZON);
+    EXPECT_EQ(object->objectFlip(), WorldObjectFlip::NONE);
+    EXPECT_EQ(object->flipState(), E_WORLD_PLAYER_FLIP_LEFT);
+    object->set_objectFlip(WorldObjectFlip::VERTICAL);
+    EXPECT_EQ(object->flipState(), E_WORLD_PLAYER_FLIP_RIGHT);
+
+    std::vector<std::string> voices;
+    WorldSoundHooks::playEffect = [&](const std::string& name) { voices.push_back(name); };
+    for (int c : {1, 4, 0}) {
+        object->set_friendsType(c);
+        object->PlayVoice(E_WORLDPLAYER_STATE_SMILE);
+        object->PlayVoice(E_WORLDPLAYER_STATE_TALK);
+    }
+    WorldSoundHooks::playEffect = nullptr;
+    EXPECT_EQ(voices, (std::vector<std::string>{"kob_4", "kob_15", "quenby_4", "quenby_14"}));
+    Destroy(made);
+    Frames(1);
+}
+
+// Without a template the factory draws a building from its rig or its town theme's default
+// rig; towns without a theme of their own get nothing; fixed kinds keep their fixed names.
+TEST_F(WorldSceneTest, FactoryFallsBackToTheTownThemesSkeleton) {
+    ASSERT_NE(Load(), nullptr);
+    int loads = 0;
+    WorldFactory::loadSkeleton = [&](const std::string& asset) -> std::shared_ptr<const SkeletonData> {
+        ++loads;
+        const std::string suffix = "_SkeletonData.asset";
+        std::string rig = asset.substr(0, asset.size() - suffix.size());
+        auto path = world_test::Assets() / "rigs" / (rig + ".json");
+        if (!std::filesystem::exists(path)) return nullptr;
+        return SkeletonData::Parse(world_test::ReadText(path));
+    };
+    WorldFactory::Clear();
+    Node* made = nullptr;
+    WorldFactory::CreateWorldObject(WorldTownType::TOWN1, "house_without_art", WorldObjectType::TOWN,
+                                    [&](Node* n) { made = n; });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Name(), "house_without_art");
+    auto* visual = made->GetComponent<WorldSimpleObject>();
+    ASSERT_NE(visual, nullptr);
+    ASSERT_EQ(visual->skeletons().size(), 1u);
+    auto entry = visual->skeletons().front()->State()->Current(0);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Name(), "IDLE");
+    EXPECT_GT(visual->objectSize().x, 100);
+    EXPECT_GT(visual->objectSize().y, 100);
+
+    // Depth and mirroring go to the skeleton's renderer and node.
+    visual->set_objectDepth(40);
+    EXPECT_EQ(visual->objectDepth(), 40);
+    EXPECT_EQ(made->LocalPosition().z, -40);
+    visual->set_objectFlip(WorldObjectFlip::HORIZON);
+    EXPECT_EQ(visual->skeletons().front()->node().LocalScale().x, -1);
+    visual->set_objectFlip(WorldObjectFlip::NONE);
+    EXPECT_EQ(visual->skeletons().front()->node().LocalScale().x, 1);
+
+    // The default is cached, a missing one too: a second building of the town asks only for its own rig.
+    int before = loads;
+    Node* second = nullptr;
+    WorldFactory::CreateWorldObject(WorldTownType::TOWN1, "another", WorldObjectType::TOWN,
+                                    [&](Node* n) { second = n; });
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(loads, before + 1);
+    Node* none = reinterpret_cast<Node*>(1);
+    WorldFactory::CreateWorldObject(WorldTownType::TOWN5_SEASON2, "nothing", WorldObjectType::TOWN,
+                                    [&](Node* n) { none = n; });
+    EXPECT_EQ(none, nullptr);
+    Node* door = nullptr;
+    WorldFactory::CreateWorldObject(WorldTownType::TOWN1, "ignored", WorldObjectType::DOOR, [&](Node* n) { door = n; });
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->Name(), "WorldDoor");
+    for (Node* n : {made, second, door}) Destroy(n);
+    WorldFactory::loadSkeleton = nullptr;
+    WorldFactory::Clear();
+    Frames(1);
 }

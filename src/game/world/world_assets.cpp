@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/clip_player.h"
 #include "engine/anim/frame_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -20,6 +21,8 @@ using namespace engine;
 namespace {
 
 AtlasPtr s_atlas;
+// Effects draw over the town's objects and characters.
+constexpr int kEffectOrder = 800;
 std::map<std::string, std::unique_ptr<Node>, std::less<>> s_templates;
 
 SpriteRenderer* AddSprite(Node* node, const std::string& frame, int order) {
@@ -79,6 +82,25 @@ std::unique_ptr<Node> BuildCharacter(int character) {
     return root;
 }
 
+// The main character a character template shows: "Normal_Character1" to "5", or a costume's
+// path ("Spine/Characters/wenna_baker"), whose first word names the character. Costumes are
+// drawn as their character. 0 for any other name.
+int CharacterOfTemplate(std::string_view name) {
+    constexpr std::string_view kPlain = "Normal_Character";
+    constexpr std::string_view kCostumes = "Spine/Characters/";
+    if (name.starts_with(kPlain) && name.size() == kPlain.size() + 1) {
+        int character = name.back() - '0';
+        return character >= 1 && character <= 5 ? character : 0;
+    }
+    if (!name.starts_with(kCostumes)) return 0;
+    name.remove_prefix(kCostumes.size());
+    name = name.substr(0, name.find('_'));
+    constexpr std::string_view kNames[] = {"kobble", "harlo", "wenna", "quenby", "borvik"};
+    for (int i = 0; i < 5; ++i)
+        if (name == kNames[i]) return i + 1;
+    return 0;
+}
+
 }  // namespace
 
 void WorldAssets::SetAtlas(AtlasPtr atlas) {
@@ -93,13 +115,17 @@ const AtlasPtr& WorldAssets::Atlas() { return s_atlas; }
 bool WorldAssets::HasSprite(const std::string& name) { return s_atlas && s_atlas->Find(name); }
 
 std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
-    if (name.starts_with("Normal_Character") && name.size() == 17) {
-        int character = name.back() - '0';
-        if (character >= 1 && character <= 5) return BuildCharacter(character);
-    }
+    if (int character = CharacterOfTemplate(name)) return BuildCharacter(character);
     if (name == "WorldPlayer") return WorldPlayerObject::BuildTemplate(s_atlas);
     if (name == "WorldHeartTree") return WorldHeartTreeObject::BuildTemplate();
     if (name == "WorldSeasonPortal") return WorldSeasonObject::BuildTemplate();
+    if (name.starts_with("effect_common_") && HasSprite(name)) {
+        // A one-shot effect: its clip of the same name plays the "Sprite" child.
+        auto root = std::make_unique<Node>(name);
+        root->AddComponent<ClipPlayer>()->clipNames = {name};
+        AddSprite(root->AddChild("Sprite"), name, kEffectOrder);
+        return root;
+    }
     if (name == "WorldSpecialReward") {
         auto root = std::make_unique<Node>(name);
         AddSprite(root->AddChild("Sprite_Gift"), "world_special_reward", 0);
@@ -127,7 +153,7 @@ const Node* WorldAssets::LoadTemplate(const std::string& name) {
     std::unique_ptr<Node> built = Build(name);
     if (!built) return nullptr;
     // Characters carry clips the copy would lose: they are built afresh each time.
-    if (name.starts_with("Normal_Character")) return nullptr;
+    if (CharacterOfTemplate(name)) return nullptr;
     return (s_templates[name] = std::move(built)).get();
 }
 
@@ -140,7 +166,7 @@ Node* WorldAssets::Instantiate(const std::string& name, Node* parent) {
     };
     if (templateLoader)
         if (const Node* loaded = templateLoader(name)) return engine::Instantiate(*loaded, parent, false);
-    if (name.starts_with("Normal_Character")) return place(Build(name));
+    if (CharacterOfTemplate(name)) return place(Build(name));
     const Node* tmpl = LoadTemplate(name);
     if (!tmpl) return nullptr;
     Node* made = engine::Instantiate(*tmpl, parent, false);

@@ -197,7 +197,7 @@ public:
     void GotoWorldPosition(engine::Vec3 position, float scale, engine::Vec3 offset = engine::Vec3(0));
     engine::Routine GotoWorldPosition(engine::Vec3 position, float scale, float duration, engine::Vec3 offset);
     void GotoCurrentTown();
-    engine::Routine GotoTownAsync(int town, float duration, bool myTown, bool minScale);
+    engine::Routine GotoTownAsync(int eIdx, float fDuration, bool bMyTown, bool isMinScale);
     void GotoEntireView();
     void GotoVisitTown(int town);
     void GoToWorldObject(int objectId, float scale, engine::Vec2 offset);
@@ -219,7 +219,7 @@ public:
     // ---- town state --------------------------------------------------------------------------------
     void SetTownBuildInfo(int objectId, const TownObjectBuildInfo& info);
     void SetTownVariation(int objectId, int variationId);
-    void SetTownHidden(int objectId, bool hidden);
+    void SetTownHidden(int objectId, bool bHidden);
     void UpdateTownHidden(const std::map<int, bool>& hidden);
 
     // ---- clouds -------------------------------------------------------------------------------------
@@ -254,8 +254,10 @@ public:
     void ShowBalloon(int friendType, const std::string& text, bool doSkipAnim);
     void CloseBalloon(int friendType);
     void RemoveAllQuestCharacter();
-    void SetQuestMark(bool enable);
+    void SetPlayerQuestMark(bool enable);
     void EnableQuestMark(bool isEnable);
+    // Kept for the quest scripts' end: the layer saves nothing of its quest characters.
+    void SaveQuestCharacter() {}
     void UpdateFriends(const std::vector<int>& changedIndexes);
 
     void Awake() override;

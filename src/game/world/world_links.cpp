@@ -7,6 +7,8 @@
 // Every hook asks for the common root without making one, so a test that loads only the
 // town keeps its own hooks and meets no shell.
 #include "game/world/world_links.h"
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
 
 #include <fmt/format.h>
 
@@ -52,6 +54,7 @@
 namespace {
 
 constexpr const char* kAtlasFolder = "Assets/AssetBundles/Board_Atlas/";
+constexpr const char* kRigFolder = "Assets/AssetBundles/Game_Data/";
 constexpr const char* kLayoutPath = "Assets/AssetBundles/World_Data/world_normal_{0}.txt";
 constexpr const char* kTemplateFolder = "Assets/AssetBundles/World_Prefabs/";
 
@@ -108,6 +111,17 @@ engine::AtlasPtr LoadTownAtlas() {
     }
 }
 
+// The town's transform clips (the speech balloon's).
+void LoadTownClips() {
+    auto clips = ResourceManager::LoadText(std::string(kAtlasFolder) + "townkit.clips.json");
+    if (!clips) return;
+    try {
+        engine::AnimationLibrary::LoadClipFile(*clips);
+    } catch (const std::exception& e) {
+        engine::Log::Error("townkit.clips.json: {}", e.what());
+    }
+}
+
 // After every load of the masters (the bundles are in by then) the town reads the new
 // rows and art; a reset leaves it empty tables until the next login.
 std::set<std::string>& BundleMisses() {
@@ -123,6 +137,7 @@ void ReloadContent() {
     }
     WorldTables::Install(TablesFromMasters());
     if (auto atlas = LoadTownAtlas()) WorldAssets::SetAtlas(std::move(atlas));
+    LoadTownClips();
 }
 
 // ---- the balloon's text ------------------------------------------------------------------------
@@ -230,6 +245,34 @@ void InstallHooks() {
 
     // A bundle's template stands in for a drawing of the town art; a name the bundles lack is
     // asked for once per load of the content, so the art answers without a lookup each time.
+    // Skeleton data assets are rigs of the content ("harlo_simple_SkeletonData.asset" is the
+    // rig "harlo_simple"), read once into the animation library.
+    WorldFactory::loadSkeleton = [](const std::string& asset) -> std::shared_ptr<const engine::SkeletonData> {
+        constexpr std::string_view kSuffix = "_SkeletonData.asset";
+        std::string rig = asset.ends_with(kSuffix) ? asset.substr(0, asset.size() - kSuffix.size()) : asset;
+        if (auto known = engine::AnimationLibrary::FindSkeleton(rig)) return known;
+        if (BundleMisses().contains(asset)) return nullptr;
+        auto text = ResourceManager::LoadText(std::string(kRigFolder) + rig + ".json");
+        if (!text) {
+            BundleMisses().insert(asset);
+            return nullptr;
+        }
+        try {
+            auto data = engine::SkeletonData::Parse(*text);
+            engine::AnimationLibrary::AddSkeleton(rig, data);
+            return data;
+        } catch (const std::exception& e) {
+            engine::Log::Error("rig {}: {}", rig, e.what());
+            BundleMisses().insert(asset);
+            return nullptr;
+        }
+    };
+    WorldObjectHooks::loadEffectTemplate = [](const std::string& path) -> const engine::Node* {
+        if (BundleMisses().contains(path)) return nullptr;
+        const engine::Node* loaded = ResourceManager::LoadTemplate(path);
+        if (!loaded) BundleMisses().insert(path);
+        return loaded;
+    };
     WorldAssets::templateLoader = [](const std::string& name) -> const engine::Node* {
         if (WorldAssets::HasSprite(name) || BundleMisses().contains(name)) return nullptr;
         const engine::Node* loaded = ResourceManager::LoadTemplate(std::string(kTemplateFolder) + name + ".prefab");
@@ -240,6 +283,7 @@ void InstallHooks() {
         if (!WorldAssets::Atlas()) {
             if (auto atlas = LoadTownAtlas()) WorldAssets::SetAtlas(std::move(atlas));
             if (!WorldAssets::Atlas()) engine::Log::Missing("atlas", "town");
+            LoadTownClips();
         }
         return ResourceManager::LoadText(engine::Format(kLayoutPath, season));
     };

@@ -115,10 +115,10 @@ void WorldControl::GotoCurrentTown() {
     GotoWorldPosition(Vec3(-GetAreaFocusPosition(town), 0), DEFAULT_TOWN_SCALE);
 }
 
-Routine WorldControl::GotoTownAsync(int town, float duration, bool myTown, bool minScale) {
-    Vec3 target(-GetAreaFocusPosition(town), 0);
-    float zoom = myTown && minScale ? worldMinScale() : myTown ? 1.0f : DEFAULT_TOWN_SCALE;
-    co_await GotoWorldPosition(target, zoom, duration, Vec3(0));
+Routine WorldControl::GotoTownAsync(int eIdx, float fDuration, bool bMyTown, bool isMinScale) {
+    Vec3 target(-GetAreaFocusPosition(eIdx), 0);
+    float zoom = bMyTown && isMinScale ? worldMinScale() : bMyTown ? 1.0f : DEFAULT_TOWN_SCALE;
+    co_await GotoWorldPosition(target, zoom, fDuration, Vec3(0));
 }
 
 void WorldControl::GotoEntireView() { GotoWorldPosition(Vec3(0), worldMinScale()); }
@@ -224,13 +224,13 @@ void WorldControl::SetTownVariation(int objectId, int variationId) {
     for (auto& record : *all) record->set_variationId(variationId);
 }
 
-void WorldControl::SetTownHidden(int objectId, bool hidden) {
+void WorldControl::SetTownHidden(int objectId, bool bHidden) {
     auto all = townControl() ? townControl()->GetAllWorldObjectInfo(objectId) : std::nullopt;
     if (!all || all->empty()) {
         Log::Warning("Can't find a object : {}", objectId);
         return;
     }
-    for (auto& record : *all) record->set_isHidden(hidden);
+    for (auto& record : *all) record->set_isHidden(bHidden);
 }
 
 void WorldControl::UpdateTownHidden(const std::map<int, bool>& hidden) {
@@ -328,7 +328,7 @@ void WorldControl::CloseBalloon(int friendType) {
 void WorldControl::RemoveAllQuestCharacter() {
     if (playerControl()) playerControl()->RemoveAllQuestCharacter();
 }
-void WorldControl::SetQuestMark(bool enable) {
+void WorldControl::SetPlayerQuestMark(bool enable) {
     if (playerControl()) playerControl()->SetQuestMark(enable);
 }
 void WorldControl::EnableQuestMark(bool isEnable) {

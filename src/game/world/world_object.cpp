@@ -4,15 +4,23 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "content/Mail.pb.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/frame_clip.h"
 #include "engine/anim/tween.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/render/drawable.h"
 #include "engine/render/layers.h"
+#include "engine/values/format.h"
+#include "game/core/extension.h"
 #include "game/core/push_cache.h"
 #include "game/world/world_assets.h"
+#include "game/world/world_effects.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object_info.h"
 #include "game/world/world_sound.h"
@@ -32,6 +40,7 @@ void WorldObject::set_objectAngle(int angle) {
     if (a > 180) a -= 360;
     _objectAngle = static_cast<int>(a);
     node().SetLocalRotation(static_cast<float>(_objectAngle));
+    _objectQuaternion = glm::angleAxis(glm::radians(static_cast<float>(_objectAngle)), glm::vec3(0, 0, 1));
 }
 
 void WorldObject::set_objectScale(float scale) {
@@ -56,7 +65,23 @@ Routine WorldObject::ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info) {
     co_await NextFrame();
 }
 
-void WorldObject::CalcurateWorldObject() { _goAnim = node().FindDeep("Anim"); }
+void WorldObject::CalcurateWorldObject() {
+    ClearSubAnimations();
+    _goAnim = node().FindDeep("Anim");
+    Node* anim = _goAnim.Get();
+    if (!anim) return;
+    for (SpriteAnimator* clip : anim->GetComponentsInChildren<SpriteAnimator>(true))
+        _lstSubAnim.push_back(std::make_shared<WorldAnimationUnit>(clip));
+}
+
+void WorldObject::ClearSubAnimations() {
+    for (auto& unit : _lstSubAnim) unit->Clear();
+    _lstSubAnim.clear();
+}
+
+void WorldObject::ConvertWorldMipmapObject() { ClearSubAnimations(); }
+
+void WorldObject::OnDestroy() { ClearSubAnimations(); }
 
 void WorldObject::UpdateAnimNode() { SetAnimEnable(!_isPicked && !_isScaled); }
 
@@ -126,21 +151,36 @@ void WorldObject::ShowAnimEffect(Node* parent, WorldBuildEffectType type, Vec2 p
         case WorldBuildEffectType::LIGHT: name = "effect_common_light"; break;
         default: break;
     }
-    if (!WorldAssets::HasSprite(name)) return;
-    Node* effect = parent->AddChild(name);
+    Node* made = InstantiateEffect(name, parent);
+    ClipPlayer* clips = made ? made->GetComponentInChildren<ClipPlayer>(true) : nullptr;
+    if (!clips) {
+        if (made) Destroy(made);
+        return;
+    }
+    Node* effect = &clips->node();
+    if (effect != made) {
+        effect->SetParent(parent);
+        Destroy(made);
+    }
     effect->SetLocalPosition(Vec3(position, 0));
-    effect->SetLocalScale(scale * 0.3f);
-    auto* sprite = effect->AddComponent<SpriteRenderer>();
-    sprite->SetFrame(WorldAssets::Atlas(), name);
-    sprite->SetSortingOrder(800);
-    constexpr float kLength = 0.6f;
-    Tweens::Scale(effect, Vec3(scale * 1.4f), kLength)->SetEase(Ease::OutQuad);
-    Tweens::Fade(sprite, 0, kLength)->SetEase(Ease::InQuad);
+    effect->SetLocalScale(scale);
+    effect->SetLocalRotation(0);
+    clips->Play(name);
+    // The shared runner waits out the clip, so the effect ends even when the visual goes first.
     Ref<Node> ref(effect);
-    Tweens::Value(0, 1, kLength, [](float) {})->OnComplete(Callback<>([ref, next] {
-        if (ref) Destroy(ref.Get());
-        if (next) next();
-    }));
+    Extension::DelayInvoke(
+        [ref, next] {
+            if (ref) Destroy(ref.Get());
+            if (next) next();
+        },
+        clips->Length(name));
+}
+
+Node* WorldObject::InstantiateEffect(const std::string& name, Node* parent) {
+    if (WorldObjectHooks::loadEffectTemplate)
+        if (const Node* loaded = WorldObjectHooks::loadEffectTemplate(Format(kEffectTemplatePath, name)))
+            return engine::Instantiate(*loaded, parent, false);
+    return WorldAssets::Instantiate(name, parent);
 }
 
 // ---- sprite visuals ----------------------------------------------------------------------------
@@ -154,17 +194,25 @@ MABREL_COMPONENT(WorldSpriteObject)
 void WorldSpriteObject::Awake() { CalcurateWorldObject(); }
 
 void WorldSpriteObject::OnDestroy() {
+    WorldObject::OnDestroy();
     _mainSprite.Reset();
     _lstSubSprite.clear();
+    _lstSubRenderer.clear();
 }
 
 void WorldSpriteObject::CalcurateWorldObject() {
     WorldObject::CalcurateWorldObject();
     _lstSubSprite.clear();
+    _lstSubRenderer.clear();
     for (SpriteRenderer* sprite : node().GetComponentsInChildren<SpriteRenderer>(true)) {
         // Copies keep the frame name only; look the frame up again.
         if (!sprite->Frame() && sprite->GetAtlas()) sprite->SetFrame(std::string(sprite->FrameName()));
+        // The sprites of a sub-animation move with it, not with the object.
+        bool animated = std::any_of(_lstSubAnim.begin(), _lstSubAnim.end(),
+                                    [&](const auto& unit) { return unit->hasSprite(sprite); });
+        if (animated) continue;
         _lstSubSprite.push_back(sprite);
+        _lstSubRenderer.push_back(sprite);
     }
     if (!_mainSprite && !_lstSubSprite.empty()) _mainSprite = _lstSubSprite.front();
     if (SpriteRenderer* main = _mainSprite.Get()) _spriteName = main->FrameName();
@@ -191,6 +239,7 @@ void WorldSpriteObject::CalcurateWorldObject() {
             p.z = static_cast<float>(root - ref->SortingOrder());
             ref->node().SetLocalPosition(p);
         }
+        for (auto& unit : _lstSubAnim) unit->set_rootDepth(root);
     }
 }
 
@@ -226,6 +275,7 @@ void WorldSpriteObject::set_objectDepth(int depth) {
     int delta = main->SortingOrder() - depth;
     for (auto& ref : _lstSubSprite)
         if (ref) ref->SetSortingOrder(ref->SortingOrder() - delta);
+    for (auto& unit : _lstSubAnim) unit->set_depth(depth);
     Vec3 p = node().LocalPosition();
     node().SetLocalPosition(Vec3(p.x, p.y, static_cast<float>(-depth)));
 }
@@ -288,11 +338,46 @@ void WorldSpriteObject::ApplyHighlight(bool on) {
         if (ref) ref->SetAddColor(on ? Color(0.18f, 0.16f, 0.08f, 0) : Color(0));
 }
 
+Routine WorldObject::PlaySkeletonEffect(std::string templateName, std::string clip, Vec2 offset) {
+    const Node* loaded = templateName.empty() || clip.empty() || !WorldObjectHooks::loadEffectTemplate
+                             ? nullptr
+                             : WorldObjectHooks::loadEffectTemplate(Format(kEffectTemplatePath, templateName));
+    if (!loaded) {
+        co_await NextFrame();
+        co_return;
+    }
+    Node* made = engine::Instantiate(*loaded, &node(), false);
+    if (!made) co_return;
+    auto* effect = made->GetComponentInChildren<SkeletonAnimation>(true);
+    if (!effect) {
+        Destroy(made);
+        co_return;
+    }
+    made->SetLocalPosition(Vec3(offset, 0));
+    made->SetLocalScale(1);
+    made->SetLocalRotation(0);
+    if (auto* renderer = made->GetComponentInChildren<Drawable>(true)) renderer->SetSortingOrder(objectDepth());
+    SetRendererEnable(false);
+    Ref<Node> ref(made);
+    auto entry = effect->SetAnimation(0, clip, false);
+    while (ref && entry && !entry->IsComplete()) co_await NextFrame();
+    SetRendererEnable(true);
+    if (ref) Destroy(ref.Get());
+}
+
 Routine WorldSpriteObject::Present(std::string sound, std::string animation, WorldBuildEffectType effect,
                                    Vec2 effectOffset, float effectScale, float effectDelay, bool destroy) {
     if (!sound.empty() && sound != "None") WorldSoundHooks::PlayEffect(sound);
     if (animation.empty()) {
         co_await NextFrame();
+        co_return;
+    }
+    // A skeleton effect of the building's own plays in place of its sprites when the
+    // bundles have one; otherwise the sprites present themselves.
+    const std::string spine = fmt::format("spine_{0}", _presentedPrefab);
+    if (WorldObjectHooks::loadEffectTemplate && !_presentedPrefab.empty() &&
+        WorldObjectHooks::loadEffectTemplate(Format(kEffectTemplatePath, spine))) {
+        co_await PlaySkeletonEffect(spine, animation, effectOffset);
         co_return;
     }
     // The sprite's own presentation: it rises out of the ground (or sinks back), with the effect.
@@ -309,12 +394,14 @@ Routine WorldSpriteObject::Present(std::string sound, std::string animation, Wor
 
 Routine WorldSpriteObject::ShowBuildAnim(std::shared_ptr<WorldObjectInfo> info) {
     if (!info) co_return;
+    _presentedPrefab = info->prefabName();
     co_await Present(info->strBuildSound(), info->buildAnimationName, info->buildEffectType(),
                      info->buildEffectOffset(), info->buildEffectScale(), info->buildEffectDelay(), false);
 }
 
 Routine WorldSpriteObject::ShowChangeAnim(std::shared_ptr<WorldObjectInfo> info) {
     if (!info) co_return;
+    _presentedPrefab = info->prefabName();
     co_await Present(info->strChangeSound(), info->changeAnimationName.empty() ? "rise" : info->changeAnimationName,
                      info->changeEffectType(), info->changeEffectOffset(), info->changeEffectScale(),
                      info->changeEffectDelay(), false);
@@ -322,6 +409,7 @@ Routine WorldSpriteObject::ShowChangeAnim(std::shared_ptr<WorldObjectInfo> info)
 
 Routine WorldSpriteObject::ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info) {
     if (!info) co_return;
+    _presentedPrefab = info->prefabName();
     co_await Present(info->strDestroySound(), info->destroyAnimationName, info->destroyEffectType(),
                      info->destroyEffectOffset(), info->destroyEffectScale(), info->destroyEffectDelay(), true);
 }

@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include "engine/core/component.h"
+
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/world/world_types.h"
 
+class WorldAnimationUnit;
 class WorldObjectInfo;
 class WorldSound;
 
@@ -26,6 +29,8 @@ class WorldSound;
 struct WorldObjectHooks {
     static inline std::function<void(const std::string& screen)> openScreen;
     static inline std::function<int()> selectedTown;
+    // The effect templates of the content bundles, by path; none: the town art's own.
+    static inline std::function<const engine::Node*(const std::string& path)> loadEffectTemplate;
 };
 
 class WorldObject : public engine::Component {
@@ -63,7 +68,7 @@ public:
     virtual void PostEquip(WorldObjectInfo* info) { (void)info; }
     virtual void SetFlip(WorldObjectFlip flip) { (void)flip; }
     virtual void UpdateInfo() {}
-    virtual bool isSimpleObject() const { return true; }
+    virtual bool isSimpleObject() const { return _lstSubAnim.empty(); }
     // Hooks for the time of day, the wind and the weather; the town sends none of them yet.
     virtual void OnTimeChanged(float time) { (void)time; }
     virtual void OnWindBlowing() {}
@@ -82,6 +87,11 @@ public:
     virtual engine::Routine ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info);
     virtual void CalcurateWorldObject();
     virtual engine::Vec3 GetRewardPos() const { return engine::Vec3(0); }
+    // Forgets the sub-animations (a low-detail copy keeps its "Anim" node still).
+    virtual void ConvertWorldMipmapObject();
+    const glm::quat& objectQuaternion() const { return _objectQuaternion; }
+    // One unit per frame animation under the "Anim" child.
+    const std::vector<std::shared_ptr<WorldAnimationUnit>>& subAnimations() const { return _lstSubAnim; }
 
     // ---- pick highlight --------------------------------------------------------------------
     bool isPicked() const { return _isPicked; }
@@ -98,14 +108,24 @@ public:
     engine::Vec3 GetFlipVector(WorldObjectFlip flip) const;
 
     // A one-shot effect under `parent` ("effect_common_dust" and kin); `next` when it ends.
+    // A one-shot effect template (effect_common_*), from the bundles or the town art.
+    static constexpr const char* kEffectTemplatePath = "Assets/AssetBundles/World_Effect/{0}.prefab";
+    static engine::Node* InstantiateEffect(const std::string& name, engine::Node* parent);
+    // A skeleton effect template in place of the visual: the visual hides while its clip plays.
+    engine::Routine PlaySkeletonEffect(std::string templateName, std::string clip, engine::Vec2 offset);
     static void ShowAnimEffect(engine::Node* parent, WorldBuildEffectType type, engine::Vec2 position, float scale,
                                std::function<void()> next);
 
     void OnEnable() override;
     void OnDisable() override;
 
+    void OnDestroy() override;
+
 protected:
     void UpdateAnimNode();
+    void ClearSubAnimations();
+    std::vector<std::shared_ptr<WorldAnimationUnit>> _lstSubAnim;
+    glm::quat _objectQuaternion{1, 0, 0, 0};
     // The pulse of a picked object (the sprite component's own); sprite objects brighten instead.
     virtual void ApplyHighlight(bool on);
 
@@ -146,7 +166,7 @@ public:
     void set_objectFlip(WorldObjectFlip flip) override;
     void SetFlip(WorldObjectFlip flip) override;
     void InitLayer(bool isChangable) override;
-    bool isSimpleObject() const override { return _lstSubSprite.size() == 1; }
+    bool isSimpleObject() const override { return _lstSubAnim.empty() && _lstSubSprite.size() == 1; }
     void SetColor(engine::Node* node, float alpha) override;
     void SetRendererEnable(bool enable) override;
     engine::Routine ShowBuildAnim(std::shared_ptr<WorldObjectInfo> info) override;
@@ -166,6 +186,8 @@ protected:
 
     engine::Ref<engine::SpriteRenderer> _mainSprite;
     std::vector<engine::Ref<engine::SpriteRenderer>> _lstSubSprite;
+    std::vector<engine::Ref<engine::SpriteRenderer>> _lstSubRenderer;
+    std::string _presentedPrefab;  // the template of the record being presented
 };
 
 // The mailbox: a badge with the number of mails or "NEW"; a tap opens the mail screen.

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -36,6 +37,21 @@ namespace {
 constexpr int kBalloonDepth = 500;
 constexpr float kBalloonSeconds = 3;
 constexpr float kIdleBalloonWait = 10;
+constexpr const char* kBalloonOpenClip = "character_balloon_open";
+constexpr const char* kBalloonCloseClip = "character_balloon_close";
+constexpr float kBalloonClosedScale = 0.01f;
+constexpr float kBalloonAfterClose = 0.15f;
+const Vec2 kBodyTouchSize(50, 100), kBodyTouchCentre(0, 50), kMarkTouchSize(60, 60);
+
+// The voice of each main character: one line for a smile, one for every other reaction.
+struct VoiceRow {
+    const char* smile;
+    const char* other;
+};
+constexpr VoiceRow kVoices[] = {
+    {"kob_4", "kob_15"},       {"harlo_4", "harlo_14"},   {"wenna_4", "wenna_14"},
+    {"quenby_4", "quenby_14"}, {"borvik_4", "borvik_14"},
+};
 }  // namespace
 
 // ---- the walker --------------------------------------------------------------------------
@@ -275,6 +291,23 @@ void WorldWayPointManager::EquipCharacter(const std::string& name, std::function
     _isLoading = false;
 }
 
+// Characters and their quest mark answer taps: the walker carries the body's touch box, the
+// mark a small one that counts as a sprite, both reaching the character object.
+void WorldWayPointManager::InitCollider(const std::string& layerName) {
+    Node* parent = node().Parent();
+    auto* owner = parent ? parent->GetComponent<WorldPlayerObject>() : nullptr;
+    if (!_walker)
+        if (Node* found = node().Find("Walker")) _walker = found->GetComponent<WorldPlayerLogic>();
+    Node* walker = _walker ? &_walker->node() : nullptr;
+    if (!owner || !walker || walker->GetComponent<WorldObjectCollider>()) return;
+    int layer = Layers::NameToLayer(layerName);
+    walker->AddComponent<WorldObjectCollider>()->Init(owner, kBodyTouchSize, kBodyTouchCentre, layer,
+                                                      E_COLLIDER_DEPTH_OBJECT);
+    if (auto* box = walker->GetComponent<Collider>()) box->SetEnabled(owner->friendsType() != 0);
+    if (Node* mark = parent->FindDeep("QuestMark"))
+        mark->AddComponent<WorldObjectCollider>()->Init(owner, kMarkTouchSize, Vec2(0), layer, E_COLLIDER_DEPTH_SPRITE);
+}
+
 void WorldWayPointManager::RemoveCharacter() {
     if (WorldCharacter* c = _character.Get()) Destroy(&c->node());
     _character.Reset();
@@ -300,11 +333,17 @@ std::unique_ptr<Node> WorldPlayerObject::BuildTemplate(const AtlasPtr& atlas) {
     bubble->SetFrame(atlas, "world_balloon");
     bubble->SetSortingOrder(kBalloonDepth);
     balloon->SetActive(false);
+    // The balloon grows and shrinks by its two clips.
+    auto* clips = balloon->AddComponent<ClipPlayer>();
+    clips->clipNames = {kBalloonOpenClip, kBalloonCloseClip};
     Node* quest = pos->AddChild("QuestAnchor");
-    auto* mark = quest->AddComponent<SpriteRenderer>();
+    auto* mark = quest->AddChild("QuestMark")->AddComponent<SpriteRenderer>();
     mark->SetFrame(atlas, "world_quest_mark");
     mark->SetSortingOrder(kBalloonDepth);
     quest->SetActive(false);
+    // The grade emblem never shows in the town; the position label is the layout editor's.
+    pos->AddChild("GradeEmblem")->SetActive(false);
+    pos->AddChild("TextMesh")->SetActive(false);
     manager->AddComponent<WorldWayPointManager>();
     root->AddComponent<WorldPlayerObject>();
     return root;
@@ -325,16 +364,14 @@ void WorldPlayerObject::Awake() {
     }
     if (Node* balloon = _balloonNode.Get()) {
         balloon->SetActive(false);
+        _animBalloon = balloon->GetComponent<ClipPlayer>();
         if (WorldBalloonText::makeLabel) _labelBalloon = WorldBalloonText::makeLabel(balloon);
     }
-    // Characters and their mark answer taps; the walker carries the touch box.
-    if (Node* walker = node().Find("WayPointManager/Walker")) {
-        int layer = Layers::NameToLayer("WorldObject");
-        if (!walker->GetComponent<WorldObjectCollider>()) {
-            walker->AddComponent<WorldObjectCollider>()->Init(this, Vec2(50, 100), Vec2(0, 50), layer);
-            if (auto* box = walker->GetComponent<Collider>()) box->SetEnabled(false);
-        }
-    }
+    SetGrade();
+    UpdateEventFriendsInfo();
+    set_isQuestFriends(false);
+    set_balloonDepth(kBalloonDepth);
+    if (WorldWayPointManager* manager = _characterControl.Get()) manager->InitCollider("WorldObject");
 }
 
 void WorldPlayerObject::OnDestroy() {
@@ -345,11 +382,10 @@ void WorldPlayerObject::OnDestroy() {
     // Both tweens die and the pending quest mark is cancelled: none may run on a dead object.
     if (_tweenMove) _tweenMove->Kill(false);
     if (_tweenAlpha) _tweenAlpha->Kill(false);
-    if (_balloonTween) _balloonTween->Kill(false);
     _tweenMove.reset();
     _tweenAlpha.reset();
-    _balloonTween.reset();
     Extension::StopCoroutine(_delayQuestMark);
+    _animBalloon.Reset();
     _characterControl.Reset();
     _labelBalloon = nullptr;
 }
@@ -453,8 +489,8 @@ void WorldPlayerObject::UpdateFriendType() {
 }
 
 void WorldPlayerObject::UpdateFriends() {
-    // TODO(game/characters): YUUtils.GetEquipFriendsPrefab gives the equipped costume's template.
-    std::string name = _friendsType >= 1 && _friendsType <= 5 ? fmt::format("Normal_Character{}", _friendsType) : "";
+    // The equipped costume's template (a visited player's in a visit), the plain one without.
+    std::string name = YUUtils::GetEquipFriendsPrefab(_friendsType);
     if (name != _templateName && worldCharacter()) RemoveCharacter();
     _templateName = name;
     if (!worldCharacter() && !name.empty()) {
@@ -538,11 +574,17 @@ void WorldPlayerObject::SetAlpha(float alpha) {
     if (WorldCharacter* c = worldCharacter()) c->set_color(Color(1, 1, 1, alpha));
     for (Node* n : {_balloonNode.Get(), _anchorQuest.Get()})
         if (n)
-            if (auto* s = n->GetComponent<SpriteRenderer>()) {
+            for (auto* s : n->GetComponentsInChildren<SpriteRenderer>(true)) {
                 Color t = s->Tint();
                 t.a = alpha;
                 s->SetTint(t);
             }
+    SetBalloonAlpha(alpha);
+}
+
+void WorldPlayerObject::SetBalloonAlpha(float alpha) {
+    if (Node* balloon = _balloonNode.Get())
+        for (auto* panel : balloon->GetComponentsInChildren<engine::UIPanel>(true)) panel->SetAlpha(alpha);
 }
 
 void WorldPlayerObject::TweenAlpha(float startAlpha, float endAlpha, std::function<void()> completer) {
@@ -563,29 +605,46 @@ void WorldPlayerObject::TweenAlpha(float startAlpha, float endAlpha, std::functi
 
 void WorldPlayerObject::OpenBalloon(const std::string& text) {
     Node* balloon = _balloonNode.Get();
-    if (!balloon) return;
+    ClipPlayer* clips = _animBalloon.Get();
+    if (!balloon || !clips) return;
     // Opening cancels a close that is still animating, so the new text stays up.
-    if (_balloonTween) _balloonTween->Kill(false);
+    StopRoutine(_balloonRoutine);
     _balloonText = text.empty() ? "Empty" : text;
     if (_labelBalloon) _labelBalloon->SetText(_balloonText);
     balloon->SetActive(true);
-    balloon->SetLocalScale(0.01f);
-    _balloonTween = Tweens::Scale(balloon, Vec3(1), 0.2f)->SetEase(Ease::OutBack);
+    clips->Stop();
+    balloon->SetLocalScale(kBalloonClosedScale);
+    if (!isAlphaTweening()) SetBalloonAlpha(1);
+    _balloonRoutine = StartRoutine(BalloonOpening());
+}
+
+// The label has taken its size one frame after its text: the balloon grows from then on.
+Routine WorldPlayerObject::BalloonOpening() {
+    co_await NextFrame();
+    if (ClipPlayer* clips = _animBalloon.Get()) clips->Play(kBalloonOpenClip);
 }
 
 void WorldPlayerObject::CloseBalloon(bool doNotAnim) {
     Node* balloon = _balloonNode.Get();
-    if (!balloon) return;
-    if (_balloonTween) _balloonTween->Kill(false);
-    if (doNotAnim) {
+    ClipPlayer* clips = _animBalloon.Get();
+    if (!balloon || !clips) return;
+    StopRoutine(_balloonRoutine);
+    clips->Stop();
+    if (doNotAnim || !CanHostRoutines()) {
         balloon->SetActive(false);
         return;
     }
-    Ref<Node> ref(balloon);
-    _balloonTween = Tweens::Scale(balloon, Vec3(0.01f), 0.15f)->SetEase(Ease::InQuad);
-    _balloonTween->OnComplete(Callback<>(this, [ref] {
-        if (ref) ref->SetActive(false);
-    }));
+    _balloonRoutine = StartRoutine(BalloonClosing());
+}
+
+Routine WorldPlayerObject::BalloonClosing() {
+    ClipPlayer* clips = _animBalloon.Get();
+    if (clips && clips->node().ActiveInHierarchy()) {
+        clips->Play(kBalloonCloseClip);
+        while (_animBalloon && _animBalloon->IsPlaying(kBalloonCloseClip)) co_await NextFrame();
+    }
+    co_await EndOfFrame();
+    if (Node* balloon = _balloonNode.Get()) balloon->SetActive(false);
 }
 
 void WorldPlayerObject::ShowBalloon(const std::string& text, bool doSkipAnim) {
@@ -601,7 +660,7 @@ Routine WorldPlayerObject::ShowBalloonRoutine(std::string text, float duration, 
     if (!doSkipAnim) PlayAnimation(E_WORLDPLAYER_STATE_IDLE_1_LOOP, false);
     CloseBalloon(false);
     while (_balloonNode && _balloonNode->ActiveSelf()) co_await NextFrame();
-    co_await Seconds(0.15);
+    co_await Seconds(kBalloonAfterClose);
 }
 
 void WorldPlayerObject::ShowBalloon() {
@@ -652,10 +711,9 @@ void WorldPlayerObject::PlayTouchAction() {
 }
 
 void WorldPlayerObject::PlayVoice(E_WORLDPLAYER_STATE state) {
-    static const char* const kNames[] = {"kob", "harlo", "wenna", "quenby", "borvik"};
     if (_friendsType < 1 || _friendsType > 5) return;
-    int n = state == E_WORLDPLAYER_STATE_SMILE ? 4 : (_friendsType == 1 ? 15 : 14);
-    WorldSoundHooks::PlayEffect(fmt::format("{}_{}", kNames[_friendsType - 1], n));
+    const VoiceRow& voice = kVoices[_friendsType - 1];
+    WorldSoundHooks::PlayEffect(state == E_WORLDPLAYER_STATE_SMILE ? voice.smile : voice.other);
 }
 
 void WorldPlayerObject::SetColliderEnable(bool enable) {
@@ -977,7 +1035,7 @@ void WorldPlayerObject::set_flipState(E_WORLD_PLAYER_FLIP flip) {
 }
 
 int WorldPlayerObject::balloonDepth() const {
-    Node* quest = _anchorQuest.Get();
+    Node* quest = _anchorQuest ? _anchorQuest->FindDeep("QuestMark") : nullptr;
     auto* mark = quest ? quest->GetComponent<SpriteRenderer>() : nullptr;
     return mark ? mark->SortingOrder() : 0;
 }
@@ -985,7 +1043,8 @@ int WorldPlayerObject::balloonDepth() const {
 // Quest mark v, its exclamation v + 1, the balloon v + 2, the arrow and the text v + 3.
 void WorldPlayerObject::set_balloonDepth(int depth) {
     if (Node* quest = _anchorQuest.Get()) {
-        if (auto* mark = quest->GetComponent<SpriteRenderer>()) mark->SetSortingOrder(depth);
+        if (Node* mark = quest->FindDeep("QuestMark"))
+            if (auto* sprite = mark->GetComponent<SpriteRenderer>()) sprite->SetSortingOrder(depth);
         if (Node* exclamation = quest->FindDeep("Exclamation"))
             if (auto* sprite = exclamation->GetComponent<SpriteRenderer>()) sprite->SetSortingOrder(depth + 1);
         if (Node* arrow = quest->FindDeep("Arrow"))
@@ -995,6 +1054,11 @@ void WorldPlayerObject::set_balloonDepth(int depth) {
         if (auto* sprite = balloon->GetComponent<SpriteRenderer>()) sprite->SetSortingOrder(depth + 2);
         for (auto* panel : balloon->GetComponentsInChildren<engine::UIPanel>(true)) panel->SetSortingOrder(depth + 3);
     }
+}
+
+void WorldPlayerObject::set_objectFlip(WorldObjectFlip flip) {
+    WorldObject::set_objectFlip(static_cast<int>(flip) < 2 ? flip : WorldObjectFlip::NONE);
+    set_flipState(objectFlip() == WorldObjectFlip::VERTICAL ? E_WORLD_PLAYER_FLIP_RIGHT : E_WORLD_PLAYER_FLIP_LEFT);
 }
 
 void WorldPlayerObject::SetGrade() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/clip_player.h"
 #include "engine/anim/tween.h"
 #include "engine/core/callback.h"
 #include "engine/render/atlas.h"
@@ -65,6 +66,7 @@ public:
     void PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPriority);
     void EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete);
     void RemoveCharacter();
+    void InitCollider(const std::string& layerName);
 
     WorldCharacter* worldCharacter() const { return _character.Get(); }
     E_WORLDPLAYER_STATE friendsAni() const { return _friendsAni; }
@@ -129,6 +131,8 @@ public:
     const std::string& balloonText() const { return _balloonText; }
     int objectDepth() const override;
     void set_objectDepth(int depth) override;
+    // Only NONE and VERTICAL are kept; VERTICAL faces RIGHT, everything else LEFT.
+    void set_objectFlip(WorldObjectFlip flip) override;
 
     void PostEquip(WorldObjectInfo* info) override;
     void OnEquip() override;
@@ -176,10 +180,15 @@ public:
 
 private:
     void SetAlpha(float alpha);
+    void SetBalloonAlpha(float alpha);
+    engine::Routine BalloonOpening();
+    engine::Routine BalloonClosing();
     engine::Ref<WorldWayPointManager> _characterControl;
+    engine::Ref<engine::ClipPlayer> _animBalloon;
+    engine::RoutineHandle _balloonRoutine;
     engine::Ref<engine::Node> _anchorScale, _anchorPos, _balloonNode, _anchorQuest;
     TextPort* _labelBalloon = nullptr;
-    engine::TweenPtr _tweenMove, _tweenAlpha, _balloonTween;
+    engine::TweenPtr _tweenMove, _tweenAlpha;
     int _friendsType = 0, _prevFriendsType = 0;
     int _groupId = 0;
     bool _isQuestFriends = false;

@@ -1,4 +1,7 @@
 #include "game/world/world_pool.h"
+#include "engine/anim/skeleton_draw.h"
+#include "engine/core/scene.h"
+#include "game/world/world_simple_object.h"
 #include "game/world/world_sort.h"
 
 #include <algorithm>
@@ -230,7 +233,6 @@ std::string WorldPoolControl::GetVaildPrefabName(WorldTownType townType, const s
 
 void WorldFactory::CreateWorldObject(WorldTownType townType, const std::string& assetName, WorldObjectType type,
                                      const std::function<void(Node*)>& onCompleted) {
-    (void)townType;
     std::string name = assetName;
     if (type == WorldObjectType::POST) name = "WorldPost";
     if (type == WorldObjectType::DOOR) name = "WorldDoor";
@@ -238,15 +240,69 @@ void WorldFactory::CreateWorldObject(WorldTownType townType, const std::string& 
     Node* made = nullptr;
     try {
         made = WorldAssets::Instantiate(name, nullptr);
-        if (made)
-            if (auto* visual = made->GetComponent<WorldObject>()) visual->CalcurateWorldObject();
+        if (made) {
+            if (auto* visual = made->GetComponent<WorldSimpleObject>()) visual->CalcurateWorldObject();
+        } else {
+            made = CreateSkeletonObject(townType, name);
+        }
     } catch (const std::exception& e) {
         throw std::runtime_error("assetName : " + assetName + "\n" + e.what() + "\n\n");
     }
-    // TODO(game/look): without a template, a skeleton visual from "<name>_SkeletonData.asset"
-    // or the town's default skeleton once skeletons are drawn.
     if (!made) Log::Missing("world template", name);
     if (onCompleted) onCompleted(made);
 }
 
-void WorldFactory::Clear() {}
+Node* WorldFactory::CreateSkeletonObject(WorldTownType townType, const std::string& assetName) {
+    std::shared_ptr<const SkeletonData> data = loadSkeleton ? loadSkeleton(assetName + "_SkeletonData.asset") : nullptr;
+    if (!data) data = GetDefaultSkeletonDataAsset(townType);
+    Scene* scene = Scenes::Active();
+    if (!data || !scene) return nullptr;
+    Log::Info("{} is drawn by the rig {}", assetName, data->name);
+    Node* root = scene->CreateRoot(assetName);
+    Node* part = root->AddChild(assetName);
+    auto* anim = part->AddComponent<SkeletonAnimation>();
+    anim->SetData(data);
+    auto* renderer = part->AddComponent<SkeletonRenderer>();
+    renderer->SetAtlas(WorldAssets::Atlas());
+    // The pick highlight tints skeleton visuals through the added ("_Black") colour.
+    anim->SetMaterialColor("_Black", Color(0, 0, 0, 0));
+    if (anim->HasAnimation("IDLE")) {
+        anim->SetAnimation(0, "IDLE", true);
+        anim->UpdateBy(0);
+    }
+    root->AddComponent<WorldSimpleObject>()->CalcurateWorldObject();
+    return root;
+}
+
+std::map<WorldTownType, std::shared_ptr<const SkeletonData>>& WorldFactory::DefaultAssets() {
+    static std::map<WorldTownType, std::shared_ptr<const SkeletonData>> cache;
+    return cache;
+}
+
+std::shared_ptr<const SkeletonData> WorldFactory::GetDefaultSkeletonDataAsset(WorldTownType townType) {
+    auto& cache = DefaultAssets();
+    if (auto it = cache.find(townType); it != cache.end()) return it->second;
+    // The theme of each town with a look of its own.
+    static const std::map<WorldTownType, const char*> kThemes = {
+        {WorldTownType::COMMON, "world_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN1, "harlo_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN2, "skyland_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN3, "museum_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN4, "space_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN5, "edo_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN6, "cookie_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN7, "dinosaur_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN8, "amusementpark_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN9, "pirate_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN1_SEASON2, "music_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN2_SEASON2, "mirazel_simple_SkeletonData.asset"},
+        {WorldTownType::TOWN3_SEASON2, "toy_simple_SkeletonData.asset"},
+    };
+    auto theme = kThemes.find(townType);
+    if (theme == kThemes.end()) return nullptr;
+    auto data = loadSkeleton ? loadSkeleton(theme->second) : nullptr;
+    cache[townType] = data;
+    return data;
+}
+
+void WorldFactory::Clear() { DefaultAssets().clear(); }

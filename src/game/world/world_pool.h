@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/anim/skeleton.h"
 
 #include "engine/core/component.h"
 #include "engine/core/reflect.h"
@@ -83,10 +84,24 @@ private:
     engine::RoutineHandle _coLoadTemplate;
 };
 
+// Builds single visuals outside the pools: the post, door and heart tree by their fixed
+// names, any other object by its template, and without a template a skeleton visual from the
+// object's rig, or from its town theme's default rig.
 class WorldFactory {
 public:
     // Calls `onCompleted` before it returns, with the new visual or null.
     static void CreateWorldObject(WorldTownType townType, const std::string& assetName, WorldObjectType type,
                                   const std::function<void(engine::Node*)>& onCompleted);
+    // The skeleton visual of an asset without a template; null without rig and default.
+    static engine::Node* CreateSkeletonObject(WorldTownType townType, const std::string& assetName);
+    // The town theme's default rig, cached per town (a missing one too); null for towns
+    // without a theme of their own.
+    static std::shared_ptr<const engine::SkeletonData> GetDefaultSkeletonDataAsset(WorldTownType townType);
     static void Clear();
+
+    // Loads a skeleton data asset ("<name>_SkeletonData.asset") from the content; none: no rigs.
+    static inline std::function<std::shared_ptr<const engine::SkeletonData>(const std::string& asset)> loadSkeleton;
+
+private:
+    static std::map<WorldTownType, std::shared_ptr<const engine::SkeletonData>>& DefaultAssets();
 };

@@ -16,21 +16,21 @@ TEST(HappinessTest, PickupsStartApartAndTheCounterShowsEachLanding) {
     HappinessControl h;
     h.Initialize({3, 30, 60});
     for (int i = 0; i < 5; ++i) h.AddHappiness({0, 0, 0}, false, 1);
-    EXPECT_EQ(h.happiness, 5);
-    EXPECT_EQ(h.labelHappiness, 0) << "nothing has landed yet";
+    EXPECT_EQ(h.happiness(), 5);
+    EXPECT_EQ(h.labelHappiness(), 0) << "nothing has landed yet";
     EXPECT_EQ(h.effCount(), 5);
     // Starts 0.1, 0.15, 0.12, 0.08 and 0.05 s apart; each flies 0.5 s.
     Advance(h, 0.1f + HappinessControl::kFlightSeconds + 0.02f);
-    EXPECT_EQ(h.labelHappiness, 1);
+    EXPECT_EQ(h.labelHappiness(), 1);
     Advance(h, 0.15f);
-    EXPECT_EQ(h.labelHappiness, 2);
+    EXPECT_EQ(h.labelHappiness(), 2);
     EXPECT_EQ(h.litStars(), 0);
     Advance(h, 0.12f);
-    EXPECT_EQ(h.labelHappiness, 3);
+    EXPECT_EQ(h.labelHappiness(), 3);
     EXPECT_EQ(h.litStars(), 1) << "the first star lights at the first threshold";
     EXPECT_FLOAT_EQ(h.progress(), 0.365f);
     Advance(h, 1);
-    EXPECT_EQ(h.labelHappiness, 5);
+    EXPECT_EQ(h.labelHappiness(), 5);
     EXPECT_EQ(h.effCount(), 0);
 }
 

@@ -29,6 +29,10 @@ struct PuzzleHooks {
     // character drawn into a panel's "Texture_Char" (true when it drew one).
     static inline std::function<std::string(int skillId)> skillSprite;
     static inline std::function<bool(engine::Node* texture, const std::string& spinePath, int slot)> renderCharacter;
+    // The background shows an activated skill's character (by costume id) while its window
+    // is up, and lets it go when the start sequence is over.
+    static inline std::function<void(int costumeId)> showFriendsSkill;
+    static inline std::function<void()> hideFriendsSkill;
     // The state (E_WORLDPLAYER_STATE) of the character drawn into a panel's texture.
     static inline std::function<void(engine::Node* texture, int state)> characterState;
 

@@ -2,6 +2,9 @@
 // of the player state, the item and mini-skill requests, the message popup and the texts.
 #include "game/puzzle_scene/stage_item_hooks.h"
 
+#include "engine/ui/sprite.h"
+#include "game/puzzle_scene/ingame_skill_eff.h"
+
 #include <cmath>
 
 #include "content/Character.pb.h"
@@ -216,6 +219,13 @@ void StageItemHooks::InitCharacterPanels(engine::Node* puzzlePanel, engine::Node
                 for (const auto& [id, row] : master->GetDataList())
                     if (auto r = std::dynamic_pointer_cast<SuccessvictorydataSQLData>(row)) goals.push_back(r->goal);
         p->InitUI(puzzlePanel, stageType == kSuccessVictoryStage, std::move(goals));
+        // The skill-appearance effect, kept hidden with the puzzle character's portrait.
+        if (puzzlePanel && !puzzlePanel->Find("IngameSkillEff")) {
+            engine::Node* eff = puzzlePanel->AddChild("IngameSkillEff");
+            eff->AddChild("Texture_Char")->AddComponent<engine::UITexture>()->SetSize(engine::Vec2(256, 256));
+            eff->AddComponent<IngameSkillEff>();
+            eff->SetActive(false);
+        }
     }
     if (auto* m = gp::IngameMiniCharacterManager::instance) m->BindPanel(miniPanel);
 }
@@ -232,6 +242,13 @@ void StageItemHooks::InitCharacters(int stageType) {
             p->InitChallenge(squad, p->lstGoal);
         } else {
             p->InitCharacter(user ? CostumeOf(user->GetEquippedPuzzleCostumeInfo(true)) : gp::PuzzleCostume{});
+        }
+        engine::Node* panel = p->puzzleCharacterPanel.Get();
+        engine::Node* effNode = panel ? panel->Find("IngameSkillEff") : nullptr;
+        if (auto* eff = effNode ? effNode->GetComponent<IngameSkillEff>() : nullptr) {
+            CharacterRef c =
+                user && stageType != kSuccessVictoryStage ? user->GetEquippedPuzzleCostumeInfo(true) : nullptr;
+            eff->SetCharacterInfo(c ? c->costumeID : -1);
         }
     }
     if (auto* m = gp::IngameMiniCharacterManager::instance) {

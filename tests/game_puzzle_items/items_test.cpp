@@ -3,6 +3,9 @@
 #include <map>
 
 #include "../game_puzzle_board/board_fixture.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "game/puzzle/item_effects.h"
 #include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -299,6 +302,57 @@ TEST_F(ItemsTest, APuzzleCharactersFullGaugePlacesItsSpecials) {
     EXPECT_EQ(characters->usedCount(), 1);
     EXPECT_EQ(characters->GetPoint(6), 0);
     EXPECT_EQ(characters->slots().at(6).lastVoice, "kob_7");
+}
+
+// A slot built from the panel's template: its gauge is the skill icon's fill, a full gauge
+// starts its show once, and its own button uses the skill.
+TEST_F(ItemsTest, ASkillSlotFromTheTemplateFillsAndTakesItsButton) {
+    engine::Node* panel = scene->CreateRoot("PuzzleCharacterPanel");
+    panel->AddComponent<engine::UIPanel>();
+    panel->AddChild("Anchor_6")->SetLocalPosition(engine::Vec2(200, -100));
+    engine::Node* org = panel->AddChild("CharacterSlotOrg");
+    org->AddChild("Texture_Char")->AddComponent<engine::UISprite>();
+    engine::Node* skill = org->AddChild("Anchor_Skill");
+    skill->AddChild("Sprite_PuzzleSkill_Disable")->AddComponent<engine::UISprite>();
+    skill->AddChild("Sprite_PuzzleSkill")->AddComponent<engine::UISprite>();
+    skill->AddChild("Sprite_GaugeUpEff")->AddComponent<engine::UISprite>();
+    engine::Node* button = skill->AddChild("SkillButton")->AddChild("PuzzleSkillButton");
+    button->AddComponent<engine::UIWidgetContainer>()->SetSize(engine::Vec2(60, 60));
+    gp::PuzzleHooks::skillSprite = [](int) { return std::string("icon_skill_rainbow_small"); };
+
+    gp::PuzzleCostume rainbow;
+    rainbow.present = true;
+    rainbow.charType = 2;
+    rainbow.mainSkill = {gp::CharacterSkillType::ActiveSkill, gp::CharacterSkillId::Rainbow1Active, 4};
+    Play(kBoard);
+    characters->InitUI(panel, false, {});
+    characters->InitCharacter(rainbow);
+    gp::PuzzleHooks::skillSprite = nullptr;
+    EXPECT_FALSE(org->ActiveSelf());
+    engine::Node* slot = panel->Find("Anchor_6/EquippedFriends_6");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->LocalScale().x, -1);  // mirrored, as the template is drawn
+    auto* gauge = slot->Find("Anchor_Skill/Sprite_PuzzleSkill")->GetComponent<engine::UISprite>();
+    EXPECT_EQ(gauge->SpriteName(), "icon_skill_rainbow_big");
+    EXPECT_EQ(slot->Find("Anchor_Skill/Sprite_PuzzleSkill_Disable")->GetComponent<engine::UISprite>()->SpriteName(),
+              "icon_skill_rainbow_off");
+    EXPECT_EQ(characters->GetPuzzleSkillAnchor(), nullptr);  // nothing selected
+
+    const engine::Vec3 at = slot->Find("Anchor_Skill/SkillButton/PuzzleSkillButton")->Position();
+    EXPECT_TRUE(characters->PressSkillButton(engine::Vec2(at.x, at.y)));  // not full: refused
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    characters->AddPoint(0);
+    EXPECT_FLOAT_EQ(gauge->FillAmount(), 0.25f);
+    for (int i = 0; i < 5; ++i) characters->AddPoint(0);
+    EXPECT_FLOAT_EQ(gauge->FillAmount(), 1.0f);
+    EXPECT_EQ(characters->slots().at(6).fullEffects, 1) << "the full-gauge show starts once";
+    EXPECT_EQ(characters->slots().at(6).lastVoice, "harlo_12a");
+    EXPECT_FALSE(characters->PressSkillButton(engine::Vec2(at.x + 200, at.y)));
+    EXPECT_TRUE(characters->PressSkillButton(engine::Vec2(at.x, at.y)));
+    EXPECT_EQ(control->CurrentState(), S::Using_PuzzleSkill);
+    RunUntil([&] { return control->CurrentState() == S::Waiting_Swap; }, 600);
+    EXPECT_FLOAT_EQ(gauge->FillAmount(), 0.0f);
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Special), 1);
 }
 
 TEST_F(ItemsTest, APuzzleCharactersBatBreaksItsCountOfTheTouchedColour) {

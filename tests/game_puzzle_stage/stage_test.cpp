@@ -193,10 +193,10 @@ TEST_F(StageTest, BonusTimeTurnsMovesLeftIntoHappiness) {
     ASSERT_EQ(control->result, gp::StageResult::Cleared);
     EXPECT_EQ(board->remainTurnCount, 12);
     EXPECT_EQ(board->turnCount(), 0);
-    EXPECT_EQ(control->happiness.bonusHappiness, 36);  // three a move
+    EXPECT_EQ(control->happiness.bonusHappiness(), 36);  // three a move
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].remainmovecnt(), 12);
-    EXPECT_EQ(clears[0].clearblockmap().at("PANKORO"), control->happiness.happiness);
+    EXPECT_EQ(clears[0].clearblockmap().at("PANKORO"), control->happiness.happiness());
     // Nine waits of 0.1 s, three of 0.05 s, then 1 s and 0.3 s.
     EXPECT_GE(control->playingTime() - start, 0.9f + 0.15f + 1.3f);
     EXPECT_FLOAT_EQ(gp::GameUIControl::BonusWait(9), 0.1f);

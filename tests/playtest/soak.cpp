@@ -144,7 +144,7 @@ public:
         for (int i = 0; i < kFramesPerSecond && !result.stalled; ++i) Frames(1);
         result.cleared = control->result == gp::StageResult::Cleared;
         if (!result.cleared || result.movesLeft < 0) result.movesLeft = 0;
-        result.happiness = control->happiness.labelHappiness;
+        result.happiness = control->happiness.labelHappiness();
         result.errors = Errors() - errorsBefore;
         return result;
     }

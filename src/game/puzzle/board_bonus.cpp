@@ -17,8 +17,8 @@ namespace game::puzzle {
 void PuzzleHooks::AddHappiness(engine::Vec3 position, bool bonus, int amount) {
     if (addHappiness)
         addHappiness(position, bonus, amount);
-    else if (HappinessControl::instance)
-        HappinessControl::instance->AddHappiness(position, bonus, amount);
+    else if (HappinessControl* h = HappinessControl::Find())
+        h->AddHappiness(position, bonus, amount);
 }
 
 int GameUIControl::GetBurstPopBlocks() {
@@ -71,7 +71,7 @@ engine::Routine GameUIControl::_burstBonusBlocks() {
     remainTurnCount = turnCount();
     if (!stageEditorList) SetHighlight(true, 0.7f);
     remainTurnHighlighted = true;
-    if (auto* h = HappinessControl::instance) h->SetDepth(2);
+    if (auto* h = HappinessControl::Find()) h->SetDepth(2);
     StartRoutine("_playMoveCountEfF", _playMoveCountEfF());
     int actionCount = 0;
     const engine::Vec3 turnPos = GetTurnPosition();
@@ -86,7 +86,7 @@ engine::Routine GameUIControl::_burstBonusBlocks() {
     co_await engine::Seconds(1);
     SetEffCount(effCount() - 1);
     remainTurnHighlighted = false;
-    if (auto* h = HappinessControl::instance) h->SetDepth(0);
+    if (auto* h = HappinessControl::Find()) h->SetDepth(0);
     co_await engine::Seconds(0.3f);
 }
 
@@ -145,7 +145,7 @@ void GameUIControl::SaveBreakBlockInfo(std::map<std::string, int>& map) const {
     map.clear();
     const bool normal = stageType == 1 || stageType == 2;
     auto& c = _arrBreakBlockCount;
-    map["PANKORO"] = HappinessControl::instance ? HappinessControl::instance->happiness : 0;
+    map["PANKORO"] = HappinessControl::Find() ? HappinessControl::Find()->happiness() : 0;
     map["PINK"] = c[1];
     if (PuzzleHooks::christmasOpen && normal) map["XMAS_BALL"] = PuzzleHooks::christmasCount;
     if (PuzzleHooks::cloverOpen && normal && !map.contains("EVENT_BLOCK"))

@@ -137,6 +137,7 @@ engine::Routine GameUIControl::ShowEquipItem() {
     // the end-contents panel show here.
     (void)kNormalStage, (void)kStarStage, (void)kEndContentsStage;
     friendsSkillShown = 0;
+    if (PuzzleHooks::hideFriendsSkill) PuzzleHooks::hideFriendsSkill();
 }
 
 engine::Routine GameUIControl::SetEquipLobbyLimitedItem() {
@@ -219,6 +220,7 @@ engine::Routine GameUIControl::SetEquipCharacterItem() {
         ++number;
         engine::Node* window = ShowCharacterSkillWindow(skill.charSkillId, number);
         friendsSkillShown = skill.charItemUId;  // the background shows the friend character
+        if (PuzzleHooks::showFriendsSkill) PuzzleHooks::showFriendsSkill(skill.charItemUId);
         co_await engine::Seconds(0.3f);
         namespace id = CharacterSkillId;
         switch (skill.charSkillId) {

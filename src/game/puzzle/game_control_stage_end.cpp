@@ -85,10 +85,11 @@ void GameControl::PopupProcess_Clear() {
 engine::Routine GameControl::_checkEndEffect() {
     int waitingCount = 0;
     for (;;) {
-        if (happiness.happiness == happiness.labelHappiness && !comboPlaying && !board()->IsComboEffPlaying()) break;
+        if (happiness.happiness() == happiness.labelHappiness() && !comboPlaying && !board()->IsComboEffPlaying())
+            break;
         co_await engine::Seconds(0.1f);
         if (++waitingCount >= 10) {
-            happiness.labelHappiness = happiness.happiness;
+            happiness.SetLabelHappiness(happiness.happiness());
             break;
         }
     }

@@ -138,7 +138,7 @@ void GameControl::LoadStageData(const Json* dict) {
     }
     b->UpdateBoundary();
     missionControl.ShowMission();
-    happiness.Initialize({b->conLevel1, b->conLevel2, b->conLevel3});
+    happiness.Initialize({b->conLevel1, b->conLevel2, b->conLevel3}, b->stageType);
 }
 
 Json GameControl::SaveStageData() {

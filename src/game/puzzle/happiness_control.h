@@ -3,139 +3,119 @@
 // a clear add to it. Each addition is a pickup that flies to the counter; pickups start one
 // after another, a little apart, and the counter shows each one's total when it lands. The
 // stage's three thresholds (the board's levels) light the gauge's stars: the reached level
-// runs 1 (no star) to 4 (three stars) and never falls. One per puzzle scene, reached as
-// `instance` while it lives.
+// runs 1 (no star) to 4 (three stars) and never falls. A bonus pickup sets off fireworks
+// over the counter while bonus snacks are still flying.
 //
-// TODO(characters): the flying snack's sprite and the fireworks of the bonus belong to the
-// in-stage character panels; the counter is the stage HUD's number and gauge meanwhile.
+// One per puzzle scene (the turn controller owns it), reached as `instance()` while it lives.
+// The counter's widgets belong to the head-up display, which hands them over with `Bind`;
+// without them (tests, the soak) the count, levels and timing run all the same. Its timers
+// advance with `Step`, once a frame, so the count lands at the same moment with or without
+// drawing.
 
-#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Node;
+class UILabel;
+class UIPanel;
+class UISprite;
+}  // namespace engine
 
 namespace game::puzzle {
 
 class HappinessControl {
 public:
-    static inline HappinessControl* instance = nullptr;
     // The gauge's fill at its three stars.
     static constexpr float kStarFill[3] = {0.365f, 0.645f, 1.0f};
     // The flights of a plain pickup ("GetHappinessBounce") and of a bonus ("GetHappinessBonus1").
     static constexpr float kFlightSeconds = 0.5f;
     static constexpr float kBonusFlightSeconds = 0.6f;
+    // The label's count-up, the firework cadence and the clips that hide what they show.
+    static constexpr float kCountUpSeconds = 0.3f, kFireworkEvery = 0.1f;
+    static constexpr float kStarEffSeconds = 0.4f, kLightEffSeconds = 0.5f;
+    static constexpr const char* kPool = "GetHappiness";
 
-    HappinessControl() { instance = this; }
-    ~HappinessControl() {
-        if (instance == this) instance = nullptr;
-    }
+    HappinessControl();
+    ~HappinessControl();
     HappinessControl(const HappinessControl&) = delete;
     HappinessControl& operator=(const HappinessControl&) = delete;
 
-    // The drawing of the pickups, when a counter exists: a flight starts (its start, whether it
-    // is a bonus, its place in the queue) and a flight lands (the total it shows, bonus).
-    std::function<void(engine::Vec3 from, bool bonus, int index)> onPickupStart;
-    std::function<void(int total, bool bonus)> onPickupLanded;
+    // The singleton; logs "instance is null" when there is none.
+    static HappinessControl* instance();
+    // The singleton without the log (the board's hooks ask whether one exists).
+    static HappinessControl* Find() { return _instance; }
 
-    int happiness = 0;       // the count reported with the stage end
-    int labelHappiness = 0;  // the count the counter shows
-    int bonusHappiness = 0;  // of `happiness`, what the moves left brought
-    int depth = 0;
+    // The counter's widgets, found by name under `counter` (see the head-up display):
+    // "Label_Happiness_Gauge" (in its own panel), "Sprite_Happiness" (the plate),
+    // "Anchor_Happiness" (where pickups land), "Sprite_CountBG", "Gauge/Sprite_Progress",
+    // "Stars/Star_1..3" with their "Eff" children, "LightEff", "FireWorkOrg", "Sprite_TopBG".
+    // Null unbinds.
+    void Bind(engine::Node* counter);
 
-    // A new stage: count 0, level 1, nothing in flight; `levels` are the board's thresholds.
-    void Initialize(std::array<int, 3> levels) {
-        Reset();
-        _levels = levels;
-    }
-    void Reset() {
-        happiness = labelHappiness = bonusHappiness = depth = 0;
-        _prevConLevel = _curConLevel = 1;
-        _received = {false, false, false};
-        _queue.clear();
-        _flights.clear();
-        _queueCount = _effCount = 0;
-        _sinceStart = 0;
-        _progress = 0;
-    }
-
-    int GetHappiness() const { return happiness; }
-    // Queues a pickup of `amount` from `from` (a block's cell or the moves counter).
-    void AddHappiness(engine::Vec3 from, bool bonus, int amount) {
-        happiness += amount;
-        if (bonus) bonusHappiness += amount;
-        _queue.push_back({happiness, bonus, _queueCount, from});
-        ++_queueCount;
-        ++_effCount;
-    }
-    // Shows `count` at once (`countUp` would count the label towards it) and lights the
-    // stars it reaches.
-    void UpdateHappiness(int count, bool countUp) {
-        if (!countUp) labelHappiness = count;
-        if (count < 1) return;
-        if (_curConLevel == 1 && !_received[0]) {
-            if (count >= _levels[0]) {
-                _received[0] = true;
-                _curConLevel = 2;
-            }
-        }
-        if (_curConLevel == 2 && !_received[1] && count >= _levels[1]) {
-            _received[1] = true;
-            _curConLevel = 3;
-        }
-        if (_curConLevel == 3 && !_received[2] && count >= _levels[2]) {
-            _received[2] = true;
-            _curConLevel = 4;
-        }
-        ChangeLevel();
-        UpdateProgress();
-    }
-    void SetDepth(int d) { depth = d; }
-    // One frame: starts the next pickup when its delay after the last start has passed and
-    // lands the flights that are done.
-    void Step(float seconds) {
-        _sinceStart += seconds;
-        while (!_queue.empty() && _sinceStart >= StartDelay(_queue.front().index)) {
-            Pickup p = _queue.front();
-            _queue.pop_front();
-            _sinceStart = 0;
-            _flights.push_back({p, p.bonus ? kBonusFlightSeconds : kFlightSeconds});
-            if (onPickupStart) onPickupStart(p.from, p.bonus, p.index);
-        }
-        if (_queue.empty()) _queueCount = 0;
-        for (auto& f : _flights) f.left -= seconds;
-        while (!_flights.empty() && _flights.front().left <= 0) {
-            const Pickup landed = _flights.front().pickup;
-            UpdateHappiness(landed.total, false);
-            _flights.pop_front();
-            if (onPickupLanded) onPickupLanded(landed.total, landed.bonus);
-            _effCount = std::max(_effCount - 1, 0);
-        }
-    }
-    // The delay before the pickup of this place in its queue starts.
-    static float StartDelay(int index) {
-        static constexpr float kDelays[] = {0.1f, 0.15f, 0.12f, 0.08f, 0.05f};
-        return index >= 0 && index < 5 ? kDelays[index] : 0.01f;
-    }
-
-    // 1 no star .. 4 three stars.
+    // ---- properties ----------------------------------------------------------------------
+    int happiness() const { return _happiness; }
+    void SetHappiness(int value) { _happiness = value; }
+    int GetHappiness() const { return _happiness; }
+    int labelHappiness() const { return _labelHappiness; }
+    // Stores the value and writes it on the label.
+    void SetLabelHappiness(int value);
+    int depthHappiness() const { return _depthHappiness; }
+    // Stores it and sets the label panel's sorting order.
+    void SetDepthHappiness(int value);
+    int highlightCount() const { return _highlightCount; }
+    // Stores it; a rise above 0 bounces the plate ("get_happniess_barrel") unless it is bouncing.
+    void SetHighlightCount(int value);
     int curConLevel() const { return _curConLevel; }
-    // Stars lit on the gauge (0..3).
-    int litStars() const { return _prevConLevel - 1; }
-    int star() const {
-        return happiness >= _levels[2] ? 3 : happiness >= _levels[1] ? 2 : happiness >= _levels[0] ? 1 : 0;
+    void SetCurConLevel(int value) {
+        _curConLevel = value;
+        ChangeLevel();
     }
-    float progress() const { return _progress; }
-    int effCount() const { return _effCount; }
+    // 3 at the third threshold, 2 at the second, 1 at the first, else 0.
+    int star() const;
+    // Of `happiness`, what the moves left brought (the stage tests read it).
+    int bonusHappiness() const { return _bonusHappiness; }
+    bool isCleared() const { return _isCleared; }
 
+    // ---- operations ----------------------------------------------------------------------
+    // A new stage: count 0, level 1, nothing in flight; `levels` are the board's thresholds,
+    // `stageType` the ZELT_StageType (hides or simplifies the counter).
+    void Initialize(std::array<int, 3> levels, int stageType = 1);
+    // Shows `count` (counted up over 0.3 s with `bCounter`), the plate by count, and the
+    // stars it reaches.
+    void UpdateHappiness(int count, bool bCounter);
+    void UpdateProgress();
+    void ChangeLevel();
+    // Adds `count` from `pos` (a block's cell or the moves counter): a pickup is queued.
+    void AddHappiness(engine::Vec3 pos, bool isBonus, int count);
+    // Starts the next queued pickup, or notes that the queue ran dry.
+    void CheckSequentialAction();
+    // Shifts every sorting order under the counter by `depth` minus the current offset.
+    void SetDepth(int depth);
+    void ShowLightEffect(int count);
+    void PlayStarEff(int index);
+    void PlayFirework();
+    // One frame: pickup delays, flights, the count-up, the fireworks and the effects' ends.
+    void Step(float seconds);
+
+    // The delay before the pickup of this place in its queue starts.
+    static float StartDelay(int index);
+    // The gauge's fill for a count at a reached level against three thresholds.
+    static float Fill(int level, float count, std::array<int, 3> levels);
     // Stars earned by `count` against three rising thresholds.
-    static int Stars(int count, std::array<int, 3> levels) {
-        int stars = 0;
-        for (int level : levels)
-            if (count >= level) ++stars;
-        return stars;
-    }
+    static int Stars(int count, std::array<int, 3> levels);
+
+    // What tests and the popups' copy read.
+    int litStars() const { return _prevConLevel - 1; }
+    float progress() const { return _fill; }
+    int effCount() const { return _effCount; }
+    std::array<int, 3> levels() const { return _levels; }
+    bool fireworkRunning() const { return _fireworkRunning; }
 
 private:
     struct Pickup {
@@ -148,36 +128,52 @@ private:
         Pickup pickup;
         float left;
     };
-    void ChangeLevel() {
-        if (_prevConLevel < _curConLevel) _prevConLevel = _curConLevel;
-    }
-    // The bar fills by level; the thresholds sit at the three stars.
-    void UpdateProgress() {
-        const float count = static_cast<float>(labelHappiness);
-        const auto span = [&](int lo, int hi) { return static_cast<float>(std::max(hi - lo, 1)); };
-        switch (_curConLevel) {
-            case 1: _progress = std::clamp(count / span(0, _levels[0]) * kStarFill[0], 0.0f, kStarFill[0]); break;
-            case 2:
-                _progress = std::clamp(
-                    (count - static_cast<float>(_levels[0])) / span(_levels[0], _levels[1]) * 0.28f + kStarFill[0],
-                    kStarFill[0], kStarFill[1]);
-                break;
-            case 3:
-                _progress = std::clamp(
-                    (count - static_cast<float>(_levels[1])) / span(_levels[1], _levels[2]) * 0.355f + kStarFill[1],
-                    kStarFill[1], kStarFill[2]);
-                break;
-            default: _progress = 1; break;
-        }
-    }
+    struct Timed {
+        float left;
+        std::function<void()> run;
+    };
+    void StartPickup(const Pickup& p);
+    void Arrive(const Pickup& p);
+    void ApplyMode();
+    void After(float seconds, std::function<void()> run) { _timers.push_back({seconds, std::move(run)}); }
+    void SpawnFirework();
 
-    std::array<int, 3> _levels{3, 30, 60};
-    std::array<bool, 3> _received{false, false, false};
-    int _prevConLevel = 1, _curConLevel = 1;
-    int _queueCount = 0, _effCount = 0;
-    float _sinceStart = 0, _progress = 0;
-    std::deque<Pickup> _queue;
+    static inline HappinessControl* _instance = nullptr;
+
+    // The counter's widgets (none without a head-up display).
+    engine::Ref<engine::UILabel> _labelHappiness_Gauge;
+    engine::Ref<engine::UIPanel> _labelHappinessPanel;
+    engine::Ref<engine::UISprite> _spriteHappiness;
+    engine::Ref<engine::Node> _root, _transHappniess, _objCountBG;
+    std::vector<engine::Ref<engine::Node>> _objStars, _starEff;
+    engine::Ref<engine::Node> _goFireWorkOrg, _animBarrel, _animEffect, _animCount;
+    engine::Ref<engine::UISprite> _progress;
+    engine::Ref<engine::Node> _objGauge, _objStar;
+    engine::Ref<engine::UISprite> _spriteTopBG;
+
+    std::deque<Pickup> _effectQueue;
+    Pickup _next{};
+    bool _hasNext = false;  // a pickup taken from the queue, waiting for its start delay
+    float _sinceStart = 0;
     std::deque<Flight> _flights;
+    std::vector<Timed> _timers;
+    int _queueCount = 0, _effCount = 0;
+    int _happiness = 0, _bonusHappiness = 0;
+    int _depthHappiness = 0, _highlightCount = 0;
+    int _prevConLevel = 1, _curConLevel = 1;
+    int _labelHappiness = 0;
+    bool _isCleared = false;
+    bool _receivedLv1 = false, _receivedLv2 = false, _receivedLv3 = false;
+    std::array<int, 3> _levels{3, 30, 60};
+    int _stageType = 1;
+    float _fill = 0;
+    // The label's count-up: from, to and time left.
+    int _countFrom = 0, _countTo = 0;
+    float _countLeft = 0;
+    bool _fireworkRunning = false;
+    float _fireworkWait = 0;
+    int _lastFirework = 0;
+    float _barrelLeft = 0;
 };
 
 }  // namespace game::puzzle

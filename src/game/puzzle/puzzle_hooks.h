@@ -8,6 +8,10 @@
 
 #include "engine/core/math.h"
 
+namespace engine {
+class Node;
+}
+
 namespace game::puzzle {
 
 class Block;
@@ -21,6 +25,16 @@ struct PuzzleHooks {
     static inline std::function<void(engine::Vec3 position, bool, int amount)> addHappiness;
     // TODO(puzzle): the puzzle-character and mini-character managers' AddPoint.
     static inline std::function<void()> addCharacterPoint;
+    // The skill's sprite name by skill id (the skill table; "_small" icons), and the
+    // character drawn into a panel's "Texture_Char" (true when it drew one).
+    static inline std::function<std::string(int skillId)> skillSprite;
+    static inline std::function<bool(engine::Node* texture, const std::string& spinePath, int slot)> renderCharacter;
+    // The background shows an activated skill's character (by costume id) while its window
+    // is up, and lets it go when the start sequence is over.
+    static inline std::function<void(int costumeId)> showFriendsSkill;
+    static inline std::function<void()> hideFriendsSkill;
+    // The state (E_WORLDPLAYER_STATE) of the character drawn into a panel's texture.
+    static inline std::function<void(engine::Node* texture, int state)> characterState;
 
     // TODO(characters): IngameMiniCharacterManager.GetTicket (doubled while boosted).
     static inline std::function<int()> miniTickets;

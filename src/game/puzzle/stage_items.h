@@ -56,6 +56,7 @@ struct PuzzleCostume {
     bool present = false;
     int64_t charUUID = 0;
     int charType = 0;
+    int charGrade = 0;  // CardRarity: 1 C .. 4 S, 0 none
     bool isSpecial = false, isMini = false;
     std::string spinePath;
     CharacterSkillInfo mainSkill, subSkill;

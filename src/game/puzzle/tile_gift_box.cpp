@@ -47,18 +47,22 @@ const char* GiftIcon(Category c) {
     }
 }
 
-const char* PaperColour(Category c) {
-    switch (c) {
-        case Category::Happiness: return "brown";
-        case Category::Pink: return "pink";
-        case Category::Blue: return "blue";
-        case Category::Brown: return "green";
-        case Category::Yellow: return "yellow";
-        case Category::White: return "white";
-        case Category::Red: return "red";
-        case Category::Random: return "gray";
-        default: return nullptr;
-    }
+// The paper's pictures by colour: one layer left, more than one.
+struct PaperSprites {
+    const char* single;
+    const char* layered;
+};
+const PaperSprites* PaperSprite(Category c) {
+    static constexpr PaperSprites kSprites[] = {
+        {"block_paper_brown", "block_paper_double_brown"},   {"block_paper_pink", "block_paper_double_pink"},
+        {"block_paper_blue", "block_paper_double_blue"},     {"block_paper_green", "block_paper_double_green"},
+        {"block_paper_yellow", "block_paper_double_yellow"}, {"block_paper_white", "block_paper_double_white"},
+        {"block_paper_red", "block_paper_double_red"},
+    };
+    static constexpr PaperSprites kRandom{"block_paper_gray", "block_paper_double_gray"};
+    const int i = static_cast<int>(c);
+    if (i >= 0 && i < 7) return &kSprites[i];
+    return c == Category::Random ? &kRandom : nullptr;
 }
 }  // namespace
 
@@ -201,7 +205,7 @@ engine::Routine GiftBox::_completeRoutine(std::function<void()> action) {
         ShowGimmickFrame(GimmickSprite(*_openEff, "Sprite"), "fx_giftbox_open");
         StartRoutine(_openEffRoutine(PlayGimmickClip(_openEff, "GiftBox_Open")));
     }
-    PuzzleHooks::PlayEffSound("sfx_gimmick_14-01", true);
+    PuzzleHooks::PlayEffSound("sfx_gimmick_14-01");
     co_await engine::Seconds(length / 2);
     if (auto* board = GameUIControl::instance) board->ShowGiftBoxEff(_tile);
     co_await engine::Seconds(length / 2);
@@ -279,8 +283,8 @@ void Paper::SetRemainDurability(int v) {
 }
 
 void Paper::UpdateSprite() {
-    if (const char* colour = PaperColour(_category)) {
-        _sprite = std::string(_remainDurability > 1 ? "block_paper_double_" : "block_paper_") + colour;
+    if (const PaperSprites* sprites = PaperSprite(_category)) {
+        _sprite = _remainDurability > 1 ? sprites->layered : sprites->single;
         ShowGimmickFrame(_picture, _sprite);
         ShowGimmickFrame(_icon, GiftIcon(_category));
     }

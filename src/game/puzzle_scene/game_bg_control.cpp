@@ -4,7 +4,10 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/values/format.h"
+#include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/board_draw.h"
@@ -42,11 +45,23 @@ std::string GameBGControl::TemplateOf(int stageType, bool christmas, const std::
 void GameBGControl::Awake() {
     instance = this;
     _anchorBG = engine::Ref<engine::Node>(&node());
+    // The turn controller's start sequence shows each activated skill's character here.
+    puzzle::PuzzleHooks::showFriendsSkill = [](int costumeId) {
+        if (GameBGControl* bg = instance; bg && bg->CanHostRoutines())
+            bg->StartRoutine(bg->ShowFriendsSkill(costumeId, nullptr));
+    };
+    puzzle::PuzzleHooks::hideFriendsSkill = [] {
+        if (GameBGControl* bg = instance; bg && bg->CanHostRoutines()) bg->StartRoutine(bg->HideFriendsSkill());
+    };
 }
 
 void GameBGControl::OnDestroy() {
-    if (instance == this) instance = nullptr;
-    _goGameBG = _goOffset = _anchorBG = _anchorFriends = _animLeader = _friendsAppearEff = _skillFriends = {};
+    if (instance == this) {
+        instance = nullptr;
+        puzzle::PuzzleHooks::showFriendsSkill = nullptr;
+        puzzle::PuzzleHooks::hideFriendsSkill = nullptr;
+    }
+    _goGameBG = _goOffset = _anchorBG = _anchorFriends = _animLeader = _friendsAppearEff = _skillFriends = _animBG = {};
     _lstLeaderSkillSprites.clear();
     _picture = {};
 }
@@ -87,6 +102,7 @@ void GameBGControl::BuildBackground(int stageType) {
     _anchorFriends = engine::Ref<engine::Node>(bg->Find("Anchor_Friends"));
     _friendsAppearEff = engine::Ref<engine::Node>(bg->Find("FriendsAppearEff"));
     _animLeader = engine::Ref<engine::Node>(bg->Find("LeaderSkill"));
+    _animBG = engine::Ref<engine::Node>(bg);
     if (_animLeader) {
         for (const auto& child : _animLeader->Children())
             if (auto* s = child->GetComponent<engine::SpriteRenderer>()) _lstLeaderSkillSprites.emplace_back(s);
@@ -105,7 +121,55 @@ void GameBGControl::ShowStagePicture(const std::string& frame) {
 }
 
 void GameBGControl::AnimOsilation() {
-    if (_goGameBG) puzzle::PlayEffectClip(_goGameBG.Get(), kOsilationClip);
+    if (_animBG) puzzle::PlayEffectClip(_animBG.Get(), kOsilationClip);
+}
+
+std::string GameBGControl::SkillVoice(int charType) {
+    static const char* const kVoices[] = {"kob_7", "harlo_7", "wenna_7", "quenby_7", "borvik_7"};
+    return charType >= 1 && charType <= 5 ? kVoices[charType - 1] : "";
+}
+
+engine::Routine GameBGControl::ShowFriendsSkill(int friendsCustomeId, std::function<void()> skillAction) {
+    (void)skillAction;
+    auto* user = UserDataManager::instance();
+    CharacterRef costume = user ? user->GetTabelCostumeInfo(friendsCustomeId) : nullptr;
+    const engine::Node* proto =
+        costume ? ResourceManager::LoadTemplate(engine::Format(kCharacterFolder, costume->spinePath) + ".prefab")
+                : nullptr;
+    if (!proto || !_anchorFriends) {
+        co_await engine::NextFrame();
+        co_return;
+    }
+    if (_skillFriends) engine::DestroyImmediate(_skillFriends.Get());
+    _skillFriends = {};
+    engine::Ref<engine::Node> flash = _friendsAppearEff;
+    float flashSeconds = 0;
+    if (flash) {
+        flash->SetActive(true);
+        flashSeconds = puzzle::PlayEffectClip(flash.Get(), "FriendsAppearEff");
+    }
+    if (!costume->isSpecialCharacter && !costume->isMiniCharacter)
+        if (const std::string voice = SkillVoice(static_cast<int>(costume->charType)); !voice.empty())
+            puzzle::PuzzleHooks::PlayEffSound(voice);
+    engine::Node* character = engine::Instantiate(*proto, _anchorFriends.Get());
+    character->SetLocalPosition(engine::Vec3(0, 0, -1));
+    character->SetLocalScale(engine::Vec3(1, 1, 1));
+    _skillFriends = engine::Ref<engine::Node>(character);
+    if (auto* w = character->GetComponentInChildren<WorldCharacter>()) {
+        w->SetPlayerDepth(3);
+        w->ClearAnimationState();
+        w->SetPlayerState(E_WORLDPLAYER_STATE_HAPPY_LOOP, false);
+        w->SetSkin(FriendsSkinType::SHADOW);
+    }
+    // Until the flash has played out.
+    for (float t = 0; flash && t < flashSeconds; t += engine::Time::Delta()) co_await engine::NextFrame();
+    if (flash) flash->SetActive(false);
+}
+
+engine::Routine GameBGControl::HideFriendsSkill() {
+    if (_skillFriends) engine::DestroyImmediate(_skillFriends.Get());
+    _skillFriends = {};
+    co_await engine::NextFrame();
 }
 
 MABREL_COMPONENT(GameBGControl)

@@ -5,11 +5,13 @@
 // stands half a screen up; the built-in one hangs its picture "Sprite_BG" from it. One
 // instance, on the scene's root "GameBG".
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 class Node;
@@ -39,6 +41,15 @@ public:
     // Shows a stage picture on the built-in background ("bg_stage_meadow", ...).
     void ShowStagePicture(const std::string& frame);
     void AnimOsilation();
+    // An activated skill's character on the background ("Assets/AssetBundles/World_Character/
+    // <spinePath>") with its flash and its voice; it stays until hidden or replaced.
+    // `skillAction` is not used.
+    engine::Routine ShowFriendsSkill(int friendsCustomeId, std::function<void()> skillAction);
+    engine::Routine HideFriendsSkill();
+    static constexpr const char* kCharacterFolder = "Assets/AssetBundles/World_Character/{0}";
+    // The voice of a character type when its skill is used ("kob_7" ...), empty for none.
+    static std::string SkillVoice(int charType);
+    engine::Node* skillFriends() const { return _skillFriends.Get(); }
 
     const std::string& templateName() const { return _templateName; }
     engine::Node* gameBG() const { return _goGameBG.Get(); }
@@ -51,6 +62,7 @@ private:
     engine::Node* BuildNormal(engine::Node* parent);
 
     engine::Ref<engine::Node> _goGameBG, _goOffset, _anchorBG, _anchorFriends, _animLeader, _friendsAppearEff;
+    engine::Ref<engine::Node> _animBG;  // plays "bg_osilation"
     engine::Ref<engine::Node> _skillFriends;
     std::vector<engine::Ref<engine::SpriteRenderer>> _lstLeaderSkillSprites;
     engine::Ref<engine::SpriteRenderer> _picture;

@@ -94,37 +94,79 @@ void GameHUD::Awake() {
     if (puzzle::GameControl::instance)
         puzzle::GameControl::instance->missionControl.SetGoalArea(_goalRow, _missionItemTemplate);
 
-    engine::Node* score = Box(_left, "ScoreBoard", Vec2(0, -170), Vec2(kWidth, 170), "kit_popup_card", 0);
+    // The happiness counter: the turn controller's happiness control draws into it.
+    engine::Node* score = _left->AddChild("ScoreBoard");
+    score->SetLocalPosition(Vec2(0, -170));
+    score->AddComponent<engine::UIPanel>()->SetSortingOrder(kSortingOrder);
+    _counter = score;
     // The pause and out-of-moves popups show their copy of the counter where this one stands.
     engine::Ref<engine::Node> scoreRef(score);
     UIHappinessBox::counterPosition = [scoreRef] { return scoreRef ? scoreRef->Position() : Vec3(-394, -170, 0); };
+    Box(score, "Sprite_TopBG", Vec2(0, 0), Vec2(kWidth, 170), "gauge_ingame_starGauge_back", 0);
     Text(score, "Label_ScoreTitle", Vec2(0, 56), 24, kInk, 2)->SetText("Score");
-    _score = Text(score, "Label_Score", Vec2(0, 14), 40, kInk, 2);
+    engine::Node* labelPanel = score->AddChild("LabelPanel");
+    labelPanel->AddComponent<engine::UIPanel>()->SetSortingOrder(kSortingOrder + 1);
+    _score = Text(labelPanel, "Label_Happiness_Gauge", Vec2(0, 14), 40, kInk, 2);
+    _score->SetText("0");
+    score->AddChild("Sprite_CountBG")->SetLocalPosition(Vec2(0, 14));
     _stage = Text(score, "Label_Stage", Vec2(0, -58), 22, kInk, 2);
     // The snack plate fills with the count; happiness pickups land on it.
     engine::Node* plate = score->AddChild("Sprite_Happiness");
     plate->SetLocalPosition(Vec2(-96, 16));
-    _plate = plate->AddComponent<engine::UISprite>();
-    _plate->SetSize(Vec2(72, 72));
-    _plate->SetDepth(3);
-    _plate->SetEnabled(false);
-    _transHappiness = score->AddChild("Anchor_Happiness");
-    _transHappiness->SetLocalPosition(Vec2(-96, 16));
-    engine::Node* bar = Box(score, "Bar", Vec2(0, -22), Vec2(kBarWidth + 16, 30), "kit_bar_back", 1);
-    engine::Node* fillNode = Box(bar, "Fill", Vec2(0, 0), Vec2(kBarWidth, 22), "kit_bar_fill_price", 2);
-    _fill = fillNode->GetComponent<engine::UISprite>();
-    _fill->SetType(engine::UISpriteType::Filled);
-    _fill->SetFillDirection(engine::UIFillDirection::Horizontal);
-    _fill->SetFillAmount(0);
+    auto* plateSprite = plate->AddComponent<engine::UISprite>();
+    plateSprite->SetSize(Vec2(72, 72));
+    plateSprite->SetDepth(3);
+    plateSprite->SetEnabled(false);
+    score->AddChild("Anchor_Happiness")->SetLocalPosition(Vec2(-96, 16));
+    engine::Node* light = score->AddChild("LightEff");
+    light->SetLocalPosition(Vec2(1.4f, 14));
+    auto* lightSprite = light->AddComponent<engine::UISprite>();
+    lightSprite->SetSpriteName("fx_sparkle");
+    lightSprite->SetSize(Vec2(90, 90));
+    lightSprite->SetDepth(4);
+    light->SetActive(false);
+    // The gauge bar; the three stars sit at its thresholds' fills, dim until reached.
+    engine::Node* gauge = score->AddChild("Gauge");
+    gauge->SetLocalPosition(Vec2(0, -22));
+    Box(gauge, "Sprite_Back", Vec2(0, 0), Vec2(kBarWidth + 16, 30), "kit_bar_back", 1);
+    engine::Node* fillNode = Box(gauge, "Sprite_Progress", Vec2(0, 0), Vec2(kBarWidth, 22), "kit_bar_fill_price", 2);
+    auto* fill = fillNode->GetComponent<engine::UISprite>();
+    fill->SetType(engine::UISpriteType::Filled);
+    fill->SetFillDirection(engine::UIFillDirection::Horizontal);
+    fill->SetFillAmount(0);
+    engine::Node* stars = score->AddChild("Stars");
+    stars->SetLocalPosition(Vec2(0, -22));
     for (int i = 0; i < 3; ++i) {
-        engine::Node* star = bar->AddChild(fmt::format("Star{}", i + 1));
-        auto* s = star->AddComponent<engine::UISprite>();
-        s->SetSpriteName("blk_yellow_normal");
-        s->SetSize(Vec2(34, 34));
-        s->SetDepth(3);
-        s->SetColor(kStarOff);
-        _stars.push_back(s);
+        const float at = puzzle::HappinessControl::kStarFill[i];
+        const Vec2 pos(-kBarWidth * 0.5f + kBarWidth * at - (i == 2 ? 10 : 0), 0);
+        engine::Node* off = gauge->AddChild(fmt::format("Star_{}_Off", i + 1));
+        off->SetLocalPosition(pos);
+        auto* dim = off->AddComponent<engine::UISprite>();
+        dim->SetSpriteName("blk_yellow_normal");
+        dim->SetSize(Vec2(34, 34));
+        dim->SetDepth(3);
+        dim->SetColor(kStarOff);
+        engine::Node* star = stars->AddChild(fmt::format("Star_{}", i + 1));
+        star->SetLocalPosition(pos);
+        auto* lit = star->AddComponent<engine::UISprite>();
+        lit->SetSpriteName("blk_yellow_normal");
+        lit->SetSize(Vec2(34, 34));
+        lit->SetDepth(4);
+        star->SetActive(false);
+        engine::Node* eff = stars->AddChild(fmt::format("Star_{}_Eff", i + 1));
+        eff->SetLocalPosition(pos);
+        auto* sparkle = eff->AddComponent<engine::UISprite>();
+        sparkle->SetSpriteName("fx_sparkle");
+        sparkle->SetSize(Vec2(64, 64));
+        sparkle->SetDepth(5);
+        eff->SetActive(false);
     }
+    // The bonus show's firework, copied for each burst.
+    engine::Node* firework = score->AddChild("FireWorkOrg");
+    auto* fwSprite = firework->AddComponent<engine::SpriteRenderer>();
+    fwSprite->SetSortingOrder(kSortingOrder + 5);
+    fwSprite->SetPixelsPerUnit(1.2f);  // each copy takes its colour when it bursts
+    firework->SetActive(false);
 
     // The pause button, top right.
     _pause = Box(&node(), "Button_Pause", Vec2(0, 0), Vec2(kPauseSize, kPauseSize), "kit_button_plain_normal", 0);
@@ -145,23 +187,9 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
     _control = control;
     _board = board;
     _combosSeen = control ? control->comboShown : 0;
-    if (control) {
-        engine::Ref<GameHUD> self(this);
-        control->happiness.onPickupStart = [self](Vec3 from, bool bonus, int index) {
-            if (self) self->StartHappinessPickup(from, bonus, index);
-        };
-        control->happiness.onPickupLanded = [self](int total, bool bonus) {
-            if (self) self->LandHappinessPickup(total, bonus);
-        };
-    }
+    if (control) control->happiness.Bind(_counter);
     _praiseStep = 0;
     if (control) control->missionControl.SetGoalArea(_goalRow, _missionItemTemplate);
-    _levels = board ? std::vector<int>{board->conLevel1, board->conLevel2, board->conLevel3} : std::vector<int>{};
-    const float top = _levels.empty() ? 1.0f : static_cast<float>(std::max(_levels.back(), 1));
-    for (size_t i = 0; i < _stars.size() && i < _levels.size(); ++i) {
-        const float at = std::clamp(static_cast<float>(_levels[i]) / top, 0.0f, 1.0f);
-        _stars[i]->node().SetLocalPosition(Vec2(-kBarWidth * 0.5f + kBarWidth * at - (i == 2 ? 10 : 0), 0));
-    }
     if (_stage)
         _stage->SetText(board && !board->levelText.empty() ? board->levelText : fmt::format("STAGE {}", stageNo));
     BuildBottomBoard();
@@ -238,16 +266,7 @@ void GameHUD::Update() {
     UpdateMovePanel();
     UpdateBottomBoard();
     UpdateCurtain();
-    const int shown = _control->happiness.labelHappiness;
-    _score->SetText(fmt::format("{}", shown));
-    const float top = _levels.empty() ? 1.0f : static_cast<float>(std::max(_levels.back(), 1));
-    _fill->SetFillAmount(std::clamp(static_cast<float>(shown) / top, 0.0f, 1.0f));
-    _starsLit = 0;
-    for (size_t i = 0; i < _stars.size() && i < _levels.size(); ++i) {
-        const bool lit = shown >= _levels[i];
-        _starsLit += lit ? 1 : 0;
-        _stars[i]->SetColor(lit ? kWhite : kStarOff);
-    }
+    _starsLit = _control->happiness.litStars();
 
     // A new turn starts the praise words over; every combo of a cascade says the next one.
     if (_control->IsWaitingSwap()) _praiseStep = 0;
@@ -292,62 +311,6 @@ void GameHUD::OnPauseButtonClicked() {
         engine::Log::Warning("VXGame: no pause screen");
         UIManager::SetInputEnable(true);
     }
-}
-
-// ---- happiness pickups ------------------------------------------------------------------------
-
-void GameHUD::StartHappinessPickup(Vec3 from, bool bonus, int index) {
-    engine::Node* obj = puzzle::BoardPool::Take(puzzle::GetHappiness::kPool, _transHappiness);
-    auto* pickup = obj ? obj->GetComponent<puzzle::GetHappiness>() : nullptr;
-    if (!pickup) {
-        if (obj) puzzle::BoardPool::Give(puzzle::GetHappiness::kPool, obj);
-        return;
-    }
-    pickup->ShowGetHappiness(_transHappiness, from);
-    engine::Ref<engine::Node> ref(obj);
-    pickup->PlayGetHappiness(index, bonus, nullptr, [ref] {
-        if (ref) puzzle::BoardPool::Give(puzzle::GetHappiness::kPool, ref.Get());
-    });
-}
-
-void GameHUD::LandHappinessPickup(int total, bool bonus) {
-    if (_plate) {
-        _plate->SetEnabled(total >= 1);
-        if (total >= 1) _plate->SetSpriteName(fmt::format("img_ingamePlatePankoro_0{}", std::min(total, 6)));
-        // The plate bounces as each snack lands.
-        puzzle::PlayEffectClip(_plate->GetNode(), "get_happniess_barrel");
-    }
-    if (bonus && !_firework && CanHostRoutines()) _firework = StartRoutine(_playFirework());
-}
-
-// The bonus show: fireworks over the counter while bonus snacks are still flying.
-engine::Routine GameHUD::_playFirework() {
-    static const Vec2 kSpots[] = {{64.8f, 135}, {-60.2f, 82.8f}, {79.3f, 38}, {10, 160}, {-25, 39}};
-    static const char* kColours[] = {"fx_firework_gold", "fx_firework_pink", "fx_firework_blue", "fx_firework_green"};
-    int last = 0;
-    while (_control && _control->happiness.effCount() >= 1 && _transHappiness) {
-        int spot = engine::Random::Range(1, 6);
-        if (spot == last) spot = spot == 5 ? 1 : spot + 1;
-        last = spot;
-        engine::Node* fw = _transHappiness->AddChild("FireWork");
-        fw->SetLocalPosition(Vec3(kSpots[spot - 1].x, kSpots[spot - 1].y, -10));
-        const float scale = engine::Random::Range(0.8f, 1.0f);
-        fw->SetLocalScale(Vec3(scale, scale, 1));
-        auto* sprite = fw->AddComponent<engine::SpriteRenderer>();
-        sprite->SetSortingOrder(kSortingOrder + 5);
-        sprite->SetPixelsPerUnit(1.2f);
-        puzzle::ShowBoardFrame(*sprite, kColours[engine::Random::Range(0, 4)]);
-        const std::string clip = fmt::format("PANKORO_EFFECT0{}", engine::Random::Range(1, 6));
-        const float length = puzzle::PlayEffectClip(fw, clip);
-        StartRoutine(_fireworkEnd(engine::Ref<engine::Node>(fw), length));
-        co_await engine::Seconds(0.1f);
-    }
-    _firework = {};
-}
-
-engine::Routine GameHUD::_fireworkEnd(engine::Ref<engine::Node> fw, float seconds) {
-    co_await engine::Seconds(seconds);
-    if (fw) engine::Engine::Destroy(fw.Get());
 }
 
 void GameHUD::ShowPraise() {

@@ -85,11 +85,6 @@ private:
                           int depth);
     void Layout();
     void ShowPraise();
-    // The happiness pickups: a snack flies to the plate, which bounces and fills as it lands.
-    void StartHappinessPickup(engine::Vec3 from, bool bonus, int index);
-    void LandHappinessPickup(int total, bool bonus);
-    engine::Routine _playFirework();
-    engine::Routine _fireworkEnd(engine::Ref<engine::Node> fw, float seconds);
     engine::Routine _praise(std::string frame);
 
     puzzle::GameControl* _control = nullptr;
@@ -99,14 +94,9 @@ private:
     engine::UILabel* _moves = nullptr;
     engine::UILabel* _score = nullptr;
     engine::UILabel* _stage = nullptr;
-    engine::UISprite* _fill = nullptr;
-    engine::UISprite* _plate = nullptr;
-    engine::Node* _transHappiness = nullptr;
-    engine::RoutineHandle _firework;
+    engine::Node* _counter = nullptr;  // the happiness counter, drawn by the happiness control
     engine::Node* _goalRow = nullptr;  // the goal area: the goal objects stand under it
     engine::Node* _missionItemTemplate = nullptr;
-    std::vector<engine::UISprite*> _stars;
-    std::vector<int> _levels;
     engine::SpriteRenderer* _praiseSprite = nullptr;
     engine::RoutineHandle _praiseRoutine;
     std::string _praiseShown;

@@ -17,6 +17,7 @@
 #include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/puzzle_scene/stage_item_hooks.h"
 
 namespace game::puzzle_scene {
 
@@ -36,12 +37,9 @@ void SetLabel(engine::Node* n, const std::string& text) {
 void SetActive(engine::Node* n, bool on) {
     if (n && n->ActiveSelf() != on) n->SetActive(on);
 }
-void SetFill(engine::Node* n, float fill) {
-    if (auto* s = n ? n->GetComponent<engine::UISprite>() : nullptr) s->SetFillAmount(fill);
-}
 bool Hit(engine::Node* n, Vec2 world) {
     if (!n || !n->ActiveInHierarchy()) return false;
-    auto* w = n->GetComponent<engine::UISprite>();
+    auto* w = n->GetComponent<engine::UIWidget>();
     if (!w) return false;
     const Vec3 p = n->Position();
     const Vec2 half = w->Size() * 0.5f;
@@ -59,6 +57,9 @@ void GameHUD::BuildBottomBoard() {
         return;
     }
     _bottom = engine::Instantiate(*proto, &node());
+    // The character panels bind their widgets before the board fills them.
+    StageItemHooks::InitCharacterPanels(Bottom("PuzzleCharacterPanel"), Bottom("MiniCharacterPanel"),
+                                        _board ? _board->stageType : 1);
 }
 
 void GameHUD::LayoutBottomBoard(Vec2 half) {
@@ -125,35 +126,14 @@ void GameHUD::UpdateBottomBoard() {
     SetLabel(Bottom("Anim_ItemBallon/Label_ItemBallon"), ib.balloonText);
     SetLabel(Bottom("Anim_MiniBallon/Label_MiniBallon"), ib.balloonText);
 
-    // The puzzle character's gauge and the challenge's used count.
+    // The character panels draw themselves; a panel without any character stays hidden.
     auto* chars = puzzle::IngamePuzzleCharacterManager::instance;
-    const puzzle::PuzzleCharacterInfo* slot = nullptr;
+    bool anyCharacter = false;
     if (chars)
-        for (const auto& [n, info] : chars->slots())
-            if (info.costumeInfo().present) {
-                slot = &info;
-                break;
-            }
-    engine::Node* panel = Bottom("PuzzleCharacterPanel");
-    SetActive(panel, slot != nullptr);
-    if (slot) {
-        SetFill(Bottom("PuzzleCharacterPanel/Sprite_PuzzleSkill"), slot->fill());
-        const bool full = slot->goalPoint() > 0 && slot->curPoint() == slot->goalPoint();
-        const float s = full ? 1.0f + 0.06f * std::sin(engine::Time::Realtime() * 6) : 1.0f;
-        panel->SetLocalScale(Vec3(s, s, 1));
-        SetLabel(Bottom("PuzzleCharacterPanel/Used_Count"), chars->lstGoal.empty() ? "" : chars->UsedCountText());
-    }
-    // The mini character's cool-down and tickets.
+        for (const auto& [n, info] : chars->slots()) anyCharacter = anyCharacter || info.costumeInfo().present;
+    SetActive(Bottom("PuzzleCharacterPanel"), anyCharacter);
     auto* mini = puzzle::IngameMiniCharacterManager::instance;
-    engine::Node* miniPanel = Bottom("MiniCharacterPanel");
-    SetActive(miniPanel, mini && mini->hasCharacter());
-    if (mini && mini->hasCharacter()) {
-        SetFill(Bottom("MiniCharacterPanel/Sprite_MiniSkill"), mini->skillFill());
-        SetLabel(Bottom("MiniCharacterPanel/Label_MiniSkill_RemainTime"), mini->remainTimeText);
-        SetActive(Bottom("MiniCharacterPanel/TicketSlot"), mini->ticketMode);
-        SetLabel(Bottom("MiniCharacterPanel/TicketSlot/Label_MiniSkill_Ticket"), std::to_string(mini->ticketCount()));
-        SetActive(Bottom("MiniCharacterPanel/Sprite_MiniSkill_x2_Icon"), mini->isBoost);
-    }
+    SetActive(Bottom("MiniCharacterPanel"), mini && mini->hasCharacter());
 }
 
 bool GameHUD::PressBottomBoard(Vec2 world) {
@@ -178,16 +158,15 @@ bool GameHUD::PressBottomBoard(Vec2 world) {
             }
             return true;
         }
-    if (Hit(Bottom("PuzzleCharacterPanel"), world)) {
-        if (auto* chars = puzzle::IngamePuzzleCharacterManager::instance; chars && _board->IsAvailableClickButton())
-            for (const auto& [n, info] : chars->slots())
-                if (info.costumeInfo().present) {
-                    chars->OnClickedPuzzleSkill(n);
-                    break;
-                }
-        return true;
+    if (auto* chars = puzzle::IngamePuzzleCharacterManager::instance) {
+        // A skill button takes the press only while the board accepts buttons.
+        if (_board->IsAvailableClickButton()) {
+            if (chars->PressSkillButton(world)) return true;
+        } else if (Hit(Bottom("PuzzleCharacterPanel/Anchor_6"), world)) {
+            return true;
+        }
     }
-    if (Hit(Bottom("MiniCharacterPanel"), world)) {
+    if (Hit(Bottom("MiniCharacterPanel/Anchor_Skill/SkillButton/MiniSkillButton"), world)) {
         if (auto* mini = puzzle::IngameMiniCharacterManager::instance) mini->OnClickedMiniSkill();
         return true;
     }

@@ -2,6 +2,9 @@
 // of the player state, the item and mini-skill requests, the message popup and the texts.
 #include "game/puzzle_scene/stage_item_hooks.h"
 
+#include "engine/ui/sprite.h"
+#include "game/puzzle_scene/ingame_skill_eff.h"
+
 #include <cmath>
 
 #include "content/Character.pb.h"
@@ -9,13 +12,17 @@
 #include "content/Store.pb.h"
 #include "engine/core/reflect.h"
 #include "game/app/network_control.h"
+#include "game/characters/world_character.h"
 #include "game/content/item_util.h"
+#include "game/content/masters.h"
 #include "game/content/resource_manager.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/character_info.h"
 #include "game/core/core_hooks.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
@@ -23,6 +30,8 @@
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
 
 namespace game::puzzle_scene {
@@ -37,6 +46,7 @@ gp::PuzzleCostume CostumeOf(const CharacterRef& c) {
     out.present = true;
     out.charUUID = c->charUUID;
     out.charType = static_cast<int>(c->charType);
+    out.charGrade = static_cast<int>(c->charGrade);
     out.isSpecial = c->isSpecialCharacter;
     out.isMini = c->isMiniCharacter;
     out.spinePath = c->spinePath;
@@ -160,10 +170,28 @@ void StageItemHooks::Install() {
         return m ? m->GetTicket() : 0;
     };
     gp::PuzzleHooks::getText = [](const std::string& key) { return YUUtils::GetText(key); };
+    gp::PuzzleHooks::skillSprite = [](int skillId) { return UIBase::GetSkillTypeSpriteName(skillId); };
+    gp::PuzzleHooks::renderCharacter = [](engine::Node* texture, const std::string& spinePath, int slot) {
+        // The character drawn live into the slot's texture; slots 1-5 render side by side.
+        constexpr float kCell = 256;
+        const bool single = slot == gp::IngamePuzzleCharacterManager::kSingleSlot || slot == 0;
+        auto* rt = UIBase::SetSpineCharacterRenderTexture(
+            texture ? texture->Parent() : nullptr, texture ? texture->Name() : "", spinePath, 1, true,
+            single ? engine::Vec3(0, -5, 0) : engine::Vec3(0, 30, 0),
+            single ? engine::Vec3(0, 0, 0) : engine::Vec3(static_cast<float>(slot) * kCell, 0, 0));
+        return rt && rt->Player() != nullptr;
+    };
+    gp::PuzzleHooks::characterState = [](engine::Node* texture, int state) {
+        auto* rt = texture ? texture->GetComponent<UICharacterRenderTexture>() : nullptr;
+        engine::Node* player = rt ? rt->Player() : nullptr;
+        if (auto* character = player ? player->GetComponentInChildren<WorldCharacter>() : nullptr) {
+            character->ClearAnimationState();
+            character->SetPlayerState(static_cast<E_WORLDPLAYER_STATE>(state), false);
+        }
+    };
     CoreHooks::Get().miniSkillValueSync = [](double remainMillis, double totalMillis) {
         // Whole milliseconds; the skill is ready again when they have run out.
-        if (auto* m = gp::IngameMiniCharacterManager::instance)
-            m->SetRemainTime(std::floor(remainMillis), std::floor(totalMillis), nullptr);
+        if (auto* m = gp::IngameMiniCharacterManager::instance) m->UpdateSKillRemainTime(remainMillis, totalMillis);
     };
     CoreHooks::Get().puzzleCheckEvent = [] {
         if (auto* board = gp::GameUIControl::instance) board->UpdateItemInfo();
@@ -175,19 +203,64 @@ void StageItemHooks::Uninstall() {
     gp::PuzzleHooks::addCharacterPoint = nullptr;
     gp::PuzzleHooks::miniTickets = nullptr;
     gp::PuzzleHooks::getText = nullptr;
+    gp::PuzzleHooks::skillSprite = nullptr;
+    gp::PuzzleHooks::renderCharacter = nullptr;
+    gp::PuzzleHooks::characterState = nullptr;
     CoreHooks::Get().miniSkillValueSync = nullptr;
     CoreHooks::Get().puzzleCheckEvent = nullptr;
 }
 
+void StageItemHooks::InitCharacterPanels(engine::Node* puzzlePanel, engine::Node* miniPanel, int stageType) {
+    constexpr int kSuccessVictoryStage = 16;
+    if (auto* p = gp::IngamePuzzleCharacterManager::instance) {
+        std::vector<int> goals;
+        if (stageType == kSuccessVictoryStage)
+            if (auto* master = SQLiteDataManager::instance().GetMasterData<SuccessvictorydataMaster>())
+                for (const auto& [id, row] : master->GetDataList())
+                    if (auto r = std::dynamic_pointer_cast<SuccessvictorydataSQLData>(row)) goals.push_back(r->goal);
+        p->InitUI(puzzlePanel, stageType == kSuccessVictoryStage, std::move(goals));
+        // The skill-appearance effect, kept hidden with the puzzle character's portrait.
+        if (puzzlePanel && !puzzlePanel->Find("IngameSkillEff")) {
+            engine::Node* eff = puzzlePanel->AddChild("IngameSkillEff");
+            eff->AddChild("Texture_Char")->AddComponent<engine::UITexture>()->SetSize(engine::Vec2(256, 256));
+            eff->AddComponent<IngameSkillEff>();
+            eff->SetActive(false);
+        }
+    }
+    if (auto* m = gp::IngameMiniCharacterManager::instance) m->BindPanel(miniPanel);
+}
+
 void StageItemHooks::InitCharacters(int stageType) {
     auto* user = UserDataManager::instance();
-    if (auto* p = gp::IngamePuzzleCharacterManager::instance)
-        p->InitCharacter(user ? CostumeOf(user->GetEquippedPuzzleCostumeInfo(true)) : gp::PuzzleCostume{});
+    constexpr int kSuccessVictoryStage = 16;
+    if (auto* p = gp::IngamePuzzleCharacterManager::instance) {
+        if (stageType == kSuccessVictoryStage) {
+            // The challenge's squad by position; a position without a character stays empty.
+            std::map<int, gp::PuzzleCostume> squad;
+            for (const auto& [slot, character] : UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter)
+                squad[slot] = CostumeOf(character);
+            p->InitChallenge(squad, p->lstGoal);
+        } else {
+            p->InitCharacter(user ? CostumeOf(user->GetEquippedPuzzleCostumeInfo(true)) : gp::PuzzleCostume{});
+        }
+        engine::Node* panel = p->puzzleCharacterPanel.Get();
+        engine::Node* effNode = panel ? panel->Find("IngameSkillEff") : nullptr;
+        if (auto* eff = effNode ? effNode->GetComponent<IngameSkillEff>() : nullptr) {
+            CharacterRef c =
+                user && stageType != kSuccessVictoryStage ? user->GetEquippedPuzzleCostumeInfo(true) : nullptr;
+            eff->SetCharacterInfo(c ? c->costumeID : -1);
+        }
+    }
     if (auto* m = gp::IngameMiniCharacterManager::instance) {
         constexpr int kNormalStage = 1, kStarStage = 2;
-        // TODO(characters): MiniCharacterTicketConfigPush's block count and the golden ticket.
-        m->InitUI(stageType == kNormalStage || stageType == kStarStage,
-                  gp::IngameMiniCharacterManager::kDefaultTicketGoal, false);
+        // The server's blocks per ticket, read once (the push is consumed); 100 without it.
+        int ticketGoal = gp::IngameMiniCharacterManager::kDefaultTicketGoal;
+        if (auto push = NetworkControl::GetCachedMessage<Velmor::Game::MiniCharacterTicketConfigPush>()) {
+            ticketGoal = push->blockcount();
+            NetworkControl::RemoveCachedMessage<Velmor::Game::MiniCharacterTicketConfigPush>();
+        }
+        // TODO(characters): the golden ticket's remaining time (UICharacterManage.remainTimeGoldTicket).
+        m->InitUI(stageType == kNormalStage || stageType == kStarStage, ticketGoal, false);
         m->InitCharacter(user ? CostumeOf(user->GetEquippedMiniCostumeInfo()) : gp::PuzzleCostume{});
         m->requestUseSkill = [](int64_t uuid) {
             Velmor::Character::UseMiniCharacterActiveSkillReq req;

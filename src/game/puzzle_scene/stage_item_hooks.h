@@ -2,6 +2,10 @@
 // Fills the board's item and character slots from the player state, the stage session and
 // the server for the life of the puzzle scene, and sets up the character panels of a stage.
 
+namespace engine {
+class Node;
+}
+
 namespace game::puzzle_scene {
 
 struct StageItemHooks {
@@ -9,6 +13,9 @@ struct StageItemHooks {
     static void Uninstall();
     // The puzzle and mini characters of the stage about to start (`stageType` a ZELT_StageType).
     static void InitCharacters(int stageType);
+    // Binds the bottom board's character panels: slots 1-5 and the used-count goals of the
+    // successive-victories challenge, slot 6 otherwise.
+    static void InitCharacterPanels(engine::Node* puzzlePanel, engine::Node* miniPanel, int stageType);
 };
 
 }  // namespace game::puzzle_scene

@@ -71,9 +71,12 @@ void UIHappinessBox::InitUI() {
 void UIHappinessBox::UpdateProgress() {
     auto* control = game::puzzle::GameControl::instance;
     if (!control) return;
+    const auto& h = control->happiness;
+    const int level = h.curConLevel();
     if (_progress)
-        if (auto* bar = _progress->GetComponent<engine::UISprite>()) bar->SetFillAmount(control->happiness.progress());
-    const int level = control->happiness.curConLevel();
+        if (auto* bar = _progress->GetComponent<engine::UISprite>())
+            bar->SetFillAmount(
+                game::puzzle::HappinessControl::Fill(level, static_cast<float>(h.happiness()), h.levels()));
     for (size_t i = 0; i < _objStars.size(); ++i)
         if (_objStars[i]) _objStars[i]->SetActive(static_cast<int>(i) + 1 < level);
 }

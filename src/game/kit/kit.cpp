@@ -343,14 +343,18 @@ void BillingService::doPurchase(const std::string& productId, const std::string&
                                 const Text& comment, bool dispatchCallbackOnMainThread) {
     // The optional texts are marshalled copies the kit may hold while the purchase runs;
     // they are freed when its answer has been handed on.
-    auto marshal = [](const Text& text) -> char* { return text ? strdup(text->c_str()) : nullptr; };
-    char* param = marshal(returnParam);
-    char* order = marshal(shopOrderId);
-    char* note = marshal(comment);
-    auto release = std::make_shared<std::function<void()>>([param, order, note] {
-        std::free(param);
-        std::free(order);
-        std::free(note);
+    struct PurchaseTexts {
+        SWIGStringMarshal returnParam, shopOrderId, comment;
+    };
+    std::shared_ptr<PurchaseTexts> texts(
+        new PurchaseTexts{SWIGStringMarshal(returnParam), SWIGStringMarshal(shopOrderId), SWIGStringMarshal(comment)});
+    char* param = texts->returnParam.get();
+    char* order = texts->shopOrderId.get();
+    char* note = texts->comment.get();
+    auto release = std::make_shared<std::function<void()>>([texts] {
+        texts->returnParam.Dispose();
+        texts->shopOrderId.Dispose();
+        texts->comment.Dispose();
     });
     PurchaseCallback wrapped = [callback = std::move(callback), release](bool ok, Text result, Text rp, Ptr<Error> e) {
         if (callback) callback(ok, std::move(result), std::move(rp), std::move(e));

@@ -122,7 +122,7 @@ void WrapperAuthUserDataMigrationHandler(const char* existingUserKey) {
 // ---- billing and notices -----------------------------------------------------------------------------------
 void WrapperBillingPurchaseCallback(int32_t isSuccess, const char* result, const char* returnParam, void* error,
                                     intptr_t context) {
-    using Cb = BillingService::PurchaseCallback;
+    using Cb = BillingService::BillingPurchaseCallbackDelegate;
     Text res = TextOf(result), param = TextOf(returnParam);
     BillingService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, res, param, ViewError(error)); },
@@ -134,7 +134,7 @@ void WrapperBillingPurchaseCallback(int32_t isSuccess, const char* result, const
 }
 
 void WrapperBillingProductInfoCallback(int32_t isSuccess, void* list, void* error, intptr_t context) {
-    using Cb = BillingService::ProductInfoCallback;
+    using Cb = BillingService::BillingProductInfoCallbackDelegate;
     BillingService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<BillingProductInfoList>(list, false), ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
@@ -313,43 +313,67 @@ void AuthManager::setAuthUserDataMigrationOptionHandler(AuthUserDataMigrationHan
     OrvanePINVOKE::AuthManager__setAuthUserDataMigrationOptionHandler(swigCPtr, &WrapperAuthUserDataMigrationHandler);
 }
 
-void BillingService::getProductInfo(const Ptr<StringList>& productIdList, ProductInfoCallback callback,
-                                    bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+std::string BillingErrorName(int32_t code) {
+    switch (code) {
+#define ORVANE_NAME_OF(name, value) \
+    case value: return #name;
+        ORVANE_BILLING_ERRORS(ORVANE_NAME_OF)
+#undef ORVANE_NAME_OF
+    }
+    return std::to_string(code);
+}
+
+void BillingService::initialize(BillingPurchaseCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePINVOKE::BillingService__initialize(swigCPtr, &WrapperBillingPurchaseCallback, context);
+}
+
+void BillingService::getProductInfo(const Ptr<StringList>& productIdList, BillingProductInfoCallbackDelegate callback,
+                                    Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePINVOKE::BillingService__getProductInfo(swigCPtr, Wrapper::getCPtr(productIdList),
                                                   &WrapperBillingProductInfoCallback, context);
 }
 
-void BillingService::doPurchase(const std::string& productId, const std::string& cpId, const std::string& serviceUrl,
-                                PurchaseCallback callback, const Text& returnParam, const Text& shopOrderId,
-                                const Text& comment, bool dispatchCallbackOnMainThread) {
-    // The optional texts are marshalled copies the kit may hold while the purchase runs;
-    // they are freed when its answer has been handed on.
-    auto marshal = [](const Text& text) -> char* { return text ? strdup(text->c_str()) : nullptr; };
-    char* param = marshal(returnParam);
-    char* order = marshal(shopOrderId);
-    char* note = marshal(comment);
-    auto release = std::make_shared<std::function<void()>>([param, order, note] {
-        std::free(param);
-        std::free(order);
-        std::free(note);
-    });
-    PurchaseCallback wrapped = [callback = std::move(callback), release](bool ok, Text result, Text rp, Ptr<Error> e) {
-        if (callback) callback(ok, std::move(result), std::move(rp), std::move(e));
-        (*release)();
-        *release = [] {};
+void BillingService::Purchase(int texts, const std::string& productId, const std::string& cpId,
+                              const std::string& serviceUrl, BillingPurchaseCallbackDelegate callback,
+                              const Text& returnParam, const Text& shopOrderId, const Text& comment, Via via) {
+    // The marshalled copies live until the answer has been handed on (or the call failed).
+    struct Marshals {
+        SWIGStringMarshal param, order, note;
     };
-    intptr_t context = registry().Add(std::move(wrapped), DispatcherFor(dispatchCallbackOnMainThread));
+    std::shared_ptr<Marshals> held(
+        new Marshals{SWIGStringMarshal(returnParam), SWIGStringMarshal(shopOrderId), SWIGStringMarshal(comment)});
+    auto keep = std::make_shared<std::shared_ptr<Marshals>>(held);
+    BillingPurchaseCallbackDelegate wrapped = [callback = std::move(callback), keep](bool ok, Text result, Text rp,
+                                                                                     Ptr<Error> e) {
+        if (callback) callback(ok, std::move(result), std::move(rp), std::move(e));
+        keep->reset();
+    };
+    intptr_t context = registry().Add(std::move(wrapped), via.dispatcher);
+    const char *p = productId.c_str(), *c = cpId.c_str(), *u = serviceUrl.c_str();
+    auto* done = &WrapperBillingPurchaseCallback;
     try {
-        OrvanePINVOKE::BillingService__doPurchase__SWIG_0(swigCPtr, productId.c_str(), cpId.c_str(), serviceUrl.c_str(),
-                                                          &WrapperBillingPurchaseCallback, context, param, order, note);
+        switch (texts) {
+            case 3:
+                OrvanePINVOKE::BillingService__doPurchase__SWIG_0(swigCPtr, p, c, u, done, context,
+                                                                  held->param.swigCPtr(), held->order.swigCPtr(),
+                                                                  held->note.swigCPtr());
+                break;
+            case 2:
+                OrvanePINVOKE::BillingService__doPurchase__SWIG_1(swigCPtr, p, c, u, done, context,
+                                                                  held->param.swigCPtr(), held->order.swigCPtr());
+                break;
+            case 1:
+                OrvanePINVOKE::BillingService__doPurchase__SWIG_2(swigCPtr, p, c, u, done, context,
+                                                                  held->param.swigCPtr());
+                break;
+            default: OrvanePINVOKE::BillingService__doPurchase__SWIG_3(swigCPtr, p, c, u, done, context); break;
+        }
     } catch (...) {
-        // Nothing will answer: take the entry back and free the copies now.
-        registry().Complete<PurchaseCallback>(
-            context, [](PurchaseCallback&) {},
-            [] { return std::function<void(PurchaseCallback&)>([](PurchaseCallback&) {}); });
-        (*release)();
-        *release = [] {};
+        // The entry stays registered, as for every refused call, but nothing will answer
+        // it: the copies go now.
+        keep->reset();
         throw;
     }
 }

@@ -150,7 +150,7 @@ void WrapperBillingProductInfoCallback(int32_t isSuccess, void* list, void* erro
 }
 
 void WrapperGetNoticeCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
-    using Cb = MZNoticeService::GetNoticeCallback;
+    using Cb = MZNoticeService::GetNoticeCallbackDelegate;
     MZNoticeService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationPayload>(payload, false), ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
@@ -209,7 +209,7 @@ void WrapperTermsCallback(intptr_t context) {
 }
 
 void WrapperGetBannersCallback(int32_t isSuccess, void* list, void* error, intptr_t context) {
-    using Cb = MZNoticeService::GetBannersCallback;
+    using Cb = MZNoticeService::GetBannersCallbackDelegate;
     MZNoticeService::registry().Complete<Cb>(
         context,
         [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationBannerInfoList>(list, false), ViewError(error)); },
@@ -378,8 +378,8 @@ void BillingService::Purchase(int texts, const std::string& productId, const std
     }
 }
 
-void MZNoticeService::getNotice(bool isRequestToServer, GetNoticeCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+void MZNoticeService::getNotice(bool isRequestToServer, GetNoticeCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePINVOKE::MZNoticeService__getNotice__SWIG_1(swigCPtr, isRequestToServer ? 1 : 0, &WrapperGetNoticeCallback,
                                                       context);
 }
@@ -429,16 +429,16 @@ void AuthManager::setupPrivacyPolicyTerms(const std::string& webCookie, TermsCal
     OrvanePINVOKE::AuthManager__setupPrivacyPolicyTerms(swigCPtr, webCookie.c_str(), &WrapperTermsCallback, context);
 }
 
-void MZNoticeService::getNotice(bool isRequestToServer, const std::vector<MZNoticeServiceType>& noticeTypes,
-                                GetNoticeCallback callback, Via via) {
+void MZNoticeService::getNotice(bool isRequestToServer, const std::vector<MZNoticeServiceType>& noticeTypeList,
+                                GetNoticeCallbackDelegate callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     IntList types;
-    for (auto type : noticeTypes) types.Add(type);
+    for (auto type : noticeTypeList) types.Add(type);
     OrvanePINVOKE::MZNoticeService__getNotice__SWIG_0(swigCPtr, isRequestToServer ? 1 : 0, Wrapper::getCPtr(&types),
                                                       &WrapperGetNoticeCallback, context);
 }
 
-void MZNoticeService::getBanners(const std::string& viewId, GetBannersCallback callback, Via via) {
+void MZNoticeService::getBanners(const std::string& viewId, GetBannersCallbackDelegate callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePINVOKE::MZNoticeService__getBanners(swigCPtr, viewId.c_str(), &WrapperGetBannersCallback, context);
 }

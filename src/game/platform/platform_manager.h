@@ -142,6 +142,10 @@ public:
     // ---- profile, friends, push ---------------------------------------------------------------------
     void GetMyProfile(std::function<void(const std::optional<KitProfile>&)> onSuccess);
     void GetGameFriends(std::function<void(const std::optional<std::vector<std::string>>&)> onSuccess);
+    void GetNonGameFriends(std::function<void(const std::optional<std::vector<KitProfile>>&)> onSuccess);
+    // The kit's own board window: notices, help, or a legal document by its id.
+    void ShowBoardWindow(Orvane::MZNoticeService::MZNoticeServiceBoardCategory category, const std::string& documentId,
+                         const std::string& title);
     void RegisterPushDeviceToken();
     void SetPushStatus(bool enable, std::function<void(bool)> isCompledted = {});
     void GetPushStatus(std::function<void(bool)> isEnable);

@@ -167,7 +167,7 @@ void WrapperGetNoticeCallback(int32_t isSuccess, void* payload, void* error, int
 
 // ---- push ----------------------------------------------------------------------------------------------------------
 void WrapperPushCallback(int32_t isSuccess, void* error, intptr_t context) {
-    using Cb = PushService::PushCallback;
+    using Cb = PushService::SetPushStatusCallbackDelegate;
     PushService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
@@ -179,7 +179,7 @@ void WrapperPushCallback(int32_t isSuccess, void* error, intptr_t context) {
 
 void WrapperGetPushExtendedStatusCallback(int32_t isSuccess, int32_t status, int32_t night, void* error,
                                           intptr_t context) {
-    using Cb = PushService::PushExtendedStatusCallback;
+    using Cb = PushService::GetPushExtendedStatusCallbackDelegate;
     auto s = static_cast<PushStatus>(status), n = static_cast<PushStatus>(night);
     PushService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, s, n, ViewError(error)); },
@@ -223,7 +223,7 @@ void WrapperGetBannersCallback(int32_t isSuccess, void* list, void* error, intpt
 }
 
 void WrapperGetPushStatusCallback(int32_t isSuccess, int32_t status, void* error, intptr_t context) {
-    using Cb = PushService::PushStatusCallback;
+    using Cb = PushService::GetPushStatusCallbackDelegate;
     auto s = static_cast<PushStatus>(status);
     PushService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, s, ViewError(error)); },
@@ -384,23 +384,23 @@ void MZNoticeService::getNotice(bool isRequestToServer, GetNoticeCallbackDelegat
                                                       context);
 }
 
-void PushService::registerDeviceToken(PushCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+void PushService::registerDeviceToken(RegisterDeviceTokenCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_1(swigCPtr, &WrapperPushCallback, context);
 }
 
-void PushService::setPushStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+void PushService::setPushStatus(PushStatus status, SetPushStatusCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePushPluginPINVOKE::PushService__setPushStatus(swigCPtr, status, &WrapperPushCallback, context);
 }
 
-void PushService::setPushNightStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+void PushService::setPushNightStatus(PushStatus status, SetPushStatusCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePushPluginPINVOKE::PushService__setPushNightStatus(swigCPtr, status, &WrapperPushCallback, context);
 }
 
-void PushService::getPushExtendedStatus(PushExtendedStatusCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+void PushService::getPushExtendedStatus(GetPushExtendedStatusCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePushPluginPINVOKE::PushService__getPushExtendedStatus(swigCPtr, &WrapperGetPushExtendedStatusCallback,
                                                                 context);
 }
@@ -443,13 +443,14 @@ void MZNoticeService::getBanners(const std::string& viewId, GetBannersCallbackDe
     OrvanePINVOKE::MZNoticeService__getBanners(swigCPtr, viewId.c_str(), &WrapperGetBannersCallback, context);
 }
 
-void PushService::registerDeviceToken(PushCallback callback, const Ptr<DeviceTokenExtra>& extras, Via via) {
+void PushService::registerDeviceToken(RegisterDeviceTokenCallbackDelegate callback, const Ptr<DeviceTokenExtra>& extras,
+                                      Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePushPluginPINVOKE::PushService__registerDeviceToken__SWIG_0(swigCPtr, &WrapperPushCallback, context,
                                                                       Wrapper::getCPtr(extras.get()));
 }
 
-void PushService::getPushStatus(PushStatusCallback callback, Via via) {
+void PushService::getPushStatus(GetPushStatusCallbackDelegate callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePushPluginPINVOKE::PushService__getPushStatus(swigCPtr, &WrapperGetPushStatusCallback, context);
 }

@@ -54,7 +54,14 @@ enum GraphEventType {
     GraphEventBrags = 3,
     GraphEventReservedMax = 99
 };
-enum PushStatus { PushStatusUnknown = 0, PushStatusOn = 1, PushStatusOff = 2 };
+enum PushStatus { PushStatusUnknow = 0, PushStatusOn = 1, PushStatusOff = 2 };
+// Codes of the push library that a failed push request may carry.
+enum PushError {
+    PushInvalidParameterError = -1536,
+    PushInternalServerError = -1537,
+    PushServiceUnavailableError = -1538,
+    PushInvalidResponseFormatError = -1552
+};
 enum LogvikServiceLogType {
     LogvikServiceLogInfo = 0,
     LogvikServiceLogWarn = 1,
@@ -801,25 +808,30 @@ public:
     }
 };
 
+// The kit's push service: the device token's registration and the two push switches.
 class PushService : public Service {
 public:
-    using PushCallback = std::function<void(bool isSuccess, Ptr<Error> error)>;
-    using PushStatusCallback = std::function<void(bool isSuccess, PushStatus status, Ptr<Error> error)>;
-    using PushExtendedStatusCallback =
+    enum PushServiceErrors { EmptyDeviceTokenError = -62976, InvalidCredentialError = -62977 };
+    using RegisterDeviceTokenCallbackDelegate = std::function<void(bool isSuccess, Ptr<Error> error)>;
+    using SetPushStatusCallbackDelegate = std::function<void(bool isSuccess, Ptr<Error> error)>;
+    using GetPushStatusCallbackDelegate = std::function<void(bool isSuccess, PushStatus status, Ptr<Error> error)>;
+    using GetPushExtendedStatusCallbackDelegate =
         std::function<void(bool isSuccess, PushStatus status, PushStatus nightStatus, Ptr<Error> error)>;
 
     PushService(void* cPtr, bool own) : Service(OrvanePushPluginPINVOKE::PushService_SWIGUpcast(cPtr), cPtr, own) {}
     static ServiceType serviceType() { return ServicePush; }
     static Text moduleVersion() { return OrvanePushPluginPINVOKE::PushService__moduleVersion(); }
     Text getDeviceToken() const { return OrvanePushPluginPINVOKE::PushService_getDeviceToken(swigCPtr); }
-    void registerDeviceToken(PushCallback callback, bool dispatchCallbackOnMainThread = true);
-    // With extras (raises an error the library left).
-    void registerDeviceToken(PushCallback callback, const Ptr<DeviceTokenExtra>& extras, Via via = true);
-    void getPushStatus(PushStatusCallback callback, Via via = true);
     void setDebugLevel(DebugLevel level) { OrvanePushPluginPINVOKE::PushService_setDebugLevel(swigCPtr, level); }
-    void setPushStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread = true);
-    void setPushNightStatus(PushStatus status, PushCallback callback, bool dispatchCallbackOnMainThread = true);
-    void getPushExtendedStatus(PushExtendedStatusCallback callback, bool dispatchCallbackOnMainThread = true);
+
+    void registerDeviceToken(RegisterDeviceTokenCallbackDelegate callback, Via via = true);
+    // With extras (raises an error the library left).
+    void registerDeviceToken(RegisterDeviceTokenCallbackDelegate callback, const Ptr<DeviceTokenExtra>& extras,
+                             Via via = true);
+    void setPushStatus(PushStatus status, SetPushStatusCallbackDelegate callback, Via via = true);
+    void setPushNightStatus(PushStatus status, SetPushStatusCallbackDelegate callback, Via via = true);
+    void getPushStatus(GetPushStatusCallbackDelegate callback, Via via = true);
+    void getPushExtendedStatus(GetPushExtendedStatusCallbackDelegate callback, Via via = true);
     static CallbackRegistry& registry();
 };
 
@@ -861,6 +873,17 @@ public:
     void flushAllEvents() { MetrovaPINVOKE::MetrovaService_flushAllEvents(swigCPtr); }
     void setDebugLevel(DebugLevel level) { MetrovaPINVOKE::MetrovaService_setDebugLevel(swigCPtr, level); }
     static Text moduleVersion() { return MetrovaPINVOKE::MetrovaService__moduleVersion(); }
+    // The kit drives its own start, stop and foreground changes: these change nothing.
+    void startService() {}
+    void stopService() {}
+    void appTurningForeground() {}
+    void appTurningBackground() {}
+};
+
+// The analytics module's own class: nothing but its constructor, and nothing uses it.
+class Metrova {
+public:
+    Metrova() = default;
 };
 
 }  // namespace Orvane

@@ -184,6 +184,20 @@ TEST_F(KitTest, TheFunnelAndTheReturningPlayer) {
     Preferences::DeleteKey("Metrova_Account_Registed_Day");
 }
 
+// A provider of the game's own: the library asks it when it answers itself, and keeps its
+// own answer otherwise.
+TEST_F(KitTest, AGameProviderAnswersForItselfOnlyWhenItOverrides) {
+    struct Own : GraphProvider {
+        Own() : GraphProvider(true) {}
+        AuthProvider providerId() const override { return AuthProviderGoogle; }
+    };
+    Configure();
+    Own own;
+    EXPECT_EQ(OrvaneGraphPluginPINVOKE::GraphProvider_providerId(own.handle()), AuthProviderGoogle);
+    GraphProvider plain(false);
+    EXPECT_EQ(OrvaneGraphPluginPINVOKE::GraphProvider_providerId(plain.handle()), AuthProviderNone);
+}
+
 TEST_F(KitTest, AGuestDueForAResetIsAskedFirst) {
     Configure();
     ASSERT_EQ(Initialize(), 0);

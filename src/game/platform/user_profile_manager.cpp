@@ -85,6 +85,12 @@ void UserProfileManager::InitFenwaProfile(const Velmor::Social::FriendUserProfil
 
 void UserProfileManager::InitFenwaProfile(const Velmor::Social::MyProfileSyncPush& push) {
     myFenwaProfile = push.myprofile();
+    // Texts that name the player ("$username") take the own profile's name.
+    if (!YUUtils::s_userName)
+        YUUtils::s_userName = [] {
+            auto* me = UserProfileManager::instance().GetMyProfile();
+            return me ? me->displayname() : std::string();
+        };
 }
 
 void UserProfileManager::MyBadgeSync(int32_t badgeId, int32_t badgeDecoId) {

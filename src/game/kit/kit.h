@@ -801,6 +801,8 @@ class LogvikService : public Service {
 public:
     LogvikService(void* cPtr, bool own) : Service(OrvanePINVOKE::LogvikService_SWIGUpcast(cPtr), cPtr, own) {}
     static ServiceType serviceType() { return ServiceLogvik; }
+    void setDebugLevel(DebugLevel level) { OrvanePINVOKE::LogvikService_setDebugLevel(swigCPtr, level); }
+    // False when the service refused the record.
     bool sendLogvikLog(LogvikServiceLogType logType, const Text& stabilityValue, const Text& errorCode,
                        const Text& message, const Text& location) {
         return OrvanePINVOKE::LogvikService_sendLogvikLog(swigCPtr, logType, CText(stabilityValue), CText(errorCode),

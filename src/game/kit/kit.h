@@ -159,6 +159,7 @@ ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, StoreLocation)
 };  // namespace Orvane
 ORVANE_LIST_ENTRIES_OF(OrvanePINVOKE, BillingProductInfoVector)
 using BillingProductInfoVector = KitList<BillingProductInfoVectorEntries, RecordElement<BillingProductInfo>>;
+using BillingProductInfoVectorEnumerator = BillingProductInfoVector::Enumerator;
 
 class BillingProductInfoList : public Wrapper, public std::enable_shared_from_this<BillingProductInfoList> {
 public:
@@ -254,6 +255,7 @@ private:
 };
 ORVANE_LIST_ENTRIES_OF(OrvanePINVOKE, NotificationInfoList)
 using NotificationInfoList = KitList<NotificationInfoListEntries, RecordElement<NotificationInfo>>;
+using NotificationInfoListEnumerator = NotificationInfoList::Enumerator;
 
 // ---- colours and banners -----------------------------------------------------------------------------------
 class RGBA_8888 : public Wrapper {
@@ -372,6 +374,7 @@ struct RecordElement<NotificationBannerInfo> {
 };
 ORVANE_LIST_ENTRIES_OF(OrvanePINVOKE, NotificationBannerInfoList)
 using NotificationBannerInfoList = KitList<NotificationBannerInfoListEntries, RecordElement<NotificationBannerInfo>>;
+using NotificationBannerInfoListEnumerator = NotificationBannerInfoList::Enumerator;
 
 #undef ORVANE_PART_PROPERTY
 

@@ -1,7 +1,8 @@
-// The facade's purchase side over the stand-in kit: the catalogue in batches, and what a
-// failed or impossible purchase shows and reports.
+// The facade over the stand-in kit: the catalogue in batches, what a failed or impossible
+// purchase shows and reports, and the notice check at login.
 #include <optional>
 
+#include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"
 #include "platform_fixture.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 using platform_test::PlatformTest;
 
-class PurchaseTest : public PlatformTest {
+class KitFacadeTest : public PlatformTest {
 protected:
     // The kit started on these settings.
     void StartKit(Orvane::Json settings) {
@@ -26,7 +27,7 @@ protected:
 
 // 45 ids go out as 20, 20 and 5; an id the store leaves out is dropped with its batch, so the
 // walk ends; a second start while one runs is ignored.
-TEST_F(PurchaseTest, TheCatalogueWalksEveryBatchToItsEnd) {
+TEST_F(KitFacadeTest, TheCatalogueWalksEveryBatchToItsEnd) {
     Orvane::Json products = Orvane::Json::array();
     std::vector<std::string> ids;
     for (int i = 0; i < 45; ++i) {
@@ -50,7 +51,7 @@ TEST_F(PurchaseTest, TheCatalogueWalksEveryBatchToItsEnd) {
 
 // A cancel and a refusal each show their own text before the caller hears of it, with the
 // return parameter as it was passed; without billing the store still gets its answer.
-TEST_F(PurchaseTest, FailedPurchasesShowTheirTextAndAnswerTheCaller) {
+TEST_F(KitFacadeTest, FailedPurchasesShowTheirTextAndAnswerTheCaller) {
     struct Case {
         Orvane::Json settings;
         const char* text;
@@ -77,6 +78,35 @@ TEST_F(PurchaseTest, FailedPurchasesShowTheirTextAndAnswerTheCaller) {
         Frames(5);
         Orvane::OrvanePINVOKE::Desktop_shutdown();
     }
+}
+
+// A maintenance notice lets a whitelisted device go on by its button; for any other device
+// the back key leads out as the button does, so the login never waits for ever.
+TEST_F(KitFacadeTest, MaintenanceLetsTheWhitelistThroughAndOthersOut) {
+    const Orvane::Json notice = {
+        {"noticeId", 3}, {"revision", 1}, {"type", 1}, {"status", 0}, {"content", "Closed for now."}, {"link", ""}};
+    int restarts = 0;
+    PlatformHooks::Get().restartToLogin = [&] { ++restarts; };
+    for (bool whitelist : {true, false}) {
+        StartKit({{"whitelist", whitelist}, {"notices", {notice}}});
+        std::optional<bool> answer;
+        BQNManager::UpdateNotice([&](bool ok) { answer = ok; });
+        ASSERT_NE(AwaitMessage(), nullptr);
+        EXPECT_EQ(TopMessageText(), "Closed for now.");
+        if (whitelist) {
+            EXPECT_TRUE(Tap(TopMessage(), "Rhs"));
+            ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }));
+            EXPECT_TRUE(*answer);
+            EXPECT_EQ(restarts, 0);
+        } else {
+            BackKey();
+            ASSERT_TRUE(RunUntil([&] { return restarts == 1; }));
+            EXPECT_FALSE(answer.has_value());
+        }
+        Frames(5);
+        Orvane::OrvanePINVOKE::Desktop_shutdown();
+    }
+    PlatformHooks::Get().restartToLogin = nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The profile display rules and local notifications.
 #include "content/Social.pb.h"
+#include "engine/core/scene.h"
+#include "engine/ui/sprite.h"
+#include "game/content/vx_download.h"
 #include "game/platform/adjust_manager.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
@@ -89,6 +92,32 @@ TEST_F(ProfileTest, TheCacheFollowsThePushesAndOffersFreshNpcs) {
     EXPECT_NE(cache.GetGameFriendsProfile("NPC_CLOUD_ROBOT")->displayname(), "changed");
     EXPECT_EQ(cache.GetGameFriendsProfile("nobody"), std::nullopt);
     EXPECT_NE(cache.GetRandomUserProfile(), nullptr);
+}
+
+// A photo view asks for its player's picture only with an address, and lets the downloader
+// forget it when cleared; its three objects show and hide together.
+TEST_F(ProfileTest, APhotoViewAsksForItsPictureAndLetsGo) {
+    engine::Scene scene("photo");
+    auto* root = scene.CreateRoot("row");
+    auto* fallback = root->AddChild("Texture_Default")->AddComponent<engine::UITexture>();
+    auto* picture = root->AddChild("Texture_Photo")->AddComponent<engine::UITexture>();
+    auto* emblem = root->AddChild("Sprite_Emblem")->AddComponent<engine::UISprite>();
+    ProfilePhoto photo(fallback, picture, emblem);
+    auto* downloads = VXDownload::instance();
+    photo.Init("u_9", "");
+    EXPECT_EQ(downloads->CacheInfo("u_9"), nullptr);
+    photo.Init("u_9", "http://127.0.0.1:9/pic/u_9");
+    EXPECT_EQ(photo.playerId(), "u_9");
+    ASSERT_NE(downloads->CacheInfo("u_9"), nullptr);
+    EXPECT_EQ(downloads->CacheInfo("u_9")->ViewCount(), 1u);
+    photo.SetEnable(false);
+    EXPECT_FALSE(emblem->GetNode()->ActiveSelf());
+    EXPECT_FALSE(picture->GetNode()->ActiveSelf());
+    photo.Remove();
+    EXPECT_EQ(photo.photo(), nullptr);
+    auto* info = downloads->CacheInfo("u_9");
+    EXPECT_TRUE(!info || info->ViewCount() == 0);
+    downloads->RemoveAll();
 }
 
 class NotificationTest : public ::testing::Test {

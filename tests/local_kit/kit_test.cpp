@@ -156,7 +156,7 @@ TEST_F(KitTest, PurchasePaysTheOrderAndTheServerGrantsItOnce) {
                 returned = returnParam;
                 code = error ? error->getCode() : 0;
             },
-            param, std::string("MO1"), std::nullopt);
+            Orvane::Text(param), Orvane::Text("MO1"), std::nullopt);
         Wait([&] { return paid.has_value(); });
         EXPECT_EQ(returned, param);  // unchanged, also on failure
         EXPECT_EQ(*paid, outcome == "pay") << code;
@@ -184,6 +184,41 @@ TEST_F(KitTest, PurchasePaysTheOrderAndTheServerGrantsItOnce) {
         OrvanePINVOKE::Desktop_shutdown();
     }
     server.Stop();
+}
+
+TEST_F(KitTest, TheStoreAnswersKnownProductsAndFailureCodesHaveTheirNames) {
+    using namespace Orvane;
+    Configure();
+    ASSERT_EQ(Initialize(), 0);
+    auto billing = ServiceManager::getInstance()->getService<BillingService>();
+    ASSERT_TRUE(billing);
+    auto wanted = std::make_shared<StringList>();
+    wanted->Add(std::string("mabrel.aos.gem_pack_02"));
+    wanted->Add(std::string("nothing.sold"));
+    std::vector<std::string> prices;
+    bool answered = false;
+    billing->getProductInfo(wanted, [&](bool ok, Ptr<BillingProductInfoList> result, Ptr<Error>) {
+        answered = true;
+        ASSERT_TRUE(ok && result);
+        for (const auto& info : result->getProductList()->ToVector())
+            prices.push_back(OrEmpty(info->getProductId()) + "=" + OrEmpty(info->getDisplayPrice()));
+    });
+    Wait([&] { return answered; });
+    EXPECT_EQ(prices, std::vector<std::string>{"mabrel.aos.gem_pack_02=$4.99"});  // unknown ids are left out
+
+    // The short form passes no return parameter: none comes back.
+    std::optional<Text> returned;
+    billing->doPurchase("mabrel.aos.gem_pack_01", "cp", "http://127.0.0.1:9/none",
+                        [&](bool, Text, Text returnParam, Ptr<Error>) { returned = returnParam; });
+    Wait([&] { return returned.has_value(); });
+    EXPECT_EQ(*returned, std::nullopt);
+
+    const std::pair<int32_t, const char*> names[] = {{-62273, "BillingAppStoreCancelError"},
+                                                     {-62208, "BillingInitializedError"},
+                                                     {-62309, "BillingVerificationUnexpectedResponseError"},
+                                                     {-1, "-1"},
+                                                     {7, "7"}};
+    for (const auto& [code, name] : names) EXPECT_EQ(BillingErrorName(code), name);
 }
 
 }  // namespace

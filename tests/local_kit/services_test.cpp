@@ -3,7 +3,9 @@
 // reset question, push extras and analytics.
 #include <fstream>
 
+#include "game/core/preferences.h"
 #include "game/kit/kit_records.h"
+#include "game/platform/adjust_manager.h"
 #include "local_kit/kit_fixture.h"
 
 namespace {
@@ -148,6 +150,52 @@ TEST_F(KitTest, ProfilesByKeyAndTheCallsBesideSignIn) {
         analytics->trackPresentSentEvent(std::string("heart"), std::string("m_2"), std::string(""));
         analytics->flushAllEvents();
     });
+}
+
+// The funnel goes out under its sequence name at once; a player counts as returning only on
+// another day of the month than the one first seen.
+TEST_F(KitTest, TheFunnelAndTheReturningPlayer) {
+    Configure();
+    ASSERT_EQ(Initialize(), 0);
+    MetrovaManager::SendMetrovaEvent("SPLASH");
+    MetrovaManager::SendMetrovaShowCartoon("tool_07");
+    std::ifstream log(home / "analytics.log");
+    std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("step INFLOW_SEQUENTIAL SPLASH"), std::string::npos) << all;
+    EXPECT_NE(all.find(R"(event SPECIFIC {"L_LOGTYPE":"SPECIFIC_STORY","L_TAG":"PLAY","L_ULV":"0","L_CDT":")"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find(R"("L_STR1":"KOBBLE","L_STR2":"tool_07"})"), std::string::npos) << all;
+
+    auto analytics = ServiceManager::getInstance()->getService<MetrovaService>();
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    Preferences::DeleteKey("Metrova_Account_Registed_Day");
+    MetrovaManager::UpdateUserState();  // first seen today: stored, not returning
+    EXPECT_EQ(Preferences::GetInt("Metrova_Account_Registed_Day"), local.tm_mday);
+    EXPECT_EQ(analytics->getUserState(), 0);
+    Preferences::SetInt("Metrova_Account_Registed_Day", local.tm_mday % 28 + 1);  // another day
+    MetrovaManager::UpdateUserState();
+    EXPECT_EQ(analytics->getUserState(), 1);
+    Preferences::SetInt("Metrova_Account_Registed_Day", 40);  // once returning, never read again
+    MetrovaManager::UpdateUserState();
+    EXPECT_EQ(Preferences::GetInt("Metrova_Account_Registed_Day"), 40);
+    Preferences::DeleteKey("Metrova_Account_Registed_Day");
+}
+
+// A provider of the game's own: the library asks it when it answers itself, and keeps its
+// own answer otherwise.
+TEST_F(KitTest, AGameProviderAnswersForItselfOnlyWhenItOverrides) {
+    struct Own : GraphProvider {
+        Own() : GraphProvider(true) {}
+        AuthProvider providerId() const override { return AuthProviderGoogle; }
+    };
+    Configure();
+    Own own;
+    EXPECT_EQ(OrvaneGraphPluginPINVOKE::GraphProvider_providerId(own.handle()), AuthProviderGoogle);
+    GraphProvider plain(false);
+    EXPECT_EQ(OrvaneGraphPluginPINVOKE::GraphProvider_providerId(plain.handle()), AuthProviderNone);
 }
 
 TEST_F(KitTest, AGuestDueForAResetIsAskedFirst) {

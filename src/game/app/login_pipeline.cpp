@@ -142,10 +142,13 @@ engine::Routine UILogin::LoginGameServer() {
         };
         auto answers = std::make_shared<Answers>();
         kit.GetMyProfile([answers](const std::optional<KitProfile>& me) {
+            MetrovaManager::SendMetrovaEvent("SDK_PROFILE_E");
             answers->me = me;
             ++answers->count;
         });
+        MetrovaManager::SendMetrovaEvent("SDK_GET_FRIENDS_S");
         kit.GetGameFriends([answers](const std::optional<std::vector<std::string>>& keys) {
+            MetrovaManager::SendMetrovaEvent("SDK_GET_FRIENDS_E");
             answers->friends = keys;
             ++answers->count;
         });
@@ -157,7 +160,6 @@ engine::Routine UILogin::LoginGameServer() {
         }
         if (answers->friends)
             for (const auto& key : *answers->friends) req.add_frienduserkeys(key);
-        MetrovaManager::SendMetrovaEvent("SDK_PROFILE_E");
         if (failed) {
             ShowSignInError();
             co_await engine::Until([] { return false; });

@@ -61,9 +61,9 @@ bool SettingServices::IsGuestLogin(bool offerLink) {
 
 void SettingServices::ShowBoardWindow(MZNoticeBoardCategory category, const std::string& docId,
                                       const std::string& title) {
-    (void)docId;
-    (void)title;
     engine::Log::Info("board window {}", static_cast<int>(category));
+    PlatformManager::instance().ShowBoardWindow(
+        static_cast<Orvane::MZNoticeService::MZNoticeServiceBoardCategory>(category), docId, title);
     if (MessagePopupManager::Exists())
         MessagePopupManager::instance()->MessageBox(YUUtils::GetText(
             category == MZNoticeBoardHelp ? "text_setting_help_offline" : "text_setting_notice_offline"));

@@ -43,7 +43,7 @@ Node* ScreenRoot(engine::Scene& scene, const std::string& name, int depth) {
 }  // namespace
 
 namespace {
-class CorpLogo : public engine::Component {
+class UICorpLogo : public engine::Component {
 public:
     void Start() override { StartRoutine(Run()); }
     engine::Routine Run() {
@@ -69,7 +69,7 @@ void BuildLogo(engine::Scene& scene) {
     shell::AddBox(background, Vec2(2400, 1400), Color(1.0f, 0.98f, 0.93f, 1), 0);
     Node* logo = root->AddChild("Logo");
     shell::AddKitSprite(logo, "mabrel_logo", 1)->SetAlpha(0);
-    root->AddComponent<CorpLogo>();
+    root->AddComponent<UICorpLogo>();
 }
 
 void BuildLogin(engine::Scene& scene) {

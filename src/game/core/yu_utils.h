@@ -79,7 +79,7 @@ public:
     static std::string DialogConvertString(const TextPort*, std::string_view strText, std::string_view) {
         return std::string(strText);
     }
-    // The player's display name for "$username". TODO(game/platform): the profile fills it.
+    // The player's display name for "$username"; the profile cache fills it from the own profile.
     static inline std::function<std::string()> s_userName;
     // The first `length` characters followed by "..." when longer.
     static std::string GetSupportedString(std::string_view text, size_t length);

@@ -133,7 +133,7 @@ void WrapperAuthUserDataMigrationHandler(const char* existingUserKey) {
 // ---- billing and notices -----------------------------------------------------------------------------------
 void WrapperBillingPurchaseCallback(int32_t isSuccess, const char* result, const char* returnParam, void* error,
                                     intptr_t context) {
-    using Cb = BillingService::PurchaseCallback;
+    using Cb = BillingService::BillingPurchaseCallbackDelegate;
     Text res = TextOf(result), param = TextOf(returnParam);
     BillingService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, res, param, ViewError(error)); },
@@ -145,7 +145,7 @@ void WrapperBillingPurchaseCallback(int32_t isSuccess, const char* result, const
 }
 
 void WrapperBillingProductInfoCallback(int32_t isSuccess, void* list, void* error, intptr_t context) {
-    using Cb = BillingService::ProductInfoCallback;
+    using Cb = BillingService::BillingProductInfoCallbackDelegate;
     BillingService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<BillingProductInfoList>(list, false), ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
@@ -161,7 +161,7 @@ void WrapperBillingProductInfoCallback(int32_t isSuccess, void* list, void* erro
 }
 
 void WrapperGetNoticeCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
-    using Cb = MZNoticeService::GetNoticeCallback;
+    using Cb = MZNoticeService::GetNoticeCallbackDelegate;
     MZNoticeService::registry().Complete<Cb>(
         context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationPayload>(payload, false), ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
@@ -227,7 +227,7 @@ void WrapperAuthPrivacyPolicyTermsCallback(intptr_t context) {
 }
 
 void WrapperGetBannersCallback(int32_t isSuccess, void* list, void* error, intptr_t context) {
-    using Cb = MZNoticeService::GetBannersCallback;
+    using Cb = MZNoticeService::GetBannersCallbackDelegate;
     MZNoticeService::registry().Complete<Cb>(
         context,
         [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationBannerInfoList>(list, false), ViewError(error)); },
@@ -331,53 +331,73 @@ void AuthManager::setAuthUserDataMigrationOptionHandler(AuthUserDataMigrationHan
     OrvanePINVOKE::AuthManager__setAuthUserDataMigrationOptionHandler(swigCPtr, &WrapperAuthUserDataMigrationHandler);
 }
 
-void BillingService::getProductInfo(const Ptr<StringList>& productIdList, ProductInfoCallback callback,
-                                    bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+std::string BillingErrorName(int32_t code) {
+    switch (code) {
+#define ORVANE_NAME_OF(name, value) \
+    case value: return #name;
+        ORVANE_BILLING_ERRORS(ORVANE_NAME_OF)
+#undef ORVANE_NAME_OF
+    }
+    return std::to_string(code);
+}
+
+void BillingService::initialize(BillingPurchaseCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
+    OrvanePINVOKE::BillingService__initialize(swigCPtr, &WrapperBillingPurchaseCallback, context);
+}
+
+void BillingService::getProductInfo(const Ptr<StringList>& productIdList, BillingProductInfoCallbackDelegate callback,
+                                    Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePINVOKE::BillingService__getProductInfo(swigCPtr, Wrapper::getCPtr(productIdList),
                                                   &WrapperBillingProductInfoCallback, context);
 }
 
-void BillingService::doPurchase(const std::string& productId, const std::string& cpId, const std::string& serviceUrl,
-                                PurchaseCallback callback, const Text& returnParam, const Text& shopOrderId,
-                                const Text& comment, bool dispatchCallbackOnMainThread) {
-    // The optional texts are marshalled copies the kit may hold while the purchase runs;
-    // they are freed when its answer has been handed on.
-    struct PurchaseTexts {
-        SWIGStringMarshal returnParam, shopOrderId, comment;
+void BillingService::Purchase(int texts, const std::string& productId, const std::string& cpId,
+                              const std::string& serviceUrl, BillingPurchaseCallbackDelegate callback,
+                              const Text& returnParam, const Text& shopOrderId, const Text& comment, Via via) {
+    // The marshalled copies live until the answer has been handed on (or the call failed).
+    struct Marshals {
+        SWIGStringMarshal param, order, note;
     };
-    std::shared_ptr<PurchaseTexts> texts(
-        new PurchaseTexts{SWIGStringMarshal(returnParam), SWIGStringMarshal(shopOrderId), SWIGStringMarshal(comment)});
-    char* param = texts->returnParam.get();
-    char* order = texts->shopOrderId.get();
-    char* note = texts->comment.get();
-    auto release = std::make_shared<std::function<void()>>([texts] {
-        texts->returnParam.Dispose();
-        texts->shopOrderId.Dispose();
-        texts->comment.Dispose();
-    });
-    PurchaseCallback wrapped = [callback = std::move(callback), release](bool ok, Text result, Text rp, Ptr<Error> e) {
+    std::shared_ptr<Marshals> held(
+        new Marshals{SWIGStringMarshal(returnParam), SWIGStringMarshal(shopOrderId), SWIGStringMarshal(comment)});
+    auto keep = std::make_shared<std::shared_ptr<Marshals>>(held);
+    BillingPurchaseCallbackDelegate wrapped = [callback = std::move(callback), keep](bool ok, Text result, Text rp,
+                                                                                     Ptr<Error> e) {
         if (callback) callback(ok, std::move(result), std::move(rp), std::move(e));
-        (*release)();
-        *release = [] {};
+        keep->reset();
     };
-    intptr_t context = registry().Add(std::move(wrapped), DispatcherFor(dispatchCallbackOnMainThread));
+    intptr_t context = registry().Add(std::move(wrapped), via.dispatcher);
+    const char *p = productId.c_str(), *c = cpId.c_str(), *u = serviceUrl.c_str();
+    auto* done = &WrapperBillingPurchaseCallback;
     try {
-        OrvanePINVOKE::BillingService__doPurchase__SWIG_0(swigCPtr, productId.c_str(), cpId.c_str(), serviceUrl.c_str(),
-                                                          &WrapperBillingPurchaseCallback, context, param, order, note);
+        switch (texts) {
+            case 3:
+                OrvanePINVOKE::BillingService__doPurchase__SWIG_0(swigCPtr, p, c, u, done, context,
+                                                                  held->param.swigCPtr(), held->order.swigCPtr(),
+                                                                  held->note.swigCPtr());
+                break;
+            case 2:
+                OrvanePINVOKE::BillingService__doPurchase__SWIG_1(swigCPtr, p, c, u, done, context,
+                                                                  held->param.swigCPtr(), held->order.swigCPtr());
+                break;
+            case 1:
+                OrvanePINVOKE::BillingService__doPurchase__SWIG_2(swigCPtr, p, c, u, done, context,
+                                                                  held->param.swigCPtr());
+                break;
+            default: OrvanePINVOKE::BillingService__doPurchase__SWIG_3(swigCPtr, p, c, u, done, context); break;
+        }
     } catch (...) {
-        // Nothing will answer: take the entry back and free the copies now.
-        registry().Complete<PurchaseCallback>(
-            context, [](PurchaseCallback&) {},
-            [] { return std::function<void(PurchaseCallback&)>([](PurchaseCallback&) {}); });
-        (*release)();
-        *release = [] {};
+        // The entry stays registered, as for every refused call, but nothing will answer
+        // it: the copies go now.
+        keep->reset();
         throw;
     }
 }
 
-void MZNoticeService::getNotice(bool isRequestToServer, GetNoticeCallback callback, bool dispatchCallbackOnMainThread) {
-    intptr_t context = registry().Add(std::move(callback), DispatcherFor(dispatchCallbackOnMainThread));
+void MZNoticeService::getNotice(bool isRequestToServer, GetNoticeCallbackDelegate callback, Via via) {
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePINVOKE::MZNoticeService__getNotice__SWIG_1(swigCPtr, isRequestToServer ? 1 : 0, &WrapperGetNoticeCallback,
                                                       context);
 }
@@ -444,16 +464,16 @@ void AuthManager::setupPrivacyPolicyTerms(const std::string& webCookie, AuthPriv
                                                         &WrapperAuthPrivacyPolicyTermsCallback, context);
 }
 
-void MZNoticeService::getNotice(bool isRequestToServer, const std::vector<MZNoticeServiceType>& noticeTypes,
-                                GetNoticeCallback callback, Via via) {
+void MZNoticeService::getNotice(bool isRequestToServer, const std::vector<MZNoticeServiceType>& noticeTypeList,
+                                GetNoticeCallbackDelegate callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     IntList types;
-    for (auto type : noticeTypes) types.Add(type);
+    for (auto type : noticeTypeList) types.Add(type);
     OrvanePINVOKE::MZNoticeService__getNotice__SWIG_0(swigCPtr, isRequestToServer ? 1 : 0, Wrapper::getCPtr(&types),
                                                       &WrapperGetNoticeCallback, context);
 }
 
-void MZNoticeService::getBanners(const std::string& viewId, GetBannersCallback callback, Via via) {
+void MZNoticeService::getBanners(const std::string& viewId, GetBannersCallbackDelegate callback, Via via) {
     intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     OrvanePINVOKE::MZNoticeService__getBanners(swigCPtr, viewId.c_str(), &WrapperGetBannersCallback, context);
 }

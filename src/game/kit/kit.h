@@ -139,15 +139,52 @@ private:
     bool get##F() const { return TABLE::C##_get##F(swigCPtr) != 0; } \
     void set##F(bool value) { TABLE::C##_set##F(swigCPtr, value ? 1 : 0); }
 
+// The codes a failed purchase carries. Their names go to the game server as the reason of a
+// cancelled order; `BillingErrorName` gives the name, or the decimal code for any other.
+#define ORVANE_BILLING_ERRORS(X)                         \
+    X(BillingInitializedError, -62208)                   \
+    X(BillingAuthorizedError, -62209)                    \
+    X(BillingInvalidParameterError, -62224)              \
+    X(BillingAlreadyInProgressError, -62225)             \
+    X(BillingCanNotUseMarketError, -62226)               \
+    X(BillingMarketConnectionError, -62227)              \
+    X(BillingUnknownError, -62228)                       \
+    X(BillingReservationFailError, -62240)               \
+    X(BillingReservationRefusalError, -62241)            \
+    X(BillingReservationNetworkError, -62242)            \
+    X(BillingReservationServerError, -62243)             \
+    X(BillingReservationAuthorizationError, -62244)      \
+    X(BillingReservationUnexpectedResponseError, -62245) \
+    X(BillingAppStoreFailError, -62272)                  \
+    X(BillingAppStoreCancelError, -62273)                \
+    X(BillingAppStoreUnexpectedResponseError, -62274)    \
+    X(BillingDeferredState, -62275)                      \
+    X(BillingVerificationFailError, -62304)              \
+    X(BillingVerificationRefusalError, -62305)           \
+    X(BillingVerificationNetworkError, -62306)           \
+    X(BillingVerificationServerError, -62307)            \
+    X(BillingVerificationAuthorizationError, -62308)     \
+    X(BillingVerificationUnexpectedResponseError, -62309)
+#define ORVANE_ENUMERATOR(name, code) name = code,
+enum BillingError : int32_t { ORVANE_BILLING_ERRORS(ORVANE_ENUMERATOR) };
+#undef ORVANE_ENUMERATOR
+std::string BillingErrorName(int32_t code);
+
+// Copies another record's values into this one; answers a view of the same record.
+#define ORVANE_COPY_DATA_METHOD(TABLE, C) \
+    Ptr<C> CopyData(const C& rhs) { return WrapOrNone<C>(TABLE::C##_CopyData(swigCPtr, rhs.swigCPtr), false); }
+
 ORVANE_RECORD_CLASS_BEGIN(OrvanePINVOKE, BillingProductInfo)
+ORVANE_COPY_DATA_METHOD(OrvanePINVOKE, BillingProductInfo)
 ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, ProductId)
 ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, Currency)
 ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, Price)
 ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, DisplayPrice)
 ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, StoreLocation)
-};
+};  // namespace Orvane
 ORVANE_LIST_ENTRIES_OF(OrvanePINVOKE, BillingProductInfoVector)
 using BillingProductInfoVector = KitList<BillingProductInfoVectorEntries, RecordElement<BillingProductInfo>>;
+using BillingProductInfoVectorEnumerator = BillingProductInfoVector::Enumerator;
 
 class BillingProductInfoList : public Wrapper, public std::enable_shared_from_this<BillingProductInfoList> {
 public:
@@ -156,40 +193,94 @@ public:
         : BillingProductInfoList(OrvanePINVOKE::new_BillingProductInfoList__SWIG_1(other.swigCPtr), true) {}
     BillingProductInfoList(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    ORVANE_COPY_DATA_METHOD(OrvanePINVOKE, BillingProductInfoList)
     // The list's own vector, a view that keeps this record alive.
     Ptr<BillingProductInfoVector> getProductList() {
         return std::make_shared<BillingProductInfoVector>(
             OrvanePINVOKE::BillingProductInfoList_getProductList(swigCPtr), false, shared_from_this());
+    }
+    Ptr<BillingProductInfoVector> productList() {
+        return std::make_shared<BillingProductInfoVector>(OrvanePINVOKE::BillingProductInfoList_productList(swigCPtr),
+                                                          false, shared_from_this());
+    }
+    // Copies the given vector into the list.
+    void setProductList(const BillingProductInfoVector& value) {
+        OrvanePINVOKE::BillingProductInfoList_setProductList(swigCPtr, value.handle());
     }
 
 private:
     static void Delete(void* p) { OrvanePINVOKE::delete_BillingProductInfoList(p); }
 };
 
-ORVANE_RECORD_CLASS_BEGIN(OrvanePINVOKE, NotificationInfo)
-ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, NoticeId, int64_t)
-ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Revision, int64_t)
-ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Status, int32_t)
-ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, Title)
-ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, Content)
-ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, ContentUrl)
-ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Type, int32_t)
-ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, TypeString)
-ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Format, int32_t)
-ORVANE_BOOL_PROPERTY(OrvanePINVOKE, NotificationInfo, Immediately)
-ORVANE_BOOL_PROPERTY(OrvanePINVOKE, NotificationInfo, StartupOnly)
-ORVANE_BOOL_PROPERTY(OrvanePINVOKE, NotificationInfo, Repeat)
-ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Interval, int32_t)
-ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Open, int64_t)
-ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Close, int64_t)
-ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, Link)
-int32_t getBtnType() const { return OrvanePINVOKE::NotificationInfo__getBtnType(swigCPtr); }
-Text getMarketAppLink() const { return OrvanePINVOKE::NotificationInfo__getMarketAppLink(swigCPtr); }
-bool getConfirmed() const { return OrvanePINVOKE::NotificationInfo__getConfirmed(swigCPtr) != 0; }
-}
-;
+// One notice of the notice service. Its extras are a view that keeps the notice alive.
+class NotificationInfo : public Wrapper, public std::enable_shared_from_this<NotificationInfo> {
+public:
+    enum Status { StatusOpened = 0, StatusSuspended = 1, StatusDeleted = 2 };
+    enum Type {
+        TypeForceupdate = 0,
+        TypeMaintenance = 1,
+        TypeUpdate = 2,
+        TypeSystem = 3,
+        TypePage = 4,
+        TypeBanner = 5,
+        TypeUnknown = 99
+    };
+
+    NotificationInfo() : NotificationInfo(OrvanePINVOKE::new_NotificationInfo__SWIG_0(), true) {}
+    explicit NotificationInfo(const NotificationInfo& other)
+        : NotificationInfo(OrvanePINVOKE::new_NotificationInfo__SWIG_1(other.swigCPtr), true) {}
+    NotificationInfo(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
+        : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    ORVANE_COPY_DATA_METHOD(OrvanePINVOKE, NotificationInfo)
+
+    ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, NoticeId, int64_t)
+    ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Revision, int64_t)
+    ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Status, Status)
+    ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, Title)
+    ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, Content)
+    ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, ContentUrl)
+    ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Type, Type)
+    ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, TypeString)
+    ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Format, int32_t)
+    ORVANE_BOOL_PROPERTY(OrvanePINVOKE, NotificationInfo, Immediately)
+    ORVANE_BOOL_PROPERTY(OrvanePINVOKE, NotificationInfo, StartupOnly)
+    ORVANE_BOOL_PROPERTY(OrvanePINVOKE, NotificationInfo, Repeat)
+    ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Interval, int32_t)
+    ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Open, int64_t)
+    ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationInfo, Close, int64_t)
+    ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationInfo, Link)
+    Ptr<StringStringMap> getExtras() { return ExtrasView(OrvanePINVOKE::NotificationInfo_getExtras(swigCPtr)); }
+    Ptr<StringStringMap> extras() { return ExtrasView(OrvanePINVOKE::NotificationInfo_extras(swigCPtr)); }
+    void setExtras(const StringStringMap& value) {
+        OrvanePINVOKE::NotificationInfo_setExtras(swigCPtr, value.handle());
+    }
+    int32_t getBtnType() const { return _getBtnType(); }
+    void setBtnType(int32_t value) { _setBtnType(value); }
+    Text getMarketAppLink() const { return _getMarketAppLink(); }
+    void setMarketAppLink(const Text& value) { _setMarketAppLink(value); }
+
+protected:
+    NotificationInfo(void* cPtr, bool own, NativeDeleter deleter, std::shared_ptr<const void> keepAlive)
+        : Wrapper(cPtr, own, deleter, std::move(keepAlive)) {}
+
+private:
+    static void Delete(void* p) { OrvanePINVOKE::delete_NotificationInfo(p); }
+    Ptr<StringStringMap> ExtrasView(void* map) { return WrapOrNone<StringStringMap>(map, false, shared_from_this()); }
+    // The kit's own fields.
+    bool _getConfirmed() const { return OrvanePINVOKE::NotificationInfo__getConfirmed(swigCPtr) != 0; }
+    void _setConfirmed(bool value) { OrvanePINVOKE::NotificationInfo__setConfirmed(swigCPtr, value ? 1 : 0); }
+    int64_t _getMarkTime() const { return OrvanePINVOKE::NotificationInfo__getMarkTime(swigCPtr); }
+    void _setMarkTime(int64_t value) { OrvanePINVOKE::NotificationInfo__setMarkTime(swigCPtr, value); }
+    int32_t _getBtnType() const { return OrvanePINVOKE::NotificationInfo__getBtnType(swigCPtr); }
+    void _setBtnType(int32_t value) { OrvanePINVOKE::NotificationInfo__setBtnType(swigCPtr, value); }
+    Text _getMarketAppLink() const { return OrvanePINVOKE::NotificationInfo__getMarketAppLink(swigCPtr); }
+    void _setMarketAppLink(const Text& value) {
+        OrvanePINVOKE::NotificationInfo__setMarketAppLink(swigCPtr, CText(value));
+    }
+};
 ORVANE_LIST_ENTRIES_OF(OrvanePINVOKE, NotificationInfoList)
 using NotificationInfoList = KitList<NotificationInfoListEntries, RecordElement<NotificationInfo>>;
+using NotificationInfoListEnumerator = NotificationInfoList::Enumerator;
 
 // ---- colours and banners -----------------------------------------------------------------------------------
 class RGBA_8888 : public Wrapper {
@@ -236,7 +327,7 @@ private:
 
 // One banner: a notice with colours and up to two buttons. Its notice part is the base,
 // built on the converted handle; the banner releases itself through its own entry.
-class NotificationBannerInfo : public NotificationInfo, public std::enable_shared_from_this<NotificationBannerInfo> {
+class NotificationBannerInfo : public NotificationInfo {
 public:
     enum NotificationBannerType {
         NotificationBannerNoButtonType = 0,
@@ -271,13 +362,12 @@ public:
     void setBannerType(NotificationBannerType v) {
         OrvanePINVOKE::NotificationBannerInfo_setBannerType(_bannerCPtr, v);
     }
-#define ORVANE_BANNER_PART(F, P)                                                                        \
-    Ptr<P> get##F() {                                                                                   \
-        return WrapOrNone<P>(OrvanePINVOKE::NotificationBannerInfo_get##F(_bannerCPtr), false,          \
-                             std::enable_shared_from_this<NotificationBannerInfo>::shared_from_this()); \
-    }                                                                                                   \
-    void set##F(const Ptr<P>& value) {                                                                  \
-        OrvanePINVOKE::NotificationBannerInfo_set##F(_bannerCPtr, Wrapper::getCPtr(value));             \
+#define ORVANE_BANNER_PART(F, P)                                                                                    \
+    Ptr<P> get##F() {                                                                                               \
+        return WrapOrNone<P>(OrvanePINVOKE::NotificationBannerInfo_get##F(_bannerCPtr), false, shared_from_this()); \
+    }                                                                                                               \
+    void set##F(const Ptr<P>& value) {                                                                              \
+        OrvanePINVOKE::NotificationBannerInfo_set##F(_bannerCPtr, Wrapper::getCPtr(value));                         \
     }
     ORVANE_BANNER_PART(BackgroundColor, RGBA_8888)
     ORVANE_BANNER_PART(TitleColor, RGBA_8888)
@@ -309,25 +399,40 @@ struct RecordElement<NotificationBannerInfo> {
 };
 ORVANE_LIST_ENTRIES_OF(OrvanePINVOKE, NotificationBannerInfoList)
 using NotificationBannerInfoList = KitList<NotificationBannerInfoListEntries, RecordElement<NotificationBannerInfo>>;
+using NotificationBannerInfoListEnumerator = NotificationBannerInfoList::Enumerator;
 
 #undef ORVANE_PART_PROPERTY
 
+// The app's latest version and store links, as the notice service knows them.
 class NotificationAppInfo : public Wrapper, public std::enable_shared_from_this<NotificationAppInfo> {
 public:
+    NotificationAppInfo() : NotificationAppInfo(OrvanePINVOKE::new_NotificationAppInfo__SWIG_0(), true) {}
+    explicit NotificationAppInfo(const NotificationAppInfo& other)
+        : NotificationAppInfo(OrvanePINVOKE::new_NotificationAppInfo__SWIG_1(other.swigCPtr), true) {}
     NotificationAppInfo(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
-    Text getVersion() const { return OrvanePINVOKE::NotificationAppInfo_getVersion(swigCPtr); }
-    Text getMarketAppLink() const { return OrvanePINVOKE::NotificationAppInfo_getMarketAppLink(swigCPtr); }
-    Text getMarketBrowserLink() const { return OrvanePINVOKE::NotificationAppInfo_getMarketBrowserLink(swigCPtr); }
+    ORVANE_COPY_DATA_METHOD(OrvanePINVOKE, NotificationAppInfo)
+    ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationAppInfo, Version)
+    ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationAppInfo, MarketAppLink)
+    ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationAppInfo, MarketBrowserLink)
     Ptr<StringStringMap> getExtras() {
-        return std::make_shared<StringStringMap>(OrvanePINVOKE::NotificationAppInfo_getExtras(swigCPtr), false,
-                                                 shared_from_this());
+        return WrapOrNone<StringStringMap>(OrvanePINVOKE::NotificationAppInfo_getExtras(swigCPtr), false,
+                                           shared_from_this());
+    }
+    Ptr<StringStringMap> extras() {
+        return WrapOrNone<StringStringMap>(OrvanePINVOKE::NotificationAppInfo_extras(swigCPtr), false,
+                                           shared_from_this());
+    }
+    void setExtras(const StringStringMap& value) {
+        OrvanePINVOKE::NotificationAppInfo_setExtras(swigCPtr, value.handle());
     }
 
 private:
     static void Delete(void* p) { OrvanePINVOKE::delete_NotificationAppInfo(p); }
 };
 
+// One answer of the notice service: its notices in order and the app info, both views that
+// keep the answer alive.
 class NotificationPayload : public Wrapper, public std::enable_shared_from_this<NotificationPayload> {
 public:
     NotificationPayload() : NotificationPayload(OrvanePINVOKE::new_NotificationPayload__SWIG_0(), true) {}
@@ -335,19 +440,34 @@ public:
         : NotificationPayload(OrvanePINVOKE::new_NotificationPayload__SWIG_1(other.swigCPtr), true) {}
     NotificationPayload(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
+    ORVANE_COPY_DATA_METHOD(OrvanePINVOKE, NotificationPayload)
     Ptr<NotificationInfoList> getNotificationInfoList() {
-        return std::make_shared<NotificationInfoList>(
-            OrvanePINVOKE::NotificationPayload_getNotificationInfoList(swigCPtr), false, shared_from_this());
+        return ListView(OrvanePINVOKE::NotificationPayload_getNotificationInfoList(swigCPtr));
+    }
+    Ptr<NotificationInfoList> notificationInfoList() {
+        return ListView(OrvanePINVOKE::NotificationPayload_notificationInfoList(swigCPtr));
+    }
+    void setNotificationInfoList(const NotificationInfoList& value) {
+        OrvanePINVOKE::NotificationPayload_setNotificationInfoList(swigCPtr, value.handle());
     }
     Ptr<NotificationAppInfo> getAppInfo() {
-        return std::make_shared<NotificationAppInfo>(OrvanePINVOKE::NotificationPayload_getAppInfo(swigCPtr), false,
-                                                     shared_from_this());
+        return AppInfoView(OrvanePINVOKE::NotificationPayload_getAppInfo(swigCPtr));
     }
-    int32_t getAddedNoticesCount() const { return OrvanePINVOKE::NotificationPayload_getAddedNoticesCount(swigCPtr); }
-    bool getIsMaintenance() const { return OrvanePINVOKE::NotificationPayload_getIsMaintenance(swigCPtr) != 0; }
-    bool getIsForceUpdate() const { return OrvanePINVOKE::NotificationPayload_getIsForceUpdate(swigCPtr) != 0; }
+    Ptr<NotificationAppInfo> appInfo() { return AppInfoView(OrvanePINVOKE::NotificationPayload_appInfo(swigCPtr)); }
+    void setAppInfo(const NotificationAppInfo& value) {
+        OrvanePINVOKE::NotificationPayload_setAppInfo(swigCPtr, value.handle());
+    }
+    ORVANE_NUMBER_PROPERTY(OrvanePINVOKE, NotificationPayload, AddedNoticesCount, int32_t)
+    ORVANE_BOOL_PROPERTY(OrvanePINVOKE, NotificationPayload, IsMaintenance)
+    ORVANE_BOOL_PROPERTY(OrvanePINVOKE, NotificationPayload, IsForceUpdate)
 
 private:
+    Ptr<NotificationInfoList> ListView(void* list) {
+        return WrapOrNone<NotificationInfoList>(list, false, shared_from_this());
+    }
+    Ptr<NotificationAppInfo> AppInfoView(void* info) {
+        return WrapOrNone<NotificationAppInfo>(info, false, shared_from_this());
+    }
     static void Delete(void* p) { OrvanePINVOKE::delete_NotificationPayload(p); }
 };
 
@@ -687,31 +807,60 @@ public:
     std::vector<ServiceType> availableServices();
 };
 
+// The store's billing: product records and real-money purchases. Each purchase is answered
+// once through its callback, with `returnParam` handed back as it was passed.
 class BillingService : public Service {
 public:
-    using PurchaseCallback = std::function<void(bool isSuccess, Text result, Text returnParam, Ptr<Error> error)>;
-    using ProductInfoCallback =
+    using BillingPurchaseCallbackDelegate =
+        std::function<void(bool isSuccess, Text result, Text returnParam, Ptr<Error> error)>;
+    using BillingProductInfoCallbackDelegate =
         std::function<void(bool isSuccess, Ptr<BillingProductInfoList> result, Ptr<Error> error)>;
 
     BillingService(void* cPtr, bool own) : Service(OrvanePINVOKE::BillingService_SWIGUpcast(cPtr), cPtr, own) {}
     static ServiceType serviceType() { return ServiceBilling; }
-    void getProductInfo(const Ptr<StringList>& productIdList, ProductInfoCallback callback,
-                        bool dispatchCallbackOnMainThread = true);
-    // The optional texts (none for null) stay with the kit until the purchase completes.
+
+    // What the store reports through it, and when, is the kit's.
+    void initialize(BillingPurchaseCallbackDelegate callback, Via via = true);
+    void getProductInfo(const Ptr<StringList>& productIdList, BillingProductInfoCallbackDelegate callback,
+                        Via via = true);
+    // The optional texts (none for null) go as marshalled copies that stay with the kit
+    // until the purchase has been answered.
     void doPurchase(const std::string& productId, const std::string& cpId, const std::string& serviceUrl,
-                    PurchaseCallback callback, const Text& returnParam, const Text& shopOrderId, const Text& comment,
-                    bool dispatchCallbackOnMainThread = true);
+                    BillingPurchaseCallbackDelegate callback, const Text& returnParam, const Text& shopOrderId,
+                    const Text& comment, Via via = true) {
+        Purchase(3, productId, cpId, serviceUrl, std::move(callback), returnParam, shopOrderId, comment, via);
+    }
+    void doPurchase(const std::string& productId, const std::string& cpId, const std::string& serviceUrl,
+                    BillingPurchaseCallbackDelegate callback, const Text& returnParam, const Text& shopOrderId,
+                    Via via = true) {
+        Purchase(2, productId, cpId, serviceUrl, std::move(callback), returnParam, shopOrderId, std::nullopt, via);
+    }
+    void doPurchase(const std::string& productId, const std::string& cpId, const std::string& serviceUrl,
+                    BillingPurchaseCallbackDelegate callback, const Text& returnParam, Via via = true) {
+        Purchase(1, productId, cpId, serviceUrl, std::move(callback), returnParam, std::nullopt, std::nullopt, via);
+    }
+    void doPurchase(const std::string& productId, const std::string& cpId, const std::string& serviceUrl,
+                    BillingPurchaseCallbackDelegate callback, Via via = true) {
+        Purchase(0, productId, cpId, serviceUrl, std::move(callback), std::nullopt, std::nullopt, std::nullopt, via);
+    }
+    Text getGameZoneId() const { return OrvanePINVOKE::BillingService_getGameZoneId(swigCPtr); }
+    bool setGameZoneId(const std::string& zoneId) {
+        return OrvanePINVOKE::BillingService_setGameZoneId(swigCPtr, zoneId.c_str()) != 0;
+    }
+    void setDebugLevel(DebugLevel level) { OrvanePINVOKE::BillingService_setDebugLevel(swigCPtr, level); }
     static CallbackRegistry& registry();
+
+private:
+    // `texts` optional texts (0 to 3) go to the entry of that many.
+    void Purchase(int texts, const std::string& productId, const std::string& cpId, const std::string& serviceUrl,
+                  BillingPurchaseCallbackDelegate callback, const Text& returnParam, const Text& shopOrderId,
+                  const Text& comment, Via via);
 };
 
+// The kit's notice service: notices and banners, the whitelist, read marks and the kit's own
+// notice board window.
 class MZNoticeService : public Service {
 public:
-    using GetNoticeCallback = std::function<void(bool isSuccess, Ptr<NotificationPayload> payload, Ptr<Error> error)>;
-
-    MZNoticeService(void* cPtr, bool own) : Service(OrvanePINVOKE::MZNoticeService_SWIGUpcast(cPtr), cPtr, own) {}
-    static ServiceType serviceType() { return ServiceBQN; }
-    using GetBannersCallback =
-        std::function<void(bool isSuccess, Ptr<NotificationBannerInfoList> bannerInfoList, Ptr<Error> error)>;
     enum MZNoticeServiceType {
         MZNoticeForceUpdate = 0,
         MZNoticeMaintenance = 1,
@@ -720,26 +869,49 @@ public:
         MZNoticePage = 4,
         MZNoticeUnknown = 99
     };
-    void getNotice(bool isRequestToServer, GetNoticeCallback callback, bool dispatchCallbackOnMainThread = true);
+    enum MZNoticeServiceBoardCategory { MZNoticeBoardNotice = 0, MZNoticeBoardHelp = 1, MZNoticeBoardTerms = 2 };
+    // The codes a failed notice request carries.
+    enum MZNoticeServiceError {
+        MZNoticeUnknownError = -63744,
+        MZNoticeInitializedError = -63745,
+        MZNoticeNetworkError = -63746,
+        MZNoticeServerError = -63747,
+        MZNoticeParameterError = -63748,
+        MZNoticeNoDataError = -63749
+    };
+    using GetNoticeCallbackDelegate =
+        std::function<void(bool isSuccess, Ptr<NotificationPayload> payload, Ptr<Error> error)>;
+    using GetBannersCallbackDelegate =
+        std::function<void(bool isSuccess, Ptr<NotificationBannerInfoList> bannerInfoList, Ptr<Error> error)>;
+
+    MZNoticeService(void* cPtr, bool own) : Service(OrvanePINVOKE::MZNoticeService_SWIGUpcast(cPtr), cPtr, own) {}
+    static ServiceType serviceType() { return ServiceBQN; }
+
+    void getNotice(bool isRequestToServer, GetNoticeCallbackDelegate callback, Via via = true);
     // Only the notices of the given types, in that order of asking.
-    void getNotice(bool isRequestToServer, const std::vector<MZNoticeServiceType>& noticeTypes,
-                   GetNoticeCallback callback, Via via = true);
+    void getNotice(bool isRequestToServer, const std::vector<MZNoticeServiceType>& noticeTypeList,
+                   GetNoticeCallbackDelegate callback, Via via = true);
     // The banners of one screen.
-    void getBanners(const std::string& viewId, GetBannersCallback callback, Via via = true);
-    void markNotificationRead(int64_t id, bool later) {
-        OrvanePINVOKE::MZNoticeService_markNotificationRead__SWIG_0(swigCPtr, id, later ? 1 : 0);
+    void getBanners(const std::string& viewId, GetBannersCallbackDelegate callback, Via via = true);
+    void markNotificationRead(int64_t notificationId, bool willShowNoticeLater) {
+        OrvanePINVOKE::MZNoticeService_markNotificationRead__SWIG_0(swigCPtr, notificationId,
+                                                                    willShowNoticeLater ? 1 : 0);
     }
-    void showBoard(int32_t category, const std::string& documentId, const std::string& title) {
-        OrvanePINVOKE::MZNoticeService_showBoard(swigCPtr, category, documentId.c_str(), title.c_str());
+    void markNotificationRead(int64_t notificationId) {
+        OrvanePINVOKE::MZNoticeService_markNotificationRead__SWIG_1(swigCPtr, notificationId);
     }
-    void addValidUserHosts(const Ptr<StringList>& hosts) {
-        OrvanePINVOKE::MZNoticeService_addValidUserHosts(swigCPtr, Wrapper::getCPtr(hosts));
+    void showBoard(MZNoticeServiceBoardCategory category, const std::string& documentId,
+                   const std::string& boardTitle) {
+        OrvanePINVOKE::MZNoticeService_showBoard(swigCPtr, category, documentId.c_str(), boardTitle.c_str());
+    }
+    void addValidUserHosts(const Ptr<StringList>& hostList) {
+        OrvanePINVOKE::MZNoticeService_addValidUserHosts(swigCPtr, Wrapper::getCPtr(hostList));
     }
     Text moduleVersion() const { return OrvanePINVOKE::MZNoticeService_moduleVersion(swigCPtr); }
-    void setNoticeLanguage(int32_t) {}  // the kit follows its UI language
+    ServiceType type() const { return static_cast<ServiceType>(OrvanePINVOKE::MZNoticeService_type(swigCPtr)); }
+    void setNoticeLanguage(const Text&) {}  // the kit follows its UI language
     void setDebugLevel(DebugLevel level) { OrvanePINVOKE::MZNoticeService_setDebugLevel(swigCPtr, level); }
     bool isWhiteListUser() const { return OrvanePINVOKE::MZNoticeService_isWhiteListUser(swigCPtr) != 0; }
-    void markNotificationRead(int64_t id) { OrvanePINVOKE::MZNoticeService_markNotificationRead__SWIG_1(swigCPtr, id); }
     static CallbackRegistry& registry();
 };
 
@@ -759,8 +931,10 @@ public:
     }
 };
 
+// The kit's push service: the device token's registration and the two push switches.
 class PushService : public Service {
 public:
+    enum PushServiceErrors { EmptyDeviceTokenError = -62976, InvalidCredentialError = -62977 };
     using RegisterDeviceTokenCallbackDelegate = std::function<void(bool isSuccess, Ptr<Error> error)>;
     using SetPushStatusCallbackDelegate = std::function<void(bool isSuccess, Ptr<Error> error)>;
     using GetPushStatusCallbackDelegate = std::function<void(bool isSuccess, PushStatus status, Ptr<Error> error)>;
@@ -823,6 +997,17 @@ public:
     void flushAllEvents() { MetrovaPINVOKE::MetrovaService_flushAllEvents(swigCPtr); }
     void setDebugLevel(DebugLevel level) { MetrovaPINVOKE::MetrovaService_setDebugLevel(swigCPtr, level); }
     static Text moduleVersion() { return MetrovaPINVOKE::MetrovaService__moduleVersion(); }
+    // The kit drives its own start, stop and foreground changes: these change nothing.
+    void startService() {}
+    void stopService() {}
+    void appTurningForeground() {}
+    void appTurningBackground() {}
+};
+
+// The analytics module's own class: nothing but its constructor, and nothing uses it.
+class Metrova {
+public:
+    Metrova() = default;
 };
 
 }  // namespace Orvane

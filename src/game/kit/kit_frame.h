@@ -218,6 +218,19 @@ Returned<R> Finish(Module& module, bool tests, Call&& call) {
         return ::Orvane::Finish<R>(MODULE(), tests, [&] { return fn args; });          \
     }
 
+// A text handed to the kit as a raw UTF-8 buffer (NUL-terminated) that outlives the call:
+// its pointer stays valid for as long as the marshal lives. None passes a null pointer.
+class SWIGStringMarshal {
+public:
+    explicit SWIGStringMarshal(const Text& text) : _text(text) {}
+    SWIGStringMarshal(const SWIGStringMarshal&) = delete;
+    SWIGStringMarshal& operator=(const SWIGStringMarshal&) = delete;
+    void* swigCPtr() { return _text ? _text->data() : nullptr; }
+
+private:
+    Text _text;
+};
+
 // ---- dispatchers ---------------------------------------------------------------------------------------------
 class IThreadDispatcher {
 public:
@@ -320,7 +333,7 @@ struct Via {
     Via(bool dispatchCallbackOnMainThread) : dispatcher(DispatcherFor(dispatchCallbackOnMainThread)) {}
     Via(IThreadDispatcher* dispatcher) : dispatcher(dispatcher) {}
     template <class T>
-        requires(!std::is_convertible_v<T, IThreadDispatcher*> && !std::is_same_v<T, bool>)
+        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
     Via(T) = delete;
     IThreadDispatcher* dispatcher;
 };

@@ -1,6 +1,9 @@
 // The social graph's requests and the routines through which the graph library answers.
 #include "game/kit/kit_graph.h"
 
+#include <map>
+#include <mutex>
+
 #include "engine/core/log.h"
 
 namespace Orvane {
@@ -212,6 +215,41 @@ void GraphService::getUserProfiles(const Ptr<StringList>& keys, GetUserProfilesC
     Request(registry(), std::move(callback), via, [&](intptr_t c) {
         G::GraphService__getUserProfiles__SWIG_2(swigCPtr, getCPtr(keys), &WrapperGetUserProfilesCallback, c);
     });
+}
+
+namespace {
+// The game's own providers by their native object, for the library's questions.
+std::mutex g_directorsLock;
+std::map<void*, GraphProvider*> g_directors;
+}  // namespace
+
+GraphProvider::GraphProvider(bool overridesProviderId)
+    : GraphProvider(OrvaneGraphPluginPINVOKE::new_GraphProvider(), true) {
+    if (overridesProviderId && swigCPtr) {
+        std::lock_guard lock(g_directorsLock);
+        g_directors[swigCPtr] = this;
+        _connected = true;
+    }
+    OrvaneGraphPluginPINVOKE::GraphProvider_director_connect(swigCPtr, _connected ? &DirectorProviderId : nullptr);
+}
+
+GraphProvider::~GraphProvider() {
+    if (!_connected) return;
+    std::lock_guard lock(g_directorsLock);
+    g_directors.erase(_providerCPtr);
+}
+
+int32_t GraphProvider::DirectorProviderId(void* cPtr) {
+    try {
+        GraphProvider* provider = nullptr;
+        {
+            std::lock_guard lock(g_directorsLock);
+            if (auto it = g_directors.find(cPtr); it != g_directors.end()) provider = it->second;
+        }
+        return provider ? provider->providerId() : AuthProviderNone;
+    } catch (...) {
+        return AuthProviderNone;  // nothing may cross back into the library
+    }
 }
 
 }  // namespace Orvane

@@ -34,9 +34,16 @@ ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, UserKey)
 ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, DisplayName)
 ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, PictureUrl)
 ORVANE_TEXT_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, ProviderKey)
-ORVANE_NUMBER_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, ProviderId, int32_t)
+ORVANE_NUMBER_PROPERTY(OrvaneGraphPluginPINVOKE, UserProfile, ProviderId, AuthProvider)
 bool Equals(const UserProfile& rhs) const {
     return OrvaneGraphPluginPINVOKE::UserProfile_Equals(swigCPtr, rhs.swigCPtr) != 0;
+}
+bool OpNotEqual(const UserProfile& rhs) const {
+    return OrvaneGraphPluginPINVOKE::UserProfile_OpNotEqual(swigCPtr, rhs.swigCPtr) != 0;
+}
+// Copies `rhs` into this record; answers a view of the same record.
+Ptr<UserProfile> CopyData(const UserProfile& rhs) {
+    return WrapOrNone<UserProfile>(OrvaneGraphPluginPINVOKE::UserProfile_CopyData(swigCPtr, rhs.swigCPtr), false);
 }
 };
 ORVANE_LIST_ENTRIES_OF(OrvaneGraphPluginPINVOKE, UserProfileList)
@@ -144,6 +151,10 @@ public:
 class GraphProvider : public Wrapper {
 public:
     GraphProvider(void* cPtr, bool own = false) : GraphProvider(cPtr, cPtr, own) {}
+    // A provider of the game's own, made in the library. A class that answers `providerId`
+    // itself says so, and the library then asks it; otherwise the library answers.
+    explicit GraphProvider(bool overridesProviderId);
+    ~GraphProvider() override;
     virtual AuthProvider providerId() const {
         return static_cast<AuthProvider>(OrvaneGraphPluginPINVOKE::GraphProvider_providerId(_providerCPtr));
     }
@@ -157,7 +168,9 @@ protected:
         : Wrapper(cPtr, own, nullptr), _providerCPtr(providerCPtr) {}
 
 private:
+    static int32_t DirectorProviderId(void* cPtr);
     void* _providerCPtr;
+    bool _connected = false;
 };
 
 // The messenger provider's interface. Its profile and friend queries register with the
@@ -219,6 +232,12 @@ concept HasProviderId = requires { T::ProviderId(); };
 
 class GraphService : public Service {
 public:
+    enum GraphServiceErrors {
+        InvalidCredentialError = -62464,
+        InvalidParameterError = -62465,
+        UserCanceledError = -62466,
+        ProviderPluginError = -62467
+    };
     GraphService(void* cPtr, bool own = false)
         : Service(OrvaneGraphPluginPINVOKE::GraphService_SWIGUpcast(cPtr), cPtr, own) {}
     static ServiceType serviceType() { return ServiceGraph; }

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "game/app/my_application.h"
+#include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/platform/kit_library.h"
 #include "local/device/device.h"
@@ -73,38 +74,87 @@ void AdjustManager::trackRevenue(double price, const std::string& currency) {
     }
 }
 
-// "SPLASH" may come before the kit has started: the entries answer whatever the state.
-void MetrovaManager::SendMetrovaEvent(const std::string& step) {
-    engine::Log::Debug("funnel {}", step);
-    if (auto metrova = Orvane::KitLibrary::Service<Orvane::MetrovaService>())
-        Orvane::KitLibrary::Try([&] { metrova->trackSequentialEvent(step, std::string("login")); });
-}
+namespace {
+constexpr const char* kFunnel = "INFLOW_SEQUENTIAL";
+constexpr const char* kCustomEvent = "SPECIFIC";
+constexpr const char* kRegisteredDayKey = "Metrova_Account_Registed_Day";
 
-void MetrovaManager::SendCustomEvent(const std::string& json, const std::string& name) {
-    if (auto metrova = Orvane::KitLibrary::Service<Orvane::MetrovaService>())
-        Orvane::KitLibrary::Try([&] {
-            metrova->trackCustomizedEvent(json, name);
-            metrova->flushSequentialEvents();
-        });
-}
-
-void MetrovaManager::SendMetrovaAddOA(const std::string& tag, const std::string& location, int seconds) {
+std::tm LocalNow() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char stamp[16];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d %H%M%S", &local);
-    auto* user = UserDataManager::instance();
-    nlohmann::ordered_json event = {
-        {"L_LOGTYPE", "ADD_OA"}, {"L_TAG", tag},       {"L_ULV", std::to_string(user ? user->GetCurStage() : 0)},
-        {"L_CDT", stamp},        {"L_STR1", location}, {"L_NUM1", seconds}};
-    s_lastCustomEvent = event.dump();
-    engine::Log::Info("Metrova trackCustomizedEvent, eventKey = SPECIFIC eventJson = {}", s_lastCustomEvent);
-    if (!Orvane::KitLibrary::Service<Orvane::MetrovaService>()) {
-        engine::Log::Error("Metrova is null, eventKey = SPECIFIC eventJson = {}", s_lastCustomEvent);
-        return;
-    }
-    SendCustomEvent(s_lastCustomEvent, "SPECIFIC");
+    return local;
 }
 
-void MetrovaManager::UpdateUserState() {}
+// "yyyyMMdd HHmmss" in the device's local time.
+std::string LocalStamp() {
+    std::tm local = LocalNow();
+    char stamp[16];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d %H%M%S", &local);
+    return stamp;
+}
+
+std::string CurrentStage() {
+    auto* user = UserDataManager::instance();
+    return std::to_string(user ? user->GetCurStage() : 0);
+}
+}  // namespace
+
+// "SPLASH" may come before the kit has started: the entries answer whatever the state.
+void MetrovaManager::SendMetrovaEvent(const std::string& eventKey) {
+    engine::Log::Info("Metrova SendMetrovaEvent eventKey = {}", eventKey);
+    auto metrova = Orvane::KitLibrary::Service<Orvane::MetrovaService>();
+    if (!metrova) {
+        engine::Log::Error("Metrova is null, eventKey = {}", eventKey);
+        return;
+    }
+    Orvane::KitLibrary::Try([&] {
+        metrova->trackSequentialEvent(eventKey, std::string(kFunnel));
+        metrova->flushSequentialEvents();
+    });
+}
+
+void MetrovaManager::SendCustomEvent(const std::string& json) {
+    s_lastCustomEvent = json;
+    engine::Log::Info("Metrova trackCustomizedEvent, eventKey = {} eventJson = {}", kCustomEvent, json);
+    auto metrova = Orvane::KitLibrary::Service<Orvane::MetrovaService>();
+    if (!metrova) {
+        engine::Log::Error("Metrova is null, eventKey = {} eventJson = {}", kCustomEvent, json);
+        return;
+    }
+    Orvane::KitLibrary::Try([&] {
+        metrova->trackCustomizedEvent(json, std::string(kCustomEvent));
+        metrova->flushSequentialEvents();
+    });
+}
+
+void MetrovaManager::SendMetrovaShowCartoon(const std::string& toolStrId) {
+    nlohmann::ordered_json event = {{"L_LOGTYPE", "SPECIFIC_STORY"}, {"L_TAG", "PLAY"},    {"L_ULV", CurrentStage()},
+                                    {"L_CDT", LocalStamp()},         {"L_STR1", "KOBBLE"}, {"L_STR2", toolStrId}};
+    SendCustomEvent(event.dump());
+}
+
+void MetrovaManager::SendMetrovaAddOA(const std::string& l_tag, const std::string& l_str1, int l_num1) {
+    nlohmann::ordered_json event = {{"L_LOGTYPE", "ADD_OA"}, {"L_TAG", l_tag},   {"L_ULV", CurrentStage()},
+                                    {"L_CDT", LocalStamp()}, {"L_STR1", l_str1}, {"L_NUM1", l_num1}};
+    SendCustomEvent(event.dump());
+}
+
+// A player first seen on one day of the month and back on another becomes a returning one;
+// only the day of the month counts.
+void MetrovaManager::UpdateUserState() {
+    if (!Orvane::KitLibrary::Available()) return;
+    auto metrova = Orvane::KitLibrary::Service<Orvane::MetrovaService>();
+    if (!metrova) return;
+    Orvane::KitLibrary::Try([&] {
+        if (metrova->getUserState() != 0) return;
+        int today = LocalNow().tm_mday;
+        int registered = Preferences::GetInt(kRegisteredDayKey, today);
+        if (registered == today) {
+            Preferences::SetInt(kRegisteredDayKey, today);
+            Preferences::Save();
+        } else {
+            metrova->setUserState(1);
+        }
+    });
+}

@@ -26,15 +26,19 @@ public:
 // The analytics funnel steps and custom events, sent to the kit's analytics service.
 class MetrovaManager {
 public:
-    static void SendMetrovaEvent(const std::string& step);
-    static void SendCustomEvent(const std::string& json, const std::string& name);
+    // One funnel step, sent at once.
+    static void SendMetrovaEvent(const std::string& eventKey);
+    // A secret tool's cartoon page was opened (the tool's sprite name).
+    static void SendMetrovaShowCartoon(const std::string& toolStrId);
     // The official-account event: log type "ADD_OA" with the tag, the popup's place and the
     // seconds it was open.
-    static void SendMetrovaAddOA(const std::string& tag, const std::string& location, int seconds);
+    static void SendMetrovaAddOA(const std::string& l_tag, const std::string& l_str1, int l_num1);
     // The last custom event's JSON (for the debug tools and tests).
     static const std::string& LastCustomEvent() { return s_lastCustomEvent; }
+    // Marks a player back on another day of the month as returning (after the kit sign-in).
     static void UpdateUserState();
 
 private:
+    static void SendCustomEvent(const std::string& json);
     static inline std::string s_lastCustomEvent;
 };

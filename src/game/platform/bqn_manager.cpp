@@ -15,8 +15,7 @@ MABREL_COMPONENT(UIMigrationPopup)
 
 namespace {
 
-constexpr int kStatusOpened = 0;
-constexpr int kTypeForceupdate = 0, kTypeMaintenance = 1, kTypeUpdate = 2, kTypeSystem = 3;
+using Notice = Orvane::NotificationInfo;
 
 void RestartToLogin() {
     if (auto& restart = PlatformHooks::Get().restartToLogin) restart();
@@ -40,23 +39,43 @@ UIBqnUpdatePopup* OpenUpdatePopup(const std::string& message, std::function<void
     return popup;
 }
 
-// The notice answer as the walk below reads it.
-Orvane::Json NoticesOf(Orvane::NotificationPayload& payload) {
+Orvane::Json ExtrasOf(const Orvane::Ptr<Orvane::StringStringMap>& extras) {
+    Orvane::Json out = Orvane::Json::object();
+    if (extras)
+        for (const auto& key : extras->Keys()) out[key] = Orvane::OrEmpty(extras->getitem(key));
+    return out;
+}
+
+// The notice answer as the walk below reads it, every field of it (the log shows them all).
+Orvane::Json NoticesOf(Orvane::NotificationPayload& payload, bool whitelist) {
     Orvane::Json notices = Orvane::Json::array();
     for (const auto& info : payload.getNotificationInfoList()->ToVector())
         notices.push_back({{"noticeId", info->getNoticeId()},
                            {"revision", info->getRevision()},
-                           {"type", info->getType()},
                            {"status", info->getStatus()},
+                           {"type", info->getType()},
+                           {"title", Orvane::OrEmpty(info->getTitle())},
                            {"content", Orvane::OrEmpty(info->getContent())},
-                           {"link", Orvane::OrEmpty(info->getLink())}});
+                           {"contentUrl", Orvane::OrEmpty(info->getContentUrl())},
+                           {"format", info->getFormat()},
+                           {"immediately", info->getImmediately()},
+                           {"startupOnly", info->getStartupOnly()},
+                           {"repeat", info->getRepeat()},
+                           {"interval", info->getInterval()},
+                           {"btnType", info->getBtnType()},
+                           {"marketAppLink", Orvane::OrEmpty(info->getMarketAppLink())},
+                           {"open", info->getOpen()},
+                           {"close", info->getClose()},
+                           {"link", Orvane::OrEmpty(info->getLink())},
+                           {"extras", ExtrasOf(info->getExtras())}});
     auto app = payload.getAppInfo();
     return {{"addedNoticesCount", payload.getAddedNoticesCount()},
-            {"isWhiteList", app->getExtras()->ContainsKey("whitelist")},
+            {"isWhiteList", whitelist},
             {"appInfo",
              {{"version", Orvane::OrEmpty(app->getVersion())},
               {"marketAppLink", Orvane::OrEmpty(app->getMarketAppLink())},
-              {"marketBrowserLink", Orvane::OrEmpty(app->getMarketBrowserLink())}}},
+              {"marketBrowserLink", Orvane::OrEmpty(app->getMarketBrowserLink())},
+              {"extras", ExtrasOf(app->getExtras())}}},
             {"notices", notices}};
 }
 
@@ -69,12 +88,18 @@ void BQNManager::UpdateNotice(std::function<void(bool)> onCompleted) {
         service->getNotice(true, [onCompleted](bool isSuccess, Orvane::Ptr<Orvane::NotificationPayload> payload,
                                                Orvane::Ptr<Orvane::Error> error) {
             engine::Log::Info("MZNoticeService - GetNotice callback: isSuccess: {}", isSuccess);
+            engine::Log::Info("MZNoticeService - userKey: {}", PlatformManager::instance().userKey());
+            // A whitelisted device may go on past a maintenance notice.
+            bool whitelist = false;
+            if (auto notices = Orvane::KitLibrary::Service<Orvane::MZNoticeService>())
+                Orvane::KitLibrary::Try([&] { whitelist = notices->isWhiteListUser(); });
+            engine::Log::Info("MZNoticeService - isWhiteList: {}", whitelist);
             if (!isSuccess || !payload) {
                 if (error) engine::Log::Error("Error[{}]: {}", error->getCode(), Orvane::OrEmpty(error->getMessage()));
                 PlatformExtension::Log(error);
                 return onCompleted(false);
             }
-            HandleNotices(NoticesOf(*payload), onCompleted);
+            HandleNotices(NoticesOf(*payload, whitelist), onCompleted);
         });
     });
     if (!started) onCompleted(false);
@@ -90,18 +115,21 @@ bool BQNManager::IsAvailableNotice(const Orvane::Json& notice) {
 
 void BQNManager::HandleNotices(const Orvane::Json& payload, std::function<void(bool)> onCompleted) {
     engine::Log::Info("new notices count: {}", payload.value("addedNoticesCount", 0));
+    engine::Log::Debug("app info: {}", payload.value("appInfo", Orvane::Json::object()).dump());
+    for (const auto& notice : payload.value("notices", Orvane::Json::array()))
+        engine::Log::Debug("notice: {}", notice.dump());
     bool whitelist = payload.value("isWhiteList", false);
     std::string storeLink = payload.contains("appInfo") ? payload["appInfo"].value("marketBrowserLink", "") : "";
     auto* popups = MessagePopupManager::instance();
     for (const auto& notice : payload.value("notices", Orvane::Json::array())) {
-        int type = notice.value("type", 99);
-        if (notice.value("status", 0) != kStatusOpened || type > kTypeSystem) continue;
+        int type = notice.value("type", int{Notice::TypeUnknown});
+        if (notice.value("status", 0) != Notice::StatusOpened || type > Notice::TypeSystem) continue;
         std::string content = notice.value("content", "");
-        if (type == kTypeForceupdate) {
+        if (type == Notice::TypeForceupdate) {
             OpenUpdatePopup(content, [storeLink] { OpenStore(storeLink); }, nullptr);
             return;
         }
-        if (type == kTypeMaintenance) {
+        if (type == Notice::TypeMaintenance) {
             std::string link = notice.value("link", "");
             if (!link.empty())
                 content += engine::Format("\n\n[url={0}][u]{1}[/u][/url]", link, YUUtils::GetText("bqn_btn_link"));
@@ -114,7 +142,7 @@ void BQNManager::HandleNotices(const Orvane::Json& payload, std::function<void(b
                 popups->MessageBox(content, UIAction([] { RestartToLogin(); }), UIAction([] { RestartToLogin(); }));
             return;
         }
-        if (type == kTypeUpdate) {
+        if (type == Notice::TypeUpdate) {
             if (!IsAvailableNotice(notice)) continue;
             OpenUpdatePopup(content, [storeLink] { OpenStore(storeLink); }, [onCompleted] { onCompleted(true); });
             return;

@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "game/core/preferences.h"
 #include "game/core/yu_utils.h"
+#include "game/kit/kit_game_info.h"
 #include "game/kit/kit_records.h"
 #include "game/net/network_manager.h"
 #include "game/platform/adjust_manager.h"
@@ -196,24 +197,34 @@ void PlatformManager::SetupOrvaneConfiguration() {
     std::string language = YUUtils::s_languageSource ? YUUtils::s_languageSource() : "JP";
     engine::Log::Info("Orvane configuration: phase ReleasePhase, language {}", LanguageOf(OrvaneLanguageFor(language)));
     Orvane::KitLibrary::Try([&] {
-        auto config = std::make_shared<Orvane::OrvaneConfiguration>(std::string("QZMVTA"));
-        config->setApplicationPhase(Orvane::ReleasePhase)
-            ->setGcmProjectNumber(std::string("1000000000000"))
-            ->setDebugLevel(Orvane::DebugLevelOff)
-            ->setAllowAndroidInternalStorage(true)
-            ->setGuestResetTimeLimit(0)
-            ->setMZNoticeTimeoutSeconds(30)
-            ->setOvvoAdapterTimeoutSeconds(30)
-            ->setOffLineMode(false)
+        using Orvane::GameInfo;
+        auto config = std::make_shared<Orvane::OrvaneConfiguration>(std::string(GameInfo::ApplicationId));
+        config->setApplicationPhase(GameInfo::AppPhase)
+            ->setGcmProjectNumber(std::string(GameInfo::GcmProjectNumber))
+            ->setDebugLevel(GameInfo::AppDebugLevel)
+            ->setAllowAndroidInternalStorage(GameInfo::AllowInternalStorage)
+            ->setGuestResetTimeLimit(GameInfo::GuestResetTimeLimitInHours)
+            ->setMZNoticeTimeoutSeconds(GameInfo::NoticeTimeoutSeconds)
+            ->setOvvoAdapterTimeoutSeconds(GameInfo::OvvoAdapterTimeoutSeconds)
+            ->setOffLineMode(GameInfo::OfflineMode)
             ->setUILanguage(OrvaneLanguageFor(language));
-        config->networkConfiguration()->setMaximumOperationNumber(4)->setTimeout(30)->setMaximumCacheSize(5242880);
+        config->networkConfiguration()
+            ->setMaximumOperationNumber(GameInfo::NetworkMaxOperationNumber)
+            ->setTimeout(GameInfo::NetworkTimeoutSeconds)
+            ->setMaximumCacheSize(GameInfo::NetworkMaxCacheSizeInBytes);
         config->logvikConfiguration()
-            ->setProjectName(std::string("QZMVTA-Client-real"))
-            ->setServerDomain(std::string("logs.invalid"))
-            ->setServerPort(443)
-            ->setStabilityKey(std::string("StabilityCode"));
-        config->setValidHostsForBQN(std::make_shared<Orvane::StringList>())
-            ->setAuthTermOption(Orvane::AuthTermOptionsNone);
+            ->setProjectName(std::string(GameInfo::LogvikProjectName))
+            ->setServerDomain(std::string(GameInfo::LogvikServerDomain))
+            ->setServerPort(GameInfo::LogvikServerPort)
+            ->setStabilityKey(std::string(GameInfo::LogvikStabilityKey));
+        // The valid notice hosts, trimmed, without empty ones.
+        auto hosts = std::make_shared<Orvane::StringList>();
+        for (std::string host : GameInfo::ValidHostsForBQN) {
+            host.erase(0, host.find_first_not_of(" \t\r\n"));
+            host.erase(host.find_last_not_of(" \t\r\n") + 1);
+            if (!host.empty()) hosts->Add(host);
+        }
+        config->setValidHostsForBQN(hosts)->setAuthTermOption(Orvane::AuthTermOptionsNone);
         _config = config;
     });
 }

@@ -6,6 +6,8 @@
 #include "content/Store.pb.h"
 #include "engine/core/log.h"
 #include "engine/values/format.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/time_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/platform/adjust_manager.h"
@@ -41,12 +43,23 @@ void PlatformManager::LoadProductID(std::function<void()> next) {
     _productRetryCount = 3;
     _lstProductId.clear();
     if (!_inappBillingSupported) return next();
-    if (s_billingCpIdConstant)
-        if (auto cp = s_billingCpIdConstant()) billingCpId = *cp;
-    if (!s_productIds) return next();
-    _lstProductId = s_productIds();
-    for (const auto& id : _lstProductId) engine::Log::Debug("aos_item_id : {}", id);
-    RequestProductListAsync(_lstProductId, std::move(next));
+    auto& masters = SQLiteDataManager::instance();
+    if (!masters.IsInit()) masters.Init();
+    if (auto* constants = masters.GetMasterData<GameconstantsMaster>())
+        if (auto row = constants->Get<GameconstantsSQLData>("billing_cpid_aos")) billingCpId = row->value;
+    auto* market = masters.GetMasterData<ProductmarketdataMaster>();
+    if (!market) {
+        next();
+    } else {
+        for (const auto& [id, data] : market->GetDataList()) {
+            auto row = std::dynamic_pointer_cast<ProductmarketdataSQLData>(data);
+            if (!row) continue;
+            _lstProductId.push_back(row->aos_item_id);
+            engine::Log::Debug("package_id : {}, ios_item_id : {}, aos_item_id : {}", row->keyname, row->ios_item_id,
+                               row->aos_item_id);
+        }
+        RequestProductListAsync(_lstProductId, std::move(next));
+    }
     engine::Log::Info("LoadProductID end");
 }
 
@@ -165,7 +178,7 @@ void PlatformManager::IABPurchase(const std::string& packageId, const std::strin
                     YUUtils::GetText(code == kBillingAppStoreCancelError ? "text_gem_shop_5" : "text_gem_shop_8"));
                 if (isFailed) isFailed(returnParam, code);
             },
-            returnParam, billingShopOrderId, comment);
+            Orvane::Text(returnParam), Orvane::Text(billingShopOrderId), Orvane::Text(comment));
     });
     if (!started) refuse();
 }

@@ -128,20 +128,24 @@ public:
     engine::RoutineHandle CheckEndDate(std::function<void(bool)> next);
     void SetEndEpochMills(const Velmor::Store::EndOfBillingPush& push);
     const std::map<std::string, BillingProductInfo>& dicProduct() const { return _dicProduct; }
+    void dicProduct(std::map<std::string, BillingProductInfo> products) { _dicProduct = std::move(products); }
     bool inappBillingSupported() const { return _inappBillingSupported; }
+    void inappBillingSupported(bool supported) { _inappBillingSupported = supported; }
     bool readyToPurcase() const { return _readyToPurcase; }
+    void readyToPurcase(bool ready) { _readyToPurcase = ready; }
     bool isEndDatePushed() const { return _isEndDatePushed; }
     static inline std::string billingCpId = "MVTA_GG";
     // The return parameter of a purchase: {"PackageId":"..","ShopOrderId":".."}.
     static std::string MakeReturnParam(const std::string& packageId, const std::string& shopOrderId);
-    // The product ids of the catalogue, in table order (the master data's answer).
-    static inline std::function<std::vector<std::string>()> s_productIds;
-    static inline std::function<std::optional<std::string>()> s_billingCpIdConstant;
     static inline std::function<std::string()> s_serverUrl;  // the network client's server URL
 
     // ---- profile, friends, push ---------------------------------------------------------------------
     void GetMyProfile(std::function<void(const std::optional<KitProfile>&)> onSuccess);
     void GetGameFriends(std::function<void(const std::optional<std::vector<std::string>>&)> onSuccess);
+    void GetNonGameFriends(std::function<void(const std::optional<std::vector<KitProfile>>&)> onSuccess);
+    // The kit's own board window: notices, help, or a legal document by its id.
+    void ShowBoardWindow(Orvane::MZNoticeService::MZNoticeServiceBoardCategory category, const std::string& documentId,
+                         const std::string& title);
     void RegisterPushDeviceToken();
     void SetPushStatus(bool enable, std::function<void(bool)> isCompledted = {});
     void GetPushStatus(std::function<void(bool)> isEnable);

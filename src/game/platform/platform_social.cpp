@@ -26,14 +26,16 @@ void PlatformManager::GetMyProfile(std::function<void(const std::optional<KitPro
     if (graph) Orvane::KitLibrary::Try([&] { profiles = graph->getProfileInterface(); });
     if (!profiles) return onSuccess(std::nullopt);
     bool started = Orvane::KitLibrary::Try([&] {
-        profiles->getProfile([onSuccess](bool isSuccess, bool, Orvane::Ptr<Orvane::UserProfile> profile,
-                                         Orvane::Ptr<Orvane::Error> error) {
-            if (!isSuccess || !profile) {
-                PlatformExtension::Log(error);
-                return onSuccess(std::nullopt);
-            }
-            onSuccess(ProfileOf(*profile));
-        });
+        profiles->getProfile(
+            [onSuccess](bool isSuccess, bool, Orvane::Ptr<Orvane::UserProfile> profile,
+                        Orvane::Ptr<Orvane::Error> error) {
+                if (!isSuccess || !profile) {
+                    PlatformExtension::Log(error);
+                    return onSuccess(std::nullopt);
+                }
+                onSuccess(ProfileOf(*profile));
+            },
+            false, Orvane::PreferNetwork, true);
     });
     if (!started) onSuccess(std::nullopt);
 }
@@ -70,6 +72,39 @@ void PlatformManager::GetGameFriends(std::function<void(const std::optional<std:
         });
     });
     if (!started) onSuccess(std::nullopt);
+}
+
+// One page of the friends who do not play, for the invitation list; none when the kit has
+// no such interface or the answer failed.
+void PlatformManager::GetNonGameFriends(std::function<void(const std::optional<std::vector<KitProfile>>&)> onSuccess) {
+    constexpr int32_t kPageLimit = 500;
+    auto graph = Orvane::KitLibrary::Service<Orvane::GraphService>();
+    Orvane::Ptr<Orvane::NonGameFriendsGraphInterface> others;
+    if (graph)
+        Orvane::KitLibrary::Try([&] { others = graph->getGraphInterface<Orvane::NonGameFriendsGraphInterface>(); });
+    if (!others) return onSuccess(std::nullopt);
+    bool started = Orvane::KitLibrary::Try([&] {
+        others->getNonGameFriends(
+            [onSuccess](bool isSuccess, bool, Orvane::Ptr<Orvane::GraphProfileResponse> page,
+                        Orvane::Ptr<Orvane::Error> error) {
+                if (!isSuccess || !page) {
+                    PlatformExtension::Log(error);
+                    return onSuccess(std::nullopt);
+                }
+                std::vector<KitProfile> profiles;
+                for (const auto& p : page->userProfiles()->ToVector()) profiles.push_back(ProfileOf(*p));
+                onSuccess(profiles);
+            },
+            0, kPageLimit, Orvane::PreferNetwork, true);
+    });
+    if (!started) onSuccess(std::nullopt);
+}
+
+void PlatformManager::ShowBoardWindow(Orvane::MZNoticeService::MZNoticeServiceBoardCategory category,
+                                      const std::string& documentId, const std::string& title) {
+    auto notices = Orvane::KitLibrary::Service<Orvane::MZNoticeService>();
+    if (!notices) return;
+    Orvane::KitLibrary::Try([&] { notices->showBoard(category, documentId, title); });
 }
 
 void PlatformManager::RegisterPushDeviceToken() {
@@ -111,13 +146,13 @@ void PlatformManager::SetNightPushStatus(bool enable, std::function<void(bool)> 
 
 void PlatformManager::GetPushStatus(std::function<void(bool)> isEnable) {
     auto push = Orvane::KitLibrary::Service<Orvane::PushService>();
-    bool started = push && Orvane::KitLibrary::Try([&] {
-                       push->getPushExtendedStatus([isEnable](bool ok, Orvane::PushStatus status, Orvane::PushStatus,
-                                                              Orvane::Ptr<Orvane::Error> error) {
-                           PlatformExtension::Log(error);
-                           if (isEnable) isEnable(ok && status == Orvane::PushStatusOn);
-                       });
-                   });
+    bool started =
+        push && Orvane::KitLibrary::Try([&] {
+            push->getPushStatus([isEnable](bool ok, Orvane::PushStatus status, Orvane::Ptr<Orvane::Error> error) {
+                PlatformExtension::Log(error);
+                if (isEnable) isEnable(ok && status == Orvane::PushStatusOn);
+            });
+        });
     if (!started && isEnable) isEnable(false);
 }
 

@@ -2,8 +2,11 @@
 #include "game/platform/user_profile_manager.h"
 
 #include "content/Social.pb.h"
+#include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/text.h"
+#include "game/content/vx_download.h"
 #include "game/core/yu_utils.h"
 #include "game/platform/platform_manager.h"
 
@@ -82,6 +85,12 @@ void UserProfileManager::InitFenwaProfile(const Velmor::Social::FriendUserProfil
 
 void UserProfileManager::InitFenwaProfile(const Velmor::Social::MyProfileSyncPush& push) {
     myFenwaProfile = push.myprofile();
+    // Texts that name the player ("$username") take the own profile's name.
+    if (!YUUtils::s_userName)
+        YUUtils::s_userName = [] {
+            auto* me = UserProfileManager::instance().GetMyProfile();
+            return me ? me->displayname() : std::string();
+        };
 }
 
 void UserProfileManager::MyBadgeSync(int32_t badgeId, int32_t badgeDecoId) {
@@ -182,4 +191,40 @@ UserProfileUtility::Profile* UserProfileUtility::GetProfile(std::vector<Profile>
     for (auto& profile : profiles)
         if (profile.userkey() == userKey) return &profile;
     return nullptr;
+}
+
+// ---- a photo on a screen ---------------------------------------------------------------------------
+
+ProfilePhoto::ProfilePhoto(engine::UITexture* defaultPhoto, engine::UITexture* photo,
+                           engine::UISprite* photoEmblemSprite)
+    : _defaultPhoto(defaultPhoto), _photo(photo), _photoEmblemSprite(photoEmblemSprite) {}
+
+engine::UITexture* ProfilePhoto::photo() const { return _photo.Get(); }
+
+void ProfilePhoto::Init(const std::string& id, const std::string& url) {
+    Clear();
+    _playerId = id;
+    _profilePhotoURL = url;
+    if (url.empty() || !_photo) return;
+    VXDownload::instance()->DownloadPhoto({_photo.Get(), _playerId, _profilePhotoURL, _photo.Get()});
+}
+
+void ProfilePhoto::Clear() {
+    if (!_photo) return;
+    VXDownload::instance()->RemoveCashInfo(_playerId, _photo.Get());
+    _photo->SetTexture(nullptr);
+}
+
+void ProfilePhoto::Remove() {
+    Clear();
+    if (_defaultPhoto) _defaultPhoto->SetTexture(nullptr);
+    _defaultPhoto = {};
+    _photo = {};
+    _photoEmblemSprite = {};
+}
+
+void ProfilePhoto::SetEnable(bool enable) {
+    if (_defaultPhoto) _defaultPhoto->GetNode()->SetActive(enable);
+    if (_photo) _photo->GetNode()->SetActive(enable);
+    if (_photoEmblemSprite) _photoEmblemSprite->GetNode()->SetActive(enable);
 }

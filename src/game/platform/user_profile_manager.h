@@ -14,8 +14,15 @@
 #include <vector>
 
 #include "common/Struct.pb.h"
+#include "consts/Enum.pb.h"
+#include "engine/core/object.h"
 #include "engine/values/ordered_map.h"
 #include "game/core/singleton.h"
+
+namespace engine {
+class UITexture;
+class UISprite;
+}  // namespace engine
 
 namespace Velmor::Social {
 class FriendUserProfileSyncPush;
@@ -74,4 +81,46 @@ public:
     static std::string LargeImageUrl(const std::string& pictureUrl);
     static std::string OriginImageUrl(Profile* profile);
     static Profile* GetProfile(std::vector<Profile>& profiles, const std::string& userKey);
+};
+
+// The record behind the profile popup: what its opener learnt of the player.
+struct UserProfileInfo {
+    Velmor::Struct::UserProfile profile;
+    int32_t stageNum = 0;
+    int32_t starQty = 0;
+    int32_t decoCount = 0;
+    std::vector<bool> lstOpenTowns;             // one per town
+    std::vector<int32_t> lstEquippedCharacter;  // character ids
+    Velmor::Enum::HeartTreeGiftType heartTreeGiftType = Velmor::Enum::NONE_GIFT;
+    int32_t badgeId = 0;
+    int32_t badgeDecoItemUId = 0;
+    int32_t profileDecoItemUId = 0;
+    int32_t titleTagId = 0;
+};
+
+// A player's photo on a screen: the fallback picture, the texture the downloader fills and
+// the emblem. The photo texture is the view the downloader keeps the picture for.
+class ProfilePhoto {
+public:
+    ProfilePhoto(engine::UITexture* defaultPhoto, engine::UITexture* photo, engine::UISprite* photoEmblemSprite);
+
+    // Shows this player's picture (fetched when the address is not empty).
+    void Init(const std::string& id, const std::string& url);
+    // Lets go of the shown picture.
+    void Clear();
+    // Clear, then forgets the scene objects.
+    void Remove();
+    // Shows or hides the fallback, the photo and the emblem together.
+    void SetEnable(bool enable);
+
+    engine::UITexture* photo() const;
+    const std::string& playerId() const { return _playerId; }
+    const std::string& profilePhotoURL() const { return _profilePhotoURL; }
+
+private:
+    engine::Ref<engine::UITexture> _defaultPhoto;
+    engine::Ref<engine::UITexture> _photo;
+    engine::Ref<engine::UISprite> _photoEmblemSprite;
+    std::string _playerId;
+    std::string _profilePhotoURL;
 };

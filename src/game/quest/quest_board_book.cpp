@@ -13,6 +13,8 @@
 #include "game/core/extension.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
+#include "game/platform/adjust_manager.h"
+#include "game/platform/web_view.h"
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/message_popup_manager.h"
@@ -203,11 +205,9 @@ void UIQuest::UpdateSecretTool() {
 
 void UIQuest::ShowCartoon() {
     if (!_secretToolInfo || _secretToolInfo->url.empty()) return;
-    // TODO(game/platform): UIWebView with the title "text_secret_tool_text_2" and the tool's
-    // address, and the analytics event of a watched cartoon; until the web view exists the
-    // address is logged.
     engine::Log::Info("secret tool cartoon: {} {}", _secretToolInfo->spriteName, _secretToolInfo->url);
-    if (UIManager* ui = UIManager::instance()) ui->CreateUI(E_UI_LAYER_POPUP, "UI_WebView", E_UI_CREATE_MODE_ADDITIVE);
+    MetrovaManager::SendMetrovaShowCartoon(_secretToolInfo->spriteName);
+    UIWebView::Open(GetText("text_secret_tool_text_2"), _secretToolInfo->url);
 }
 
 // ---- the special-deco collection --------------------------------------------------------------------------

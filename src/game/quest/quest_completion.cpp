@@ -10,6 +10,7 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
+#include "game/platform/adjust_manager.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_manager.h"
 #include "game/quest/quest_screens.h"
@@ -200,6 +201,10 @@ Routine QuestManager::QuestAfterTutorial(int questIndex) {
 }
 
 QuestHooks& QuestHooks::Get() {
-    static QuestHooks hooks;
+    static QuestHooks hooks = [] {
+        QuestHooks made;
+        made.sendFunnelEvent = [](const std::string& step) { MetrovaManager::SendMetrovaEvent(step); };
+        return made;
+    }();
     return hooks;
 }

@@ -31,7 +31,7 @@ struct QuestHooks {
     std::function<void(bool)> setTutorialInputLock;
 
     // ---- analytics ----------------------------------------------------------------------------
-    // TODO(game/platform): MetrovaManager.SendMetrovaEvent.
+    // The analytics funnel (MetrovaManager.SendMetrovaEvent unless a test replaces it).
     std::function<void(const std::string&)> sendFunnelEvent;
 
     // ---- the building-setting screen --------------------------------------------------------------

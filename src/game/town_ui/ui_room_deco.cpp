@@ -29,6 +29,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
+#include "game/platform/screen_shot.h"
 #include "game/town_ui/town_ui_hooks.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
@@ -146,10 +147,18 @@ void UIRoomDeco::Start() {
                                        engine::Callback<>(this, &UIRoomDeco::UpdateRoomDeco));
     if (VXCommon* root = VXCommon::Existing())
         if (root->soundManager) root->soundManager->PlayBGMSound("bgm_kobroom");
+    // Without sharing the photo component sends the screen back out of camera mode.
+    engine::Ref<UIRoomDeco> self(this);
+    PhotoHooks::Get().leaveRoomCamera = [self] {
+        if (!self) return false;
+        self->set_showCamera(false);
+        return true;
+    };
 }
 
 void UIRoomDeco::OnDestroy() {
     UIBase::OnDestroy();
+    PhotoHooks::Get().leaveRoomCamera = nullptr;
     NetworkControl::RemoveMessageObserver(Velmor::Mission::StickerDecoIconPush::descriptor()->full_name(),
                                           engine::Callback<>(this, &UIRoomDeco::UpdateRoomDeco));
     if (!DataControl::IsInstanceNull()) DataControl::instance()->SaveAll();
@@ -692,6 +701,11 @@ void UIRoomDeco::set_canShowCamera(bool can) {
     SetActive("CustomTable_Camera", can);
 }
 
+ScreenShot* UIRoomDeco::RoomPhoto() {
+    Node* node = GetNode()->FindDeep("ScreenShot");
+    return node ? node->GetComponent<ScreenShot>() : nullptr;
+}
+
 void UIRoomDeco::set_showCamera(bool show) {
     _showCamera = show;
     for (auto& f : _actionSetButtonOnOff) f(!show);
@@ -706,6 +720,9 @@ void UIRoomDeco::set_showCamera(bool show) {
 void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
     if (!obj || !_isInputEnabled) return;
     UIBase::OnClicked(obj, SlotNum);
+    // In camera mode the photo component hears every click.
+    if (_showCamera)
+        if (auto* photo = RoomPhoto()) photo->OnClicked(obj);
     const std::string& name = obj->Name();
     if (name == "Button_Deco_Count") {
         if (TownUiHooks::openRoomDecoRewards) TownUiHooks::openRoomDecoRewards();
@@ -732,10 +749,14 @@ void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
     } else if (name == "SelectBuildingAnimRoot") {
         SelectVariation(obj, SlotNum);
     } else if (name == "Button_Camera_On") {
-        // TODO(game/platform): the storage permissions, then the photo component of "ScreenShot".
+        // The desktop grants the storage permissions a phone would ask for.
+        if (auto* photo = RoomPhoto()) {
+            engine::Ref<UIRoomDeco> self(this);
+            photo->SetComplete([self] {
+                if (self) self->set_showCamera(false);
+            });
+        }
         set_showCamera(true);
-    } else if (name == "Button_Complete") {
-        set_showCamera(false);
     } else if (name == "Button_BuyConfirm") {
         RequestChangeVariation(SlotNum);
     } else if (name == "Button_FullTouch") {

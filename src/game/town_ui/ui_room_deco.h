@@ -16,6 +16,8 @@
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_list_base.h"
 
+class ScreenShot;
+
 class UIRoomDeco : public UIBaseOf<UIRoomDeco> {
 public:
     static void Describe(engine::Type<UIRoomDeco>& type);
@@ -87,6 +89,8 @@ public:
     bool canShowCamera() const { return _canShowCamera; }
     void set_canShowCamera(bool can);
     bool showCamera() const { return _showCamera; }
+    // The room photo component of camera mode (the child "ScreenShot").
+    ScreenShot* RoomPhoto();
     void set_showCamera(bool show);
     bool isDecoPurchasedOn() const { return _isDecoPurchasedOn; }
     void set_isDecoPurchasedOn(bool on);

@@ -28,6 +28,8 @@ std::string RandomHex(int bytes) {
 void Kit::Configure(const std::string& homeDir, const std::string& settingsJson) {
     std::lock_guard lock(mutex);
     home = homeDir;
+    std::error_code made;  // the logs of notices and analytics go there from the first call
+    if (!home.empty()) std::filesystem::create_directories(home, made);
     Json parsed = Json::parse(settingsJson.empty() ? "{}" : settingsJson, nullptr, false);
     settings = parsed.is_object() ? parsed : Json::object();
     initialized = false;

@@ -10,7 +10,7 @@
 //    "notices": [{"noticeId": 1, "revision": 1, "type": 1, "status": 0, "content": "...",
 //                 "link": ""}],
 //    "whitelist": false, "marketBrowserLink": "https://...", "resetGuest": false,
-//    "products": [{"productId": "...", "price": "1.99", "currency": "USD",
+//    "products": [{"productId": "...", "price": "1.99", "currency": "USD",   (none: the gem packs)
 //                  "displayPrice": "$1.99"}],
 //    "purchase": "pay" | "cancel" | "fail",
 //    "nonGameFriends": [...], "missingServices": [4],

@@ -552,6 +552,25 @@ void Orvane_BillingService__initialize(void*, OrvanePurchaseCallback done, intpt
         if (done) done(1, "", nullptr, nullptr, context);
     });
 }
+extern "C++" {
+namespace {
+// The store's catalogue when the settings give none: the game's gem packages.
+const Json& DefaultProducts() {
+    static const Json products = [] {
+        Json list = Json::array();
+        const char* prices[] = {"1.99", "4.99", "9.99", "19.99"};
+        for (int i = 0; i < 4; ++i)
+            list.push_back({{"productId", "mabrel.aos.gem_pack_0" + std::to_string(i + 1)},
+                            {"currency", "USD"},
+                            {"price", prices[i]},
+                            {"displayPrice", std::string("$") + prices[i]}});
+        return list;
+    }();
+    return products;
+}
+}  // namespace
+}
+
 void Orvane_BillingService__getProductInfo(void*, void* productIdList, OrvaneProductInfoCallback done,
                                            intptr_t context) {
     Guard<void>(Mod::Core, [&] {
@@ -565,7 +584,9 @@ void Orvane_BillingService__getProductInfo(void*, void* productIdList, OrvanePro
                 return;
             }
             BillingProductInfoList found;
-            for (const auto& product : K().settings.value("products", Json::array()))
+            auto products = K().settings.find("products");
+            const Json& catalogue = products != K().settings.end() ? *products : DefaultProducts();
+            for (const auto& product : catalogue)
                 for (const auto& id : wanted)
                     if (id == product.value("productId", "")) {
                         BillingProductInfo info;

@@ -158,6 +158,9 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
         if (Node* body = player->Find("Character")) {
             if (auto* anim = body->GetComponent<SkeletonAnimation>()) {
                 anim->animationEnabled = bAnimationEnable;
+                // The town behaviour is off: the ends of the portrait's clips reach it no more,
+                // so it never picks a next idle (nor draws the game's chances for one).
+                if (anim->State()) anim->State()->onComplete.Clear();
                 charMeshRenderer = Ref<SkeletonAnimation>(anim);
                 if (body->GetComponent<SkeletonRenderer>()) anim->SetMaterialColor("_Color", charColor);
             }

@@ -147,6 +147,8 @@ public:
     void SetCommonUIState(int eCommonUIState, bool bClickable);
     // Enters or leaves the town-move view; a new entry within 0.4 s of leaving is ignored.
     void UpdateMoveTownIcon(bool isShow);
+    // The tabs of the integrated store.
+    enum E_STORE_TAB { E_STORE_TAB_PACKAGE = 0, E_STORE_TAB_GEM = 1, E_STORE_TAB_PANKORO = 2 };
     void ShowFriendsGuide();
     // Opens the quest screen by itself for a player still new to the game (up to the stage
     // of "popup_auto_show_off_stage", or with bells after a first clear).

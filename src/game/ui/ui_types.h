@@ -75,6 +75,3 @@ struct ReservedUI {
     bool bForcedToPopup = false;
     std::function<void(UIBase*)> next;
 };
-
-// The tabs of the integrated store.
-enum E_STORE_TAB { E_STORE_TAB_PACKAGE = 0, E_STORE_TAB_GEM = 1, E_STORE_TAB_PANKORO = 2 };

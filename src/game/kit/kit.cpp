@@ -374,17 +374,15 @@ void BillingService::Purchase(int texts, const std::string& productId, const std
     try {
         switch (texts) {
             case 3:
-                OrvanePINVOKE::BillingService__doPurchase__SWIG_0(swigCPtr, p, c, u, done, context,
-                                                                  held->param.swigCPtr(), held->order.swigCPtr(),
-                                                                  held->note.swigCPtr());
+                OrvanePINVOKE::BillingService__doPurchase__SWIG_0(swigCPtr, p, c, u, done, context, held->param.get(),
+                                                                  held->order.get(), held->note.get());
                 break;
             case 2:
-                OrvanePINVOKE::BillingService__doPurchase__SWIG_1(swigCPtr, p, c, u, done, context,
-                                                                  held->param.swigCPtr(), held->order.swigCPtr());
+                OrvanePINVOKE::BillingService__doPurchase__SWIG_1(swigCPtr, p, c, u, done, context, held->param.get(),
+                                                                  held->order.get());
                 break;
             case 1:
-                OrvanePINVOKE::BillingService__doPurchase__SWIG_2(swigCPtr, p, c, u, done, context,
-                                                                  held->param.swigCPtr());
+                OrvanePINVOKE::BillingService__doPurchase__SWIG_2(swigCPtr, p, c, u, done, context, held->param.get());
                 break;
             default: OrvanePINVOKE::BillingService__doPurchase__SWIG_3(swigCPtr, p, c, u, done, context); break;
         }

@@ -218,19 +218,6 @@ Returned<R> Finish(Module& module, bool tests, Call&& call) {
         return ::Orvane::Finish<R>(MODULE(), tests, [&] { return fn args; });          \
     }
 
-// A text handed to the kit as a raw UTF-8 buffer (NUL-terminated) that outlives the call:
-// its pointer stays valid for as long as the marshal lives. None passes a null pointer.
-class SWIGStringMarshal {
-public:
-    explicit SWIGStringMarshal(const Text& text) : _text(text) {}
-    SWIGStringMarshal(const SWIGStringMarshal&) = delete;
-    SWIGStringMarshal& operator=(const SWIGStringMarshal&) = delete;
-    void* swigCPtr() { return _text ? _text->data() : nullptr; }
-
-private:
-    Text _text;
-};
-
 // ---- dispatchers ---------------------------------------------------------------------------------------------
 class IThreadDispatcher {
 public:

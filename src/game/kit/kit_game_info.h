@@ -33,7 +33,7 @@ struct GameInfo {
     static constexpr const char* AndroidPushTitle = "Mabrel";
     static constexpr bool AndroidUsePushSample = false;
     static constexpr const char* GcmProjectNumber = "1000000000000";  // the push sender number
-    static constexpr OrvaneLanguageCode Language = OrvaneJapanese;
+    static constexpr OrvaneLanguage Language = OrvaneJapanese;
     static constexpr bool UseFacebook = false;
     static constexpr bool UseFacebookGraph = false;
     static constexpr bool UsePalvo = false;

@@ -240,7 +240,7 @@ void UIMainStatus::OnClicked(engine::Node* obj, int SlotNum) {
         if (name == "Heart") return OpenHeartShop();
         if (name == "Coin")
             NetworkControl::RemoveCachedMessage<Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush>();
-        return OpenIntegratedStore(name, name == "Gem" ? E_STORE_TAB_GEM : E_STORE_TAB_PANKORO);
+        return OpenIntegratedStore(name, name == "Gem" ? UIManager::E_STORE_TAB_GEM : UIManager::E_STORE_TAB_PANKORO);
     }
     if (name == "Bell" || name == "DecoBell") {
         PlaySound("sfx_003-01");

@@ -12,6 +12,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/gimmick_effect.h"
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_art.h"
@@ -64,8 +65,12 @@ const bool kRegistered = [] {
         root.AddComponent<Wormhole>();
     });
     Template<BlockCreator>("BlockCreator");
-    for (const char* effect : {"Stone_Burst", "BurstChimney", "BurstDust", "Burst_Jelly", "Chain_Burst"})
-        BoardPool::Register(effect, [](engine::Node&) {});
+    // The breaks of the simple gimmicks: their own picture bursts away.
+    GimmickEffect::Register("Stone_Burst", "block_stone_01", 0.35f);
+    GimmickEffect::Register("BurstChimney", "block_chimney_01", 0.35f);
+    GimmickEffect::Register("BurstDust", "block_dust", 0.4f, "Burst_Dust");
+    GimmickEffect::Register("Burst_Jelly", "block_jelly_01", 0.35f);
+    GimmickEffect::Register("Chain_Burst", "block_chain", 0.35f);
     return true;
 }();
 

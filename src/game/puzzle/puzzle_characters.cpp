@@ -191,7 +191,9 @@ engine::Node* PuzzleCharacterInfo::GetPuzzleSkillAnchor() const {
 }
 
 bool PuzzleCharacterInfo::UseSkill() {
-    if (!_costume.present || _goalPoint <= 0 || _curPoint != _goalPoint) return false;
+    // Only an active main skill is played from the gauge (a goal of 0 would otherwise pass).
+    if (!_costume.present || _costume.mainSkill.skillType != CharacterSkillType::ActiveSkill) return false;
+    if (_goalPoint <= 0 || _curPoint != _goalPoint) return false;
     if (GameControl::instance) GameControl::instance->UserPuzzleSKill();
     return true;
 }

@@ -329,6 +329,7 @@ void Cooler::Build(engine::Node& root) {
 void Cooler::Awake() {
     _anchorRotate = node().Find("Rotate");
     _anchorLabel = node().Find("Label");
+    _animLabel = _anchorLabel;
     _sprite = FindGimmickPicture(node(), "Rotate/Sprite");
     if (engine::Node* c = node().Find("Label/Count")) _labelRemainTurn = c->GetComponent<GimmickDigits>();
     ShowGimmickFrame(_sprite, "block_cooler");
@@ -403,22 +404,24 @@ void Cooler::PlayAlet() {
 }
 
 engine::Routine Cooler::_warn() {
-    // "cooler_warnning": the count flashes red twice.
-    for (float t = 0; t < kWarnSeconds; t += engine::Time::Delta()) {
-        const bool lit = static_cast<int>(t / (kWarnSeconds / 4)) % 2 == 0;
-        if (_labelRemainTurn) _labelRemainTurn->SetTint(lit ? HexColor("ff3b30") : HexColor(kLabelColour));
+    // "cooler_warnning": the count swells twice while the adapter flashes its colour red.
+    float length = _animLabel ? PlayGimmickClip(_animLabel, "cooler_warnning") : 0.0f;
+    if (length <= 0) length = kWarnSeconds;
+    for (float t = 0; t < length; t += engine::Time::Delta()) {
+        const bool lit = static_cast<int>(t / (length / 4)) % 2 == 0;
+        _adapter = lit ? HexColor("ff3b30") : HexColor(kLabelColour);
+        if (_labelRemainTurn) _labelRemainTurn->SetTint(_adapter);
         co_await engine::NextFrame();
     }
     _coWarnning = {};
-    if (_labelRemainTurn) _labelRemainTurn->SetTint(HexColor(kLabelColour));
+    _adapter = HexColor(kLabelColour);
+    if (_labelRemainTurn) _labelRemainTurn->SetTint(_adapter);
 }
 
 engine::Routine Cooler::_shot() {
     // "cooler_shot": the cooler puffs up once.
-    for (float t = 0; t < kShotWait; t += engine::Time::Delta()) {
-        if (_anchorRotate) _anchorRotate->SetLocalScale(1.0f + 0.12f * std::sin(t / kShotWait * 3.1415926f));
-        co_await engine::NextFrame();
-    }
+    const float length = PlayGimmickClip(GetNode(), "cooler_shot");
+    co_await engine::Seconds(length > 0 ? length : kShotWait);
     if (_anchorRotate) _anchorRotate->SetLocalScale(1.0f);
     _animShot = {};
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "game/puzzle/block_part.h"
 
@@ -145,7 +146,9 @@ private:
     engine::SpriteRenderer* _sprite = nullptr;
     engine::Node* _anchorRotate = nullptr;
     engine::Node* _anchorLabel = nullptr;
+    engine::Node* _animLabel = nullptr;  // plays "cooler_warnning"
     GimmickDigits* _labelRemainTurn = nullptr;
+    engine::Color _adapter = engine::Color(1, 1, 1, 1);  // the warning colour on the count
     engine::RoutineHandle _coWarnning, _animShot, _blow;
     Block* _block = nullptr;
     VXDirection _direction = VXDirection::None;

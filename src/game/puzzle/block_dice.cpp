@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/values/format.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/game_ui_control.h"
@@ -29,15 +30,16 @@ const bool kRegistered = [] {
 
 constexpr engine::Color kDefaultTint{0.5f, 0.5f, 0.5f, 1};
 
-const char* DiceColour(Category c) {
+// The die's picture by colour, {0} its pips.
+const char* DiceFormat(Category c) {
     switch (c) {
-        case Category::Pink: return "pink";
-        case Category::Blue: return "blue";
-        case Category::Brown: return "green";
-        case Category::Yellow: return "yellow";
-        case Category::White: return "white";
-        case Category::Red: return "red";
-        default: return "brown";
+        case Category::Pink: return "block_dice_pink_{0}";
+        case Category::Blue: return "block_dice_blue_{0}";
+        case Category::Brown: return "block_dice_green_{0}";
+        case Category::Yellow: return "block_dice_yellow_{0}";
+        case Category::White: return "block_dice_white_{0}";
+        case Category::Red: return "block_dice_red_{0}";
+        default: return "block_dice_brown_{0}";
     }
 }
 
@@ -120,7 +122,7 @@ void DiceBlock::SetDurability(int pips) {
 Category DiceBlock::category() const { return _block ? _block->category() : Category::None; }
 
 void DiceBlock::UpdateSprite() {
-    ShowGimmickFrame(_dice, fmt::format("block_dice_{}_{}", DiceColour(category()), std::max(_durability, 1)));
+    ShowGimmickFrame(_dice, engine::Format(DiceFormat(category()), std::max(_durability, 1)));
 }
 
 void DiceBlock::Init() {
@@ -172,11 +174,13 @@ void DiceBlock::ChangeCategory(std::function<void()> next) {
 
 engine::Routine DiceBlock::_roll(std::function<void()> next) {
     // "BurstDice": the die spins in a flash of light.
-    for (float t = 0; t < kRollSeconds; t += engine::Time::Delta()) {
-        if (_diceEff) _diceEff->GetNode()->SetLocalRotation(t / kRollSeconds * 360.0f);
-        co_await engine::NextFrame();
+    engine::Ref<engine::Node> eff(_diceEff ? _diceEff->GetNode() : nullptr);
+    const float length = eff ? PlayGimmickClip(eff.Get(), "BurstDice") : 0.0f;
+    co_await engine::Seconds(length > 0 ? length : kRollSeconds);
+    if (eff) {
+        eff->SetLocalRotation(0);
+        eff->SetLocalScale(1.0f);
     }
-    if (_diceEff) _diceEff->GetNode()->SetLocalRotation(0);
     next();
 }
 

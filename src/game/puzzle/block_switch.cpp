@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board_pool.h"
+#include "game/puzzle/gimmick_art.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_art.h"
 
@@ -111,15 +112,14 @@ engine::Routine SwitchBlock::_turnOnSwitch() {
     _switchOnShown = true;
     ShowGimmickFrame(Part("Body/SwitchOn"), "block_rail_switch_on");
     PuzzleHooks::PlayEffSound("sfx_gimmick_17");
-    co_await engine::Seconds(kSwitchOnSeconds);
+    const float on = PlayGimmickClip(GetNode(), "block_switch_on");
+    co_await engine::Seconds(on > 0 ? on : kSwitchOnSeconds);
     _switchOnShown = false;
     HideGimmickSprite(Part("Body/SwitchOn"));
     engine::SpriteRenderer* changed = Part("Body/Changed");
     ShowGimmickFrame(changed, "block_rail_switch_changed");
-    for (float t = 0; t < kChangedSeconds; t += engine::Time::Delta()) {
-        if (changed) changed->GetNode()->SetLocalScale(1.0f + t / kChangedSeconds * 0.6f);
-        co_await engine::NextFrame();
-    }
+    const float flash = changed ? PlayGimmickClip(changed->GetNode(), "switch_changed") : 0.0f;
+    co_await engine::Seconds(flash > 0 ? flash : kChangedSeconds);
     if (changed) changed->GetNode()->SetLocalScale(1.0f);
     UpdateSprite();
 }

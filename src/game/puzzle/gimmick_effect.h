@@ -17,9 +17,12 @@ namespace game::puzzle {
 
 class GimmickEffect : public engine::Component {
 public:
-    static void Build(engine::Node& root, const std::string& poolName, const std::string& frame, float seconds);
-    // Registers the template `poolName` of one picture.
-    static void Register(const std::string& poolName, const std::string& frame, float seconds);
+    static void Build(engine::Node& root, const std::string& poolName, const std::string& frame, float seconds,
+                      const std::string& clip = {});
+    // Registers the template `poolName` of one picture; with `clip` its play is that clip of
+    // the gimmick clips (the grow and fade when the clip is missing).
+    static void Register(const std::string& poolName, const std::string& frame, float seconds,
+                         const std::string& clip = {});
 
     void Awake() override;
     void OnEnable() override;
@@ -33,7 +36,7 @@ public:
 
 private:
     engine::Routine _playRoutine(float fromScale, float toScale);
-    std::string _poolName, _frame;
+    std::string _poolName, _frame, _clip;
     float _seconds = 0.5f;
     engine::SpriteRenderer* _sprite = nullptr;
     engine::RoutineHandle _play;

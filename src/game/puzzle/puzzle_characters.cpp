@@ -14,6 +14,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/values/format.h"
 #include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
@@ -191,7 +192,9 @@ engine::Node* PuzzleCharacterInfo::GetPuzzleSkillAnchor() const {
 }
 
 bool PuzzleCharacterInfo::UseSkill() {
-    if (!_costume.present || _goalPoint <= 0 || _curPoint != _goalPoint) return false;
+    // Only an active main skill is played from the gauge (a goal of 0 would otherwise pass).
+    if (!_costume.present || _costume.mainSkill.skillType != CharacterSkillType::ActiveSkill) return false;
+    if (_goalPoint <= 0 || _curPoint != _goalPoint) return false;
     if (GameControl::instance) GameControl::instance->UserPuzzleSKill();
     return true;
 }
@@ -232,7 +235,7 @@ void IngamePuzzleCharacterManager::InitUI(engine::Node* panel, bool challenge, s
     Show(Child(puzzleCharacterPanel, "Used_Count"), challenge);
     if (org) {
         const auto build = [&](int slot) {
-            engine::Node* anchor = panel->Find("Anchor_" + std::to_string(slot));
+            engine::Node* anchor = panel->Find(engine::Format("Anchor_{0}", slot));
             if (anchor) dicCharacter[slot].Init(slot, anchor, *org, this);
         };
         if (challenge)

@@ -2,16 +2,30 @@
 
 #include <algorithm>
 
+#include "engine/core/node.h"
+#include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/gimmick_art.h"
+#include "game/puzzle/tile_art.h"
 
 namespace game::puzzle {
 
 namespace {
 const bool kRegistered = [] {
-    BoardPool::Register("ColorStone", [](engine::Node& root) { root.AddComponent<ColorStone>(); });
-    BoardPool::Register("SquareColorStone", [](engine::Node& root) { root.AddComponent<SquareColorStone>(); });
+    // The two halves share one drawing of the south-west half; the other half is it turned
+    // round. The whole stone turns with its rotation.
+    BoardPool::Register("ColorStone", [](engine::Node& root) {
+        AddGimmickSprite(root, "Lhs", engine::Vec3(0, 0, 0));
+        AddGimmickSprite(root, "Rhs", engine::Vec3(0, 0, -0.1f))->GetNode()->SetLocalRotation(180);
+        root.AddComponent<ColorStone>();
+    });
+    BoardPool::Register("SquareColorStone", [](engine::Node& root) {
+        AddGimmickSprite(root, "Sprite", engine::Vec3(0, 0, 0));
+        root.AddComponent<SquareColorStone>();
+    });
     BoardPool::Register("BurstColorStone", [](engine::Node&) {});
     return true;
 }();
@@ -58,28 +72,47 @@ void ColorStone::Initialize() {
     _reservedLhsCategory.Clear();
     _reservedRhsCategory.Clear();
     _lhsShown = _rhsShown = false;
+    ShowHalf(true);
+    ShowHalf(false);
+}
+
+void ColorStone::ShowHalf(bool left) {
+    engine::SpriteRenderer* half = GimmickSprite(node(), left ? "Lhs" : "Rhs");
+    if (!half) return;
+    if (engine::Node* n = half->GetNode()) {
+        n->SetLocalScale(1.0f);
+        StopGimmickClip(n);
+    }
+    if (left ? _lhsShown : _rhsShown)
+        ShowGimmickFrame(half, left ? _lhsSprite : _rhsSprite);
+    else
+        HideGimmickSprite(half);
 }
 
 void ColorStone::SetDurabilityLhs(int v) {
     _durabilityLhs = std::max(v, 0);
     durability = total();
     if (_durabilityLhs > 0) SetCategoryLhs(_categoryLhs), _lhsShown = true;
+    ShowHalf(true);
 }
 
 void ColorStone::SetDurabilityRhs(int v) {
     _durabilityRhs = std::max(v, 0);
     durability = total();
     if (_durabilityRhs > 0) SetCategoryRhs(_categoryRhs), _rhsShown = true;
+    ShowHalf(false);
 }
 
 void ColorStone::SetCategoryLhs(Category c) {
     _categoryLhs = c;
     if (std::string s = ColorStoneSprite(c); !s.empty()) _lhsSprite = s;
+    ShowHalf(true);
 }
 
 void ColorStone::SetCategoryRhs(Category c) {
     _categoryRhs = c;
     if (std::string s = ColorStoneSprite(c); !s.empty()) _rhsSprite = s;
+    ShowHalf(false);
 }
 
 void ColorStone::SetRotation(ColorStoneRotation r) {
@@ -175,9 +208,23 @@ std::vector<Category> ColorStone::DamageRight(int damage) {
 engine::Routine ColorStone::ShowBreakColorStone(bool breakLhs, bool breakRhs) {
     auto* board = GameUIControl::instance;
     if (board) board->AddEffect(this);
-    // TODO(anim): "ColorStoneLhsBreak" / "ColorStoneRhsBreak" play here; the wait is one frame.
-    (void)breakLhs, (void)breakRhs;
-    co_await engine::NextFrame();
+    engine::Ref<engine::Node> lhs(node().Find("Lhs")), rhs(node().Find("Rhs"));
+    float lhsLeft = breakLhs && lhs ? PlayGimmickClip(lhs.Get(), "ColorStoneLhsBreak") : 0.0f;
+    float rhsLeft = breakRhs && rhs ? PlayGimmickClip(rhs.Get(), "ColorStoneRhsBreak") : 0.0f;
+    // While either half still plays its break.
+    while (lhsLeft > 0 || rhsLeft > 0) {
+        co_await engine::NextFrame();
+        lhsLeft -= engine::Time::Delta();
+        rhsLeft -= engine::Time::Delta();
+    }
+    if (breakLhs && _durabilityLhs < 1) {
+        _lhsShown = false;
+        ShowHalf(true);
+    }
+    if (breakRhs && _durabilityRhs < 1) {
+        _rhsShown = false;
+        ShowHalf(false);
+    }
     const bool gone = _durabilityLhs < 1 && _durabilityRhs < 1;
     if (gone) {
         Remove();
@@ -194,11 +241,16 @@ void SquareColorStone::Initialize() {
     _flyType = "SquareColorStone";
     durability = 1;
     _reservedCategory.clear();
+    if (engine::Node* n = node().Find("Sprite")) {
+        n->SetLocalScale(1.0f);
+        StopGimmickClip(n);
+    }
 }
 
 void SquareColorStone::SetCategory(Category c) {
     _category = c;
     if (std::string s = ColorStoneSprite(c); !s.empty()) _sprite = s + "_square";
+    ShowGimmickFrame(GimmickSprite(node(), "Sprite"), _sprite);
 }
 
 void SquareColorStone::AddReserveCategory(const std::vector<Category>& l) {
@@ -220,8 +272,9 @@ std::vector<Category> SquareColorStone::Damage(int damage) {
 }
 
 engine::Routine SquareColorStone::ShowBreakColorStone() {
-    // TODO(anim): "ColorStoneBreak" plays here; the wait is one frame.
-    co_await engine::NextFrame();
+    const float length = PlayGimmickClip(GetNode(), "ColorStoneBreak");
+    co_await engine::Seconds(length);
+    if (length <= 0) co_await engine::NextFrame();
     Remove();
     BoardPool::Give("SquareColorStone", GetNode());
 }

@@ -67,6 +67,8 @@ public:
     const std::string& rhsSprite() const { return _rhsSprite; }
 
 private:
+    // Shows the half's picture, or hides it once the half is gone.
+    void ShowHalf(bool left);
     // The sides the half faces under the rotation (left half when `left`).
     bool Faces(bool left, BoardTile* tile) const;
     static bool Fits(Category own, const std::vector<Category>& lstCategory);

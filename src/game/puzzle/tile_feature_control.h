@@ -270,6 +270,8 @@ private:
     // The effect when it plays on (it gives itself back), else null.
     engine::Node* PlayEffect(const char* name, engine::Vec3 position);
     engine::Routine DelayedClose(std::function<void()> close);
+    // When the jelly's burst has played, the jelly settles deeper, if it is still this cell's.
+    engine::Routine _settleJelly(engine::Ref<Jelly> jelly, float seconds);
 };
 
 }  // namespace game::puzzle

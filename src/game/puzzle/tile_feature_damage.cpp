@@ -72,9 +72,12 @@ bool BoardTileFeatureControl::RemoveJelly(int damage) {
     j->SetDurability(before - damage);
     // The burst effect settles the jelly a little deeper when it ends; only while it is
     // still this cell's jelly (by then it may be pooled or on another cell).
-    // TODO(anim): on the effect's completion once its clip plays; it ends at once for now.
-    PlayEffect("Burst_Jelly", {0, 0, -66});
-    if (GetTileFeature<Jelly>("Jelly") == j) j->node().SetLocalPosition(engine::Vec3(0, 0, -8));
+    engine::Node* burst = PlayEffect("Burst_Jelly", {0, 0, -66});
+    auto* effect = burst ? burst->GetComponent<GimmickEffect>() : nullptr;
+    if (effect && CanHostRoutines())
+        StartRoutine(_settleJelly(engine::Ref<Jelly>(j), effect->seconds()));
+    else if (GetTileFeature<Jelly>("Jelly") == j)
+        j->node().SetLocalPosition(engine::Vec3(0, 0, -8));
     if (j->durability < 1) RemoveTileFeature("Jelly");
     BoardTile* cell = tile();
     if (cell && !doNotMakeBlock && before > 1 && damage > 0 && !Has("FishingHole")) {
@@ -294,6 +297,11 @@ void BoardTileFeatureControl::RemoveColorStoneAllLevel() {
 }  // namespace game::puzzle
 
 namespace game::puzzle {
+
+engine::Routine BoardTileFeatureControl::_settleJelly(engine::Ref<Jelly> jelly, float seconds) {
+    co_await engine::Seconds(seconds);
+    if (jelly && GetTileFeature<Jelly>("Jelly") == jelly.Get()) jelly->node().SetLocalPosition(engine::Vec3(0, 0, -8));
+}
 
 void BoardTileFeatureControl::BurstPaper() {
     Paper* p = GetTileFeature<Paper>("Paper");

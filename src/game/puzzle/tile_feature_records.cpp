@@ -219,8 +219,11 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
         } else if (property == "PopcornPot") {
             // The pot is a block: the cell's block gives way to a colourless pot.
             if (tile()) tile()->EquipPopcornPot(Enum(Required(e, "Stat"), kPotStates, "Stat"));
-        } else if (property == "SubJewelBox" || property == "SubPinwheel") {
-            engine::Log::Error("tile {} : {}", property, tile() ? tile()->node().Name() : std::string());
+        } else if (property == "SubJewelBox") {
+            // A partner cell is made by its box; a record of one is skipped.
+            engine::Log::Error("tile SubJewelBox : {}", tile() ? tile()->node().Name() : std::string());
+        } else if (property == "SubPinwheel") {
+            engine::Log::Error("tile SubPinwheel : {}", tile() ? tile()->node().Name() : std::string());
         } else {
             // Names of no gimmick are ignored.
         }

@@ -12,6 +12,8 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/gimmick_art.h"
+#include "game/puzzle/gimmick_effect.h"
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_art.h"
@@ -63,9 +65,20 @@ const bool kRegistered = [] {
         AddGimmickSprite(root, "Front", engine::Vec3(0, 0, -2));
         root.AddComponent<Wormhole>();
     });
-    Template<BlockCreator>("BlockCreator");
-    for (const char* effect : {"Stone_Burst", "BurstChimney", "BurstDust", "Burst_Jelly", "Chain_Burst"})
-        BoardPool::Register(effect, [](engine::Node&) {});
+    // The creator's base picture, its light, its kind icon and the icon's blink.
+    BoardPool::Register("BlockCreator", [](engine::Node& root) {
+        AddGimmickSprite(root, "Light", engine::Vec3(0, -30, 1));
+        AddGimmickSprite(root, "Sprite", engine::Vec3(0, -12, 0));
+        AddGimmickSprite(root, "Blink", engine::Vec3(0, -12, -0.2f));
+        AddGimmickSprite(root, "Icon", engine::Vec3(0, -12, -0.4f));
+        root.AddComponent<BlockCreator>();
+    });
+    // The breaks of the simple gimmicks: their own picture bursts away.
+    GimmickEffect::Register("Stone_Burst", "block_stone_01", 0.35f);
+    GimmickEffect::Register("BurstChimney", "block_chimney_01", 0.35f);
+    GimmickEffect::Register("BurstDust", "block_dust", 0.4f, "Burst_Dust");
+    GimmickEffect::Register("Burst_Jelly", "block_jelly_01", 0.35f);
+    GimmickEffect::Register("Chain_Burst", "block_chain", 0.35f);
     return true;
 }();
 
@@ -264,6 +277,7 @@ void BlockCreator::Initialize() {
     _fakeRatio = _bubbleRatio = 0;
     const int maxCategory = GameUIControl::instance ? GameUIControl::instance->maxCategory() : 0;
     _materialRatio = maxCategory == 0 ? 0 : kMaxRatio / maxCategory;
+    UpdateIcon();
 }
 
 void BlockCreator::SetCreateType(CreatorType t) {
@@ -291,6 +305,36 @@ void BlockCreator::UpdateIcon() {
         case C::Bubble: _icon = "icon_bubbleMaker", _blink = false; break;
     }
     _sprite = _createType == C::Star ? "" : "block_creator";
+    ShowCreator();
+}
+
+void BlockCreator::ShowCreator() {
+    if (!GetNode()) return;
+    _meshRenderer = GimmickSprite(node(), "Sprite");
+    _iconSprite = GimmickSprite(node(), "Icon");
+    engine::SpriteRenderer* blink = GimmickSprite(node(), "Blink");
+    engine::SpriteRenderer* light = GimmickSprite(node(), "Light");
+    _goBlink = blink ? blink->GetNode() : nullptr;
+    _goLight = light ? light->GetNode() : nullptr;
+    const bool shown = _createType != CreatorType::Star;
+    if (shown) {
+        ShowGimmickFrame(_meshRenderer, _sprite);
+        ShowGimmickFrame(light, "block_creator_light");
+    } else {
+        HideGimmickSprite(_meshRenderer);
+        HideGimmickSprite(light);
+    }
+    if (_icon.empty())
+        HideGimmickSprite(_iconSprite);
+    else
+        ShowGimmickFrame(_iconSprite, _icon);
+    if (_blink) {
+        ShowGimmickFrame(blink, _icon);
+        if (_goBlink) PlayGimmickClip(_goBlink, "BlockCreatorBlink");
+    } else {
+        if (_goBlink) StopGimmickClip(_goBlink);
+        HideGimmickSprite(blink);
+    }
 }
 
 void BlockCreator::SetBlockFeature(Block* block) {

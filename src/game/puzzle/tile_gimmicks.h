@@ -15,8 +15,9 @@
 #include "game/puzzle/tile_feature_control.h"
 
 namespace engine {
+class Node;
 class SpriteRenderer;
-}
+}  // namespace engine
 
 namespace game::puzzle {
 
@@ -158,6 +159,12 @@ public:
 
 private:
     void UpdateIcon();
+    void ShowCreator();
+    // The drawing: the base picture, the kind icon, its blink and the light.
+    engine::SpriteRenderer* _meshRenderer = nullptr;
+    engine::SpriteRenderer* _iconSprite = nullptr;
+    engine::Node* _goBlink = nullptr;
+    engine::Node* _goLight = nullptr;
     CreatorType _createType = CreatorType::None;
     int _materialRatio = 0, _fakeRatio = 0, _bubbleRatio = 0;
     std::string _icon;

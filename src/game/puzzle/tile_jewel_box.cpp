@@ -15,6 +15,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/gimmick_art.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_art.h"
@@ -72,16 +73,22 @@ Category RandomJewelColour() {
 }
 
 // A short flash of `frame` at a place, given back after `seconds` by the board.
-engine::Routine Flash(std::string name, std::string frame, engine::Node* parent, engine::Vec3 at, float seconds) {
+// A pooled flash plays its clip from the start and goes back to the pool once it has
+// stopped (`seconds` without the clip).
+engine::Routine Flash(std::string name, std::string frame, engine::Node* parent, engine::Vec3 at, float seconds,
+                      std::string clip) {
     engine::Node* obj = parent ? BoardPool::Take(name, parent) : nullptr;
     if (!obj) co_return;
+    engine::Ref<engine::Node> ref(obj);
     obj->SetLocalPosition(at);
+    obj->SetLocalScale(1.0f);
     ShowGimmickFrame(GimmickSprite(*obj, "Sprite"), frame);
-    for (float t = 0; t < seconds; t += engine::Time::Delta()) {
-        obj->SetLocalScale(1.0f + 0.5f * t / seconds);
-        co_await engine::NextFrame();
+    const float length = PlayGimmickClip(obj, clip);
+    co_await engine::Seconds(length > 0 ? length : seconds);
+    if (ref) {
+        ref->SetLocalScale(1.0f);
+        BoardPool::Give(name, ref.Get());
     }
-    BoardPool::Give(name, obj);
 }
 }  // namespace
 
@@ -197,8 +204,8 @@ bool JewelBox::Damage() {
     PuzzleHooks::PlayEffSound("sfx_mission_24_1");
     if (CanHostRoutines()) StartRoutine(_pulse());
     if (_tile && CanHostRoutines())
-        StartRoutine(
-            Flash("JewelBoxCase", "block_jewelbox_case", _tile->GetNode(), kCasePlace + engine::Vec3(44, 28, 0), 0.3f));
+        StartRoutine(Flash("JewelBoxCase", "block_jewelbox_case", _tile->GetNode(),
+                           kCasePlace + engine::Vec3(44, 28, 0), 0.3f, "BurstJewelBoxCase"));
     jewel.SetClear(true);
     --_remain;
     _lstReserved.clear();
@@ -324,8 +331,8 @@ engine::Routine JewelBox::ShowBurstJewelBox(engine::Ref<BoardTile> target, engin
 void JewelBox::ShowRemoveJewelBox() {
     if (_tile && CanHostRoutines())
         if (auto* board = GameUIControl::instance)
-            board->StartRoutine(
-                Flash("JewelBox_Remove", "block_jewelbox_remove", _tile->anchor(), {-33.5f, -33.5f, -51}, 0.4f));
+            board->StartRoutine(Flash("JewelBox_Remove", "block_jewelbox_remove", _tile->anchor(),
+                                      {-33.5f, -33.5f, -51}, 0.4f, "remove_jewelbox"));
 }
 
 // ---- SubJewelBox -------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/values/format.h"
 #include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
@@ -206,7 +207,7 @@ void LotteryCover::Initialize() {
 void LotteryCover::SetDurability(int v) {
     durability = v;
     if (v >= 1) {
-        _sprite = fmt::format("block_loterry_lv_{:02}", std::clamp(v, 1, 2));
+        _sprite = engine::Format("block_loterry_lv_{0:00}", std::clamp(v, 1, 2));
         ShowGimmickFrame(_picture, _sprite);
     }
 }

@@ -44,6 +44,9 @@ void Mole::Run(engine::Routine routine) {
 }
 
 void Mole::Initialize() {
+    _animMole = _animMoleRandom = engine::Ref<engine::Node>(node().Find("Mole/Sprite"));
+    _animScale = engine::Ref<engine::Node>(node().Find("Mole"));
+    _animHammer = engine::Ref<engine::Node>(&node());
     _tileType = TileType::Breakable;
     _flyType = "Mole";
     _index = -1;
@@ -124,20 +127,14 @@ void Mole::DisappearMole(std::function<void()> complete) {
     StartRoutine(_disappear(std::move(complete)));
 }
 
-engine::Routine Mole::_scale(float from, float to, float seconds) {
-    engine::Node* mole = node().Find("Mole");
-    if (!mole) co_return;
-    for (float t = 0; t < seconds; t += engine::Time::Delta()) {
-        mole->SetLocalScale(engine::Vec3(1, from + (to - from) * t / seconds, 1));
-        co_await engine::NextFrame();
-    }
-    mole->SetLocalScale(engine::Vec3(1, to, 1));
-}
-
 // "mole_hide": the mole sinks into its hole; then the completion, once.
 engine::Routine Mole::_disappear(std::function<void()> complete) {
-    if (_moleShown) co_await _scale(1, 0, kHideSeconds);
+    if (_moleShown && _animScale) {
+        const float length = PlayGimmickClip(_animScale.Get(), "mole_hide");
+        co_await engine::Seconds(length > 0 ? length : kHideSeconds);
+    }
     ShowMole(false);
+    if (_animScale) _animScale->SetLocalScale(1.0f);
     if (complete) complete();
 }
 
@@ -170,9 +167,9 @@ void Mole::ChangeMoleState(int remain, bool burst) {
 }
 
 void Mole::ShowAppearEff() {
-    if (engine::Node* mole = node().Find("Mole")) mole->SetLocalScale(1.0f);
+    if (_animScale) _animScale->SetLocalScale(1.0f);
     if (auto* s = GimmickSprite(node(), "Mole/Sprite")) s->SetTint(engine::Color(0.5f, 0.5f, 0.5f, 1));
-    Run(_scale(0, 1, kShowSeconds));
+    if (_animScale) PlayGimmickClip(_animScale.Get(), "mole_show");
     if (_tile) _tile->SetLocked(false);
 }
 
@@ -246,7 +243,8 @@ engine::Routine Mole::_hit(int remain) {
     PuzzleHooks::PlayEffSound("sfx_mission_08");
     ChangeMoleState(remain, true);
     // "mole_mirror": the mole flinches.
-    co_await _scale(0.8f, 1, kMirrorSeconds);
+    const float length = _animHammer ? PlayGimmickClip(_animHammer.Get(), "mole_mirror") : 0.0f;
+    co_await engine::Seconds(length > 0 ? length : kMirrorSeconds);
     --_moleActionCount;
 }
 
@@ -259,7 +257,7 @@ void Mole::ShowRandomAni() {
                               : "";
     // The idle clips of every level share one wobble of the mole's picture.
     if (!_idleClip.empty())
-        if (engine::Node* sprite = node().Find("Mole/Sprite")) PlayGimmickClip(sprite, "MoleIdle");
+        if (_animMoleRandom) PlayGimmickClip(_animMoleRandom.Get(), "MoleIdle");
 }
 
 // ---- the cell's mole operations -----------------------------------------------------------------

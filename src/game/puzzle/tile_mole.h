@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/puzzle/tile_feature_control.h"
 
@@ -63,7 +64,6 @@ private:
     engine::Routine _disappear(std::function<void()> complete);
     engine::Routine _hideBlock();
     engine::Routine _hit(int remain);
-    engine::Routine _scale(float from, float to, float seconds);
     void ShowMole(bool shown);
     void Run(engine::Routine routine);
 
@@ -73,6 +73,9 @@ private:
     bool _cantMoleOut = false;
     bool _moleShown = false;
     std::string _moleSprite, _idleClip;
+    // The mole's picture (its sprite by hit points), the picture's idle wobble, the mole's
+    // rise and sink ("mole_show", "mole_hide") and the flinch of a hit ("mole_mirror").
+    engine::Ref<engine::Node> _animMole, _animMoleRandom, _animScale, _animHammer;
 };
 
 }  // namespace game::puzzle

@@ -233,14 +233,11 @@ bool Pinwheel::Damage() {
 
 // "burst_pinwheel": the wheel gives a quick turn.
 engine::Routine Pinwheel::_spin() {
-    engine::Node* wheel = node().Find("Picture/Wheel");
+    engine::Ref<engine::Node> wheel(node().Find("Picture/Wheel"));
     if (!wheel) co_return;
-    for (float t = 0; t < kSpinSeconds; t += engine::Time::Delta()) {
-        const float k = t / kSpinSeconds;
-        wheel->SetLocalRotation(360.0f * (1 - (1 - k) * (1 - k)));
-        co_await engine::NextFrame();
-    }
-    wheel->SetLocalRotation(0);
+    const float length = PlayGimmickClip(GetNode(), "burst_pinwheel");
+    co_await engine::Seconds(length > 0 ? length : kSpinSeconds);
+    if (wheel) wheel->SetLocalRotation(0);
 }
 
 void Pinwheel::ShowBurstPinwheel(const PinwheelWing& wing) {

@@ -10,6 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/gimmick_art.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_art.h"
 
@@ -115,11 +116,10 @@ void Waffle::UpdateWaffleState(bool updateNeighbor) {
 }
 
 engine::Routine Waffle::_bake() {
-    engine::Node* baked = node().Find("Baked");
-    for (float t = 0; baked && t < kBakeSeconds; t += engine::Time::Delta()) {
-        baked->SetLocalScale(0.6f + 0.4f * t / kBakeSeconds + 0.15f * std::sin(t / kBakeSeconds * 3.14159265f));
-        co_await engine::NextFrame();
-    }
+    engine::Ref<engine::Node> baked(node().Find("Baked"));
+    if (!baked) co_return;
+    const float length = PlayGimmickClip(baked.Get(), "BurstFarmField");
+    co_await engine::Seconds(length > 0 ? length : kBakeSeconds);
     if (baked) baked->SetLocalScale(1.0f);
 }
 

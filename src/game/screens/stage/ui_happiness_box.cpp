@@ -9,6 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/sprite.h"
 #include "game/content/resource_manager.h"
+#include "game/core/user_data_manager.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/happiness_control.h"
 #include "game/puzzle/puzzle_characters.h"
@@ -82,19 +83,24 @@ void UIHappinessBox::UpdateProgress() {
 }
 
 void UIHappinessBox::InitCharacter() {
+    auto* user = UserDataManager::instance();
+    CharacterRef costume = user ? user->GetEquippedPuzzleCostumeInfo(true) : nullptr;
+    SetEnable(&node(), "PuzzleCharacter", static_cast<bool>(costume));
+    if (!costume) return;
+    engine::Node* group = node().Find("PuzzleCharacter");
+    // The live character when its rig exists; the template's portrait otherwise.
+    SetSpineCharacterRenderTexture(group, "Texture_Char", costume->spinePath, 0.6f, true, engine::Vec3(0, -5, 0));
+    const std::string skill = GetSkillTypeSpriteName(static_cast<int>(costume->mainSkill.skillID));
+    if (auto* big = SetSprite(group, "Sprite_PuzzleSkill", game::puzzle::SkillSpriteAs(skill, "_big")))
+        big->node().SetLocalScale(1.0f);
+    if (auto* off = SetSprite(group, "Sprite_PuzzleSkill_Disable", game::puzzle::SkillSpriteAs(skill, "_off")))
+        off->node().SetLocalScale(1.0f);
+    SetFriendsGradeSprite(group, "Sprite_Grade", static_cast<int>(costume->charGrade));
+    // The gauge: the slot's points over the main skill's value (an empty gauge without a value).
     auto* chars = game::puzzle::IngamePuzzleCharacterManager::instance;
-    const game::puzzle::PuzzleCharacterInfo* slot = nullptr;
-    if (chars) {
-        const auto& slots = chars->slots();
-        auto it = slots.find(game::puzzle::IngamePuzzleCharacterManager::kSingleSlot);
-        if (it == slots.end() && !slots.empty()) it = slots.begin();
-        if (it != slots.end() && it->second.costumeInfo().present) slot = &it->second;
-    }
-    SetEnable(&node(), "PuzzleCharacter", slot != nullptr);
-    if (!slot) return;
-    // TODO(characters): the character's portrait and its skill's big and "_off" icons once the
-    // costumes name them; the template's character badge and gauge bar stand in.
-    SetSpriteFillAmount(&node(), "PuzzleCharacter/Sprite_PuzzleSkill", slot->fill());
+    const int points = chars ? chars->GetPoint(game::puzzle::IngamePuzzleCharacterManager::kSingleSlot) : 0;
+    const double goal = costume->mainSkill.skillValue;
+    SetSpriteFillAmount(group, "Sprite_PuzzleSkill", goal > 0 ? static_cast<float>(points / goal) : 0.0f);
 }
 
 void UIHappinessBox::ClearUI() { engine::Destroy(GetNode()); }

@@ -328,10 +328,8 @@ std::unique_ptr<Node> WorldPlayerObject::BuildTemplate(const AtlasPtr& atlas) {
     Node* pos = scale->AddChild("Pos");
     pos->SetLocalPosition(Vec3(0, 90, 0));
     Node* balloonAnchor = pos->AddChild("BalloonAnchor");
+    // The balloon's body and text come with its label (the UI toolkit's widgets).
     Node* balloon = balloonAnchor->AddChild("Balloon");
-    auto* bubble = balloon->AddComponent<SpriteRenderer>();
-    bubble->SetFrame(atlas, "world_balloon");
-    bubble->SetSortingOrder(kBalloonDepth);
     balloon->SetActive(false);
     // The balloon grows and shrinks by its two clips.
     auto* clips = balloon->AddComponent<ClipPlayer>();
@@ -621,6 +619,7 @@ void WorldPlayerObject::OpenBalloon(const std::string& text) {
 // The label has taken its size one frame after its text: the balloon grows from then on.
 Routine WorldPlayerObject::BalloonOpening() {
     co_await NextFrame();
+    if (WorldBalloonText::fit) WorldBalloonText::fit(_balloonNode.Get());
     if (ClipPlayer* clips = _animBalloon.Get()) clips->Play(kBalloonOpenClip);
 }
 

@@ -32,6 +32,8 @@ class WorldPlayerObject;
 // TODO(game/ui): a Label under the balloon node implements TextPort.
 struct WorldBalloonText {
     static inline std::function<TextPort*(engine::Node* balloon)> makeLabel;
+    // Sizes the balloon to its text; answers the balloon's size.
+    static inline std::function<engine::Vec2(engine::Node* balloon)> fit;
 };
 
 class WorldPlayerLogic : public engine::Component {

@@ -149,12 +149,13 @@ TEST_F(WorldWindowTest, ClearedTownsShowHousesAndCharactersWhoWalkAndSpeak) {
     }
     EXPECT_TRUE(spoke);
     Frames(10);
-    bool drawn = false;
+    // The balloon has grown by its open clip.
+    bool grown = false;
     for (auto* object : walkers)
         if (object->isBalloonShown())
             if (Node* b = object->node().Find("WayPointManager/Walker/Scale/Pos/BalloonAnchor/Balloon"))
-                drawn = drawn || b->GetComponent<SpriteRenderer>()->Visible();
-    EXPECT_TRUE(drawn);
+                grown = grown || b->LocalScale().x > 0.99f;
+    EXPECT_TRUE(grown);
     Shot("town1_balloon");
 }
 

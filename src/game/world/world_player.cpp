@@ -283,6 +283,7 @@ void WorldWayPointManager::EquipCharacter(const std::string& name, std::function
             c->SetPlayerFlipState(_flip);
             c->SetPlayerState(_friendsAni, false);
             c->SetPlayerDepth(_depth);
+            if (eFriendsSkin != FriendsSkinType::DEFAULT) c->SetSkin(eFriendsSkin);
             if (onComplete) onComplete(c);
         }
     } else {
@@ -306,6 +307,11 @@ void WorldWayPointManager::InitCollider(const std::string& layerName) {
     if (auto* box = walker->GetComponent<Collider>()) box->SetEnabled(owner->friendsType() != 0);
     if (Node* mark = parent->FindDeep("QuestMark"))
         mark->AddComponent<WorldObjectCollider>()->Init(owner, kMarkTouchSize, Vec2(0), layer, E_COLLIDER_DEPTH_SPRITE);
+}
+
+void WorldWayPointManager::set_friendsSkin(FriendsSkinType skin) {
+    eFriendsSkin = skin;
+    if (WorldCharacter* c = _character.Get()) c->SetSkin(skin);
 }
 
 void WorldWayPointManager::RemoveCharacter() {
@@ -1031,6 +1037,15 @@ E_WORLD_PLAYER_FLIP WorldPlayerObject::flipState() const {
 
 void WorldPlayerObject::set_flipState(E_WORLD_PLAYER_FLIP flip) {
     if (WorldWayPointManager* manager = _characterControl.Get()) manager->set_flipState(flip);
+}
+
+FriendsSkinType WorldPlayerObject::friendsSkin() const {
+    WorldWayPointManager* manager = _characterControl.Get();
+    return manager ? manager->friendsSkin() : FriendsSkinType::DEFAULT;
+}
+
+void WorldPlayerObject::set_friendsSkin(FriendsSkinType skin) {
+    if (WorldWayPointManager* manager = _characterControl.Get()) manager->set_friendsSkin(skin);
 }
 
 int WorldPlayerObject::balloonDepth() const {

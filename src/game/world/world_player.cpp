@@ -42,6 +42,9 @@ constexpr const char* kBalloonCloseClip = "character_balloon_close";
 constexpr float kBalloonClosedScale = 0.01f;
 constexpr float kBalloonAfterClose = 0.15f;
 const Vec2 kBodyTouchSize(50, 100), kBodyTouchCentre(0, 50), kMarkTouchSize(60, 60);
+// The mark's parts, from the bubble's tip at the mark's origin.
+const Vec3 kExclamationPos(0, 28, 0), kArrowPos(0, -4, 0);
+constexpr float kArrowScale = 0.35f;
 
 // The voice of each main character: one line for a smile, one for every other reaction.
 struct VoiceRow {
@@ -341,9 +344,22 @@ std::unique_ptr<Node> WorldPlayerObject::BuildTemplate(const AtlasPtr& atlas) {
     auto* clips = balloon->AddComponent<ClipPlayer>();
     clips->clipNames = {kBalloonOpenClip, kBalloonCloseClip};
     Node* quest = pos->AddChild("QuestAnchor");
-    auto* mark = quest->AddChild("QuestMark")->AddComponent<SpriteRenderer>();
+    // The mark: a bubble, its exclamation and an arrow down at the character.
+    Node* markNode = quest->AddChild("QuestMark");
+    auto* mark = markNode->AddComponent<SpriteRenderer>();
     mark->SetFrame(atlas, "world_quest_mark");
     mark->SetSortingOrder(kBalloonDepth);
+    Node* exclamation = markNode->AddChild("Exclamation");
+    exclamation->SetLocalPosition(kExclamationPos);
+    auto* bang = exclamation->AddComponent<SpriteRenderer>();
+    bang->SetFrame(atlas, "world_quest_exclamation");
+    bang->SetSortingOrder(kBalloonDepth + 1);
+    Node* arrow = markNode->AddChild("Arrow");
+    arrow->SetLocalPosition(kArrowPos);
+    arrow->SetLocalScale(kArrowScale);
+    auto* pointer = arrow->AddComponent<SpriteRenderer>();
+    pointer->SetFrame(atlas, "hearttree_arrow");
+    pointer->SetSortingOrder(kBalloonDepth + 3);
     quest->SetActive(false);
     // The grade emblem never shows in the town; the position label is the layout editor's.
     pos->AddChild("GradeEmblem")->SetActive(false);

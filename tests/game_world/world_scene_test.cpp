@@ -251,10 +251,18 @@ TEST_F(WorldSceneTest, FactoryFallsBackToTheTownThemesSkeleton) {
     visual->set_objectDepth(40);
     EXPECT_EQ(visual->objectDepth(), 40);
     EXPECT_EQ(made->LocalPosition().z, -40);
+    Node& part = visual->skeletons().front()->node();
+    part.SetLocalPosition(Vec3(-10, 5, 2));
     visual->set_objectFlip(WorldObjectFlip::HORIZON);
-    EXPECT_EQ(visual->skeletons().front()->node().LocalScale().x, -1);
+    EXPECT_EQ(part.LocalScale().x, -1);
+    EXPECT_EQ(part.LocalPosition(), Vec3(10, 5, 2));
+    // From one flip to another the old one is undone first.
+    visual->set_objectFlip(WorldObjectFlip::VERTICAL);
+    EXPECT_EQ(part.LocalScale(), Vec3(1, -1, 1));
+    EXPECT_EQ(part.LocalPosition(), Vec3(-10, -5, 2));
     visual->set_objectFlip(WorldObjectFlip::NONE);
-    EXPECT_EQ(visual->skeletons().front()->node().LocalScale().x, 1);
+    EXPECT_EQ(part.LocalScale(), Vec3(1));
+    EXPECT_EQ(part.LocalPosition(), Vec3(-10, 5, 2));
 
     // The default is cached, a missing one too: a second building of the town asks only for its own rig.
     int before = loads;

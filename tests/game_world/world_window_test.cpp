@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/physics/physics2d.h"
 #include "engine/platform/application.h"
@@ -15,7 +17,9 @@
 #include "game/world/world_object.h"
 #include "game/world/world_object_control.h"
 #include "game/world/world_player.h"
+#include "game/world/world_pool.h"
 #include "game/world/world_seasons.h"
+#include "game/world/world_simple_object.h"
 #include "world_fixture.h"
 
 using namespace engine;
@@ -149,12 +153,13 @@ TEST_F(WorldWindowTest, ClearedTownsShowHousesAndCharactersWhoWalkAndSpeak) {
     }
     EXPECT_TRUE(spoke);
     Frames(10);
-    bool drawn = false;
+    // The balloon has grown by its open clip.
+    bool grown = false;
     for (auto* object : walkers)
         if (object->isBalloonShown())
             if (Node* b = object->node().Find("WayPointManager/Walker/Scale/Pos/BalloonAnchor/Balloon"))
-                drawn = drawn || b->GetComponent<SpriteRenderer>()->Visible();
-    EXPECT_TRUE(drawn);
+                grown = grown || b->LocalScale().x > 0.99f;
+    EXPECT_TRUE(grown);
     Shot("town1_balloon");
 }
 
@@ -318,4 +323,36 @@ TEST_F(WorldWindowTest, ALongPressOnAHouseFillsTheGaugeThenOpensItsSettingsAndAM
     EXPECT_EQ(opened, 1);
     WorldInputHooks::gauge = nullptr;
     WorldInputHooks::openBuildSetting = nullptr;
+}
+
+// A building without a drawing of its own stands in the town drawn by its town theme's rig.
+TEST_F(WorldWindowTest, ABuildingWithoutArtIsDrawnByItsTownsRig) {
+    Player(1);
+    Load();
+    WorldFactory::loadSkeleton = [](const std::string& asset) -> std::shared_ptr<const SkeletonData> {
+        const std::string suffix = "_SkeletonData.asset";
+        auto path = world_test::Assets() / "rigs" / (asset.substr(0, asset.size() - suffix.size()) + ".json");
+        return std::filesystem::exists(path) ? SkeletonData::Parse(world_test::ReadText(path)) : nullptr;
+    };
+    WorldFactory::Clear();
+    Image before = Shot("town1_before_rig");
+    Node* made = nullptr;
+    WorldFactory::CreateWorldObject(WorldTownType::TOWN1, "house_without_art", WorldObjectType::TOWN,
+                                    [&](Node* n) { made = n; });
+    ASSERT_NE(made, nullptr);
+    made->SetParent(root->areaAnchor(), false);
+    // At the middle of the screen, over everything of the town.
+    Vec2 centre = -panel->position() / panel->worldScale();
+    made->SetLocalPosition(Vec3(centre.x, centre.y - 60, 0));
+    auto* visual = made->GetComponent<WorldSimpleObject>();
+    visual->set_objectDepth(280);
+    Frames(2);
+    Image after = Shot("town1_rig");
+    int changed = 0;
+    for (int y = 0; y < after.height; y += 4)
+        for (int x = 0; x < after.width; x += 4)
+            if (std::memcmp(before.PixelBytes(x, y), after.PixelBytes(x, y), 3) != 0) ++changed;
+    EXPECT_GT(changed, 200);
+    WorldFactory::loadSkeleton = nullptr;
+    WorldFactory::Clear();
 }

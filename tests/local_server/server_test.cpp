@@ -26,6 +26,7 @@
 #include "content/Social.pb.h"
 #include "content/Store.pb.h"
 #include "content/Tutorial.pb.h"
+#include "content/World.pb.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
@@ -555,4 +556,51 @@ TEST_F(ServerTest, TheRoomEventOpensActiveAndRefusesUnknownStickersAndUnearnedRe
     Mission::StickerDeco_RewardReq claim;
     claim.set_rewardid(1);
     EXPECT_EQ(Send(claim, 12, "hana", token).error.errcode(), Error::INVALID_ITEM);  // nothing owned yet
+}
+
+// The world push comes before the response; the town asks for either opened world and the
+// server remembers the last one; the new world is announced until it is confirmed.
+TEST_F(ServerTest, EnteringAWorldRemembersItAndAnnouncesTheNewOneUntilConfirmed) {
+    server->GetScenario() = local::Scenario::FromJson({{"player", {{"town", {{"world", 2}, {"town", 2}}}}}});
+    std::string token = Login("wren");
+    int seq = 10;
+    struct Entered {
+        int world = 0, towns = 0, opened = 0;
+        bool announced = false, pushBeforeResponse = false;
+    };
+    auto enter = [&](Enum::WorldType wanted) {
+        World::EnterWorldReq req;
+        req.set_worldtype(wanted);
+        Reply r = Send(req, ++seq, "wren", token);
+        EXPECT_EQ(r.error.errcode(), Error::OK);
+        Entered out;
+        bool seenPush = false;
+        for (auto& [code, bytes] : r.messages) {
+            if (code == GetMsgCode<World::WorldSyncPush>()) {
+                World::WorldSyncPush push;
+                push.ParseFromString(bytes);
+                out.world = push.world().worldtype();
+                out.towns = push.world().towns_size();
+                out.opened = push.openedworldtype();
+                seenPush = true;
+            }
+            if (code == GetMsgCode<World::NewWorldNotiPush>()) out.announced = true;
+            if (code == GetMsgCode<World::EnterWorldRes>()) out.pushBeforeResponse = seenPush;
+        }
+        return out;
+    };
+    Entered first = enter(Enum::WORLD_USER_LAST);
+    EXPECT_EQ(first.world, 2);
+    EXPECT_EQ(first.towns, 2);
+    EXPECT_EQ(first.opened, 2);
+    EXPECT_TRUE(first.pushBeforeResponse);
+    EXPECT_TRUE(first.announced);
+    Entered back = enter(Enum::WORLD_1);
+    EXPECT_EQ(back.world, 1);
+    EXPECT_EQ(back.towns, 9);
+    EXPECT_EQ(back.opened, 2);
+    // The return from a stage asks for the last world.
+    EXPECT_EQ(enter(Enum::WORLD_USER_LAST).world, 1);
+    EXPECT_EQ(Send(World::ConfirmNewWorldReq(), ++seq, "wren", token).error.errcode(), Error::OK);
+    EXPECT_FALSE(enter(Enum::WORLD_USER_LAST).announced);
 }

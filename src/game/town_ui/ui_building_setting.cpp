@@ -28,6 +28,7 @@
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object.h"
+#include "game/world/world_pic_loader.h"
 #include "game/world/world_tables.h"
 
 using Velmor::Enum::ItemType;
@@ -258,10 +259,9 @@ void UIBuildingSetting::UpdateListItem(engine::Node* card, const ListDecoInfo& i
     if (!card) return;
     bool free = isQuest && info.costCount == 0;
     if (engine::Node* pic = Child(card, "BuildingPic")) {
-        if (auto* sprite = pic->GetComponent<engine::UISprite>()) {
-            sprite->SetAtlas(WorldAssets::Atlas());
-            sprite->SetSpriteName(info.table ? info.table->spritename : std::string());
-        }
+        auto* sprite = pic->GetComponent<engine::UISprite>();
+        WorldObjectPicLoader::Attach(pic, info.table ? info.table->spritename : std::string(),
+                                     sprite ? sprite->Size() : engine::Vec2(0));
         pic->SetLocalPosition(free ? kPicPosFree : kPicPos);
     }
     Show(card, "SpecialDecoEffectGroup", info.isSpecialDeco());

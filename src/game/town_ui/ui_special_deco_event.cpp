@@ -11,6 +11,7 @@
 #include "game/core/josa.h"
 #include "game/core/yu_utils.h"
 #include "game/world/world_object_data.h"
+#include "game/world/world_pic_loader.h"
 
 using engine::Node;
 
@@ -118,7 +119,10 @@ void UISpecialDecoEvent::InitBuilding() {
         SetSpriteName("Texture_BuildingIcon", "MsgBalloon");
         return;
     }
-    SetSpriteName("Texture_BuildingIcon", data->spriteName());
+    if (Node* icon = GetControl("Texture_BuildingIcon")) {
+        auto* widget = icon->GetComponent<engine::UISprite>();
+        WorldObjectPicLoader::Attach(icon, data->spriteName(), widget ? widget->Size() : engine::Vec2(0));
+    }
     SetLabelText("Label_BuildingName", GetText(data->description()));
 }
 

@@ -31,9 +31,14 @@ TutorialManager::Server NetworkServer() {
     s.getStatus = [](const std::string& id, std::function<void(bool)> done) {
         Velmor::Tutorial::GetTutorialStatusReq req;
         req.set_tutoid(id);
+        // A request that ends unanswered (an error reply, a refusal, a drop) counts as not yet
+        // recorded: the lesson plays, rather than leaving whoever waits on it (a town quest
+        // holding the town's input) waiting for good.
         Velmor::NetworkManager::Instance().Request<Velmor::Tutorial::GetTutorialStatusRes>(
-            req, engine::Callback<const Velmor::Tutorial::GetTutorialStatusRes&>(
-                     [done](const Velmor::Tutorial::GetTutorialStatusRes& res) { done(res.isalreadyregistered()); }));
+            req,
+            engine::Callback<const Velmor::Tutorial::GetTutorialStatusRes&>(
+                [done](const Velmor::Tutorial::GetTutorialStatusRes& res) { done(res.isalreadyregistered()); }),
+            Velmor::OnUnanswered([done](Velmor::RequestEnd) { done(false); }));
     };
     s.registerStatus = [](const std::string& id, std::function<void(bool)> done) {
         Velmor::Tutorial::RegisterTutorialStatusReq req;

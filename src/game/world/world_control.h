@@ -16,6 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/world/world_object_control.h"
 #include "game/world/world_object_info.h"
 #include "game/world/world_types.h"
 
@@ -175,8 +176,7 @@ public:
     void SetWorldEnableForce(bool enable);
     template <class T>
     void UpdateInfoAll() {
-        if (_areaAnchor)
-            for (T* visual : _areaAnchor->GetComponentsInChildren<T>(true)) visual->UpdateInfo();
+        if (WorldObjectControl* town = townControl()) town->UpdateObjectInfo<T>(_areaAnchor.Get());
     }
     // Rebuilding, loading or idle (the loading overlay is up exactly while busy).
     bool isLoading() const { return _loading; }

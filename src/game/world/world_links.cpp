@@ -26,6 +26,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
@@ -142,45 +143,82 @@ void ReloadContent() {
 
 // ---- the balloon's text ------------------------------------------------------------------------
 
-// The text of a speech balloon: a label on its own panel, drawn over the balloon's sprite.
+// The text of a speech balloon: a label on its own panel with the balloon's body, a sliced
+// drawing sized to the text, and its tail pointing down at the speaker.
 class WorldBalloonLabel : public engine::Component, public TextPort {
 public:
     static void Describe(engine::Type<WorldBalloonLabel>& type) { (void)type; }
-    void Bind(engine::UILabel* label) { _label = label; }
+    void Bind(engine::UILabel* label, engine::UISprite* body) {
+        _label = label;
+        _body = body;
+    }
     void SetText(std::string_view text) override {
         if (_label) _label->SetText(std::string(text));
     }
     std::string Text() const override { return _label ? _label->Text() : std::string(); }
 
+    // The body takes the text's size plus a margin, within bounds; the text sits in its middle.
+    // A text too wide for one row wraps at the widest balloon.
+    engine::Vec2 Fit() {
+        engine::UILabel* label = _label.Get();
+        if (!label) return engine::Vec2(0);
+        label->SetOverflow(engine::TextOverflow::ResizeFreely);
+        engine::Vec2 text = label->PrintedSize();
+        if (text.x > kMaxSize.x - kMargin) {
+            label->SetOverflow(engine::TextOverflow::ResizeHeight);
+            label->SetSize(engine::Vec2(kMaxSize.x - kMargin, text.y));
+            text = label->PrintedSize();
+        }
+        engine::Vec2 size = glm::clamp(text + engine::Vec2(kMargin), kMinSize, kMaxSize);
+        if (engine::UISprite* body = _body.Get()) {
+            body->SetSize(size);
+            body->node().SetLocalPosition(engine::Vec3(0, kTailHeight + size.y * 0.5f, 0));
+        }
+        label->node().SetLocalPosition(engine::Vec3(0, kTailHeight + size.y * 0.5f - 2, 0));
+        return size;
+    }
+
+    static constexpr float kMargin = 60, kTailHeight = 14;
+    static constexpr engine::Vec2 kMinSize{160, 76}, kMaxSize{600, 112};
+
 private:
     engine::Ref<engine::UILabel> _label;
+    engine::Ref<engine::UISprite> _body;
 };
 
-// Over the balloon's sprite (sorting order 500, pivot at the tip below it): the text sits
-// on a white card that covers the drawing's "speaking" marks inside the bubble's body.
+// The balloon's sorting order is 500 (the object's balloon depth sets it again).
 constexpr int kBalloonTextOrder = 501;
 constexpr int kBalloonFontSize = 18;
-const engine::Vec2 kBalloonTextSize(146, 56);
-const engine::Vec2 kBalloonCardSize(150, 60);
-const engine::Vec2 kBalloonBodyCentre(0, 56);
 const engine::Color kBalloonInk(0.35f, 0.21f, 0.12f, 1);
 
 TextPort* MakeBalloonLabel(engine::Node* balloon) {
     engine::Node* node = balloon->AddChild("Label_Balloon");
     node->SetLayer(balloon->Layer());
-    node->SetLocalPosition(kBalloonBodyCentre);
     node->AddComponent<engine::UIPanel>()->SetSortingOrder(kBalloonTextOrder);
-    engine::Node* card = node->AddChild("Card");
-    card->SetLayer(balloon->Layer());
-    shell::AddBox(card, kBalloonCardSize, engine::Color(1, 1, 1, 1), 0);
-    auto* label = node->AddComponent<engine::UILabel>();
-    label->SetOverflow(engine::TextOverflow::ShrinkContent);
-    label->SetSize(kBalloonTextSize);
+    auto addSprite = [&](const char* name, const char* frame, int depth) {
+        engine::Node* child = node->AddChild(name);
+        child->SetLayer(balloon->Layer());
+        auto* sprite = child->AddComponent<engine::UISprite>();
+        sprite->SetAtlas(WorldAssets::Atlas());
+        sprite->SetSpriteName(frame);
+        sprite->SetDepth(depth);
+        return sprite;
+    };
+    engine::UISprite* body = addSprite("Balloon", "world_balloon_body", 0);
+    body->SetType(engine::UISpriteType::Sliced);
+    engine::UISprite* tail = addSprite("Tail", "world_balloon_tail", 1);
+    tail->MakePixelPerfect();
+    tail->node().SetLocalPosition(engine::Vec3(0, WorldBalloonLabel::kTailHeight + 3, 0));
+    tail->SetPivot(engine::UIPivot::Top);
+    engine::Node* text = node->AddChild("Text");
+    text->SetLayer(balloon->Layer());
+    auto* label = text->AddComponent<engine::UILabel>();
     label->SetFontSize(kBalloonFontSize);
     label->SetColor(kBalloonInk);
-    label->SetDepth(1);
+    label->SetDepth(2);
     auto* port = node->AddComponent<WorldBalloonLabel>();
-    port->Bind(label);
+    port->Bind(label, body);
+    port->Fit();
     return port;
 }
 
@@ -385,6 +423,11 @@ void InstallHooks() {
             UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, screen, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
     };
     WorldBalloonText::makeLabel = MakeBalloonLabel;
+    WorldBalloonText::fit = [](engine::Node* balloon) {
+        engine::Node* label = balloon ? balloon->FindDeep("Label_Balloon") : nullptr;
+        auto* port = label ? label->GetComponent<WorldBalloonLabel>() : nullptr;
+        return port ? port->Fit() : engine::Vec2(0);
+    };
     WorldInputHooks::makeLoopSound = [](const std::string& name) -> engine::AudioSource* {
         VXCommon* root = VXCommon::Existing();
         return root && root->soundManager ? root->soundManager->PlayEffSound(name, true, true) : nullptr;

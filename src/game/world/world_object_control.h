@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include "engine/core/node.h"
 
 #include "engine/core/component.h"
 #include "game/world/world_object_info.h"
@@ -31,6 +32,12 @@ public:
     virtual void RemoveAll();
     WorldJson GetData() const;
     void PlaceAll(engine::Node* anchor);
+    // UpdateInfo on every visual of kind T the layer placed under `anchor`, inactive ones too.
+    template <class T>
+    void UpdateObjectInfo(engine::Node* anchor) const {
+        if (anchor)
+            for (T* visual : anchor->GetComponentsInChildren<T>(true)) visual->UpdateInfo();
+    }
     void UpdateTownHidden(const std::map<int, bool>* hidden);
 
     WorldObjectInfo* GetWorldObjectInfo(int objectId) const;

@@ -42,6 +42,9 @@ constexpr const char* kBalloonCloseClip = "character_balloon_close";
 constexpr float kBalloonClosedScale = 0.01f;
 constexpr float kBalloonAfterClose = 0.15f;
 const Vec2 kBodyTouchSize(50, 100), kBodyTouchCentre(0, 50), kMarkTouchSize(60, 60);
+// The mark's parts, from the bubble's tip at the mark's origin.
+const Vec3 kExclamationPos(0, 28, 0), kArrowPos(0, -4, 0);
+constexpr float kArrowScale = 0.35f;
 
 // The voice of each main character: one line for a smile, one for every other reaction.
 struct VoiceRow {
@@ -283,6 +286,7 @@ void WorldWayPointManager::EquipCharacter(const std::string& name, std::function
             c->SetPlayerFlipState(_flip);
             c->SetPlayerState(_friendsAni, false);
             c->SetPlayerDepth(_depth);
+            if (eFriendsSkin != FriendsSkinType::DEFAULT) c->SetSkin(eFriendsSkin);
             if (onComplete) onComplete(c);
         }
     } else {
@@ -308,6 +312,11 @@ void WorldWayPointManager::InitCollider(const std::string& layerName) {
         mark->AddComponent<WorldObjectCollider>()->Init(owner, kMarkTouchSize, Vec2(0), layer, E_COLLIDER_DEPTH_SPRITE);
 }
 
+void WorldWayPointManager::set_friendsSkin(FriendsSkinType skin) {
+    eFriendsSkin = skin;
+    if (WorldCharacter* c = _character.Get()) c->SetSkin(skin);
+}
+
 void WorldWayPointManager::RemoveCharacter() {
     if (WorldCharacter* c = _character.Get()) Destroy(&c->node());
     _character.Reset();
@@ -328,18 +337,29 @@ std::unique_ptr<Node> WorldPlayerObject::BuildTemplate(const AtlasPtr& atlas) {
     Node* pos = scale->AddChild("Pos");
     pos->SetLocalPosition(Vec3(0, 90, 0));
     Node* balloonAnchor = pos->AddChild("BalloonAnchor");
+    // The balloon's body and text come with its label (the UI toolkit's widgets).
     Node* balloon = balloonAnchor->AddChild("Balloon");
-    auto* bubble = balloon->AddComponent<SpriteRenderer>();
-    bubble->SetFrame(atlas, "world_balloon");
-    bubble->SetSortingOrder(kBalloonDepth);
     balloon->SetActive(false);
     // The balloon grows and shrinks by its two clips.
     auto* clips = balloon->AddComponent<ClipPlayer>();
     clips->clipNames = {kBalloonOpenClip, kBalloonCloseClip};
     Node* quest = pos->AddChild("QuestAnchor");
-    auto* mark = quest->AddChild("QuestMark")->AddComponent<SpriteRenderer>();
+    // The mark: a bubble, its exclamation and an arrow down at the character.
+    Node* markNode = quest->AddChild("QuestMark");
+    auto* mark = markNode->AddComponent<SpriteRenderer>();
     mark->SetFrame(atlas, "world_quest_mark");
     mark->SetSortingOrder(kBalloonDepth);
+    Node* exclamation = markNode->AddChild("Exclamation");
+    exclamation->SetLocalPosition(kExclamationPos);
+    auto* bang = exclamation->AddComponent<SpriteRenderer>();
+    bang->SetFrame(atlas, "world_quest_exclamation");
+    bang->SetSortingOrder(kBalloonDepth + 1);
+    Node* arrow = markNode->AddChild("Arrow");
+    arrow->SetLocalPosition(kArrowPos);
+    arrow->SetLocalScale(kArrowScale);
+    auto* pointer = arrow->AddComponent<SpriteRenderer>();
+    pointer->SetFrame(atlas, "hearttree_arrow");
+    pointer->SetSortingOrder(kBalloonDepth + 3);
     quest->SetActive(false);
     // The grade emblem never shows in the town; the position label is the layout editor's.
     pos->AddChild("GradeEmblem")->SetActive(false);
@@ -621,6 +641,7 @@ void WorldPlayerObject::OpenBalloon(const std::string& text) {
 // The label has taken its size one frame after its text: the balloon grows from then on.
 Routine WorldPlayerObject::BalloonOpening() {
     co_await NextFrame();
+    if (WorldBalloonText::fit) WorldBalloonText::fit(_balloonNode.Get());
     if (ClipPlayer* clips = _animBalloon.Get()) clips->Play(kBalloonOpenClip);
 }
 
@@ -1032,6 +1053,15 @@ E_WORLD_PLAYER_FLIP WorldPlayerObject::flipState() const {
 
 void WorldPlayerObject::set_flipState(E_WORLD_PLAYER_FLIP flip) {
     if (WorldWayPointManager* manager = _characterControl.Get()) manager->set_flipState(flip);
+}
+
+FriendsSkinType WorldPlayerObject::friendsSkin() const {
+    WorldWayPointManager* manager = _characterControl.Get();
+    return manager ? manager->friendsSkin() : FriendsSkinType::DEFAULT;
+}
+
+void WorldPlayerObject::set_friendsSkin(FriendsSkinType skin) {
+    if (WorldWayPointManager* manager = _characterControl.Get()) manager->set_friendsSkin(skin);
 }
 
 int WorldPlayerObject::balloonDepth() const {

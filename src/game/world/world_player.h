@@ -32,6 +32,8 @@ class WorldPlayerObject;
 // TODO(game/ui): a Label under the balloon node implements TextPort.
 struct WorldBalloonText {
     static inline std::function<TextPort*(engine::Node* balloon)> makeLabel;
+    // Sizes the balloon to its text; answers the balloon's size.
+    static inline std::function<engine::Vec2(engine::Node* balloon)> fit;
 };
 
 class WorldPlayerLogic : public engine::Component {
@@ -75,6 +77,9 @@ public:
     void set_flipState(E_WORLD_PLAYER_FLIP flip);
     int depth() const { return _depth; }
     void set_depth(int depth);
+    // The character's skin (its shadow look in some scenes); kept for the next character too.
+    FriendsSkinType friendsSkin() const { return eFriendsSkin; }
+    void set_friendsSkin(FriendsSkinType skin);
     bool isLoading() const { return _isLoading; }
     WorldPlayerLogic* walker() const { return _walker.Get(); }
     size_t routeLength() const { return _route.size(); }
@@ -102,6 +107,7 @@ private:
     E_WORLDPLAYER_STATE _friendsAni = E_WORLDPLAYER_STATE_IDLE_1_LOOP;
     E_WORLD_PLAYER_FLIP _flip = E_WORLD_PLAYER_FLIP_RIGHT;
     int _depth = 60;
+    FriendsSkinType eFriendsSkin = FriendsSkinType::DEFAULT;
     bool _isLoading = false;
     int _arrivals = 0;
 };
@@ -163,6 +169,8 @@ public:
     void set_friendsAni(E_WORLDPLAYER_STATE state);
     E_WORLD_PLAYER_FLIP flipState() const;
     void set_flipState(E_WORLD_PLAYER_FLIP flip);
+    FriendsSkinType friendsSkin() const;
+    void set_friendsSkin(FriendsSkinType skin);
     int prevFriendsType() const { return _prevFriendsType; }
     void set_prevFriendsType(int index) { _prevFriendsType = index; }
     bool isAlphaTweening() const { return _tweenAlpha && _tweenAlpha->IsActive(); }

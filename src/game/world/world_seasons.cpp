@@ -31,7 +31,7 @@ bool WorldSeasonControl::CheckChangeWorld(int season) {
     return false;
 }
 
-void WorldSeasonControl::ChangeWorld(int season, const std::string& playerId, bool updateQuest,
+void WorldSeasonControl::ChangeWorld(int season, const std::string& player_id, bool updateQuest,
                                      std::function<void(bool)> onCompleted) {
     if (!CheckChangeWorld(season)) {
         if (onCompleted) onCompleted(false);
@@ -42,13 +42,13 @@ void WorldSeasonControl::ChangeWorld(int season, const std::string& playerId, bo
         if (onCompleted) onCompleted(false);
         return;
     }
-    if (playerId.empty()) {
+    if (player_id.empty()) {
         // TODO(game/lobby): UIMainMenu.RequestConfirmNewWorld when the lobby HUD exists.
         root->RequestMyWorld(season, updateQuest, [onCompleted] {
             if (onCompleted) onCompleted(true);
         });
     } else {
-        root->RequestVisitWorld(season, playerId, [onCompleted](bool ok) {
+        root->RequestVisitWorld(season, player_id, [onCompleted](bool ok) {
             if (onCompleted) onCompleted(ok);
         });
     }

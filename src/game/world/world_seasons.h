@@ -23,7 +23,7 @@ public:
     int currentWorld() const;
     // True when the server has opened `season`; otherwise a message is queued.
     bool CheckChangeWorld(int season);
-    void ChangeWorld(int season, const std::string& playerId, bool updateQuest, std::function<void(bool)> onCompleted);
+    void ChangeWorld(int season, const std::string& player_id, bool updateQuest, std::function<void(bool)> onCompleted);
 };
 
 class WorldSkyControl : public WorldObjectControl {

@@ -111,8 +111,23 @@ void WorldSimpleObject::set_objectDepth(int depth) {
     node().SetLocalPosition(Vec3(p.x, p.y, static_cast<float>(-depth)));
 }
 
+// The old mirroring is undone first (positions back, scale plain), so that a change from one
+// flip to another never leaves the parts mirrored in place.
 void WorldSimpleObject::set_objectFlip(WorldObjectFlip flip) {
     if (flip == _objectFlip) return;
+    for (auto& ref : _lstAnim) {
+        SkeletonAnimation* anim = ref.Get();
+        if (!anim) continue;
+        Node& n = anim->node();
+        Vec3 p = n.LocalPosition();
+        switch (_objectFlip) {
+            case WorldObjectFlip::VERTICAL: n.SetLocalPosition(Vec3(p.x, -p.y, p.z)); break;
+            case WorldObjectFlip::HORIZON: n.SetLocalPosition(Vec3(-p.x, p.y, p.z)); break;
+            case WorldObjectFlip::BOTH: n.SetLocalPosition(-p); break;
+            default: break;
+        }
+        n.SetLocalScale(Vec3(1));
+    }
     _objectFlip = flip;
     SetFlip(flip);
 }

@@ -122,18 +122,25 @@ void PushEventIcons(local::HandlerContext& ctx) {
 }
 
 void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq& req, Velmor::World::EnterWorldRes&) {
-    const auto& town = ctx.player["town"];
+    auto& town = ctx.player["town"];
+    // "world" and "town" are the highest opened; "lastWorld" the one the player stood in last.
     int world = town.value("world", 1);
     int current = town.value("town", 1);
     if (world < 1 || world > 2) world = 1;
     if (current < 1 || current > kTownsPerWorld) current = 1;
+    int entered = std::clamp(town.value("lastWorld", world), 1, world);
+    const int wanted = static_cast<int>(req.worldtype());
+    if (wanted >= 1 && wanted <= world) entered = wanted;
+    town["lastWorld"] = entered;  // `town` is not used after the pushes below change the player
+    // Every town of a world below the opened one has been reached.
+    const int reachedTowns = entered < world ? kTownsPerWorld : current;
 
     Velmor::World::WorldSyncPush sync;
-    sync.mutable_world()->set_worldtype(static_cast<Velmor::Enum::WorldType>(world));
-    for (int t = 1; t <= current; ++t) {
+    sync.mutable_world()->set_worldtype(static_cast<Velmor::Enum::WorldType>(entered));
+    for (int t = 1; t <= reachedTowns; ++t) {
         auto* reached = sync.mutable_world()->add_towns();
         reached->set_towntype(static_cast<Velmor::Enum::TownType>(t));
-        local::town::AddArticles(ctx, world, t, *reached);
+        local::town::AddArticles(ctx, entered, t, *reached);
     }
     sync.set_openedworldtype(static_cast<Velmor::Enum::WorldType>(world));
     sync.set_openedtowntype(static_cast<Velmor::Enum::TownType>(current));
@@ -173,11 +180,21 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq& 
     local::platform::PushPlatformState(ctx);
     local::PushFriendProfiles(ctx);
     local::PushGiftBoxes(ctx);
+    // The second world, once opened, is announced until the player has looked at it.
+    // (The player's members move as handlers add to it: the town is looked up again.)
+    if (world >= 2 && !ctx.player["town"].value("newWorldConfirmed", false))
+        ctx.AddPush(Velmor::World::NewWorldNotiPush());
     local::AddScenarioPushes(ctx, "enter");
     // The notices of the day, once per login.
     if (req.isfirstenterworld()) local::AddNotices(ctx);
 }
 
-const bool registered = local::Handlers::Add(&EnterWorld);
+// The lobby has shown the new world's marks: the notice stops.
+void ConfirmNewWorld(local::HandlerContext& ctx, const Velmor::World::ConfirmNewWorldReq&,
+                     Velmor::World::ConfirmNewWorldRes&) {
+    ctx.player["town"]["newWorldConfirmed"] = true;
+}
+
+const bool registered = local::Handlers::Add(&EnterWorld) && local::Handlers::Add(&ConfirmNewWorld);
 
 }  // namespace

@@ -26,6 +26,7 @@ public:
     static void Describe(engine::Type<SoundManager>& type);
     // The instance set at creation; logs "instance is null" when there is none.
     static SoundManager* instance();
+    static bool Exists() { return static_cast<bool>(_instance); }
 
     void Awake() override;
     void OnDestroy() override;

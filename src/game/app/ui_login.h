@@ -17,6 +17,7 @@ class ShellBar;
 namespace engine {
 class Node;
 class UILabel;
+class UISprite;
 }  // namespace engine
 
 class UILogin : public engine::Component {
@@ -48,6 +49,7 @@ private:
     void InitUI();
     engine::Routine CheckLanguage();
     void ShowLoginButton();
+    void LoadLogo();
     engine::Routine StartLoginPipeline();
     engine::Routine Waiting(float seconds);
     engine::Routine LoginPlatform();
@@ -73,6 +75,10 @@ private:
     ShellBar* _progressBar = nullptr;
     engine::UILabel* _progressLabel = nullptr;
     engine::UILabel* _statusLabel = nullptr;
+    engine::UISprite* _textureLogo = nullptr;
+    std::string _audioStartSound = "sfx_login_start";
+    engine::Node* _objTexture = nullptr;     // "VideoTexture"
+    engine::Node* _objSkipButton = nullptr;  // "Skip_Button"
     engine::Node* _startButtons = nullptr;
     engine::Node* _progressGroup = nullptr;
     std::shared_ptr<StepRecord> _step;

@@ -221,14 +221,24 @@ void VXCommon::OnLoginError(const std::string& msg) {
                                                              E_MSG_POPUP_STATE_OKCANCEL);
 }
 
-void VXCommon::ExecuteCircleSceneChangeEffect_FadeIn(std::function<void()> done) {
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeIn(OnCompleteDelegate onComplete) {
     if (soundManager) soundManager->PlayEffSound("sfx_006-01");
-    _circleSceneChangeEffect->Excute_FadeIn(std::move(done));
+    _circleSceneChangeEffect->Excute_FadeIn(std::move(onComplete));
 }
-void VXCommon::ExecuteCircleSceneChangeEffect_FadeOut(std::function<void()> done) {
-    _circleSceneChangeEffect->Excute_FadeOut(std::move(done));
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeIn(float totalTime, OnCompleteDelegate onComplete) {
+    _circleSceneChangeEffect->Excute_FadeIn(totalTime, std::move(onComplete));
 }
-void VXCommon::ExecuteCircleSceneChangeEffect_FadeInOutSequentially(float wait, std::function<void()> in,
-                                                                    std::function<void()> out) {
-    _circleSceneChangeEffect->Excute_FadeInOutSequentially(wait, std::move(in), std::move(out));
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeOut(OnCompleteDelegate onComplete) {
+    _circleSceneChangeEffect->Excute_FadeOut(std::move(onComplete));
+}
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeOut(float totalTime, OnCompleteDelegate onComplete) {
+    _circleSceneChangeEffect->Excute_FadeOut(totalTime, std::move(onComplete));
+}
+void VXCommon::InitCircleSceneChangeEffect_FadeIn() { _circleSceneChangeEffect->Init_FadeIn(); }
+void VXCommon::InitCircleSceneChangeEffect_FadeOut() { _circleSceneChangeEffect->Init_FadeOut(); }
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeInOutSequentially(float waitingTime,
+                                                                    OnCompleteDelegate OnFadeInCompleteDelegate,
+                                                                    OnCompleteDelegate OnFadeOutCompleteDelegate) {
+    _circleSceneChangeEffect->Excute_FadeInOutSequentially(waitingTime, std::move(OnFadeInCompleteDelegate),
+                                                           std::move(OnFadeOutCompleteDelegate));
 }

@@ -5,6 +5,7 @@
 // Sources: ui_login.cpp (screen, language check, taps), login_pipeline.cpp (the pipeline
 // and its steps).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,9 @@ private:
     void LoadLogo();
     engine::Routine StartLoginPipeline();
     engine::Routine Waiting(float seconds);
+    engine::Routine IsAvailableNetworkState();
+    // Waits for a kit answer; after the time-out shows the sign-in error and waits no more.
+    engine::Routine WaitKit(std::function<bool()> answered);
     engine::Routine LoginPlatform();
     engine::Routine LoginGameServer();
     engine::Routine LoadCommonScene();

@@ -26,6 +26,7 @@
 #include "engine/values/text.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/app/color_blindness.h"
+#include "game/app/export_cipher.h"
 #include "game/app/log_manager.h"
 #include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
@@ -177,6 +178,35 @@ void VXCommon::Awake() {
     hooks.selectedTown = [this] { return static_cast<int>(_selectTown); };
     hooks.setSelectedTown = [this](int t) { _selectTown = static_cast<E_FRIENDS_TOWN_TYPE>(t); };
     hooks.selectedStageType = [this] { return static_cast<int>(_selectMode); };
+    InstallMasterHooks();
+}
+
+void VXCommon::InstallMasterHooks() {
+    auto& hooks = CoreHooks::Get();
+    hooks.badgeIds = [] {
+        std::vector<int> ids;
+        if (auto* badges = SQLiteDataManager::instance().GetMasterData<BadgedataMaster>())
+            for (const auto& [id, row] : badges->GetDataList())
+                if (auto badge = std::dynamic_pointer_cast<const BadgedataSQLData>(row)) ids.push_back(badge->id);
+        return ids;
+    };
+    hooks.badgeDecoRows = [] {
+        std::vector<std::pair<int, std::shared_ptr<const BadgedecodataSQLData>>> rows;
+        if (auto* master = SQLiteDataManager::instance().GetMasterData<BadgedecodataMaster>())
+            for (const auto& [id, row] : master->GetDataList())
+                if (auto deco = std::dynamic_pointer_cast<const BadgedecodataSQLData>(row))
+                    rows.emplace_back(deco->id, deco);
+        return rows;
+    };
+    hooks.profileDecoRows = [] {
+        std::vector<std::pair<int, std::shared_ptr<const ProfilephotodataSQLData>>> rows;
+        if (auto* master = SQLiteDataManager::instance().GetMasterData<ProfilephotodataMaster>())
+            for (const auto& [id, row] : master->GetDataList())
+                if (auto deco = std::dynamic_pointer_cast<const ProfilephotodataSQLData>(row))
+                    rows.emplace_back(deco->id, deco);
+        return rows;
+    };
+    hooks.titleMaster = [] { return SQLiteDataManager::instance().GetMasterData<TitledataMaster>(); };
 }
 
 void VXCommon::InstallUIHooks() {
@@ -439,4 +469,8 @@ std::string VXCommon::GetSupportedString(const std::string& text, int length) {
     size_t count = engine::TextLength(text);
     if (length < 0 || static_cast<size_t>(length) >= count) return text;
     return engine::TextLeft(text, static_cast<size_t>(length)) + "...";
+}
+
+std::string VXCommon::AESDecrypt256(const std::string& text) {
+    return export_cipher::Decrypt(text).value_or(std::string());
 }

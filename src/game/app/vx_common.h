@@ -145,6 +145,9 @@ public:
     void SetSpecialRewardPop(int objectId, bool doPop);
     bool GetSpecialRewardPopState(int objectId) const;
     static std::string GetSupportedString(const std::string& text, int length);
+    // The text of a Base64 export of the stage editor (see export_cipher.h); empty when the
+    // text is not one.
+    static std::string AESDecrypt256(const std::string& text);
 
     // ---- scene moves (vx_common_scenes.cpp) ----------------------------------------------
     void MoveScene(std::string next, engine::LoadMode mode = engine::LoadMode::Single,
@@ -238,6 +241,8 @@ public:
     bool m_bWorldLoaded = false;
     bool m_bWorldEntireViewSetting = true;
     E_FRIENDS_INDEX currentQuestFriends = E_FRIENDS_INDEX_1;
+    // The visited player, for a friends-town lesson; nothing fills it yet.
+    PlayerFriendsInfo m_VisitPlayerFriendsInfo;
     // The quests' entry points, filled by the quest operations when the root makes them:
     // the pre-quest pass on entering the town, and the removal of every running quest.
     static inline std::function<engine::Routine()> questEnterWorld;
@@ -267,6 +272,8 @@ private:
     void OnFinishFade();
     void BuildOverlay();
     void InstallUIHooks();
+    // The player state's reads of the master data (profile decorations).
+    static void InstallMasterHooks();
 
     static inline engine::Ref<VXCommon> s_instance;
 

@@ -128,8 +128,9 @@ engine::Routine VXCommon::PostMove(std::string next) {
     }
     co_await engine::NextFrame();
     if (next == "VXWorld") {
-        // TODO(game/events): EventStateManager.isDefaultBGM; the default music applies.
-        if (NetworkControl::IsCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>()) {
+        if (!EventStateManager::isDefaultBGM()) {
+            // The event's own screen plays its music.
+        } else if (NetworkControl::IsCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>()) {
             soundManager->PlayBGMFadeInOut("bgm_lobby_Xmas", 1, 1);
             NetworkControl::RemoveCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>();
         } else {
@@ -146,7 +147,7 @@ engine::Routine VXCommon::PostMove(std::string next) {
 
 engine::Routine VXCommon::OnEnterWorld() {
     engine::Log::Info("OnEnterWorld");
-    // TODO(game/events): EventStateManager.ShowEventPopup.
+    co_await EventStateManager::ShowEventPopup();
     if (auto& friendWorld = UIHooks::Get().isFriendWorld; friendWorld && friendWorld()) co_return;
     if (worldHooks.poolExists) {
         for (int i = 0; i < kWorldWaitFrames && !worldHooks.poolExists(); ++i) co_await engine::NextFrame();
@@ -204,8 +205,7 @@ void VXCommon::GotoIntroScene() {
     m_bLogined = false;
     MoveScene("LoginScene");
     if (soundManager) soundManager->PlayBGMFadeOut(0.1f);
-    EventStateManager::eventType = Velmor::Enum::NONE;
-    EventStateManager::customEventType.clear();
+    EventStateManager::Clear();
 }
 
 void VXCommon::OnDisconnect(const std::string& msg) {

@@ -50,6 +50,12 @@ public:
     // TODO(engine/ui): fonts load through the toolkit; until then the name is only recorded.
     static void SetFont(const std::string& fontName);
     static const std::string& CurrentFontName() { return s_fontName; }
+    // The shared label font switched by language ("Font/DefaultFontNormal" renamed to the
+    // font in force), and its dynamic font; empty before the first switch and after unloading.
+    static const std::string& currentUIFont() { return s_currentUIFont; }
+    static std::string currentTrueTypeFont() { return s_currentUIFont.empty() ? "" : "Font/" + s_currentUIFont; }
+    // Drops the shared font; labels keep what they hold until the next switch refreshes them.
+    static void UnloadFont() { s_currentUIFont.clear(); }
     // Whether a font asset exists; the toolkit installs the real check.
     static inline std::function<bool(const std::string&)> s_fontExists;
 
@@ -137,6 +143,7 @@ public:
     static inline std::function<bool()> s_hasFocus;
 
 private:
-    static inline std::vector<engine::Callback<>> s_updateFont;
+    static inline std::vector<engine::Callback<>> UpdateFont;
+    static inline std::string s_currentUIFont;
     static inline std::string s_fontName;
 };

@@ -27,6 +27,7 @@ class Reward;
 }
 struct CharacterCostumeInfo;
 struct ClearepisodedataSQLData;
+class UICharacterRenderTexture;
 
 class YUUtils {
 public:
@@ -121,6 +122,13 @@ public:
     static void SetUITextureMaterial(engine::Node* gameObj, std::string_view strName, std::string_view strMaterialPath,
                                      bool bNewMat = false);
     static int GetSkillCategory(int nSkillType);
+    // The live character on the named texture widget (game/app: the screens' portrait);
+    // unchanged when it already shows that character; null when the object is missing.
+    static UICharacterRenderTexture* SetSkeletonCharacterRenderTexture(engine::Node* FindObj,
+                                                                       std::string_view strObjName,
+                                                                       const std::string& strCharName, float fScale,
+                                                                       bool bEnableAni, engine::Vec3 vecCameraOffset,
+                                                                       engine::Vec3 vecOffset);
     // The skeleton of the character in equip slot `friendsType` (the visited player's in a
     // friend's town), else the slot's plain character.
     static std::string GetEquipFriendsPrefab(int friendsType);

@@ -53,10 +53,8 @@ struct EventStateManager {
     // Reopens the remembered screens (the typed one first), each until the player closes it,
     // then forgets the event.
     static engine::Routine ShowEventPopup() {
-        if (auto it = returns().find(static_cast<int>(eventType)); it != returns().end())
-            co_await Open(it->second);
-        if (auto it = customReturns().find(customEventType); it != customReturns().end())
-            co_await Open(it->second);
+        if (auto it = returns().find(static_cast<int>(eventType)); it != returns().end()) co_await Open(it->second);
+        if (auto it = customReturns().find(customEventType); it != customReturns().end()) co_await Open(it->second);
         Clear();
     }
 

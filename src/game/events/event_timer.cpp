@@ -7,8 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/values/format.h"
 
-void EventTimer::SetExpireDate(Velmor::Enum::EventType type, engine::Node* obj, int64_t remainMSec,
-                               bool displayHour) {
+void EventTimer::SetExpireDate(Velmor::Enum::EventType type, engine::Node* obj, int64_t remainMSec, bool displayHour) {
     eventType = type;
     objEvent = engine::Ref<engine::Node>(obj);
     _displayHour = displayHour;

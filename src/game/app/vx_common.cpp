@@ -153,14 +153,14 @@ void VXCommon::Awake() {
     InstallUIHooks();
     uiManager = UIManager::Exists() ? UIManager::instance() : child("UIManager")->AddComponent<UIManager>();
     tutorialManager = ExistingOrNew("TutorialManager", child("TutorialManager"));
-    soundManager =
-        SoundManager::Exists() ? SoundManager::instance() : child("SoundManager")->AddComponent<SoundManager>();
+    const bool newSoundManager = !SoundManager::Exists();
+    soundManager = newSoundManager ? child("SoundManager")->AddComponent<SoundManager>() : SoundManager::instance();
     // The colour-blindness filter over every camera, with the player's stored choice.
     if (auto* filter = child("ColorBlindnessFilter")->AddComponent<ColorBlindnessFilter>()) {
         filter->SetAllCameras(true);
         filter->SetDoUpdatePlayPref(true);
     }
-    soundManager->Init();
+    if (newSoundManager) soundManager->Init();
     questManagerObj = child("QuestManager");
     questUtilsObj = child("QuestUtils");
     if (const engine::TypeInfo* quests = engine::TypeRegistry::Find("QuestUtils"); quests && quests->create)

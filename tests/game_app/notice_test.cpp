@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "content/System.pb.h"
+#include "engine/ui/sprite.h"
 #include "game/app/ui_notice.h"
 
 namespace app_test {
@@ -101,6 +102,43 @@ TEST_F(Notices, APictureGoesToTheNoticeItWasFetchedFor) {
     EXPECT_EQ(UINotice::NoticeListIndex, 0);
     RunUntil([] { return engine::Http::Active() == 0; }, 3);
     for (const auto& info : UINotice::NoticeList()) EXPECT_FALSE(info->tex);
+}
+
+// The notice picture holder shows its default picture until the download of the notice it
+// was last asked for arrives; a download for an earlier notice, or after the holder is
+// gone, is dropped.
+TEST_F(Notices, NoticeImageShowsOnlyThePictureOfItsLastNotice) {
+    std::vector<std::function<void(std::shared_ptr<engine::Texture>)>> pending;
+    auto saved = UIHooks::Get().downloadTexture;
+    UIHooks::Get().downloadTexture = [&pending](const std::string&, int, int,
+                                                std::function<void(std::shared_ptr<engine::Texture>)> done) {
+        pending.push_back(std::move(done));
+    };
+    engine::Node* root = engine::Scenes::Persistent().CreateRoot("NoticeImageTest");
+    auto* fallback = root->AddChild("Default")->AddComponent<engine::UITexture>();
+    auto* picture = root->AddChild("Notice")->AddComponent<engine::UITexture>();
+    const std::vector<uint8_t> white{255, 255, 255, 255};
+    auto texture = [&white] { return engine::Texture::FromPixels(1, 1, white); };
+    {
+        NoticeImage image(fallback, picture);
+        image.Init(1, "http://127.0.0.1/a.png");
+        image.Init(2, "http://127.0.0.1/b.png");
+        ASSERT_EQ(pending.size(), 2u);
+        EXPECT_TRUE(fallback->GetNode()->ActiveSelf());
+        EXPECT_FALSE(picture->GetNode()->ActiveSelf());
+        pending[0](texture());  // the first notice's picture comes late
+        EXPECT_FALSE(picture->GetNode()->ActiveSelf());
+        EXPECT_FALSE(picture->GetTexture());
+        pending[1](texture());
+        EXPECT_TRUE(picture->GetNode()->ActiveSelf());
+        EXPECT_FALSE(fallback->GetNode()->ActiveSelf());
+        image.Init(3, "http://127.0.0.1/c.png");
+        EXPECT_FALSE(picture->GetTexture());
+        EXPECT_TRUE(fallback->GetNode()->ActiveSelf());
+    }
+    pending.back()(texture());  // the holder is gone: nothing is touched
+    EXPECT_FALSE(picture->GetTexture());
+    UIHooks::Get().downloadTexture = saved;
 }
 
 }  // namespace

@@ -121,10 +121,13 @@ void ValueInputPopupController::showPopup(const std::string& popupTitle, const s
     if (titleTextElement) titleTextElement->SetText(popupTitle);
     storeKey = key;
     selectCallback = std::move(onSelect);
-    for (const auto& [label, value] : PersistantDataController::instance().getValues(storeKey))
-        addRowObject(label, value);
+    for (const auto& [label, value] : persistantDataController.getValues(storeKey)) addRowObject(label, value);
     GetNode()->SetActive(true);
-    // Brought to the front: the last child of its parent.
+    bringToFront();
+}
+
+void ValueInputPopupController::bringToFront() {
+    // The last child of its parent draws over its siblings.
     if (GetNode()->Parent()) GetNode()->SetAsLastSibling();
 }
 
@@ -143,7 +146,7 @@ void ValueInputPopupController::registerNewRow() {
     if (label.empty() && value.empty()) return;
     if (label.empty()) label = value;
     if (value.empty()) value = label;
-    PersistantDataController::instance().addValue(storeKey, label, value);
+    persistantDataController.addValue(storeKey, label, value);
     if (rowLists.contains(label))
         modifyRowObject(label, value);
     else
@@ -180,7 +183,7 @@ void ValueInputPopupController::selectRowObject(const std::string& value) {
 }
 
 void ValueInputPopupController::deleteRowObject(const std::string& label) {
-    PersistantDataController::instance().removeValue(storeKey, label);
+    persistantDataController.removeValue(storeKey, label);
     if (auto it = rowLists.find(label); it != rowLists.end()) {
         if (it->second) engine::Destroy(it->second->GetNode());
         rowLists.erase(it);

@@ -69,6 +69,7 @@ public:
     void selectRowObject(const std::string& value);
     void deleteRowObject(const std::string& label);
     void closePopup();
+    void bringToFront();
     size_t RowCount() const { return rowLists.size(); }
 
     engine::Ref<engine::UILabel> titleTextElement;
@@ -76,6 +77,7 @@ public:
     engine::Ref<engine::Node> originalRow, rowTable;
 
 private:
+    PersistantDataController& persistantDataController = PersistantDataController::instance();
     std::string storeKey;
     std::function<void(std::string)> selectCallback;
     std::map<std::string, engine::Ref<RowController>> rowLists;

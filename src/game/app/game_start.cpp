@@ -14,6 +14,7 @@
 #include "engine/ui/ui_resources.h"
 #include "game/app/dev_value_tools.h"
 #include "game/app/engine_content_http.h"
+#include "game/app/font_switch.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
 #include "game/app/setting_services.h"
@@ -95,6 +96,7 @@ bool PrepareGame(const StartOptions& options) {
     bool ok = engine::AssetLibrary::Main().LoadBuiltIn(options.contentDir / "builtin.bundle");
     if (!ok) engine::Log::Error("built-in resources missing in {}", options.contentDir.string());
     InstallResourceSources();
+    InstallFontSwitch();
 
     // The server's base address: the game under "/game", the content under "/cdn". The kit
     // hands these to the game (the release phase takes its addresses from the kit).

@@ -1,4 +1,5 @@
 #include "game/app/log_viewers.h"
+#include "game/app/ui_popup_wait_for_update.h"
 
 #include <filesystem>
 
@@ -181,6 +182,10 @@ void UIDevMenu::OnClicked(engine::Node* obj, int SlotNum) {
             MessagePopupManager::instance()->MessageBox(
                 engine::Format(YUUtils::GetText("text_dev_input_result"), text));
         });
+    } else if (name == "Button_UpdateNotice") {
+        // A preview of the update-wait popup, town variant.
+        if (auto* popup = ui->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupWaitForUpdate", E_UI_CREATE_MODE_ADDITIVE))
+            if (auto* wait = dynamic_cast<UIPopupWaitForUpdate*>(popup)) wait->SetData(true);
     } else if (name == "Button_Close") {
         OnCloseUI();
     }

@@ -7,6 +7,7 @@
 #include "content/World.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/time.h"
 #include "engine/values/format.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
@@ -41,6 +42,7 @@ engine::Routine UILogin::StartLoginPipeline() {
         URLScheme::instance();  // collects when it starts
     else
         URLScheme::instance()->AddURLScheme();
+    co_await IsAvailableNetworkState();
     co_await LoginPlatform();                  // 1
     SetStatus("GameServer Login...(1/4)", 1);  // 2
     NetworkControl::instance()->Initialize();
@@ -88,13 +90,37 @@ void UILogin::ShowSignInError() {
                                                              E_MSG_POPUP_STATE_SMALL);
 }
 
+engine::Routine UILogin::IsAvailableNetworkState() {
+    // No wait for reachability: a lost connection surfaces as an error of the kit or of the
+    // request client, each with its own message and retry.
+    co_return;
+}
+
+engine::Routine UILogin::WaitKit(std::function<bool()> answered) {
+    // A kit service that never calls back would hold the login for ever: after the time-out
+    // the player gets the sign-in error, whose button resets the screen (ending this wait).
+    for (float waited = 0; !answered(); waited += engine::Time::Delta()) {
+        if (waited >= kKitTimeoutSeconds) {
+            PlatformExtension::errorMessage.clear();
+            ShowSignInError();
+            co_await engine::Until([] { return false; });
+        }
+        co_await engine::NextFrame();
+    }
+}
+
 engine::Routine UILogin::LoginPlatform() {
     auto step = std::make_shared<StepRecord>();
     auto& kit = PlatformManager::instance();
     MetrovaManager::SendMetrovaEvent("SDK_INIT_S");
     kit.Initialize([this, step](bool initialised) {
         MetrovaManager::SendMetrovaEvent("SDK_INIT_E");
-        if (!initialised) return;  // the facade shows its own messages
+        // A kit that failed to start has shown its own message; one that is absent or never
+        // started has not.
+        if (!initialised) {
+            ShowSignInError();
+            return;
+        }
         MetrovaManager::SendMetrovaEvent("SDK_LOGIN_S");
         PlatformManager::instance().Auth(_authProvider, [this, step](bool authed) {
             MetrovaManager::SendMetrovaEvent("SDK_LOGIN_E");
@@ -135,35 +161,27 @@ engine::Routine UILogin::LoginGameServer() {
         // A messenger account sends its profile and the friends who play; a missing answer
         // stops the login with the kit's error.
         MetrovaManager::SendMetrovaEvent("SDK_PROFILE_S");
-        struct Answers {
-            int count = 0;
-            std::optional<KitProfile> me;
-            std::optional<std::vector<std::string>> friends;
-        };
-        auto answers = std::make_shared<Answers>();
-        kit.GetMyProfile([answers](const std::optional<KitProfile>& me) {
-            MetrovaManager::SendMetrovaEvent("SDK_PROFILE_E");
-            answers->me = me;
-            ++answers->count;
-        });
-        MetrovaManager::SendMetrovaEvent("SDK_GET_FRIENDS_S");
-        kit.GetGameFriends([answers](const std::optional<std::vector<std::string>>& keys) {
-            MetrovaManager::SendMetrovaEvent("SDK_GET_FRIENDS_E");
-            answers->friends = keys;
-            ++answers->count;
-        });
-        while (answers->count < 2) co_await engine::EndOfFrame();
-        bool failed = !answers->me || !answers->friends;
-        if (answers->me) {
-            req.set_profileimgurl(answers->me->pictureUrl);
-            req.set_displayname(answers->me->displayName);
-        }
-        if (answers->friends)
-            for (const auto& key : *answers->friends) req.add_frienduserkeys(key);
-        if (failed) {
+        // Each holds the kit's answer once it came (itself empty when the kit had none).
+        auto me = std::make_shared<std::optional<std::optional<KitProfile>>>();
+        kit.GetMyProfile([me](const std::optional<KitProfile>& profile) { *me = profile; });
+        co_await WaitKit([me] { return me->has_value(); });
+        MetrovaManager::SendMetrovaEvent("SDK_PROFILE_E");
+        if (!**me) {
             ShowSignInError();
             co_await engine::Until([] { return false; });
         }
+        req.set_profileimgurl((**me)->pictureUrl);
+        req.set_displayname((**me)->displayName);
+        MetrovaManager::SendMetrovaEvent("SDK_GET_FRIENDS_S");
+        auto friends = std::make_shared<std::optional<std::optional<std::vector<std::string>>>>();
+        kit.GetGameFriends([friends](const std::optional<std::vector<std::string>>& keys) { *friends = keys; });
+        co_await WaitKit([friends] { return friends->has_value(); });
+        MetrovaManager::SendMetrovaEvent("SDK_GET_FRIENDS_E");
+        if (!**friends) {
+            ShowSignInError();
+            co_await engine::Until([] { return false; });
+        }
+        for (const auto& key : ***friends) req.add_frienduserkeys(key);
     }
     MetrovaManager::SendMetrovaEvent("GAME_LOGIN_S");
     // A request that ends without its response (a plain error, a give-up) resets the

@@ -6,6 +6,7 @@
 #include "content/World.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/values/format.h"
 #include "engine/values/text.h"
 #include "game/app/my_application.h"
 #include "game/app/vx_common.h"
@@ -55,14 +56,15 @@ void NetworkControl::Initialize() {
 
 std::string NetworkControl::serverVersion() {
     auto parts = engine::Split(MyApplication::version(), '.');
-    if (parts.size() >= 2) return "v" + parts[0] + "_" + parts[1];
+    if (parts.size() >= 2) return engine::Format("v{0}_{1}", parts[0], parts[1]);
     return "v1_0";
 }
 
 std::string NetworkControl::url() {
     switch (MyApplication::phase) {
         case ApplicationPhase::STAGING:
-        case ApplicationPhase::RELEASE: return PlatformManager::instance().gameServerUrl() + "/" + serverVersion();
+        case ApplicationPhase::RELEASE:
+            return engine::Format("{0}/{1}", PlatformManager::instance().gameServerUrl(), serverVersion());
         case ApplicationPhase::INHOUSE:
             return std::string("http://") + kDevServerHost + ":10000/velmor/" + serverVersion();
         default: return std::string("http://") + kDevServerHost + ":10001/velmor/" + serverVersion();
@@ -71,12 +73,12 @@ std::string NetworkControl::url() {
 
 // ---- delay indicator ----------------------------------------------------------------------
 
-void NetworkControl::OnStartDelay(float elapseSec, float) {
-    engine::Log::Info("network delay start - elapseSec:{}, requestTimeoutSec:{}", elapseSec, requestTimeoutSec);
+void NetworkControl::OnStartDelay(float elapseSec, float /*reqestTimeoutSec*/) {
+    engine::Log::Info("network delay start - elapseSec:{0}, requestTimeoutSec:{1}", elapseSec, requestTimeoutSec);
     if (auto* root = VXCommon::Existing()) root->ShowLoadingIcon(true);
 }
-void NetworkControl::OnEndDelay(float elapseSec, float) {
-    engine::Log::Info("network delay end - elapseSec:{}, requestTimeoutSec:{}", elapseSec, requestTimeoutSec);
+void NetworkControl::OnEndDelay(float elapseSec, float /*reqestTimeoutSec*/) {
+    engine::Log::Info("network delay end - elapseSec:{0}, requestTimeoutSec:{1}", elapseSec, requestTimeoutSec);
     if (auto* root = VXCommon::Existing()) root->ShowLoadingIcon(false);
 }
 
@@ -107,7 +109,7 @@ std::function<void()> Once(std::function<void()> f) {
 
 void NetworkControl::OnRetryableError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
                                       std::function<void(bool)> answer) {
-    engine::Log::Warning("retryable error popup - errCode:{}, errorMsgKey:{}, systemErrorMsg:{}", errorCode, key,
+    engine::Log::Warning("retryable error popup - errCode:{0}, errorMsgKey:{1}, systemErrorMsg:{2}", errorCode, key,
                          systemMsg);
     // One answer per popup: whichever runs first (retry, or the give-up of a popup closed
     // any other way) decides.
@@ -123,7 +125,7 @@ void NetworkControl::OnRetryableError(int32_t errorCode, const std::string& key,
         Extension::SafeInvoke(answer, false);
         if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
     };
-    std::string message = systemMsg.empty() ? ErrorText(key) : ErrorText(key) + "\n[" + systemMsg + "]";
+    std::string message = ErrorText(key) + "\n[" + systemMsg + "]";
     MessagePopupManager::instance()->PushErrorMessage(message, UIAction(retry), UIAction(giveUp),
                                                       YUUtils::GetText("err_timeout_retry"), "", true,
                                                       E_MSG_POPUP_STATE_OKCANCEL);
@@ -131,7 +133,7 @@ void NetworkControl::OnRetryableError(int32_t errorCode, const std::string& key,
 
 void NetworkControl::OnError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
                              std::function<void()> answer) {
-    engine::Log::Warning("error popup - errCode:{}, errorMsgKey:{}, systemErrorMsg:{}", errorCode, key, systemMsg);
+    engine::Log::Warning("error popup - errCode:{0}, errorMsgKey:{1}, systemErrorMsg:{2}", errorCode, key, systemMsg);
     auto once = Once(answer);
     MessagePopupManager::instance()->PushErrorMessage(ErrorText(key), UIAction(once), UIAction(once), "", "", true,
                                                       E_MSG_POPUP_STATE_OKCANCEL);
@@ -139,7 +141,7 @@ void NetworkControl::OnError(int32_t errorCode, const std::string& key, const st
 
 void NetworkControl::OnFatalError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
                                   std::function<void()> answer) {
-    engine::Log::Warning("fatal error popup - errCode:{}, errorMsgKey:{}, systemErrorMsg:{}", errorCode, key,
+    engine::Log::Warning("fatal error popup - errCode:{0}, errorMsgKey:{1}, systemErrorMsg:{2}", errorCode, key,
                          systemMsg);
     if (errorCode == INVALID_AUTH || errorCode == INVALID_SESSION || errorCode == INVALID_PROVIDER_AUTH)
         PlatformManager::instance().Signout(false);
@@ -155,15 +157,15 @@ void NetworkControl::OnFatalError(int32_t errorCode, const std::string& key, con
 
 void NetworkControl::AddMessageObserver(const std::string& type, engine::Callback<> observer) {
     if (!s_created) return;
-    auto& list = s_observers[type];
+    auto& list = messageObserver[type];
     if (list.empty()) list.push_back(engine::Callback<>([] {}));
     list.push_back(std::move(observer));
 }
 
 void NetworkControl::RemoveMessageObserver(const std::string& type, const engine::Callback<>& observer) {
     if (!s_created) return;
-    auto it = s_observers.find(type);
-    if (it == s_observers.end()) return;
+    auto it = messageObserver.find(type);
+    if (it == messageObserver.end()) return;
     auto& list = it->second;
     for (auto i = list.rbegin(); i != list.rend(); ++i)
         if (*i == observer) {
@@ -173,8 +175,8 @@ void NetworkControl::RemoveMessageObserver(const std::string& type, const engine
 }
 
 void NetworkControl::DispathObserver(const std::string& type) {
-    auto it = s_observers.find(type);
-    if (it == s_observers.end()) return;
+    auto it = messageObserver.find(type);
+    if (it == messageObserver.end()) return;
     auto list = it->second;  // observers may add or remove themselves
     try {
         for (auto& observer : list)
@@ -185,13 +187,13 @@ void NetworkControl::DispathObserver(const std::string& type) {
 }
 
 size_t NetworkControl::ObserverCount(const std::string& type) const {
-    auto it = s_observers.find(type);
-    return it == s_observers.end() ? 0 : it->second.size();
+    auto it = messageObserver.find(type);
+    return it == messageObserver.end() ? 0 : it->second.size();
 }
 
 void NetworkControl::Clear() {
     PushCache::Clear();
-    s_observers.clear();
+    messageObserver.clear();
 }
 
 // ---- town accessors ---------------------------------------------------------------------------

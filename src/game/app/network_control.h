@@ -133,7 +133,9 @@ private:
     void RegistAppliedPushes();
 
     size_t _registered = 0;
-    static inline std::map<std::string, std::vector<engine::Callback<>>> s_observers;
+    // Observers of cached types, by message type; the cache itself (`cachedMessage`) is the
+    // core's PushCache, which the player state reads too.
+    static inline std::map<std::string, std::vector<engine::Callback<>>> messageObserver;
     static inline bool s_created = false;
 
 public:

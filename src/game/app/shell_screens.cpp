@@ -18,6 +18,7 @@
 #include "engine/ui/ui_root.h"
 #include "game/app/button_manager.h"
 #include "game/app/log_viewers.h"
+#include "game/app/my_application.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/ui_login.h"
 #include "game/app/vx_common.h"
@@ -70,6 +71,9 @@ void BuildLogo(engine::Scene& scene) {
     Node* logo = root->AddChild("Logo");
     shell::AddKitSprite(logo, "mabrel_logo", 1)->SetAlpha(0);
     root->AddComponent<UICorpLogo>();
+    // The application object, made once with the first scene and kept for the process.
+    if (!engine::Scenes::FindNode("MyApplication"))
+        engine::Scenes::Persistent().CreateRoot("MyApplication")->AddComponent<MyApplication>();
 }
 
 void BuildLogin(engine::Scene& scene) {

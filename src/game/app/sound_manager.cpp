@@ -93,15 +93,15 @@ void SoundManager::Init() {
     source->AddComponent<AudioSource>()->SetLoop(false);
     source->SetActive(false);
     objEffectSoundSource = Ref<Node>(source);
-    _pool = Ref<GameObjectPool>(pool->AddComponent<GameObjectPool>());
-    _pool->SetPoolSize(kPoolKey, source, kPoolSize);
+    EffectGameObjPool = Ref<GameObjectPool>(pool->AddComponent<GameObjectPool>());
+    EffectGameObjPool->SetPoolSize(kPoolKey, source, kPoolSize);
 }
 
 void SoundManager::Clear() {
     m_dicAudioClipDic.clear();
-    if (!_pool) return;
-    _pool->Clear(kPoolKey);
-    _pool->SetPoolSize(kPoolKey, objEffectSoundSource.Get(), kPoolSize);
+    if (!EffectGameObjPool) return;
+    EffectGameObjPool->Clear(kPoolKey);
+    EffectGameObjPool->SetPoolSize(kPoolKey, objEffectSoundSource.Get(), kPoolSize);
 }
 
 float SoundManager::OptionVolume(int option) const {
@@ -147,8 +147,8 @@ AudioSource* SoundManager::GetEffSound(const std::string& strEffName, bool voice
     Node* obj = nullptr;
     if (voice) {
         obj = _voice ? _voice->GetNode() : nullptr;
-    } else if (_pool) {
-        obj = _pool->GetGameObject(kPoolKey);
+    } else if (EffectGameObjPool) {
+        obj = EffectGameObjPool->GetGameObject(kPoolKey);
         if (obj) obj->SetName(strEffName);
     }
     AudioSource* player = obj ? obj->GetComponent<AudioSource>() : nullptr;
@@ -156,7 +156,7 @@ AudioSource* SoundManager::GetEffSound(const std::string& strEffName, bool voice
     AudioClipPtr clip = FindEffectClip(strEffName);
     if (!clip) {
         // The player taken for this call goes straight back.
-        if (!voice) _pool->ReturnObject(kPoolKey, obj);
+        if (!voice) EffectGameObjPool->ReturnObject(kPoolKey, obj);
         return nullptr;
     }
     obj->SetActive(true);
@@ -206,14 +206,14 @@ void SoundManager::ReturnObject(Node* obj, float fWaitSeconds, std::function<voi
 engine::Routine SoundManager::_ReturnObject(Ref<Node> obj, float fWaitSeconds) {
     AudioSource* player = obj ? obj->GetComponent<AudioSource>() : nullptr;
     if (!player) {
-        if (_pool && obj) _pool->ReturnObject(kPoolKey, obj.Get());
+        if (EffectGameObjPool && obj) EffectGameObjPool->ReturnObject(kPoolKey, obj.Get());
         co_return;
     }
     if (fWaitSeconds > 0) co_await engine::Seconds(fWaitSeconds);
     if (obj)
         if (auto* p = obj->GetComponent<AudioSource>()) p->Stop();
     co_await engine::NextFrame();
-    if (_pool && obj) _pool->ReturnObject(kPoolKey, obj.Get());
+    if (EffectGameObjPool && obj) EffectGameObjPool->ReturnObject(kPoolKey, obj.Get());
 }
 
 void SoundManager::PlayDefaultButton() {
@@ -339,3 +339,4 @@ float SoundManager::GetBGMVolume() {
 }
 
 MABREL_COMPONENT(SoundManager)
+MABREL_COMPONENT(SoundTrigger)

@@ -17,6 +17,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/reflect.h"
 #include "engine/core/routine.h"
 #include "engine/platform/audio.h"
 #include "game/core/pools.h"
@@ -26,6 +27,7 @@ public:
     static void Describe(engine::Type<SoundManager>& type);
     // The instance set at creation; logs "instance is null" when there is none.
     static SoundManager* instance();
+    static bool Exists() { return static_cast<bool>(_instance); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -68,7 +70,7 @@ public:
     const std::string& CurrentBGM() const { return m_CurrentBGM; }
     engine::AudioSource* BGMAudioSource() const { return _bgm.Get(); }
     engine::AudioSource* VoiceAudioSource() const { return _voice.Get(); }
-    GameObjectPool* EffectPool() const { return _pool.Get(); }
+    GameObjectPool* EffectPool() const { return EffectGameObjPool.Get(); }
     // The effect last started (for tests and the playtest's log).
     const std::string& LastEffect() const { return _lastEffect; }
 
@@ -97,10 +99,30 @@ private:
     engine::Ref<engine::AudioSource> _voice;
     engine::Ref<engine::AudioSource> _defualtEff;
     engine::Ref<engine::Node> objEffectSoundSource;
-    engine::Ref<GameObjectPool> _pool;
+    engine::Ref<GameObjectPool> EffectGameObjPool;
     std::map<std::string, std::shared_ptr<engine::AudioClip>> m_dicAudioClipDic;
     std::vector<std::string> lstPlayClip;
     std::vector<engine::RoutineHandle> _fades;
     std::string m_CurrentBGM;
     std::string _lastEffect;
+};
+
+// A sound cue driven by an animation: its `trigger` value is keyed in a clip, and the whole
+// part of it is kept in `_trigger` each frame.
+class SoundTrigger : public engine::Component {
+public:
+    static void Describe(engine::Type<SoundTrigger>& type) {
+        type.Field("trigger", &SoundTrigger::trigger).Field("_group", &SoundTrigger::_group);
+    }
+    void Update() override {
+        if (_trigger != static_cast<int>(trigger)) _trigger = static_cast<int>(trigger);
+    }
+    int CurrentTrigger() const { return _trigger; }
+
+    std::vector<std::string> clips;
+    float trigger = 0;
+
+private:
+    int _group = 0;
+    int _trigger = 0;
 };

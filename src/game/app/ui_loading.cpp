@@ -25,7 +25,8 @@ std::string Lower(std::string text) {
 void UILoading::InitUI() {
     UIBase::InitUI();
     dicLoadingData.clear();
-    auto* master = SQLiteDataManager::instance().GetMasterData<LoadingtipMaster>();
+    loadingTipMaster = SQLiteDataManager::instance().GetMasterData<LoadingtipMaster>();
+    auto* master = loadingTipMaster;
     if (!master) {
         engine::Log::Error("loading tips: the table is not loaded");
         return;
@@ -66,7 +67,7 @@ void UILoading::SetPicture(const std::string& child, const std::string& image, b
     texture->SetTexture(nullptr);
     if (image.empty()) return;
     std::string code;
-    if (auto* root = VXCommon::Existing(); root && root->GetUserData()) code = root->GetUserData()->GetLanguageCode();
+    if (auto* root = VXCommon::Existing(); root && root->GetUserData()) code = root->GetUserData()->GetLocalization();
     std::string name = localized ? image + "_" + Lower(code) : image;
     // The bundles' picture, else the one named for the language as stored.
     std::string path = kPictureFolder + name;

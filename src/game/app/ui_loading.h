@@ -10,6 +10,7 @@
 #include "game/ui/ui_base.h"
 
 struct LoadingtipSQLData;
+class LoadingtipMaster;
 
 class UILoading : public UIBase {
 public:
@@ -28,6 +29,7 @@ public:
 private:
     void SetPicture(const std::string& child, const std::string& image, bool localized, int x, int y);
 
+    LoadingtipMaster* loadingTipMaster = nullptr;
     std::map<int, std::shared_ptr<const LoadingtipSQLData>> dicLoadingData;
     int _shown = 0;
 };

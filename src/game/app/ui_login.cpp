@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
+#include "engine/values/format.h"
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "game/app/shell_screens.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
@@ -23,6 +24,10 @@
 
 using engine::Color;
 using engine::Vec2;
+
+namespace {
+const Color kHighlight(1.0f, 0xEB / 255.0f, 0x79 / 255.0f, 1);  // "FFEB79"
+}  // namespace
 
 void UILogin::Awake() {
     s_instance = this;
@@ -41,7 +46,12 @@ void UILogin::InitUI() {
     shell::AddBackdrop(root, "Background", "bg_title", 0);
     engine::Node* logo = root->AddChild("Texture_Logo");
     logo->SetLocalPosition(Vec2(0, 120));
-    shell::AddKitSprite(logo, "mabrel_logo", 2);
+    _textureLogo = shell::AddKitSprite(logo, "mabrel_logo", 2);
+    // The intro film's picture and its skip button stay hidden through the login.
+    _objTexture = root->AddChild("VideoTexture");
+    _objTexture->AddComponent<engine::UITexture>()->SetDepth(3);
+    _objSkipButton = root->AddChild("Skip_Button");
+    shell::AddKitButton(_objSkipButton, "Button", "Skip", Vec2(480, 260), Vec2(160, 64), "plain", 12, nullptr);
 
     _startButtons = root->AddChild("Start Buttons");
     shell::AddKitButton(_startButtons, "Start Button (Guest)", YUUtils::GetText("text_login_guest"), Vec2(-170, -170),
@@ -87,13 +97,42 @@ void UILogin::InitUI() {
     arrow->SetActive(false);
     _progressGroup->AddComponent<UILoading>();
     setProgress(0);
+    _progressLabel->SetText("");
+    _statusLabel->SetText("");
+    _progressLabel->SetColor(kHighlight);
+    _statusLabel->SetColor(kHighlight);
 
     _startButtons->SetActive(false);
     _progressGroup->SetActive(false);
+    LoadLogo();
     StartRoutine(CheckLanguage());
 }
 
+void UILogin::LoadLogo() {
+    // The logo of the stored language, from the built-in title art; the first run has no
+    // language yet and shows the English one. Another code keeps the template's logo.
+    std::string code = VXCommon::instance()->GetUserData()->GetLocalization();
+    std::string resource;
+    if (code.empty() || code == "EN")
+        resource = "Logo/img_logo_EN";
+    else if (code == "TW")
+        resource = "Logo/img_logo_TW";
+    else if (code == "JP")
+        resource = "Logo/img_logo_JP";
+    if (resource.empty() || !_textureLogo) return;
+    std::string sprite = resource.substr(resource.find('/') + 1);
+    if (auto atlas = engine::UIResources::AtlasOfSprite(sprite)) {
+        _textureLogo->SetAtlas(atlas);
+        _textureLogo->SetSpriteName(sprite);
+    } else {
+        engine::Log::Missing("sprite", sprite);
+        _textureLogo->SetSpriteName("");
+    }
+    _textureLogo->MakePixelPerfect();
+}
+
 engine::Routine UILogin::CheckLanguage() {
+    if (_objSkipButton) _objSkipButton->SetActive(false);
     engine::Log::Info("CheckLanguage");
     auto* user = VXCommon::instance()->GetUserData();
     std::string code = user->GetLocalization();
@@ -117,7 +156,10 @@ void UILogin::ShowLoginButton() {
         if (auto* label = guest->Find("Label")) label->GetComponent<engine::UILabel>()->SetKey("text_login_guest");
     if (auto* account = Child("Start Button"))
         if (auto* label = account->Find("Label")) label->GetComponent<engine::UILabel>()->SetKey("text_login_account");
-    if (auto* sound = VXCommon::instance()->soundManager) sound->PlayEffSound("sfx_login_start");
+    // The start sound, at the effect-sound option's volume (the sound manager applies it).
+    if (auto* sound = VXCommon::instance()->soundManager) sound->PlayEffSound(_audioStartSound);
+    if (_objTexture) _objTexture->SetActive(false);
+    if (_objSkipButton) _objSkipButton->SetActive(false);
     PlatformManager::instance().IsExistLoginInfo([this](bool exists) {
         if (!exists) {
             _startButtons->SetActive(true);
@@ -167,7 +209,7 @@ void UILogin::setProgress(float value) {
     if (std::isnan(value) || std::isinf(value))
         _progressLabel->SetText("0%");
     else
-        _progressLabel->SetText(fmt::format("{:.1f}%", value * 100));
+        _progressLabel->SetText(engine::Format("{0:P1}", value));
 }
 
 std::string UILogin::StatusText() const { return _statusLabel ? _statusLabel->Text() : ""; }
@@ -182,4 +224,6 @@ void UILogin::Refresh() {
     _loginPipeline = {};
     _startButtons->SetActive(true);
     _progressGroup->SetActive(false);
+    if (_objTexture) _objTexture->SetActive(false);
+    if (_objSkipButton) _objSkipButton->SetActive(false);
 }

@@ -5,6 +5,7 @@
 // Sources: ui_login.cpp (screen, language check, taps), login_pipeline.cpp (the pipeline
 // and its steps).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ class ShellBar;
 namespace engine {
 class Node;
 class UILabel;
+class UISprite;
 }  // namespace engine
 
 class UILogin : public engine::Component {
@@ -48,8 +50,12 @@ private:
     void InitUI();
     engine::Routine CheckLanguage();
     void ShowLoginButton();
+    void LoadLogo();
     engine::Routine StartLoginPipeline();
     engine::Routine Waiting(float seconds);
+    engine::Routine IsAvailableNetworkState();
+    // Waits for a kit answer; after the time-out shows the sign-in error and waits no more.
+    engine::Routine WaitKit(std::function<bool()> answered);
     engine::Routine LoginPlatform();
     engine::Routine LoginGameServer();
     engine::Routine LoadCommonScene();
@@ -73,6 +79,10 @@ private:
     ShellBar* _progressBar = nullptr;
     engine::UILabel* _progressLabel = nullptr;
     engine::UILabel* _statusLabel = nullptr;
+    engine::UISprite* _textureLogo = nullptr;
+    std::string _audioStartSound = "sfx_login_start";
+    engine::Node* _objTexture = nullptr;     // "VideoTexture"
+    engine::Node* _objSkipButton = nullptr;  // "Skip_Button"
     engine::Node* _startButtons = nullptr;
     engine::Node* _progressGroup = nullptr;
     std::shared_ptr<StepRecord> _step;

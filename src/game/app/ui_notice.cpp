@@ -14,6 +14,7 @@
 #include "game/app/sound_manager.h"
 #include "game/core/preferences.h"
 #include "game/core/yu_utils.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -162,3 +163,36 @@ void UINotice::OnCloseUI() {
 }
 
 MABREL_COMPONENT(UINotice)
+
+// ---- NoticeImage ---------------------------------------------------------------------------
+
+NoticeImage::NoticeImage(engine::UITexture* defaultNotice, engine::UITexture* notice)
+    : _defaultNotice(defaultNotice), _notice(notice) {}
+
+NoticeImage::~NoticeImage() { *_alive = false; }
+
+void NoticeImage::Init(int64_t noticeSeq, const std::string& noticeURL) {
+    Clear();
+    _seq = noticeSeq;
+    auto& download = UIHooks::Get().downloadTexture;
+    if (!download || noticeURL.empty()) return;
+    std::weak_ptr<bool> alive = _alive;
+    download(noticeURL, UINotice::kPictureWidth, UINotice::kPictureHeight,
+             [this, alive, noticeSeq](std::shared_ptr<engine::Texture> texture) {
+                 // A later Init or the end of this object makes the picture stale.
+                 if (alive.expired() || _seq != noticeSeq || !texture || !_notice) return;
+                 _notice->SetTexture(std::move(texture));
+                 SetEnable(true);
+             });
+}
+
+void NoticeImage::Clear() {
+    if (_notice) _notice->SetTexture(nullptr);
+    if (_defaultNotice) _defaultNotice->SetTexture(nullptr);
+    SetEnable(false);
+}
+
+void NoticeImage::SetEnable(bool bEnable) {
+    if (_notice) _notice->GetNode()->SetActive(bEnable);
+    if (_defaultNotice) _defaultNotice->GetNode()->SetActive(!bEnable);
+}

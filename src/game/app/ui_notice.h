@@ -62,3 +62,29 @@ private:
     static inline std::vector<std::shared_ptr<NoticeInfo>> s_list;
     std::shared_ptr<NoticeInfo> m_NoticeInfo;
 };
+
+// One notice picture on a screen, with a default picture standing in until the download
+// has finished. The screen that uses it sets both texture widgets.
+class NoticeImage {
+public:
+    NoticeImage() = default;
+    NoticeImage(engine::UITexture* defaultNotice, engine::UITexture* notice);
+    ~NoticeImage();
+    NoticeImage(const NoticeImage&) = delete;
+    NoticeImage& operator=(const NoticeImage&) = delete;
+
+    // Clears, then downloads the picture of notice `noticeSeq` into the notice widget.
+    void Init(int64_t noticeSeq, const std::string& noticeURL);
+    // Shows the default picture and drops both pictures' textures.
+    void Clear();
+    // True shows the notice's picture over the default one; false the opposite.
+    void SetEnable(bool bEnable);
+    int64_t Seq() const { return _seq; }
+
+private:
+    engine::Ref<engine::UITexture> _defaultNotice;
+    engine::Ref<engine::UITexture> _notice;
+    int64_t _seq = 0;
+    // Cleared with the object, so that a download finishing later hands its picture to nobody.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};

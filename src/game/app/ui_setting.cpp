@@ -26,12 +26,15 @@ struct ToggleRow {
     const char* spriteOn;
     const char* spriteOff;
 };
-// Toggle N is row N - 1. The sprites are the kit's switch drawings.
+// Toggle N is row N - 1. The sprite names map onto the kit's switch drawings.
 constexpr ToggleRow kToggleRows[UISetting::kToggleCount] = {
-    {"TEXT_SETTING_1", "kit_switch_on", "kit_switch_off"},  {"TEXT_SETTING_2", "kit_switch_on", "kit_switch_off"},
-    {"TEXT_SETTING_3", "kit_switch_on", "kit_switch_off"},  {"TEXT_SETTING_4", "kit_switch_on", "kit_switch_off"},
-    {"TEXT_SETTING_5", "kit_switch_on", "kit_switch_off"},  {"TEXT_SETTING_6", "kit_switch_on", "kit_switch_off"},
-    {"TEXT_SETTING_26", "kit_switch_on", "kit_switch_off"},
+    {"TEXT_SETTING_1", "btn_setting_sound_on", "btn_setting_sound_off"},
+    {"TEXT_SETTING_2", "btn_setting_effectSound_on", "btn_setting_effectSound_off"},
+    {"TEXT_SETTING_3", "btn_setting_on", "btn_setting_off"},
+    {"TEXT_SETTING_4", "btn_setting_on", "btn_setting_off"},
+    {"TEXT_SETTING_5", "btn_setting_on", "btn_setting_off"},
+    {"TEXT_SETTING_6", "btn_setting_on", "btn_setting_off"},
+    {"TEXT_SETTING_26", "btn_setting_on", "btn_setting_off"},
 };
 
 std::string ToggleName(int n) { return engine::Format("Toggle ({0})", n); }

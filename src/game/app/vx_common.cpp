@@ -3,6 +3,8 @@
 #include "game/core/tutorial_hooks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/core/reflect.h"
 #include "game/content/masters.h"
@@ -18,15 +20,19 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/events.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_root.h"
 #include "engine/values/text.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/app/color_blindness.h"
+#include "game/app/export_cipher.h"
 #include "game/app/log_manager.h"
 #include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
 #include "game/app/url_textures.h"
+#include "game/content/atlas_pool.h"
 #include "game/core/core_hooks.h"
 #include "game/core/date_time.h"
 #include "game/core/extension.h"
@@ -55,14 +61,45 @@ constexpr int kOverlayOrder = 1500;
 constexpr int kIconOrder = 1600;
 }  // namespace
 
+namespace {
+// The common template "Prefabs_UI/VXCommon", built in code: a root with its UI camera, the
+// loading overlay (a dimmer with a turning spinner) and the busy icon. One camera draws every
+// layer, so the template has no popup or common camera of its own.
+Node* InstantiateCommonTemplate() {
+    Node* root = engine::Scenes::Persistent().CreateRoot("VXCommon");
+    root->AddChild("Camera");
+    Node* loading = root->AddChild("Loading");
+    shell::AddPanel(loading, kOverlayOrder);
+    Node* blocker = loading->AddChild("InputBlocker");
+    shell::AddBox(blocker, Vec2(1136 * 2, 800 * 2), engine::Color(0.08f, 0.1f, 0.18f, 0.85f), 0);
+    blocker->AddComponent<engine::BoxCollider>()->SetSize(Vec2(1136 * 2, 800 * 2));
+    shell::AddBootSprite(loading->AddChild("LoadingSpinner"), "loading_a", 1);
+    Node* icon = root->AddChild("LoadingIcon");
+    icon->SetLocalPosition(Vec2(520, -270));
+    shell::AddPanel(icon, kIconOrder);
+    shell::AddBootSprite(icon, "loading_b", 0);
+    // Creation runs now, with the template's pieces in place.
+    root->AddComponent<VXCommon>();
+    return root;
+}
+
+// A component registered by a library the shell does not link (tutorials, quests): the
+// existing one when some object carries it, else a new one on `holder`.
+engine::Component* ExistingOrNew(const char* typeName, Node* holder) {
+    const engine::TypeInfo* type = engine::TypeRegistry::Find(typeName);
+    if (!type || !type->create) return nullptr;
+    if (Node* existing = engine::Scenes::FindNode(typeName))
+        for (const auto& component : existing->Components())
+            if (component->GetTypeInfo() == type) return component.get();
+    return holder->AttachComponent(type->create());
+}
+}  // namespace
+
 VXCommon* VXCommon::instance() {
     if (VXCommon* held = s_instance.Get()) return held;
     if (Node* node = engine::Scenes::FindNode("VXCommon"))
-        if (auto* found = node->GetComponent<VXCommon>()) return found;
-    // The template "Prefabs_UI/VXCommon" is built in code: one root with its cameras and
-    // overlay, kept in the persistent scene.
-    Node* node = engine::Scenes::Persistent().CreateRoot("VXCommon");
-    node->AddComponent<VXCommon>();
+        if (auto* found = node->GetComponent<VXCommon>()) s_instance = found;
+    if (!s_instance) InstantiateCommonTemplate();
     if (!s_instance) engine::Log::Error("instance is null");
     return s_instance.Get();
 }
@@ -73,6 +110,13 @@ Vec2 VXCommon::GetResolution() {
     if (aspect > DEFAULT_SCREEN_RATIO) return {aspect * DEFAULT_SCREEN_HEIGHT, DEFAULT_SCREEN_HEIGHT};
     if (aspect < DEFAULT_SCREEN_RATIO) return {DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_WIDTH / aspect};
     return {DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT};
+}
+
+Vec2 VXCommon::GetScreenSize() const {
+    Vec2 screen = engine::Renderer::ScreenSize();
+    float height = _uiRoot ? _uiRoot->ActiveHeight() : DEFAULT_SCREEN_HEIGHT;
+    float width = screen.y > 0 ? std::trunc(height / screen.y * screen.x) : DEFAULT_SCREEN_WIDTH;
+    return {width, height};
 }
 
 void VXCommon::Awake() {
@@ -87,17 +131,17 @@ void VXCommon::Awake() {
 
     userDataManager = root->AddComponent<UserDataManager>();
     // The UI root scales the 1136 x 640 design to the window; its camera draws every
-    // layer and takes the UI's taps (the popup and common cameras are the same one).
-    _uiRoot = root->AddComponent<engine::UIRoot>();
+    // layer and takes the UI's taps.
+    if (!(_uiRoot = root->GetComponent<engine::UIRoot>())) _uiRoot = root->AddComponent<engine::UIRoot>();
     Node* cameraNode = root->FindDeep("Camera");
     if (!cameraNode) cameraNode = child("Camera");
-    _uiCamera = cameraNode->GetComponent<engine::Camera>();
+    if (!_uiCamera) _uiCamera = cameraNode->GetComponent<engine::Camera>();
     if (!_uiCamera) _uiCamera = cameraNode->AddComponent<engine::Camera>();
     _uiRoot->SetupCamera(*_uiCamera);
     _uiCamera->SetClearColor(engine::Color(0.12f, 0.16f, 0.26f, 1));
     if (!cameraNode->GetComponent<engine::UICamera>()) cameraNode->AddComponent<engine::UICamera>();
-    _uiPopupCamera = _uiCamera;
-    _uiCommonUICamera = _uiCamera;
+    for (auto [name, field] : {std::pair{"PopupCamera", &_uiPopupCamera}, {"CommonUICamera", &_uiCommonUICamera}})
+        if (Node* found = root->FindDeep(name); found && !*field) *field = found->GetComponent<engine::Camera>();
 
     _mainLayer = child("MainLayer");
     shell::AddPanel(_mainLayer, kMainLayerDepth);
@@ -107,29 +151,23 @@ void VXCommon::Awake() {
     BuildOverlay();
     HideLoadingAni();
     InstallUIHooks();
-    child("UIManager")->AddComponent<UIManager>();
-    // The tutorial manager is registered by its own library, which the shell does not link.
-    if (const auto* type = engine::TypeRegistry::Find("TutorialManager"); type && type->create)
-        child("TutorialManager")->AttachComponent(type->create());
-    else
-        child("TutorialManager");
-    soundManager = child("SoundManager")->AddComponent<SoundManager>();
+    uiManager = UIManager::Exists() ? UIManager::instance() : child("UIManager")->AddComponent<UIManager>();
+    tutorialManager = ExistingOrNew("TutorialManager", child("TutorialManager"));
+    const bool newSoundManager = !SoundManager::Exists();
+    soundManager = newSoundManager ? child("SoundManager")->AddComponent<SoundManager>() : SoundManager::instance();
     // The colour-blindness filter over every camera, with the player's stored choice.
     if (auto* filter = child("ColorBlindnessFilter")->AddComponent<ColorBlindnessFilter>()) {
         filter->SetAllCameras(true);
         filter->SetDoUpdatePlayPref(true);
     }
-    soundManager->Init();
-    // The quest root and the quest operations (registered by the quest library).
-    child("QuestManager");
+    if (newSoundManager) soundManager->Init();
+    questManagerObj = child("QuestManager");
+    questUtilsObj = child("QuestUtils");
     if (const engine::TypeInfo* quests = engine::TypeRegistry::Find("QuestUtils"); quests && quests->create)
-        child("QuestUtils")->AttachComponent(quests->create());
-    else
-        child("QuestUtils");
+        questUtils = questUtilsObj->AttachComponent(quests->create());
     timeManager = child("TimeManager")->AddComponent<TimeManager>();
-    child("UIAtlasPool");
+    uiAtlasPool = child("UIAtlasPool")->AddComponent<UIAtlasPool>();
     gameOptionManager = std::make_unique<GameOptionManager>();
-    // TODO(game/world): TownObjectManager
     gameDataManager = std::make_unique<GameDataManager>();
 
     auto& circleNode = *child("CircleSceneChangeEffect");
@@ -140,6 +178,35 @@ void VXCommon::Awake() {
     hooks.selectedTown = [this] { return static_cast<int>(_selectTown); };
     hooks.setSelectedTown = [this](int t) { _selectTown = static_cast<E_FRIENDS_TOWN_TYPE>(t); };
     hooks.selectedStageType = [this] { return static_cast<int>(_selectMode); };
+    InstallMasterHooks();
+}
+
+void VXCommon::InstallMasterHooks() {
+    auto& hooks = CoreHooks::Get();
+    hooks.badgeIds = [] {
+        std::vector<int> ids;
+        if (auto* badges = SQLiteDataManager::instance().GetMasterData<BadgedataMaster>())
+            for (const auto& [id, row] : badges->GetDataList())
+                if (auto badge = std::dynamic_pointer_cast<const BadgedataSQLData>(row)) ids.push_back(badge->id);
+        return ids;
+    };
+    hooks.badgeDecoRows = [] {
+        std::vector<std::pair<int, std::shared_ptr<const BadgedecodataSQLData>>> rows;
+        if (auto* master = SQLiteDataManager::instance().GetMasterData<BadgedecodataMaster>())
+            for (const auto& [id, row] : master->GetDataList())
+                if (auto deco = std::dynamic_pointer_cast<const BadgedecodataSQLData>(row))
+                    rows.emplace_back(deco->id, deco);
+        return rows;
+    };
+    hooks.profileDecoRows = [] {
+        std::vector<std::pair<int, std::shared_ptr<const ProfilephotodataSQLData>>> rows;
+        if (auto* master = SQLiteDataManager::instance().GetMasterData<ProfilephotodataMaster>())
+            for (const auto& [id, row] : master->GetDataList())
+                if (auto deco = std::dynamic_pointer_cast<const ProfilephotodataSQLData>(row))
+                    rows.emplace_back(deco->id, deco);
+        return rows;
+    };
+    hooks.titleMaster = [] { return SQLiteDataManager::instance().GetMasterData<TitledataMaster>(); };
 }
 
 void VXCommon::InstallUIHooks() {
@@ -173,31 +240,37 @@ void VXCommon::BuildOverlay() {
     Node* root = GetNode();
     _loadingAni = root->FindDeep("Loading");
     if (!_loadingAni) {
+        // Without the template's overlay: a half-white blocker over the whole design.
         _loadingAni = root->AddChild("Loading");
         shell::AddPanel(_loadingAni, kOverlayOrder);
         Node* blocker = _loadingAni->AddChild("InputBlocker");
-        shell::AddBox(blocker, Vec2(1136 * 2, 800 * 2), engine::Color(0.08f, 0.1f, 0.18f, 0.85f), 0);
-        blocker->AddComponent<engine::BoxCollider>()->SetSize(Vec2(1136 * 2, 800 * 2));
-        Node* spinner = _loadingAni->AddChild("LoadingSpinner");
-        shell::AddBootSprite(spinner, "loading_a", 1);
+        if (auto atlas = engine::UIResources::FindAtlas("Prefabs_UI/Atlas/Atlas_Common")) {
+            auto* sprite = blocker->AddComponent<engine::UISprite>();
+            sprite->SetAtlas(atlas);
+            sprite->SetSpriteName("BlackScreen");
+            sprite->SetDepth(0);
+            sprite->SetColor(engine::Color(1, 1, 1, 127 / 255.0f));  // "#FFFFFF7F"
+            sprite->SetSize(Vec2(1136, 800));
+        }
+        blocker->AddComponent<engine::BoxCollider>()->SetSize(Vec2(1136, 800));
     }
     _loadingIcon = root->FindDeep("LoadingIcon");
-    if (!_loadingIcon) {
-        _loadingIcon = root->AddChild("LoadingIcon");
-        _loadingIcon->SetLocalPosition(Vec2(520, -270));
-        shell::AddPanel(_loadingIcon, kIconOrder);
-        shell::AddBootSprite(_loadingIcon, "loading_b", 0);
-    }
-    _loadingIcon->SetActive(false);
+    if (_loadingIcon) _loadingIcon->SetActive(false);
 }
 
 void VXCommon::OnApplicationPause(bool paused) {
-    if (!paused) return;
-    PlayerPrefsSecure::Save();
-    LogManager::SaveLogFile();
+    if (paused) {
+        PlayerPrefsSecure::Save();
+        return;
+    }
+    // Back from a pause in the middle of a stage: the board pauses as by its pause button
+    // (which keeps its own rules on when a pause may open).
+    const auto& ui = UIHooks::Get();
+    if (ui.puzzleBoardExists && ui.puzzleBoardExists() && ui.openGamePause && !(ui.gamePauseOpen && ui.gamePauseOpen()))
+        ui.openGamePause();
 }
 
-void VXCommon::OnApplicationQuit() { LogManager::SaveLogFile(); }
+void VXCommon::OnApplicationQuit() { PlayerPrefsSecure::Save(); }
 
 // ---- input locks ------------------------------------------------------------------------
 
@@ -396,4 +469,8 @@ std::string VXCommon::GetSupportedString(const std::string& text, int length) {
     size_t count = engine::TextLength(text);
     if (length < 0 || static_cast<size_t>(length) >= count) return text;
     return engine::TextLeft(text, static_cast<size_t>(length)) + "...";
+}
+
+std::string VXCommon::AESDecrypt256(const std::string& text) {
+    return export_cipher::Decrypt(text).value_or(std::string());
 }

@@ -29,6 +29,9 @@ class GameOptionManager;
 class TimeManager;
 class SoundManager;
 class CircleSceneChangeEffect;
+class UIManager;
+class UIAtlasPool;
+class TownObjectManager;
 namespace engine {
 class Camera;
 class UIRoot;
@@ -47,6 +50,9 @@ public:
     // The root when it exists; never makes one.
     static VXCommon* Existing() { return s_instance.Get(); }
     static engine::Vec2 GetResolution();
+    // The screen in UI units: the UI root's active height, and the width at the window's
+    // aspect, truncated to a whole number.
+    engine::Vec2 GetScreenSize() const;
 
     void Awake() override;
     void OnApplicationPause(bool paused) override;
@@ -54,6 +60,8 @@ public:
 
     UserDataManager* GetUserData() const { return userDataManager; }
     GameDataManager* GetGameData() const { return gameDataManager.get(); }
+    // The quest operations (a `QuestUtils`, registered by the quest library); null without it.
+    engine::Component* GetQuestUtils() const { return questUtils.Get(); }
     ZELT_StageType selectMode() const { return _selectMode; }
     void setSelectMode(ZELT_StageType mode) { _selectMode = mode; }
     E_FRIENDS_TOWN_TYPE selectTown() const { return _selectTown; }
@@ -137,6 +145,9 @@ public:
     void SetSpecialRewardPop(int objectId, bool doPop);
     bool GetSpecialRewardPopState(int objectId) const;
     static std::string GetSupportedString(const std::string& text, int length);
+    // The text of a Base64 export of the stage editor (see export_cipher.h); empty when the
+    // text is not one.
+    static std::string AESDecrypt256(const std::string& text);
 
     // ---- scene moves (vx_common_scenes.cpp) ----------------------------------------------
     void MoveScene(std::string next, engine::LoadMode mode = engine::LoadMode::Single,
@@ -148,7 +159,7 @@ public:
     // Removes the town: its objects, its pool and every running quest.
     void RemoveWorld();
     // The tip scene: remembers where to go next and whether that is the puzzle.
-    enum class NextScene { World, Game };
+    enum class NextScene { None = -1, Lobby = 0, Game = 1 };
     void ChangeScene(NextScene scene);
     bool IsInGameScene() const { return _isInGameScene; }
     void SetIsInGameScene(bool flag) { _isInGameScene = flag; }
@@ -209,10 +220,17 @@ public:
     MissionData* missionData() const { return _missionData.get(); }
 
     // ---- circle transition --------------------------------------------------------------
-    void ExecuteCircleSceneChangeEffect_FadeIn(std::function<void()> done);
-    void ExecuteCircleSceneChangeEffect_FadeOut(std::function<void()> done);
-    void ExecuteCircleSceneChangeEffect_FadeInOutSequentially(float wait, std::function<void()> in,
-                                                              std::function<void()> out);
+    using OnCompleteDelegate = std::function<void()>;
+    // With the closing sound "sfx_006-01"; the timed form plays none.
+    void ExecuteCircleSceneChangeEffect_FadeIn(OnCompleteDelegate onComplete);
+    void ExecuteCircleSceneChangeEffect_FadeIn(float totalTime, OnCompleteDelegate onComplete);
+    void ExecuteCircleSceneChangeEffect_FadeOut(OnCompleteDelegate onComplete);
+    void ExecuteCircleSceneChangeEffect_FadeOut(float totalTime, OnCompleteDelegate onComplete);
+    void InitCircleSceneChangeEffect_FadeIn();
+    void InitCircleSceneChangeEffect_FadeOut();
+    void ExecuteCircleSceneChangeEffect_FadeInOutSequentially(float waitingTime,
+                                                              OnCompleteDelegate OnFadeInCompleteDelegate,
+                                                              OnCompleteDelegate OnFadeOutCompleteDelegate);
 
     engine::Camera* UICamera() const { return _uiCamera; }
     // Nodes the shell's screens hang under: the main layer and the popup layer.
@@ -223,14 +241,27 @@ public:
     bool m_bWorldLoaded = false;
     bool m_bWorldEntireViewSetting = true;
     E_FRIENDS_INDEX currentQuestFriends = E_FRIENDS_INDEX_1;
+    // The visited player, for a friends-town lesson; nothing fills it yet.
+    PlayerFriendsInfo m_VisitPlayerFriendsInfo;
     // The quests' entry points, filled by the quest operations when the root makes them:
     // the pre-quest pass on entering the town, and the removal of every running quest.
     static inline std::function<engine::Routine()> questEnterWorld;
     static inline std::function<void()> questRemoveAll;
 
     UserDataManager* userDataManager = nullptr;
+    UIManager* uiManager = nullptr;
+    // The tutorial manager (registered by the tutorial library); an empty holder without it.
+    engine::Ref<engine::Component> tutorialManager;
     SoundManager* soundManager = nullptr;
+    // The parent of the quest objects, and the holder of the quest operations.
+    engine::Node* questManagerObj = nullptr;
+    engine::Node* questUtilsObj = nullptr;
+    engine::Ref<engine::Component> questUtils;
     TimeManager* timeManager = nullptr;
+    UIAtlasPool* uiAtlasPool = nullptr;
+    // TODO(game/world): the town library points this at its `TownObjectManager` when it loads;
+    // until then the town's variations are reached through `TownObjectManager::Get()`.
+    TownObjectManager* townObjectManager = nullptr;
     std::unique_ptr<GameOptionManager> gameOptionManager;
     std::unique_ptr<GameDataManager> gameDataManager;
     CircleSceneChangeEffect* _circleSceneChangeEffect = nullptr;
@@ -241,6 +272,8 @@ private:
     void OnFinishFade();
     void BuildOverlay();
     void InstallUIHooks();
+    // The player state's reads of the master data (profile decorations).
+    static void InstallMasterHooks();
 
     static inline engine::Ref<VXCommon> s_instance;
 
@@ -262,7 +295,7 @@ private:
     std::function<void()> sceneLoadNextAction;
     bool _moving = false;
     std::map<int, CWorldPosition> dicPosition;
-    NextScene _nextScene = NextScene::World;
+    NextScene _nextScene = NextScene::None;
     bool _isInGameScene = false;
     bool isCaptureNZApplicationResume = false;
 

@@ -128,8 +128,9 @@ engine::Routine VXCommon::PostMove(std::string next) {
     }
     co_await engine::NextFrame();
     if (next == "VXWorld") {
-        // TODO(game/events): EventStateManager.isDefaultBGM; the default music applies.
-        if (NetworkControl::IsCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>()) {
+        if (!EventStateManager::isDefaultBGM()) {
+            // The event's own screen plays its music.
+        } else if (NetworkControl::IsCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>()) {
             soundManager->PlayBGMFadeInOut("bgm_lobby_Xmas", 1, 1);
             NetworkControl::RemoveCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>();
         } else {
@@ -146,7 +147,7 @@ engine::Routine VXCommon::PostMove(std::string next) {
 
 engine::Routine VXCommon::OnEnterWorld() {
     engine::Log::Info("OnEnterWorld");
-    // TODO(game/events): EventStateManager.ShowEventPopup.
+    co_await EventStateManager::ShowEventPopup();
     if (auto& friendWorld = UIHooks::Get().isFriendWorld; friendWorld && friendWorld()) co_return;
     if (worldHooks.poolExists) {
         for (int i = 0; i < kWorldWaitFrames && !worldHooks.poolExists(); ++i) co_await engine::NextFrame();
@@ -204,8 +205,7 @@ void VXCommon::GotoIntroScene() {
     m_bLogined = false;
     MoveScene("LoginScene");
     if (soundManager) soundManager->PlayBGMFadeOut(0.1f);
-    EventStateManager::eventType = Velmor::Enum::NONE;
-    EventStateManager::customEventType.clear();
+    EventStateManager::Clear();
 }
 
 void VXCommon::OnDisconnect(const std::string& msg) {
@@ -221,14 +221,24 @@ void VXCommon::OnLoginError(const std::string& msg) {
                                                              E_MSG_POPUP_STATE_OKCANCEL);
 }
 
-void VXCommon::ExecuteCircleSceneChangeEffect_FadeIn(std::function<void()> done) {
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeIn(OnCompleteDelegate onComplete) {
     if (soundManager) soundManager->PlayEffSound("sfx_006-01");
-    _circleSceneChangeEffect->Excute_FadeIn(std::move(done));
+    _circleSceneChangeEffect->Excute_FadeIn(std::move(onComplete));
 }
-void VXCommon::ExecuteCircleSceneChangeEffect_FadeOut(std::function<void()> done) {
-    _circleSceneChangeEffect->Excute_FadeOut(std::move(done));
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeIn(float totalTime, OnCompleteDelegate onComplete) {
+    _circleSceneChangeEffect->Excute_FadeIn(totalTime, std::move(onComplete));
 }
-void VXCommon::ExecuteCircleSceneChangeEffect_FadeInOutSequentially(float wait, std::function<void()> in,
-                                                                    std::function<void()> out) {
-    _circleSceneChangeEffect->Excute_FadeInOutSequentially(wait, std::move(in), std::move(out));
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeOut(OnCompleteDelegate onComplete) {
+    _circleSceneChangeEffect->Excute_FadeOut(std::move(onComplete));
+}
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeOut(float totalTime, OnCompleteDelegate onComplete) {
+    _circleSceneChangeEffect->Excute_FadeOut(totalTime, std::move(onComplete));
+}
+void VXCommon::InitCircleSceneChangeEffect_FadeIn() { _circleSceneChangeEffect->Init_FadeIn(); }
+void VXCommon::InitCircleSceneChangeEffect_FadeOut() { _circleSceneChangeEffect->Init_FadeOut(); }
+void VXCommon::ExecuteCircleSceneChangeEffect_FadeInOutSequentially(float waitingTime,
+                                                                    OnCompleteDelegate OnFadeInCompleteDelegate,
+                                                                    OnCompleteDelegate OnFadeOutCompleteDelegate) {
+    _circleSceneChangeEffect->Excute_FadeInOutSequentially(waitingTime, std::move(OnFadeInCompleteDelegate),
+                                                           std::move(OnFadeOutCompleteDelegate));
 }

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/core/user_types.h"
 
@@ -13,7 +16,17 @@ struct VariationInfo {
     int variType = 0;  // E_SPECIAL_VARIATION
 };
 
+struct BadgedecodataSQLData;
+struct ProfilephotodataSQLData;
+class TitledataMaster;
+
 struct CoreHooks {
+    // ---- the master data's profile decorations (empty while the tables are not loaded) ----
+    std::function<std::vector<int>()> badgeIds;  // "badge_data" ids in table order
+    std::function<std::vector<std::pair<int, std::shared_ptr<const BadgedecodataSQLData>>>()> badgeDecoRows;
+    std::function<std::vector<std::pair<int, std::shared_ptr<const ProfilephotodataSQLData>>>()> profileDecoRows;
+    std::function<TitledataMaster*()> titleMaster;
+
     // TODO(game/lobby): UIMainStatus.RefreshUI when the status bar exists.
     std::function<void()> refreshMainStatus;
     // TODO(game/characters): UICharacterManage refreshes when it is open.

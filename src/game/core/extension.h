@@ -15,6 +15,12 @@
 #include "game/core/date_time.h"
 #include "game/core/singleton.h"
 
+namespace engine {
+class ClipPlayer;
+class SkeletonAnimation;
+class SpriteRenderer;
+}  // namespace engine
+
 enum class VXDirection { None = -1, South = 0, East = 1, North = 2, West = 3, MAX = 4, Random = 5 };
 
 class Extension {
@@ -51,6 +57,28 @@ public:
     static void ZPos(engine::Node* trans, float zpos, bool isWorld = false);
     static void Angle(engine::Node* trans, float angle) { trans->SetLocalRotation(angle); }
     static void XSize(engine::Node* trans, float xsize);
+
+    // ---- sprites and animations (defined with the display helpers, game/look) -------------
+    // Plays a clip and waits its length (a routine, not started); the second form starts it on
+    // the host and calls `action` after it.
+    static engine::Routine PlayAnimation(engine::ClipPlayer* anim, std::string clipname);
+    static engine::Routine WaitForAnimation(engine::ClipPlayer* anim, std::string clipName) {
+        return PlayAnimation(anim, std::move(clipName));
+    }
+    static engine::RoutineHandle PlayAnimation(engine::ClipPlayer* anim, std::string clipName,
+                                               std::function<void()> action);
+    static void Alpha(engine::SpriteRenderer* sprite, float alpha);
+    // The current frame's untrimmed size in source pixels, times the local scale unless
+    // `exceptScale`; (100, 100) without a frame.
+    static engine::Vec2 GetSourcePixelSize(engine::SpriteRenderer* sprite, bool exceptScale = false);
+    // Shows the part of the sprite below (`isShowing`) or above a line at `pos`.
+    static void SetCliping(engine::SpriteRenderer* sprite, bool isShowing, float pos, float scale);
+    // The skeleton's current bounds; (0, 0) for none.
+    static engine::Vec2 GetSourcePixelSize(engine::SkeletonAnimation* skeleton);
+    static bool HasAnimation(engine::SkeletonAnimation* anim, const std::string& animationName);
+    static float GetPlayTime(engine::SkeletonAnimation* anim, const std::string& strAnim);
+    // The length of a clip of the player; 0 without one.
+    static float GetTime(engine::ClipPlayer* anim, const std::string& clipName);
     static void YSize(engine::Node* trans, float ysize);
 
     static bool IsValidCategory(int category) { return category >= 0 && category < 7; }

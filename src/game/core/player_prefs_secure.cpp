@@ -11,7 +11,7 @@ constexpr const char* kEmptyEntry = "{ }";
 }
 
 void PlayerPrefsSecure::LoadGameData() {
-    if (!s_data.empty()) return;
+    if (!m_localDataDic.empty()) return;
     std::string text = Preferences::GetString(kEntryKey, kEmptyEntry);
     if (!SetJsonData(text) && !s_corrupt) {
         // Set the unreadable entry aside once, so a later save cannot lose it unseen.
@@ -32,36 +32,36 @@ bool PlayerPrefsSecure::SetJsonData(std::string_view json) {
         else
             data[key] = std::string("\x01");
     }
-    s_data = std::move(data);
+    m_localDataDic = std::move(data);
     return true;
 }
 
 std::string PlayerPrefsSecure::GetJsonData() {
     LoadGameData();
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (auto& [key, value] : s_data)
+    for (auto& [key, value] : m_localDataDic)
         if (value != "\x01") out[key] = value;
     return out.dump();
 }
 
 int PlayerPrefsSecure::GetInt(std::string_view key, int defaultValue) {
     LoadGameData();
-    auto it = s_data.find(key);
-    if (it == s_data.end()) return defaultValue;
+    auto it = m_localDataDic.find(key);
+    if (it == m_localDataDic.end()) return defaultValue;
     // A value that is not a decimal integer (edited outside the game) reads as the default.
     return engine::ParseInt(it->second).value_or(defaultValue);
 }
 
 std::string PlayerPrefsSecure::GetString(std::string_view key, std::string_view defaultValue) {
     LoadGameData();
-    auto it = s_data.find(key);
-    if (it == s_data.end()) return std::string(defaultValue);
+    auto it = m_localDataDic.find(key);
+    if (it == m_localDataDic.end()) return std::string(defaultValue);
     return it->second == "\x01" ? std::string() : it->second;
 }
 
 bool PlayerPrefsSecure::HasKey(std::string_view key) {
     LoadGameData();
-    return s_data.find(key) != s_data.end();
+    return m_localDataDic.find(key) != m_localDataDic.end();
 }
 
 void PlayerPrefsSecure::SetInt(std::string_view key, int value, bool save) {
@@ -70,7 +70,7 @@ void PlayerPrefsSecure::SetInt(std::string_view key, int value, bool save) {
 
 void PlayerPrefsSecure::SetString(std::string_view key, std::string_view value, bool save) {
     LoadGameData();
-    s_data[std::string(key)] = std::string(value);
+    m_localDataDic[std::string(key)] = std::string(value);
     if (save) Save();
 }
 
@@ -82,13 +82,13 @@ void PlayerPrefsSecure::Save() {
 }
 
 void PlayerPrefsSecure::DeleteAll() {
-    s_data.clear();
+    m_localDataDic.clear();
     Preferences::DeleteKey(kEntryKey);
     Preferences::Save();
     s_corrupt = false;
 }
 
 void PlayerPrefsSecure::ResetForTests() {
-    s_data.clear();
+    m_localDataDic.clear();
     s_corrupt = false;
 }

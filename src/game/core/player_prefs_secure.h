@@ -24,6 +24,7 @@ public:
     static void SetInt(std::string_view key, int value, bool save = true);
     static void SetString(std::string_view key, std::string_view value, bool save = true);
     static void Save();
+    static void SaveGameData() { Save(); }
     static void DeleteAll();
     static std::string GetJsonData();
     // Replaces the map when `json` is a JSON object; false (nothing changes) otherwise.
@@ -37,6 +38,6 @@ public:
 
 private:
     static void LoadGameData();
-    static inline std::map<std::string, std::string, std::less<>> s_data;
+    static inline std::map<std::string, std::string, std::less<>> m_localDataDic;
     static inline bool s_corrupt = false;
 };

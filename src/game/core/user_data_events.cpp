@@ -74,3 +74,47 @@ void UserDataManager::SaveFirstSpecialDecoBuildingID() {
 int UserDataManager::LoadFirstSpecialDecoBuildingID() const {
     return PlayerPrefsSecure::GetInt("TutorialDecoBuilding", -1);
 }
+
+// ---- profile decorations ----------------------------------------------------------------------
+
+const std::vector<int>& UserDataManager::GetBadgeList() {
+    if (m_lstBadge.empty())
+        if (auto& ids = CoreHooks::Get().badgeIds) m_lstBadge = ids();
+    return m_lstBadge;
+}
+
+const std::map<int, std::shared_ptr<const BadgedecodataSQLData>>& UserDataManager::GetBadgeDecoList() {
+    if (m_dicBadgeDeco.empty())
+        if (auto& rows = CoreHooks::Get().badgeDecoRows)
+            for (auto& [id, row] : rows()) m_dicBadgeDeco.emplace(id, row);
+    return m_dicBadgeDeco;
+}
+
+const std::map<int, std::shared_ptr<const ProfilephotodataSQLData>>& UserDataManager::GetProfileDecoList() {
+    if (m_dicProfileDeco.empty())
+        if (auto& rows = CoreHooks::Get().profileDecoRows)
+            for (auto& [id, row] : rows()) m_dicProfileDeco.emplace(id, row);
+    return m_dicProfileDeco;
+}
+
+std::shared_ptr<const BadgedecodataSQLData> UserDataManager::GetBadgeDecoInfo(int badgeDecoId) {
+    const auto& list = GetBadgeDecoList();
+    auto it = list.find(badgeDecoId);
+    return it == list.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const ProfilephotodataSQLData> UserDataManager::GetProfileDecoInfo(int profileDecoId) {
+    const auto& list = GetProfileDecoList();
+    auto it = list.find(profileDecoId);
+    return it == list.end() ? nullptr : it->second;
+}
+
+TitledataMaster* UserDataManager::GetTitledataMaster() {
+    if (!titleDataMaster)
+        if (auto& master = CoreHooks::Get().titleMaster) titleDataMaster = master();
+    return titleDataMaster;
+}
+
+bool PlayerFriendsInfo::isMyFriend(const std::string& playerId) {
+    return UserDataManager::m_dicCachedPlayerFriendsInfo.contains(playerId);
+}

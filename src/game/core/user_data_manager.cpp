@@ -129,6 +129,8 @@ void UserDataManager::Reset() {
     // Open clouds belong to the account too: the next player must not see them open.
     _cloudInfoes.clear();
     ClearSpecialDeco();
+    // The title master belongs to the master data that the next login reloads.
+    titleDataMaster = nullptr;
 
     m_bReserveNextSync = true;
     m_bIsFirstPreQuest = true;

@@ -52,6 +52,12 @@ class WorldChangePush;
 // The platform kit's language values.
 enum OrvaneLanguage { OrvaneEnglish = 0, OrvaneJapanese = 2, OrvaneChineseTraditional = 6 };
 
+// Master rows of the profile decorations (the master data's row types; the content fills
+// them through CoreHooks).
+struct BadgedecodataSQLData;
+struct ProfilephotodataSQLData;
+class TitledataMaster;
+
 struct ItemDiscountInfo {
     int discountRate = 0;
     int64_t endEpochMills = 0;
@@ -222,6 +228,14 @@ public:
     void SetFirstSpecialDecoBuildingID(int nBuildingID) { m_nFirstSpecialDecoBuildingID = nBuildingID; }
     int GetFirstSpecialDecoBuildingID() const { return m_nFirstSpecialDecoBuildingID; }
     void SaveFirstSpecialDecoBuildingID();
+
+    // ---- profile decorations (filled from the master data on first use) ---------------------
+    const std::vector<int>& GetBadgeList();
+    const std::map<int, std::shared_ptr<const BadgedecodataSQLData>>& GetBadgeDecoList();
+    const std::map<int, std::shared_ptr<const ProfilephotodataSQLData>>& GetProfileDecoList();
+    std::shared_ptr<const BadgedecodataSQLData> GetBadgeDecoInfo(int badgeDecoId);
+    std::shared_ptr<const ProfilephotodataSQLData> GetProfileDecoInfo(int profileDecoId);
+    TitledataMaster* GetTitledataMaster();
     int LoadFirstSpecialDecoBuildingID() const;
 
     // ---- quests, clouds, towns (user_data_quests.cpp) ----------------------------------
@@ -294,6 +308,12 @@ public:
     engine::OrderedMap<Velmor::Enum::EventType, std::shared_ptr<Velmor::Struct::EventIcon>> m_EventIcons;
     Velmor::Enum::HeartTreeGiftType heartTreeGiftType = Velmor::Enum::NONE_GIFT;
     std::map<int, std::vector<int>> m_dicSpecialDecoByTownID;
+    std::vector<int> m_lstBadge;
+    std::map<int, std::shared_ptr<const BadgedecodataSQLData>> m_dicBadgeDeco;
+    std::map<int, std::shared_ptr<const ProfilephotodataSQLData>> m_dicProfileDeco;
+    TitledataMaster* titleDataMaster = nullptr;
+    // Friends' profiles by player id; nothing in the client fills it yet.
+    static inline std::map<std::string, PlayerFriendsInfo> m_dicCachedPlayerFriendsInfo;
     int m_nFirstSpecialDecoBuildingID = -1;
 
     std::map<int, E_QUEST_LIST_TYPE> m_dicQuestCompleted;

@@ -1,6 +1,9 @@
 #pragma once
 // The game's own enumerations shared by the player state and nearly every screen.
 
+#include <cstdint>
+#include <string>
+
 #include "engine/values/enum_names.h"
 
 enum E_MATERIAL_VALUE_MODE { E_MATERIAL_VALUE_MODE_MATERIAL = 0, E_MATERIAL_VALUE_MODE_DECOMARBLE = 1 };
@@ -101,3 +104,13 @@ MABREL_ENUM_NAMES(E_QUEST_LIST_TYPE, E_QUEST_LIST_TYPE_ADDED, E_QUEST_LIST_TYPE_
 MABREL_ENUM_NAMES(E_GAMEOPTION, E_GAMEOPTION_BGM_SOUND, E_GAMEOPTION_EFFECT_SOUND, E_GAMEOPTION_MABREL_PUSH,
                   E_GAMEOPTION_HEART_PUSH, E_GAMEOPTION_MARKETING_PUSH, E_GAMEOPTION_NIGHT_PUSH,
                   E_GAMEOPTION_OPEN_PROFILE, E_GAMEOPTION_MAX)
+
+// A friend's profile as the friend screens show it, by player id.
+struct PlayerFriendsInfo {
+    std::string playerId;
+    std::string displayName;
+    std::string profileImgUrl;
+    int64_t level = 0;
+    // Whether `playerId` is among the cached friends' profiles.
+    static bool isMyFriend(const std::string& playerId);
+};

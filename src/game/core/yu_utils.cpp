@@ -54,17 +54,19 @@ bool YUUtils::HasText(std::string_view strKey) {
 
 void YUUtils::AddUpdateFont(engine::Callback<> updateFont) {
     RemoveUpdateFont(updateFont);
-    s_updateFont.push_back(updateFont);
+    UpdateFont.push_back(updateFont);
     updateFont();
 }
 
-void YUUtils::RemoveUpdateFont(const engine::Callback<>& updateFont) { std::erase(s_updateFont, updateFont); }
+void YUUtils::RemoveUpdateFont(const engine::Callback<>& updateFont) { std::erase(UpdateFont, updateFont); }
 
 void YUUtils::SetFont(const std::string& fontName) {
+    if (!s_currentUIFont.empty() && s_currentUIFont != fontName) UnloadFont();
     if (s_fontExists && !s_fontExists(fontName)) return;
     s_fontName = fontName;
+    s_currentUIFont = fontName;
     if (auto& hook = CoreHooks::Get().setFont) hook(fontName);
-    auto callbacks = s_updateFont;  // a label may unregister while it refreshes
+    auto callbacks = UpdateFont;  // a label may unregister while it refreshes
     for (auto& callback : callbacks) callback();
 }
 

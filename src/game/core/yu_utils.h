@@ -27,6 +27,7 @@ class Reward;
 }
 struct CharacterCostumeInfo;
 struct ClearepisodedataSQLData;
+class UICharacterRenderTexture;
 
 class YUUtils {
 public:
@@ -50,6 +51,12 @@ public:
     // TODO(engine/ui): fonts load through the toolkit; until then the name is only recorded.
     static void SetFont(const std::string& fontName);
     static const std::string& CurrentFontName() { return s_fontName; }
+    // The shared label font switched by language ("Font/DefaultFontNormal" renamed to the
+    // font in force), and its dynamic font; empty before the first switch and after unloading.
+    static const std::string& currentUIFont() { return s_currentUIFont; }
+    static std::string currentTrueTypeFont() { return s_currentUIFont.empty() ? "" : "Font/" + s_currentUIFont; }
+    // Drops the shared font; labels keep what they hold until the next switch refreshes them.
+    static void UnloadFont() { s_currentUIFont.clear(); }
     // Whether a font asset exists; the toolkit installs the real check.
     static inline std::function<bool(const std::string&)> s_fontExists;
 
@@ -115,6 +122,13 @@ public:
     static void SetUITextureMaterial(engine::Node* gameObj, std::string_view strName, std::string_view strMaterialPath,
                                      bool bNewMat = false);
     static int GetSkillCategory(int nSkillType);
+    // The live character on the named texture widget (game/app: the screens' portrait);
+    // unchanged when it already shows that character; null when the object is missing.
+    static UICharacterRenderTexture* SetSkeletonCharacterRenderTexture(engine::Node* FindObj,
+                                                                       std::string_view strObjName,
+                                                                       const std::string& strCharName, float fScale,
+                                                                       bool bEnableAni, engine::Vec3 vecCameraOffset,
+                                                                       engine::Vec3 vecOffset);
     // The skeleton of the character in equip slot `friendsType` (the visited player's in a
     // friend's town), else the slot's plain character.
     static std::string GetEquipFriendsPrefab(int friendsType);
@@ -137,6 +151,7 @@ public:
     static inline std::function<bool()> s_hasFocus;
 
 private:
-    static inline std::vector<engine::Callback<>> s_updateFont;
+    static inline std::vector<engine::Callback<>> UpdateFont;
+    static inline std::string s_currentUIFont;
     static inline std::string s_fontName;
 };

@@ -1,0 +1,28 @@
+#pragma once
+// The cipher of the stage editor's exports: AES-256 in cipher-block chaining with PKCS #7
+// padding, under a key and an initialisation vector derived from a pass phrase and a salt
+// (PBKDF2 with SHA-1). Exports carry UTF-16 text, written as Base64.
+//
+// The pass phrase and salt are a setting shared with the editor's export: by default the
+// values below, or those of the JSON file {"passPhrase": ..., "salt": ...} that the
+// environment variable MABREL_EXPORT_CIPHER names.
+
+#include <optional>
+#include <string>
+
+struct ExportCipherSettings {
+    std::string passPhrase = "mabrelstagetool";
+    std::string salt = "mabrel-7";
+    int iterations = 1000;
+
+    // The setting in force (read once).
+    static const ExportCipherSettings& Current();
+};
+
+namespace export_cipher {
+// Base64 of the UTF-16 form of `text`, enciphered.
+std::string Encrypt(const std::string& text, const ExportCipherSettings& settings = ExportCipherSettings::Current());
+// The text back from a Base64 export; none when it is not one (bad Base64, key or padding).
+std::optional<std::string> Decrypt(const std::string& base64,
+                                   const ExportCipherSettings& settings = ExportCipherSettings::Current());
+}  // namespace export_cipher

@@ -1,0 +1,129 @@
+#include "game/app/screen_transitions.h"
+
+#include <utility>
+
+#include "engine/anim/ease.h"
+#include "engine/anim/tween.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/render/layers.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/ui/sprite.h"
+#include "game/app/vx_common.h"
+
+namespace {
+void RunOnce(std::function<void()>& stored) {
+    auto done = std::move(stored);
+    stored = nullptr;
+    if (done) done();
+}
+}  // namespace
+
+// ---- white fade -------------------------------------------------------------------------
+
+void WhiteSceneChangeEffect::Awake() {
+    if (!_texture) _texture = GetNode()->GetComponent<engine::UITexture>();
+}
+
+void WhiteSceneChangeEffect::Apply(bool shown) {
+    if (!_texture) return;
+    _texture->GetNode()->SetActive(shown);
+    _texture->SetAlpha(_alpha);
+}
+
+void WhiteSceneChangeEffect::Init_FadeIn() {
+    _alpha = 0;
+    Apply(true);
+}
+void WhiteSceneChangeEffect::Init_FadeOut() {
+    _alpha = 1;
+    Apply(true);
+}
+
+void WhiteSceneChangeEffect::Excute_FadeIn(float totalFadeTime, OnCompleteDelegate done) {
+    if (fadeState != FadeState::FadeOut) return;
+    fadeState = FadeState::FadeIn;
+    OnCompletedCallback_FadeIn = std::move(done);
+    _totalFadeTime = totalFadeTime;
+    _accumTime = 0;
+    StartRoutine(FadingIn());
+}
+void WhiteSceneChangeEffect::Excute_FadeOut(float totalFadeTime, OnCompleteDelegate done) {
+    if (fadeState != FadeState::FadeIn) return;
+    fadeState = FadeState::FadeOut;
+    OnCompletedCallback_FadeOut = std::move(done);
+    _totalFadeTime = totalFadeTime;
+    _accumTime = 0;
+    StartRoutine(FadingOut());
+}
+void WhiteSceneChangeEffect::Excute_FadeInOutSequentially(float, OnCompleteDelegate done) {
+    OnCompletedCallback_SequentiallyFadeInOut = std::move(done);
+    Excute_FadeIn([this] { Excute_FadeOut([this] { RunOnce(OnCompletedCallback_SequentiallyFadeInOut); }); });
+}
+
+engine::Routine WhiteSceneChangeEffect::FadingIn() {
+    _alpha = 0;
+    Apply(true);
+    _accumTime += engine::Time::Delta();
+    while (_accumTime <= _totalFadeTime) {
+        _accumTime += engine::Time::Delta();
+        _alpha = CircleSceneChangeEffect::SmoothStep(0, 1, _accumTime / _totalFadeTime);
+        Apply(true);
+        co_await engine::NextFrame();
+    }
+    RunOnce(OnCompletedCallback_FadeIn);
+}
+
+engine::Routine WhiteSceneChangeEffect::FadingOut() {
+    _alpha = 1;
+    Apply(true);
+    _accumTime += engine::Time::Delta();
+    while (_accumTime <= _totalFadeTime) {
+        _accumTime += engine::Time::Delta();
+        _alpha = CircleSceneChangeEffect::SmoothStep(1, 0, _accumTime / _totalFadeTime);
+        Apply(true);
+        co_await engine::NextFrame();
+    }
+    Apply(false);
+    RunOnce(OnCompletedCallback_FadeOut);
+}
+
+// ---- next-stage slide -----------------------------------------------------------------------
+
+void GameUIRoot::ShowNextStageScene(std::function<void()> onStart, std::function<void()> onFinish) {
+    StartRoutine(NextStageScene(std::move(onStart), std::move(onFinish)));
+}
+
+engine::Routine GameUIRoot::NextStageScene(std::function<void()> onStart, std::function<void()> onFinish) {
+    co_await engine::EndOfFrame();
+    engine::Image picture = engine::Renderer::CaptureNow();
+    engine::Node* shot = GetNode()->AddChild("KobTowerScreenShot");
+    shot->SetLocalScale(1);
+    shot->SetLocalPosition(engine::Vec3(0, 0, 0));
+    if (int layer = engine::Layers::NameToLayer("IngameUI"); layer >= 0) shot->SetLayer(layer);
+    auto* texture = shot->AddComponent<engine::UITexture>();
+    if (picture.width > 0 && picture.height > 0) texture->SetTexture(engine::Texture::FromImage(std::move(picture)));
+    texture->SetSize(VXCommon::GetResolution());
+    engine::Log::Info("{}", "_captureScreenShot");
+    if (onStart) onStart();
+
+    engine::Tweens::LocalMove(shot, engine::Vec3(0, -kSlideDistance, 0), kSlideSeconds)
+        ->SetEase(engine::Ease::InOutQuad);
+    // The board and its background come down from above into their places.
+    for (const char* name : {"GameControl", "GameBG"})
+        if (engine::Node* node = engine::Scenes::FindNode(name)) {
+            node->SetLocalPosition(engine::Vec3(0, kSlideDistance, 0));
+            engine::Tweens::LocalMove(node, engine::Vec3(0, 0, 0), kSlideSeconds)->SetEase(engine::Ease::InOutQuad);
+        }
+    co_await engine::Seconds(kCaptureSeconds);
+    engine::Engine::Destroy(shot);
+    if (onFinish) onFinish();
+}
+
+MABREL_COMPONENT(WhiteSceneChangeEffect)
+MABREL_COMPONENT(GameUIRoot)

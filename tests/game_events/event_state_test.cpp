@@ -1,0 +1,94 @@
+// The event countdown on a label, on the engine's virtual clock, and the record of the
+// event a stage was started from.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/ui/label.h"
+#include "game/events/event_state_manager.h"
+#include "game/events/event_timer.h"
+
+namespace {
+
+class EventTimerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::Reset();
+        auto owned = std::make_unique<engine::VirtualClock>();
+        clock = owned.get();
+        engine::Time::SetClock(std::move(owned));
+        engine::Scenes::Register("Test", [](engine::Scene&) {});
+        scene = &engine::Scenes::LoadNow("Test");
+        node = scene->CreateRoot("Label_Period");
+        label = node->AddComponent<engine::UILabel>();
+        timer = node->AddComponent<EventTimer>();
+        timer->RemainTimeDisplayLabel = engine::Ref<engine::UILabel>(label);
+        EventTimer::onFinishTimer = [this](Velmor::Enum::EventType type, engine::Node* obj) {
+            finished.push_back(static_cast<int>(type));
+            finishedWith = obj;
+        };
+    }
+    void TearDown() override {
+        EventTimer::onFinishTimer = nullptr;
+        engine::Engine::Shutdown();
+    }
+    void Seconds(float seconds) {
+        for (float t = 0; t < seconds; t += 0.25f) {
+            clock->Advance(0.25);
+            engine::Engine::Tick(0.25f);
+        }
+    }
+
+    engine::VirtualClock* clock = nullptr;
+    engine::Scene* scene = nullptr;
+    engine::Node* node = nullptr;
+    engine::UILabel* label = nullptr;
+    EventTimer* timer = nullptr;
+    std::vector<int> finished;
+    engine::Node* finishedWith = nullptr;
+};
+
+TEST_F(EventTimerTest, DaysFormCountsDownAndTellsTheLobbyOnceAtTheEnd) {
+    engine::Node* icon = scene->CreateRoot("Button_Event");
+    constexpr int64_t kMinute = 60'000;
+    timer->SetExpireDate(Velmor::Enum::BINGO, icon, (26 * 60 + 3) * kMinute + 20'000, false);
+    EXPECT_EQ(label->Text(), "01:02:03");
+    Seconds(1);
+    EXPECT_EQ(label->Text(), "01:02:03");
+    timer->SetExpireDate(Velmor::Enum::BINGO, icon, 3 * 1000, false);
+    EXPECT_EQ(label->Text(), "00:00:00");
+    Seconds(6);
+    EXPECT_EQ(label->Text(), "00:00:00");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0], static_cast<int>(Velmor::Enum::BINGO));
+    EXPECT_EQ(finishedWith, icon);
+    EXPECT_FALSE(timer->Enabled());
+}
+
+TEST_F(EventTimerTest, HoursFormIsNotCutAtADay) {
+    timer->SetExpireDate(Velmor::Enum::NONE, nullptr, (50 * 60 + 7) * 60'000LL, true);
+    EXPECT_EQ(label->Text(), "50:07");
+    timer->SetExpireDate(Velmor::Enum::NONE, nullptr, 1000, true);
+    Seconds(4);
+    EXPECT_EQ(label->Text(), "00:00");
+}
+
+TEST(EventStateManagerTest, OwnMusicEventsAndClear) {
+    for (auto [type, lobbyMusic] : std::initializer_list<std::pair<int, bool>>{
+             {0, true}, {2000700, false}, {2001600, false}, {2002000, false}, {2003100, false}, {2002900, true}}) {
+        EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(type));
+        EXPECT_EQ(EventStateManager::isDefaultBGM(), lobbyMusic) << type;
+    }
+    EventStateManager::customEventType = "UIRoomDeco";
+    EventStateManager::Clear();
+    EXPECT_EQ(EventStateManager::eventType, Velmor::Enum::NONE);
+    EXPECT_TRUE(EventStateManager::customEventType.empty());
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/content/resource_manager.h"
@@ -29,6 +30,7 @@
 #include "game/puzzle/k_random.h"
 #include "game/puzzle_scene/game_bg_control.h"
 #include "game/puzzle_scene/game_hud.h"
+#include "game/puzzle_scene/game_ui_camera.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 
@@ -167,6 +169,40 @@ TEST(GameBGControlTest, EachStageModeHasItsBackground) {
         {16, false, "GameBG_SuccessVictory"}, {15, true, "GameBG_DecoRoom"},
     };
     for (const Case& c : cases) EXPECT_EQ(ps::GameBGControl::TemplateOf(c.mode, c.christmas, "jp"), c.name) << c.mode;
+}
+
+TEST(GameUICameraTest, EachPolicySizesTheViewAndTheBottomEdgeStays) {
+    using P = ps::GameUICamera::ScalePolicy;
+    struct Case {
+        P policy;
+        float aspect, size;
+    };
+    // The portrait design 640 x 1136: half height 568, aspect 0.5634.
+    const float design = 640.0f / 1136.0f;
+    const Case cases[] = {
+        {P::FIXED_WIDTH, 0.5f, 568 * design / 0.5f},
+        {P::FIXED_WIDTH, 0.75f, 568 * design / 0.75f},
+        {P::FIXED_HEIGHT, 0.75f, 568},
+        {P::NO_BORDER, 0.75f, 568 * design / 0.75f},
+        {P::NO_BORDER, 0.5f, 568},
+        {P::EXACT_FIT, 0.75f, 568 * design / 0.75f},
+        {P::STRETCH, 0.5f, 568},
+        {static_cast<P>(9), 0.5f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ps::GameUICamera::OrthographicSizeFor(c.policy, 640, 1136, 1, c.aspect), c.size)
+            << static_cast<int>(c.policy) << " at " << c.aspect;
+
+    // On a camera: the size is set and the camera's local y is that size minus 568.
+    engine::Scene scene("camera");
+    engine::Node* node = scene.CreateRoot("Main Camera");
+    auto* camera = node->AddComponent<engine::Camera>();
+    camera->SetViewport({0, 0, 1, 1});
+    auto* scaler = node->AddComponent<ps::GameUICamera>();
+    const float aspect = camera->Aspect();
+    scaler->Rescale();
+    EXPECT_FLOAT_EQ(camera->OrthographicSize(), 568 * design / aspect);
+    EXPECT_NEAR(node->LocalPosition().y, camera->OrthographicSize() - 568, 1e-3);
 }
 
 TEST_F(PuzzleSceneTest, AStagePlaysToItsClearThroughMouseDrags) {

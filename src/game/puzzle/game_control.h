@@ -259,6 +259,27 @@ public:
         engine::Ref<BoardTile> _target;
         int _skillID;  // a CharacterSkillId
     };
+    // The events that carry only their signal (a burst, a fall, a shuffle, the ready-go show).
+    class SignalEvent {
+    public:
+        explicit SignalEvent(VXQSignals signal) : _signal(static_cast<int>(signal)) {}
+        int QSignal() const { return _signal; }
+
+    private:
+        int _signal;
+    };
+    class BurstEvent : public SignalEvent {
+        using SignalEvent::SignalEvent;
+    };
+    class FallEvent : public SignalEvent {
+        using SignalEvent::SignalEvent;
+    };
+    class RefreshEvent : public SignalEvent {
+        using SignalEvent::SignalEvent;
+    };
+    class ReadGoEvent : public SignalEvent {
+        using SignalEvent::SignalEvent;
+    };
     // The swap effect's clip and place on the touched block's cell, by the swap's direction.
     struct SwapEffect {
         const char* clip;

@@ -33,7 +33,8 @@
 
 namespace engine {
 class SpriteAnimator;
-}
+class UILabel;
+}  // namespace engine
 
 namespace game::puzzle {
 
@@ -102,9 +103,16 @@ public:
     int GetMinVersion() const;
     // ---- the top board: the level label and the move panel's clips ----------------------------
     // The level label by stage type and number (`selectedStage`, set by the scene), and
-    // `curPlayLevel`. The event point boards wait for their events.
+    // `curPlayLevel`, then the event point boards under the move counter.
     void InitTopBoard();
     void DestroyTopBoard();
+    // The friend-point, successive-victory and new-year lottery boards under "TurnBoard":
+    // each made once, shown while its event runs, hidden otherwise. The scene runs it again
+    // once the move counter exists.
+    void InitPointBoards();
+    engine::Node* goFriendPointBG() const { return _goFriendPointBG.Get(); }
+    engine::Node* goSuccessVictoryBG() const { return _goSuccessVictoryBG.Get(); }
+    engine::Node* goNewYearLotteryBG() const { return _goNewYearLotteryBG.Get(); }
     // Five moves left: the move panel's "FiveTurnRemain" clip and its sound.
     void AnimRemainFiveTurn();
     // Moves were added: the move panel's "turn_count_ani" clip.
@@ -742,6 +750,9 @@ private:
     engine::Ref<engine::Node> _remainTurn, _anchorFriends, _puzzleSkillAnchor;
     engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon, _missionItem;
     std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
+    // The point boards and their labels.
+    engine::Ref<engine::Node> _goFriendPointBG, _goSuccessVictoryBG, _goNewYearLotteryBG;
+    engine::Ref<engine::UILabel> _FriendPointCount, _SuccessVictoryCount, _NewYearLotteryCount;
 
     template <class... A>
     static void AddOnce(engine::CallbackList<A...>& list, engine::Callback<A...> action) {

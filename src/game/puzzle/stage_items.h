@@ -131,6 +131,8 @@ struct ItemHooks {
     std::function<engine::Node*(const std::string& path, engine::Node* parent)> instantiate;
     // Opens a screen on the popup layer.
     std::function<void(const std::string& name)> openPopup;
+    // Drops a cached push by its message's full name (an event panel has taken it over).
+    std::function<void(const std::string& fullName)> removeCachedPush;
 
     static ItemHooks& Get() {
         static ItemHooks hooks;

@@ -1,4 +1,5 @@
 #include "game/puzzle_scene/game_hud.h"
+#include "game/puzzle_scene/stage_item_hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +175,8 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         puzzle::MissionItem* item = control ? control->missionControl.GetMissionItem() : nullptr;
         engine::Node* icon = item ? item->GetMissionIconTransform() : nullptr;
         board->SetMissionItem(icon ? icon : _goalRow);
+        StageItemHooks::SyncEventFlags();
+        board->InitPointBoards();
         board->InitBottomBoard();
     }
     Update();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/Character.pb.h"
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Store.pb.h"
 #include "engine/core/reflect.h"
@@ -14,14 +15,17 @@
 #include "game/core/character_info.h"
 #include "game/core/core_hooks.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/event_ingame_flags.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -148,6 +152,7 @@ void StageItemHooks::Install() {
         const engine::Node* proto = ResourceManager::LoadTemplate(path);
         return proto ? engine::Instantiate(*proto, parent) : nullptr;
     };
+    h.removeCachedPush = [](const std::string& fullName) { PushCache::Remove(fullName); };
     h.openPopup = [](const std::string& name) {
         if (auto* ui = UIManager::instance()) ui->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE);
     };
@@ -177,6 +182,27 @@ void StageItemHooks::Uninstall() {
     gp::PuzzleHooks::getText = nullptr;
     CoreHooks::Get().miniSkillValueSync = nullptr;
     CoreHooks::Get().puzzleCheckEvent = nullptr;
+}
+
+void StageItemHooks::SyncEventFlags() {
+    using H = gp::PuzzleHooks;
+    H::cakeCollectOpen = UICakeCollectIngameInfo::isOpenEvent;
+    H::blockCollectRoyalPassOpen = UIEventBlockCollectNRoyalPassRewardIngameInfo::isOpenEvent;
+    H::christmasOpen = UIChristmasIngameInfo::isOpenChrismasEvent;
+    H::specialBlockBattleOpen = UISpecialBlockBattleIngameInfo::isOpenSpecialBlockEvent;
+    H::cloverOpen = UICloverEventIngameInfo::isOpenEvent;
+    H::stampOpen = UIStampEventIngameInfo::isOpenEvent;
+    H::razorivOpen = UIRazorivEventIngameInfo::isOpenEvent;
+    H::blockCollectOpen = UIEventBlockCollectIngameInfo::isOpenEvent;
+    H::stageClearPointOpen = UIStageClearPointNRoyalPassRewardEvent::isOpenEvent;
+    H::stageClearRewardPoint = UIStageClearPointNRoyalPassRewardEvent::RewardPoint;
+    H::successiveVictories = UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories;
+    H::takeNewYearLotteryPoint = []() -> std::optional<int> {
+        auto push = PushCache::Get<Velmor::Event::NewYearLotteryEvent_StartPush>();
+        if (!push) return std::nullopt;
+        PushCache::Remove<Velmor::Event::NewYearLotteryEvent_StartPush>();
+        return push->point();
+    };
 }
 
 void StageItemHooks::InitCharacters(int stageType) {

@@ -9,6 +9,9 @@ struct StageItemHooks {
     static void Uninstall();
     // The puzzle and mini characters of the stage about to start (`stageType` a ZELT_StageType).
     static void InitCharacters(int stageType);
+    // Copies the open flags the start popup set for the events that ride on play into the
+    // board's slots, before the board's set-up chooses its event panel.
+    static void SyncEventFlags();
 };
 
 }  // namespace game::puzzle_scene

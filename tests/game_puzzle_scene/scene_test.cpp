@@ -171,7 +171,7 @@ TEST(GameBGControlTest, EachStageModeHasItsBackground) {
     for (const Case& c : cases) EXPECT_EQ(ps::GameBGControl::TemplateOf(c.mode, c.christmas, "jp"), c.name) << c.mode;
 }
 
-TEST(GameUICameraTest, EachPolicySizesTheViewAndTheBottomEdgeStays) {
+TEST(GameUICameraTest, EachPolicySizesTheView) {
     using P = ps::GameUICamera::ScalePolicy;
     struct Case {
         P policy;
@@ -192,17 +192,6 @@ TEST(GameUICameraTest, EachPolicySizesTheViewAndTheBottomEdgeStays) {
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ps::GameUICamera::OrthographicSizeFor(c.policy, 640, 1136, 1, c.aspect), c.size)
             << static_cast<int>(c.policy) << " at " << c.aspect;
-
-    // On a camera: the size is set and the camera's local y is that size minus 568.
-    engine::Scene scene("camera");
-    engine::Node* node = scene.CreateRoot("Main Camera");
-    auto* camera = node->AddComponent<engine::Camera>();
-    camera->SetViewport({0, 0, 1, 1});
-    auto* scaler = node->AddComponent<ps::GameUICamera>();
-    const float aspect = camera->Aspect();
-    scaler->Rescale();
-    EXPECT_FLOAT_EQ(camera->OrthographicSize(), 568 * design / aspect);
-    EXPECT_NEAR(node->LocalPosition().y, camera->OrthographicSize() - 568, 1e-3);
 }
 
 TEST_F(PuzzleSceneTest, AStagePlaysToItsClearThroughMouseDrags) {
@@ -275,6 +264,21 @@ TEST_F(PuzzleSceneTest, ABadSwapSlidesBackAndTheBoardFitsTheScreen) {
             EXPECT_GT(p.y, 0);
             EXPECT_LT(p.y, kHeight);
         }
+    // A narrower window keeps the design's width and bottom edge: the view grows upwards and
+    // the head-up display follows it.
+    engine::Camera* camera = scene->camera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->OrthographicSize(), 320);
+    engine::Renderer::SetScreenSize(800, 640);
+    Frames(2);
+    const float size = 320 * (1136.0f / 640) / (800.0f / 640);
+    EXPECT_NEAR(camera->OrthographicSize(), size, 1e-3);
+    EXPECT_NEAR(camera->node().LocalPosition().y, size - 320, 1e-3);
+    EXPECT_NEAR(scene->hud()->node().LocalPosition().y, size - 320, 1e-3);
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
+    Frames(2);
+    EXPECT_FLOAT_EQ(camera->OrthographicSize(), 320);
+    EXPECT_FLOAT_EQ(camera->node().LocalPosition().y, 0);
     // Find two neighbours whose swap makes no run, and drag them.
     for (int x = 0; x + 1 < board->BOARD_WIDTH; ++x)
         for (int y = 0; y < board->BOARD_HEIGHT - 1; ++y) {

@@ -171,6 +171,7 @@ public:
     static constexpr float HINT_TIME = 6, BLINK_TIME = 5, kFakeReminder = 2;
     static constexpr float kSwapSlide = 0.15f, kMatchDelay = 0.1f, kStartFallDelay = 0.1f;
     static constexpr float kMissionPopupSeconds = 2, kResultDelay = 0.7f;
+    static constexpr float kMusicFade = 1.5f;  // seconds the stage music fades out and in
 
     void Awake() override;
     void OnDestroy() override;
@@ -289,6 +290,8 @@ public:
 
     // ---- preparation, in the order the start screens call it --------------------------------
     void StopGame();
+    // Entry of the playing state: the stage music, then the play's values.
+    void PrepareGame();
     void LoadStageData(const nlohmann::ordered_json* dict);
     nlohmann::ordered_json SaveStageData();
     void ArrangeBlock();

@@ -110,6 +110,9 @@ public:
     // each made once, shown while its event runs, hidden otherwise. The scene runs it again
     // once the move counter exists.
     void InitPointBoards();
+    // The goal's help button: the guide book with the goal's pages (none for some goals).
+    void OnMissionInfoButtonClicked();
+    static std::vector<std::string> MissionGuidePages(MissionType type);
     engine::Node* goFriendPointBG() const { return _goFriendPointBG.Get(); }
     engine::Node* goSuccessVictoryBG() const { return _goSuccessVictoryBG.Get(); }
     engine::Node* goNewYearLotteryBG() const { return _goNewYearLotteryBG.Get(); }

@@ -71,6 +71,10 @@ struct PuzzleHooks {
     // TODO(app): SoundManager.PlayBGMSound and PlayBGMFadeOut; the puzzle scene has no music yet.
     static inline std::function<void(const std::string& clip, bool loop)> playBGMSound;
     static inline std::function<void(float seconds)> playBGMFadeOut;
+    // SoundManager.PlayBGMFadeInOut: the old music fades out, the new one in.
+    static inline std::function<void(const std::string& clip, float fadeOut, float fadeIn)> playBGMFadeInOut;
+    // The lobby's winter-season flag (the stage music takes its winter tune).
+    static inline std::function<bool()> lobbyChristmas;
     static void PlayBGMSound(const std::string& clip, bool loop) {
         if (playBGMSound) playBGMSound(clip, loop);
     }

@@ -41,7 +41,7 @@ using engine::Vec3;
 namespace {
 const Color kInk(0.17f, 0.13f, 0.25f, 1), kPink(0.76f, 0.23f, 0.48f, 1), kWhite(1, 1, 1, 1);
 const Color kStarOff(0.35f, 0.35f, 0.4f, 0.8f);
-constexpr float kBarWidth = 230, kPauseSize = 76;
+constexpr float kBarWidth = 230, kPauseSize = 76, kInfoSize = 44;
 constexpr const char* kPauseScreen = "ui_gamepause";
 }  // namespace
 
@@ -88,6 +88,11 @@ void GameHUD::Awake() {
 
     engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, 20), Vec2(kWidth, 180), "kit_popup_card", 0);
     Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetText("Goal");
+    // The goal's help button, top right of the goal card, for the goals that have guide pages.
+    _missionInfo = Box(goal, "Button_MissionInfo", Vec2(kWidth * 0.5f - 34, 62), Vec2(kInfoSize, kInfoSize),
+                       "kit_button_blue_normal", 1);
+    Text(_missionInfo, "Label", Vec2(0, 2), 26, kWhite, 2)->SetText("?");
+    _missionInfo->SetActive(false);
     _goalRow = goal->AddChild("Goals");
     _goalRow->SetLocalPosition(Vec2(0, -4));
     // The counter template the goal copies for each of its counters.
@@ -179,6 +184,9 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         board->InitPointBoards();
         board->InitBottomBoard();
     }
+    if (_missionInfo)
+        _missionInfo->SetActive(control &&
+                                !puzzle::GameUIControl::MissionGuidePages(control->missionControl.type()).empty());
     Update();
 }
 
@@ -270,7 +278,11 @@ void GameHUD::Update() {
     if (down && !_wasDown && PuzzleScene::instance && PuzzleScene::instance->camera()) {
         const Vec2 world = PuzzleScene::instance->camera()->ScreenToWorld(engine::Input::MousePosition());
         const Vec2 d = world - PauseButtonPosition();
+        const Vec3 info = _missionInfo ? _missionInfo->Position() : Vec3(0);
         if (PressBottomBoard(world)) {
+        } else if (_missionInfo && _missionInfo->ActiveInHierarchy() &&
+                   std::abs(world.x - info.x) <= kInfoSize * 0.5f && std::abs(world.y - info.y) <= kInfoSize * 0.5f) {
+            _board->OnMissionInfoButtonClicked();
         } else if (_pause->ActiveSelf() && std::abs(d.x) <= kPauseSize * 0.5f && std::abs(d.y) <= kPauseSize * 0.5f) {
             OnPauseButtonClicked();
         }
@@ -282,11 +294,16 @@ void GameHUD::OnPauseButtonClicked() {
     if (!_control) return;
     engine::Log::Info("CurState = {} effCount = {} burstCount = {}", puzzle::Name(_control->CurrentState()),
                       puzzle::GameUIControl::effCount(), puzzle::GameUIControl::burstCount());
-    // Only between moves, once, and never after the goal is met.
+    // Only between moves when the board's buttons are usable, once, never over the start or
+    // clear screens and never after the goal is met.
+    if (!_board || !_board->IsAvailableClickButton()) return;
     if (!_control->IsWaitingSwap() || !_control->InputEnabled) return;
     if (_control->missionControl.IsMissionClear() || _control->result != puzzle::StageResult::Playing) return;
     UIManager* ui = UIManager::instance();
-    if (!ui || ui->GetUIBase(E_UI_LAYER_MAIN, kPauseScreen)) return;
+    if (!ui || ui->GetUIBase(E_UI_LAYER_MAIN, kPauseScreen) || ui->GetUIBase(E_UI_LAYER_POPUP, "ui_gamestart") ||
+        ui->GetUIBase(E_UI_LAYER_MAIN, "UI_ResultClear"))
+        return;
+    if (!_pause || !_pause->ActiveSelf()) return;
     ++_pauseRequests;
     puzzle::PuzzleHooks::PlayEffSound("sfx_003-01");
     UIManager::SetInputEnable(false);

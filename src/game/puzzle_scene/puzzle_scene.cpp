@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
@@ -121,6 +122,16 @@ void PuzzleScene::Awake() {
     }
     ShareScreens();
     StageItemHooks::Install();
+    puzzle::PuzzleHooks::playBGMSound = [](const std::string& clip, bool loop) {
+        if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMSound(clip, loop);
+    };
+    puzzle::PuzzleHooks::playBGMFadeOut = [](float seconds) {
+        if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMFadeOut(seconds);
+    };
+    puzzle::PuzzleHooks::playBGMFadeInOut = [](const std::string& clip, float fadeOut, float fadeIn) {
+        if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMFadeInOut(clip, fadeOut, fadeIn);
+    };
+    // TODO(lobby): the lobby's winter-season flag (UIMainMenu.isXmas) for the winter stage tune.
     puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
     puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
@@ -160,6 +171,9 @@ void PuzzleScene::OnDestroy() {
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
+    puzzle::PuzzleHooks::playBGMSound = nullptr;
+    puzzle::PuzzleHooks::playBGMFadeOut = nullptr;
+    puzzle::PuzzleHooks::playBGMFadeInOut = nullptr;
     puzzle::PuzzleHooks::openMissionPopup = nullptr;
     puzzle::PuzzleHooks::closeMissionPopup = nullptr;
     if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();

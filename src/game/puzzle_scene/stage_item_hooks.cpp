@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/Struct.pb.h"
 #include "content/Character.pb.h"
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
@@ -27,6 +28,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
 namespace game::puzzle_scene {
@@ -121,10 +123,19 @@ void StageItemHooks::Install() {
         // The store's offer of the item; bought with gems, the inventory push refills the button.
         // TODO(store): "UI_PopupItemPurchase" with its single and bundle offers, once the store
         // has it; until then the single offer is put to the player as a question.
+        // Fresh discount and stamp pushes come with the reply.
+        PushCache::Remove<Velmor::Event::StageGameItemDiscount_NotiPush>();
+        PushCache::Remove<Velmor::Event::ItemStampEvent_NotiPush>();
         Velmor::Store::EnterStageGameItemStoreReq req;
         req.set_stagegameitemsid(static_cast<Velmor::Enum::StageGameItemSId>(item));
         Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageGameItemStoreRes>(
-            req, [](const Velmor::Store::EnterStageGameItemStoreRes& res) { OfferSingleProduct(res); });
+            req, [](const Velmor::Store::EnterStageGameItemStoreRes& res) {
+                OfferSingleProduct(res);
+                if (auto* board = gp::GameUIControl::instance) {
+                    board->UpdateItemSaleMark();
+                    board->CheckEvent();
+                }
+            });
     };
     h.showMessage = [](const std::string& key, std::function<void()> closed) {
         auto* popups = MessagePopupManager::instance();
@@ -151,6 +162,23 @@ void StageItemHooks::Install() {
     h.instantiate = [](const std::string& path, engine::Node* parent) -> engine::Node* {
         const engine::Node* proto = ResourceManager::LoadTemplate(path);
         return proto ? engine::Instantiate(*proto, parent) : nullptr;
+    };
+    h.limitedItemSale = []() -> std::optional<int> {
+        auto push = PushCache::Get<Velmor::Event::LimitedStageGameItemSaleEvent_NotiPush>();
+        if (!push) return std::nullopt;
+        return static_cast<int>(push->stagegameitemsid());
+    };
+    h.itemStampCached = [] { return PushCache::Get<Velmor::Event::ItemStampEvent_NotiPush>() != nullptr; };
+    h.itemDiscountData = []() -> std::optional<std::string> {
+        auto* user = UserDataManager::instance();
+        const auto type = Velmor::Enum::EventType::STAGE_GAME_ITEM_DISCOUNT;
+        if (!user || !user->HasEventIcon(type)) return std::nullopt;
+        const auto* icon = user->GetEventIcons().Find(type);
+        return icon && *icon ? (*icon)->extradata() : std::string();
+    };
+    h.openGuideBook = [](const std::vector<std::string>& pages) {
+        if (auto& set = UIHooks::Get().setGuideBookPages) set(pages);
+        if (auto* ui = UIManager::instance()) ui->CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE);
     };
     h.removeCachedPush = [](const std::string& fullName) { PushCache::Remove(fullName); };
     h.openPopup = [](const std::string& name) {

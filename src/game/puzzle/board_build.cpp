@@ -340,15 +340,17 @@ int GameUIControl::GetMinVersion() const {
 }
 
 void GameUIControl::StopCoroutine() {
-    for (const char* name : {"_burstRibbonCombiBlocks", "_burstSpecialBlocks", "_burstAllBlocks", "_checkRemainAction",
-                             "_burstBonusBlocks", "_burstPopBlocks", "_showPopcorTimeEff", "_showBlinkBlockEff",
-                             "_showBlinkPopBlockEff", "_checkTurnEndAction", "_playMoveCountEfF", "_shakeCamera"})
+    for (const char* name :
+         {"_burstRibbonCombiBlocks", "_burstSpecialBlocks", "_burstAllBlocks", "_checkRemainAction",
+          "_burstBonusBlocks", "_burstPopBlocks", "_showPopcorTimeEff", "_showBlinkBlockEff", "_showBlinkPopBlockEff",
+          "_checkTurnEndAction", "_playMoveCountEfF", "_shakeCamera", "_blockShuffling"})
         StopRoutine(std::string(name));
 }
 
 void GameUIControl::StopGame() {
     StopCoroutine();
     if (PopcornTimeEff* popcorn = _popcornTimeEff.Get()) popcorn->HidePopcornTimeEff();
+    if (engine::Node* banner = _canNotMove.Get()) banner->SetActive(false);
 }
 
 void GameUIControl::ShowComboEff() {

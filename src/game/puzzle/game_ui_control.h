@@ -204,6 +204,10 @@ public:
     void SetArrangeRefresh(std::vector<BoardTile*> lstArrage, BlockPool& dicBlocks);
     // Seconds the shuffled blocks take to slide into their cells.
     static constexpr float kShuffleSlide = 0.8f;
+    // The no-move banner's waits before and after it, the wait after the slide, and the
+    // flash's step per cell and its seconds each way.
+    static constexpr float kBannerLead = 0.2f, kBannerGap = 0.1f, kShuffleSettle = 1.0f;
+    static constexpr float kFlashStep = 0.05f, kFlashSeconds = 0.1f;
 
     // ---- specials (board_specials) ------------------------------------------------------------
     void MakeFeature();
@@ -288,6 +292,7 @@ public:
     engine::Ref<GameFailEff> _gameFailEff;
     engine::Ref<GameComboEffect> _gameComboEff;
     engine::Ref<PopcornTimeEff> _popcornTimeEff;
+    engine::Ref<engine::Node> _canNotMove;  // the no-move banner of the shuffle
     // The combo banner of a third, sixth, ... match in one move; whether it still plays.
     void ShowComboEff();
     bool IsComboEffPlaying() const;
@@ -788,6 +793,7 @@ private:
     engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);
     engine::Routine _burstAllBlocks(TileRef lhs, bool isMaterial);
     engine::Routine _burstWheel(bool jewel);
+    static constexpr float kWheelClearLead = 0.2f;  // the board bursts this long before the clear clip ends
     engine::Routine _checkMoveRail(std::function<void(bool)> completer);
     engine::Routine _setEmptyRail(TileRef tile);
     void MoveRailGroup(RailInfo& info);

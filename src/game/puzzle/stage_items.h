@@ -138,6 +138,8 @@ struct ItemHooks {
     std::function<std::optional<int>()> limitedItemSale;
     std::function<bool()> itemStampCached;
     std::function<std::optional<std::string>()> itemDiscountData;
+    // The player's language code ("jp", "en", "tw", "kr").
+    std::function<std::string()> language;
     // Opens the guide book "UI_GuideBook" on the popup layer with these pages.
     std::function<void(const std::vector<std::string>& pages)> openGuideBook;
     // Drops a cached push by its message's full name (an event panel has taken it over).

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -82,6 +83,10 @@ void GameHUD::Awake() {
     _left = node().AddChild("Left");
     engine::Node* turn = Box(_left, "TurnBoard", Vec2(0, 196), Vec2(kWidth, 150), "kit_popup_card", 0);
     Text(turn, "Label_TurnTitle", Vec2(0, 44), 24, kInk, 2)->SetText("Moves");
+    // The leftover moves' effect behind the number while they turn into bonus bursts.
+    _remainTurnEff = Box(turn, "Anim_RemainTurnEff", Vec2(0, -14), Vec2(120, 120), "fx_ring", 1);
+    _remainTurnEff->AddComponent<engine::ClipPlayer>();
+    _remainTurnEff->SetActive(false);
     _moves = Text(turn, "Label_Turn", Vec2(0, -14), 64, kPink, 2);
     _moves->SetEffect(engine::TextEffect::Outline);
     _moves->SetEffectColor(kWhite);
@@ -231,6 +236,14 @@ void GameHUD::UpdateMovePanel() {
     _moves->SetColor(tint);
 }
 
+// The board names the clip of its leftover-moves loop ("move1" to "move3"); none when it ends.
+void GameHUD::UpdateRemainTurnEff() {
+    if (!_remainTurnEff || _board->moveCountClip == _moveClipShown) return;
+    _moveClipShown = _board->moveCountClip;
+    _remainTurnEff->SetActive(!_moveClipShown.empty());
+    if (!_moveClipShown.empty()) puzzle::PlayEffectClip(_remainTurnEff, _moveClipShown);
+}
+
 std::string GameHUD::ScoreText() const { return _score ? _score->Text() : std::string(); }
 std::vector<std::string> GameHUD::GoalTexts() const {
     std::vector<std::string> texts;
@@ -247,6 +260,7 @@ void GameHUD::Update() {
     _moves->SetText(_board->plusMoveText.empty() ? fmt::format("{}", _board->turnCount())
                                                  : fmt::format("{} {}", _board->turnCount(), _board->plusMoveText));
     UpdateMovePanel();
+    UpdateRemainTurnEff();
     UpdateBottomBoard();
     UpdateCurtain();
     const int shown = _control->happiness.labelHappiness;

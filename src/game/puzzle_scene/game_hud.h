@@ -72,6 +72,9 @@ public:
 private:
     void BuildBottomBoard();
     engine::Node* _missionInfo = nullptr;
+    engine::Node* _remainTurnEff = nullptr;
+    std::string _moveClipShown;
+    void UpdateRemainTurnEff();
     static constexpr const char* kOpenBalloonClip = "openSkillBallon";
     static constexpr const char* kCloseBalloonClip = "closeSkillBallon";
     void ShowBalloon(engine::Node* balloon, bool shown);

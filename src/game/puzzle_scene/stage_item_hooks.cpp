@@ -176,6 +176,10 @@ void StageItemHooks::Install() {
         const auto* icon = user->GetEventIcons().Find(type);
         return icon && *icon ? (*icon)->extradata() : std::string();
     };
+    h.language = [] {
+        auto* user = UserDataManager::instance();
+        return user ? user->GetLanguageCode() : std::string("jp");
+    };
     h.openGuideBook = [](const std::vector<std::string>& pages) {
         if (auto& set = UIHooks::Get().setGuideBookPages) set(pages);
         if (auto* ui = UIManager::instance()) ui->CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE);

@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_bomb.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
@@ -47,6 +48,19 @@ ContinuePackage ContinuePackage::Of(int continueType) {
     p.rainbow = variant >= 2;
     p.random = variant == 3;
     return p;
+}
+
+int GameUIControl::GetBombCount() const {
+    int smallest = -1;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            const BoardTile* t = GetBoardTile(x, y);
+            const Block* b = t ? t->block() : nullptr;
+            if (!b || b->feature() != FeatureCategory::Bomb || !b->bombTimer()) continue;
+            const int timer = b->bombTimer()->timer();
+            if (smallest < 0 || timer < smallest) smallest = timer;
+        }
+    return smallest;
 }
 
 StageFailType FailTypeOf(int movesLeft, int smallestBomb) {

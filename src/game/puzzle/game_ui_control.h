@@ -715,6 +715,8 @@ public:
     engine::Node* ShowCharacterSkillWindow(int type, int count);
     // Every bomb gets 5 more turns, then the turn controller goes on.
     void AddBombCount();
+    // The smallest timer among the bomb blocks; -1 without bombs.
+    int GetBombCount() const;
     // An equipable cell holds a coloured, plain block outside a prison.
     bool HasEquipableTile() const;
     // The fishing holes that the mirror's burst left biting wait for the next turn.

@@ -101,6 +101,7 @@ protected:
             return control->CurrentState() != gp::TurnState::Start_Falling &&
                    control->CurrentState() != gp::TurnState::Falling &&
                    control->CurrentState() != gp::TurnState::Equip_Item &&
+                   control->CurrentState() != gp::TurnState::Shuffle_Block &&
                    control->CurrentState() != gp::TurnState::ReadyForNextTurn;
         });
     }

@@ -236,6 +236,16 @@ TEST_F(ItemsTest, FailTypesOfTheContinueOffer) {
     EXPECT_EQ(gp::FailTypeOf(7, 0), gp::StageFailType::BombStageFail);
     EXPECT_EQ(gp::FailTypeOf(0, 2), gp::StageFailType::MoveBombStageFail);
     EXPECT_EQ(gp::FailTypeOf(4, -1), gp::StageFailType::None);
+
+    // The offer reads the smallest bomb timer of the board.
+    Json stage = Stage({"p b n y p", "n y p b n", "y n b p y"});
+    LoadStage(stage);
+    EXPECT_EQ(board->GetBombCount(), -1);
+    const int height = stage["BoardHeight"].get<int>();
+    stage["MapData"][1 * height + 1]["Block"] = {{"Category", "White"}, {"Feature", "Bomb"}, {"Timer", 6}};
+    stage["MapData"][3 * height + 2]["Block"] = {{"Category", "Blue"}, {"Feature", "Bomb"}, {"Timer", 4}};
+    LoadStage(stage);
+    EXPECT_EQ(board->GetBombCount(), 4);
 }
 
 TEST_F(ItemsTest, AMiniCharactersHammerSpendsNoStockAndAsksForItsCoolDown) {

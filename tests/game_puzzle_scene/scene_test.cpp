@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/content/resource_manager.h"
@@ -29,6 +30,7 @@
 #include "game/puzzle/k_random.h"
 #include "game/puzzle_scene/game_bg_control.h"
 #include "game/puzzle_scene/game_hud.h"
+#include "game/puzzle_scene/game_ui_camera.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 
@@ -169,6 +171,29 @@ TEST(GameBGControlTest, EachStageModeHasItsBackground) {
     for (const Case& c : cases) EXPECT_EQ(ps::GameBGControl::TemplateOf(c.mode, c.christmas, "jp"), c.name) << c.mode;
 }
 
+TEST(GameUICameraTest, EachPolicySizesTheView) {
+    using P = ps::GameUICamera::ScalePolicy;
+    struct Case {
+        P policy;
+        float aspect, size;
+    };
+    // The portrait design 640 x 1136: half height 568, aspect 0.5634.
+    const float design = 640.0f / 1136.0f;
+    const Case cases[] = {
+        {P::FIXED_WIDTH, 0.5f, 568 * design / 0.5f},
+        {P::FIXED_WIDTH, 0.75f, 568 * design / 0.75f},
+        {P::FIXED_HEIGHT, 0.75f, 568},
+        {P::NO_BORDER, 0.75f, 568 * design / 0.75f},
+        {P::NO_BORDER, 0.5f, 568},
+        {P::EXACT_FIT, 0.75f, 568 * design / 0.75f},
+        {P::STRETCH, 0.5f, 568},
+        {static_cast<P>(9), 0.5f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ps::GameUICamera::OrthographicSizeFor(c.policy, 640, 1136, 1, c.aspect), c.size)
+            << static_cast<int>(c.policy) << " at " << c.aspect;
+}
+
 TEST_F(PuzzleSceneTest, AStagePlaysToItsClearThroughMouseDrags) {
     Open(1);
     ps::GameHUD* hud = scene->hud();
@@ -239,6 +264,21 @@ TEST_F(PuzzleSceneTest, ABadSwapSlidesBackAndTheBoardFitsTheScreen) {
             EXPECT_GT(p.y, 0);
             EXPECT_LT(p.y, kHeight);
         }
+    // A narrower window keeps the design's width and bottom edge: the view grows upwards and
+    // the head-up display follows it.
+    engine::Camera* camera = scene->camera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->OrthographicSize(), 320);
+    engine::Renderer::SetScreenSize(800, 640);
+    Frames(2);
+    const float size = 320 * (1136.0f / 640) / (800.0f / 640);
+    EXPECT_NEAR(camera->OrthographicSize(), size, 1e-3);
+    EXPECT_NEAR(camera->node().LocalPosition().y, size - 320, 1e-3);
+    EXPECT_NEAR(scene->hud()->node().LocalPosition().y, size - 320, 1e-3);
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
+    Frames(2);
+    EXPECT_FLOAT_EQ(camera->OrthographicSize(), 320);
+    EXPECT_FLOAT_EQ(camera->node().LocalPosition().y, 0);
     // Find two neighbours whose swap makes no run, and drag them.
     for (int x = 0; x + 1 < board->BOARD_WIDTH; ++x)
         for (int y = 0; y < board->BOARD_HEIGHT - 1; ++y) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/label.h"
 #include "engine/values/format.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/board_pool.h"
@@ -145,6 +146,74 @@ void GameUIControl::InitTopBoard() {
     levelText = LevelText(stageType, selectedStage, bingoSetNumber, continuousClearBonus, PuzzleHooks::getText);
     curPlayLevel = selectedStage;
     remainTurnClip.clear();
+    InitPointBoards();
+}
+
+namespace {
+
+constexpr int kNormalStageType = 1, kStarStageType = 2, kSuccessVictoryStageType = 16;
+
+// Makes a point board once under the move counter and finds its label; null without a template.
+engine::Node* PointBoard(engine::Ref<engine::Node>& board, engine::Ref<engine::UILabel>& label, engine::Node* turnBoard,
+                         const char* path, const char* labelName) {
+    if (!board && turnBoard && ItemHooks::Get().instantiate) {
+        engine::Node* made = ItemHooks::Get().instantiate(path, turnBoard);
+        if (!made) return nullptr;
+        made->SetLocalPosition(engine::Vec3(0, -84, -1));
+        made->SetLocalScale(1.0f);
+        board = engine::Ref<engine::Node>(made);
+        engine::Node* found = made->FindDeep(labelName);
+        label = engine::Ref<engine::UILabel>(found ? found->GetComponent<engine::UILabel>() : nullptr);
+    }
+    return board.Get();
+}
+
+void ShowPointBoard(engine::Ref<engine::Node>& board, engine::Ref<engine::UILabel>& label, const std::string& text) {
+    if (!board) return;
+    board->SetActive(true);
+    if (label) label->SetText(text);
+}
+
+void HidePointBoard(engine::Ref<engine::Node>& board) {
+    if (board) board->SetActive(false);
+}
+
+}  // namespace
+
+void GameUIControl::InitPointBoards() {
+    engine::Node* turnBoard = remainTurn();
+    if (PuzzleHooks::stageClearPointOpen) {
+        PointBoard(_goFriendPointBG, _FriendPointCount, turnBoard, "Assets/AssetBundles/Game_BG/FriendPointBG.prefab",
+                   "PointText");
+        ShowPointBoard(_goFriendPointBG, _FriendPointCount, fmt::format("+{}", PuzzleHooks::stageClearRewardPoint));
+    } else {
+        HidePointBoard(_goFriendPointBG);
+    }
+    if (!_goFriendPointBG && stageType == kSuccessVictoryStageType) {
+        PointBoard(_goSuccessVictoryBG, _SuccessVictoryCount, turnBoard,
+                   "Assets/AssetBundles/Game_BG/SuccessVictoryBG.prefab", "SuccessVictoryText");
+        const std::string form = PuzzleHooks::getText ? PuzzleHooks::getText("text_straight_challenge_desc_15")
+                                                      : std::string("text_straight_challenge_desc_15");
+        ShowPointBoard(_goSuccessVictoryBG, _SuccessVictoryCount,
+                       engine::Format(form, PuzzleHooks::successiveVictories + 1));
+    } else {
+        HidePointBoard(_goSuccessVictoryBG);
+    }
+    PuzzleHooks::newYearLotteryOpen = false;
+    if (stageType == kNormalStageType || stageType == kStarStageType) {
+        if (auto point = PuzzleHooks::takeNewYearLotteryPoint ? PuzzleHooks::takeNewYearLotteryPoint() : std::nullopt) {
+            PuzzleHooks::newYearLotteryOpen = true;
+            PuzzleHooks::newYearLotteryRewardPoint = *point;
+        }
+    }
+    if (PuzzleHooks::newYearLotteryOpen) {
+        PointBoard(_goNewYearLotteryBG, _NewYearLotteryCount, turnBoard,
+                   "Assets/AssetBundles/Game_BG/NewYearLotteryPointBG.prefab", "PointText");
+        ShowPointBoard(_goNewYearLotteryBG, _NewYearLotteryCount,
+                       fmt::format("+{}", PuzzleHooks::newYearLotteryRewardPoint));
+    } else {
+        HidePointBoard(_goNewYearLotteryBG);
+    }
 }
 
 void GameUIControl::DestroyTopBoard() {
@@ -271,15 +340,17 @@ int GameUIControl::GetMinVersion() const {
 }
 
 void GameUIControl::StopCoroutine() {
-    for (const char* name : {"_burstRibbonCombiBlocks", "_burstSpecialBlocks", "_burstAllBlocks", "_checkRemainAction",
-                             "_burstBonusBlocks", "_burstPopBlocks", "_showPopcorTimeEff", "_showBlinkBlockEff",
-                             "_showBlinkPopBlockEff", "_checkTurnEndAction", "_playMoveCountEfF", "_shakeCamera"})
+    for (const char* name :
+         {"_burstRibbonCombiBlocks", "_burstSpecialBlocks", "_burstAllBlocks", "_checkRemainAction",
+          "_burstBonusBlocks", "_burstPopBlocks", "_showPopcorTimeEff", "_showBlinkBlockEff", "_showBlinkPopBlockEff",
+          "_checkTurnEndAction", "_playMoveCountEfF", "_shakeCamera", "_blockShuffling"})
         StopRoutine(std::string(name));
 }
 
 void GameUIControl::StopGame() {
     StopCoroutine();
     if (PopcornTimeEff* popcorn = _popcornTimeEff.Get()) popcorn->HidePopcornTimeEff();
+    if (engine::Node* banner = _canNotMove.Get()) banner->SetActive(false);
 }
 
 void GameUIControl::ShowComboEff() {

@@ -11,6 +11,7 @@
 #include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -325,10 +326,16 @@ engine::Routine GameUIControl::_burstWheel(bool jewel) {
             });
     }
     PuzzleHooks::PlayEffSound("sfx_mission_21_2");
-    FlashEffect(jewel ? "JewelBoxClear" : "PinwheelClear", GetNode(), {18, 0, -60});
-    // TODO(anim): wait the clear clip's length minus 0.2 s.
+    const char* pool = jewel ? "JewelBoxClear" : "PinwheelClear";
+    engine::Ref<engine::Node> obj(BoardPool::Take(pool, GetNode()));
+    if (obj) {
+        obj->SetLocalPosition(engine::Vec3(18, 0, -60));
+        const float length = PlayEffectClip(obj.Get(), jewel ? "jewelBox_clear" : "pinwheel_clear");
+        co_await engine::Seconds(std::max(0.0f, length - kWheelClearLead));
+    }
     BurstAllTiles(GetBurstCenter(), false, cells);
-    co_await engine::Seconds(0.2);
+    co_await engine::Seconds(kWheelClearLead);
+    if (obj) BoardPool::Give(pool, obj.Get());
     co_await engine::NextFrame();
     SetEffCount(effCount() - 1);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -25,6 +26,8 @@ struct PanelRow {
     Vec3 position;
     bool resetCount, hidden;
     After show;
+    bool setInfo = false;        // the panel fills itself from its event's state when made
+    const char* push = nullptr;  // the cached push the panel has taken over
 };
 
 constexpr const char* kFolder = "Assets/AssetBundles/Game_BG/";
@@ -37,112 +40,144 @@ const PanelRow kPanels[] = {
      {0, -84, -1},
      true,
      false,
-     After::Activate},
+     After::Activate,
+     false,
+     "Velmor.Event.PointBlockCollectNExchangeEvent_NotiPush"},
     {IngameInfoKind::EventBlockCollectNRoyalPass,
      "EventBlockCollectNRoyalPassRewardIngameInfo.prefab",
      Parent::TurnBoard,
      {0, -84, -1},
      true,
      false,
-     After::Activate},
+     After::Activate,
+     false,
+     "Velmor.Event.EventBlockCollectNRoyalPassRewardEvent_NotiPush"},
     {IngameInfoKind::Christmas,
      "ChristmasIngameInfo.prefab",
      Parent::RightBottom,
      {-104, 111, -20},
      true,
      true,
-     After::Activate},
+     After::Activate,
+     false,
+     nullptr},
     {IngameInfoKind::SpecialBlock,
      "SpecialBlockBattleIngameInfo.prefab",
      Parent::RightBottom,
      {-82, -42, -20},
      true,
      true,
-     After::Activate},
+     After::Activate,
+     true,
+     "Velmor.Event.SpecialBlockBattleEvent_NotiPush"},
     {IngameInfoKind::Clover,
      "CloverEventIngameInfo.prefab",
      Parent::TurnBoard,
      {0, -84, -1},
      true,
      false,
-     After::Activate},
+     After::Activate,
+     false,
+     "Velmor.Event.EventBlockCollectNExchangeEvent_NotiPush"},
     {IngameInfoKind::Stamp,
      "StampEventIngameInfo.prefab",
      Parent::RightBottom,
      {-76, 70, -20},
      false,
      true,
-     After::Activate},
+     After::Activate,
+     false,
+     "Velmor.Event.MainStageClearStampEvent_StagePush"},
     {IngameInfoKind::Razoriv,
      "RazorivEventIngameInfo.prefab",
      Parent::RightBottom,
      {-76, 70, -20},
      false,
      true,
-     After::SetEnableEvent},
+     After::SetEnableEvent,
+     false,
+     "Velmor.Event.RazorivEvent_StageRewardNotiPush"},
     {IngameInfoKind::EventBlockCollect,
      "EventBlockCollectIngameInfo.prefab",
      Parent::TurnBoard,
      {0, -84, -1},
      true,
      false,
-     After::Activate},
+     After::Activate,
+     false,
+     "Velmor.Event.EventBlockCollectAccumulateEvent_NotiPush"},
     {IngameInfoKind::EndContents,
      "EndContentsIngameInfo.prefab",
      Parent::TurnBoard,
      {0, -84, -1},
      false,
      true,
-     After::Activate},
+     After::Activate,
+     true,
+     nullptr},
     {IngameInfoKind::Tilvi,
      "TilviEventIngameInfo.prefab",
      Parent::RightBottom,
      {-76, 57, -20},
      false,
      true,
-     After::Activate},
+     After::Activate,
+     true,
+     nullptr},
     {IngameInfoKind::Cartoon,
      "CartoonEventIngameInfo.prefab",
      Parent::RightBottom,
      {-76, 57, -20},
      false,
      true,
-     After::SetEnableEvent},
+     After::SetEnableEvent,
+     true,
+     nullptr},
     {IngameInfoKind::Concept,
      "ConceptEventIngameInfo.prefab",
      Parent::RightBottom,
      {-76, 57, -20},
      false,
      true,
-     After::SetEnableEvent},
+     After::SetEnableEvent,
+     true,
+     nullptr},
     {IngameInfoKind::Dessert,
      "DessertEventIngameInfo.prefab",
      Parent::RightBottom,
      {-537, 264, -20},
      false,
      true,
-     After::Activate},
+     After::Activate,
+     true,
+     nullptr},
     {IngameInfoKind::SecretTool,
      "FindSecretToolEventIngameInfo.prefab",
      Parent::RightBottom,
      {-537, 264, -20},
      false,
      true,
-     After::Activate},
+     After::Activate,
+     true,
+     nullptr},
     {IngameInfoKind::RoomDeco,
      "RoomDecoIngameInfo.prefab",
      Parent::RightBottom,
      {-537, 264, -20},
      false,
      true,
-     After::Activate},
+     After::Activate,
+     true,
+     nullptr},
     {IngameInfoKind::PankoroTower,
      "PankoroTowerIngameInfo.prefab",
      Parent::RightBottom,
      {-76, 57, -20},
      false,
      true,
-     After::SetEnableEvent},
+     After::SetEnableEvent,
+     true,
+     nullptr},
 };
 
 const PanelRow& Row(IngameInfoKind kind) { return kPanels[static_cast<int>(kind)]; }
@@ -155,8 +190,10 @@ bool IsOpen(IngameInfoKind kind) {
         case IngameInfoKind::Christmas: return PuzzleHooks::christmasOpen;
         case IngameInfoKind::SpecialBlock: return PuzzleHooks::specialBlockBattleOpen;
         case IngameInfoKind::Clover: return PuzzleHooks::cloverOpen;
+        case IngameInfoKind::Stamp: return PuzzleHooks::stampOpen;
+        case IngameInfoKind::Razoriv: return PuzzleHooks::razorivOpen;
         case IngameInfoKind::EventBlockCollect: return PuzzleHooks::blockCollectOpen;
-        default: return false;  // TODO(events): the stamp and sunrise events' open flags
+        default: return false;
     }
 }
 
@@ -190,16 +227,20 @@ engine::Node* GameUIControl::CreateIngameInfo(IngameInfoKind kind) {
         ref = engine::Ref<engine::Node>(panel);
     }
     if (row.resetCount) ResetCount(kind);
-    // TODO(events): the panels' SetInfo and the cached pushes they drop.
+    if (row.setInfo) engine::SendMessage(*ref, "SetInfo");
     if (row.hidden) ref->SetActive(false);
+    if (row.push && ItemHooks::Get().removeCachedPush) ItemHooks::Get().removeCachedPush(row.push);
     return ref.Get();
 }
 
 void GameUIControl::ShowIngameInfo(IngameInfoKind kind) {
     engine::Node* panel = _eventInfos[static_cast<int>(kind)].Get();
     if (!panel) return;
-    // TODO(events): SetEnableEvent of the cartoon, concept, sunrise and tower panels decides.
-    panel->SetActive(true);
+    // These panels decide for themselves what to show.
+    if (Row(kind).show == After::SetEnableEvent)
+        engine::SendMessage(*panel, "SetEnableEvent");
+    else
+        panel->SetActive(true);
 }
 
 void GameUIControl::DestroyIngameInfo(IngameInfoKind kind) {

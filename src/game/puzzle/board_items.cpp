@@ -4,14 +4,17 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_bomb.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
+
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/item_effects.h"
 #include "game/puzzle/list_shuffle.h"
@@ -45,6 +48,19 @@ ContinuePackage ContinuePackage::Of(int continueType) {
     p.rainbow = variant >= 2;
     p.random = variant == 3;
     return p;
+}
+
+int GameUIControl::GetBombCount() const {
+    int smallest = -1;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            const BoardTile* t = GetBoardTile(x, y);
+            const Block* b = t ? t->block() : nullptr;
+            if (!b || b->feature() != FeatureCategory::Bomb || !b->bombTimer()) continue;
+            const int timer = b->bombTimer()->timer();
+            if (smallest < 0 || timer < smallest) smallest = timer;
+        }
+    return smallest;
 }
 
 StageFailType FailTypeOf(int movesLeft, int smallestBomb) {
@@ -547,17 +563,60 @@ void GameUIControl::UpdateItemDisplayCount(StageGameItemSId type, int count) {
 }
 
 void GameUIControl::CheckEvent() {
-    // TODO(events): a cached limited item-sale push shows the claw; none is sent yet.
-    const bool owned = ItemHooks::Get().Owned(StageGameItemSId::Claw) > 0;
-    itemButtons.groupSprite = owned ? "frm_150_item_dinoFoot_right" : "frm_ingameUI_right";
-    itemButtons.clawShown = owned;
-    // TODO(events): the item-stamp push shows the event badges.
-    itemButtons.eventMark.fill(false);
+    auto& hooks = ItemHooks::Get();
+    const std::optional<int> sale = hooks.limitedItemSale ? hooks.limitedItemSale() : std::nullopt;
+    if (!sale) {
+        const bool owned = hooks.Owned(StageGameItemSId::Claw) > 0;
+        itemButtons.groupSprite = owned ? "frm_150_item_dinoFoot_right" : "frm_ingameUI_right";
+        itemButtons.clawShown = owned;
+    } else if (*sale == static_cast<int>(StageGameItemSId::Claw)) {
+        // The claw on sale shows even when none is owned.
+        itemButtons.groupSprite = "frm_150_item_dinoFoot_right";
+        itemButtons.clawShown = true;
+    }
+    itemButtons.eventMark.fill(hooks.itemStampCached && hooks.itemStampCached());
 }
 
 void GameUIControl::UpdateItemSaleMark() {
-    // TODO(events): the STAGE_GAME_ITEM_DISCOUNT event icon's "itemSIds" light the badges.
+    auto& hooks = ItemHooks::Get();
     itemButtons.saleMark.fill(false);
+    const std::optional<std::string> data = hooks.itemDiscountData ? hooks.itemDiscountData() : std::nullopt;
+    if (!data || data->empty()) return;
+    // The hammer, bat and shuffle badges; bad data is the server's fault and is not caught.
+    const auto json = nlohmann::ordered_json::parse(*data);
+    if (!json.contains("itemSIds")) return;
+    for (const auto& element : json["itemSIds"]) {
+        const int id = element.is_string() ? std::stoi(element.get<std::string>()) : element.get<int>();
+        const int i = ItemIndex(static_cast<StageGameItemSId>(id));
+        if (i >= 0 && i < 3) itemButtons.saleMark[i] = true;
+    }
+}
+
+std::vector<std::string> GameUIControl::MissionGuidePages(MissionType type) {
+    switch (type) {
+        case MissionType::Fishing: return {"Tutorial_5015102", "Tutorial_5015103"};
+        case MissionType::MakeSushi: return {"Tutorial_5002102"};
+        case MissionType::MakeWaffle: return {"Tutorial_5026102", "Tutorial_5026103"};
+        case MissionType::RemoveNumber: return {"Tutorial_5112102", "Tutorial_5112103"};
+        case MissionType::FindFoot: return {"Tutorial_Foot_A", "Tutorial_Foot_B"};
+        case MissionType::MakePopcorn: return {"Tutorial_5166102", "Tutorial_5166103"};
+        case MissionType::RemoveDice: return {"Tutorial_Dice_A", "Tutorial_Dice_B"};
+        case MissionType::RemoveColorStone: return {"Tutorial_5010102"};
+        case MissionType::CollectBlock: return {"Tutorial_5000303"};
+        case MissionType::FindFake: return {"Tutorial_5000602"};
+        case MissionType::FindMole: return {"Tutorial_5001102", "Tutorial_5001103"};
+        case MissionType::MatchLottery: return {"Tutorial_5004102"};
+        default: return {};
+    }
+}
+
+void GameUIControl::OnMissionInfoButtonClicked() {
+    if (!IsAvailableClickButton()) return;
+    auto* control = GameControl::instance;
+    if (!control) return;
+    const std::vector<std::string> pages = MissionGuidePages(control->missionControl.type());
+    if (pages.empty()) return;
+    if (auto& open = ItemHooks::Get().openGuideBook) open(pages);
 }
 
 void GameUIControl::RequestItemInfo(int itemKey) {

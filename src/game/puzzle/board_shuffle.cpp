@@ -1,14 +1,21 @@
 // The shuffle of a board with no move left.
 #include <algorithm>
 
+#include "engine/anim/ease.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/values/text.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/board_draw.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/list_shuffle.h"
+#include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {
 
@@ -32,7 +39,7 @@ void ChangeBlock(BoardTile* a, BoardTile* b) {
     to->SetBlock(moving);
     moving->SetTile(to);
     moving->SetIndex(to->x(), to->y());
-    moving->node().SetParent(&to->node(), true);
+    moving->node().SetParent(to->anchor(), true);
 }
 
 int PoolSize(const GameUIControl::BlockPool& pool, Category c) {
@@ -113,7 +120,9 @@ void GameUIControl::RefreshBlock(bool useItem) {
     }
 
     if (!lstRandomBox.empty() || !lstArrange.Empty()) {
-        StartRoutine(_blockShuffling(std::move(lstArrange), std::move(dicBlocks), std::move(lstChange),
+        // By name: a board that stops (restart, stage end) stops its shuffle with it.
+        StartRoutine("_blockShuffling",
+                     _blockShuffling(std::move(lstArrange), std::move(dicBlocks), std::move(lstChange),
                                      std::move(lstRandomBox), std::move(lstBombBlock), useItem));
     } else if (GameControl::instance) {
         GameControl::instance->EndShuffling();
@@ -123,12 +132,27 @@ void GameUIControl::RefreshBlock(bool useItem) {
 engine::Routine GameUIControl::_blockShuffling(ArrangeMap lstArrange, BlockPool dicBlocks,
                                                std::vector<BlockRef> lstChange, std::vector<BlockRef> lstRandomBox,
                                                std::vector<BlockRef> lstBombBlock, bool useItem) {
-    if (!useItem) {
-        // TODO(puzzle): the no-move banner ("imgTxt_ingame_noMatching_" + language, clip
-        // "cannotmove_01") plays here and is awaited.
+    // The no-move banner, skipped by the shuffle item.
+    engine::Ref<engine::Node> banner = _canNotMove;
+    if (useItem) {
+        ShowNode(banner.Get(), false);
+        co_await engine::Seconds(kBannerGap);
+    } else {
+        const std::string language = ItemHooks::Get().language ? ItemHooks::Get().language() : std::string("jp");
+        if (banner)
+            if (engine::Node* text = banner->Find("Text"))
+                if (auto* sprite = text->GetComponent<engine::SpriteRenderer>())
+                    ShowBoardFrame(*sprite, "imgTxt_ingame_noMatching_" + engine::ToLowerAscii(language));
+        co_await engine::Seconds(kBannerLead);
+        if (banner) {
+            banner->SetActive(true);
+            co_await engine::Seconds(PlayEffectClip(banner.Get(), "cannotmove_01"));
+        }
+        ShowNode(banner.Get(), false);
+        co_await engine::Seconds(kBannerGap);
     }
-    // TODO(puzzle): refresh the recoloured blocks' sprites (lstChange).
-    (void)lstChange;
+    for (auto& b : lstChange)
+        if (b) b->UpdateCategory();
     for (auto* list : {&lstRandomBox, &lstBombBlock}) {
         if (list->size() <= 1) continue;
         std::vector<Category> colours;
@@ -142,12 +166,65 @@ engine::Routine GameUIControl::_blockShuffling(ArrangeMap lstArrange, BlockPool 
     for (auto& [tile, canMove] : lstArrange)
         if (canMove && tile) movable.push_back(tile.Get());
     SetArrangeRefresh(movable, dicBlocks);
-    // TODO(puzzle): "sfx_item_03", the 0.8 s slide of every block into its new cell and the flash.
+
+    // Every block slides from where it stood into its new cell.
+    PuzzleHooks::PlayEffSound("sfx_item_03");
+    struct Slide {
+        BlockRef block;
+        engine::Vec3 from, to;
+    };
+    std::vector<Slide> slides;
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y)
-            if (BoardTile* t = GetBoardTile(x, y); t && t->block())
-                t->block()->node().SetLocalPosition(engine::Vec3(0, 0, 0));
-    co_await engine::Seconds(kShuffleSlide);
+            if (BoardTile* t = GetBoardTile(x, y); t && !t->IsPrison() && t->block()) {
+                const float depth = -50.0f - static_cast<float>(y) - 0.1f * static_cast<float>(x);
+                slides.push_back({BlockRef(t->block()), t->block()->trans()->LocalPosition(), {0, 0, depth}});
+            }
+    for (float elapsed = 0; elapsed < kShuffleSlide; elapsed += engine::Time::Delta()) {
+        const float k = engine::Evaluate(engine::Ease::InOutSine, elapsed / kShuffleSlide);
+        for (const Slide& s : slides)
+            if (s.block) s.block->trans()->SetLocalPosition(s.from + (s.to - s.from) * k);
+        co_await engine::NextFrame();
+    }
+    for (const Slide& s : slides)
+        if (s.block) s.block->trans()->SetLocalPosition(engine::Vec3(0, 0, 0));
+    co_await engine::Seconds(kShuffleSettle);
+
+    // The blocks flash white from the lower left, then show their own colour and parts again.
+    auto flashing = std::make_shared<int>(0);
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            Block* b = t ? t->block() : nullptr;
+            if (!b || b->isBubbled() || t->isMoleOut()) continue;
+            switch (b->feature()) {
+                case FeatureCategory::Switch:
+                case FeatureCategory::PopcornPot:
+                case FeatureCategory::Sushi:
+                case FeatureCategory::Foot:
+                case FeatureCategory::Cooler: continue;
+                default: break;
+            }
+            ++*flashing;
+            const float delay = static_cast<float>(x + BOARD_HEIGHT - y) * kFlashStep + kFlashStep;
+            BlockRef ref(b);
+            b->SetWhiteColor(delay, kFlashSeconds, [ref, flashing] {
+                if (!ref) {
+                    --*flashing;
+                    return;
+                }
+                const FeatureCategory kind = ref->feature();
+                if (kind == FeatureCategory::Bomb || kind == FeatureCategory::RandomBox) ref->UpdateCategory();
+                ref->SetDefaultColor(0, kFlashSeconds, [ref, flashing] {
+                    if (ref) ref->ShowFeature(true);
+                    --*flashing;
+                });
+            });
+        }
+    // A flash that is cut short (its block left the board) must not hold the turn.
+    const float longest = static_cast<float>(BOARD_WIDTH + BOARD_HEIGHT + 1) * kFlashStep + 2 * kFlashSeconds + 0.5f;
+    for (float waited = 0; *flashing > 0 && waited < longest; waited += engine::Time::Delta())
+        co_await engine::NextFrame();
     if (GameControl::instance) GameControl::instance->EndShuffling();
 }
 

@@ -1,8 +1,13 @@
 // Special block creation from the step's matches.
 #include "engine/core/log.h"
+#include "engine/core/routine.h"
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_sprite_control.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
 
 namespace game::puzzle {
@@ -78,10 +83,23 @@ void GameUIControl::CheckMakeFeatureTarget(Block* block) {
     block->UpdateBrokenCategory();
 }
 
+namespace {
+// Returns a pooled effect once its clip has played.
+engine::Routine GiveBackAfter(float seconds, engine::Ref<engine::Node> effect) {
+    co_await engine::Seconds(seconds);
+    if (effect) BoardPool::Give(kBlockEffectPool, effect.Get());
+}
+}  // namespace
+
 void GameUIControl::ShowPopBlockEff(Block* target) {
     if (!target) return;
-    // TODO(puzzle): "block_effect" from the pool with clip "combine_effect", and the block's
-    // creation animation (ShowPopBlockCreateAni).
+    if (engine::Node* effect = BoardPool::Take(kBlockEffectPool, &target->node())) {
+        effect->SetLocalScale(engine::Vec3(1, 1, 1));
+        effect->SetLocalPosition(engine::Vec3(0, 0, -50));
+        const float seconds = PlayEffectClip(effect, "combine_effect");
+        StartRoutine(GiveBackAfter(seconds, engine::Ref<engine::Node>(effect)));
+    }
+    if (target->spriteControl()) target->spriteControl()->ShowPopBlockCreateAni();
 }
 
 engine::Routine GameUIControl::_absorbBlock(BlockRef block, engine::Vec3 target) {

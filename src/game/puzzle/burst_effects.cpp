@@ -47,7 +47,27 @@ void RegisterTemplate(const char* pool) {
     BoardPool::Register(pool, [](engine::Node& root) { T::Build(root); });
 }
 
+// The swap's trail and a new special's gathering ring: one picture set, its clip chosen by use
+// ("D_chainge", "R_chainge", "U_chainge", "L_chainge", "combine_effect").
+void BuildBlockEffect(engine::Node& root) {
+    root.AddComponent<engine::ClipPlayer>();
+    AddEffectPicture(root, "Glow", "fx_glow", {0, 0, 0}, 1.2f)->SetBlend(engine::BlendMode::Additive);
+    AddEffectPicture(root, "Spark", "fx_sparkle", {0, 0, -1}, 1.0f)->SetBlend(engine::BlendMode::Additive);
+    AddEffectPicture(root, "Ring", "fx_ring", {0, 0, -2}, 1.4f)->SetTint(engine::Color(0.5f, 0.5f, 0.5f, 0));
+}
+
+// The whole-board clear once every pinwheel (or jewel box) is done: the finished gimmick
+// over the board in a burst of rays ("pinwheel_clear", "jewelBox_clear").
+void BuildWheelClear(engine::Node& root, std::string_view picture) {
+    root.AddComponent<engine::ClipPlayer>();
+    AddEffectPicture(root, "Rays", "fx_rays", {0, 0, 0}, 0.5f)->SetBlend(engine::BlendMode::Additive);
+    ShowGimmickFrame(AddEffectPicture(root, "Icon", "", {0, 0, -1}, 0.5f), picture);
+}
+
 const bool kRegistered = [] {
+    BoardPool::Register(kBlockEffectPool, &BuildBlockEffect);
+    BoardPool::Register("PinwheelClear", [](engine::Node& root) { BuildWheelClear(root, "block_pinwheel_burst"); });
+    BoardPool::Register("JewelBoxClear", [](engine::Node& root) { BuildWheelClear(root, "block_jewelbox"); });
     RegisterTemplate<BurstColorStone>(BurstColorStone::kPool);
     RegisterTemplate<BurstCombiSS>(BurstCombiSS::kPool);
     RegisterTemplate<BurstFake>(BurstFake::kPool);

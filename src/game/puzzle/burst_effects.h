@@ -28,6 +28,9 @@ class SpriteRenderer;
 
 namespace game::puzzle {
 
+// The pool of the swap trail and the new special's ring (clips by direction, "combine_effect").
+inline constexpr const char* kBlockEffectPool = "block_effect";
+
 class Block;
 class BoardTile;
 

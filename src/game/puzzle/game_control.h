@@ -171,6 +171,7 @@ public:
     static constexpr float HINT_TIME = 6, BLINK_TIME = 5, kFakeReminder = 2;
     static constexpr float kSwapSlide = 0.15f, kMatchDelay = 0.1f, kStartFallDelay = 0.1f;
     static constexpr float kMissionPopupSeconds = 2, kResultDelay = 0.7f;
+    static constexpr float kMusicFade = 1.5f;  // seconds the stage music fades out and in
 
     void Awake() override;
     void OnDestroy() override;
@@ -259,6 +260,27 @@ public:
         engine::Ref<BoardTile> _target;
         int _skillID;  // a CharacterSkillId
     };
+    // The events that carry only their signal (a burst, a fall, a shuffle, the ready-go show).
+    class SignalEvent {
+    public:
+        explicit SignalEvent(VXQSignals signal) : _signal(static_cast<int>(signal)) {}
+        int QSignal() const { return _signal; }
+
+    private:
+        int _signal;
+    };
+    class BurstEvent : public SignalEvent {
+        using SignalEvent::SignalEvent;
+    };
+    class FallEvent : public SignalEvent {
+        using SignalEvent::SignalEvent;
+    };
+    class RefreshEvent : public SignalEvent {
+        using SignalEvent::SignalEvent;
+    };
+    class ReadGoEvent : public SignalEvent {
+        using SignalEvent::SignalEvent;
+    };
     // The swap effect's clip and place on the touched block's cell, by the swap's direction.
     struct SwapEffect {
         const char* clip;
@@ -268,6 +290,8 @@ public:
 
     // ---- preparation, in the order the start screens call it --------------------------------
     void StopGame();
+    // Entry of the playing state: the stage music, then the play's values.
+    void PrepareGame();
     void LoadStageData(const nlohmann::ordered_json* dict);
     nlohmann::ordered_json SaveStageData();
     void ArrangeBlock();

@@ -8,6 +8,7 @@
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/board_pool.h"
+#include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_control.h"
@@ -26,7 +27,7 @@ void Silence(Block* b) {
     if (b->burstControl()) b->burstControl()->SetBurstSoundAction([] {});
 }
 
-constexpr const char* kSwapEffectPool = "block_effect";
+constexpr const char* kSwapEffectPool = kBlockEffectPool;
 
 }  // namespace
 

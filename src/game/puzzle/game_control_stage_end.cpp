@@ -441,9 +441,7 @@ void GameControl::RequestEnterContinueItemShop() {
     }
     auto* b = board();
     b->SetHighlight(true, 0, true, 0.7f);
-    // TODO(puzzle): the smallest bomb timer of the board once bombs tick; -1 without bombs.
-    const int smallestBomb = b->bombExplode ? 0 : -1;
-    screens.offerContinue(static_cast<int>(FailTypeOf(b->turnCount(), smallestBomb)));
+    screens.offerContinue(static_cast<int>(FailTypeOf(b->turnCount(), b->GetBombCount())));
 }
 
 void GameControl::ApplyContinue(int continueType) {

@@ -154,10 +154,7 @@ void GameControl::Enter(TurnState s) {
     trail.push_back(s);
     auto* b = board();
     switch (s) {
-        case S::Playing_Game:
-            // TODO(puzzle): background music "bgm_ingame" with 1.5 s fades; the stage background.
-            InitValue();
-            break;
+        case S::Playing_Game: PrepareGame(); break;
         case S::Start_Ani: SetMissionPopupEvent(); break;
         case S::Start_Falling:
             b->skipTurnProcess = true;
@@ -283,7 +280,17 @@ void GameControl::SetMissionPopupEvent() {
 
 bool GameControl::IsReadyForNextSceneTutorial() const { return _state == S::Waiting_Swap || _state == S::Start_Ani; }
 
+void GameControl::PrepareGame() {
+    const char* music = PuzzleHooks::christmasOpen                                     ? "bgm_event_christmas_01"
+                        : PuzzleHooks::lobbyChristmas && PuzzleHooks::lobbyChristmas() ? "bgm_ingame_Xmas"
+                                                                                       : "bgm_ingame";
+    if (PuzzleHooks::playBGMFadeInOut) PuzzleHooks::playBGMFadeInOut(music, kMusicFade, kMusicFade);
+    // The stage background is the scene's (it is set up before the board).
+    InitValue();
+}
+
 bool GameControl::ShowMissionPopup() {
+    engine::Log::Debug("ShowMissionPopup curstate = {}", Name(_state));
     if (!IsReadyForNextSceneTutorial()) return false;
     if (_state == S::Start_Ani)
         Dispatch(Sig::SHOW_MISSION_POPUP_SIG);

@@ -33,7 +33,8 @@
 
 namespace engine {
 class SpriteAnimator;
-}
+class UILabel;
+}  // namespace engine
 
 namespace game::puzzle {
 
@@ -102,9 +103,19 @@ public:
     int GetMinVersion() const;
     // ---- the top board: the level label and the move panel's clips ----------------------------
     // The level label by stage type and number (`selectedStage`, set by the scene), and
-    // `curPlayLevel`. The event point boards wait for their events.
+    // `curPlayLevel`, then the event point boards under the move counter.
     void InitTopBoard();
     void DestroyTopBoard();
+    // The friend-point, successive-victory and new-year lottery boards under "TurnBoard":
+    // each made once, shown while its event runs, hidden otherwise. The scene runs it again
+    // once the move counter exists.
+    void InitPointBoards();
+    // The goal's help button: the guide book with the goal's pages (none for some goals).
+    void OnMissionInfoButtonClicked();
+    static std::vector<std::string> MissionGuidePages(MissionType type);
+    engine::Node* goFriendPointBG() const { return _goFriendPointBG.Get(); }
+    engine::Node* goSuccessVictoryBG() const { return _goSuccessVictoryBG.Get(); }
+    engine::Node* goNewYearLotteryBG() const { return _goNewYearLotteryBG.Get(); }
     // Five moves left: the move panel's "FiveTurnRemain" clip and its sound.
     void AnimRemainFiveTurn();
     // Moves were added: the move panel's "turn_count_ani" clip.
@@ -193,6 +204,10 @@ public:
     void SetArrangeRefresh(std::vector<BoardTile*> lstArrage, BlockPool& dicBlocks);
     // Seconds the shuffled blocks take to slide into their cells.
     static constexpr float kShuffleSlide = 0.8f;
+    // The no-move banner's waits before and after it, the wait after the slide, and the
+    // flash's step per cell and its seconds each way.
+    static constexpr float kBannerLead = 0.2f, kBannerGap = 0.1f, kShuffleSettle = 1.0f;
+    static constexpr float kFlashStep = 0.05f, kFlashSeconds = 0.1f;
 
     // ---- specials (board_specials) ------------------------------------------------------------
     void MakeFeature();
@@ -277,6 +292,7 @@ public:
     engine::Ref<GameFailEff> _gameFailEff;
     engine::Ref<GameComboEffect> _gameComboEff;
     engine::Ref<PopcornTimeEff> _popcornTimeEff;
+    engine::Ref<engine::Node> _canNotMove;  // the no-move banner of the shuffle
     // The combo banner of a third, sixth, ... match in one move; whether it still plays.
     void ShowComboEff();
     bool IsComboEffPlaying() const;
@@ -699,6 +715,8 @@ public:
     engine::Node* ShowCharacterSkillWindow(int type, int count);
     // Every bomb gets 5 more turns, then the turn controller goes on.
     void AddBombCount();
+    // The smallest timer among the bomb blocks; -1 without bombs.
+    int GetBombCount() const;
     // An equipable cell holds a coloured, plain block outside a prison.
     bool HasEquipableTile() const;
     // The fishing holes that the mirror's burst left biting wait for the next turn.
@@ -742,6 +760,9 @@ private:
     engine::Ref<engine::Node> _remainTurn, _anchorFriends, _puzzleSkillAnchor;
     engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon, _missionItem;
     std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
+    // The point boards and their labels.
+    engine::Ref<engine::Node> _goFriendPointBG, _goSuccessVictoryBG, _goNewYearLotteryBG;
+    engine::Ref<engine::UILabel> _FriendPointCount, _SuccessVictoryCount, _NewYearLotteryCount;
 
     template <class... A>
     static void AddOnce(engine::CallbackList<A...>& list, engine::Callback<A...> action) {
@@ -774,6 +795,7 @@ private:
     engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);
     engine::Routine _burstAllBlocks(TileRef lhs, bool isMaterial);
     engine::Routine _burstWheel(bool jewel);
+    static constexpr float kWheelClearLead = 0.2f;  // the board bursts this long before the clear clip ends
     engine::Routine _checkMoveRail(std::function<void(bool)> completer);
     engine::Routine _setEmptyRail(TileRef tile);
     void MoveRailGroup(RailInfo& info);

@@ -4,6 +4,7 @@
 // the happiness gauge. Their owners fill the slots when they exist.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/math.h"
@@ -38,7 +39,8 @@ struct PuzzleHooks {
 
     // TODO(characters): IngameMiniCharacterManager.GetTicket (doubled while boosted).
     static inline std::function<int()> miniTickets;
-    // TODO(events): the in-game flags and counters of the running events (none runs yet).
+    // The in-game flags and counters of the running events: the start popup's flags are
+    // copied in when the board is set up, and the clear request reads the counters.
     static inline bool cakeCollectOpen = false;  // point-block collect
     static inline int cakeEventBlockCount = 0;
     static inline bool blockCollectOpen = false;  // event-block collect
@@ -51,7 +53,17 @@ struct PuzzleHooks {
     static inline int cloverCount = 0;
     static inline bool giftCollectFlag = false;
     static inline int giftCollectCount = 0;
+    static inline bool stampOpen = false, razorivOpen = false;  // stamp card, sunrise
     static inline bool specialBlockBattleOpen = false;
+    // The point boards: the stage-clear-point event and its reward point; the successive
+    // victories so far; the new-year lottery's start point, taken from the cached push
+    // (the push is dropped; none when no push is cached).
+    static inline bool stageClearPointOpen = false;
+    static inline int stageClearRewardPoint = 0;
+    static inline int successiveVictories = 0;
+    static inline std::function<std::optional<int>()> takeNewYearLotteryPoint;
+    static inline bool newYearLotteryOpen = false;
+    static inline int newYearLotteryRewardPoint = 0;
     static inline int specialBlockBattleCount = 0;
 
     // The tutorial manager, when it exists: the lesson of a loaded stage, the one swap a
@@ -73,6 +85,10 @@ struct PuzzleHooks {
     // TODO(app): SoundManager.PlayBGMSound and PlayBGMFadeOut; the puzzle scene has no music yet.
     static inline std::function<void(const std::string& clip, bool loop)> playBGMSound;
     static inline std::function<void(float seconds)> playBGMFadeOut;
+    // SoundManager.PlayBGMFadeInOut: the old music fades out, the new one in.
+    static inline std::function<void(const std::string& clip, float fadeOut, float fadeIn)> playBGMFadeInOut;
+    // The lobby's winter-season flag (the stage music takes its winter tune).
+    static inline std::function<bool()> lobbyChristmas;
     static void PlayBGMSound(const std::string& clip, bool loop) {
         if (playBGMSound) playBGMSound(clip, loop);
     }

@@ -431,6 +431,12 @@ void BuildStageEffects(engine::Node& root, GameUIControl& board) {
     glow->SetActive(false);
     bonus->AddComponent<BonusTimeEff>();
 
+    engine::Node* banner = root.AddChild("CanNotMove");
+    Picture(*banner, "Text", "imgTxt_ingame_noMatching_jp", {0, 0, -1}, 1.0f);
+    banner->AddComponent<engine::ClipPlayer>();
+    banner->SetActive(false);
+    board._canNotMove = engine::Ref<engine::Node>(banner);
+
     board._gameClearEff = engine::Ref<GameClearEff>(clear->GetComponent<GameClearEff>());
     board._gameFailEff = engine::Ref<GameFailEff>(fail->GetComponent<GameFailEff>());
     board._gameComboEff = engine::Ref<GameComboEffect>(combo->GetComponent<GameComboEffect>());

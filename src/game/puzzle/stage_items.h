@@ -6,6 +6,7 @@
 // board plays alone in tests and tools.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,6 +133,18 @@ struct ItemHooks {
     std::function<engine::Node*(const std::string& path, engine::Node* parent)> instantiate;
     // Opens a screen on the popup layer.
     std::function<void(const std::string& name)> openPopup;
+    // The item of a cached limited item-sale push (none without one), whether an item-stamp
+    // push is cached, and the extra data of the stage-item discount event icon (none without
+    // the icon): the item buttons' claw, event badges and sale badges.
+    std::function<std::optional<int>()> limitedItemSale;
+    std::function<bool()> itemStampCached;
+    std::function<std::optional<std::string>()> itemDiscountData;
+    // The player's language code ("jp", "en", "tw", "kr").
+    std::function<std::string()> language;
+    // Opens the guide book "UI_GuideBook" on the popup layer with these pages.
+    std::function<void(const std::vector<std::string>& pages)> openGuideBook;
+    // Drops a cached push by its message's full name (an event panel has taken it over).
+    std::function<void(const std::string& fullName)> removeCachedPush;
 
     static ItemHooks& Get() {
         static ItemHooks hooks;

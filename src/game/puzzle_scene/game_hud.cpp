@@ -1,10 +1,12 @@
 #include "game/puzzle_scene/game_hud.h"
+#include "game/puzzle_scene/stage_item_hooks.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -40,7 +42,7 @@ using engine::Vec3;
 namespace {
 const Color kInk(0.17f, 0.13f, 0.25f, 1), kPink(0.76f, 0.23f, 0.48f, 1), kWhite(1, 1, 1, 1);
 const Color kStarOff(0.35f, 0.35f, 0.4f, 0.8f);
-constexpr float kBarWidth = 230, kPauseSize = 76;
+constexpr float kBarWidth = 230, kPauseSize = 76, kInfoSize = 44;
 constexpr const char* kPauseScreen = "ui_gamepause";
 }  // namespace
 
@@ -81,12 +83,21 @@ void GameHUD::Awake() {
     _left = node().AddChild("Left");
     engine::Node* turn = Box(_left, "TurnBoard", Vec2(0, 196), Vec2(kWidth, 150), "kit_popup_card", 0);
     Text(turn, "Label_TurnTitle", Vec2(0, 44), 24, kInk, 2)->SetText("Moves");
+    // The leftover moves' effect behind the number while they turn into bonus bursts.
+    _remainTurnEff = Box(turn, "Anim_RemainTurnEff", Vec2(0, -14), Vec2(120, 120), "fx_ring", 1);
+    _remainTurnEff->AddComponent<engine::ClipPlayer>();
+    _remainTurnEff->SetActive(false);
     _moves = Text(turn, "Label_Turn", Vec2(0, -14), 64, kPink, 2);
     _moves->SetEffect(engine::TextEffect::Outline);
     _moves->SetEffectColor(kWhite);
 
     engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, 20), Vec2(kWidth, 180), "kit_popup_card", 0);
     Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetText("Goal");
+    // The goal's help button, top right of the goal card, for the goals that have guide pages.
+    _missionInfo = Box(goal, "Button_MissionInfo", Vec2(kWidth * 0.5f - 34, 62), Vec2(kInfoSize, kInfoSize),
+                       "kit_button_blue_normal", 1);
+    Text(_missionInfo, "Label", Vec2(0, 2), 26, kWhite, 2)->SetText("?");
+    _missionInfo->SetActive(false);
     _goalRow = goal->AddChild("Goals");
     _goalRow->SetLocalPosition(Vec2(0, -4));
     // The counter template the goal copies for each of its counters.
@@ -202,8 +213,13 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         puzzle::MissionItem* item = control ? control->missionControl.GetMissionItem() : nullptr;
         engine::Node* icon = item ? item->GetMissionIconTransform() : nullptr;
         board->SetMissionItem(icon ? icon : _goalRow);
+        StageItemHooks::SyncEventFlags();
+        board->InitPointBoards();
         board->InitBottomBoard();
     }
+    if (_missionInfo)
+        _missionInfo->SetActive(control &&
+                                !puzzle::GameUIControl::MissionGuidePages(control->missionControl.type()).empty());
     Update();
 }
 
@@ -248,6 +264,14 @@ void GameHUD::UpdateMovePanel() {
     _moves->SetColor(tint);
 }
 
+// The board names the clip of its leftover-moves loop ("move1" to "move3"); none when it ends.
+void GameHUD::UpdateRemainTurnEff() {
+    if (!_remainTurnEff || _board->moveCountClip == _moveClipShown) return;
+    _moveClipShown = _board->moveCountClip;
+    _remainTurnEff->SetActive(!_moveClipShown.empty());
+    if (!_moveClipShown.empty()) puzzle::PlayEffectClip(_remainTurnEff, _moveClipShown);
+}
+
 std::string GameHUD::ScoreText() const { return _score ? _score->Text() : std::string(); }
 std::vector<std::string> GameHUD::GoalTexts() const {
     std::vector<std::string> texts;
@@ -264,6 +288,7 @@ void GameHUD::Update() {
     _moves->SetText(_board->plusMoveText.empty() ? fmt::format("{}", _board->turnCount())
                                                  : fmt::format("{} {}", _board->turnCount(), _board->plusMoveText));
     UpdateMovePanel();
+    UpdateRemainTurnEff();
     UpdateBottomBoard();
     UpdateCurtain();
     _starsLit = _control->happiness.litStars();
@@ -286,7 +311,11 @@ void GameHUD::Update() {
     if (down && !_wasDown && PuzzleScene::instance && PuzzleScene::instance->camera()) {
         const Vec2 world = PuzzleScene::instance->camera()->ScreenToWorld(engine::Input::MousePosition());
         const Vec2 d = world - PauseButtonPosition();
+        const Vec3 info = _missionInfo ? _missionInfo->Position() : Vec3(0);
         if (PressBottomBoard(world)) {
+        } else if (_missionInfo && _missionInfo->ActiveInHierarchy() &&
+                   std::abs(world.x - info.x) <= kInfoSize * 0.5f && std::abs(world.y - info.y) <= kInfoSize * 0.5f) {
+            _board->OnMissionInfoButtonClicked();
         } else if (_pause->ActiveSelf() && std::abs(d.x) <= kPauseSize * 0.5f && std::abs(d.y) <= kPauseSize * 0.5f) {
             OnPauseButtonClicked();
         }
@@ -298,11 +327,16 @@ void GameHUD::OnPauseButtonClicked() {
     if (!_control) return;
     engine::Log::Info("CurState = {} effCount = {} burstCount = {}", puzzle::Name(_control->CurrentState()),
                       puzzle::GameUIControl::effCount(), puzzle::GameUIControl::burstCount());
-    // Only between moves, once, and never after the goal is met.
+    // Only between moves when the board's buttons are usable, once, never over the start or
+    // clear screens and never after the goal is met.
+    if (!_board || !_board->IsAvailableClickButton()) return;
     if (!_control->IsWaitingSwap() || !_control->InputEnabled) return;
     if (_control->missionControl.IsMissionClear() || _control->result != puzzle::StageResult::Playing) return;
     UIManager* ui = UIManager::instance();
-    if (!ui || ui->GetUIBase(E_UI_LAYER_MAIN, kPauseScreen)) return;
+    if (!ui || ui->GetUIBase(E_UI_LAYER_MAIN, kPauseScreen) || ui->GetUIBase(E_UI_LAYER_POPUP, "ui_gamestart") ||
+        ui->GetUIBase(E_UI_LAYER_MAIN, "UI_ResultClear"))
+        return;
+    if (!_pause || !_pause->ActiveSelf()) return;
     ++_pauseRequests;
     puzzle::PuzzleHooks::PlayEffSound("sfx_003-01");
     UIManager::SetInputEnable(false);

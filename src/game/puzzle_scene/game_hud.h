@@ -13,6 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 
 namespace engine {
@@ -70,6 +71,14 @@ public:
 
 private:
     void BuildBottomBoard();
+    engine::Node* _missionInfo = nullptr;
+    engine::Node* _remainTurnEff = nullptr;
+    std::string _moveClipShown;
+    void UpdateRemainTurnEff();
+    static constexpr const char* kOpenBalloonClip = "openSkillBallon";
+    static constexpr const char* kCloseBalloonClip = "closeSkillBallon";
+    void ShowBalloon(engine::Node* balloon, bool shown);
+    std::vector<engine::Ref<engine::Node>> _closingBalloons;
     void UpdateBottomBoard();
     void LayoutBottomBoard(engine::Vec2 half);
     // A press on the bottom board's buttons; true when one took it.

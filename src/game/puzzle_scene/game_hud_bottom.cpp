@@ -3,6 +3,7 @@
 // controller and the character panels hold; and the board's dark curtain.
 #include <cmath>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
@@ -80,6 +81,39 @@ Vec2 GameHUD::ButtonPosition(const std::string& name) const {
     return Vec2(p.x, p.y);
 }
 
+// A balloon pops open with "openSkillBallon"; a closing one plays "closeSkillBallon" and goes
+// once that has played.
+void GameHUD::ShowBalloon(engine::Node* balloon, bool shown) {
+    if (!balloon) return;
+    auto* player = balloon->GetComponent<engine::ClipPlayer>();
+    if (!player) player = balloon->AddComponent<engine::ClipPlayer>();
+    if (shown) {
+        if (!balloon->ActiveSelf() || player->IsPlaying(kCloseBalloonClip)) {
+            balloon->SetActive(true);
+            player->Stop();
+            player->Play(kOpenBalloonClip);
+        }
+    } else if (balloon->ActiveSelf() && !player->IsPlaying(kCloseBalloonClip)) {
+        player->Stop();
+        if (player->Length(kCloseBalloonClip) <= 0) {
+            balloon->SetActive(false);
+            return;
+        }
+        player->Play(kCloseBalloonClip);
+        _closingBalloons.push_back(engine::Ref<engine::Node>(balloon));
+    }
+    // Balloons whose closing clip has played leave.
+    std::erase_if(_closingBalloons, [](const engine::Ref<engine::Node>& ref) {
+        engine::Node* n = ref.Get();
+        if (!n) return true;
+        auto* p = n->GetComponent<engine::ClipPlayer>();
+        if (p && p->IsPlaying(kOpenBalloonClip)) return true;  // opened again
+        if (p && p->IsPlaying(kCloseBalloonClip)) return false;
+        n->SetActive(false);
+        return true;
+    });
+}
+
 std::string GameHUD::BalloonText() const {
     engine::Node* n = Bottom("Anim_ItemBallon");
     if (!n || !n->ActiveSelf()) n = Bottom("Anim_MiniBallon");
@@ -121,8 +155,8 @@ void GameHUD::UpdateBottomBoard() {
     if (_pause) SetActive(_pause, !ib.cancelShown);
     engine::Node* balloon = Bottom("Anim_ItemBallon");
     engine::Node* miniBalloon = Bottom("Anim_MiniBallon");
-    SetActive(balloon, ib.balloonShown);
-    SetActive(miniBalloon, ib.miniBalloonShown);
+    ShowBalloon(balloon, ib.balloonShown);
+    ShowBalloon(miniBalloon, ib.miniBalloonShown);
     SetLabel(Bottom("Anim_ItemBallon/Label_ItemBallon"), ib.balloonText);
     SetLabel(Bottom("Anim_MiniBallon/Label_MiniBallon"), ib.balloonText);
 

@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
@@ -29,6 +30,7 @@
 #include "game/puzzle/stage_effects.h"
 #include "game/puzzle_scene/game_bg_control.h"
 #include "game/puzzle_scene/game_hud.h"
+#include "game/puzzle_scene/game_ui_camera.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
 #include "game/screens/stage/stage_types.h"
@@ -59,6 +61,11 @@ void BuildScene(engine::Scene& scene) {
     camera->SetClearColor(engine::Color(0.16f, 0.12f, 0.22f, 1));
     // The board draws first; the screens of the common root's camera stand over it.
     camera->SetDepth(kBoardCameraDepth);
+    auto* scaler = cameraNode->AddComponent<GameUICamera>();
+    scaler->desiredWidth = 2 * kDesignHalfWidth;
+    scaler->desiredHeight = 2 * kDesignHalfHeight;
+    scaler->scalePolicy = GameUICamera::ScalePolicy::FIXED_HEIGHT;
+    scaler->Rescale();
 
     engine::Node* bg = scene.CreateRoot("GameBG");
     bg->SetLocalPosition(Vec3(0, 0, 100));
@@ -106,12 +113,25 @@ void PuzzleScene::Awake() {
     _board = node().GetComponent<puzzle::GameUIControl>();
     _audio = node().GetComponent<engine::AudioSource>();
     if (engine::Scene* scene = node().GetScene()) {
-        if (engine::Node* c = scene->FindRoot("Main Camera")) _camera = c->GetComponent<engine::Camera>();
+        if (engine::Node* c = scene->FindRoot("Main Camera")) {
+            _camera = c->GetComponent<engine::Camera>();
+            _cameraScaler = c->GetComponent<GameUICamera>();
+        }
         if (engine::Node* bg = scene->FindRoot("GameBG")) _bgControl = bg->GetComponent<GameBGControl>();
         if (engine::Node* h = scene->FindRoot("GameHUD")) _hud = h->GetComponent<GameHUD>();
     }
     ShareScreens();
     StageItemHooks::Install();
+    puzzle::PuzzleHooks::playBGMSound = [](const std::string& clip, bool loop) {
+        if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMSound(clip, loop);
+    };
+    puzzle::PuzzleHooks::playBGMFadeOut = [](float seconds) {
+        if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMFadeOut(seconds);
+    };
+    puzzle::PuzzleHooks::playBGMFadeInOut = [](const std::string& clip, float fadeOut, float fadeIn) {
+        if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMFadeInOut(clip, fadeOut, fadeIn);
+    };
+    // TODO(lobby): the lobby's winter-season flag (UIMainMenu.isXmas) for the winter stage tune.
     puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
     puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
@@ -151,6 +171,9 @@ void PuzzleScene::OnDestroy() {
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
+    puzzle::PuzzleHooks::playBGMSound = nullptr;
+    puzzle::PuzzleHooks::playBGMFadeOut = nullptr;
+    puzzle::PuzzleHooks::playBGMFadeInOut = nullptr;
     puzzle::PuzzleHooks::openMissionPopup = nullptr;
     puzzle::PuzzleHooks::closeMissionPopup = nullptr;
     if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
@@ -230,6 +253,7 @@ bool PuzzleScene::StartStage(int stageNo) {
         _control->StopGame();
         return false;
     }
+    StageItemHooks::SyncEventFlags();
     if (_bgControl) {
         _bgControl->BuildBackground(_board->stageType);
         _bgControl->Init();
@@ -250,10 +274,21 @@ Vec2 PuzzleScene::HalfView() const {
 
 void PuzzleScene::FitCamera() {
     if (!_camera) return;
-    // The whole design stays visible: a narrow window shows more above and below.
     const float aspect = _camera->Aspect();
-    const float half = aspect > 0 ? std::max(kDesignHalfHeight, kDesignHalfWidth / aspect) : kDesignHalfHeight;
-    _camera->SetOrthographicSize(half);
+    if (_cameraScaler && aspect > 0) {
+        // The whole design stays visible: a window wider than the design keeps its height, a
+        // narrower one its width and shows more above the board, the bottom edge kept.
+        _cameraScaler->scalePolicy = aspect >= kDesignHalfWidth / kDesignHalfHeight
+                                         ? GameUICamera::ScalePolicy::FIXED_HEIGHT
+                                         : GameUICamera::ScalePolicy::FIXED_WIDTH;
+        _cameraScaler->Rescale();
+    } else {
+        _camera->SetOrthographicSize(kDesignHalfHeight);
+    }
+    // The head-up display and the background stand on the view, wherever it sits.
+    const Vec3 at = _camera->node().LocalPosition();
+    if (_hud) _hud->node().SetLocalPosition(Vec3(at.x, at.y, _hud->node().LocalPosition().z));
+    if (_bgControl) _bgControl->node().SetLocalPosition(Vec3(at.x, at.y, _bgControl->node().LocalPosition().z));
     if (_background && _background->Frame()) {
         const Vec2 size = _background->Frame()->size, view = HalfView() * 2.0f;
         const float s = std::max(view.x / size.x, view.y / size.y);

@@ -49,6 +49,7 @@ namespace game::puzzle_scene {
 
 class GameHUD;
 class GameBGControl;
+class GameUICamera;
 
 // Fills the turn controller's stage-end hooks with the result screens and the common root's
 // locks; `onResult` hears whether each result screen opened (stage_end_screens).
@@ -109,6 +110,7 @@ private:
     engine::Routine Leave();
 
     engine::Camera* _camera = nullptr;
+    GameUICamera* _cameraScaler = nullptr;
     engine::SpriteRenderer* _background = nullptr;
     GameBGControl* _bgControl = nullptr;
     puzzle::GameControl* _control = nullptr;

@@ -7,7 +7,9 @@
 
 #include <cmath>
 
+#include "common/Struct.pb.h"
 #include "content/Character.pb.h"
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Store.pb.h"
 #include "engine/core/reflect.h"
@@ -20,18 +22,22 @@
 #include "game/core/character_info.h"
 #include "game/core/core_hooks.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
+#include "game/events/event_ingame_flags.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_character_render_texture.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
 namespace game::puzzle_scene {
@@ -127,10 +133,19 @@ void StageItemHooks::Install() {
         // The store's offer of the item; bought with gems, the inventory push refills the button.
         // TODO(store): "UI_PopupItemPurchase" with its single and bundle offers, once the store
         // has it; until then the single offer is put to the player as a question.
+        // Fresh discount and stamp pushes come with the reply.
+        PushCache::Remove<Velmor::Event::StageGameItemDiscount_NotiPush>();
+        PushCache::Remove<Velmor::Event::ItemStampEvent_NotiPush>();
         Velmor::Store::EnterStageGameItemStoreReq req;
         req.set_stagegameitemsid(static_cast<Velmor::Enum::StageGameItemSId>(item));
         Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageGameItemStoreRes>(
-            req, [](const Velmor::Store::EnterStageGameItemStoreRes& res) { OfferSingleProduct(res); });
+            req, [](const Velmor::Store::EnterStageGameItemStoreRes& res) {
+                OfferSingleProduct(res);
+                if (auto* board = gp::GameUIControl::instance) {
+                    board->UpdateItemSaleMark();
+                    board->CheckEvent();
+                }
+            });
     };
     h.showMessage = [](const std::string& key, std::function<void()> closed) {
         auto* popups = MessagePopupManager::instance();
@@ -158,6 +173,28 @@ void StageItemHooks::Install() {
         const engine::Node* proto = ResourceManager::LoadTemplate(path);
         return proto ? engine::Instantiate(*proto, parent) : nullptr;
     };
+    h.limitedItemSale = []() -> std::optional<int> {
+        auto push = PushCache::Get<Velmor::Event::LimitedStageGameItemSaleEvent_NotiPush>();
+        if (!push) return std::nullopt;
+        return static_cast<int>(push->stagegameitemsid());
+    };
+    h.itemStampCached = [] { return PushCache::Get<Velmor::Event::ItemStampEvent_NotiPush>() != nullptr; };
+    h.itemDiscountData = []() -> std::optional<std::string> {
+        auto* user = UserDataManager::instance();
+        const auto type = Velmor::Enum::EventType::STAGE_GAME_ITEM_DISCOUNT;
+        if (!user || !user->HasEventIcon(type)) return std::nullopt;
+        const auto* icon = user->GetEventIcons().Find(type);
+        return icon && *icon ? (*icon)->extradata() : std::string();
+    };
+    h.language = [] {
+        auto* user = UserDataManager::instance();
+        return user ? user->GetLanguageCode() : std::string("jp");
+    };
+    h.openGuideBook = [](const std::vector<std::string>& pages) {
+        if (auto& set = UIHooks::Get().setGuideBookPages) set(pages);
+        if (auto* ui = UIManager::instance()) ui->CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE);
+    };
+    h.removeCachedPush = [](const std::string& fullName) { PushCache::Remove(fullName); };
     h.openPopup = [](const std::string& name) {
         if (auto* ui = UIManager::instance()) ui->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE);
     };
@@ -228,6 +265,27 @@ void StageItemHooks::InitCharacterPanels(engine::Node* puzzlePanel, engine::Node
         }
     }
     if (auto* m = gp::IngameMiniCharacterManager::instance) m->BindPanel(miniPanel);
+}
+
+void StageItemHooks::SyncEventFlags() {
+    using H = gp::PuzzleHooks;
+    H::cakeCollectOpen = UICakeCollectIngameInfo::isOpenEvent;
+    H::blockCollectRoyalPassOpen = UIEventBlockCollectNRoyalPassRewardIngameInfo::isOpenEvent;
+    H::christmasOpen = UIChristmasIngameInfo::isOpenChrismasEvent;
+    H::specialBlockBattleOpen = UISpecialBlockBattleIngameInfo::isOpenSpecialBlockEvent;
+    H::cloverOpen = UICloverEventIngameInfo::isOpenEvent;
+    H::stampOpen = UIStampEventIngameInfo::isOpenEvent;
+    H::razorivOpen = UIRazorivEventIngameInfo::isOpenEvent;
+    H::blockCollectOpen = UIEventBlockCollectIngameInfo::isOpenEvent;
+    H::stageClearPointOpen = UIStageClearPointNRoyalPassRewardEvent::isOpenEvent;
+    H::stageClearRewardPoint = UIStageClearPointNRoyalPassRewardEvent::RewardPoint;
+    H::successiveVictories = UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories;
+    H::takeNewYearLotteryPoint = []() -> std::optional<int> {
+        auto push = PushCache::Get<Velmor::Event::NewYearLotteryEvent_StartPush>();
+        if (!push) return std::nullopt;
+        PushCache::Remove<Velmor::Event::NewYearLotteryEvent_StartPush>();
+        return push->point();
+    };
 }
 
 void StageItemHooks::InitCharacters(int stageType) {

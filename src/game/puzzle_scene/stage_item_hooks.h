@@ -16,6 +16,9 @@ struct StageItemHooks {
     // Binds the bottom board's character panels: slots 1-5 and the used-count goals of the
     // successive-victories challenge, slot 6 otherwise.
     static void InitCharacterPanels(engine::Node* puzzlePanel, engine::Node* miniPanel, int stageType);
+    // Copies the open flags the start popup set for the events that ride on play into the
+    // board's slots, before the board's set-up chooses its event panel.
+    static void SyncEventFlags();
 };
 
 }  // namespace game::puzzle_scene

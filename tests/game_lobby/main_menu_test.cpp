@@ -46,6 +46,18 @@ TEST_F(Lobby, DISABLED_ClicksWaitForThePostLoginSequenceAndTheHudToSlideIn) {
     EXPECT_TRUE(UIStarMapPopup::instance);
 }
 
+TEST_F(Lobby, TheSequenceEndsWithTheQuestBoardAndHoldsUntilItCloses) {
+    // Stage 3, houses left to build: the board opens once the other popups are done.
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
+    Frames(60);
+    EXPECT_TRUE(Menu()->IsLoginProcess());
+    Menu()->OnClicked(Menu()->GetControl("Button_GameStart"), 0);  // the menu waits meanwhile
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(UIGameStart::instance);
+    ASSERT_TRUE(Tap(Popup("UI_Quest"), "Button_Close"));
+    EXPECT_TRUE(RunUntil([this] { return !Menu()->IsLoginProcess(); }));
+}
+
 TEST_F(Lobby, HiddenHudIgnoresTapsAndTheTownViewSlidesWithItsSounds) {
     ShowLobby();
     Menu()->SetState(E_MAIN_UI_STATE_HIDE);

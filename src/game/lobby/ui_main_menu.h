@@ -165,6 +165,11 @@ private:
     engine::Routine RunLoginRow(std::string push, std::string screen, int open, bool data);
     // The game clock's month (1 to 12, Korea time).
     static int KrMonth();
+    // Whether the login sequence ends with the quest board.
+    static bool ShowsQuestBoard();
+    static constexpr double kQuestBoardDelay = 0.5;
+    static constexpr int kQuestBoardLastStage = 20;
+    static constexpr int kQuestBoardEarlyPlays = 7;
 
     engine::Routine CloseMenuLater(float delay);
 

@@ -161,12 +161,15 @@ struct Driver {
         return engine::Scenes::ActiveName() == "VXWorld" && root && !root->IsMoving() && !root->IsOpenLoadnAni();
     }
     // The lobby's post-login sequence to its end, as a player who wants the lobby sees it
-    // through: the quest board that ends it up to stage 20 is closed. A lesson that the town's
-    // quests begin holds the sequence; the script answers it.
-    void SettleLobby() {
+    // through: the quest board that ends it up to stage 20 is closed. After a login, a lesson
+    // that the town's quests begin holds the sequence and the script answers it
+    // (`lessonsAnswered` false); going home waits for the sequence whatever runs.
+    void SettleLobby(bool lessonsAnswered = false) {
         for (int i = 0; i < 60 * 30; ++i) {
             if (!UIMainMenu::instance || !UIMainMenu::instance->IsLoginProcess()) return;
-            if (auto* tutorials = TutorialManager::instance(); tutorials && tutorials->IsTutorialOnProgress()) return;
+            if (auto* tutorials = TutorialManager::instance();
+                !lessonsAnswered && tutorials && tutorials->IsTutorialOnProgress())
+                return;
             if (Find("UI_Quest/Button_Close")) {
                 Seconds(1);  // the board's opening
                 Tap("UI_Quest/Button_Close");
@@ -466,7 +469,7 @@ struct Driver {
             bool screens = UIManager::Exists() && UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0;
             if (InTown() && popups.empty() && !screens) {
                 Seconds(1);  // the last close clips play out
-                SettleLobby();
+                SettleLobby(true);
                 return true;
             }
             if (i % 30 == 0) {  // closing takes its clip; ask again twice a second

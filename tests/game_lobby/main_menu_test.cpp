@@ -3,9 +3,11 @@
 
 #include "engine/anim/tween_component.h"
 #include "engine/ui/layout.h"
+#include "game/core/game_data_manager.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_navigation.h"
 #include "game/lobby/ui_main_status.h"
+#include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "stage_screen_fixture.h"
@@ -44,6 +46,30 @@ TEST_F(Lobby, DISABLED_ClicksWaitForThePostLoginSequenceAndTheHudToSlideIn) {
     ASSERT_TRUE(Tap(Menu(), "Button_StarMap"));
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(UIStarMapPopup::instance);
+}
+
+TEST_F(Lobby, TheSequenceEndsWithTheQuestBoardAndHoldsUntilItCloses) {
+    // Stage 3, houses left to build: the board opens once the other popups are done.
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
+    Frames(60);
+    EXPECT_TRUE(Menu()->IsLoginProcess());
+    Menu()->OnClicked(Menu()->GetControl("Button_GameStart"), 0);  // the menu waits meanwhile
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(UIGameStart::instance);
+    ASSERT_TRUE(Tap(Popup("UI_Quest"), "Button_Close"));
+    EXPECT_TRUE(RunUntil([this] { return !Menu()->IsLoginProcess(); }));
+}
+
+TEST_F(Lobby, PastStageTwentyTheBoardWaitsForTheSeventhGame) {
+    struct Case {
+        int stage, plays;
+        bool board;
+    } cases[] = {{20, 0, true}, {21, 0, false}, {21, 6, false}, {21, 7, true}, {40, 12, true}};
+    for (const Case& c : cases) {
+        User().SetCurStage(c.stage);
+        StageFlow::Data().SetGamePlayCount(c.plays);
+        EXPECT_EQ(UIMainMenu::ShowsQuestBoard(), c.board) << c.stage << " " << c.plays;
+    }
 }
 
 TEST_F(Lobby, HiddenHudIgnoresTapsAndTheTownViewSlidesWithItsSounds) {

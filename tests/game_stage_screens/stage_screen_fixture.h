@@ -153,10 +153,15 @@ protected:
         ASSERT_FALSE(net->Token().empty());
     }
 
-    // The lobby's HUD as the town entry shows it, once the post-login sequence has run.
+    // The lobby's HUD as the town entry shows it, once the post-login sequence has run; the
+    // quest board that ends the sequence up to stage 20 is closed as the player closes it.
     void ShowLobby() {
         if (auto& show = UIHooks::Get().showMainUI) show();
-        RunUntil([] {
+        RunUntil([this] {
+            if (UIBase* board = Popup("UI_Quest"); board && board->GetControl("Button_Close")) {
+                Frames(30);  // the board's opening
+                Tap(board, "Button_Close");
+            }
             return UIMainMenu::instance && !UIMainMenu::instance->IsLoginProcess() &&
                    UIMainMenu::instance->GetState() == E_MAIN_UI_STATE_SHOW;
         });

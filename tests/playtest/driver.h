@@ -27,6 +27,7 @@
 #include "engine/ui/label.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/vx_common.h"
+#include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
@@ -159,6 +160,24 @@ struct Driver {
         auto* root = VXCommon::Existing();
         return engine::Scenes::ActiveName() == "VXWorld" && root && !root->IsMoving() && !root->IsOpenLoadnAni();
     }
+    // The lobby's post-login sequence to its end, as a player who wants the lobby sees it
+    // through: the quest board that ends it up to stage 20 is closed. After a login, a lesson
+    // that the town's quests begin holds the sequence and the script answers it
+    // (`lessonsAnswered` false); going home waits for the sequence whatever runs.
+    void SettleLobby(bool lessonsAnswered = false) {
+        for (int i = 0; i < 60 * 30; ++i) {
+            if (!UIMainMenu::instance || !UIMainMenu::instance->IsLoginProcess()) return;
+            if (auto* tutorials = TutorialManager::instance();
+                !lessonsAnswered && tutorials && tutorials->IsTutorialOnProgress())
+                return;
+            if (Find("UI_Quest/Button_Close")) {
+                Seconds(1);  // the board's opening
+                Tap("UI_Quest/Button_Close");
+                Seconds(1);
+            }
+            Frames(1);
+        }
+    }
     // From wherever the game is to the idle town, answering what the login asks.
     // With `stopLabel`, stops as soon as that label's text begins with `stopText`.
     bool Login(const std::string& language, const std::string& stopLabel = {}, const std::string& stopText = {}) {
@@ -167,6 +186,7 @@ struct Driver {
             if (InTown()) {
                 if (onTown) onTown();
                 Seconds(1.5);
+                SettleLobby();
                 return true;
             }
             if (Find("UI_SelectLanguagePopup") && !Find("UI_MessagePopup")) {
@@ -449,6 +469,7 @@ struct Driver {
             bool screens = UIManager::Exists() && UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0;
             if (InTown() && popups.empty() && !screens) {
                 Seconds(1);  // the last close clips play out
+                SettleLobby(true);
                 return true;
             }
             if (i % 30 == 0) {  // closing takes its clip; ask again twice a second

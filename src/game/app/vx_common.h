@@ -199,6 +199,9 @@ public:
     const std::string& currentScene() const { return strCurrentScene; }
     const std::string& prevCurrentScene() const { return strPrevCurrentScene; }
     engine::Routine OnEnterWorld();
+    // True from the town's start until its entry has handed over to the pre-quests and the
+    // tutorials: the lobby's login sequence lets them go first.
+    bool IsEnteringWorld() const { return _enteringWorld; }
     void GotoIntroScene();
     void Reset();
     void OnLoginError(const std::string& msg);
@@ -294,6 +297,7 @@ private:
     engine::LoadMode m_loadSceneMode = engine::LoadMode::Single;
     std::function<void()> sceneLoadNextAction;
     bool _moving = false;
+    bool _enteringWorld = false;
     std::map<int, CWorldPosition> dicPosition;
     NextScene _nextScene = NextScene::None;
     bool _isInGameScene = false;

@@ -149,6 +149,12 @@ engine::Routine VXCommon::OnEnterWorld() {
     engine::Log::Info("OnEnterWorld");
     co_await EventStateManager::ShowEventPopup();
     if (auto& friendWorld = UIHooks::Get().isFriendWorld; friendWorld && friendWorld()) co_return;
+    _enteringWorld = true;
+    // Cleared however the routine ends (the town stops its routines when it is left).
+    struct Entered {
+        bool& flag;
+        ~Entered() { flag = false; }
+    } entered{_enteringWorld};
     if (worldHooks.poolExists) {
         for (int i = 0; i < kWorldWaitFrames && !worldHooks.poolExists(); ++i) co_await engine::NextFrame();
         while (worldHooks.poolExists() && worldHooks.poolReserving && worldHooks.poolReserving())

@@ -40,6 +40,11 @@ enum E_MAIN_UI_STATE : int {
 
 class UIMainMenu : public UIBaseOf<UIMainMenu> {
 public:
+    // Whether the login sequence ends with the quest board: up to stage 20 unless every house
+    // is cleared, and past it only once seven games have been played since the start.
+    static bool ShowsQuestBoard();
+    static constexpr int kQuestBoardLastStage = 20;
+    static constexpr int kQuestBoardEarlyPlays = 7;
     static void Describe(engine::Type<UIMainMenu>& type);
 
     // ---- life cycle ----------------------------------------------------------------------------
@@ -165,6 +170,7 @@ private:
     engine::Routine RunLoginRow(std::string push, std::string screen, int open, bool data);
     // The game clock's month (1 to 12, Korea time).
     static int KrMonth();
+    static constexpr double kQuestBoardDelay = 0.5;
 
     engine::Routine CloseMenuLater(float delay);
 

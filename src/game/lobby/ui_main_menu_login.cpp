@@ -10,10 +10,13 @@
 #include "engine/core/log.h"
 #include "game/app/network_control.h"
 #include "game/app/ui_notice.h"
+#include "game/app/vx_common.h"
+#include "game/core/game_data_manager.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/time_manager.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/core/user_data_manager.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
@@ -158,6 +161,11 @@ engine::Routine UIMainMenu::LoginProcess() {
     // 3: quest scripts play first; a lesson seen meanwhile gets a second more; then the
     // tutorial's look before the notices.
     bool sawTutorial = false;
+    // The town's entry hands over to its pre-quests after this menu is up: they go first.
+    while (VXCommon::Existing() && VXCommon::Existing()->IsEnteringWorld()) {
+        co_await engine::Seconds(kStep);
+        sawTutorial = sawTutorial || TutorialOnProgress();
+    }
     while (WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) {
         co_await engine::Seconds(kStep);
         sawTutorial = sawTutorial || TutorialOnProgress();
@@ -237,13 +245,25 @@ engine::Routine UIMainMenu::LoginProcess() {
         std::string waitFor = step();
         if (!waitFor.empty()) co_await WaitScreenOpenedAndClosed(waitFor);
     }
-    // 16: TODO(quest): the quest board at every town entry up to stage 20 (unless every
-    // house is cleared). It holds this sequence until the board closes, which the lobby's and
-    // the stage screens' test fixtures and the playtest roads do not yet do; until they do,
-    // the board opens from its button and the quest character only.
+    // 16: the quest board at every town entry up to stage 20, unless every house is cleared
+    // (past stage 20 only within the first games since the start).
+    if (ShowsQuestBoard() && LoadScreenTemplate("UI_Quest")) {
+        co_await engine::Seconds(kQuestBoardDelay);
+        if (!ui->GetUIObject(E_UI_LAYER_POPUP, "UI_Quest") && !ui->IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest"))
+            co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, true);
+        co_await WaitScreenOpenedAndClosed("UI_Quest");
+    }
     // 17.
     UpdateOpenStage();
     _isLoginProcess = false;
+}
+
+bool UIMainMenu::ShowsQuestBoard() {
+    VXCommon* root = VXCommon::Existing();
+    auto* user = UserDataManager::instance();
+    if (!root || !user || root->IsAllCleared(0)) return false;
+    const int plays = root->GetGameData() ? root->GetGameData()->GamePlayCount() : 0;
+    return !(user->GetCurStage() >= kQuestBoardLastStage + 1 && plays < kQuestBoardEarlyPlays);
 }
 
 int UIMainMenu::KrMonth() {

@@ -6,11 +6,17 @@
 #include "content/System.pb.h"
 #include "content/World.pb.h"
 #include "engine/core/log.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
+#include "game/app/my_application.h"
 #include "game/app/network_control.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/character_info.h"
+#include "game/core/data_control.h"
 #include "game/core/date_time.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
@@ -114,12 +120,34 @@ void UIMainMenu::UpdateShareReward() {
 }
 void UIMainMenu::UpdateRoomDeco() {
     SetActive("Anchor_Eff", false);
-    // TODO(world): the room-decoration button's look from StickerDecoIconPush.active.
+    if (auto push = NetworkControl::GetCachedMessage<Velmor::Mission::StickerDecoIconPush>()) {
+        const bool active = push->active();
+        SetSpriteName("Sprite_RoomDeco_Icon",
+                      active ? "btn_200_decoRoom_main_deco_on" : "btn_200_decoRoom_main_deco_off");
+        if (engine::Node* button = GetControl("Button_RoomDeco")) {
+            const char* face = active ? "btn_200_decoRoom_main_on" : "btn_200_decoRoom_main_off";
+            if (auto* sprite = button->GetComponent<engine::UISprite>()) sprite->SetSpriteName(face);
+            if (auto* b = button->GetComponent<engine::UIButton>()) b->SetStateSprites(face, face, face, face);
+        }
+        SetActive("Anchor_Eff", active);
+    }
     UpdateNewDeco();
 }
 void UIMainMenu::UpdateNewDeco() {
-    // TODO(world): the "new" mark from "room_deco_data" against the stored list.
-    SetActive("Sprite_RoomDeco_New", false);
+    // Seen in this version, or every decoration of the table seen: no mark.
+    DataControl* seen = DataControl::IsInstanceNull() ? nullptr : DataControl::instance();
+    if (!seen || seen->ContainData(DataControl::kRoomDeco, MyApplication::version())) {
+        SetActive("Sprite_RoomDeco_New", false);
+        return;
+    }
+    bool fresh = false;
+    if (auto* master = SQLiteDataManager::instance().GetMasterData<RoomdecodataMaster>())
+        for (const auto& [id, row] : master->GetDataList())
+            if (!seen->ContainData(DataControl::kRoomDeco, std::to_string(id))) {
+                fresh = true;
+                break;
+            }
+    SetActive("Sprite_RoomDeco_New", fresh);
 }
 void UIMainMenu::UpdateEventEffect() {
     // The lobby's seasonal effect, made once: its notice goes with it.

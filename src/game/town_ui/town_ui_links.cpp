@@ -11,13 +11,16 @@
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
+#include "game/events/event_state_manager.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
+#include "game/lobby/ui_main_status.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_manager.h"
 #include "game/quest/ui_quest.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/town_ui/town_ui_hooks.h"
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_heart_tree.h"
@@ -139,6 +142,14 @@ void Install() {
     };
     WorldHeartTreeHooks::isGuestLogin = [] { return PlatformManager::instance().IsGuestLogin(true); };
     TownUiHooks::openRoomDecoRewards = [] { UIRoomDecoRewardPopup::RequestEnter(); };
+    // Back from a room stage, the town reopens the room; its stages start from their popup.
+    EventStateManager::RegisterCustomReturn("UIRoomDeco", {[] { UIRoomDeco::RequestEnter(); }, "UI_RoomDeco"});
+    TownUiHooks::roomDecoGameStart = [](int stage) { UIGameStartRoomDeco::Open(stage); };
+    UIGameStartRoomDeco::themeNo = [] { return UIRoomDeco::ThemeNo; };
+    UIGameStartRoomDeco::silverNo = [] { return UIRoomDeco::silverNo(); };
+    UIGameStartRoomDeco::showSilverBells = [] {
+        if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::SILVER);
+    };
     LobbyActions::EventButtons()["Button_RoomDeco"] = [] {
         if (!UIRoomDeco::instance) UIRoomDeco::RequestEnter();
     };

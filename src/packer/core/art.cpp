@@ -195,8 +195,14 @@ Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& draw
         for (const Frame& f : frames) byName.push_back(&f);
         std::sort(byName.begin(), byName.end(), [](const Frame* a, const Frame* b) { return a->name < b->name; });
         for (const Frame* f : byName) {
+            // The edge pixels run on into the padding, so that filtering at a sprite's border
+            // (a sliced frame's pieces, tiles laid edge to edge) never blends in its neighbours
+            // or the empty page: no seams where pieces meet.
             cairo_set_source_surface(cr, f->surface, f->x, f->y);
-            cairo_paint(cr);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            int bleed = std::min(padding / 2, 1);
+            cairo_rectangle(cr, f->x - bleed, f->y - bleed, f->width + 2 * bleed, f->height + 2 * bleed);
+            cairo_fill(cr);
             OrderedJson item;
             item["rect"] = {f->x, f->y, f->width, f->height};
             item["uv"] = {static_cast<double>(f->x) / width, static_cast<double>(f->y) / height,

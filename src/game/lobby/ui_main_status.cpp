@@ -37,8 +37,6 @@ constexpr float kTickSeconds = 1;
 constexpr float kTapLockSeconds = 0.3f;
 constexpr float kCloseMenuDelay = 1;
 constexpr float kInfoPopupSeconds = 0.15f;
-// The store's tabs.
-constexpr int E_STORE_TAB_GEM = 1, E_STORE_TAB_PANKORO = 2;
 
 void PlaySound(const char* name) {
     if (auto& play = UIHooks::Get().playEffSound) play(name);

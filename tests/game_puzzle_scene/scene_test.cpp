@@ -338,7 +338,12 @@ TEST_F(PuzzleSceneTest, AStageFileThatCannotBeReadStartsNothing) {
     EXPECT_FALSE(ps::PuzzleScene::ReadStageFile(9999).has_value());
     EXPECT_EQ(ps::PuzzleScene::BackgroundOf(1), "bg_stage_meadow");
     EXPECT_EQ(ps::PuzzleScene::BackgroundOf(6), "bg_stage_dusk");
-    EXPECT_EQ(ps::PuzzleContent::SoundFile("sfx_block_04"), "sfx_block_11");
+    // Every board sound has its own recipe; an old spelling plays the sound it stands for.
+    EXPECT_EQ(ps::PuzzleContent::SoundFile("sfx_block_04"), "sfx_block_04");
+    EXPECT_EQ(ps::PuzzleContent::SoundFile("wenah_7"), "wenna_7");
+    for (const char* name :
+         {"sfx_block_04", "sfx_gimmick_13", "sfx_mission_22_3", "sfx_item_04_02", "wenah_11", "kob_33"})
+        EXPECT_TRUE(ps::PuzzleContent::Sound(name)) << name;
 }
 
 }  // namespace

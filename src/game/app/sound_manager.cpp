@@ -23,12 +23,13 @@ using engine::Node;
 using engine::Ref;
 
 namespace {
-// The names callers use for which our content has a sound under another name.
-const std::map<std::string, std::string, std::less<>> kAliases = {
-    {"bgm_lobby", "bgm_town"},         {"bgm_lobby_s2", "bgm_town"},    {"bgm_lobby_xmas", "bgm_town"},
-    {"bgm_login", "bgm_title"},        {"bgm_ingame", "bgm_stage"},     {"sfx_001", "sfx_popup_open"},
-    {"sfx_002", "sfx_popup_close"},    {"sfx_003", "sfx_button"},       {"sfx_003-01", "sfx_button"},
-    {"sfx_006-01", "sfx_popup_close"}, {"sfx_login_start", "sfx_happy"}};
+// The names callers use for a sound our content keeps under another name: the same piece
+// of music, or a name that is no file name. Everything else has a recipe of its own.
+const std::map<std::string, std::string, std::less<>> kAliases = {{"bgm_lobby", "bgm_town"},
+                                                                  {"bgm_login", "bgm_title"},
+                                                                  {"bgm_ingame", "bgm_stage"},
+                                                                  {"sfx_005(in)", "sfx_005_in"},
+                                                                  {"sfx_005(out)", "sfx_005_out"}};
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -135,8 +136,8 @@ AudioClipPtr SoundManager::FindEffectClip(const std::string& name) {
 }
 
 AudioClipPtr SoundManager::FindMusicClip(const std::string& name) const {
-    std::string file = name;
-    if (auto alias = kAliases.find(Lower(name)); alias != kAliases.end()) file = alias->second;
+    std::string file = Lower(name);
+    if (auto alias = kAliases.find(file); alias != kAliases.end()) file = alias->second;
     // Assets are found by their file name; the folder only documents where music lives.
     return LoadClip("Assets/AssetBundles/BGM/" + file + ".wav");
 }

@@ -49,36 +49,10 @@ engine::AtlasPtr LoadAtlas(const std::string& sheet, bool keepUiAtlas = false) {
     }
 }
 
-// Board sound names without a sound of their own, and the sound they play.
+// Board sound names played from a sound under another name: the same sound under the
+// name an older caller used. Every other board sound has a recipe of its own.
 const std::map<std::string, std::string, std::less<>> kSoundFallbacks = {
-    {"sfx_block_01", "sfx_block_11"},   {"sfx_block_02", "sfx_block_11"},   {"sfx_block_03", "sfx_block_11"},
-    {"sfx_block_04", "sfx_block_11"},   {"sfx_block_05", "sfx_block_11"},   {"sfx_block_06", "sfx_block_11"},
-    {"sfx_block_07", "sfx_block_11"},   {"sfx_block_08", "sfx_block_13"},   {"sfx_block_09", "sfx_block_13"},
-    {"sfx_block_10", "sfx_block_21"},   {"sfx_block_12", "sfx_block_20"},   {"sfx_block_23", "sfx_block_15"},
-    {"sfx_block_24", "sfx_block_tap"},  {"sfx_clear_01", "sfx_fanfare"},    {"sfx_clear_02", "sfx_clear"},
-    {"sfx_fail_01", "sfx_fail"},        {"sfx_003-01", "sfx_button"},       {"sfx_mission_02", "sfx_happy"},
-    {"sfx_mission_17_03", "sfx_happy"}, {"sfx_gimmick_23", "sfx_block_20"}, {"sfx_plus_turn_01", "sfx_appear"}};
-
-// The board sounds that have a recipe of their own (assets/sound).
-const std::set<std::string, std::less<>> kOwnSounds = {
-    "sfx_block_11",  "sfx_block_13", "sfx_block_15", "sfx_block_20", "sfx_block_21", "sfx_block_swap",
-    "sfx_block_tap", "sfx_appear",   "sfx_happy",    "sfx_clear",    "sfx_fail",     "sfx_pickup",
-    "sfx_crunch",    "sfx_whoosh",   "sfx_fanfare",  "sfx_button",   "kob_6",        "harlo_6",
-    "wenna_6",       "quenby_6",     "borvik_6",     "sfx_004",      "sfx_029"};
-
-// By name family: goal pickups chime, gimmicks crunch, items and specials fire, voices cheer.
-const std::pair<std::string_view, std::string_view> kSoundFamilies[] = {{"sfx_mission_15", "sfx_whoosh"},
-                                                                        {"sfx_mission_", "sfx_pickup"},
-                                                                        {"sfx_gimmick_", "sfx_crunch"},
-                                                                        {"sfx_item_", "sfx_block_15"},
-                                                                        {"sfx_play_", "sfx_pickup"},
-                                                                        {"sfx_block_", "sfx_block_11"},
-                                                                        {"kob_", "kob_6"},
-                                                                        {"harlo_", "harlo_6"},
-                                                                        {"wenna_", "wenna_6"},
-                                                                        {"wenah_", "wenna_6"},
-                                                                        {"quenby_", "quenby_6"},
-                                                                        {"borvik_", "borvik_6"}};
+    {"wenah_7", "wenna_7"}, {"wenah_11", "wenna_11"}, {"wenah_12", "wenna_12"}};
 
 }  // namespace
 
@@ -139,12 +113,7 @@ engine::AtlasPtr PuzzleContent::Kit() { return S().kit; }
 
 std::string PuzzleContent::SoundFile(std::string_view name) {
     auto it = kSoundFallbacks.find(name);
-    if (it != kSoundFallbacks.end()) return it->second;
-    if (kOwnSounds.contains(name)) return std::string(name);
-    // The families of board sounds without a recipe of their own share one that fits.
-    for (const auto& [prefix, file] : kSoundFamilies)
-        if (name.starts_with(prefix)) return std::string(file);
-    return std::string(name);
+    return it != kSoundFallbacks.end() ? it->second : std::string(name);
 }
 
 std::shared_ptr<engine::AudioClip> PuzzleContent::Sound(std::string_view name) {

@@ -23,11 +23,10 @@ public:
     static engine::AtlasPtr Blocks();
     static engine::AtlasPtr Title();
     static engine::AtlasPtr Kit();
-    // An effect sound by the board's name; names the sound set lacks fall back to the
-    // nearest sound it has (the seven match sounds to "sfx_block_11", and so on). Null when
-    // neither exists.
+    // An effect sound by the board's name; each has a recipe of its own, a few old spellings
+    // play the sound they stand for. Null when there is none.
     static std::shared_ptr<engine::AudioClip> Sound(std::string_view name);
-    // The file a board sound name is played from ("sfx_block_03" -> "sfx_block_11").
+    // The file a board sound name is played from ("wenah_7" -> "wenna_7").
     static std::string SoundFile(std::string_view name);
     // Forgets everything (tests that load other content).
     static void Clear();

@@ -8,8 +8,8 @@
 #include "engine/core/scene.h"
 #include "engine/render/texture.h"
 #include "engine/ui/template.h"
-#include "game/core/preferences.h"
 #include "game/content/asset_bundle_manager.h"
+#include "game/core/preferences.h"
 
 namespace {
 

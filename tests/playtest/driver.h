@@ -67,8 +67,11 @@ struct Driver {
                 stepper();
             else
                 app->Step(false);
+            if (afterFrame) afterFrame();
         }
     }
+    // Called after every frame (the kill form's ledger).
+    std::function<void()> afterFrame;
     // Real time a frame takes while a transfer is in flight (a frame's length at 60 a second).
     int realFrameMicros = 16667;
     // Runs one frame in place of a plain undrawn step (the measure form times its frames).
@@ -479,6 +482,7 @@ struct SessionOptions {
     std::string scenario;
     std::string server;    // an outside game server; empty: the local one, in this process
     std::string keepData;  // a data folder kept between runs; empty: a fresh one, removed after
+    std::string ledger;    // where the acknowledged state is noted while playing (kill.h); empty: nowhere
     std::string language = "EN";
     local::FaultOptions faults;  // on the local server's replies
 };

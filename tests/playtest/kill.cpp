@@ -29,18 +29,27 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kIdle = "idle ", kBusy = "busy";
 
-// What the server has stored for the one player of the data folder: stage, stars and the
-// purse without the hearts. Empty before the first login has stored a player.
-std::optional<Json> Stored(const fs::path& dataDir) {
+// The player the kit signs in: its stored current account (empty when signed out).
+std::string CurrentPlayer(const fs::path& dataDir) {
+    std::ifstream in(dataDir / "game" / "kit" / "accounts.json");
+    const Json accounts = Json::parse(in, nullptr, false);
+    if (!accounts.is_object() || !accounts.contains("current") || !accounts["current"].is_object()) return {};
+    return accounts["current"].value("userKey", "");
+}
+
+// What the server has stored for a player (by default the one signed in): stage, stars and
+// the purse without the hearts. Empty before the first login has stored the player.
+std::optional<Json> Stored(const fs::path& dataDir, std::string user = {}) {
     const fs::path file = dataDir / "server" / "server.db";
-    if (!fs::exists(file)) return std::nullopt;
+    if (user.empty()) user = CurrentPlayer(dataDir);
+    if (user.empty() || !fs::exists(file)) return std::nullopt;
     sqlite3* db = nullptr;
     std::optional<Json> out;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT state FROM players ORDER BY created LIMIT 1", -1, &stmt, nullptr) ==
-                SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT state FROM players WHERE user_key = ?", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(stmt, 1, user.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW) {
             const Json player =
                 Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), nullptr, false);
@@ -51,7 +60,8 @@ std::optional<Json> Stored(const fs::path& dataDir) {
                 const Json starsByStage = player.value("stars", Json::object());
                 for (const auto& [stage, count] : starsByStage.items())
                     if (count.is_number_integer()) stars += count.get<int>();
-                out = Json{{"stage", player.value("stage", 0)},
+                out = Json{{"user", user},
+                           {"stage", player.value("stage", 0)},
                            {"lastStage", player.value("lastStage", 0)},
                            {"stars", stars},
                            {"purse", purse}};
@@ -189,13 +199,16 @@ int RunRestartCheck(engine::Application& app, const SessionOptions& options) {
     const LastWord word = ReadLedger(ledger);
     Json out{{"town", false}, {"lost", 0}, {"doubled", 0}, {"in_flight", word.busy}, {"errors", 0}};
     int errors = 0;
+    // The acknowledged player's own stored state, whoever is signed in now (the careless
+    // player may have signed out and in as another).
+    const std::optional<Json> stored = word.idle ? Stored(dataDir, word.idle->value("user", "")) : std::nullopt;
     const std::optional<Json> before = Stored(dataDir);
     std::string why;
-    if (word.idle && !before) {
+    if (word.idle && !stored) {
         out["lost"] = 1;
         why += " the player is gone";
-    } else if (word.idle && before) {
-        Verdict v = Compare(*word.idle, *before, word.busy);
+    } else if (word.idle && stored) {
+        Verdict v = Compare(*word.idle, *stored, word.busy);
         out["lost"] = v.lost;
         out["doubled"] = v.doubled;
         why += v.why;
@@ -206,9 +219,11 @@ int RunRestartCheck(engine::Application& app, const SessionOptions& options) {
             const bool town = game.driver.Login(options.language);
             out["town"] = town;
             if (town) game.driver.Seconds(3);
+            // What the town asks for on arrival is answered before the stored state is read.
+            for (int i = 0; i < 60 * 20 && engine::Http::Active() > 0; ++i) game.driver.Frames(1);
             const std::optional<Json> after = Stored(dataDir);
             // The restart's own login grants nothing a second time.
-            if (before && after) {
+            if (before && after && (*before)["user"] == (*after)["user"]) {
                 Verdict v = Compare(*before, *after, false);
                 out["doubled"] = out["doubled"].get<int>() + v.doubled;
                 out["lost"] = out["lost"].get<int>() + v.lost;
@@ -220,7 +235,7 @@ int RunRestartCheck(engine::Application& app, const SessionOptions& options) {
                 if (user->GetBellCount() != purse.value("bell", 0) || user->GetGemCount() != purse.value("gem", 0)) {
                     ++errors;
                     why += " the client shows " + std::to_string(user->GetBellCount()) + " bells, " +
-                           std::to_string(user->GetGemCount()) + " gems";
+                           std::to_string(user->GetGemCount()) + " gems, the server holds " + after->dump();
                 }
             }
             Append(ledger, std::string(kIdle) + (after ? after->dump() : "null"));

@@ -10,7 +10,9 @@
 //   mabrel-playtest monkey          random inputs over what is on screen (monkey.h)
 //   mabrel-playtest measure         the whole game's figures (measure.h)
 //   mabrel-playtest kill            the game killed at random moments and started again (kill.h)
-// Common options: --scenario FILE --seed N --size WxH --language en|jp|tw.
+// Common options: --scenario FILE --seed N --size WxH --language en|jp|tw --data-dir DIR.
+// `--window script FILE` plays in a shown window on the real clock, the pointer moved and
+// pressed through the window system (xdotool), as under tests/playtest/window_road.sh.
 // The last line printed is JSON: {"errors": N} for a script; the exit code is non-zero on any error.
 #include <fstream>
 #include <iostream>
@@ -84,6 +86,9 @@ int main(int argc, char** argv) {
     auto* restartCmd = cli.add_subcommand("restart-check", "a start after a kill, against the ledger (see kill.h)");
     restartCmd->group("");
     restartCmd->fallthrough();
+    cli.add_flag("--window", session.window,
+                 "a shown window on the real clock, played with the window system's own pointer (xdotool); "
+                 "for scripts");
     cli.add_option("--ledger", session.ledger, "note the acknowledged state there while playing (see kill.h)")
         ->group("");
     cli.require_subcommand(1);
@@ -96,8 +101,8 @@ int main(int argc, char** argv) {
     int width = 1136, height = 640;
     std::sscanf(size.c_str(), "%dx%d", &width, &height);
     engine::ApplicationConfig config;
-    config.hidden = true;
-    config.virtualClock = true;
+    config.hidden = !session.window;
+    config.virtualClock = !session.window;
     config.audio = false;
     config.width = width;
     config.height = height;

@@ -222,9 +222,11 @@ int RunRestartCheck(engine::Application& app, const SessionOptions& options) {
             // What the town asks for on arrival is answered before the stored state is read.
             for (int i = 0; i < 60 * 20 && engine::Http::Active() > 0; ++i) game.driver.Frames(1);
             const std::optional<Json> after = Stored(dataDir);
-            // The restart's own login grants nothing a second time.
+            // The restart grants nothing a second time. A stage whose end was in flight at the
+            // kill and never stored may be ended now, once (the game sends it again).
             if (before && after && (*before)["user"] == (*after)["user"]) {
-                Verdict v = Compare(*before, *after, false);
+                const bool pending = word.busy && word.idle && *word.idle == *before;
+                Verdict v = Compare(*before, *after, pending);
                 out["doubled"] = out["doubled"].get<int>() + v.doubled;
                 out["lost"] = out["lost"].get<int>() + v.lost;
                 if (!v.why.empty()) why += " at the login:" + v.why;

@@ -11,7 +11,9 @@
 // stars and every currency but the hearts, which grow back with the clock. After a kill the
 // stored state must equal the last such line, or, when a request was in flight, differ from
 // it only by that one request (no stage or star fewer, at most one stage further). The
-// restart's own login must change none of it, and the client must show the stored purse.
+// restart grants nothing a second time: it may only complete, once, a request that was in
+// flight at the kill and never stored (a stage's end, sent again). Once the town's first
+// requests are answered, the client must show the stored purse.
 //
 // Output: {"kills","reached_town","lost","doubled","in_flight","errors"}; non-zero exit
 // unless every restart reached the town with nothing lost or doubled.

@@ -289,9 +289,20 @@ int RunKill(const SessionOptions& session, const KillOptions& options) {
         }
         std::vector<std::string> check = common;
         check.push_back("restart-check");
-        const pid_t restart = Spawn(check, log);
+        // The restart's own log, so that a restart that printed nothing is not read as the last.
+        const fs::path restartLog = dataDir / "restart.log";
+        fs::remove(restartLog);
+        const pid_t restart = Spawn(check, restartLog);
+        if (restart < 0) {
+            ++errors;
+            break;
+        }
         ::waitpid(restart, &status, 0);
-        const Json verdict = LastJson(log);
+        const Json verdict = LastJson(restartLog);
+        {
+            std::ifstream in(restartLog);
+            std::ofstream(log, std::ios::app) << in.rdbuf();
+        }
         const bool reached = verdict.value("town", false);
         town += reached ? 1 : 0;
         lost += verdict.value("lost", 0);
@@ -301,7 +312,7 @@ int RunKill(const SessionOptions& session, const KillOptions& options) {
         std::cerr << "kill " << round + 1 << " after " << static_cast<int>(seconds * 1000) << " ms: " << verdict.dump()
                   << "\n";
         if (!reached || !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            std::cerr << "kill: the restart failed; see " << log << "\n";
+            std::cerr << "kill: the restart failed; see " << restartLog << " and " << log << "\n";
             if (!reached) break;  // a data folder that cannot start again teaches no more
         }
     }

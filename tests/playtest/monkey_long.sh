@@ -12,7 +12,7 @@ inputs=${2:-10000}
 jobs=${3:-4}
 out=${MONKEY_OUT:-$(mktemp -d)}
 mkdir -p "$out"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=$here/../lsan.supp
 # seed, scenario (- for a first start)
 runs=(
     "1 far_into_game" "2 town_cleared" "3 last_stage" "4 event_gallery" "5 lobby_events"

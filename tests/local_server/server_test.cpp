@@ -556,3 +556,39 @@ TEST_F(ServerTest, TheRoomEventOpensActiveAndRefusesUnknownStickersAndUnearnedRe
     claim.set_rewardid(1);
     EXPECT_EQ(Send(claim, 12, "hana", token).error.errcode(), Error::INVALID_ITEM);  // nothing owned yet
 }
+
+// A quest report on a player whose state lacks the keys it fills in (the purse, the articles)
+// records the quest on the list it read: the player is an insertion-ordered map, so a key
+// added after a reference was taken moves the list under it.
+TEST_F(ServerTest, AQuestReportOnAPlayerWithoutAPurseOrArticlesRecordsTheQuest) {
+    server->GetScenario() =
+        local::Scenario::FromJson({{"player", {{"quests", local::Json::array()}, {"purse", nullptr}}}});
+    std::string token = Login("alice");
+    {
+        // The login may fill the purse in again: take it away from the stored player.
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, "alice");
+        ASSERT_TRUE(s.Step());
+        local::Json state = local::Json::parse(s.Text(0));
+        state.erase("purse");
+        state.erase("articles");
+        local::Statement u(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
+        u.Bind(1, state.dump()).Bind(2, "alice").Run();
+    }
+    Mission::CompleteQuestReq req;
+    req.set_worldtype(static_cast<Enum::WorldType>(1));
+    req.set_towntype(static_cast<Enum::TownType>(1));
+    req.set_questid(101);
+    req.set_questsubid(1010102);
+    req.add_articles()->set_articleid(7);
+    Reply r = Send(req, 2, "alice", token);
+    EXPECT_EQ(r.error.errcode(), Error::OK);
+    local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+    s.Bind(1, "alice");
+    ASSERT_TRUE(s.Step());
+    const local::Json state = local::Json::parse(s.Text(0));
+    ASSERT_TRUE(state["quests"].is_array());
+    ASSERT_EQ(state["quests"].size(), 1u);
+    EXPECT_EQ(state["quests"][0].value("quest", 0), 1010102);
+    EXPECT_TRUE(state["articles"].contains("7"));
+}

@@ -28,6 +28,8 @@ using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 constexpr std::string_view kIdle = "idle ", kBusy = "busy";
+// Frames with nothing in flight after which the client has applied every reply.
+constexpr int kSettledFrames = 30;
 
 // The player the kit signs in: its stored current account (empty when signed out).
 std::string CurrentPlayer(const fs::path& dataDir) {
@@ -219,8 +221,12 @@ int RunRestartCheck(engine::Application& app, const SessionOptions& options) {
             const bool town = game.driver.Login(options.language);
             out["town"] = town;
             if (town) game.driver.Seconds(3);
-            // What the town asks for on arrival is answered before the stored state is read.
-            for (int i = 0; i < 60 * 20 && engine::Http::Active() > 0; ++i) game.driver.Frames(1);
+            // What the town asks for on arrival is answered and applied (a reply is handled the
+            // frame after its transfer ends) before the stored state is read.
+            for (int i = 0, idle = 0; i < 60 * 20 && idle < kSettledFrames; ++i) {
+                game.driver.Frames(1);
+                idle = engine::Http::Active() > 0 ? 0 : idle + 1;
+            }
             const std::optional<Json> after = Stored(dataDir);
             // The restart grants nothing a second time. A stage whose end was in flight at the
             // kill and never stored may be ended now, once (the game sends it again).

@@ -134,6 +134,11 @@ TEST_F(ServerTest, RepeatedFrameGetsTheStoredReplyAndGrantsOnce) {
     auto a = server->HandleGame(GetMsgCode<Auth::LoginReq>(), "alice", "", login);
     auto b = server->HandleGame(GetMsgCode<Auth::LoginReq>(), "alice", "", login);
     EXPECT_EQ(a.body, b.body);
+    // After a new session the client numbers its requests afresh: the same frame is a new request.
+    std::string again = Login("alice", 8);
+    ASSERT_NE(again, token);
+    Send(Tutorial::TutoFirstZeroHPReq(), 100, "alice", again);
+    EXPECT_EQ(Gems("alice"), 30);
 }
 
 // The kit's token must be one minted for the user key that logs in.

@@ -135,6 +135,11 @@ TEST_F(ServerTest, RepeatedFrameGetsTheStoredReplyAndGrantsOnce) {
     auto a = server->HandleGame(GetMsgCode<Auth::LoginReq>(), "alice", "", login);
     auto b = server->HandleGame(GetMsgCode<Auth::LoginReq>(), "alice", "", login);
     EXPECT_EQ(a.body, b.body);
+    // After a new session the client numbers its requests afresh: the same frame is a new request.
+    std::string again = Login("alice", 8);
+    ASSERT_NE(again, token);
+    Send(Tutorial::TutoFirstZeroHPReq(), 100, "alice", again);
+    EXPECT_EQ(Gems("alice"), 30);
 }
 
 // The kit's token must be one minted for the user key that logs in.
@@ -603,4 +608,38 @@ TEST_F(ServerTest, EnteringAWorldRemembersItAndAnnouncesTheNewOneUntilConfirmed)
     EXPECT_EQ(enter(Enum::WORLD_USER_LAST).world, 1);
     EXPECT_EQ(Send(World::ConfirmNewWorldReq(), ++seq, "wren", token).error.errcode(), Error::OK);
     EXPECT_FALSE(enter(Enum::WORLD_USER_LAST).announced);
+// A quest report on a player whose state lacks the keys it fills in (the purse, the articles)
+// records the quest on the list it read: the player is an insertion-ordered map, so a key
+// added after a reference was taken moves the list under it.
+TEST_F(ServerTest, AQuestReportOnAPlayerWithoutAPurseOrArticlesRecordsTheQuest) {
+    server->GetScenario() =
+        local::Scenario::FromJson({{"player", {{"quests", local::Json::array()}, {"purse", nullptr}}}});
+    std::string token = Login("alice");
+    {
+        // The login may fill the purse in again: take it away from the stored player.
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, "alice");
+        ASSERT_TRUE(s.Step());
+        local::Json state = local::Json::parse(s.Text(0));
+        state.erase("purse");
+        state.erase("articles");
+        local::Statement u(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
+        u.Bind(1, state.dump()).Bind(2, "alice").Run();
+    }
+    Mission::CompleteQuestReq req;
+    req.set_worldtype(static_cast<Enum::WorldType>(1));
+    req.set_towntype(static_cast<Enum::TownType>(1));
+    req.set_questid(101);
+    req.set_questsubid(1010102);
+    req.add_articles()->set_articleid(7);
+    Reply r = Send(req, 2, "alice", token);
+    EXPECT_EQ(r.error.errcode(), Error::OK);
+    local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+    s.Bind(1, "alice");
+    ASSERT_TRUE(s.Step());
+    const local::Json state = local::Json::parse(s.Text(0));
+    ASSERT_TRUE(state["quests"].is_array());
+    ASSERT_EQ(state["quests"].size(), 1u);
+    EXPECT_EQ(state["quests"][0].value("quest", 0), 1010102);
+    EXPECT_TRUE(state["articles"].contains("7"));
 }

@@ -63,18 +63,50 @@ struct Driver {
     // server on its thread answers within the game's time-outs as it would in a window.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            if (engine::Http::Active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(realFrameMicros));
+            if (window) PaceFrame();
+            if (!window && engine::Http::Active() > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(realFrameMicros));
             if (stepper)
                 stepper();
             else
                 app->Step(false);
+            if (afterFrame) afterFrame();
         }
     }
+    // Called after every frame (the kill form's ledger).
+    std::function<void()> afterFrame;
     // Real time a frame takes while a transfer is in flight (a frame's length at 60 a second).
     int realFrameMicros = 16667;
     // Runs one frame in place of a plain undrawn step (the measure form times its frames).
     std::function<void()> stepper;
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    void Seconds(double s) {
+        if (!window) return Frames(static_cast<int>(s * 60 + 0.5));
+        // On the real clock a second is a second of the wall, whatever the frame rate.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
+        while (std::chrono::steady_clock::now() < end) Frames(1);
+    }
+    // ---- the pointer ------------------------------------------------------------------------
+    // With `window` the game runs in a shown window on the real clock and the pointer is the
+    // window system's own (window_pointer.cpp): each press and move goes through the X server
+    // and the window's event queue, as a player's mouse does. Else events go straight to Input.
+    bool window = false;
+    void PointerMove(engine::Vec2 at) {
+        if (window)
+            WindowPointerMove(at);
+        else
+            engine::Input::InjectPointerMove(at);
+    }
+    void PointerButton(bool down, engine::Vec2 at) {
+        if (window)
+            WindowPointerButton(down, at);
+        else
+            engine::Input::InjectPointerButton(0, down, at);
+    }
+    void WindowPointerMove(engine::Vec2 at);
+    void WindowPointerButton(bool down, engine::Vec2 at);
+    // Holds a shown window's frames to about 60 a second (no vsync under a virtual display).
+    void PaceFrame();
+    std::chrono::steady_clock::time_point lastFrame;
     // The named node of the top-most popup that has one (a message over a popup shares
     // button names with it), else the first in the scenes.
     // A hidden node of that name does not hide a shown one (an event strip's play button over
@@ -123,11 +155,11 @@ struct Driver {
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()) + offset);
         // The pointer arrives first, so the press does not count as a drag.
-        engine::Input::InjectPointerMove(at);
+        PointerMove(at);
         Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
+        PointerButton(true, at);
         Frames(1);
-        engine::Input::InjectPointerButton(0, false, at);
+        PointerButton(false, at);
         Frames(2);
         return true;
     }
@@ -138,11 +170,11 @@ struct Driver {
         engine::Camera* camera = CameraFor(*node);
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
-        engine::Input::InjectPointerMove(at);
+        PointerMove(at);
         Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
+        PointerButton(true, at);
         Seconds(seconds);
-        engine::Input::InjectPointerButton(0, false, at);
+        PointerButton(false, at);
         Frames(2);
         return true;
     }
@@ -226,14 +258,14 @@ struct Driver {
         return true;
     }
     void Drag(engine::Vec2 a, engine::Vec2 b) {
-        engine::Input::InjectPointerMove(a);
-        engine::Input::InjectPointerButton(0, true, a);
+        PointerMove(a);
+        PointerButton(true, a);
         Frames(1);
-        engine::Input::InjectPointerMove((a + b) * 0.5f);
+        PointerMove((a + b) * 0.5f);
         Frames(1);
-        engine::Input::InjectPointerMove(b);
+        PointerMove(b);
         Frames(1);
-        engine::Input::InjectPointerButton(0, false, b);
+        PointerButton(false, b);
         Frames(1);
     }
     // A screen of that type stands open (a closed one may linger until the scene goes).
@@ -406,7 +438,7 @@ struct Driver {
             float x = 0, y = 0, steps = 0;
             ok = static_cast<bool>(restWords >> x >> y >> steps);
             if (ok) {
-                engine::Input::InjectPointerMove(engine::Vec2(x, y));
+                PointerMove(engine::Vec2(x, y));
                 Frames(1);
                 engine::Input::InjectWheel(steps);
                 Frames(2);
@@ -500,6 +532,8 @@ struct SessionOptions {
     std::string scenario;
     std::string server;    // an outside game server; empty: the local one, in this process
     std::string keepData;  // a data folder kept between runs; empty: a fresh one, removed after
+    bool window = false;   // a shown window on the real clock, the pointer through the X server
+    std::string ledger;    // where the acknowledged state is noted while playing (kill.h); empty: nowhere
     std::string language = "EN";
     local::FaultOptions faults;  // on the local server's replies
 };

@@ -9,7 +9,10 @@
 //   mabrel-playtest soak            a bot plays stages many times (soak.h)
 //   mabrel-playtest monkey          random inputs over what is on screen (monkey.h)
 //   mabrel-playtest measure         the whole game's figures (measure.h)
-// Common options: --scenario FILE --seed N --size WxH --language en|jp|tw.
+//   mabrel-playtest kill            the game killed at random moments and started again (kill.h)
+// Common options: --scenario FILE --seed N --size WxH --language en|jp|tw --data-dir DIR.
+// `--window script FILE` plays in a shown window on the real clock, the pointer moved and
+// pressed through the window system (xdotool), as under tests/playtest/window_road.sh.
 // The last line printed is JSON: {"errors": N} for a script; the exit code is non-zero on any error.
 #include <fstream>
 #include <iostream>
@@ -19,6 +22,7 @@
 
 #include "driver.h"
 #include "engine/core/random.h"
+#include "kill.h"
 #include "measure.h"
 #include "monkey.h"
 #include "soak.h"
@@ -72,14 +76,33 @@ int main(int argc, char** argv) {
     measureCmd->add_option("--trips", measure.trips, "trips between town and stage for the growth");
     measureCmd->add_option("--launch-child", measure.launchChild)->group("");  // the second start's own run
     measureCmd->fallthrough();
+    playtest::KillOptions kill;
+    auto* killCmd =
+        cli.add_subcommand("kill", "the game killed at random moments of play and started again (see kill.h)");
+    killCmd->add_option("--kills", kill.kills);
+    killCmd->add_option("--min-seconds", kill.minSeconds, "the shortest wall time of play before a kill");
+    killCmd->add_option("--max-seconds", kill.maxSeconds, "the longest");
+    killCmd->fallthrough();
+    auto* restartCmd = cli.add_subcommand("restart-check", "a start after a kill, against the ledger (see kill.h)");
+    restartCmd->group("");
+    restartCmd->fallthrough();
+    cli.add_flag("--window", session.window,
+                 "a shown window on the real clock, played with the window system's own pointer (xdotool); "
+                 "for scripts");
+    cli.add_option("--ledger", session.ledger, "note the acknowledged state there while playing (see kill.h)")
+        ->group("");
     cli.require_subcommand(1);
     CLI11_PARSE(cli, argc, argv);
+
+    session.language = Upper(language);
+    kill.seed = seed;
+    if (*killCmd) return playtest::RunKill(session, kill);
 
     int width = 1136, height = 640;
     std::sscanf(size.c_str(), "%dx%d", &width, &height);
     engine::ApplicationConfig config;
-    config.hidden = true;
-    config.virtualClock = true;
+    config.hidden = !session.window;
+    config.virtualClock = !session.window;
     config.audio = false;
     config.width = width;
     config.height = height;
@@ -95,6 +118,7 @@ int main(int argc, char** argv) {
     monkey.seed = seed;
     if (*monkeyCmd) return playtest::RunMonkey(app, session, monkey);
     if (*measureCmd) return playtest::RunMeasure(app, session, measure);
+    if (*restartCmd) return playtest::RunRestartCheck(app, session);
 
     playtest::Session game(app);
     if (!game.Start(session)) {

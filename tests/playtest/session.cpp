@@ -2,6 +2,7 @@
 
 #include "driver.h"
 #include "game/app/game_start.h"
+#include "kill.h"
 
 namespace playtest {
 
@@ -36,6 +37,8 @@ bool Session::Start(const SessionOptions& options) {
     driver.serverUrl = server;
     driver.language = options.language;
     driver.bin = bin;
+    driver.window = options.window;
+    if (!options.ledger.empty()) driver.afterFrame = MakeLedger(options.ledger, dataDir);
     if (!shell::PrepareGame({dataDir / "game", content, server})) driver.failures++;
     engine::Scenes::LoadNow("CorpLogoScene");
     return true;

@@ -237,7 +237,12 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
 
     const Handler* handler = Handlers::Find(code);
     const bool needsSession = !handler || handler->needsSession;
-    const Velmor::Bytes frameHash = Sha256(frame);
+    // A stored reply answers a repeat within the session that sent it: the client numbers its
+    // requests afresh at each start, so a later session's request may match an old frame.
+    Velmor::Bytes sessionFrame(authorization.begin(), authorization.end());
+    sessionFrame.push_back(0);
+    sessionFrame.insert(sessionFrame.end(), frame.begin(), frame.end());
+    const Velmor::Bytes frameHash = Sha256(sessionFrame);
 
     std::lock_guard lock(_mutex);
     try {

@@ -104,6 +104,11 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
         ctx.Fail(kErrorBadQuest, "text_svr_err_quest");
         return;
     }
+    // Every key is made before a reference is taken: the player is an insertion-ordered map,
+    // and a key added later moves the values already there.
+    if (!ctx.player.contains("quests")) ctx.player["quests"] = Json::array();
+    for (const char* key : {"purse", "articles"})
+        if (!ctx.player.contains(key)) ctx.player[key] = Json::object();
     Json& quests = ctx.player["quests"];
     if (!quests.is_array()) quests = Json::array();
     const QuestMasters& m = Masters(ctx.contentDir);

@@ -1,0 +1,333 @@
+#include "kill.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "driver.h"
+#include "game/core/user_data_manager.h"
+
+extern char** environ;
+
+namespace playtest {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kIdle = "idle ", kBusy = "busy";
+// Frames with nothing in flight after which the client has applied every reply.
+constexpr int kSettledFrames = 30;
+
+// The player the kit signs in: its stored current account (empty when signed out).
+std::string CurrentPlayer(const fs::path& dataDir) {
+    std::ifstream in(dataDir / "game" / "kit" / "accounts.json");
+    const Json accounts = Json::parse(in, nullptr, false);
+    if (!accounts.is_object() || !accounts.contains("current") || !accounts["current"].is_object()) return {};
+    return accounts["current"].value("userKey", "");
+}
+
+// What the server has stored for a player (by default the one signed in): stage, stars and
+// the purse without the hearts. Empty before the first login has stored the player.
+std::optional<Json> Stored(const fs::path& dataDir, std::string user = {}) {
+    const fs::path file = dataDir / "server" / "server.db";
+    if (user.empty()) user = CurrentPlayer(dataDir);
+    if (user.empty() || !fs::exists(file)) return std::nullopt;
+    sqlite3* db = nullptr;
+    std::optional<Json> out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT state FROM players WHERE user_key = ?", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(stmt, 1, user.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            const Json player =
+                Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), nullptr, false);
+            if (player.is_object()) {
+                Json purse = player.value("purse", Json::object());
+                purse.erase("hp");
+                int stars = 0;
+                const Json starsByStage = player.value("stars", Json::object());
+                for (const auto& [stage, count] : starsByStage.items())
+                    if (count.is_number_integer()) stars += count.get<int>();
+                out = Json{{"user", user},
+                           {"stage", player.value("stage", 0)},
+                           {"lastStage", player.value("lastStage", 0)},
+                           {"stars", stars},
+                           {"purse", purse}};
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// Appends one whole line with one write, so a kill leaves no half line behind.
+void Append(const fs::path& ledger, const std::string& line) {
+    const int fd = ::open(ledger.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const std::string text = line + "\n";
+    [[maybe_unused]] ssize_t written = ::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+// The ledger's last word: the last stored state acknowledged with nothing in flight, and
+// whether a request went out after it.
+struct LastWord {
+    std::optional<Json> idle;
+    bool busy = false;
+};
+
+LastWord ReadLedger(const fs::path& ledger) {
+    LastWord out;
+    std::ifstream in(ledger);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with(kIdle)) {
+            Json j = Json::parse(line.substr(kIdle.size()), nullptr, false);
+            if (j.is_discarded()) continue;
+            out.idle = j.is_null() ? std::optional<Json>() : std::optional<Json>(j);
+            out.busy = false;
+        } else if (line == kBusy) {
+            out.busy = true;
+        }
+    }
+    return out;
+}
+
+struct Verdict {
+    int lost = 0, doubled = 0;
+    std::string why;
+};
+
+// Compares the stored state after a restart with what the ledger holds as acknowledged.
+// With a request in flight at the kill, that request may have been stored too: then no stage
+// or star may be fewer and the stage may be at most one further; the purse may differ.
+Verdict Compare(const Json& acknowledged, const Json& stored, bool inFlight) {
+    Verdict v;
+    if (acknowledged == stored) return v;
+    const auto num = [](const Json& j, const char* key) { return j.value(key, 0); };
+    for (const char* key : {"stage", "lastStage", "stars"}) {
+        const int a = num(acknowledged, key), s = num(stored, key);
+        if (s < a) {
+            ++v.lost;
+            v.why += std::string(" ") + key + " " + std::to_string(a) + " -> " + std::to_string(s);
+        } else if (s > a && (!inFlight || (key != std::string_view("stars") && s > a + 1))) {
+            ++v.doubled;
+            v.why += std::string(" ") + key + " " + std::to_string(a) + " -> " + std::to_string(s);
+        }
+    }
+    if (!inFlight) {
+        const Json& a = acknowledged["purse"];
+        const Json& s = stored["purse"];
+        for (const auto& [key, value] : a.items()) {
+            const int64_t before = value.is_number() ? value.get<int64_t>() : 0;
+            const int64_t after = s.contains(key) && s[key].is_number() ? s[key].get<int64_t>() : 0;
+            if (after < before) ++v.lost;
+            if (after > before) ++v.doubled;
+            if (after != before) v.why += " " + key + " " + std::to_string(before) + " -> " + std::to_string(after);
+        }
+        for (const auto& [key, value] : s.items())
+            if (!a.contains(key) && value.is_number() && value.get<int64_t>() != 0) {
+                ++v.doubled;
+                v.why += " " + key + " new";
+            }
+    }
+    return v;
+}
+
+// Starts this program with these arguments, its output appended to `log`.
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& log) {
+    std::vector<std::string> all{fs::canonical("/proc/self/exe").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// The last line of the log: the restart's JSON verdict.
+Json LastJson(const fs::path& log) {
+    std::ifstream in(log);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (line.starts_with("{")) last = line;
+    Json j = Json::parse(last, nullptr, false);
+    return j.is_object() ? j : Json::object();
+}
+
+}  // namespace
+
+std::function<void()> MakeLedger(fs::path ledger, fs::path dataDir) {
+    // Http::Active counts the transfers in flight; the server stores a request before it
+    // answers, so with none in flight the stored state is the acknowledged one.
+    auto wasActive = std::make_shared<int>(-1);
+    return [ledger = std::move(ledger), dataDir = std::move(dataDir), wasActive] {
+        const int active = engine::Http::Active() > 0 ? 1 : 0;
+        if (active == *wasActive) return;
+        if (active) {
+            Append(ledger, std::string(kBusy));
+        } else {
+            const std::optional<Json> stored = Stored(dataDir);
+            Append(ledger, std::string(kIdle) + (stored ? stored->dump() : "null"));
+        }
+        *wasActive = active;
+    };
+}
+
+int RunRestartCheck(engine::Application& app, const SessionOptions& options) {
+    const fs::path dataDir = options.keepData;
+    const fs::path ledger = dataDir / "ledger.txt";
+    const LastWord word = ReadLedger(ledger);
+    Json out{{"town", false}, {"lost", 0}, {"doubled", 0}, {"in_flight", word.busy}, {"errors", 0}};
+    int errors = 0;
+    // The acknowledged player's own stored state, whoever is signed in now (the careless
+    // player may have signed out and in as another).
+    const std::optional<Json> stored = word.idle ? Stored(dataDir, word.idle->value("user", "")) : std::nullopt;
+    const std::optional<Json> before = Stored(dataDir);
+    std::string why;
+    if (word.idle && !stored) {
+        out["lost"] = 1;
+        why += " the player is gone";
+    } else if (word.idle && stored) {
+        Verdict v = Compare(*word.idle, *stored, word.busy);
+        out["lost"] = v.lost;
+        out["doubled"] = v.doubled;
+        why += v.why;
+    }
+    {
+        Session game(app);
+        if (game.Start(options)) {
+            const bool town = game.driver.Login(options.language);
+            out["town"] = town;
+            if (town) game.driver.Seconds(3);
+            // What the town asks for on arrival is answered and applied (a reply is handled the
+            // frame after its transfer ends) before the stored state is read.
+            for (int i = 0, idle = 0; i < 60 * 20 && idle < kSettledFrames; ++i) {
+                game.driver.Frames(1);
+                idle = engine::Http::Active() > 0 ? 0 : idle + 1;
+            }
+            const std::optional<Json> after = Stored(dataDir);
+            // The restart grants nothing a second time. A stage whose end was in flight at the
+            // kill and never stored may be ended now, once (the game sends it again).
+            if (before && after && (*before)["user"] == (*after)["user"]) {
+                const bool pending = word.busy && word.idle && *word.idle == *before;
+                Verdict v = Compare(*before, *after, pending);
+                out["doubled"] = out["doubled"].get<int>() + v.doubled;
+                out["lost"] = out["lost"].get<int>() + v.lost;
+                if (!v.why.empty()) why += " at the login:" + v.why;
+            }
+            // The client shows what is stored.
+            if (auto* user = UserDataManager::instance(); town && user && after) {
+                const Json& purse = (*after)["purse"];
+                if (user->GetBellCount() != purse.value("bell", 0) || user->GetGemCount() != purse.value("gem", 0)) {
+                    ++errors;
+                    why += " the client shows " + std::to_string(user->GetBellCount()) + " bells, " +
+                           std::to_string(user->GetGemCount()) + " gems, the server holds " + after->dump();
+                }
+            }
+            Append(ledger, std::string(kIdle) + (after ? after->dump() : "null"));
+            errors += game.Errors();
+            game.Stop();
+        } else {
+            ++errors;
+        }
+    }
+    out["errors"] = errors;
+    if (!why.empty()) std::cerr << "restart:" << why << "\n";
+    std::cout << out.dump() << std::endl;
+    return out["town"].get<bool>() && out["lost"] == 0 && out["doubled"] == 0 && errors == 0 ? 0 : 1;
+}
+
+int RunKill(const SessionOptions& session, const KillOptions& options) {
+    const bool fresh = session.keepData.empty();
+    const fs::path dataDir =
+        fresh ? fs::temp_directory_path() / ("mabrel-kill-" + std::to_string(::getpid())) : fs::path(session.keepData);
+    if (fresh) fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    const fs::path log = dataDir / "runs.log";
+    std::mt19937_64 random(options.seed * 104729 + 3);
+    std::uniform_real_distribution<double> wait(options.minSeconds, options.maxSeconds);
+    std::vector<std::string> common{"--data-dir", dataDir.string(), "--language", session.language};
+    if (!session.scenario.empty()) common.insert(common.end(), {"--scenario", session.scenario});
+
+    int kills = 0, town = 0, lost = 0, doubled = 0, inFlight = 0, errors = 0;
+    for (int round = 0; round < options.kills; ++round) {
+        std::vector<std::string> play = common;
+        const std::string seed = std::to_string(options.seed * 1000 + static_cast<uint64_t>(round));
+        play.insert(play.end(),
+                    {"--seed", seed, "--ledger", (dataDir / "ledger.txt").string(), "monkey", "--inputs", "100000000"});
+        const pid_t child = Spawn(play, log);
+        if (child < 0) {
+            ++errors;
+            break;
+        }
+        const double seconds = wait(random);
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        int status = 0;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
+            std::cerr << "kill: round " << round << ": the play ended by itself (status " << status << ")\n";
+            ++errors;
+        } else {
+            ++kills;
+        }
+        std::vector<std::string> check = common;
+        check.push_back("restart-check");
+        // The restart's own log, so that a restart that printed nothing is not read as the last.
+        const fs::path restartLog = dataDir / "restart.log";
+        fs::remove(restartLog);
+        const pid_t restart = Spawn(check, restartLog);
+        if (restart < 0) {
+            ++errors;
+            break;
+        }
+        ::waitpid(restart, &status, 0);
+        const Json verdict = LastJson(restartLog);
+        {
+            std::ifstream in(restartLog);
+            std::ofstream(log, std::ios::app) << in.rdbuf();
+        }
+        const bool reached = verdict.value("town", false);
+        town += reached ? 1 : 0;
+        lost += verdict.value("lost", 0);
+        doubled += verdict.value("doubled", 0);
+        inFlight += verdict.value("in_flight", false) ? 1 : 0;
+        errors += verdict.value("errors", 0);
+        std::cerr << "kill " << round + 1 << " after " << static_cast<int>(seconds * 1000) << " ms: " << verdict.dump()
+                  << "\n";
+        if (!reached || !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            std::cerr << "kill: the restart failed; see " << restartLog << " and " << log << "\n";
+            if (!reached) break;  // a data folder that cannot start again teaches no more
+        }
+    }
+    const Json result{{"kills", kills},     {"reached_town", town},  {"lost", lost},
+                      {"doubled", doubled}, {"in_flight", inFlight}, {"errors", errors}};
+    std::cout << result.dump() << std::endl;
+    const bool ok = town == kills && kills == options.kills && lost == 0 && doubled == 0 && errors == 0;
+    if (fresh && ok) fs::remove_all(dataDir);
+    return ok ? 0 : 1;
+}
+
+}  // namespace playtest

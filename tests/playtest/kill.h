@@ -1,0 +1,49 @@
+#pragma once
+// The `kill` form of the playtest driver: the game killed with SIGKILL at random moments of
+// play, then started again on the same data folder.
+//
+//   mabrel-playtest kill --kills 100 [--seed N] [--data-dir DIR] [--scenario FILE]
+//
+// Each round starts a careless player (`monkey`) on the kept data folder, kills it after a
+// random wall time, then starts the game again with `restart-check`, which must reach the
+// idle town. While it plays, the player keeps a ledger beside the data: whenever no request
+// is in flight, what the server has stored (and so acknowledged) for the player: stage,
+// stars and every currency but the hearts, which grow back with the clock. After a kill the
+// stored state must equal the last such line, or, when a request was in flight, differ from
+// it only by that one request (no stage or star fewer, at most one stage further). The
+// restart grants nothing a second time: it may only complete, once, a request that was in
+// flight at the kill and never stored (a stage's end, sent again). Once the town's first
+// requests are answered, the client must show the stored purse.
+//
+// Output: {"kills","reached_town","lost","doubled","in_flight","errors"}; non-zero exit
+// unless every restart reached the town with nothing lost or doubled.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace engine {
+class Application;
+}
+
+namespace playtest {
+
+struct SessionOptions;
+
+struct KillOptions {
+    int kills = 100;
+    uint64_t seed = 1;
+    double minSeconds = 1.0, maxSeconds = 12.0;  // the wall time of play before a kill
+};
+
+// The controller: spawns and kills this program; needs no window of its own.
+int RunKill(const SessionOptions& session, const KillOptions& options);
+
+// One restart after a kill, against the ledger the killed run kept.
+int RunRestartCheck(engine::Application& app, const SessionOptions& session);
+
+// The ledger's hand in a run that may be killed: called after every frame.
+std::function<void()> MakeLedger(std::filesystem::path ledger, std::filesystem::path dataDir);
+
+}  // namespace playtest

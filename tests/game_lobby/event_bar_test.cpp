@@ -8,6 +8,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "game/core/push_cache.h"
+#include "game/events/event_timer.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
@@ -112,6 +113,13 @@ TEST_F(EventBar, CountdownsShowOnlyWhileTimeIsLeftAndNeverOnTripleVictories) {
     EXPECT_TRUE(PeriodShown("Button_TilviEvent"));
     Frames(70);
     EXPECT_EQ(LabelUnder(Button("Button_TilviEvent"), "Period", "Label_Period").substr(0, 6), "02:01:");
+    // The shared event countdown runs it and reports its end to the menu.
+    engine::Node* label = Button("Button_TilviEvent")->FindDeep("Label_Period", true);
+    auto* timer = label ? label->GetComponent<EventTimer>() : nullptr;
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_FALSE(timer->displayHour());
+    EXPECT_TRUE(EventTimer::onFinishTimer);
     EXPECT_FALSE(PeriodShown("Button_Bingo"));
     EXPECT_FALSE(PeriodShown("Button_TripleVictories"));
 }

@@ -262,8 +262,8 @@ public:
     engine::Ref<engine::Component> questUtils;
     TimeManager* timeManager = nullptr;
     UIAtlasPool* uiAtlasPool = nullptr;
-    // TODO(game/world): the town library points this at its `TownObjectManager` when it loads;
-    // until then the town's variations are reached through `TownObjectManager::Get()`.
+    // The town's build states (`TownObjectManager::Get()`), set by the world library when a
+    // town starts; null before the first town.
     TownObjectManager* townObjectManager = nullptr;
     std::unique_ptr<GameOptionManager> gameOptionManager;
     std::unique_ptr<GameDataManager> gameDataManager;

@@ -43,8 +43,9 @@ struct EventStateManager {
         customEventType.clear();
     }
 
-    // TODO(game/events): each event screen registers itself here as it is built (the table of
-    // the typed events, and "UIEventBlockCollect"); "UIRoomDeco" by the decoration room.
+    // Each screen that can be returned to registers itself when its library loads: the
+    // continuous-clear ladder's start popup and the decoration room so far.
+    // TODO(game/events): the other typed event screens and "UIEventBlockCollect", as each is built.
     static void RegisterReturn(int type, ReturnScreen screen) { returns()[type] = std::move(screen); }
     static void RegisterCustomReturn(const std::string& name, ReturnScreen screen) {
         customReturns()[name] = std::move(screen);

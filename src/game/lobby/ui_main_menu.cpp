@@ -1,4 +1,5 @@
 #include "game/lobby/ui_main_menu.h"
+#include "game/events/event_timer.h"
 
 #include "game/core/tutorial_hooks.h"
 #include "game/lobby/lobby_actions.h"
@@ -136,6 +137,10 @@ void UIMainMenu::InitUI() {
     };
     core.mainMenuRemoveCustomEventIcon = [](int type) {
         if (UIMainMenu::instance) UIMainMenu::instance->RemoveCustomEventIcon(type);
+    };
+    // The event icons' countdowns tell the menu when they reach zero.
+    EventTimer::onFinishTimer = [](Velmor::Enum::EventType type, engine::Node* button) {
+        if (UIMainMenu::instance) UIMainMenu::instance->OnFinishTimer(type, button);
     };
     // The first run: the push observers and the post-login sequence.
     AddObservers(true);

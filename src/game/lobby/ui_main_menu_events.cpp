@@ -26,6 +26,7 @@
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/event_timer.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_introduce_cartoon_event.h"
 #include "game/lobby/ui_main_menu.h"
@@ -384,21 +385,12 @@ void UIMainMenu::SetEventPeriod(int eventType, engine::Node* button, int64_t end
     auto* label = labelNode ? labelNode->GetComponent<engine::UILabel>() : nullptr;
     if (!label) return;
     label->SetText("");
-    engine::Ref<engine::UILabel> ref(label);
-    engine::Ref<UIMainMenu> menu(this);
-    engine::Ref<engine::Node> owner(button);
-    // TODO(events): the event screens' shared countdown component takes this over once it exists.
-    // Days, hours and minutes left, once a second; "00:00:00" at the end.
-    StartRoutine([](engine::Ref<engine::UILabel> label, engine::Ref<UIMainMenu> menu, engine::Ref<engine::Node> owner,
-                    int type, double remain) -> engine::Routine {
-        for (; remain > 0 && label; remain -= 1) {
-            int total = static_cast<int>(remain);
-            label->SetText(engine::Format("{0:D2}:{1:D2}:{2:D2}", total / 86400, total / 3600 % 24, total / 60 % 60));
-            co_await engine::Seconds(1);
-        }
-        if (label) label->SetText("00:00:00");
-        if (menu && owner) menu->OnFinishTimer(type, owner.Get());
-    }(ref, menu, owner, eventType, remain));
+    // One countdown per label, kept when the bar is rebuilt over the same button.
+    auto* timer = labelNode->GetComponent<EventTimer>();
+    if (!timer) timer = labelNode->AddComponent<EventTimer>();
+    timer->RemainTimeDisplayLabel = engine::Ref<engine::UILabel>(label);
+    timer->SetEnabled(true);
+    timer->SetExpireDate(static_cast<EventType>(eventType), button, static_cast<int64_t>(remain * 1000), false);
 }
 
 // ---- clicks ------------------------------------------------------------------------------------

@@ -6,8 +6,8 @@
 // screen, the quest board and the deco-bell icons change it. One manager lives for the
 // whole process (Get()); records are shared, since screens keep them while a load replaces
 // them.
-// TODO(game/app): the common root owns the manager (VXCommon.townObjectManager); the app
-// library cannot name the world's types, so Get() holds it meanwhile.
+// Get() holds the manager, since the app library cannot name the world's types; the world
+// library points the common root's `townObjectManager` at it when a town starts.
 
 #include <map>
 #include <memory>

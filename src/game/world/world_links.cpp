@@ -9,6 +9,7 @@
 #include "game/world/world_links.h"
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
+#include "game/world/town_object_manager.h"
 
 #include <fmt/format.h>
 
@@ -344,7 +345,11 @@ void InstallHooks() {
     };
     WorldControlHooks::virtualResolution = [] { return VXCommon::GetResolution(); };
     WorldControlHooks::onEnterWorld = [] {
-        if (VXCommon* root = VXCommon::Existing()) root->StartRoutine(root->OnEnterWorld());
+        VXCommon* root = VXCommon::Existing();
+        if (!root) return;
+        // The common root reaches the town's build states through its own member from here on.
+        root->townObjectManager = &TownObjectManager::Get();
+        root->StartRoutine(root->OnEnterWorld());
     };
     // The camera of each season is kept by the common root, across scene moves and visits.
     WorldControlHooks::saveView = [](int season, engine::Vec3 position, float zoom) {

@@ -600,6 +600,15 @@ void UIGameStartStageContinuousClearEvent::Describe(engine::Type<UIGameStartStag
 
 UIGameStartStageContinuousClearEvent::~UIGameStartStageContinuousClearEvent() = default;
 
+namespace {
+// Back in the town after one of its stages, the ladder's start popup opens again.
+const bool kReturnRegistered = [] {
+    EventStateManager::RegisterReturn(Velmor::Enum::STAGE_CONTINUOUS_CLEAR,
+                                      {[] { UIGameStartStageContinuousClearEvent::RequestEnter(); }, "ui_gamestart"});
+    return true;
+}();
+}  // namespace
+
 void UIGameStartStageContinuousClearEvent::RequestEnter() {
     using Res = ev::StageContinuousClearEvent_ReadyStageRes;
     Velmor::NetworkManager::Instance().Request<Res>(ev::StageContinuousClearEvent_ReadyStageReq{},

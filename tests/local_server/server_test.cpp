@@ -608,6 +608,8 @@ TEST_F(ServerTest, EnteringAWorldRemembersItAndAnnouncesTheNewOneUntilConfirmed)
     EXPECT_EQ(enter(Enum::WORLD_USER_LAST).world, 1);
     EXPECT_EQ(Send(World::ConfirmNewWorldReq(), ++seq, "wren", token).error.errcode(), Error::OK);
     EXPECT_FALSE(enter(Enum::WORLD_USER_LAST).announced);
+}
+
 // A quest report on a player whose state lacks the keys it fills in (the purse, the articles)
 // records the quest on the list it read: the player is an insertion-ordered map, so a key
 // added after a reference was taken moves the list under it.

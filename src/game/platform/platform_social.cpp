@@ -60,14 +60,17 @@ void PlatformManager::GetGameFriends(std::function<void(const std::optional<std:
             onSuccess(plain);
             Orvane::KitLibrary::Try([&] {
                 auto wanted = std::make_shared<Orvane::StringList>(*keys);
-                friends->getGameFriends(wanted, [self](bool ok, bool, Orvane::Ptr<Orvane::UserProfileList> list,
-                                                       Orvane::Ptr<Orvane::Error>) {
-                    auto* facade = self.Get();
-                    if (!facade || !ok || !list) return;
-                    facade->_gameFriends.clear();
-                    for (const auto& p : list->ToVector()) facade->_gameFriends.push_back(ProfileOf(*p));
-                    UserProfileManager::instance().InitOrvaneGameFriends(facade->_gameFriends);
-                });
+                // The interface and the asked keys live until the answer is read.
+                friends->getGameFriends(
+                    wanted, [self, friends, wanted](bool ok, bool, Orvane::Ptr<Orvane::UserProfileList> list,
+                                                    Orvane::Ptr<Orvane::Error>) {
+                        auto* facade = self.Get();
+                        if (!facade || !ok || !list) return;
+                        facade->_gameFriends.clear();
+                        for (const auto& p : list->ToVector())
+                            if (p) facade->_gameFriends.push_back(ProfileOf(*p));
+                        UserProfileManager::instance().InitOrvaneGameFriends(facade->_gameFriends);
+                    });
             });
         });
     });

@@ -106,7 +106,9 @@ TEST_F(EventBar, ButtonsFollowTheOrderAndTheCombinedEventHidesItsTwoParts) {
 }
 
 TEST_F(EventBar, CountdownsShowOnlyWhileTimeIsLeftAndNeverOnTripleVictories) {
-    Icon(EventType::TILVI_STAGE, 1, 50);
+    // Half a minute short of 50 hours, so that the shown minute does not hang on which
+    // millisecond the bar was built in.
+    Icon(EventType::TILVI_STAGE, 1, 50 - 30.0 / 3600);
     Icon(EventType::BINGO, 2, -1);
     Icon(EventType::TRIPLE_VICTORIES, 3, 50);
     Menu()->UpdateEventButtons();

@@ -32,7 +32,7 @@ protected:
         fs::create_directories(root / "server/1.0/AOS");
         http = std::make_shared<FolderHttp>(root / "server", kPrefix);
         ContentHttp::Install(http);
-        AssetBundleManager::s_cdnServerUrl = "http://content.test/cdn";
+        AssetBundleManager::CdnServerUrl = "http://content.test/cdn";
         AssetBundleManager::s_cacheRoot = root / "cache";
         AssetBundleManager::s_language = [] { return std::string("EN"); };
         AssetBundleManager::s_retryPopup = nullptr;
@@ -221,6 +221,19 @@ TEST_F(DownloadTest, ManifestNamesHoldingPathsAreRefused) {
     EXPECT_FALSE(fs::exists(root / "evil"));
 }
 
+TEST_F(DownloadTest, LoadAssetFindsAnAssetByItsFileNameAlone) {
+    bundles[0].second.emplace_back("moneyeffectparticle.prefab", "<widget/>");
+    Publish();
+    ASSERT_TRUE(Login());
+    auto byPath = ResourceManager::Load("Assets/AssetBundles/UI_Prefabs/MoneyEffectParticle.prefab");
+    ASSERT_TRUE(byPath);
+    EXPECT_EQ(std::string(byPath->begin(), byPath->end()), "<widget/>");
+    EXPECT_EQ(ResourceManager::Load("MONEYEFFECTPARTICLE.PREFAB"), byPath);
+    // Another folder gives the same key: folders are not part of an asset's name.
+    EXPECT_EQ(ResourceManager::Load("Assets/AssetBundles/Elsewhere/MoneyEffectParticle.prefab"), byPath);
+    EXPECT_EQ(ResourceManager::Load("Assets/AssetBundles/UI_Prefabs/MoneyEffectParticle"), nullptr);
+}
+
 TEST_F(DownloadTest, LoadAsyncTakesTheWholeNameAsKey) {
     ASSERT_TRUE(Login());
     int calls = 0;
@@ -253,9 +266,9 @@ namespace {
 
 // The bundles' base address follows the build phase.
 TEST(AssetBundleUrl, EachPhaseHasItsServerAndFolder) {
-    const auto saved = std::tuple(AssetBundleManager::s_phase, AssetBundleManager::s_cdnServerUrl,
+    const auto saved = std::tuple(AssetBundleManager::s_phase, AssetBundleManager::CdnServerUrl,
                                   AssetBundleManager::s_devContentServer, AssetBundleManager::s_mainVersion);
-    AssetBundleManager::s_cdnServerUrl = "http://cdn.test/content/";
+    AssetBundleManager::CdnServerUrl = "http://cdn.test/content/";
     AssetBundleManager::s_devContentServer = "http://dev.test:8080";
     AssetBundleManager::s_mainVersion = "1.0";
     const std::pair<int, std::string> cases[] = {{3, "http://cdn.test/content/1.0/AOS/"},
@@ -266,7 +279,7 @@ TEST(AssetBundleUrl, EachPhaseHasItsServerAndFolder) {
         AssetBundleManager::s_phase = phase;
         EXPECT_EQ(AssetBundleManager::AssetBundleURL(), url) << phase;
     }
-    std::tie(AssetBundleManager::s_phase, AssetBundleManager::s_cdnServerUrl, AssetBundleManager::s_devContentServer,
+    std::tie(AssetBundleManager::s_phase, AssetBundleManager::CdnServerUrl, AssetBundleManager::s_devContentServer,
              AssetBundleManager::s_mainVersion) = saved;
 }
 

@@ -9,9 +9,12 @@
 #include "engine/content/asset_library.h"
 #include "engine/content/file_util.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/content/atlas_pool.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/content/sqlite_handler.h"
+#include "game/content/ui_localization.h"
 #include "game/core/yu_utils.h"
 
 namespace {
@@ -167,6 +170,52 @@ TEST_F(MasterDataTest, TableFilesMatchTheColumnLists) {
     }
 }
 
+// Every table of the image carries rows, registered or not; the few left empty wait for
+// art of their own (profile frames, title tags) or are the town's placed objects, which
+// the town files add.
+TEST_F(MasterDataTest, EveryMasterTableOfTheImageHoldsRows) {
+    ASSERT_TRUE(manager.Init(PackedImage()));
+    const std::set<std::string> empty = {"profile_photo_data", "title_data", "worldcommon_data", "worldstatic_data"};
+    for (const MasterInfo& info : MasterCatalog()) {
+        auto query = YUSQLiteHandler::instance().QueryCommand(std::string("select count(*) as n from ") + info.table);
+        ASSERT_TRUE(query) << info.table;
+        ASSERT_TRUE(query->Step());
+        if (empty.contains(info.table))
+            EXPECT_EQ(query->GetInteger("n"), 0) << info.table << " has rows now: take it off the list";
+        else
+            EXPECT_GT(query->GetInteger("n"), 0) << info.table;
+    }
+}
+
+TEST_F(MasterDataTest, TheToolkitTextTableStartsInKoreanAndFollowsTheLanguage) {
+    // The content services make it with the process; tests that reset the scenes before
+    // this one took that one away, so a fresh one stands in, as at a new start.
+    VXLocalization* localization = engine::Scenes::FindObjectOfType<VXLocalization>();
+    if (!localization)
+        localization = engine::Scenes::Persistent().CreateRoot("VXLocalization")->AddComponent<VXLocalization>();
+    ASSERT_EQ(VXLocalization::instance(), localization);
+    EXPECT_EQ(localization->language(), SystemLanguage::Korean);
+    EXPECT_EQ(localization->LoadedTable(), "Korean");
+    EXPECT_EQ(UILocalization::language(), "Korean");
+    EXPECT_EQ(UILocalization::Get("cancel"), "취소");
+    EXPECT_EQ(UILocalization::Get("no_such_word"), "no_such_word");
+
+    LogCapture log;
+    const std::string junk = "[1, 2]";
+    EXPECT_FALSE(UILocalization::Load("English", engine::Bytes(junk.begin(), junk.end())));
+    EXPECT_TRUE(log.Has("not a JSON object"));
+    EXPECT_EQ(UILocalization::Get("cancel"), "취소");
+
+    for (auto [language, cancel] :
+         {std::pair{SystemLanguage::English, "Cancel"}, std::pair{SystemLanguage::Japanese, "キャンセル"},
+          std::pair{SystemLanguage::ChineseTraditional, "取消"}, std::pair{SystemLanguage::Korean, "취소"}}) {
+        localization->language(language);
+        localization->LoadTextAsset();
+        EXPECT_EQ(UILocalization::language(), SystemLanguageName(language));
+        EXPECT_EQ(UILocalization::Get("cancel"), cancel);
+    }
+}
+
 TEST_F(MasterDataTest, EveryTextHasAllFourLanguagesAndLooksUpByAnyCase) {
     ASSERT_TRUE(manager.Init(PackedImage()));
     for (const auto& [id, row] : manager.GetMasterData<TextdataMaster>()->GetDataList()) {
@@ -293,6 +342,36 @@ TEST(SQLiteHandlerTest, KeepsTheFirstImageUntilClosedAndGettersTestTheClass) {
     EXPECT_EQ(query->GetInteger("r"), SQLiteQuery::kMissingInteger);
     EXPECT_DOUBLE_EQ(query->GetDouble("r"), 1.5);
     query.reset();
+    // The query layer names what went wrong; the handler answers null for it.
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    try {
+        SQLiteQuery::Prepare(db, "select * from nowhere");
+        ADD_FAILURE() << "an unknown table prepared";
+    } catch (const SQLitePrepareError& error) {
+        EXPECT_EQ(std::string(error.what()), "Error with prepare query! error: no such table: nowhere");
+    }
+    sqlite3_close(db);
+    EXPECT_EQ(handler.QueryCommand("select * from nowhere"), nullptr);
+    handler.DBClose();
+}
+
+TEST(MasterTableTest, AMasterQueriesOnlyThroughItsHandlerAndQuotesItsNames) {
+    auto& handler = YUSQLiteHandler::instance();
+    handler.DBClose();
+    // "order" and "group" are words of the query language: the names must be quoted.
+    handler.Init(Image(R"(create table daily_quest_data (id integer, keyname text, "group" integer);
+                          insert into daily_quest_data values (3, 'daily_a', 2);)"));
+    DailyquestdataMaster master;
+    EXPECT_EQ(master.GetTableData(3), nullptr);  // not set up yet: no handler, no query
+    master.Init();
+    ASSERT_TRUE(master.IsInitialized());
+    ASSERT_TRUE(master.Find(3));
+    EXPECT_EQ(master.Find(3)->group, 2);
+    auto rows = master.GetTableData("group", 2);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 1u);
+    EXPECT_EQ(MasterDataInterface::kSelectWhere, "select * from {0} where {1} = {2}");
     handler.DBClose();
 }
 

@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(server->Start());
         http = std::make_shared<CountingHttp>(MakeEngineContentHttp());
         ContentHttp::Install(http);
-        AssetBundleManager::s_cdnServerUrl = server->BaseUrl() + "/cdn";
+        AssetBundleManager::CdnServerUrl = server->BaseUrl() + "/cdn";
         AssetBundleManager::s_cacheRoot = root / "bundles";
         AssetBundleManager::s_language = [] { return std::string("EN"); };
     }

@@ -320,3 +320,23 @@ TEST_F(VXDownloadTest, SafeComponentsAndSquareCrops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VXDownloadTest, TheEarlierLayoutGoesAtStartAndTheCurrentOneStays) {
+    const fs::path cache = root / "cache/tmp";
+    WritePicture(cache / "Photo/p1/old.png", 20, 20, 10);
+    WritePicture(cache / "Notice/old.png", 20, 20, 10);
+    WritePicture(cache / ".Photo/p1/kept.png", 20, 20, 10);
+    WritePicture(cache / ".Notice/kept.png", 20, 20, 10);
+    Start();
+    EXPECT_FALSE(fs::exists(cache / "Photo"));
+    EXPECT_FALSE(fs::exists(cache / "Notice"));
+    EXPECT_EQ(FilesUnder(cache).size(), 2u);
+    // The folders are the formats filled in, the player id always one component.
+    EXPECT_EQ(VXDownload::Folder(VXDownload::kPhotoFolder, "p1").lexically_normal(),
+              (cache / ".Photo/p1/").lexically_normal());
+    EXPECT_EQ(VXDownload::Folder(VXDownload::kPhotoFolder, "../..").parent_path().parent_path(), cache / ".Photo");
+}
+
+}  // namespace

@@ -134,7 +134,7 @@ bool PrepareGame(const StartOptions& options) {
     engine::Scenes::Persistent().CreateRoot("AdjustManager")->AddComponent<AdjustManager>();
 
     ContentHttp::Install(MakeEngineContentHttp());
-    AssetBundleManager::s_cdnServerUrl = base + "/cdn";
+    AssetBundleManager::CdnServerUrl = base + "/cdn";
     AssetBundleManager::s_mainVersion = MyApplication::mainVersion();
     AssetBundleManager::s_cacheRoot = options.dataDir / "bundles";
     AssetBundleManager::s_language = [] {

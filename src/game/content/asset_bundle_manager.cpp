@@ -56,7 +56,7 @@ std::string AssetBundleManager::AssetBundleURL() {
         return trimmed(s_devContentServer) + engine::Format("/cdn/inhouse/{0}/{1}/", s_mainVersion, platform);
     if (s_phase == kDev)
         return trimmed(s_devContentServer) + engine::Format("/cdn/dev/{0}/{1}/", s_mainVersion, platform);
-    return engine::Format("{0}/{1}/{2}/", trimmed(s_cdnServerUrl), s_mainVersion, platform);
+    return engine::Format("{0}/{1}/{2}/", trimmed(CdnServerUrl), s_mainVersion, platform);
 }
 
 std::string AssetBundleManagerDownload::Language() { return engine::ToLower(s_language ? s_language() : ""); }
@@ -251,7 +251,9 @@ std::shared_ptr<const engine::Bytes> AssetBundleManagerDownload::LoadAsset(std::
         engine::Log::Info("********************** LoadAsset 2 assetName : {}", key);
         return nullptr;
     }
-    return it->second->Asset(key);
+    auto asset = it->second->Asset(key);
+    UpdateShader(asset);
+    return asset;
 }
 
 void AssetBundleManagerDownload::LoadAssetAsync(std::string_view assetName,

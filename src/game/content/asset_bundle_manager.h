@@ -36,20 +36,25 @@ public:
 
     virtual engine::Routine InitDownload() = 0;
     virtual engine::Routine StartDownload() = 0;
-    // The bytes of an asset by path or name (last part, any case), or null with an error log.
+    // The bytes of an asset by path or name (last part, any case), or null with an error log:
+    // "Assets/AssetBundles/UI_Prefabs/MoneyEffectParticle.prefab" and
+    // "moneyeffectparticle.prefab" find the same asset.
     virtual std::shared_ptr<const engine::Bytes> LoadAsset(std::string_view assetName) = 0;
     // As LoadAsset, but the whole name is the key (a path with folders finds nothing);
     // calls back exactly once, in a later frame when found.
     virtual void LoadAssetAsync(std::string_view assetName,
                                 std::function<void(std::shared_ptr<const engine::Bytes>)> onLoaded) = 0;
     void OnError(const std::string& message, int code);
+    // Sees every asset LoadAsset hands out, before its caller does. Assets here carry no
+    // shaders to rebind, so the base leaves them as they are.
+    virtual void UpdateShader(const std::shared_ptr<const engine::Bytes>& asset) { (void)asset; }
 
     bool isError = false;
 
     // Settings of the process, set before the first check.
     // The content server's address in the staging and release phases, without the version
     // folder ("http://host:port/cdn"): the platform facade's content address.
-    static inline std::string s_cdnServerUrl;
+    static inline std::string CdnServerUrl;
     // The build phase (0 development, 1 in-house, 2 staging, 3 release) and the development
     // content server the first two use ("http://host:port").
     static inline int s_phase = 3;

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/content/resource_manager.h"
+#include "game/content/ui_localization.h"
 #include "game/core/preferences.h"
 
 UIAtlasPool* UIAtlasPool::instance() {
@@ -79,7 +80,10 @@ void VXLocalization::OnDestroy() {
     if (s_instance.Get() == this) s_instance.Reset();
 }
 
-void VXLocalization::language(SystemLanguage value) { _language = value; }
+void VXLocalization::language(SystemLanguage value) {
+    _language = value;
+    UILocalization::language(SystemLanguageName(value));
+}
 
 void VXLocalization::LoadTextAsset() {
     std::string name = SystemLanguageName(_language);
@@ -88,6 +92,5 @@ void VXLocalization::LoadTextAsset() {
         engine::Log::Error("VXLocalization: no built-in text table Localization/{}", name);
         return;
     }
-    _loaded = name;
-    if (s_setToolkitTable) s_setToolkitTable(name, table);
+    if (UILocalization::Load(name, *table)) _loaded = name;
 }

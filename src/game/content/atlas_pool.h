@@ -53,7 +53,8 @@ public:
     static VXLocalization* instance();
     SystemLanguage language() const { return _language; }
     void language(SystemLanguage value);
-    // Loads the built-in table "Localization/<language name>" into the toolkit.
+    // Stores the language and makes its name the toolkit's current language.
+    // Loads the built-in table "Localization/<language name>" into the toolkit's table.
     void LoadTextAsset();
 
     void Awake() override;
@@ -61,9 +62,6 @@ public:
 
     // The stored language name, "VXLang" (empty when unset: Korean).
     static constexpr const char* kLanguagePreference = "VXLang";
-    // The toolkit's current language and its text table. TODO(game/ui): the toolkit's table.
-    static inline std::function<void(const std::string& language, std::shared_ptr<const std::vector<uint8_t>>)>
-        s_setToolkitTable;
     const std::string& LoadedTable() const { return _loaded; }
 
 private:

@@ -2,6 +2,8 @@
 // quests and clear episodes, the board pool's rows and the pools' template loader.
 
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/content/atlas_pool.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
@@ -126,4 +128,11 @@ void InstallContentServices() {
         return rows;
     };
     FlyTemplateObj::s_loader = [](const std::string& path) { return ResourceManager::LoadTemplate(path + ".prefab"); };
+
+    // The toolkit's language and the shared texture registry come up once, with the
+    // process, and keep themselves across scene changes.
+    if (!engine::Scenes::FindObjectOfType<VXLocalization>())
+        engine::Scenes::Persistent().CreateRoot("VXLocalization")->AddComponent<VXLocalization>();
+    if (!engine::Scenes::FindObjectOfType<TextureManager>())
+        engine::Scenes::Persistent().CreateRoot("TextureManager")->AddComponent<TextureManager>();
 }

@@ -4,8 +4,9 @@
 //
 // MABREL_COLUMNS_<TABLE>(C) calls C(kind, column) for each column in reading order; kind is
 // ID (the row id), KEY (the key name), INT (32-bit integer), TEXT or REAL (32-bit float).
-// MABREL_MASTER_LIST(M) calls M(Name, COLUMNS, "table", login) for every master; login is
-// its place in the login load order, 0 for masters that are never registered.
+// MABREL_MASTER_LIST(M) calls M(Master, Row, COLUMNS, "table", login) for every master: the
+// table class, its row class, the column list, the table and its place in the login load
+// order (0 for masters that are never registered).
 // clang-format off
 
 #define MABREL_COLUMNS_QUEST_DATA(C) \
@@ -363,81 +364,81 @@
     C(TEXT, spritename)
 
 #define MABREL_MASTER_LIST(M) \
-    M(Questdata, MABREL_COLUMNS_QUEST_DATA, "quest_data", 1) \
-    M(Questsubdata, MABREL_COLUMNS_QUEST_SUB_DATA, "quest_sub_data", 2) \
-    M(Gamepooldata, MABREL_COLUMNS_GAMEPOOL_DATA, "gamepool_data", 3) \
-    M(Worldpooldata, MABREL_COLUMNS_WORLDPOOL_DATA, "worldpool_data", 4) \
-    M(Characterpooldata, MABREL_COLUMNS_CHARACTERPOOL_DATA, "characterpool_data", 5) \
-    M(Worldhierarchydata, MABREL_COLUMNS_WORLDHIERARCHY_DATA, "worldhierarchy_data", 6) \
-    M(Worldtowndata, MABREL_COLUMNS_WORLDTOWN_DATA, "worldtown_data", 7) \
-    M(Worldtownvariationdata, MABREL_COLUMNS_WORLDTOWNVARIATION_DATA, "worldtownvariation_data", 8) \
-    M(Worldplayerdata, MABREL_COLUMNS_WORLDPLAYER_DATA, "worldplayer_data", 9) \
-    M(Worldcommondata, MABREL_COLUMNS_WORLDCOMMON_DATA, "worldcommon_data", 10) \
-    M(Worldstaticdata, MABREL_COLUMNS_WORLDSTATIC_DATA, "worldstatic_data", 11) \
-    M(Textdata, MABREL_COLUMNS_TEXT_DATA, "text_data", 12) \
-    M(Worldtooltipdata, MABREL_COLUMNS_WORLDTOOLTIP_DATA, "worldtooltip_data", 13) \
-    M(Friendsdata, MABREL_COLUMNS_FRIENDS_DATA, "friends_data", 14) \
-    M(Itemdata, MABREL_COLUMNS_ITEM_DATA, "item_data", 15) \
-    M(Rewarddata, MABREL_COLUMNS_REWARD_DATA, "reward_data", 16) \
-    M(Friendinviterewarddata, MABREL_COLUMNS_FRIENDINVITEREWARD_DATA, "friendinvitereward_data", 17) \
-    M(Audiobgmdata, MABREL_COLUMNS_AUDIOBGM_DATA, "audiobgm_data", 18) \
-    M(Clearhousedata, MABREL_COLUMNS_CLEARHOUSE_DATA, "clearhouse_data", 19) \
-    M(Clearepisodedata, MABREL_COLUMNS_CLEAREPISODE_DATA, "clearepisode_data", 20) \
-    M(Episodequestdata, MABREL_COLUMNS_EPISODE_QUEST_DATA, "episode_quest_data", 21) \
-    M(Stagerewarddata, MABREL_COLUMNS_STAGE_REWARD_DATA, "stage_reward_data", 22) \
-    M(Stoneexchangedata, MABREL_COLUMNS_STONE_EXCHANGE_DATA, "stone_exchange_data", 23) \
-    M(Gameconstants, MABREL_COLUMNS_GAME_CONSTANTS, "game_constants", 24) \
-    M(Dailyquestdata, MABREL_COLUMNS_DAILY_QUEST_DATA, "daily_quest_data", 25) \
-    M(Cardleveldata, MABREL_COLUMNS_CARDLEVEL_DATA, "cardlevel_data", 26) \
-    M(Friendsgachadata, MABREL_COLUMNS_FRIENDS_GACHA_DATA, "friends_gacha_data", 27) \
-    M(Gachagemdata, MABREL_COLUMNS_GACHA_GEM_DATA, "gacha_gem_data", 28) \
-    M(Gachagemsetdata, MABREL_COLUMNS_GACHA_GEM_SET_DATA, "gacha_gem_set_data", 29) \
-    M(Gachavikdata, MABREL_COLUMNS_GACHA_VIK_DATA, "gacha_vik_data", 30) \
-    M(Gachaviksetdata, MABREL_COLUMNS_GACHA_VIK_SET_DATA, "gacha_vik_set_data", 31) \
-    M(Questcostexpdata, MABREL_COLUMNS_QUEST_COST_EXP_DATA, "quest_cost_exp_data", 32) \
-    M(Worldballoondata, MABREL_COLUMNS_WORLDBALLOON_DATA, "worldballoon_data", 33) \
-    M(Shopdata, MABREL_COLUMNS_SHOP_DATA, "shop_data", 34) \
-    M(Loadingtip, MABREL_COLUMNS_LOADING_TIP, "loading_tip", 35) \
-    M(Leveluptip, MABREL_COLUMNS_LEVELUP_TIP, "levelup_tip", 36) \
-    M(Stagecontinuecostdata, MABREL_COLUMNS_STAGE_CONTINUE_COST_DATA, "stage_continue_cost_data", 37) \
-    M(Gachavikexpsetdata, MABREL_COLUMNS_GACHA_VIK_EXP_SET_DATA, "gacha_vik_exp_set_data", 38) \
-    M(Friendsskilldata, MABREL_COLUMNS_FRIENDS_SKILL_DATA, "friends_skill_data", 39) \
-    M(Installpricedata, MABREL_COLUMNS_INSTALL_PRICE_DATA, "install_price_data", 40) \
-    M(Itemgachaticketdata, MABREL_COLUMNS_ITEM_GACHA_TICKET_DATA, "item_gacha_ticket_data", 41) \
-    M(Postdata, MABREL_COLUMNS_POST_DATA, "post_data", 42) \
-    M(Visitcountreward, MABREL_COLUMNS_VISIT_COUNT_REWARD, "visit_count_reward", 43) \
-    M(Googlegamesachievement, MABREL_COLUMNS_GOOGLE_GAMES_ACHIEVEMENT, "google_games_achievement", 44) \
-    M(Secretinventorydata, MABREL_COLUMNS_SECRET_INVENTORY_DATA, "secret_inventory_data", 45) \
-    M(Characterleveldata, MABREL_COLUMNS_CHARACTER_LEVEL_DATA, "character_level_data", 46) \
-    M(Characterdata, MABREL_COLUMNS_CHARACTER_DATA, "character_data", 47) \
-    M(Characterskilldata, MABREL_COLUMNS_CHARACTER_SKILL_DATA, "character_skill_data", 48) \
-    M(Badgedata, MABREL_COLUMNS_BADGE_DATA, "badge_data", 49) \
-    M(Productmarketdata, MABREL_COLUMNS_PRODUCT_MARKET_DATA, "product_market_data", 50) \
-    M(Productpackagedata, MABREL_COLUMNS_PRODUCT_PACKAGE_DATA, "product_package_data", 51) \
-    M(Productpricedata, MABREL_COLUMNS_PRODUCT_PRICE_DATA, "product_price_data", 52) \
-    M(Bonusdecodata, MABREL_COLUMNS_BONUS_DECO_DATA, "bonus_deco_data", 53) \
-    M(Characterskillvalue, MABREL_COLUMNS_CHARACTER_SKILL_VALUE, "character_skill_value", 54) \
-    M(Badgedecodata, MABREL_COLUMNS_BADGE_DECO_DATA, "badge_deco_data", 55) \
-    M(Titledata, MABREL_COLUMNS_TITLE_DATA, "title_data", 56) \
-    M(Profilephotodata, MABREL_COLUMNS_PROFILE_PHOTO_DATA, "profile_photo_data", 57) \
-    M(Roomdecodata, MABREL_COLUMNS_ROOM_DECO_DATA, "room_deco_data", 58) \
-    M(Successvictorydata, MABREL_COLUMNS_SUCCESS_VICTORY_DATA, "success_victory_data", 59) \
-    M(Beginnermovecountdata, MABREL_COLUMNS_BEGINNER_MOVE_COUNT_DATA, "beginner_move_count_data", 0) \
-    M(Cardset, MABREL_COLUMNS_CARD_SET, "card_set", 0) \
-    M(Combohotdealstoredefaultproduct, MABREL_COLUMNS_COMBO_HOT_DEAL_STORE_DEFAULT_PRODUCT, "combo_hot_deal_store_default_product", 0) \
-    M(Dailypopupdata, MABREL_COLUMNS_DAILY_POPUP_DATA, "daily_popup_data", 0) \
-    M(Friendscostumedata, MABREL_COLUMNS_FRIENDS_COSTUME_DATA, "friends_costume_data", 0) \
-    M(Gachavikexpdata, MABREL_COLUMNS_GACHA_VIK_EXP_DATA, "gacha_vik_exp_data", 0) \
-    M(Gachavikexppricedata, MABREL_COLUMNS_GACHA_VIK_EXP_PRICE_DATA, "gacha_vik_exp_price_data", 0) \
-    M(Gemstoredefaultproduct, MABREL_COLUMNS_GEM_STORE_DEFAULT_PRODUCT, "gem_store_default_product", 0) \
-    M(Hearttreerewarddata, MABREL_COLUMNS_HEART_TREE_REWARD_DATA, "heart_tree_reward_data", 0) \
-    M(Itempackagedata, MABREL_COLUMNS_ITEM_PACKAGE_DATA, "item_package_data", 0) \
-    M(Marketproductiddata, MABREL_COLUMNS_MARKET_PRODUCT_ID_DATA, "market_product_id_data", 0) \
-    M(Packagepricedata, MABREL_COLUMNS_PACKAGE_PRICE_DATA, "package_price_data", 0) \
-    M(Packagestoredefaultproduct, MABREL_COLUMNS_PACKAGE_STORE_DEFAULT_PRODUCT, "package_store_default_product", 0) \
-    M(Upupeventdata, MABREL_COLUMNS_UPUP_EVENT_DATA, "upup_event_data", 0) \
-    M(Userleveldata, MABREL_COLUMNS_USERLEVEL_DATA, "userlevel_data", 0) \
-    M(Worlddata, MABREL_COLUMNS_WORLD_DATA, "world_data", 0) \
-    M(Worlddialogdata, MABREL_COLUMNS_WORLDDIALOG_DATA, "worlddialog_data", 0) \
-    M(Worldtooldata, MABREL_COLUMNS_WORLDTOOL_DATA, "worldtool_data", 0)
+    M(QuestdataMaster, QuestdataSQLData, MABREL_COLUMNS_QUEST_DATA, "quest_data", 1) \
+    M(QuestsubdataMaster, QuestsubdataSQLData, MABREL_COLUMNS_QUEST_SUB_DATA, "quest_sub_data", 2) \
+    M(GamepooldataMaster, GamepooldataSQLData, MABREL_COLUMNS_GAMEPOOL_DATA, "gamepool_data", 3) \
+    M(WorldpooldataMaster, WorldpooldataSQLData, MABREL_COLUMNS_WORLDPOOL_DATA, "worldpool_data", 4) \
+    M(CharacterpooldataMaster, CharacterpooldataSQLData, MABREL_COLUMNS_CHARACTERPOOL_DATA, "characterpool_data", 5) \
+    M(WorldhierarchydataMaster, WorldhierarchydataSQLData, MABREL_COLUMNS_WORLDHIERARCHY_DATA, "worldhierarchy_data", 6) \
+    M(WorldtowndataMaster, WorldtowndataSQLData, MABREL_COLUMNS_WORLDTOWN_DATA, "worldtown_data", 7) \
+    M(WorldtownvariationdataMaster, WorldtownvariationdataSQLData, MABREL_COLUMNS_WORLDTOWNVARIATION_DATA, "worldtownvariation_data", 8) \
+    M(WorldplayerdataMaster, WorldplayerdataSQLData, MABREL_COLUMNS_WORLDPLAYER_DATA, "worldplayer_data", 9) \
+    M(WorldcommondataMaster, WorldcommondataSQLData, MABREL_COLUMNS_WORLDCOMMON_DATA, "worldcommon_data", 10) \
+    M(WorldstaticdataMaster, WorldstaticdataSQLData, MABREL_COLUMNS_WORLDSTATIC_DATA, "worldstatic_data", 11) \
+    M(TextdataMaster, TextdataSQLData, MABREL_COLUMNS_TEXT_DATA, "text_data", 12) \
+    M(WorldtooltipdataMaster, WorldtooltipdataSQLData, MABREL_COLUMNS_WORLDTOOLTIP_DATA, "worldtooltip_data", 13) \
+    M(FriendsdataMaster, FriendsdataSQLData, MABREL_COLUMNS_FRIENDS_DATA, "friends_data", 14) \
+    M(ItemdataMaster, ItemdataSQLData, MABREL_COLUMNS_ITEM_DATA, "item_data", 15) \
+    M(RewarddataMaster, RewarddataSQLData, MABREL_COLUMNS_REWARD_DATA, "reward_data", 16) \
+    M(FriendinviterewarddataMaster, FriendinviterewarddataSQLData, MABREL_COLUMNS_FRIENDINVITEREWARD_DATA, "friendinvitereward_data", 17) \
+    M(AudiobgmdataMaster, AudiobgmdataSQLData, MABREL_COLUMNS_AUDIOBGM_DATA, "audiobgm_data", 18) \
+    M(ClearhousedataMaster, ClearhousedataSQLData, MABREL_COLUMNS_CLEARHOUSE_DATA, "clearhouse_data", 19) \
+    M(ClearepisodedataMaster, ClearepisodedataSQLData, MABREL_COLUMNS_CLEAREPISODE_DATA, "clearepisode_data", 20) \
+    M(EpisodequestdataMaster, EpisodequestdataSQLData, MABREL_COLUMNS_EPISODE_QUEST_DATA, "episode_quest_data", 21) \
+    M(StagerewarddataMaster, StagerewarddataSQLData, MABREL_COLUMNS_STAGE_REWARD_DATA, "stage_reward_data", 22) \
+    M(StoneexchangedataMaster, StoneexchangedataSQLData, MABREL_COLUMNS_STONE_EXCHANGE_DATA, "stone_exchange_data", 23) \
+    M(GameconstantsMaster, GameconstantsSQLData, MABREL_COLUMNS_GAME_CONSTANTS, "game_constants", 24) \
+    M(DailyquestdataMaster, DailyquestdataSQLData, MABREL_COLUMNS_DAILY_QUEST_DATA, "daily_quest_data", 25) \
+    M(CardleveldataMaster, CardleveldataSQLData, MABREL_COLUMNS_CARDLEVEL_DATA, "cardlevel_data", 26) \
+    M(FriendsgachadataMaster, FriendsgachadataSQLData, MABREL_COLUMNS_FRIENDS_GACHA_DATA, "friends_gacha_data", 27) \
+    M(GachagemdataMaster, GachagemdataSQLData, MABREL_COLUMNS_GACHA_GEM_DATA, "gacha_gem_data", 28) \
+    M(GachagemsetdataMaster, GachagemsetdataSQLData, MABREL_COLUMNS_GACHA_GEM_SET_DATA, "gacha_gem_set_data", 29) \
+    M(GachavikdataMaster, GachavikdataSQLData, MABREL_COLUMNS_GACHA_VIK_DATA, "gacha_vik_data", 30) \
+    M(GachaviksetdataMaster, GachaviksetdataSQLData, MABREL_COLUMNS_GACHA_VIK_SET_DATA, "gacha_vik_set_data", 31) \
+    M(QuestcostexpdataMaster, QuestcostexpdataSQLData, MABREL_COLUMNS_QUEST_COST_EXP_DATA, "quest_cost_exp_data", 32) \
+    M(WorldballoondataMaster, WorldballoondataSQLData, MABREL_COLUMNS_WORLDBALLOON_DATA, "worldballoon_data", 33) \
+    M(ShopdataMaster, ShopdataSQLData, MABREL_COLUMNS_SHOP_DATA, "shop_data", 34) \
+    M(LoadingtipMaster, LoadingtipSQLData, MABREL_COLUMNS_LOADING_TIP, "loading_tip", 35) \
+    M(LeveluptipMaster, LeveluptipSQLData, MABREL_COLUMNS_LEVELUP_TIP, "levelup_tip", 36) \
+    M(StagecontinuecostdataMaster, StagecontinuecostdataSQLData, MABREL_COLUMNS_STAGE_CONTINUE_COST_DATA, "stage_continue_cost_data", 37) \
+    M(GachavikexpsetdataMaster, GachavikexpsetdataSQLData, MABREL_COLUMNS_GACHA_VIK_EXP_SET_DATA, "gacha_vik_exp_set_data", 38) \
+    M(FriendsskilldataMaster, FriendsskilldataSQLData, MABREL_COLUMNS_FRIENDS_SKILL_DATA, "friends_skill_data", 39) \
+    M(InstallpricedataMaster, InstallpricedataSQLData, MABREL_COLUMNS_INSTALL_PRICE_DATA, "install_price_data", 40) \
+    M(ItemgachaticketdataMaster, ItemgachaticketdataSQLData, MABREL_COLUMNS_ITEM_GACHA_TICKET_DATA, "item_gacha_ticket_data", 41) \
+    M(PostdataMaster, PostdataSQLData, MABREL_COLUMNS_POST_DATA, "post_data", 42) \
+    M(VisitcountrewardMaster, VisitcountrewardSQLData, MABREL_COLUMNS_VISIT_COUNT_REWARD, "visit_count_reward", 43) \
+    M(GooglegamesachievementMaster, GooglegamesachievementSQLData, MABREL_COLUMNS_GOOGLE_GAMES_ACHIEVEMENT, "google_games_achievement", 44) \
+    M(SecretinventorydataMaster, SecretinventorydataSQLData, MABREL_COLUMNS_SECRET_INVENTORY_DATA, "secret_inventory_data", 45) \
+    M(CharacterleveldataMaster, CharacterleveldataSQLData, MABREL_COLUMNS_CHARACTER_LEVEL_DATA, "character_level_data", 46) \
+    M(CharacterdataMaster, CharacterdataSQLData, MABREL_COLUMNS_CHARACTER_DATA, "character_data", 47) \
+    M(CharacterskilldataMaster, CharacterskilldataSQLData, MABREL_COLUMNS_CHARACTER_SKILL_DATA, "character_skill_data", 48) \
+    M(BadgedataMaster, BadgedataSQLData, MABREL_COLUMNS_BADGE_DATA, "badge_data", 49) \
+    M(ProductmarketdataMaster, ProductmarketdataSQLData, MABREL_COLUMNS_PRODUCT_MARKET_DATA, "product_market_data", 50) \
+    M(ProductpackagedataMaster, ProductpackagedataSQLData, MABREL_COLUMNS_PRODUCT_PACKAGE_DATA, "product_package_data", 51) \
+    M(ProductpricedataMaster, ProductpricedataSQLData, MABREL_COLUMNS_PRODUCT_PRICE_DATA, "product_price_data", 52) \
+    M(BonusdecodataMaster, BonusdecodataSQLData, MABREL_COLUMNS_BONUS_DECO_DATA, "bonus_deco_data", 53) \
+    M(CharacterskillvalueMaster, CharacterskillvalueSQLData, MABREL_COLUMNS_CHARACTER_SKILL_VALUE, "character_skill_value", 54) \
+    M(BadgedecodataMaster, BadgedecodataSQLData, MABREL_COLUMNS_BADGE_DECO_DATA, "badge_deco_data", 55) \
+    M(TitledataMaster, TitledataSQLData, MABREL_COLUMNS_TITLE_DATA, "title_data", 56) \
+    M(ProfilephotodataMaster, ProfilephotodataSQLData, MABREL_COLUMNS_PROFILE_PHOTO_DATA, "profile_photo_data", 57) \
+    M(RoomdecodataMaster, RoomdecodataSQLData, MABREL_COLUMNS_ROOM_DECO_DATA, "room_deco_data", 58) \
+    M(SuccessvictorydataMaster, SuccessvictorydataSQLData, MABREL_COLUMNS_SUCCESS_VICTORY_DATA, "success_victory_data", 59) \
+    M(BeginnermovecountdataMaster, BeginnermovecountdataSQLData, MABREL_COLUMNS_BEGINNER_MOVE_COUNT_DATA, "beginner_move_count_data", 0) \
+    M(CardsetMaster, CardsetSQLData, MABREL_COLUMNS_CARD_SET, "card_set", 0) \
+    M(CombohotdealstoredefaultproductMaster, CombohotdealstoredefaultproductSQLData, MABREL_COLUMNS_COMBO_HOT_DEAL_STORE_DEFAULT_PRODUCT, "combo_hot_deal_store_default_product", 0) \
+    M(DailypopupdataMaster, DailypopupdataSQLData, MABREL_COLUMNS_DAILY_POPUP_DATA, "daily_popup_data", 0) \
+    M(FriendscostumedataMaster, FriendscostumedataSQLData, MABREL_COLUMNS_FRIENDS_COSTUME_DATA, "friends_costume_data", 0) \
+    M(GachavikexpdataMaster, GachavikexpdataSQLData, MABREL_COLUMNS_GACHA_VIK_EXP_DATA, "gacha_vik_exp_data", 0) \
+    M(GachavikexppricedataMaster, GachavikexppricedataSQLData, MABREL_COLUMNS_GACHA_VIK_EXP_PRICE_DATA, "gacha_vik_exp_price_data", 0) \
+    M(GemstoredefaultproductMaster, GemstoredefaultproductSQLData, MABREL_COLUMNS_GEM_STORE_DEFAULT_PRODUCT, "gem_store_default_product", 0) \
+    M(HearttreerewarddataMaster, HearttreerewarddataSQLData, MABREL_COLUMNS_HEART_TREE_REWARD_DATA, "heart_tree_reward_data", 0) \
+    M(ItempackagedataMaster, ItempackagedataSQLData, MABREL_COLUMNS_ITEM_PACKAGE_DATA, "item_package_data", 0) \
+    M(MarketproductiddataMaster, MarketproductiddataSQLData, MABREL_COLUMNS_MARKET_PRODUCT_ID_DATA, "market_product_id_data", 0) \
+    M(PackagepricedataMaster, PackagepricedataSQLData, MABREL_COLUMNS_PACKAGE_PRICE_DATA, "package_price_data", 0) \
+    M(PackagestoredefaultproductMaster, PackagestoredefaultproductSQLData, MABREL_COLUMNS_PACKAGE_STORE_DEFAULT_PRODUCT, "package_store_default_product", 0) \
+    M(UpupeventdataMaster, UpupeventdataSQLData, MABREL_COLUMNS_UPUP_EVENT_DATA, "upup_event_data", 0) \
+    M(UserleveldataMaster, UserleveldataSQLData, MABREL_COLUMNS_USERLEVEL_DATA, "userlevel_data", 0) \
+    M(WorlddataMaster, WorlddataSQLData, MABREL_COLUMNS_WORLD_DATA, "world_data", 0) \
+    M(WorlddialogdataMaster, WorlddialogdataSQLData, MABREL_COLUMNS_WORLDDIALOG_DATA, "worlddialog_data", 0) \
+    M(WorldtooldataMaster, WorldtooldataSQLData, MABREL_COLUMNS_WORLDTOOL_DATA, "worldtool_data", 0)
 // clang-format on

@@ -1,8 +1,7 @@
 #include "game/content/master_data.h"
 
-#include <fmt/format.h>
-
 #include "engine/content/file_util.h"
+#include "engine/values/format.h"
 #include "game/content/sqlite_handler.h"
 
 bool MasterDataUtils::IsNoneString(std::string_view str) { return str.empty() || engine::ToLower(str) == STRING_NONE; }
@@ -28,8 +27,16 @@ void MasterDataInterface::Init() {
     table_name = "base_master";
     id_name = "id";
     key_name = "keyname";
+    m_pkSQLiteHandler = &YUSQLiteHandler::instance();
     m_bIsInitialized = false;
 }
+
+namespace {
+
+// An identifier as SQL text, double-quoted; every name comes from our own code.
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+}  // namespace
 
 void MasterDataInterface::Reset(const std::string& strTableName) {
     dataList.Clear();
@@ -51,7 +58,8 @@ SQLDataPtr MasterDataInterface::GetDataFromTableClass(std::string_view key) cons
 
 bool MasterDataInterface::GetDataAllFromLDB() {
     tempIndex = 1;
-    auto query = YUSQLiteHandler::instance().QueryCommand(fmt::format("select * from \"{}\"", table_name));
+    if (!m_pkSQLiteHandler) return false;
+    auto query = m_pkSQLiteHandler->QueryCommand(engine::Format(kSelectAll, Quoted(table_name)));
     if (!query) return false;
     while (query->Step()) ExtractAndLoadSQLData(*query);
     query->Release();
@@ -77,8 +85,8 @@ SQLDataPtr MasterDataInterface::ExtractAndLoadSQLData(SQLiteQuery& query) {
 SQLDataPtr MasterDataInterface::GetDataFromLDB(int id) {
     if (id == 0) return nullptr;
     if (const SQLDataPtr* cached = dataList.Find(id)) return *cached;
-    auto query = YUSQLiteHandler::instance().QueryCommand(
-        fmt::format("select * from \"{}\" where \"{}\" = {}", table_name, id_name, id));
+    if (!m_pkSQLiteHandler) return nullptr;
+    auto query = m_pkSQLiteHandler->QueryCommand(engine::Format(kSelectWhere, Quoted(table_name), Quoted(id_name), id));
     if (!query) return nullptr;
     SQLDataPtr last;
     while (query->Step()) last = ExtractAndLoadSQLData(*query);
@@ -88,8 +96,10 @@ SQLDataPtr MasterDataInterface::GetDataFromLDB(int id) {
 SQLDataPtr MasterDataInterface::GetDataFromLDB(std::string_view key) {
     if (MasterDataUtils::IsNoneString(key_name) || key.empty()) return nullptr;
     if (auto it = dataListByKey.find(key); it != dataListByKey.end()) return it->second;
-    auto query = YUSQLiteHandler::instance().QueryCommand(
-        fmt::format("select * from \"{}\" where \"{}\" = ?1", table_name, key_name));
+    if (!m_pkSQLiteHandler) return nullptr;
+    // The key comes from outside: it is bound, never pasted into the text.
+    auto query =
+        m_pkSQLiteHandler->QueryCommand(engine::Format(kSelectWhere, Quoted(table_name), Quoted(key_name), "?1"));
     if (!query) return nullptr;
     query->BindText(1, key);
     SQLDataPtr last;
@@ -100,9 +110,9 @@ SQLDataPtr MasterDataInterface::GetDataFromLDB(std::string_view key) {
 std::unique_ptr<std::vector<SQLDataPtr>> MasterDataInterface::GetDataFromLDBToList(std::string_view column, int value) {
     if (value == 0 || column.empty()) return nullptr;
     auto rows = std::make_unique<std::vector<SQLDataPtr>>();
-    // The column name comes from our own code, never from outside; it is quoted all the same.
-    auto query = YUSQLiteHandler::instance().QueryCommand(
-        fmt::format("select * from \"{}\" where \"{}\" = {}", table_name, column, value));
+    if (!m_pkSQLiteHandler) return rows;
+    auto query =
+        m_pkSQLiteHandler->QueryCommand(engine::Format(kSelectWhere, Quoted(table_name), Quoted(column), value));
     if (!query) return rows;
     while (query->Step())
         if (SQLDataPtr row = ExtractAndLoadSQLData(*query)) rows->push_back(row);
@@ -111,7 +121,8 @@ std::unique_ptr<std::vector<SQLDataPtr>> MasterDataInterface::GetDataFromLDBToLi
 
 std::vector<SQLDataPtr> MasterDataInterface::GetDataFromQuery(const std::string& strQuery) {
     std::vector<SQLDataPtr> rows;
-    auto query = YUSQLiteHandler::instance().QueryCommand(strQuery);
+    if (!m_pkSQLiteHandler) return rows;
+    auto query = m_pkSQLiteHandler->QueryCommand(strQuery);
     if (!query) return rows;
     while (query->Step())
         if (SQLDataPtr row = QueryExecute(*query)) rows.push_back(row);

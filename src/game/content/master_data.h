@@ -18,6 +18,7 @@
 #include "engine/values/ordered_map.h"
 
 class SQLiteQuery;
+class YUSQLiteHandler;
 
 // The empty base of every row; callers cast a row to the row class of its master.
 struct YUDovezivData {
@@ -61,7 +62,12 @@ public:
     MasterDataInterface(const MasterDataInterface&) = delete;
     MasterDataInterface& operator=(const MasterDataInterface&) = delete;
 
-    // Clears the caches and the names; a concrete master then names its table and loads it.
+    // The query texts; names are quoted, so columns called "order" or "group" read too.
+    static constexpr std::string_view kSelectAll = "select * from {0}";
+    static constexpr std::string_view kSelectWhere = "select * from {0} where {1} = {2}";
+
+    // Clears the caches and the names and takes the database handler; a concrete master
+    // then names its table and loads it.
     virtual void Init();
 
     SQLDataPtr GetTableData(int KeyValue) { return GetDataFromLDB(KeyValue); }
@@ -116,6 +122,8 @@ protected:
     std::string table_name;
     std::string id_name;
     std::string key_name;
+    // The database the queries run on; null before Init, when every query fails.
+    YUSQLiteHandler* m_pkSQLiteHandler = nullptr;
     bool m_bIsInitialized = false;
 };
 

@@ -11,24 +11,24 @@
 #define MABREL_READ(kind, name) MABREL_READ_##kind(name)
 #define MABREL_COLUMN(kind, name) MasterColumn{MasterColumnKind::kind, #name},
 
-#define MABREL_DEFINE_MASTER(Name, COLUMNS, table, login)                     \
-    void Name##Master::Init() {                                               \
-        MasterDataInterface::Init();                                          \
-        table_name = table;                                                   \
-        GetDataAllFromLDB();                                                  \
-    }                                                                         \
-    SQLDataPtr Name##Master::QueryExecute(SQLiteQuery& query) {               \
-        auto row = std::make_shared<Name##SQLData>();                         \
-        COLUMNS(MABREL_READ)                                                  \
-        return row;                                                           \
-    }                                                                         \
-    const std::vector<MasterColumn>& Name##Master::Columns() {                \
+#define MABREL_DEFINE_MASTER(Master, Row, COLUMNS, table, login)               \
+    void Master::Init() {                                                      \
+        MasterDataInterface::Init();                                           \
+        table_name = table;                                                    \
+        GetDataAllFromLDB();                                                   \
+    }                                                                          \
+    SQLDataPtr Master::QueryExecute(SQLiteQuery& query) {                      \
+        auto row = std::make_shared<Row>();                                    \
+        COLUMNS(MABREL_READ)                                                   \
+        return row;                                                            \
+    }                                                                          \
+    const std::vector<MasterColumn>& Master::Columns() {                       \
         static const std::vector<MasterColumn> columns{COLUMNS(MABREL_COLUMN)}; \
-        return columns;                                                       \
+        return columns;                                                        \
     }
 
-#define MABREL_CATALOG_ENTRY(Name, COLUMNS, table, login) \
-    MasterInfo{#Name "Master", table, login, &Name##Master::Columns()},
+#define MABREL_CATALOG_ENTRY(Master, Row, COLUMNS, table, login)               \
+    MasterInfo{#Master, table, login, &Master::Columns()},
 // clang-format on
 
 MABREL_MASTER_LIST(MABREL_DEFINE_MASTER)

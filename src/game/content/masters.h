@@ -1,7 +1,7 @@
 #pragma once
 // Every master table class and its row class, made from the column lists of
-// master_columns.h: `<Name>SQLData` has one field per column, named like the column
-// (id and keyname live in BaseSQLData), and `<Name>Master` names its table, loads it in
+// master_columns.h: `<Table>SQLData` has one field per column, named like the column
+// (id and keyname live in BaseSQLData), and `<Table>Master` names its table, loads it in
 // full on Init and reads each row by column name with the getter of the field's type.
 
 #include <string>
@@ -18,21 +18,21 @@
 #define MABREL_FIELD_REAL(name) float name = 0;
 #define MABREL_FIELD(kind, name) MABREL_FIELD_##kind(name)
 
-#define MABREL_DECLARE_MASTER(Name, COLUMNS, table, login)                    \
-    struct Name##SQLData : BaseSQLData {                                      \
-        COLUMNS(MABREL_FIELD)                                                 \
-    };                                                                        \
-    class Name##Master : public MasterDataInterface {                         \
-    public:                                                                   \
-        using Row = Name##SQLData;                                            \
-        static constexpr const char* kTableName = table;                      \
-        static constexpr int kLoginOrder = login;                             \
-        void Init() override;                                                 \
-        static const std::vector<MasterColumn>& Columns();                    \
-        std::shared_ptr<Row> Find(int id) { return Get<Row>(id); }            \
+#define MABREL_DECLARE_MASTER(Master, RowClass, COLUMNS, table, login)         \
+    struct RowClass : BaseSQLData {                                            \
+        COLUMNS(MABREL_FIELD)                                                  \
+    };                                                                         \
+    class Master : public MasterDataInterface {                                \
+    public:                                                                    \
+        using Row = RowClass;                                                  \
+        static constexpr const char* kTableName = table;                       \
+        static constexpr int kLoginOrder = login;                              \
+        void Init() override;                                                  \
+        static const std::vector<MasterColumn>& Columns();                     \
+        std::shared_ptr<Row> Find(int id) { return Get<Row>(id); }             \
         std::shared_ptr<Row> Find(std::string_view key) { return Get<Row>(key); } \
-    protected:                                                                \
-        SQLDataPtr QueryExecute(SQLiteQuery& query) override;                 \
+    protected:                                                                 \
+        SQLDataPtr QueryExecute(SQLiteQuery& query) override;                  \
     };
 // clang-format on
 

@@ -44,8 +44,8 @@ bool SQLiteDataManager::Init(const engine::Bytes& bytes) {
 
 void SQLiteDataManager::RegisterLoginSet() {
     // The list is in login order; unregistered masters (login 0) come last and are skipped.
-#define MABREL_REGISTER(Name, COLUMNS, table, login) \
-    if constexpr (login > 0) RegistMasterData<Name##Master>()->Init();
+#define MABREL_REGISTER(Master, Row, COLUMNS, table, login) \
+    if constexpr (login > 0) RegistMasterData<Master>()->Init();
     MABREL_MASTER_LIST(MABREL_REGISTER)
 #undef MABREL_REGISTER
 }

@@ -18,6 +18,16 @@ std::string ValueText(sqlite3_stmt* statement, int index) {
 
 }  // namespace
 
+std::unique_ptr<SQLiteQuery> SQLiteQuery::Prepare(sqlite3* db, const std::string& text) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &statement, nullptr) != SQLITE_OK) {
+        std::string message = std::string("Error with prepare query! error: ") + sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+        throw SQLitePrepareError(message);
+    }
+    return std::make_unique<SQLiteQuery>(statement);
+}
+
 SQLiteQuery::SQLiteQuery(sqlite3_stmt* statement) : _statement(statement) {
     int count = sqlite3_column_count(statement);
     _names.reserve(count);
@@ -92,8 +102,8 @@ double SQLiteQuery::GetDouble(std::string_view column) const {
 }
 
 YUSQLiteHandler& YUSQLiteHandler::instance() {
-    static YUSQLiteHandler handler;
-    return handler;
+    if (!m_sInstance) m_sInstance.reset(new YUSQLiteHandler());
+    return *m_sInstance;
 }
 
 YUSQLiteHandler::~YUSQLiteHandler() { DBClose(); }
@@ -138,13 +148,14 @@ std::unique_ptr<SQLiteQuery> YUSQLiteHandler::QueryCommand(const std::string& st
             return nullptr;
         }
     }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_pkSQLiteDB, strQuery.c_str(), static_cast<int>(strQuery.size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(statement);
+    try {
+        return SQLiteQuery::Prepare(m_pkSQLiteDB, strQuery);
+    } catch (const SQLitePrepareError& error) {
+        // Expected for a table the image lacks or a master without a key column: the
+        // caller answers null, so this stays below the error level.
+        engine::Log::Debug("{}", error.what());
         return nullptr;
     }
-    return std::make_unique<SQLiteQuery>(statement);
 }
 
 void YUSQLiteHandler::DBClose() {

@@ -28,10 +28,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Raised by the query layer when a text cannot be prepared (an unknown table or column).
+class SQLitePrepareError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class SQLiteQuery {
 public:
     // What an integer column reads when the column is missing or holds another class.
     static constexpr int kMissingInteger = -7575;
+
+    // Prepares the text on the connection; throws SQLitePrepareError
+    // ("Error with prepare query! error: ...") when it cannot.
+    static std::unique_ptr<SQLiteQuery> Prepare(sqlite3* db, const std::string& text);
 
     explicit SQLiteQuery(sqlite3_stmt* statement);
     ~SQLiteQuery();
@@ -58,6 +68,8 @@ private:
 class YUSQLiteHandler {
 public:
     static constexpr std::string_view kConnectionName = "ZHMLocalDB";
+    // The image is only ever opened from memory; no file name is used.
+    static inline const std::string SQLITE_FILE_NAME;
 
     static YUSQLiteHandler& instance();
 
@@ -75,6 +87,7 @@ public:
 
 private:
     YUSQLiteHandler() = default;
+    static inline std::unique_ptr<YUSQLiteHandler> m_sInstance;
     void OpenDB(const engine::Bytes& bytes);
     sqlite3* m_pkSQLiteDB = nullptr;
     bool m_bLoaded = false;

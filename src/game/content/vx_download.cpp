@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/http/http.h"
 #include "engine/ui/sprite.h"
+#include "engine/values/format.h"
 #include "game/content/asset_bundle_manager.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +115,11 @@ fs::path VXDownload::TemporaryCachePath() {
     return fs::temp_directory_path() / "mabrel";
 }
 
+fs::path VXDownload::Folder(std::string_view format, std::string_view playerId) {
+    // The id comes from outside: it is encoded into one component before it meets the path.
+    return fs::path(engine::Format(format, TemporaryCachePath().string(), SafeComponent(playerId)));
+}
+
 engine::Rect VXDownload::TextureRect(int width, int height, bool fixedRatio) {
     if (!fixedRatio || width <= 0 || height <= 0) return {0, 0, 1, 1};
     float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -139,8 +145,8 @@ void VXDownload::Awake() {
     engine::Scenes::KeepAlive(GetNode());
     // Folders of the earlier layout.
     std::error_code ec;
-    fs::remove_all(TemporaryCachePath() / "Photo", ec);
-    fs::remove_all(TemporaryCachePath() / "Notice", ec);
+    fs::remove_all(Folder(kOldPhotoFolder), ec);
+    fs::remove_all(Folder(kOldNoticeFolder), ec);
 }
 
 void VXDownload::OnDestroy() {
@@ -200,7 +206,7 @@ void VXDownload::DownloadPhoto(const ProfilePhotoRequest& profilePhoto, Download
     VXDownloadInfo info;
     info.Id = id;
     info.url = profilePhoto.url;
-    info.folderPath = TemporaryCachePath() / ".Photo" / SafeComponent(id);
+    info.folderPath = Folder(kPhotoFolder, id);
     info.removeCash = true;
     info.fixedRatio = true;
     info.isPhoto = true;
@@ -213,15 +219,18 @@ void VXDownload::DownloadPhoto(const ProfilePhotoRequest& profilePhoto, Download
 void VXDownload::DownloadNotice(int noticeSeq, const std::string& url, engine::UITexture* tex,
                                 DownloadCallback onDownloadCompleteCallback) {
     std::string id = std::to_string(noticeSeq);
-    if (url.empty()) {
-        engine::Log::Info("DownloadNotice URL is wrong : {}", url);
+    fs::path folder = Folder(kNoticeFolder);
+    auto refuse = [&](std::string_view what, std::string_view value) {
+        engine::Log::Info("DownloadNotice {} is wrong : {}", what, value);
         if (onDownloadCompleteCallback) onDownloadCompleteCallback(false);
-        return;
-    }
+    };
+    if (url.empty()) return refuse("URL", url);
+    if (id.empty()) return refuse("noticeId", id);
+    if (folder.empty()) return refuse("folderPath", folder.string());
     VXDownloadInfo info;
     info.Id = id;
     info.url = url;
-    info.folderPath = TemporaryCachePath() / ".Notice";
+    info.folderPath = folder;
     Queue("notice:" + id, std::move(info), tex, std::move(onDownloadCompleteCallback));
 }
 

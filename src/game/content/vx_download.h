@@ -112,6 +112,14 @@ public:
     static std::string SafeComponent(std::string_view text);
     // The application's temporary cache folder.
     static std::filesystem::path TemporaryCachePath();
+    // The folders under it ({0} the cache folder, {1} the player id as one safe component):
+    // a player's newest photo, the notice pictures, and the two of the earlier layout that
+    // the downloader deletes when it comes up.
+    static constexpr std::string_view kPhotoFolder = "{0}/.Photo/{1}/";
+    static constexpr std::string_view kNoticeFolder = "{0}/.Notice/";
+    static constexpr std::string_view kOldPhotoFolder = "{0}/Photo";
+    static constexpr std::string_view kOldNoticeFolder = "{0}/Notice";
+    static std::filesystem::path Folder(std::string_view format, std::string_view playerId = {});
     // The texture rectangle of a picture: the whole, or its centred square.
     static engine::Rect TextureRect(int width, int height, bool fixedRatio);
 

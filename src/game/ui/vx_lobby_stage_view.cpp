@@ -52,7 +52,7 @@ void VXLobbyStageViewScrollView::Init(int count, ChangeIndexDelegate callback, A
         item->SetIndex(i);
     }
     Relink();
-    UpdatePosition();
+    VXUpdatePosition();
     onMomentumMove.Clear();
     onMomentumMove.Add(Callback<>([] {}));
     onDragFinished.Clear();

@@ -58,6 +58,9 @@ public:
     void LateUpdate() override {}
 
 private:
+    // Puts the three pages at the cells of their indices (the recycling view's placement).
+    void VXUpdatePosition() { UpdatePosition(); }
+
     static constexpr float kHalfCell = 500, kCell = 1000;
     static constexpr float kSnapStrength = 13, kGlideStrength = 6;
     static constexpr float kStillMomentum = 0.0001f;

@@ -331,7 +331,7 @@ void VXUIScrollView::SetTemplate(int count) {
     CalcTotalLength();
 }
 
-Rect VXUIScrollView::Bounds() const {
+Rect VXUIScrollView::CalculateRelativeWidgetBounds2() const {
     Node* first = firstTemplate.Get();
     Node* last = lastTemplate.Get();
     if (!first || !last) return {0, 0, 0, 0};

@@ -87,7 +87,7 @@ public:
     void SetFixedScrollBar(float barSize) { fixedScrollBar = barSize; }
 
     // ---- the toolkit's scroll view --------------------------------------------------------------------
-    engine::Rect Bounds() const override;
+    engine::Rect Bounds() const override { return CalculateRelativeWidgetBounds2(); }
     bool RestrictWithinBounds(bool instant, bool horizontal = true, bool vertical = true) override;
     void SetDragAmount(float x, float y, bool updateScrollbars = true) override;
     void MoveRelative(engine::Vec2 relative) override;
@@ -111,6 +111,9 @@ protected:
     void Fill(VXUIListItem* item, int index);
     void Relink();
     void SetTemplate(int count);
+    // The box around every widget of the two bound markers, in the view's space; always
+    // fresh, so it follows the markers as soon as SetTemplate moves them.
+    engine::Rect CalculateRelativeWidgetBounds2() const;
     void CalcTotalLength();
     void UpdateCurrentPositionRatio();
     void UpdatePosition();

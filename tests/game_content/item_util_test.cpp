@@ -4,6 +4,9 @@
 
 #include "common/Struct.pb.h"
 #include "engine/content/asset_library.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "engine_core/engine_fixture.h"
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/yu_utils.h"
@@ -67,6 +70,43 @@ TEST_F(ItemUtilTest, RecordsIdsPricesAndCentring) {
     EXPECT_EQ(ItemUtil::ToPriceType(CHARACTER_ITEM), E_PRICE_TYPE_NONE);
     EXPECT_EQ(ItemUtil::CenterAlignOffsets(40, 10, 60), std::make_pair(-35, 25));
     EXPECT_EQ(ItemUtil::CenterAlignOffsets(41, 10, 60), std::make_pair(-35, 25));
+}
+
+// An item cell as the screens build it: the first sprite and label below the widget.
+class ItemCellTest : public EngineTest {};
+
+TEST_F(ItemCellTest, SetItemFillsTheFirstSpriteAndLabelAndCenterAlignPutsThemSideBySide) {
+    engine::Node* cell = Root("Cell");
+    engine::Node* iconNode = cell->AddChild("Icon");
+    auto* icon = iconNode->AddComponent<engine::UISprite>();
+    icon->SetSize({40, 40});
+    iconNode->SetLocalPosition(engine::Vec3(7, 3, 2));
+    engine::Node* countNode = cell->AddChild("Count");
+    auto* count = countNode->AddComponent<engine::UILabel>();
+    count->SetSize({60, 30});
+    countNode->SetActive(false);  // hidden ones count too
+
+    Velmor::Struct::Reward reward;
+    reward.set_itemtype(STAGE_GAME_ITEM);
+    reward.set_itemsid(201);
+    reward.set_itemqty(5);
+    ItemUtil::SetItem(cell, &reward);
+    EXPECT_EQ(icon->SpriteName(), "icon_hammer_small");
+    EXPECT_EQ(count->Text(), "x5");
+    ItemUtil::SetItem(cell, GEM_ITEM, 0, 1234, "x#0");
+    EXPECT_EQ(count->Text(), "x1234");
+
+    ItemUtil::CenterAlign(cell, 10);
+    EXPECT_EQ(iconNode->LocalPosition(), engine::Vec3(-35, 3, 0));
+    EXPECT_EQ(countNode->LocalPosition().x, 25);
+
+    engine::Node* lone = Root("Lone");
+    engine::Node* loneIcon = lone->AddChild("Icon");
+    loneIcon->AddComponent<engine::UISprite>();
+    loneIcon->SetLocalPosition(engine::Vec3(4, 0, 0));
+    ItemUtil::CenterAlign(lone, 10);  // no label: nothing moves
+    EXPECT_EQ(loneIcon->LocalPosition().x, 4);
+    ItemUtil::SetItem(nullptr, GEM_ITEM, 0, 1, "x#0");
 }
 
 }  // namespace

@@ -66,11 +66,11 @@ public:
     // The player's language code ("KR", "EN", "JP", "TW" or empty).
     static inline std::function<std::string()> s_language;
     // The retry question of a failed download: text, left (quit) and right (retry) labels.
-    // TODO(game/ui): MessagePopupManager.PushMessage with OKCANCEL; until then it retries.
+    // The shell shows it as an OK/cancel message popup; unset (tests), the download retries.
     static inline std::function<void(const std::string& text, const std::string& left, const std::string& right,
                                      std::function<void()> onLeft, std::function<void()> onRight)>
         s_retryPopup;
-    // TODO(game/app): MyApplication.Quit.
+    // Quits the application (the shell's way out to the intro).
     static inline std::function<void()> s_quit;
 
     static constexpr std::string_view AssetBundleManifestName = "AOS";

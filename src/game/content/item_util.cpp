@@ -1,6 +1,9 @@
 #include "game/content/item_util.h"
 
 #include "common/Struct.pb.h"
+#include "engine/core/node.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
 #include "game/content/masters.h"
@@ -240,8 +243,10 @@ void ItemUtil::SetItem(engine::Node* widget, const Velmor::Struct::Reward* rewar
 
 void ItemUtil::SetItem(engine::Node* widget, ItemType type, int sid, int count, std::string_view format) {
     if (!widget) return;
-    if (s_widgets.setFirstSprite) s_widgets.setFirstSprite(widget, GetSpriteName(type, sid));
-    if (s_widgets.setFirstLabel) s_widgets.setFirstLabel(widget, engine::FormatValue(count, format));
+    if (auto* sprite = widget->GetComponentInChildren<engine::UISprite>(true))
+        sprite->SetSpriteName(GetSpriteName(type, sid));
+    if (auto* label = widget->GetComponentInChildren<engine::UILabel>(true))
+        label->SetText(engine::FormatValue(count, format));
 }
 
 std::pair<int, int> ItemUtil::CenterAlignOffsets(int spriteWidth, int interval, int labelWidth) {
@@ -250,8 +255,17 @@ std::pair<int, int> ItemUtil::CenterAlignOffsets(int spriteWidth, int interval, 
 }
 
 void ItemUtil::CenterAlign(engine::Node* root, int interval) {
-    int spriteWidth = 0, labelWidth = 0;
-    if (!root || !s_widgets.widths || !s_widgets.placeX || !s_widgets.widths(root, spriteWidth, labelWidth)) return;
-    auto [spriteX, labelX] = CenterAlignOffsets(spriteWidth, interval, labelWidth);
-    s_widgets.placeX(root, spriteX, labelX);
+    if (!root) return;
+    auto* sprite = root->GetComponentInChildren<engine::UISprite>(true);
+    auto* label = root->GetComponentInChildren<engine::UILabel>(true);
+    if (!sprite || !label) return;
+    // Widths are whole numbers here, as the layout is in whole units.
+    auto [spriteX, labelX] =
+        CenterAlignOffsets(static_cast<int>(sprite->Width()), interval, static_cast<int>(label->Width()));
+    auto place = [](engine::Node* node, int x) {
+        engine::Vec3 p = node->LocalPosition();
+        node->SetLocalPosition(engine::Vec3(static_cast<float>(x), p.y, 0));
+    };
+    place(sprite->GetNode(), spriteX);
+    place(label->GetNode(), labelX);
 }

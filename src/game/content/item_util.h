@@ -50,16 +50,6 @@ public:
     // The local x of sprite and label for CenterAlign (integer halving towards zero).
     static std::pair<int, int> CenterAlignOffsets(int spriteWidth, int interval, int labelWidth);
 
-    // The widget toolkit's first sprite and label under a node. TODO(engine/ui): the toolkit
-    // installs these; until then SetItem and CenterAlign change nothing.
-    struct Widgets {
-        std::function<bool(engine::Node*, const std::string& sprite)> setFirstSprite;
-        std::function<bool(engine::Node*, const std::string& text)> setFirstLabel;
-        // Width of the first sprite / label, and a setter of their local x; false when absent.
-        std::function<bool(engine::Node*, int& spriteWidth, int& labelWidth)> widths;
-        std::function<void(engine::Node*, int spriteX, int labelX)> placeX;
-    };
-    static inline Widgets s_widgets;
     // Heart-tree decorations: (key name, name text key) of a combined id, or nothing.
     // TODO(game/world): BonusDecoManager.GetBonusDecos(HeartTree); until then the
     // bonus-decoration master answers.

@@ -57,9 +57,10 @@ public:
         for (int id : ids) master->GetDataList().Erase(id);
     }
 
-    // The opened town of the cached world push (3 when none). TODO(game/net): NetworkControl.openTown.
+    // The opened town of the cached world push (3 when none); the shell points it at the
+    // network control's push cache.
     static inline std::function<int()> s_openTown;
-    // The active scene's name. TODO(game/app): the scene manager's active scene.
+    // The active scene's name; the shell points it at the scene manager.
     static inline std::function<std::string()> s_activeScene;
     // Called after every successful load and every reset, so that views of the tables refresh.
     static inline std::vector<std::function<void()>> s_onReload;

@@ -220,13 +220,13 @@ void VXDownload::DownloadNotice(int noticeSeq, const std::string& url, engine::U
                                 DownloadCallback onDownloadCompleteCallback) {
     std::string id = std::to_string(noticeSeq);
     fs::path folder = Folder(kNoticeFolder);
-    auto refuse = [&](std::string_view what, std::string_view value) {
-        engine::Log::Info("DownloadNotice {} is wrong : {}", what, value);
+    auto refuse = [&](std::string_view line, std::string_view value) {
+        engine::Log::Info("{}{}", line, value);
         if (onDownloadCompleteCallback) onDownloadCompleteCallback(false);
     };
-    if (url.empty()) return refuse("URL", url);
-    if (id.empty()) return refuse("noticeId", id);
-    if (folder.empty()) return refuse("folderPath", folder.string());
+    if (url.empty()) return refuse("DownloadNotice URL is wrong : ", url);
+    if (id.empty()) return refuse("DownloadNotice noticeId is wrong : ", id);
+    if (folder.empty()) return refuse("DownloadNotice folderPath is wrong : ", folder.string());
     VXDownloadInfo info;
     info.Id = id;
     info.url = url;

@@ -94,6 +94,7 @@ public:
     const KeyCache& GetDataListByKeyname() const { return dataListByKey; }
     // Cache only, no query.
     SQLDataPtr GetDataFromTableClass(int id) const;
+    SQLDataPtr GetDataFromTableClass(uint32_t id) const { return GetDataFromTableClass(static_cast<int>(id)); }
     SQLDataPtr GetDataFromTableClass(std::string_view key) const;
     // Rows of any query, built but not cached and without ids assigned.
     std::vector<SQLDataPtr> GetDataFromQuery(const std::string& strQuery);

@@ -5,6 +5,7 @@
 #include "engine/content/asset_library.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/content/sqlite_handler.h"
 #include "game/core/master_source.h"
 #include "game/core/yu_utils.h"
 
@@ -29,6 +30,25 @@ void LoadAllMasters(benchmark::State& state) {
     state.counters["masters"] = static_cast<double>(SQLiteDataManager::instance().Masters().size());
 }
 BENCHMARK(LoadAllMasters)->Unit(benchmark::kMillisecond);
+
+// Every master class of the image, the ones the login never registers too.
+void LoadEveryMasterClass(benchmark::State& state) {
+    const engine::Bytes& image = Image();
+    SQLiteDataManager::instance().Reset();
+    YUSQLiteHandler::instance().Init(image);
+    size_t rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const MasterInfo& info : MasterCatalog()) {
+            auto master = info.make();
+            master->Init();
+            rows += master->GetDataList().Size();
+        }
+    }
+    state.counters["masters"] = static_cast<double>(MasterCatalog().size());
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(LoadEveryMasterClass)->Unit(benchmark::kMillisecond);
 
 void TextLookup(benchmark::State& state) {
     SQLiteDataManager::instance().Reset();

@@ -173,17 +173,23 @@ TEST_F(MasterDataTest, TableFilesMatchTheColumnLists) {
 // Every table of the image carries rows, registered or not; the few left empty wait for
 // art of their own (profile frames, title tags) or are the town's placed objects, which
 // the town files add.
-TEST_F(MasterDataTest, EveryMasterTableOfTheImageHoldsRows) {
+TEST_F(MasterDataTest, EveryMasterClassLoadsRowsOfItsTableWithoutAFieldError) {
     ASSERT_TRUE(manager.Init(PackedImage()));
     const std::set<std::string> empty = {"profile_photo_data", "title_data", "worldcommon_data", "worldstatic_data"};
+    LogCapture log;
     for (const MasterInfo& info : MasterCatalog()) {
-        auto query = YUSQLiteHandler::instance().QueryCommand(std::string("select count(*) as n from ") + info.table);
-        ASSERT_TRUE(query) << info.table;
-        ASSERT_TRUE(query->Step());
+        auto master = info.make();
+        master->Init();
+        EXPECT_TRUE(master->IsInitialized()) << info.className;
+        EXPECT_EQ(master->TableName(), info.table);
         if (empty.contains(info.table))
-            EXPECT_EQ(query->GetInteger("n"), 0) << info.table << " has rows now: take it off the list";
+            EXPECT_EQ(master->GetDataList().Size(), 0u) << info.table << " has rows now: take it off the list";
         else
-            EXPECT_GT(query->GetInteger("n"), 0) << info.table;
+            EXPECT_GT(master->GetDataList().Size(), 0u) << info.table;
+    }
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("field not exist"), std::string::npos) << line;
+        EXPECT_EQ(line.find("wrong field type"), std::string::npos) << line;
     }
 }
 

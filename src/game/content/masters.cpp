@@ -28,7 +28,8 @@
     }
 
 #define MABREL_CATALOG_ENTRY(Master, Row, COLUMNS, table, login)               \
-    MasterInfo{#Master, table, login, &Master::Columns()},
+    MasterInfo{#Master, table, login, &Master::Columns(),                                  \
+               []() -> std::unique_ptr<MasterDataInterface> { return std::make_unique<Master>(); }},
 // clang-format on
 
 MABREL_MASTER_LIST(MABREL_DEFINE_MASTER)

@@ -4,6 +4,7 @@
 // (id and keyname live in BaseSQLData), and `<Table>Master` names its table, loads it in
 // full on Init and reads each row by column name with the getter of the field's type.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,5 +45,6 @@ struct MasterInfo {
     const char* table;
     int login;  // 0: never registered
     const std::vector<MasterColumn>* columns;
+    std::unique_ptr<MasterDataInterface> (*make)();  // a new, empty master of the class
 };
 const std::vector<MasterInfo>& MasterCatalog();

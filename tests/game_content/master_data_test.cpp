@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -360,6 +363,28 @@ TEST(SQLiteHandlerTest, KeepsTheFirstImageUntilClosedAndGettersTestTheClass) {
     sqlite3_close(db);
     EXPECT_EQ(handler.QueryCommand("select * from nowhere"), nullptr);
     handler.DBClose();
+}
+
+TEST(SQLiteHandlerTest, ADatabaseFileOpensUntilAnImageIsGiven) {
+    auto& handler = YUSQLiteHandler::instance();
+    handler.DBClose();
+    const auto file = std::filesystem::temp_directory_path() / ("mabrel_masters_" + std::to_string(::getpid()) + ".db");
+    engine::Bytes bytes = Image("create table from_file (x integer); insert into from_file values (7);");
+    ASSERT_TRUE(engine::WriteFileAtomically(file, bytes));
+    EXPECT_THROW(handler.OpenDB(file.string() + ".missing"), SQLiteOpenError);
+    handler.OpenDB(file);
+    EXPECT_FALSE(handler.IsLoaded());
+    auto query = handler.QueryCommand("select * from from_file");
+    ASSERT_TRUE(query && query->Step());
+    EXPECT_EQ(query->GetInteger("x"), 7);
+    query.reset();
+    // The image of the login takes over from the file.
+    handler.Init(Image("create table from_image (y integer);"));
+    EXPECT_TRUE(handler.IsLoaded());
+    EXPECT_EQ(handler.QueryCommand("select * from from_file"), nullptr);
+    EXPECT_TRUE(handler.QueryCommand("select * from from_image"));
+    handler.DBClose();
+    std::filesystem::remove(file);
 }
 
 TEST(MasterTableTest, AMasterQueriesOnlyThroughItsHandlerAndQuotesItsNames) {

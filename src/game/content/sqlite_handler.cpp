@@ -134,7 +134,16 @@ void YUSQLiteHandler::OpenDB(const engine::Bytes& bytes) {
         sqlite3_close(db);
         throw SQLiteOpenError(failure);
     }
+    // A file opened before any image gives way to the image.
+    if (m_pkSQLiteDB) sqlite3_close(m_pkSQLiteDB);
     m_pkSQLiteDB = db;
+}
+
+void YUSQLiteHandler::OpenDB(const std::filesystem::path& strFileName) {
+    if (m_bLoaded) return;
+    auto bytes = engine::ReadFileBytes(strFileName);
+    if (!bytes) throw SQLiteOpenError("Error with opening database file " + strFileName.string() + "!");
+    OpenDB(*bytes);
 }
 
 std::unique_ptr<SQLiteQuery> YUSQLiteHandler::QueryCommand(const std::string& strQuery) {

@@ -11,6 +11,7 @@
 // checks the stored class instead of converting: an integer getter on a text value logs
 // and answers -7575, as the masters expect.
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -80,6 +81,10 @@ public:
     // A prepared query, or null when it cannot be prepared (unknown table or column).
     // With no database open, first opens the built-in image "sql/doveziv".
     std::unique_ptr<SQLiteQuery> QueryCommand(const std::string& strQuery);
+    // Opens a database file instead of an image, when no image is loaded; throws
+    // SQLiteOpenError for a missing file or one that is not a database. For tools: the
+    // game always opens images.
+    void OpenDB(const std::filesystem::path& strFileName);
     void DBClose();
     bool IsLoaded() const { return m_bLoaded; }
 

@@ -173,11 +173,10 @@ TEST_F(MasterDataTest, TableFilesMatchTheColumnLists) {
 }
 
 // Every table of the image carries rows, registered or not; the few left empty wait for
-// art of their own (profile frames, title tags) or are the town's static objects, which
-// the town files add.
+// art of their own (profile frames, title tags).
 TEST_F(MasterDataTest, EveryMasterClassLoadsRowsOfItsTableWithoutAFieldError) {
     ASSERT_TRUE(manager.Init(PackedImage()));
-    const std::set<std::string> empty = {"profile_photo_data", "title_data", "worldstatic_data"};
+    const std::set<std::string> empty = {"profile_photo_data", "title_data"};
     LogCapture log;
     for (const MasterInfo& info : MasterCatalog()) {
         auto master = info.make();

@@ -172,21 +172,16 @@ TEST_F(MasterDataTest, TableFilesMatchTheColumnLists) {
     }
 }
 
-// Every table of the image carries rows, registered or not; the few left empty wait for
-// art of their own (profile frames, title tags).
+// Every table of the image carries rows, registered or not.
 TEST_F(MasterDataTest, EveryMasterClassLoadsRowsOfItsTableWithoutAFieldError) {
     ASSERT_TRUE(manager.Init(PackedImage()));
-    const std::set<std::string> empty = {"profile_photo_data", "title_data"};
     LogCapture log;
     for (const MasterInfo& info : MasterCatalog()) {
         auto master = info.make();
         master->Init();
         EXPECT_TRUE(master->IsInitialized()) << info.className;
         EXPECT_EQ(master->TableName(), info.table);
-        if (empty.contains(info.table))
-            EXPECT_EQ(master->GetDataList().Size(), 0u) << info.table << " has rows now: take it off the list";
-        else
-            EXPECT_GT(master->GetDataList().Size(), 0u) << info.table;
+        EXPECT_GT(master->GetDataList().Size(), 0u) << info.table;
     }
     for (const std::string& line : log.lines) {
         EXPECT_EQ(line.find("field not exist"), std::string::npos) << line;

@@ -17,11 +17,13 @@
 #include "game/app/ui_notice.h"
 #include "game/app/user_profile_manager.h"
 #include "game/app/vx_common.h"
+#include "game/characters/ui_character_manage.h"
 #include "game/core/core_hooks.h"
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/platform/notification_manager.h"
+#include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -47,7 +49,7 @@ void NetworkControl::LogFailedPush(const std::string& name, const char* what) {
 }
 
 void NetworkControl::RegistAppliedPushes() {
-#define MABREL_PUSH(ns, name) RegisterApply<Velmor::ns::name>(&NetworkControl::On##name);
+#define MABREL_PUSH(ns, name, handler) RegisterApply<Velmor::ns::name>(&NetworkControl::handler);
 #include "game/app/network_control_applied.inc"
 #undef MABREL_PUSH
 }
@@ -133,7 +135,7 @@ void NetworkControl::OnQuestSyncPush(const Velmor::Mission::QuestSyncPush& push)
 void NetworkControl::OnQuestComplatePush(const Velmor::Mission::QuestComplatePush& push) {
     User().OnQuestComplatePush(push);
 }
-void NetworkControl::OnEventIconSyncPush(const Velmor::Event::EventIconSyncPush& push) {
+void NetworkControl::OnEventIcomSyncPush(const Velmor::Event::EventIconSyncPush& push) {
     User().SetEventIcons(push);
     SetCache(push);
 }
@@ -161,8 +163,8 @@ void NetworkControl::OnMyProfilePhotoDecoSyncPush(const Velmor::Social::MyProfil
 void NetworkControl::OnMyTitleTagSyncPush(const Velmor::Social::MyTitleTagSyncPush& push) {
     UserProfileManager::instance().MyTitleTagSync(push.titletagid());
 }
-void NetworkControl::OnEndOfBillingPush(const Velmor::Store::EndOfBillingPush&) {
-    // TODO(game/platform): PlatformManager.SetEndEpochMills.
+void NetworkControl::OnEndOfBillingPush(const Velmor::Store::EndOfBillingPush& push) {
+    PlatformManager::instance().SetEndEpochMills(push);
 }
 void NetworkControl::OnHeartTreeDecoPush(const Velmor::World::HeartTreeDecoPush& push) {
     if (s_onHeartTreeDecoPush) s_onHeartTreeDecoPush(push);  // BonusDecoManager.UpdatePush, in the town
@@ -195,12 +197,15 @@ void NetworkControl::OnOvvoStickerStageStampEvent_FinishPopupNotiPush(
     MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_stamp_4"));
 }
 void NetworkControl::OnMiniCharacterSkillValueSyncPush(const Velmor::Character::MiniCharacterSkillValueSyncPush& push) {
-    engine::Log::Info("mini character skill {}", push.equippedskillvalue());
-    // TODO(game/characters): UICharacterManage remainTimeActivateSkill and totalTimeActiveSkill.
+    engine::Log::Error("{}", push.equippedskillvalue());
+    UICharacterManage::remainTimeActivateSkill = static_cast<int64_t>(push.equippedskillvalue());
+    UICharacterManage::totalTimeActiveSkill = static_cast<int64_t>(push.orgskillvalue());
     if (auto& sync = CoreHooks::Get().miniSkillValueSync) sync(push.equippedskillvalue(), push.orgskillvalue());
 }
 void NetworkControl::OnMiniCharacterGoldenTicketInventorySyncPush(
     const Velmor::Item::MiniCharacterGoldenTicketInventorySyncPush& push) {
-    engine::Log::Error("golden ticket {}", push.remainmills());
-    // TODO(game/characters): UICharacterManage remainTimeGoldTicket.
+    engine::Log::Error("{}", push.remainmills());
+    UICharacterManage::remainTimeGoldTicket = static_cast<int64_t>(push.remainmills());
+    // TODO(game/characters): UICharacterManage.UpdateMiniKobGoldenTicket when the screen is open.
+    if (auto& sync = CoreHooks::Get().miniGoldenTicketSync) sync();
 }

@@ -10,6 +10,8 @@
 #include "content/Item.pb.h"
 #include "content/Mission.pb.h"
 #include "content/Tutorial.pb.h"
+#include "game/characters/ui_character_manage.h"
+#include "game/core/core_hooks.h"
 #include "game/wire/frame.h"
 
 namespace app_test {
@@ -156,6 +158,35 @@ TEST_F(PushInput, UnknownIdsAndRepeatedKeysAreLoggedAndTheNextMessageIsHandled) 
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("EventIconSyncPush"), std::string::npos) << failures[0];
     EXPECT_EQ(engine::Log::ExceptionCount(), 0);
+}
+
+// The mini character's timers reach the character screen's record, and a golden ticket
+// redraws the open start popup; a later push with no ticket ends it.
+TEST_F(PushInput, MiniCharacterTimersAreKeptForTheCharacterScreen) {
+    int redraws = 0;
+    auto kept = CoreHooks::Get().miniGoldenTicketSync;
+    CoreHooks::Get().miniGoldenTicketSync = [&redraws] { ++redraws; };
+    Character::MiniCharacterSkillValueSyncPush skill;
+    skill.set_equippedskillvalue(42'000);
+    skill.set_orgskillvalue(600'000);
+    fake.Add(skill);
+    Item::MiniCharacterGoldenTicketInventorySyncPush ticket;
+    ticket.set_remainmills(90'000);
+    fake.Add(ticket);
+    ASSERT_TRUE(Send(10));
+    EXPECT_EQ(UICharacterManage::remainTimeActivateSkill, 42'000);
+    EXPECT_EQ(UICharacterManage::totalTimeActiveSkill, 600'000);
+    EXPECT_EQ(UICharacterManage::remainTimeGoldTicket, 90'000);
+    EXPECT_EQ(redraws, 1);
+
+    ticket.set_remainmills(0);
+    fake.Add(ticket);
+    ASSERT_TRUE(Send(11));
+    EXPECT_EQ(UICharacterManage::remainTimeGoldTicket, 0);
+    EXPECT_EQ(redraws, 2);
+    EXPECT_TRUE(failures.empty());
+    CoreHooks::Get().miniGoldenTicketSync = kept;
+    UICharacterManage::remainTimeActivateSkill = UICharacterManage::totalTimeActiveSkill = 0;
 }
 
 }  // namespace

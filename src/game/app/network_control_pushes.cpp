@@ -22,6 +22,7 @@
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
@@ -102,7 +103,9 @@ void NetworkControl::OnStageGameItemInventorySyncPush(const Velmor::Item::StageG
     for (int i = 0; i < push.stagegameitemsids_size(); ++i)
         User().SetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(push.stagegameitemsids(i)),
                                      At(push.stagegameitemqtys(), i, "stageGameItemQtys"));
-    // TODO(game/puzzle): GameUIControl.UpdateItemInfo while a puzzle runs.
+    // While a puzzle runs its board redraws the item counts (GameUIControl.UpdateItemInfo,
+    // which checks the item events as well).
+    if (auto& refresh = CoreHooks::Get().puzzleCheckEvent) refresh();
 }
 void NetworkControl::OnStageBuffTimePassNotiPush(const Velmor::Item::StageBuffTimePassNotiPush& push) {
     std::vector<Velmor::Enum::StageBuffItemSId> ids;
@@ -170,8 +173,8 @@ void NetworkControl::OnHeartTreeDecoPush(const Velmor::World::HeartTreeDecoPush&
     if (s_onHeartTreeDecoPush) s_onHeartTreeDecoPush(push);  // BonusDecoManager.UpdatePush, in the town
 }
 void NetworkControl::OnChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush(
-    const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush&) {
-    // TODO(game/events): UIChallengeSuccessiveVictoriesEvent.SetCharacterInfo.
+    const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush& push) {
+    UIChallengeSuccessiveVictoriesEvent::SetCharacterInfo(push);
 }
 void NetworkControl::OnNoticePush(const Velmor::System::NoticePush& push) {
     auto& notices = Notices();

@@ -36,7 +36,7 @@ struct CoreHooks {
     std::function<void()> mainMenuUpdateFriendsState;
     std::function<void()> mainMenuUpdateEventButtons;
     std::function<void(int)> mainMenuRemoveCustomEventIcon;  // event type
-    // TODO(game/puzzle): GameUIControl.CheckEvent while the puzzle runs.
+    // While the puzzle runs: GameUIControl.UpdateItemInfo (the item counts, then CheckEvent).
     std::function<void()> puzzleCheckEvent;
     // The mini character's new cool-down (milliseconds left, full length) while a stage runs.
     std::function<void(double remainMillis, double totalMillis)> miniSkillValueSync;

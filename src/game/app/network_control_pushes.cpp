@@ -116,7 +116,7 @@ void NetworkControl::OnStageBuffTimePassNotiPush(const Velmor::Item::StageBuffTi
 void NetworkControl::OnMainStageSyncPush(const Velmor::Game::MainStageSyncPush& push) {
     User().SetCurStage(push.stageno());
     User().SetLastStage(push.lasstageno());
-    // TODO(game/lobby): UIMainMenu.isOpenStage = isNew.
+    if (auto& openStage = CoreHooks::Get().mainMenuOpenStage) openStage(push.isnew());
 }
 void NetworkControl::OnCharacterInventorySyncPush(const Velmor::Character::CharacterInventorySyncPush& push) {
     User().UpdateCardDeck(push);

@@ -36,6 +36,7 @@ struct CoreHooks {
     std::function<void()> mainMenuUpdateFriendsState;
     std::function<void()> mainMenuUpdateEventButtons;
     std::function<void(int)> mainMenuRemoveCustomEventIcon;  // event type
+    std::function<void(bool)> mainMenuOpenStage;             // UIMainMenu.isOpenStage, for its next showing
     // While the puzzle runs: GameUIControl.UpdateItemInfo (the item counts, then CheckEvent).
     std::function<void()> puzzleCheckEvent;
     // The mini character's new cool-down (milliseconds left, full length) while a stage runs.

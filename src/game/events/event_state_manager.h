@@ -50,6 +50,8 @@ struct EventStateManager {
     // The screens returned to, by event type: the template waited for on the popup layer.
     // A screen registers its entry (which sends its enter request and opens the screen on
     // the answer) when its library loads; a row without an entry opens nothing yet.
+    // TODO(game/events): each event screen registers its entry as it is built; the
+    // continuous-clear ladder's start popup and the decoration room do so far.
     struct ReturnRow {
         int type;
         const char* screen;

@@ -10,6 +10,9 @@
 #include "content/Item.pb.h"
 #include "content/Mission.pb.h"
 #include "content/Tutorial.pb.h"
+#include "game/characters/ui_character_manage.h"
+#include "game/core/core_hooks.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/wire/frame.h"
 
 namespace app_test {
@@ -156,6 +159,61 @@ TEST_F(PushInput, UnknownIdsAndRepeatedKeysAreLoggedAndTheNextMessageIsHandled) 
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("EventIconSyncPush"), std::string::npos) << failures[0];
     EXPECT_EQ(engine::Log::ExceptionCount(), 0);
+}
+
+// The mini character's timers reach the character screen's record, and a golden ticket
+// redraws the open start popup; a later push with no ticket ends it.
+TEST_F(PushInput, MiniCharacterTimersAreKeptForTheCharacterScreen) {
+    int redraws = 0;
+    auto kept = CoreHooks::Get().miniGoldenTicketSync;
+    CoreHooks::Get().miniGoldenTicketSync = [&redraws] { ++redraws; };
+    Character::MiniCharacterSkillValueSyncPush skill;
+    skill.set_equippedskillvalue(42'000);
+    skill.set_orgskillvalue(600'000);
+    fake.Add(skill);
+    Item::MiniCharacterGoldenTicketInventorySyncPush ticket;
+    ticket.set_remainmills(90'000);
+    fake.Add(ticket);
+    ASSERT_TRUE(Send(10));
+    EXPECT_EQ(UICharacterManage::remainTimeActivateSkill, 42'000);
+    EXPECT_EQ(UICharacterManage::totalTimeActiveSkill, 600'000);
+    EXPECT_EQ(UICharacterManage::remainTimeGoldTicket, 90'000);
+    EXPECT_EQ(redraws, 1);
+
+    ticket.set_remainmills(0);
+    fake.Add(ticket);
+    ASSERT_TRUE(Send(11));
+    EXPECT_EQ(UICharacterManage::remainTimeGoldTicket, 0);
+    EXPECT_EQ(redraws, 2);
+    EXPECT_TRUE(failures.empty());
+    CoreHooks::Get().miniGoldenTicketSync = kept;
+    UICharacterManage::remainTimeActivateSkill = UICharacterManage::totalTimeActiveSkill = 0;
+}
+
+// The challenge's squad from the server: owned characters fill positions 1, 2, ... in order;
+// an id the player does not own is skipped and the next one moves up.
+TEST_F(PushInput, TheChallengeSquadTakesTheOwnedCharactersInOrder) {
+    const std::vector<int64_t> owned = {5001, 5002};
+    Character::CharacterIncreasePush gained;
+    for (auto [uuid, kind] : {std::pair<int64_t, int>{5001, 90000411}, {5002, 90002811}}) {
+        auto* c = gained.add_characters();
+        c->set_itemuuid(uuid);
+        c->set_itemuid(kind);
+    }
+    fake.Add(gained);
+    Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush squad;
+    squad.add_equippedcharitemuuids(owned[1]);
+    squad.add_equippedcharitemuuids(987654321);
+    squad.add_equippedcharitemuuids(owned[0]);
+    fake.Add(squad);
+    ASSERT_TRUE(Send(12));
+    auto& table = UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter;
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table.at(1)->charUUID, owned[1]);
+    EXPECT_EQ(table.at(2)->charUUID, owned[0]);
+    EXPECT_TRUE(UIChallengeSuccessiveVictoriesEvent::IsEquiped(owned[0]));
+    EXPECT_FALSE(UIChallengeSuccessiveVictoriesEvent::IsEquiped(987654321));
+    table.clear();
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // against the local server: what they set survives a second start, a language change
 // redraws the texts with every glyph present, and the colour filter changes the picture.
 
+#include <nlohmann/json.hpp>
+
 #include "app_fixture.h"
 #include "engine/platform/audio.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/color_blindness.h"
+#include "game/app/font_switch.h"
 #include "game/app/setting_services.h"
 #include "game/app/shell_screens.h"
 #include "game/app/shell_widgets.h"
@@ -276,6 +279,27 @@ TEST_F(Settings, LanguageChoiceAtTheFirstStartRedrawsEveryLabel) {
     // The login went on to the kit's start-up and waits there with nothing over it.
     EXPECT_EQ(TopMessage(), nullptr);
     EXPECT_TRUE(Orvane::KitLibrary::Sdk()->isInitializing());
+}
+
+// A language's font resource lists its faces by file; faces whose file is not installed are
+// left out and the rest keep their order and collection index.
+TEST(FontResources, FacesComeInTheirOrderWithoutTheMissingFiles) {
+    auto dir = std::filesystem::temp_directory_path() / "mabrel_font_faces";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"first.otf", "second.ttc"}) std::ofstream(dir / name) << "x";
+    nlohmann::json font = {{"faces",
+                            {{{"file", (dir / "second.ttc").string()}, {"index", 3}},
+                             {{"file", (dir / "absent.otf").string()}},
+                             {{"file", (dir / "first.otf").string()}},
+                             {{"index", 1}}}}};
+    auto faces = shell::FontFacesOf(font);
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[0].path, (dir / "second.ttc").string());
+    EXPECT_EQ(faces[0].index, 3);
+    EXPECT_EQ(faces[1].path, (dir / "first.otf").string());
+    EXPECT_EQ(faces[1].index, 0);
+    EXPECT_TRUE(shell::FontFacesOf(nlohmann::json::object()).empty());
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

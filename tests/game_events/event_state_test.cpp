@@ -11,8 +11,11 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/ui/label.h"
+#include "game/core/user_data_manager.h"
 #include "game/events/event_state_manager.h"
 #include "game/events/event_timer.h"
+#include "game/events/ui_bingo_event.h"
+#include "game/ui/ui_manager.h"
 
 namespace {
 
@@ -89,6 +92,95 @@ TEST(EventStateManagerTest, OwnMusicEventsAndClear) {
     EventStateManager::Clear();
     EXPECT_EQ(EventStateManager::eventType, Velmor::Enum::NONE);
     EXPECT_TRUE(EventStateManager::customEventType.empty());
+}
+
+// The return record run as the town runs it: entries that open no screen (as when their
+// enter request fails) are each given up, in the table's order, and the record is emptied.
+class EventReturnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::Reset();
+        auto owned = std::make_unique<engine::VirtualClock>();
+        clock = owned.get();
+        engine::Time::SetClock(std::move(owned));
+        engine::Scenes::Register("Test", [](engine::Scene&) {});
+        scene = &engine::Scenes::LoadNow("Test");
+        host = scene->CreateRoot("World")->AddComponent<engine::UILabel>();
+        user = scene->CreateRoot("User")->AddComponent<UserDataManager>();
+        ASSERT_TRUE(UIManager::instance());
+        EventStateManager::ClearReturns();
+        EventStateManager::Clear();
+    }
+    void TearDown() override {
+        EventStateManager::ClearReturns();
+        EventStateManager::Clear();
+        engine::Engine::Shutdown();
+    }
+    // Runs the return to its end; false when it is still waiting after a minute.
+    bool Return() {
+        bool done = false;
+        auto run = [](bool* flag) -> engine::Routine {
+            co_await EventStateManager::ShowEventPopup();
+            *flag = true;
+        };
+        host->StartRoutine(run(&done));
+        for (int i = 0; i < 240 && !done; ++i) {
+            clock->Advance(0.25);
+            engine::Engine::Tick(0.25f);
+        }
+        return done;
+    }
+    void Entry(int type, const char* name) {
+        EXPECT_TRUE(EventStateManager::RegisterReturn(type, {[this, name] { opened.push_back(name); }, ""}));
+    }
+
+    engine::VirtualClock* clock = nullptr;
+    engine::Scene* scene = nullptr;
+    engine::Component* host = nullptr;
+    UserDataManager* user = nullptr;
+    std::vector<std::string> opened;
+};
+
+TEST_F(EventReturnTest, TypedScreenFirstThenTheNamedOneThenTheRecordIsEmpty) {
+    Entry(2002700, "accumulate");
+    EXPECT_TRUE(
+        EventStateManager::RegisterCustomReturn("UIEventBlockCollect", {[this] { opened.push_back("exchange"); }, ""}));
+    EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(2002700));
+    EventStateManager::customEventType = "UIEventBlockCollect";
+    ASSERT_TRUE(Return());
+    EXPECT_EQ(opened, (std::vector<std::string>{"accumulate", "exchange"}));
+    EXPECT_EQ(EventStateManager::eventType, Velmor::Enum::NONE);
+    EXPECT_TRUE(EventStateManager::customEventType.empty());
+}
+
+TEST_F(EventReturnTest, TypesAndNamesOutsideTheTableOpenNothingAndAreCleared) {
+    EXPECT_FALSE(EventStateManager::RegisterReturn(2000600, {[this] { opened.push_back("triple"); }, ""}));
+    EXPECT_FALSE(EventStateManager::RegisterCustomReturn("UISomewhere", {[this] { opened.push_back("x"); }, ""}));
+    EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(2000600));
+    EventStateManager::customEventType = "UISomewhere";
+    ASSERT_TRUE(Return());
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(EventStateManager::eventType, Velmor::Enum::NONE);
+    EXPECT_TRUE(EventStateManager::customEventType.empty());
+}
+
+TEST_F(EventReturnTest, BingoMarksThePlayedCellOfItsBoard) {
+    Entry(2001600, "bingo");
+    user->SetSelectStage(37);
+    UIBingoEvent::bingoSetNum = 2;
+    EventStateManager::SetEventType(Velmor::Enum::BINGO);
+    ASSERT_TRUE(Return());
+    EXPECT_EQ(UIBingoEvent::preStage, 12);
+    EXPECT_EQ(opened, std::vector<std::string>{"bingo"});
+    UIBingoEvent::bingoSetNum = 1;
+    UIBingoEvent::preStage = 0;
+}
+
+TEST(EventStateManagerTest, EveryReturnScreenHasItsTemplate) {
+    EXPECT_STREQ(EventStateManager::FindReturnRow(2002500)->templateName, "UI_GameStart");
+    EXPECT_STREQ(EventStateManager::FindReturnRow(2002000)->templateName, "UI_PankoroTower");
+    EXPECT_EQ(std::size(EventStateManager::kReturnScreens), 20u);
+    EXPECT_EQ(EventStateManager::FindReturnRow(0), nullptr);
 }
 
 }  // namespace

@@ -17,31 +17,11 @@
 
 // ---- the store ----------------------------------------------------------------------------
 
-std::string PersistantDataController::SerializableDictionary::ToJson() const {
-    nlohmann::ordered_json json;
-    json["keys"] = nlohmann::ordered_json::array();
-    json["values"] = nlohmann::ordered_json::array();
-    for (const auto& [k, v] : map) {
-        json["keys"].push_back(k);
-        json["values"].push_back(v);
-    }
-    return json.dump();
-}
-
-PersistantDataController::SerializableDictionary PersistantDataController::SerializableDictionary::FromJson(
-    const std::string& text) {
-    SerializableDictionary out;
-    if (text.empty()) return out;
-    auto json = nlohmann::ordered_json::parse(text);
-    const auto& keys = json.at("keys");
-    const auto& values = json.at("values");
-    if (keys.size() != values.size())
-        throw std::runtime_error(engine::Format(
-            "there are {0} keys and {1} values after deserialization. Make sure that both key and value types are "
-            "serializable.",
-            keys.size(), values.size()));
-    for (size_t i = 0; i < keys.size(); ++i) out.map.Set(keys[i].get<std::string>(), values[i].get<std::string>());
-    return out;
+std::string PersistantDataController::CountMismatch(size_t keys, size_t values) {
+    return engine::Format(
+        "there are {0} keys and {1} values after deserialization. Make sure that both key and value types are "
+        "serializable.",
+        keys, values);
 }
 
 PersistantDataController& PersistantDataController::instance() {
@@ -51,7 +31,7 @@ PersistantDataController& PersistantDataController::instance() {
 
 void PersistantDataController::load(const std::string& key) {
     if (database.contains(key)) return;
-    database[key] = SerializableDictionary::FromJson(Preferences::GetString(key));
+    database[key] = SerializableDictionary<std::string, std::string>::FromJson(Preferences::GetString(key));
 }
 
 void PersistantDataController::save(const std::string& key) {

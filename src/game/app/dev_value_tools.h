@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,47 @@ class UILabel;
 
 class PersistantDataController {
 public:
-    // A map kept in insertion order, written as {"keys": [...], "values": [...]}.
+    // A map kept in insertion order, written as {"keys": [...], "values": [...]}: the two
+    // lists are refilled from the map before writing and read back into it after reading.
+    template <class TKey, class TValue>
     struct SerializableDictionary {
-        engine::OrderedMap<std::string, std::string> map;
-        std::string ToJson() const;
-        // Throws when the text is not such an object or its two arrays differ in length.
-        static SerializableDictionary FromJson(const std::string& text);
+        engine::OrderedMap<TKey, TValue> map;
+        std::vector<TKey> keys;
+        std::vector<TValue> values;
+
+        void OnBeforeSerialize() {
+            keys.clear();
+            values.clear();
+            for (const auto& [k, v] : map) {
+                keys.push_back(k);
+                values.push_back(v);
+            }
+        }
+        // Throws when the two lists differ in length; the map is emptied first either way.
+        void OnAfterDeserialize() {
+            map.Clear();
+            if (keys.size() != values.size()) throw std::runtime_error(CountMismatch(keys.size(), values.size()));
+            for (size_t i = 0; i < keys.size(); ++i) map.Set(keys[i], values[i]);
+        }
+        std::string ToJson() {
+            OnBeforeSerialize();
+            nlohmann::ordered_json json;
+            json["keys"] = keys;
+            json["values"] = values;
+            return json.dump();
+        }
+        // Empty text gives an empty dictionary; text that is not such an object throws.
+        static SerializableDictionary FromJson(const std::string& text) {
+            SerializableDictionary out;
+            if (text.empty()) return out;
+            auto json = nlohmann::ordered_json::parse(text);
+            out.keys = json.at("keys").get<std::vector<TKey>>();
+            out.values = json.at("values").get<std::vector<TValue>>();
+            out.OnAfterDeserialize();
+            return out;
+        }
     };
+    static std::string CountMismatch(size_t keys, size_t values);
 
     static PersistantDataController& instance();
 
@@ -42,7 +78,7 @@ public:
     void Reset() { database.clear(); }
 
 private:
-    std::map<std::string, SerializableDictionary> database;
+    std::map<std::string, SerializableDictionary<std::string, std::string>> database;
 };
 
 class RowController : public engine::Component {

@@ -122,10 +122,10 @@ engine::Routine UILogin::LoginPlatform() {
             return;
         }
         MetrovaManager::SendMetrovaEvent("SDK_LOGIN_S");
-        PlatformManager::instance().Auth(_authProvider, [this, step](bool authed) {
+        PlatformManager::instance().Auth(_authProvider, [this, step](bool isAuthed) {
             MetrovaManager::SendMetrovaEvent("SDK_LOGIN_E");
             MetrovaManager::UpdateUserState();
-            if (!authed) {
+            if (!isAuthed) {
                 PlatformManager::instance().Signout(false);
                 ShowSignInError();
                 return;

@@ -22,9 +22,9 @@
 #include "game/net/network_manager.h"
 
 namespace Velmor {
-#define MABREL_PUSH(ns, name) \
-    namespace ns {            \
-    class name;               \
+#define MABREL_PUSH(ns, name, handler) \
+    namespace ns {                     \
+    class name;                        \
     }
 #include "game/app/network_control_applied.inc"
 #undef MABREL_PUSH
@@ -140,7 +140,7 @@ private:
 
 public:
     // Handlers that apply a push (network_control_pushes.cpp); public for tests.
-#define MABREL_PUSH(ns, name) void On##name(const Velmor::ns::name& push);
+#define MABREL_PUSH(ns, name, handler) void handler(const Velmor::ns::name& push);
 #include "game/app/network_control_applied.inc"
 #undef MABREL_PUSH
 };

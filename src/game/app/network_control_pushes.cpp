@@ -17,11 +17,14 @@
 #include "game/app/ui_notice.h"
 #include "game/app/user_profile_manager.h"
 #include "game/app/vx_common.h"
+#include "game/characters/ui_character_manage.h"
 #include "game/core/core_hooks.h"
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/platform/notification_manager.h"
+#include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -47,7 +50,7 @@ void NetworkControl::LogFailedPush(const std::string& name, const char* what) {
 }
 
 void NetworkControl::RegistAppliedPushes() {
-#define MABREL_PUSH(ns, name) RegisterApply<Velmor::ns::name>(&NetworkControl::On##name);
+#define MABREL_PUSH(ns, name, handler) RegisterApply<Velmor::ns::name>(&NetworkControl::handler);
 #include "game/app/network_control_applied.inc"
 #undef MABREL_PUSH
 }
@@ -100,7 +103,9 @@ void NetworkControl::OnStageGameItemInventorySyncPush(const Velmor::Item::StageG
     for (int i = 0; i < push.stagegameitemsids_size(); ++i)
         User().SetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(push.stagegameitemsids(i)),
                                      At(push.stagegameitemqtys(), i, "stageGameItemQtys"));
-    // TODO(game/puzzle): GameUIControl.UpdateItemInfo while a puzzle runs.
+    // While a puzzle runs its board redraws the item counts (GameUIControl.UpdateItemInfo,
+    // which checks the item events as well).
+    if (auto& refresh = CoreHooks::Get().puzzleCheckEvent) refresh();
 }
 void NetworkControl::OnStageBuffTimePassNotiPush(const Velmor::Item::StageBuffTimePassNotiPush& push) {
     std::vector<Velmor::Enum::StageBuffItemSId> ids;
@@ -111,7 +116,7 @@ void NetworkControl::OnStageBuffTimePassNotiPush(const Velmor::Item::StageBuffTi
 void NetworkControl::OnMainStageSyncPush(const Velmor::Game::MainStageSyncPush& push) {
     User().SetCurStage(push.stageno());
     User().SetLastStage(push.lasstageno());
-    // TODO(game/lobby): UIMainMenu.isOpenStage = isNew.
+    if (auto& openStage = CoreHooks::Get().mainMenuOpenStage) openStage(push.isnew());
 }
 void NetworkControl::OnCharacterInventorySyncPush(const Velmor::Character::CharacterInventorySyncPush& push) {
     User().UpdateCardDeck(push);
@@ -133,7 +138,7 @@ void NetworkControl::OnQuestSyncPush(const Velmor::Mission::QuestSyncPush& push)
 void NetworkControl::OnQuestComplatePush(const Velmor::Mission::QuestComplatePush& push) {
     User().OnQuestComplatePush(push);
 }
-void NetworkControl::OnEventIconSyncPush(const Velmor::Event::EventIconSyncPush& push) {
+void NetworkControl::OnEventIcomSyncPush(const Velmor::Event::EventIconSyncPush& push) {
     User().SetEventIcons(push);
     SetCache(push);
 }
@@ -161,15 +166,15 @@ void NetworkControl::OnMyProfilePhotoDecoSyncPush(const Velmor::Social::MyProfil
 void NetworkControl::OnMyTitleTagSyncPush(const Velmor::Social::MyTitleTagSyncPush& push) {
     UserProfileManager::instance().MyTitleTagSync(push.titletagid());
 }
-void NetworkControl::OnEndOfBillingPush(const Velmor::Store::EndOfBillingPush&) {
-    // TODO(game/platform): PlatformManager.SetEndEpochMills.
+void NetworkControl::OnEndOfBillingPush(const Velmor::Store::EndOfBillingPush& push) {
+    PlatformManager::instance().SetEndEpochMills(push);
 }
 void NetworkControl::OnHeartTreeDecoPush(const Velmor::World::HeartTreeDecoPush& push) {
     if (s_onHeartTreeDecoPush) s_onHeartTreeDecoPush(push);  // BonusDecoManager.UpdatePush, in the town
 }
 void NetworkControl::OnChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush(
-    const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush&) {
-    // TODO(game/events): UIChallengeSuccessiveVictoriesEvent.SetCharacterInfo.
+    const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush& push) {
+    UIChallengeSuccessiveVictoriesEvent::SetCharacterInfo(push);
 }
 void NetworkControl::OnNoticePush(const Velmor::System::NoticePush& push) {
     auto& notices = Notices();
@@ -195,12 +200,15 @@ void NetworkControl::OnOvvoStickerStageStampEvent_FinishPopupNotiPush(
     MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_stamp_4"));
 }
 void NetworkControl::OnMiniCharacterSkillValueSyncPush(const Velmor::Character::MiniCharacterSkillValueSyncPush& push) {
-    engine::Log::Info("mini character skill {}", push.equippedskillvalue());
-    // TODO(game/characters): UICharacterManage remainTimeActivateSkill and totalTimeActiveSkill.
+    engine::Log::Error("{}", push.equippedskillvalue());
+    UICharacterManage::remainTimeActivateSkill = static_cast<int64_t>(push.equippedskillvalue());
+    UICharacterManage::totalTimeActiveSkill = static_cast<int64_t>(push.orgskillvalue());
     if (auto& sync = CoreHooks::Get().miniSkillValueSync) sync(push.equippedskillvalue(), push.orgskillvalue());
 }
 void NetworkControl::OnMiniCharacterGoldenTicketInventorySyncPush(
     const Velmor::Item::MiniCharacterGoldenTicketInventorySyncPush& push) {
-    engine::Log::Error("golden ticket {}", push.remainmills());
-    // TODO(game/characters): UICharacterManage remainTimeGoldTicket.
+    engine::Log::Error("{}", push.remainmills());
+    UICharacterManage::remainTimeGoldTicket = static_cast<int64_t>(push.remainmills());
+    // TODO(game/characters): UICharacterManage.UpdateMiniKobGoldenTicket when the screen is open.
+    if (auto& sync = CoreHooks::Get().miniGoldenTicketSync) sync();
 }

@@ -36,10 +36,14 @@ struct CoreHooks {
     std::function<void()> mainMenuUpdateFriendsState;
     std::function<void()> mainMenuUpdateEventButtons;
     std::function<void(int)> mainMenuRemoveCustomEventIcon;  // event type
-    // TODO(game/puzzle): GameUIControl.CheckEvent while the puzzle runs.
+    std::function<void(bool)> mainMenuOpenStage;             // UIMainMenu.isOpenStage, for its next showing
+    // While the puzzle runs: GameUIControl.UpdateItemInfo (the item counts, then CheckEvent).
     std::function<void()> puzzleCheckEvent;
     // The mini character's new cool-down (milliseconds left, full length) while a stage runs.
     std::function<void(double remainMillis, double totalMillis)> miniSkillValueSync;
+    // The golden ticket's new time (UICharacterManage.remainTimeGoldTicket) reaches the open
+    // stage-start popup.
+    std::function<void()> miniGoldenTicketSync;
     // TODO(game/store): destroys "UI_ItemStampBanner" of UIPopupItemPurchase when it is open.
     std::function<void()> removeItemStampBanner;
     // TODO(game/screens/stage): UIResultClear's rewards still to animate; false when it is closed.

@@ -12,7 +12,9 @@ struct JosaPair {
     std::u32string josa2;
 };
 
-const std::array<JosaPair, 10>& Pairs() {
+// Marker to forms, in the order the markers are tried at each position (the alternation the
+// replacement scans for).
+const std::array<JosaPair, 10>& _josaPatternPaird() {
     static const std::array<JosaPair, 10> pairs = {{
         {U"(이)가", U"이", U"가"},
         {U"(와)과", U"과", U"와"},
@@ -54,7 +56,7 @@ std::string Josa::Replace(std::string_view src) {
     size_t i = 0;
     while (i < text.size()) {
         const JosaPair* hit = nullptr;
-        for (const JosaPair& pair : Pairs())
+        for (const JosaPair& pair : _josaPatternPaird())
             if (text.compare(i, pair.marker.size(), pair.marker) == 0) {
                 hit = &pair;
                 break;

@@ -13,7 +13,11 @@
 #include <string>
 
 #include "consts/Enum.pb.h"
+#include "engine/core/log.h"
 #include "engine/core/routine.h"
+#include "game/core/user_data_manager.h"
+#include "game/events/ui_bingo_event.h"
+#include "game/net/network_manager.h"
 #include "game/ui/ui_manager.h"
 
 struct EventStateManager {
@@ -43,21 +47,93 @@ struct EventStateManager {
         customEventType.clear();
     }
 
-    // Each screen that can be returned to registers itself when its library loads: the
-    // continuous-clear ladder's start popup and the decoration room so far.
-    // TODO(game/events): the other typed event screens and "UIEventBlockCollect", as each is built.
-    static void RegisterReturn(int type, ReturnScreen screen) { returns()[type] = std::move(screen); }
-    static void RegisterCustomReturn(const std::string& name, ReturnScreen screen) {
+    // The screens returned to, by event type: the template waited for on the popup layer.
+    // A screen registers its entry (which sends its enter request and opens the screen on
+    // the answer) when its library loads; a row without an entry opens nothing yet.
+    // TODO(game/events): each event screen registers its entry as it is built; the
+    // continuous-clear ladder's start popup and the decoration room do so far.
+    struct ReturnRow {
+        int type;
+        const char* screen;
+        const char* templateName;
+    };
+    static constexpr ReturnRow kReturnScreens[] = {
+        {1000100, "UIEndContents", "UI_EndContents"},
+        {2000700, "UIEventSpaceStage", "UI_EventSpaceStage"},
+        {2000800, "UITilviEvent", "UI_TilviEvent"},
+        {2001000, "UIChristmasEventPopup", "UI_ChristmasEventPopup"},
+        {2001100, "UISpecialBlockCollectBattleEventPopup", "UI_SpecialBlockCollectBattleEventPopup"},
+        {2001300, "UIConceptStageEvent", "UI_ConceptStageEvent"},
+        {2001500, "UIStarTournamentEvent", "UI_StarTournamentEvent"},
+        {2001600, "UIBingoEvent", "UI_BingoEvent"},
+        {2001700, "UIDessertEvent", "UI_DessertEvent"},
+        {2002000, "UIPankoroTowerEvent", "UI_PankoroTower"},
+        {2002300, "UIFindSecretToolEvent", "UI_FindSecretToolEvent"},
+        {2002500, "UIGameStartStageContinuousClearEvent", "UI_GameStart"},
+        {2002600, "UIRacingEvent", "UI_Racing"},
+        {2002700, "UIEventBlockCollectAccumulateEvent", "UI_EventBlockCollectAccumulateEvent"},
+        {2002800, "UIStageClearPointNRoyalPassRewardEvent", "UI_StageClearPointNRoyalPassRewardEvent"},
+        {2002900, "UICartoonStageEvent", "UI_CartoonStageEvent"},
+        {2003000, "UIEventBlockCollectNRoyalPassRewardEvent", "UI_EventBlockCollectNRoyalPassRewardEvent"},
+        {2003100, "UIGroupStageClearEvent", "UI_GroupStageClearEvent"},
+        {2003200, "UIBirthdayStageEvent", "UI_BirthdayStageEvent"},
+        {2003900, "UIChallengeSuccessiveVictoriesEvent", "UI_ChallengeSuccessiveVictoriesEvent"},
+    };
+    static constexpr ReturnRow kCustomReturnScreens[] = {
+        {0, "UIEventBlockCollect", "UI_EventBlockCollect"},
+        {0, "UIRoomDeco", "UI_RoomDeco"},
+    };
+    static const ReturnRow* FindReturnRow(int type) {
+        for (const auto& row : kReturnScreens)
+            if (row.type == type) return &row;
+        return nullptr;
+    }
+    static const ReturnRow* FindCustomReturnRow(const std::string& name) {
+        for (const auto& row : kCustomReturnScreens)
+            if (name == row.screen) return &row;
+        return nullptr;
+    }
+
+    // An entry for a typed or named screen of the tables above; the template name comes from
+    // the table when the entry leaves it empty. Names outside the tables are refused.
+    static bool RegisterReturn(int type, ReturnScreen screen) {
+        const ReturnRow* row = FindReturnRow(type);
+        if (!row) return false;
+        if (screen.templateName.empty()) screen.templateName = row->templateName;
+        returns()[type] = std::move(screen);
+        return true;
+    }
+    static bool RegisterCustomReturn(const std::string& name, ReturnScreen screen) {
+        const ReturnRow* row = FindCustomReturnRow(name);
+        if (!row) return false;
+        if (screen.templateName.empty()) screen.templateName = row->templateName;
         customReturns()[name] = std::move(screen);
+        return true;
+    }
+    static bool HasReturn(int type) { return returns().contains(type); }
+    // Forgets every entry (tests).
+    static void ClearReturns() {
+        returns().clear();
+        customReturns().clear();
     }
 
     // Reopens the remembered screens (the typed one first), each until the player closes it,
-    // then forgets the event.
+    // then forgets the event. A screen whose entry opens nothing (its enter request failed,
+    // or it showed a message instead) is given up once no request is in flight any more, so
+    // that entering the town goes on.
     static engine::Routine ShowEventPopup() {
+        if (eventType == Velmor::Enum::BINGO)
+            if (auto* user = UserDataManager::instance())
+                UIBingoEvent::preStage = user->GetSelectStage() -
+                                         UIBingoEvent::kCellsPerBoard * UIBingoEvent::bingoSetNum +
+                                         UIBingoEvent::kCellsPerBoard;
         if (auto it = returns().find(static_cast<int>(eventType)); it != returns().end()) co_await Open(it->second);
         if (auto it = customReturns().find(customEventType); it != customReturns().end()) co_await Open(it->second);
         Clear();
     }
+
+    // How long a screen may stay unopened once nothing is in flight.
+    static constexpr float kGiveUpSeconds = 3.0f;
 
 private:
     static std::map<int, ReturnScreen>& returns() {
@@ -70,6 +146,18 @@ private:
     }
     static engine::Routine Open(ReturnScreen screen) {
         if (screen.RequestEnter) screen.RequestEnter();
-        if (auto* ui = UIManager::instance()) co_await ui->WaitForUIClose(E_UI_LAYER_POPUP, screen.templateName);
+        auto* ui = UIManager::instance();
+        if (!ui) co_return;
+        float idle = 0;
+        while (!ui->GetUIBase(E_UI_LAYER_POPUP, screen.templateName)) {
+            auto* net = Velmor::NetworkManager::Find();
+            idle = net && net->IsSending() ? 0 : idle + UIManager::kBackWaitSeconds;
+            if (idle > kGiveUpSeconds) {
+                engine::Log::Warning("{} did not open: the return to it is given up", screen.templateName);
+                co_return;
+            }
+            co_await engine::Seconds(UIManager::kBackWaitSeconds);
+        }
+        co_await ui->WaitForUIClose(E_UI_LAYER_POPUP, screen.templateName);
     }
 };

@@ -5,14 +5,37 @@
 
 #include <map>
 
+#include "content/Event.pb.h"
+#include "engine/core/log.h"
 #include "game/core/character_info.h"
+#include "game/core/user_data_manager.h"
 
 class UIChallengeSuccessiveVictoriesEvent {
 public:
     // The squad by position; a position without entry is empty.
-    // TODO(game/events): filled from ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush
-    // when the event screen opens.
     static inline std::map<int, CharacterRef> dicEquipedCharacter;
+
+    // The squad the server announces: its owned characters in order from position 1. An id
+    // the player does not own is logged and skipped, and the ones after it move up.
+    static void SetCharacterInfo(
+        const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush& push) {
+        dicEquipedCharacter.clear();
+        auto* user = UserDataManager::instance();
+        int position = 1;
+        for (int64_t uuid : push.equippedcharitemuuids()) {
+            CharacterRef owned = user ? user->GetCharacterCostumeInfoByUUID(uuid) : nullptr;
+            if (!owned) {
+                engine::Log::Error("Cant find charater : {}", uuid);
+                continue;
+            }
+            dicEquipedCharacter[position++] = std::move(owned);
+        }
+    }
+    static bool IsEquiped(int64_t uuid) {
+        for (const auto& [position, character] : dicEquipedCharacter)
+            if (character && character->charUUID == uuid) return true;
+        return false;
+    }
 
     // TODO(game/events): the event screen redraws its squad here as well.
     static void SetEquip(int position, CharacterRef character) {

@@ -10,7 +10,9 @@
 #include "engine/core/routine.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
+#include "game/characters/ui_character_manage.h"
 #include "game/core/character_info.h"
+#include "game/core/core_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_hooks.h"
@@ -63,12 +65,18 @@ void Sound(const char* name) {
 
 }  // namespace
 
-// TODO(game/characters): UICharacterManage.remainTimeActivateSkill, totalTimeActiveSkill and
-// remainTimeGoldTicket (milliseconds); idle until the character screen exists.
+// The character screen's timers (milliseconds), which the server's pushes keep.
 namespace CharacterManageTimes {
-int64_t remainTimeActivateSkill = 0;
-int64_t totalTimeActiveSkill = 0;
-int64_t remainTimeGoldTicket = 0;
+int64_t& remainTimeActivateSkill = UICharacterManage::remainTimeActivateSkill;
+int64_t& totalTimeActiveSkill = UICharacterManage::totalTimeActiveSkill;
+int64_t& remainTimeGoldTicket = UICharacterManage::remainTimeGoldTicket;
+// A golden-ticket push redraws the open popup's booster.
+const bool kGoldenTicketHook = [] {
+    CoreHooks::Get().miniGoldenTicketSync = [] {
+        if (UIGameStart::instance) UIGameStart::instance->UpdateMiniKobGoldenTicket();
+    };
+    return true;
+}();
 }  // namespace CharacterManageTimes
 
 float UIGameStart::MiniSkillFill(int64_t remainMillis, int64_t totalMillis) {

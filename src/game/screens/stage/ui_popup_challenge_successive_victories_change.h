@@ -28,6 +28,9 @@ enum E_CARD_SORT_MODE { E_CARD_SORT_MODE_NONE = 0, E_CARD_SORT_MODE_RARITY = 1 }
 // A deck row: one owned character.
 struct CharacterCardInfo : UIListBaseInfo {
     CharacterRef cardInfo;
+    // The running countdown of the row's remaining sale time, stopped when the row is reused;
+    // empty when none runs.
+    engine::RoutineHandle coRemain;
 };
 
 class UIPopupChallengeSuccessiveVictoriesChange : public UIBaseOf<UIPopupChallengeSuccessiveVictoriesChange> {

@@ -1,0 +1,14 @@
+#pragma once
+// The character screen. The server's pushes leave it the mini character's timers for its next
+// opening; the stage-start popup shows the same timers.
+
+#include <cstdint>
+
+// TODO(game/characters): the character screen itself; for now only the timers it keeps.
+struct UICharacterManage {
+    // Milliseconds left of the mini character's active skill, and the skill's full length.
+    static inline int64_t remainTimeActivateSkill = 0;
+    static inline int64_t totalTimeActiveSkill = 0;
+    // Milliseconds left of the golden ticket; 0 or less when none runs.
+    static inline int64_t remainTimeGoldTicket = 0;
+};

@@ -1,0 +1,11 @@
+// What the server's pushes leave the lobby menu for its next showing, reached by the push
+// handlers through the core hooks.
+#include "game/core/core_hooks.h"
+#include "game/lobby/ui_main_menu.h"
+
+namespace {
+const bool kOpenStageLinked = [] {
+    CoreHooks::Get().mainMenuOpenStage = [](bool isNew) { UIMainMenu::isOpenStage = isNew; };
+    return true;
+}();
+}  // namespace

@@ -23,9 +23,9 @@ public:
     void Awake() override;
     void OnDisable() override { StopImpact(); }
 
-    bool isImpacted() const { return _pending || _moving; }
-    // `center` a world position; `length` a delay in steps of 0.05 s, or 0 for one by distance.
-    void AddImpact(engine::Vec3 center, int power, std::function<void()> burster, std::function<void()> completer,
+    bool isImpacted() const { return _delayedStart || _moving; }
+    // `impactPos` a world position; `length` a delay in steps of 0.05 s, or 0 for one by distance.
+    void AddImpact(engine::Vec3 impactPos, int power, std::function<void()> burster, std::function<void()> completer,
                    bool bursting, float length);
     void StopImpact();
     engine::Vec3 dest() const { return _dest; }
@@ -36,7 +36,8 @@ private:
     engine::Node* Moved() const;
     engine::Vec3 _dest{0, 0, 0};
     engine::RoutineHandle _routine;
-    bool _pending = false, _moving = false;
+    // A start waits out its delay, then the push moves.
+    bool _delayedStart = false, _moving = false;
 };
 
 }  // namespace game::puzzle

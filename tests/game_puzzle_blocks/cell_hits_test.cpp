@@ -1,6 +1,12 @@
 // What bursts do to the cells around them: dust beside a sweep, the batter's spread, the
 // light under a cell and a highlighted cell's gimmick.
+#include <fstream>
+#include <sstream>
+
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
 #include "game/puzzle/block_burst_control.h"
+#include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell_parts.h"
 #include "game/puzzle/tile_waffle.h"
 #include "game_puzzle_gimmicks/gimmick_fixture.h"
@@ -122,6 +128,48 @@ TEST_F(CellHitTest, TheBurstLightFollowsTheLastCallOfAFrame) {
     cell->SetBurstLight(false);
     Frames(3);
     EXPECT_FALSE(cell->HasTileBurst("BurstLight")) << "the hide won: nothing was shown";
+}
+
+std::shared_ptr<const engine::SkeletonData> LoadRig(const std::string& name) {
+    std::ifstream in(std::string(MABREL_RIGS_DIR) + "/" + name + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto data = engine::SkeletonData::Parse(text.str());
+    engine::AnimationLibrary::AddSkeleton(name, data);
+    return data;
+}
+
+// Every clip the sweeps, the ribbons and the Specials ask of their cut-out effects is in its
+// rig, and one played on a cell shows for its length, then goes back to the pool.
+TEST_F(CellHitTest, TheCutOutEffectsHaveTheirClipsAndGoBackWhenPlayed) {
+    auto sunglass = LoadRig("sunglass_effect"), cap = LoadRig("cap_effect"), vix = LoadRig("vix_effect");
+    for (int c = -1; c <= 9; ++c)
+        for (const char* axis : {"x", "y"}) {
+            const std::string clip =
+                std::string(gp::BoardTileBurstControl::StripeClipPrefix(static_cast<gp::Category>(c))) + axis;
+            EXPECT_NE(sunglass->FindClip(clip), nullptr) << clip;
+        }
+    for (const char* clip : {"sunglass_cap_x", "sunglass_cap_y"}) EXPECT_NE(sunglass->FindClip(clip), nullptr) << clip;
+    for (const char* clip : {"cap_effect", "cap_cap_effect", "cap_sun_effect", "rainbow_effect"})
+        EXPECT_NE(cap->FindClip(clip), nullptr) << clip;
+    for (const char* clip : {"vix_block_effect_1", "vix_block_effect_2", "vix_block_effect_3"})
+        EXPECT_NE(vix->FindClip(clip), nullptr) << clip;
+
+    LoadWith({}, Json::object());
+    gp::BoardTile* cell = TileAt({2, 2});
+    cell->ShowBreakSpecialEff();
+    const size_t ready = gp::BoardPool::ReadyCount("cap_effect");
+    auto* effect = cell->anchor()->GetComponentInChildren<engine::SkeletonAnimation>();
+    ASSERT_NE(effect, nullptr);
+    engine::Node* shown = effect->GetNode();
+    EXPECT_TRUE(shown->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(shown->LocalPosition().z, -82);
+    const float length = cap->FindClip("rainbow_effect")->duration;
+    Frames(static_cast<int>(length * 60) - 3);
+    EXPECT_EQ(gp::BoardPool::ReadyCount("cap_effect"), ready) << "still playing";
+    Frames(6);
+    EXPECT_EQ(gp::BoardPool::ReadyCount("cap_effect"), ready + 1) << "back in the pool";
+    engine::AnimationLibrary::Clear();
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ public:
     static constexpr const char* kLightFade = "alpha_default";
     static constexpr const char* kLightTurn = "rotate_default";
     static constexpr const char* kCombiSSClip = "break_combiSS_eff";
+    // The cut-out effects draw this far above the board's own order.
+    static constexpr int kSkeletonEffectOrder = 2;
 
     // The colour-stone reservation shared by the sweeps (matched false).
     static void ReserveColorStone(BoardTile* cell, const std::vector<Category>& colours);
@@ -101,7 +103,9 @@ private:
     static void MixAndDust(const std::vector<TileRef>& tiles, const TileRef& lhs, const TileRef& rhs);
     void AddLine(BoardTile* through, VXDirection direction);
     void AddDustLine(int x, int y, VXDirection direction);
+    // Plays `clip` of the cut-out effect `pool` once under the cell's anchor at `position`.
     void PlaySkeletonEffect(const std::string& pool, const std::string& clip, engine::Vec3 position);
+    engine::Routine _skeletonEffect(std::string pool, engine::Ref<engine::Node> obj, float length);
     // The stripe's sweep mark along one direction from its own cell.
     void ShowStripeSweep(BoardTile* own, Category category, FeatureCategory feature);
     void LotteryCoverHit(int n);

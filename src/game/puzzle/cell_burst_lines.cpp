@@ -230,19 +230,6 @@ void BoardTileBurstControl::ShowStripeSweep(BoardTile* own, Category category, F
     });
 }
 
-void BoardTileBurstControl::PlaySkeletonEffect(const std::string& pool, const std::string& clip,
-                                               engine::Vec3 position) {
-    engine::Node* parent = anchor();
-    if (!parent) return;
-    engine::Node* obj = BoardPool::Take(pool, parent);
-    if (!obj) return;
-    obj->SetLocalPosition(position);
-    // TODO(anim): the skeletal effect plays `clip` once at sorting order 2, hides itself,
-    // and goes back to the pool when the clip ends; until skeletons land it ends at once.
-    (void)clip;
-    BoardPool::Give(pool, obj);
-}
-
 engine::Routine BoardTileBurstControl::_showStripeEff(Block* matchBlock, bool bOverlap, bool bCross) {
     BoardTile* own = tile();
     auto* board = Board();

@@ -79,6 +79,9 @@ public:
     void BurstTobboWayTile(Category wayCategory, int depth);
     void SetBurstLight(bool show);
     void ReleaseCombiSSEff() {}
+    // Plays `clip` of the cut-out effect `pool` once under the cell's anchor at `position`
+    // ("sunglass_effect", "cap_effect", "vix_effect"); it goes back to the pool at its end.
+    void PlaySkeletonEffect(const std::string& pool, const std::string& clip, engine::Vec3 position);
     // The burst light's clips: its fade (played backwards to hide) and its slow turn.
     static constexpr const char* kLightFade = "alpha_default";
     static constexpr const char* kLightTurn = "rotate_default";
@@ -103,8 +106,6 @@ private:
     static void MixAndDust(const std::vector<TileRef>& tiles, const TileRef& lhs, const TileRef& rhs);
     void AddLine(BoardTile* through, VXDirection direction);
     void AddDustLine(int x, int y, VXDirection direction);
-    // Plays `clip` of the cut-out effect `pool` once under the cell's anchor at `position`.
-    void PlaySkeletonEffect(const std::string& pool, const std::string& clip, engine::Vec3 position);
     engine::Routine _skeletonEffect(std::string pool, engine::Ref<engine::Node> obj, float length);
     // The stripe's sweep mark along one direction from its own cell.
     void ShowStripeSweep(BoardTile* own, Category category, FeatureCategory feature);

@@ -283,6 +283,7 @@ void BlockSpriteControl::SetDefaultColor(float delay, float duration, std::funct
 }
 
 void BlockSpriteControl::SetDefaultColor() {
+    if (DiceBlock* dice = _block ? _block->diceBlock() : nullptr) return dice->SetDefaultColor(false);
     ShowFeature(true);
     KillTint();
     SetTintNow(kDefaultTint);

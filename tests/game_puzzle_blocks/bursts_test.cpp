@@ -293,4 +293,20 @@ TEST_F(BurstTest, TheBlockRecordKeepsItsColourRules) {
     EXPECT_ANY_THROW(b->SetBlockData(nlohmann::ordered_json::parse(R"({"Category":"Purple"})")));
 }
 
+// A fake block shows its face held on the first frame; its reminder plays the face through,
+// and the next redraw holds it again.
+TEST_F(BurstTest, AFakeBlockHoldsItsFaceUntilItSweats) {
+    gp::Block* b = BlockAt({1, 1});
+    b->SetCategory(gp::Category::Brown);
+    ASSERT_TRUE(b->MakeFeatureFake());
+    gp::BlockSpriteControl* sprite = b->spriteControl();
+    EXPECT_EQ(sprite->clip(), "block_fake_gimble");
+    EXPECT_TRUE(sprite->clipHeldOnFirstFrame());
+    b->ShowFakeSweat();
+    EXPECT_TRUE(sprite->clipPlaying());
+    EXPECT_FALSE(sprite->clipHeldOnFirstFrame());
+    b->UpdateBlockSprite();
+    EXPECT_TRUE(sprite->clipHeldOnFirstFrame());
+}
+
 }  // namespace

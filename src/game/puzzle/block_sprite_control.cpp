@@ -378,7 +378,13 @@ void BlockSpriteControl::ShowFakeRandomAni() {
     if (!_blockAniPlaying) PlayAni(Player::Block, "block_fake_random");
 }
 
-void BlockSpriteControl::ShowFakeSweat() { _clipPlaying = !_clip.empty(); }
+// A fake block waits on its first frame; the reminder plays its clip through.
+void BlockSpriteControl::ShowFakeSweat() {
+    if (_clip.empty()) return;
+    _clipPlaying = true;
+    _clipHeld = false;
+    if (_animator) _animator->Resume();
+}
 
 // ---- small animations -------------------------------------------------------------------------------
 

@@ -130,6 +130,24 @@ TEST_F(CellHitTest, TheBurstLightFollowsTheLastCallOfAFrame) {
     EXPECT_FALSE(cell->HasTileBurst("BurstLight")) << "the hide won: nothing was shown";
 }
 
+// A push from one cell away with a reach of two cells: (2 x 67 - 67) x 0.3 = 20.1 units out
+// and back, landing at 20.1 / 0.2 s; a second push while the first moves lands at once, at 0.
+TEST_F(CellHitTest, AKnockBackReportsHowFastItLanded) {
+    LoadWith({}, Json::object());
+    gp::ImpactMover* mover = TileAt({2, 2})->impactMover();
+    ASSERT_NE(mover, nullptr);
+    const engine::Vec3 from = TileAt({1, 2})->node().Position();
+    float landed = -1, second = -1;
+    mover->AddImpact(from, 2, nullptr, [&](float speed) { landed = speed; }, false, 0);
+    EXPECT_TRUE(mover->isImpacted());
+    EXPECT_NEAR(mover->dest().x, 20.1f, 1e-3f);
+    mover->AddImpact(from, 2, nullptr, [&](float speed) { second = speed; }, false, 0);
+    EXPECT_FLOAT_EQ(second, 0) << "the busy mover lands the second push at once";
+    ASSERT_TRUE(RunUntil([&] { return !mover->isImpacted(); }, 120));
+    EXPECT_NEAR(landed, 20.1f / 0.2f, 1e-2f);
+    EXPECT_FLOAT_EQ(TileAt({2, 2})->anchor()->LocalPosition().x, 0);
+}
+
 std::shared_ptr<const engine::SkeletonData> LoadRig(const std::string& name) {
     std::ifstream in(std::string(MABREL_RIGS_DIR) + "/" + name + ".json");
     std::stringstream text;

@@ -407,7 +407,10 @@ void BoardTile::SetBlockClip(bool isShowing) {
 
 void BoardTile::AddImpact(engine::Vec3 center, int max, std::function<void()> burster, std::function<void()> completer,
                           bool bursting, float length) {
-    if (_impactMover) _impactMover->AddImpact(center, max, std::move(burster), std::move(completer), bursting, length);
+    if (!_impactMover) return;
+    std::function<void(float)> landed;
+    if (completer) landed = [done = std::move(completer)](float) { done(); };
+    _impactMover->AddImpact(center, max, std::move(burster), std::move(landed), bursting, length);
 }
 void BoardTile::StopImpact() {
     if (_impactMover) _impactMover->StopImpact();
@@ -418,7 +421,7 @@ void ImpactMover::Awake() { _dest = engine::Vec3(0, 0, 0); }
 engine::Node* ImpactMover::Moved() const { return node().Find("Anchor"); }
 
 void ImpactMover::AddImpact(engine::Vec3 impactPos, int power, std::function<void()> burster,
-                            std::function<void()> completer, bool bursting, float length) {
+                            std::function<void(float)> completer, bool bursting, float length) {
     // The offset in the board's units: the cell's place and the impact, both under the board.
     engine::Vec2 offset(0, 0);
     if (engine::Node* board = node().Parent()) {
@@ -441,12 +444,11 @@ void ImpactMover::AddImpact(engine::Vec3 impactPos, int power, std::function<voi
         }
     }
     if (burster) burster();
-    if (completer) completer();
+    if (completer) completer(0);
 }
 
 engine::Routine ImpactMover::_impact(float delay, float magnitude, std::function<void()> burster,
-                                     std::function<void()> completer, bool bursting) {
-    (void)magnitude;  // the landing speed, magnitude / 0.2, is not read by the callers
+                                     std::function<void(float)> completer, bool bursting) {
     if (delay > 0) co_await engine::Seconds(delay);
     _delayedStart = false;
     _moving = true;
@@ -474,7 +476,7 @@ engine::Routine ImpactMover::_impact(float delay, float magnitude, std::function
     _dest = engine::Vec3(0, 0, 0);
     _moving = false;
     _routine = {};
-    if (completer) completer();
+    if (completer) completer(magnitude / kMoveSeconds);
 }
 
 void ImpactMover::StopImpact() {

@@ -4,6 +4,9 @@
 
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/block_move_control.h"
+#include "game/puzzle/block_number.h"
+#include "game/puzzle/block_sprite_control.h"
+#include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell_parts.h"
 #include "game_puzzle_board/board_fixture.h"
 
@@ -105,6 +108,9 @@ TEST_F(BurstTest, ACouloredRibbonBurstsTwiceAHappyOneOnce) {
     Settle();
     EXPECT_TRUE(ribbon->burstControl()->burstReserve);
     EXPECT_TRUE(board->_hashBlockToBurstTwice.Contains(gp::GameUIControl::BlockRef(ribbon)));
+    auto* mark = ribbon->burstControl()->GetChild<gp::ReadyToBurstMark>("ReadyToBurst");
+    ASSERT_NE(mark, nullptr) << "the kept burst is marked";
+    EXPECT_EQ(mark->clip(), ribbon->spriteControl()->clip()) << "the mark shows the ribbon itself";
     Hit({2, 2});  // refused while the second burst is kept
     EXPECT_EQ(BlockAt({2, 2}), ribbon);
 
@@ -116,6 +122,18 @@ TEST_F(BurstTest, ACouloredRibbonBurstsTwiceAHappyOneOnce) {
     Settle();
     EXPECT_EQ(BlockAt({2, 2}), nullptr);
     EXPECT_EQ(CountBlocks(), 30 - 25) << "a happiness ribbon bursts the 5 x 5 square";
+}
+
+// With no remove-number goal a number block never leaves the board: its hit only counts.
+TEST_F(BurstTest, ANumberBlockStaysWithoutItsGoal) {
+    gp::Block* b = BlockAt({2, 2});
+    b->MakeFeatureNumberBlock(1);
+    b->SetNumberState(static_cast<int>(gp::NumberState::Enable));
+    b->SetCategory(gp::Category::Blue);
+    Hit({2, 2});
+    Settle();
+    EXPECT_EQ(BlockAt({2, 2}), b);
+    EXPECT_EQ(b->feature(), F::Number);
 }
 
 TEST_F(BurstTest, ARibbonPairBurstsItsAreaOnceStaysAndBreaksAtItsSecondBurst) {
@@ -273,6 +291,22 @@ TEST_F(BurstTest, TheBlockRecordKeepsItsColourRules) {
     EXPECT_EQ(plain->GetBlockData().dump(), R"({"Category":"Red","Bubbled":false})");
     EXPECT_ANY_THROW(b->SetBlockData(nlohmann::ordered_json::parse(R"({"Feature":"Star"})")));
     EXPECT_ANY_THROW(b->SetBlockData(nlohmann::ordered_json::parse(R"({"Category":"Purple"})")));
+}
+
+// A fake block shows its face held on the first frame; its reminder plays the face through,
+// and the next redraw holds it again.
+TEST_F(BurstTest, AFakeBlockHoldsItsFaceUntilItSweats) {
+    gp::Block* b = BlockAt({1, 1});
+    b->SetCategory(gp::Category::Brown);
+    ASSERT_TRUE(b->MakeFeatureFake());
+    gp::BlockSpriteControl* sprite = b->spriteControl();
+    EXPECT_EQ(sprite->clip(), "block_fake_gimble");
+    EXPECT_TRUE(sprite->clipHeldOnFirstFrame());
+    b->ShowFakeSweat();
+    EXPECT_TRUE(sprite->clipPlaying());
+    EXPECT_FALSE(sprite->clipHeldOnFirstFrame());
+    b->UpdateBlockSprite();
+    EXPECT_TRUE(sprite->clipHeldOnFirstFrame());
 }
 
 }  // namespace

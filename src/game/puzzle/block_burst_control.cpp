@@ -1,6 +1,5 @@
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/mission_control.h"
-#include "game/puzzle/mission_number.h"
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -11,12 +10,20 @@
 #include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/gimmick_effect.h"
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {
 
 namespace {
+// The block's own flashes; each gives itself back when it has played.
+const bool kRegistered = [] {
+    GimmickEffect::Register("BreakBlockLight", "fx_rays", 0.45f);
+    GimmickEffect::Register("Burst_Foot_A", "fx_pick_foot", 0.4f);
+    return true;
+}();
+
 GameUIControl* Board() { return GameUIControl::instance; }
 void RaiseBurst() { GameUIControl::SetBurstCount(GameUIControl::burstCount() + 1); }
 void LowerBurst() { GameUIControl::SetBurstCount(GameUIControl::burstCount() - 1); }
@@ -181,11 +188,11 @@ bool BlockBurstControl::Break() {
     }
     if (HasBits(f, FeatureCategory::Number)) {
         ShowBurstNumberBlock();
-        auto* goal = NumberMission::Current();
-        if (!goal) return true;
-        goal->UpdateMission(b);
-        // The block leaves only with its last place in the order.
-        return !goal->HasNumberBlock(b);
+        auto* goals = MissionControl::instance;
+        if (!goals) return false;
+        goals->UpdateMission(b);
+        // The block leaves only with its last place in the order (never without the goal).
+        return goals->CanNumberBurst(b);
     }
     switch (f) {
         case FeatureCategory::None:
@@ -243,6 +250,8 @@ void BlockBurstControl::UpdateMission(bool showMissionAni) {
             goals->UpdateMission(1);
         else if (goal == MissionType::MakePopcorn && b->feature() == FeatureCategory::Popcorn)
             goals->UpdateMission(b);
+        else if (goal == MissionType::FindFoot && b->feature() == FeatureCategory::Foot)
+            goals->UpdateMission(1);
     }
     if (b->category() == Category::Happiness && b->feature() != FeatureCategory::Sushi) {
         BoardTile* cell = b->tile();
@@ -396,7 +405,6 @@ engine::Node* BlockBurstControl::TakeEffect(const std::string& name, engine::Vec
     if (!cell) return nullptr;
     engine::Node* obj = BoardPool::Take(name, cell->anchor());
     if (obj) obj->SetLocalPosition(position);
-    // TODO(anim): sprite-animation effects give themselves back when their clip ends.
     return obj;
 }
 
@@ -408,6 +416,7 @@ void BlockBurstControl::ShowReadyToBurst() {
     obj->SetLocalPosition(engine::Vec3(0, 0, -51));
     obj->SetLocalScale(1.0f);
     AddChild("ReadyToBurst", obj);
+    if (auto* mark = obj->GetComponent<ReadyToBurstMark>()) mark->Show(b->spriteControl()->clip());
 }
 
 void BlockBurstControl::ShowBreakLight() { TakeEffect("BreakBlockLight", {0, 0, -51}); }

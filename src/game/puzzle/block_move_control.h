@@ -17,7 +17,6 @@ class BoardTile;
 
 class BlockMoveControl : public engine::Component {
 public:
-    static constexpr float kAcceleration = 2000;  // board units per second squared
     // A diagonal step covers the diagonal distance (96.167 units) per cell (67 units).
     static constexpr float kDiagonalFactor = 1.4353284f;
 
@@ -35,7 +34,7 @@ public:
 
     void Initialize();
     void SetMove(VXDirection direction, float speed);
-    float CalculateSpeed(float delta) { return moveSpeed += kAcceleration * delta; }
+    float CalculateSpeed(float delta) { return moveSpeed += _acceleration * delta; }
     engine::Vec3 GetNextMovePos(float distance) const;
     bool isArrived(engine::Vec3 position) const;
     // One frame of movement in `tile`, the block's current cell; true while moving.
@@ -44,6 +43,8 @@ public:
 private:
     void ClipInCell();
     Block* _block = nullptr;
+    // Board units per second squared; every fall gathers speed at the same rate.
+    float _acceleration = 2000;
     bool _isMoving = false;
 };
 

@@ -6,13 +6,16 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/clip_player.h"
 #include "engine/anim/frame_clip.h"
+#include "engine/anim/library.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_parts.h"
 #include "game/puzzle/board_draw.h"
+#include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 
@@ -26,6 +29,7 @@ std::map<std::string, float, std::less<>>& Lengths() {
 }  // namespace
 
 float BlockClips::Length(std::string_view clip) {
+    if (engine::ClipPtr c = engine::AnimationLibrary::FindClip(clip)) return c->length;
     auto it = Lengths().find(clip);
     return it == Lengths().end() ? 0.0f : it->second;
 }
@@ -40,15 +44,19 @@ void BlockSpriteControl::BuildPicture(engine::Node& sprite) {
     renderer->SetPixelsPerUnit(kPixelsPerUnit);
     renderer->SetSortingOrder(kBoardSortingOrder);
     picture->AddComponent<engine::SpriteAnimator>();
+    sprite.AddComponent<engine::ClipPlayer>();
+    picture->AddComponent<engine::ClipPlayer>();
 }
 
 void BlockSpriteControl::Awake() {
     _block = node().GetComponent<Block>();
     _sprite = node().Find("Scale/Sprite");
     _anchor = node().Find("Scale/Sprite/Anchor");
+    if (_sprite) _blockAni = _sprite->GetComponent<engine::ClipPlayer>();
     if (engine::Node* picture = node().Find("Scale/Sprite/Picture")) {
-        _renderer = picture->GetComponent<engine::SpriteRenderer>();
+        _randerer = picture->GetComponent<engine::SpriteRenderer>();
         _animator = picture->GetComponent<engine::SpriteAnimator>();
+        _blockCenterAni = picture->GetComponent<engine::ClipPlayer>();
     }
 }
 
@@ -57,8 +65,10 @@ void BlockSpriteControl::OnDestroy() {
     _block = nullptr;
     _sprite = nullptr;
     _anchor = nullptr;
-    _renderer = nullptr;
+    _randerer = nullptr;
     _animator = nullptr;
+    _blockAni = nullptr;
+    _blockCenterAni = nullptr;
 }
 
 int BlockSpriteControl::spriteId() const {
@@ -66,9 +76,9 @@ int BlockSpriteControl::spriteId() const {
 }
 
 void BlockSpriteControl::SetIsBlockHidden(bool hidden) {
-    if (!_sprite) return;
+    if (!_randerer) return;
     _hidden = hidden;
-    if (_renderer) _renderer->SetEnabled(!hidden);
+    _randerer->SetEnabled(!hidden);
 }
 
 void BlockSpriteControl::PlayClip(std::string clip, bool holdFirstFrame) {
@@ -87,12 +97,12 @@ void BlockSpriteControl::StopClip() {
 
 void BlockSpriteControl::SetTintNow(engine::Vec4 tint) {
     _tint = tint;
-    if (_renderer) _renderer->SetTint(tint);
+    if (_randerer) _randerer->SetTint(tint);
 }
 
 void BlockSpriteControl::SetClipRectNow(engine::Vec4 rect) {
     _clipRect = rect;
-    if (_renderer) _renderer->SetClipRect(engine::Rect{rect.x, rect.y, rect.z, rect.w});
+    if (_randerer) _randerer->SetClipRect(engine::Rect{rect.x, rect.y, rect.z, rect.w});
 }
 
 // ---- choosing the clip ----------------------------------------------------------------------
@@ -102,11 +112,11 @@ void BlockSpriteControl::UpdateBlockSprite() {
     StopClip();
     const Category c = _block->category();
     const int n = (c == Category::Random ? 7 : static_cast<int>(c)) + 1;
-    const auto normal = [n] { return fmt::format("Normal_{}", n); };
+    const auto normal = [n] { return fmt::format("Normal_{0}", n); };
     const bool happy = c == Category::Happiness;
     // A number block waiting for its turn (colour Max) is drawn grey; every other picture in colour.
     const bool disabledNumber = _block->feature() == FeatureCategory::Number && c == Category::Max;
-    if (_renderer) _renderer->SetShader(disabledNumber ? engine::ShaderMode::Grey : engine::ShaderMode::DoubledTint);
+    if (_randerer) _randerer->SetShader(disabledNumber ? engine::ShaderMode::Grey : engine::ShaderMode::DoubledTint);
     switch (_block->feature()) {
         case FeatureCategory::None:
             if (c == Category::None) return;
@@ -121,11 +131,11 @@ void BlockSpriteControl::UpdateBlockSprite() {
             else
                 PlayClip(normal());
             return;
-        case FeatureCategory::Ribbon: PlayClip(happy ? normal() : fmt::format("Ribbon_{}", n)); return;
+        case FeatureCategory::Ribbon: PlayClip(happy ? normal() : fmt::format("Ribbon_{0}", n)); return;
         case FeatureCategory::Special: PlayClip("GoldZelt"); return;
-        case FeatureCategory::StripeNS: PlayClip(happy ? normal() : fmt::format("StripeNS_{}", n)); return;
-        case FeatureCategory::StripeEW: PlayClip(happy ? normal() : fmt::format("StripeEW_{}", n)); return;
-        case FeatureCategory::RandomBox: PlayClip(fmt::format("Random_{}", n)); return;
+        case FeatureCategory::StripeNS: PlayClip(happy ? normal() : fmt::format("StripeNS_{0}", n)); return;
+        case FeatureCategory::StripeEW: PlayClip(happy ? normal() : fmt::format("StripeEW_{0}", n)); return;
+        case FeatureCategory::RandomBox: PlayClip(fmt::format("Random_{0}", n)); return;
         case FeatureCategory::Star: {
             static const char* kStar[] = {"block_star_material", "block_star_pink",   "block_star_blue",
                                           "block_star_green",    "block_star_orange", "block_star_white",
@@ -140,10 +150,10 @@ void BlockSpriteControl::UpdateBlockSprite() {
             PlayClip(IsValidCategory(c) ? kFake[static_cast<int>(c)] : "block_fake_random", true);
             return;
         }
-        case FeatureCategory::Bomb: PlayClip(fmt::format("Bomb_{}", n)); return;
+        case FeatureCategory::Bomb: PlayClip(fmt::format("Bomb_{0}", n)); return;
         case FeatureCategory::Sushi: PlayClip("block_sushiRoll"); return;
         case FeatureCategory::Switch: PlayClip("rail_lever"); return;
-        case FeatureCategory::Number: PlayClip(fmt::format("Number_{}", n)); return;
+        case FeatureCategory::Number: PlayClip(fmt::format("Number_{0}", n)); return;
         case FeatureCategory::Foot: {
             const Foot* f = _block->footBlock();
             const E_FOOT_STATE s = f ? f->state() : E_FOOT_STATE::EMPTY;
@@ -154,7 +164,7 @@ void BlockSpriteControl::UpdateBlockSprite() {
             return;
         }
         case FeatureCategory::Event:
-            PlayClip(IsValidCategory(c) ? fmt::format("block_point_{}", n) : "block_point_2", true);
+            PlayClip(IsValidCategory(c) ? fmt::format("block_point_{0}", n) : "block_point_2", true);
             return;
         case FeatureCategory::Popcorn: PlayClip("Popcorn"); return;
         case FeatureCategory::PopcornPot: PlayClip("popcornpot"); return;
@@ -173,10 +183,10 @@ void BlockSpriteControl::SetBlink() {
     const int n = std::clamp(static_cast<int>(_block->category()), 0, 6) + 1;
     std::string clip;
     switch (_block->feature()) {
-        case FeatureCategory::None: clip = fmt::format("Normal_Blink_{}", n); break;
-        case FeatureCategory::Ribbon: clip = fmt::format("Ribbon_Blink_{}", n); break;
-        case FeatureCategory::StripeNS: clip = fmt::format("Vertical_Blink_{}", n); break;
-        case FeatureCategory::StripeEW: clip = fmt::format("Horizontal_Blink_{}", n); break;
+        case FeatureCategory::None: clip = fmt::format("Normal_Blink_{0}", n); break;
+        case FeatureCategory::Ribbon: clip = fmt::format("Ribbon_Blink_{0}", n); break;
+        case FeatureCategory::StripeNS: clip = fmt::format("Vertical_Blink_{0}", n); break;
+        case FeatureCategory::StripeEW: clip = fmt::format("Horizontal_Blink_{0}", n); break;
         default: return;
     }
     if (!(_clip == clip && _clipPlaying)) PlayClip(clip);
@@ -273,6 +283,7 @@ void BlockSpriteControl::SetDefaultColor(float delay, float duration, std::funct
 }
 
 void BlockSpriteControl::SetDefaultColor() {
+    if (DiceBlock* dice = _block ? _block->diceBlock() : nullptr) return dice->SetDefaultColor(false);
     ShowFeature(true);
     KillTint();
     SetTintNow(kDefaultTint);
@@ -301,6 +312,12 @@ void BlockSpriteControl::RestPose() {
     _sprite->SetLocalScale(1.0f);
     _sprite->SetLocalRotation(0);
     _sprite->SetLocalPosition(engine::Vec3(0, SPRITE_POS_Y, -5));
+    // The centred clips leave the picture where they end (a scale-down ends at nothing).
+    if (engine::Node* picture = _randerer ? &_randerer->node() : nullptr) {
+        picture->SetLocalScale(1.0f);
+        picture->SetLocalRotation(0);
+        picture->SetLocalPosition(engine::Vec3(0, -SPRITE_POS_Y, 0));
+    }
 }
 
 void BlockSpriteControl::Initialize() {
@@ -319,10 +336,13 @@ void BlockSpriteControl::Initialize() {
 void BlockSpriteControl::PlayAni(Player player, const std::string& clip) {
     (player == Player::Block ? _blockAniClip : _blockCenterAniClip) = clip;
     (player == Player::Block ? _blockAniPlaying : _blockCenterAniPlaying) = BlockClips::Length(clip) > 0;
+    engine::ClipPlayer* p = player == Player::Block ? _blockAni : _blockCenterAni;
+    if (p && p->FindClip(clip)) p->Play(clip);
 }
 
 void BlockSpriteControl::StopAni(Player player) {
     (player == Player::Block ? _blockAniPlaying : _blockCenterAniPlaying) = false;
+    if (engine::ClipPlayer* p = player == Player::Block ? _blockAni : _blockCenterAni) p->Stop();
 }
 
 void BlockSpriteControl::ShowHint() {
@@ -351,14 +371,20 @@ void BlockSpriteControl::HideHint() {
 
 void BlockSpriteControl::RemoveHint() {
     HideHint();
-    // TODO(puzzle): GameControl.hintTimer = 0 once the turn controller exposes it.
+    if (auto* control = GameControl::instance) control->SetHintTimer(0);
 }
 
 void BlockSpriteControl::ShowFakeRandomAni() {
     if (!_blockAniPlaying) PlayAni(Player::Block, "block_fake_random");
 }
 
-void BlockSpriteControl::ShowFakeSweat() { _clipPlaying = !_clip.empty(); }
+// A fake block waits on its first frame; the reminder plays its clip through.
+void BlockSpriteControl::ShowFakeSweat() {
+    if (_clip.empty()) return;
+    _clipPlaying = true;
+    _clipHeld = false;
+    if (_animator) _animator->Resume();
+}
 
 // ---- small animations -------------------------------------------------------------------------------
 
@@ -491,7 +517,10 @@ void BlockSpriteControl::ShowOsilationAni() {
 }
 
 void BlockSpriteControl::ShowScaleUpAni(std::function<void()> complete) {
-    if (_sprite) _tint.a = 1;
+    if (_randerer) {
+        _tint.a = 1;
+        SetTintNow(_tint);
+    }
     PlayAni(Player::Center, "block_scaleup");
     Run(*this, nullptr, _timedAni("block_scaleup", BlockClips::Length("block_scaleup"), true, std::move(complete)));
 }

@@ -21,6 +21,7 @@
 #include "game/puzzle/board_types.h"
 
 namespace engine {
+class ClipPlayer;
 class SpriteRenderer;
 class SpriteAnimator;
 }  // namespace engine
@@ -29,9 +30,8 @@ namespace game::puzzle {
 
 class Block;
 
-// Lengths of the block's named clips, in seconds; a clip that is not known lasts 0 and
-// completes at once.
-// TODO(anim): read the lengths from the block template's transform and sprite clips.
+// Lengths of the block's named clips, in seconds: the shared clip library's, else one set
+// here (tests); a clip that is not known lasts 0 and completes at once.
 struct BlockClips {
     static float Length(std::string_view clip);
     static void SetLength(std::string clip, float seconds);
@@ -61,10 +61,11 @@ public:
     // The node under which the block's parts and its ready-to-burst mark hang.
     engine::Node* anchor() const { return _anchor; }
     engine::Node* sprite() const { return _sprite; }
-    engine::SpriteRenderer* renderer() const { return _renderer; }
+    engine::SpriteRenderer* renderer() const { return _randerer; }
     engine::SpriteAnimator* animator() const { return _animator; }
     int spriteId() const;
-    bool IsBlockHidden() const { return _hidden; }
+    // True without a renderer or while it is switched off.
+    bool IsBlockHidden() const { return !_randerer || _hidden; }
     void SetIsBlockHidden(bool hidden);
 
     // ---- what the picture shows -----------------------------------------------------------
@@ -76,6 +77,11 @@ public:
     // The clips last started on the two animation players.
     const std::string& blockAni() const { return _blockAniClip; }
     const std::string& blockCenterAni() const { return _blockCenterAniClip; }
+    // The players: `_blockAni` moves the picture from its foot (the "Sprite" node: hint,
+    // jump, squashes, sways), `_blockCenterAni` about its centre (the "Picture" node: pops,
+    // star, scale in and out).
+    engine::ClipPlayer* blockAniPlayer() const { return _blockAni; }
+    engine::ClipPlayer* blockCenterAniPlayer() const { return _blockCenterAni; }
 
     // ---- operations ----------------------------------------------------------------------------
     void Initialize();
@@ -135,8 +141,10 @@ private:
     Block* _block = nullptr;
     engine::Node* _sprite = nullptr;
     engine::Node* _anchor = nullptr;
-    engine::SpriteRenderer* _renderer = nullptr;
+    engine::SpriteRenderer* _randerer = nullptr;
     engine::SpriteAnimator* _animator = nullptr;
+    engine::ClipPlayer* _blockAni = nullptr;
+    engine::ClipPlayer* _blockCenterAni = nullptr;
     std::string _clip;
     bool _clipPlaying = false;
     bool _clipHeld = false;

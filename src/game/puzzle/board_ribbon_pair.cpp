@@ -111,12 +111,8 @@ engine::Routine GameUIControl::_showBurstCombiRR(BlockRef lhs, BlockRef rhs, Ord
                 if (ref) ref->ShowBreakLight();
             });
     }
-    // TODO(anim): the skeletal "cap_effect" plays "cap_cap_effect" once at sorting order 2 and
-    // goes back to the pool at its end; until skeletal effects land it goes back at once.
-    if (engine::Node* cap = lhsTile ? BoardPool::Take("cap_effect", lhsTile->anchor()) : nullptr) {
-        cap->SetLocalPosition(engine::Vec3(0, 0, -80));
-        BoardPool::Give("cap_effect", cap);
-    }
+    if (lhsTile && lhsTile->burstControl())
+        lhsTile->burstControl()->PlaySkeletonEffect("cap_effect", "cap_cap_effect", engine::Vec3(0, 0, -80));
 
     co_await engine::Seconds(0.1f);
 

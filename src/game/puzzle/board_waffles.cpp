@@ -59,13 +59,7 @@ void GameUIControl::CheckWaffle(const std::vector<BoardTile*>& lstTiles) {
 // Each target the spread can reach turns Mix unseen and keeps its smallest distance to a
 // source; the board then shows the batter ring by ring.
 void GameUIControl::SpreadWaffle(BoardTile* from, const std::vector<Waffle*>& targets) {
-    if (!from) return;
-    for (Waffle* w : targets) {
-        if (w->cantSpread()) continue;
-        w->SetState(WS::Mix);
-        const int d = std::abs(w->x() - from->x()) + std::abs(w->y() - from->y());
-        if (w->step() == 0 || d < w->step()) w->SetStep(d);
-    }
+    if (from) from->SpreadWaffle(targets);
 }
 
 void GameUIControl::CheckWaffle(const std::vector<BoardTile*>& lstTiles, BoardTile* lhs, BoardTile* rhs) {

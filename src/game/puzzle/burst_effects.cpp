@@ -8,12 +8,14 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/anim/ease.h"
+#include "engine/anim/frame_clip.h"
 #include "engine/anim/tween.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/format.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_sprite_control.h"
 #include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
@@ -80,6 +82,7 @@ const bool kRegistered = [] {
     RegisterTemplate<BurstSpecialArea>(BurstSpecialArea::kPool);
     RegisterTemplate<BurstSpecialMain>(BurstSpecialMain::kPool);
     RegisterTemplate<BurstStripe>(BurstStripe::kPool);
+    RegisterTemplate<ReadyToBurstMark>(ReadyToBurstMark::kPool);
     return true;
 }();
 
@@ -762,5 +765,45 @@ engine::Routine BurstStripe::_play(std::function<void()> complete) {
 }
 
 MABREL_COMPONENT(BurstCombiSS)
+
+// ---- the ready-to-burst mark --------------------------------------------------------------------
+
+void ReadyToBurstMark::Build(engine::Node& root) {
+    engine::Node* picture = root.AddChild("Picture");
+    // The mark covers the block's picture, whose centre sits half a block above its foot.
+    picture->SetLocalPosition(engine::Vec3(0, -BlockSpriteControl::SPRITE_POS_Y, 0));
+    auto* renderer = picture->AddComponent<engine::SpriteRenderer>();
+    renderer->SetPixelsPerUnit(BlockSpriteControl::kPixelsPerUnit);
+    renderer->SetSortingOrder(kBoardSortingOrder);
+    renderer->SetBlend(engine::BlendMode::Additive);
+    picture->AddComponent<engine::SpriteAnimator>();
+    root.AddComponent<ReadyToBurstMark>();
+}
+
+void ReadyToBurstMark::Awake() {
+    if (engine::Node* picture = node().Find("Picture")) {
+        _renderer = picture->GetComponent<engine::SpriteRenderer>();
+        _animator = picture->GetComponent<engine::SpriteAnimator>();
+    }
+}
+
+void ReadyToBurstMark::OnDisable() { _breathing = {}; }
+
+void ReadyToBurstMark::Show(const std::string& clip) {
+    _clip = clip;
+    if (_animator && !clip.empty()) _animator->Play(clip);
+    if (_renderer) _renderer->SetTint(engine::Color(1, 1, 1, 0.5f));
+    if (_breathing) StopRoutine(_breathing);
+    if (CanHostRoutines()) _breathing = StartRoutine(_pulse());
+}
+
+engine::Routine ReadyToBurstMark::_pulse() {
+    for (float t = 0;; t += engine::Time::Delta()) {
+        const float k = 0.5f + 0.5f * std::sin(t / kPulseSeconds * 2 * 3.14159265f);
+        if (_renderer) _renderer->SetTint(engine::Color(1, 1, 1, 0.25f + 0.45f * k));
+        node().SetLocalScale(1.0f + 0.08f * k);
+        co_await engine::NextFrame();
+    }
+}
 
 }  // namespace game::puzzle

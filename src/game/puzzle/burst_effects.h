@@ -23,6 +23,7 @@
 namespace engine {
 class ClipPlayer;
 class Node;
+class SpriteAnimator;
 class SpriteRenderer;
 }  // namespace engine
 
@@ -253,6 +254,27 @@ private:
                            *_spriteLightB = nullptr;
     std::vector<engine::SpriteRenderer*> _lstSpriteStar;
     engine::Ref<BoardTile> _tile;
+};
+
+// A coloured ribbon that keeps its second burst glows over itself until it goes off: its
+// own picture again, added on top and breathing. The block's burst control holds it.
+class ReadyToBurstMark : public engine::Component {
+public:
+    static constexpr const char* kPool = "ReadyToBurst";
+    static constexpr float kPulseSeconds = 0.8f;
+    static void Build(engine::Node& root);
+    void Awake() override;
+    void OnDisable() override;
+    // Shows the block picture's clip `clip` and starts breathing.
+    void Show(const std::string& clip);
+    const std::string& clip() const { return _clip; }
+
+private:
+    engine::Routine _pulse();
+    engine::SpriteRenderer* _renderer = nullptr;
+    engine::SpriteAnimator* _animator = nullptr;
+    std::string _clip;
+    engine::RoutineHandle _breathing;
 };
 
 }  // namespace game::puzzle

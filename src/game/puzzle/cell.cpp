@@ -60,6 +60,8 @@ void BoardTile::Awake() {
     _burstControl = node().GetComponent<BoardTileBurstControl>();
     _featureControl = node().GetComponent<BoardTileFeatureControl>();
     _impactMover = node().GetComponent<ImpactMover>();
+    _trans = GetNode();
+    if (engine::Node* n = node().Find("BoardTileOutline")) _outline = n->GetComponent<BoardTileOutLine>();
 }
 
 void BoardTile::OnDestroy() {
@@ -67,6 +69,8 @@ void BoardTile::OnDestroy() {
     _burstControl = nullptr;
     _featureControl = nullptr;
     _impactMover = nullptr;
+    _outline = nullptr;
+    _trans = nullptr;
 }
 
 Block* BoardTile::block() const { return _block.Get(); }
@@ -131,11 +135,6 @@ void BoardTile::UpdateStateUI() {
     // A checker of light and dark cells.
     if (auto* picture = _sprite->GetComponent<engine::SpriteRenderer>())
         ShowBoardFrame(*picture, (_x + _y) % 2 == 0 ? "board_tile_dark" : "board_tile_light");
-}
-
-BoardTileOutLine* BoardTile::outline() const {
-    engine::Node* n = node().Find("BoardTileOutline");
-    return n ? n->GetComponent<BoardTileOutLine>() : nullptr;
 }
 
 void BoardTile::SetClipInfo() {
@@ -369,7 +368,17 @@ void BoardTile::SetHighlight(bool on) {
         p.z = on ? -65.0f : -5.0f;
         _anchor->SetLocalPosition(p);
     }
-    // TODO(puzzle): a mole (-76 / -16), else a lottery cover or waffle (-61 / -1) is lifted too.
+    // The gimmick drawn over the block rises with it: a mole, else a lottery cover or a waffle.
+    auto lift = [on](TileFeature* f, float up, float down) {
+        if (!f) return false;
+        engine::Vec3 p = f->node().LocalPosition();
+        p.z = on ? up : down;
+        f->node().SetLocalPosition(p);
+        return true;
+    };
+    if (lift(GetTileFeature(TileProperty::Mole), -76.0f, -16.0f)) return;
+    if (lift(GetTileFeature(TileProperty::LotteryCover), -61.0f, -1.0f)) return;
+    lift(GetTileFeature(TileProperty::Waffle), -61.0f, -1.0f);
 }
 
 void BoardTile::SetBlockClip(bool isShowing) {
@@ -398,7 +407,10 @@ void BoardTile::SetBlockClip(bool isShowing) {
 
 void BoardTile::AddImpact(engine::Vec3 center, int max, std::function<void()> burster, std::function<void()> completer,
                           bool bursting, float length) {
-    if (_impactMover) _impactMover->AddImpact(center, max, std::move(burster), std::move(completer), bursting, length);
+    if (!_impactMover) return;
+    std::function<void(float)> landed;
+    if (completer) landed = [done = std::move(completer)](float) { done(); };
+    _impactMover->AddImpact(center, max, std::move(burster), std::move(landed), bursting, length);
 }
 void BoardTile::StopImpact() {
     if (_impactMover) _impactMover->StopImpact();
@@ -408,13 +420,13 @@ void ImpactMover::Awake() { _dest = engine::Vec3(0, 0, 0); }
 
 engine::Node* ImpactMover::Moved() const { return node().Find("Anchor"); }
 
-void ImpactMover::AddImpact(engine::Vec3 center, int power, std::function<void()> burster,
-                            std::function<void()> completer, bool bursting, float length) {
-    // The offset in the board's units: the cell's place and the centre, both under the board.
+void ImpactMover::AddImpact(engine::Vec3 impactPos, int power, std::function<void()> burster,
+                            std::function<void(float)> completer, bool bursting, float length) {
+    // The offset in the board's units: the cell's place and the impact, both under the board.
     engine::Vec2 offset(0, 0);
     if (engine::Node* board = node().Parent()) {
         const engine::Vec2 at(node().LocalPosition().x, node().LocalPosition().y);
-        offset = at - board->WorldToLocal(engine::Vec2(center.x, center.y));
+        offset = at - board->WorldToLocal(engine::Vec2(impactPos.x, impactPos.y));
     }
     const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y);
     const float delay = length != 0 ? length * 0.05f : std::max(distance - 201, 0.0f) * 0.002f;
@@ -425,21 +437,20 @@ void ImpactMover::AddImpact(engine::Vec3 center, int power, std::function<void()
             const float push = std::min(magnitude, kMaxPush);
             _dest += engine::Vec3(offset.x / distance * push, offset.y / distance * push, 0);
         }
-        if (!_pending && !_moving) {
-            _pending = true;
+        if (!_delayedStart && !_moving) {
+            _delayedStart = true;
             _routine = StartRoutine(_impact(delay, magnitude, std::move(burster), std::move(completer), bursting));
             return;
         }
     }
     if (burster) burster();
-    if (completer) completer();
+    if (completer) completer(0);
 }
 
 engine::Routine ImpactMover::_impact(float delay, float magnitude, std::function<void()> burster,
-                                     std::function<void()> completer, bool bursting) {
-    (void)magnitude;  // the landing speed, magnitude / 0.2, is not read by the callers
+                                     std::function<void(float)> completer, bool bursting) {
     if (delay > 0) co_await engine::Seconds(delay);
-    _pending = false;
+    _delayedStart = false;
     _moving = true;
     engine::Node* moved = Moved();
     const engine::Vec3 from = moved ? moved->LocalPosition() : kRest;
@@ -465,15 +476,15 @@ engine::Routine ImpactMover::_impact(float delay, float magnitude, std::function
     _dest = engine::Vec3(0, 0, 0);
     _moving = false;
     _routine = {};
-    if (completer) completer();
+    if (completer) completer(magnitude / kMoveSeconds);
 }
 
 void ImpactMover::StopImpact() {
     _dest = engine::Vec3(0, 0, 0);
     if (_routine) StopRoutine(_routine);
     _routine = {};
-    if ((_pending || _moving) && Moved()) Moved()->SetLocalPosition(kRest);
-    _pending = _moving = false;
+    if ((_delayedStart || _moving) && Moved()) Moved()->SetLocalPosition(kRest);
+    _delayedStart = _moving = false;
 }
 
 }  // namespace game::puzzle

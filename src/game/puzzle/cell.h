@@ -31,6 +31,7 @@ class BoardTileOutLine;
 class ImpactMover;
 class Rail;
 class TileFeature;
+class Waffle;
 enum class E_FOOT_STATE : int32_t;
 enum class E_FOOT_SET : int32_t;
 enum class E_POPCORNPOT_STAT : int32_t;
@@ -100,7 +101,9 @@ public:
     BoardTileFeatureControl* featureControl() const { return _featureControl; }
     ImpactMover* impactMover() const { return _impactMover; }
     // The border piece of the playing area around this cell ("BoardTileOutline").
-    BoardTileOutLine* outline() const;
+    BoardTileOutLine* outline() const { return _outline; }
+    // The cell's own transform (its place on the board).
+    engine::Node* trans() const { return _trans; }
 
     // ---- set-up and reset ----------------------------------------------------------------
     void Initialize();
@@ -166,6 +169,9 @@ public:
     bool isBreakableFixture() const;
     // A disturbed block settles, and the seeded generator puts a stone or a chain on the cell.
     void CreateDisturb();
+    // This cell is a source of batter: each plate that can take it turns Mix, keeping its
+    // nearest distance from a source (`step`) and the way the batter comes from there.
+    void SpreadWaffle(const std::vector<Waffle*>& lstWaffle);
 
     // ---- block placement (cell_equip.cpp) --------------------------------------------------------
     // Each gives the cell a block of one kind and answers the block the cell ends with (none
@@ -248,7 +254,9 @@ private:
     BoardTileBurstControl* _burstControl = nullptr;
     BoardTileFeatureControl* _featureControl = nullptr;
     ImpactMover* _impactMover = nullptr;
+    BoardTileOutLine* _outline = nullptr;
     engine::Node* _anchor = nullptr;
+    engine::Node* _trans = nullptr;
     VXDirection _moveDirection = VXDirection::South;
     VXDirection _reverseDirection = VXDirection::None;
     int _x = 0, _y = 0;

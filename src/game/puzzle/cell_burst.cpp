@@ -16,7 +16,7 @@ using P = TileProperty;
 void BoardTileBurstControl::Initialize() {
     GameObjectControl::Initialize();
     lstBurst.Clear();
-    _breakAction = nullptr;
+    breakAction = nullptr;
 }
 
 void BoardTileBurstControl::Burst(Block* matchBlock, bool bMatch, bool IgnorePopCategory) {
@@ -56,9 +56,9 @@ void BoardTileBurstControl::BreakBlock() {
         if (ContainChild("BurstLight")) SetBurstLight(false);
         cell->RemoveBlock();
     }
-    if (_breakAction) {
-        auto action = std::move(_breakAction);
-        _breakAction = nullptr;
+    if (breakAction) {
+        auto action = std::move(breakAction);
+        breakAction = nullptr;
         action();
     }
 }

@@ -52,12 +52,14 @@ engine::Routine BoardTileBurstControl::_showBurstCombiTR(Block* matchBlock) {
     auto* board = Board();
     Block* b = block();
     const std::vector<Category> colours = b ? b->GetBurstCategory() : std::vector<Category>{};
-    const OrderedSet<TileRef> matched = board ? board->_hashBurst : OrderedSet<TileRef>{};
-    (void)matchBlock;
+    const OrderedSet<TileRef> hashMatched = board ? board->_hashBurst : OrderedSet<TileRef>{};
+    const TileRef lhs(own);
+    const TileRef rhs(matchBlock ? matchBlock->tile() : nullptr);
     if (b && b->burstControl()) b->burstControl()->PlayBurstSound("sfx_block_15", "sfx_block_15");
     std::vector<TileRef> tiles;
     for (const TileRef& t : lstBurst)
-        if (t && !matched.Contains(t) && !t->CantBurst() && !FailsFixtureFilter(t.Get(), colours)) tiles.push_back(t);
+        if (t && !hashMatched.Contains(t) && !t->CantBurst() && !FailsFixtureFilter(t.Get(), colours))
+            tiles.push_back(t);
     lstBurst.Clear();
     own->SetLocked(true);
     if (b) b->SetState(BlockState::Burst);
@@ -74,7 +76,7 @@ engine::Routine BoardTileBurstControl::_showBurstCombiTR(Block* matchBlock) {
     StableSort(tiles.begin(), tiles.end(), [](const TileRef& a, const TileRef& c) {
         return a && c && GameUIControl::CompareBurstPriority(a.Get(), c.Get()) < 0;
     });
-    // TODO(puzzle): waffle mixing and dust damage, as in the stripe.
+    MixAndDust(tiles, lhs, rhs);
     for (const TileRef& t : tiles) {
         if (!t) continue;
         t->SetLocked(false);

@@ -18,9 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/puzzle/object_control.h"
 #include "game/puzzle/ordered.h"
+
+namespace engine {
+class ClipPlayer;
+}
 
 namespace game::puzzle {
 
@@ -35,7 +40,9 @@ public:
     bool overlap = false;
     // The cells this cell's stripe, ribbon or combination will hit.
     TileSet lstBurst;
-    void ShowBreakAction(std::function<void()> action) { _breakAction = std::move(action); }
+    // Runs once, right after this cell's block has broken, then is cleared.
+    std::function<void()> breakAction;
+    void ShowBreakAction(std::function<void()> action) { breakAction = std::move(action); }
 
     // ---- the three layers ------------------------------------------------------------------
     void Burst(Block* matchBlock, bool bMatch, bool IgnorePopCategory);
@@ -72,6 +79,15 @@ public:
     void BurstTobboWayTile(Category wayCategory, int depth);
     void SetBurstLight(bool show);
     void ReleaseCombiSSEff() {}
+    // Plays `clip` of the cut-out effect `pool` once under the cell's anchor at `position`
+    // ("sunglass_effect", "cap_effect", "vix_effect"); it goes back to the pool at its end.
+    void PlaySkeletonEffect(const std::string& pool, const std::string& clip, engine::Vec3 position);
+    // The burst light's clips: its fade (played backwards to hide) and its slow turn.
+    static constexpr const char* kLightFade = "alpha_default";
+    static constexpr const char* kLightTurn = "rotate_default";
+    static constexpr const char* kCombiSSClip = "break_combiSS_eff";
+    // The cut-out effects draw this far above the board's own order.
+    static constexpr int kSkeletonEffectOrder = 2;
 
     // The colour-stone reservation shared by the sweeps (matched false).
     static void ReserveColorStone(BoardTile* cell, const std::vector<Category>& colours);
@@ -83,14 +99,18 @@ private:
     engine::Routine _showBurstRibbon(Block* matchBlock, bool isMaterial);
     engine::Routine _showBurstCombiTR(Block* matchBlock);
     engine::Routine _burstLight(bool show);
+    // Plays the paired Specials' flash on `anim`; the turn waits for it.
+    engine::Routine _showCombiSSEff(engine::Ref<engine::ClipPlayer> anim);
+    // The batter pours on the burst's own cell and its partner's and spreads over the hit
+    // cells; the dust collected beside the burst takes its hit.
+    static void MixAndDust(const std::vector<TileRef>& tiles, const TileRef& lhs, const TileRef& rhs);
     void AddLine(BoardTile* through, VXDirection direction);
     void AddDustLine(int x, int y, VXDirection direction);
-    void PlaySkeletonEffect(const std::string& pool, const std::string& clip, engine::Vec3 position);
+    engine::Routine _skeletonEffect(std::string pool, engine::Ref<engine::Node> obj, float length);
     // The stripe's sweep mark along one direction from its own cell.
     void ShowStripeSweep(BoardTile* own, Category category, FeatureCategory feature);
     void LotteryCoverHit(int n);
 
-    std::function<void()> _breakAction;
     engine::RoutineHandle _lightRoutine;
 };
 

@@ -3,7 +3,11 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/clip_player.h"
 #include "engine/anim/frame_clip.h"
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
+#include "engine/anim/skeleton_draw.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/block.h"
@@ -13,6 +17,10 @@
 #include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
+#include "game/puzzle/effect_kit.h"
+#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/gimmick_art.h"
+#include "game/puzzle/gimmick_effect.h"
 #include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {
@@ -21,7 +29,8 @@ float BoardTileBurstControl::GetEffectZOffset() const { return -(x() + y()) * 0.
 
 namespace {
 
-// The burst of a plain block: its burst frames played once, then back to the pool.
+// The burst of a plain block: its burst frames played once, then back to the pool. The
+// one-shot flashes play themselves and go back on their own; the light under a cell stays.
 const bool kRegistered = [] {
     BoardPool::Register("BlockBurst", [](engine::Node& root) {
         auto* sprite = root.AddComponent<engine::SpriteRenderer>();
@@ -29,8 +38,40 @@ const bool kRegistered = [] {
         sprite->SetSortingOrder(kBoardSortingOrder);
         root.AddComponent<engine::SpriteAnimator>();
     });
+    GimmickEffect::Register("Break_Star_Eff", "fx_burst_star_gold", 0.45f);
+    GimmickEffect::Register("BurstWaffle", "block_farm_waffle", 0.5f, "BurstFarmHarvest");
+    GimmickEffect::Register("BreakPopcorn", "fx_popcorn_kernel", 0.55f, "BreakPopCorn");
+    GimmickEffect::Register("BurstTobboTile", "fx_glow", 0.4f);
+    // The cut-out effects; each finds its rig by its own name once the rigs are loaded.
+    for (const char* rig : {"sunglass_effect", "cap_effect", "vix_effect"})
+        BoardPool::Register(rig, [](engine::Node& root) {
+            root.AddComponent<engine::SkeletonAnimation>()->loop = false;
+            auto* renderer = root.AddComponent<engine::SkeletonRenderer>();
+            renderer->SetSortingOrder(kBoardSortingOrder + BoardTileBurstControl::kSkeletonEffectOrder);
+            renderer->SetBlend(engine::BlendMode::Additive);
+        });
+    BoardPool::Register("BurstLight", [](engine::Node& root) {
+        root.AddComponent<engine::ClipPlayer>();
+        AddEffectPicture(root, "Picture", "fx_rays", {0, 0, 0}, 0.6f)->SetBlend(engine::BlendMode::Additive);
+    });
     return true;
 }();
+
+// The way tile's burst takes the colour of its way (grey for a random or unknown one).
+engine::Color TobboWayColor(Category c) {
+    auto rgb = [](int r, int g, int b) { return engine::Color(r / 255.0f, g / 255.0f, b / 255.0f, 1); };
+    switch (c) {
+        case Category::Happiness: return rgb(85, 110, 9);
+        case Category::Pink: return rgb(119, 60, 65);
+        case Category::Blue: return rgb(18, 79, 127);
+        case Category::Brown: return rgb(96, 69, 28);
+        case Category::Yellow: return rgb(127, 105, 0);
+        case Category::White: return rgb(112, 114, 72);
+        case Category::Red: return rgb(66, 32, 18);
+        case Category::Random: return rgb(98, 98, 98);
+        default: return rgb(63, 63, 63);
+    }
+}
 
 // Plays a frame clip on a pooled effect and gives the effect back under `pool` when it ends.
 void PlayAndGiveBack(engine::Node* obj, const std::string& pool, const std::string& clip) {
@@ -52,13 +93,13 @@ engine::Routine RunAndGiveBack(engine::Routine routine, std::string pool, engine
     if (obj) BoardPool::Give(pool, obj.Get());
 }
 
-// The effects below without art of their own yet are given back right away.
+// A one-shot flash under the cell; it plays as it comes out of the pool and goes back by itself.
 engine::Node* Show(engine::Node* parent, const char* name, engine::Vec3 position) {
     if (!parent) return nullptr;
     engine::Node* obj = BoardPool::Take(name, parent);
     if (!obj) return nullptr;
     obj->SetLocalPosition(position);
-    BoardPool::Give(name, obj);
+    if (!obj->GetComponent<GimmickEffect>()) BoardPool::Give(name, obj);
     return obj;
 }
 }  // namespace
@@ -71,7 +112,7 @@ void BoardTileBurstControl::ShowBreakEff(std::function<void()> complete) {
             obj->SetLocalPosition(engine::Vec3(0, 0, GetEffectZOffset() - 50));
             obj->SetLocalScale(1.0f);
             obj->SetLocalRotation(30.0f * engine::Random::Range(0, 12));
-            PlayAndGiveBack(obj, "BlockBurst", fmt::format("NormalBurst_{}", n));
+            PlayAndGiveBack(obj, "BlockBurst", fmt::format("NormalBurst_{0}", n));
         }
     }
     if (complete) complete();
@@ -127,8 +168,53 @@ void BoardTileBurstControl::BurstColorStoneTile(Category category, int depth, bo
         BoardPool::Give(BurstColorStone::kPool, obj);
 }
 
-void BoardTileBurstControl::BurstTobboWayTile(Category, int depth) {
-    Show(anchor(), "BurstTobboTile", {0, 0, -static_cast<float>(depth) - 50});
+void BoardTileBurstControl::BurstTobboWayTile(Category wayCategory, int depth) {
+    if (engine::Node* obj = Show(anchor(), "BurstTobboTile", {0, 0, -static_cast<float>(depth) - 50}))
+        if (engine::SpriteRenderer* picture = FindGimmickPicture(*obj, "Picture"))
+            picture->SetTint(TobboWayColor(wayCategory));
+}
+
+// Holds the turn while the board-wide pair of Specials flashes out.
+engine::Routine BoardTileBurstControl::_showCombiSSEff(engine::Ref<engine::ClipPlayer> anim) {
+    auto* board = GameUIControl::instance;
+    if (board) board->AddEffect(this);
+    float length = 0;
+    if (anim) {
+        anim->Play(kCombiSSClip);
+        length = anim->Length(kCombiSSClip);
+    }
+    co_await engine::Seconds(length);
+    if (GameUIControl::instance) GameUIControl::instance->RemoveEffect(this);
+}
+
+void BoardTileBurstControl::PlaySkeletonEffect(const std::string& pool, const std::string& clip,
+                                               engine::Vec3 position) {
+    engine::Node* parent = anchor();
+    if (!parent) return;
+    engine::Node* obj = BoardPool::Take(pool, parent);
+    if (!obj) return;
+    obj->SetLocalPosition(position);
+    obj->SetLocalScale(1.0f);
+    auto* skeleton = obj->GetComponent<engine::SkeletonAnimation>();
+    if (skeleton && !skeleton->HasData())
+        if (auto data = engine::AnimationLibrary::FindSkeleton(pool)) skeleton->SetData(data);
+    if (!skeleton || !skeleton->HasAnimation(clip) || !CanHostRoutines()) {
+        BoardPool::Give(pool, obj);
+        return;
+    }
+    skeleton->ClearState();
+    skeleton->rendererEnabled = true;
+    skeleton->SetAnimation(0, clip, false);
+    skeleton->UpdateBy(0);
+    StartRoutine(_skeletonEffect(pool, engine::Ref<engine::Node>(obj), skeleton->AnimationDuration(clip)));
+}
+
+// The effect plays once, hides, and goes back to the pool when its clip is over.
+engine::Routine BoardTileBurstControl::_skeletonEffect(std::string pool, engine::Ref<engine::Node> obj, float length) {
+    co_await engine::Seconds(length);
+    if (!obj) co_return;
+    if (auto* skeleton = obj->GetComponent<engine::SkeletonAnimation>()) skeleton->rendererEnabled = false;
+    BoardPool::Give(pool, obj.Get());
 }
 
 engine::Routine BoardTileBurstControl::_burstLight(bool show) {
@@ -139,7 +225,21 @@ engine::Routine BoardTileBurstControl::_burstLight(bool show) {
                 obj->SetLocalPosition(engine::Vec3(0, 0, -49));
                 AddChild("BurstLight", obj);
             }
+        engine::Node* light = GetChild("BurstLight");
+        auto* anim = light ? light->GetComponent<engine::ClipPlayer>() : nullptr;
+        if (!anim) co_return;
+        // Fades in, then turns for as long as it stays.
+        anim->Play(kLightFade, 1, 0);
+        co_await engine::Seconds(anim->Length(kLightFade));
+        anim->Play(kLightTurn);
         co_return;
+    }
+    engine::Node* light = GetChild("BurstLight");
+    if (!light) co_return;
+    if (auto* anim = light->GetComponent<engine::ClipPlayer>()) {
+        // The fade runs backwards.
+        anim->Play(kLightFade, -1);
+        co_await engine::Seconds(anim->Length(kLightFade));
     }
     if (ContainChild("BurstLight")) RemoveChild("BurstLight", true);
 }

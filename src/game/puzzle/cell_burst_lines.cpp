@@ -84,6 +84,20 @@ std::vector<TileRef> Filter(const OrderedSet<TileRef>& set, const OrderedSet<Til
 
 }  // namespace
 
+// The batter pours on the burst's own cell and its partner's and spreads over the hit cells;
+// the dust collected beside the burst takes its hit.
+void BoardTileBurstControl::MixAndDust(const std::vector<TileRef>& tiles, const TileRef& lhs, const TileRef& rhs) {
+    auto* board = GameUIControl::instance;
+    if (!board) return;
+    if (!board->_lstWaffle.empty()) {
+        std::vector<BoardTile*> hit;
+        for (const TileRef& t : tiles)
+            if (t) hit.push_back(t.Get());
+        board->CheckWaffle(hit, lhs.Get(), rhs.Get());
+    }
+    board->CheckAdjacentDust();
+}
+
 void BoardTileBurstControl::ReserveColorStone(BoardTile* cell, const std::vector<Category>& colours) {
     BoardTileFeatureControl* fc = cell ? cell->featureControl() : nullptr;
     if (!fc) return;
@@ -216,19 +230,6 @@ void BoardTileBurstControl::ShowStripeSweep(BoardTile* own, Category category, F
     });
 }
 
-void BoardTileBurstControl::PlaySkeletonEffect(const std::string& pool, const std::string& clip,
-                                               engine::Vec3 position) {
-    engine::Node* parent = anchor();
-    if (!parent) return;
-    engine::Node* obj = BoardPool::Take(pool, parent);
-    if (!obj) return;
-    obj->SetLocalPosition(position);
-    // TODO(anim): the skeletal effect plays `clip` once at sorting order 2, hides itself,
-    // and goes back to the pool when the clip ends; until skeletons land it ends at once.
-    (void)clip;
-    BoardPool::Give(pool, obj);
-}
-
 engine::Routine BoardTileBurstControl::_showStripeEff(Block* matchBlock, bool bOverlap, bool bCross) {
     BoardTile* own = tile();
     auto* board = Board();
@@ -236,14 +237,14 @@ engine::Routine BoardTileBurstControl::_showStripeEff(Block* matchBlock, bool bO
     const Category category = b ? b->category() : Category::None;
     const FeatureCategory feature = b ? b->feature() : FeatureCategory::None;
     const std::vector<Category> colours = b ? b->GetBurstCategory() : std::vector<Category>{};
-    const OrderedSet<TileRef> matched = board ? board->_hashBurst : OrderedSet<TileRef>{};
+    const OrderedSet<TileRef> hashMatched = board ? board->_hashBurst : OrderedSet<TileRef>{};
     const TileRef lhs(own);
     const TileRef rhs(matchBlock ? matchBlock->tile() : nullptr);
     own->SetLocked(true);
     std::vector<TileRef> normalTiles;
     for (const TileRef& t : lstBurst)
         if (t && t->state() == TileState::Normal) normalTiles.push_back(t);
-    std::vector<TileRef> tiles = Filter(lstBurst, matched, colours);
+    std::vector<TileRef> tiles = Filter(lstBurst, hashMatched, colours);
     lstBurst.Clear();
     if (b && b->burstControl()) b->burstControl()->PlayBurstSound("sfx_block_11", "sfx_block_20");
     for (const TileRef& t : tiles) {
@@ -263,16 +264,7 @@ engine::Routine BoardTileBurstControl::_showStripeEff(Block* matchBlock, bool bO
         ShowStripeSweep(own, category, FeatureCategory::StripeEW);
     }
     co_await engine::Seconds(0.2);
-    // Batter spreads from the stripe and its partner over the swept cells.
-    // TODO(puzzle): the collected dust's damage (CheckAdjacentDust).
-    if (board && !board->_lstWaffle.empty()) {
-        std::vector<BoardTile*> swept, triggers;
-        for (const TileRef& t : tiles)
-            if (t) swept.push_back(t.Get());
-        for (const TileRef* t : {&lhs, &rhs})
-            if (*t) triggers.push_back(t->Get());
-        board->CheckWaffle(swept, triggers);
-    }
+    MixAndDust(tiles, lhs, rhs);
     Reserve(normalTiles, tiles, colours, bCross ? Sweep::Cross : Sweep::Stripe);
     SortByPriority(tiles);
     for (const TileRef& t : tiles) {
@@ -310,20 +302,21 @@ engine::Routine BoardTileBurstControl::_showBurstRibbon(Block* matchBlock, bool 
     Block* b = block();
     const Category category = b ? b->category() : Category::None;
     const std::vector<Category> colours = b ? b->GetBurstCategory() : std::vector<Category>{};
-    const OrderedSet<TileRef> matched = board ? board->_hashBurst : OrderedSet<TileRef>{};
-    (void)matchBlock;
+    const OrderedSet<TileRef> hashMatched = board ? board->_hashBurst : OrderedSet<TileRef>{};
+    const TileRef lhs(own);
+    const TileRef rhs(matchBlock ? matchBlock->tile() : nullptr);
     if (b && b->burstControl()) b->burstControl()->PlayBurstSound("sfx_block_13", "sfx_block_21");
     std::vector<TileRef> normalTiles;
     for (const TileRef& t : lstBurst)
         if (t && t->state() == TileState::Normal) normalTiles.push_back(t);
-    std::vector<TileRef> tiles = Filter(lstBurst, matched, colours);
+    std::vector<TileRef> tiles = Filter(lstBurst, hashMatched, colours);
     lstBurst.Clear();
     for (const TileRef& t : tiles) {
         t->SetLocked(true);
         if (board) board->AddBurstTile(t.Get());
     }
     PlaySkeletonEffect("cap_effect", isMaterial ? "cap_cap_effect" : "cap_effect", {0, 0, -80});
-    // TODO(puzzle): waffle mixing and dust damage, as in the stripe.
+    MixAndDust(tiles, lhs, rhs);
     Reserve(normalTiles, tiles, colours, Sweep::Ribbon);
     SortByPriority(tiles);
     if (category == Category::Happiness && board) {
@@ -347,8 +340,8 @@ engine::Routine BoardTileBurstControl::_showBurstRibbon(Block* matchBlock, bool 
         }
         t->Burst(nullptr, false, false);
     }
-    // TODO(puzzle): GameUIControl.SetTileImpacted knocks the blocks around (4 cells, 6 for
-    // a material ribbon) once the impact mover moves.
+    // TODO(puzzle): the blast knocks the blocks around it (SetTileImpacted over 4 cells, 6 for a
+    // material ribbon) once the colour-stone stages are balanced for the cascades it changes.
     tiles.clear();
     co_await engine::Seconds(0.15);
     LowerBurst();

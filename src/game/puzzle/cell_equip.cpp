@@ -1,6 +1,8 @@
 // The cell's block placement: a block of each special kind, made fresh or on the block
 // the cell holds, by the rules of each kind; and the few cell gimmick operations with a
 // rule of their own (frozen state, disturb).
+#include <cstdlib>
+
 #include "engine/core/node.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_part.h"
@@ -8,6 +10,7 @@
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
@@ -163,6 +166,22 @@ void BoardTile::CreateDisturb() {
         _featureControl->EquipStone(true);
     else
         _featureControl->EquipChain();
+}
+
+void BoardTile::SpreadWaffle(const std::vector<Waffle*>& lstWaffle) {
+    for (Waffle* w : lstWaffle) {
+        if (!w || w->cantSpread()) continue;
+        w->SetState(Waffle::WaffleState::Mix);
+        const int dx = _x - w->x(), dy = _y - w->y();
+        const int d = std::abs(dx) + std::abs(dy);
+        // A source at most as far away reached this plate already.
+        if (w->step() != 0 && w->step() <= d) continue;
+        w->SetStep(d);
+        if (std::abs(dx) < std::abs(dy))
+            w->dirMix = dy > 0 ? VXDirection::South : VXDirection::North;
+        else
+            w->dirMix = dx <= 0 ? VXDirection::East : VXDirection::West;
+    }
 }
 
 }  // namespace game::puzzle

@@ -23,20 +23,22 @@ public:
     void Awake() override;
     void OnDisable() override { StopImpact(); }
 
-    bool isImpacted() const { return _pending || _moving; }
-    // `center` a world position; `length` a delay in steps of 0.05 s, or 0 for one by distance.
-    void AddImpact(engine::Vec3 center, int power, std::function<void()> burster, std::function<void()> completer,
-                   bool bursting, float length);
+    bool isImpacted() const { return _delayedStart || _moving; }
+    // `impactPos` a world position; `length` a delay in steps of 0.05 s, or 0 for one by distance.
+    // `completer` gets the landing speed (magnitude / 0.2 s), or 0 when nothing was pushed.
+    void AddImpact(engine::Vec3 impactPos, int power, std::function<void()> burster,
+                   std::function<void(float)> completer, bool bursting, float length);
     void StopImpact();
     engine::Vec3 dest() const { return _dest; }
 
 private:
     engine::Routine _impact(float delay, float magnitude, std::function<void()> burster,
-                            std::function<void()> completer, bool bursting);
+                            std::function<void(float)> completer, bool bursting);
     engine::Node* Moved() const;
     engine::Vec3 _dest{0, 0, 0};
     engine::RoutineHandle _routine;
-    bool _pending = false, _moving = false;
+    // A start waits out its delay, then the push moves.
+    bool _delayedStart = false, _moving = false;
 };
 
 }  // namespace game::puzzle

@@ -4,6 +4,8 @@
 
 namespace game::puzzle {
 
+Block* MatchList::swapBlock() const { return _swapBlock.Get(); }
+
 bool MatchList::Contains(const engine::Ref<Block>& block) const {
     for (auto& b : _lstBlock)
         if (b == block) return true;

@@ -25,6 +25,8 @@ struct MatchList {
     engine::Ref<Block> _swapBlock;
 
     Category category() const { return _categoy; }
+    // The block where merged runs cross, or null.
+    Block* swapBlock() const;
     int matchCount() const { return static_cast<int>(_lstBlock.size()); }
     bool Contains(const engine::Ref<Block>& block) const;
     // East for a run in one column, North for a run in one row, else None (also below three).

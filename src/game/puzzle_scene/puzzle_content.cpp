@@ -6,6 +6,7 @@
 
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/log.h"
 #include "engine/platform/audio.h"
 #include "engine/render/texture.h"
@@ -18,10 +19,14 @@ namespace {
 
 constexpr const char* kArtFolder = "Assets/AssetBundles/Board_Atlas/";
 constexpr const char* kSoundFolder = "Assets/AssetBundles/Sound/";
+constexpr const char* kRigFolder = "Assets/AssetBundles/Game_Data/";
+// The cut-out effects of the bursts: the stripe's sunglasses, the ribbon's cap, the Specials'.
+constexpr const char* kEffectRigs[] = {"sunglass_effect", "cap_effect", "vix_effect"};
 
 struct State {
     engine::AtlasPtr blocks, title, kit, gimmicks, icons, effects;
     bool clipsLoaded = false, itemClipsLoaded = false, gimmickClipsLoaded = false, effectClipsLoaded = false;
+    bool rigsLoaded = false;
     std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> sounds;
 };
 State& S() {
@@ -104,6 +109,22 @@ bool PuzzleContent::Load() {
                 engine::Log::Error("PuzzleContent: gimmicks.clips.json: {}", e.what());
             }
         }
+    if (!s.rigsLoaded) {
+        s.rigsLoaded = true;
+        for (const char* rig : kEffectRigs) {
+            if (engine::AnimationLibrary::FindSkeleton(rig)) continue;
+            auto text = ResourceManager::LoadText(std::string(kRigFolder) + rig + ".json");
+            if (!text) {
+                engine::Log::Missing("rig", rig);
+                continue;
+            }
+            try {
+                engine::AnimationLibrary::AddSkeleton(rig, engine::SkeletonData::Parse(*text));
+            } catch (const std::exception& e) {
+                engine::Log::Error("PuzzleContent: the {} rig: {}", rig, e.what());
+            }
+        }
+    }
     return static_cast<bool>(s.blocks);
 }
 

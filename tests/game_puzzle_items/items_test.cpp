@@ -366,6 +366,7 @@ TEST_F(ItemsTest, ASkillSlotFromTheTemplateFillsAndTakesItsButton) {
 }
 
 TEST_F(ItemsTest, APuzzleCharactersBatBreaksItsCountOfTheTouchedColour) {
+    gp::KRandom::InitState(1);  // refills that make no yellow run after the bat
     gp::PuzzleCostume bat;
     bat.present = true;
     bat.mainSkill = {gp::CharacterSkillType::ActiveSkill, gp::CharacterSkillId::Bat4Active, 1};

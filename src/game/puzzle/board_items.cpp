@@ -552,7 +552,10 @@ engine::Routine GameUIControl::_usedItemRemainAction() {
 
 void GameUIControl::UpdateItemInfo() {
     auto& hooks = ItemHooks::Get();
-    for (StageGameItemSId item : kStageGameItems) SetItemCount(ItemIndex(item), hooks.Owned(item));
+    HammerCount(hooks.Owned(StageGameItemSId::Hammer));
+    ColorStickCount(hooks.Owned(StageGameItemSId::Bat));
+    RefreshCount(hooks.Owned(StageGameItemSId::Shuffle));
+    ClawCount(hooks.Owned(StageGameItemSId::Claw));
     CheckEvent();
     UpdateItemSaleMark();
 }

@@ -160,12 +160,15 @@ void PuzzleScene::WireNextFloor() {
     auto& hooks = puzzle::GameUIControl::nextFloorHooks;
     hooks.showNextStageScene = [this](std::function<void()> start, std::function<void()> finish) {
         // Behind the old floor's picture the new floor is built and the level label follows it.
-        engine::Ref<GameHUD> hud(_hud);
+        engine::Ref<PuzzleScene> self(this);
         GameUIRoot::instance()->ShowNextStageScene(
-            [start, hud] {
+            [start, self] {
                 start();
-                if (hud && puzzle::GameUIControl::instance)
-                    hud->ShowLevel(puzzle::GameUIControl::instance->selectedStage);
+                if (!self) return;
+                // The new floor may be another size: the board is fitted to the view again.
+                self->FitBoard();
+                if (self->_hud && puzzle::GameUIControl::instance)
+                    self->_hud->ShowLevel(puzzle::GameUIControl::instance->selectedStage);
             },
             std::move(finish));
     };

@@ -29,13 +29,17 @@ engine::Routine GameUIControl::_checkEndAction(std::function<void()> next) {
             if (w) w->UpdateWaffleState(true);
         co_await engine::Seconds(kWaffleDiagonalWait);
     }
-    // TODO(puzzle): the skill combo runs here, awaited.
     co_await CheckGiftBox();
     if (CheckPopcornPotAction()) co_await engine::Seconds(kPopcornWait);
     engine::Log::Error("CheckJewelBox Start!!");
     _jewelBoxCheck.Invoke();
     while (waitJewelBoxCount >= 1) co_await engine::NextFrame();
     engine::Log::Error("CheckJewelBox End!!");
+    // The puzzle character's combo reward; at its top step it bursts the whole board, and the
+    // turn then bursts instead of going on.
+    bool burst = false;
+    co_await SetSkillComboItem([&burst](bool placed) { burst = placed; });
+    skillComboBurst = burst;
     engine::Log::Error("************* _checkEndAction End");
     co_await engine::EndOfFrame();
     next();

@@ -637,6 +637,12 @@ void GameControl::ClearCheck() {
 void GameControl::AfterEndActions() {
     if (_state != S::ReadyForNextTurn) return;
     auto* b = board();
+    // The combo reward burst the whole board: the turn bursts, falls and refills first.
+    if (b->skillComboBurst) {
+        b->skillComboBurst = false;
+        TransitionTo(S::Bursting);
+        return;
+    }
     if (CheckTransitBurst()) return;
     b->CheckMoveRail([this](bool railMoved) { AfterRailStep(railMoved); });
 }

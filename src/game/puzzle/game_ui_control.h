@@ -272,6 +272,8 @@ public:
 
     // ---- turn-end pass (board_turn_end) --------------------------------------------------------
     void CheckEndAction(std::function<void()> next);
+    // Set by the end-of-turn chain when the combo reward burst the whole board.
+    bool skillComboBurst = false;
     void CheckTurnEndAction();
     void ProcessTurn();
     void UpdateBrokenMaterialCount();

@@ -180,11 +180,11 @@ void GameUIControl::CheckWaffle(BoardTile* lhs, BoardTile* rhs) {
     Pour(rhs);
 }
 
-std::vector<std::vector<engine::Ref<Waffle>>> GameUIControl::CheckWaffleMixed() {
+engine::Routine GameUIControl::CheckWaffleMixed() {
     std::vector<Waffle*> rest;
     for (auto& r : _lstWaffle)
         if (r) rest.push_back(r.Get());
-    std::vector<Waffle*> changed;
+    std::vector<engine::Ref<Waffle>> changed;
     while (!rest.empty()) {
         Waffle* first = rest.front();
         if (first->state() != Waffle::WaffleState::Mix) {
@@ -196,18 +196,25 @@ std::vector<std::vector<engine::Ref<Waffle>>> GameUIControl::CheckWaffleMixed() 
         if (Waffle::CheckWaffleMixed(group))
             for (Waffle* w : group) {
                 w->SetState(Waffle::WaffleState::Waffle);
-                changed.push_back(w);
+                changed.push_back(engine::Ref<Waffle>(w));
             }
         std::erase_if(rest, [&](Waffle* w) { return std::find(group.begin(), group.end(), w) != group.end(); });
     }
-    StableSort(changed.begin(), changed.end(), [](Waffle* a, Waffle* b) { return a->y() - a->x() > b->y() - b->x(); });
-    std::vector<std::vector<engine::Ref<Waffle>>> diagonals;
-    for (size_t i = 0; i < changed.size(); ++i) {
-        if (i == 0 || changed[i]->y() - changed[i]->x() != changed[i - 1]->y() - changed[i - 1]->x())
-            diagonals.emplace_back();
-        diagonals.back().push_back(engine::Ref<Waffle>(changed[i]));
+    if (!changed.empty()) co_await _makeWaffle(std::move(changed));
+}
+
+engine::Routine GameUIControl::_makeWaffle(std::vector<engine::Ref<Waffle>> lstChanged) {
+    constexpr float kDiagonalWait = 0.05f;
+    auto diagonal = [](const engine::Ref<Waffle>& w) { return w->y() - w->x(); };
+    std::erase_if(lstChanged, [](const engine::Ref<Waffle>& w) { return !w; });
+    StableSort(lstChanged.begin(), lstChanged.end(),
+               [&](const engine::Ref<Waffle>& a, const engine::Ref<Waffle>& b) { return diagonal(a) > diagonal(b); });
+    for (size_t i = 0; i < lstChanged.size();) {
+        const int d = diagonal(lstChanged[i]);
+        for (; i < lstChanged.size() && lstChanged[i] && diagonal(lstChanged[i]) == d; ++i)
+            lstChanged[i]->UpdateWaffleState(true);
+        co_await engine::Seconds(kDiagonalWait);
     }
-    return diagonals;
 }
 
 }  // namespace game::puzzle

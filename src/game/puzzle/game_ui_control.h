@@ -345,9 +345,11 @@ public:
     // Pours batter on the empty plates under every found match, or of two cells.
     void CheckWaffle();
     void CheckWaffle(BoardTile* lhs, BoardTile* rhs);
-    // The first turn-end step: plates of fully mixed groups become waffles (not shown yet);
-    // gives them by diagonal, largest row - column first, for the bake show.
-    std::vector<std::vector<engine::Ref<Waffle>>> CheckWaffleMixed();
+    // The first turn-end step: plates of fully mixed groups become waffles and bake.
+    engine::Routine CheckWaffleMixed();
+    // The bake show of the plates that became waffles: one diagonal at a time, largest
+    // row - column first.
+    engine::Routine _makeWaffle(std::vector<engine::Ref<Waffle>> lstChanged);
     // The burst step: the cells whose connectable heart tile was hit join the heart path.
     void EquipHeartTiles();
     // The turn-end step of fishing holes: each moves on once; true when any did.

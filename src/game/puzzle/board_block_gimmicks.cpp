@@ -56,6 +56,22 @@ bool GameUIControl::CheckStar() {
     return changed;
 }
 
+void GameUIControl::CheckSpreadAction(bool& starChange) {
+    // The star step for a caller that has already settled the board: locked cells change too.
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* cell = GetBoardTile(x, y);
+            Block* b = cell ? cell->block() : nullptr;
+            if (!b || !cell->IsMatchable() || b->feature() != FeatureCategory::Star) continue;
+            if (b->skipChangeAction) {
+                b->skipChangeAction = false;
+                continue;
+            }
+            b->ShowChangeStar();
+            starChange = true;
+        }
+}
+
 bool GameUIControl::CheckBombChanged() {
     if (bombType == BombType::None) return false;
     bool changed = false;

@@ -411,6 +411,8 @@ public:
     // Stars change colour by StarType (a star out of a random box this turn waits); true
     // when any changed.
     bool CheckStar();
+    // The same step without the locked-cell test; sets `starChange` when a star changed.
+    void CheckSpreadAction(bool& starChange);
     // Bombs change colour by BombType; true when any changed.
     bool CheckBombChanged();
     // Every bomb not under thick jelly or a mole counts one turn down.

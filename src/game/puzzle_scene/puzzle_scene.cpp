@@ -23,6 +23,7 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
+#include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/board_types.h"
@@ -135,7 +136,8 @@ void PuzzleScene::Awake() {
     puzzle::PuzzleHooks::playBGMFadeInOut = [](const std::string& clip, float fadeOut, float fadeIn) {
         if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMFadeInOut(clip, fadeOut, fadeIn);
     };
-    // TODO(lobby): the lobby's winter-season flag (UIMainMenu.isXmas) for the winter stage tune.
+    // The lobby's winter look brings the stage's winter tune.
+    puzzle::PuzzleHooks::lobbyChristmas = [] { return UIMainMenu::isXmas; };
     puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
     puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
@@ -210,6 +212,7 @@ void PuzzleScene::OnDestroy() {
     puzzle::PuzzleHooks::playBGMFadeInOut = nullptr;
     puzzle::PuzzleHooks::openMissionPopup = nullptr;
     puzzle::PuzzleHooks::closeMissionPopup = nullptr;
+    puzzle::PuzzleHooks::lobbyChristmas = nullptr;
     puzzle::GameUIControl::nextFloorHooks = {};
     if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
     StageItemHooks::Uninstall();

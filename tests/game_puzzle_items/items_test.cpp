@@ -472,3 +472,23 @@ TEST_F(ItemsTest, AJewelTrailMakesAFakeBlockAndFreesItsCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// The puzzle character's top combo, granted at a turn's end, bursts the whole board; the turn
+// then bursts, refills and waits for the next swap instead of leaving an empty board behind.
+TEST_F(ItemsTest, ATopComboAtTheTurnsEndBurstsTheBoardAndPlayGoesOn) {
+    Play(kBoard);
+    characters->bShowComboLevelSkill = true;
+    characters->SetCombostep(3);
+    const int before = Broken();
+    ASSERT_TRUE(PlayHintedMove());
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    EXPECT_EQ(characters->combostep(), 4);
+    EXPECT_GE(Broken() - before, board->BOARD_WIDTH * (board->BOARD_HEIGHT - 1)) << "the whole board burst";
+    EXPECT_EQ(control->result, gp::StageResult::Playing);
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    for (gp::BoardTile* t : board->GetBreakableBoardTiles()) EXPECT_NE(t->block(), nullptr) << "refilled";
+}
+
+}  // namespace

@@ -97,6 +97,7 @@ TEST_F(BoardTest, TheTopRowTakesPartInNoMatch) {
 }
 
 TEST_F(BoardTest, ADeadBoardShufflesIntoOneWithAMove) {
+    gp::KRandom::InitState(1);  // a shuffle that finds a move at its first try
     // No swap makes a run here, but three colours have three blocks or more.
     Load({"p b n y", "n y p b", "p b n y", "n y p b"});
     ASSERT_TRUE(RunUntil([&] { return Settled(); }));

@@ -6,6 +6,7 @@ using Json = nlohmann::ordered_json;
 // Column 0 ends in the Out hole at (0,0); column 1's entrance is the In hole of the pair,
 // so what column 0 drops comes out at the head of column 1.
 TEST_F(GimmickTest, ABlockFallsIntoTheOutHoleAndComesOutOfTheInHole) {
+    gp::KRandom::InitState(4);  // refills that make no second run in columns 0 and 1
     Json stage = Stage({"b w y", "p y w", "b y p", ". n b"});
     const int h = stage["BoardHeight"].get<int>();
     Json& out = stage["MapData"][0 * h + 0];
@@ -46,9 +47,13 @@ TEST_F(GimmickTest, ACreatorOfMaterialMakesHappinessBlocks) {
     ASSERT_NE(creator, nullptr);
     EXPECT_EQ(creator->materialRatio(), 10000);
     EXPECT_TRUE(gp::HasState(TileAt({2, 3})->state(), gp::TileState::Enterance));
-    Swap({2, 1}, {2, 2});
-    // Every block that came in is a happiness block.
-    int happiness = 0;
-    for (int y = 0; y < 3; ++y) happiness += BlockAt({2, y}) && BlockAt({2, y})->category() == gp::Category::Happiness;
-    EXPECT_GE(happiness, 2);
+    // Every block that comes in is a happiness block. They keep matching each other, so the
+    // board never comes to rest: look while they arrive.
+    Drag({2, 1}, {2, 2});
+    auto happiness = [&] {
+        int n = 0;
+        for (int y = 0; y < 3; ++y) n += BlockAt({2, y}) && BlockAt({2, y})->category() == gp::Category::Happiness;
+        return n;
+    };
+    EXPECT_TRUE(RunUntil([&] { return happiness() >= 2; }, 600));
 }

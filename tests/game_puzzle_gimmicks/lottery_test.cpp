@@ -67,6 +67,6 @@ TEST_F(GimmickTest, AnUnmatchedGroupShowsBothSymbolsAndFadesWhenUncovered) {
     }
     EXPECT_GE(hearts, 1);
     EXPECT_GE(clubs, 1);
-    EXPECT_EQ(board->CheckLottery(), 0);
+    EXPECT_EQ(board->UpdateLotteryGroup(), 0);
     EXPECT_TRUE(RunUntil([&] { return !Has({0, 0}, P::Lottery); }, 60)) << "the faded strip leaves";
 }

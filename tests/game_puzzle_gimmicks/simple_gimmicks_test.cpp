@@ -65,6 +65,7 @@ TEST_F(GimmickTest, AThickJellyThinsAndGivesItsCellABlock) {
 }
 
 TEST_F(GimmickTest, AThinJellyInTheRunGoesAndItsBlockStays) {
+    gp::KRandom::InitState(2);  // refills that make no second run through (0, 1)
     Load(kBoard, {{{0, 1}, Jelly(1)}});
     gp::Block* held = BlockAt({0, 1});
     Swap({2, 1}, {2, 2});
@@ -73,6 +74,7 @@ TEST_F(GimmickTest, AThinJellyInTheRunGoesAndItsBlockStays) {
 }
 
 TEST_F(GimmickTest, AChainHoldsItsBlockUntilAMatchFreesIt) {
+    gp::KRandom::InitState(2);  // refills that make no second run through (0, 1)
     Load(kBoard, {{{0, 1}, Chain()}});
     gp::Block* held = BlockAt({0, 1});
     EXPECT_TRUE(TileAt({0, 1})->IsPrison());

@@ -366,6 +366,7 @@ TEST_F(ItemsTest, ASkillSlotFromTheTemplateFillsAndTakesItsButton) {
 }
 
 TEST_F(ItemsTest, APuzzleCharactersBatBreaksItsCountOfTheTouchedColour) {
+    gp::KRandom::InitState(1);  // refills that make no yellow run after the bat
     gp::PuzzleCostume bat;
     bat.present = true;
     bat.mainSkill = {gp::CharacterSkillType::ActiveSkill, gp::CharacterSkillId::Bat4Active, 1};
@@ -468,6 +469,26 @@ TEST_F(ItemsTest, AJewelTrailMakesAFakeBlockAndFreesItsCell) {
     board->StartRoutine(run(board, gp::GameUIControl::TileRef(), &done));
     Frames(2);
     EXPECT_TRUE(done);
+}
+
+}  // namespace
+
+namespace {
+
+// The puzzle character's top combo, granted at a turn's end, bursts the whole board; the turn
+// then bursts, refills and waits for the next swap instead of leaving an empty board behind.
+TEST_F(ItemsTest, ATopComboAtTheTurnsEndBurstsTheBoardAndPlayGoesOn) {
+    Play(kBoard);
+    characters->bShowComboLevelSkill = true;
+    characters->SetCombostep(3);
+    const int before = Broken();
+    ASSERT_TRUE(PlayHintedMove());
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    EXPECT_EQ(characters->combostep(), 4);
+    EXPECT_GE(Broken() - before, board->BOARD_WIDTH * (board->BOARD_HEIGHT - 1)) << "the whole board burst";
+    EXPECT_EQ(control->result, gp::StageResult::Playing);
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    for (gp::BoardTile* t : board->GetBreakableBoardTiles()) EXPECT_NE(t->block(), nullptr) << "refilled";
 }
 
 }  // namespace

@@ -114,11 +114,13 @@ engine::Routine GameUIRoot::NextStageScene(std::function<void()> onStart, std::f
 
     engine::Tweens::LocalMove(shot, engine::Vec3(0, -kSlideDistance, 0), kSlideSeconds)
         ->SetEase(engine::Ease::InOutQuad);
-    // The board and its background come down from above into their places.
+    // The board and its background come down from above into the places the opening action
+    // gave them.
     for (const char* name : {"GameControl", "GameBG"})
         if (engine::Node* node = engine::Scenes::FindNode(name)) {
-            node->SetLocalPosition(engine::Vec3(0, kSlideDistance, 0));
-            engine::Tweens::LocalMove(node, engine::Vec3(0, 0, 0), kSlideSeconds)->SetEase(engine::Ease::InOutQuad);
+            const engine::Vec3 home = node->LocalPosition();
+            node->SetLocalPosition(home + engine::Vec3(0, kSlideDistance, 0));
+            engine::Tweens::LocalMove(node, home, kSlideSeconds)->SetEase(engine::Ease::InOutQuad);
         }
     co_await engine::Seconds(kCaptureSeconds);
     engine::Engine::Destroy(shot);

@@ -568,7 +568,7 @@ void Block::UpdateBrokenCategory() {
                 ++PuzzleHooks::blockCollectRoyalPassCount;
             if (_category == Category::Blue && PuzzleHooks::blockCollectOpen) ++PuzzleHooks::blockCollectCount;
             if (_category == Category::Pink && PuzzleHooks::cloverOpen) {
-                ++PuzzleHooks::cloverCount;
+                ++PuzzleHooks::cloverEventBlockCount;
                 if (PuzzleHooks::giftCollectFlag) ++PuzzleHooks::giftCollectCount;
             }
         }
@@ -579,7 +579,7 @@ void Block::UpdateBrokenCategory() {
 void Block::UpdateBrokenPopBlock(FeatureCategory f) {
     auto& counts = GameUIControl::_arrBreakBlockCount;
     auto battle = [] {
-        if (PuzzleHooks::specialBlockBattleOpen) ++PuzzleHooks::specialBlockBattleCount;
+        if (PuzzleHooks::specialBlockBattleOpen) ++PuzzleHooks::specialBlockCount;
     };
     if (HasBits(f, FeatureCategory::Combi) && HasBits(f, FeatureCategory::Ribbon)) {
         ++counts[8];

@@ -10,6 +10,7 @@
 #include "game/puzzle/tile_gift_box.h"
 #include "game/puzzle/tile_gimmicks.h"
 #include "game/puzzle/tile_jewel_box.h"
+#include "game/puzzle/tile_mole.h"
 #include "game/puzzle/tile_pinwheel.h"
 
 namespace game::puzzle {
@@ -19,10 +20,19 @@ bool IsOpenCell(BoardTile* t) {
     if (!t->IsMatchable() || t->startState() != StartState::None) return false;
     return !t->block() || t->block()->category() == Category::Random;
 }
+
+// The board's cells column by column from the west, each column bottom up.
+template <class F>
+void EachTile(const GameUIControl& board, F each) {
+    for (int x = 0; x < board.BOARD_WIDTH; ++x)
+        for (int y = 0; y < board.BOARD_HEIGHT; ++y)
+            if (BoardTile* t = board.GetBoardTile(x, y)) each(t);
+}
 }  // namespace
 
 void GameUIControl::ArrangeBlock() {
-    // TODO(puzzle): the foot and number start-ups run here for their goals.
+    // The number order is dealt by the RemoveNumber goal's own arrangement, just before this.
+    if (missionType() == MissionType::FindFoot) InitFootState();
     dicWormhole.Clear();
     std::vector<BoardTile*> open;
     for (int x = 0; x < BOARD_WIDTH; ++x)
@@ -45,23 +55,44 @@ void GameUIControl::ArrangeBlock() {
         SetFirstMatchable(open);
         SetArrangeRandom(open);
     }
-    // Paper takes its first colour, gift boxes their first count, column by column.
-    for (int x = 0; x < BOARD_WIDTH; ++x)
-        for (int y = 0; y < BOARD_HEIGHT; ++y)
-            if (BoardTile* t = GetBoardTile(x, y); t && t->featureControl()) {
-                if (Paper* p = t->featureControl()->GetTileFeature<Paper>("Paper")) p->ResetPaper();
-                if (GiftBox* g = t->featureControl()->GetTileFeature<GiftBox>("GiftBox")) g->ResetGiftBox();
-            }
-    // Pinwheels and jewel boxes draw their open colours, column by column.
-    for (int x = 0; x < BOARD_WIDTH; ++x)
-        for (int y = 0; y < BOARD_HEIGHT; ++y)
-            if (BoardTile* t = GetBoardTile(x, y); t && t->featureControl()) {
-                if (Pinwheel* p = t->featureControl()->GetTileFeature<Pinwheel>("Pinwheel")) p->SetRandomWheel();
-                if (JewelBox* j = t->featureControl()->GetTileFeature<JewelBox>("JewelBox")) j->SetRandomJewel();
-            }
-    // TODO(puzzle): CheckComponent.
+    CheckComponent();
     SetRailGroup();
+    ShowPaper();
+    ShowPinwheel();
+    ShowJewelBox();
+    // Gift boxes take their first count once the colours are settled.
+    EachTile(*this, [](BoardTile* t) {
+        if (GiftBox* g = t->featureControl() ? t->featureControl()->GetTileFeature<GiftBox>("GiftBox") : nullptr)
+            g->ResetGiftBox();
+    });
     if (missionType() == MissionType::MakeWaffle) ArrangeWaffleMission();
+}
+
+void GameUIControl::CheckComponent() {
+    EachTile(*this, [](BoardTile* t) {
+        if (Block* b = t->block()) b->SetRandomComponent();
+    });
+}
+
+void GameUIControl::ShowPaper() {
+    EachTile(*this, [](BoardTile* t) {
+        if (Paper* p = t->featureControl() ? t->featureControl()->GetTileFeature<Paper>("Paper") : nullptr)
+            p->ResetPaper();
+    });
+}
+
+void GameUIControl::ShowPinwheel() {
+    EachTile(*this, [](BoardTile* t) {
+        if (Pinwheel* p = t->featureControl() ? t->featureControl()->GetTileFeature<Pinwheel>("Pinwheel") : nullptr)
+            p->SetRandomWheel();
+    });
+}
+
+void GameUIControl::ShowJewelBox() {
+    EachTile(*this, [](BoardTile* t) {
+        if (JewelBox* j = t->featureControl() ? t->featureControl()->GetTileFeature<JewelBox>("JewelBox") : nullptr)
+            j->SetRandomJewel();
+    });
 }
 
 void GameUIControl::SetFirstMatchable(std::vector<BoardTile*>& lstTile) {
@@ -141,8 +172,9 @@ void GameUIControl::SetFirstMatchable(std::vector<BoardTile*>& lstTile) {
                 cell->AddBlock(chosen);
             std::erase(candidates, cell);
             std::erase(lstTile, cell);
-            if (cell->HasTileFeature(TileProperty::Mole)) {
-                // TODO(puzzle): that mole may not come out on the first turn.
+            // A mole under the planted move stays down, so the move is still there to make.
+            if (Mole* mole = cell->featureControl() ? cell->featureControl()->GetTileFeature<Mole>("Mole") : nullptr) {
+                mole->SetCantMoleOut(true);
                 engine::Log::Debug("SetFirstMatchable  Mole x = {} y = {}", cell->x(), cell->y());
             }
         }

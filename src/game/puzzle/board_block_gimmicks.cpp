@@ -6,8 +6,10 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_sushi.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/gimmick_art.h"
 #include "game/puzzle/goal_pickups.h"
@@ -52,6 +54,22 @@ bool GameUIControl::CheckStar() {
         changed = true;
     });
     return changed;
+}
+
+void GameUIControl::CheckSpreadAction(bool& starChange) {
+    // The star step for a caller that has already settled the board: locked cells change too.
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* cell = GetBoardTile(x, y);
+            Block* b = cell ? cell->block() : nullptr;
+            if (!b || !cell->IsMatchable() || b->feature() != FeatureCategory::Star) continue;
+            if (b->skipChangeAction) {
+                b->skipChangeAction = false;
+                continue;
+            }
+            b->ShowChangeStar();
+            starChange = true;
+        }
 }
 
 bool GameUIControl::CheckBombChanged() {
@@ -177,10 +195,62 @@ bool GameUIControl::HasFootCreator() const {
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
             BoardTile* cell = GetBoardTile(x, y);
             BoardTileFeatureControl* fc = cell ? cell->featureControl() : nullptr;
+            if (cell && cell->block() && cell->block()->feature() == FeatureCategory::Foot) continue;
             const BlockCreator* c = fc ? fc->GetTileFeature<BlockCreator>("BlockCreator") : nullptr;
             if (c && c->createType() == CreatorType::Foot && c->fakeRatio() > 0) return true;
         }
     return false;
+}
+
+void GameUIControl::InitFootState() {
+    // Creators that make feet with a fake ratio deal them during play; otherwise the goal
+    // hides enough feet under the foot blocks already there.
+    if (HasFootCreator()) return;
+    std::vector<Block*> feet = GetFootBlocks();
+    if (auto* control = GameControl::instance) control->missionControl.EnsureMissionFootCount(feet);
+}
+
+// ---- sushi plates ------------------------------------------------------------------------------------------
+
+OrderedMap<Category, int> GameUIControl::SetSushiMissionInfo(int sushiCount) {
+    OrderedMap<Category, int> plates;
+    const int colours = std::max(_maxCategory, 1);
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            Block* b = t && t->state() == TileState::Normal ? t->block() : nullptr;
+            SushiBlock* sushi = b && b->feature() == FeatureCategory::Sushi ? b->GetSushi() : nullptr;
+            if (!sushi) continue;
+            sushi->SetSushiCount(sushiCount);
+            // A plate the stage left colourless is drawn like a Random one.
+            if (b->category() == Category::Random || b->category() == Category::None) {
+                std::vector<Category> open;
+                for (int c = 0; c < colours; ++c) {
+                    bool shown = false;
+                    for (BoardTile* n : t->GetAdjacentList())
+                        shown |= n && n->block() && static_cast<int>(n->block()->category()) == c;
+                    if (!shown) open.push_back(static_cast<Category>(c));
+                }
+                b->SetCategory(open.empty() ? static_cast<Category>(engine::Random::Range(0, colours))
+                                            : open[engine::Random::Range(0, static_cast<int>(open.size()))]);
+            }
+            if (int* n = plates.Find(b->category()))
+                ++*n;
+            else
+                plates.Set(b->category(), 1);
+        }
+    return plates;
+}
+
+int GameUIControl::GetSushiPlate() const {
+    int plates = 0;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            const Block* b = t && t->state() == TileState::Normal ? t->block() : nullptr;
+            if (b && b->feature() == FeatureCategory::Sushi) ++plates;
+        }
+    return plates;
 }
 
 // ---- the RemoveNumber order ------------------------------------------------------------------------------

@@ -2,11 +2,14 @@
 // left becomes happiness while the move counter plays; the popcorn-time banner, the camera
 // shake and the broken-block map of the stage-end requests.
 #include <algorithm>
+#include <exception>
+#include <memory>
 
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/happiness_control.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -147,9 +150,9 @@ void GameUIControl::SaveBreakBlockInfo(std::map<std::string, int>& map) const {
     auto& c = _arrBreakBlockCount;
     map["PANKORO"] = HappinessControl::Find() ? HappinessControl::Find()->happiness() : 0;
     map["PINK"] = c[1];
-    if (PuzzleHooks::christmasOpen && normal) map["XMAS_BALL"] = PuzzleHooks::christmasCount;
+    if (PuzzleHooks::christmasOpen && normal) map["XMAS_BALL"] = PuzzleHooks::christmasEventBizCount;
     if (PuzzleHooks::cloverOpen && normal && !map.contains("EVENT_BLOCK"))
-        map["EVENT_BLOCK"] = PuzzleHooks::cloverCount;
+        map["EVENT_BLOCK"] = PuzzleHooks::cloverEventBlockCount;
     map["BLUE"] = c[2];
     if (PuzzleHooks::blockCollectOpen && normal) map["ACC_EVENT_BLOCK"] = PuzzleHooks::blockCollectCount;
     map["GREEN"] = c[3];  // the wire keys of Brown and Yellow
@@ -164,6 +167,67 @@ void GameUIControl::SaveBreakBlockInfo(std::map<std::string, int>& map) const {
     for (int i = 0; i < 10; ++i) engine::Log::Debug("break block index = {} count = {}", i, c[i]);
     if (PuzzleHooks::cakeCollectOpen) map["EVENT_BLOCK"] = PuzzleHooks::cakeEventBlockCount;
     map["MINI_TICKET"] = PuzzleHooks::miniTickets ? PuzzleHooks::miniTickets() : 0;
+}
+
+// ---- the tower's next floor --------------------------------------------------------------------------
+
+void GameUIControl::NextStageScene() {
+    auto* control = GameControl::instance;
+    if (!control) return;
+    const NextFloorHooks& hooks = nextFloorHooks;
+    const int carriedHappiness = control->happiness.happiness();
+    const int carriedUsed = turnUsedCount;
+    // The moves left are the next floor's moves, as the start reply's would be.
+    if (hooks.setPlayMoveCount) hooks.setPlayMoveCount(turnCount());
+    control->serverTurnCount = turnCount();
+    SetHighlight(false, 0);
+    engine::Ref<GameUIControl> self(this);
+    auto loaded = std::make_shared<bool>(false);
+    auto start = [self, carriedHappiness, carriedUsed, loaded] {
+        auto* c = GameControl::instance;
+        if (!self || !c) return;
+        c->StopGame();
+        try {
+            *loaded = self->LoadNextMap();
+        } catch (const std::exception& e) {
+            engine::Log::Error("VXGame: tower floor {} does not load: {}", self->selectedStage + 1, e.what());
+        }
+        if (!*loaded) {
+            // A floor with no readable file is not played under its number: back to the town.
+            engine::Log::Error("VXGame: tower floor {} cannot be read", self->selectedStage + 1);
+            c->MoveToLobby();
+            return;
+        }
+        c->ArrangeBlock();
+        self->InitTopBoard();
+        if (nextFloorHooks.setGameFailCount) nextFloorHooks.setGameFailCount(1);
+        c->happiness.SetHappiness(carriedHappiness);
+        self->turnUsedCount = carriedUsed;
+        c->happiness.UpdateHappiness(carriedHappiness, false);
+    };
+    auto finish = [self, loaded] {
+        auto* c = GameControl::instance;
+        if (self && c && *loaded) c->ReadyForGame();
+    };
+    if (hooks.showNextStageScene) {
+        hooks.showNextStageScene(start, finish);
+    } else {
+        start();
+        finish();
+    }
+}
+
+bool GameUIControl::LoadNextMap() {
+    auto* control = GameControl::instance;
+    const NextFloorHooks& hooks = nextFloorHooks;
+    const int floor = selectedStage + 1;
+    const Json* data = hooks.towerStageData ? hooks.towerStageData(floor) : nullptr;
+    if (!control || !data || !data->is_object() || data->empty()) return false;
+    if (hooks.selectStage) hooks.selectStage(floor);
+    selectedStage = floor;
+    control->stageNo = floor;
+    control->LoadStageData(data);
+    return true;
 }
 
 }  // namespace game::puzzle

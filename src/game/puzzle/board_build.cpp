@@ -90,8 +90,8 @@ void GameUIControl::Initialize() {
     fakeBlockRatio = bubbleRatio = 0;
     SetMaxMoleCount(0);
     SetMinMoleCount(0);
-    showMoleTurn = hideMoleTurn = curMoleTurn = 0;
-    lotteryMatchingCount = lotteryUnmatchingCount = 0;
+    _showMoleTurn = _hideMoleTurn = _curMoleTurn = 0;
+    _lotteryMatchingCount = _lotteryUnmatchingCount = 0;
     fishCount = 1, fishMissMin = 1, fishMissMax = 1;
     SetHeartMissCount(0);
     _chainCreatorCheck.Clear();

@@ -120,7 +120,7 @@ engine::Routine GameUIControl::ShowEquipItem() {
         if (control) control->SetSkillActivated(true);
         if (stageType == kKobTowerStage) {
             usedPlusMoveCount = towerPlusMoveCount;
-            if (progressStage >= 2) co_await ShowPlusMoveEff(towerPlusMoveCount, false);
+            if (selectedStage >= 2) co_await ShowPlusMoveEff(towerPlusMoveCount, false);
         }
         co_await SetContinuousClearItem();
         co_await SetEquipLobbyItem();
@@ -133,9 +133,15 @@ engine::Routine GameUIControl::ShowEquipItem() {
     ResetAvailableItemArea();
     if (auto* p = IngamePuzzleCharacterManager::instance) p->ShowPuzzleCharacter();
     if (auto* m = IngameMiniCharacterManager::instance) m->ShowMiniCharacter();
-    // TODO(events): the in-game panels of the open events (clover, block collect, cake) and
-    // the end-contents panel show here.
-    (void)kNormalStage, (void)kStarStage, (void)kEndContentsStage;
+    // The panels of the events riding on play come up once the boosts have been shown.
+    if (stageType == kNormalStage || stageType == kStarStage) {
+        if (PuzzleHooks::cloverOpen) ShowIngameInfo(IngameInfoKind::Clover);
+        if (PuzzleHooks::blockCollectOpen) ShowIngameInfo(IngameInfoKind::EventBlockCollect);
+        if (PuzzleHooks::blockCollectRoyalPassOpen) ShowIngameInfo(IngameInfoKind::EventBlockCollectNRoyalPass);
+        if (PuzzleHooks::cakeCollectOpen) ShowIngameInfo(IngameInfoKind::CakeCollect);
+    } else if (stageType == kEndContentsStage) {
+        ShowIngameInfo(IngameInfoKind::EndContents);
+    }
     friendsSkillShown = 0;
     if (PuzzleHooks::hideFriendsSkill) PuzzleHooks::hideFriendsSkill();
 }
@@ -148,8 +154,7 @@ engine::Routine GameUIControl::SetEquipLobbyLimitedItem() {
 }
 
 engine::Routine GameUIControl::SetContinuousClearItem() {
-    // TODO(events): the treasure basket's cached TreasureBasketEvent_ActivePush and its step;
-    // no basket event runs yet, so the step is 0 and nothing is granted.
+    // The scene reads the basket's cached push when the stage starts: its step, once.
     const int n = basketStep;
     if (n < 1) co_return;
     basketStep = 0;

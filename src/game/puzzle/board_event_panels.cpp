@@ -201,9 +201,9 @@ void ResetCount(IngameInfoKind kind) {
     switch (kind) {
         case IngameInfoKind::CakeCollect: PuzzleHooks::cakeEventBlockCount = 0; break;
         case IngameInfoKind::EventBlockCollectNRoyalPass: PuzzleHooks::blockCollectRoyalPassCount = 0; break;
-        case IngameInfoKind::Christmas: PuzzleHooks::christmasCount = 0; break;
-        case IngameInfoKind::SpecialBlock: PuzzleHooks::specialBlockBattleCount = 0; break;
-        case IngameInfoKind::Clover: PuzzleHooks::cloverCount = 0; break;
+        case IngameInfoKind::Christmas: PuzzleHooks::christmasEventBizCount = 0; break;
+        case IngameInfoKind::SpecialBlock: PuzzleHooks::specialBlockCount = 0; break;
+        case IngameInfoKind::Clover: PuzzleHooks::cloverEventBlockCount = 0; break;
         case IngameInfoKind::EventBlockCollect: PuzzleHooks::blockCollectCount = 0; break;
         default: break;
     }

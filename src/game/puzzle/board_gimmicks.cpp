@@ -9,9 +9,11 @@
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/k_random.h"
 #include "game/puzzle/lottery_effect.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_color_stone.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gimmicks.h"
@@ -20,6 +22,11 @@
 #include "game/puzzle/trail_effects.h"
 
 namespace game::puzzle {
+
+bool GameUIControl::CheckMoveTilePrison(int x, int y) const {
+    BoardTile* t = GetBoardTile(x, y);
+    return t && !t->IsPrison() && !t->HasTileFeature(TileProperty::Dust);
+}
 
 bool GameUIControl::CheckDust() {
     if (cleanDust) return false;
@@ -173,11 +180,11 @@ void GameUIControl::CheckWaffle(BoardTile* lhs, BoardTile* rhs) {
     Pour(rhs);
 }
 
-std::vector<std::vector<engine::Ref<Waffle>>> GameUIControl::CheckWaffleMixed() {
+engine::Routine GameUIControl::CheckWaffleMixed() {
     std::vector<Waffle*> rest;
     for (auto& r : _lstWaffle)
         if (r) rest.push_back(r.Get());
-    std::vector<Waffle*> changed;
+    std::vector<engine::Ref<Waffle>> changed;
     while (!rest.empty()) {
         Waffle* first = rest.front();
         if (first->state() != Waffle::WaffleState::Mix) {
@@ -189,18 +196,25 @@ std::vector<std::vector<engine::Ref<Waffle>>> GameUIControl::CheckWaffleMixed() 
         if (Waffle::CheckWaffleMixed(group))
             for (Waffle* w : group) {
                 w->SetState(Waffle::WaffleState::Waffle);
-                changed.push_back(w);
+                changed.push_back(engine::Ref<Waffle>(w));
             }
         std::erase_if(rest, [&](Waffle* w) { return std::find(group.begin(), group.end(), w) != group.end(); });
     }
-    StableSort(changed.begin(), changed.end(), [](Waffle* a, Waffle* b) { return a->y() - a->x() > b->y() - b->x(); });
-    std::vector<std::vector<engine::Ref<Waffle>>> diagonals;
-    for (size_t i = 0; i < changed.size(); ++i) {
-        if (i == 0 || changed[i]->y() - changed[i]->x() != changed[i - 1]->y() - changed[i - 1]->x())
-            diagonals.emplace_back();
-        diagonals.back().push_back(engine::Ref<Waffle>(changed[i]));
+    if (!changed.empty()) co_await _makeWaffle(std::move(changed));
+}
+
+engine::Routine GameUIControl::_makeWaffle(std::vector<engine::Ref<Waffle>> lstChanged) {
+    constexpr float kDiagonalWait = 0.05f;
+    auto diagonal = [](const engine::Ref<Waffle>& w) { return w->y() - w->x(); };
+    std::erase_if(lstChanged, [](const engine::Ref<Waffle>& w) { return !w; });
+    StableSort(lstChanged.begin(), lstChanged.end(),
+               [&](const engine::Ref<Waffle>& a, const engine::Ref<Waffle>& b) { return diagonal(a) > diagonal(b); });
+    for (size_t i = 0; i < lstChanged.size();) {
+        const int d = diagonal(lstChanged[i]);
+        for (; i < lstChanged.size() && lstChanged[i] && diagonal(lstChanged[i]) == d; ++i)
+            lstChanged[i]->UpdateWaffleState(true);
+        co_await engine::Seconds(kDiagonalWait);
     }
-    return diagonals;
 }
 
 }  // namespace game::puzzle
@@ -239,6 +253,52 @@ void GameUIControl::RefreshMissedFish() {
     ForEachHole(*this, [](FishingHole& h) { h.RefreshMissedFish(); });
 }
 
+int GameUIControl::GetFootCount() const {
+    int n = 0;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (BoardTile* t = GetBoardTile(x, y); t && t->block() && t->block()->feature() == FeatureCategory::Foot)
+                ++n;
+    return n;
+}
+
+int GameUIControl::GetStoneCount() const {
+    int n = 0;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (BoardTile* t = GetBoardTile(x, y); t && t->featureControl())
+                if (const Stone* stone = t->featureControl()->GetTileFeature<Stone>("Stone")) n += stone->durability;
+    return n;
+}
+
+int GameUIControl::GetColorStoneCount() const {
+    int n = 0;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            BoardTileFeatureControl* fc = t ? t->featureControl() : nullptr;
+            if (!fc) continue;
+            if (const ColorStone* c = fc->GetTileFeature<ColorStone>("ColorStone"))
+                n += c->total();
+            else if (const SquareColorStone* s = fc->GetTileFeature<SquareColorStone>("SquareColorStone"))
+                n += s->durability;
+        }
+    return n;
+}
+
+int GameUIControl::GetHeartSignalMissionCount() const {
+    int n = 0;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (BoardTile* t = GetBoardTile(x, y); t && t->HasTileFeature(TileProperty::LonelyFriends)) ++n;
+    return n;
+}
+
+int GameUIControl::GetMoleCount() const {
+    return static_cast<int>(
+        std::count_if(_lstMole.begin(), _lstMole.end(), [](const MoleState& m) { return m.durability > 0; }));
+}
+
 int GameUIControl::GetFishMissionCount() const {
     int n = 0;
     ForEachHole(*this, [&](FishingHole& h) { n += h.catchableFishCount(); });
@@ -271,6 +331,51 @@ void GameUIControl::ShowGiftBoxEff(BoardTile* from) {
     if (targets.empty() || !CanHostRoutines()) return;
     BoardTile* target = targets[engine::Random::Range(0, static_cast<int>(targets.size()))];
     StartRoutine(ShowGiftBoxEff(from ? from->anchor() : _anchor, TileRef(target)));
+}
+
+// The stage's creator weights, walked in their stored order: the colour weights pick a
+// created block's colour, with none a colour 1..maxCategory - 1.
+void GameUIControl::SetCreatorNormalBlockType(Block* block) {
+    if (!block) return;
+    int total = 0;
+    for (auto& [name, weight] : dicCreatorInfo)
+        if (ParseCategory(name)) total += weight;
+    if (total <= 0) {
+        block->SetCategory(static_cast<Category>(engine::Random::Range(1, std::max(_maxCategory, 2))));
+        return;
+    }
+    const int draw = engine::Random::Range(0, total);
+    int running = 0;
+    for (auto& [name, weight] : dicCreatorInfo) {
+        const auto colour = ParseCategory(name);
+        if (!colour) continue;
+        running += weight;
+        if (running < draw) continue;
+        block->SetCategory(*colour);
+        return;
+    }
+}
+
+// The special-kind weights are out of 10000; a draw past their sum leaves the block plain.
+bool GameUIControl::SetCreatorFeatureBlockType(Block* block) {
+    if (!block) return false;
+    const int draw = engine::Random::Range(0, kCreatorFeatureTotal);
+    int running = 0;
+    for (auto& [name, weight] : dicCreatorInfo) {
+        const auto kind = ParseFeatureCategory(name);
+        if (!kind) continue;
+        running += weight;
+        if (running < draw) continue;
+        switch (*kind) {
+            case FeatureCategory::Ribbon: block->MakeFeatureRibbon(false); break;
+            case FeatureCategory::Special: block->MakeFeatureSpecial(false); break;
+            case FeatureCategory::StripeNS: block->MakeFeatureStripe(VXDirection::North, false); break;
+            case FeatureCategory::StripeEW: block->MakeFeatureStripe(VXDirection::East, false); break;
+            default: break;
+        }
+        return true;
+    }
+    return false;
 }
 
 bool GameUIControl::SetGiftBoxType(Block* block) {
@@ -325,7 +430,42 @@ engine::Routine GameUIControl::ShowGiftBoxEff(engine::Node* source, TileRef targ
 
 namespace game::puzzle {
 
-void GameUIControl::ArrangeLottery() {
+bool GameUIControl::CheckLotteryCount() const {
+    if (_lotteryMatchingCount == 0) return false;
+    OrderedMap<int, int> plates;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            Lottery* l = t && t->featureControl() ? t->featureControl()->GetTileFeature<Lottery>("Lottery") : nullptr;
+            if (!l) continue;
+            if (int* n = plates.Find(l->lotteryGroup))
+                ++*n;
+            else
+                plates.Set(l->lotteryGroup, 1);
+        }
+    int groups = 0;
+    for (auto& [group, count] : plates) groups += count >= 3;
+    return groups >= _lotteryMatchingCount;
+}
+
+void GameUIControl::SetColorStoneCategory() {
+    const int colours = std::max(_maxCategory, 1);
+    auto draw = [&] { return static_cast<Category>(KRandom::Range(0, colours)); };
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            BoardTileFeatureControl* fc = t ? t->featureControl() : nullptr;
+            if (!fc) continue;
+            if (ColorStone* c = fc->GetTileFeature<ColorStone>("ColorStone")) {
+                if (c->categoryLhs() == Category::None) c->SetCategoryLhs(draw());
+                if (c->categoryRhs() == Category::None) c->SetCategoryRhs(draw());
+            } else if (SquareColorStone* s = fc->GetTileFeature<SquareColorStone>("SquareColorStone")) {
+                if (s->category() == Category::None) s->SetCategory(draw());
+            }
+        }
+}
+
+void GameUIControl::InitLotteryGroup() {
     using Shape = Lottery::LotteryShape;
     using Colour = Lottery::LotteryColor;
     _lstMatchedLottery.clear();
@@ -357,13 +497,13 @@ void GameUIControl::ArrangeLottery() {
         dealt.erase(dealt.begin() + i);
         return g;
     };
-    for (int i = 0; i < lotteryMatchingCount && !dealt.empty(); ++i) {
+    for (int i = 0; i < _lotteryMatchingCount && !dealt.empty(); ++i) {
         auto g = draw();
         const Shape shape = g.front()->color() == Colour::Yellow ? Shape::Heart : Shape::Club;
         for (auto& p : g) p->SetShapeType(shape), p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
         _lstMatchedLottery.push_back(std::move(g));
     }
-    for (int i = 0; i < lotteryUnmatchingCount && !dealt.empty(); ++i) {
+    for (int i = 0; i < _lotteryUnmatchingCount && !dealt.empty(); ++i) {
         auto g = draw();
         std::vector<Shape> bag{Shape::Club, Shape::Heart};
         for (auto& p : g) {
@@ -413,7 +553,7 @@ void GameUIControl::ShowLotteryGroup(const std::vector<engine::Ref<Lottery>>& gr
         eff->ShowUnmatching(done);
 }
 
-int GameUIControl::CheckLottery() {
+int GameUIControl::UpdateLotteryGroup() {
     auto uncovered = [](const std::vector<engine::Ref<Lottery>>& g) {
         return std::none_of(g.begin(), g.end(), [](const auto& p) { return p && p->HasCover(); });
     };

@@ -3,6 +3,7 @@
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_mole.h"
@@ -15,7 +16,7 @@ void GameUIControl::ShowHint() {
     HideHint();
     if (!FindHint()) return;
     const auto& group = _lstHint[engine::Random::Range(0, static_cast<int>(_lstHint.size()))];
-    // TODO(puzzle): effect sound "sfx_block_24".
+    PuzzleHooks::PlayEffSound("sfx_block_24");
     for (auto& b : group)
         if (b) b->ShowHint();
 }

@@ -523,7 +523,7 @@ void GameUIControl::UsedItemRemainAction() {
 }
 
 engine::Routine GameUIControl::_usedItemRemainAction() {
-    CheckWaffleMixed();
+    co_await CheckWaffleMixed();
     bool waited = false;
     auto busy = [this] {
         switch (missionType()) {
@@ -552,7 +552,10 @@ engine::Routine GameUIControl::_usedItemRemainAction() {
 
 void GameUIControl::UpdateItemInfo() {
     auto& hooks = ItemHooks::Get();
-    for (StageGameItemSId item : kStageGameItems) SetItemCount(ItemIndex(item), hooks.Owned(item));
+    HammerCount(hooks.Owned(StageGameItemSId::Hammer));
+    ColorStickCount(hooks.Owned(StageGameItemSId::Bat));
+    RefreshCount(hooks.Owned(StageGameItemSId::Shuffle));
+    ClawCount(hooks.Owned(StageGameItemSId::Claw));
     CheckEvent();
     UpdateItemSaleMark();
 }

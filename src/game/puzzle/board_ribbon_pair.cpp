@@ -23,9 +23,11 @@ namespace game::puzzle {
 
 namespace {
 using P = TileProperty;
+}  // namespace
 
-// Reserves this burst's hits on the colour-keyed fixtures of the area (they take them later).
-void ReserveFixtures(const std::vector<BoardTile*>& normalTiles, const std::vector<Category>& colours) {
+// The colour-keyed fixtures take the reserved hits later, when their own turn comes.
+void GameUIControl::ReserveFixtureHits(const std::vector<BoardTile*>& normalTiles,
+                                       const std::vector<Category>& colours) {
     for (BoardTile* t : normalTiles) {
         BoardTileFeatureControl* fc = t->featureControl();
         if (!fc) continue;
@@ -37,7 +39,10 @@ void ReserveFixtures(const std::vector<BoardTile*>& normalTiles, const std::vect
             fc->AddReserveLastCategory();
     }
 }
-}  // namespace
+
+void GameUIControl::ShowBurstCombiRR(Block* lhs, Block* rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak) {
+    StartRoutine(_showBurstCombiRR(BlockRef(lhs), BlockRef(rhs), std::move(hashRRBurst), doNotBreak));
+}
 
 void GameUIControl::SetBurstCombiRR(Block* lhs, Block* rhs, bool doNotBreak) {
     engine::Log::Info("SetBurstCombiRR");
@@ -53,7 +58,7 @@ void GameUIControl::SetBurstCombiRR(Block* lhs, Block* rhs, bool doNotBreak) {
         if (BoardTile* other = rhs->tile()) area.Remove(TileRef(other));
     }
     if (CanHostRoutines()) {
-        StartRoutine(_showBurstCombiRR(BlockRef(lhs), BlockRef(rhs), std::move(area), doNotBreak));
+        ShowBurstCombiRR(lhs, rhs, std::move(area), doNotBreak);
         return;
     }
     // Without a frame loop (a bare board) the area bursts at once.
@@ -118,7 +123,7 @@ engine::Routine GameUIControl::_showBurstCombiRR(BlockRef lhs, BlockRef rhs, Ord
 
     CheckWaffle(lhsTile.Get(), rhsTile.Get());
     CheckAdjacentDust();
-    ReserveFixtures(normalTiles, lstBurstCategory);
+    ReserveFixtureHits(normalTiles, lstBurstCategory);
     StableSort(tiles.begin(), tiles.end(),
                [](const TileRef& a, const TileRef& c) { return a && c && CompareBurstPriority(a.Get(), c.Get()) < 0; });
     if (lhsTile) SetTileImpacted(lhsTile.Get(), lhsTile->GetBoardTileInRange(3, 0, false), tiles, 5);

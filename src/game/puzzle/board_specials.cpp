@@ -7,6 +7,7 @@
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/cell_burst_control.h"
 #include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
 
@@ -120,13 +121,17 @@ engine::Routine GameUIControl::_absorbBlock(BlockRef block, engine::Vec3 target)
 
 void GameUIControl::MakeFeature() {
     engine::Log::Debug("MakeFeature _lstBreakable.Count : {}", _lstBreakable.size());
-    auto absorb = [&](MatchList& match, Block* target) {
+    // Each absorbed block hits the gimmicks next to its cell: with its own colour for a
+    // Special (kind None), with the new special's colour and kind otherwise.
+    auto absorb = [&](MatchList& match, Block* target, bool ownColour) {
         for (auto& ref : match._lstBlock) {
             Block* b = ref.Get();
             if (!b || b == target || !b->tile() || b->tile()->IsPrison() || b->feature() != FeatureCategory::None)
                 continue;
-            // TODO(puzzle): damage the gimmicks next to the cell (CheckAdjacentTileFeature).
             BoardTile* cell = b->tile();
+            if (BoardTileBurstControl* bc = cell->burstControl())
+                bc->CheckAdjacentTileFeature(true, cell, ownColour ? b->category() : target->category(),
+                                             ownColour ? FeatureCategory::None : target->feature(), false);
             b->node().SetParent(_anchor, true);
             cell->SetBlock(nullptr);
             b->SetTile(nullptr);
@@ -152,7 +157,9 @@ void GameUIControl::MakeFeature() {
                         _lstBurstMaterial.push_back(ref);
                 }
                 match._lstBlock.clear();
-                // TODO(puzzle): _burstAllBlocks (target's cell, no second cell, material).
+                // Five happiness blocks burst the whole board as material; the step's later
+                // matches are dropped.
+                BurstAllBlocks(target->tile(), nullptr, true);
                 _lstBreakable.clear();
                 break;
             }
@@ -165,11 +172,10 @@ void GameUIControl::MakeFeature() {
                         _hashBurst.Remove(TileRef(ref->tile()));
                         origin = ref.Get();
                     }
-                if (origin) {
-                    // TODO(puzzle): _showStripeEff with the origin, the cells and StripeNS when the run
-                    // lies in one row (verticalDirection North), else StripeEW.
-                    for (BoardTile* c : cells) c->Burst(nullptr, true, false);
-                }
+                if (origin)
+                    ShowStripeEff(origin, cells,
+                                  match.verticalDirection() == VXDirection::North ? FeatureCategory::StripeNS
+                                                                                  : FeatureCategory::StripeEW);
                 match._lstBlock.clear();
                 continue;
             }
@@ -192,11 +198,14 @@ void GameUIControl::MakeFeature() {
         if (match._feature == FeatureCategory::Special) {
             Block* target = GetMakeFeatureTarget(match);
             if (!target) continue;
+            const Category colour = target->category();
+            const FeatureCategory kind = target->feature();
             CheckMakeFeatureTarget(target);
             target->MakeFeatureSpecial(false);
             _hashBlockJustMade.Add(BlockRef(target));
-            // TODO(puzzle): CheckAdjacentTileFeature around the target with the noted colour and kind.
-            absorb(match, target);
+            if (BoardTile* own = target->tile(); own && own->burstControl())
+                own->burstControl()->CheckAdjacentTileFeature(true, own, colour, kind, false);
+            absorb(match, target, true);
             ShowPopBlockEff(target);
         } else if (HasBits(match._feature, FeatureCategory::Stripe) || match._feature == FeatureCategory::Ribbon) {
             Block* target = GetMakeFeatureTarget(match);
@@ -207,7 +216,7 @@ void GameUIControl::MakeFeature() {
                                   : target->MakeFeatureStripe(match._direction, false);
             if (!made) continue;
             _hashBlockJustMade.Add(BlockRef(target));
-            absorb(match, target);
+            absorb(match, target, false);
             ShowPopBlockEff(target);
         }
     }

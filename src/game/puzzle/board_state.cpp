@@ -145,7 +145,7 @@ std::string GameUIControl::GetBrokenMaterialCount() const {
 void GameUIControl::ProcessTurn() {
     SetTurnCount(_turnCount - 1);
     ++turnUsedCount;
-    ++curMoleTurn;
+    ++_curMoleTurn;
 }
 
 }  // namespace game::puzzle

@@ -366,6 +366,7 @@ public:
 
     // ---- stage end (game_control_stage_end) ------------------------------------------------
     static constexpr int kTowerStage = 3;
+    static constexpr int kTowerFloors = 10;  // a tower run ends on its tenth floor
     static constexpr float kClearEffectSeconds = 1.2f;
     static constexpr float kCurtainAlpha = 0.7f;
     static constexpr int kBingoTiles = 25;

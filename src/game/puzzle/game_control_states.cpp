@@ -80,10 +80,6 @@ void GameControl::ArrangeBlock() {
         b->UpdateReverseDirection();
         b->SetClipInfo();
         b->ArrangeBlock();
-        if (b->missionType() == MissionType::FindFoot && !b->HasFootCreator()) {
-            std::vector<Block*> feet = b->GetFootBlocks();
-            missionControl.EnsureMissionFootCount(feet);
-        }
     }
 }
 
@@ -477,7 +473,7 @@ bool GameControl::HandleWaitingResult(const VXEvent& e) {
             if (PuzzleHooks::InGameTutorial() && PuzzleHooks::tutorialEndGame) PuzzleHooks::tutorialEndGame();
             StartRoutine(DelayedCall(kResultDelay, [this] { PopupProcess_Clear(); }));
             return true;
-        case Sig::NEXT_STAGE_SIG: return true;  // TODO(puzzle): the tower's next floor
+        case Sig::NEXT_STAGE_SIG: board()->NextStageScene(); return true;
         default: return false;
     }
 }
@@ -641,6 +637,12 @@ void GameControl::ClearCheck() {
 void GameControl::AfterEndActions() {
     if (_state != S::ReadyForNextTurn) return;
     auto* b = board();
+    // The combo reward burst the whole board: the turn bursts, falls and refills first.
+    if (b->skillComboBurst) {
+        b->skillComboBurst = false;
+        TransitionTo(S::Bursting);
+        return;
+    }
     if (CheckTransitBurst()) return;
     b->CheckMoveRail([this](bool railMoved) { AfterRailStep(railMoved); });
 }
@@ -695,6 +697,11 @@ void GameControl::ClearRoad() {
     auto* b = board();
     b->HideHint();
     b->SetMaxCategory(7);
+    // A tower floor below the top goes straight on to the next floor.
+    if (b->stageType == kTowerStage && stageNo < kTowerFloors) {
+        Dispatch(Sig::NEXT_STAGE_SIG);
+        return;
+    }
     const int pops = b->GetBurstPopBlocks();
     if (pops > 0) {
         b->SetHighlight(false, 0);

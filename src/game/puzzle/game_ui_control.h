@@ -152,6 +152,12 @@ public:
     void ArrangeBlock();
     void SetFirstMatchable(std::vector<BoardTile*>& lstTile);
     void SetArrangeRandom(std::vector<BoardTile*>& lstArrage);
+    // The start-ups of the gimmicks, in the order the arrangement runs them: every block
+    // draws its random extra part, then papers, pinwheels and jewel boxes draw their colours.
+    void CheckComponent();
+    void ShowPaper();
+    void ShowPinwheel();
+    void ShowJewelBox();
 
     // ---- hints (board_hints) ---------------------------------------------------------------
     void ShowHint();
@@ -246,6 +252,14 @@ public:
     // The area burst of two combined ribbons (board_ribbon_pair.cpp): every cell within range 2
     // of `lhs`; with `doNotBreak` (the first of two bursts) the ribbon stays on the board.
     void SetBurstCombiRR(Block* lhs, Block* rhs, bool doNotBreak);
+    // Starts the area's burst show over the given cells.
+    void ShowBurstCombiRR(Block* lhs, Block* rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak);
+    // The sweep of a four-in-a-row of happiness blocks, which makes no stripe block: every
+    // matched cell (`lstBurst`, already out of `_hashBurst`) sweeps its column for StripeNS
+    // (a run along a row) or its row for StripeEW. `block` is the run's last block.
+    void ShowStripeEff(Block* block, const std::vector<BoardTile*>& lstBurst, FeatureCategory feature);
+    // Reserves a burst's hits on the colour-keyed fixtures among `normalTiles`.
+    static void ReserveFixtureHits(const std::vector<BoardTile*>& normalTiles, const std::vector<Category>& colours);
     // Hits the dust collected beside a sweep or an area, once each, and forgets it.
     void CheckAdjacentDust();
     // Knocks the blocks of `cells` away from `center` (up to `max` cells off).
@@ -258,6 +272,8 @@ public:
 
     // ---- turn-end pass (board_turn_end) --------------------------------------------------------
     void CheckEndAction(std::function<void()> next);
+    // Set by the end-of-turn chain when the combo reward burst the whole board.
+    bool skillComboBurst = false;
     void CheckTurnEndAction();
     void ProcessTurn();
     void UpdateBrokenMaterialCount();
@@ -283,6 +299,26 @@ public:
     void SetHighlight(bool show, float alpha);
     // The broken-block map of every stage-end request.
     void SaveBreakBlockInfo(std::map<std::string, int>& map) const;
+
+    // ---- the tower's next floor (board_bonus) ------------------------------------------------
+    // A floor below the top was cleared: the happiness and the moves used carry over, the
+    // moves left become the next floor's, and the next floor slides in under the old one's
+    // picture. No request is sent for the floor left.
+    void NextStageScene();
+    // Loads the tower file of the floor above the selected one and selects that floor; false
+    // when the floor has no readable file.
+    bool LoadNextMap();
+    // What the floor change needs of the game: the in-game root's next-stage slide (`start`
+    // runs behind the captured picture, `finish` at the slide's end), a floor's tower stage
+    // file (null when it has none), selecting a floor, and the play's move and fail counts.
+    struct NextFloorHooks {
+        std::function<void(std::function<void()> start, std::function<void()> finish)> showNextStageScene;
+        std::function<const Json*(int floor)> towerStageData;
+        std::function<void(int floor)> selectStage;
+        std::function<void(int moves)> setPlayMoveCount;
+        std::function<void(int count)> setGameFailCount;
+    };
+    static inline NextFloorHooks nextFloorHooks;
     int stageType = 1;             // ZELT_StageType of the running stage
     bool stageEditorList = false;  // the stage editor's list screen is open: no curtain
     engine::Vec3 turnPosition{0, 0, 0};
@@ -309,9 +345,11 @@ public:
     // Pours batter on the empty plates under every found match, or of two cells.
     void CheckWaffle();
     void CheckWaffle(BoardTile* lhs, BoardTile* rhs);
-    // The first turn-end step: plates of fully mixed groups become waffles (not shown yet);
-    // gives them by diagonal, largest row - column first, for the bake show.
-    std::vector<std::vector<engine::Ref<Waffle>>> CheckWaffleMixed();
+    // The first turn-end step: plates of fully mixed groups become waffles and bake.
+    engine::Routine CheckWaffleMixed();
+    // The bake show of the plates that became waffles: one diagonal at a time, largest
+    // row - column first.
+    engine::Routine _makeWaffle(std::vector<engine::Ref<Waffle>> lstChanged);
     // The burst step: the cells whose connectable heart tile was hit join the heart path.
     void EquipHeartTiles();
     // The turn-end step of fishing holes: each moves on once; true when any did.
@@ -319,6 +357,14 @@ public:
     // Before the next swap: fish not caught in time escape; skip-waiting holes bite.
     void RefreshMissedFish();
     // The fish still to catch, over all holes (the Fishing goal's total).
+    // Board-wide goal counts, walked over every cell: foot blocks, stone durability, colour
+    // stone durability (a cell with both stones counts only its colour stone), cells with
+    // lonely friends, and moles not yet found.
+    int GetFootCount() const;
+    int GetStoneCount() const;
+    int GetColorStoneCount() const;
+    int GetHeartSignalMissionCount() const;
+    int GetMoleCount() const;
     int GetFishMissionCount() const;
     // An opening gift box on `from` turns a random free block into a special block chosen
     // by the stage's gift weights, under a short trail.
@@ -327,13 +373,25 @@ public:
     engine::Routine ShowGiftBoxEff(engine::Node* source, TileRef target);
     // Gives a block the special kind the gift weights draw; false when none was drawn.
     bool SetGiftBoxType(Block* block);
+    // A block creator's choices from the stage's creator weights: the colour of a plain
+    // block, and a special kind (true once a weight is picked, whatever the kind).
+    void SetCreatorNormalBlockType(Block* block);
+    bool SetCreatorFeatureBlockType(Block* block);
+    // Whether the cell at (x, y) exists, is outside a prison and holds no dust.
+    bool CheckMoveTilePrison(int x, int y) const;
+    static constexpr int kCreatorFeatureTotal = 10000;
     // Deals the lottery groups at the start: groups under three plates leave, then
-    // `lotteryMatchingCount` groups are drawn as matched and `lotteryUnmatchingCount` as
+    // `_lotteryMatchingCount` groups are drawn as matched and `_lotteryUnmatchingCount` as
     // unmatched; the rest leave.
-    void ArrangeLottery();
+    void InitLotteryGroup();
+    // Whether the board holds at least `_lotteryMatchingCount` groups of three or more
+    // plates (false when the stage asks for none).
+    bool CheckLotteryCount() const;
+    // The RemoveColorStone start-up: stone halves and square stones of no colour draw one.
+    void SetColorStoneCategory();
     // Matched groups with no cover left light up and leave, as do unmatched ones; gives the
     // matched groups still covered.
-    int CheckLottery();
+    int UpdateLotteryGroup();
     // The show of one finished lottery group (its plates leave when it ends).
     void ShowLotteryGroup(const std::vector<engine::Ref<Lottery>>& group, bool matched);
     // The heart miss rule: after four turns without progress one loose heart tile goes.
@@ -353,6 +411,8 @@ public:
     // Stars change colour by StarType (a star out of a random box this turn waits); true
     // when any changed.
     bool CheckStar();
+    // The same step without the locked-cell test; sets `starChange` when a star changed.
+    void CheckSpreadAction(bool& starChange);
     // Bombs change colour by BombType; true when any changed.
     bool CheckBombChanged();
     // Every bomb not under thick jelly or a mole counts one turn down.
@@ -373,6 +433,13 @@ public:
     std::vector<Block*> GetFootBlocks() const;
     // Whether a block creator makes feet (then the goal deals none at the start).
     bool HasFootCreator() const;
+    // The FindFoot start-up: unless creators make the feet, the goal hides enough of them.
+    void InitFootState();
+    // The MakeSushi start-up: every plate gets `sushiCount` to make and a Random plate a
+    // colour its neighbours lack; the plates counted by colour, in the order met.
+    OrderedMap<Category, int> SetSushiMissionInfo(int sushiCount);
+    // The Normal cells holding a sushi plate.
+    int GetSushiPlate() const;
     void SetNumberState();
     bool EnableNextNumber();
     // Pickups of the counting goals (the flight to the goal panel is the goal's).
@@ -384,6 +451,8 @@ public:
     // ---- 2x2 gimmicks (tile_jewel_box.cpp, tile_pinwheel.cpp) ------------------------------
     // A random free plain block for a released jewel; none when no block can take one.
     BoardTile* GetRandomJewelBoxTile() const;
+    // Whether any cell could take a released jewel now.
+    bool CanDamageJewelBox() const;
     bool CheckJewelBoxCompleted() const;
     // Completed pinwheels leave and the board bursts once; true when any did.
     bool CheckPinwheelCompleted();
@@ -445,7 +514,7 @@ public:
     int minMoleCount() const { return _minMoleCount; }
     // Below 1 becomes 1, else above the maximum becomes the maximum (1 may exceed it).
     void SetMinMoleCount(int v) { _minMoleCount = v < 1 ? 1 : (v > _maxMoleCount ? _maxMoleCount : v); }
-    int totalMoleTurn() const { return showMoleTurn + hideMoleTurn < 2 ? 1 : showMoleTurn + hideMoleTurn; }
+    int totalMoleTurn() const { return _showMoleTurn + _hideMoleTurn < 2 ? 1 : _showMoleTurn + _hideMoleTurn; }
     MissionType missionType() const { return _missionType; }
     // Also switches the goal controller to the goal.
     void SetMissionType(MissionType t);
@@ -470,8 +539,8 @@ public:
     StarType starType = StarType::None;
     int starBlockRatio = 0, fakeBlockRatio = 0, bubbleRatio = 0;
     bool twoTurnRoller = false, threeTurnRoller = false;
-    int showMoleTurn = 0, hideMoleTurn = 0, curMoleTurn = 0;
-    int lotteryMatchingCount = 0, lotteryUnmatchingCount = 0;
+    int _showMoleTurn = 0, _hideMoleTurn = 0, _curMoleTurn = 0;
+    int _lotteryMatchingCount = 0, _lotteryUnmatchingCount = 0;
     int fishCount = 1;
     bool fishSkipWaiting = false;
     int fishMissMin = 1, fishMissMax = 1;
@@ -596,6 +665,11 @@ public:
     static std::string CountText(int n) { return n >= 100 ? std::string("99+") : std::to_string(n); }
 
     // What the head-up display shows of the item buttons (index 0 hammer ... 3 claw).
+    // The count labels of the four item buttons (setters only).
+    void HammerCount(int count) { SetItemCount(0, count); }
+    void ColorStickCount(int count) { SetItemCount(1, count); }
+    void RefreshCount(int count) { SetItemCount(2, count); }
+    void ClawCount(int count) { SetItemCount(3, count); }
     struct ItemButtons {
         std::array<bool, 4> enabled{true, true, true, true};
         std::array<int, 4> sortingOrder{1, 1, 1, 1};  // 3 lifts the chosen item over the curtain
@@ -788,6 +862,7 @@ private:
     static engine::Routine _showAllJumpFish(std::vector<TileRef> lstFishingHole, int repeatCount);
     engine::RoutineHandle _blinkBlockRoutine;
     engine::Routine _showBurstCombiRR(BlockRef lhs, BlockRef rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak);
+    engine::Routine _showStripeEff(BlockRef block, std::vector<TileRef> lstBurst, FeatureCategory feature);
     engine::Routine _checkEndAction(std::function<void()> next);
     engine::Routine _giftBoxTrail(TileRef target);
     engine::Routine _checkTurnEndAction();

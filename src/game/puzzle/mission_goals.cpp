@@ -13,19 +13,6 @@ namespace game::puzzle {
 
 namespace {
 
-template <class F>
-void ForEachStone(F f) {
-    auto* board = GameUIControl::instance;
-    if (!board) return;
-    for (int x = 0; x < board->BOARD_WIDTH; ++x)
-        for (int y = 0; y < board->BOARD_HEIGHT; ++y) {
-            BoardTile* t = board->GetBoardTile(x, y);
-            BoardTileFeatureControl* fc = t ? t->featureControl() : nullptr;
-            if (!fc) continue;
-            f(fc->GetTileFeature<ColorStone>("ColorStone"), fc->GetTileFeature<SquareColorStone>("SquareColorStone"));
-        }
-}
-
 class ColorStoneMission : public Mission {
 public:
     void SetMissionData(const Json& info) override {
@@ -43,14 +30,7 @@ public:
     }
     bool CheckMissionData() const override { return _goal > 0; }
     void ArrangeMission() override {
-        auto* board = GameUIControl::instance;
-        const int colours = board ? board->maxCategory() : 1;
-        auto draw = [&] { return static_cast<Category>(KRandom::Range(0, colours)); };
-        ForEachStone([&](ColorStone* c, SquareColorStone* s) {
-            if (c && c->categoryLhs() == Category::None) c->SetCategoryLhs(draw());
-            if (c && c->categoryRhs() == Category::None) c->SetCategoryRhs(draw());
-            if (s && s->category() == Category::None) s->SetCategory(draw());
-        });
+        if (auto* board = GameUIControl::instance) board->SetColorStoneCategory();
         _left = Recount();
     }
     void UpdateMission() override {
@@ -69,9 +49,8 @@ public:
 
 private:
     static int Recount() {
-        int n = 0;
-        ForEachStone([&](ColorStone* c, SquareColorStone* s) { n += (c ? c->total() : 0) + (s ? s->durability : 0); });
-        return n;
+        auto* board = GameUIControl::instance;
+        return board ? board->GetColorStoneCount() : 0;
     }
     int _goal = 0, _left = 0;
 };
@@ -83,21 +62,24 @@ public:
         DestroyMission();
         _missionClear = false;
         (void)info;
-        _count = GameUIControl::instance ? GameUIControl::instance->lotteryMatchingCount : 0;
+        _count = GameUIControl::instance ? GameUIControl::instance->_lotteryMatchingCount : 0;
     }
     Json GetMissionData() const override {
         return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", _count}}})}};
     }
-    bool CheckMissionData() const override { return _count > 0; }
+    bool CheckMissionData() const override {
+        auto* board = GameUIControl::instance;
+        return board ? board->CheckLotteryCount() : _count > 0;
+    }
     void ArrangeMission() override {
         if (auto* board = GameUIControl::instance) {
-            board->ArrangeLottery();
+            board->InitLotteryGroup();
             _count = static_cast<int>(board->_lstMatchedLottery.size());
             _goal = _count;
         }
     }
     void UpdateMission() override {
-        if (auto* board = GameUIControl::instance) _count = board->CheckLottery();
+        if (auto* board = GameUIControl::instance) _count = board->UpdateLotteryGroup();
         MissionClearCheck();
     }
     int GetMissionCount() const override { return std::max(_count, 0); }

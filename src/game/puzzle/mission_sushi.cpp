@@ -43,40 +43,6 @@ struct MakeSushiUnit {
     }
 };
 
-// The board's sushi plates by colour, in the order met; each gets `perPlate` sushi to make.
-// A Random plate takes a colour none of its neighbours shows (any when all are shown).
-OrderedMap<Category, int> SushiPlates(int perPlate) {
-    OrderedMap<Category, int> plates;
-    auto* board = GameUIControl::instance;
-    if (!board) return plates;
-    const int colours = std::max(board->maxCategory(), 1);
-    for (int x = 0; x < board->BOARD_WIDTH; ++x)
-        for (int y = 0; y < board->BOARD_HEIGHT; ++y) {
-            BoardTile* t = board->GetBoardTile(x, y);
-            Block* b = t && t->state() == TileState::Normal ? t->block() : nullptr;
-            SushiBlock* s = b && b->feature() == FeatureCategory::Sushi ? b->GetSushi() : nullptr;
-            if (!s) continue;
-            s->SetSushiCount(perPlate);
-            if (b->category() == Category::Random || b->category() == Category::None) {
-                std::vector<Category> open;
-                for (int c = 0; c < colours; ++c) {
-                    bool shown = false;
-                    for (BoardTile* n : t->GetAdjacentList())
-                        shown |= n->block() && static_cast<int>(n->block()->category()) == c;
-                    if (!shown) open.push_back(static_cast<Category>(c));
-                }
-                b->SetCategory(open.empty() ? static_cast<Category>(engine::Random::Range(0, colours))
-                                            : open[engine::Random::Range(0, static_cast<int>(open.size()))]);
-            }
-            int* n = plates.Find(b->category());
-            if (n)
-                ++*n;
-            else
-                plates.Set(b->category(), 1);
-        }
-    return plates;
-}
-
 class SushiMission : public Mission {
 public:
     using Mission::UpdateMission;
@@ -94,8 +60,12 @@ public:
         if (info.contains("SushiCount")) _sushiCount = IntOf(info, "SushiCount");
     }
     Json GetMissionData() const override {
+        // The plates on the board; without a board, those the goal was dealt.
         int plates = 0;
-        for (const MakeSushiUnit& u : _items) plates += _sushiCount > 0 ? u.goal / _sushiCount : 0;
+        if (auto* board = GameUIControl::instance)
+            plates = board->GetSushiPlate();
+        else
+            for (const MakeSushiUnit& u : _items) plates += _sushiCount > 0 ? u.goal / _sushiCount : 0;
         return Json{
             {"MissionCount", 1},
             {"MissionList",
@@ -116,7 +86,9 @@ public:
         _totalCount = 0;
         for (MakeSushiUnit& u : _items) u.DestroyMission();
         _items.clear();
-        for (auto& [category, blocks] : SushiPlates(_sushiCount)) {
+        auto* board = GameUIControl::instance;
+        if (!board) return;
+        for (auto& [category, blocks] : board->SetSushiMissionInfo(_sushiCount)) {
             MakeSushiUnit unit{category, blocks * _sushiCount, 0};
             _totalCount += unit.goal;
             engine::Log::Info("unit.category : {}, unit.goal : {}", Name(category), unit.goal);

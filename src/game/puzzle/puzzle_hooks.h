@@ -48,9 +48,9 @@ struct PuzzleHooks {
     static inline bool blockCollectRoyalPassOpen = false;  // with royal-pass rewards
     static inline int blockCollectRoyalPassCount = 0;
     static inline bool christmasOpen = false;
-    static inline int christmasCount = 0;
+    static inline int christmasEventBizCount = 0;
     static inline bool cloverOpen = false;
-    static inline int cloverCount = 0;
+    static inline int cloverEventBlockCount = 0;
     static inline bool giftCollectFlag = false;
     static inline int giftCollectCount = 0;
     static inline bool stampOpen = false, razorivOpen = false;  // stamp card, sunrise
@@ -64,7 +64,7 @@ struct PuzzleHooks {
     static inline std::function<std::optional<int>()> takeNewYearLotteryPoint;
     static inline bool newYearLotteryOpen = false;
     static inline int newYearLotteryRewardPoint = 0;
-    static inline int specialBlockBattleCount = 0;
+    static inline int specialBlockCount = 0;
 
     // The tutorial manager, when it exists: the lesson of a loaded stage, the one swap a
     // lesson lets through, and the end of a stage.

@@ -350,9 +350,7 @@ void BlockCreator::SetBlockFeature(Block* block) {
         if (RollBelow(_materialRatio)) {
             block->SetCategory(Category::Happiness);
         } else {
-            // TODO(puzzle): GameUIControl.SetCreatorNormalBlockType; the block draws its own
-            // random parts until the board's creator choice exists.
-            block->SetRandomComponent();
+            board->SetCreatorNormalBlockType(block);
             if (goal == MissionType::FindFake && RollBelow(_fakeRatio)) block->MakeFeatureFake();
         }
         bubbleStep();
@@ -389,7 +387,7 @@ void BlockCreator::SetBlockFeature(Block* block) {
                 made = true;
             }
             break;
-        case C::Feature: made = false; break;  // TODO(puzzle): GameUIControl.SetCreatorFeatureBlockType
+        case C::Feature: made = board->SetCreatorFeatureBlockType(block); break;
         case C::Bubble:
             if (RollBelow(_bubbleRatio)) block->SetBubble();
             break;

@@ -430,19 +430,30 @@ void BoardTileFeatureControl::RemoveSubJewelBoxAllLevel() {
 
 // ---- the board's jewel target ------------------------------------------------------------------------
 
+namespace {
+// A cell a released jewel may land on: free, a visible coloured plain block, outside a prison.
+bool IsJewelTarget(BoardTile* t) {
+    const Block* b = t ? t->block() : nullptr;
+    if (!b || t->isLocked() || b->IsBlockHidden() || t->IsPrison()) return false;
+    if (b->feature() != FeatureCategory::None || b->category() == Category::Happiness) return false;
+    return IsValidCategory(b->category());
+}
+}  // namespace
+
 BoardTile* GameUIControl::GetRandomJewelBoxTile() const {
     std::vector<BoardTile*> cells;
     for (int x = 0; x < BOARD_WIDTH; ++x)
-        for (int y = 0; y < BOARD_HEIGHT; ++y) {
-            BoardTile* t = GetBoardTile(x, y);
-            const Block* b = t ? t->block() : nullptr;
-            if (!b || t->isLocked() || b->IsBlockHidden() || t->IsPrison()) continue;
-            if (b->feature() != FeatureCategory::None || b->category() == Category::Happiness) continue;
-            if (!IsValidCategory(b->category())) continue;
-            cells.push_back(t);
-        }
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (BoardTile* t = GetBoardTile(x, y); IsJewelTarget(t)) cells.push_back(t);
     if (cells.empty()) return nullptr;
     return cells[engine::Random::Range(0, static_cast<int>(cells.size()))];
+}
+
+bool GameUIControl::CanDamageJewelBox() const {
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (IsJewelTarget(GetBoardTile(x, y))) return true;
+    return false;
 }
 
 bool GameUIControl::CheckJewelBoxCompleted() const {

@@ -194,6 +194,12 @@ void GameHUD::Awake() {
     _praiseSprite->SetEnabled(false);
 }
 
+void GameHUD::ShowLevel(int stageNo) {
+    if (!_stage) return;
+    const puzzle::GameUIControl* board = _board;
+    _stage->SetText(board && !board->levelText.empty() ? board->levelText : fmt::format("STAGE {}", stageNo));
+}
+
 void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, int stageNo) {
     _control = control;
     _board = board;
@@ -201,8 +207,7 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
     if (control) control->happiness.Bind(_counter);
     _praiseStep = 0;
     if (control) control->missionControl.SetGoalArea(_goalRow, _missionItemTemplate);
-    if (_stage)
-        _stage->SetText(board && !board->levelText.empty() ? board->levelText : fmt::format("STAGE {}", stageNo));
+    ShowLevel(stageNo);
     BuildBottomBoard();
     if (board) {
         // Trails of moves start at the move counter; skills at the character panel.

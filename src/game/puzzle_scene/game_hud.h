@@ -43,6 +43,8 @@ public:
 
     // Builds the counters of a stage (its goal and star levels).
     void Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, int stageNo);
+    // The level label: the board's level text ("3F" on a tower floor), else the number.
+    void ShowLevel(int stageNo);
 
     void OnPauseButtonClicked();
     // What the widgets show (tests, the playtest's tree).

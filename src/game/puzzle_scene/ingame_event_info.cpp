@@ -18,9 +18,9 @@ struct CounterRow {
 
 using H = puzzle::PuzzleHooks;
 const CounterRow kCounters[] = {
-    {"cake", &H::cakeEventBlockCount}, {"royalPass", &H::blockCollectRoyalPassCount},
-    {"christmas", &H::christmasCount}, {"specialBlock", &H::specialBlockBattleCount},
-    {"clover", &H::cloverCount},       {"blockCollect", &H::blockCollectCount},
+    {"cake", &H::cakeEventBlockCount},         {"royalPass", &H::blockCollectRoyalPassCount},
+    {"christmas", &H::christmasEventBizCount}, {"specialBlock", &H::specialBlockCount},
+    {"clover", &H::cloverEventBlockCount},     {"blockCollect", &H::blockCollectCount},
 };
 
 }  // namespace

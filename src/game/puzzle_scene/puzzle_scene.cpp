@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -14,11 +15,15 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/app/network_control.h"
+#include "game/app/screen_transitions.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
+#include "game/events/event_ingame_flags.h"
+#include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/board_types.h"
@@ -131,7 +136,8 @@ void PuzzleScene::Awake() {
     puzzle::PuzzleHooks::playBGMFadeInOut = [](const std::string& clip, float fadeOut, float fadeIn) {
         if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMFadeInOut(clip, fadeOut, fadeIn);
     };
-    // TODO(lobby): the lobby's winter-season flag (UIMainMenu.isXmas) for the winter stage tune.
+    // The lobby's winter look brings the stage's winter tune.
+    puzzle::PuzzleHooks::lobbyChristmas = [] { return UIMainMenu::isXmas; };
     puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
     puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
@@ -149,6 +155,36 @@ void PuzzleScene::Awake() {
         _control->onMoveToLobby = [] { StageFlow::GotoLobby(); };
         if (UIManager::instance()) WireScreens();
     }
+    WireNextFloor();
+}
+
+void PuzzleScene::WireNextFloor() {
+    auto& hooks = puzzle::GameUIControl::nextFloorHooks;
+    hooks.showNextStageScene = [this](std::function<void()> start, std::function<void()> finish) {
+        // Behind the old floor's picture the new floor is built and the level label follows it.
+        engine::Ref<PuzzleScene> self(this);
+        GameUIRoot::instance()->ShowNextStageScene(
+            [start, self] {
+                start();
+                if (!self) return;
+                // The new floor may be another size: the board is fitted to the view again.
+                self->FitBoard();
+                if (self->_hud && puzzle::GameUIControl::instance)
+                    self->_hud->ShowLevel(puzzle::GameUIControl::instance->selectedStage);
+            },
+            std::move(finish));
+    };
+    hooks.towerStageData = [](int floor) -> const nlohmann::ordered_json* {
+        VXCommon* common = VXCommon::instance();
+        if (!common) return nullptr;
+        const nlohmann::ordered_json& stage = common->GetStageData(ZELT_StageType::KOBTOWER_STAGE, floor);
+        return stage.is_object() && !stage.empty() ? &stage : nullptr;
+    };
+    hooks.selectStage = [](int floor) {
+        if (UserDataManager* user = UserDataManager::instance()) user->SetSelectStage(floor);
+    };
+    hooks.setPlayMoveCount = [](int moves) { StageFlow::Data().SetMoveCount(moves); };
+    hooks.setGameFailCount = [](int count) { StageFlow::Data().SetGameFailedCount(count); };
 }
 
 void PuzzleScene::WireScreens() {
@@ -176,6 +212,8 @@ void PuzzleScene::OnDestroy() {
     puzzle::PuzzleHooks::playBGMFadeInOut = nullptr;
     puzzle::PuzzleHooks::openMissionPopup = nullptr;
     puzzle::PuzzleHooks::closeMissionPopup = nullptr;
+    puzzle::PuzzleHooks::lobbyChristmas = nullptr;
+    puzzle::GameUIControl::nextFloorHooks = {};
     if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
     StageItemHooks::Uninstall();
     puzzle::BoardPool::Clear();
@@ -243,6 +281,13 @@ bool PuzzleScene::StartStage(int stageNo) {
     _control->continuousBonusStage = UIGameStartStageContinuousClearEvent::bBonusStage;
     _board->bingoSetNumber = UIGameStartEventBingo::bingoSetNum;
     _board->continuousClearBonus = UIGameStartStageContinuousClearEvent::bBonusStage;
+    if (UserDataManager* user = UserDataManager::instance()) _board->progressStage = user->GetCurStage();
+    // The treasure basket's bonus for this stage, granted once: the push is dropped as read.
+    _board->basketStep = 0;
+    if (auto push = NetworkControl::GetCachedMessage<Velmor::Event::TreasureBasketEvent_ActivePush>()) {
+        if (push->curstep() >= 1) _board->basketStep = UIBasketEvent::nStep;
+        NetworkControl::RemoveCachedMessage<Velmor::Event::TreasureBasketEvent_ActivePush>();
+    }
     try {
         _control->StopGame();
         _control->LoadStageData(&*stage);

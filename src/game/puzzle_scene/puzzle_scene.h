@@ -100,6 +100,8 @@ public:
 
 private:
     // Hands the stage end to the result screens and the continue offer (with a screen manager).
+    // The tower's floor change: the slide, the floor files, the play's counts.
+    void WireNextFloor();
     void WireScreens();
     // The stage end's hooks: its result screens and the common root's locks (stage_end_screens).
     void WireStageEnd();

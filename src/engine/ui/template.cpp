@@ -458,6 +458,12 @@ private:
             label->SetEffect(TextEffect::Outline);
             label->SetEffectColor(c);
         }
+        // A button that shows more than its word (a price under it) lifts the word aside.
+        if (auto pos = attrs.Take("label-pos")) {
+            Vec3 p;
+            ParseOr(doc, e, "label-pos", *pos, p);
+            child->SetLocalPosition(p);
+        }
         return label;
     }
 

@@ -1,5 +1,8 @@
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/user_data_manager.h"
+#include "game/ui/ui_templates.h"
 #include "screen_fixture.h"
 
 using namespace engine;
@@ -28,6 +31,14 @@ TEST_F(ScreenManagerTest, PopupsStackDimAndBlockWhatLiesBelow) {
     EXPECT_EQ(VeilDepth(), 99);
     EXPECT_EQ(a->aniEnds, 1);
     EXPECT_TRUE(a->m_bMainUIPopup);
+    // The veil is the black sheet at 200 of 255; the blocker the same sheet, barely there.
+    auto* veil = dynamic_cast<engine::UITexture*>(manager->DimmingSprite());
+    ASSERT_NE(veil, nullptr);
+    EXPECT_EQ(veil->GetTexture(), engine::UIResources::FindTexture(UITemplates::kBlackScreen));
+    EXPECT_FLOAT_EQ(veil->GetColor().a, 200.0f / 255);
+    auto* blocker = a->node().FindDeep("InputBlocker")->GetComponentInChildren<engine::UIWidget>(true);
+    EXPECT_FLOAT_EQ(blocker->GetColor().a, 1.0f / 255);
+    EXPECT_EQ(blocker->GetColor().r, 1.0f);
 
     auto* b = static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_B", E_UI_CREATE_MODE_ADDITIVE));
     Frames(20);

@@ -155,6 +155,7 @@ public:
     engine::Routine ShowQuestPopupIfAvailable(bool bWait = true);
     void OnPopupJewelShop(UIAction onClose = {});
     void OnPopupPackageShop(UIAction onClose = {});
+    // Sends the heart shop's enter request and opens "UI_HeartShop" on its answer.
     void OnPopupHeartShop();
     void OpenDeepLink(const std::string& deepLinkUrl, UIAction onClose = {}) {
         (void)deepLinkUrl;
@@ -205,6 +206,9 @@ public:
     // ---- the normal input lock, while no common root answers ------------------------------------------------
     static void SetInputEnable(bool enable);
     static bool IsInputEnable();
+    // Whether the puzzle scene is the current one (the board rather than the town).
+    static bool IsInGameScene();
+    static constexpr const char* kPuzzleScene = "VXGame";
 
     // ---- shared objects -------------------------------------------------------------------------------------
     engine::Node* DimmingPanelNode() const { return _dimmingPanel.Get(); }
@@ -228,6 +232,10 @@ private:
     std::shared_ptr<const engine::Node> LoadTemplate(const std::string& resName, bool* fromBuiltIn);
     void MoveBackEntryToTop(const std::string& resName);
     engine::Node* MakeInputBlocker(engine::Node* screen);
+    // Sends the integrated store's enter request; its answer opens "UI_IntegratedStore" on the tab.
+    void OpenIntegratedStore(int storeTab, UIAction onClose);
+    // Opens a store screen as a forced popup on top of its layer; null when none can be made.
+    UIBase* OpenStoreScreen(const std::string& resName);
     void RefreshDepth(E_UI_LAYER layer);
     void Reserve(E_UI_LAYER layer, const std::string& resName);
     void Unreserve(E_UI_LAYER layer, const std::string& resName);

@@ -20,6 +20,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
+#include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_anim_helpers.h"
@@ -419,7 +420,11 @@ void UIManager::OnSceneMove() {
     m_backButtonUIList.clear();
     if (MessagePopupManager::Exists()) MessagePopupManager::instance()->RemoveAllPopup();
     auto& hooks = UIHooks::Get();
-    if (hooks.setGNBDisplayUpdate) hooks.setGNBDisplayUpdate(true);
+    // The status bar shows fresh counts in the next scene.
+    if (hooks.setGNBDisplayUpdate)
+        hooks.setGNBDisplayUpdate(true);
+    else if (UserDataManager* user = UserDataManager::instance())
+        user->SetGNBDisplayUpdate(true);
     if (hooks.clearFadeOverlay) hooks.clearFadeOverlay();
 }
 

@@ -201,6 +201,8 @@ public:
     // The flight time of a distance in world units (pixels of the UI).
     static float MoneyFlightSeconds(float pixels, float fSpeed);
     engine::Node* MoneyEffectTemplate() const { return MoneyEffectParticleObj.Get(); }
+    // The status bar screen's object on the COMMON layer; null when it is not open.
+    engine::Node* StatusBarObject();
     static constexpr float kPixelsPerRootUnit = 320.0f;
 
     // ---- the normal input lock, while no common root answers ------------------------------------------------

@@ -230,6 +230,35 @@ TEST_F(HelpersTest, BoardEffectEventsReachTheBoardByName) {
     UIHooks::Get().showClearStarEffect = nullptr;
 }
 
+// Stand-ins for the town's object kinds, known to the framework only by name.
+class WorldSpriteObject : public engine::Component {};
+class WorldHouseStandIn : public WorldSpriteObject {
+public:
+    static void Describe(engine::Type<WorldHouseStandIn>& type) { type.Base<WorldSpriteObject>(); }
+};
+MABREL_COMPONENT(WorldSpriteObject)
+MABREL_COMPONENT(WorldHouseStandIn)
+
+TEST_F(HelpersTest, DelayedAnimationHidesATownObjectUntilItStarts) {
+    std::vector<std::pair<engine::Component*, bool>> calls;
+    UIHooks::Get().setWorldObjectRendererEnable = [&](engine::Component* c, bool on) { calls.push_back({c, on}); };
+    Node* node = scene->CreateRoot("House");
+    node->SetActive(false);
+    auto* house = node->AddComponent<WorldHouseStandIn>();  // a kind derived from the sprite object
+    node->AddComponent<UIAnimDelayEnabler>()->DelayTime = 0.5f;
+    node->SetActive(true);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (std::pair<engine::Component*, bool>{house, false}));
+    Seconds(0.3f);
+    EXPECT_EQ(calls.size(), 1u);
+    Seconds(0.4f);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], (std::pair<engine::Component*, bool>{house, true}));
+    Seconds(1);
+    EXPECT_EQ(calls.size(), 2u);  // once
+    UIHooks::Get().setWorldObjectRendererEnable = nullptr;
+}
+
 TEST_F(HelpersTest, TimeTextsConstantsAndProgressWrap) {
     auto source = std::make_shared<ListMasterSource>();
     for (auto [key, en] : {std::pair{"text_char_skill_hour", "{0}h "},

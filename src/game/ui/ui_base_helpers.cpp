@@ -127,7 +127,8 @@ Routine UIBase::SetProgressBarValueAsync(Ref<Node> root, std::string strName, fl
             show(c);
             co_await NextFrame();
         }
-        show(1);
+        if (auto* b = bar.Get()) b->SetValue(1);
+        if (auto* label = uiLabelPercentage.Get()) label->SetText("100%");  // the full bar, for one frame
         co_await NextFrame();
         c = 0;
     }

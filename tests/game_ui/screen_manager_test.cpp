@@ -243,6 +243,18 @@ TEST_F(ScreenManagerTest, QuestScreenOpensByItselfForANewPlayer) {
     EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
     EXPECT_EQ(PlayerPrefsSecure::GetInt("SHOW_START_QUEST_POPUP", 0), 1);
     EXPECT_EQ(questInput, (std::vector<bool>{false, false, true, true}));
+
+    // While it stands no second one opens, and a waiter for its close runs only after it.
+    manager->StartRoutine(manager->ShowQuestPopupIfAvailable(false));
+    Frames(3);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
+    int after = 0;
+    manager->WaitForUIQuestClose(UIAction([&] { ++after; }));
+    Frames(5);
+    EXPECT_EQ(after, 0);
+    manager->GetUIBase(E_UI_LAYER_POPUP, "UI_Quest")->OnCloseUI();
+    Seconds(0.5f);
+    EXPECT_EQ(after, 1);
 }
 
 }  // namespace

@@ -129,6 +129,9 @@ public:
     engine::Routine WaitForUIClose(E_UI_LAYER layer, std::string name);
     engine::Routine WaitForUIClose(engine::Ref<UIBase> uiBase, UIAction onClose);
     void WaitForUIQuestClose(UIAction next);
+    // Whether the quest screen ("UI_Quest", on the POPUP layer) stands.
+    bool IsQuestScreenOpen();
+    static constexpr const char* kQuestScreen = "UI_Quest";
     // The back key's action.
     void RemoveTop();
     void QuitGame();

@@ -17,7 +17,6 @@ using namespace engine;
 namespace {
 constexpr const char* kIntegratedStore = "UI_IntegratedStore";
 constexpr const char* kHeartShop = "UI_HeartShop";
-constexpr const char* kQuestScreen = "UI_Quest";
 }  // namespace
 
 void UIManager::SetMainUIState(int eState, int eCommonUIState, bool bForce) {
@@ -88,8 +87,7 @@ Routine UIManager::ShowQuestPopupIfAvailable(bool bWait) {
     questInput(false);
     PlayerPrefsSecure::SetInt("SHOW_START_QUEST_POPUP", 1);
     if (bWait) co_await Seconds(1);
-    const bool questOpen = asks(hooks.questScreenOpen) || GetUIObject(E_UI_LAYER_POPUP, kQuestScreen) != nullptr;
-    if (!IsUIReserved(E_UI_LAYER_POPUP, kQuestScreen) && !questOpen)
+    if (!IsUIReserved(E_UI_LAYER_POPUP, kQuestScreen) && !IsQuestScreenOpen())
         co_await CreateUIAsync(E_UI_LAYER_POPUP, kQuestScreen, E_UI_CREATE_MODE_ADDITIVE, true, false);
     questInput(true);
 }

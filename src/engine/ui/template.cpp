@@ -591,6 +591,12 @@ private:
             UILabel* l = MakeLabel(ln);
             l->SetSize({300, 44});
             input->SetLabel(l);
+            // The typed text's colour, to read on a light field.
+            if (auto color = attrs.Take("label-color")) {
+                Color c;
+                ParseOr(doc, e, "label-color", *color, c);
+                l->SetColor(c);
+            }
             if (auto def = attrs.Take("placeholder")) input->SetDefaultText(*def);
             Handler(doc, e, attrs, input, "submit");
             Handler(doc, e, attrs, input, "change");

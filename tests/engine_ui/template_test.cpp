@@ -102,6 +102,8 @@ TEST_F(UiTest, TemplateBuildsAPrototypeAndInstancesWithBoundFields) {
   <include template="close_button" click="OnContinue" pos="180 160"/>
   <node name="Hidden" active="false">
     <sprite name="Sprite_Mark" sprite="white" shader="VXCustom/Transparent Gray"/>
+    <button name="Button_Priced" text="Start" label="Label_Start" label-pos="0 13"/>
+    <input name="Input_Name" label-color="#5a3c28"/>
   </node>
 </popup>)"}};
     UseFiles();
@@ -140,6 +142,10 @@ TEST_F(UiTest, TemplateBuildsAPrototypeAndInstancesWithBoundFields) {
     EXPECT_FALSE(hidden->ActiveSelf());
     ASSERT_NE(hidden->Find("Sprite_Mark"), nullptr);
     EXPECT_EQ(hidden->Find("Sprite_Mark")->GetComponent<UISprite>()->Shader(), ShaderMode::Grey);
+    // A priced button lifts its word; a field colours its text.
+    EXPECT_EQ(hidden->FindDeep("Label_Start")->LocalPosition(), Vec3(0, 13, 0));
+    EXPECT_EQ(hidden->Find("Input_Name")->Find("Label")->GetComponent<UILabel>()->GetColor(),
+              Color(0x5a / 255.0f, 0x3c / 255.0f, 0x28 / 255.0f, 1));
     auto* continueSprite = live->FindDeep("Button_Continue")->GetComponent<UISprite>();
     EXPECT_EQ(continueSprite->SpriteName(), "button");
     EXPECT_EQ(live->FindDeep("Button_Close")->GetComponent<UISprite>()->SpriteName(), "plain");

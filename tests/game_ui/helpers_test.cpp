@@ -1,11 +1,13 @@
 // The screen base's display helpers and the animation helpers, driven by pointer presses
 // on a real screen where a click is the point.
 #include "engine/anim/clip_player.h"
+#include "engine/anim/frame_clip.h"
 #include "engine/anim/library.h"
 #include "engine/ui/progress.h"
 #include "game/core/master_source.h"
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_popup_color_control.h"
+#include "game/ui/ui_templates.h"
 #include "screen_fixture.h"
 
 using namespace engine;
@@ -139,7 +141,7 @@ TEST_F(HelpersTest, DelayedAnimationStartsOnceWithinItsDelay) {
     Node* node = scene->CreateRoot("Delayed");
     node->SetActive(false);
     auto* player = node->AddComponent<ClipPlayer>();
-    player->AddClip(AnimationLibrary::FindClip("main_popup_open"), "open");
+    player->AddClip(AnimationLibrary::FindClip(UITemplates::kPopupOpenClip), "open");
     player->defaultClip = "open";
     auto* delay = node->AddComponent<UIAnimDelayEnabler>();
     delay->DelayTime = 2;
@@ -151,6 +153,110 @@ TEST_F(HelpersTest, DelayedAnimationStartsOnceWithinItsDelay) {
     Seconds(2.1f);
     EXPECT_TRUE(player->Enabled());
     EXPECT_FALSE(delay->Enabled());
+}
+
+TEST_F(HelpersTest, SpecialBlockFlashPicksLightOrStarByKindAndColour) {
+    engine::FrameClip flash;
+    flash.name = "pop_light";
+    flash.frames = {"a", "b"};
+    flash.fps = 20;
+    engine::AnimationLibrary::AddFrameClip(flash);
+    UITemplates::RegisterBuiltIns();
+
+    struct Case {
+        int feature, category;
+        Vec3 light;       // where the light sits afterwards
+        bool lightShown;  // straight after the call
+        bool starShown;
+    };
+    const Vec3 start(9, 9, 0);
+    const Case cases[] = {
+        {0x100, 3, {1, -4, 0}, true, false},  // a striped brown block
+        {0x101, 2, {0, -6, 0}, true, false},  // vertical stripe, blue
+        {0x110, 5, {0, -1, 0}, true, false},  // horizontal stripe, white
+        {0x100, 8, start, true, false},       // Random keeps the light's place
+        {0x100, -1, start, true, false},      // so does None
+        {2, 1, start, false, true},           // the plain ribbon bursts its star
+        {0x12, 1, start, false, false},       // a ribbon combination plays nothing
+        {0, 1, start, false, false},
+    };
+    for (const Case& c : cases) {
+        Node* root = scene->CreateRoot("PopCreate");
+        Node* lightNode = root->AddChild("Light");
+        lightNode->SetLocalPosition(start);
+        lightNode->SetActive(false);
+        auto* light = lightNode->AddComponent<engine::SpriteAnimator>();
+        light->clipName = "pop_light";
+        Node* starNode = root->AddChild("Star");
+        starNode->SetActive(false);
+        auto* star = starNode->AddComponent<ClipPlayer>();
+        star->AddClip(AnimationLibrary::FindClip(UITemplates::kPopupOpenClip), "burst");
+        star->defaultClip = "burst";
+        auto* pop = root->AddComponent<PopCreateAni>();
+        pop->_light = Ref<engine::SpriteAnimator>(light);
+        pop->_starEff = Ref<ClipPlayer>(star);
+
+        pop->SetStripeAni(c.feature, c.category);
+        SCOPED_TRACE(testing::Message() << "feature " << c.feature << " colour " << c.category);
+        EXPECT_EQ(lightNode->LocalPosition(), c.light);
+        EXPECT_EQ(lightNode->ActiveSelf(), c.lightShown);
+        EXPECT_EQ(starNode->ActiveSelf(), c.starShown);
+        if (c.lightShown) {
+            EXPECT_TRUE(light->IsPlaying("pop_light"));
+            Seconds(0.3f);  // the flash hides itself once played
+            EXPECT_FALSE(lightNode->ActiveSelf());
+        }
+        if (c.starShown) EXPECT_TRUE(star->IsPlaying());
+        engine::Destroy(root);
+        Frames(1);
+    }
+}
+
+TEST_F(HelpersTest, BoardEffectEventsReachTheBoardByName) {
+    int effCount = 1;
+    std::vector<int> stars;
+    UIHooks::Get().minusBoardEffCount = [&] { effCount = std::max(effCount - 1, 0); };
+    UIHooks::Get().showClearStarEffect = [&](int star) { stars.push_back(star); };
+    Node* mark = scene->CreateRoot("WayMark");
+    auto* events = mark->AddComponent<VXAnimationEvent>();
+    for (const char* name :
+         {"MinusEffCount", "MinusEffCount", "ShowStarEffectA", "ShowStarEffectE", "PlayMissionPopupAction"})
+        EXPECT_TRUE(engine::CallMethod(*events, name)) << name;
+    EXPECT_EQ(effCount, 0);
+    EXPECT_EQ(stars, (std::vector<int>{0, 4}));
+    EXPECT_TRUE(engine::CallMethod(*events, "ReleaseTobboWayMark"));
+    EXPECT_FALSE(mark->ActiveSelf());
+    UIHooks::Get().minusBoardEffCount = nullptr;
+    UIHooks::Get().showClearStarEffect = nullptr;
+}
+
+// Stand-ins for the town's object kinds, known to the framework only by name.
+class WorldSpriteObject : public engine::Component {};
+class WorldHouseStandIn : public WorldSpriteObject {
+public:
+    static void Describe(engine::Type<WorldHouseStandIn>& type) { type.Base<WorldSpriteObject>(); }
+};
+MABREL_COMPONENT(WorldSpriteObject)
+MABREL_COMPONENT(WorldHouseStandIn)
+
+TEST_F(HelpersTest, DelayedAnimationHidesATownObjectUntilItStarts) {
+    std::vector<std::pair<engine::Component*, bool>> calls;
+    UIHooks::Get().setWorldObjectRendererEnable = [&](engine::Component* c, bool on) { calls.push_back({c, on}); };
+    Node* node = scene->CreateRoot("House");
+    node->SetActive(false);
+    auto* house = node->AddComponent<WorldHouseStandIn>();  // a kind derived from the sprite object
+    node->AddComponent<UIAnimDelayEnabler>()->DelayTime = 0.5f;
+    node->SetActive(true);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (std::pair<engine::Component*, bool>{house, false}));
+    Seconds(0.3f);
+    EXPECT_EQ(calls.size(), 1u);
+    Seconds(0.4f);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], (std::pair<engine::Component*, bool>{house, true}));
+    Seconds(1);
+    EXPECT_EQ(calls.size(), 2u);  // once
+    UIHooks::Get().setWorldObjectRendererEnable = nullptr;
 }
 
 TEST_F(HelpersTest, TimeTextsConstantsAndProgressWrap) {

@@ -76,6 +76,23 @@ TEST_F(MoneyFlightTest, IconLandsGlowsAndCompletesOnce) {
     EXPECT_EQ(completed, 1);
 }
 
+TEST_F(MoneyFlightTest, TheLobbyStatusBarGivesTheCounterAndIsPulsed) {
+    RegisterTestScreen("UI_MainStatus");
+    UIBase* bar = manager->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+    ASSERT_NE(bar, nullptr);
+    Node* heart = bar->node().AddChild("Sprite_Heart");
+    heart->SetLocalPosition(Vec3(-420, 290, 0));
+    EXPECT_EQ(manager->GetPricePos(E_PRICE_TYPE_HEART), heart->Position());
+    EXPECT_EQ(manager->GetPricePos(E_PRICE_TYPE_GEM), Vec3(0, 0, 0));  // the bar has no gem counter
+
+    int completed = 0;
+    manager->StartRoutine(
+        manager->MoveMoneyEffect(E_PRICE_TYPE_HEART, Vec3(0, 0, 0), 1, 1.0f, {}, UIAction([&] { ++completed; })));
+    Seconds(3);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(pulsed, std::vector<int>{E_PRICE_TYPE_HEART});
+}
+
 TEST_F(MoneyFlightTest, WithoutGlowTheCopyStillGoesAndCompletes) {
     Destroy(YUUtils::FindGameObject(manager->MoneyEffectTemplate(), "GlowAnim"));
     Frames(1);

@@ -51,7 +51,7 @@ protected:
         hooks.townExists = [this] { return townExists; };
         hooks.setTownInputEnabled = [this](bool on) { townInput = on; };
         hooks.setTownSoundMute = [this](bool on) { townMuted = on; };
-        hooks.puzzleExists = [this] { return puzzleExists; };
+        hooks.isInGameScene = [this] { return puzzleExists; };
         hooks.setPuzzleInputEnabled = [this](bool on) { puzzleInput = on; };
         hooks.quitGame = [this] { ++quits; };
         Scenes::Register("Test", [](Scene&) {});

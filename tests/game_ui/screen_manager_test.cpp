@@ -1,5 +1,8 @@
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/user_data_manager.h"
+#include "game/ui/ui_templates.h"
 #include "screen_fixture.h"
 
 using namespace engine;
@@ -28,6 +31,14 @@ TEST_F(ScreenManagerTest, PopupsStackDimAndBlockWhatLiesBelow) {
     EXPECT_EQ(VeilDepth(), 99);
     EXPECT_EQ(a->aniEnds, 1);
     EXPECT_TRUE(a->m_bMainUIPopup);
+    // The veil is the black sheet at 200 of 255; the blocker the same sheet, barely there.
+    auto* veil = dynamic_cast<engine::UITexture*>(manager->DimmingSprite());
+    ASSERT_NE(veil, nullptr);
+    EXPECT_EQ(veil->GetTexture(), engine::UIResources::FindTexture(UITemplates::kBlackScreen));
+    EXPECT_FLOAT_EQ(veil->GetColor().a, 200.0f / 255);
+    auto* blocker = a->node().FindDeep("InputBlocker")->GetComponentInChildren<engine::UIWidget>(true);
+    EXPECT_FLOAT_EQ(blocker->GetColor().a, 1.0f / 255);
+    EXPECT_EQ(blocker->GetColor().r, 1.0f);
 
     auto* b = static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_B", E_UI_CREATE_MODE_ADDITIVE));
     Frames(20);
@@ -232,6 +243,18 @@ TEST_F(ScreenManagerTest, QuestScreenOpensByItselfForANewPlayer) {
     EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
     EXPECT_EQ(PlayerPrefsSecure::GetInt("SHOW_START_QUEST_POPUP", 0), 1);
     EXPECT_EQ(questInput, (std::vector<bool>{false, false, true, true}));
+
+    // While it stands no second one opens, and a waiter for its close runs only after it.
+    manager->StartRoutine(manager->ShowQuestPopupIfAvailable(false));
+    Frames(3);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
+    int after = 0;
+    manager->WaitForUIQuestClose(UIAction([&] { ++after; }));
+    Frames(5);
+    EXPECT_EQ(after, 0);
+    manager->GetUIBase(E_UI_LAYER_POPUP, "UI_Quest")->OnCloseUI();
+    Seconds(0.5f);
+    EXPECT_EQ(after, 1);
 }
 
 }  // namespace

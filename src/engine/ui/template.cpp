@@ -458,6 +458,12 @@ private:
             label->SetEffect(TextEffect::Outline);
             label->SetEffectColor(c);
         }
+        // A button that shows more than its word (a price under it) lifts the word aside.
+        if (auto pos = attrs.Take("label-pos")) {
+            Vec3 p;
+            ParseOr(doc, e, "label-pos", *pos, p);
+            child->SetLocalPosition(p);
+        }
         return label;
     }
 
@@ -585,6 +591,12 @@ private:
             UILabel* l = MakeLabel(ln);
             l->SetSize({300, 44});
             input->SetLabel(l);
+            // The typed text's colour, to read on a light field.
+            if (auto color = attrs.Take("label-color")) {
+                Color c;
+                ParseOr(doc, e, "label-color", *color, c);
+                l->SetColor(c);
+            }
             if (auto def = attrs.Take("placeholder")) input->SetDefaultText(*def);
             Handler(doc, e, attrs, input, "submit");
             Handler(doc, e, attrs, input, "change");

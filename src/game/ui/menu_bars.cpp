@@ -16,6 +16,7 @@
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
 
 using namespace engine;
 
@@ -236,15 +237,13 @@ std::string TopMenu::GetHeartTimeLeft() const {
 }
 
 bool TopMenu::ShoudOpenTopMenuPopup() const {
-    auto& inGame = UIHooks::Get().puzzleExists;
-    if (!inGame || !inGame()) return true;
+    if (!UIManager::IsInGameScene()) return true;
     PopupAnchor* anchor = PopupAnchor::Exists() ? PopupAnchor::instance() : nullptr;
     return anchor && (anchor->IsOpen(PopupType::GameStartPopup) || anchor->IsOpen(PopupType::GameResultPopup));
 }
 
 void TopMenu::OnVixStoreButtonClicked() {
-    auto& inGame = UIHooks::Get().puzzleExists;
-    if (!inGame || !inGame() || ShoudOpenTopMenuPopup()) return;
+    if (!UIManager::IsInGameScene() || ShoudOpenTopMenuPopup()) return;
     if (MessagePopupManager* popups = MessagePopupManager::instance())
         popups->PushMessage(YUUtils::GetText("ingame_heart_vix_alert"), {}, {}, "", "");
 }

@@ -70,18 +70,18 @@ void PopupAnchor::AddPopup(VXCommonPopup* popup) {
     if (!popup) return;
     RemoveType(popup->popupType());
     _popups.emplace_back(popup);
-    if (highPriorityPopup && highPriorityPopup.Get() != popup) {
-        auto it = std::find(_popups.begin(), _popups.end(), highPriorityPopup);
+    if (_highPriorityPopup && _highPriorityPopup.Get() != popup) {
+        auto it = std::find(_popups.begin(), _popups.end(), _highPriorityPopup);
         if (it != _popups.end()) std::rotate(it, it + 1, _popups.end());
     }
     SortPopups();
 }
 
-void PopupAnchor::MarkToHighPriority(VXCommonPopup* popup) { highPriorityPopup = Ref<VXCommonPopup>(popup); }
+void PopupAnchor::MarkToHighPriority(VXCommonPopup* popup) { _highPriorityPopup = Ref<VXCommonPopup>(popup); }
 
 void PopupAnchor::RemovePopup(VXCommonPopup* popup) {
     if (!popup) return;
-    if (highPriorityPopup && highPriorityPopup->popupType() == popup->popupType()) highPriorityPopup = {};
+    if (_highPriorityPopup && _highPriorityPopup->popupType() == popup->popupType()) _highPriorityPopup = {};
     RemoveType(popup->popupType());
     if (!_popups.empty())
         SortPopups();

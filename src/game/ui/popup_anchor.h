@@ -82,7 +82,7 @@ private:
 
     static inline engine::Ref<PopupAnchor> _instance;
     std::vector<engine::Ref<VXCommonPopup>> _popups;
-    engine::Ref<VXCommonPopup> highPriorityPopup;
+    engine::Ref<VXCommonPopup> _highPriorityPopup;
     engine::TweenPtr _fade;
     engine::RoutineHandle _deactivate;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_player.h"
+#include "engine/anim/frame_clip.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -9,9 +10,20 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/vx_common_popup.h"
 
 using namespace engine;
+
+namespace {
+// The first component of a node whose type is, or derives from, the named one.
+Component* ComponentOfKind(Node& node, std::string_view kind) {
+    for (Component* c : node.GetComponents<Component>())
+        for (const TypeInfo* t = c->GetTypeInfo(); t; t = t->base)
+            if (t->name == kind) return c;
+    return nullptr;
+}
+}  // namespace
 
 // ---- popup scale helper ------------------------------------------------------------------------
 
@@ -93,8 +105,14 @@ void UIAnimDelayEnabler::Awake() {
     if (anim) anim->SetEnabled(false);
     if (ani) ani->SetEnabled(false);
     if (bRandom) DelayTime = Random::Range(0.0f, DelayTime);
-    // TODO(game/world): switch the renderer of a WorldSpriteObject or WorldSimpleObject on this
-    // object off here and on again at the start, once town objects carry one in screens.
+    worldObject = Ref<Component>(ComponentOfKind(node(), "WorldSpriteObject"));
+    if (!worldObject) worldSimple = Ref<Component>(ComponentOfKind(node(), "WorldSimpleObject"));
+    SetWorldRenderer(false);
+}
+
+void UIAnimDelayEnabler::SetWorldRenderer(bool enable) {
+    Component* town = worldObject ? worldObject.Get() : worldSimple.Get();
+    if (auto& set = UIHooks::Get().setWorldObjectRendererEnable; town && set) set(town, enable);
 }
 
 void UIAnimDelayEnabler::Update() {
@@ -108,6 +126,7 @@ void UIAnimDelayEnabler::Update() {
         a->SetEnabled(true);
         a->Play(a->CurrentStateName().empty() ? a->defaultState : a->CurrentStateName());
     }
+    SetWorldRenderer(true);
     SetEnabled(false);
 }
 
@@ -149,9 +168,82 @@ void AnimSampleTimeHelper::Start() {
     }
 }
 
+// ---- the board's effects ------------------------------------------------------------------------------------
+
+namespace {
+// Where the striped flash sits on a block of each colour (Category 0..6); none for the rest.
+struct LightPlace {
+    int category;
+    Vec2 pos;
+};
+constexpr LightPlace kLightPlaces[] = {
+    {0, {0, -1}}, {5, {0, -1}},  // Happiness, White
+    {1, {0, -4}},                // Pink
+    {2, {0, -6}}, {6, {0, -6}},  // Blue, Red
+    {3, {1, -4}},                // Brown
+    {4, {0, -2}},                // Yellow
+};
+}  // namespace
+
+void PopCreateAni::Describe(Type<PopCreateAni>& type) {
+    type.Field("_light", &PopCreateAni::_light).Field("_starEff", &PopCreateAni::_starEff);
+}
+
+void PopCreateAni::OnDestroy() {
+    _light.Reset();
+    _starEff.Reset();
+}
+
+void PopCreateAni::SetStripeAni(int featureCategory, int category) {
+    if (featureCategory & kStripeBit) {
+        if (ClipPlayer* star = _starEff.Get()) star->node().SetActive(false);
+        SpriteAnimator* light = _light.Get();
+        if (!light) return;
+        for (const LightPlace& place : kLightPlaces)
+            if (place.category == category) light->node().SetLocalPosition(Vec3(place.pos.x, place.pos.y, 0));
+        light->node().SetActive(true);
+        Ref<SpriteAnimator> self(light);
+        light->SetCompletionHandler({light, [self](const std::string&) {
+                                         if (SpriteAnimator* done = self.Get()) done->node().SetActive(false);
+                                     }});
+        light->Play(light->clipName);
+        return;
+    }
+    if (featureCategory != kRibbon) return;
+    if (SpriteAnimator* light = _light.Get()) light->node().SetActive(false);
+    if (ClipPlayer* star = _starEff.Get()) {
+        star->Stop();
+        star->node().SetActive(true);
+        star->Play();
+    }
+}
+
+void VXAnimationEvent::Describe(Type<VXAnimationEvent>& type) {
+    type.Method("MinusEffCount", &VXAnimationEvent::MinusEffCount)
+        .Method("ReleaseTobboWayMark", &VXAnimationEvent::ReleaseTobboWayMark)
+        .Method("PlayMissionPopupAction", &VXAnimationEvent::PlayMissionPopupAction)
+        .Method("ShowStarEffectA", &VXAnimationEvent::ShowStarEffectA)
+        .Method("ShowStarEffectB", &VXAnimationEvent::ShowStarEffectB)
+        .Method("ShowStarEffectC", &VXAnimationEvent::ShowStarEffectC)
+        .Method("ShowStarEffectD", &VXAnimationEvent::ShowStarEffectD)
+        .Method("ShowStarEffectE", &VXAnimationEvent::ShowStarEffectE);
+}
+
+void VXAnimationEvent::MinusEffCount() {
+    if (auto& minus = UIHooks::Get().minusBoardEffCount) minus();
+}
+
+void VXAnimationEvent::ReleaseTobboWayMark() { node().SetActive(false); }
+
+void VXAnimationEvent::ShowStar(int star) {
+    if (auto& show = UIHooks::Get().showClearStarEffect) show(star);
+}
+
 MABREL_COMPONENT(UIPopupScaleHelper)
 MABREL_COMPONENT(UIAnimHelper)
 MABREL_COMPONENT(UIAnimDelayEnabler)
 MABREL_COMPONENT(UIAnimEventReceiver)
 MABREL_COMPONENT(AnimEventReceiver)
 MABREL_COMPONENT(AnimSampleTimeHelper)
+MABREL_COMPONENT(PopCreateAni)
+MABREL_COMPONENT(VXAnimationEvent)

@@ -9,6 +9,8 @@
 //   UIAnimEventReceiver  turns animation events into clicks of a screen
 //   AnimEventReceiver    passes "ChangeSprite" to the building-setting screen
 //   AnimSampleTimeHelper starts the object's animation some seconds into its clip
+//   PopCreateAni         flashes a block of the board that has just become special
+//   VXAnimationEvent     the board's targets of its effect clips' events
 
 #include <string>
 
@@ -20,6 +22,7 @@
 namespace engine {
 class Animator;
 class ClipPlayer;
+class SpriteAnimator;
 class UIPanel;
 class UISprite;
 class UITexture;
@@ -68,8 +71,14 @@ public:
     float fCurElapsed = 0;
 
 private:
+    void SetWorldRenderer(bool enable);
+
     engine::Ref<engine::ClipPlayer> anim;
     engine::Ref<engine::Animator> ani;
+    // The town object on this object (a WorldSpriteObject, else a WorldSimpleObject), found
+    // by kind: its renderer stays off until the animation starts.
+    engine::Ref<engine::Component> worldObject;
+    engine::Ref<engine::Component> worldSimple;
 };
 
 class UIAnimEventReceiver : public engine::Component {
@@ -97,4 +106,37 @@ public:
     void Start() override;
 
     float StartFrom = 0;
+};
+
+// The flash of a block that has just become special: a light for the striped kinds, placed by
+// the block's colour, and a star burst for the ribbon.
+class PopCreateAni : public engine::Component {
+public:
+    static void Describe(engine::Type<PopCreateAni>& type);
+    void OnDestroy() override;
+    // The block's special kind (its FeatureCategory number) and colour (its Category number).
+    void SetStripeAni(int featureCategory, int category);
+
+    static constexpr int kStripeBit = 0x100;  // set for every striped kind and combination
+    static constexpr int kRibbon = 2;         // the plain ribbon only
+
+    engine::Ref<engine::SpriteAnimator> _light;
+    engine::Ref<engine::ClipPlayer> _starEff;
+};
+
+// Targets of the board's effect clips' events; keeps no state.
+class VXAnimationEvent : public engine::Component {
+public:
+    static void Describe(engine::Type<VXAnimationEvent>& type);
+    void MinusEffCount();
+    void ReleaseTobboWayMark();
+    void PlayMissionPopupAction() {}
+    void ShowStarEffectA() { ShowStar(0); }
+    void ShowStarEffectB() { ShowStar(1); }
+    void ShowStarEffectC() { ShowStar(2); }
+    void ShowStarEffectD() { ShowStar(3); }
+    void ShowStarEffectE() { ShowStar(4); }
+
+private:
+    static void ShowStar(int star);
 };

@@ -13,6 +13,8 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/values/text.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/widget_ports.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/ui_base.h"
@@ -24,6 +26,7 @@
 using namespace engine;
 
 namespace {
+constexpr const char* kBuiltInAtlasFolder = "GEUIAtlas/";
 template <class T>
 T* Find(Node* root, std::string_view name) {
     Node* node = root ? YUUtils::FindGameObject(root, name) : nullptr;
@@ -77,8 +80,10 @@ std::string UIBase::GetTimeString(int Seconds) {
 }
 
 std::string UIBase::GetConstantValue(const std::string& strKey) {
-    auto& get = UIHooks::Get().getConstantValue;
-    return get ? get(strKey) : std::string();
+    if (auto& get = UIHooks::Get().getConstantValue) return get(strKey);
+    auto* table = SQLiteDataManager::instance().GetMasterData<GameconstantsMaster>();
+    auto row = table ? table->Get<GameconstantsSQLData>(strKey) : nullptr;
+    return row ? row->value : std::string();
 }
 
 int UIBase::GetConstantValueByInt(const std::string& strKey) {
@@ -122,7 +127,8 @@ Routine UIBase::SetProgressBarValueAsync(Ref<Node> root, std::string strName, fl
             show(c);
             co_await NextFrame();
         }
-        show(1);
+        if (auto* b = bar.Get()) b->SetValue(1);
+        if (auto* label = uiLabelPercentage.Get()) label->SetText("100%");  // the full bar, for one frame
         co_await NextFrame();
         c = 0;
     }
@@ -232,7 +238,10 @@ UISprite* UIBase::SetSprite(Node* root, std::string_view objName, const std::str
 void UIBase::SetAtlas(Node* obj, std::string_view atlasName) {
     auto* sprite = obj ? obj->GetComponent<UISprite>() : nullptr;
     if (!sprite) return;
-    if (auto atlas = UIResources::FindAtlas(atlasName)) sprite->SetAtlas(atlas);
+    // The built-in sheets are kept under their folder; a sheet named in full is taken as it is.
+    auto atlas = UIResources::FindAtlas(std::string(kBuiltInAtlasFolder) + std::string(atlasName));
+    if (!atlas) atlas = UIResources::FindAtlas(atlasName);
+    if (atlas) sprite->SetAtlas(atlas);
 }
 
 void UIBase::SetAtlas(Node* root, std::string_view strFindObjName, std::string_view atlasName) {

@@ -4,29 +4,41 @@
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "game/ui/ui_templates.h"
 
 using namespace engine;
 
 namespace {
+// The blocker and the dimming veil are one black sheet; the colour each is given decides
+// whether it is seen (the veil) or only hit by touches (the blocker).
+std::shared_ptr<Texture> BlackScreen() {
+    if (auto known = UIResources::FindTexture(UITemplates::kBlackScreen)) return known;
+    static const uint8_t kBlack[4] = {0, 0, 0, 255};
+    auto texture = Texture::FromPixels(1, 1, kBlack);
+    UIResources::AddTexture(UITemplates::kBlackScreen, texture);
+    return texture;
+}
+
 std::unique_ptr<Node> InputBlocker() {
     auto root = std::make_unique<Node>("InputBlocker");
     auto* veil = root->AddComponent<UITexture>();
-    veil->SetTexture(Texture::White());
+    veil->SetTexture(BlackScreen());
     veil->SetSize({1136, 800});
-    veil->SetColor({0, 0, 0, 1.0f / 255});
+    veil->SetColor({1, 1, 1, 1.0f / 255});
     veil->SetDepth(-1);
     return root;
 }
 }  // namespace
 
 void UITemplates::RegisterBuiltIns() {
-    if (!Find("Prefabs_UI/InputBlocker")) Register("Prefabs_UI/InputBlocker", InputBlocker);
+    BlackScreen();
+    if (!Find(kInputBlocker)) Register(kInputBlocker, InputBlocker);
     // The shared popup clips: a small overshoot in, a quick shrink out; neither loops.
     auto key = [](float t, Vec4 v, Ease ease = Ease::Linear) { return ClipKey{t, v, ease}; };
-    if (!AnimationLibrary::FindClip("main_popup_open")) {
+    if (!AnimationLibrary::FindClip(kPopupOpenClip)) {
         auto open = std::make_shared<Clip>();
-        open->name = "main_popup_open";
+        open->name = kPopupOpenClip;
         open->length = 0.25f;
         open->tracks.push_back({"",
                                 TrackProperty::Scale,
@@ -35,9 +47,9 @@ void UITemplates::RegisterBuiltIns() {
         open->tracks.push_back({"", TrackProperty::Alpha, {key(0, Vec4(0)), key(0.12f, Vec4(1))}});
         AnimationLibrary::AddClip(open);
     }
-    if (!AnimationLibrary::FindClip("main_popup_close")) {
+    if (!AnimationLibrary::FindClip(kPopupCloseClip)) {
         auto close = std::make_shared<Clip>();
-        close->name = "main_popup_close";
+        close->name = kPopupCloseClip;
         close->length = 0.15f;
         close->tracks.push_back(
             {"", TrackProperty::Scale, {key(0, Vec4(1, 1, 1, 0), Ease::InQuad), key(0.15f, Vec4(0.8f, 0.8f, 1, 0))}});

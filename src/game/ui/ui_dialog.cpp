@@ -76,8 +76,7 @@ ClipPlayer* BodyPlayer(UIBase& screen) {
 void UIDialog::Describe(Type<UIDialog>& type) { type.Base<UIBase>(); }
 
 float UIDialog::PrintDelay() {
-    auto& get = UIHooks::Get().getConstantValue;
-    std::string text = get ? get("dialog_text_print_delay") : std::string();
+    std::string text = GetConstantValue("dialog_text_print_delay");
     if (text.empty()) return kDefaultPrintDelay;
     float value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

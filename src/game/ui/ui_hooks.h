@@ -13,10 +13,16 @@
 
 namespace engine {
 class Camera;
+class Component;
 class Node;
 class Texture;
 class UITexture;
 }  // namespace engine
+
+class UIBase;
+namespace Velmor::Store {
+class EnterIntegratedStoreRes;
+}
 
 struct UIHooks {
     // ---- input locks of the common root --------------------------------------------------
@@ -41,8 +47,20 @@ struct UIHooks {
     std::function<void(bool)> setTownInputEnabled;
     std::function<void(bool)> setTownSoundMute;
     std::function<bool()> questEditorRunning;
-    std::function<bool()> puzzleExists;
+    // The common root's isInGameScene: the puzzle scene is the current one. Unset, the
+    // framework asks whether the puzzle scene is loaded.
+    std::function<bool()> isInGameScene;
     std::function<void(bool)> setPuzzleInputEnabled;
+    // The board's side of its effect clips' events: the running-effect count one lower (kept
+    // at 0 or above) and the stage-clear effect's star 0..4 (A..E).
+    // TODO(game/puzzle): GameUIControl's effCount and its _gameClearEff answer here; idle,
+    // those events change nothing.
+    std::function<void()> minusBoardEffCount;
+    std::function<void(int star)> showClearStarEffect;
+    // Switches the renderer of a town object (a WorldSpriteObject or WorldSimpleObject
+    // component) on or off.
+    // TODO(game/world): WorldObject::SetRendererEnable answers here; idle, the object keeps drawing.
+    std::function<void(engine::Component*, bool)> setWorldObjectRendererEnable;
     // The town's 2D camera and its zoom (1 without a town), for pictures that follow
     // characters of the town.
     std::function<engine::Camera*()> worldCamera;
@@ -61,10 +79,14 @@ struct UIHooks {
     std::function<bool()> screenShotOpen;
     std::function<void()> updateNavigation;
     std::function<bool()> isChangingWorld;
-    // The store shortcuts: send the enter request and open the store on its answer, running
-    // onClose once it has closed.
-    // TODO(game/shop): the integrated store, package store and heart shop answer here.
-    std::function<void(int storeTab, std::function<void()> onClose)> openIntegratedStore;
+    // The store screens take the answer of their enter request once the manager opened them.
+    // TODO(game/shop): the integrated store's SetInfo and SetTab, and the heart shop's
+    // SetHeartShopInfo, answer here; idle, the screens open with what their templates show.
+    std::function<void(UIBase* store, const Velmor::Store::EnterIntegratedStoreRes&, int storeTab)>
+        integratedStoreSetInfo;
+    std::function<void(UIBase* shop, int hpCnt, int costGem, const std::string& storeId)> heartShopSetInfo;
+    // The heart shop shortcut of screens that cannot reach the manager's header; the manager
+    // fills it with its own OnPopupHeartShop unless the game set another.
     std::function<void()> openHeartShop;
     // Replaces the guide book's pages before it opens.
     // TODO(game/guide): the guide book screen takes its page list here.
@@ -110,7 +132,7 @@ struct UIHooks {
     // Resets the full-screen fade overlay when it is left visible.
     std::function<void()> clearFadeOverlay;
     // Started on every screen after its set-up (the tutorial's look at new screens).
-    std::function<void(class UIBase*)> onInitUI;
+    std::function<void(UIBase*)> onInitUI;
 
     // ---- templates ---------------------------------------------------------------------------
     // A screen template from the content bundles by file name ("ui_heartshop.prefab").

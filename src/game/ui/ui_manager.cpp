@@ -20,6 +20,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
+#include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_anim_helpers.h"
@@ -30,11 +31,10 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kInputBlocker = "Prefabs_UI/InputBlocker";
 constexpr Vec2 kBlockerSize{1136, 800};
-constexpr Color kBlockerColor{0, 0, 0, 1.0f / 255};
-constexpr Vec2 kVeilSize{4000, 4000};  // covers any window shape
-constexpr Color kDimmingColor{0.05f, 0.03f, 0.1f, 160.0f / 255};
+constexpr const char* kBlockerColor = "#FFFFFF01";  // invisible, yet hit by touches
+constexpr Vec2 kVeilSize{4000, 4000};               // covers any window shape
+constexpr const char* kDimmingColor = "#FFFFFFC8";  // the black sheet at 200 of 255
 constexpr int kDimRankPopupUI = 10000;
 constexpr int kDimRankCommonUI = 20000;
 
@@ -99,6 +99,10 @@ void UIManager::Awake() {
     UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
     if (!UIResources::FindTexture("white")) UIResources::AddTexture("white", Texture::White());
     BuildSharedObjects();
+    if (auto& heartShop = UIHooks::Get().openHeartShop; !heartShop)
+        heartShop = [] {
+            if (UIManager* manager = _instance.Get()) manager->OnPopupHeartShop();
+        };
 }
 
 void UIManager::OnDestroy() {
@@ -116,14 +120,24 @@ void UIManager::BuildSharedObjects() {
     Node* dimming = node().AddChild("PanelDimming");
     dimming->AddComponent<UIPanel>();
     _dimmingPanel = Ref<Node>(dimming);
-    Node* veil = dimming->AddChild("InputBlocker");
-    auto* sprite = veil->AddComponent<UITexture>();
-    sprite->SetTexture(Texture::White());
+    Node* veil = nullptr;
+    if (auto source = UITemplates::Find(UITemplates::kInputBlocker)) veil = Instantiate(*source, dimming);
+    if (!veil) veil = dimming->AddChild("InputBlocker");
+    veil->SetName("InputBlocker");
+    auto* sprite = veil->GetComponentInChildren<UIWidget>(true);
+    if (!sprite) sprite = veil->AddComponent<UITexture>();
+    if (auto* texture = dynamic_cast<UITexture*>(sprite))
+        if (auto black = UIResources::FindTexture(UITemplates::kBlackScreen)) texture->SetTexture(black);
     sprite->SetSize(kVeilSize);
-    sprite->SetColor(kDimmingColor);
+    sprite->SetColor(UIBase::GetColorFromString(kDimmingColor));
     sprite->SetDepth(-1);
     sprite->SetEnabled(false);
     _dimmingSprite = Ref<Node>(veil);
+}
+
+bool UIManager::IsInGameScene() {
+    if (auto& inGame = UIHooks::Get().isInGameScene) return inGame();
+    return Scenes::Find(kPuzzleScene) != nullptr;
 }
 
 UIPanel* UIManager::GetSuperPanel() const { return RootPanel(_superPanel.Get()); }
@@ -282,17 +296,15 @@ UIBase* UIManager::CreateUI(const Node& objUI, E_UI_LAYER layer, const std::stri
 
 Node* UIManager::MakeInputBlocker(Node* screen) {
     Node* blocker = nullptr;
-    if (auto source = UITemplates::Find(kInputBlocker)) blocker = Instantiate(*source, screen);
+    if (auto source = UITemplates::Find(UITemplates::kInputBlocker)) blocker = Instantiate(*source, screen);
     if (!blocker) blocker = screen->AddChild("InputBlocker");
     blocker->SetName("InputBlocker");
     auto* sprite = blocker->GetComponentInChildren<UIWidget>(true);
-    if (!sprite) {
-        auto* texture = blocker->AddComponent<UITexture>();
-        texture->SetTexture(Texture::White());
-        sprite = texture;
-    }
+    if (!sprite) sprite = blocker->AddComponent<UITexture>();
+    if (auto* texture = dynamic_cast<UITexture*>(sprite))
+        if (auto black = UIResources::FindTexture(UITemplates::kBlackScreen)) texture->SetTexture(black);
     sprite->SetSize(kBlockerSize);
-    sprite->SetColor(kBlockerColor);
+    sprite->SetColor(UIBase::GetColorFromString(kBlockerColor));
     sprite->SetDepth(-1);
     auto* box = blocker->GetComponent<BoxCollider>();
     if (!box) box = blocker->AddComponent<BoxCollider>();
@@ -308,8 +320,9 @@ void UIManager::AddUI(E_UI_LAYER layer, Node* objAdd, bool bForcedToPopup) {
     if ((layer == E_UI_LAYER_POPUP || bForcedToPopup) && (!screen || screen->m_bDoPopupAni) &&
         !objAdd->GetComponent<ClipPlayer>()) {
         auto* player = objAdd->AddComponent<ClipPlayer>();
-        if (auto open = AnimationLibrary::FindClip("main_popup_open")) player->AddClip(open, "popup_open");
-        if (auto close = AnimationLibrary::FindClip("main_popup_close")) player->AddClip(close, "popup_close");
+        if (auto open = AnimationLibrary::FindClip(UITemplates::kPopupOpenClip)) player->AddClip(open, "popup_open");
+        if (auto close = AnimationLibrary::FindClip(UITemplates::kPopupCloseClip))
+            player->AddClip(close, "popup_close");
         if (screen) screen->m_bMainUIPopup = true;
     }
     if (auto* list = List(layer)) list->push_back(Ref<Node>(objAdd));
@@ -407,7 +420,11 @@ void UIManager::OnSceneMove() {
     m_backButtonUIList.clear();
     if (MessagePopupManager::Exists()) MessagePopupManager::instance()->RemoveAllPopup();
     auto& hooks = UIHooks::Get();
-    if (hooks.setGNBDisplayUpdate) hooks.setGNBDisplayUpdate(true);
+    // The status bar shows fresh counts in the next scene.
+    if (hooks.setGNBDisplayUpdate)
+        hooks.setGNBDisplayUpdate(true);
+    else if (UserDataManager* user = UserDataManager::instance())
+        user->SetGNBDisplayUpdate(true);
     if (hooks.clearFadeOverlay) hooks.clearFadeOverlay();
 }
 
@@ -543,8 +560,7 @@ void UIManager::RefreshInputGates() {
             GetUICount(E_UI_LAYER_POPUP) == 0 && GetUICount(E_UI_LAYER_MAIN) + GetUICount(E_UI_LAYER_QUEST) == 1;
         hooks.setTownInputEnabled(enabled);
     }
-    if (hooks.puzzleExists && hooks.puzzleExists() && hooks.setPuzzleInputEnabled)
-        hooks.setPuzzleInputEnabled(GetUICountAll() == 0);
+    if (IsInGameScene() && hooks.setPuzzleInputEnabled) hooks.setPuzzleInputEnabled(GetUICountAll() == 0);
 }
 
 void UIManager::RefreshDimming() {

@@ -129,6 +129,9 @@ public:
     engine::Routine WaitForUIClose(E_UI_LAYER layer, std::string name);
     engine::Routine WaitForUIClose(engine::Ref<UIBase> uiBase, UIAction onClose);
     void WaitForUIQuestClose(UIAction next);
+    // Whether the quest screen ("UI_Quest", on the POPUP layer) stands.
+    bool IsQuestScreenOpen();
+    static constexpr const char* kQuestScreen = "UI_Quest";
     // The back key's action.
     void RemoveTop();
     void QuitGame();
@@ -155,6 +158,7 @@ public:
     engine::Routine ShowQuestPopupIfAvailable(bool bWait = true);
     void OnPopupJewelShop(UIAction onClose = {});
     void OnPopupPackageShop(UIAction onClose = {});
+    // Sends the heart shop's enter request and opens "UI_HeartShop" on its answer.
     void OnPopupHeartShop();
     void OpenDeepLink(const std::string& deepLinkUrl, UIAction onClose = {}) {
         (void)deepLinkUrl;
@@ -200,11 +204,16 @@ public:
     // The flight time of a distance in world units (pixels of the UI).
     static float MoneyFlightSeconds(float pixels, float fSpeed);
     engine::Node* MoneyEffectTemplate() const { return MoneyEffectParticleObj.Get(); }
+    // The status bar screen's object on the COMMON layer; null when it is not open.
+    engine::Node* StatusBarObject();
     static constexpr float kPixelsPerRootUnit = 320.0f;
 
     // ---- the normal input lock, while no common root answers ------------------------------------------------
     static void SetInputEnable(bool enable);
     static bool IsInputEnable();
+    // Whether the puzzle scene is the current one (the board rather than the town).
+    static bool IsInGameScene();
+    static constexpr const char* kPuzzleScene = "VXGame";
 
     // ---- shared objects -------------------------------------------------------------------------------------
     engine::Node* DimmingPanelNode() const { return _dimmingPanel.Get(); }
@@ -228,6 +237,10 @@ private:
     std::shared_ptr<const engine::Node> LoadTemplate(const std::string& resName, bool* fromBuiltIn);
     void MoveBackEntryToTop(const std::string& resName);
     engine::Node* MakeInputBlocker(engine::Node* screen);
+    // Sends the integrated store's enter request; its answer opens "UI_IntegratedStore" on the tab.
+    void OpenIntegratedStore(int storeTab, UIAction onClose);
+    // Opens a store screen as a forced popup on top of its layer; null when none can be made.
+    UIBase* OpenStoreScreen(const std::string& resName);
     void RefreshDepth(E_UI_LAYER layer);
     void Reserve(E_UI_LAYER layer, const std::string& resName);
     void Unreserve(E_UI_LAYER layer, const std::string& resName);

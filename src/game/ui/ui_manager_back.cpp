@@ -161,8 +161,13 @@ void UIManager::WaitForUIQuestClose(UIAction next) { StartRoutine(QuestCloseWait
 
 Routine UIManager::QuestCloseWaiter(UIAction next) {
     co_await NextFrame();
-    auto& hooks = UIHooks::Get();
-    while (Holds(hooks.questScreenOpen)) co_await NextFrame();
+    while (IsQuestScreenOpen()) co_await NextFrame();
     co_await NextFrame();
     next();
+}
+
+bool UIManager::IsQuestScreenOpen() {
+    if (Holds(UIHooks::Get().questScreenOpen)) return true;
+    Node* quest = GetUIObject(E_UI_LAYER_POPUP, kQuestScreen);
+    return quest && !quest->IsDestroying();
 }

@@ -1,15 +1,23 @@
 // The lobby states of the screen manager: the main menu's state passed to the menu and the
 // status bar, the town-move view, and the store and guide shortcuts.
+#include "content/Store.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
+#include "game/core/core_hooks.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/user_data_manager.h"
+#include "game/net/network_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
 using namespace engine;
+
+namespace {
+constexpr const char* kIntegratedStore = "UI_IntegratedStore";
+constexpr const char* kHeartShop = "UI_HeartShop";
+}  // namespace
 
 void UIManager::SetMainUIState(int eState, int eCommonUIState, bool bForce) {
     Log::Error("******** eState : {}, eCommonUIState : {}", eState, eCommonUIState);
@@ -69,32 +77,63 @@ Routine UIManager::ShowQuestPopupIfAvailable(bool bWait) {
     const int limitStage = UIBase::GetConstantValueByInt("popup_auto_show_off_stage");
     const bool due = limitStage >= user->GetCurStage() ||
                      (PlayerPrefsSecure::GetInt("STAGE_CLEARED", 0) != 0 && user->GetBellCount() != 0);
-    if (!due || asks(hooks.tutorialInputLocked) || asks(hooks.allTownsCleared)) co_return;
+    // Every house of the towns cleared: the common root's answer for all towns (0).
+    auto& core = CoreHooks::Get();
+    const bool allCleared = hooks.allTownsCleared ? hooks.allTownsCleared() : core.isAllCleared && core.isAllCleared(0);
+    if (!due || asks(hooks.tutorialInputLocked) || allCleared) co_return;
     auto questInput = [&hooks](bool on) {
         if (hooks.setQuestInputEnable) hooks.setQuestInputEnable(on);
     };
     questInput(false);
     PlayerPrefsSecure::SetInt("SHOW_START_QUEST_POPUP", 1);
     if (bWait) co_await Seconds(1);
-    if (!IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest") && !asks(hooks.questScreenOpen))
-        co_await CreateUIAsync(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, true, false);
+    if (!IsUIReserved(E_UI_LAYER_POPUP, kQuestScreen) && !IsQuestScreenOpen())
+        co_await CreateUIAsync(E_UI_LAYER_POPUP, kQuestScreen, E_UI_CREATE_MODE_ADDITIVE, true, false);
     questInput(true);
 }
 
-void UIManager::OnPopupJewelShop(UIAction onClose) {
-    if (auto& open = UIHooks::Get().openIntegratedStore)
-        open(E_STORE_TAB_GEM, [onClose]() mutable {
-            if (onClose) onClose();
-        });
+void UIManager::OnPopupJewelShop(UIAction onClose) { OpenIntegratedStore(E_STORE_TAB_GEM, std::move(onClose)); }
+
+void UIManager::OnPopupPackageShop(UIAction onClose) { OpenIntegratedStore(E_STORE_TAB_PACKAGE, std::move(onClose)); }
+
+UIBase* UIManager::OpenStoreScreen(const std::string& resName) {
+    // A store whose screen this build does not carry answers like a store closed at once.
+    bool builtIn = false;
+    if (!LoadTemplate(resName, &builtIn)) {
+        Log::Info("no store screen \"{}\"", resName);
+        return nullptr;
+    }
+    UIBase* store = CreateUINow(E_UI_LAYER_POPUP, resName, E_UI_CREATE_MODE_ADDITIVE, true, true);
+    if (store) OnPopupButtonClicked(store);
+    return store;
 }
 
-void UIManager::OnPopupPackageShop(UIAction onClose) {
-    if (auto& open = UIHooks::Get().openIntegratedStore)
-        open(E_STORE_TAB_PACKAGE, [onClose]() mutable {
-            if (onClose) onClose();
-        });
+void UIManager::OpenIntegratedStore(int storeTab, UIAction onClose) {
+    Ref<UIManager> self(this);
+    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterIntegratedStoreRes>(
+        Velmor::Store::EnterIntegratedStoreReq(),
+        {this, [self, storeTab, onClose](const Velmor::Store::EnterIntegratedStoreRes& res) mutable {
+             UIManager* manager = self.Get();
+             if (!manager) return;
+             UIBase* store = manager->OpenStoreScreen(kIntegratedStore);
+             if (!store) {
+                 if (onClose) onClose();
+                 return;
+             }
+             if (auto& setInfo = UIHooks::Get().integratedStoreSetInfo) setInfo(store, res, storeTab);
+             manager->StartRoutine(manager->WaitForUIClose(Ref<UIBase>(store), std::move(onClose)));
+         }});
 }
 
 void UIManager::OnPopupHeartShop() {
-    if (auto& open = UIHooks::Get().openHeartShop) open();
+    Ref<UIManager> self(this);
+    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterHPStoreRes>(
+        Velmor::Store::EnterHPStoreReq(), {this, [self](const Velmor::Store::EnterHPStoreRes& res) {
+                                               UIManager* manager = self.Get();
+                                               if (!manager) return;
+                                               UIBase* shop = manager->OpenStoreScreen(kHeartShop);
+                                               if (!shop) return;
+                                               if (auto& setInfo = UIHooks::Get().heartShopSetInfo)
+                                                   setInfo(shop, res.hpcnt(), res.costgem(), res.storeid());
+                                           }});
 }

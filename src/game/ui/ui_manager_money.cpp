@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -22,18 +23,20 @@ namespace {
 constexpr float kFadeInSeconds = 0.3f;
 constexpr float kDefaultGlowSeconds = 0.3f;
 constexpr const char* kGlowState = "MoneyEffectParticle_Glow";
-constexpr const char* kStatusBar = "ui_commonstatus";
+// The status bar of the COMMON layer: the lobby's screen, or the common one of its older name.
+constexpr const char* kStatusBars[] = {"UI_MainStatus", "ui_commonstatus"};
 
 std::string PriceSprite(E_PRICE_TYPE type) {
     if (auto& hook = UIHooks::Get().priceTypeSpriteName) return hook(type);
-    // TODO(game/core): YUUtils.GetPriceTypeSpriteName once the item icons are drawn.
-    switch (type) {
-        case E_PRICE_TYPE_HEART: return "kit_badge_red";
-        case E_PRICE_TYPE_GEM: return "kit_badge_blue";
-        default: return "kit_badge_primary";
-    }
+    return YUUtils::GetPriceTypeSpriteName(type);
 }
 }  // namespace
+
+Node* UIManager::StatusBarObject() {
+    for (const char* name : kStatusBars)
+        if (Node* bar = GetUIObject(E_UI_LAYER_COMMON, name)) return bar;
+    return nullptr;
+}
 
 void UIManager::InitMoneyEffect() {
     if (MoneyEffectParticleObj) DestroyImmediate(MoneyEffectParticleObj.Get());
@@ -54,7 +57,7 @@ void UIManager::SetPricePos(E_PRICE_TYPE ePriceType, Vec3 vecPos) { m_dicPricePo
 
 Vec3 UIManager::GetPricePos(E_PRICE_TYPE ePriceType) {
     if (auto it = m_dicPricePos.find(ePriceType); it != m_dicPricePos.end()) return it->second;
-    Node* bar = GetUIObject(E_UI_LAYER_COMMON, kStatusBar);
+    Node* bar = StatusBarObject();
     if (!bar) return {0, 0, 0};
     const char* name = nullptr;
     switch (ePriceType) {
@@ -161,9 +164,11 @@ Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 
             if (nPrice == 0 && icon) icon->GetNode()->SetActive(false);
             if (onPlayAni) onPlayAni();
             auto& hooks = UIHooks::Get();
-            if (hooks.setGNBDisplayUpdate) hooks.setGNBDisplayUpdate(true);
-            if (bAddMoneyEff && hooks.showAddMoney && GetUIObject(E_UI_LAYER_COMMON, kStatusBar))
-                hooks.showAddMoney(ePriceType);
+            if (hooks.setGNBDisplayUpdate)
+                hooks.setGNBDisplayUpdate(true);
+            else if (UserDataManager* user = UserDataManager::instance())
+                user->SetGNBDisplayUpdate(true);
+            if (bAddMoneyEff && hooks.showAddMoney && StatusBarObject()) hooks.showAddMoney(ePriceType);
             float rest = animator->CurrentStateLength() - glowTime;
             if (rest > 0) co_await Seconds(rest);
         }

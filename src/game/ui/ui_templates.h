@@ -24,6 +24,14 @@ public:
     // Registers the framework's own templates and clips (idempotent).
     static void RegisterBuiltIns();
 
+    // The built-in resources the framework needs before any download: the blocker and
+    // veil template, the black sheet both draw with, and the shared popup clips (found
+    // in the animation library under these names).
+    static constexpr const char* kInputBlocker = "Prefabs_UI/InputBlocker";
+    static constexpr const char* kBlackScreen = "BlackScreen";
+    static constexpr const char* kPopupOpenClip = "Prefabs_UI/Animations/main_popup_open";
+    static constexpr const char* kPopupCloseClip = "Prefabs_UI/Animations/main_popup_close";
+
     // Installs the resource manager's template decoder (the manager does, when it wakes).
     static void InstallDecoder();
     // Also points the manager's bundle hook at the resource manager, unless the game set

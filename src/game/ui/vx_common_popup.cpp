@@ -1,5 +1,7 @@
 #include "game/ui/vx_common_popup.h"
 
+#include "game/ui/ui_templates.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -12,6 +14,7 @@
 #include "game/core/yu_utils.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 
 using namespace engine;
 
@@ -44,7 +47,8 @@ ClipPlayer* VXCommonPopup::Animation() {
     ClipPlayer* ani = _popupAni.Get();
     // The shared screen clips serve as the popup's own when the template lists them.
     if (ani)
-        for (auto [own, shared] : {std::pair{"popup_open", "main_popup_open"}, {"popup_close", "main_popup_close"}})
+        for (auto [own, shared] :
+             {std::pair{"popup_open", UITemplates::kPopupOpenClip}, {"popup_close", UITemplates::kPopupCloseClip}})
             if (!ani->HasClip(own) && ani->HasClip(shared)) ani->AddClip(ani->FindClip(shared), own);
     return ani;
 }

@@ -92,7 +92,7 @@ TEST_F(BlockGimmickTest, NumbersAreDealtInOrderAndAFaultyListHidesTheRepeats) {
     LoadStage(stage);
     auto* goal = gp::NumberMission::Current();
     ASSERT_NE(goal, nullptr);
-    const auto& order = goal->lstNumber();
+    const auto& order = goal->lstNumbers();
     ASSERT_EQ(order.size(), 4u);
     EXPECT_EQ(order[0].block(), BlockAt({4, 4}));
     EXPECT_EQ(order[1].block(), BlockAt({0, 0}));

@@ -169,6 +169,9 @@ private:
     bool isLoop = false;
 };
 
+// The skeletal display as the stage's character panels and skill shows call it.
+using WorldSpineCharacter = WorldSkeletonCharacter;
+
 class WorldSpriteCharacter : public WorldCharacter {
 public:
     static void Describe(engine::Type<WorldSpriteCharacter>& type);

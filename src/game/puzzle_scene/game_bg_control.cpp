@@ -13,6 +13,7 @@
 #include "game/puzzle/board_draw.h"
 #include "game/puzzle/effect_kit.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/ui/ui_character_render_texture.h"
 
 namespace game::puzzle_scene {
 
@@ -133,9 +134,12 @@ engine::Routine GameBGControl::ShowFriendsSkill(int friendsCustomeId, std::funct
     (void)skillAction;
     auto* user = UserDataManager::instance();
     CharacterRef costume = user ? user->GetTabelCostumeInfo(friendsCustomeId) : nullptr;
+    // The content's character template, else the character assembled from its rig.
     const engine::Node* proto =
         costume ? ResourceManager::LoadTemplate(engine::Format(kCharacterFolder, costume->spinePath) + ".prefab")
                 : nullptr;
+    if (!proto && costume && !costume->spinePath.empty())
+        proto = UICharacterRenderTexture::LoadTemplate(costume->spinePath);
     if (!proto || !_anchorFriends) {
         co_await engine::NextFrame();
         co_return;
@@ -152,6 +156,7 @@ engine::Routine GameBGControl::ShowFriendsSkill(int friendsCustomeId, std::funct
         if (const std::string voice = SkillVoice(static_cast<int>(costume->charType)); !voice.empty())
             puzzle::PuzzleHooks::PlayEffSound(voice);
     engine::Node* character = engine::Instantiate(*proto, _anchorFriends.Get());
+    character->SetActive(true);  // a character assembled from its rig comes as an inactive model
     character->SetLocalPosition(engine::Vec3(0, 0, -1));
     character->SetLocalScale(engine::Vec3(1, 1, 1));
     _skillFriends = engine::Ref<engine::Node>(character);

@@ -210,18 +210,19 @@ void StageItemHooks::Install() {
     gp::PuzzleHooks::skillSprite = [](int skillId) { return UIBase::GetSkillTypeSpriteName(skillId); };
     gp::PuzzleHooks::renderCharacter = [](engine::Node* texture, const std::string& spinePath, int slot) {
         // The character drawn live into the slot's texture; slots 1-5 render side by side.
-        constexpr float kCell = 256;
+        // Drawn at 0.55 with the camera a little low, the whole rig (ears to feet) fits the slot.
+        constexpr float kCell = 256, kScale = 0.55f;
         const bool single = slot == gp::IngamePuzzleCharacterManager::kSingleSlot || slot == 0;
         auto* rt = UIBase::SetSpineCharacterRenderTexture(
-            texture ? texture->Parent() : nullptr, texture ? texture->Name() : "", spinePath, 1, true,
-            single ? engine::Vec3(0, -5, 0) : engine::Vec3(0, 30, 0),
+            texture ? texture->Parent() : nullptr, texture ? texture->Name() : "", spinePath, kScale, true,
+            engine::Vec3(0, -12, 0),
             single ? engine::Vec3(0, 0, 0) : engine::Vec3(static_cast<float>(slot) * kCell, 0, 0));
         return rt && rt->Player() != nullptr;
     };
     gp::PuzzleHooks::characterState = [](engine::Node* texture, int state) {
         auto* rt = texture ? texture->GetComponent<UICharacterRenderTexture>() : nullptr;
         engine::Node* player = rt ? rt->Player() : nullptr;
-        if (auto* character = player ? player->GetComponentInChildren<WorldCharacter>() : nullptr) {
+        if (auto* character = player ? player->GetComponentInChildren<WorldSpineCharacter>() : nullptr) {
             character->ClearAnimationState();
             character->SetPlayerState(static_cast<E_WORLDPLAYER_STATE>(state), false);
         }

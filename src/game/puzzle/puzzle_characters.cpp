@@ -125,8 +125,8 @@ void PuzzleCharacterInfo::InitCharacter(int index, const PuzzleCostume& info) {
     if (portrait && !info.spinePath.empty()) SetSpriteName(portrait, info.spinePath + "_icon");
     if (spineChar && !_rendered) {
         const bool single = index == IngamePuzzleCharacterManager::kSingleSlot;
-        _rendered =
-            PuzzleHooks::renderCharacter && PuzzleHooks::renderCharacter(spineChar.Get(), info.spinePath, index);
+        _rendered = PuzzleHooks::renderCharacter &&
+                    PuzzleHooks::renderCharacter(spineChar.Get(), info.spinePath, index, info.costumeID);
         if (_rendered) {
             const float k = single ? (info.charType == 5 ? 0.65f : 0.7f) : 1.0f;  // BORVIK_CHARACTER is larger
             spineChar->SetLocalScale(engine::Vec3(-k, k, 1));

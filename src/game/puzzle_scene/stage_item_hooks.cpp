@@ -228,8 +228,14 @@ void StageItemHooks::Install() {
         auto* rt = texture ? texture->GetComponent<UICharacterRenderTexture>() : nullptr;
         engine::Node* player = rt ? rt->Player() : nullptr;
         if (auto* character = player ? player->GetComponentInChildren<WorldSpineCharacter>(true) : nullptr) {
+            const auto playerState = static_cast<E_WORLDPLAYER_STATE>(state);
             character->ClearAnimationState();
-            character->SetPlayerState(static_cast<E_WORLDPLAYER_STATE>(state), false);
+            character->SetPlayerState(playerState, false);
+            // The portrait's character hears no clip ends: a one-off clap or cheer is followed
+            // by its idle loop here.
+            if (WorldCharacter::isSingleAnim(playerState) && !WorldCharacter::IsLoopAnimation(playerState) &&
+                character->anim())
+                character->anim()->AddAnimation(0, character->GetClipName(E_WORLDPLAYER_STATE_IDLE_1), true);
         }
     };
     CoreHooks::Get().miniSkillValueSync = [](double remainMillis, double totalMillis) {

@@ -43,6 +43,16 @@ void NumberMission::SetMissionNumberList() {
 
 bool NumberMission::EnableNextNumber() {
     if (!_started || _lstNumbers.empty()) return false;
+    // A place whose block no longer carries a number (it left the board some other way, its
+    // block pooled and perhaps reused) can never be enabled: waiting for it would hold the
+    // fall for ever, so it leaves the order.
+    const size_t before = _lstNumbers.size();
+    std::erase_if(_lstNumbers, [](const NumberBlockOrder& o) { return !o.block() || !o.block()->blockNumber(); });
+    if (_lstNumbers.size() != before) {
+        MissionClearCheck();
+        SyncMissionItems();
+        if (_lstNumbers.empty()) return false;
+    }
     NumberBlockOrder& first = _lstNumbers.front();
     Block* b = first.block();
     if (!b || first.GetNumberState() == NumberState::Enable) return false;

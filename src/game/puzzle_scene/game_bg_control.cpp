@@ -1,5 +1,6 @@
 #include "game/puzzle_scene/game_bg_control.h"
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -32,6 +33,9 @@ constexpr Row kTemplates[] = {
 };
 constexpr int kNormal = 1, kStar = 2, kCartoon = 7;
 constexpr int kBackgroundOrder = -100;
+// The flash stands at the character's middle, just behind it (the character draws at 3).
+constexpr float kFlashHeight = 70;
+constexpr int kFlashOrder = 2;
 
 }  // namespace
 
@@ -75,7 +79,13 @@ engine::Node* GameBGControl::BuildNormal(engine::Node* parent) {
     sprite->SetSortingOrder(kBackgroundOrder);
     _picture = engine::Ref<engine::SpriteRenderer>(sprite);
     root->AddChild("Anchor_Friends")->SetLocalPosition(engine::Vec3(0, 0, -1));
+    // The skill character's appearance: a glow that swells and fades behind it.
     engine::Node* flash = root->AddChild("FriendsAppearEff");
+    flash->SetLocalPosition(engine::Vec3(0, kFlashHeight, -0.5f));
+    flash->AddComponent<engine::ClipPlayer>();
+    auto* glow = flash->AddChild("Sprite")->AddComponent<engine::SpriteRenderer>();
+    glow->SetSortingOrder(kFlashOrder);
+    puzzle::ShowBoardFrame(*glow, "fx_glow");
     flash->SetActive(false);
     root->AddChild("LeaderSkill");
     return root;

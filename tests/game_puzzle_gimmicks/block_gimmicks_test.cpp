@@ -92,7 +92,7 @@ TEST_F(BlockGimmickTest, NumbersAreDealtInOrderAndAFaultyListHidesTheRepeats) {
     LoadStage(stage);
     auto* goal = gp::NumberMission::Current();
     ASSERT_NE(goal, nullptr);
-    const auto& order = goal->lstNumber();
+    const auto& order = goal->lstNumbers();
     ASSERT_EQ(order.size(), 4u);
     EXPECT_EQ(order[0].block(), BlockAt({4, 4}));
     EXPECT_EQ(order[1].block(), BlockAt({0, 0}));
@@ -109,6 +109,26 @@ TEST_F(BlockGimmickTest, NumbersAreDealtInOrderAndAFaultyListHidesTheRepeats) {
     RunUntil([&] { return !BlockAt({0, 0}) || !BlockAt({0, 0})->IsNumberBlockDisable(); }, 600);
     EXPECT_EQ(goal->GetMissionCount(), 3);
     EXPECT_FALSE(goal->HasNumberBlock(one));
+}
+
+TEST_F(BlockGimmickTest, APlaceWhoseBlockCarriesNoNumberLeavesTheOrderAndFreesTheFall) {
+    Json stage = Board();
+    stage["MissionType"] = "RemoveNumber";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 2}}}}};
+    Put(stage, {4, 4}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "1"}});
+    Put(stage, {0, 0}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "2"}});
+    LoadStage(stage);
+    auto* goal = gp::NumberMission::Current();
+    ASSERT_NE(goal, nullptr);
+    ASSERT_EQ(goal->lstNumbers().size(), 2u);
+    // The first place now names a plain block (its own left the board some other way).
+    gp::Block* plain = BlockAt({2, 2});
+    ASSERT_EQ(plain->blockNumber(), nullptr);
+    goal->SetChangeNumberBlock(BlockAt({4, 4}), plain);
+    EXPECT_TRUE(goal->EnableNextNumber()) << "the next place is enabled";
+    EXPECT_FALSE(goal->EnableNextNumber()) << "and the fall is free to end";
+    EXPECT_EQ(goal->GetMissionCount(), 1);
+    EXPECT_FALSE(BlockAt({0, 0})->IsNumberBlockDisable());
 }
 
 TEST_F(BlockGimmickTest, NumberListsReadAndWriteBack) {

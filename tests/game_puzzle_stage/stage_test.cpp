@@ -177,10 +177,11 @@ TEST_F(StageTest, CountingGoalsCountOnlyTheirOwnReport) {
     goals.SetMissionType(gp::MissionType::FindFoot);
     goals.SetMissionData(Json{{"MissionList", Json::array({Json{{"Count", 2}}})}});
     goals.UpdateMission(1);  // a fake's report: not this goal's
-    EXPECT_EQ(goals.Counters().at(0).left, 2);
-    goals.UpdateMission(std::string("None"), false);
+    goals.UpdateMission(std::string("None"), false);  // nor a text of another kind
+    EXPECT_EQ(goals.GetMissionCount(), 2);
+    goals.UpdateMission(std::string("Foot"), false);
     EXPECT_FALSE(goals.IsMissionClear());
-    goals.UpdateMission(std::string("None"), false);
+    goals.UpdateMission(std::string("Foot"), false);
     EXPECT_TRUE(goals.IsMissionClear());
     EXPECT_EQ(goals.GetMissionData()["MissionList"][0]["Count"], 2);
 }

@@ -144,3 +144,31 @@ TEST_F(PortraitTest, PictureFollowsATownCharacterAtTheTownsScale) {
 }
 
 }  // namespace
+
+TEST_F(PortraitTest, ARigBuiltModelStaysHiddenWhileItsCopyDrawsInItsCostume) {
+    // Without a content template the character is assembled from its rig; the model itself
+    // must never draw (it would stand at the scene's origin), only the portrait's copy.
+    UICharacterRenderTexture::s_templateLoader = nullptr;
+    AnimationLibrary::AddSkeleton("chara_hatted", SkeletonData::Parse(R"({
+      "name": "chara_hatted",
+      "bones": [{"name": "root"}, {"name": "hat", "parent": "root", "y": 180}],
+      "slots": [{"name": "hat", "bone": "hat", "attachment": "hat"}],
+      "skins": {"default": {"hat": {}},
+                "costume_7": {"hat": {"hat": {"image": "white", "width": 40, "height": 30}}}},
+      "animations": {"IDLE_1": {"duration": 1}}
+    })"));
+    const Node* model = UICharacterRenderTexture::LoadTemplate("chara_hatted");
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->ActiveSelf());
+    UICharacterRenderTexture* rt = Slot("Slot", "chara_hatted");
+    rt->Load("chara_hatted");
+    Node* player = rt->Player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->ActiveInHierarchy());
+    auto* character = player->GetComponentInChildren<WorldSpineCharacter>(true);
+    ASSERT_NE(character, nullptr);
+    EXPECT_TRUE(character->SetCostumeSkin(7));
+    EXPECT_EQ(character->anim()->skinName, "costume_7");
+    character->SetCostumeSkin(8);  // no skin of its own: back to the plain look
+    EXPECT_EQ(character->anim()->skinName, "default");
+}

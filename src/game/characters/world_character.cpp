@@ -198,6 +198,13 @@ void WorldSkeletonCharacter::SetSkin(FriendsSkinType type) {
     if (name && anim->GetSkeleton()->Data().FindSkin(name)) anim->SetSkin(name);
 }
 
+bool WorldSkeletonCharacter::SetCostumeSkin(int costumeID) {
+    SkeletonAnimation* anim = _anim.Get();
+    if (!anim || !anim->GetSkeleton()) return false;
+    const std::string name = CostumeSkinName(costumeID);
+    return anim->SetSkin(anim->GetSkeleton()->Data().FindSkin(name) ? name : std::string("default"));
+}
+
 // ---- sprite variant ----------------------------------------------------------------------------
 
 void WorldSpriteCharacter::Describe(Type<WorldSpriteCharacter>& type) { (void)type; }

@@ -150,6 +150,10 @@ public:
     void SetPlayerDepth(int nDepth) override;
     void SetDirection(E_WORLD_PLAYER_FLIP flip) override;
     void SetSkin(FriendsSkinType type) override;
+    // The costume's own look: the rig's skin "costume_<id>" over the default parts, or the
+    // default skin when the rig has none for that costume. False when nothing changed.
+    bool SetCostumeSkin(int costumeID);
+    static std::string CostumeSkinName(int costumeID) { return "costume_" + std::to_string(costumeID); }
 
     engine::SkeletonAnimation* anim() const { return _anim.Get(); }
     const std::string& CurrentClip() const { return strClipName; }
@@ -168,6 +172,9 @@ private:
     std::string strClipName;
     bool isLoop = false;
 };
+
+// The skeletal display as the stage's character panels and skill shows call it.
+using WorldSpineCharacter = WorldSkeletonCharacter;
 
 class WorldSpriteCharacter : public WorldCharacter {
 public:

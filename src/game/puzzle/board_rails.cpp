@@ -9,6 +9,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_rail.h"
 
 namespace game::puzzle {
@@ -71,12 +72,26 @@ void GameUIControl::CheckMoveRail(std::function<void(bool)> completer) {
 }
 
 void GameUIControl::SetEmptyRail(BoardTile* tile) {
-    if (tile) StartRoutine(_setEmptyRail(TileRef(tile)));
+    if (BoardTileFeatureControl* fc = tile ? tile->featureControl() : nullptr; fc && fc->CanHostRoutines())
+        fc->SetEmptyRail();
+    else if (tile)
+        StartRoutine(_setEmptyRail(TileRef(tile)));
 }
 
 engine::Routine GameUIControl::_setEmptyRail(TileRef tile) {
     co_await engine::NextFrame();
     if (tile) tile->SetBlock(nullptr);
+}
+
+void BoardTileFeatureControl::SetEmptyRail() { StartRoutine(_emptyRail()); }
+
+void BoardTileFeatureControl::EmptyRail() {
+    if (tile()) tile()->SetBlock(nullptr);
+}
+
+engine::Routine BoardTileFeatureControl::_emptyRail() {
+    co_await engine::NextFrame();
+    EmptyRail();
 }
 
 void GameUIControl::MoveRailGroup(RailInfo& info) {

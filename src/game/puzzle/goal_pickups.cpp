@@ -253,14 +253,14 @@ void GetHappiness::Awake() {
     engine::Node* s = node().Find("Block/Sprite");
     _sprite = s ? s->GetComponent<engine::SpriteRenderer>() : nullptr;
     _animBlock = engine::Ref<engine::ClipPlayer>(EffectPlayer(&node()));
-    _stars.clear();
-    for (char c = 'A'; c <= 'E'; ++c) _stars.emplace_back(EffectPlayer(node().Find(std::string("Star") + c)));
+    for (int i = 0; i < kStars; ++i)
+        *Star(i) = engine::Ref<engine::ClipPlayer>(EffectPlayer(node().Find(std::string("Star") + char('A' + i))));
 }
 
 void GetHappiness::OnDestroy() {
     _anchor = _goBlock = {};
     _sprite = nullptr;
-    _stars.clear();
+    for (int i = 0; i < kStars; ++i) *Star(i) = {};
     _animBlock = {};
 }
 
@@ -282,8 +282,8 @@ void GetHappiness::ShowGetHappiness(engine::Node* parent, Vec3 startPos) {
         _sprite->GetNode()->SetLocalRotation(0);
         _sprite->SetTint(engine::Color(0.5f, 0.5f, 0.5f, 0.01f));
     }
-    for (auto& star : _stars)
-        if (star) star->GetNode()->SetActive(false);
+    for (int i = 0; i < kStars; ++i)
+        if (*Star(i)) (*Star(i))->GetNode()->SetActive(false);
     if (_animBlock) _animBlock->Stop();
 }
 
@@ -319,7 +319,7 @@ engine::Routine GetHappiness::_fly(float delay, bool isBonus, std::function<void
         seconds = _animBlock ? _animBlock->Length("GetHappinessBonus1") : 0.0f;
         if (_sprite && !_spriteName.empty())
             ShowBoardFrame(*_sprite, _spriteName[engine::Random::Range(0, static_cast<int>(_spriteName.size()))]);
-        for (int i = 0; i < static_cast<int>(_stars.size()); ++i)
+        for (int i = 0; i < kStars; ++i)
             if (i < 4 || engine::Random::Range(0, 100) <= 49)
                 StartRoutine(_sparkle(i, engine::Random::Range(0.1f, std::max(seconds - 0.1f, 0.1f))));
         if (_animBlock) _animBlock->Play(clip);
@@ -342,7 +342,7 @@ engine::Routine GetHappiness::_fly(float delay, bool isBonus, std::function<void
 
 engine::Routine GetHappiness::_sparkle(int i, float delay) {
     co_await engine::Seconds(delay);
-    engine::Ref<engine::ClipPlayer> star = _stars[i];
+    engine::Ref<engine::ClipPlayer> star = *Star(i);
     if (!star || !_sprite) co_return;
     const Vec3 at = _sprite->GetNode()->Position();
     star->GetNode()->SetActive(true);

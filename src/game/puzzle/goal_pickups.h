@@ -112,7 +112,13 @@ private:
     engine::Routine _sparkle(int i, float delay);
     engine::Ref<engine::Node> _anchor, _goBlock;
     engine::SpriteRenderer* _sprite = nullptr;
-    std::vector<engine::Ref<engine::ClipPlayer>> _stars;  // _animStarA .. _animStarE
+    // The five sparkles of a bonus flight ("StarA".."StarE"); E lights only half the time.
+    engine::Ref<engine::ClipPlayer> _animStarA, _animStarB, _animStarC, _animStarD, _animStarE;
+    engine::Ref<engine::ClipPlayer>* Star(int i) {
+        engine::Ref<engine::ClipPlayer>* stars[] = {&_animStarA, &_animStarB, &_animStarC, &_animStarD, &_animStarE};
+        return i >= 0 && i < kStars ? stars[i] : nullptr;
+    }
+    static constexpr int kStars = 5;
     engine::Ref<engine::ClipPlayer> _animBlock;
     std::vector<std::string> _spriteName{"img_ingame_snack_01", "img_ingame_snack_02", "img_ingame_snack_03"};
 };

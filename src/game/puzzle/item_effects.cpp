@@ -287,8 +287,13 @@ engine::Routine CrawEff::_showCrawEff() {
 
 void PlusMoveItemEff::Awake() {
     _animTurn = engine::Ref<engine::ClipPlayer>(node().GetComponent<engine::ClipPlayer>());
+    engine::Node* glow = node().Find("Sprite");
+    _effectSprite = engine::Ref<engine::SpriteRenderer>(glow ? glow->GetComponent<engine::SpriteRenderer>() : nullptr);
 }
-void PlusMoveItemEff::OnDestroy() { _animTurn.Reset(); }
+void PlusMoveItemEff::OnDestroy() {
+    _animTurn.Reset();
+    _effectSprite.Reset();
+}
 
 engine::Routine PlusMoveItemEff::ShowPlusMove(int moveCount) {
     auto* b = Board();
@@ -297,6 +302,7 @@ engine::Routine PlusMoveItemEff::ShowPlusMove(int moveCount) {
     _moveCountText = "+" + std::to_string(moveCount);
     if (b) b->plusMoveText = _moveCountText;
     PuzzleHooks::PlayEffSound("sfx_item_04");
+    if (_effectSprite) _effectSprite->GetNode()->SetActive(true);  // a pooled copy may come back hidden
     const float length = _animTurn ? _animTurn->Length(kClip) : 0;
     if (_animTurn) _animTurn->Play(kClip);
     co_await engine::Seconds(length);

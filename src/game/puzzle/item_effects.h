@@ -25,6 +25,7 @@
 
 namespace engine {
 class ClipPlayer;
+class SpriteRenderer;
 class Node;
 }  // namespace engine
 
@@ -105,6 +106,7 @@ public:
 
 private:
     engine::Ref<engine::ClipPlayer> _animTurn;
+    engine::Ref<engine::SpriteRenderer> _effectSprite;  // the glow the clip plays on
     std::string _moveCountText;
     int _moveCount = 0;
     int _plusCount = 0;

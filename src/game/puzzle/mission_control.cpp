@@ -138,108 +138,17 @@ private:
     std::vector<CollectBlockUnit> _items;
 };
 
-// One number to bring to 0: each report of the type's own kind lowers it by one.
-class CountingGoal : public Mission {
-public:
-    enum class Report { None, Int, Text, Block };
-    CountingGoal(Report report, std::string icon) : _report(report), _icon(std::move(icon)) {}
-
-    // FindFoot: the stage's feet are dealt to blocks the file left free until the goal's
-    // number of them carries one.
-    void EnsureFootCount(std::vector<Block*>& blocks) {
-        std::vector<Block*> found, candidates;
-        for (Block* b : blocks) {
-            Foot* f = b ? b->footBlock() : nullptr;
-            if (!f) continue;
-            if (f->hasFoot())
-                found.push_back(b);
-            else if (f->setState() == E_FOOT_SET::NONE)
-                candidates.push_back(b);
-        }
-        while (static_cast<int>(found.size()) < _goal && !candidates.empty()) {
-            for (int n = static_cast<int>(candidates.size()); n >= 1; --n) {
-                const int pick = engine::Random::Range(0, n);
-                Block* m = candidates[static_cast<size_t>(pick)];
-                candidates.erase(candidates.begin() + pick);
-                candidates.push_back(m);
-            }
-            Block* b = candidates.front();
-            candidates.erase(candidates.begin());
-            Foot* f = b->footBlock();
-            f->SetHasFoot(true);
-            if (f->state() == E_FOOT_STATE::EMPTY) f->SetState(E_FOOT_STATE::FOOT);
-            b->UpdateBlockSprite();
-            found.push_back(b);
-        }
-    }
-
-    void SetMissionData(const Json& info) override {
-        DestroyMission();
-        _missionClear = false;
-        _goal = 0;
-        if (auto it = info.find("MissionList"); it != info.end())
-            for (const auto& e : *it) _goal += ReadInt(e, "Count");
-        _count = _shown = _goal;
-    }
-    Json GetMissionData() const override {
-        return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", _goal}}})}};
-    }
-    bool CheckMissionData() const override { return _goal > 0; }
-    void UpdateMission() override { Lower(Report::None); }
-    void UpdateMission(int) override { Lower(Report::Int); }
-    void UpdateMission(const std::string&, bool) override { Lower(Report::Text); }
-    void UpdateMission(Block* block) override {
-        if (_report != Report::Block || !block || block->feature() != FeatureCategory::Popcorn) return;
-        Lower(Report::Block);
-        if (auto* board = GameUIControl::instance) board->GetPopcornEff(block);
-    }
-    int GetMissionCount() const override { return std::max(_count, 0); }
-    // A pickup landed (fish, popcorn) or a second passed (dice, feet): the counter catches up.
-    void UpdateMissionCount(const std::string& key) override {
-        (void)key;
-        _shown = _count;
-    }
-    bool MissionClearCheck() override {
-        if (_count > 0) return false;
-        _missionClear = true;
-        return true;
-    }
-    std::vector<MissionCounter> Counters() const override {
-        return {MissionCounter{_icon, Category::None, _goal, std::max(_shown, 0)}};
-    }
-
-private:
-    void Lower(Report r) {
-        if (r != _report) return;
-        if (_count > 0) --_count;
-        // Reports with no pickup show at once; the others when their pickup says so.
-        if (r == Report::None || r == Report::Int) _shown = _count;
-        MissionClearCheck();
-    }
-    Report _report;
-    std::string _icon;
-    int _goal = 0, _count = 0, _shown = 0;
-};
-
 std::unique_ptr<Mission> MakeMission(MissionType type) {
-    using R = CountingGoal::Report;
     switch (type) {
         case MissionType::None: return nullptr;
         case MissionType::CollectBlock: return std::make_unique<CollectBlock>();
-        case MissionType::FindFake: return std::make_unique<CountingGoal>(R::Int, "icon_mission_012");
-        case MissionType::FindFoot: return std::make_unique<CountingGoal>(R::Text, "icon_mission_018");
-        case MissionType::RemoveDice: return std::make_unique<CountingGoal>(R::Text, "icon_mission_021");
-        case MissionType::MakePopcorn: return std::make_unique<CountingGoal>(R::Block, "icon_mission_020");
         case MissionType::RemoveNumber: return std::make_unique<NumberMission>();
-        case MissionType::Fishing: return std::make_unique<CountingGoal>(R::Text, "icon_mission_014");
         case MissionType::MakeSushi: return MakeSushiMission();
-        case MissionType::ConnectHeartSignal: return std::make_unique<CountingGoal>(R::None, "icon_mission_18");
-        case MissionType::MakeWaffle: return std::make_unique<CountingGoal>(R::None, "icon_mission_015");
         case MissionType::RemoveColorStone: return MakeColorStoneMission();
         case MissionType::FindMole: return MakeMoleMission();
         case MissionType::MatchLottery: return MakeLotteryMission();
+        default: return MakeCountingMission(type);
     }
-    return nullptr;
 }
 
 }  // namespace
@@ -422,7 +331,7 @@ void MissionControl::SetMissionNumberList() {
 
 void MissionControl::EnsureMissionFootCount(std::vector<Block*>& lstBlocks) {
     if (_type != MissionType::FindFoot) return;
-    if (auto* goal = dynamic_cast<CountingGoal*>(_mission.get())) goal->EnsureFootCount(lstBlocks);
+    if (_mission) game::puzzle::EnsureMissionFootCount(*_mission, lstBlocks);
 }
 
 bool MissionControl::SetMissionType(MissionType type) {

@@ -2,6 +2,7 @@
 // Goal types that count the board itself rather than the reports they get.
 
 #include <memory>
+#include <vector>
 
 #include "game/puzzle/mission_control.h"
 
@@ -19,5 +20,10 @@ std::unique_ptr<Mission> MakeMoleMission();
 // MakeSushi: one unit per plate colour on the board, each plate making "SushiCount" sushi
 // (mission_sushi.cpp).
 std::unique_ptr<Mission> MakeSushiMission();
+// Fishing, ConnectHeartSignal, MakeWaffle, FindFoot, RemoveDice, MakePopcorn and FindFake
+// (mission_counting.cpp); null for the other types.
+std::unique_ptr<Mission> MakeCountingMission(MissionType type);
+// FindFoot: tops the stage's feet up to the goal from the blocks the file left free.
+void EnsureMissionFootCount(Mission& mission, std::vector<Block*>& lstBlocks);
 
 }  // namespace game::puzzle

@@ -1,5 +1,6 @@
 #include "game/puzzle/mission_number.h"
 
+#include "engine/core/node.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -14,35 +15,45 @@ NumberMission* NumberMission::Current() {
 void NumberMission::SetMissionData(const Json& info) {
     DestroyMission();
     _missionClear = false;
-    _goal = 0;
+    _count = _curNumber = 0;
     if (auto it = info.find("MissionList"); it != info.end())
         for (const auto& e : *it)
-            if (auto c = e.find("Count"); c != e.end() && c->is_number()) _goal += c->get<int>();
+            if (auto c = e.find("Count"); c != e.end() && c->is_number()) _count += c->get<int>();
 }
 
 NumberMission::Json NumberMission::GetMissionData() const {
-    return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", _goal}}})}};
+    return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", _count}}})}};
 }
 
 void NumberMission::InitMissionNumberList(std::vector<NumberBlockOrder> list) {
-    _lstNumber = std::move(list);
+    _lstNumbers = std::move(list);
     _started = false;
     // The dealt order is the goal's count: a stage whose "Count" disagrees counts the board.
-    _goal = static_cast<int>(_lstNumber.size());
-    for (auto it = _lstNumber.rbegin(); it != _lstNumber.rend(); ++it) it->SetNumberState(NumberState::Disable);
+    _count = static_cast<int>(_lstNumbers.size());
+    for (auto it = _lstNumbers.rbegin(); it != _lstNumbers.rend(); ++it) it->SetNumberState(NumberState::Disable);
 }
 
 void NumberMission::SetMissionNumberList() {
-    std::erase_if(_lstNumber, [](const NumberBlockOrder& o) { return o.block() == nullptr; });
+    std::erase_if(_lstNumbers, [](const NumberBlockOrder& o) { return o.block() == nullptr; });
     _started = true;
-    if (_lstNumber.empty()) return;
+    if (_lstNumbers.empty()) return;
     PuzzleHooks::PlayEffSound("sfx_mission_18_2", true);
     EnableNextNumber();
 }
 
 bool NumberMission::EnableNextNumber() {
-    if (!_started || _lstNumber.empty()) return false;
-    NumberBlockOrder& first = _lstNumber.front();
+    if (!_started || _lstNumbers.empty()) return false;
+    // A place whose block no longer carries a number (it left the board some other way, its
+    // block pooled and perhaps reused) can never be enabled: waiting for it would hold the
+    // fall for ever, so it leaves the order.
+    const size_t before = _lstNumbers.size();
+    std::erase_if(_lstNumbers, [](const NumberBlockOrder& o) { return !o.block() || !o.block()->blockNumber(); });
+    if (_lstNumbers.size() != before) {
+        MissionClearCheck();
+        SyncMissionItems();
+        if (_lstNumbers.empty()) return false;
+    }
+    NumberBlockOrder& first = _lstNumbers.front();
     Block* b = first.block();
     if (!b || first.GetNumberState() == NumberState::Enable) return false;
     first.SetNumberState(NumberState::Enable);
@@ -51,11 +62,14 @@ bool NumberMission::EnableNextNumber() {
 }
 
 void NumberMission::UpdateMission(Block* block) {
-    if (_lstNumber.empty() || _lstNumber.front().block() != block) return;
-    _lstNumber.erase(_lstNumber.begin());
-    for (auto& o : _lstNumber)
+    if (_lstNumbers.empty() || _lstNumbers.front().block() != block) return;
+    _lstNumbers.erase(_lstNumbers.begin());
+    for (auto& o : _lstNumbers)
         if (o.block() == block) {
+            // The block keeps a later place: it stays, back at its cell's centre.
             o.SetNumberState(NumberState::Disable);
+            const engine::Vec3 at = block->GetNode()->LocalPosition();
+            block->GetNode()->SetLocalPosition(engine::Vec3(0, 0, at.z));
             break;
         }
     MissionClearCheck();
@@ -66,29 +80,29 @@ void NumberMission::ArrangeMission() {
 }
 
 bool NumberMission::HasNumberBlock(const Block* block) const {
-    for (auto& o : _lstNumber)
+    for (auto& o : _lstNumbers)
         if (o.block() == block) return true;
     return false;
 }
 
 const NumberBlockOrder* NumberMission::GetNextEnableNumber() const {
-    if (_lstNumber.empty() || _lstNumber.front().GetNumberState() != NumberState::Disable) return nullptr;
-    return &_lstNumber.front();
+    if (_lstNumbers.empty() || _lstNumbers.front().GetNumberState() != NumberState::Disable) return nullptr;
+    return &_lstNumbers.front();
 }
 
 void NumberMission::SetChangeNumberBlock(Block* orgBlock, Block* changeBlock) {
-    for (auto& o : _lstNumber)
+    for (auto& o : _lstNumbers)
         if (o.block() == orgBlock) o.SetBlock(changeBlock);
 }
 
 bool NumberMission::MissionClearCheck() {
-    if (!_started || !_lstNumber.empty()) return false;
+    if (!_started || !_lstNumbers.empty()) return false;
     _missionClear = true;
     return true;
 }
 
 std::vector<MissionCounter> NumberMission::Counters() const {
-    return {MissionCounter{"icon_mission_017", Category::None, _goal, static_cast<int>(_lstNumber.size())}};
+    return {MissionCounter{"icon_mission_017", Category::None, _count, static_cast<int>(_lstNumbers.size())}};
 }
 
 }  // namespace game::puzzle

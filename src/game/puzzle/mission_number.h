@@ -19,10 +19,10 @@ public:
 
     void SetMissionData(const Json& info) override;
     Json GetMissionData() const override;
-    bool CheckMissionData() const override { return _goal > 0; }
+    bool CheckMissionData() const override { return true; }
     // The enabled block broke: its place leaves the order.
     void UpdateMission(Block* block) override;
-    int GetMissionCount() const override { return static_cast<int>(_lstNumber.size()); }
+    int GetMissionCount() const override { return static_cast<int>(_lstNumbers.size()); }
     bool MissionClearCheck() override;
     // Deals the order on the board.
     void ArrangeMission() override;
@@ -42,13 +42,14 @@ public:
     void SetChangeNumberBlock(Block* orgBlock, Block* changeBlock);
     void DestroyMission() override {
         Mission::DestroyMission();
-        _lstNumber.clear();
+        _lstNumbers.clear();
     }
-    const std::vector<NumberBlockOrder>& lstNumber() const { return _lstNumber; }
+    const std::vector<NumberBlockOrder>& lstNumbers() const { return _lstNumbers; }
 
 private:
-    std::vector<NumberBlockOrder> _lstNumber;
-    int _goal = 0;
+    std::vector<NumberBlockOrder> _lstNumbers;
+    int _count = 0;
+    int _curNumber = 0;  // kept at 0: the order list is the count
     bool _started = false;
 };
 

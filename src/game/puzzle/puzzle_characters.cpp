@@ -40,6 +40,10 @@ void SetSprite(engine::Node* n, const std::string& name) {
         s->MakePixelPerfect();
     }
 }
+// The picture only: the widget keeps the size the panel gives it.
+void SetSpriteName(engine::Node* n, const std::string& name) {
+    if (auto* s = n ? n->GetComponent<engine::UISprite>() : nullptr) s->SetSpriteName(name);
+}
 bool ClipPlaying(const engine::Ref<engine::Node>& n, const char* clip) {
     auto* p = n ? n->GetComponent<engine::ClipPlayer>() : nullptr;
     return p && p->IsPlaying(clip);
@@ -102,8 +106,10 @@ void PuzzleCharacterInfo::InitCharacter(int index, const PuzzleCostume& info) {
     _costume = info;
     bFullGauge = false;
     engine::Node* skill = Child(gameObject, "Anchor_Skill");
+    engine::Node* portrait = Child(gameObject, "Sprite_CharIcon");
     if (!info.present) {
         Show(spineChar.Get(), false);
+        Show(portrait, false);
         Show(skill, false);
         Show(Child(gameObject, "Sprite_Grade"), false);  // E_CARD_NONE
         StopFullGauge();
@@ -115,16 +121,19 @@ void PuzzleCharacterInfo::InitCharacter(int index, const PuzzleCostume& info) {
     Show(skill, true);
     _skillID = info.mainSkill.skillID;
     state = WorldPlayerState::Idle1;
+    // The costume's portrait first; the character drawn live into the slot replaces it.
+    if (portrait && !info.spinePath.empty()) SetSpriteName(portrait, info.spinePath + "_icon");
     if (spineChar && !_rendered) {
-        // The character drawn into the slot; the portrait stays when there is none to draw.
         const bool single = index == IngamePuzzleCharacterManager::kSingleSlot;
-        _rendered =
-            PuzzleHooks::renderCharacter && PuzzleHooks::renderCharacter(spineChar.Get(), info.spinePath, index);
+        _rendered = PuzzleHooks::renderCharacter &&
+                    PuzzleHooks::renderCharacter(spineChar.Get(), info.spinePath, index, info.costumeID);
         if (_rendered) {
             const float k = single ? (info.charType == 5 ? 0.65f : 0.7f) : 1.0f;  // BORVIK_CHARACTER is larger
             spineChar->SetLocalScale(engine::Vec3(-k, k, 1));
         }
     }
+    Show(spineChar.Get(), _rendered);
+    Show(portrait, !_rendered);
     if (skill) {
         const bool single = index == IngamePuzzleCharacterManager::kSingleSlot;
         skill->SetLocalScale(single ? engine::Vec3(-1, 1, 1) : engine::Vec3(-0.9f, 0.9f, 1));
@@ -432,16 +441,16 @@ void MiniCharacterInfo::InitCharacter(const PuzzleCostume& info, IngameMiniChara
     engine::Node* skill = Child(gameObject, "Anchor_Skill");
     if (info.present) {
         _skillID = info.mainSkill.skillID;
-        // The costume's icon; the "no mini character" picture when it has none.
-        if (!(texture && PuzzleHooks::renderCharacter && PuzzleHooks::renderCharacter(texture, info.spinePath, 0)))
-            SetSprite(texture, "icon_250_miniKob_none");
+        // The costume's portrait; the "no mini character" picture when it has none.
+        SetSpriteName(texture,
+                      info.spinePath.empty() ? std::string("icon_250_miniKob_none") : info.spinePath + "_icon");
         Show(skill, true);
         const std::string sprite = SkillSprite(_skillID);
         SetSprite(Child(gameObject, "Anchor_Skill/Sprite_MiniSkill"), SkillSpriteAs(sprite, "_big"));
         SetSprite(Child(gameObject, "Anchor_Skill/Sprite_MiniSkill_Disable"), SkillSpriteAs(sprite, "_big_dim"));
     } else {
         _skillID = 0;
-        SetSprite(texture, "icon_250_miniKob_none");
+        SetSpriteName(texture, "icon_250_miniKob_none");
         Show(skill, false);
     }
     Show(Child(gameObject, "Sprite_Grade"), info.present && info.charGrade >= 1 && info.charGrade <= 4);

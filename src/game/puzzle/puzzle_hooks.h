@@ -29,7 +29,9 @@ struct PuzzleHooks {
     // The skill's sprite name by skill id (the skill table; "_small" icons), and the
     // character drawn into a panel's "Texture_Char" (true when it drew one).
     static inline std::function<std::string(int skillId)> skillSprite;
-    static inline std::function<bool(engine::Node* texture, const std::string& spinePath, int slot)> renderCharacter;
+    // The costume's id picks the rig's costume skin.
+    static inline std::function<bool(engine::Node* texture, const std::string& spinePath, int slot, int costumeID)>
+        renderCharacter;
     // The background shows an activated skill's character (by costume id) while its window
     // is up, and lets it go when the start sequence is over.
     static inline std::function<void(int costumeId)> showFriendsSkill;

@@ -56,6 +56,7 @@ struct CharacterSkillInfo {
 struct PuzzleCostume {
     bool present = false;
     int64_t charUUID = 0;
+    int costumeID = 0;  // the character table's row: its costume and its look
     int charType = 0;
     int charGrade = 0;  // CardRarity: 1 C .. 4 S, 0 none
     bool isSpecial = false, isMini = false;

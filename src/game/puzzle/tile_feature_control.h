@@ -199,6 +199,10 @@ public:
     // A fish jumps out of the cell's hole (the idle show and the lessons).
     void ShowRandomFish();
     void DisappearFishingHole();
+    // While rails carry blocks: the next frame the cell forgets its block (EmptyRail), which
+    // by then stands on another cell; the block itself is not touched.
+    void SetEmptyRail();
+    void EmptyRail();
     // A hit on a pinwheel clears a reserved wing; the last one queues it as completed.
     void RemovePinwheel();
     void RemoveSubPinwheel();
@@ -270,6 +274,7 @@ private:
     // The effect when it plays on (it gives itself back), else null.
     engine::Node* PlayEffect(const char* name, engine::Vec3 position);
     engine::Routine DelayedClose(std::function<void()> close);
+    engine::Routine _emptyRail();
     // When the jelly's burst has played, the jelly settles deeper, if it is still this cell's.
     engine::Routine _settleJelly(engine::Ref<Jelly> jelly, float seconds);
 };

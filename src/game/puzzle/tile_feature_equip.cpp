@@ -249,7 +249,7 @@ FishingHole* BoardTileFeatureControl::EquipFishingHole() {
     h->SetBaseTile(tile());
     h->node().SetActive(true);
     AddChild("FishingHole", h->GetNode());
-    if (auto* board = GameUIControl::instance) h->skipWaiting = board->fishSkipWaiting;
+    if (auto* board = GameUIControl::instance) h->SetSkipWaiting(board->fishSkipWaiting);
     return h;
 }
 

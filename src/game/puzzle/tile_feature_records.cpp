@@ -290,7 +290,7 @@ Json BoardTileFeatureControl::GetFeatureData() const {
                 e["Durability"] = p->initDurability();
             }
         } else if (name == "FishingHole") {
-            if (const FishingHole* h = GetTileFeature<FishingHole>(name)) e["SkipWaiting"] = h->skipWaiting;
+            if (const FishingHole* h = GetTileFeature<FishingHole>(name)) e["SkipWaiting"] = h->skipWaiting();
         } else if (name == "Waffle") {
             if (const Waffle* w = GetTileFeature<Waffle>(name)) e["State"] = NameOf(w->state(), kWaffleStates);
         } else if (name == "Rail") {

@@ -63,6 +63,9 @@ void FishingHole::Awake() {
     _waitingAni = node().Find("Waiting");
     _warningAni = node().Find("Warning");
     if (engine::Node* digits = node().Find("TurnCountBG/Count")) _turnCount = digits->GetComponent<GimmickDigits>();
+    _fishingholeAni = _objHole;
+    _turnCountAni = _turnCountBG;
+    _floatAni = _fishingFloat;
 }
 
 void FishingHole::OnDisable() { _throw = _takeBait = _shaking = _miss = {}; }
@@ -100,7 +103,7 @@ void FishingHole::SetRemainTurn(int v) {
 
 void FishingHole::ShowAlert() {
     _alert = true;
-    if (_turnCountBG) PlayGimmickClip(_turnCountBG, "FishingAlert");
+    if (_turnCountAni) PlayGimmickClip(_turnCountAni, "FishingAlert");
 }
 
 void FishingHole::SetBiteTurn(int v) {
@@ -132,7 +135,7 @@ void FishingHole::UpdateFishingState() {
     StopGimmickClip(_wave);
     Show(_wave, false);
     if (_fishingFloat) {
-        StopGimmickClip(_fishingFloat);
+        StopGimmickClip(_floatAni);
         _fishingFloat->SetLocalPosition(engine::Vec3(0, 4, -0.5f));
         _fishingFloat->SetLocalRotation(0);
     }
@@ -153,7 +156,7 @@ void FishingHole::UpdateFishingState() {
             auto* board = GameUIControl::instance;
             const StageGameItemSId item = board ? board->selectItemType() : StageGameItemSId::Unused;
             const bool byItem = item == StageGameItemSId::Hammer || item == StageGameItemSId::Claw;
-            if (skipWaiting) _state = S::WAITING_TAKE_BAIT;
+            if (_skipWaiting) _state = S::WAITING_TAKE_BAIT;
             if (CanHostRoutines()) _throw = StartRoutine(_showThrowFloat(byItem));
             break;
         }
@@ -176,17 +179,17 @@ engine::Routine FishingHole::_showThrowFloat(bool byItem) {
     Show(_floatWave, true);
     Show(_fishingFloat, true);
     ShowGimmickFrame(_fishingFloat ? GimmickSprite(*_fishingFloat, "Sprite") : nullptr, "block_fishing_point_01");
-    const float throwLength = PlayGimmickClip(_fishingFloat, "FloatAni_01");
+    const float throwLength = PlayGimmickClip(_floatAni, "FloatAni_01");
     PlayGimmickClip(_waterDrop, "FishingSplash");
-    if (skipWaiting) {
+    if (_skipWaiting) {
         PlayGimmickClip(_floatWave, "FishingWave");
-        PlayGimmickClip(_fishingFloat, "FloatAni_04");
+        PlayGimmickClip(_floatAni, "FloatAni_04");
         _throw = {};
         co_return;
     }
     co_await engine::Seconds(throwLength > 0 ? throwLength : kThrowSeconds);
     PlayGimmickClip(_floatWave, "FishingWave");
-    PlayGimmickClip(_fishingFloat, "FloatAni_04");
+    PlayGimmickClip(_floatAni, "FloatAni_04");
     Show(_waitingAni, true);
     PlayGimmickClip(_waitingAni, "FishingMark");
     _throw = {};
@@ -205,12 +208,12 @@ void FishingHole::ShowTakeBait() {
     Show(_fishingFloat, true);
     ShowGimmickFrame(_fishingFloat ? GimmickSprite(*_fishingFloat, "Sprite") : nullptr, _floatSprite);
     Show(_turnCountBG, true);
-    StopGimmickClip(_turnCountBG);
-    if (_turnCountBG) _turnCountBG->SetLocalScale(1.0f);
+    StopGimmickClip(_turnCountAni);
+    if (_turnCountAni) _turnCountAni->SetLocalScale(1.0f);
     if (_turnCount) _turnCount->SetNumber(_remainTurn);
     Show(_warningAni, true);
     PlayGimmickClip(_warningAni, "FishingMark");
-    PlayGimmickClip(_fishingFloat, "FloatAni_03");
+    PlayGimmickClip(_floatAni, "FloatAni_03");
     PlayGimmickClip(_waterDrop, "FishingSplash");
     PlayGimmickClip(_floatWave, "FishingWave");
     PuzzleHooks::PlayEffSound("sfx_mission_15_02", true);
@@ -224,12 +227,12 @@ void FishingHole::ShakingFishingFloat() {
 }
 
 engine::Routine FishingHole::_showShakingFloat() {
-    StopGimmickClip(_fishingFloat);
-    co_await engine::Seconds(PlayGimmickClip(_fishingFloat, "FloatAni_06"));
+    StopGimmickClip(_floatAni);
+    co_await engine::Seconds(PlayGimmickClip(_floatAni, "FloatAni_06"));
     _shaking = {};
     if (_state == S::WAITING) {
         _floatClip = "FloatAni_04";
-        PlayGimmickClip(_fishingFloat, "FloatAni_04");
+        PlayGimmickClip(_floatAni, "FloatAni_04");
     }
 }
 
@@ -251,10 +254,10 @@ void FishingHole::DisappearFishingHole(std::function<void()> complete) {
 }
 
 engine::Routine FishingHole::_disappear(std::function<void()> complete) {
-    const float length = PlayGimmickClip(_objHole, "FishingHoleClose");
+    const float length = PlayGimmickClip(_fishingholeAni, "FishingHoleClose");
     co_await engine::Seconds(length);
     co_await engine::NextFrame();
-    if (_objHole) _objHole->SetLocalScale(1.0f);
+    if (_fishingholeAni) _fishingholeAni->SetLocalScale(1.0f);
     if (complete) complete();
 }
 

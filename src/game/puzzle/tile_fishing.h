@@ -54,7 +54,10 @@ public:
     void SetBiteTurn(int v);
     int catchableFishCount() const { return _catchableFishCount; }
     void SetCatchableFishCount(int v) { _catchableFishCount = v; }
-    bool skipWaiting = false;
+    // Copied from the stage's FishSkipWaiting when the hole is equipped: a thrown bait is
+    // taken at once.
+    bool skipWaiting() const { return _skipWaiting; }
+    void SetSkipWaiting(bool v) { _skipWaiting = v; }
 
     void ResetFishingHole();
     void UpdateFishingState();
@@ -88,6 +91,10 @@ private:
     engine::Node* _waitingAni = nullptr;
     engine::Node* _warningAni = nullptr;
     engine::Node* _objHole = nullptr;
+    // The clip players: the hole's closing, the last-turn alert and the float's motion.
+    engine::Node* _fishingholeAni = nullptr;
+    engine::Node* _turnCountAni = nullptr;
+    engine::Node* _floatAni = nullptr;
     GimmickDigits* _turnCount = nullptr;
     engine::RoutineHandle _throw, _takeBait, _shaking, _miss;
     BoardTile* _tile = nullptr;
@@ -95,6 +102,7 @@ private:
     int _remainTurn = 0, _biteTurn = 1, _catchableFishCount = 1;
     std::string _floatSprite, _floatClip;
     bool _turnCountShown = false, _alert = false;
+    bool _skipWaiting = false;
 };
 
 // The fish that jumps out of a ready hole now and then, and in the fishing lessons.

@@ -154,9 +154,11 @@ void JewelBox::OnDestroy() {
 
 void JewelBox::InitJewel() {
     _lstJewels.clear();
-    for (int i = 0; i < kSlots; ++i) {
-        engine::Node* slot = node().Find(fmt::format("Picture/Slot{}", i));
-        if (!slot) continue;
+    if (_lstGo.empty())
+        for (int i = 0; i < kSlots; ++i)
+            if (engine::Node* slot = node().Find(fmt::format("Picture/Slot{}", i))) _lstGo.push_back(slot);
+    for (int i = 0; i < static_cast<int>(_lstGo.size()); ++i) {
+        engine::Node* slot = _lstGo[static_cast<size_t>(i)];
         const bool used = i < static_cast<int>(_lstCategory.size());
         slot->SetActive(used);
         if (!used) continue;

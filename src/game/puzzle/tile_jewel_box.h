@@ -94,6 +94,8 @@ private:
     std::vector<Category> _lstCategory;
     std::vector<JewelBoxJewel> _lstJewels;
     std::vector<Category> _lstReserved;
+    // The picture's jewel slots ("Picture/Slot0".."Slot5"), found once.
+    std::vector<engine::Node*> _lstGo;
 };
 
 class SubJewelBox : public TileFeature {

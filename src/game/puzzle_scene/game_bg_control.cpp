@@ -1,5 +1,6 @@
 #include "game/puzzle_scene/game_bg_control.h"
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -13,6 +14,7 @@
 #include "game/puzzle/board_draw.h"
 #include "game/puzzle/effect_kit.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/ui/ui_character_render_texture.h"
 
 namespace game::puzzle_scene {
 
@@ -31,6 +33,9 @@ constexpr Row kTemplates[] = {
 };
 constexpr int kNormal = 1, kStar = 2, kCartoon = 7;
 constexpr int kBackgroundOrder = -100;
+// The flash stands at the character's middle, just behind it (the character draws at 3).
+constexpr float kFlashHeight = 70;
+constexpr int kFlashOrder = 2;
 
 }  // namespace
 
@@ -74,7 +79,13 @@ engine::Node* GameBGControl::BuildNormal(engine::Node* parent) {
     sprite->SetSortingOrder(kBackgroundOrder);
     _picture = engine::Ref<engine::SpriteRenderer>(sprite);
     root->AddChild("Anchor_Friends")->SetLocalPosition(engine::Vec3(0, 0, -1));
+    // The skill character's appearance: a glow that swells and fades behind it.
     engine::Node* flash = root->AddChild("FriendsAppearEff");
+    flash->SetLocalPosition(engine::Vec3(0, kFlashHeight, -0.5f));
+    flash->AddComponent<engine::ClipPlayer>();
+    auto* glow = flash->AddChild("Sprite")->AddComponent<engine::SpriteRenderer>();
+    glow->SetSortingOrder(kFlashOrder);
+    puzzle::ShowBoardFrame(*glow, "fx_glow");
     flash->SetActive(false);
     root->AddChild("LeaderSkill");
     return root;
@@ -133,9 +144,12 @@ engine::Routine GameBGControl::ShowFriendsSkill(int friendsCustomeId, std::funct
     (void)skillAction;
     auto* user = UserDataManager::instance();
     CharacterRef costume = user ? user->GetTabelCostumeInfo(friendsCustomeId) : nullptr;
+    // The content's character template, else the character assembled from its rig.
     const engine::Node* proto =
         costume ? ResourceManager::LoadTemplate(engine::Format(kCharacterFolder, costume->spinePath) + ".prefab")
                 : nullptr;
+    if (!proto && costume && !costume->spinePath.empty())
+        proto = UICharacterRenderTexture::LoadTemplate(costume->spinePath);
     if (!proto || !_anchorFriends) {
         co_await engine::NextFrame();
         co_return;
@@ -152,6 +166,7 @@ engine::Routine GameBGControl::ShowFriendsSkill(int friendsCustomeId, std::funct
         if (const std::string voice = SkillVoice(static_cast<int>(costume->charType)); !voice.empty())
             puzzle::PuzzleHooks::PlayEffSound(voice);
     engine::Node* character = engine::Instantiate(*proto, _anchorFriends.Get());
+    character->SetActive(true);  // a character assembled from its rig comes as an inactive model
     character->SetLocalPosition(engine::Vec3(0, 0, -1));
     character->SetLocalScale(engine::Vec3(1, 1, 1));
     _skillFriends = engine::Ref<engine::Node>(character);

@@ -4,8 +4,7 @@
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/sprite.h"
-#include "game/content/masters.h"
-#include "game/content/sqlite_data_manager.h"
+#include "game/core/user_data_manager.h"
 #include "game/ui/ui_base.h"
 
 namespace game::puzzle_scene {
@@ -33,10 +32,11 @@ void IngameSkillEff::SetCharacterInfo(int charuid) {
         return;
     }
     _texChar->GetNode()->SetActive(true);
-    auto* master = SQLiteDataManager::instance().GetMasterData<FriendscostumedataMaster>();
-    auto costume = master ? master->Find(charuid) : nullptr;
+    // The table costume of that id; an unknown id leaves the texture as it is.
+    auto* user = UserDataManager::instance();
+    CharacterRef costume = user ? user->GetTabelCostumeInfo(charuid) : nullptr;
     if (!costume) return;
-    SetUITexture(std::string(kCostumeFolder) + costume->spinepath + "_icon");
+    SetUITexture(std::string(kCostumeFolder) + costume->spinePath + "_icon");
 }
 
 void IngameSkillEff::SetUITexture(const std::string& strTexturePath) {

@@ -51,6 +51,7 @@ gp::PuzzleCostume CostumeOf(const CharacterRef& c) {
     if (!c) return out;
     out.present = true;
     out.charUUID = c->charUUID;
+    out.costumeID = c->costumeID;
     out.charType = static_cast<int>(c->charType);
     out.charGrade = static_cast<int>(c->charGrade);
     out.isSpecial = c->isSpecialCharacter;
@@ -208,22 +209,33 @@ void StageItemHooks::Install() {
     };
     gp::PuzzleHooks::getText = [](const std::string& key) { return YUUtils::GetText(key); };
     gp::PuzzleHooks::skillSprite = [](int skillId) { return UIBase::GetSkillTypeSpriteName(skillId); };
-    gp::PuzzleHooks::renderCharacter = [](engine::Node* texture, const std::string& spinePath, int slot) {
+    gp::PuzzleHooks::renderCharacter = [](engine::Node* texture, const std::string& spinePath, int slot,
+                                          int costumeID) {
         // The character drawn live into the slot's texture; slots 1-5 render side by side.
-        constexpr float kCell = 256;
+        // Drawn at half size with the camera a little low, the whole rig (hat to feet) fits the slot.
+        constexpr float kCell = 256, kScale = 0.5f;
         const bool single = slot == gp::IngamePuzzleCharacterManager::kSingleSlot || slot == 0;
         auto* rt = UIBase::SetSpineCharacterRenderTexture(
-            texture ? texture->Parent() : nullptr, texture ? texture->Name() : "", spinePath, 1, true,
-            single ? engine::Vec3(0, -5, 0) : engine::Vec3(0, 30, 0),
+            texture ? texture->Parent() : nullptr, texture ? texture->Name() : "", spinePath, kScale, true,
+            engine::Vec3(0, -10, 0),
             single ? engine::Vec3(0, 0, 0) : engine::Vec3(static_cast<float>(slot) * kCell, 0, 0));
-        return rt && rt->Player() != nullptr;
+        engine::Node* player = rt ? rt->Player() : nullptr;
+        if (auto* character = player ? player->GetComponentInChildren<WorldSpineCharacter>(true) : nullptr)
+            character->SetCostumeSkin(costumeID);
+        return player != nullptr;
     };
     gp::PuzzleHooks::characterState = [](engine::Node* texture, int state) {
         auto* rt = texture ? texture->GetComponent<UICharacterRenderTexture>() : nullptr;
         engine::Node* player = rt ? rt->Player() : nullptr;
-        if (auto* character = player ? player->GetComponentInChildren<WorldCharacter>() : nullptr) {
+        if (auto* character = player ? player->GetComponentInChildren<WorldSpineCharacter>(true) : nullptr) {
+            const auto playerState = static_cast<E_WORLDPLAYER_STATE>(state);
             character->ClearAnimationState();
-            character->SetPlayerState(static_cast<E_WORLDPLAYER_STATE>(state), false);
+            character->SetPlayerState(playerState, false);
+            // The portrait's character hears no clip ends: a one-off clap or cheer is followed
+            // by its idle loop here.
+            if (WorldCharacter::isSingleAnim(playerState) && !WorldCharacter::IsLoopAnimation(playerState) &&
+                character->anim())
+                character->anim()->AddAnimation(0, character->GetClipName(E_WORLDPLAYER_STATE_IDLE_1), true);
         }
     };
     CoreHooks::Get().miniSkillValueSync = [](double remainMillis, double totalMillis) {

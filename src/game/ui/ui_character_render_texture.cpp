@@ -59,6 +59,9 @@ const Node* BuildFromRig(const std::string& name) {
     body->AddComponent<SkeletonRenderer>();
     root->AddChild("Anchor");
     root->AddComponent<WorldSkeletonCharacter>();
+    // The model is kept inactive: an active one would draw at the origin of whatever scene
+    // built it. Each copy is switched on where it is placed.
+    root->SetActive(false);
     return built.emplace(name, std::move(root)).first->second.get();
 }
 
@@ -146,6 +149,7 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
     }
 
     Node* player = Instantiate(*prototype, objRoot.Get());
+    if (player) player->SetActive(true);
     objPlayer = Ref<Node>(player);
     bLoaded = true;
     if (player) {

@@ -78,10 +78,13 @@ public:
     // Size of the private target when the texture widget shows none yet and has no size.
     static constexpr int kDefaultTargetSize = 256;
 
+    // The character object of a name: the content's template, else one assembled from the
+    // rig of that name (the skeleton on "Character", the display on the root); null for none.
+    static const engine::Node* LoadTemplate(const std::string& name);
+
 private:
     // Sizes the camera to the target in the widget's frame.
     void FitCamera();
-    static const engine::Node* LoadTemplate(const std::string& name);
 
     engine::Ref<engine::Node> objRoot;
     bool bLoaded = false;

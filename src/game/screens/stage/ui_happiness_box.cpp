@@ -8,12 +8,14 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/sprite.h"
+#include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/happiness_control.h"
 #include "game/puzzle/puzzle_characters.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/ui/ui_character_render_texture.h"
 
 namespace {
 
@@ -88,8 +90,18 @@ void UIHappinessBox::InitCharacter() {
     SetEnable(&node(), "PuzzleCharacter", static_cast<bool>(costume));
     if (!costume) return;
     engine::Node* group = node().Find("PuzzleCharacter");
-    // The live character when its rig exists; the template's portrait otherwise.
-    SetSpineCharacterRenderTexture(group, "Texture_Char", costume->spinePath, 0.6f, true, engine::Vec3(0, -5, 0));
+    // The live character when its rig exists; the costume's portrait otherwise.
+    auto* render =
+        SetSpineCharacterRenderTexture(group, "Texture_Char", costume->spinePath, 0.6f, true, engine::Vec3(0, -5, 0));
+    const bool live = render && render->Player();
+    if (auto* character = live ? render->Player()->GetComponentInChildren<WorldSpineCharacter>(true) : nullptr)
+        character->SetCostumeSkin(costume->costumeID);
+    SetEnable(group, "Texture_Char", live);
+    SetEnable(group, "Sprite_CharIcon", !live);
+    if (!live && !costume->spinePath.empty())
+        if (auto* icon = group ? group->Find("Sprite_CharIcon") : nullptr)
+            if (auto* sprite = icon->GetComponent<engine::UISprite>())
+                sprite->SetSpriteName(costume->spinePath + "_icon");
     const std::string skill = GetSkillTypeSpriteName(static_cast<int>(costume->mainSkill.skillID));
     if (auto* big = SetSprite(group, "Sprite_PuzzleSkill", game::puzzle::SkillSpriteAs(skill, "_big")))
         big->node().SetLocalScale(1.0f);

@@ -1,0 +1,106 @@
+// The goals that count one thing: reports of another kind are ignored, delayed counters step
+// down in report order, the fake-block goal counts its first unit only, and the board-counted
+// goals recount the board.
+#include "game/puzzle/mission_control.h"
+#include "game/puzzle/tile_fishing.h"
+#include "gimmick_fixture.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+Json Goal(std::vector<int> counts) {
+    Json list = Json::array();
+    for (int c : counts) list.push_back({{"Category", "None"}, {"Count", c}});
+    return {{"MissionList", list}};
+}
+
+}  // namespace
+
+TEST(CountingGoals, PickupGoalsTakeOnlyTheirOwnKindAndShowEachFindASecondLater) {
+    struct Case {
+        gp::MissionType type;
+        const char* own;
+        const char* other;
+    };
+    for (const Case& c :
+         {Case{gp::MissionType::FindFoot, "Foot", "Dice"}, Case{gp::MissionType::RemoveDice, "Dice", "Foot"}}) {
+        SCOPED_TRACE(c.own);
+        gp::MissionControl goals;
+        goals.SetMissionType(c.type);
+        goals.SetMissionData(Goal({3}));
+        goals.UpdateMission(std::string(c.other), true);
+        EXPECT_EQ(goals.GetMissionCount(), 3) << "another kind's report is ignored";
+        goals.UpdateMission(std::string(c.own), true);
+        goals.UpdateMission(std::string(c.own), true);
+        EXPECT_EQ(goals.GetMissionCount(), 1);
+        EXPECT_EQ(goals.Counters()[0].left, 3) << "the counter waits for the pickup's second";
+        goals.UpdateMissionCount(c.own);
+        EXPECT_EQ(goals.Counters()[0].left, 2) << "the first find shows what it left";
+        goals.UpdateMissionCount(c.other);
+        EXPECT_EQ(goals.Counters()[0].left, 2);
+        goals.UpdateMissionCount(c.own);
+        EXPECT_EQ(goals.Counters()[0].left, 1);
+        EXPECT_FALSE(goals.IsMissionClear());
+        goals.UpdateMission(std::string(c.own), false);
+        EXPECT_TRUE(goals.IsMissionClear());
+    }
+}
+
+TEST(CountingGoals, FindFakeCountsItsFirstUnitAndNeedsEveryUnitMet) {
+    gp::MissionControl goals;
+    goals.SetMissionType(gp::MissionType::FindFake);
+    goals.SetMissionData(Goal({2, 1}));
+    goals.UpdateMission(1);
+    goals.UpdateMission(1);
+    goals.UpdateMission(1);
+    const auto counters = goals.Counters();
+    ASSERT_EQ(counters.size(), 2u);
+    EXPECT_EQ(counters[0].left, 0) << "past its goal it shows 0";
+    EXPECT_EQ(counters[1].left, 1) << "the second unit never counts";
+    EXPECT_FALSE(goals.IsMissionClear());
+
+    goals.SetMissionData(Goal({1, 0}));
+    goals.UpdateMission(1);
+    EXPECT_TRUE(goals.IsMissionClear()) << "a second unit of goal 0 is met from the start";
+}
+
+TEST(CountingGoals, HeartSignalsCountDownAndStopAtZero) {
+    gp::MissionControl goals;
+    goals.SetMissionType(gp::MissionType::ConnectHeartSignal);
+    goals.SetMissionData(Goal({2}));
+    goals.UpdateMission();
+    EXPECT_FALSE(goals.IsMissionClear());
+    goals.UpdateMission();
+    goals.UpdateMission();  // a mole hit reports with no type test
+    EXPECT_TRUE(goals.IsMissionClear());
+    EXPECT_EQ(goals.Counters()[0].left, 0);
+}
+
+class BoardCountedGoalTest : public GimmickTest {};
+
+TEST_F(BoardCountedGoalTest, FishingRecountsTheHolesAndShowsTheCatchWhenItLands) {
+    Json hole = {{"Property", "FishingHole"}};
+    Json stage = WithFeatures(Stage({". . . . .", "b y p y b", "p p y n b", "b n . n ."}, 20, 5),
+                              {{{2, 0}, hole}, {{4, 0}, hole}});
+    stage["MissionType"] = "Fishing";
+    stage["FishCountPerFishHole"] = 2;
+    stage["MissionData"] = Goal({4});
+    LoadStage(stage);
+    auto* goals = gp::MissionControl::instance;
+    ASSERT_EQ(board->GetFishMissionCount(), 4);
+    auto* h = TileAt({2, 0})->featureControl()->GetTileFeature<gp::FishingHole>("FishingHole");
+    ASSERT_NE(h, nullptr);
+    h->SetCatchableFishCount(1);
+    goals->UpdateMission(std::string("any text"), false);
+    EXPECT_EQ(goals->GetMissionCount("FishingHole"), 3) << "the holes are counted again";
+    EXPECT_EQ(goals->GetMissionCount("Stone"), 0);
+    EXPECT_EQ(goals->Counters()[0].left, 4) << "the counter waits for the fish";
+    goals->UpdateMissionCount("FishingHole");
+    EXPECT_EQ(goals->Counters()[0].left, 3);
+    h->SetCatchableFishCount(0);
+    TileAt({4, 0})->featureControl()->GetTileFeature<gp::FishingHole>("FishingHole")->SetCatchableFishCount(0);
+    goals->UpdateMission(std::string("FishingHole"), true);
+    EXPECT_EQ(goals->Counters()[0].left, 0) << "shown at once when asked";
+    EXPECT_TRUE(goals->IsMissionClear());
+}

@@ -86,7 +86,12 @@ void GotoLobby(std::function<void()> afterLoad) {
 void SetInputEnable(bool on) { VXCommon::instance()->SetInputEnable(on); }
 void SetPacketInputEnable(bool on) { VXCommon::instance()->SetPacketInputEnable(on); }
 
-std::shared_ptr<const engine::Node> LoadObjectTemplate(const std::string& name) {
+std::shared_ptr<const engine::Node> LoadObjectTemplate(const std::string& resource) {
+    // An asset path ("Assets/AssetBundles/UI_Prefabs/Button_Event.prefab") names the same
+    // template as its bare file name.
+    constexpr std::string_view kSuffix = ".prefab";
+    std::string name = resource.substr(resource.find_last_of('/') + 1);
+    if (name.size() > kSuffix.size() && name.ends_with(kSuffix)) name.resize(name.size() - kSuffix.size());
     auto& hooks = UIHooks::Get();
     if (hooks.loadBundleTemplate)
         if (auto found = hooks.loadBundleTemplate(engine::ToLowerAscii(name) + ".prefab")) return found;

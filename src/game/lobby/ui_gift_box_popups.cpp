@@ -22,6 +22,7 @@
 #include "game/core/yu_utils.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/net/network_manager.h"
+#include "game/screens/stage/result_common.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
@@ -137,6 +138,8 @@ void UIGiftBoxEventResultPopup::SetIsOpenBox(bool open) {
 }
 
 void UIGiftBoxEventResultPopup::PlayAnimation() {
+    // The opening clip and the burst are the result screens' own: loaded with them.
+    ResultUI::EnsureAssets();
     if (engine::Node* contents = GetControl("Contents"))
         animationClip = engine::Ref<engine::ClipPlayer>(contents->GetComponent<engine::ClipPlayer>());
     if (engine::Node* burst = GetControl("SpriteGiftBoxOpenEffect"))

@@ -349,6 +349,11 @@ void UIMainStatus::SetState(E_COMMONUI_STATE state) {
     _shown = show;
     // The bar slides up out of the screen and back down to its place under the top edge.
     engine::TweenAnchorOffset::Begin(top, kSlideSeconds, show ? kShownOffset : kHiddenOffset);
+    // The gift-box widget hangs from the top corners: it leaves and comes back with the bar.
+    for (const char* corner : {"Anchor_TopLeft", "Anchor_TopRight"})
+        if (engine::Node* anchor = GetControl(corner))
+            engine::TweenAnchorOffset::Begin(anchor, kSlideSeconds,
+                                             show ? engine::Vec2(0, 0) : kHiddenOffset - kShownOffset);
 }
 
 // ---- the currency flight ----------------------------------------------------------------------

@@ -401,7 +401,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         MessagePopupManager::instance()->PushMessage(
             YUUtils::GetText("TEXT_WORLD_MOVE_POP_" + std::to_string(target)), UIAction([target] {
                 WorldSeasonControl::instance().ChangeWorld(target, "", false, {});
-                // TODO(ui): UIManager.UpdateMoveTownIcon(false) returns the lobby from the town view.
+                if (UIManager::Exists()) UIManager::instance()->UpdateMoveTownIcon(false);
             }),
             UIAction(), YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
             E_MSG_POPUP_STATE_OKCANCEL);
@@ -450,7 +450,7 @@ void UIMainMenu::GoToTown(int town) {
     if (!world) return;
     world->set_isInputEnabled(false);
     if (auto* root = VXCommon::Existing()) root->SetUIInputEnable(false);
-    // TODO(ui): UIManager.UpdateMoveTownIcon(false) hides the town view's navigation.
+    if (UIManager::Exists()) UIManager::instance()->UpdateMoveTownIcon(false);
     StartRoutine([](engine::Ref<UIMainMenu> self, int town) -> engine::Routine {
         if (auto* w = WorldControl::instance()) co_await w->GotoTownAsync(town, 0, true, false);
         if (auto* w = WorldControl::instance()) w->set_isInputEnabled(true);

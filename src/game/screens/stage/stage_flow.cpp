@@ -3,10 +3,13 @@
 #include "content/Game.pb.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
+#include "engine/render/texture.h"
 #include "engine/ui/template.h"
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
+#include "game/content/masters.h"
+#include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
@@ -185,6 +188,16 @@ void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOp
         Velmor::OnUnanswered([finished](Velmor::RequestEnd) {
             if (*finished) (*finished)(kUnanswered);
         }));
+}
+
+std::shared_ptr<engine::Texture> ProfileDecoThumbnail(int profilePhotoDecoId) {
+    constexpr const char* kDecoThumbnails = "Assets/AssetBundles/ProfileDeco_Thumbnail/";
+    auto* user = UserDataManager::instance();
+    auto row = user && profilePhotoDecoId != 0 ? user->GetProfileDecoInfo(profilePhotoDecoId) : nullptr;
+    if (!row) return nullptr;
+    auto bytes = ResourceManager::Load(std::string(kDecoThumbnails) + row->description);
+    if (!bytes) return nullptr;
+    return engine::Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()));
 }
 
 }  // namespace StageFlow

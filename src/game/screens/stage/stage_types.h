@@ -23,6 +23,10 @@ class Node;
 }
 class UIBase;
 
+namespace engine {
+class Texture;
+}
+
 namespace StageFlow {
 
 // The play in progress (the common root's copy).
@@ -93,5 +97,8 @@ int NextEventStage(ZELT_StageType mode);
 // Remembers a cleared stage of the series: the next one to offer (the puzzle's stage end
 // reports every event clear here).
 void NoteEventStageCleared(ZELT_StageType mode, int stage);
+
+// The thumbnail of a profile-photo decoration, from its master row; null without a row or picture.
+std::shared_ptr<engine::Texture> ProfileDecoThumbnail(int profilePhotoDecoId);
 
 }  // namespace StageFlow

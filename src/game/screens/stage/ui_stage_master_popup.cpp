@@ -2,21 +2,14 @@
 
 #include "content/Social.pb.h"
 #include "engine/core/node.h"
-#include "engine/render/texture.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/user_profile_manager.h"
-#include "game/content/masters.h"
-#include "game/content/resource_manager.h"
-#include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/screens/stage/stage_types.h"
 #include "game/ui/ui_hooks.h"
-
-namespace {
-constexpr const char* kDecoThumbnails = "Assets/AssetBundles/ProfileDeco_Thumbnail/";
-}  // namespace
 
 void UISkillInfo::Describe(engine::Type<UISkillInfo>& type) { type.Base<UIBase>(); }
 
@@ -54,14 +47,8 @@ void UIStageMasterPopup::SetPortrait(const Velmor::Struct::UserProfile& profile)
     auto* texture = YUUtils::FindComponent<engine::UITexture>(GetNode(), "Texture_Portrait");
     if (!texture) return;
     if (profile.profilephotodecoid() != 0) {
-        // A decoration frame chosen as the photo: its thumbnail from the bundles, when its row exists.
-        auto* user = UserDataManager::instance();
-        auto row = user ? user->GetProfileDecoInfo(profile.profilephotodecoid()) : nullptr;
-        if (!row) return;
-        auto bytes = ResourceManager::Load(std::string(kDecoThumbnails) + row->description);
-        if (auto picture =
-                bytes ? engine::Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size())) : nullptr)
-            texture->SetTexture(picture);
+        // A decoration frame chosen as the photo: its thumbnail, when its row exists.
+        if (auto picture = StageFlow::ProfileDecoThumbnail(profile.profilephotodecoid())) texture->SetTexture(picture);
         return;
     }
     auto me = profile;

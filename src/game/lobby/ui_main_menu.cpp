@@ -30,6 +30,7 @@
 #include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
+#include "game/platform/platform_manager.h"
 #include "game/platform/promotion_glue.h"
 #include "game/platform/screen_shot.h"
 #include "game/screens/stage/stage_types.h"
@@ -375,9 +376,11 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_Setting") {
         OpenPopupNow("UI_Setting");
     } else if (name == "Button_Invite") {
-        // TODO(platform): a guest gets the account-linking offer instead.
+        // A guest has no friends to invite: the account-linking offer comes instead.
+        if (PlatformManager::instance().IsGuestLogin(true)) return;
         OpenPopupNow(IsInviteEvent() ? "UI_FriendsInviteEvent" : "UI_FriendsInvite");
     } else if (name == "Button_Ranking" || name == "Button_RankingBadge" || name == "Button_RankingDeco") {
+        if (PlatformManager::instance().IsGuestLogin(true)) return;
         // TODO(social): UIRankingList.m_eFriendsListTab by the button (stage 1, badge 2, decoration 0).
         OpenPopupNow("UI_RankingList");
     } else if (name == "Button_MyFriends") {

@@ -14,6 +14,7 @@
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
 #include "game/content/masters.h"
+#include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/character_info.h"
 #include "game/core/data_control.h"
@@ -149,11 +150,15 @@ void UIMainMenu::UpdateNewDeco() {
             }
     SetActive("Sprite_RoomDeco_New", fresh);
 }
+namespace {
+constexpr const char* kPetalSheet = "Assets/AssetBundles/Board_Atlas/fx.atlas.json";
+}  // namespace
+
 void UIMainMenu::UpdateEventEffect() {
     // The lobby's seasonal effect, made once: its notice goes with it.
     if (!NetworkControl::IsCachedMessage<Velmor::Event::LobbyEffectEvent_NotiPush>()) return;
-    // TODO(events): the petals' own template "UI_SakuraSpineEffect"; without it nothing shows.
-    if (auto proto = LoadScreenTemplate("UI_SakuraSpineEffect")) {
+    if (auto proto = LoadScreenTemplate("Assets/AssetBundles/UI_Prefabs/UI_SakuraSpineEffect.prefab")) {
+        ResourceManager::LoadAtlas(kPetalSheet);  // the petals are drawn from the effects sheet
         engine::Node* effect = engine::Instantiate(*proto, GetNode());
         effect->SetLocalPosition(engine::Vec3(0));
         effect->SetLocalScale(engine::Vec3(1));

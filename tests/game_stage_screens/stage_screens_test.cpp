@@ -243,6 +243,36 @@ TEST_F(StageScreens, StarMapReplaysAClearedStage) {
     EXPECT_EQ(User().GetSelectStage(), 3);
     EXPECT_EQ(StageFlow::SelectMode(), ZELT_StageType::STAR_STAGE);
     EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 3");
+    // Played and cleared, then home: the map comes back by itself over the lobby, cheers
+    // stage 3 once with its taps held, and lets them go when the cheer is done.
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    ClearStage(8);
+    // Short of three stars a star stage offers its retry beside the way home.
+    ASSERT_TRUE(UIResultClear::instance);
+    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_Home"));
+    ASSERT_TRUE(RunUntil([&] { return engine::Scenes::ActiveName() == "VXWorld" && !root->IsMoving(); }));
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+    ASSERT_TRUE(RunUntil([] { return UIStarMapPopup::instance != nullptr; }));
+    map = UIStarMapPopup::instance;
+    EXPECT_TRUE(Screen(E_UI_LAYER_MAIN, "UI_StarMapPopup"));
+    ASSERT_TRUE(RunUntil([] { return UIStarMapPopup::preStage == 0; }));
+    EXPECT_FALSE(map->GetClickable());
+    ASSERT_TRUE(RunUntil([map] { return map->GetClickable(); }));
+    engine::Node* cheer = map->GetNode()->FindDeep("PlayStageEff", true);
+    ASSERT_TRUE(cheer);
+    EXPECT_EQ(cheer->Parent()->Find("Label_StageNum")->GetComponent<engine::UILabel>()->Text(), "3");
+}
+
+TEST_F(StageScreens, ObjectTemplatesAnswerToTheirNameFileNameAndAssetPath) {
+    auto byName = StageFlow::LoadObjectTemplate("UI_StarMapStageEvent");
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(StageFlow::LoadObjectTemplate("UI_StarMapStageEvent.prefab"), byName);
+    EXPECT_EQ(StageFlow::LoadObjectTemplate("Assets/AssetBundles/UI_Prefabs/UI_StarMapStageEvent.prefab"), byName);
+    EXPECT_FALSE(StageFlow::LoadObjectTemplate("Assets/AssetBundles/UI_Prefabs/.prefab"));
+    EXPECT_FALSE(StageFlow::LoadObjectTemplate("UI_NoSuchTemplate.prefab"));
 }
 
 // A long strip: 100 stages, 1 to 36 cleared with three stars, 37 the current one.

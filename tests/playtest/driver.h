@@ -4,6 +4,7 @@
 // drives the game through one Driver; `Session` starts the game with its local server in
 // this process, as the game's own start does.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -257,6 +258,14 @@ struct Driver {
         Drag(a, b);
         return true;
     }
+    // Script points are on the design screen (1136 x 640), whatever the window: the window
+    // shows the design whole and centred, so the same point lands on the same thing.
+    static engine::Vec2 FromDesign(engine::Vec2 p) {
+        constexpr engine::Vec2 kDesign(1136, 640);
+        const engine::Vec2 screen = engine::Renderer::ScreenSize();
+        const float k = std::min(screen.x / kDesign.x, screen.y / kDesign.y);
+        return screen * 0.5f + (p - kDesign * 0.5f) * k;
+    }
     void Drag(engine::Vec2 a, engine::Vec2 b) {
         PointerMove(a);
         PointerButton(true, a);
@@ -432,13 +441,13 @@ struct Driver {
         } else if (cmd == "drag") {
             float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1);
-            if (ok) Drag(engine::Vec2(x0, y0), engine::Vec2(x1, y1));
+            if (ok) Drag(FromDesign(engine::Vec2(x0, y0)), FromDesign(engine::Vec2(x1, y1)));
         } else if (cmd == "wheel") {
             // wheel X Y STEPS: the pointer at (X, Y), then the wheel turned (up zooms in).
             float x = 0, y = 0, steps = 0;
             ok = static_cast<bool>(restWords >> x >> y >> steps);
             if (ok) {
-                PointerMove(engine::Vec2(x, y));
+                PointerMove(FromDesign(engine::Vec2(x, y)));
                 Frames(1);
                 engine::Input::InjectWheel(steps);
                 Frames(2);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "content/Event.pb.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/frame_clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -15,10 +17,12 @@
 #include "engine/values/format.h"
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
+#include "game/content/item_util.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/net/network_manager.h"
+#include "game/screens/stage/result_common.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
@@ -27,7 +31,13 @@ namespace ev = Velmor::Event;
 namespace {
 
 constexpr float kAlphaSteps[] = {0, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
-constexpr float kShakeSeconds = 0.8f, kBurstSeconds = 0.4f;
+constexpr const char* kCountFormat = "x#0";
+constexpr const char* kCountColour = "FFFFFFFF";
+// The opening clip of "Contents" and the burst of "SpriteGiftBoxOpenEffect": the burst starts
+// this long before the clip ends.
+constexpr const char* kOpenClip = "UIGiftBoxEventResultPopup";
+constexpr const char* kBurstClip = "UIGiftBoxEventResultPopup_Burst";
+constexpr float kBurstLead = 0.8f;
 
 struct BoxLook {
     const char* descKey;
@@ -89,19 +99,6 @@ void UIGiftBoxPopups::OpenBoxInfo(const std::string& boxSprite, const std::strin
     if (confirm) confirm();
 }
 
-std::string UIGiftBoxPopups::RewardSprite(const Velmor::Struct::Reward& reward) {
-    switch (reward.itemtype()) {
-        case Velmor::Enum::GEM_ITEM: return "icon_gem";
-        case Velmor::Enum::PANKORO_MEDAL_ITEM: return "icon_medal";
-        case Velmor::Enum::HP_ITEM: return "icon_heart";
-        case Velmor::Enum::BELL_ITEM: return "icon_bell";
-        case Velmor::Enum::DECO_BELL_ITEM: return "icon_decobell";
-        case Velmor::Enum::SILVER_BELL_ITEM: return "icon_bell_silver";
-        case Velmor::Enum::CHARACTER_GACHA_TICKET_ITEM: return "icon_gacha_ticket";
-        default: return "icon_question";
-    }
-}
-
 // ---- result popup ---------------------------------------------------------------------------------
 
 void UIGiftBoxEventResultPopup::Describe(engine::Type<UIGiftBoxEventResultPopup>& type) { type.Base<UIBase>(); }
@@ -141,6 +138,12 @@ void UIGiftBoxEventResultPopup::SetIsOpenBox(bool open) {
 }
 
 void UIGiftBoxEventResultPopup::PlayAnimation() {
+    // The opening clip and the burst are the result screens' own: loaded with them.
+    ResultUI::EnsureAssets();
+    if (engine::Node* contents = GetControl("Contents"))
+        animationClip = engine::Ref<engine::ClipPlayer>(contents->GetComponent<engine::ClipPlayer>());
+    if (engine::Node* burst = GetControl("SpriteGiftBoxOpenEffect"))
+        animationBoxOpen = engine::Ref<engine::SpriteAnimator>(burst->GetComponent<engine::SpriteAnimator>());
     SetActive("SpriteGiftBoxOpenEffect", false);
     SetActive("RewardGrid", false);
     SetIsOpenBox(false);
@@ -154,18 +157,16 @@ void UIGiftBoxEventResultPopup::PlayAnimation() {
             copy->SetName("Reward_" + std::to_string(++n));
             copy->SetLocalScale(engine::Vec3(1, 1, 1));
             copy->SetActive(true);
-            UIBase::SetSprite(copy, "Sprite_RewardItem", UIGiftBoxPopups::RewardSprite(reward));
-            UIBase::SetLabelText(copy, "Label_RewardCount", engine::Format("{0:x#0}", reward.itemqty()));
+            UIBase::SetReward(copy, reward, "Texture_Portrait", "Sprite_RewardItem", "Label_RewardCount", true,
+                              kCountFormat, kCountColour);
         }
         for (size_t i = 0; i < itemPacks.size(); ++i) {
             engine::Node* target = i == 0 ? row : engine::Instantiate(*row, grid);
             if (i > 0) target->SetName("Reward_" + std::to_string(++n));
             target->SetLocalScale(engine::Vec3(1, 1, 1));
-            Velmor::Struct::Reward asReward;
-            asReward.set_itemtype(itemPacks[i].itemtype());
-            // TODO(store): ItemUtil.GetBigSpriteName for the pack's item.
-            UIBase::SetSprite(target, "Sprite_RewardItem", UIGiftBoxPopups::RewardSprite(asReward));
-            UIBase::SetLabelText(target, "Label_RewardCount", engine::Format("{0:x#0}", itemPacks[i].itemqty()));
+            UIBase::SetSprite(target, "Sprite_RewardItem", ItemUtil::GetBigSpriteName(&itemPacks[i]));
+            UIBase::SetLabelText(target, "Label_RewardCount",
+                                 engine::FormatValue(itemPacks[i].itemqty(), kCountFormat));
         }
         if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
     }
@@ -192,17 +193,21 @@ engine::Routine UIGiftBoxEventResultPopup::Opening() {
         SetActive(hidden, false);
     if (_boxType != StarTournament) {
         SetIsOpenBox(false);
-        // The box shakes, bursts and stands open.
-        engine::Node* box = GetControl("SpriteGiftBox");
-        for (float t = 0; t < kShakeSeconds; t += engine::Time::Delta()) {
-            if (box) box->SetLocalRotation(8.0f * std::sin(t * 40.0f) * (t / kShakeSeconds));
-            co_await engine::NextFrame();
+        float clipLength = 0;
+        if (animationClip) {
+            animationClip->Play(kOpenClip);
+            clipLength = animationClip->Length(kOpenClip);
         }
-        if (box) box->SetLocalRotation(0);
+        co_await engine::Seconds(std::max(0.0f, clipLength - kBurstLead));
         SetActive("SpriteGiftBoxOpenEffect", true);
-        co_await engine::Seconds(kBurstSeconds / 2);
+        float burstLength = 0;
+        if (animationBoxOpen) {
+            animationBoxOpen->Play(kBurstClip);
+            burstLength = animationBoxOpen->ClipLength(kBurstClip);  // its frames over its frame rate
+        }
+        co_await engine::Seconds(burstLength / 2);
         SetIsOpenBox(true);
-        co_await engine::Seconds(kBurstSeconds / 2);
+        co_await engine::Seconds(burstLength / 2);
         SetActive("SpriteGiftBoxOpenEffect", false);
     }
     SetActive("RewardGrid", true);
@@ -309,9 +314,8 @@ void UI_GiftBoxRewardInfoPopup::Fill(const Res& res, const char* titleKey, const
         for (int k = 1; k <= info.reward_size(); ++k) {
             engine::Node* cell = copy->FindDeep(engine::Format("Reward_{0}", k));
             if (!cell) break;
-            const auto& reward = info.reward(k - 1);
-            UIBase::SetSprite(cell, "Sprite_Reward", UIGiftBoxPopups::RewardSprite(reward));
-            UIBase::SetLabelText(cell, "Label_RewardCount", engine::Format("{0:x#0}", reward.itemqty()));
+            YUUtils::SetReward(cell, info.reward(k - 1), "Texture_Char", "Sprite_Reward", "Label_RewardCount", false,
+                               kCountFormat, kCountColour);
         }
     }
     if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();

@@ -11,6 +11,11 @@
 #include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
 
+namespace engine {
+class ClipPlayer;
+class SpriteAnimator;
+}  // namespace engine
+
 namespace Velmor::Event {
 class StageGiftBoxEvent_GetRewardInfosRes;
 class StarGiftBoxEvent_GetRewardInfosRes;
@@ -37,6 +42,8 @@ public:
     // Lays out the rows and starts the opening.
     void PlayAnimation();
 
+    engine::Ref<engine::SpriteAnimator> animationBoxOpen;  // the burst of "SpriteGiftBoxOpenEffect"
+    engine::Ref<engine::ClipPlayer> animationClip;         // the opening of "Contents"
     std::vector<Velmor::Struct::Reward> rewards;
     std::vector<Velmor::Struct::ItemPack> itemPacks;
     std::function<void()> onClose;
@@ -61,6 +68,7 @@ public:
     void SetInfo(const Velmor::Event::StarGiftBoxEvent_GetRewardInfosRes& res);
     void SetTitle(const std::string& title) { SetLabelText("Label_Title", title); }
     void SetDesc(const std::string& desc) { SetLabelText("Label_Message", desc); }
+    void SetBoxSpriteName(const std::string& sprite) { SetSpriteName("Sprite Info", sprite); }
 
     static constexpr int kSteps = 10;
     // Steps 1-5 fill the first row left to right and 6-10 the second right to left.
@@ -78,6 +86,4 @@ struct UIGiftBoxPopups {
     // The box information popup; until the store's popup is here, the reward list at once.
     static void OpenBoxInfo(const std::string& boxSprite, const std::string& title, const std::string& message,
                             std::function<void()> confirm);
-    // The icon of a reward by its kind.
-    static std::string RewardSprite(const Velmor::Struct::Reward& reward);
 };

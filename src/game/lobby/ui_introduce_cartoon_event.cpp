@@ -1,11 +1,9 @@
 #include "game/lobby/ui_introduce_cartoon_event.h"
 
 #include "content/Event.pb.h"
-#include "engine/core/log.h"
 #include "game/app/ui_notice.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/lobby_actions.h"
-#include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -17,11 +15,7 @@ void UIIntroduceCartoonEvent::RequestEnter() {
         Velmor::Event::IntroduceCartoonEvent_EnterReq{}, Velmor::Response<Res>::Dispatch([](const Res& res) {
             UIWebView::title = YUUtils::GetText("event_webview_title");
             UIWebView::url = res.imgurl();
-            // TODO(game/platform): "UI_WebView" over the device's web view loads the page.
-            if (!UIMainMenu::LoadScreenTemplate("UI_WebView")) {
-                engine::Log::Info("web view page {}", UIWebView::url);
-                return;
-            }
+            // The web view loads the page when it opens.
             if (auto* manager = UIManager::instance())
                 manager->StartRoutine(
                     manager->CreateUIAsync(E_UI_LAYER_POPUP, "UI_WebView", E_UI_CREATE_MODE_ADDITIVE, false));

@@ -30,6 +30,7 @@
 #include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
+#include "game/platform/platform_manager.h"
 #include "game/platform/promotion_glue.h"
 #include "game/platform/screen_shot.h"
 #include "game/screens/stage/stage_types.h"
@@ -319,14 +320,7 @@ void UIMainMenu::ClickByName(const std::string& name) {
 }
 
 std::shared_ptr<const engine::Node> UIMainMenu::LoadScreenTemplate(const std::string& name) {
-    auto& hooks = UIHooks::Get();
-    if (hooks.loadBundleTemplate)
-        if (auto found = hooks.loadBundleTemplate(engine::ToLowerAscii(name) + ".prefab")) return found;
-    if (hooks.loadBuiltInTemplate)
-        if (auto found = hooks.loadBuiltInTemplate("Prefabs_UI/" + name)) return found;
-    if (engine::Node* found = engine::Templates::Load(name))
-        return std::shared_ptr<const engine::Node>(std::shared_ptr<const engine::Node>{}, found);
-    return nullptr;
+    return StageFlow::LoadObjectTemplate(name);
 }
 
 UIBase* UIMainMenu::OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode, bool popupAni) {
@@ -382,9 +376,11 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_Setting") {
         OpenPopupNow("UI_Setting");
     } else if (name == "Button_Invite") {
-        // TODO(platform): a guest gets the account-linking offer instead.
+        // A guest has no friends to invite: the account-linking offer comes instead.
+        if (PlatformManager::instance().IsGuestLogin(true)) return;
         OpenPopupNow(IsInviteEvent() ? "UI_FriendsInviteEvent" : "UI_FriendsInvite");
     } else if (name == "Button_Ranking" || name == "Button_RankingBadge" || name == "Button_RankingDeco") {
+        if (PlatformManager::instance().IsGuestLogin(true)) return;
         // TODO(social): UIRankingList.m_eFriendsListTab by the button (stage 1, badge 2, decoration 0).
         OpenPopupNow("UI_RankingList");
     } else if (name == "Button_MyFriends") {
@@ -408,7 +404,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         MessagePopupManager::instance()->PushMessage(
             YUUtils::GetText("TEXT_WORLD_MOVE_POP_" + std::to_string(target)), UIAction([target] {
                 WorldSeasonControl::instance().ChangeWorld(target, "", false, {});
-                // TODO(ui): UIManager.UpdateMoveTownIcon(false) returns the lobby from the town view.
+                if (UIManager::Exists()) UIManager::instance()->UpdateMoveTownIcon(false);
             }),
             UIAction(), YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
             E_MSG_POPUP_STATE_OKCANCEL);
@@ -457,7 +453,7 @@ void UIMainMenu::GoToTown(int town) {
     if (!world) return;
     world->set_isInputEnabled(false);
     if (auto* root = VXCommon::Existing()) root->SetUIInputEnable(false);
-    // TODO(ui): UIManager.UpdateMoveTownIcon(false) hides the town view's navigation.
+    if (UIManager::Exists()) UIManager::instance()->UpdateMoveTownIcon(false);
     StartRoutine([](engine::Ref<UIMainMenu> self, int town) -> engine::Routine {
         if (auto* w = WorldControl::instance()) co_await w->GotoTownAsync(town, 0, true, false);
         if (auto* w = WorldControl::instance()) w->set_isInputEnabled(true);

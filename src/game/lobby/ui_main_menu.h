@@ -165,6 +165,8 @@ private:
     // A shown copy of the bar's template button under the grid.
     engine::Node* CopyEventButton();
     engine::Routine WaitScreenOpenedAndClosed(std::string name);
+    // Back from a stage replayed from the star map, the map opens again and cheers the stage.
+    engine::Routine ReopenStarMap();
     // One post-login row: its feature's step, or its template when the push's data is not
     // needed; the push goes once the screen has closed. `open` is the row's way of opening.
     engine::Routine RunLoginRow(std::string push, std::string screen, int open, bool data);

@@ -40,12 +40,14 @@
 namespace {
 using Velmor::Enum::EventType;
 
-// How a button acts when tapped: through the menu's own click handler, or through the
-// action its feature registered under the button name.
-enum class Click { Menu, Registered };
+// How a button acts when tapped: through the menu's own click handler, through the action
+// its feature registered under the button name, or as a web link built from the icon's data.
+// `None` kinds have no button on the bar.
+enum class Click { Menu, Registered, WebLink, None };
 
 struct EventRow {
     int type;
+    const char* kind;  // the kind's name in logs
     const char* sprite;
     const char* name;
     Click click;
@@ -53,65 +55,102 @@ struct EventRow {
 
 // Event buttons by type, in no particular order (the bar follows the icons' `order`).
 constexpr EventRow kEventRows[] = {
-    {EventType::BATTLE_FOR_CLOUD_KINGDOM_CROWN, "icon_event_endContents", "Button_EndContents", Click::Registered},
-    {EventType::OVVO_STICKER_STAGE_STAMP, "icon_event_stamp_mecklo", "Button_OvvoStampEvent", Click::Registered},
-    {EventType::OVVO_FREE_PRIZE_PROMOTION, "icon_event_gift", "Button_OvvoPrizePromotion", Click::Menu},
-    {EventType::TRIPLE_VICTORIES, "icon_event_333", "Button_TripleVictories", Click::Menu},
-    {EventType::UNIVERSE_STAGE, "icon_event_spaceOpen", "Button_UniverseStage", Click::Registered},
-    {EventType::TILVI_STAGE, "icon_event_tilvi", "Button_TilviEvent", Click::Registered},
-    {EventType::RAZORIV, "icon_event_razoriv", "Button_RazorivEvent", Click::Registered},
-    {EventType::XMAS_GIFT_COLLECT, "icon_event_xmas", "Button_XmasGiftCollect", Click::Registered},
-    {EventType::SPECIAL_BLOCK_BATTLE, "icon_event_blockRanking", "SpecialBlockBattle", Click::Registered},
-    {EventType::EVENT_BLOCK_COLLECT_N_EXCHANGE, "icon_event_blossom", "EventBlockCollectNExchange", Click::Registered},
-    {EventType::CONCEPT_STAGE, "icon_event_tuppitz", "ConceptStage", Click::Registered},
-    {EventType::MAIN_STAGE_CLEAR_STAMP, "icon_event_stampStage", "MainStageClearStamp", Click::Registered},
-    {EventType::BINGO, "icon_event_bingo", "Button_Bingo", Click::Registered},
-    {EventType::COLLECT_MATERIALS_N_CREATE_SET, "icon_event_bakery", "Button_DessertShop", Click::Registered},
-    {EventType::PANKORO_TOWER, "icon_event_tower", "Button_PankoroTower", Click::Registered},
-    {EventType::OVVO_STICKER_LOGIN_STAMP, "icon_event_emoticon_dino", "Button_OvvoStickerLogin", Click::Registered},
-    {EventType::FIND_SECRET_TOOL, "icon_event_sushi", "Button_FindSecretTool", Click::Registered},
-    {EventType::ITEM_STAMP, "icon_event_stampItemUse", "Button_ItemStamp", Click::Registered},
-    {EventType::STAGE_CONTINUOUS_CLEAR, "icon_event_island", "Button_StageContinuousClear", Click::Registered},
-    {EventType::STAGE_GROUP_RANK_MATCH, "icon_event_racing", "Button_Racing", Click::Registered},
-    {EventType::EVENT_BLOCK_COLLECT_ACCUMULATE, "icon_event_coinCollect", "Button_EventBlockCollectAccumulate",
+    {EventType::BATTLE_FOR_CLOUD_KINGDOM_CROWN, "BattleForCloudKingdomCrown", "icon_event_endContents",
+     "Button_EndContents", Click::Registered},
+    {EventType::OVVO_STICKER_STAGE_STAMP, "OvvoStickerStageStamp", "icon_event_stamp_mecklo", "Button_OvvoStampEvent",
      Click::Registered},
-    {EventType::STAGE_CLEAR_POINT_N_ROYAL_PASS_REWARD, "icon_event_friendPoint_tuppitz",
-     "Button_StageClearPointNRoyalPassReward", Click::Registered},
-    {EventType::CARTOON_STAGE, "icon_event_cartoon", "CartoonStage", Click::Registered},
-    {EventType::EVENT_BLOCK_COLLECT_N_ROYAL_PASS_REWARD, "icon_event_melonBread",
+    {EventType::OVVO_FREE_PRIZE_PROMOTION, "OvvoFreePrizePromotion", "icon_event_gift", "Button_OvvoPrizePromotion",
+     Click::Menu},
+    {EventType::TRIPLE_VICTORIES, "TripleVictories", "icon_event_333", "Button_TripleVictories", Click::Menu},
+    {EventType::UNIVERSE_STAGE, "UniverseStage", "icon_event_spaceOpen", "Button_UniverseStage", Click::Registered},
+    {EventType::TILVI_STAGE, "TilviStage", "icon_event_tilvi", "Button_TilviEvent", Click::Registered},
+    {EventType::RAZORIV, "Razoriv", "icon_event_razoriv", "Button_RazorivEvent", Click::Registered},
+    {EventType::XMAS_GIFT_COLLECT, "XmasGiftCollect", "icon_event_xmas", "Button_XmasGiftCollect", Click::Registered},
+    {EventType::SPECIAL_BLOCK_BATTLE, "SpecialBlockBattle", "icon_event_blockRanking", "SpecialBlockBattle",
+     Click::Registered},
+    {EventType::EVENT_BLOCK_COLLECT_N_EXCHANGE, "EventBlockCollectNExchange", "icon_event_blossom",
+     "EventBlockCollectNExchange", Click::Registered},
+    {EventType::CONCEPT_STAGE, "ConceptStage", "icon_event_tuppitz", "ConceptStage", Click::Registered},
+    {EventType::MAIN_STAGE_CLEAR_STAMP, "MainStageClearStamp", "icon_event_stampStage", "MainStageClearStamp",
+     Click::Registered},
+    {EventType::BINGO, "Bingo", "icon_event_bingo", "Button_Bingo", Click::Registered},
+    {EventType::COLLECT_MATERIALS_N_CREATE_SET, "CollectMaterialsNCreateSet", "icon_event_bakery", "Button_DessertShop",
+     Click::Registered},
+    {EventType::PANKORO_TOWER, "PankoroTower", "icon_event_tower", "Button_PankoroTower", Click::Registered},
+    {EventType::OVVO_STICKER_LOGIN_STAMP, "OvvoStickerLoginStamp", "icon_event_emoticon_dino",
+     "Button_OvvoStickerLogin", Click::Registered},
+    {EventType::FIND_SECRET_TOOL, "FindSecretTool", "icon_event_sushi", "Button_FindSecretTool", Click::Registered},
+    {EventType::ITEM_STAMP, "ItemStamp", "icon_event_stampItemUse", "Button_ItemStamp", Click::Registered},
+    {EventType::STAGE_CONTINUOUS_CLEAR, "StageContinuousClear", "icon_event_island", "Button_StageContinuousClear",
+     Click::Registered},
+    {EventType::STAGE_GROUP_RANK_MATCH, "StageGroupRankMatch", "icon_event_racing", "Button_Racing", Click::Registered},
+    {EventType::EVENT_BLOCK_COLLECT_ACCUMULATE, "EventBlockCollectAccumulate", "icon_event_coinCollect",
+     "Button_EventBlockCollectAccumulate", Click::Registered},
+    {EventType::STAGE_CLEAR_POINT_N_ROYAL_PASS_REWARD, "StageClearPointNRoyalPassReward",
+     "icon_event_friendPoint_tuppitz", "Button_StageClearPointNRoyalPassReward", Click::Registered},
+    {EventType::CARTOON_STAGE, "CartoonStage", "icon_event_cartoon", "CartoonStage", Click::Registered},
+    {EventType::EVENT_BLOCK_COLLECT_N_ROYAL_PASS_REWARD, "EventBlockCollectNRoyalPassReward", "icon_event_melonBread",
      "Button_EventBlockCollectNRoyalPassReward", Click::Registered},
-    {EventType::GROUP_STAGE_CLEAR, "icon_event_music", "Button_GroupStageClear", Click::Registered},
-    {EventType::BIRTHDAY_STAGE, "icon_event_birthday_wenna", "Button_BirthdayStage", Click::Registered},
-    {EventType::POINT_BLOCK_COLLECT_N_EXCHANGE, "icon_event_cakeCollect_valentine", "Button_CakeCollect",
+    {EventType::GROUP_STAGE_CLEAR, "GroupStageClear", "icon_event_music", "Button_GroupStageClear", Click::Registered},
+    {EventType::BIRTHDAY_STAGE, "BirthdayStage", "icon_event_birthday_wenna", "Button_BirthdayStage",
      Click::Registered},
-    {EventType::NEW_YEAR_LOTTERY, "icon_event_newyear_lottery", "Button_NewYearLottery", Click::Registered},
-    {EventType::CHALLENGE_SUCCESSIVE_VICTORIES, "icon_event_240_chaSkill", "Button_UIChallengeSuccessiveVictories",
+    {EventType::POINT_BLOCK_COLLECT_N_EXCHANGE, "PointBlockCollectNExchange", "icon_event_cakeCollect_valentine",
+     "Button_CakeCollect", Click::Registered},
+    {EventType::NEW_YEAR_LOTTERY, "NewYearLottery", "icon_event_newyear_lottery", "Button_NewYearLottery",
      Click::Registered},
-    {EventType::HP_TIME_PASS_SALE, "icon_event_heartTicket_all", "Button_HpTimePassSale", Click::Registered},
-    {EventType::INTRODUCE_CARTOON, "icon_event_mecklo", "Button_IntroduceCartoonEvent", Click::Registered},
-    {EventType::GAME_OPENING_PACKAGE, "icon_event_package_open", "Button_GameOpeningPackage", Click::Menu},
-    {EventType::BEGINNER_PACKAGE, "icon_event_package_beginner", "Button_BeginnerPackage", Click::Menu},
-    {EventType::NEW_YEAR_PACKAGE, "icon_event_package_newYear2021", "Button_NewYearPackage", Click::Registered},
-    {EventType::PUZZLE_CHEER_UP_PACKAGE, "icon_event_package_puzzleCheer", "Button_PuzzleCheerUpPackage",
+    {EventType::CHALLENGE_SUCCESSIVE_VICTORIES, "ChallengeSuccessiveVictories", "icon_event_240_chaSkill",
+     "Button_UIChallengeSuccessiveVictories", Click::Registered},
+    {EventType::HP_TIME_PASS_SALE, "HpTimePassSale", "icon_event_heartTicket_all", "Button_HpTimePassSale",
      Click::Registered},
-    {EventType::RAINBOW_PACKAGE, "icon_event_package_rainbowBlock", "Button_RainbowPackage", Click::Registered},
-    {EventType::SPECIAL_PACKAGE, "icon_event_package_special", "Button_SpecialPackage", Click::Registered},
-    {EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE, "icon_event_package_30min", "Button_DessertShopPackage",
+    {EventType::INTRODUCE_CARTOON, "IntroduceCartoon", "icon_event_mecklo", "Button_IntroduceCartoonEvent",
      Click::Registered},
-    {EventType::MOVIE_OPENING_PACKAGE, "icon_event_package_dino", "Button_MovieOpen", Click::Registered},
-    {EventType::RENEWAL_PACKAGE, "icon_event_package_renewal", "Button_RenewalPackage", Click::Registered},
-    {EventType::EXAMPLE_PACKAGE, "icon_event_package_yeasiSet", "Button_ExamplePackage", Click::Registered},
-    {EventType::HIGH_PRICE_PACKAGE, "icon_event_package_1year", "Button_HighPricePackage", Click::Registered},
-    {EventType::ZAPRON_PACKAGE, "icon_event_package_zapron", "Button_ZapronPackage", Click::Registered},
-    {EventType::FIZZMO_PACKAGE, "icon_event_package_fizzmo", "Button_package_fizzmo", Click::Registered},
-    {EventType::NEW_YEAR_DAY_PACKAGE, "icon_event_package_newyear", "Button_NewYearDayPackage", Click::Registered},
-    {EventType::TIME_PASS_PACKAGE, "icon_event_240_package_30min", "Button_UITimePassPackage", Click::Registered},
-    {EventType::ACHIEVE_STAGE_PACKAGE, "icon_event_package_stageLimited", "Button_AchieveStagePackage",
+    {EventType::GAME_OPENING_PACKAGE, "GameOpeningPackage", "icon_event_package_open", "Button_GameOpeningPackage",
+     Click::Menu},
+    {EventType::BEGINNER_PACKAGE, "BeginnerPackage", "icon_event_package_beginner", "Button_BeginnerPackage",
+     Click::Menu},
+    {EventType::NEW_YEAR_PACKAGE, "NewYearPackage", "icon_event_package_newYear2021", "Button_NewYearPackage",
      Click::Registered},
-    {EventType::RANDOM_TIME_PASS_PACKAGE, "icon_event_15minPackage", "Button_15minPackage", Click::Registered},
-    {EventType::MECKLOU_PACKAGE, "icon_event_mecklousPackage", "Button_UIMecklouPackage", Click::Registered},
-    {EventType::CARTOON_STAGE_N_STAGE_CONTINUOUS_CLEAR, "icon_event_cartoon_island", "Button_package_cartoon_island",
+    {EventType::PUZZLE_CHEER_UP_PACKAGE, "PuzzleCheerUpPackage", "icon_event_package_puzzleCheer",
+     "Button_PuzzleCheerUpPackage", Click::Registered},
+    {EventType::RAINBOW_PACKAGE, "RainbowPackage", "icon_event_package_rainbowBlock", "Button_RainbowPackage",
      Click::Registered},
+    {EventType::SPECIAL_PACKAGE, "SpecialPackage", "icon_event_package_special", "Button_SpecialPackage",
+     Click::Registered},
+    {EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE, "CollectMaterialsNCreateSetPackage", "icon_event_package_30min",
+     "Button_DessertShopPackage", Click::Registered},
+    {EventType::MOVIE_OPENING_PACKAGE, "MovieOpeningPackage", "icon_event_package_dino", "Button_MovieOpen",
+     Click::Registered},
+    {EventType::RENEWAL_PACKAGE, "RenewalPackage", "icon_event_package_renewal", "Button_RenewalPackage",
+     Click::Registered},
+    {EventType::EXAMPLE_PACKAGE, "ExamplePackage", "icon_event_package_yeasiSet", "Button_ExamplePackage",
+     Click::Registered},
+    {EventType::HIGH_PRICE_PACKAGE, "HighPricePackage", "icon_event_package_1year", "Button_HighPricePackage",
+     Click::Registered},
+    {EventType::ZAPRON_PACKAGE, "ZapronPackage", "icon_event_package_zapron", "Button_ZapronPackage",
+     Click::Registered},
+    {EventType::FIZZMO_PACKAGE, "FizzmoPackage", "icon_event_package_fizzmo", "Button_package_fizzmo",
+     Click::Registered},
+    {EventType::NEW_YEAR_DAY_PACKAGE, "NewYearDayPackage", "icon_event_package_newyear", "Button_NewYearDayPackage",
+     Click::Registered},
+    {EventType::TIME_PASS_PACKAGE, "TimePassPackage", "icon_event_240_package_30min", "Button_UITimePassPackage",
+     Click::Registered},
+    {EventType::ACHIEVE_STAGE_PACKAGE, "AchieveStagePackage", "icon_event_package_stageLimited",
+     "Button_AchieveStagePackage", Click::Registered},
+    {EventType::RANDOM_TIME_PASS_PACKAGE, "RandomTimePassPackage", "icon_event_15minPackage", "Button_15minPackage",
+     Click::Registered},
+    {EventType::MECKLOU_PACKAGE, "MecklouPackage", "icon_event_mecklousPackage", "Button_UIMecklouPackage",
+     Click::Registered},
+    {EventType::CARTOON_STAGE_N_STAGE_CONTINUOUS_CLEAR, "CartoonStageNStageContinuousClear",
+     "icon_event_cartoon_island", "Button_package_cartoon_island", Click::Registered},
+    // Links carry their look and target in the icon's data; the gift boxes are the status
+    // bar's own widget. Neither gets a button of this table.
+    {EventType::WEB_LINK_1, "WebLink1", nullptr, nullptr, Click::WebLink},
+    {EventType::WEB_LINK_2, "WebLink2", nullptr, nullptr, Click::WebLink},
+    {EventType::WEB_LINK_3, "WebLink3", nullptr, nullptr, Click::WebLink},
+    {EventType::WEB_LINK_4, "WebLink4", nullptr, nullptr, Click::WebLink},
+    {EventType::OA_POPUP, "OaPopup", nullptr, nullptr, Click::WebLink},
+    {EventType::STAGE_GIFT_BOX, "StageGiftBox", nullptr, nullptr, Click::None},
+    {EventType::STAR_GIFT_BOX, "StarGiftBox", nullptr, nullptr, Click::None},
 };
 
 // Four buttons show at once, between the right-hand column and the bottom row; from the
@@ -120,16 +159,11 @@ constexpr size_t kShownWithoutScroll = 4;
 // Where the event notes sit: under the left-hand column, the right-hand side being full with
 // its four buttons and the event bar; and how long the stage-open alert stays.
 constexpr const char* kNoteParent = "Left";
-constexpr engine::Vec3 kNotePosition{100, -196, 0};
+constexpr engine::Vec3 kNotePosition{126, -196, 0};
 constexpr int kRewardGap = 4;
 constexpr float kOpenStageAlertSeconds = 5;
 // The side menu's back grows by one button when the cartoon introduction is offered.
 constexpr float kExpandBackHeight = 340, kExpandBackHeightWithCartoon = 406;
-
-bool IsWebLink(int type) {
-    return type == EventType::WEB_LINK_1 || type == EventType::WEB_LINK_2 || type == EventType::WEB_LINK_3 ||
-           type == EventType::WEB_LINK_4 || type == EventType::OA_POPUP;
-}
 
 // Package buttons that a purchase removes, by type. The dessert-shop package is among them:
 // its purchase removes it by this type as well.
@@ -180,6 +214,12 @@ const EventRow* RowOf(int type) {
     for (const auto& row : kEventRows)
         if (row.type == type) return &row;
     return nullptr;
+}
+
+// The kind's name, or the wire name of a type this table does not know.
+std::string KindName(int type) {
+    if (const EventRow* row = RowOf(type)) return row->kind;
+    return Velmor::Enum::EventType_Name(static_cast<EventType>(type));
 }
 const LinkRow* LinkOf(const std::string& link) {
     for (const auto& row : kLinks)
@@ -307,7 +347,7 @@ engine::Node* UIMainMenu::CreateWebViewButton(const Velmor::Struct::EventIcon& i
             run();
         });
     } catch (const std::exception& e) {
-        engine::Log::Error("event icon {}: {}", Velmor::Enum::EventType_Name(icon.eventtype()), e.what());
+        engine::Log::Error("event icon {}: {}", KindName(icon.eventtype()), e.what());
     }
     return copy;
 }
@@ -343,12 +383,12 @@ void UIMainMenu::UpdateEventButtons() {
     for (const auto& icon : icons) {
         const int type = icon->eventtype();
         if (combined && (type == EventType::STAGE_CONTINUOUS_CLEAR || type == EventType::CARTOON_STAGE)) continue;
-        if (IsWebLink(type)) {
+        const EventRow* row = RowOf(type);
+        if (!row || row->click == Click::None) continue;
+        if (row->click == Click::WebLink) {
             CreateWebViewButton(*icon);
             continue;
         }
-        const EventRow* row = RowOf(type);
-        if (!row) continue;
         std::function<void()> action;
         if (row->click == Click::Registered) {
             auto it = registered.find(row->name);
@@ -453,8 +493,7 @@ void UIMainMenu::RemoveFirstPurchaseIcon() {
 }
 
 void UIMainMenu::RemoveCustomEventIcon(int eventType) {
-    engine::Log::Info("RemoveCustomEventIcon  type = {}",
-                      Velmor::Enum::EventType_Name(static_cast<EventType>(eventType)));
+    engine::Log::Info("RemoveCustomEventIcon  type = {}", KindName(eventType));
     switch (eventType) {
         case EventType::STAGE_GIFT_BOX:
         case EventType::STAR_GIFT_BOX:
@@ -490,7 +529,7 @@ void UIMainMenu::UpdateIntroduceCartoonEvent() {
         return;
     }
     if (button) return;
-    auto proto = LoadScreenTemplate("Button_IntroduceCartoon");
+    auto proto = LoadScreenTemplate("Assets/AssetBundles/UI_Prefabs/Button_IntroduceCartoon.prefab");
     engine::Node* column = grid ? grid->FindDeep("ExpandButtons", true) : nullptr;
     if (!proto || !column) return;
     button = engine::Instantiate(*proto, column);
@@ -565,20 +604,20 @@ void FillStageClearNote(UIMainMenu& menu, const std::string& templateName, const
 void UIMainMenu::InitMainStageClearStampEvent() {
     auto push = NetworkControl::GetCachedMessage<Velmor::Event::MainStageClearStampEvent_NotiPush>();
     NetworkControl::RemoveCachedMessage<Velmor::Event::MainStageClearStampEvent_NotiPush>();
-    if (push) FillStageClearNote(*this, "UI_MainMenu_MainStageClearStampEvent", *push);
+    if (push) FillStageClearNote(*this, "UI_MainMenu_MainStageClearStampEvent.prefab", *push);
 }
 
 void UIMainMenu::InitMainStageClearRazorivEvent() {
     auto push = NetworkControl::GetCachedMessage<Velmor::Event::RazorivEvent_NextStageRewardNotiPush>();
     NetworkControl::RemoveCachedMessage<Velmor::Event::RazorivEvent_NextStageRewardNotiPush>();
-    if (push) FillStageClearNote(*this, "UI_MainMenu_MainStageClearRazorivEvent", *push);
+    if (push) FillStageClearNote(*this, "UI_MainMenu_MainStageClearRazorivEvent.prefab", *push);
 }
 
 void UIMainMenu::InitStageClearPointNRoyalPassRewardEvent() {
     auto push = NetworkControl::GetCachedMessage<Velmor::Event::StageClearPointNRoyalPassRewardEvent_NotiPush>();
     NetworkControl::RemoveCachedMessage<Velmor::Event::StageClearPointNRoyalPassRewardEvent_NotiPush>();
     if (!push) return;
-    engine::Node* note = CreateEventNote("UI_MainMenu_StageClearPointNRoyalPassRewardEvent");
+    engine::Node* note = CreateEventNote("UI_MainMenu_StageClearPointNRoyalPassRewardEvent.prefab");
     if (!note) return;
     note->SetName("UI_MainMenu_StageClearPointNRoyalPassRewardEvent");
     UIBase::SetLabelText(note, "Label_Desc", YUUtils::GetText("text_friend_point_main_10"));

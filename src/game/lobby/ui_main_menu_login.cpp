@@ -20,7 +20,9 @@
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
+#include "game/screens/stage/stage_type.h"
 #include "game/screens/stage/ui_result_clear.h"
+#include "game/screens/stage/ui_star_map_popup.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_visit_info.h"
@@ -29,6 +31,8 @@ namespace {
 constexpr double kStep = 0.1;
 constexpr double kFriendWorldStep = 0.5;
 constexpr const char* kRoomDecoWelcomeKey = "UIRoomDecoWelcome";
+// A screen made at once exists within a frame or two; the wait is bounded all the same.
+constexpr int kStarMapWaitFrames = 30;
 
 // How a row's screen comes: opened by template name (asynchronously or at once), by the
 // screen's enter request, or not at all (the promotion kit's own page).
@@ -126,6 +130,17 @@ engine::Routine UIMainMenu::WaitScreenOpenedAndClosed(std::string name) {
         co_await engine::Seconds(kStep);
 }
 
+engine::Routine UIMainMenu::ReopenStarMap() {
+    VXCommon* root = VXCommon::Existing();
+    auto* user = UserDataManager::instance();
+    if (!root || !user || root->selectMode() != ZELT_StageType::STAR_STAGE || TutorialOnProgress()) co_return;
+    UIManager* ui = UIManager::instance();
+    if (UIStarMapPopup::instance || ui->GetUIObject(E_UI_LAYER_MAIN, "UI_StarMapPopup")) co_return;
+    UIStarMapPopup::preStage = user->GetSelectStage();
+    ui->CreateUINow(E_UI_LAYER_MAIN, "UI_StarMapPopup", E_UI_CREATE_MODE_ADDITIVE, true);
+    for (int frame = 0; frame < kStarMapWaitFrames && !UIStarMapPopup::instance; ++frame) co_await engine::NextFrame();
+}
+
 engine::Routine UIMainMenu::RunLoginRow(std::string push, std::string screen, int open, bool data) {
     if (!PushCache::Has(push)) co_return;
     const auto how = static_cast<Open>(open);
@@ -171,6 +186,7 @@ engine::Routine UIMainMenu::LoginProcess() {
         sawTutorial = sawTutorial || TutorialOnProgress();
     }
     if (sawTutorial) co_await engine::Seconds(1);
+    co_await ReopenStarMap();
     if (auto& tutorial = TutorialHooks::Get().onBeforeNoticePopup) co_await tutorial();
     // 4-6: no blocking screen, the notices of the day, no message popup being made.
     while (ui->GetPopupUICount() > 0) co_await engine::Seconds(kStep);

@@ -14,6 +14,7 @@
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
 #include "game/content/masters.h"
+#include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/character_info.h"
 #include "game/core/data_control.h"
@@ -35,9 +36,12 @@ struct TagRow {
 };
 // Later rows overwrite earlier ones on the same tag.
 constexpr TagRow kGachaTags[] = {
-    {3000800, "SetRatioUp_Tag", "text_character_gacha_prob_4"}, {3001100, "SetRatioUp_Tag", "text_gacha_prob_up_set_2"},
-    {3001400, "GachaBonus_Tag", "gacha_5add1_text_4"},          {3001800, "SetRatioUp_Tag", "text_percentup_produce"},
-    {3001900, "SetRatioUp_Tag", "text_percentup_puzzle"},       {3001700, "SetRatioUp_Tag", "text_percentup_secret"},
+    {EventType::CHARACTER_GACHA_RATIO_UP, "SetRatioUp_Tag", "text_character_gacha_prob_4"},
+    {EventType::CHARACTER_GACHA_SET_RATIO_UP, "SetRatioUp_Tag", "text_gacha_prob_up_set_2"},
+    {EventType::CHARACTER_GACHA_BONUS, "GachaBonus_Tag", "gacha_5add1_text_4"},
+    {EventType::CHARACTER_GACHA_PRODUCTION_SKIIL_RATIO_UP, "SetRatioUp_Tag", "text_percentup_produce"},
+    {EventType::CHARACTER_GACHA_ACTIVE_SKILL_RATIO_UP, "SetRatioUp_Tag", "text_percentup_puzzle"},
+    {EventType::CHARACTER_GACHA_SECRET_TOOL_RATIO_UP, "SetRatioUp_Tag", "text_percentup_secret"},
 };
 
 bool Has(int type) {
@@ -149,11 +153,15 @@ void UIMainMenu::UpdateNewDeco() {
             }
     SetActive("Sprite_RoomDeco_New", fresh);
 }
+namespace {
+constexpr const char* kPetalSheet = "Assets/AssetBundles/Board_Atlas/fx.atlas.json";
+}  // namespace
+
 void UIMainMenu::UpdateEventEffect() {
     // The lobby's seasonal effect, made once: its notice goes with it.
     if (!NetworkControl::IsCachedMessage<Velmor::Event::LobbyEffectEvent_NotiPush>()) return;
-    // TODO(events): the petals' own template "UI_SakuraSpineEffect"; without it nothing shows.
-    if (auto proto = LoadScreenTemplate("UI_SakuraSpineEffect")) {
+    if (auto proto = LoadScreenTemplate("Assets/AssetBundles/UI_Prefabs/UI_SakuraSpineEffect.prefab")) {
+        ResourceManager::LoadAtlas(kPetalSheet);  // the petals are drawn from the effects sheet
         engine::Node* effect = engine::Instantiate(*proto, GetNode());
         effect->SetLocalPosition(engine::Vec3(0));
         effect->SetLocalScale(engine::Vec3(1));
@@ -178,7 +186,7 @@ void UIMainMenu::UpdateGachaEvent() {
     engine::Node* group = _objFriendsGacha.Get();
     if (!group) return;
     for (const char* tag : {"Sale_Tag", "SetRatioUp_Tag", "GachaBonus_Tag"}) SetTag(group, tag, false, "");
-    if (Has(3000400)) SetTag(group, "Sale_Tag", true, "SALE");
+    if (Has(EventType::CHARACTER_GACHA_DISCOUNT)) SetTag(group, "Sale_Tag", true, "SALE");
     for (const auto& row : kGachaTags)
         if (Has(row.type)) SetTag(group, row.tag, true, YUUtils::GetText(row.key));
     if (auto* grid = group->Find("Grid_Tag"))
@@ -187,16 +195,16 @@ void UIMainMenu::UpdateGachaEvent() {
 
 void UIMainMenu::UpdatePankoroSaleEvent() {
     engine::Node* group = _objPankoroGacha.Get();
-    if (Has(3002000))
+    if (Has(EventType::PANKORO_MEDAL_GACHA_LIMITED_PROFILE_PHOTO_DECO))
         SetTag(group, "Sale_Pankoro", true, "EVENT");
-    else if (Has(3000600))
+    else if (Has(EventType::PANKORO_MEDAL_STORE_DISCOUNT))
         SetTag(group, "Sale_Pankoro", true, "SALE");
     else
         SetTag(group, "Sale_Pankoro", false, "");
 }
 
 void UIMainMenu::UpdateInviteEvent(bool on) { SetActive("Event_Invite", on); }
-bool UIMainMenu::IsInviteEvent() const { return Has(2000300); }
+bool UIMainMenu::IsInviteEvent() const { return Has(EventType::FRIEND_INVITE); }
 void UIMainMenu::UnlockPankoroButton() { SetSpriteName("Sprite_PankoroGacha", "btn_main_kobshop"); }
 
 void UIMainMenu::UpdateAdvertisement() {

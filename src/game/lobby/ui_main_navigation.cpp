@@ -1,5 +1,7 @@
 #include "game/lobby/ui_main_navigation.h"
 
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/button.h"
@@ -14,6 +16,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_seasons.h"
 #include "game/world/world_visit_info.h"
@@ -22,6 +25,8 @@ namespace {
 constexpr float kOwnTownZoom = 0.7f;
 constexpr float kVisitTownZoom = 0.8f;
 constexpr int kSeason2FirstTown = 10;
+// The bar shown in a visited town, which holds the other navigation.
+constexpr const char* kVisitBar = "UI_VisitWorld";
 }  // namespace
 
 void UIMainNavigation::Describe(engine::Type<UIMainNavigation>& type) { type.Base<UIBase>(); }
@@ -123,8 +128,8 @@ void UIMainNavigation::UpdateReward(int index, engine::Node* go) {
     int town = _navigationTowns.at(index);
     auto* user = UserDataManager::instance();
     bool open = user && user->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town));
-    // TODO(world): WorldVisitInfo.HasSpecialReward of the visited world for this town.
-    bool reward = open && WorldVisitInfo::instance().isFriendWorld && false;
+    const auto& visit = WorldVisitInfo::instance();
+    bool reward = open && visit.isFriendWorld && visit.HasSpecialReward(town);
     if (auto* mark = go->Find("Sprite_DecoBell_BG")) mark->SetActive(reward);
 }
 
@@ -164,20 +169,39 @@ void UIMainNavigation::OnClicked(engine::Node* obj, int SlotNum) {
                                                            [](bool) { UIMainNavigation::UpdateNavigation(); });
             } else {
                 WorldSeasonControl::instance().ChangeWorld(target, "", false, {});
-                // TODO(ui): UIManager.UpdateMoveTownIcon(false) returns the lobby from the town view.
+                if (UIManager::Exists()) UIManager::instance()->UpdateMoveTownIcon(false);
             }
         }),
         UIAction(), YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
 }
 
+UIMainNavigation* UIMainNavigation::VisitBarNavigation() {
+    if (!UIManager::Exists()) return nullptr;
+    UIBase* bar = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, kVisitBar);
+    if (!bar) return nullptr;
+    std::vector<engine::Node*> open{bar->GetNode()};
+    while (!open.empty()) {
+        engine::Node* node = open.back();
+        open.pop_back();
+        if (auto* navigation = node->GetComponent<UIMainNavigation>()) return navigation;
+        for (size_t i = 0; i < node->ChildCount(); ++i) open.push_back(node->Child(i));
+    }
+    return nullptr;
+}
+
 void UIMainNavigation::UpdateNavigation() {
-    // TODO(world): while visiting a friend's world the visit bar's navigation is rebuilt.
-    if (WorldVisitInfo::instance().isFriendWorld) return;
+    if (WorldVisitInfo::instance().isFriendWorld) {
+        if (UIMainNavigation* navigation = VisitBarNavigation()) navigation->UpdateNavigationButtons();
+        return;
+    }
     if (UIMainMenu::instance) UIMainMenu::instance->UpdateNavigation();
 }
 
 void UIMainNavigation::UpdateReward() {
-    if (WorldVisitInfo::instance().isFriendWorld) return;
+    if (WorldVisitInfo::instance().isFriendWorld) {
+        if (UIMainNavigation* navigation = VisitBarNavigation()) navigation->UpdateAllRewards();
+        return;
+    }
     if (UIMainMenu::instance) UIMainMenu::instance->UpdateAllRewards();
 }
 

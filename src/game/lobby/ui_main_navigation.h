@@ -35,6 +35,8 @@ public:
 private:
     void FocusTown(int town);
     engine::Node* Grid() const;
+    // The navigation inside the visit bar, when that bar is up.
+    static UIMainNavigation* VisitBarNavigation();
 
     int _season = 0;
     std::vector<int> _navigationTowns;  // E_FRIENDS_TOWN_TYPE, in button order

@@ -10,6 +10,7 @@
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/layout.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
@@ -31,6 +32,8 @@
 namespace {
 using Velmor::Enum::EventType;
 constexpr float kSlideSeconds = 0.3f;
+// Where the gift-box rows start in the puzzle, from the widget's place under the top-right corner.
+constexpr engine::Vec3 kPuzzleGiftBoxColumn{130, -80, 0};
 const engine::Vec2 kShownOffset(0, -36), kHiddenOffset(0, 120);
 constexpr int kMaxHeart = 5;
 constexpr float kTickSeconds = 1;
@@ -349,6 +352,11 @@ void UIMainStatus::SetState(E_COMMONUI_STATE state) {
     _shown = show;
     // The bar slides up out of the screen and back down to its place under the top edge.
     engine::TweenAnchorOffset::Begin(top, kSlideSeconds, show ? kShownOffset : kHiddenOffset);
+    // The gift-box widget hangs from the top corners: it leaves and comes back with the bar.
+    for (const char* corner : {"Anchor_TopLeft", "Anchor_TopRight"})
+        if (engine::Node* anchor = GetControl(corner))
+            engine::TweenAnchorOffset::Begin(anchor, kSlideSeconds,
+                                             show ? engine::Vec2(0, 0) : kHiddenOffset - kShownOffset);
 }
 
 // ---- the currency flight ----------------------------------------------------------------------
@@ -394,6 +402,15 @@ void UIMainStatus::UpdateEvent() {
     widget->SetName("UI_MainStatus_GiftBoxEvent");
     widget->SetLocalScale(engine::Vec3(1, 1, 1));
     widget->SetLocalPosition(puzzle ? engine::Vec3(-206, -61, 0) : engine::Vec3(720, -61, 0));
+    if (!puzzle) return;
+    // Over the board the rows stack down the right-hand edge, below the pause button, so the
+    // result screens' banners and the board's goal stay clear of them.
+    if (engine::Node* gridNode = widget->FindDeep("Grid_GiftBox"))
+        if (auto* grid = gridNode->GetComponent<engine::UIGrid>()) {
+            grid->arrangement = engine::UIArrangement::Vertical;
+            gridNode->SetLocalPosition(kPuzzleGiftBoxColumn);
+            grid->Reposition();
+        }
 }
 
 // ---- the heart timer ---------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include "game/lobby/ui_main_status_gift_box.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "content/Event.pb.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
@@ -17,6 +17,7 @@
 #include "game/lobby/ui_gift_box_popups.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
+#include "game/screens/stage/result_common.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
@@ -30,7 +31,10 @@ constexpr engine::Color kReadyColor{1.0f, 0xEE / 255.0f, 0x68 / 255.0f, 1};  // 
 constexpr engine::Color kWaitColor{0xBC / 255.0f, 0xE6 / 255.0f, 1.0f, 1};   // BCE6FF
 constexpr int kProgressBase = 20, kProgressSpan = 62, kProgressCap = 82;
 constexpr int kRegisteredStars = 3;
-constexpr float kStarWaitSeconds = 1.0f, kStarClipSeconds = 1.0f, kOpenDelaySeconds = 0.5f;
+constexpr float kStarWaitSeconds = 1.0f, kOpenDelaySeconds = 0.5f;
+// The row's clips: the openable box's bob, and the stars arriving.
+constexpr const char* kOpenClip = "UIMainStatusGiftBoxEventOpen";
+constexpr const char* kGetClip = "UIMainStatusGiftBoxEventGet";
 
 engine::Node* Child(engine::Node* go, std::string_view name) { return go ? go->FindDeep(name) : nullptr; }
 
@@ -67,6 +71,7 @@ int UIMainStatus_GiftBoxEvent::ProgressWidth(int have, int need, int cap) {
 }
 
 void UIMainStatus_GiftBoxEvent::Awake() {
+    ResultUI::EnsureAssets();  // the rows' clips
     engine::Node* row = GetNode()->FindDeep(kRowTemplate);
     _rowTemplate = engine::Ref<engine::Node>(row);
     if (!row) return;
@@ -125,26 +130,17 @@ void UIMainStatus_GiftBoxEvent::StartCountdown(engine::Node* go, const Velmor::S
         }));
 }
 
-engine::Routine UIMainStatus_GiftBoxEvent::Pulse(engine::Ref<engine::Node> go) {
-    // The openable box bobs until the row changes.
-    for (float t = 0; go; t += engine::Time::Delta()) {
-        if (engine::Node* box = Child(go.Get(), "Sprite Box")) {
-            float s = 1.0f + 0.08f * std::sin(t * 6.0f);
-            box->SetLocalScale(engine::Vec3(s, s, 1));
-        }
-        co_await engine::NextFrame();
-    }
-}
-
 void UIMainStatus_GiftBoxEvent::SetOpen(engine::Node* go, bool open) {
     Show(go, "Open", open);
     Show(go, "Effects", open);
-    if (auto it = _pulses.find(go); it != _pulses.end()) StopRoutine(it->second);
-    _pulses.erase(go);
-    if (open)
-        _pulses[go] = StartRoutine(Pulse(engine::Ref<engine::Node>(go)));
-    else if (engine::Node* box = Child(go, "Sprite Box"))
-        box->SetLocalScale(engine::Vec3(1, 1, 1));
+    auto* clips = go->GetComponent<engine::ClipPlayer>();
+    if (open) {
+        if (clips) clips->Play(kOpenClip);
+        return;
+    }
+    // A row that cannot open stands still at its rest pose.
+    if (clips) clips->Stop();
+    if (engine::Node* box = Child(go, "Sprite Box")) box->SetLocalScale(engine::Vec3(1, 1, 1));
 }
 
 void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::protobuf::Message& message) {
@@ -349,14 +345,19 @@ engine::Routine UIMainStatus_GiftBoxEvent::PlayStarIncreaseAnimation(
     Show(go.Get(), "Sprite StarGet", true);
     UIBase::SetSprite(go.Get(), "Sprite StarGet",
                       engine::Format("img_giftBox_starGet_{0}", push->starcnt() - push->prestarcnt()));
-    co_await engine::Seconds(0.6f * kStarClipSeconds);
+    float clipLength = 0;
+    if (auto* clips = go->GetComponent<engine::ClipPlayer>()) {
+        clips->Play(kGetClip);
+        clipLength = clips->Length(kGetClip);
+    }
+    co_await engine::Seconds(0.6f * clipLength);
     if (!go) co_return;
     Text(go.Get(), "Label_Count", engine::Format("{0}/{1}", push->starcnt(), push->targetstarcnt()));
     if (engine::Node* bar = Child(go.Get(), "Sprite Progress"))
         if (auto* sprite = bar->GetComponent<engine::UISprite>())
             sprite->SetSize(engine::Vec2(static_cast<float>(ProgressWidth(push->starcnt(), push->targetstarcnt(), 0)),
                                          sprite->Size().y));
-    co_await engine::Seconds(0.4f * kStarClipSeconds);
+    co_await engine::Seconds(0.4f * clipLength);
     if (!go) co_return;
     if (auto* b = button()) b->SetIsEnabled(true);
     if (!push->isableopen()) co_return;

@@ -61,9 +61,8 @@ private:
     void StartCountdown(engine::Node* go, const Velmor::Struct::Period& period, std::function<void()> onEnd);
     void SetOpen(engine::Node* go, bool open);
     void Reposition();
-    engine::Routine Pulse(engine::Ref<engine::Node> go);
 
     engine::Ref<engine::Node> _rowTemplate;
     // One countdown and one pulse a row: a refill replaces them.
-    std::map<engine::Node*, engine::RoutineHandle> _countdowns, _pulses;
+    std::map<engine::Node*, engine::RoutineHandle> _countdowns;
 };

@@ -3,10 +3,13 @@
 #include "content/Game.pb.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
+#include "engine/render/texture.h"
 #include "engine/ui/template.h"
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
+#include "game/content/masters.h"
+#include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
@@ -86,7 +89,12 @@ void GotoLobby(std::function<void()> afterLoad) {
 void SetInputEnable(bool on) { VXCommon::instance()->SetInputEnable(on); }
 void SetPacketInputEnable(bool on) { VXCommon::instance()->SetPacketInputEnable(on); }
 
-std::shared_ptr<const engine::Node> LoadObjectTemplate(const std::string& name) {
+std::shared_ptr<const engine::Node> LoadObjectTemplate(const std::string& resource) {
+    // An asset path ("Assets/AssetBundles/UI_Prefabs/Button_Event.prefab") names the same
+    // template as its bare file name.
+    constexpr std::string_view kSuffix = ".prefab";
+    std::string name = resource.substr(resource.find_last_of('/') + 1);
+    if (name.size() > kSuffix.size() && name.ends_with(kSuffix)) name.resize(name.size() - kSuffix.size());
     auto& hooks = UIHooks::Get();
     if (hooks.loadBundleTemplate)
         if (auto found = hooks.loadBundleTemplate(engine::ToLowerAscii(name) + ".prefab")) return found;
@@ -180,6 +188,16 @@ void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOp
         Velmor::OnUnanswered([finished](Velmor::RequestEnd) {
             if (*finished) (*finished)(kUnanswered);
         }));
+}
+
+std::shared_ptr<engine::Texture> ProfileDecoThumbnail(int profilePhotoDecoId) {
+    constexpr const char* kDecoThumbnails = "Assets/AssetBundles/ProfileDeco_Thumbnail/";
+    auto* user = UserDataManager::instance();
+    auto row = user && profilePhotoDecoId != 0 ? user->GetProfileDecoInfo(profilePhotoDecoId) : nullptr;
+    if (!row) return nullptr;
+    auto bytes = ResourceManager::Load(std::string(kDecoThumbnails) + row->description);
+    if (!bytes) return nullptr;
+    return engine::Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()));
 }
 
 }  // namespace StageFlow

@@ -23,6 +23,10 @@ class Node;
 }
 class UIBase;
 
+namespace engine {
+class Texture;
+}
+
 namespace StageFlow {
 
 // The play in progress (the common root's copy).
@@ -68,7 +72,8 @@ void ShowLeadQuestMessage(engine::Callback<> playAnyway = {});
 void SendReadyMain(int stageNo, int spot, std::function<void(const Velmor::Game::ReadyMainStageRes&)> reply,
                    std::function<void()> unanswered = nullptr);
 
-// An object template by name, from the bundles or the built-in resources; null when absent.
+// An object template by name ("UI_HappinessBox"), file name ("UI_HappinessBox.prefab") or asset
+// path, from the bundles or the built-in resources; null when absent.
 std::shared_ptr<const engine::Node> LoadObjectTemplate(const std::string& name);
 // The event stage's note on the pause screen (left tail) or the continue offer (top tail),
 // for the continuous-clear and successive-victories stages; nothing for other stages.
@@ -92,5 +97,8 @@ int NextEventStage(ZELT_StageType mode);
 // Remembers a cleared stage of the series: the next one to offer (the puzzle's stage end
 // reports every event clear here).
 void NoteEventStageCleared(ZELT_StageType mode, int stage);
+
+// The thumbnail of a profile-photo decoration, from its master row; null without a row or picture.
+std::shared_ptr<engine::Texture> ProfileDecoThumbnail(int profilePhotoDecoId);
 
 }  // namespace StageFlow

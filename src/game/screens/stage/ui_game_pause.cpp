@@ -178,8 +178,7 @@ void UIGamePause::CreateHappinessBox() {
     // The counter stands over the dimming where the board's screen shows it; the successive
     // victories have none.
     if (!game::puzzle::GameControl::instance || StageFlow::SelectMode() == Z::SUCCESSVICTORY_STAGE) return;
-    engine::Vec3 at = UIHappinessBox::counterPosition ? UIHappinessBox::counterPosition() : engine::Vec3(-394, -170, 0);
-    _uiHappinessBox = engine::Ref<UIHappinessBox>(UIHappinessBox::Create(GetNode(), at));
+    _uiHappinessBox = engine::Ref<UIHappinessBox>(UIHappinessBox::CreateOverCounter(GetNode()));
 }
 
 void UIGamePause::PlaceEventNote() {

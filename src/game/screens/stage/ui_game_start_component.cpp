@@ -1,5 +1,7 @@
 #include "game/screens/stage/ui_game_start_component.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -659,9 +661,21 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
     // The popup's own play and close give way to the strip's (the strip registered its names
     // after the popup's, so look under the popup's root children that are not the strip); its
     // subtitle gives way to the ladder's description.
-    for (const char* own : {"Button_Play", "Button_Close", "Label_Title"})
-        for (size_t i = 0; i < GetNode()->ChildCount(); ++i)
-            if (engine::Node* c = GetNode()->Child(i); c != strip && c->Name() == own) c->SetActive(false);
+    for (const char* own : {"Button_Play", "Button_Close", "Label_Title"}) {
+        std::vector<engine::Node*> open{GetNode()};
+        while (!open.empty()) {
+            engine::Node* n = open.back();
+            open.pop_back();
+            for (size_t i = 0; i < n->ChildCount(); ++i) {
+                engine::Node* c = n->Child(i);
+                if (c == strip) continue;  // the strip keeps its own
+                if (c->Name() == own)
+                    c->SetActive(false);
+                else
+                    open.push_back(c);
+            }
+        }
+    }
     for (const char* row : {"ItemGroup"})
         if (engine::Node* items = host->GetControl(row)) {
             engine::Vec3 p = items->LocalPosition();

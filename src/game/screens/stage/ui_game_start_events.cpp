@@ -242,8 +242,8 @@ void UIGameStart::UpdateEventInfo() {
         if (auto push = Cached<ev::StageClearPointNRoyalPassRewardEvent_NotiPush>()) {
             UIStageClearPointNRoyalPassRewardEvent::RewardPoint = push->rewardpoint();
             if (!shown)
-                if (engine::Node* strip =
-                        PlaceStrip("UI_GameStart_StageClearPointNRoyalPassRewardEvent", engine::Vec3(-180, -210, 0))) {
+                if (engine::Node* strip = PlaceStrip("UI_GameStart_StageClearPointNRoyalPassRewardEvent.prefab",
+                                                     engine::Vec3(-180, -210, 0))) {
                     UIBase::SetLabelText(strip, "Label_Desc", YUUtils::GetText("text_friend_point_main_10"));
                     UIBase::SetLabelText(strip, "Label_Reward_Count", engine::Format("+{0}", push->rewardpoint()));
                 }
@@ -255,7 +255,8 @@ void UIGameStart::UpdateEventInfo() {
     }
     if (auto push = Cached<ev::MainStageClearStampEvent_StagePush>()) {
         if (!shown)
-            if (engine::Node* strip = PlaceStrip("UI_GameStart_MainStageClearStampEvent", engine::Vec3(180, -210, 0))) {
+            if (engine::Node* strip =
+                    PlaceStrip("UI_GameStart_MainStageClearStampEvent.prefab", engine::Vec3(180, -210, 0))) {
                 UIBase::SetLabelText(strip, "Label_Desc",
                                      YUUtils::GetTextFormat("event_stage_clear_stamp_3", push->stageno()));
                 UIBase::SetLabelText(strip, "Label_Reward", engine::Format("x{0:n0}", push->reward().itemqty()));
@@ -265,7 +266,8 @@ void UIGameStart::UpdateEventInfo() {
     }
     if (auto push = Cached<ev::RazorivEvent_StageRewardNotiPush>()) {
         if (!shown)
-            if (engine::Node* strip = PlaceStrip("UI_GameStart_MainStageClearRazorivEvent", engine::Vec3(180, -210, 0)))
+            if (engine::Node* strip =
+                    PlaceStrip("UI_GameStart_MainStageClearRazorivEvent.prefab", engine::Vec3(180, -210, 0)))
                 UIBase::SetLabelText(strip, "Label_Desc",
                                      YUUtils::GetTextFormat("event_stage_clear_stamp_3", push->stageno()));
         Remove<ev::RazorivEvent_StageRewardNotiPush>();
@@ -281,7 +283,7 @@ void UIGameStart::UpdateEventInfo() {
 }
 
 bool UIGameStart::PlaceComebackStrip(const ev::ComebackRewardEvent_BoxNotiPush& push) {
-    engine::Node* strip = PlaceStrip("UI_GameStart_Comeback", engine::Vec3(0, 0, 0));
+    engine::Node* strip = PlaceStrip("UI_GameStart_Comeback.prefab", engine::Vec3(0, 0, 0));
     if (!strip) return false;
     nBoxGauge = push.myplaycnt();
     SetActive("Button_Play", false);  // the strip's gauge button starts the stage

@@ -1,5 +1,8 @@
 #include "game/screens/stage/ui_happiness_box.h"
 
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -20,6 +23,19 @@
 namespace {
 
 using ST = ZELT_StageType;
+
+// Where the counter stands on a design-sized screen, when the HUD has not said.
+constexpr engine::Vec3 kCounterPlace{-394, -170, 0};
+// The camera that draws a node: one kept to its own subtree first (the screens' camera).
+engine::Camera* CameraOf(const engine::Node& node) {
+    for (engine::Camera* camera : engine::Camera::All())
+        if (camera->Subtree() && camera->Sees(node)) return camera;
+    return engine::Camera::ForNode(node);
+}
+
+// The stage's HUD and its happiness counter, which the popups' copies stand over.
+constexpr const char* kHudRoot = "GameHUD";
+constexpr const char* kHudCounter = "ScoreBoard";
 
 // The modes whose box is a plain counter, without gauge and stars.
 bool PlainCounter(ST mode) {
@@ -43,6 +59,25 @@ UIHappinessBox* UIHappinessBox::Create(engine::Node* parent, engine::Vec3 local)
     obj->SetLocalPosition(local);
     auto* box = obj->GetComponent<UIHappinessBox>();
     if (box) box->InitUI();
+    return box;
+}
+
+UIHappinessBox* UIHappinessBox::CreateOverCounter(engine::Node* parent) {
+    UIHappinessBox* box = Create(parent, kCounterPlace);
+    if (!box) return nullptr;
+    // The HUD and the popups have their own cameras: the counter's place goes through the screen.
+    engine::Node* counter = nullptr;
+    for (engine::Scene* scene : engine::Scenes::Loaded())
+        if (engine::Node* hud = scene->FindRoot(kHudRoot)) counter = hud->FindDeep(kHudCounter, true);
+    engine::Camera* hudCamera = counter ? CameraOf(*counter) : nullptr;
+    engine::Camera* ownCamera = CameraOf(*box->GetNode());
+    if (hudCamera && ownCamera) {
+        const engine::Vec2 screen = hudCamera->WorldToScreen(engine::Vec2(counter->Position()));
+        const engine::Vec2 world = ownCamera->ScreenToWorld(screen);
+        box->GetNode()->SetPosition(engine::Vec3(world.x, world.y, box->GetNode()->Position().z));
+    } else if (counterPosition) {
+        box->GetNode()->SetLocalPosition(counterPosition());
+    }
     return box;
 }
 

@@ -61,9 +61,7 @@ void UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::StageFailType f
 void UIPopupMovesAdd::InitUI() {
     UIBase::InitUI();
     if (game::puzzle::GameControl::instance)
-        _uiHappinessBox = engine::Ref<UIHappinessBox>(
-            UIHappinessBox::Create(GetNode(), UIHappinessBox::counterPosition ? UIHappinessBox::counterPosition()
-                                                                              : engine::Vec3(-394, -170, 0)));
+        _uiHappinessBox = engine::Ref<UIHappinessBox>(UIHappinessBox::CreateOverCounter(GetNode()));
     freeCost = false;
     SetLabelText("Label_Message", YUUtils::GetText("TEXT_POPUP_MOVEADD_2"));
     SetLabelText("Label_Caution", YUUtils::GetText("TEXT_POPUP_MOVEADD_3"));

@@ -383,7 +383,7 @@ void UIResultClear::ShowEventPopup() {
 
 void UIResultClear::ShowComebackGauge() {
     auto push = NetworkControl::GetCachedMessage<ev::ComebackRewardEvent_BoxNotiPush>();
-    auto proto = StageFlow::LoadObjectTemplate("UI_GameResult_Comeback");
+    auto proto = StageFlow::LoadObjectTemplate("UI_GameResult_Comeback.prefab");
     if (!push || !proto) return;
     engine::Node* box = engine::Instantiate(*proto, GetNode());
     box->SetLocalScale(engine::Vec3(1, 1, 1));

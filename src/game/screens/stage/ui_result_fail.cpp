@@ -171,7 +171,7 @@ void UIResultFail::UpdateEventInfo() {
     if (added) ShowRewardInfo();
 
     if (auto push = NetworkControl::GetCachedMessage<ev::ComebackRewardEvent_BoxNotiPush>()) {
-        if (auto proto = StageFlow::LoadObjectTemplate("UI_GameResult_Comeback")) {
+        if (auto proto = StageFlow::LoadObjectTemplate("UI_GameResult_Comeback.prefab")) {
             engine::Node* box = engine::Instantiate(*proto, GetNode());
             box->SetLocalScale(engine::Vec3(1, 1, 1));
             box->SetLocalPosition(engine::Vec3(0, 0, 0));

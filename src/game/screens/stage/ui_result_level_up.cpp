@@ -88,13 +88,20 @@ void UIResultLevelUp::InitUI() {
     SetLabelText("Label_ShowOff", YUUtils::GetText("TEXT_RESULT_LEVEL_UP_2"));
     SetLabelText("Label_Close", YUUtils::GetText("TEXT_RESULT_LEVEL_UP_3"));
     SetLabelText("Label_LvUpName", UserProfileUtility::DisplayName(&MyProfile).value_or(std::string()));
-    // TODO(game/social): a profile-photo decoration shows its thumbnail (its master row's
-    // picture) in place of the portrait; until those rows are here it shows the stand-in.
-    if (MyProfile.profilephotodecoid() == 0) ShowPortrait("Texture_LvUpPortrait", "Sprite_LvUpPortrait", texMyPortrait);
+    // A profile-photo decoration shows its thumbnail in place of the photo; one without its
+    // master row shows no portrait.
+    if (MyProfile.profilephotodecoid() != 0)
+        ShowPortrait("Texture_LvUpPortrait", "Sprite_LvUpPortrait",
+                     StageFlow::ProfileDecoThumbnail(MyProfile.profilephotodecoid()));
+    else
+        ShowPortrait("Texture_LvUpPortrait", "Sprite_LvUpPortrait", texMyPortrait);
     if (OverTakenUserProfile) {
         SetLabelText("Label_Desc", YUUtils::GetTextFormat("TEXT_RESULT_LEVEL_UP_1", FriendName()));
         SetLabelText("Label_LvDownName", FriendName());
-        if (OverTakenUserProfile->profilephotodecoid() == 0)
+        if (OverTakenUserProfile->profilephotodecoid() != 0)
+            ShowPortrait("Texture_LvDownPortrait", "Sprite_LvDownPortrait",
+                         StageFlow::ProfileDecoThumbnail(OverTakenUserProfile->profilephotodecoid()));
+        else
             ShowPortrait("Texture_LvDownPortrait", "Sprite_LvDownPortrait", texOvertakenPortait);
     } else {
         SetLabelText("Label_Desc", YUUtils::GetText("text_result_level_up_5"));

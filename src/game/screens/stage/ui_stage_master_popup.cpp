@@ -2,11 +2,14 @@
 
 #include "content/Social.pb.h"
 #include "engine/core/node.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/user_profile_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/screens/stage/stage_types.h"
+#include "game/ui/ui_hooks.h"
 
 void UISkillInfo::Describe(engine::Type<UISkillInfo>& type) { type.Base<UIBase>(); }
 
@@ -35,9 +38,21 @@ void UIStageMasterPopup::InitUI() {
     if (auto* me = UserProfileManager::instance().GetMyProfile()) {
         if (auto name = UserProfileUtility::DisplayName(me))
             SetLabelText("Label_UserName", UserProfileUtility::ToLimitedName(*name, kNameLength));
-        // TODO(game/social): the profile-photo decoration or the downloaded picture as the portrait.
+        SetPortrait(*me);
     }
     NetworkControl::RemoveCachedMessage<Velmor::Social::StageMasterPush>();
+}
+
+void UIStageMasterPopup::SetPortrait(const Velmor::Struct::UserProfile& profile) {
+    auto* texture = YUUtils::FindComponent<engine::UITexture>(GetNode(), "Texture_Portrait");
+    if (!texture) return;
+    if (profile.profilephotodecoid() != 0) {
+        // A decoration frame chosen as the photo: its thumbnail, when its row exists.
+        if (auto picture = StageFlow::ProfileDecoThumbnail(profile.profilephotodecoid())) texture->SetTexture(picture);
+        return;
+    }
+    auto me = profile;
+    if (auto& download = UIHooks::Get().setTextureFromUrl) download(texture, UserProfileUtility::LargeImageUrl(&me));
 }
 
 void UIStageMasterPopup::SetInfo(int stageNo) { SetLabelText("Label_UserStage", engine::Format("Stage {0}", stageNo)); }

@@ -5,6 +5,10 @@
 
 #include "game/ui/ui_base.h"
 
+namespace Velmor::Struct {
+class UserProfile;
+}
+
 class UISkillInfo : public UIBase {
 public:
     static void Describe(engine::Type<UISkillInfo>& type);
@@ -20,4 +24,8 @@ public:
     void SetInfo(int stageNo);
     // The display name is cut to this many characters, "..." after a cut.
     static constexpr int kNameLength = 15;
+
+private:
+    // The chosen decoration's thumbnail, or the downloaded photo.
+    void SetPortrait(const Velmor::Struct::UserProfile& profile);
 };

@@ -18,11 +18,13 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
+#include "game/quest/quest_utils.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_widgets.h"
+#include "game/world/world_control.h"
 
 #include <cmath>
 
@@ -53,7 +55,7 @@ UIStarMapStageEvent* UIStarMapStageEvent::GetNode(engine::Node* parent) {
     if (!parent) return nullptr;
     for (size_t i = 0; i < parent->ChildCount(); ++i)
         if (auto* mark = parent->Child(i)->GetComponent<UIStarMapStageEvent>()) return mark;
-    auto proto = StageFlow::LoadObjectTemplate("UI_StarMapStageEvent");
+    auto proto = StageFlow::LoadObjectTemplate("UI_StarMapStageEvent.prefab");
     if (!proto) return nullptr;
     engine::Node* made = engine::Instantiate(*proto, parent);
     made->SetName("Event");
@@ -304,8 +306,8 @@ void UIStarMapPopup::RequestReadyMainStage(int stageNo) {
     if (_readyInFlight || stageNo <= 0) return;
     _readyInFlight = true;
     StageFlow::SetSelectMode(ZELT_StageType::STAR_STAGE);
-    // TODO(game/quest): a quest playing in the town skips all its steps first
-    // (QuestUtils.OnSkipQuestAll), as the lobby's play button does.
+    if (WorldControl::instance() && WorldControl::instance()->isQuestProcessing())
+        if (QuestUtils* quests = QuestUtils::instance()) quests->OnSkipQuestAll();
     StageFlow::RequestReadyMain(stageNo, Velmor::Game::ReadyMainStageReq::STAR_MAP,
                                 {this, [this](int result) {
                                      _readyInFlight = false;

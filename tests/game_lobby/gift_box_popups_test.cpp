@@ -1,0 +1,118 @@
+// The gift-box result popup and the reward-info popup over their real templates: the box
+// opening before the rows, the rows one after another, the confirm button only at the end,
+// the tournament's ranking in place of a box, and the ten steps laid out in their zigzag.
+
+#include "content/Event.pb.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/lobby/ui_gift_box_popups.h"
+#include "stage_screen_fixture.h"
+
+namespace {
+namespace ev = Velmor::Event;
+
+class GiftBoxPopups : public StageScreenTest {
+protected:
+    UIGiftBoxEventResultPopup* OpenResult(UIGiftBoxEventResultPopup::BoxType type, int rewards) {
+        UIBase* ui = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GiftBoxEventResultPopup",
+                                                        E_UI_CREATE_MODE_ADDITIVE, false, false);
+        auto* popup = dynamic_cast<UIGiftBoxEventResultPopup*>(ui);
+        if (!popup) return nullptr;
+        popup->SetBoxType(type);
+        for (int i = 0; i < rewards; ++i) {
+            Velmor::Struct::Reward& r = popup->rewards.emplace_back();
+            r.set_itemtype(Velmor::Enum::GEM_ITEM);
+            r.set_itemqty(5 * (i + 1));
+        }
+        popup->PlayAnimation();
+        return popup;
+    }
+    // The rows shown under the grid, the template aside.
+    static int ShownRows(UIBase* popup) {
+        engine::Node* grid = popup->GetControl("RewardGrid");
+        int shown = 0;
+        for (size_t i = 0; i < grid->ChildCount(); ++i)
+            shown += grid->Child(i)->Name() != "Reward (1)" && grid->Child(i)->ActiveSelf() ? 1 : 0;
+        return shown;
+    }
+    static std::string Sprite(UIBase* popup, const char* name) {
+        return popup->GetControl(name)->GetComponent<engine::UISprite>()->SpriteName();
+    }
+};
+
+TEST_F(GiftBoxPopups, TheBoxOpensBeforeItsRowsAndTheConfirmComesLast) {
+    auto* popup = OpenResult(UIGiftBoxEventResultPopup::StageBox, 3);
+    ASSERT_TRUE(popup);
+    // Laid out: the box closed, nothing revealed, no way to close it yet.
+    EXPECT_EQ(Sprite(popup, "SpriteGiftBox"), "icon_140_giftBox_stage_big");
+    EXPECT_FALSE(Shown(popup, "RewardGrid"));
+    EXPECT_FALSE(Shown(popup, "Button_Confirm"));
+    BackKey();
+    EXPECT_EQ(UIGiftBoxEventResultPopup::instance, popup);
+    // Frame by frame: the box opens before any row, the rows come one after another, and
+    // the confirm button only once all three stand.
+    std::vector<int> seen;
+    for (int frame = 0; frame < 600 && !Shown(popup, "Button_Confirm"); ++frame) {
+        Frames(1);
+        const int rows = Shown(popup, "RewardGrid") ? ShownRows(popup) : 0;
+        if (rows > 0) EXPECT_EQ(Sprite(popup, "SpriteGiftBox"), "icon_140_giftBox_stage_big_open");
+        if (rows > 0 && (seen.empty() || seen.back() != rows)) seen.push_back(rows);
+    }
+    ASSERT_TRUE(Shown(popup, "Button_Confirm"));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(popup->GetControl("Reward (1)")->ActiveSelf());
+    EXPECT_EQ(Text(popup, "Label_No_Reward"), "");
+    bool closed = false;
+    popup->onClose = [&] { closed = true; };
+    Frames(8);
+    ASSERT_TRUE(Tap(popup, "Button_Confirm"));
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(UIGiftBoxEventResultPopup::instance);
+}
+
+TEST_F(GiftBoxPopups, TheTournamentShowsItsRankingAndNoBox) {
+    auto* popup = OpenResult(UIGiftBoxEventResultPopup::StarTournament, 0);
+    ASSERT_TRUE(popup);
+    popup->SetRanking(2);
+    Frames(2);
+    EXPECT_FALSE(Shown(popup, "SpriteGiftBox"));
+    EXPECT_TRUE(Shown(popup, "SpriteRanking"));
+    EXPECT_FALSE(Shown(popup, "Aura"));
+    EXPECT_NE(Text(popup, "Label_Ranking").find('2'), std::string::npos);
+    // No box to open and nothing to reveal: the confirm comes within a few frames.
+    Frames(12);
+    EXPECT_TRUE(Shown(popup, "Button_Confirm"));
+    EXPECT_FALSE(Text(popup, "Label_No_Reward").empty());
+}
+
+TEST_F(GiftBoxPopups, StepsSentOutOfOrderFillTheFirstRowLeftToRightAndTheSecondBack) {
+    UIBase* ui =
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GiftBoxRewardInfoPopup", E_UI_CREATE_MODE_ADDITIVE);
+    auto* popup = dynamic_cast<UI_GiftBoxRewardInfoPopup*>(ui);
+    ASSERT_TRUE(popup);
+    ev::StageGiftBoxEvent_GetRewardInfosRes res;
+    for (int step : {10, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        auto* info = res.add_rewardinfos();
+        info->set_step(step);
+        auto* reward = info->add_reward();
+        reward->set_itemtype(Velmor::Enum::GEM_ITEM);
+        reward->set_itemqty(step);
+    }
+    popup->SetInfo(res);
+    engine::Node* grid = popup->GetControl("Anchor_Reward");
+    std::vector<std::string> order;
+    for (size_t i = 0; i < grid->ChildCount(); ++i)
+        if (grid->Child(i)->ActiveSelf()) order.push_back(grid->Child(i)->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Reward_Group_0", "Reward_Group_1", "Reward_Group_2", "Reward_Group_3",
+                                               "Reward_Group_4", "Reward_Group_9", "Reward_Group_8", "Reward_Group_7",
+                                               "Reward_Group_6", "Reward_Group_5"}));
+    auto count = [&](int group) {
+        engine::Node* cell = grid->FindDeep(engine::Format("Reward_Group_{0}", group))->FindDeep("Reward_1");
+        return cell->FindDeep("Label_RewardCount")->GetComponent<engine::UILabel>()->Text();
+    };
+    EXPECT_EQ(count(0), "x1");
+    EXPECT_EQ(count(9), "x10");
+}
+
+}  // namespace

@@ -176,7 +176,7 @@ TEST_F(StageTest, CountingGoalsCountOnlyTheirOwnReport) {
     gp::MissionControl goals;
     goals.SetMissionType(gp::MissionType::FindFoot);
     goals.SetMissionData(Json{{"MissionList", Json::array({Json{{"Count", 2}}})}});
-    goals.UpdateMission(1);  // a fake's report: not this goal's
+    goals.UpdateMission(1);                           // a fake's report: not this goal's
     goals.UpdateMission(std::string("None"), false);  // nor a text of another kind
     EXPECT_EQ(goals.GetMissionCount(), 2);
     goals.UpdateMission(std::string("Foot"), false);

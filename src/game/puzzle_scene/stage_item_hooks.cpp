@@ -13,6 +13,7 @@
 #include "content/Game.pb.h"
 #include "content/Store.pb.h"
 #include "engine/core/reflect.h"
+#include "engine/values/text.h"
 #include "game/app/network_control.h"
 #include "game/characters/world_character.h"
 #include "game/content/item_util.h"
@@ -187,9 +188,12 @@ void StageItemHooks::Install() {
         const auto* icon = user->GetEventIcons().Find(type);
         return icon && *icon ? (*icon)->extradata() : std::string();
     };
+    // The game's own language code ("en", "jp", "tw", "kr"), which suffixes the pictures that
+    // carry words; the kit's language code ("ja", "zh") names no picture.
     h.language = [] {
         auto* user = UserDataManager::instance();
-        return user ? user->GetLanguageCode() : std::string("jp");
+        const std::string code = user ? engine::ToLowerAscii(user->GetLocalization()) : std::string();
+        return code.empty() ? std::string("jp") : code;
     };
     h.openGuideBook = [](const std::vector<std::string>& pages) {
         if (auto& set = UIHooks::Get().setGuideBookPages) set(pages);

@@ -47,8 +47,12 @@ TEST_F(GimmickTest, ACreatorOfMaterialMakesHappinessBlocks) {
     EXPECT_EQ(creator->materialRatio(), 10000);
     EXPECT_TRUE(gp::HasState(TileAt({2, 3})->state(), gp::TileState::Enterance));
     Swap({2, 1}, {2, 2});
-    // Every block that came in is a happiness block.
-    int happiness = 0;
-    for (int y = 0; y < 3; ++y) happiness += BlockAt({2, y}) && BlockAt({2, y})->category() == gp::Category::Happiness;
+    // Every block that came in is a happiness block. (Refills of happiness alone match again
+    // and again, each run of four sweeping its columns, so the board is looked at mid-fall.)
+    int happiness = 0, other = 0;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (gp::Block* b = BlockAt({x, y})) ++(b->category() == gp::Category::Happiness ? happiness : other);
     EXPECT_GE(happiness, 2);
+    EXPECT_EQ(other, 0);
 }

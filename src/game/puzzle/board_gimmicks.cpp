@@ -173,34 +173,47 @@ void GameUIControl::CheckWaffle(BoardTile* lhs, BoardTile* rhs) {
     Pour(rhs);
 }
 
-std::vector<std::vector<engine::Ref<Waffle>>> GameUIControl::CheckWaffleMixed() {
+engine::Routine GameUIControl::CheckWaffleMixed() {
+    if (_lstWaffle.empty()) co_return;
     std::vector<Waffle*> rest;
     for (auto& r : _lstWaffle)
         if (r) rest.push_back(r.Get());
-    std::vector<Waffle*> changed;
+    std::vector<engine::Ref<Waffle>> lstChanged;
+    std::vector<Waffle*> lstMixed;
     while (!rest.empty()) {
         Waffle* first = rest.front();
         if (first->state() != Waffle::WaffleState::Mix) {
             rest.erase(rest.begin());
             continue;
         }
-        std::vector<Waffle*> group;
-        first->GetAllWaffles(group);
-        if (Waffle::CheckWaffleMixed(group))
-            for (Waffle* w : group) {
+        first->GetAllWaffles(lstMixed);
+        if (Waffle::CheckWaffleMixed(lstMixed))
+            for (Waffle* w : lstMixed) {
                 w->SetState(Waffle::WaffleState::Waffle);
-                changed.push_back(w);
+                lstChanged.emplace_back(w);
             }
-        std::erase_if(rest, [&](Waffle* w) { return std::find(group.begin(), group.end(), w) != group.end(); });
+        std::erase_if(rest,
+                      [&](Waffle* w) { return std::find(lstMixed.begin(), lstMixed.end(), w) != lstMixed.end(); });
+        lstMixed.clear();
     }
-    StableSort(changed.begin(), changed.end(), [](Waffle* a, Waffle* b) { return a->y() - a->x() > b->y() - b->x(); });
-    std::vector<std::vector<engine::Ref<Waffle>>> diagonals;
-    for (size_t i = 0; i < changed.size(); ++i) {
-        if (i == 0 || changed[i]->y() - changed[i]->x() != changed[i - 1]->y() - changed[i - 1]->x())
-            diagonals.emplace_back();
-        diagonals.back().push_back(engine::Ref<Waffle>(changed[i]));
+    if (!lstChanged.empty()) co_await _makeWaffle(std::move(lstChanged));
+}
+
+engine::Routine GameUIControl::_makeWaffle(std::vector<engine::Ref<Waffle>> lstChanged) {
+    if (lstChanged.empty()) co_return;
+    auto diagonal = [](const engine::Ref<Waffle>& w) { return w ? w->y() - w->x() : 0; };
+    StableSort(lstChanged.begin(), lstChanged.end(),
+               [&](const engine::Ref<Waffle>& a, const engine::Ref<Waffle>& b) { return diagonal(a) > diagonal(b); });
+    int step = diagonal(lstChanged.front());
+    while (!lstChanged.empty()) {
+        if (diagonal(lstChanged.front()) == step) {
+            if (Waffle* w = lstChanged.front().Get()) w->UpdateWaffleState(true);
+            lstChanged.erase(lstChanged.begin());
+        } else {
+            step = diagonal(lstChanged.front());
+            co_await engine::Seconds(kWaffleDiagonalWait);
+        }
     }
-    return diagonals;
 }
 
 }  // namespace game::puzzle
@@ -233,6 +246,15 @@ bool GameUIControl::CheckFishingHoleAction() {
         }
     });
     return any;
+}
+
+void GameUIControl::SetFishingHoleWaitingState() {
+    // The mirror's burst reached the holes while they threw their bait: they wait from now.
+    if (isMirrorImpacked)
+        ForEachHole(*this, [](FishingHole& h) {
+            if (h.state() == FishingHole::FishigState::THROW_BAIT) h.SetState(FishingHole::FishigState::WAITING);
+        });
+    isMirrorImpacked = false;
 }
 
 void GameUIControl::RefreshMissedFish() {

@@ -523,7 +523,7 @@ void GameUIControl::UsedItemRemainAction() {
 }
 
 engine::Routine GameUIControl::_usedItemRemainAction() {
-    CheckWaffleMixed();
+    co_await CheckWaffleMixed();
     bool waited = false;
     auto busy = [this] {
         switch (missionType()) {

@@ -14,30 +14,13 @@
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_feature_control.h"
 
 namespace game::puzzle {
-
-namespace {
-using P = TileProperty;
-
-// Reserves this burst's hits on the colour-keyed fixtures of the area (they take them later).
-void ReserveFixtures(const std::vector<BoardTile*>& normalTiles, const std::vector<Category>& colours) {
-    for (BoardTile* t : normalTiles) {
-        BoardTileFeatureControl* fc = t->featureControl();
-        if (!fc) continue;
-        if (t->HasTileFeature(P::ColorStone))
-            BoardTileBurstControl::ReserveColorStone(t, colours);
-        else if (t->HasTileFeature(P::SquareColorStone) || t->isPinwheel())
-            fc->AddReserveCategory(colours);
-        else if (t->isJewelBox())
-            fc->AddReserveLastCategory();
-    }
-}
-}  // namespace
 
 void GameUIControl::SetBurstCombiRR(Block* lhs, Block* rhs, bool doNotBreak) {
     engine::Log::Info("SetBurstCombiRR");
@@ -111,18 +94,18 @@ engine::Routine GameUIControl::_showBurstCombiRR(BlockRef lhs, BlockRef rhs, Ord
                 if (ref) ref->ShowBreakLight();
             });
     }
-    // TODO(anim): the skeletal "cap_effect" plays "cap_cap_effect" once at sorting order 2 and
-    // goes back to the pool at its end; until skeletal effects land it goes back at once.
-    if (engine::Node* cap = lhsTile ? BoardPool::Take("cap_effect", lhsTile->anchor()) : nullptr) {
-        cap->SetLocalPosition(engine::Vec3(0, 0, -80));
-        BoardPool::Give("cap_effect", cap);
-    }
+    if (lhsTile) PlaySkeletalEffect("cap_effect", "cap_cap_effect", lhsTile->anchor(), {0, 0, -80});
 
     co_await engine::Seconds(0.1f);
 
-    CheckWaffle(lhsTile.Get(), rhsTile.Get());
+    {
+        std::vector<BoardTile*> cells;
+        for (const TileRef& t : tiles)
+            if (t) cells.push_back(t.Get());
+        CheckWaffle(cells, lhsTile.Get(), rhsTile.Get());
+    }
     CheckAdjacentDust();
-    ReserveFixtures(normalTiles, lstBurstCategory);
+    ReserveSweptFixtures(normalTiles, lstBurstCategory);
     StableSort(tiles.begin(), tiles.end(),
                [](const TileRef& a, const TileRef& c) { return a && c && CompareBurstPriority(a.Get(), c.Get()) < 0; });
     if (lhsTile) SetTileImpacted(lhsTile.Get(), lhsTile->GetBoardTileInRange(3, 0, false), tiles, 5);
@@ -160,7 +143,7 @@ void GameUIControl::CheckAdjacentDust() {
     const auto cells = _hashAdjacentDust;
     _hashAdjacentDust.Clear();
     for (const TileRef& t : cells)
-        if (t && t->HasTileFeature(P::Dust) && t->featureControl()) t->featureControl()->RemoveDust();
+        if (t && t->HasTileFeature(TileProperty::Dust) && t->featureControl()) t->featureControl()->RemoveDust();
 }
 
 void GameUIControl::SetTileImpacted(BoardTile* center, const OrderedSet<TileRef>& cells,

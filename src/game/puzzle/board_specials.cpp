@@ -148,11 +148,11 @@ void GameUIControl::MakeFeature() {
                 for (auto& ref : match._lstBlock) {
                     Block* b = ref.Get();
                     if (!b || !b->tile() || b->tile()->IsPrison() || b->tile()->isLocked()) continue;
-                    if (std::find(_lstBurstMaterial.begin(), _lstBurstMaterial.end(), ref) == _lstBurstMaterial.end())
-                        _lstBurstMaterial.push_back(ref);
+                    if (std::find(lstBurstMaterial.begin(), lstBurstMaterial.end(), ref) == lstBurstMaterial.end())
+                        lstBurstMaterial.push_back(ref);
                 }
                 match._lstBlock.clear();
-                // TODO(puzzle): _burstAllBlocks (target's cell, no second cell, material).
+                StartBurstAllBlocks(target->tile(), true);
                 _lstBreakable.clear();
                 break;
             }
@@ -165,11 +165,10 @@ void GameUIControl::MakeFeature() {
                         _hashBurst.Remove(TileRef(ref->tile()));
                         origin = ref.Get();
                     }
-                if (origin) {
-                    // TODO(puzzle): _showStripeEff with the origin, the cells and StripeNS when the run
-                    // lies in one row (verticalDirection North), else StripeEW.
-                    for (BoardTile* c : cells) c->Burst(nullptr, true, false);
-                }
+                if (origin)
+                    ShowStripeEff(origin, cells,
+                                  match.verticalDirection() == VXDirection::North ? FeatureCategory::StripeNS
+                                                                                  : FeatureCategory::StripeEW);
                 match._lstBlock.clear();
                 continue;
             }
@@ -182,8 +181,8 @@ void GameUIControl::MakeFeature() {
                     if (!b || !b->tile() || b->tile()->IsPrison()) continue;
                     _hashBurst.Remove(TileRef(b->tile()));
                     if (!b->tile()->isLocked() &&
-                        std::find(_lstBurstMaterial.begin(), _lstBurstMaterial.end(), ref) == _lstBurstMaterial.end())
-                        _lstBurstMaterial.push_back(ref);
+                        std::find(lstBurstMaterial.begin(), lstBurstMaterial.end(), ref) == lstBurstMaterial.end())
+                        lstBurstMaterial.push_back(ref);
                 }
                 if (target->tile()) target->tile()->Burst(nullptr, true, false);
             }

@@ -14,7 +14,6 @@ namespace game::puzzle {
 
 namespace {
 constexpr double kGimmickWait = 0.5;
-constexpr double kWaffleDiagonalWait = 0.05;
 constexpr double kGiftBoxWait = 2.0;
 constexpr int kWarnMoves = 5, kWarnFromStage = 5;
 }  // namespace
@@ -24,18 +23,18 @@ void GameUIControl::CheckEndAction(std::function<void()> next) { StartRoutine(_c
 engine::Routine GameUIControl::_checkEndAction(std::function<void()> next) {
     engine::Log::Error("************* _checkEndAction Start");
     // Fully mixed waffle groups bake, diagonal by diagonal.
-    for (auto& diagonal : CheckWaffleMixed()) {
-        for (auto& w : diagonal)
-            if (w) w->UpdateWaffleState(true);
-        co_await engine::Seconds(kWaffleDiagonalWait);
-    }
-    // TODO(puzzle): the skill combo runs here, awaited.
+    co_await CheckWaffleMixed();
     co_await CheckGiftBox();
     if (CheckPopcornPotAction()) co_await engine::Seconds(kPopcornWait);
     engine::Log::Error("CheckJewelBox Start!!");
     _jewelBoxCheck.Invoke();
     while (waitJewelBoxCount >= 1) co_await engine::NextFrame();
     engine::Log::Error("CheckJewelBox End!!");
+    // A combo that bursts the whole board here leaves the turn to the bursts (the turn
+    // controller goes back to bursting instead of judging an emptied board).
+    bool comboBurst = false;
+    co_await SetSkillComboItem([&comboBurst](bool burst) { comboBurst = burst; });
+    if (comboBurst) comboBurstBoard = true;
     engine::Log::Error("************* _checkEndAction End");
     co_await engine::EndOfFrame();
     next();

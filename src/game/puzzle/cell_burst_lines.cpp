@@ -8,6 +8,7 @@
 #include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_feature_control.h"
 
@@ -218,15 +219,7 @@ void BoardTileBurstControl::ShowStripeSweep(BoardTile* own, Category category, F
 
 void BoardTileBurstControl::PlaySkeletonEffect(const std::string& pool, const std::string& clip,
                                                engine::Vec3 position) {
-    engine::Node* parent = anchor();
-    if (!parent) return;
-    engine::Node* obj = BoardPool::Take(pool, parent);
-    if (!obj) return;
-    obj->SetLocalPosition(position);
-    // TODO(anim): the skeletal effect plays `clip` once at sorting order 2, hides itself,
-    // and goes back to the pool when the clip ends; until skeletons land it ends at once.
-    (void)clip;
-    BoardPool::Give(pool, obj);
+    game::puzzle::PlaySkeletalEffect(pool, clip, anchor(), position);
 }
 
 engine::Routine BoardTileBurstControl::_showStripeEff(Block* matchBlock, bool bOverlap, bool bCross) {
@@ -327,11 +320,11 @@ engine::Routine BoardTileBurstControl::_showBurstRibbon(Block* matchBlock, bool 
     Reserve(normalTiles, tiles, colours, Sweep::Ribbon);
     SortByPriority(tiles);
     if (category == Category::Happiness && board) {
-        for (const auto& mb : board->_lstBurstMaterial)
+        for (const auto& mb : board->lstBurstMaterial)
             if (mb && mb->tile())
                 if (auto* bc = mb->tile()->burstControl())
                     bc->CheckAdjacentTileFeature(true, mb->tile(), Category::Happiness, FeatureCategory::None, false);
-        board->_lstBurstMaterial.clear();
+        board->lstBurstMaterial.clear();
     }
     for (const TileRef& t : tiles) {
         if (!t) continue;

@@ -131,8 +131,14 @@ public:
     std::string remainTurnClip;
     int remainTurnClipPlays = 0;
     bool remainTurnEffShown = false;
-    void StopCoroutine();
+    void StopRoutines();
     void StopGame();
+    // The tower's next floor (on the next-stage signal): carries the happiness, the moves used
+    // and the moves left, builds the next floor in place and starts it 1.7 s later.
+    void NextStageScene();
+    // Loads the selected floor + 1 and selects it; false when its file cannot be read.
+    bool LoadNextMap();
+    static constexpr float kNextFloorSlide = 1.2f, kNextFloorEnd = 1.7f, kNextFloorCurtain = 0.7f;
     void UpdateBoundary();
     void UpdateBoundary(BoardTile* tile, bool updateAdjacentTiles);
     // The safe area's bottom inset in pixels (the platform's; 0 on a desktop).
@@ -242,10 +248,16 @@ public:
     void StartBurstAllBlocks(BoardTile* lhs, bool isMaterial);
     void BurstWheel();
     void BurstJewel();
+    // The sweep of a four-in-a-row of happiness blocks: each matched cell sweeps its column
+    // (StripeNS, a run in one row) or its row (StripeEW); `lstBurst` are the match's cells.
+    void ShowStripeEff(Block* block, std::vector<BoardTile*> lstBurst, FeatureCategory feature);
     // The ribbon-with-ribbon area burst.
     // The area burst of two combined ribbons (board_ribbon_pair.cpp): every cell within range 2
     // of `lhs`; with `doNotBreak` (the first of two bursts) the ribbon stays on the board.
     void SetBurstCombiRR(Block* lhs, Block* rhs, bool doNotBreak);
+    // Reserves a sweep's or an area's hits on the colour-keyed fixtures of its Normal cells
+    // (colour stones, square stones and pinwheels by colour, jewel boxes their last jewel).
+    static void ReserveSweptFixtures(const std::vector<BoardTile*>& normalTiles, const std::vector<Category>& colours);
     // Hits the dust collected beside a sweep or an area, once each, and forgets it.
     void CheckAdjacentDust();
     // Knocks the blocks of `cells` away from `center` (up to `max` cells off).
@@ -258,6 +270,8 @@ public:
 
     // ---- turn-end pass (board_turn_end) --------------------------------------------------------
     void CheckEndAction(std::function<void()> next);
+    // The end actions' skill combo burst the whole board: the turn goes back to bursting.
+    bool comboBurstBoard = false;
     void CheckTurnEndAction();
     void ProcessTurn();
     void UpdateBrokenMaterialCount();
@@ -286,12 +300,12 @@ public:
     int stageType = 1;             // ZELT_StageType of the running stage
     bool stageEditorList = false;  // the stage editor's list screen is open: no curtain
     engine::Vec3 turnPosition{0, 0, 0};
-    engine::Ref<engine::Node> _mainCamera;
+    engine::Ref<engine::Node> mainCamera;
     // The stage effects over the board (scene objects, built with the scene).
     engine::Ref<GameClearEff> _gameClearEff;
     engine::Ref<GameFailEff> _gameFailEff;
     engine::Ref<GameComboEffect> _gameComboEff;
-    engine::Ref<PopcornTimeEff> _popcornTimeEff;
+    engine::Ref<PopcornTimeEff> popcornTimeEff;
     engine::Ref<engine::Node> _canNotMove;  // the no-move banner of the shuffle
     // The combo banner of a third, sixth, ... match in one move; whether it still plays.
     void ShowComboEff();
@@ -299,6 +313,8 @@ public:
     float highlightAlpha = 0;
     bool remainTurnHighlighted = false, popcornTimeShown = false;
     std::string moveCountClip;  // the move counter's clip while the bonus runs
+    // The effect over the move counter ("move1" to "move3" loop on it), set by the display.
+    engine::Ref<engine::Node> remainTurnEff;
 
     // ---- tile gimmicks at the turn's end (board_gimmicks) ------------------------------------
     // Spreads dust once unless some was cleaned this turn; true when a cell got dust.
@@ -309,9 +325,11 @@ public:
     // Pours batter on the empty plates under every found match, or of two cells.
     void CheckWaffle();
     void CheckWaffle(BoardTile* lhs, BoardTile* rhs);
-    // The first turn-end step: plates of fully mixed groups become waffles (not shown yet);
-    // gives them by diagonal, largest row - column first, for the bake show.
-    std::vector<std::vector<engine::Ref<Waffle>>> CheckWaffleMixed();
+    // The first turn-end step: plates of fully mixed groups become waffles at once, then show
+    // diagonal by diagonal (`_makeWaffle`, largest row - column first, 0.05 s apart).
+    engine::Routine CheckWaffleMixed();
+    engine::Routine _makeWaffle(std::vector<engine::Ref<Waffle>> lstChanged);
+    static constexpr double kWaffleDiagonalWait = 0.05;
     // The burst step: the cells whose connectable heart tile was hit join the heart path.
     void EquipHeartTiles();
     // The turn-end step of fishing holes: each moves on once; true when any did.
@@ -525,9 +543,9 @@ public:
     std::vector<MatchList> _lstBreakable;
     OrderedSet<TileRef> _hashBurst;
     std::vector<BlockRef> _lstRearrange;
-    std::list<TileRef> _lstRemainPopBlocks;
+    std::list<TileRef> lstRemainPopBlocks;
     std::vector<TileRef> _lstMove;
-    std::vector<BlockRef> _lstBurstMaterial;
+    std::vector<BlockRef> lstBurstMaterial;
     std::map<int, std::vector<TileRef>> _dicMove;  // keyed by fall priority, walked in key order
     OrderedSet<BlockRef> _hashBlockJustMade;
     OrderedSet<TileRef> _hashTileToBurst, _hashAdjacentTileFeature, _hashAdjacentDust, _hashIgoreTileFeature;
@@ -794,7 +812,11 @@ private:
     engine::Routine _absorbBlock(BlockRef block, engine::Vec3 target);
     engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);
     engine::Routine _burstAllBlocks(TileRef lhs, bool isMaterial);
-    engine::Routine _burstWheel(bool jewel);
+    engine::Routine _burstWheel();
+    engine::Routine _burstJewel();
+    // The pinwheel's and the jewel box's clear: the pooled clear effect, then the whole board.
+    engine::Routine _burstFixtureClear(std::string pool, std::string clip);
+    engine::Routine _showStripeEff(BlockRef block, std::vector<TileRef> lstBurst, FeatureCategory feature);
     static constexpr float kWheelClearLead = 0.2f;  // the board bursts this long before the clear clip ends
     engine::Routine _checkMoveRail(std::function<void(bool)> completer);
     engine::Routine _setEmptyRail(TileRef tile);
@@ -803,6 +825,7 @@ private:
     void StartUpdateWaffle(const std::vector<Waffle*>& lstWaffle);
     engine::Routine UpdateWaffle(std::vector<engine::Ref<Waffle>> lstWaffle);
     engine::Routine _delayedBurst(TileRef cell, bool reserveFixture, bool isMaterial);
+    engine::Routine _nextStageScene(int happiness, int usedMoves);
 
     engine::Node* _anchor = nullptr;
     std::vector<std::vector<TileRef>> _tiles;  // [x][y]

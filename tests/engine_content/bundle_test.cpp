@@ -57,6 +57,34 @@ TEST(BundleTest, PackedBundleLoadsAndIsReproducible) {
     EXPECT_FALSE(bundle->Asset("missing.prefab"));
 }
 
+// Assets are inflated when asked for: a big one is shared while somebody holds it and read
+// again, the same, once everybody has let it go; the bundle outlives the bytes it gave out.
+TEST(BundleTest, BigAssetsAreReadWhenAskedAndLetGo) {
+    Bytes big(300 * 1024);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    BundleWriter writer;
+    ASSERT_TRUE(writer.Add("sheet.png", big, false));
+    ASSERT_TRUE(writer.Add("note.txt", Text("small")));
+    std::shared_ptr<const Bytes> held;
+    {
+        auto bundle = Bundle::FromBytes("art", *writer.Finish());
+        ASSERT_TRUE(bundle);
+        auto first = bundle->Asset("sheet.png");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(*first, big);
+        EXPECT_EQ(bundle->Asset("sheet.png"), first);  // shared while held
+        std::weak_ptr<const Bytes> watch = first;
+        first.reset();
+        EXPECT_TRUE(watch.expired());  // the bundle does not keep big assets
+        auto again = bundle->Asset("SHEET.png");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(*again, big);
+        EXPECT_EQ(bundle->Asset("note.txt"), bundle->Asset("note.txt"));  // small ones stay
+        held = again;
+    }
+    EXPECT_EQ(*held, big);
+}
+
 TEST(BundleTest, JunkAndUnsafeArchivesAreRefused) {
     std::string error;
     EXPECT_FALSE(Bundle::FromBytes("x", Text("not a zip at all"), &error));

@@ -294,9 +294,10 @@ protected:
                 if (auto* p = obj->GetComponent<UIMessagePopup>(); p && !obj->IsDestroying()) return p;
         return nullptr;
     }
-    // Waits a little for a queued message to open.
+    // Waits for a queued message to open. What opens it may come from the kit's own thread, so
+    // the wait is in wall time, not frames: a loaded machine must not turn it into a failure.
     UIMessagePopup* AwaitMessage() {
-        for (int i = 0; i < 30 && !TopMessage(); ++i) Frames(1);
+        RunUntil([this] { return TopMessage() != nullptr; }, 10);
         Frames(2);
         return TopMessage();
     }

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -36,11 +37,53 @@ bool IsSafeContentPath(std::string_view path) {
     }
 }
 
+namespace {
+
+// Reads one entry through to its end, so that libzip compares its checksum; false when the
+// entry is damaged. With `out`, the bytes are kept there.
+bool ReadEntry(zip_t* archive, zip_uint64_t index, zip_uint64_t size, Bytes* out) {
+    zip_file_t* file = zip_fopen_index(archive, index, 0);
+    if (!file) return false;
+    Bytes scratch;
+    Bytes& data = out ? *out : scratch;
+    zip_uint64_t total = 0;
+    bool ok = true;
+    if (out) {
+        data.resize(size);
+        zip_int64_t got = size ? zip_fread(file, data.data(), size) : 0;
+        ok = got == static_cast<zip_int64_t>(size);
+        total = ok ? size : 0;
+    } else {
+        data.resize(std::min<zip_uint64_t>(size, 256 * 1024) + 1);
+        while (total <= size) {
+            zip_int64_t got = zip_fread(file, data.data(), data.size());
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            total += static_cast<zip_uint64_t>(got);
+        }
+    }
+    // A read past the end makes libzip compare the CRC: a damaged entry fails here.
+    if (ok && out) {
+        char extra;
+        ok = zip_fread(file, &extra, 1) == 0;
+    }
+    zip_fclose(file);
+    return ok && total == size;
+}
+
+}  // namespace
+
 std::shared_ptr<const Bundle> Bundle::FromBytes(std::string name, const Bytes& bytes, std::string* error,
                                                 bool folders) {
+    auto bundle = std::make_shared<Bundle>();
+    bundle->_name = std::move(name);
+    bundle->_archiveBytes = bytes;
     zip_error_t zerr;
     zip_error_init(&zerr);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
+    zip_source_t* source =
+        zip_source_buffer_create(bundle->_archiveBytes.data(), bundle->_archiveBytes.size(), 0, &zerr);
     if (!source) {
         SetError(error, zip_error_strerror(&zerr));
         zip_error_fini(&zerr);
@@ -54,58 +97,60 @@ std::shared_ptr<const Bundle> Bundle::FromBytes(std::string name, const Bytes& b
         return nullptr;
     }
     zip_error_fini(&zerr);
+    bundle->_archive = archive;  // closed with the bundle, on every path
 
-    auto bundle = std::make_shared<Bundle>();
-    bundle->_name = std::move(name);
-    std::string failure;
     zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && failure.empty(); ++i) {
-        const char* entryName = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* entryName = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
         std::string entry = entryName ? entryName : "";
-        if (folders ? !IsSafeContentPath(entry) : !IsSafeContentName(entry)) {
-            failure = "unsafe asset name in bundle: \"" + entry + "\"";
-            break;
-        }
-        if (bundle->_assets.contains(entry)) {
-            failure = "asset listed twice in bundle: " + entry;
-            break;
-        }
+        std::string failure;
         zip_stat_t stat;
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0) {
+        if (folders ? !IsSafeContentPath(entry) : !IsSafeContentName(entry))
+            failure = "unsafe asset name in bundle: \"" + entry + "\"";
+        else if (bundle->_assets.contains(entry))
+            failure = "asset listed twice in bundle: " + entry;
+        else if (zip_stat_index(archive, index, 0, &stat) != 0)
             failure = "cannot read entry " + entry;
-            break;
-        }
-        auto data = std::make_shared<Bytes>(stat.size);
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!file) {
-            failure = "cannot open entry " + entry;
-            break;
-        }
-        zip_int64_t got = zip_fread(file, data->data(), data->size());
-        // A read past the end makes libzip compare the CRC: a damaged entry fails here.
-        char extra;
-        zip_int64_t tail = zip_fread(file, &extra, 1);
-        zip_fclose(file);
-        if (got != static_cast<zip_int64_t>(data->size()) || tail != 0) {
+        // Every entry is read through once, so a damaged bundle is refused whole, now.
+        else if (!ReadEntry(archive, index, stat.size, nullptr))
             failure = "damaged entry " + entry;
-            break;
+        if (!failure.empty()) {
+            SetError(error, failure);
+            return nullptr;
         }
         bundle->_order.push_back(entry);
-        bundle->_assets.emplace(entry, std::move(data));
-    }
-    zip_discard(archive);
-    if (!failure.empty()) {
-        SetError(error, failure);
-        return nullptr;
+        bundle->_assets.emplace(entry, Entry{index, stat.size, {}, {}});
     }
     return bundle;
 }
 
+Bundle::~Bundle() {
+    if (_archive) zip_discard(_archive);
+}
+
 bool Bundle::Contains(std::string_view asset) const { return _assets.contains(ToLower(asset)); }
+
+std::shared_ptr<const Bytes> Bundle::Inflate(const Entry& entry) const {
+    auto bytes = std::make_shared<Bytes>();
+    if (!ReadEntry(_archive, entry.index, entry.size, bytes.get())) return nullptr;
+    return bytes;
+}
 
 std::shared_ptr<const Bytes> Bundle::Asset(std::string_view asset) const {
     auto found = _assets.find(ToLower(asset));
-    return found == _assets.end() ? nullptr : found->second;
+    if (found == _assets.end()) return nullptr;
+    const Entry& entry = found->second;
+    std::lock_guard lock(_mutex);
+    if (entry.kept) return entry.kept;
+    if (auto live = entry.live.lock()) return live;
+    auto bytes = Inflate(entry);
+    if (!bytes) return nullptr;
+    if (entry.size <= kKeptSize)
+        entry.kept = bytes;
+    else
+        entry.live = bytes;
+    return bytes;
 }
 
 bool BundleWriter::Add(std::string_view name, Bytes bytes, bool compress, bool folders) {

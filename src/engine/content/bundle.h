@@ -5,14 +5,18 @@
 // unpacked or cached. The packer writes bundles with BundleWriter; the game reads them
 // with Bundle::FromBytes after the cache has checked their hash.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/content/file_util.h"
+
+struct zip;  // the archive reader's handle
 
 namespace engine {
 
@@ -24,6 +28,8 @@ bool IsSafeContentPath(std::string_view path);
 
 class Bundle {
 public:
+    ~Bundle();
+
     // Reads the archive. Returns null (with `error` set) when the bytes are not a zip
     // archive, an entry is damaged, or an entry name is not a safe content name.
     // With `folders`, entry names may be relative paths whose every part is a safe content
@@ -39,9 +45,25 @@ public:
     std::shared_ptr<const Bytes> Asset(std::string_view asset) const;
 
 private:
+    // An asset is inflated when asked for, not when the bundle is read: the archive stays in
+    // memory once, and a picture that the GPU now holds lets its bytes go. Small assets
+    // (texts, templates, tables) are kept once inflated, as they are asked for again and again.
+    struct Entry {
+        uint64_t index = 0;
+        uint64_t size = 0;
+        mutable std::shared_ptr<const Bytes> kept;
+        mutable std::weak_ptr<const Bytes> live;
+    };
+    static constexpr uint64_t kKeptSize = 64 * 1024;
+
+    std::shared_ptr<const Bytes> Inflate(const Entry& entry) const;
+
     std::string _name;
     std::vector<std::string> _order;
-    std::map<std::string, std::shared_ptr<const Bytes>, std::less<>> _assets;
+    std::map<std::string, Entry, std::less<>> _assets;
+    Bytes _archiveBytes;
+    ::zip* _archive = nullptr;
+    mutable std::mutex _mutex;  // the archive reader is not safe to share between threads
 };
 
 // Builds a bundle archive in memory. The output depends only on the entries and their

@@ -19,11 +19,14 @@ constexpr int kPadding = 1;
 struct OpenFace {
     TTF_Font* font = nullptr;
     int ascent = 0;
+    bool tried = false;  // opened, or failed to open, once: never tried again
 };
 
 struct Family {
     std::vector<FontFace> faces;
-    // Open faces per pixel size, in fallback order.
+    // Faces per pixel size, in fallback order. A fallback face opens only when a character
+    // asks for it: each open face holds its own tables, and the large ideographic faces are
+    // not needed at every size in every language.
     std::map<int, std::vector<OpenFace>> bySize;
 };
 
@@ -95,20 +98,31 @@ Family* FindFamily(std::string_view name) {
     return it == s.families.end() ? nullptr : &it->second;
 }
 
-std::vector<OpenFace>& FacesAt(Family& family, int size) {
+// The face at `index` of the family at `size`, opened on first use; null when it cannot open.
+OpenFace* FaceAt(Family& family, int size, size_t index) {
     auto& open = family.bySize[size];
-    if (open.empty()) {
-        for (auto& face : family.faces) {
-            TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
-            if (!font) {
-                Log::Error("fonts: cannot open {}: {}", face.path, TTF_GetError());
-                continue;
-            }
-            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-            open.push_back({font, TTF_FontAscent(font)});
+    open.resize(family.faces.size());
+    if (index >= open.size()) return nullptr;
+    OpenFace& slot = open[index];
+    if (!slot.tried) {
+        slot.tried = true;
+        const FontFace& face = family.faces[index];
+        slot.font = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
+        if (!slot.font) {
+            Log::Error("fonts: cannot open {}: {}", face.path, TTF_GetError());
+        } else {
+            TTF_SetFontHinting(slot.font, TTF_HINTING_LIGHT);
+            slot.ascent = TTF_FontAscent(slot.font);
         }
     }
-    return open;
+    return slot.font ? &slot : nullptr;
+}
+
+// The first face of the family that opens at `size`: the one whose metrics the lines use.
+OpenFace* PrimaryAt(Family& family, int size) {
+    for (size_t i = 0; i < family.faces.size(); ++i)
+        if (OpenFace* face = FaceAt(family, size, i)) return face;
+    return nullptr;
 }
 
 // Finds room for a w x h raster; false when the atlas is full.
@@ -127,13 +141,13 @@ bool Place(int w, int h, int& x, int& y) {
     return true;
 }
 
-Glyph Rasterise(std::vector<OpenFace>& faces, char32_t code) {
+Glyph Rasterise(Family& family, int size, char32_t code) {
     Glyph g;
-    if (faces.empty()) return g;
-    OpenFace* face = &faces.front();
-    for (auto& f : faces)
-        if (TTF_GlyphIsProvided32(f.font, code)) {
-            face = &f;
+    OpenFace* face = PrimaryAt(family, size);
+    if (!face) return g;
+    for (size_t i = 0; i < family.faces.size(); ++i)
+        if (OpenFace* f = FaceAt(family, size, i); f && TTF_GlyphIsProvided32(f->font, code)) {
+            face = f;
             break;
         }
     int minx, maxx, miny, maxy, advance;
@@ -194,7 +208,8 @@ bool Fonts::Register(std::string family, std::vector<FontFace> faces) {
     }
     if (auto it = s.families.find(family); it != s.families.end()) {
         for (auto& [size, open] : it->second.bySize)
-            for (auto& f : open) TTF_CloseFont(f.font);
+            for (auto& f : open)
+                if (f.font) TTF_CloseFont(f.font);
         s.families.erase(it);
         ResetAtlas();
     }
@@ -224,12 +239,12 @@ const Glyph* Fonts::GetGlyph(std::string_view familyName, int pixelSize, char32_
     if (s.atlas.Empty()) ResetAtlas();
     GlyphKey key{family, pixelSize, code};
     if (auto it = s.glyphs.find(key); it != s.glyphs.end()) return &it->second;
-    Glyph g = Rasterise(FacesAt(*family, pixelSize), code);
+    Glyph g = Rasterise(*family, pixelSize, code);
     if (g.advance < 0) {
         // Full: start a fresh atlas; labels see the new generation and lay out again.
         Log::Warning("fonts: glyph atlas full, clearing it");
         ResetAtlas();
-        g = Rasterise(FacesAt(*family, pixelSize), code);
+        g = Rasterise(*family, pixelSize, code);
         if (g.advance < 0) g = Glyph{};
     }
     return &s.glyphs.emplace(key, g).first->second;
@@ -238,22 +253,22 @@ const Glyph* Fonts::GetGlyph(std::string_view familyName, int pixelSize, char32_
 float Fonts::Ascent(std::string_view familyName, int pixelSize) {
     Family* family = FindFamily(familyName);
     if (!family) return static_cast<float>(pixelSize);
-    auto& faces = FacesAt(*family, pixelSize);
-    return faces.empty() ? static_cast<float>(pixelSize) : static_cast<float>(faces.front().ascent);
+    const OpenFace* face = PrimaryAt(*family, pixelSize);
+    return face ? static_cast<float>(face->ascent) : static_cast<float>(pixelSize);
 }
 
 float Fonts::LineHeight(std::string_view familyName, int pixelSize) {
     Family* family = FindFamily(familyName);
     if (!family) return static_cast<float>(pixelSize);
-    auto& faces = FacesAt(*family, pixelSize);
-    return faces.empty() ? static_cast<float>(pixelSize) : static_cast<float>(TTF_FontHeight(faces.front().font));
+    const OpenFace* face = PrimaryAt(*family, pixelSize);
+    return face ? static_cast<float>(TTF_FontHeight(face->font)) : static_cast<float>(pixelSize);
 }
 
 bool Fonts::HasCharacter(std::string_view familyName, char32_t code) {
     Family* family = FindFamily(familyName);
     if (!family) return false;
-    for (auto& f : FacesAt(*family, 16))
-        if (TTF_GlyphIsProvided32(f.font, code)) return true;
+    for (size_t i = 0; i < family->faces.size(); ++i)
+        if (OpenFace* f = FaceAt(*family, 16, i); f && TTF_GlyphIsProvided32(f->font, code)) return true;
     return false;
 }
 
@@ -290,7 +305,8 @@ void Fonts::Shutdown() {
     auto& s = S();
     for (auto& [name, family] : s.families)
         for (auto& [size, open] : family.bySize)
-            for (auto& f : open) TTF_CloseFont(f.font);
+            for (auto& f : open)
+                if (f.font) TTF_CloseFont(f.font);
     s.families.clear();
     s.glyphs.clear();
     s.atlas = Image{};

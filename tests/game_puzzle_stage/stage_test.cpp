@@ -233,6 +233,23 @@ TEST_F(StageTest, AClearedTowerFloorBelowTheTenthBuildsTheNextFloorAndSendsNothi
     EXPECT_TRUE(clears.empty());
 }
 
+TEST_F(StageTest, ALostTowerFloorOffersTheContinueThreeTimesInARun) {
+    for (int count : {1, 3, 4}) {
+        SCOPED_TRACE(count);
+        board->stageType = 3;
+        board->selectedStage = 1;
+        int offers = 0;
+        control->screens.offerContinue = [&](int) { ++offers; };
+        control->failCount = [count] { return count; };
+        control->InputEnabled = true;  // the loss before locked the board for its offer
+        LoadGoal(kThreePinks, "Pink", 50, 1);
+        Swap({2, 1}, {2, 0});
+        RunUntil([&] { return offers > 0; }, 600);
+        EXPECT_EQ(offers, count <= 3 ? 1 : 0);
+        EXPECT_TRUE(fails.empty());  // the tower never sends the main stage's fail
+    }
+}
+
 TEST_F(StageTest, ATowerFloorThatCannotBeReadLeavesForTheTown) {
     board->stageType = 3;
     board->selectedStage = 1;

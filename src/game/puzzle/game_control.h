@@ -370,7 +370,9 @@ public:
     // The stage file of a mode's stage number (the scene's loader); none when it cannot be
     // read. The tower's next floor loads through it.
     std::function<std::optional<nlohmann::ordered_json>(int mode, int stageNo)> loadStageFile;
-    // A new tower floor starts the continue count afresh (the play's fail count back to 1).
+    // The play's fail count (1 before any continue was bought); a new tower floor starts it
+    // afresh.
+    std::function<int()> failCount;
     std::function<void()> resetFailCount;
     std::vector<int> serverStarLevels;  // none or three
     MissionControl missionControl;
@@ -379,7 +381,7 @@ public:
     std::function<void(StageResult)> onStageEnd;
 
     // ---- stage end (game_control_stage_end) ------------------------------------------------
-    static constexpr int kTowerStage = 3, kTowerLastFloor = 10;
+    static constexpr int kTowerStage = 3, kTowerLastFloor = 10, kTowerContinues = 3;
     static constexpr float kClearEffectSeconds = 1.2f;
     static constexpr float kCurtainAlpha = 0.7f;
     static constexpr int kBingoTiles = 25;

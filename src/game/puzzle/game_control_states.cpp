@@ -768,6 +768,15 @@ void GameControl::ClearRoad() {
 void GameControl::FailRoad() {
     board()->HideHint();
     InputEnabled = false;
+    if (board()->stageType == kTowerStage) {
+        // The tower offers its continue three times in a run, then the run ends on the floor
+        // before.
+        if (failCount && failCount() > kTowerContinues)
+            RequestClearPankoroTowerEventStage(true);
+        else
+            StartRoutine(DelayedCall(kResultDelay, [this] { RequestEnterContinueItemShop(); }));
+        return;
+    }
     if (stageEditorPresent || board()->turnCount() > 0) {
         RequestFailStage();
         return;

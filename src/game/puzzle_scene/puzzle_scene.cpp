@@ -146,6 +146,7 @@ void PuzzleScene::Awake() {
         _control->loadStageFile = [](int mode, int stageNo) {
             return ReadStageFile(stageNo, static_cast<ZELT_StageType>(mode));
         };
+        _control->failCount = [] { return StageFlow::Data().gameFailCount; };
         _control->resetFailCount = [] { StageFlow::Data().gameFailCount = 1; };
         if (_board && _camera) _board->mainCamera = engine::Ref<engine::Node>(&_camera->node());
         _control->onStageEnd = [this](puzzle::StageResult) {

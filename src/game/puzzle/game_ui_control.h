@@ -741,10 +741,10 @@ public:
     void SetFishingHoleWaitingState();
     static FeatureCategory ResolveStripe(FeatureCategory kind);
     // Where trails start: the move counter, and the friend character of the background.
-    engine::Node* remainTurn() const { return _remainTurn.Get(); }
+    engine::Node* remainTurn() const { return _remainTurnBG.Get(); }
     engine::Node* anchorFriends() const { return _anchorFriends.Get(); }
     void SetTrailSources(engine::Node* remainTurn, engine::Node* anchorFriends, engine::Node* skillAnchor) {
-        _remainTurn = engine::Ref<engine::Node>(remainTurn);
+        _remainTurnBG = engine::Ref<engine::Node>(remainTurn);
         _anchorFriends = engine::Ref<engine::Node>(anchorFriends);
         _puzzleSkillAnchor = engine::Ref<engine::Node>(skillAnchor);
     }
@@ -775,7 +775,9 @@ private:
     StageGameItemSId _selectItemType = StageGameItemSId::Unused;
     int _hightlightCount = 0;
     engine::RoutineHandle _tweenCurtain;
-    engine::Ref<engine::Node> _remainTurn, _anchorFriends, _puzzleSkillAnchor;
+    // The move counter's background (where trails and the added moves show), the friend
+    // character's anchor and the puzzle character's skill anchor.
+    engine::Ref<engine::Node> _remainTurnBG, _anchorFriends, _puzzleSkillAnchor;
     engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon, _missionItem;
     std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
     // The point boards and their labels.

@@ -144,3 +144,53 @@ TEST_F(GlTest, APictureIsDecodedWhenDrawnAndAgainForANewContext) {
     EXPECT_EQ(broken->CpuImage(), nullptr);
     engine::Log::ResetExceptionCount();
 }
+
+// A scene change lets the context go of the pictures that only the scenes before drew; a
+// picture drawn again is decoded and uploaded again, and one still in use is kept.
+TEST_F(GlTest, PicturesOnlyTheSceneBeforeDrewAreLetGoAtASceneChange) {
+    auto picture = [](uint8_t r, uint8_t g) {
+        Image image;
+        image.width = image.height = 8;
+        image.rgba.resize(8 * 8 * 4);
+        for (size_t i = 0; i < image.rgba.size(); i += 4)
+            image.rgba[i] = r, image.rgba[i + 1] = g, image.rgba[i + 3] = 255;
+        return Texture::FromMemory(image.EncodePng());
+    };
+    auto red = picture(220, 0), green = picture(0, 200);
+    Sprite(red, {-8, 0, 0}, 1);
+    engine::SpriteRenderer* greenSprite = Sprite(green, {8, 0, 0}, 1, "Green");
+    Frame();
+    ASSERT_NE(red->GlName(), 0u);
+    ASSERT_NE(green->GlName(), 0u);
+
+    // Not drawn in the frame before: let go; drawn: kept.
+    greenSprite->GetNode()->SetActive(false);
+    Frame();
+    Frame();
+    EXPECT_EQ(Texture::ReleaseIdle(), 1);
+    EXPECT_EQ(green->GlName(), 0u);
+    EXPECT_NE(red->GlName(), 0u);
+    greenSprite->GetNode()->SetActive(true);
+    Frame();
+    EXPECT_TRUE(Near(At(8, 0), {0, 200, 0, 255}));
+
+    // Through a blank scene into one that draws only the red picture.
+    Scenes::Register("Blank", [](Scene&) {});
+    Scenes::Register("Next", [&](Scene& next) {
+        auto* cam = next.CreateRoot("Main Camera")->AddComponent<Camera>();
+        cam->SetOrthographicSize(kSize / 2.0f);
+        cam->SetClearColor({0, 0, 0, 1});
+        Node* node = next.CreateRoot("Red");
+        auto* sprite = node->AddComponent<SpriteRenderer>();
+        sprite->SetFrame(Atlas::Single("t", red), "t");
+        sprite->SetShader(ShaderMode::Normal);
+        sprite->SetTint({1, 1, 1, 1});
+    });
+    scene = &Scenes::LoadNow("Blank");
+    Frame();
+    scene = &Scenes::LoadNow("Next");
+    Frame();
+    EXPECT_EQ(green->GlName(), 0u);
+    EXPECT_NE(red->GlName(), 0u);
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+}

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -22,6 +26,7 @@ struct SceneState {
     std::vector<std::unique_ptr<Scene>> loaded;  // in load order
     std::unique_ptr<Scene> persistent;
     Scene* active = nullptr;
+    int64_t generation = 0;
     std::vector<PendingLoad> pending;
 };
 
@@ -82,6 +87,7 @@ std::shared_ptr<AsyncOperation> Scenes::Unload(std::string name) {
 Scene& Scenes::LoadNow(const std::string& name, LoadMode mode) {
     auto& state = State();
     if (mode == LoadMode::Single) {
+        ++state.generation;
         auto old = std::move(state.loaded);
         state.loaded.clear();
         state.active = nullptr;
@@ -103,10 +109,16 @@ Scene& Scenes::LoadNow(const std::string& name, LoadMode mode) {
             Log::Exception("building scene " + name, e.what());
         }
     }
+#ifdef __GLIBC__
+    // What the old scene let go goes back to the system, not only to the allocator's free
+    // lists: a scene change is the one moment when much is freed at once.
+    if (mode == LoadMode::Single) malloc_trim(0);
+#endif
     return *scene;
 }
 
 Scene* Scenes::Active() { return State().active; }
+int64_t Scenes::Generation() { return State().generation; }
 std::string Scenes::ActiveName() { return State().active ? State().active->Name() : std::string(); }
 void Scenes::SetActive(Scene* scene) { State().active = scene; }
 

@@ -73,6 +73,9 @@ public:
 
     // The scene new roots go to; the last one loaded in single mode.
     static Scene* Active();
+    // Counts the scene changes (loads that replace every scene); the renderer uses it to let go
+    // of what the scene before drew.
+    static int64_t Generation();
     static std::string ActiveName();
     static void SetActive(Scene* scene);
     static Scene* Find(const std::string& name);

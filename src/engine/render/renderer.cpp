@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/render/gl.h"
@@ -138,6 +139,7 @@ GLuint Link(const char* vs, const char* fs) {
 struct State {
     bool ready = false;
     int generation = 0;
+    int64_t sceneGeneration = 0;  // the scene change the textures were last sorted at
     bool frameDrawing = true;
     int stage = 0;
     Vec2 screen{1136, 640};
@@ -444,6 +446,12 @@ void Renderer::RenderFrame() {
     s.building = RenderStats{};
     s.building.rebuilds = rebuilds;
     if (s.ready) {
+        // The first frame of a new scene: what only the scenes before drew goes from the
+        // context before the new one uploads its own, so the two are never resident at once.
+        if (Scenes::Generation() != s.sceneGeneration) {
+            s.sceneGeneration = Scenes::Generation();
+            Texture::ReleaseIdle();
+        }
         auto cameras = Camera::All();
         // Cameras with no target draw over the whole window: clear it first, black, in
         // case no camera covers every pixel.

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 
@@ -151,10 +154,47 @@ Image Image::Crop(int x, int y, int w, int h) const {
 
 // ---- Texture ---------------------------------------------------------------------------------
 
-Texture::Texture() = default;
+namespace {
+
+// Every texture alive, for ReleaseIdle. Textures may be made and dropped off the main thread.
+struct Registry {
+    std::mutex mutex;
+    std::unordered_set<Texture*> all;
+};
+Registry& Textures() {
+    static Registry* registry = new Registry;  // never destroyed: textures may outlive statics
+    return *registry;
+}
+
+}  // namespace
+
+Texture::Texture() {
+    std::lock_guard lock(Textures().mutex);
+    Textures().all.insert(this);
+}
 
 Texture::~Texture() {
+    {
+        std::lock_guard lock(Textures().mutex);
+        Textures().all.erase(this);
+    }
     if (_gl && _ownsGl && Renderer::Ready() && _generation == Renderer::ContextGeneration()) glDeleteTextures(1, &_gl);
+}
+
+int Texture::ReleaseIdle() {
+    if (!Renderer::Ready()) return 0;
+    const int64_t frame = Time::FrameCount();
+    int released = 0;
+    std::lock_guard lock(Textures().mutex);
+    for (Texture* texture : Textures().all) {
+        if (!texture->_encoded || !texture->_ownsGl || !texture->_gl) continue;
+        if (texture->_generation != Renderer::ContextGeneration() || texture->_boundFrame >= frame - 1) continue;
+        glDeleteTextures(1, &texture->_gl);
+        texture->_gl = 0;
+        texture->_dirty = true;
+        ++released;
+    }
+    return released;
 }
 
 namespace {
@@ -294,6 +334,7 @@ unsigned Texture::Bind() {
         _dirty = true;
     }
     if (_dirty && _ownsGl) Upload();
+    _boundFrame = Time::FrameCount();
     glBindTexture(GL_TEXTURE_2D, _gl);
     if (_filterDirty) {
         GLint f = _filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;

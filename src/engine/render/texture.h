@@ -81,6 +81,12 @@ public:
     const Image* CpuImage();
 
     // ---- renderer side ----------------------------------------------------------------
+    // Lets the GL context go of every texture read from an encoded picture that was not
+    // bound in the frame before this one; each is decoded and uploaded again when next drawn.
+    // The renderer calls it on the first frame of a new scene, so that what only the scene
+    // before drew does not stay resident beside what the new one draws. The count let go.
+    static int ReleaseIdle();
+
     // The GL name, uploading first if needed; 0 when there is no GL context.
     unsigned Bind();
     unsigned GlName() const { return _gl; }
@@ -102,6 +108,7 @@ private:
     bool _dirty = true;
     bool _filterDirty = true;
     int _generation = 0;  // the GL context the name belongs to
+    int64_t _boundFrame = -1;
     std::string _name;
 };
 

@@ -71,35 +71,44 @@ cairo_surface_t* Draw(const Source& svg, const std::string& style, int width, in
     return surface;
 }
 
-// Shelf packing into the narrowest power-of-two width that holds the sprites in a square-ish
-// sheet; the height is cut to the shelves used (a multiple of four), since pictures of any
-// size are drawn alike and a sheet's unused rows would only take memory.
+// Places the frames on shelves of the given width; the size of the page they take, or
+// {0, 0} when a frame is wider than the page. Heights and widths are cut to what the shelves
+// use (a multiple of four), since pictures of any size are drawn alike.
+std::pair<int, int> Shelve(std::vector<Frame>& frames, int padding, int width) {
+    int x = padding, y = padding, shelf = 0, right = 0;
+    for (Frame& frame : frames) {
+        if (frame.width + 2 * padding > width) return {0, 0};
+        if (x + frame.width + padding > width) {
+            x = padding;
+            y += shelf + padding;
+            shelf = 0;
+        }
+        frame.x = x;
+        frame.y = y;
+        x += frame.width + padding;
+        right = std::max(right, x);
+        shelf = std::max(shelf, frame.height);
+    }
+    return {(right + 3) / 4 * 4, (y + shelf + padding + 3) / 4 * 4};
+}
+
+// Shelf packing into the page of least area (at most 4096 on a side) that the shelf widths
+// from 64 to 4096 give: each sheet is resident in full while it is used, so every empty
+// row or column is memory for nothing.
 std::pair<int, int> Pack(std::vector<Frame>& frames, int padding) {
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) {
         return a.height != b.height ? a.height > b.height : a.name < b.name;
     });
-    for (int size = 32; size <= 4096; size *= 2) {
-        for (int width : {size, size * 2}) {
-            if (width > 4096) continue;
-            int x = padding, y = padding, shelf = 0;
-            bool fits = true;
-            for (Frame& frame : frames) {
-                if (x + frame.width + padding > width) {
-                    x = padding;
-                    y += shelf + padding;
-                    shelf = 0;
-                }
-                if (frame.width + 2 * padding > width) fits = false;
-                frame.x = x;
-                frame.y = y;
-                x += frame.width + padding;
-                shelf = std::max(shelf, frame.height);
-            }
-            int used = y + shelf + padding;
-            if (fits && used <= size) return {width, (used + 3) / 4 * 4};
-        }
+    int bestWidth = 0;
+    int64_t bestArea = 0;
+    for (int width = 64; width <= 4096; width += 32) {
+        auto [w, h] = Shelve(frames, padding, width);
+        if (w == 0 || h > 4096) continue;
+        const int64_t area = static_cast<int64_t>(w) * h;
+        if (bestWidth == 0 || area < bestArea) bestWidth = width, bestArea = area;
     }
-    return {0, 0};
+    if (bestWidth == 0) return {0, 0};
+    return Shelve(frames, padding, bestWidth);
 }
 
 }  // namespace

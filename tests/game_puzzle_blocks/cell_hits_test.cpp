@@ -160,7 +160,7 @@ std::shared_ptr<const engine::SkeletonData> LoadRig(const std::string& name) {
 // Every clip the sweeps, the ribbons and the Specials ask of their cut-out effects is in its
 // rig, and one played on a cell shows for its length, then goes back to the pool.
 TEST_F(CellHitTest, TheCutOutEffectsHaveTheirClipsAndGoBackWhenPlayed) {
-    auto sunglass = LoadRig("sunglass_effect"), cap = LoadRig("cap_effect"), vix = LoadRig("vix_effect");
+    auto sunglass = LoadRig("fx_sunglass"), cap = LoadRig("fx_cap"), vix = LoadRig("fx_vix");
     for (int c = -1; c <= 9; ++c)
         for (const char* axis : {"x", "y"}) {
             const std::string clip =
@@ -170,7 +170,7 @@ TEST_F(CellHitTest, TheCutOutEffectsHaveTheirClipsAndGoBackWhenPlayed) {
     for (const char* clip : {"sunglass_cap_x", "sunglass_cap_y"}) EXPECT_NE(sunglass->FindClip(clip), nullptr) << clip;
     for (const char* clip : {"cap_effect", "cap_cap_effect", "cap_sun_effect", "rainbow_effect"})
         EXPECT_NE(cap->FindClip(clip), nullptr) << clip;
-    for (const char* clip : {"vix_block_effect_1", "vix_block_effect_2", "vix_block_effect_3"})
+    for (const char* clip : {"vix_effect", "vix_block_effect_1", "vix_block_effect_2", "vix_block_effect_3"})
         EXPECT_NE(vix->FindClip(clip), nullptr) << clip;
 
     LoadWith({}, Json::object());

@@ -140,6 +140,7 @@ TEST_F(BoardStartTest, ATowerFloorWithoutAFileLeavesForTheTown) {
     gp::GameUIControl::nextFloorHooks.towerStageData = [](int) -> const Json* { return nullptr; };
     board->stageType = kTower;
     board->selectedStage = control->stageNo = 4;
+    control->serverTurnCount = 12;  // a floor above the first plays the moves carried up
     LoadStage(EasyStage({"w y p y", "p p b p", "b b y b"}, 12));
     Swap({2, 1}, {2, 0});
     ASSERT_TRUE(RunUntil([&] { return lobby > 0; }));

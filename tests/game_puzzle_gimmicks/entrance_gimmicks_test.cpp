@@ -48,7 +48,8 @@ TEST_F(GimmickTest, ACreatorOfMaterialMakesHappinessBlocks) {
     EXPECT_EQ(creator->materialRatio(), 10000);
     EXPECT_TRUE(gp::HasState(TileAt({2, 3})->state(), gp::TileState::Enterance));
     // Every block that comes in is a happiness block. They keep matching each other, so the
-    // board never comes to rest: look while they arrive.
+    // board never comes to rest: look while they arrive, then again once the refills have run
+    // for a while (each run of four sweeping its columns).
     Drag({2, 1}, {2, 2});
     auto happiness = [&] {
         int n = 0;
@@ -56,4 +57,11 @@ TEST_F(GimmickTest, ACreatorOfMaterialMakesHappinessBlocks) {
         return n;
     };
     EXPECT_TRUE(RunUntil([&] { return happiness() >= 2; }, 600));
+    RunUntil([&] { return Settled(); });
+    int inCreated = 0, other = 0;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (gp::Block* b = BlockAt({x, y})) ++(b->category() == gp::Category::Happiness ? inCreated : other);
+    EXPECT_GE(inCreated, 2);
+    EXPECT_EQ(other, 0);
 }

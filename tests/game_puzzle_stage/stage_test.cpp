@@ -204,6 +204,65 @@ TEST_F(StageTest, BonusTimeTurnsMovesLeftIntoHappiness) {
     EXPECT_FLOAT_EQ(gp::GameUIControl::BonusWait(10), 0.05f);
 }
 
+TEST_F(StageTest, AClearedTowerFloorBelowTheTenthBuildsTheNextFloorAndSendsNothing) {
+    // Floor 1 of the tower with 4 moves: one swap meets the goal, three moves are carried up.
+    board->stageType = 3;
+    board->selectedStage = 1;
+    control->stageNo = 1;
+    std::vector<std::pair<int, int>> loaded;
+    int failCountResets = 0;
+    control->loadStageFile = [&](int mode, int stageNo) -> std::optional<Json> {
+        loaded.emplace_back(mode, stageNo);
+        Json next = Stage(kThreePinks, 20);
+        next["MissionData"] = {{"MissionList", Json::array({Json{{"Category", "Pink"}, {"Count", 30}}})}};
+        return next;
+    };
+    control->resetFailCount = [&] { ++failCountResets; };
+    LoadGoal(kThreePinks, "Pink", 3, 4);
+    control->stageEditorPresent = true;  // the next floor starts without the goal screen
+    Swap({2, 1}, {2, 0});
+    ASSERT_TRUE(RunUntil([&] { return control->stageNo == 2 && Settled(); }, 20000));
+    EXPECT_EQ(loaded, (std::vector<std::pair<int, int>>{{3, 2}}));
+    EXPECT_EQ(board->selectedStage, 2);
+    EXPECT_EQ(board->levelText, "2F");
+    EXPECT_EQ(failCountResets, 1);
+    // The moves left come up as the floor's moves (the file's 20 are not used), the moves
+    // used so far stay counted, and nothing was sent for floor 1.
+    EXPECT_EQ(board->turnInitCount, 3);
+    EXPECT_EQ(board->turnUsedCount, 1);
+    EXPECT_EQ(control->result, gp::StageResult::Playing);
+    EXPECT_TRUE(clears.empty());
+}
+
+TEST_F(StageTest, ALostTowerFloorOffersTheContinueThreeTimesInARun) {
+    for (int count : {1, 3, 4}) {
+        SCOPED_TRACE(count);
+        board->stageType = 3;
+        board->selectedStage = 1;
+        int offers = 0;
+        control->screens.offerContinue = [&](int) { ++offers; };
+        control->failCount = [count] { return count; };
+        control->InputEnabled = true;  // the loss before locked the board for its offer
+        LoadGoal(kThreePinks, "Pink", 50, 1);
+        Swap({2, 1}, {2, 0});
+        RunUntil([&] { return offers > 0; }, 600);
+        EXPECT_EQ(offers, count <= 3 ? 1 : 0);
+        EXPECT_TRUE(fails.empty());  // the tower never sends the main stage's fail
+    }
+}
+
+TEST_F(StageTest, ATowerFloorThatCannotBeReadLeavesForTheTown) {
+    board->stageType = 3;
+    board->selectedStage = 1;
+    control->loadStageFile = [](int, int) -> std::optional<Json> { return std::nullopt; };
+    bool leftForTown = false;
+    control->onMoveToLobby = [&] { leftForTown = true; };
+    LoadGoal(kThreePinks, "Pink", 3, 4);
+    Swap({2, 1}, {2, 0});
+    EXPECT_TRUE(RunUntil([&] { return leftForTown; }, 20000));
+    EXPECT_TRUE(clears.empty());
+}
+
 TEST_F(StageTest, SpecialsLeftAtClearBurstBeforeTheBonus) {
     LoadGoal(kThreePinks, "Pink", 3, 5);
     BlockAt({0, 3})->SetFeature(gp::FeatureCategory::StripeNS);

@@ -4,14 +4,19 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
+#include "engine/values/format.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/happiness_control.h"
+#include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage_effects.h"
 
@@ -25,22 +30,22 @@ void PuzzleHooks::AddHappiness(engine::Vec3 position, bool bonus, int amount) {
 }
 
 int GameUIControl::GetBurstPopBlocks() {
-    _lstRemainPopBlocks.clear();
+    lstRemainPopBlocks.clear();
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
             BoardTile* t = GetBoardTile(x, y);
             Block* b = t ? t->block() : nullptr;
             if (!b || !b->IsPopCategory()) continue;
             if (b->feature() == FeatureCategory::Ribbon)
-                _lstRemainPopBlocks.push_front(TileRef(t));
+                lstRemainPopBlocks.push_front(TileRef(t));
             else
-                _lstRemainPopBlocks.push_back(TileRef(t));
+                lstRemainPopBlocks.push_back(TileRef(t));
         }
-    return static_cast<int>(_lstRemainPopBlocks.size());
+    return static_cast<int>(lstRemainPopBlocks.size());
 }
 
 void GameUIControl::BurstPopBlocks() {
-    if (CanHostRoutines()) StartRoutine("_burstPopBlocks", _burstPopBlocks(_lstRemainPopBlocks));
+    if (CanHostRoutines()) StartRoutine("_burstPopBlocks", _burstPopBlocks(lstRemainPopBlocks));
 }
 
 engine::Routine GameUIControl::_burstPopBlocks(std::list<TileRef> lstTiles) {
@@ -49,7 +54,7 @@ engine::Routine GameUIControl::_burstPopBlocks(std::list<TileRef> lstTiles) {
         if (TileRef t = lstTiles.front(); t) t->Burst(nullptr, false, false);
         lstTiles.pop_front();
     }
-    _lstRemainPopBlocks.clear();
+    lstRemainPopBlocks.clear();
     SetEffCount(effCount() - 1);
     co_await engine::NextFrame();
 }
@@ -75,6 +80,7 @@ engine::Routine GameUIControl::_burstBonusBlocks() {
     if (!stageEditorList) SetHighlight(true, 0.7f);
     remainTurnHighlighted = true;
     if (auto* h = HappinessControl::Find()) h->SetDepth(2);
+    if (auto* characters = IngamePuzzleCharacterManager::instance) characters->SetDepth(2);
     StartRoutine("_playMoveCountEfF", _playMoveCountEfF());
     int actionCount = 0;
     const engine::Vec3 turnPos = GetTurnPosition();
@@ -90,19 +96,31 @@ engine::Routine GameUIControl::_burstBonusBlocks() {
     SetEffCount(effCount() - 1);
     remainTurnHighlighted = false;
     if (auto* h = HappinessControl::Find()) h->SetDepth(0);
+    if (auto* characters = IngamePuzzleCharacterManager::instance) characters->SetDepth(0);
     co_await engine::Seconds(0.3f);
 }
 
 engine::Routine GameUIControl::_playMoveCountEfF() {
     int index = 1;
+    engine::Ref<engine::Node> effect = remainTurnEff;
+    if (effect) {
+        effect->SetActive(true);
+        if (engine::ClipPlayer* player = EffectPlayer(effect.Get())) player->Stop();
+    }
     for (;;) {
         engine::Log::Debug("index = {}", index);
-        moveCountClip = "move" + std::to_string(index);
-        co_await engine::Seconds(kMoveClipSeconds);
+        moveCountClip = engine::Format("move{0}", index);
+        if (effect) {
+            PlayEffectClip(effect.Get(), moveCountClip);
+            co_await WhileClipPlays(engine::Ref<engine::ClipPlayer>(EffectPlayer(effect.Get())), moveCountClip);
+        } else {
+            co_await engine::Seconds(kMoveClipSeconds);  // no counter on a bare board: the clip's length
+        }
         index = index == 3 ? 1 : index + 1;
         if (turnCount() <= 0) break;
     }
     moveCountClip.clear();
+    if (effect) effect->SetActive(false);
     co_await engine::NextFrame();
 }
 
@@ -113,12 +131,15 @@ void GameUIControl::ShowPopcornTimeEff(std::function<void()> complete) {
 engine::Routine GameUIControl::_showPopcorTimeEff(std::function<void()> complete) {
     SetHighlight(true, 0.7f);
     popcornTimeShown = true;
-    if (PopcornTimeEff* banner = _popcornTimeEff.Get())
+    if (PopcornTimeEff* banner = popcornTimeEff.Get()) {
         banner->ShowPopcornTimeEff();
-    else
+        co_await engine::NextFrame();
+        while (popcornTimeEff && popcornTimeEff->IsPlaying()) co_await engine::NextFrame();
+    } else {
         PuzzleHooks::PlayEffSound("sfx_clear_02");
-    co_await engine::Seconds(kPopcornTimeSeconds);
-    if (PopcornTimeEff* banner = _popcornTimeEff.Get()) banner->HidePopcornTimeEff();
+        co_await engine::Seconds(kPopcornTimeSeconds);  // no banner on a bare board: its length
+    }
+    if (PopcornTimeEff* banner = popcornTimeEff.Get()) banner->HidePopcornTimeEff();
     popcornTimeShown = false;
     SetHighlight(false, 0.58f);
     if (complete) complete();
@@ -129,18 +150,18 @@ void GameUIControl::ShakeCamera() {
 }
 
 engine::Routine GameUIControl::_shakeCamera() {
-    engine::Node* cam = _mainCamera.Get();
+    engine::Node* cam = mainCamera.Get();
     if (!cam) co_return;
     const engine::Vec3 pos = cam->LocalPosition();
     for (int i = 0; i < 6; ++i) {
-        if (cam = _mainCamera.Get(); !cam) co_return;
+        if (cam = mainCamera.Get(); !cam) co_return;
         cam->SetLocalPosition(pos + engine::Vec3(-10, 0, 0));
         co_await engine::Seconds(0.05f);
-        if (cam = _mainCamera.Get(); !cam) co_return;
+        if (cam = mainCamera.Get(); !cam) co_return;
         cam->SetLocalPosition(pos + engine::Vec3(10, 0, 0));
         co_await engine::Seconds(0.05f);
     }
-    if (cam = _mainCamera.Get(); cam) cam->SetLocalPosition(pos);
+    if (cam = mainCamera.Get(); cam) cam->SetLocalPosition(pos);
     co_await engine::NextFrame();
 }
 
@@ -200,7 +221,10 @@ void GameUIControl::NextStageScene() {
         }
         c->ArrangeBlock();
         self->InitTopBoard();
-        if (nextFloorHooks.setGameFailCount) nextFloorHooks.setGameFailCount(1);
+        if (nextFloorHooks.setGameFailCount)
+            nextFloorHooks.setGameFailCount(1);
+        else if (c->resetFailCount)
+            c->resetFailCount();
         c->happiness.SetHappiness(carriedHappiness);
         self->turnUsedCount = carriedUsed;
         c->happiness.UpdateHappiness(carriedHappiness, false);
@@ -221,8 +245,15 @@ bool GameUIControl::LoadNextMap() {
     auto* control = GameControl::instance;
     const NextFloorHooks& hooks = nextFloorHooks;
     const int floor = selectedStage + 1;
+    if (!control) return false;
+    // The game's tower data first; without it the floor's own stage file.
+    std::optional<Json> file;
     const Json* data = hooks.towerStageData ? hooks.towerStageData(floor) : nullptr;
-    if (!control || !data || !data->is_object() || data->empty()) return false;
+    if (!hooks.towerStageData && control->loadStageFile) {
+        file = control->loadStageFile(stageType, floor);
+        if (file) data = &*file;
+    }
+    if (!data || !data->is_object() || data->empty()) return false;
     if (hooks.selectStage) hooks.selectStage(floor);
     selectedStage = floor;
     control->stageNo = floor;

@@ -35,7 +35,7 @@ BoardTile* GameUIControl::MakeCell(int x, int y) {
 
 void GameUIControl::ResetWorkingSets() {
     _lstMove.clear();
-    _lstBurstMaterial.clear();
+    lstBurstMaterial.clear();
     _lstRearrange.clear();
     _lstBreakable.clear();
     _lstWaffle.clear();
@@ -50,7 +50,8 @@ void GameUIControl::ResetWorkingSets() {
     _hashEquipHeartTile.Clear();
     _hashIgnoreHeartTile.Clear();
     _hashAdjacentDust.Clear();
-    _lstRemainPopBlocks.clear();
+    lstRemainPopBlocks.clear();
+    comboBurstBoard = false;
     // Not named by the reset rules, but they would dangle after DeleteBoard.
     _hashBurst.Clear();
     _hashIgoreTileFeature.Clear();
@@ -339,7 +340,7 @@ int GameUIControl::GetMinVersion() const {
     return v;
 }
 
-void GameUIControl::StopCoroutine() {
+void GameUIControl::StopRoutines() {
     for (const char* name :
          {"_burstRibbonCombiBlocks", "_burstSpecialBlocks", "_burstAllBlocks", "_checkRemainAction",
           "_burstBonusBlocks", "_burstPopBlocks", "_showPopcorTimeEff", "_showBlinkBlockEff", "_showBlinkPopBlockEff",
@@ -348,8 +349,8 @@ void GameUIControl::StopCoroutine() {
 }
 
 void GameUIControl::StopGame() {
-    StopCoroutine();
-    if (PopcornTimeEff* popcorn = _popcornTimeEff.Get()) popcorn->HidePopcornTimeEff();
+    StopRoutines();
+    if (PopcornTimeEff* popcorn = popcornTimeEff.Get()) popcorn->HidePopcornTimeEff();
     if (engine::Node* banner = _canNotMove.Get()) banner->SetActive(false);
 }
 

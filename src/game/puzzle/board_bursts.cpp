@@ -33,16 +33,14 @@ void Lower() {
     GameUIControl::SetEffCount(GameUIControl::effCount() - 1);
 }
 
-// Takes a pooled effect and gives it back at once; the effect objects of the big bursts
-// (BurstSpecialArea, BurstSpecialMain, BurstCombiSS) are art still to come.
-// TODO(puzzle): their trails, main effect and clips once the effect objects exist.
-void FlashEffect(const char* name, engine::Node* parent, engine::Vec3 position) {
-    if (!parent) return;
-    if (engine::Node* obj = BoardPool::Take(name, parent)) {
-        obj->SetLocalPosition(position);
-        BoardPool::Give(name, obj);
-    }
-}
+// The skeletal effects of the big bursts: the sunglasses of the line sweeps, the cap of the
+// ribbon areas and the burst of the whole-board clears (rigs fx_sunglass, fx_cap, fx_vix).
+const bool kSkeletalEffects = [] {
+    RegisterSkeletalEffect("sunglass_effect", "fx_sunglass");
+    RegisterSkeletalEffect("cap_effect", "fx_cap");
+    RegisterSkeletalEffect("vix_effect", "fx_vix");
+    return true;
+}();
 
 void SortByPriority(std::vector<BoardTile*>& tiles) {
     StableSort(tiles.begin(), tiles.end(),
@@ -200,6 +198,20 @@ engine::Routine GameUIControl::_burstSpecialBlocks(TileRef special, BlockRef tar
     Lower();
 }
 
+void GameUIControl::ReserveSweptFixtures(const std::vector<BoardTile*>& normalTiles,
+                                         const std::vector<Category>& colours) {
+    for (BoardTile* t : normalTiles) {
+        BoardTileFeatureControl* fc = t ? t->featureControl() : nullptr;
+        if (!fc) continue;
+        if (t->HasTileFeature(TileProperty::ColorStone))
+            BoardTileBurstControl::ReserveColorStone(t, colours);
+        else if (t->HasTileFeature(TileProperty::SquareColorStone) || t->isPinwheel())
+            fc->AddReserveCategory(colours);
+        else if (t->isJewelBox())
+            fc->AddReserveLastCategory();
+    }
+}
+
 // ---- whole board -----------------------------------------------------------------------------------------
 
 void GameUIControl::BurstAllBlocks(BoardTile* lhs, BoardTile* rhs, bool isMaterial) {
@@ -218,14 +230,14 @@ engine::Routine GameUIControl::_burstAllBlocks(TileRef lhs, bool isMaterial) {
             b->burstControl()->PlayBurstSound("sfx_block_17", "sfx_block_22");
     BoardTile* center = lhs ? lhs.Get() : GetBurstCenter();
     if (isMaterial) {
-        for (auto& b : _lstBurstMaterial) {
+        for (auto& b : lstBurstMaterial) {
             BoardTile* t = b ? b->tile() : nullptr;
             if (!t) continue;
             if (!t->isMoleOut()) b->SetWhiteColor(0, 0.08f, nullptr);
             if (auto* bc = t->burstControl())
                 bc->CheckAdjacentTileFeature(true, t, Category::Happiness, FeatureCategory::None, false);
         }
-        _lstBurstMaterial.clear();
+        lstBurstMaterial.clear();
         co_await engine::Seconds(0.08);
     }
     std::vector<BoardTile*> cells = GetBreakableBoardTiles();
@@ -286,7 +298,7 @@ engine::Routine GameUIControl::_burstAllBlocks(TileRef lhs, bool isMaterial) {
         }
     } else {
         if (burst) burst->SetBurstAni(center, true, cells);
-        if (center) FlashEffect("vix_effect", center->anchor(), {0, 0, -65});
+        if (center) PlaySkeletalEffect("vix_effect", "vix_effect", center->anchor(), {0, 0, -65});
         co_await engine::Seconds(0.1);
         if (obj && burst)
             burst->BreakAllBlock();
@@ -302,7 +314,7 @@ engine::Routine GameUIControl::_burstAllBlocks(TileRef lhs, bool isMaterial) {
 void GameUIControl::BurstWheel() {
     SetEffCount(effCount() + 1);
     if (CanHostRoutines())
-        StartRoutine(_burstWheel(false));
+        StartRoutine(_burstWheel());
     else
         SetEffCount(effCount() - 1);
 }
@@ -310,12 +322,16 @@ void GameUIControl::BurstWheel() {
 void GameUIControl::BurstJewel() {
     SetEffCount(effCount() + 1);
     if (CanHostRoutines())
-        StartRoutine(_burstWheel(true));
+        StartRoutine(_burstJewel());
     else
         SetEffCount(effCount() - 1);
 }
 
-engine::Routine GameUIControl::_burstWheel(bool jewel) {
+engine::Routine GameUIControl::_burstWheel() { co_await _burstFixtureClear("PinwheelClear", "pinwheel_clear"); }
+
+engine::Routine GameUIControl::_burstJewel() { co_await _burstFixtureClear("JewelBoxClear", "jewelBox_clear"); }
+
+engine::Routine GameUIControl::_burstFixtureClear(std::string pool, std::string clip) {
     std::vector<BoardTile*> cells = GetBreakableBoardTiles();
     for (BoardTile* t : cells) {
         Block* b = t->block();
@@ -326,11 +342,10 @@ engine::Routine GameUIControl::_burstWheel(bool jewel) {
             });
     }
     PuzzleHooks::PlayEffSound("sfx_mission_21_2");
-    const char* pool = jewel ? "JewelBoxClear" : "PinwheelClear";
     engine::Ref<engine::Node> obj(BoardPool::Take(pool, GetNode()));
     if (obj) {
         obj->SetLocalPosition(engine::Vec3(18, 0, -60));
-        const float length = PlayEffectClip(obj.Get(), jewel ? "jewelBox_clear" : "pinwheel_clear");
+        const float length = PlayEffectClip(obj.Get(), clip);
         co_await engine::Seconds(std::max(0.0f, length - kWheelClearLead));
     }
     BurstAllTiles(GetBurstCenter(), false, cells);

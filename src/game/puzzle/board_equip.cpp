@@ -284,11 +284,6 @@ void GameUIControl::AddBombCount() {
     if (auto* control = GameControl::instance) control->CompleteEquipItemEff();
 }
 
-void GameUIControl::SetFishingHoleWaitingState() {
-    // TODO(puzzle): fishing holes biting after the mirror's burst wait for the next turn.
-    isMirrorImpacked = false;
-}
-
 // ---- the puzzle character ---------------------------------------------------------------------------
 
 engine::Routine GameUIControl::ShowPuzzleCharacterSKill() {

@@ -7,6 +7,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/k_random.h"
+#include "game/puzzle/tile_feature_control.h"
 
 namespace game::puzzle {
 
@@ -49,14 +50,19 @@ std::vector<BoardTile*> GameUIControl::GetBreakableBoardTiles() const {
 }
 
 std::vector<BoardTile*> GameUIControl::GetSameCategoryBlocks(Category category) const {
-    // TODO(puzzle): foot-block, popcorn-pot and jelly exclusions once the gimmicks exist.
+    // Foot blocks and popcorn pots keep their colour only for the look, and a block deep in
+    // jelly cannot be reached by colour.
     std::vector<BoardTile*> out;
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
             BoardTile* t = GetBoardTile(x, y);
-            if (t && t->state() == TileState::Normal && t->block() && t->block()->category() == category &&
-                !t->isMoleOut())
-                out.push_back(t);
+            if (!t || t->state() != TileState::Normal || !t->block() || t->block()->category() != category ||
+                t->isMoleOut())
+                continue;
+            const FeatureCategory f = t->block()->feature();
+            if (f == FeatureCategory::Foot || f == FeatureCategory::PopcornPot) continue;
+            if (const BoardTileFeatureControl* fc = t->featureControl(); fc && fc->InvisableBlockInJelly()) continue;
+            out.push_back(t);
         }
     return out;
 }

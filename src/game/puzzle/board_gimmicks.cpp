@@ -181,39 +181,45 @@ void GameUIControl::CheckWaffle(BoardTile* lhs, BoardTile* rhs) {
 }
 
 engine::Routine GameUIControl::CheckWaffleMixed() {
+    if (_lstWaffle.empty()) co_return;
     std::vector<Waffle*> rest;
     for (auto& r : _lstWaffle)
         if (r) rest.push_back(r.Get());
-    std::vector<engine::Ref<Waffle>> changed;
+    std::vector<engine::Ref<Waffle>> lstChanged;
+    std::vector<Waffle*> lstMixed;
     while (!rest.empty()) {
         Waffle* first = rest.front();
         if (first->state() != Waffle::WaffleState::Mix) {
             rest.erase(rest.begin());
             continue;
         }
-        std::vector<Waffle*> group;
-        first->GetAllWaffles(group);
-        if (Waffle::CheckWaffleMixed(group))
-            for (Waffle* w : group) {
+        first->GetAllWaffles(lstMixed);
+        if (Waffle::CheckWaffleMixed(lstMixed))
+            for (Waffle* w : lstMixed) {
                 w->SetState(Waffle::WaffleState::Waffle);
-                changed.push_back(engine::Ref<Waffle>(w));
+                lstChanged.emplace_back(w);
             }
-        std::erase_if(rest, [&](Waffle* w) { return std::find(group.begin(), group.end(), w) != group.end(); });
+        std::erase_if(rest,
+                      [&](Waffle* w) { return std::find(lstMixed.begin(), lstMixed.end(), w) != lstMixed.end(); });
+        lstMixed.clear();
     }
-    if (!changed.empty()) co_await _makeWaffle(std::move(changed));
+    if (!lstChanged.empty()) co_await _makeWaffle(std::move(lstChanged));
 }
 
 engine::Routine GameUIControl::_makeWaffle(std::vector<engine::Ref<Waffle>> lstChanged) {
-    constexpr float kDiagonalWait = 0.05f;
-    auto diagonal = [](const engine::Ref<Waffle>& w) { return w->y() - w->x(); };
-    std::erase_if(lstChanged, [](const engine::Ref<Waffle>& w) { return !w; });
+    if (lstChanged.empty()) co_return;
+    auto diagonal = [](const engine::Ref<Waffle>& w) { return w ? w->y() - w->x() : 0; };
     StableSort(lstChanged.begin(), lstChanged.end(),
                [&](const engine::Ref<Waffle>& a, const engine::Ref<Waffle>& b) { return diagonal(a) > diagonal(b); });
-    for (size_t i = 0; i < lstChanged.size();) {
-        const int d = diagonal(lstChanged[i]);
-        for (; i < lstChanged.size() && lstChanged[i] && diagonal(lstChanged[i]) == d; ++i)
-            lstChanged[i]->UpdateWaffleState(true);
-        co_await engine::Seconds(kDiagonalWait);
+    int step = diagonal(lstChanged.front());
+    while (!lstChanged.empty()) {
+        if (diagonal(lstChanged.front()) == step) {
+            if (Waffle* w = lstChanged.front().Get()) w->UpdateWaffleState(true);
+            lstChanged.erase(lstChanged.begin());
+        } else {
+            step = diagonal(lstChanged.front());
+            co_await engine::Seconds(kWaffleDiagonalWait);
+        }
     }
 }
 
@@ -247,6 +253,15 @@ bool GameUIControl::CheckFishingHoleAction() {
         }
     });
     return any;
+}
+
+void GameUIControl::SetFishingHoleWaitingState() {
+    // The mirror's burst reached the holes while they threw their bait: they wait from now.
+    if (isMirrorImpacked)
+        ForEachHole(*this, [](FishingHole& h) {
+            if (h.state() == FishingHole::FishigState::THROW_BAIT) h.SetState(FishingHole::FishigState::WAITING);
+        });
+    isMirrorImpacked = false;
 }
 
 void GameUIControl::RefreshMissedFish() {

@@ -14,31 +14,13 @@
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_feature_control.h"
 
 namespace game::puzzle {
-
-namespace {
-using P = TileProperty;
-}  // namespace
-
-// The colour-keyed fixtures take the reserved hits later, when their own turn comes.
-void GameUIControl::ReserveFixtureHits(const std::vector<BoardTile*>& normalTiles,
-                                       const std::vector<Category>& colours) {
-    for (BoardTile* t : normalTiles) {
-        BoardTileFeatureControl* fc = t->featureControl();
-        if (!fc) continue;
-        if (t->HasTileFeature(P::ColorStone))
-            BoardTileBurstControl::ReserveColorStone(t, colours);
-        else if (t->HasTileFeature(P::SquareColorStone) || t->isPinwheel())
-            fc->AddReserveCategory(colours);
-        else if (t->isJewelBox())
-            fc->AddReserveLastCategory();
-    }
-}
 
 void GameUIControl::ShowBurstCombiRR(Block* lhs, Block* rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak) {
     StartRoutine(_showBurstCombiRR(BlockRef(lhs), BlockRef(rhs), std::move(hashRRBurst), doNotBreak));
@@ -116,14 +98,18 @@ engine::Routine GameUIControl::_showBurstCombiRR(BlockRef lhs, BlockRef rhs, Ord
                 if (ref) ref->ShowBreakLight();
             });
     }
-    if (lhsTile && lhsTile->burstControl())
-        lhsTile->burstControl()->PlaySkeletonEffect("cap_effect", "cap_cap_effect", engine::Vec3(0, 0, -80));
+    if (lhsTile) PlaySkeletalEffect("cap_effect", "cap_cap_effect", lhsTile->anchor(), {0, 0, -80});
 
     co_await engine::Seconds(0.1f);
 
-    CheckWaffle(lhsTile.Get(), rhsTile.Get());
+    {
+        std::vector<BoardTile*> cells;
+        for (const TileRef& t : tiles)
+            if (t) cells.push_back(t.Get());
+        CheckWaffle(cells, lhsTile.Get(), rhsTile.Get());
+    }
     CheckAdjacentDust();
-    ReserveFixtureHits(normalTiles, lstBurstCategory);
+    ReserveSweptFixtures(normalTiles, lstBurstCategory);
     StableSort(tiles.begin(), tiles.end(),
                [](const TileRef& a, const TileRef& c) { return a && c && CompareBurstPriority(a.Get(), c.Get()) < 0; });
     if (lhsTile) SetTileImpacted(lhsTile.Get(), lhsTile->GetBoardTileInRange(3, 0, false), tiles, 5);
@@ -161,7 +147,7 @@ void GameUIControl::CheckAdjacentDust() {
     const auto cells = _hashAdjacentDust;
     _hashAdjacentDust.Clear();
     for (const TileRef& t : cells)
-        if (t && t->HasTileFeature(P::Dust) && t->featureControl()) t->featureControl()->RemoveDust();
+        if (t && t->HasTileFeature(TileProperty::Dust) && t->featureControl()) t->featureControl()->RemoveDust();
 }
 
 void GameUIControl::SetTileImpacted(BoardTile* center, const OrderedSet<TileRef>& cells,

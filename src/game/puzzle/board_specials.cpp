@@ -153,13 +153,13 @@ void GameUIControl::MakeFeature() {
                 for (auto& ref : match._lstBlock) {
                     Block* b = ref.Get();
                     if (!b || !b->tile() || b->tile()->IsPrison() || b->tile()->isLocked()) continue;
-                    if (std::find(_lstBurstMaterial.begin(), _lstBurstMaterial.end(), ref) == _lstBurstMaterial.end())
-                        _lstBurstMaterial.push_back(ref);
+                    if (std::find(lstBurstMaterial.begin(), lstBurstMaterial.end(), ref) == lstBurstMaterial.end())
+                        lstBurstMaterial.push_back(ref);
                 }
                 match._lstBlock.clear();
                 // Five happiness blocks burst the whole board as material; the step's later
                 // matches are dropped.
-                BurstAllBlocks(target->tile(), nullptr, true);
+                StartBurstAllBlocks(target->tile(), true);
                 _lstBreakable.clear();
                 break;
             }
@@ -188,8 +188,8 @@ void GameUIControl::MakeFeature() {
                     if (!b || !b->tile() || b->tile()->IsPrison()) continue;
                     _hashBurst.Remove(TileRef(b->tile()));
                     if (!b->tile()->isLocked() &&
-                        std::find(_lstBurstMaterial.begin(), _lstBurstMaterial.end(), ref) == _lstBurstMaterial.end())
-                        _lstBurstMaterial.push_back(ref);
+                        std::find(lstBurstMaterial.begin(), lstBurstMaterial.end(), ref) == lstBurstMaterial.end())
+                        lstBurstMaterial.push_back(ref);
                 }
                 if (target->tile()) target->tile()->Burst(nullptr, true, false);
             }

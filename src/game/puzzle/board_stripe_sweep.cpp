@@ -8,13 +8,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_burst_control.h"
-#include "game/puzzle/board_pool.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/list_shuffle.h"
 
@@ -89,18 +88,13 @@ engine::Routine GameUIControl::_showStripeEff(BlockRef block, std::vector<TileRe
     }
 
     co_await engine::NextFrame();
-    // TODO(anim): the skeletal "sunglass_effect" plays "sunglass_brown_y" (a column sweep) or
-    // "sunglass_brown_x" once at sorting order 2 on each run cell and goes back to the pool
-    // at its end; until skeletal effects land it goes back at once.
+    const char* clip = northSouth ? "sunglass_brown_y" : "sunglass_brown_x";
     for (const TileRef& t : lstBurst)
-        if (engine::Node* glasses = t && t->anchor() ? BoardPool::Take("sunglass_effect", t->anchor()) : nullptr) {
-            glasses->SetLocalPosition(engine::Vec3(0, 0, -80));
-            BoardPool::Give("sunglass_effect", glasses);
-        }
+        if (t) PlaySkeletalEffect("sunglass_effect", clip, t->anchor(), {0, 0, -80});
 
     co_await engine::Seconds(0.2f);
     CheckAdjacentDust();
-    ReserveFixtureHits(normalTiles, lstBurstCategory);
+    ReserveSweptFixtures(normalTiles, lstBurstCategory);
     StableSort(tiles.begin(), tiles.end(),
                [](const TileRef& a, const TileRef& c) { return a && c && CompareBurstPriority(a.Get(), c.Get()) < 0; });
     if (!_lstWaffle.empty()) {

@@ -30,11 +30,11 @@ engine::Routine GameUIControl::_checkEndAction(std::function<void()> next) {
     _jewelBoxCheck.Invoke();
     while (waitJewelBoxCount >= 1) co_await engine::NextFrame();
     engine::Log::Error("CheckJewelBox End!!");
-    // The puzzle character's combo reward; at its top step it bursts the whole board, and the
-    // turn then bursts instead of going on.
-    bool burst = false;
-    co_await SetSkillComboItem([&burst](bool placed) { burst = placed; });
-    skillComboBurst = burst;
+    // A combo that bursts the whole board here leaves the turn to the bursts (the turn
+    // controller goes back to bursting instead of judging an emptied board).
+    bool comboBurst = false;
+    co_await SetSkillComboItem([&comboBurst](bool burst) { comboBurst = burst; });
+    if (comboBurst) comboBurstBoard = true;
     engine::Log::Error("************* _checkEndAction End");
     co_await engine::EndOfFrame();
     next();

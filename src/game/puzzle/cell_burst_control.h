@@ -106,7 +106,6 @@ private:
     static void MixAndDust(const std::vector<TileRef>& tiles, const TileRef& lhs, const TileRef& rhs);
     void AddLine(BoardTile* through, VXDirection direction);
     void AddDustLine(int x, int y, VXDirection direction);
-    engine::Routine _skeletonEffect(std::string pool, engine::Ref<engine::Node> obj, float length);
     // The stripe's sweep mark along one direction from its own cell.
     void ShowStripeSweep(BoardTile* own, Category category, FeatureCategory feature);
     void LotteryCoverHit(int n);

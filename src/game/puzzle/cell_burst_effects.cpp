@@ -42,14 +42,6 @@ const bool kRegistered = [] {
     GimmickEffect::Register("BurstWaffle", "block_farm_waffle", 0.5f, "BurstFarmHarvest");
     GimmickEffect::Register("BreakPopcorn", "fx_popcorn_kernel", 0.55f, "BreakPopCorn");
     GimmickEffect::Register("BurstTobboTile", "fx_glow", 0.4f);
-    // The cut-out effects; each finds its rig by its own name once the rigs are loaded.
-    for (const char* rig : {"sunglass_effect", "cap_effect", "vix_effect"})
-        BoardPool::Register(rig, [](engine::Node& root) {
-            root.AddComponent<engine::SkeletonAnimation>()->loop = false;
-            auto* renderer = root.AddComponent<engine::SkeletonRenderer>();
-            renderer->SetSortingOrder(kBoardSortingOrder + BoardTileBurstControl::kSkeletonEffectOrder);
-            renderer->SetBlend(engine::BlendMode::Additive);
-        });
     BoardPool::Register("BurstLight", [](engine::Node& root) {
         root.AddComponent<engine::ClipPlayer>();
         AddEffectPicture(root, "Picture", "fx_rays", {0, 0, 0}, 0.6f)->SetBlend(engine::BlendMode::Additive);
@@ -185,36 +177,6 @@ engine::Routine BoardTileBurstControl::_showCombiSSEff(engine::Ref<engine::ClipP
     }
     co_await engine::Seconds(length);
     if (GameUIControl::instance) GameUIControl::instance->RemoveEffect(this);
-}
-
-void BoardTileBurstControl::PlaySkeletonEffect(const std::string& pool, const std::string& clip,
-                                               engine::Vec3 position) {
-    engine::Node* parent = anchor();
-    if (!parent) return;
-    engine::Node* obj = BoardPool::Take(pool, parent);
-    if (!obj) return;
-    obj->SetLocalPosition(position);
-    obj->SetLocalScale(1.0f);
-    auto* skeleton = obj->GetComponent<engine::SkeletonAnimation>();
-    if (skeleton && !skeleton->HasData())
-        if (auto data = engine::AnimationLibrary::FindSkeleton(pool)) skeleton->SetData(data);
-    if (!skeleton || !skeleton->HasAnimation(clip) || !CanHostRoutines()) {
-        BoardPool::Give(pool, obj);
-        return;
-    }
-    skeleton->ClearState();
-    skeleton->rendererEnabled = true;
-    skeleton->SetAnimation(0, clip, false);
-    skeleton->UpdateBy(0);
-    StartRoutine(_skeletonEffect(pool, engine::Ref<engine::Node>(obj), skeleton->AnimationDuration(clip)));
-}
-
-// The effect plays once, hides, and goes back to the pool when its clip is over.
-engine::Routine BoardTileBurstControl::_skeletonEffect(std::string pool, engine::Ref<engine::Node> obj, float length) {
-    co_await engine::Seconds(length);
-    if (!obj) co_return;
-    if (auto* skeleton = obj->GetComponent<engine::SkeletonAnimation>()) skeleton->rendererEnabled = false;
-    BoardPool::Give(pool, obj.Get());
 }
 
 engine::Routine BoardTileBurstControl::_burstLight(bool show) {

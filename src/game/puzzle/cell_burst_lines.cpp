@@ -8,6 +8,7 @@
 #include "game/puzzle/burst_effects.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_burst_control.h"
+#include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/tile_feature_control.h"
 
@@ -230,6 +231,11 @@ void BoardTileBurstControl::ShowStripeSweep(BoardTile* own, Category category, F
     });
 }
 
+void BoardTileBurstControl::PlaySkeletonEffect(const std::string& pool, const std::string& clip,
+                                               engine::Vec3 position) {
+    game::puzzle::PlaySkeletalEffect(pool, clip, anchor(), position);
+}
+
 engine::Routine BoardTileBurstControl::_showStripeEff(Block* matchBlock, bool bOverlap, bool bCross) {
     BoardTile* own = tile();
     auto* board = Board();
@@ -320,11 +326,11 @@ engine::Routine BoardTileBurstControl::_showBurstRibbon(Block* matchBlock, bool 
     Reserve(normalTiles, tiles, colours, Sweep::Ribbon);
     SortByPriority(tiles);
     if (category == Category::Happiness && board) {
-        for (const auto& mb : board->_lstBurstMaterial)
+        for (const auto& mb : board->lstBurstMaterial)
             if (mb && mb->tile())
                 if (auto* bc = mb->tile()->burstControl())
                     bc->CheckAdjacentTileFeature(true, mb->tile(), Category::Happiness, FeatureCategory::None, false);
-        board->_lstBurstMaterial.clear();
+        board->lstBurstMaterial.clear();
     }
     for (const TileRef& t : tiles) {
         if (!t) continue;

@@ -1,11 +1,69 @@
 #include "game/puzzle/effect_kit.h"
 
 #include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
+#include "engine/anim/skeleton_draw.h"
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board_draw.h"
+#include "game/puzzle/board_pool.h"
 
 namespace game::puzzle {
+
+namespace {
+
+// Plays one clip of its skeleton and gives its object back to the pool when the clip ends.
+class SkeletalEffect : public engine::Component {
+public:
+    static void Describe(engine::Type<SkeletalEffect>& type) { (void)type; }
+
+    bool Play(std::string pool, std::string clip, int sortingOrder) {
+        auto* skeleton = node().GetComponent<engine::SkeletonAnimation>();
+        auto* renderer = node().GetComponent<engine::SkeletonRenderer>();
+        // A fresh effect finds its rig now, so its first play is not lost.
+        if (skeleton && !skeleton->HasData())
+            if (auto data = engine::AnimationLibrary::FindSkeleton(skeleton->skeletonName)) skeleton->SetData(data);
+        if (!skeleton || !skeleton->HasAnimation(clip) || !CanHostRoutines()) return false;
+        if (renderer) renderer->SetSortingOrder(kBoardSortingOrder + sortingOrder);
+        engine::TrackEntryPtr entry = skeleton->SetAnimation(0, clip, false);
+        if (!entry) return false;
+        skeleton->UpdateBy(0);
+        StartRoutine(_play(std::move(pool), entry));
+        return true;
+    }
+
+private:
+    engine::Routine _play(std::string pool, engine::TrackEntryPtr entry) {
+        co_await engine::Until([entry] { return entry->IsComplete(); });
+        if (auto* skeleton = node().GetComponent<engine::SkeletonAnimation>()) skeleton->ClearState();
+        BoardPool::Give(pool, &node());
+    }
+};
+MABREL_COMPONENT(SkeletalEffect);
+
+}  // namespace
+
+void RegisterSkeletalEffect(const std::string& pool, const std::string& rig) {
+    BoardPool::Register(pool, [rig](engine::Node& root) {
+        auto* skeleton = root.AddComponent<engine::SkeletonAnimation>();
+        skeleton->skeletonName = rig;
+        skeleton->loop = false;
+        root.AddComponent<engine::SkeletonRenderer>();
+        root.AddComponent<SkeletalEffect>();
+    });
+}
+
+void PlaySkeletalEffect(const std::string& pool, const std::string& clip, engine::Node* parent, engine::Vec3 position,
+                        int sortingOrder) {
+    if (!parent) return;
+    engine::Node* obj = BoardPool::Take(pool, parent);
+    if (!obj) return;
+    obj->SetLocalPosition(position);
+    auto* effect = obj->GetComponent<SkeletalEffect>();
+    if (!effect || !effect->Play(pool, clip, sortingOrder)) BoardPool::Give(pool, obj);
+}
 
 engine::SpriteRenderer* AddEffectPicture(engine::Node& parent, const std::string& name, std::string_view frame,
                                          engine::Vec3 position, float ppu) {

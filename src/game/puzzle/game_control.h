@@ -30,6 +30,10 @@
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/stage_items.h"
 
+namespace engine {
+class Camera;
+}  // namespace engine
+
 namespace Velmor::Game {
 class ClearMainStageReq;
 class ClearMainStageRes;
@@ -167,6 +171,8 @@ enum class StageResult { Playing, Cleared, Failed };
 class GameControl : public engine::Component {
 public:
     static inline GameControl* instance = nullptr;
+    // The shared instance; logs when there is none.
+    static GameControl* Instance();
     static constexpr float MIN_MAGNITUDE = 800;  // squared screen pixels a press travels to swap
     static constexpr float HINT_TIME = 6, BLINK_TIME = 5, kFakeReminder = 2;
     static constexpr float kSwapSlide = 0.15f, kMatchDelay = 0.1f, kStartFallDelay = 0.1f;
@@ -312,10 +318,16 @@ public:
     void EndMissionEff();
     void CheckStartFallBlock();
     void EndShuffling() { Dispatch(VXQSignals::SHUFFLE_END_SIG); }
+    // The tobbo soldier's move: a falling board goes back to bursting.
+    void MoveTobboSoldier() { Dispatch(VXQSignals::TOBBO_MOVE_SIG); }
     void UsedItem() { Dispatch(VXQSignals::USED_ITEM_SIG); }
     void SetEventMissionClear();
     void SetEventMissionClearEff();
     void SetMissionPopupEvent();
+    void CheckPrevAction() { SetMissionPopupEvent(); }
+    // Kept for the start screens' call order; a stage starts through ReadyForGame.
+    void StartGame() {}
+    void ResetEnableClearBonusLevelEvent() {}
     // The lessons' views of the machine: ready while it waits for a swap or plays its start
     // animation; the mission popup and the equip-item signal act only then.
     bool IsReadyForNextSceneTutorial() const;
@@ -357,7 +369,14 @@ public:
     // ---- stage session ---------------------------------------------------------------------------
     // The stage editor is present: no opening show, and a lost stage fails at once.
     bool stageEditorPresent = false;
-    int serverTurnCount = 0;            // moves from the start reply; 0 uses the file
+    int serverTurnCount = 0;  // moves from the start reply; 0 uses the file
+    // The stage file of a mode's stage number (the scene's loader); none when it cannot be
+    // read. The tower's next floor loads through it.
+    std::function<std::optional<nlohmann::ordered_json>(int mode, int stageNo)> loadStageFile;
+    // The play's fail count (1 before any continue was bought); a new tower floor starts it
+    // afresh.
+    std::function<int()> failCount;
+    std::function<void()> resetFailCount;
     std::vector<int> serverStarLevels;  // none or three
     MissionControl missionControl;
     HappinessControl happiness;
@@ -365,8 +384,7 @@ public:
     std::function<void(StageResult)> onStageEnd;
 
     // ---- stage end (game_control_stage_end) ------------------------------------------------
-    static constexpr int kTowerStage = 3;
-    static constexpr int kTowerFloors = 10;  // a tower run ends on its tenth floor
+    static constexpr int kTowerStage = 3, kTowerLastFloor = 10, kTowerContinues = 3;
     static constexpr float kClearEffectSeconds = 1.2f;
     static constexpr float kCurtainAlpha = 0.7f;
     static constexpr int kBingoTiles = 25;
@@ -462,7 +480,12 @@ public:
     // The order of states entered, for the turn machine's tests and the playtest log.
     std::vector<TurnState> trail;
 
+    // The scene's board controller (the shared one until the scene sets it).
     GameUIControl* board() const;
+    void SetGameUI(GameUIControl* gameUI);
+    // The board camera, through which presses find their cells (set by the scene).
+    engine::Camera* viewCamera() const;
+    void SetViewCamera(engine::Camera* camera);
 
     // ---- items and puzzle skills in the turn (game_control_items) ----------------------------
     // Chooses an item while the stage runs; the board's buttons, the mini character and
@@ -542,10 +565,21 @@ private:
     bool _statesExist = false;
     TurnState _state = TurnState::Top;  // the machine's current state, kept by its entry handlers
     engine::fsm::StateMachine _machine;
-    std::array<engine::fsm::State*, static_cast<size_t>(TurnState::Using_PuzzleSkill) + 1> _machineStates{};
+    // One handle per state, made by CreateState.
+    engine::fsm::State *m_Managing_Game = nullptr, *m_Playing_Game = nullptr, *m_Start_Ani = nullptr,
+                       *m_Equip_Item = nullptr, *m_Start_Falling = nullptr, *m_Waiting_Swap = nullptr,
+                       *m_Waiting_Match = nullptr, *m_Bursting = nullptr, *m_Falling = nullptr,
+                       *m_ReadyForNextTurn = nullptr, *m_Waiting_Result = nullptr, *m_Using_Item = nullptr,
+                       *m_Shuffle_Block = nullptr, *m_Using_PuzzleSkill = nullptr;
+    // The member that holds a state's handle (none for the top state), and the handle.
+    engine::fsm::State** StateSlot(TurnState state);
+    engine::fsm::State* StateHandle(TurnState state);
+    engine::Ref<GameUIControl> _gameUI;
+    engine::Ref<engine::Camera> _viewCamera;
     bool _swapable = false, _touch = false;
     engine::Vec2 _touchBegan{0, 0};
-    engine::Ref<Block> _first, _second;
+    // The blocks of the current swap, made empty with the controller and reused every swap.
+    CrossBlocks _swapBlocks;
     float _hintTimer = 0, _blinkTimer = 0, _missionTime = 0, _playingTime = 0;
     bool _isSkillActivated = false;
     bool isFallingEnded = false;

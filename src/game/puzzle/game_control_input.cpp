@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
@@ -16,7 +17,11 @@ using Sig = VXQSignals;
 BoardTile* GameControl::GetTileFromPos(engine::Vec2 screen) const {
     auto* b = board();
     if (!b) return nullptr;
-    const engine::Vec2 p = screenToBoard ? screenToBoard(screen) : screen;
+    engine::Vec2 p = screen;
+    if (_viewCamera && b->anchor())
+        p = b->anchor()->WorldToLocal(_viewCamera->ScreenToWorld(screen));
+    else if (screenToBoard)
+        p = screenToBoard(screen);
     // Cells are 67 units square, centred on (67 x, 67 y) under the anchor.
     const int x = static_cast<int>(std::floor(p.x / GameUIControl::kCellSize + 0.5f));
     const int y = static_cast<int>(std::floor(p.y / GameUIControl::kCellSize + 0.5f));
@@ -48,21 +53,21 @@ void GameControl::SwapInput() {
             engine::Log::Debug("Touch block x = {} y = {}", blk->x(), blk->y());
             _touch = true;
             _touchBegan = p.screen;
-            _first = engine::Ref<Block>(blk);
+            _swapBlocks.First = engine::Ref<Block>(blk);
             _swapable = true;
         }
     } else if (_swapable) {
         const float dx = p.screen.x - _touchBegan.x, dy = p.screen.y - _touchBegan.y;
         if (dx * dx + dy * dy > MIN_MAGNITUDE) {
             Block* other = pick(p.screen);
-            if (other && _first) {
+            if (other && _swapBlocks.First) {
                 engine::Log::Debug("Swap block x = {} y = {}", other->x(), other->y());
-                const VXDirection d = _first->tile()->GetAdjacentDirection(other->tile());
-                if (d != VXDirection::None && !BlockedWall(d, _first->tile(), other->tile())) {
-                    _second = engine::Ref<Block>(other);
+                const VXDirection d = _swapBlocks.First->tile()->GetAdjacentDirection(other->tile());
+                if (d != VXDirection::None && !BlockedWall(d, _swapBlocks.First->tile(), other->tile())) {
+                    _swapBlocks.Second = engine::Ref<Block>(other);
                     _swapable = false;
-                    VXEvent e{Sig::SWAP_BLOCK_SIG, _first, _second, d};
-                    e.cross = std::make_shared<SwapEvent>(Sig::SWAP_BLOCK_SIG, CrossBlocks{_first, _second}, d);
+                    VXEvent e{Sig::SWAP_BLOCK_SIG, _swapBlocks.First, _swapBlocks.Second, d};
+                    e.cross = std::make_shared<SwapEvent>(Sig::SWAP_BLOCK_SIG, _swapBlocks, d);
                     Dispatch(e);
                 }
             }

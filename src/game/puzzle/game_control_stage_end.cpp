@@ -435,7 +435,8 @@ void GameControl::ShowResultFail(int preStarQty, std::function<void()> next) {
 }
 
 void GameControl::RequestEnterContinueItemShop() {
-    if (stageEditorPresent || !IsMainStage(board()->stageType) || !screens.offerContinue) {
+    const bool offered = IsMainStage(board()->stageType) || board()->stageType == kTowerStage;
+    if (stageEditorPresent || !offered || !screens.offerContinue) {
         RequestFailStage();
         return;
     }

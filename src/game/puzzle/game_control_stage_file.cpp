@@ -70,8 +70,9 @@ void GameControl::LoadStageData(const Json* dict) {
         b->Initialize();
         b->turnUsedCount = 0;
         b->SetMaxCategory(ToInt(d.at("MaxCategory"), "MaxCategory"));
-        // TODO(puzzle): the tower takes the server's count also when it is 0 above the first floor.
-        const int moves = serverTurnCount > 0 ? serverTurnCount : ToInt(d.at("TurnCount"), "TurnCount");
+        // Above its first floor the tower takes the moves carried up, also when they are 0.
+        const bool carried = b->stageType == kTowerStage && b->selectedStage > 1;
+        const int moves = serverTurnCount > 0 || carried ? serverTurnCount : ToInt(d.at("TurnCount"), "TurnCount");
         b->SetTurnCount(moves);
         b->turnInitCount = moves;
         IfInt(d, "ConLevel1", [&](int v) { b->conLevel1 = v; });

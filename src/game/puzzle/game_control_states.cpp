@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/values/format.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_burst_control.h"
@@ -30,12 +31,23 @@ std::string_view Name(TurnState s) {
 
 void GameControl::Awake() { instance = this; }
 
+GameControl* GameControl::Instance() {
+    if (!instance) engine::Log::Error("GameControl instance is null");
+    return instance;
+}
+
+GameUIControl* GameControl::board() const { return _gameUI ? _gameUI.Get() : GameUIControl::instance; }
+
+void GameControl::SetGameUI(GameUIControl* gameUI) { _gameUI = engine::Ref<GameUIControl>(gameUI); }
+
+void GameControl::SetViewCamera(engine::Camera* camera) { _viewCamera = engine::Ref<engine::Camera>(camera); }
+
+engine::Camera* GameControl::viewCamera() const { return _viewCamera.Get(); }
+
 void GameControl::OnDestroy() {
     DeleteState(true);
     if (instance == this) instance = nullptr;
 }
-
-GameUIControl* GameControl::board() const { return GameUIControl::instance; }
 
 TurnState GameControl::Parent(TurnState s) {
     switch (s) {
@@ -108,16 +120,39 @@ struct TurnEvent : engine::fsm::Event {
     const VXEvent& event;
 };
 
+engine::fsm::State** GameControl::StateSlot(TurnState state) {
+    switch (state) {
+        case S::Managing_Game: return &m_Managing_Game;
+        case S::Playing_Game: return &m_Playing_Game;
+        case S::Start_Ani: return &m_Start_Ani;
+        case S::Equip_Item: return &m_Equip_Item;
+        case S::Start_Falling: return &m_Start_Falling;
+        case S::Waiting_Swap: return &m_Waiting_Swap;
+        case S::Waiting_Match: return &m_Waiting_Match;
+        case S::Bursting: return &m_Bursting;
+        case S::Falling: return &m_Falling;
+        case S::ReadyForNextTurn: return &m_ReadyForNextTurn;
+        case S::Waiting_Result: return &m_Waiting_Result;
+        case S::Using_Item: return &m_Using_Item;
+        case S::Shuffle_Block: return &m_Shuffle_Block;
+        case S::Using_PuzzleSkill: return &m_Using_PuzzleSkill;
+        default: return nullptr;
+    }
+}
+
+engine::fsm::State* GameControl::StateHandle(TurnState state) {
+    engine::fsm::State** slot = StateSlot(state);
+    return slot ? *slot : _machine.Top();
+}
+
 void GameControl::CreateState() {
     _statesExist = true;
-    if (_machineStates[static_cast<size_t>(S::Managing_Game)]) return;
-    _machineStates[static_cast<size_t>(S::Top)] = _machine.Top();
+    if (m_Managing_Game) return;
     // Parents come before their children in the enumeration.
     for (int i = static_cast<int>(S::Managing_Game); i <= static_cast<int>(S::Using_PuzzleSkill); ++i) {
         const TurnState state = static_cast<TurnState>(i);
-        _machineStates[static_cast<size_t>(i)] = _machine.CreateState(
-            std::string(Name(state)), _machineStates[static_cast<size_t>(Parent(state))],
-            [this, state](const engine::fsm::Event& e) {
+        *StateSlot(state) = _machine.CreateState(
+            std::string(Name(state)), StateHandle(Parent(state)), [this, state](const engine::fsm::Event& e) {
                 using engine::fsm::Reply;
                 switch (e.signal) {
                     case engine::fsm::kEntrySignal:
@@ -143,7 +178,7 @@ void GameControl::Dispatch(const VXEvent& e) {
 // transition to the current state exits and re-enters it.
 void GameControl::TransitionTo(TurnState target) {
     if (!_statesExist) return;
-    _machine.Transition(_machineStates[static_cast<size_t>(target)]);
+    _machine.Transition(StateHandle(target));
 }
 
 void GameControl::Enter(TurnState s) {
@@ -404,8 +439,16 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                 if (isFallingEnded || CheckTransitBurst()) return true;
                 isFallingEnded = true;
                 TransitionTo(S::ReadyForNextTurn);
-                // TODO(puzzle): the sushi and fishing exceptions wait for their effects.
-                Dispatch(Sig::CHECK_CLEAR_SIG);
+                // A sushi being made or a fish being caught holds the check: the sushi's end
+                // (CheckFallBlock) or the vanished hole (EndMissionEff) moves the turn on.
+                auto* b = board();
+                const MissionType goal = b ? b->missionType() : MissionType::None;
+                const bool sushiWait =
+                    goal == MissionType::MakeSushi && b->skipTurnProcess && SushiBlock::sushiMakeAni() >= 1;
+                const bool fishWait =
+                    goal == MissionType::Fishing &&
+                    (missionControl.IsMissionUpdating() || (b->skipTurnProcess && FishingHole::fishingHoleAni >= 1));
+                if (!sushiWait && !fishWait) Dispatch(Sig::CHECK_CLEAR_SIG);
                 return true;
             }
             if (e.sig == Sig::TOBBO_MOVE_SIG) {
@@ -638,8 +681,8 @@ void GameControl::AfterEndActions() {
     if (_state != S::ReadyForNextTurn) return;
     auto* b = board();
     // The combo reward burst the whole board: the turn bursts, falls and refills first.
-    if (b->skillComboBurst) {
-        b->skillComboBurst = false;
+    if (b->comboBurstBoard) {
+        b->comboBurstBoard = false;
         TransitionTo(S::Bursting);
         return;
     }
@@ -666,9 +709,13 @@ void GameControl::AfterRailStep(bool railMoved) {
 
 void GameControl::TurnDecision() {
     auto* b = board();
+    if (b->missionType() == MissionType::Fishing) b->SetFishingHoleWaitingState();
     const bool bombExploded = b->IsBombExplode();
-    // TODO(puzzle): the tower mode does not fail at 0 moves before a plus-move was used.
-    if (b->turnCount() == 0 || bombExploded) {
+    // A tower floor reached with no moves left plays on until its plus-moves are granted (the
+    // pre-game show); a tower without plus-moves fails from then on like any stage.
+    const bool outOfMoves =
+        b->turnCount() == 0 && (b->stageType != kTowerStage || b->usedPlusMoveCount > 0 || _isSkillActivated);
+    if (outOfMoves || bombExploded) {
         b->UpdateBrokenMaterialCount();
         TransitionTo(S::Waiting_Result);
         Dispatch(Sig::MISSION_FAIL_SIG);
@@ -697,8 +744,8 @@ void GameControl::ClearRoad() {
     auto* b = board();
     b->HideHint();
     b->SetMaxCategory(7);
-    // A tower floor below the top goes straight on to the next floor.
-    if (b->stageType == kTowerStage && stageNo < kTowerFloors) {
+    // Tower floors below the tenth send nothing: the next floor follows.
+    if (b->stageType == kTowerStage && b->selectedStage <= kTowerLastFloor - 1) {
         Dispatch(Sig::NEXT_STAGE_SIG);
         return;
     }
@@ -718,6 +765,15 @@ void GameControl::ClearRoad() {
 void GameControl::FailRoad() {
     board()->HideHint();
     InputEnabled = false;
+    if (board()->stageType == kTowerStage) {
+        // The tower offers its continue three times in a run, then the run ends on the floor
+        // before.
+        if (failCount && failCount() > kTowerContinues)
+            RequestClearPankoroTowerEventStage(true);
+        else
+            StartRoutine(DelayedCall(kResultDelay, [this] { RequestEnterContinueItemShop(); }));
+        return;
+    }
     if (stageEditorPresent || board()->turnCount() > 0) {
         RequestFailStage();
         return;

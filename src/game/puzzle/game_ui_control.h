@@ -131,7 +131,7 @@ public:
     std::string remainTurnClip;
     int remainTurnClipPlays = 0;
     bool remainTurnEffShown = false;
-    void StopCoroutine();
+    void StopRoutines();
     void StopGame();
     void UpdateBoundary();
     void UpdateBoundary(BoardTile* tile, bool updateAdjacentTiles);
@@ -258,8 +258,9 @@ public:
     // matched cell (`lstBurst`, already out of `_hashBurst`) sweeps its column for StripeNS
     // (a run along a row) or its row for StripeEW. `block` is the run's last block.
     void ShowStripeEff(Block* block, const std::vector<BoardTile*>& lstBurst, FeatureCategory feature);
-    // Reserves a burst's hits on the colour-keyed fixtures among `normalTiles`.
-    static void ReserveFixtureHits(const std::vector<BoardTile*>& normalTiles, const std::vector<Category>& colours);
+    // Reserves a sweep's or an area's hits on the colour-keyed fixtures of its Normal cells
+    // (colour stones, square stones and pinwheels by colour, jewel boxes their last jewel).
+    static void ReserveSweptFixtures(const std::vector<BoardTile*>& normalTiles, const std::vector<Category>& colours);
     // Hits the dust collected beside a sweep or an area, once each, and forgets it.
     void CheckAdjacentDust();
     // Knocks the blocks of `cells` away from `center` (up to `max` cells off).
@@ -272,8 +273,8 @@ public:
 
     // ---- turn-end pass (board_turn_end) --------------------------------------------------------
     void CheckEndAction(std::function<void()> next);
-    // Set by the end-of-turn chain when the combo reward burst the whole board.
-    bool skillComboBurst = false;
+    // The end actions' skill combo burst the whole board: the turn goes back to bursting.
+    bool comboBurstBoard = false;
     void CheckTurnEndAction();
     void ProcessTurn();
     void UpdateBrokenMaterialCount();
@@ -322,12 +323,12 @@ public:
     int stageType = 1;             // ZELT_StageType of the running stage
     bool stageEditorList = false;  // the stage editor's list screen is open: no curtain
     engine::Vec3 turnPosition{0, 0, 0};
-    engine::Ref<engine::Node> _mainCamera;
+    engine::Ref<engine::Node> mainCamera;
     // The stage effects over the board (scene objects, built with the scene).
     engine::Ref<GameClearEff> _gameClearEff;
     engine::Ref<GameFailEff> _gameFailEff;
     engine::Ref<GameComboEffect> _gameComboEff;
-    engine::Ref<PopcornTimeEff> _popcornTimeEff;
+    engine::Ref<PopcornTimeEff> popcornTimeEff;
     engine::Ref<engine::Node> _canNotMove;  // the no-move banner of the shuffle
     // The combo banner of a third, sixth, ... match in one move; whether it still plays.
     void ShowComboEff();
@@ -335,6 +336,8 @@ public:
     float highlightAlpha = 0;
     bool remainTurnHighlighted = false, popcornTimeShown = false;
     std::string moveCountClip;  // the move counter's clip while the bonus runs
+    // The effect over the move counter ("move1" to "move3" loop on it), set by the display.
+    engine::Ref<engine::Node> remainTurnEff;
 
     // ---- tile gimmicks at the turn's end (board_gimmicks) ------------------------------------
     // Spreads dust once unless some was cleaned this turn; true when a cell got dust.
@@ -345,11 +348,11 @@ public:
     // Pours batter on the empty plates under every found match, or of two cells.
     void CheckWaffle();
     void CheckWaffle(BoardTile* lhs, BoardTile* rhs);
-    // The first turn-end step: plates of fully mixed groups become waffles and bake.
+    // The first turn-end step: plates of fully mixed groups become waffles at once, then show
+    // diagonal by diagonal (`_makeWaffle`, largest row - column first, 0.05 s apart).
     engine::Routine CheckWaffleMixed();
-    // The bake show of the plates that became waffles: one diagonal at a time, largest
-    // row - column first.
     engine::Routine _makeWaffle(std::vector<engine::Ref<Waffle>> lstChanged);
+    static constexpr double kWaffleDiagonalWait = 0.05;
     // The burst step: the cells whose connectable heart tile was hit join the heart path.
     void EquipHeartTiles();
     // The turn-end step of fishing holes: each moves on once; true when any did.
@@ -594,9 +597,9 @@ public:
     std::vector<MatchList> _lstBreakable;
     OrderedSet<TileRef> _hashBurst;
     std::vector<BlockRef> _lstRearrange;
-    std::list<TileRef> _lstRemainPopBlocks;
+    std::list<TileRef> lstRemainPopBlocks;
     std::vector<TileRef> _lstMove;
-    std::vector<BlockRef> _lstBurstMaterial;
+    std::vector<BlockRef> lstBurstMaterial;
     std::map<int, std::vector<TileRef>> _dicMove;  // keyed by fall priority, walked in key order
     OrderedSet<BlockRef> _hashBlockJustMade;
     OrderedSet<TileRef> _hashTileToBurst, _hashAdjacentTileFeature, _hashAdjacentDust, _hashIgoreTileFeature;
@@ -797,10 +800,10 @@ public:
     void SetFishingHoleWaitingState();
     static FeatureCategory ResolveStripe(FeatureCategory kind);
     // Where trails start: the move counter, and the friend character of the background.
-    engine::Node* remainTurn() const { return _remainTurn.Get(); }
+    engine::Node* remainTurn() const { return _remainTurnBG.Get(); }
     engine::Node* anchorFriends() const { return _anchorFriends.Get(); }
     void SetTrailSources(engine::Node* remainTurn, engine::Node* anchorFriends, engine::Node* skillAnchor) {
-        _remainTurn = engine::Ref<engine::Node>(remainTurn);
+        _remainTurnBG = engine::Ref<engine::Node>(remainTurn);
         _anchorFriends = engine::Ref<engine::Node>(anchorFriends);
         _puzzleSkillAnchor = engine::Ref<engine::Node>(skillAnchor);
     }
@@ -831,7 +834,9 @@ private:
     StageGameItemSId _selectItemType = StageGameItemSId::Unused;
     int _hightlightCount = 0;
     engine::RoutineHandle _tweenCurtain;
-    engine::Ref<engine::Node> _remainTurn, _anchorFriends, _puzzleSkillAnchor;
+    // The move counter's background (where trails and the added moves show), the friend
+    // character's anchor and the puzzle character's skill anchor.
+    engine::Ref<engine::Node> _remainTurnBG, _anchorFriends, _puzzleSkillAnchor;
     engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon, _missionItem;
     std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
     // The point boards and their labels.
@@ -869,7 +874,10 @@ private:
     engine::Routine _absorbBlock(BlockRef block, engine::Vec3 target);
     engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);
     engine::Routine _burstAllBlocks(TileRef lhs, bool isMaterial);
-    engine::Routine _burstWheel(bool jewel);
+    engine::Routine _burstWheel();
+    engine::Routine _burstJewel();
+    // The pinwheel's and the jewel box's clear: the pooled clear effect, then the whole board.
+    engine::Routine _burstFixtureClear(std::string pool, std::string clip);
     static constexpr float kWheelClearLead = 0.2f;  // the board bursts this long before the clear clip ends
     engine::Routine _checkMoveRail(std::function<void(bool)> completer);
     engine::Routine _setEmptyRail(TileRef tile);

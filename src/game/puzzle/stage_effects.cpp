@@ -357,6 +357,8 @@ void PopcornTimeEff::HidePopcornTimeEff() { node().SetActive(false); }
 
 float PopcornTimeEff::Length() const { return _popcornTimeAni ? _popcornTimeAni->Length(kClip) : 0.0f; }
 
+bool PopcornTimeEff::IsPlaying() const { return _popcornTimeAni && _popcornTimeAni->IsPlaying(kClip); }
+
 // ---- back light ------------------------------------------------------------------------------
 
 void BackLightEff::Awake() { _ani = PlayerOf(&node()); }
@@ -440,7 +442,7 @@ void BuildStageEffects(engine::Node& root, GameUIControl& board) {
     board._gameClearEff = engine::Ref<GameClearEff>(clear->GetComponent<GameClearEff>());
     board._gameFailEff = engine::Ref<GameFailEff>(fail->GetComponent<GameFailEff>());
     board._gameComboEff = engine::Ref<GameComboEffect>(combo->GetComponent<GameComboEffect>());
-    board._popcornTimeEff = engine::Ref<PopcornTimeEff>(popcorn->GetComponent<PopcornTimeEff>());
+    board.popcornTimeEff = engine::Ref<PopcornTimeEff>(popcorn->GetComponent<PopcornTimeEff>());
 }
 
 void ShowStageEffectArt(engine::Node& root) {

@@ -119,6 +119,7 @@ public:
     void ShowPopcornTimeEff();
     void HidePopcornTimeEff();
     float Length() const;
+    bool IsPlaying() const;
 
 private:
     engine::SpriteRenderer* _popcornTimeText = nullptr;

@@ -269,12 +269,11 @@ void GameHUD::UpdateMovePanel() {
     _moves->SetColor(tint);
 }
 
-// The board names the clip of its leftover-moves loop ("move1" to "move3"); none when it ends.
+// The board plays its leftover-moves loop ("move1" to "move3") on the effect itself. The
+// level label follows the board's (a tower's next floor changes it in place).
 void GameHUD::UpdateRemainTurnEff() {
-    if (!_remainTurnEff || _board->moveCountClip == _moveClipShown) return;
-    _moveClipShown = _board->moveCountClip;
-    _remainTurnEff->SetActive(!_moveClipShown.empty());
-    if (!_moveClipShown.empty()) puzzle::PlayEffectClip(_remainTurnEff, _moveClipShown);
+    if (_remainTurnEff && !_board->remainTurnEff) _board->remainTurnEff = engine::Ref<engine::Node>(_remainTurnEff);
+    if (_stage && !_board->levelText.empty() && _stage->Text() != _board->levelText) _stage->SetText(_board->levelText);
 }
 
 std::string GameHUD::ScoreText() const { return _score ? _score->Text() : std::string(); }

@@ -75,7 +75,6 @@ private:
     void BuildBottomBoard();
     engine::Node* _missionInfo = nullptr;
     engine::Node* _remainTurnEff = nullptr;
-    std::string _moveClipShown;
     void UpdateRemainTurnEff();
     static constexpr const char* kOpenBalloonClip = "openSkillBallon";
     static constexpr const char* kCloseBalloonClip = "closeSkillBallon";

@@ -21,7 +21,7 @@ constexpr const char* kArtFolder = "Assets/AssetBundles/Board_Atlas/";
 constexpr const char* kSoundFolder = "Assets/AssetBundles/Sound/";
 constexpr const char* kRigFolder = "Assets/AssetBundles/Game_Data/";
 // The cut-out effects of the bursts: the stripe's sunglasses, the ribbon's cap, the Specials'.
-constexpr const char* kEffectRigs[] = {"sunglass_effect", "cap_effect", "vix_effect"};
+constexpr const char* kEffectRigs[] = {"fx_sunglass", "fx_cap", "fx_vix"};
 
 struct State {
     engine::AtlasPtr blocks, title, kit, gimmicks, icons, effects;

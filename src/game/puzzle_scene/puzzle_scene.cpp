@@ -147,7 +147,14 @@ void PuzzleScene::Awake() {
         _control->pointer = [] {
             return puzzle::GameControl::Pointer{engine::Input::GetMouseButton(0), engine::Input::MousePosition()};
         };
-        _control->screenToBoard = [this](Vec2 screen) { return ScreenToBoard(screen); };
+        _control->SetGameUI(_board);
+        _control->SetViewCamera(_camera);
+        _control->loadStageFile = [](int mode, int stageNo) {
+            return ReadStageFile(stageNo, static_cast<ZELT_StageType>(mode));
+        };
+        _control->failCount = [] { return StageFlow::Data().gameFailCount; };
+        _control->resetFailCount = [] { StageFlow::Data().gameFailCount = 1; };
+        if (_board && _camera) _board->mainCamera = engine::Ref<engine::Node>(&_camera->node());
         _control->onStageEnd = [this](puzzle::StageResult) {
             // A stage that ends with no result screen (an event family, a tool) goes home.
             if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());

@@ -18,6 +18,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/reflect.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "game/core/user_types.h"
@@ -46,6 +47,7 @@ public:
     static constexpr float DEFAULT_SCREEN_WIDTH = 1136, DEFAULT_SCREEN_HEIGHT = 640, DEFAULT_SCREEN_RATIO = 1.775f;
 
     // The common root, made on first use from its template (built in code here).
+    static void Describe(engine::Type<VXCommon>& type);
     static VXCommon* instance();
     // The root when it exists; never makes one.
     static VXCommon* Existing() { return s_instance.Get(); }

@@ -90,7 +90,7 @@ TEST(EventStateManagerTest, OwnMusicEventsAndClear) {
     }
     EventStateManager::customEventType = "UIRoomDeco";
     EventStateManager::Clear();
-    EXPECT_EQ(EventStateManager::eventType, Velmor::Enum::NONE);
+    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
     EXPECT_TRUE(EventStateManager::customEventType.empty());
 }
 
@@ -108,32 +108,37 @@ protected:
         host = scene->CreateRoot("World")->AddComponent<engine::UILabel>();
         user = scene->CreateRoot("User")->AddComponent<UserDataManager>();
         ASSERT_TRUE(UIManager::instance());
-        EventStateManager::ClearReturns();
+        saved = EventStateManager::Registered();
         EventStateManager::Clear();
     }
     void TearDown() override {
-        EventStateManager::ClearReturns();
+        EventStateManager::Registered() = saved;
         EventStateManager::Clear();
         engine::Engine::Shutdown();
     }
-    // Runs the return to its end; false when it is still waiting after a minute.
-    bool Return() {
+    // Runs the return to its end; false when it is still waiting after `ticks` quarter seconds.
+    bool Return(int ticks = 240) {
         bool done = false;
         auto run = [](bool* flag) -> engine::Routine {
             co_await EventStateManager::ShowEventPopup();
             *flag = true;
         };
         host->StartRoutine(run(&done));
-        for (int i = 0; i < 240 && !done; ++i) {
+        for (int i = 0; i < ticks && !done; ++i) {
             clock->Advance(0.25);
             engine::Engine::Tick(0.25f);
         }
         return done;
     }
     void Entry(int type, const char* name) {
-        EXPECT_TRUE(EventStateManager::RegisterReturn(type, {[this, name] { opened.push_back(name); }, ""}));
+        EXPECT_TRUE(EventStateManager::RegisterReturn(type, {[this, name] {
+                                                                 opened.push_back(name);
+                                                                 return true;
+                                                             },
+                                                             ""}));
     }
 
+    EventStateManager::Returns saved;
     engine::VirtualClock* clock = nullptr;
     engine::Scene* scene = nullptr;
     engine::Component* host = nullptr;
@@ -143,24 +148,35 @@ protected:
 
 TEST_F(EventReturnTest, TypedScreenFirstThenTheNamedOneThenTheRecordIsEmpty) {
     Entry(2002700, "accumulate");
-    EXPECT_TRUE(
-        EventStateManager::RegisterCustomReturn("UIEventBlockCollect", {[this] { opened.push_back("exchange"); }, ""}));
+    EXPECT_TRUE(EventStateManager::RegisterCustomReturn("UIEventBlockCollect", {[this] {
+                                                                                    opened.push_back("exchange");
+                                                                                    return true;
+                                                                                },
+                                                                                ""}));
     EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(2002700));
     EventStateManager::customEventType = "UIEventBlockCollect";
     ASSERT_TRUE(Return());
     EXPECT_EQ(opened, (std::vector<std::string>{"accumulate", "exchange"}));
-    EXPECT_EQ(EventStateManager::eventType, Velmor::Enum::NONE);
+    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
     EXPECT_TRUE(EventStateManager::customEventType.empty());
 }
 
 TEST_F(EventReturnTest, TypesAndNamesOutsideTheTableOpenNothingAndAreCleared) {
-    EXPECT_FALSE(EventStateManager::RegisterReturn(2000600, {[this] { opened.push_back("triple"); }, ""}));
-    EXPECT_FALSE(EventStateManager::RegisterCustomReturn("UISomewhere", {[this] { opened.push_back("x"); }, ""}));
+    EXPECT_FALSE(EventStateManager::RegisterReturn(2000600, {[this] {
+                                                                 opened.push_back("triple");
+                                                                 return true;
+                                                             },
+                                                             ""}));
+    EXPECT_FALSE(EventStateManager::RegisterCustomReturn("UISomewhere", {[this] {
+                                                                             opened.push_back("x");
+                                                                             return true;
+                                                                         },
+                                                                         ""}));
     EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(2000600));
     EventStateManager::customEventType = "UISomewhere";
     ASSERT_TRUE(Return());
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(EventStateManager::eventType, Velmor::Enum::NONE);
+    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
     EXPECT_TRUE(EventStateManager::customEventType.empty());
 }
 
@@ -174,6 +190,20 @@ TEST_F(EventReturnTest, BingoMarksThePlayedCellOfItsBoard) {
     EXPECT_EQ(opened, std::vector<std::string>{"bingo"});
     UIBingoEvent::bingoSetNum = 1;
     UIBingoEvent::preStage = 0;
+}
+
+// Every screen of the table has its entry (the ladder's start popup and the decoration room
+// register beside their own code); one whose screen is not built opens nothing and the town
+// entry goes on in the same frame.
+TEST_F(EventReturnTest, EveryEventScreenIsRegisteredAndAnUnbuiltOneIsPassedAtOnce) {
+    for (const auto& row : EventStateManager::kReturnScreens)
+        if (row.type != 2002500) EXPECT_TRUE(EventStateManager::HasReturn(row.type)) << row.screen;
+    EXPECT_TRUE(EventStateManager::HasCustomReturn("UIEventBlockCollect"));
+    EventStateManager::SetEventType(Velmor::Enum::UNIVERSE_STAGE);
+    EventStateManager::customEventType = "UIEventBlockCollect";
+    ASSERT_TRUE(Return(1));
+    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
+    EXPECT_TRUE(EventStateManager::customEventType.empty());
 }
 
 TEST(EventStateManagerTest, EveryReturnScreenHasItsTemplate) {

@@ -95,7 +95,7 @@ TEST_F(EventStageScreens, TilviStagesGoOnFromTheirClearScreen) {
     EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Event Stage 1");
     PlayAndClear();
     EXPECT_EQ(User().GetHeartCount(), 4);  // one start for three taps
-    EXPECT_EQ(EventStateManager::eventType, Velmor::Enum::TILVI_STAGE);
+    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::TILVI_STAGE);
     auto* clear = UIResultClearEventStage::instance;
     ASSERT_TRUE(clear);
     EXPECT_TRUE(clear->GetControl("Button_NextStage")->ActiveInHierarchy());
@@ -138,7 +138,7 @@ TEST_F(EventStagesLastHeart, FreeStagesStartWithoutHeartsAndOthersOpenTheHeartSh
     Tap(UIGameStart::instance, "Button_Play");
     ASSERT_TRUE(Idle());
     EXPECT_NE(StageFlow::Data().StageUniqueID, play);
-    EXPECT_EQ(EventStateManager::eventType, Velmor::Enum::CARTOON_STAGE);
+    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::CARTOON_STAGE);
 }
 
 TEST_F(EventStageScreens, ABingoTileIsPlayedAsItsStageAcrossTheBoards) {

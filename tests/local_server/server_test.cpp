@@ -20,6 +20,7 @@
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
 #include "content/Character.pb.h"
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Mail.pb.h"
 #include "content/Mission.pb.h"
@@ -644,4 +645,71 @@ TEST_F(ServerTest, AQuestReportOnAPlayerWithoutAPurseOrArticlesRecordsTheQuest) 
     ASSERT_EQ(state["quests"].size(), 1u);
     EXPECT_EQ(state["quests"][0].value("quest", 0), 1010102);
     EXPECT_TRUE(state["articles"].contains("7"));
+}
+
+// A first clear that opens a stage is announced at the next town entry and only there; the
+// treasure basket climbs a step with each clear, gives its bonus to the next start, and
+// falls back when a stage is failed.
+TEST_F(ServerTest, TheTownEntryAnnouncesAnOpenedStageOnceAndTheBasketClimbsAndFalls) {
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"player", {{"stage", 25}, {"lastStage", 25}, {"mainStageCount", 60}, {"purse", {{"hp", 5}}}}},
+         {"events", {{{"type", "TREASURE_BASKET"}, {"lessThanStageNo", 40}}}}});
+    std::string token = Login("bea");
+    int32_t seq = 10;
+    auto find = [](const Reply& r, auto& out) {
+        bool found = false;
+        for (auto& [code, bytes] : r.messages)
+            if (code == GetMsgCode<std::decay_t<decltype(out)>>()) found = out.ParseFromString(bytes);
+        return found;
+    };
+    auto enterIsNew = [&] {
+        Game::MainStageSyncPush sync;
+        EXPECT_TRUE(find(Send(World::EnterWorldReq(), ++seq, "bea", token), sync));
+        return sync.isnew();
+    };
+    auto readyStep = [&](int stage) {
+        Game::ReadyMainStageReq ready;
+        ready.set_stageno(stage);
+        Event::TreasureBasketEvent_ReadyPush basket;
+        EXPECT_TRUE(find(Send(ready, ++seq, "bea", token), basket));
+        EXPECT_EQ(basket.lessthanstageno(), 40);
+        return basket.curstep();
+    };
+    // Starts the stage; the bonus step it brings (0: none) and the play's id.
+    auto start = [&](int stage) {
+        Game::StartMainStageReq req;
+        req.set_stageno(stage);
+        Reply r = Send(req, ++seq, "bea", token);
+        Game::StartMainStageRes res;
+        EXPECT_TRUE(find(r, res));
+        Event::TreasureBasketEvent_ActivePush active;
+        return std::make_pair(find(r, active) ? active.curstep() : 0, res.stageuid());
+    };
+    auto clear = [&](int stage, int64_t uid) {
+        Game::ClearMainStageReq req;
+        req.set_stageno(stage);
+        req.set_stageuid(uid);
+        EXPECT_EQ(Send(req, ++seq, "bea", token).error.errcode(), Error::OK);
+    };
+
+    EXPECT_FALSE(enterIsNew());
+    EXPECT_EQ(readyStep(25), 0);
+    auto [bonus, uid] = start(25);
+    EXPECT_EQ(bonus, 0);
+    clear(25, uid);
+    EXPECT_TRUE(enterIsNew());
+    EXPECT_FALSE(enterIsNew());
+    EXPECT_EQ(readyStep(26), 1);
+    std::tie(bonus, uid) = start(26);
+    EXPECT_EQ(bonus, 1);
+    Game::FailMainStageReq fail;
+    fail.set_stageno(26);
+    fail.set_stageuid(uid);
+    EXPECT_EQ(Send(fail, ++seq, "bea", token).error.errcode(), Error::OK);
+    EXPECT_EQ(readyStep(26), 0);
+    // A replay of a cleared stage opens nothing.
+    std::tie(bonus, uid) = start(25);
+    clear(25, uid);
+    EXPECT_FALSE(enterIsNew());
+    EXPECT_EQ(readyStep(26), 1);
 }

@@ -4,11 +4,14 @@
 #include <stdexcept>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
@@ -194,3 +197,28 @@ void FPSDisplay::Update() {
 MABREL_COMPONENT(RowController)
 MABREL_COMPONENT(ValueInputPopupController)
 MABREL_COMPONENT(FPSDisplay)
+
+// ---- sprite sheet check ------------------------------------------------------------------------
+
+void Test::Describe(engine::Type<Test>& type) { type.Field("sr", &Test::sr).Field("spriteIndex", &Test::spriteIndex); }
+
+void Test::Awake() {
+    engine::SpriteRenderer* renderer = GetNode()->GetComponent<engine::SpriteRenderer>();
+    if (!renderer) renderer = GetNode()->AddComponent<engine::SpriteRenderer>();
+    sr = engine::Ref<engine::SpriteRenderer>(renderer);
+}
+
+bool Test::OnValidate() {
+    if (!scd || spriteIndex < 0 || static_cast<size_t>(spriteIndex) >= scd->Frames().size()) return false;
+    engine::Log::Info("valid");
+    const engine::TexturePtr& texture = scd->GetTexture();
+    const engine::Vec2 size = texture ? texture->Size() : engine::Vec2(0);
+    made = engine::AtlasFrame{};
+    made.name = "whole";
+    made.rect = {0, 0, size.x, size.y};
+    made.size = size;
+    made.pivot = {0, 0};
+    return true;
+}
+
+MABREL_COMPONENT(Test)

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/render/atlas.h"
 #include "engine/values/ordered_map.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ class Type;
 class UIButton;
 class UIInput;
 class UILabel;
+class SpriteRenderer;
 }  // namespace engine
 
 class PersistantDataController {
@@ -132,4 +134,20 @@ public:
 
 private:
     float deltaTime = 0;
+};
+
+// A tester's check of a sprite sheet: given a sheet and an index, the tools validate the pair
+// and cut a sprite of the sheet's whole picture from its bottom-left corner.
+class Test : public engine::Component {
+public:
+    static void Describe(engine::Type<Test>& type);
+    void Awake() override;
+    // The tools' check after the fields were edited; true (logged "valid") when `scd` holds a
+    // sprite at `spriteIndex`, and then `made` is the cut.
+    bool OnValidate();
+
+    engine::Ref<engine::SpriteRenderer> sr;
+    engine::AtlasPtr scd;
+    int spriteIndex = 0;
+    engine::AtlasFrame made;
 };

@@ -64,7 +64,7 @@ std::string NetworkControl::url() {
     switch (MyApplication::phase) {
         case ApplicationPhase::STAGING:
         case ApplicationPhase::RELEASE:
-            return engine::Format("{0}/{1}", PlatformManager::instance().gameServerUrl(), serverVersion());
+            return engine::Format("{0}/{1}", PlatformManager::instance().GameServerUrl(), serverVersion());
         case ApplicationPhase::INHOUSE:
             return std::string("http://") + kDevServerHost + ":10000/velmor/" + serverVersion();
         default: return std::string("http://") + kDevServerHost + ":10001/velmor/" + serverVersion();

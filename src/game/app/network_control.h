@@ -22,6 +22,9 @@
 #include "game/net/network_manager.h"
 
 namespace Velmor {
+namespace Struct {
+class SecretTool;
+}
 #define MABREL_PUSH(ns, name, handler) \
     namespace ns {                     \
     class name;                        \
@@ -83,8 +86,9 @@ public:
     void OnError(int32_t errorCode, const std::string& key, const std::string& systemMsg, std::function<void()> answer);
     void OnFatalError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
                       std::function<void()> answer);
-    void OnStartDelay(float elapseSec, float timeoutSec);
-    void OnEndDelay(float elapseSec, float timeoutSec);
+    // The client passes its own time-out; the log shows this component's.
+    void OnStartDelay(float elapseSec, float reqestTimeoutSec);
+    void OnEndDelay(float elapseSec, float reqestTimeoutSec);
 
     size_t RegisteredPushCount() const { return _registered; }
 
@@ -98,6 +102,9 @@ public:
         static std::vector<NoticeInfo> notices;
         return notices;
     }
+
+    // The quests' acquisition banner for a secret tool (the quests install it).
+    static inline std::function<void(const Velmor::Struct::SecretTool&)> s_onSecretToolAcquired;
 
     // The town's bonus decorations take the server's equipped list (the town sets it).
     static inline std::function<void(const Velmor::World::HeartTreeDecoPush&)> s_onHeartTreeDecoPush;
@@ -133,7 +140,7 @@ private:
     void RegistAppliedPushes();
 
     size_t _registered = 0;
-    // Observers of cached types, by message type; the cache itself (`cachedMessage`) is the
+    // Observers of cached types, by message type; the cache itself (cachedMessage) is the
     // core's PushCache, which the player state reads too.
     static inline std::map<std::string, std::vector<engine::Callback<>>> messageObserver;
     static inline bool s_created = false;

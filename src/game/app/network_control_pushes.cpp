@@ -186,12 +186,12 @@ void NetworkControl::OnNoticePush(const Velmor::System::NoticePush& push) {
     }
 }
 void NetworkControl::OnSecretToolAcquisitionPush(const Velmor::Mission::SecretToolAcquisitionPush& push) {
+    // A character tool waits for the gacha's reveal; a deco tool shows at the next frame.
     float wait = push.secrettool().tooltype() == Velmor::Enum::CHARACTER_TOOL ? 2.5f : 0.0f;
     Extension::DelayInvoke(
         this,
-        [] {
-            // TODO(game/quest): UIManager.CreateUINow("UI_AlertSecretTool") and UIAlertSecretTool.SetInfo.
-            engine::Log::Info("secret tool acquired");
+        [tool = push.secrettool()] {
+            if (s_onSecretToolAcquired) s_onSecretToolAcquired(tool);
         },
         wait);
 }

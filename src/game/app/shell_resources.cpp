@@ -9,6 +9,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
+#include "game/app/shell_widgets.h"
 #include "game/content/resource_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
@@ -74,6 +75,8 @@ void InstallResourceSources() {
         else
             engine::Log::Missing("atlas", sheet);
     }
+    // The boot sheet draws the common root's overlay and busy icon.
+    if (auto boot = shell::BootAtlas()) engine::UIResources::AddAtlas("boot", boot);
 }
 
 int RegisterBundleAtlases() {

@@ -21,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/events.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_root.h"
 #include "engine/values/text.h"
@@ -62,10 +63,13 @@ constexpr int kIconOrder = 1600;
 }  // namespace
 
 namespace {
-// The common template "Prefabs_UI/VXCommon", built in code: a root with its UI camera, the
-// loading overlay (a dimmer with a turning spinner) and the busy icon. One camera draws every
-// layer, so the template has no popup or common camera of its own.
-Node* InstantiateCommonTemplate() {
+constexpr const char* kCommonTemplate = "Prefabs_UI/VXCommon";
+// The overlay's blocker when the root has no overlay of its own: white at half strength.
+constexpr const char* kBlockerColor = "#FFFFFF7F";
+
+// The same root as the built-in template, for runs without the built-in resources (tests and
+// tools).
+Node* BuildCommonRoot() {
     Node* root = engine::Scenes::Persistent().CreateRoot("VXCommon");
     root->AddChild("Camera");
     Node* loading = root->AddChild("Loading");
@@ -83,6 +87,14 @@ Node* InstantiateCommonTemplate() {
     return root;
 }
 
+// The built-in common template; its creation sets the instance.
+Node* InstantiateCommonTemplate() {
+    if (engine::Templates::Load(kCommonTemplate))
+        if (Node* made = engine::Templates::Instantiate(kCommonTemplate, nullptr)) return made;
+    engine::Log::Info("{} is not built in: the common root is made in code", kCommonTemplate);
+    return BuildCommonRoot();
+}
+
 // A component registered by a library the shell does not link (tutorials, quests): the
 // existing one when some object carries it, else a new one on `holder`.
 engine::Component* ExistingOrNew(const char* typeName, Node* holder) {
@@ -94,6 +106,9 @@ engine::Component* ExistingOrNew(const char* typeName, Node* holder) {
     return holder->AttachComponent(type->create());
 }
 }  // namespace
+
+void VXCommon::Describe(engine::Type<VXCommon>&) {}
+MABREL_COMPONENT(VXCommon)
 
 VXCommon* VXCommon::instance() {
     if (VXCommon* held = s_instance.Get()) return held;
@@ -249,7 +264,9 @@ void VXCommon::BuildOverlay() {
             sprite->SetAtlas(atlas);
             sprite->SetSpriteName("BlackScreen");
             sprite->SetDepth(0);
-            sprite->SetColor(engine::Color(1, 1, 1, 127 / 255.0f));  // "#FFFFFF7F"
+            engine::Color halfWhite;
+            engine::FieldText<engine::Vec4>::Parse(kBlockerColor, halfWhite);
+            sprite->SetColor(halfWhite);
             sprite->SetSize(Vec2(1136, 800));
         }
         blocker->AddComponent<engine::BoxCollider>()->SetSize(Vec2(1136, 800));

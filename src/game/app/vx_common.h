@@ -18,6 +18,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/reflect.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "game/core/user_types.h"
@@ -46,6 +47,7 @@ public:
     static constexpr float DEFAULT_SCREEN_WIDTH = 1136, DEFAULT_SCREEN_HEIGHT = 640, DEFAULT_SCREEN_RATIO = 1.775f;
 
     // The common root, made on first use from its template (built in code here).
+    static void Describe(engine::Type<VXCommon>& type);
     static VXCommon* instance();
     // The root when it exists; never makes one.
     static VXCommon* Existing() { return s_instance.Get(); }
@@ -248,6 +250,9 @@ public:
     PlayerFriendsInfo m_VisitPlayerFriendsInfo;
     // The quests' entry points, filled by the quest operations when the root makes them:
     // the pre-quest pass on entering the town, and the removal of every running quest.
+    // Sets the lobby's winter look (its decorations and music) when the town is entered
+    // with the winter-effect push cached; the lobby installs it.
+    static inline std::function<void()> setLobbyXmas;
     static inline std::function<engine::Routine()> questEnterWorld;
     static inline std::function<void()> questRemoveAll;
 

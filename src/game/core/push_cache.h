@@ -16,12 +16,12 @@ class PushCache {
 public:
     template <class T>
     static std::shared_ptr<T> Get() {
-        auto it = s_entries.find(T::descriptor()->full_name());
-        return it == s_entries.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+        auto it = cachedMessage.find(T::descriptor()->full_name());
+        return it == cachedMessage.end() ? nullptr : std::static_pointer_cast<T>(it->second);
     }
     template <class T>
     static void Set(std::shared_ptr<T> message) {
-        s_entries[T::descriptor()->full_name()] = std::move(message);
+        cachedMessage[T::descriptor()->full_name()] = std::move(message);
     }
     template <class T>
     static void Set(const T& message) {
@@ -29,16 +29,16 @@ public:
     }
     template <class T>
     static void Remove() {
-        s_entries.erase(T::descriptor()->full_name());
+        cachedMessage.erase(T::descriptor()->full_name());
     }
     // By the message's full name, for tables of push types (the lobby's post-login rows).
-    static bool Has(std::string_view fullName) { return s_entries.contains(std::string(fullName)); }
-    static void Remove(std::string_view fullName) { s_entries.erase(std::string(fullName)); }
-    static void Clear() { s_entries.clear(); }
-    static size_t Count() { return s_entries.size(); }
+    static bool Has(std::string_view fullName) { return cachedMessage.contains(std::string(fullName)); }
+    static void Remove(std::string_view fullName) { cachedMessage.erase(std::string(fullName)); }
+    static void Clear() { cachedMessage.clear(); }
+    static size_t Count() { return cachedMessage.size(); }
 
 private:
-    static inline std::map<std::string, std::shared_ptr<google::protobuf::Message>> s_entries;
+    static inline std::map<std::string, std::shared_ptr<google::protobuf::Message>> cachedMessage;
 };
 
 // A holder of one push of a type, for a feature that keeps its own (the cache above does not

@@ -31,6 +31,9 @@ struct UIStageClearPointNRoyalPassRewardEvent {
     static inline bool isOpenEvent = false;
     // TODO(game/events): true while the reward-pass screen is open.
     static bool IsScreenOpen() { return false; }
+    // TODO(game/events): sends the enter request and opens the screen on its answer. Until
+    // then no screen is on its way.
+    static bool RequestEnter() { return false; }
 };
 
 // ---- flags of the in-puzzle widgets --------------------------------------------------------------

@@ -6,7 +6,7 @@
 // The screens that can be returned to register their entry (which sends their enter
 // request and opens them on its answer) and their template name; a type without an entry
 // opens nothing. Everything here is inline so that the common root, below the events in
-// the library order, can run it.
+// the library order, can run it. The record lives in memory only, for the whole process.
 
 #include <functional>
 #include <map>
@@ -22,18 +22,21 @@
 
 struct EventStateManager {
     struct ReturnScreen {
-        std::function<void()> RequestEnter;
+        // Sends the screen's enter request (the screen opens on its answer); false when no
+        // screen is on its way, so that the return does not wait for it.
+        std::function<bool()> RequestEnter;
         std::string templateName;  // waited for on the popup layer
     };
 
-    static inline Velmor::Enum::EventType eventType = Velmor::Enum::NONE;
     // A screen without an event type of its own: "UIEventBlockCollect" or "UIRoomDeco".
     static inline std::string customEventType;
 
-    static void SetEventType(Velmor::Enum::EventType type) { eventType = type; }
+    // The typed event to return to; NONE for none.
+    static Velmor::Enum::EventType eventType() { return _eventType; }
+    static void SetEventType(Velmor::Enum::EventType type) { _eventType = type; }
     // False for the events whose screens play their own music.
     static bool isDefaultBGM() {
-        switch (static_cast<int>(eventType)) {
+        switch (static_cast<int>(_eventType)) {
             case 2000700:  // UNIVERSE_STAGE
             case 2001600:  // BINGO
             case 2002000:  // PANKORO_TOWER
@@ -43,15 +46,14 @@ struct EventStateManager {
         }
     }
     static void Clear() {
-        eventType = Velmor::Enum::NONE;
+        _eventType = Velmor::Enum::NONE;
         customEventType.clear();
     }
 
     // The screens returned to, by event type: the template waited for on the popup layer.
-    // A screen registers its entry (which sends its enter request and opens the screen on
-    // the answer) when its library loads; a row without an entry opens nothing yet.
-    // TODO(game/events): each event screen registers its entry as it is built; the
-    // continuous-clear ladder's start popup and the decoration room do so far.
+    // Every screen registers its entry (which sends its enter request and opens the screen
+    // on the answer) when its library loads: the event screens in event_returns.cpp, the
+    // continuous-clear ladder's start popup and the decoration room beside their code.
     struct ReturnRow {
         int type;
         const char* screen;
@@ -111,10 +113,16 @@ struct EventStateManager {
         return true;
     }
     static bool HasReturn(int type) { return returns().contains(type); }
-    // Forgets every entry (tests).
-    static void ClearReturns() {
-        returns().clear();
-        customReturns().clear();
+    static bool HasCustomReturn(const std::string& name) { return customReturns().contains(name); }
+
+    // Every registered entry; tests save and restore it around their own.
+    struct Returns {
+        std::map<int, ReturnScreen> typed;
+        std::map<std::string, ReturnScreen> custom;
+    };
+    static Returns& Registered() {
+        static Returns tables;
+        return tables;
     }
 
     // Reopens the remembered screens (the typed one first), each until the player closes it,
@@ -122,12 +130,12 @@ struct EventStateManager {
     // or it showed a message instead) is given up once no request is in flight any more, so
     // that entering the town goes on.
     static engine::Routine ShowEventPopup() {
-        if (eventType == Velmor::Enum::BINGO)
+        if (_eventType == Velmor::Enum::BINGO)
             if (auto* user = UserDataManager::instance())
                 UIBingoEvent::preStage = user->GetSelectStage() -
                                          UIBingoEvent::kCellsPerBoard * UIBingoEvent::bingoSetNum +
                                          UIBingoEvent::kCellsPerBoard;
-        if (auto it = returns().find(static_cast<int>(eventType)); it != returns().end()) co_await Open(it->second);
+        if (auto it = returns().find(static_cast<int>(_eventType)); it != returns().end()) co_await Open(it->second);
         if (auto it = customReturns().find(customEventType); it != customReturns().end()) co_await Open(it->second);
         Clear();
     }
@@ -136,16 +144,12 @@ struct EventStateManager {
     static constexpr float kGiveUpSeconds = 3.0f;
 
 private:
-    static std::map<int, ReturnScreen>& returns() {
-        static std::map<int, ReturnScreen> table;
-        return table;
-    }
-    static std::map<std::string, ReturnScreen>& customReturns() {
-        static std::map<std::string, ReturnScreen> table;
-        return table;
-    }
+    static inline Velmor::Enum::EventType _eventType = Velmor::Enum::NONE;
+
+    static std::map<int, ReturnScreen>& returns() { return Registered().typed; }
+    static std::map<std::string, ReturnScreen>& customReturns() { return Registered().custom; }
     static engine::Routine Open(ReturnScreen screen) {
-        if (screen.RequestEnter) screen.RequestEnter();
+        if (!screen.RequestEnter || !screen.RequestEnter()) co_return;
         auto* ui = UIManager::instance();
         if (!ui) co_return;
         float idle = 0;

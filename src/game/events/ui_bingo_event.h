@@ -9,4 +9,7 @@ struct UIBingoEvent {
     static inline int bingoSetNum = 1;
     // The cell (1..25) of the stage just played, shown when the screen opens again; 0 for none.
     static inline int preStage = 0;
+    // TODO(game/events): sends the enter request and opens the board on its answer. Until
+    // then no screen is on its way.
+    static bool RequestEnter() { return false; }
 };

@@ -37,6 +37,10 @@ public:
         return false;
     }
 
+    // TODO(game/events): sends the enter request and opens the screen on its answer. Until
+    // then no screen is on its way.
+    static bool RequestEnter() { return false; }
+
     // TODO(game/events): the event screen redraws its squad here as well.
     static void SetEquip(int position, CharacterRef character) {
         if (character)

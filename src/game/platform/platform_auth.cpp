@@ -179,7 +179,7 @@ std::string PlatformManager::metrovaVer() const {
 std::string PlatformManager::languageCode() const {
     return Orvane::OrEmpty(Or(Orvane::KitLibrary::Sdk(), &Orvane::OrvaneSDK::getUILanguageByCode));
 }
-std::string PlatformManager::gameServerUrl() const {
+std::string PlatformManager::GameServerUrl() const {
     return Orvane::OrEmpty(Or(Orvane::KitLibrary::Sdk(), &Orvane::OrvaneSDK::getGameServerUrl));
 }
 std::string PlatformManager::cdnServerUrl() const {
@@ -524,5 +524,5 @@ void PlatformManager::LogDiagnostics() const {
         rule, Orvane::OrEmpty(sdkVersion), Orvane::OrEmpty(Or(sdk, &Orvane::OrvaneSDK::getAppId)),
         Orvane::OrEmpty(Or(sdk, &Orvane::OrvaneSDK::getUUID)), languageCode(), rule, !userKey().empty(),
         Mask(accessToken()), userKey(), AuthProviderName(providerId()), providerKey(), Mask(providerToken()), rule,
-        gameServerUrl(), cdnServerUrl(), Mask(Orvane::OrEmpty(deviceToken)), rule);
+        GameServerUrl(), cdnServerUrl(), Mask(Orvane::OrEmpty(deviceToken)), rule);
 }

@@ -132,7 +132,7 @@ void PlatformManager::IABPurchase(const std::string& packageId, const std::strin
                                   const std::string& cpId, const std::string& productId,
                                   std::function<void(const std::string&)> isCompledted,
                                   std::function<void(const std::string&, int32_t)> isFailed) {
-    std::string serviceUrl = (s_serverUrl ? s_serverUrl() : gameServerUrl()) + "/billing/serviceURL";
+    std::string serviceUrl = (s_serverUrl ? s_serverUrl() : GameServerUrl()) + "/billing/serviceURL";
     std::string returnParam = MakeReturnParam(packageId, billingShopOrderId);
     std::string comment;
     auto billing = Orvane::KitLibrary::Service<Orvane::BillingService>();

@@ -99,7 +99,7 @@ public:
     std::string osVer() const;
     std::string metrovaVer() const;
     std::string languageCode() const;
-    std::string gameServerUrl() const;
+    std::string GameServerUrl() const;
     std::string cdnServerUrl() const;
 
     // ---- start-up and sign-in -----------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/app/game_root.h"
 #include "game/app/network_control.h"
 #include "game/app/screen_transitions.h"
 #include "game/app/sound_manager.h"
@@ -72,9 +73,8 @@ void BuildScene(engine::Scene& scene) {
     scaler->scalePolicy = GameUICamera::ScalePolicy::FIXED_HEIGHT;
     scaler->Rescale();
 
-    engine::Node* bg = scene.CreateRoot("GameBG");
-    bg->SetLocalPosition(Vec3(0, 0, 100));
-    bg->AddComponent<GameBGControl>();
+    // The scene's content template (the background) under its root.
+    scene.CreateRoot("GameRoot")->AddComponent<GameRoot>();
 
     engine::Node* pool = scene.CreateRoot("GamePool");
     pool->SetActive(false);
@@ -122,7 +122,8 @@ void PuzzleScene::Awake() {
             _camera = c->GetComponent<engine::Camera>();
             _cameraScaler = c->GetComponent<GameUICamera>();
         }
-        if (engine::Node* bg = scene->FindRoot("GameBG")) _bgControl = bg->GetComponent<GameBGControl>();
+        if (engine::Node* root = scene->FindRoot("GameRoot"))
+            if (engine::Node* bg = root->FindDeep("GameBG")) _bgControl = bg->GetComponent<GameBGControl>();
         if (engine::Node* h = scene->FindRoot("GameHUD")) _hud = h->GetComponent<GameHUD>();
     }
     ShareScreens();

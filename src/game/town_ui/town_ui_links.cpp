@@ -142,8 +142,13 @@ void Install() {
     };
     WorldHeartTreeHooks::isGuestLogin = [] { return PlatformManager::instance().IsGuestLogin(true); };
     TownUiHooks::openRoomDecoRewards = [] { UIRoomDecoRewardPopup::RequestEnter(); };
+    VXCommon::setLobbyXmas = [] { UIMainMenu::isXmas = true; };
     // Back from a room stage, the town reopens the room; its stages start from their popup.
-    EventStateManager::RegisterCustomReturn("UIRoomDeco", {[] { UIRoomDeco::RequestEnter(); }, "UI_RoomDeco"});
+    EventStateManager::RegisterCustomReturn("UIRoomDeco", {[] {
+                                                               UIRoomDeco::RequestEnter();
+                                                               return true;
+                                                           },
+                                                           "UI_RoomDeco"});
     TownUiHooks::roomDecoGameStart = [](int stage) { UIGameStartRoomDeco::Open(stage); };
     UIGameStartRoomDeco::themeNo = [] { return UIRoomDeco::ThemeNo; };
     UIGameStartRoomDeco::silverNo = [] { return UIRoomDeco::silverNo(); };

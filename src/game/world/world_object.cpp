@@ -187,6 +187,8 @@ Node* WorldObject::InstantiateEffect(const std::string& name, Node* parent) {
 
 void WorldWayPoint::Describe(Type<WorldWayPoint>& type) { type.Base<WorldObject>(); }
 MABREL_COMPONENT(WorldWayPoint)
+void CommonObject::Describe(Type<CommonObject>& type) { type.Base<WorldObject>(); }
+MABREL_COMPONENT(CommonObject)
 
 void WorldSpriteObject::Describe(Type<WorldSpriteObject>& type) { type.Base<WorldObject>(); }
 MABREL_COMPONENT(WorldSpriteObject)

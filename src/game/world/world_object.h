@@ -152,6 +152,12 @@ public:
     static void Describe(engine::Type<WorldWayPoint>& type);
 };
 
+// A town object of the common kind: a plain object that adds nothing to the base.
+class CommonObject : public WorldObject {
+public:
+    static void Describe(engine::Type<CommonObject>& type);
+};
+
 class WorldSpriteObject : public WorldObject {
 public:
     static void Describe(engine::Type<WorldSpriteObject>& type);

@@ -122,23 +122,23 @@ void SendStart(UIGameStartComponent* member, const Row& row, Req req, std::funct
     if (!host) return;
     for (auto sid : host->GetItemList()) req.add_equipstagebuffitemsids(sid);
     engine::Ref<UIGameStart> popup(host);
-    Velmor::NetworkManager::Instance().Request<Res>(req,
-                                                    {member,
-                                                     [popup, row, selectedStage, more](const Res& res) {
-                                                         if (popup) popup->PlayAnimationGameStart();
-                                                         ApplyStart(res, selectedStage(res), row.stars);
-                                                         if (row.eventType != 0)
-                                                             EventStateManager::eventType =
-                                                                 static_cast<Velmor::Enum::EventType>(row.eventType);
-                                                         if (more) more(res);
-                                                         if (popup) popup->StartGame();
-                                                     }},
-                                                    {member, [popup](Velmor::RequestEnd) {
-                                                         // No start: the popup takes touches again so that the player
-                                                         // can retry or leave.
-                                                         StageFlow::SetPacketInputEnable(true);
-                                                         if (popup) popup->SetColliderEnabled("Button_Play", true);
-                                                     }});
+    Velmor::NetworkManager::Instance().Request<Res>(
+        req,
+        {member,
+         [popup, row, selectedStage, more](const Res& res) {
+             if (popup) popup->PlayAnimationGameStart();
+             ApplyStart(res, selectedStage(res), row.stars);
+             if (row.eventType != 0)
+                 EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(row.eventType));
+             if (more) more(res);
+             if (popup) popup->StartGame();
+         }},
+        {member, [popup](Velmor::RequestEnd) {
+             // No start: the popup takes touches again so that the player
+             // can retry or leave.
+             StageFlow::SetPacketInputEnable(true);
+             if (popup) popup->SetColliderEnabled("Button_Play", true);
+         }});
 }
 
 template <class Res>
@@ -606,7 +606,11 @@ namespace {
 // Back in the town after one of its stages, the ladder's start popup opens again.
 const bool kReturnRegistered = [] {
     EventStateManager::RegisterReturn(Velmor::Enum::STAGE_CONTINUOUS_CLEAR,
-                                      {[] { UIGameStartStageContinuousClearEvent::RequestEnter(); }, "ui_gamestart"});
+                                      {[] {
+                                           UIGameStartStageContinuousClearEvent::RequestEnter();
+                                           return true;
+                                       },
+                                       "ui_gamestart"});
     return true;
 }();
 }  // namespace

@@ -318,11 +318,11 @@ void UIGameStart::SetEventInfo() {
     bool pass = Cached<ev::EventBlockCollectNRoyalPassRewardEvent_NotiPush>() != nullptr;
     UIEventBlockCollectNRoyalPassRewardIngameInfo::isOpenEvent = pass && play;
     if (pass && UIEventBlockCollectNRoyalPassRewardIngameInfo::IsEventScreenOpen())
-        EventStateManager::eventType = static_cast<EventType>(2003000);
+        EventStateManager::SetEventType(static_cast<EventType>(2003000));
     UIChristmasIngameInfo::isOpenChrismasEvent = Cached<ev::XMasGiftCollectEvent_NotiPush>() != nullptr && play;
     if (auto battle = Cached<ev::SpecialBlockBattleEvent_NotiPush>()) {
         if (UISpecialBlockBattleIngameInfo::IsEventPopupOpen())
-            EventStateManager::eventType = static_cast<EventType>(2001100);
+            EventStateManager::SetEventType(static_cast<EventType>(2001100));
         UISpecialBlockBattleIngameInfo::fromTargetStageNo = battle->fromtargetstageno();
         UISpecialBlockBattleIngameInfo::isOpenSpecialBlockEvent = play;
     } else {
@@ -338,7 +338,7 @@ void UIGameStart::SetEventInfo() {
     UIEventBlockCollectIngameInfo::isOpenEvent =
         Cached<ev::EventBlockCollectAccumulateEvent_NotiPush>() != nullptr && play;
     if (UIStageClearPointNRoyalPassRewardEvent::IsScreenOpen())
-        EventStateManager::eventType = static_cast<EventType>(2002800);
+        EventStateManager::SetEventType(static_cast<EventType>(2002800));
     if (Cached<ev::StageClearPointNRoyalPassRewardEvent_NotiPush>()) {
         UIStageClearPointNRoyalPassRewardEvent::isOpenEvent = play;
         Remove<ev::StageClearPointNRoyalPassRewardEvent_NotiPush>();

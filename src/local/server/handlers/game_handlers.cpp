@@ -13,6 +13,7 @@
 #include "local/server/handlers/overtake_handlers.h"
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/treasure_basket.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMain
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
     local::AddScenarioPushes(ctx, "ready");
+    local::basket::PushReady(ctx);
     res.set_result(ReadyMainStageRes::OK);
 }
 
@@ -104,6 +106,7 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     st::PushHearts(ctx);
     if (!granted.empty()) st::PushBuffItems(ctx);
     local::AddScenarioPushes(ctx, "start");
+    local::basket::PushActive(ctx, stage);
     // Blocks per mini-character ticket, read by the stage once.
     MiniCharacterTicketConfigPush tickets;
     tickets.set_blockcount(kMiniTicketBlocks);
@@ -133,7 +136,10 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
         int last = std::min(std::max(st::LastStage(ctx), stage + 1), st::MainStageCount(ctx));
         opened = last > st::LastStage(ctx);
         ctx.player["lastStage"] = last;
+        // The town entry after this play tells the lobby too (its stage-open alert).
+        if (opened) ctx.player["stageOpenUnseen"] = true;
     }
+    local::basket::OnCleared(ctx, stage);
     st::ClosePlay(ctx);
     // Pushes stand ahead of the response: the stage, then the purse.
     st::PushMainStage(ctx, opened);
@@ -159,6 +165,7 @@ void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainSta
     int stage = req.stageno();
     if (!st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage)) return;
     st::ClosePlay(ctx);
+    local::basket::OnFailed(ctx);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
     res.set_stageno(stage);

@@ -5,6 +5,7 @@
 // Player fields (beside those of the starting state):
 //   "stage"              current stage, the furthest one to play next
 //   "lastStage"          last open stage
+//   "stageOpenUnseen"    a clear opened a stage the next town entry has not announced yet
 //   "stars"              { "<stage>": best star rating }
 //   "hpChargeStartMillis" when the heart being charged began to charge (UTC ms)
 //   "buffItems"          { "<StageBuffItemSId>": count }

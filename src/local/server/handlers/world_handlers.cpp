@@ -153,10 +153,10 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq& 
     local::quest::FillQuestSync(ctx, quests);
     ctx.AddPush(quests);
 
-    Velmor::Game::MainStageSyncPush stage;
-    stage.set_stageno(ctx.player.value("stage", 1));
-    stage.set_lasstageno(ctx.player.value("lastStage", 1));
-    ctx.AddPush(stage);
+    // A stage opened since the last entry is new once, for the lobby's stage-open alert.
+    const bool stageOpened = ctx.player.value("stageOpenUnseen", false);
+    ctx.player.erase("stageOpenUnseen");
+    local::stage::PushMainStage(ctx, stageOpened);
 
     namespace st = local::stage;
     st::RefillHearts(ctx);

@@ -18,6 +18,7 @@
 #include "engine_core/engine_fixture.h"
 #include "game/app/engine_content_http.h"
 #include "game/content/asset_bundle_manager.h"
+#include "game/content/atlas_pool.h"
 #include "game/content/content_http.h"
 #include "game/content/resource_manager.h"
 #include "game/content/vx_download.h"
@@ -169,6 +170,26 @@ TEST_F(ServerDownloadTest, FirstRunDownloadsTheBundlesSecondNoneAndAChangedAsset
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "{\"changed\": true}");
     EXPECT_TRUE(Login().empty());
+}
+
+// The atlas bundle of the player's language is the only one loaded; its atlas comes through
+// its template once, and every check empties the pool.
+TEST_F(ServerDownloadTest, TheLocalisedAtlasOfThePlayersLanguageLoadsOnceThroughItsTemplate) {
+    std::vector<std::string> bundles = Login();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_NE(std::find(bundles.begin(), bundles.end(), "ui_atlas_en"), bundles.end());
+    EXPECT_EQ(std::find(bundles.begin(), bundles.end(), "ui_atlas_kr"), bundles.end());
+    auto* pool = Root("Common")->AddComponent<UIAtlasPool>();
+    engine::AtlasPtr words = pool->GetLocalizedAtlas("ui_words", "en");
+    ASSERT_TRUE(words);
+    EXPECT_NE(words->Find("word_new"), nullptr);
+    EXPECT_NE(words->Find("word_event"), nullptr);
+    EXPECT_EQ(pool->GetLocalizedAtlas("ui_words", "en"), words);
+    EXPECT_EQ(pool->GetLocalizedAtlas("ui_words", "kr"), nullptr);  // its bundle stays on the server
+    EXPECT_EQ(pool->Count(), 1u);
+    Login();
+    EXPECT_EQ(pool->Count(), 0u);
+    EXPECT_TRUE(pool->GetLocalizedAtlas("ui_words", "en"));
 }
 
 TEST_F(ServerDownloadTest, AHeadGivesTheSizeWithoutTheBody) {

@@ -1,6 +1,13 @@
 // Common popups through their templates: the factory keeps one per type, the anchor
 // stacks them over the menus with its shared blocker, and real clicks answer them.
+#include <filesystem>
+#include <thread>
+
 #include "engine/anim/clip_player.h"
+#include "engine/render/texture.h"
+#include "engine/ui/sprite.h"
+#include "game/content/vx_download.h"
+#include "game/puzzle/game_control.h"
 #include "game/ui/common_message_popup.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/vx_common_popup.h"
@@ -131,11 +138,13 @@ TEST_F(CommonPopupTest, StackingByDepthTypeAndPriority) {
     // A high-priority popup stays on top of later ones.
     VXCommonPopup* high = Plain(PopupType::HighPriorityMessagePopup, PopupDepthType::OverTopMenu);
     high->ShowPopupMarkToHighPriority();
+    EXPECT_EQ(anchor->highPriorityPopup(), high);
     b->ShowPopup();
     EXPECT_EQ(anchor->GetCurrentPopupType(), PopupType::HighPriorityMessagePopup);
     // The top menu hides under a dungeon popup, not under one lying lower.
     VXCommonPopup* dungeon = Plain(PopupType::DungeonEventPopup, PopupDepthType::OverTopMenu);
     anchor->RemovePopup(high);
+    EXPECT_EQ(anchor->highPriorityPopup(), nullptr);
     dungeon->ShowPopup();
     EXPECT_FALSE(anchor->canShowTopMenu());
     c->ShowPopup();
@@ -170,5 +179,38 @@ TEST_F(CommonPopupTest, FactoryRebuildsAfterRemoveAndPanelDepthRules) {
     // The subclass registers before its base (file order) and still finds the base's methods.
     EXPECT_NE(second->GetTypeInfo()->FindMethod("ClosePopup"), nullptr);
     EXPECT_EQ(static_cast<int>(ParsePopupType("HamburgerEventPopup")), 96);
+}
+// The board's clean-up drops every decoded photo and every common popup; a popup type is
+// built anew from its template on its next show.
+TEST_F(CommonPopupTest, TheBoardsCleanUpDropsPhotosAndCommonPopups) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("mabrel_cleanup_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    Image picture;
+    picture.width = picture.height = 40;
+    picture.rgba.assign(40 * 40 * 4, 200);
+    fs::create_directories(root / "web");
+    ASSERT_TRUE(picture.SavePng((root / "web/photo.png").string()));
+    VXDownload::s_temporaryCachePath = root / "cache";
+    auto* download = scene->CreateRoot("VXDownload")->AddComponent<VXDownload>();
+    auto* view = scene->CreateRoot("Photo")->AddComponent<UITexture>();
+    download->DownloadPhoto({view, "p1", "file://" + (root / "web/photo.png").string(), view});
+    for (int i = 0; i < 300 && download->QueueSize() > 0; ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(download->CacheInfo("p1"), nullptr);
+    MessagePopup* shown = Message();
+    shown->ShowPopup();
+    ASSERT_TRUE(anchor->IsPopupOpen());
+
+    game::puzzle::GameControl::ClearUnusedAsset();
+    Frames(1);
+    EXPECT_EQ(download->CacheInfo("p1"), nullptr);
+    EXPECT_FALSE(anchor->IsPopupOpen());
+    EXPECT_EQ(factory->GetPopup(PopupType::MessagePopup), nullptr);
+    EXPECT_NE(Message(), nullptr);
+    VXDownload::s_temporaryCachePath.clear();
+    fs::remove_all(root);
 }
 }  // namespace

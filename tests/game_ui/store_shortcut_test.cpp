@@ -99,12 +99,19 @@ TEST_F(StoreShortcutTest, TheHeartShopTakesItsOfferAndAMissingStoreStrandsNoOne)
     EXPECT_GT(heartCost, 0);
     EXPECT_FALSE(heartStoreId.empty());
 
-    // A build without the store's screen: the answer runs the close action at once.
+    // A build without the store's screen: the player is told the shop opens soon, and the
+    // close action runs once that message is answered by a real click.
     UITemplates::Unregister("UI_IntegratedStore");
     int closed = 0;
     manager->OnPopupPackageShop(UIAction([&] { ++closed; }));
+    ASSERT_TRUE(RunUntil([&] { return TopMessage() != nullptr; }));
+    Frames(20);
+    EXPECT_EQ(closed, 0);
+    ASSERT_TRUE(Click(Find(TopMessage(), "Confirm_Button")));
     ASSERT_TRUE(RunUntil([&] { return closed > 0; }));
+    Seconds(0.3f);
     EXPECT_EQ(closed, 1);
+    EXPECT_EQ(TopMessage(), nullptr);
     EXPECT_TRUE(tabs.empty());
     EXPECT_EQ(Open("UI_IntegratedStore"), nullptr);
 }

@@ -9,6 +9,12 @@
 #include "game/content/ui_localization.h"
 #include "game/core/preferences.h"
 
+namespace {
+constexpr std::string_view kLocalizedAtlasPath = "Assets/AssetBundles/UI_Atlas_{0}/{1}.{2}.prefab";
+}  // namespace
+
+MABREL_COMPONENT(LocalizedAtlas)
+
 UIAtlasPool* UIAtlasPool::instance() {
     if (!s_instance) engine::Log::Error("instance is null");
     return s_instance.Get();
@@ -26,11 +32,19 @@ void UIAtlasPool::ClearAtlasPool() {
     ResourceManager::ClearAtlases();
 }
 
+engine::AtlasPtr LocalizedAtlas::Load() const {
+    if (atlas.empty()) return nullptr;
+    return ResourceManager::LoadAtlas(atlas + ".atlas.json");
+}
+
 engine::AtlasPtr UIAtlasPool::GetLocalizedAtlas(std::string_view strPrefabName, std::string_view strCountryCode) {
     std::string key = fmt::format("{}.{}", strPrefabName, strCountryCode);
     if (auto it = dicLocalizedAtlasPool.find(key); it != dicLocalizedAtlasPool.end()) return it->second;
-    engine::AtlasPtr atlas = ResourceManager::LoadAtlas(
-        fmt::format("Assets/AssetBundles/UI_Atlas_{0}/{1}.{0}.atlas.json", strCountryCode, strPrefabName));
+    const engine::Node* prefab =
+        ResourceManager::LoadTemplate(fmt::format(kLocalizedAtlasPath, strCountryCode, strPrefabName, strCountryCode));
+    if (!prefab) return nullptr;
+    const auto* holder = prefab->GetComponent<LocalizedAtlas>();
+    engine::AtlasPtr atlas = holder ? holder->Load() : nullptr;
     if (atlas) dicLocalizedAtlasPool[key] = atlas;
     return atlas;
 }

@@ -10,15 +10,28 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/reflect.h"
 #include "engine/render/atlas.h"
 #include "engine/render/texture.h"
+
+// The sprite-atlas component of a localised atlas template: it names the atlas (its
+// "<atlas>.atlas.json" and picture) that the same language bundle carries.
+class LocalizedAtlas : public engine::Component {
+public:
+    static void Describe(engine::Type<LocalizedAtlas>& type) { type.Field("atlas", &LocalizedAtlas::atlas); }
+    // The atlas with its picture, added to the shared draw atlases; null when missing.
+    engine::AtlasPtr Load() const;
+
+    std::string atlas;
+};
 
 class UIAtlasPool : public engine::Component {
 public:
     static UIAtlasPool* instance();
-    // The atlas "<name>" in the variant of the country code, loaded once from
-    // "Assets/AssetBundles/UI_Atlas_<code>/<name>.<code>.atlas.json" and its picture;
-    // null (not cached, so a later call tries again) when either is missing.
+    // The atlas "<name>" in the variant of the country code, loaded once through the
+    // template "Assets/AssetBundles/UI_Atlas_<code>/<name>.<code>.prefab" and its
+    // LocalizedAtlas; null (not cached, so a later call tries again) when the template,
+    // its component or the atlas is missing.
     engine::AtlasPtr GetLocalizedAtlas(std::string_view strPrefabName, std::string_view strCountryCode);
     // Empties the pool of every instance; the atlases live on with their users.
     static void ClearAtlasPool();

@@ -88,6 +88,8 @@ class VXDownload : public engine::Component {
 public:
     // The downloader; made on the persistent root when no scene carries one.
     static VXDownload* instance();
+    // The running downloader, or null; makes none.
+    static VXDownload* Existing() { return s_instance.Get(); }
 
     void DownloadPhoto(const ProfilePhotoRequest& profilePhoto, DownloadCallback onDownloadCompleteCallback = nullptr);
     void DownloadNotice(int noticeSeq, const std::string& url, engine::UITexture* tex,

@@ -474,6 +474,9 @@ public:
     static constexpr float kContinueMovesDelay = 0.5f, kFailEffectSeconds = 1.2f;
     void MoveToLobby();
     std::function<void()> onMoveToLobby;
+    // Frees what the board no longer needs: every decoded profile photo, the common popups
+    // of the anchor and the factory, and the engine's unused assets.
+    static void ClearUnusedAsset();
     float playingTime() const { return _playingTime; }
     bool isSkillActivated() const { return _isSkillActivated; }
     void SetSkillActivated(bool v) { _isSkillActivated = v; }

@@ -77,6 +77,8 @@ void PopupAnchor::AddPopup(VXCommonPopup* popup) {
     SortPopups();
 }
 
+VXCommonPopup* PopupAnchor::highPriorityPopup() const { return _highPriorityPopup.Get(); }
+
 void PopupAnchor::MarkToHighPriority(VXCommonPopup* popup) { _highPriorityPopup = Ref<VXCommonPopup>(popup); }
 
 void PopupAnchor::RemovePopup(VXCommonPopup* popup) {

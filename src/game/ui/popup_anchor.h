@@ -40,6 +40,8 @@ public:
 
     void AddPopup(VXCommonPopup* popup);
     void MarkToHighPriority(VXCommonPopup* popup);
+    // The popup that must stay on top, or null.
+    VXCommonPopup* highPriorityPopup() const;
     void RemovePopup(VXCommonPopup* popup);
     void RemoveAllPopup();
 
@@ -91,6 +93,7 @@ class PopupFactory : public engine::Component {
 public:
     static void Describe(engine::Type<PopupFactory>& type) {}
     static PopupFactory* instance();
+    static bool Exists() { return static_cast<bool>(_instance); }
 
     void Awake() override;
     void OnDestroy() override;

@@ -239,8 +239,9 @@ private:
     engine::Node* MakeInputBlocker(engine::Node* screen);
     // Sends the integrated store's enter request; its answer opens "UI_IntegratedStore" on the tab.
     void OpenIntegratedStore(int storeTab, UIAction onClose);
-    // Opens a store screen as a forced popup on top of its layer; null when none can be made.
-    UIBase* OpenStoreScreen(const std::string& resName);
+    // The store screen as a forced popup on top of the POPUP layer; without its template, a message that the
+    // shop opens soon, whose answer runs `onAbsent`, and null.
+    UIBase* OpenStoreScreen(const std::string& resName, UIAction onAbsent = {});
     void RefreshDepth(E_UI_LAYER layer);
     void Reserve(E_UI_LAYER layer, const std::string& resName);
     void Unreserve(E_UI_LAYER layer, const std::string& resName);

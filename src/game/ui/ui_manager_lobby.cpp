@@ -7,7 +7,9 @@
 #include "game/core/core_hooks.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
+#include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -17,6 +19,7 @@ using namespace engine;
 namespace {
 constexpr const char* kIntegratedStore = "UI_IntegratedStore";
 constexpr const char* kHeartShop = "UI_HeartShop";
+constexpr const char* kStoreNotOpen = "ui_store_not_open";
 }  // namespace
 
 void UIManager::SetMainUIState(int eState, int eCommonUIState, bool bForce) {
@@ -96,11 +99,16 @@ void UIManager::OnPopupJewelShop(UIAction onClose) { OpenIntegratedStore(E_STORE
 
 void UIManager::OnPopupPackageShop(UIAction onClose) { OpenIntegratedStore(E_STORE_TAB_PACKAGE, std::move(onClose)); }
 
-UIBase* UIManager::OpenStoreScreen(const std::string& resName) {
-    // A store whose screen this build does not carry answers like a store closed at once.
+UIBase* UIManager::OpenStoreScreen(const std::string& resName, UIAction onAbsent) {
     bool builtIn = false;
     if (!LoadTemplate(resName, &builtIn)) {
+        // TODO(store): the store screens; until they exist the player is told the shop opens
+        // soon, and the close action runs once that message is answered.
         Log::Info("no store screen \"{}\"", resName);
+        if (MessagePopupManager::Exists())
+            MessagePopupManager::instance()->MessageBox(YUUtils::GetText(kStoreNotOpen), std::move(onAbsent));
+        else if (onAbsent)
+            onAbsent();
         return nullptr;
     }
     UIBase* store = CreateUINow(E_UI_LAYER_POPUP, resName, E_UI_CREATE_MODE_ADDITIVE, true, true);
@@ -115,11 +123,8 @@ void UIManager::OpenIntegratedStore(int storeTab, UIAction onClose) {
         {this, [self, storeTab, onClose](const Velmor::Store::EnterIntegratedStoreRes& res) mutable {
              UIManager* manager = self.Get();
              if (!manager) return;
-             UIBase* store = manager->OpenStoreScreen(kIntegratedStore);
-             if (!store) {
-                 if (onClose) onClose();
-                 return;
-             }
+             UIBase* store = manager->OpenStoreScreen(kIntegratedStore, onClose);
+             if (!store) return;
              if (auto& setInfo = UIHooks::Get().integratedStoreSetInfo) setInfo(store, res, storeTab);
              manager->StartRoutine(manager->WaitForUIClose(Ref<UIBase>(store), std::move(onClose)));
          }});

@@ -23,6 +23,7 @@ namespace {
 constexpr float kFadeInSeconds = 0.3f;
 constexpr float kDefaultGlowSeconds = 0.3f;
 constexpr const char* kGlowState = "MoneyEffectParticle_Glow";
+constexpr const char* kEffectPath = "Assets/AssetBundles/UI_Prefabs/MoneyEffectParticle.prefab";
 // The status bar of the COMMON layer: the lobby's screen, or the common one of its older name.
 constexpr const char* kStatusBars[] = {"UI_MainStatus", "ui_commonstatus"};
 
@@ -41,7 +42,7 @@ Node* UIManager::StatusBarObject() {
 void UIManager::InitMoneyEffect() {
     if (MoneyEffectParticleObj) DestroyImmediate(MoneyEffectParticleObj.Get());
     std::shared_ptr<const Node> source;
-    if (auto& hook = UIHooks::Get().loadBundleTemplate) source = hook("moneyeffectparticle.prefab");
+    if (auto& hook = UIHooks::Get().loadBundleTemplate) source = hook(kEffectPath);
     if (!source) source = UITemplates::FromLibrary("MoneyEffectParticle");
     if (!source) {
         Log::Error("{}", "no template MoneyEffectParticle");

@@ -55,6 +55,12 @@ Outputs RunUnit(const Unit& unit, const std::vector<Source>& all) {
     if (unit.kind == "template") {
         CheckTemplate(main);
         out[Stem(main.path) + ".prefab"] = ToBytes(main.text);
+    } else if (unit.kind == "localized template") {
+        // A language variant keeps its code in its name: localized/kr/ui_words.kr.xml ships
+        // as ui_words.kr.prefab, beside the same template of the other languages.
+        CheckTemplate(main);
+        std::string name = ToLower(std::string(engine::FileNameOf(main.path)));
+        out[name.substr(0, name.size() - std::string_view(".xml").size()) + ".prefab"] = ToBytes(main.text);
     } else if (unit.kind == "rig" || unit.kind == "json") {
         CheckJson(main);
         out[ToLower(std::string(engine::FileNameOf(main.path)))] = ToBytes(main.text);
@@ -174,6 +180,8 @@ PackReport Pack(const PackOptions& options) {
             tables.inputs.push_back(&source);
         } else if (Under(source.path, "templates") && ext == ".xml") {
             units.push_back({"template", source.path, {&source}});
+        } else if (Under(source.path, "localized") && ext == ".xml") {
+            units.push_back({"localized template", source.path, {&source}});
         } else if (Under(source.path, "rigs") && ext == ".json") {
             units.push_back({"rig", source.path, {&source}});
         } else if (Under(source.path, "stages") && ext == ".grid") {

@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "content/Game.pb.h"
+#include "engine/anim/clip_player.h"
 #include "engine/anim/draw_atlases.h"
+#include "engine/anim/frame_clip.h"
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/core/engine.h"
@@ -22,17 +24,20 @@
 #include "game/content/resource_manager.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/block_sprite_control.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_outline.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/k_random.h"
+#include "game/puzzle/stage_effects.h"
 #include "game/puzzle_scene/game_bg_control.h"
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/game_ui_camera.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/ui/ui_anim_helpers.h"
 
 namespace {
 
@@ -344,6 +349,37 @@ TEST_F(PuzzleSceneTest, AStageFileThatCannotBeReadStartsNothing) {
     for (const char* name :
          {"sfx_block_04", "sfx_gimmick_13", "sfx_mission_22_3", "sfx_item_04_02", "wenah_11", "kob_33"})
         EXPECT_TRUE(ps::PuzzleContent::Sound(name)) << name;
+}
+
+TEST_F(PuzzleSceneTest, ANewStripeFlashesAndTheClearClipLightsItsStars) {
+    Open(1);
+    gp::BoardTile* tile = board->GetBoardTile(3, 3);
+    ASSERT_TRUE(tile && tile->block());
+    gp::Block* block = tile->block();
+    ASSERT_TRUE(block->MakeFeatureStripe(gp::VXDirection::East, false));
+    board->ShowPopBlockEff(block);
+    Frames(12);
+    // The flash is held by the block's burst control and lights the stripe's light by colour.
+    engine::Node* flash = block->burstControl()->GetChild("PopCreate_Ani");
+    ASSERT_NE(flash, nullptr);
+    auto* ani = flash->GetComponent<PopCreateAni>();
+    ASSERT_TRUE(ani && ani->_light && ani->_starEff);
+    EXPECT_TRUE(ani->_light->GetNode()->ActiveSelf());
+    EXPECT_FALSE(ani->_starEff->GetNode()->ActiveSelf());
+    // The light hides itself when its frames are done.
+    Frames(30);
+    EXPECT_FALSE(ani->_light->GetNode()->ActiveSelf());
+
+    // The clear clip's star events reach the stars through the board's event receiver.
+    gp::GameClearEff* clear = board->_gameClearEff.Get();
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(clear->GetNode()->GetComponent<VXAnimationEvent>(), nullptr);
+    clear->ShowMissionClearEff(nullptr);
+    engine::Node* first = clear->GetNode()->Find("StarA");
+    engine::Node* last = clear->GetNode()->Find("StarE");
+    ASSERT_TRUE(first && last);
+    EXPECT_TRUE(RunUntil([&] { return first->ActiveSelf(); }, 60));
+    EXPECT_TRUE(RunUntil([&] { return last->ActiveSelf(); }, 60));
 }
 
 }  // namespace

@@ -181,6 +181,44 @@ TEST_F(WidgetTest, PulseWaitsForARisingEdgeThenFollowsTheWave) {
     EXPECT_FLOAT_EQ(sprite->Alpha(), 0.25f);
 }
 
+TEST_F(WidgetTest, UvScrollerSpeedsUpWaitsAndMovesEachRectangleByItsFlags) {
+    Node* n = Root()->AddChild("Shine");
+    auto* main = n->AddComponent<UITexture>();
+    main->SetUvRect(Rect{0.2f, 0.3f, 0.5f, 0.5f});
+    auto* effect = n->AddChild(UIUVScroller::kEffTex)->AddComponent<UITexture>();
+    auto* scroller = n->AddComponent<UIUVScroller>();
+    scroller->UV1_Y = true;  // the main layer scrolls down, the effect layer sideways
+    scroller->UV2_X = true;
+    Frames(1, 0.1f);
+    // From 1 towards -1 at a growing speed: the second step is longer than the first.
+    const float first = 1 - scroller->fCurValue;
+    Frames(1, 0.1f);
+    EXPECT_GT(1 - scroller->fCurValue - first, first);
+    EXPECT_FLOAT_EQ(main->UvRect().y, scroller->fCurValue);
+    EXPECT_FLOAT_EQ(main->UvRect().x, 0.2f);
+    EXPECT_FLOAT_EQ(effect->UvRect().x, scroller->fCurValue);
+    EXPECT_FLOAT_EQ(effect->UvRect().y, 0);
+    // Past -1 it waits 0.2 s at speed factor 1, then starts again at 1 with speed 1.
+    int frames = 0;
+    while (scroller->fCurValue > -1 && frames++ < 100) Frames(1, 0.05f);
+    const float end = scroller->fCurValue;
+    Frames(3, 0.05f);
+    EXPECT_FLOAT_EQ(scroller->fCurValue, end);
+    int waited = 3;
+    while (scroller->fCurValue != 1 && waited < 8) Frames(1, 0.05f), ++waited;
+    EXPECT_LE(waited, 5);
+    EXPECT_FLOAT_EQ(scroller->fCurValue, 1);
+    EXPECT_FLOAT_EQ(scroller->fSpeed, 1);
+
+    // A one-shot scroll stops at its end with the effect rectangle on fTo.
+    scroller->bLoop = false;
+    while (scroller->fCurValue > -1 && frames++ < 200) Frames(1, 0.05f);
+    Frames(1, 0.05f);
+    EXPECT_FALSE(scroller->Enabled());
+    EXPECT_FLOAT_EQ(effect->UvRect().x, scroller->fCurValue);
+    EXPECT_FLOAT_EQ(effect->UvRect().y, main->UvRect().y);
+}
+
 // ---- the lobby bars --------------------------------------------------------------------------------
 
 TEST_F(WidgetTest, TopBarCountersBadgesAndTheVixButton) {

@@ -36,6 +36,9 @@ struct PuzzleHooks {
     // is up, and lets it go when the start sequence is over.
     static inline std::function<void(int costumeId)> showFriendsSkill;
     static inline std::function<void()> hideFriendsSkill;
+    // The flash of a block just made striped or a ribbon, played on its "PopCreate_Ani"
+    // effect (kinds and colours as FeatureCategory and Category numbers).
+    static inline std::function<void(engine::Node* effect, int feature, int category)> setStripeAni;
     // The state (E_WORLDPLAYER_STATE) of the character drawn into a panel's texture.
     static inline std::function<void(engine::Node* texture, int state)> characterState;
 

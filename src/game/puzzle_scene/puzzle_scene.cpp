@@ -44,6 +44,7 @@
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
+#include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_manager.h"
 
 namespace game::puzzle_scene {
@@ -89,6 +90,8 @@ void BuildScene(engine::Scene& scene) {
     engine::Node* effects = scene.CreateRoot("StageEffects");
     effects->SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, PuzzleScene::kBoardCentre.y + 20, -300));
     puzzle::BuildStageEffects(*effects, *game->GetComponent<puzzle::GameUIControl>());
+    // The clear clip's star events go through the board's animation-event receiver.
+    if (engine::Node* clear = effects->Find("GameClearEff")) clear->AddComponent<VXAnimationEvent>();
 
     engine::Node* hud = scene.CreateRoot("GameHUD");
     hud->AddComponent<GameHUD>();

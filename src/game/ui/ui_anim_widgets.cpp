@@ -209,6 +209,8 @@ void UIUVScroller::Describe(Type<UIUVScroller>& type) {
 
 void UIUVScroller::OnEnable() {
     _texture = Ref<UITexture>(node().GetComponent<UITexture>());
+    Node* layer = node().Find(kEffTex);
+    _effect = Ref<UITexture>(layer ? layer->GetComponent<UITexture>() : nullptr);
     fDir = fTo >= fFrom ? 1.0f : -1.0f;
     fCurValue = fFrom;
 }
@@ -216,6 +218,7 @@ void UIUVScroller::OnEnable() {
 void UIUVScroller::Update() {
     UITexture* texture = _texture.Get();
     if (!texture) return;
+    UITexture* effect = _effect.Get();
     float dt = engine::Time::Delta();
     bool shortOf = fDir > 0 ? fCurValue < fTo : fCurValue > fTo;
     if (shortOf) {
@@ -225,15 +228,22 @@ void UIUVScroller::Update() {
         fDelayCount += dt * fSpeedMulti;
         if (fDelayCount >= fTimeDelay) fSpeed = 1, fCurValue = fFrom, fDelayCount = 0;
     } else {
+        // A one-shot scroll leaves the effect rectangle at its end, on the main one's row.
+        if (effect) {
+            Rect main = texture->UvRect();
+            effect->SetUvRect(Rect{fTo, main.y, main.width, main.height});
+        }
         SetEnabled(false);
     }
-    // The toolkit's texture widget has one UV rectangle; the effect rectangle's flags share it.
-    if (UV1_X || UV1_Y || UV2_X || UV2_Y) {
-        Rect uv = texture->UvRect();
-        if (UV1_X || UV2_X) uv.x = fCurValue;
-        if (UV1_Y || UV2_Y) uv.y = fCurValue;
-        texture->SetUvRect(uv);
-    }
+    auto scroll = [this](UITexture& layer, bool x, bool y) {
+        if (!x && !y) return;
+        Rect uv = layer.UvRect();
+        if (x) uv.x = fCurValue;
+        if (y) uv.y = fCurValue;
+        layer.SetUvRect(uv);
+    };
+    scroll(*texture, UV1_X, UV1_Y);
+    if (effect) scroll(*effect, UV2_X, UV2_Y);
 }
 
 // ---- followers -----------------------------------------------------------------------------------------------------

@@ -114,9 +114,15 @@ private:
     engine::RoutineHandle _playing;
 };
 
-// Scrolls the UV rectangle of a texture widget from fFrom to fTo, faster and faster.
+// Scrolls the two UV rectangles of a texture widget from fFrom to fTo, faster and faster.
+// The widget's own texture is its main layer (kMainTex); its effect layer (kEffTex) is the
+// texture widget of its child of that name, drawn over it. The UV1 flags move the first
+// rectangle, the UV2 flags the second.
 class UIUVScroller : public engine::Component {
 public:
+    static constexpr const char* kMainTex = "_MainTex";
+    static constexpr const char* kEffTex = "_EffTex";
+
     static void Describe(engine::Type<UIUVScroller>& type);
     bool UV1_X = false, UV1_Y = false, UV2_X = false, UV2_Y = false;
     float fFrom = 1, fTo = -1;
@@ -127,7 +133,7 @@ public:
     void Update() override;
 
 private:
-    engine::Ref<engine::UITexture> _texture;
+    engine::Ref<engine::UITexture> _texture, _effect;
 };
 
 // Its panel takes the alpha of a target panel.

@@ -24,6 +24,7 @@
 #include "game/content/resource_manager.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_bomb.h"
 #include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/block_sprite_control.h"
 #include "game/puzzle/cell.h"
@@ -38,6 +39,7 @@
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/ui/ui_anim_helpers.h"
+#include "game/ui/ui_anim_widgets.h"
 
 namespace {
 
@@ -380,6 +382,33 @@ TEST_F(PuzzleSceneTest, ANewStripeFlashesAndTheClearClipLightsItsStars) {
     ASSERT_TRUE(first && last);
     EXPECT_TRUE(RunUntil([&] { return first->ActiveSelf(); }, 60));
     EXPECT_TRUE(RunUntil([&] { return last->ActiveSelf(); }, 60));
+}
+
+TEST_F(PuzzleSceneTest, ABombNearItsEndPulsesItsGlowOnTheSceneClock) {
+    Open(81);
+    engine::Node* root = board->GetNode();
+    std::vector<gp::BombTimer*> bombs;
+    for (const auto& r : root->GetScene()->Roots())
+        for (auto* b : r->GetComponentsInChildren<gp::BombTimer>(false)) bombs.push_back(b);
+    ASSERT_FALSE(bombs.empty());
+    gp::BombTimer* bomb = bombs.front();
+    bomb->SetTimer(gp::BombTimer::kWarnAt);
+    engine::Node* warning = bomb->GetNode()->Find("Warning");
+    ASSERT_NE(warning, nullptr);
+    auto* pulse = warning->GetComponent<SinAlpha>();
+    ASSERT_NE(pulse, nullptr);
+    auto* glow = warning->GetComponent<engine::SpriteRenderer>();
+    float low = 1, high = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        low = std::min(low, glow->Tint().a), high = std::max(high, glow->Tint().a);
+    }
+    EXPECT_GT(high - low, 0.5f);
+    // Back above the warning: the glow leaves the clock and stops changing.
+    bomb->SetTimer(gp::BombTimer::kWarnAt + 2);
+    const float kept = glow->Tint().a;
+    Frames(20);
+    EXPECT_FLOAT_EQ(glow->Tint().a, kept);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/anim/tween_component.h"
 #include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/scroll_view.h"
 #include "game/core/preferences.h"
 #include "game/ui/menu_bars.h"
@@ -179,6 +180,32 @@ TEST_F(WidgetTest, PulseWaitsForARisingEdgeThenFollowsTheWave) {
     EXPECT_NEAR(sprite->Alpha(), std::sin(2 * 3.14159265f * 0.05f), 1e-4);
     pulse->UpdateTime(1.25f);
     EXPECT_FLOAT_EQ(sprite->Alpha(), 0.25f);
+}
+
+TEST_F(WidgetTest, ABoardSpritePulsesOnTheSharedClockOnlyWhileRegistered) {
+    Node* clockNode = Root()->AddChild("Clock");
+    auto* clock = clockNode->AddComponent<SinGenerator>();
+    Node* glow = Root()->AddChild("Warning");
+    auto* sprite = glow->AddComponent<SpriteRenderer>();
+    auto* pulse = glow->AddComponent<SinAlpha>();
+    pulse->_peak = 0.325f, pulse->_height = 0.675f, pulse->_defaultAlpha = 0.35f;
+    pulse->Init();
+    EXPECT_FLOAT_EQ(sprite->Tint().a, 0.35f);
+    Frames(5);
+    EXPECT_FLOAT_EQ(clock->Time(), 0);  // no pulse registered: the clock stands still
+    pulse->AddAction();
+    float low = 1, high = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        low = std::min(low, sprite->Tint().a), high = std::max(high, sprite->Tint().a);
+    }
+    EXPECT_NEAR(high, 1.0f, 0.01f);
+    EXPECT_NEAR(low, 0.35f, 0.02f);
+    pulse->DelAction();
+    const float kept = sprite->Tint().a, time = clock->Time();
+    Frames(10);
+    EXPECT_FLOAT_EQ(sprite->Tint().a, kept);
+    EXPECT_FLOAT_EQ(clock->Time(), time);
 }
 
 TEST_F(WidgetTest, UvScrollerSpeedsUpWaitsAndMovesEachRectangleByItsFlags) {

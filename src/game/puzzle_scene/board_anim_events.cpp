@@ -1,6 +1,7 @@
 // The board's side of the screen framework's animation helpers: the flash a block shows when
-// it has just become striped or a ribbon, and the receiver of the stage-clear clip's star
-// events, which reach the board's clear effect through the framework's hooks.
+// it has just become striped or a ribbon, the bomb's warning pulse on the scene's sine clock,
+// and the receiver of the stage-clear clip's star events, which reach the board's clear
+// effect through the framework's hooks.
 #include "engine/anim/clip_player.h"
 #include "engine/anim/frame_clip.h"
 #include "engine/core/node.h"
@@ -12,6 +13,7 @@
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage_effects.h"
 #include "game/ui/ui_anim_helpers.h"
+#include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_hooks.h"
 
 namespace {
@@ -46,10 +48,38 @@ void BuildPopCreate(engine::Node& root) {
     ani->_starEff = engine::Ref<engine::ClipPlayer>(pop);
 }
 
+// The bomb's warning glow breathes between these alphas once a second.
+constexpr float kGlowLow = 0.35f, kGlowHigh = 1.0f, kGlowPeriod = 1.0f;
+
+SinAlpha* GlowPulse(engine::Node& warning) {
+    if (auto* pulse = warning.GetComponent<SinAlpha>()) return pulse;
+    auto* pulse = warning.AddComponent<SinAlpha>();
+    pulse->_period = kGlowPeriod;
+    pulse->_peak = (kGlowHigh - kGlowLow) / 2;
+    pulse->_height = (kGlowHigh + kGlowLow) / 2;
+    pulse->_defaultAlpha = kGlowLow;
+    pulse->_defaultColor = kGlowLow;
+    pulse->Init();
+    return pulse;
+}
+
 const bool kRegistered = [] {
     game::puzzle::BoardPool::Register(kPopCreatePool, BuildPopCreate);
     game::puzzle::PuzzleHooks::setStripeAni = [](engine::Node* effect, int feature, int category) {
         if (auto* ani = effect ? effect->GetComponent<PopCreateAni>() : nullptr) ani->SetStripeAni(feature, category);
+    };
+    game::puzzle::PuzzleHooks::warningPulse = [](engine::Node* warning, game::puzzle::PuzzleHooks::WarningPulse step) {
+        if (!warning) return;
+        SinAlpha* pulse = GlowPulse(*warning);
+        switch (step) {
+            case game::puzzle::PuzzleHooks::WarningPulse::Init: pulse->Init(); break;
+            case game::puzzle::PuzzleHooks::WarningPulse::Start:
+                // From the low glow, so the wave's first rise takes it over.
+                pulse->Init();
+                pulse->AddAction();
+                break;
+            case game::puzzle::PuzzleHooks::WarningPulse::Stop: pulse->DelAction(); break;
+        }
     };
     auto& ui = UIHooks::Get();
     ui.minusBoardEffCount = [] {

@@ -45,6 +45,7 @@
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/ui/ui_anim_helpers.h"
+#include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_manager.h"
 
 namespace game::puzzle_scene {
@@ -80,6 +81,9 @@ void BuildScene(engine::Scene& scene) {
     engine::Node* pool = scene.CreateRoot("GamePool");
     pool->SetActive(false);
     puzzle::BoardPool::SetHolder(pool);
+
+    // The shared sine clock of the board's pulsing sprites (the bombs' warnings).
+    scene.CreateRoot("SinGenerator")->AddComponent<SinGenerator>();
 
     engine::Node* game = scene.CreateRoot("GameControl");
     game->AddComponent<puzzle::GameUIControl>();

@@ -5,6 +5,7 @@
 // another widget each frame. The anchor-offset tween is the toolkit's TweenAnchorOffset.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,9 @@ public:
     void OnDestroy() override { DelAction(); }
 
 private:
-    engine::UISprite* Sprite() const;
+    // The alpha of the sprite on its object; none without one.
+    std::optional<float> Alpha() const;
+    void SetAlpha(float alpha);
 };
 
 // Fades the sprites of its direct children in and out at random.

@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "content/Game.pb.h"
+#include "engine/anim/clip_player.h"
 #include "engine/anim/draw_atlases.h"
+#include "engine/anim/frame_clip.h"
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/core/engine.h"
@@ -22,17 +24,22 @@
 #include "game/content/resource_manager.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_bomb.h"
+#include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/block_sprite_control.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/cell_outline.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/k_random.h"
+#include "game/puzzle/stage_effects.h"
 #include "game/puzzle_scene/game_bg_control.h"
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/game_ui_camera.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/ui/ui_anim_helpers.h"
+#include "game/ui/ui_anim_widgets.h"
 
 namespace {
 
@@ -344,6 +351,64 @@ TEST_F(PuzzleSceneTest, AStageFileThatCannotBeReadStartsNothing) {
     for (const char* name :
          {"sfx_block_04", "sfx_gimmick_13", "sfx_mission_22_3", "sfx_item_04_02", "wenah_11", "kob_33"})
         EXPECT_TRUE(ps::PuzzleContent::Sound(name)) << name;
+}
+
+TEST_F(PuzzleSceneTest, ANewStripeFlashesAndTheClearClipLightsItsStars) {
+    Open(1);
+    gp::BoardTile* tile = board->GetBoardTile(3, 3);
+    ASSERT_TRUE(tile && tile->block());
+    gp::Block* block = tile->block();
+    ASSERT_TRUE(block->MakeFeatureStripe(gp::VXDirection::East, false));
+    board->ShowPopBlockEff(block);
+    Frames(12);
+    // The flash is held by the block's burst control and lights the stripe's light by colour.
+    engine::Node* flash = block->burstControl()->GetChild("PopCreate_Ani");
+    ASSERT_NE(flash, nullptr);
+    auto* ani = flash->GetComponent<PopCreateAni>();
+    ASSERT_TRUE(ani && ani->_light && ani->_starEff);
+    EXPECT_TRUE(ani->_light->GetNode()->ActiveSelf());
+    EXPECT_FALSE(ani->_starEff->GetNode()->ActiveSelf());
+    // The light hides itself when its frames are done.
+    Frames(30);
+    EXPECT_FALSE(ani->_light->GetNode()->ActiveSelf());
+
+    // The clear clip's star events reach the stars through the board's event receiver.
+    gp::GameClearEff* clear = board->_gameClearEff.Get();
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(clear->GetNode()->GetComponent<VXAnimationEvent>(), nullptr);
+    clear->ShowMissionClearEff(nullptr);
+    engine::Node* first = clear->GetNode()->Find("StarA");
+    engine::Node* last = clear->GetNode()->Find("StarE");
+    ASSERT_TRUE(first && last);
+    EXPECT_TRUE(RunUntil([&] { return first->ActiveSelf(); }, 60));
+    EXPECT_TRUE(RunUntil([&] { return last->ActiveSelf(); }, 60));
+}
+
+TEST_F(PuzzleSceneTest, ABombNearItsEndPulsesItsGlowOnTheSceneClock) {
+    Open(81);
+    engine::Node* root = board->GetNode();
+    std::vector<gp::BombTimer*> bombs;
+    for (const auto& r : root->GetScene()->Roots())
+        for (auto* b : r->GetComponentsInChildren<gp::BombTimer>(false)) bombs.push_back(b);
+    ASSERT_FALSE(bombs.empty());
+    gp::BombTimer* bomb = bombs.front();
+    bomb->SetTimer(gp::BombTimer::kWarnAt);
+    engine::Node* warning = bomb->GetNode()->Find("Warning");
+    ASSERT_NE(warning, nullptr);
+    auto* pulse = warning->GetComponent<SinAlpha>();
+    ASSERT_NE(pulse, nullptr);
+    auto* glow = warning->GetComponent<engine::SpriteRenderer>();
+    float low = 1, high = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        low = std::min(low, glow->Tint().a), high = std::max(high, glow->Tint().a);
+    }
+    EXPECT_GT(high - low, 0.5f);
+    // Back above the warning: the glow leaves the clock and stops changing.
+    bomb->SetTimer(gp::BombTimer::kWarnAt + 2);
+    const float kept = glow->Tint().a;
+    Frames(20);
+    EXPECT_FLOAT_EQ(glow->Tint().a, kept);
 }
 
 }  // namespace

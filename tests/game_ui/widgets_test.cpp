@@ -6,6 +6,7 @@
 
 #include "engine/anim/tween_component.h"
 #include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/scroll_view.h"
 #include "game/core/preferences.h"
 #include "game/ui/menu_bars.h"
@@ -179,6 +180,70 @@ TEST_F(WidgetTest, PulseWaitsForARisingEdgeThenFollowsTheWave) {
     EXPECT_NEAR(sprite->Alpha(), std::sin(2 * 3.14159265f * 0.05f), 1e-4);
     pulse->UpdateTime(1.25f);
     EXPECT_FLOAT_EQ(sprite->Alpha(), 0.25f);
+}
+
+TEST_F(WidgetTest, ABoardSpritePulsesOnTheSharedClockOnlyWhileRegistered) {
+    Node* clockNode = Root()->AddChild("Clock");
+    auto* clock = clockNode->AddComponent<SinGenerator>();
+    Node* glow = Root()->AddChild("Warning");
+    auto* sprite = glow->AddComponent<SpriteRenderer>();
+    auto* pulse = glow->AddComponent<SinAlpha>();
+    pulse->_peak = 0.325f, pulse->_height = 0.675f, pulse->_defaultAlpha = 0.35f;
+    pulse->Init();
+    EXPECT_FLOAT_EQ(sprite->Tint().a, 0.35f);
+    Frames(5);
+    EXPECT_FLOAT_EQ(clock->Time(), 0);  // no pulse registered: the clock stands still
+    pulse->AddAction();
+    float low = 1, high = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        low = std::min(low, sprite->Tint().a), high = std::max(high, sprite->Tint().a);
+    }
+    EXPECT_NEAR(high, 1.0f, 0.01f);
+    EXPECT_NEAR(low, 0.35f, 0.02f);
+    pulse->DelAction();
+    const float kept = sprite->Tint().a, time = clock->Time();
+    Frames(10);
+    EXPECT_FLOAT_EQ(sprite->Tint().a, kept);
+    EXPECT_FLOAT_EQ(clock->Time(), time);
+}
+
+TEST_F(WidgetTest, UvScrollerSpeedsUpWaitsAndMovesEachRectangleByItsFlags) {
+    Node* n = Root()->AddChild("Shine");
+    auto* main = n->AddComponent<UITexture>();
+    main->SetUvRect(Rect{0.2f, 0.3f, 0.5f, 0.5f});
+    auto* effect = n->AddChild(UIUVScroller::kEffTex)->AddComponent<UITexture>();
+    auto* scroller = n->AddComponent<UIUVScroller>();
+    scroller->UV1_Y = true;  // the main layer scrolls down, the effect layer sideways
+    scroller->UV2_X = true;
+    Frames(1, 0.1f);
+    // From 1 towards -1 at a growing speed: the second step is longer than the first.
+    const float first = 1 - scroller->fCurValue;
+    Frames(1, 0.1f);
+    EXPECT_GT(1 - scroller->fCurValue - first, first);
+    EXPECT_FLOAT_EQ(main->UvRect().y, scroller->fCurValue);
+    EXPECT_FLOAT_EQ(main->UvRect().x, 0.2f);
+    EXPECT_FLOAT_EQ(effect->UvRect().x, scroller->fCurValue);
+    EXPECT_FLOAT_EQ(effect->UvRect().y, 0);
+    // Past -1 it waits 0.2 s at speed factor 1, then starts again at 1 with speed 1.
+    int frames = 0;
+    while (scroller->fCurValue > -1 && frames++ < 100) Frames(1, 0.05f);
+    const float end = scroller->fCurValue;
+    Frames(3, 0.05f);
+    EXPECT_FLOAT_EQ(scroller->fCurValue, end);
+    int waited = 3;
+    while (scroller->fCurValue != 1 && waited < 8) Frames(1, 0.05f), ++waited;
+    EXPECT_LE(waited, 5);
+    EXPECT_FLOAT_EQ(scroller->fCurValue, 1);
+    EXPECT_FLOAT_EQ(scroller->fSpeed, 1);
+
+    // A one-shot scroll stops at its end with the effect rectangle on fTo.
+    scroller->bLoop = false;
+    while (scroller->fCurValue > -1 && frames++ < 200) Frames(1, 0.05f);
+    Frames(1, 0.05f);
+    EXPECT_FALSE(scroller->Enabled());
+    EXPECT_FLOAT_EQ(effect->UvRect().x, scroller->fCurValue);
+    EXPECT_FLOAT_EQ(effect->UvRect().y, main->UvRect().y);
 }
 
 // ---- the lobby bars --------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "game/app/color_blindness.h"
 #include "game/app/export_cipher.h"
 #include "game/app/log_manager.h"
+#include "game/app/my_application.h"
 #include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
@@ -246,6 +247,8 @@ void VXCommon::InstallUIHooks() {
     ui.setUIInputEnable = [self](bool on) {
         if (self) self->SetUIInputEnable(on);
     };
+    // The quit question's answer ends the application.
+    ui.quitGame = [] { MyApplication::Quit(); };
     ui.playEffSound = [self](const std::string& name) {
         if (self && self->soundManager) self->soundManager->PlayEffSound(name);
     };

@@ -95,9 +95,14 @@ void BombTimer::OnDisable() {
     _addCountEff = {};
 }
 
+void BombTimer::Pulse(PuzzleHooks::WarningPulse step) {
+    if (_warngingSpr && PuzzleHooks::warningPulse) PuzzleHooks::warningPulse(_warngingSpr->GetNode(), step);
+}
+
 void BombTimer::Init() {
     node().SetLocalScale(1.0f);
     ShowFeature(true);
+    Pulse(PuzzleHooks::WarningPulse::Init);
     HideWarning();
     SetFrontAlpha(1);
     _isWarnning = false;
@@ -120,14 +125,21 @@ void BombTimer::SetTimer(int value) {
 }
 
 void BombTimer::ShowWarning() {
-    if (_warningA) return;
+    if (_warningA || _pulsing) return;
     ShowGimmickFrame(_warngingSpr, BombGlow(_category));
-    if (CanHostRoutines()) _warningA = StartRoutine(_pulseWarning());
+    if (PuzzleHooks::warningPulse) {
+        _pulsing = true;
+        Pulse(PuzzleHooks::WarningPulse::Start);
+    } else if (CanHostRoutines()) {
+        _warningA = StartRoutine(_pulseWarning());
+    }
 }
 
 void BombTimer::HideWarning() {
     if (_warningA) StopRoutine(_warningA);
     _warningA = {};
+    if (_pulsing) Pulse(PuzzleHooks::WarningPulse::Stop);
+    _pulsing = false;
     if (_warngingSpr) _warngingSpr->SetEnabled(false);
 }
 
@@ -140,6 +152,8 @@ engine::Routine BombTimer::_pulseWarning() {
 }
 
 void BombTimer::ExplodeBomb() {
+    if (_pulsing) Pulse(PuzzleHooks::WarningPulse::Stop);
+    _pulsing = false;
     engine::Node* obj = BoardPool::Take("ExplodeBomb", GetNode());
     PuzzleHooks::PlayEffSound("sfx_gimmick_21");
     if (!obj) return;

@@ -16,6 +16,7 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "game/puzzle/block_part.h"
+#include "game/puzzle/puzzle_hooks.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -60,6 +61,7 @@ public:
 
 private:
     engine::Routine _pulseWarning();
+    void Pulse(PuzzleHooks::WarningPulse step);
     engine::Routine _plusTime();
     engine::Routine _play(std::function<void()> next);
     void SetFrontAlpha(float alpha);
@@ -69,6 +71,7 @@ private:
     engine::SpriteRenderer* _warngingSpr = nullptr;
     engine::RoutineHandle _warningA, _addCountEff;
     bool _isWarnning = false;
+    bool _pulsing = false;  // the warning pulses on the scene's clock
     Category _category = Category::None, _prevCategory = Category::None;
     int _timer = 10;
 };

@@ -36,6 +36,14 @@ struct PuzzleHooks {
     // is up, and lets it go when the start sequence is over.
     static inline std::function<void(int costumeId)> showFriendsSkill;
     static inline std::function<void()> hideFriendsSkill;
+    // The flash of a block just made striped or a ribbon, played on its "PopCreate_Ani"
+    // effect (kinds and colours as FeatureCategory and Category numbers).
+    static inline std::function<void(engine::Node* effect, int feature, int category)> setStripeAni;
+    // The bomb's warning glow pulses on the shared sine clock of the scene: set up once,
+    // started when the count reaches the warning, stopped when it leaves it or the bomb goes.
+    // Unset, the bomb breathes the glow with its own routine.
+    enum class WarningPulse { Init, Start, Stop };
+    static inline std::function<void(engine::Node* warning, WarningPulse step)> warningPulse;
     // The state (E_WORLDPLAYER_STATE) of the character drawn into a panel's texture.
     static inline std::function<void(engine::Node* texture, int state)> characterState;
 

@@ -56,13 +56,10 @@ void SetCharacters(int state) {
 
 // ---- stage clear -----------------------------------------------------------------------------
 
-void GameClearEff::Describe(engine::Type<GameClearEff>& type) {
-    type.Method("ShowStarEffectA", &GameClearEff::ShowStarEffectA)
-        .Method("ShowStarEffectB", &GameClearEff::ShowStarEffectB)
-        .Method("ShowStarEffectC", &GameClearEff::ShowStarEffectC)
-        .Method("ShowStarEffectD", &GameClearEff::ShowStarEffectD)
-        .Method("ShowStarEffectE", &GameClearEff::ShowStarEffectE);
-}
+// The clip's star events reach the stars through the board's animation-event receiver on the
+// same object, which asks the board's clear effect; no by-name method here, or each star
+// would play twice.
+void GameClearEff::Describe(engine::Type<GameClearEff>& type) { (void)type; }
 
 void GameClearEff::Awake() {
     _TextAni = PlayerOf(&node());

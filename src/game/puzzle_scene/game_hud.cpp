@@ -18,6 +18,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "game/core/yu_utils.h"
 #include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/board_types.h"
@@ -82,7 +83,7 @@ void GameHUD::Awake() {
     // The left column: moves, goal, score.
     _left = node().AddChild("Left");
     engine::Node* turn = Box(_left, "TurnBoard", Vec2(0, 196), Vec2(kWidth, 150), "kit_popup_card", 0);
-    Text(turn, "Label_TurnTitle", Vec2(0, 44), 24, kInk, 2)->SetText("Moves");
+    Text(turn, "Label_TurnTitle", Vec2(0, 44), 24, kInk, 2)->SetText(YUUtils::GetText("text_ingame_hud_moves"));
     // The leftover moves' effect behind the number while they turn into bonus bursts.
     _remainTurnEff = Box(turn, "Anim_RemainTurnEff", Vec2(0, -14), Vec2(120, 120), "fx_ring", 1);
     _remainTurnEff->AddComponent<engine::ClipPlayer>();
@@ -92,7 +93,7 @@ void GameHUD::Awake() {
     _moves->SetEffectColor(kWhite);
 
     engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, 20), Vec2(kWidth, 180), "kit_popup_card", 0);
-    Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetText("Goal");
+    Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetText(YUUtils::GetText("text_ingame_hud_goal"));
     // The goal's help button, top right of the goal card, for the goals that have guide pages.
     _missionInfo = Box(goal, "Button_MissionInfo", Vec2(kWidth * 0.5f - 34, 62), Vec2(kInfoSize, kInfoSize),
                        "kit_button_blue_normal", 1);
@@ -114,7 +115,7 @@ void GameHUD::Awake() {
     engine::Ref<engine::Node> scoreRef(score);
     UIHappinessBox::counterPosition = [scoreRef] { return scoreRef ? scoreRef->Position() : Vec3(-394, -170, 0); };
     Box(score, "Sprite_TopBG", Vec2(0, 0), Vec2(kWidth, 170), "gauge_ingame_starGauge_back", 0);
-    Text(score, "Label_ScoreTitle", Vec2(0, 56), 24, kInk, 2)->SetText("Score");
+    Text(score, "Label_ScoreTitle", Vec2(0, 56), 24, kInk, 2)->SetText(YUUtils::GetText("text_ingame_hud_score"));
     engine::Node* labelPanel = score->AddChild("LabelPanel");
     labelPanel->AddComponent<engine::UIPanel>()->SetSortingOrder(kSortingOrder + 1);
     _score = Text(labelPanel, "Label_Happiness_Gauge", Vec2(0, 14), 40, kInk, 2);

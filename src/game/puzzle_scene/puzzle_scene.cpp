@@ -45,6 +45,8 @@
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
+#include "game/ui/ui_anim_helpers.h"
+#include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_manager.h"
 
 namespace game::puzzle_scene {
@@ -80,6 +82,9 @@ void BuildScene(engine::Scene& scene) {
     pool->SetActive(false);
     puzzle::BoardPool::SetHolder(pool);
 
+    // The shared sine clock of the board's pulsing sprites (the bombs' warnings).
+    scene.CreateRoot("SinGenerator")->AddComponent<SinGenerator>();
+
     engine::Node* game = scene.CreateRoot("GameControl");
     game->AddComponent<puzzle::GameUIControl>();
     game->AddComponent<puzzle::GameControl>();
@@ -89,6 +94,8 @@ void BuildScene(engine::Scene& scene) {
     engine::Node* effects = scene.CreateRoot("StageEffects");
     effects->SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, PuzzleScene::kBoardCentre.y + 20, -300));
     puzzle::BuildStageEffects(*effects, *game->GetComponent<puzzle::GameUIControl>());
+    // The clear clip's star events go through the board's animation-event receiver.
+    if (engine::Node* clear = effects->Find("GameClearEff")) clear->AddComponent<VXAnimationEvent>();
 
     engine::Node* hud = scene.CreateRoot("GameHUD");
     hud->AddComponent<GameHUD>();

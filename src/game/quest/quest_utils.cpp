@@ -15,6 +15,7 @@
 #include "game/quest/quest_manager.h"
 #include "game/quest/quest_screens.h"
 #include "game/quest/ui_clear_screens.h"
+#include "game/ui/ui_hooks.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_info.h"
@@ -73,6 +74,13 @@ void QuestUtils::Awake() {
     commonQuestInput = [](bool enable) {
         if (VXCommon* common = VXCommon::Existing()) common->SetQuestInputEnable(enable);
     };
+    // The screen manager's automatic quest board locks quest input in the town and in the
+    // common root while it opens, and asks whether a quest is switching worlds.
+    UIHooks::Get().setQuestInputEnable = [](bool enable) {
+        if (WorldControl* world = WorldControl::instance()) world->SetQuestInputEnable(enable);
+        if (commonQuestInput) commonQuestInput(enable);
+    };
+    UIHooks::Get().isChangingWorld = [] { return QuestManager::doChangeWorld; };
     WorldPlayerObject::onQuestFriendsClicked = [self](int friendType) {
         if (self) self->OnQuestFriendsClicked(friendType);
     };

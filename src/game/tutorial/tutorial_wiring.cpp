@@ -92,6 +92,8 @@ void InstallTutorialHooks() {
     };
     // A lesson waiting for its dialog or button must not lose it to the back key.
     UIHooks::Get().tutorialBlocksBackKey = [] { return M() && M()->GetTutorialInputLock(); };
+    // Nor does the quest board open on its own over a lesson that holds the input.
+    UIHooks::Get().tutorialInputLocked = [] { return M() && M()->GetTutorialInputLock(); };
 }
 
 void RemoveTutorialHooks() {
@@ -103,6 +105,7 @@ void RemoveTutorialHooks() {
     PuzzleHooks::tutorialBlockMatched = nullptr;
     PuzzleHooks::tutorialEndGame = nullptr;
     UIHooks::Get().tutorialBlocksBackKey = nullptr;
+    UIHooks::Get().tutorialInputLocked = nullptr;
     auto& q = QuestHooks::Get();
     q.tutorialPresent = nullptr;
     q.startTutorial = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/drawable.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/text.h"
@@ -53,14 +54,31 @@ void SinAlpha::Describe(Type<SinAlpha>& type) {
         .Field("_defaultColor", &SinAlpha::_defaultColor);
 }
 
-UISprite* SinAlpha::Sprite() const { return GetNode() ? node().GetComponent<UISprite>() : nullptr; }
+// The pulse drives the board's sprite on its object, or a widget sprite on a screen.
+std::optional<float> SinAlpha::Alpha() const {
+    if (!GetNode()) return std::nullopt;
+    if (auto* sprite = node().GetComponent<SpriteRenderer>()) return sprite->Tint().a;
+    if (auto* sprite = node().GetComponent<UISprite>()) return sprite->Alpha();
+    return std::nullopt;
+}
+
+void SinAlpha::SetAlpha(float alpha) {
+    if (!GetNode()) return;
+    if (auto* sprite = node().GetComponent<SpriteRenderer>()) {
+        Color tint = sprite->Tint();
+        tint.a = alpha;
+        sprite->SetTint(tint);
+    } else if (auto* sprite = node().GetComponent<UISprite>()) {
+        sprite->SetAlpha(alpha);
+    }
+}
 
 void SinAlpha::Init() {
-    if (UISprite* sprite = Sprite()) sprite->SetAlpha(_defaultAlpha);
+    if (Alpha()) SetAlpha(_defaultAlpha);
 }
 
 void SinAlpha::OnEnable() {
-    if (UISprite* sprite = Sprite()) sprite->SetAlpha(_defaultColor);
+    if (Alpha()) SetAlpha(_defaultColor);
     _bWaitingRisingEdge = true;
 }
 
@@ -76,8 +94,8 @@ void SinAlpha::DelAction() {
 
 void SinAlpha::UpdateTime(float t) {
     if (!node().ActiveInHierarchy()) return;
-    UISprite* sprite = Sprite();
-    if (!sprite) return;
+    std::optional<float> current = Alpha();
+    if (!current) return;
     float cycle = _period + _delay;
     _time = cycle > 0 ? std::fmod(t, cycle) : 0;
     float a;
@@ -87,9 +105,9 @@ void SinAlpha::UpdateTime(float t) {
         a = _defaultAlpha;
     else
         a = 0;
-    bool rising = a > sprite->Alpha();
+    bool rising = a > *current;
     if (_bWaitingRisingEdge && rising && !_isRisingEdge) _bWaitingRisingEdge = false;
-    if (!_bWaitingRisingEdge) sprite->SetAlpha(a);
+    if (!_bWaitingRisingEdge) SetAlpha(a);
     _isRisingEdge = rising;
 }
 
@@ -209,6 +227,8 @@ void UIUVScroller::Describe(Type<UIUVScroller>& type) {
 
 void UIUVScroller::OnEnable() {
     _texture = Ref<UITexture>(node().GetComponent<UITexture>());
+    Node* layer = node().Find(kEffTex);
+    _effect = Ref<UITexture>(layer ? layer->GetComponent<UITexture>() : nullptr);
     fDir = fTo >= fFrom ? 1.0f : -1.0f;
     fCurValue = fFrom;
 }
@@ -216,6 +236,7 @@ void UIUVScroller::OnEnable() {
 void UIUVScroller::Update() {
     UITexture* texture = _texture.Get();
     if (!texture) return;
+    UITexture* effect = _effect.Get();
     float dt = engine::Time::Delta();
     bool shortOf = fDir > 0 ? fCurValue < fTo : fCurValue > fTo;
     if (shortOf) {
@@ -225,15 +246,22 @@ void UIUVScroller::Update() {
         fDelayCount += dt * fSpeedMulti;
         if (fDelayCount >= fTimeDelay) fSpeed = 1, fCurValue = fFrom, fDelayCount = 0;
     } else {
+        // A one-shot scroll leaves the effect rectangle at its end, on the main one's row.
+        if (effect) {
+            Rect main = texture->UvRect();
+            effect->SetUvRect(Rect{fTo, main.y, main.width, main.height});
+        }
         SetEnabled(false);
     }
-    // The toolkit's texture widget has one UV rectangle; the effect rectangle's flags share it.
-    if (UV1_X || UV1_Y || UV2_X || UV2_Y) {
-        Rect uv = texture->UvRect();
-        if (UV1_X || UV2_X) uv.x = fCurValue;
-        if (UV1_Y || UV2_Y) uv.y = fCurValue;
-        texture->SetUvRect(uv);
-    }
+    auto scroll = [this](UITexture& layer, bool x, bool y) {
+        if (!x && !y) return;
+        Rect uv = layer.UvRect();
+        if (x) uv.x = fCurValue;
+        if (y) uv.y = fCurValue;
+        layer.SetUvRect(uv);
+    };
+    scroll(*texture, UV1_X, UV1_Y);
+    if (effect) scroll(*effect, UV2_X, UV2_Y);
 }
 
 // ---- followers -----------------------------------------------------------------------------------------------------

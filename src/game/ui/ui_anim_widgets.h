@@ -5,6 +5,7 @@
 // another widget each frame. The anchor-offset tween is the toolkit's TweenAnchorOffset.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,9 @@ public:
     void OnDestroy() override { DelAction(); }
 
 private:
-    engine::UISprite* Sprite() const;
+    // The alpha of the sprite on its object; none without one.
+    std::optional<float> Alpha() const;
+    void SetAlpha(float alpha);
 };
 
 // Fades the sprites of its direct children in and out at random.
@@ -114,9 +117,15 @@ private:
     engine::RoutineHandle _playing;
 };
 
-// Scrolls the UV rectangle of a texture widget from fFrom to fTo, faster and faster.
+// Scrolls the two UV rectangles of a texture widget from fFrom to fTo, faster and faster.
+// The widget's own texture is its main layer (kMainTex); its effect layer (kEffTex) is the
+// texture widget of its child of that name, drawn over it. The UV1 flags move the first
+// rectangle, the UV2 flags the second.
 class UIUVScroller : public engine::Component {
 public:
+    static constexpr const char* kMainTex = "_MainTex";
+    static constexpr const char* kEffTex = "_EffTex";
+
     static void Describe(engine::Type<UIUVScroller>& type);
     bool UV1_X = false, UV1_Y = false, UV2_X = false, UV2_Y = false;
     float fFrom = 1, fTo = -1;
@@ -127,7 +136,7 @@ public:
     void Update() override;
 
 private:
-    engine::Ref<engine::UITexture> _texture;
+    engine::Ref<engine::UITexture> _texture, _effect;
 };
 
 // Its panel takes the alpha of a target panel.

@@ -55,6 +55,9 @@ struct CharacterSkillInfo;
 namespace Velmor::Struct {
 class Reward;
 }
+namespace Velmor::Enum {
+enum ItemType : int;
+}
 namespace engine {
 class Animator;
 class ClipPlayer;
@@ -228,6 +231,7 @@ public:
     // ---- the game's records on screens (ui_base_game.cpp) --------------------------------------------------
     // The display name of a price or item kind; `nItemID` is the minutes of a heart pass
     // or the master row of a stage item or draw ticket.
+    static std::string GetPriceText(Velmor::Enum::ItemType ePriceType, int nItemID = 0);
     static std::string GetPriceText(int ePriceType, int nItemID = 0);
     static void SetReward(engine::Node* go, const Velmor::Struct::Reward& reward, std::string_view textureName,
                           std::string_view spriteName, std::string_view labelName, bool isBig = false,
@@ -238,6 +242,8 @@ public:
     static int GetRewardItemID(int nRewardID);
     static engine::UISprite* SetPriceTypeSprite(engine::Node* root, std::string_view objName, E_PRICE_TYPE ePriceType,
                                                 int nItemID = 0);
+    static engine::UISprite* SetPriceTypeSprite(engine::Node* root, std::string_view objName,
+                                                Velmor::Enum::ItemType ePriceType, int nItemID = 0, bool isBig = false);
     static engine::UISprite* SetPriceTypeSpriteOfItem(engine::Node* root, std::string_view objName, int itemType,
                                                       int nItemID = 0, bool isBig = false);
     static std::string GetSkillTypeSpriteName(int nSkillType);

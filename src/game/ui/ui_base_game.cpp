@@ -22,6 +22,7 @@
 #include "game/core/josa.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/ui/item_kinds.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_layout_widgets.h"
@@ -261,25 +262,29 @@ void UIBase::StopAnimation(Node* obj) {
 // ---- rewards and prices ------------------------------------------------------------------------------------
 
 std::string UIBase::GetPriceText(int ePriceType, int nItemID) {
+    return GetPriceText(static_cast<Velmor::Enum::ItemType>(ePriceType), nItemID);
+}
+
+std::string UIBase::GetPriceText(Velmor::Enum::ItemType ePriceType, int nItemID) {
     constexpr int kMinutesPerHour = 60;
     switch (ePriceType) {
-        case GEM_ITEM: return GetText("TEXT_ITEM_GEM");
-        case PANKORO_MEDAL_ITEM: return GetText("TEXT_ITEM_COIN");
-        case HP_ITEM: return GetText("TEXT_ITEM_HEART");
-        case HP_TIME_PASS_ITEM:
+        case GemItem: return GetText("TEXT_ITEM_GEM");
+        case PankoroMedalItem: return GetText("TEXT_ITEM_COIN");
+        case HpItem: return GetText("TEXT_ITEM_HEART");
+        case HpTimePassItem:
             return GetText("TEXT_ITEM_HEARTCOUPON") + " " +
                    (nItemID >= kMinutesPerHour
                         ? Format(GetText("TEXT_POST_TIMER_2"), nItemID / kMinutesPerHour, nItemID % kMinutesPerHour)
                         : Format(GetText("TEXT_POST_TIMER_6"), nItemID));
-        case STAGE_BUFF_ITEM:
-        case STAGE_GAME_ITEM:
+        case StageBuffItem:
+        case StageGameItem:
             if (auto row = Row<ItemdataMaster>(nItemID)) return GetText(row->item_name);
             return "";
-        case BELL_ITEM: return GetText("TEXT_ITEM_MATERIAL");
-        case DECO_BELL_ITEM: return GetText("TEXT_ITEM_DECOBELL");
-        case MINI_CHARACTER_TICKET: return GetText("text_item_name_minikob_ticket");
-        case MINI_CHARACTER_GOLDEN_TICKET: return GetText("text_minikob_golden_1");
-        case CHARACTER_GACHA_TICKET_ITEM:
+        case BellItem: return GetText("TEXT_ITEM_MATERIAL");
+        case DecoBellItem: return GetText("TEXT_ITEM_DECOBELL");
+        case MiniCharacterTicket: return GetText("text_item_name_minikob_ticket");
+        case MiniCharacterGoldenTicket: return GetText("text_minikob_golden_1");
+        case CharacterGachaTicketItem:
             if (auto row = Row<ItemgachaticketdataMaster>(nItemID)) return GetText(row->item_name);
             return "";
         default: return "";
@@ -317,9 +322,14 @@ UISprite* UIBase::SetPriceTypeSprite(Node* root, std::string_view objName, E_PRI
     return YUUtils::SetPriceTypeSprite(root, objName, ePriceType, nItemID);
 }
 
+UISprite* UIBase::SetPriceTypeSprite(Node* root, std::string_view objName, ItemType ePriceType, int nItemID,
+                                     bool isBig) {
+    return YUUtils::SetPriceTypeSprite(root, objName, ePriceType, nItemID, isBig);
+}
+
 UISprite* UIBase::SetPriceTypeSpriteOfItem(Node* root, std::string_view objName, int itemType, int nItemID,
                                            bool isBig) {
-    return YUUtils::SetPriceTypeSprite(root, objName, static_cast<ItemType>(itemType), nItemID, isBig);
+    return SetPriceTypeSprite(root, objName, static_cast<ItemType>(itemType), nItemID, isBig);
 }
 
 // ---- skills --------------------------------------------------------------------------------------------------
@@ -388,11 +398,11 @@ void UIBase::PlayCharacterSound(const CharacterCostumeInfo& info) {
     if (info.isSpecialCharacter || info.isMiniCharacter) return;
     const char* voice = nullptr;
     switch (info.charType) {
-        case KOBBLE_CHARACTER: voice = "kob_4"; break;
-        case HARLO_CHARACTER: voice = "harlo_4"; break;
-        case WENNA_CHARACTER: voice = "wenna_4"; break;
-        case QUENBY_CHARACTER: voice = "quenby_4a"; break;
-        case BORVIK_CHARACTER: voice = "borvik_4"; break;
+        case KobbleCharacter: voice = "kob_4"; break;
+        case HarloCharacter: voice = "harlo_4"; break;
+        case WennaCharacter: voice = "wenna_4"; break;
+        case QuenbyCharacter: voice = "quenby_4a"; break;
+        case BorvikCharacter: voice = "borvik_4"; break;
         default: return;
     }
     if (auto& play = UIHooks::Get().playEffSound) play(voice);

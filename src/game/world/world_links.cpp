@@ -45,6 +45,7 @@
 #include "game/world/bonus_deco_manager.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
+#include "game/world/world_drag_panel.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_player.h"
@@ -279,6 +280,20 @@ void InstallHooks() {
     };
     ui.setTownSoundMute = [](bool mute) {
         if (WorldControl* world = WorldControl::instance()) world->set_isTownSoundMute(mute);
+    };
+    // Pictures that follow a town character read the town's camera and zoom; the screens'
+    // delayed animations hold a town object's drawing back until they start.
+    ui.worldCamera = []() -> engine::Camera* {
+        WorldControl* world = WorldControl::instance();
+        WQWorldDragPanel* panel = world ? world->dragPanel() : nullptr;
+        return panel ? panel->camera() : nullptr;
+    };
+    ui.worldScale = [] {
+        WorldControl* world = WorldControl::instance();
+        return world ? world->worldScale() : 1.0f;
+    };
+    ui.setWorldObjectRendererEnable = [](engine::Component* component, bool enable) {
+        if (auto* object = dynamic_cast<WorldObject*>(component)) object->SetRendererEnable(enable);
     };
     WorldScene::onBuilt = ShareScreen;
 

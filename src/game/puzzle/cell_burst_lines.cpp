@@ -15,6 +15,9 @@
 namespace game::puzzle {
 
 namespace {
+
+// How far a ribbon's blast knocks the blocks around it, and a happiness ribbon's.
+constexpr int kRibbonImpact = 4, kRibbonImpactHappy = 6;
 GameUIControl* Board() { return GameUIControl::instance; }
 void RaiseBurst() { GameUIControl::SetBurstCount(GameUIControl::burstCount() + 1); }
 void LowerBurst() { GameUIControl::SetBurstCount(GameUIControl::burstCount() - 1); }
@@ -346,8 +349,11 @@ engine::Routine BoardTileBurstControl::_showBurstRibbon(Block* matchBlock, bool 
         }
         t->Burst(nullptr, false, false);
     }
-    // TODO(puzzle): the blast knocks the blocks around it (SetTileImpacted over 4 cells, 6 for a
-    // material ribbon) once the colour-stone stages are balanced for the cascades it changes.
+    // The blast knocks the blocks around it: 4 cells out, 6 for a happiness ribbon.
+    if (board) {
+        const int reach = category == Category::Happiness ? kRibbonImpactHappy : kRibbonImpact;
+        board->SetTileImpacted(own, GetBoardTileInRange(reach, 0, false), tiles, reach);
+    }
     tiles.clear();
     co_await engine::Seconds(0.15);
     LowerBurst();

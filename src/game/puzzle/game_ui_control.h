@@ -27,13 +27,17 @@
 #include "engine/core/component.h"
 #include "engine/core/node.h"
 #include "game/puzzle/board_types.h"
+#include "game/puzzle/ingame_event_info.h"
 #include "game/puzzle/match_list.h"
 #include "game/puzzle/ordered.h"
 #include "game/puzzle/stage_items.h"
 
 namespace engine {
+class ClipPlayer;
 class SpriteAnimator;
 class UILabel;
+class UIPanel;
+class UISprite;
 }  // namespace engine
 
 namespace game::puzzle {
@@ -663,6 +667,16 @@ public:
     void SetColorStickCount(int n) { SetItemCount(1, n); }
     void SetRefreshCount(int n) { SetItemCount(2, n); }
     void SetClawCount(int n) { SetItemCount(3, n); }
+    // The bottom board's widgets, bound from its template "UI_IngameBottom" once the head-up
+    // display has built it, with the display's pause button; forgotten with the bottom board.
+    // Every change of the item state above shows on them at once.
+    void BindBottomBoard(engine::Node* bottom, engine::Node* pauseButton);
+    bool IsItemButtonEnabled(int index) const { return itemButtons.enabled[index]; }
+    // Panel orders of the item visuals: at rest, and the chosen one over the curtain.
+    static constexpr int kItemSortingBase = 50, kItemRestOrder = 1, kItemLiftedOrder = 3;
+    static constexpr const char* kOpenBallonClip = "openSkillBallon";
+    static constexpr const char* kCloseBallonClip = "closeSkillBallon";
+    static constexpr const char* kItemSelectClip = "item_select";
     // The move counter lifted over the curtain while moves are added.
     void HighlightRemainTurn(bool on) { remainTurnHighlighted = on; }
     static std::string CountText(int n) { return n >= 100 ? std::string("99+") : std::to_string(n); }
@@ -701,8 +715,27 @@ public:
     void InitBottomBoard();
     void DestroyBottomBoard();
     engine::Node* CreateIngameInfo(IngameInfoKind kind);
+    engine::Node* GetIngameInfo(IngameInfoKind kind);
     void ShowIngameInfo(IngameInfoKind kind);
     void DestroyIngameInfo(IngameInfoKind kind);
+    // The panels, one a kind (empty until made).
+    engine::Ref<UIEndContentsIngameInfo> _endContentsInfo;
+    engine::Ref<UICartoonEventIngameInfo> _cartoonEventInfo;
+    engine::Ref<UIConceptEventIngameInfo> _conceptEventInfo;
+    engine::Ref<UIChristmasIngameInfo> _christmasEventInfo;
+    engine::Ref<UITilviEventIngameInfo> _tilviEventInfo;
+    engine::Ref<UISpecialBlockBattleIngameInfo> _specialBlockEventInfo;
+    engine::Ref<UICloverEventIngameInfo> _cloverBlockEventInfo;
+    engine::Ref<UIStampEventIngameInfo> _stampEventInfo;
+    engine::Ref<UIRazorivEventIngameInfo> _razorivEventInfo;
+    engine::Ref<UIDessertEventIngameInfo> _dessertEventInfo;
+    engine::Ref<UIFindSecretToolEventIngameInfo> _secretToolEventInfo;
+    engine::Ref<UIPankoroTowerIngameInfo> _pankoroTowerInfo;
+    engine::Ref<UIEventBlockCollectIngameInfo> _eventBlockCollectInfo;
+    engine::Ref<UIEventBlockCollectNRoyalPassRewardIngameInfo> _eventBlockCollectNRoyalPassRewardIngameInfo;
+    engine::Ref<UICakeCollectIngameInfo> _cakeCollectIngameInfo;
+    // The room event's counter is the town's own screen component: its object is held.
+    engine::Ref<engine::Node> _roomdecoInfo;
     engine::Node* CreateCakeCollectInfo() { return CreateIngameInfo(IngameInfoKind::CakeCollect); }
     void ShowCakeCollectEventInfo() { ShowIngameInfo(IngameInfoKind::CakeCollect); }
     engine::Node* CreateEventBlockCollectNRoyalPassRewardEventInfo() {
@@ -820,7 +853,29 @@ public:
 
 private:
     void OnItemButtonClicked(StageGameItemSId item);
-    void SetItemCount(int index, int count) { itemButtons.count[index] = CountText(count); }
+    void SetItemCount(int index, int count);
+    void ApplyButtonState(bool bDisable);
+    void ReadSaleMarks(const std::string& data);
+    // Shows the item state on the bound widgets (nothing before they are bound).
+    void ShowItemWidgets();
+    void ShowBallonWidget(const engine::Ref<engine::ClipPlayer>& anim, const engine::Ref<engine::UILabel>& label,
+                          bool shown);
+    engine::Routine _closeBallon(engine::Ref<engine::ClipPlayer> anim);
+    void ForgetBottomBoardWidgets();
+    // The bottom board's widgets (6 per item: the button, its picture, panel, animation,
+    // count and count background; then the badges), the pause and cancel buttons and the
+    // two balloons with their labels.
+    engine::Ref<engine::Node> _pauseButton, _cancelButton;
+    engine::Ref<engine::UISprite> _itemGroupBG;
+    std::array<engine::Ref<engine::Node>, 4> _itemButton, _itemSaleMark, _itemEventMark;
+    engine::Ref<engine::UISprite> _hammerSprite, _colorStickSprite, _refreshSprite, _dinoSaurFootSprite;
+    engine::Ref<engine::UIPanel> _hammerPanel, _colorStickPanel, _refreshPanel, _dinoSaurFootPanel;
+    engine::Ref<engine::ClipPlayer> _hammerAnim, _colorStickAnim, _refreshAnim, _dinoSaurFootAnim;
+    engine::Ref<engine::UILabel> _hammerCount, _colorStickCount, _refreshCount, _dinoSaurFootCount;
+    engine::Ref<engine::UISprite> _hammerCountBG, _colorStickCountBG, _refreshCountBG, _dinoSaurFootBG;
+    engine::Ref<engine::ClipPlayer> _animItemBallon, _animMiniBallon;
+    engine::Ref<engine::UILabel> _labelItemBallon, _labelMiniBallon;
+    int _animPlaysShown = 0;
     engine::Routine _tweenCurtainTo(float alpha, float seconds, bool deactivate);
     engine::Routine _userPuzzleSkillBatActive(BlockRef target, int burstCount);
     engine::Routine _usePuzzleSkillBat(BlockRef target, int burstCount);
@@ -838,7 +893,6 @@ private:
     // character's anchor and the puzzle character's skill anchor.
     engine::Ref<engine::Node> _remainTurnBG, _anchorFriends, _puzzleSkillAnchor;
     engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon, _missionItem;
-    std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
     // The point boards and their labels.
     engine::Ref<engine::Node> _goFriendPointBG, _goSuccessVictoryBG, _goNewYearLotteryBG;
     engine::Ref<engine::UILabel> _FriendPointCount, _SuccessVictoryCount, _NewYearLotteryCount;

@@ -223,9 +223,12 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         board->InitPointBoards();
         board->InitBottomBoard();
     }
-    if (_missionInfo)
-        _missionInfo->SetActive(control &&
-                                !puzzle::GameUIControl::MissionGuidePages(control->missionControl.type()).empty());
+    // The goal's help button stands for every goal with pages but the plain collecting one.
+    if (_missionInfo) {
+        const puzzle::MissionType goal = control ? control->missionControl.type() : puzzle::MissionType::None;
+        _missionInfo->SetActive(control && goal != puzzle::MissionType::CollectBlock &&
+                                !puzzle::GameUIControl::MissionGuidePages(goal).empty());
+    }
     Update();
 }
 

@@ -329,11 +329,11 @@ engine::Routine BoardTileBurstControl::_showBurstRibbon(Block* matchBlock, bool 
     Reserve(normalTiles, tiles, colours, Sweep::Ribbon);
     SortByPriority(tiles);
     if (category == Category::Happiness && board) {
-        for (const auto& mb : board->lstBurstMaterial)
+        for (const auto& mb : board->_lstBurstMaterial)
             if (mb && mb->tile())
                 if (auto* bc = mb->tile()->burstControl())
                     bc->CheckAdjacentTileFeature(true, mb->tile(), Category::Happiness, FeatureCategory::None, false);
-        board->lstBurstMaterial.clear();
+        board->_lstBurstMaterial.clear();
     }
     for (const TileRef& t : tiles) {
         if (!t) continue;

@@ -116,6 +116,10 @@ public:
     void InitPointBoards();
     // The goal's help button: the guide book with the goal's pages (none for some goals).
     void OnMissionInfoButtonClicked();
+    // The head-up display's help button; it stands for every goal but the plain collecting one
+    // (set now and by each SetMissionType).
+    void SetMissionInfoButton(engine::Node* button);
+    engine::Ref<engine::Node> _objMissionInfoButton;
     static std::vector<std::string> MissionGuidePages(MissionType type);
     engine::Node* goFriendPointBG() const { return _goFriendPointBG.Get(); }
     engine::Node* goSuccessVictoryBG() const { return _goSuccessVictoryBG.Get(); }
@@ -175,7 +179,7 @@ public:
     // The FindFake reminder: every fake block sweats, but one under a thick jelly.
     void ShowFakeMissionBlock();
     void HideBlinkBlock();
-    bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockRoutine); }
+    bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockCoroutine); }
     void ShowAllJumpFish(int repeatCount);
     std::vector<Block*> GetBlockList(const std::vector<BoardTile*>& lstTile) const;
     // The popup and tutorial tests of ShowHint.
@@ -327,12 +331,12 @@ public:
     int stageType = 1;             // ZELT_StageType of the running stage
     bool stageEditorList = false;  // the stage editor's list screen is open: no curtain
     engine::Vec3 turnPosition{0, 0, 0};
-    engine::Ref<engine::Node> mainCamera;
+    engine::Ref<engine::Node> _mainCamera;
     // The stage effects over the board (scene objects, built with the scene).
     engine::Ref<GameClearEff> _gameClearEff;
     engine::Ref<GameFailEff> _gameFailEff;
     engine::Ref<GameComboEffect> _gameComboEff;
-    engine::Ref<PopcornTimeEff> popcornTimeEff;
+    engine::Ref<PopcornTimeEff> _popcornTimeEff;
     engine::Ref<engine::Node> _canNotMove;  // the no-move banner of the shuffle
     // The combo banner of a third, sixth, ... match in one move; whether it still plays.
     void ShowComboEff();
@@ -534,15 +538,15 @@ public:
     static int effCount() { return s_effCount; }
     static void SetEffCount(int v) { s_effCount = std::max(v, 0); }
 
-    int turnInitCount = 0, turnUsedCount = 0, remainTurnCount = 0, usedPlusMoveCount = 0, curPlayLevel = 0;
-    int comboCount = 0;
+    int turnInitCount = 0, _turnUsedCount = 0, remainTurnCount = 0, usedPlusMoveCount = 0, curPlayLevel = 0;
+    int _comboCount = 0;
     bool isMirrorImpacked = false;
     int stripeNSRatio = 0, stripeEWRatio = 0, ribbonRatio = 0, specialRatio = 0;
     int sunRatio = 0, smallSunRatio = 0, hiddenBlockRatio = 0;
     int footBlockCount = 0, hasFootRatio = 0, diceBlockCount = 0, diceRatio = 0;
     int diceMin = 6, diceMax = 6;
     int randomBoxBlockRatio = 0, randomBoxBlockGrade = 1, bombBlockRatio = 0, bombBlockTimer = 10;
-    BombType bombType = BombType::None;
+    BombType _bombType = BombType::None;
     StarType starType = StarType::None;
     int starBlockRatio = 0, fakeBlockRatio = 0, bubbleRatio = 0;
     bool twoTurnRoller = false, threeTurnRoller = false;
@@ -552,8 +556,8 @@ public:
     bool fishSkipWaiting = false;
     int fishMissMin = 1, fishMissMax = 1;
     int conLevel1 = 3, conLevel2 = 30, conLevel3 = 60;
-    bool cleanDust = false, bombExplode = false;
-    bool skipTurnProcess = false;
+    bool _cleanDust = false, bombExplode = false;
+    bool _skipTurnProcess = false;
     // The rail and switch passes have run for this move (each change is logged).
     bool skipRailProcess() const { return _skipRailProcess; }
     void SetSkipRailProcess(bool v);
@@ -601,9 +605,9 @@ public:
     std::vector<MatchList> _lstBreakable;
     OrderedSet<TileRef> _hashBurst;
     std::vector<BlockRef> _lstRearrange;
-    std::list<TileRef> lstRemainPopBlocks;
+    std::list<TileRef> _lstRemainPopBlocks;
     std::vector<TileRef> _lstMove;
-    std::vector<BlockRef> lstBurstMaterial;
+    std::vector<BlockRef> _lstBurstMaterial;
     std::map<int, std::vector<TileRef>> _dicMove;  // keyed by fall priority, walked in key order
     OrderedSet<BlockRef> _hashBlockJustMade;
     OrderedSet<TileRef> _hashTileToBurst, _hashAdjacentTileFeature, _hashAdjacentDust, _hashIgoreTileFeature;
@@ -919,7 +923,7 @@ private:
     engine::Routine _showBlinkPopBlockEff();
     engine::Routine _showBlinkBlock(Category category, bool repeat, int repeatTime);
     static engine::Routine _showAllJumpFish(std::vector<TileRef> lstFishingHole, int repeatCount);
-    engine::RoutineHandle _blinkBlockRoutine;
+    engine::RoutineHandle _blinkBlockCoroutine;
     engine::Routine _showBurstCombiRR(BlockRef lhs, BlockRef rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak);
     engine::Routine _showStripeEff(BlockRef block, std::vector<TileRef> lstBurst, FeatureCategory feature);
     engine::Routine _checkEndAction(std::function<void()> next);

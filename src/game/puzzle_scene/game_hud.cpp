@@ -220,15 +220,12 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         engine::Node* icon = item ? item->GetMissionIconTransform() : nullptr;
         board->SetMissionItem(icon ? icon : _goalRow);
         StageItemHooks::SyncEventFlags();
+        StageItemHooks::SyncTowerMoves(board);
         board->InitPointBoards();
         board->InitBottomBoard();
     }
-    // The goal's help button stands for every goal with pages but the plain collecting one.
-    if (_missionInfo) {
-        const puzzle::MissionType goal = control ? control->missionControl.type() : puzzle::MissionType::None;
-        _missionInfo->SetActive(control && goal != puzzle::MissionType::CollectBlock &&
-                                !puzzle::GameUIControl::MissionGuidePages(goal).empty());
-    }
+    // The board shows the goal's help button by the stage's goal.
+    if (board) board->SetMissionInfoButton(_missionInfo);
     Update();
 }
 

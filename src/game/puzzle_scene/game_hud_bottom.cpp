@@ -31,9 +31,6 @@ constexpr float kCurtainZ = -30;
 constexpr float kCurtainSize =
     6000;  // board units: past every edge of any window  // between resting cells (-5) and lifted ones (-65)
 
-void SetLabel(engine::Node* n, const std::string& text) {
-    if (auto* l = n ? n->GetComponent<engine::UILabel>() : nullptr; l && l->Text() != text) l->SetText(text);
-}
 void SetActive(engine::Node* n, bool on) {
     if (n && n->ActiveSelf() != on) n->SetActive(on);
 }

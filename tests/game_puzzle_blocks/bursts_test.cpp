@@ -74,8 +74,9 @@ TEST_F(BurstTest, EachSpecialBurstsItsShape) {
     const std::vector<Case> cases = {
         {"column stripe", F::StripeNS, {"b y . r p", "p b . w r", "r p . y w", "w r . b y", "y w . p b", "b y . r p"}},
         {"row stripe", F::StripeEW, {"b y w r p", "p b y w r", "r p b y w", ". . . . .", "y w r p b", "b y w r p"}},
-        // A coloured ribbon keeps a second burst: it stays, marked, in the burst-twice set.
-        {"ribbon", F::Ribbon, {"b y w r p", "p b y w r", "r . . . w", "w . R . y", "y . . . b", "b y w r p"}},
+        // A coloured ribbon keeps a second burst: it stays, marked, in the burst-twice set. Its
+        // blast knocks the blocks around it, and those above its top row fall into the hole.
+        {"ribbon", F::Ribbon, {"b . . . p", "p b y w r", "r y w b w", "w . R . y", "y . . . b", "b y w r p"}},
         // Stripe with ribbon: three columns and three rows through the first block.
         {"stripe with ribbon",
          static_cast<F>(gp::Bits(F::StripeNS) | gp::Bits(F::CombiTR)),

@@ -95,13 +95,13 @@ TEST_F(CellHitTest, BatterComesFromTheNearestSourceAlongTheLongerAxis) {
         TileAt(c.source)->SpreadWaffle({plate});
         EXPECT_EQ(plate->state(), gp::Waffle::WaffleState::Mix);
         EXPECT_EQ(plate->step(), std::abs(c.source.x - 2) + std::abs(c.source.y - 2));
-        EXPECT_EQ(plate->dirMix, c.dir) << c.source.x << "," << c.source.y;
+        EXPECT_EQ(plate->_dirMix, c.dir) << c.source.x << "," << c.source.y;
     }
     plate->SetStep(0);
     TileAt({2, 3})->SpreadWaffle({plate});
     TileAt({4, 2})->SpreadWaffle({plate});
     EXPECT_EQ(plate->step(), 1);
-    EXPECT_EQ(plate->dirMix, VXDirection::South) << "the farther source leaves the plate as it was";
+    EXPECT_EQ(plate->_dirMix, VXDirection::South) << "the farther source leaves the plate as it was";
 
     // A highlighted cell lifts its plate over the raised block, and puts it back.
     TileAt({2, 2})->SetHighlight(true);

@@ -51,5 +51,5 @@ TEST_F(GimmickTest, AHappinessFiveInARowBurstsTheWholeBoardAndMakesNoSpecial) {
     Swap({3, 1}, {3, 0});
     // All 23 coloured blocks of the board burst at once.
     EXPECT_GE(BrokenColours(*board), 23);
-    EXPECT_TRUE(board->lstBurstMaterial.empty());
+    EXPECT_TRUE(board->_lstBurstMaterial.empty());
 }

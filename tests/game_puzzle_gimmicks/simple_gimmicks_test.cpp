@@ -139,7 +139,7 @@ TEST_F(GimmickTest, AHeartSignalReachesTheLonelyFriendsBesideItThenThePathGrows)
     EXPECT_EQ(Feature<gp::LonelyFriends>({0, 0}, "LonelyFriends")->sprite(), "heart_Mission_11");
     Swap({2, 1}, {2, 2});
     ASSERT_TRUE(Has({2, 0}, P::HeartTile));
-    EXPECT_TRUE(Feature<gp::HeartTile>({2, 0}, "HeartTile")->ignoreRemove);
+    EXPECT_TRUE(Feature<gp::HeartTile>({2, 0}, "HeartTile")->_ignoreRemove);
     EXPECT_FALSE(Has({2, 0}, P::HeartSignal));
     EXPECT_TRUE(Has({3, 0}, P::HeartTile));
     EXPECT_FALSE(Has({3, 0}, P::LonelyFriends));

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "../game_puzzle_board/board_fixture.h"
+#include "engine/anim/clip_player.h"
+#include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
@@ -421,7 +423,10 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
     std::vector<std::string> loaded;
     gp::ItemHooks::Get().instantiate = [&](const std::string& path, engine::Node* parent) {
         loaded.push_back(path);
-        return parent->AddChild(path);
+        engine::Node* panel = parent->AddChild(path);
+        // The cake's template carries its panel; the stamp's copy here is a bare object.
+        if (path.find("CakeCollect") != std::string::npos) panel->AddComponent<gp::UICakeCollectIngameInfo>();
+        return panel;
     };
     engine::Node* hud = scene->CreateRoot("Hud");
     board->SetTrailSources(hud->AddChild("TurnBoard"), nullptr, nullptr);
@@ -438,11 +443,93 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(loaded.size(), 1u);
     EXPECT_EQ(panel->LocalPosition().y, -84);
+    ASSERT_TRUE(board->_cakeCollectIngameInfo);
+    EXPECT_EQ(&board->_cakeCollectIngameInfo->node(), panel);
+    gp::PuzzleHooks::cakeEventBlockCount = 4;
+    EXPECT_EQ(board->_cakeCollectIngameInfo->CountText(), "x4");
+    // An object without the kind's panel is refused and leaves the field empty.
+    EXPECT_EQ(board->CreateStampEventInfo(), nullptr);
+    EXPECT_FALSE(board->_stampEventInfo);
+    EXPECT_EQ(loaded.back(), "Assets/AssetBundles/Game_BG/StampEventIngameInfo.prefab");
     // A panel without its template is none, and showing it does nothing.
     gp::ItemHooks::Get().instantiate = nullptr;
     EXPECT_EQ(board->CreateDessertEventInfo(), nullptr);
     board->ShowDessertEventInfo();
     board->DestroyBottomBoard();
+    EXPECT_FALSE(board->_cakeCollectIngameInfo);
+    gp::PuzzleHooks::cakeEventBlockCount = 0;
+}
+
+// The bottom board's widgets, as its template lays them out.
+engine::Node* MakeBottomBoard(engine::Scene& scene) {
+    engine::Node* bottom = scene.CreateRoot("UI_IngameBottom");
+    bottom->AddChild("Sprite_ItemGroupBG")->AddComponent<engine::UISprite>();
+    engine::Node* items = bottom->AddChild("Items");
+    for (const char* name : {"Button_Hammer", "Button_ColorStick", "Button_Refresh", "Button_Claw"}) {
+        engine::Node* b = items->AddChild(name);
+        b->AddComponent<engine::UISprite>();
+        b->AddComponent<engine::UIPanel>();
+        b->AddComponent<engine::ClipPlayer>();
+        b->AddChild("Sprite_Icon")->AddComponent<engine::UISprite>();
+        b->AddChild("Sprite_CountBG")->AddComponent<engine::UISprite>();
+        b->AddChild("Label_Count")->AddComponent<engine::UILabel>();
+        b->AddChild("Sprite_Sale")->SetActive(false);
+        b->AddChild("Sprite_Event")->SetActive(false);
+    }
+    bottom->AddChild("Button_Cancel")->SetActive(false);
+    for (const char* name : {"ItemBallon", "MiniBallon"}) {
+        engine::Node* balloon = bottom->AddChild(std::string("Anim_") + name);
+        balloon->AddComponent<engine::ClipPlayer>();
+        balloon->AddChild(std::string("Label_") + name)->AddComponent<engine::UILabel>();
+        balloon->SetActive(false);
+    }
+    return bottom;
+}
+
+TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {
+    Play(kBoard);
+    owned[Item::Hammer] = 100;
+    owned[Item::Claw] = 0;
+    engine::Node* pause = scene->CreateRoot("Button_Pause");
+    engine::Node* bottom = MakeBottomBoard(*scene);
+    board->BindBottomBoard(bottom, pause);
+    board->UpdateItemInfo();
+    auto label = [&](const char* path) { return bottom->Find(path)->GetComponent<engine::UILabel>()->Text(); };
+    auto order = [&](const char* button) {
+        return bottom->Find(std::string("Items/") + button)->GetComponent<engine::UIPanel>()->SortingOrder();
+    };
+    EXPECT_EQ(label("Items/Button_Hammer/Label_Count"), "99+");
+    EXPECT_EQ(label("Items/Button_ColorStick/Label_Count"), "2");
+    // No claw owned and none on sale: the short frame, and no claw button.
+    EXPECT_FALSE(bottom->Find("Items/Button_Claw")->ActiveSelf());
+    EXPECT_EQ(bottom->Find("Sprite_ItemGroupBG")->GetComponent<engine::UISprite>()->SpriteName(), "frm_ingameUI_right");
+
+    // Item mode: the chosen item over the curtain, its hint, and cancel in the pause's place.
+    board->OnColorStickButtonClicked();
+    ASSERT_EQ(control->CurrentState(), S::Using_Item);
+    EXPECT_EQ(order("Button_ColorStick"), gp::GameUIControl::kItemSortingBase + gp::GameUIControl::kItemLiftedOrder);
+    EXPECT_EQ(order("Button_Hammer"), gp::GameUIControl::kItemSortingBase + gp::GameUIControl::kItemRestOrder);
+    EXPECT_TRUE(bottom->Find("Button_Cancel")->ActiveSelf());
+    EXPECT_FALSE(pause->ActiveSelf());
+    EXPECT_TRUE(bottom->Find("Anim_ItemBallon")->ActiveSelf());
+    EXPECT_EQ(label("Anim_ItemBallon/Label_ItemBallon"), "TEXT_ITEM_DESC_COLORBAT_USE");
+    EXPECT_FALSE(bottom->Find("Anim_MiniBallon")->ActiveSelf());
+
+    // Back to play mode: the balloon closes, every visual rests, pause returns.
+    board->OnCancelButtonClicked();
+    Frames(2);
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    EXPECT_FALSE(bottom->Find("Anim_ItemBallon")->ActiveSelf());
+    EXPECT_FALSE(bottom->Find("Button_Cancel")->ActiveSelf());
+    EXPECT_TRUE(pause->ActiveSelf());
+    EXPECT_EQ(order("Button_ColorStick"), gp::GameUIControl::kItemSortingBase + gp::GameUIControl::kItemRestOrder);
+
+    // The board's tear-down forgets the widgets: later changes leave them alone.
+    board->DestroyBottomBoard();
+    owned[Item::Hammer] = 5;
+    board->UpdateItemInfo();
+    EXPECT_EQ(label("Items/Button_Hammer/Label_Count"), "99+");
+    EXPECT_EQ(board->itemButtons.count[0], "5");
 }
 
 }  // namespace

@@ -336,7 +336,7 @@ bool BlockBurstControl::SetRandom(const OrderedMap<std::string, int>& table) {
     if (c == "Dust" && cell) {
         cell->EquipDust();
         if (board) {
-            board->cleanDust = true;
+            board->_cleanDust = true;
             board->AddBurstIgnoreTileFeature(cell);
         }
     } else if (c.size() == 7 && c.starts_with("Stone_") && c[6] >= '1' && c[6] <= '5' && cell) {

@@ -30,22 +30,22 @@ void PuzzleHooks::AddHappiness(engine::Vec3 position, bool bonus, int amount) {
 }
 
 int GameUIControl::GetBurstPopBlocks() {
-    lstRemainPopBlocks.clear();
+    _lstRemainPopBlocks.clear();
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
             BoardTile* t = GetBoardTile(x, y);
             Block* b = t ? t->block() : nullptr;
             if (!b || !b->IsPopCategory()) continue;
             if (b->feature() == FeatureCategory::Ribbon)
-                lstRemainPopBlocks.push_front(TileRef(t));
+                _lstRemainPopBlocks.push_front(TileRef(t));
             else
-                lstRemainPopBlocks.push_back(TileRef(t));
+                _lstRemainPopBlocks.push_back(TileRef(t));
         }
-    return static_cast<int>(lstRemainPopBlocks.size());
+    return static_cast<int>(_lstRemainPopBlocks.size());
 }
 
 void GameUIControl::BurstPopBlocks() {
-    if (CanHostRoutines()) StartRoutine("_burstPopBlocks", _burstPopBlocks(lstRemainPopBlocks));
+    if (CanHostRoutines()) StartRoutine("_burstPopBlocks", _burstPopBlocks(_lstRemainPopBlocks));
 }
 
 engine::Routine GameUIControl::_burstPopBlocks(std::list<TileRef> lstTiles) {
@@ -54,7 +54,7 @@ engine::Routine GameUIControl::_burstPopBlocks(std::list<TileRef> lstTiles) {
         if (TileRef t = lstTiles.front(); t) t->Burst(nullptr, false, false);
         lstTiles.pop_front();
     }
-    lstRemainPopBlocks.clear();
+    _lstRemainPopBlocks.clear();
     SetEffCount(effCount() - 1);
     co_await engine::NextFrame();
 }
@@ -131,15 +131,15 @@ void GameUIControl::ShowPopcornTimeEff(std::function<void()> complete) {
 engine::Routine GameUIControl::_showPopcorTimeEff(std::function<void()> complete) {
     SetHighlight(true, 0.7f);
     popcornTimeShown = true;
-    if (PopcornTimeEff* banner = popcornTimeEff.Get()) {
+    if (PopcornTimeEff* banner = _popcornTimeEff.Get()) {
         banner->ShowPopcornTimeEff();
         co_await engine::NextFrame();
-        while (popcornTimeEff && popcornTimeEff->IsPlaying()) co_await engine::NextFrame();
+        while (_popcornTimeEff && _popcornTimeEff->IsPlaying()) co_await engine::NextFrame();
     } else {
         PuzzleHooks::PlayEffSound("sfx_clear_02");
         co_await engine::Seconds(kPopcornTimeSeconds);  // no banner on a bare board: its length
     }
-    if (PopcornTimeEff* banner = popcornTimeEff.Get()) banner->HidePopcornTimeEff();
+    if (PopcornTimeEff* banner = _popcornTimeEff.Get()) banner->HidePopcornTimeEff();
     popcornTimeShown = false;
     SetHighlight(false, 0.58f);
     if (complete) complete();
@@ -150,18 +150,18 @@ void GameUIControl::ShakeCamera() {
 }
 
 engine::Routine GameUIControl::_shakeCamera() {
-    engine::Node* cam = mainCamera.Get();
+    engine::Node* cam = _mainCamera.Get();
     if (!cam) co_return;
     const engine::Vec3 pos = cam->LocalPosition();
     for (int i = 0; i < 6; ++i) {
-        if (cam = mainCamera.Get(); !cam) co_return;
+        if (cam = _mainCamera.Get(); !cam) co_return;
         cam->SetLocalPosition(pos + engine::Vec3(-10, 0, 0));
         co_await engine::Seconds(0.05f);
-        if (cam = mainCamera.Get(); !cam) co_return;
+        if (cam = _mainCamera.Get(); !cam) co_return;
         cam->SetLocalPosition(pos + engine::Vec3(10, 0, 0));
         co_await engine::Seconds(0.05f);
     }
-    if (cam = mainCamera.Get(); cam) cam->SetLocalPosition(pos);
+    if (cam = _mainCamera.Get(); cam) cam->SetLocalPosition(pos);
     co_await engine::NextFrame();
 }
 
@@ -197,7 +197,7 @@ void GameUIControl::NextStageScene() {
     if (!control) return;
     const NextFloorHooks& hooks = nextFloorHooks;
     const int carriedHappiness = control->happiness.happiness();
-    const int carriedUsed = turnUsedCount;
+    const int carriedUsed = _turnUsedCount;
     // The moves left are the next floor's moves, as the start reply's would be.
     if (hooks.setPlayMoveCount) hooks.setPlayMoveCount(turnCount());
     control->serverTurnCount = turnCount();
@@ -226,7 +226,7 @@ void GameUIControl::NextStageScene() {
         else if (c->resetFailCount)
             c->resetFailCount();
         c->happiness.SetHappiness(carriedHappiness);
-        self->turnUsedCount = carriedUsed;
+        self->_turnUsedCount = carriedUsed;
         c->happiness.UpdateHappiness(carriedHappiness, false);
     };
     auto finish = [self, loaded] {

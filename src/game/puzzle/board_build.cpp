@@ -35,7 +35,7 @@ BoardTile* GameUIControl::MakeCell(int x, int y) {
 
 void GameUIControl::ResetWorkingSets() {
     _lstMove.clear();
-    lstBurstMaterial.clear();
+    _lstBurstMaterial.clear();
     _lstRearrange.clear();
     _lstBreakable.clear();
     _lstWaffle.clear();
@@ -50,7 +50,7 @@ void GameUIControl::ResetWorkingSets() {
     _hashEquipHeartTile.Clear();
     _hashIgnoreHeartTile.Clear();
     _hashAdjacentDust.Clear();
-    lstRemainPopBlocks.clear();
+    _lstRemainPopBlocks.clear();
     comboBurstBoard = false;
     // Not named by the reset rules, but they would dangle after DeleteBoard.
     _hashBurst.Clear();
@@ -67,7 +67,7 @@ void GameUIControl::Initialize() {
     GiftBox::effCount = 0;
     SetMaxCategory(7);
     SetTurnCount(50);
-    comboCount = 0;
+    _comboCount = 0;
     conLevel1 = 3, conLevel2 = 30, conLevel3 = 60;
     SetStripeNSRatio(0), SetStripeEWRatio(0), SetRibbonRatio(0), SetSpecialRatio(0);
     sunRatio = smallSunRatio = hiddenBlockRatio = footBlockCount = hasFootRatio = diceBlockCount = diceRatio = 0;
@@ -82,10 +82,10 @@ void GameUIControl::Initialize() {
     RemoveAllEffects();
     SetEffCount(0);
     SetBurstCount(0);
-    twoTurnRoller = threeTurnRoller = _hasChainCreator = cleanDust = false;
+    twoTurnRoller = threeTurnRoller = _hasChainCreator = _cleanDust = false;
     SetMissionType(MissionType::CollectBlock);
     bombExplode = fishSkipWaiting = false;
-    bombType = BombType::None;
+    _bombType = BombType::None;
     starBlockRatio = 0;
     starType = StarType::None;
     fakeBlockRatio = bubbleRatio = 0;
@@ -350,7 +350,7 @@ void GameUIControl::StopRoutines() {
 
 void GameUIControl::StopGame() {
     StopRoutines();
-    if (PopcornTimeEff* popcorn = popcornTimeEff.Get()) popcorn->HidePopcornTimeEff();
+    if (PopcornTimeEff* popcorn = _popcornTimeEff.Get()) popcorn->HidePopcornTimeEff();
     if (engine::Node* banner = _canNotMove.Get()) banner->SetActive(false);
 }
 

@@ -230,14 +230,14 @@ engine::Routine GameUIControl::_burstAllBlocks(TileRef lhs, bool isMaterial) {
             b->burstControl()->PlayBurstSound("sfx_block_17", "sfx_block_22");
     BoardTile* center = lhs ? lhs.Get() : GetBurstCenter();
     if (isMaterial) {
-        for (auto& b : lstBurstMaterial) {
+        for (auto& b : _lstBurstMaterial) {
             BoardTile* t = b ? b->tile() : nullptr;
             if (!t) continue;
             if (!t->isMoleOut()) b->SetWhiteColor(0, 0.08f, nullptr);
             if (auto* bc = t->burstControl())
                 bc->CheckAdjacentTileFeature(true, t, Category::Happiness, FeatureCategory::None, false);
         }
-        lstBurstMaterial.clear();
+        _lstBurstMaterial.clear();
         co_await engine::Seconds(0.08);
     }
     std::vector<BoardTile*> cells = GetBreakableBoardTiles();

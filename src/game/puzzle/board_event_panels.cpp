@@ -1,6 +1,8 @@
 // The bottom board's set-up and tear-down, and the small panels of the events that ride on
-// play: one table row a kind, created from its template once per scene and reused.
+// play: one table row a kind (its template, panel field, parent and place), created from its
+// template once per scene and reused.
 #include <array>
+#include <type_traits>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -8,6 +10,7 @@
 #include "engine/core/reflect.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/ingame_event_info.h"
 #include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {
@@ -19,9 +22,40 @@ namespace {
 enum class Parent { TurnBoard, RightBottom };
 enum class After { Activate, SetEnableEvent };
 
+// The panel field of a kind: the panel's object it holds, and binding it to a made panel
+// (false when the object carries no panel of that kind).
+struct PanelSlot {
+    engine::Node* held;
+    bool (*bind)(GameUIControl&, engine::Node*);
+    void (*reset)(GameUIControl&);
+};
+using SlotOf = PanelSlot (*)(GameUIControl&);
+
+engine::Node* NodeOf(engine::Node* n) { return n; }
+engine::Node* NodeOf(engine::Component* c) { return c ? &c->node() : nullptr; }
+template <class P>
+P* PanelOf(engine::Node* n) {
+    if constexpr (std::is_same_v<P, engine::Node>)
+        return n;
+    else
+        return n ? n->GetComponent<P>() : nullptr;
+}
+
+template <class P, engine::Ref<P> GameUIControl::* Field>
+PanelSlot Slot(GameUIControl& board) {
+    return {NodeOf((board.*Field).Get()),
+            [](GameUIControl& b, engine::Node* panel) {
+                P* info = PanelOf<P>(panel);
+                b.*Field = engine::Ref<P>(info);
+                return info != nullptr;
+            },
+            [](GameUIControl& b) { (b.*Field).Reset(); }};
+}
+
 struct PanelRow {
     IngameInfoKind kind;
-    const char* path;
+    const char* path;  // the template, by its asset path
+    SlotOf slot;
     Parent parent;
     Vec3 position;
     bool resetCount, hidden;
@@ -30,12 +64,11 @@ struct PanelRow {
     const char* push = nullptr;  // the cached push the panel has taken over
 };
 
-constexpr const char* kFolder = "Assets/AssetBundles/Game_BG/";
-
 // The templates, parents and places of the panels.
 const PanelRow kPanels[] = {
     {IngameInfoKind::CakeCollect,
-     "CakeCollectIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/CakeCollectIngameInfo.prefab",
+     &Slot<UICakeCollectIngameInfo, &GameUIControl::_cakeCollectIngameInfo>,
      Parent::TurnBoard,
      {0, -84, -1},
      true,
@@ -44,7 +77,8 @@ const PanelRow kPanels[] = {
      false,
      "Velmor.Event.PointBlockCollectNExchangeEvent_NotiPush"},
     {IngameInfoKind::EventBlockCollectNRoyalPass,
-     "EventBlockCollectNRoyalPassRewardIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/EventBlockCollectNRoyalPassRewardIngameInfo.prefab",
+     &Slot<UIEventBlockCollectNRoyalPassRewardIngameInfo, &GameUIControl::_eventBlockCollectNRoyalPassRewardIngameInfo>,
      Parent::TurnBoard,
      {0, -84, -1},
      true,
@@ -53,7 +87,8 @@ const PanelRow kPanels[] = {
      false,
      "Velmor.Event.EventBlockCollectNRoyalPassRewardEvent_NotiPush"},
     {IngameInfoKind::Christmas,
-     "ChristmasIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/ChristmasIngameInfo.prefab",
+     &Slot<UIChristmasIngameInfo, &GameUIControl::_christmasEventInfo>,
      Parent::RightBottom,
      {-104, 111, -20},
      true,
@@ -62,7 +97,8 @@ const PanelRow kPanels[] = {
      false,
      nullptr},
     {IngameInfoKind::SpecialBlock,
-     "SpecialBlockBattleIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/SpecialBlockBattleIngameInfo.prefab",
+     &Slot<UISpecialBlockBattleIngameInfo, &GameUIControl::_specialBlockEventInfo>,
      Parent::RightBottom,
      {-82, -42, -20},
      true,
@@ -71,7 +107,8 @@ const PanelRow kPanels[] = {
      true,
      "Velmor.Event.SpecialBlockBattleEvent_NotiPush"},
     {IngameInfoKind::Clover,
-     "CloverEventIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/CloverEventIngameInfo.prefab",
+     &Slot<UICloverEventIngameInfo, &GameUIControl::_cloverBlockEventInfo>,
      Parent::TurnBoard,
      {0, -84, -1},
      true,
@@ -80,7 +117,8 @@ const PanelRow kPanels[] = {
      false,
      "Velmor.Event.EventBlockCollectNExchangeEvent_NotiPush"},
     {IngameInfoKind::Stamp,
-     "StampEventIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/StampEventIngameInfo.prefab",
+     &Slot<UIStampEventIngameInfo, &GameUIControl::_stampEventInfo>,
      Parent::RightBottom,
      {-76, 70, -20},
      false,
@@ -89,7 +127,8 @@ const PanelRow kPanels[] = {
      false,
      "Velmor.Event.MainStageClearStampEvent_StagePush"},
     {IngameInfoKind::Razoriv,
-     "RazorivEventIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/RazorivEventIngameInfo.prefab",
+     &Slot<UIRazorivEventIngameInfo, &GameUIControl::_razorivEventInfo>,
      Parent::RightBottom,
      {-76, 70, -20},
      false,
@@ -98,7 +137,8 @@ const PanelRow kPanels[] = {
      false,
      "Velmor.Event.RazorivEvent_StageRewardNotiPush"},
     {IngameInfoKind::EventBlockCollect,
-     "EventBlockCollectIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/EventBlockCollectIngameInfo.prefab",
+     &Slot<UIEventBlockCollectIngameInfo, &GameUIControl::_eventBlockCollectInfo>,
      Parent::TurnBoard,
      {0, -84, -1},
      true,
@@ -107,7 +147,8 @@ const PanelRow kPanels[] = {
      false,
      "Velmor.Event.EventBlockCollectAccumulateEvent_NotiPush"},
     {IngameInfoKind::EndContents,
-     "EndContentsIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/EndContentsIngameInfo.prefab",
+     &Slot<UIEndContentsIngameInfo, &GameUIControl::_endContentsInfo>,
      Parent::TurnBoard,
      {0, -84, -1},
      false,
@@ -116,7 +157,8 @@ const PanelRow kPanels[] = {
      true,
      nullptr},
     {IngameInfoKind::Tilvi,
-     "TilviEventIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/TilviEventIngameInfo.prefab",
+     &Slot<UITilviEventIngameInfo, &GameUIControl::_tilviEventInfo>,
      Parent::RightBottom,
      {-76, 57, -20},
      false,
@@ -125,7 +167,8 @@ const PanelRow kPanels[] = {
      true,
      nullptr},
     {IngameInfoKind::Cartoon,
-     "CartoonEventIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/CartoonEventIngameInfo.prefab",
+     &Slot<UICartoonEventIngameInfo, &GameUIControl::_cartoonEventInfo>,
      Parent::RightBottom,
      {-76, 57, -20},
      false,
@@ -134,7 +177,8 @@ const PanelRow kPanels[] = {
      true,
      nullptr},
     {IngameInfoKind::Concept,
-     "ConceptEventIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/ConceptEventIngameInfo.prefab",
+     &Slot<UIConceptEventIngameInfo, &GameUIControl::_conceptEventInfo>,
      Parent::RightBottom,
      {-76, 57, -20},
      false,
@@ -143,7 +187,8 @@ const PanelRow kPanels[] = {
      true,
      nullptr},
     {IngameInfoKind::Dessert,
-     "DessertEventIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/DessertEventIngameInfo.prefab",
+     &Slot<UIDessertEventIngameInfo, &GameUIControl::_dessertEventInfo>,
      Parent::RightBottom,
      {-537, 264, -20},
      false,
@@ -152,7 +197,8 @@ const PanelRow kPanels[] = {
      true,
      nullptr},
     {IngameInfoKind::SecretTool,
-     "FindSecretToolEventIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/FindSecretToolEventIngameInfo.prefab",
+     &Slot<UIFindSecretToolEventIngameInfo, &GameUIControl::_secretToolEventInfo>,
      Parent::RightBottom,
      {-537, 264, -20},
      false,
@@ -161,7 +207,8 @@ const PanelRow kPanels[] = {
      true,
      nullptr},
     {IngameInfoKind::RoomDeco,
-     "RoomDecoIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/RoomDecoIngameInfo.prefab",
+     &Slot<engine::Node, &GameUIControl::_roomdecoInfo>,
      Parent::RightBottom,
      {-537, 264, -20},
      false,
@@ -170,7 +217,8 @@ const PanelRow kPanels[] = {
      true,
      nullptr},
     {IngameInfoKind::PankoroTower,
-     "PankoroTowerIngameInfo.prefab",
+     "Assets/AssetBundles/Game_BG/PankoroTowerIngameInfo.prefab",
+     &Slot<UIPankoroTowerIngameInfo, &GameUIControl::_pankoroTowerInfo>,
      Parent::RightBottom,
      {-76, 57, -20},
      false,
@@ -216,25 +264,31 @@ constexpr int kNormalStage = 1, kStarStage = 2, kEndContentsStage = 4, kTilviSta
 
 engine::Node* GameUIControl::CreateIngameInfo(IngameInfoKind kind) {
     const PanelRow& row = Row(kind);
-    auto& ref = _eventInfos[static_cast<int>(kind)];
-    if (!ref) {
+    engine::Node* panel = row.slot(*this).held;
+    if (!panel) {
         engine::Node* parent = row.parent == Parent::TurnBoard ? remainTurn() : _rightBottomAnchor.Get();
         auto& load = ItemHooks::Get().instantiate;
-        engine::Node* panel = parent && load ? load(std::string(kFolder) + row.path, parent) : nullptr;
+        panel = parent && load ? load(row.path, parent) : nullptr;
         if (!panel) return nullptr;  // no template: no panel, and the shower does nothing
         panel->SetLocalPosition(row.position);
         panel->SetLocalScale(1.0f);
-        ref = engine::Ref<engine::Node>(panel);
+        if (!row.slot(*this).bind(*this, panel)) {
+            engine::Log::Error("{} carries no panel of its kind", row.path);
+            engine::Engine::Destroy(panel);
+            return nullptr;
+        }
     }
     if (row.resetCount) ResetCount(kind);
-    if (row.setInfo) engine::SendMessage(*ref, "SetInfo");
-    if (row.hidden) ref->SetActive(false);
+    if (row.setInfo) engine::SendMessage(*panel, "SetInfo");
+    if (row.hidden) panel->SetActive(false);
     if (row.push && ItemHooks::Get().removeCachedPush) ItemHooks::Get().removeCachedPush(row.push);
-    return ref.Get();
+    return panel;
 }
 
+engine::Node* GameUIControl::GetIngameInfo(IngameInfoKind kind) { return Row(kind).slot(*this).held; }
+
 void GameUIControl::ShowIngameInfo(IngameInfoKind kind) {
-    engine::Node* panel = _eventInfos[static_cast<int>(kind)].Get();
+    engine::Node* panel = GetIngameInfo(kind);
     if (!panel) return;
     // These panels decide for themselves what to show.
     if (Row(kind).show == After::SetEnableEvent)
@@ -244,9 +298,9 @@ void GameUIControl::ShowIngameInfo(IngameInfoKind kind) {
 }
 
 void GameUIControl::DestroyIngameInfo(IngameInfoKind kind) {
-    auto& ref = _eventInfos[static_cast<int>(kind)];
-    if (engine::Node* panel = ref.Get()) engine::Engine::Destroy(panel);
-    ref.Reset();
+    const PanelSlot slot = Row(kind).slot(*this);
+    if (slot.held) engine::Engine::Destroy(slot.held);
+    slot.reset(*this);
 }
 
 void GameUIControl::InitBottomBoard() {
@@ -288,8 +342,9 @@ void GameUIControl::InitBottomBoard() {
 }
 
 void GameUIControl::DestroyBottomBoard() {
+    ForgetBottomBoardWidgets();
     _rightBottomAnchor.Reset();
-    for (size_t i = 0; i < _eventInfos.size(); ++i) DestroyIngameInfo(static_cast<IngameInfoKind>(i));
+    for (int i = 0; i < kIngameInfoKinds; ++i) DestroyIngameInfo(static_cast<IngameInfoKind>(i));
 }
 
 void GameUIControl::OnSkillInfoButtonClicked() {

@@ -29,7 +29,7 @@ bool GameUIControl::CheckMoveTilePrison(int x, int y) const {
 }
 
 bool GameUIControl::CheckDust() {
-    if (cleanDust) return false;
+    if (_cleanDust) return false;
     std::vector<BoardTile*> dust, chimneys;
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
@@ -127,7 +127,7 @@ void GameUIControl::CheckHeartSignal() {
             BoardTile* t = GetBoardTile(x, y);
             const auto* heart =
                 t && t->featureControl() ? t->featureControl()->GetTileFeature<HeartTile>("HeartTile") : nullptr;
-            if (!heart || heart->ignoreRemove) continue;
+            if (!heart || heart->_ignoreRemove) continue;
             for (BoardTile* n : t->GetAdjacentList())
                 if (n->state() == TileState::Normal && !n->HasTileFeature(TileProperty::HeartTile)) {
                     loose.push_back(t);

@@ -144,12 +144,12 @@ engine::Routine GameUIControl::_showBlinkPopBlockEff() {
 
 void GameUIControl::ShowBlinkBlock(Category category, bool repeat, int repeatTime) {
     HideBlinkBlock();
-    if (CanHostRoutines()) _blinkBlockRoutine = StartRoutine(_showBlinkBlock(category, repeat, repeatTime));
+    if (CanHostRoutines()) _blinkBlockCoroutine = StartRoutine(_showBlinkBlock(category, repeat, repeatTime));
 }
 
 void GameUIControl::HideBlinkBlock() {
-    if (_blinkBlockRoutine) StopRoutine(_blinkBlockRoutine);
-    _blinkBlockRoutine = {};
+    if (_blinkBlockCoroutine) StopRoutine(_blinkBlockCoroutine);
+    _blinkBlockCoroutine = {};
 }
 
 engine::Routine GameUIControl::_showBlinkBlock(Category category, bool repeat, int repeatTime) {
@@ -162,7 +162,7 @@ engine::Routine GameUIControl::_showBlinkBlock(Category category, bool repeat, i
         co_await engine::Seconds(static_cast<float>(repeatTime));
     } while (repeat);
     co_await engine::NextFrame();
-    _blinkBlockRoutine = {};
+    _blinkBlockCoroutine = {};
 }
 
 void GameUIControl::ShowAllJumpFish(int repeatCount) {

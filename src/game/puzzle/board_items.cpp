@@ -133,6 +133,11 @@ bool GameUIControl::IsAvailableClickButton() const {
 
 void GameUIControl::UpdateButtonState(bool bDisable) {
     engine::Log::Debug("UpdateButtonState bDisable = {}", bDisable);
+    ApplyButtonState(bDisable);
+    ShowItemWidgets();
+}
+
+void GameUIControl::ApplyButtonState(bool bDisable) {
     auto& hooks = ItemHooks::Get();
     const bool pauseAllowed = !hooks.currentStage || hooks.currentStage() >= 2;
     auto& ib = itemButtons;
@@ -186,9 +191,17 @@ void GameUIControl::ShowBallon(const std::string& text) {
     else
         itemButtons.balloonShown = true;
     itemButtons.balloonText = text;
+    if (miniSkillInUse)
+        ShowBallonWidget(_animMiniBallon, _labelMiniBallon, true);
+    else
+        ShowBallonWidget(_animItemBallon, _labelItemBallon, true);
 }
 
-void GameUIControl::HideBallon() { itemButtons.balloonShown = itemButtons.miniBalloonShown = false; }
+void GameUIControl::HideBallon() {
+    itemButtons.balloonShown = itemButtons.miniBalloonShown = false;
+    ShowBallonWidget(_animItemBallon, _labelItemBallon, false);
+    ShowBallonWidget(_animMiniBallon, _labelMiniBallon, false);
+}
 
 // ---- target areas ------------------------------------------------------------------------------
 
@@ -578,15 +591,20 @@ void GameUIControl::CheckEvent() {
         itemButtons.clawShown = true;
     }
     itemButtons.eventMark.fill(hooks.itemStampCached && hooks.itemStampCached());
+    ShowItemWidgets();
 }
 
 void GameUIControl::UpdateItemSaleMark() {
     auto& hooks = ItemHooks::Get();
     itemButtons.saleMark.fill(false);
     const std::optional<std::string> data = hooks.itemDiscountData ? hooks.itemDiscountData() : std::nullopt;
-    if (!data || data->empty()) return;
+    if (data && !data->empty()) ReadSaleMarks(*data);
+    ShowItemWidgets();
+}
+
+void GameUIControl::ReadSaleMarks(const std::string& data) {
     // The hammer, bat and shuffle badges; bad data is the server's fault and is not caught.
-    const auto json = nlohmann::ordered_json::parse(*data);
+    const auto json = nlohmann::ordered_json::parse(data);
     if (!json.contains("itemSIds")) return;
     for (const auto& element : json["itemSIds"]) {
         const int id = element.is_string() ? std::stoi(element.get<std::string>()) : element.get<int>();

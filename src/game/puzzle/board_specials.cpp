@@ -155,8 +155,8 @@ void GameUIControl::MakeFeature() {
                 for (auto& ref : match._lstBlock) {
                     Block* b = ref.Get();
                     if (!b || !b->tile() || b->tile()->IsPrison() || b->tile()->isLocked()) continue;
-                    if (std::find(lstBurstMaterial.begin(), lstBurstMaterial.end(), ref) == lstBurstMaterial.end())
-                        lstBurstMaterial.push_back(ref);
+                    if (std::find(_lstBurstMaterial.begin(), _lstBurstMaterial.end(), ref) == _lstBurstMaterial.end())
+                        _lstBurstMaterial.push_back(ref);
                 }
                 match._lstBlock.clear();
                 // Five happiness blocks burst the whole board as material; the step's later
@@ -190,8 +190,8 @@ void GameUIControl::MakeFeature() {
                     if (!b || !b->tile() || b->tile()->IsPrison()) continue;
                     _hashBurst.Remove(TileRef(b->tile()));
                     if (!b->tile()->isLocked() &&
-                        std::find(lstBurstMaterial.begin(), lstBurstMaterial.end(), ref) == lstBurstMaterial.end())
-                        lstBurstMaterial.push_back(ref);
+                        std::find(_lstBurstMaterial.begin(), _lstBurstMaterial.end(), ref) == _lstBurstMaterial.end())
+                        _lstBurstMaterial.push_back(ref);
                 }
                 if (target->tile()) target->tile()->Burst(nullptr, true, false);
             }

@@ -56,6 +56,12 @@ void GameUIControl::SetTurnCount(int v) {
 void GameUIControl::SetMissionType(MissionType t) {
     _missionType = t;
     if (MissionControl* goal = _missionControl ? _missionControl : MissionControl::instance) goal->SetMissionType(t);
+    if (engine::Node* button = _objMissionInfoButton.Get()) button->SetActive(t != MissionType::CollectBlock);
+}
+
+void GameUIControl::SetMissionInfoButton(engine::Node* button) {
+    _objMissionInfoButton = engine::Ref<engine::Node>(button);
+    if (button) button->SetActive(_missionType != MissionType::CollectBlock);
 }
 
 void GameUIControl::SetSkipRailProcess(bool v) {
@@ -130,7 +136,7 @@ void GameUIControl::InitArrayBreakBlockCount() {
 
 void GameUIControl::UpdateBrokenMaterialCount() {
     lastBrokenCount = _arrBreakBlockCount[0];
-    if (turnUsedCount >= 1) _lstBrokenMaterial.push_back(std::to_string(lastBrokenCount));
+    if (_turnUsedCount >= 1) _lstBrokenMaterial.push_back(std::to_string(lastBrokenCount));
 }
 
 std::string GameUIControl::GetBrokenMaterialCount() const {
@@ -144,7 +150,7 @@ std::string GameUIControl::GetBrokenMaterialCount() const {
 
 void GameUIControl::ProcessTurn() {
     SetTurnCount(_turnCount - 1);
-    ++turnUsedCount;
+    ++_turnUsedCount;
     ++_curMoleTurn;
 }
 

@@ -90,10 +90,10 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
     if (!control) co_return;
     if (isStolen) {
         engine::Log::Info("CheckFallBlock");
-        skipTurnProcess = true;
+        _skipTurnProcess = true;
         control->CheckFallBlock();
     } else if (isDustSpread || isStarChanged || isCoolerActivated || isBombChanged) {
-        skipTurnProcess = true;
+        _skipTurnProcess = true;
         if (!control->CheckTransitBurst()) control->EndTurn();
     } else {
         control->EndTurn();

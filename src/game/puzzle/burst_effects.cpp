@@ -234,7 +234,7 @@ void BurstCombiSS::ShakeCamera() {
 
 engine::Routine BurstCombiSS::_shakeCamera() {
     GameUIControl* board = Board();
-    engine::Ref<engine::Node> cam = board ? board->mainCamera : engine::Ref<engine::Node>();
+    engine::Ref<engine::Node> cam = board ? board->_mainCamera : engine::Ref<engine::Node>();
     if (!cam) co_return;
     const Vec3 p = cam->LocalPosition();
     for (int i = 0; i < 6; ++i) {

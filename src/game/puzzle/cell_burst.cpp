@@ -115,7 +115,7 @@ bool BoardTileBurstControl::BreakFeature() {
     }
     if (has(P::Dust)) {
         fc->RemoveDust();
-        if (auto* board = Board()) board->cleanDust = true;
+        if (auto* board = Board()) board->_cleanDust = true;
         return false;
     }
     if (has(P::Jelly)) {

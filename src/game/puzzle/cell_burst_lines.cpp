@@ -15,6 +15,9 @@
 namespace game::puzzle {
 
 namespace {
+
+// How far a ribbon's blast knocks the blocks around it, and a happiness ribbon's.
+constexpr int kRibbonImpact = 4, kRibbonImpactHappy = 6;
 GameUIControl* Board() { return GameUIControl::instance; }
 void RaiseBurst() { GameUIControl::SetBurstCount(GameUIControl::burstCount() + 1); }
 void LowerBurst() { GameUIControl::SetBurstCount(GameUIControl::burstCount() - 1); }
@@ -326,11 +329,11 @@ engine::Routine BoardTileBurstControl::_showBurstRibbon(Block* matchBlock, bool 
     Reserve(normalTiles, tiles, colours, Sweep::Ribbon);
     SortByPriority(tiles);
     if (category == Category::Happiness && board) {
-        for (const auto& mb : board->lstBurstMaterial)
+        for (const auto& mb : board->_lstBurstMaterial)
             if (mb && mb->tile())
                 if (auto* bc = mb->tile()->burstControl())
                     bc->CheckAdjacentTileFeature(true, mb->tile(), Category::Happiness, FeatureCategory::None, false);
-        board->lstBurstMaterial.clear();
+        board->_lstBurstMaterial.clear();
     }
     for (const TileRef& t : tiles) {
         if (!t) continue;
@@ -346,8 +349,11 @@ engine::Routine BoardTileBurstControl::_showBurstRibbon(Block* matchBlock, bool 
         }
         t->Burst(nullptr, false, false);
     }
-    // TODO(puzzle): the blast knocks the blocks around it (SetTileImpacted over 4 cells, 6 for a
-    // material ribbon) once the colour-stone stages are balanced for the cascades it changes.
+    // The blast knocks the blocks around it: 4 cells out, 6 for a happiness ribbon.
+    if (board) {
+        const int reach = category == Category::Happiness ? kRibbonImpactHappy : kRibbonImpact;
+        board->SetTileImpacted(own, GetBoardTileInRange(reach, 0, false), tiles, reach);
+    }
     tiles.clear();
     co_await engine::Seconds(0.15);
     LowerBurst();

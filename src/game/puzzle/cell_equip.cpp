@@ -178,9 +178,9 @@ void BoardTile::SpreadWaffle(const std::vector<Waffle*>& lstWaffle) {
         if (w->step() != 0 && w->step() <= d) continue;
         w->SetStep(d);
         if (std::abs(dx) < std::abs(dy))
-            w->dirMix = dy > 0 ? VXDirection::South : VXDirection::North;
+            w->_dirMix = dy > 0 ? VXDirection::South : VXDirection::North;
         else
-            w->dirMix = dx <= 0 ? VXDirection::East : VXDirection::West;
+            w->_dirMix = dx <= 0 ? VXDirection::East : VXDirection::West;
     }
 }
 

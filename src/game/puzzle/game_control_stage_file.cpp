@@ -68,7 +68,7 @@ void GameControl::LoadStageData(const Json* dict) {
         b->BOARD_WIDTH = d.contains("BoardWidth") ? ToInt(d["BoardWidth"], "BoardWidth") : 9;
         b->BOARD_HEIGHT = d.contains("BoardHeight") ? ToInt(d["BoardHeight"], "BoardHeight") : 11;
         b->Initialize();
-        b->turnUsedCount = 0;
+        b->_turnUsedCount = 0;
         b->SetMaxCategory(ToInt(d.at("MaxCategory"), "MaxCategory"));
         // Above its first floor the tower takes the moves carried up, also when they are 0.
         const bool carried = b->stageType == kTowerStage && b->selectedStage > 1;
@@ -96,7 +96,7 @@ void GameControl::LoadStageData(const Json* dict) {
         if (auto it = d.find("RandomBoxBlockRatioInfo"); it != d.end()) b->SetRandomBoxBlockData(*it);
         IfInt(d, "BombBlockRatio", [&](int v) { b->SetBombBlockRatio(v); });
         IfInt(d, "BombBlockTimer", [&](int v) { b->bombBlockTimer = v; });
-        if (auto it = d.find("BombType"); it != d.end()) b->bombType = ReadBombType(*it, "BombType");
+        if (auto it = d.find("BombType"); it != d.end()) b->_bombType = ReadBombType(*it, "BombType");
         MissionType mission = MissionType::CollectBlock;
         if (auto it = d.find("MissionType"); it != d.end()) {
             const std::string name = it->get<std::string>();
@@ -170,7 +170,7 @@ Json GameControl::SaveStageData() {
     if (!b->dicRandomBoxInfo.Empty()) d["RandomBoxBlockRatioInfo"] = b->GetRandomBoxBlockData();
     d["BombBlockRatio"] = b->bombBlockRatio;
     d["BombBlockTimer"] = b->bombBlockTimer;
-    d["BombType"] = std::string(Name(b->bombType));
+    d["BombType"] = std::string(Name(b->_bombType));
     engine::Log::Debug("MissionType : {}", Name(b->missionType()));
     d["MissionType"] = std::string(Name(b->missionType()));
     d["MissionData"] = missionControl.GetMissionData();

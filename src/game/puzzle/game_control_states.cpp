@@ -188,18 +188,18 @@ void GameControl::Enter(TurnState s) {
         case S::Playing_Game: PrepareGame(); break;
         case S::Start_Ani: SetMissionPopupEvent(); break;
         case S::Start_Falling:
-            b->skipTurnProcess = true;
+            b->_skipTurnProcess = true;
             b->SetSkipRailProcess(true);
             break;
         case S::Waiting_Swap:
             _hintTimer = 0;
-            b->skipTurnProcess = b->cleanDust = false;
+            b->_skipTurnProcess = b->_cleanDust = false;
             b->SetSkipRailProcess(false);
             b->SetSkipSwitchProcess(false);
             b->SetSelectItemType(StageGameItemSId::Unused);
             b->UpdateButtonState(false);
             b->InitSoundFlag();
-            b->comboCount = 0;
+            b->_comboCount = 0;
             b->_hashIgoreTileFeature.Clear();
             b->_hashTileToBurst.Clear();
             break;
@@ -208,13 +208,13 @@ void GameControl::Enter(TurnState s) {
             b->CheckFallBlock();
             break;
         case S::Shuffle_Block:
-            b->skipTurnProcess = true;
+            b->_skipTurnProcess = true;
             b->SetSkipRailProcess(true);
             break;
         case S::Using_Item:
             _touch = false;
             b->UpdateButtonState(true);
-            b->skipTurnProcess = true;
+            b->_skipTurnProcess = true;
             b->SetSkipRailProcess(true);
             break;
         case S::Using_PuzzleSkill:
@@ -444,10 +444,10 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                 auto* b = board();
                 const MissionType goal = b ? b->missionType() : MissionType::None;
                 const bool sushiWait =
-                    goal == MissionType::MakeSushi && b->skipTurnProcess && SushiBlock::sushiMakeAni() >= 1;
+                    goal == MissionType::MakeSushi && b->_skipTurnProcess && SushiBlock::sushiMakeAni() >= 1;
                 const bool fishWait =
                     goal == MissionType::Fishing &&
-                    (missionControl.IsMissionUpdating() || (b->skipTurnProcess && FishingHole::fishingHoleAni >= 1));
+                    (missionControl.IsMissionUpdating() || (b->_skipTurnProcess && FishingHole::fishingHoleAni >= 1));
                 if (!sushiWait && !fishWait) Dispatch(Sig::CHECK_CLEAR_SIG);
                 return true;
             }
@@ -585,7 +585,7 @@ void GameControl::BurstStep() {
         } else if (GameUIControl::burstCount() == 0 && GameUIControl::effCount() == 0 && !b->hasEffect()) {
             b->_hashIgnoreHeartTile.Clear();
             if (CheckMatchBlock()) {
-                SetComboCount(b->comboCount + 1);
+                SetComboCount(b->_comboCount + 1);
             } else {
                 Dispatch(Sig::START_FALL_SIG);
             }
@@ -697,7 +697,7 @@ void GameControl::AfterRailStep(bool railMoved) {
         // After an item the gimmicks' own shows are waited for instead of the turn-end pass.
         if (b->selectItemType() != StageGameItemSId::Unused)
             b->UsedItemRemainAction();
-        else if (b->skipTurnProcess)
+        else if (b->_skipTurnProcess)
             EndTurn();
         else
             b->CheckTurnEndAction();

@@ -27,13 +27,17 @@
 #include "engine/core/component.h"
 #include "engine/core/node.h"
 #include "game/puzzle/board_types.h"
+#include "game/puzzle/ingame_event_info.h"
 #include "game/puzzle/match_list.h"
 #include "game/puzzle/ordered.h"
 #include "game/puzzle/stage_items.h"
 
 namespace engine {
+class ClipPlayer;
 class SpriteAnimator;
 class UILabel;
+class UIPanel;
+class UISprite;
 }  // namespace engine
 
 namespace game::puzzle {
@@ -112,6 +116,10 @@ public:
     void InitPointBoards();
     // The goal's help button: the guide book with the goal's pages (none for some goals).
     void OnMissionInfoButtonClicked();
+    // The head-up display's help button; it stands for every goal but the plain collecting one
+    // (set now and by each SetMissionType).
+    void SetMissionInfoButton(engine::Node* button);
+    engine::Ref<engine::Node> _objMissionInfoButton;
     static std::vector<std::string> MissionGuidePages(MissionType type);
     engine::Node* goFriendPointBG() const { return _goFriendPointBG.Get(); }
     engine::Node* goSuccessVictoryBG() const { return _goSuccessVictoryBG.Get(); }
@@ -171,7 +179,7 @@ public:
     // The FindFake reminder: every fake block sweats, but one under a thick jelly.
     void ShowFakeMissionBlock();
     void HideBlinkBlock();
-    bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockRoutine); }
+    bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockCoroutine); }
     void ShowAllJumpFish(int repeatCount);
     std::vector<Block*> GetBlockList(const std::vector<BoardTile*>& lstTile) const;
     // The popup and tutorial tests of ShowHint.
@@ -323,12 +331,12 @@ public:
     int stageType = 1;             // ZELT_StageType of the running stage
     bool stageEditorList = false;  // the stage editor's list screen is open: no curtain
     engine::Vec3 turnPosition{0, 0, 0};
-    engine::Ref<engine::Node> mainCamera;
+    engine::Ref<engine::Node> _mainCamera;
     // The stage effects over the board (scene objects, built with the scene).
     engine::Ref<GameClearEff> _gameClearEff;
     engine::Ref<GameFailEff> _gameFailEff;
     engine::Ref<GameComboEffect> _gameComboEff;
-    engine::Ref<PopcornTimeEff> popcornTimeEff;
+    engine::Ref<PopcornTimeEff> _popcornTimeEff;
     engine::Ref<engine::Node> _canNotMove;  // the no-move banner of the shuffle
     // The combo banner of a third, sixth, ... match in one move; whether it still plays.
     void ShowComboEff();
@@ -530,15 +538,15 @@ public:
     static int effCount() { return s_effCount; }
     static void SetEffCount(int v) { s_effCount = std::max(v, 0); }
 
-    int turnInitCount = 0, turnUsedCount = 0, remainTurnCount = 0, usedPlusMoveCount = 0, curPlayLevel = 0;
-    int comboCount = 0;
+    int turnInitCount = 0, _turnUsedCount = 0, remainTurnCount = 0, usedPlusMoveCount = 0, curPlayLevel = 0;
+    int _comboCount = 0;
     bool isMirrorImpacked = false;
     int stripeNSRatio = 0, stripeEWRatio = 0, ribbonRatio = 0, specialRatio = 0;
     int sunRatio = 0, smallSunRatio = 0, hiddenBlockRatio = 0;
     int footBlockCount = 0, hasFootRatio = 0, diceBlockCount = 0, diceRatio = 0;
     int diceMin = 6, diceMax = 6;
     int randomBoxBlockRatio = 0, randomBoxBlockGrade = 1, bombBlockRatio = 0, bombBlockTimer = 10;
-    BombType bombType = BombType::None;
+    BombType _bombType = BombType::None;
     StarType starType = StarType::None;
     int starBlockRatio = 0, fakeBlockRatio = 0, bubbleRatio = 0;
     bool twoTurnRoller = false, threeTurnRoller = false;
@@ -548,8 +556,8 @@ public:
     bool fishSkipWaiting = false;
     int fishMissMin = 1, fishMissMax = 1;
     int conLevel1 = 3, conLevel2 = 30, conLevel3 = 60;
-    bool cleanDust = false, bombExplode = false;
-    bool skipTurnProcess = false;
+    bool _cleanDust = false, bombExplode = false;
+    bool _skipTurnProcess = false;
     // The rail and switch passes have run for this move (each change is logged).
     bool skipRailProcess() const { return _skipRailProcess; }
     void SetSkipRailProcess(bool v);
@@ -597,9 +605,9 @@ public:
     std::vector<MatchList> _lstBreakable;
     OrderedSet<TileRef> _hashBurst;
     std::vector<BlockRef> _lstRearrange;
-    std::list<TileRef> lstRemainPopBlocks;
+    std::list<TileRef> _lstRemainPopBlocks;
     std::vector<TileRef> _lstMove;
-    std::vector<BlockRef> lstBurstMaterial;
+    std::vector<BlockRef> _lstBurstMaterial;
     std::map<int, std::vector<TileRef>> _dicMove;  // keyed by fall priority, walked in key order
     OrderedSet<BlockRef> _hashBlockJustMade;
     OrderedSet<TileRef> _hashTileToBurst, _hashAdjacentTileFeature, _hashAdjacentDust, _hashIgoreTileFeature;
@@ -663,6 +671,16 @@ public:
     void SetColorStickCount(int n) { SetItemCount(1, n); }
     void SetRefreshCount(int n) { SetItemCount(2, n); }
     void SetClawCount(int n) { SetItemCount(3, n); }
+    // The bottom board's widgets, bound from its template "UI_IngameBottom" once the head-up
+    // display has built it, with the display's pause button; forgotten with the bottom board.
+    // Every change of the item state above shows on them at once.
+    void BindBottomBoard(engine::Node* bottom, engine::Node* pauseButton);
+    bool IsItemButtonEnabled(int index) const { return itemButtons.enabled[index]; }
+    // Panel orders of the item visuals: at rest, and the chosen one over the curtain.
+    static constexpr int kItemSortingBase = 50, kItemRestOrder = 1, kItemLiftedOrder = 3;
+    static constexpr const char* kOpenBallonClip = "openSkillBallon";
+    static constexpr const char* kCloseBallonClip = "closeSkillBallon";
+    static constexpr const char* kItemSelectClip = "item_select";
     // The move counter lifted over the curtain while moves are added.
     void HighlightRemainTurn(bool on) { remainTurnHighlighted = on; }
     static std::string CountText(int n) { return n >= 100 ? std::string("99+") : std::to_string(n); }
@@ -701,8 +719,27 @@ public:
     void InitBottomBoard();
     void DestroyBottomBoard();
     engine::Node* CreateIngameInfo(IngameInfoKind kind);
+    engine::Node* GetIngameInfo(IngameInfoKind kind);
     void ShowIngameInfo(IngameInfoKind kind);
     void DestroyIngameInfo(IngameInfoKind kind);
+    // The panels, one a kind (empty until made).
+    engine::Ref<UIEndContentsIngameInfo> _endContentsInfo;
+    engine::Ref<UICartoonEventIngameInfo> _cartoonEventInfo;
+    engine::Ref<UIConceptEventIngameInfo> _conceptEventInfo;
+    engine::Ref<UIChristmasIngameInfo> _christmasEventInfo;
+    engine::Ref<UITilviEventIngameInfo> _tilviEventInfo;
+    engine::Ref<UISpecialBlockBattleIngameInfo> _specialBlockEventInfo;
+    engine::Ref<UICloverEventIngameInfo> _cloverBlockEventInfo;
+    engine::Ref<UIStampEventIngameInfo> _stampEventInfo;
+    engine::Ref<UIRazorivEventIngameInfo> _razorivEventInfo;
+    engine::Ref<UIDessertEventIngameInfo> _dessertEventInfo;
+    engine::Ref<UIFindSecretToolEventIngameInfo> _secretToolEventInfo;
+    engine::Ref<UIPankoroTowerIngameInfo> _pankoroTowerInfo;
+    engine::Ref<UIEventBlockCollectIngameInfo> _eventBlockCollectInfo;
+    engine::Ref<UIEventBlockCollectNRoyalPassRewardIngameInfo> _eventBlockCollectNRoyalPassRewardIngameInfo;
+    engine::Ref<UICakeCollectIngameInfo> _cakeCollectIngameInfo;
+    // The room event's counter is the town's own screen component: its object is held.
+    engine::Ref<engine::Node> _roomdecoInfo;
     engine::Node* CreateCakeCollectInfo() { return CreateIngameInfo(IngameInfoKind::CakeCollect); }
     void ShowCakeCollectEventInfo() { ShowIngameInfo(IngameInfoKind::CakeCollect); }
     engine::Node* CreateEventBlockCollectNRoyalPassRewardEventInfo() {
@@ -820,7 +857,29 @@ public:
 
 private:
     void OnItemButtonClicked(StageGameItemSId item);
-    void SetItemCount(int index, int count) { itemButtons.count[index] = CountText(count); }
+    void SetItemCount(int index, int count);
+    void ApplyButtonState(bool bDisable);
+    void ReadSaleMarks(const std::string& data);
+    // Shows the item state on the bound widgets (nothing before they are bound).
+    void ShowItemWidgets();
+    void ShowBallonWidget(const engine::Ref<engine::ClipPlayer>& anim, const engine::Ref<engine::UILabel>& label,
+                          bool shown);
+    engine::Routine _closeBallon(engine::Ref<engine::ClipPlayer> anim);
+    void ForgetBottomBoardWidgets();
+    // The bottom board's widgets (6 per item: the button, its picture, panel, animation,
+    // count and count background; then the badges), the pause and cancel buttons and the
+    // two balloons with their labels.
+    engine::Ref<engine::Node> _pauseButton, _cancelButton;
+    engine::Ref<engine::UISprite> _itemGroupBG;
+    std::array<engine::Ref<engine::Node>, 4> _itemButton, _itemSaleMark, _itemEventMark;
+    engine::Ref<engine::UISprite> _hammerSprite, _colorStickSprite, _refreshSprite, _dinoSaurFootSprite;
+    engine::Ref<engine::UIPanel> _hammerPanel, _colorStickPanel, _refreshPanel, _dinoSaurFootPanel;
+    engine::Ref<engine::ClipPlayer> _hammerAnim, _colorStickAnim, _refreshAnim, _dinoSaurFootAnim;
+    engine::Ref<engine::UILabel> _hammerCount, _colorStickCount, _refreshCount, _dinoSaurFootCount;
+    engine::Ref<engine::UISprite> _hammerCountBG, _colorStickCountBG, _refreshCountBG, _dinoSaurFootBG;
+    engine::Ref<engine::ClipPlayer> _animItemBallon, _animMiniBallon;
+    engine::Ref<engine::UILabel> _labelItemBallon, _labelMiniBallon;
+    int _animPlaysShown = 0;
     engine::Routine _tweenCurtainTo(float alpha, float seconds, bool deactivate);
     engine::Routine _userPuzzleSkillBatActive(BlockRef target, int burstCount);
     engine::Routine _usePuzzleSkillBat(BlockRef target, int burstCount);
@@ -838,7 +897,6 @@ private:
     // character's anchor and the puzzle character's skill anchor.
     engine::Ref<engine::Node> _remainTurnBG, _anchorFriends, _puzzleSkillAnchor;
     engine::Ref<engine::Node> _rightBottomAnchor, _anchorBalloon, _missionItem;
-    std::array<engine::Ref<engine::Node>, kIngameInfoKinds> _eventInfos;
     // The point boards and their labels.
     engine::Ref<engine::Node> _goFriendPointBG, _goSuccessVictoryBG, _goNewYearLotteryBG;
     engine::Ref<engine::UILabel> _FriendPointCount, _SuccessVictoryCount, _NewYearLotteryCount;
@@ -865,7 +923,7 @@ private:
     engine::Routine _showBlinkPopBlockEff();
     engine::Routine _showBlinkBlock(Category category, bool repeat, int repeatTime);
     static engine::Routine _showAllJumpFish(std::vector<TileRef> lstFishingHole, int repeatCount);
-    engine::RoutineHandle _blinkBlockRoutine;
+    engine::RoutineHandle _blinkBlockCoroutine;
     engine::Routine _showBurstCombiRR(BlockRef lhs, BlockRef rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak);
     engine::Routine _showStripeEff(BlockRef block, std::vector<TileRef> lstBurst, FeatureCategory feature);
     engine::Routine _checkEndAction(std::function<void()> next);

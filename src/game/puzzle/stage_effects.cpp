@@ -439,7 +439,7 @@ void BuildStageEffects(engine::Node& root, GameUIControl& board) {
     board._gameClearEff = engine::Ref<GameClearEff>(clear->GetComponent<GameClearEff>());
     board._gameFailEff = engine::Ref<GameFailEff>(fail->GetComponent<GameFailEff>());
     board._gameComboEff = engine::Ref<GameComboEffect>(combo->GetComponent<GameComboEffect>());
-    board.popcornTimeEff = engine::Ref<PopcornTimeEff>(popcorn->GetComponent<PopcornTimeEff>());
+    board._popcornTimeEff = engine::Ref<PopcornTimeEff>(popcorn->GetComponent<PopcornTimeEff>());
 }
 
 void ShowStageEffectArt(engine::Node& root) {

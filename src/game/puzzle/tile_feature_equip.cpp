@@ -208,7 +208,7 @@ HeartTile* BoardTileFeatureControl::EquipHeartTile(bool ignoreRemove) {
     HeartTile* h = Take<HeartTile>("HeartTile", anchor(), kHeartPlace);
     if (!h) return nullptr;
     h->Initialize();
-    h->ignoreRemove = ignoreRemove;
+    h->_ignoreRemove = ignoreRemove;
     h->node().SetActive(true);
     AddChild("HeartTile", h->GetNode());
     return h;

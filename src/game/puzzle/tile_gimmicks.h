@@ -112,7 +112,7 @@ class HeartTile : public TileFeature {
 public:
     void Initialize() override;
     // Tiles made from a heart signal are never taken back.
-    bool ignoreRemove = false;
+    bool _ignoreRemove = false;
 };
 
 class ConnectHeartTile : public TileFeature {

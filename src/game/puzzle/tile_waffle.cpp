@@ -51,7 +51,7 @@ void Waffle::Initialize() {
     _mix.fill({});
     UpdateWaffleState(false);
     _step = 0;
-    dirMix = VXDirection::None;
+    _dirMix = VXDirection::None;
 }
 
 std::string Waffle::tileName() const { return _tile ? _tile->node().Name() : std::string(); }

@@ -45,7 +45,7 @@ public:
     int step() const { return _step; }
     void SetStep(int s) { _step = s; }
     // The way the batter travels from its nearest source to this plate.
-    VXDirection dirMix = VXDirection::None;
+    VXDirection _dirMix = VXDirection::None;
     // True while the batter or the waffle shows: a spread passes over it.
     bool cantSpread() const { return _mixShown || _waffleShown; }
     // Shows the batter when the spread reaches this plate's step; true while it is still ahead.

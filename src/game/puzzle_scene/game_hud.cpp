@@ -215,17 +215,18 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         engine::Node* panel = _bottom ? _bottom->Find("PuzzleCharacterPanel") : nullptr;
         board->SetTrailSources(_left->Find("TurnBoard"), panel, panel);
         board->SetHudAnchors(_rightBottom, _anchorBalloon);
+        board->BindBottomBoard(_bottom, _pause);
         // Pickups fly to the goal's one counter, or to the goal area.
         puzzle::MissionItem* item = control ? control->missionControl.GetMissionItem() : nullptr;
         engine::Node* icon = item ? item->GetMissionIconTransform() : nullptr;
         board->SetMissionItem(icon ? icon : _goalRow);
         StageItemHooks::SyncEventFlags();
+        StageItemHooks::SyncTowerMoves(board);
         board->InitPointBoards();
         board->InitBottomBoard();
     }
-    if (_missionInfo)
-        _missionInfo->SetActive(control &&
-                                !puzzle::GameUIControl::MissionGuidePages(control->missionControl.type()).empty());
+    // The board shows the goal's help button by the stage's goal.
+    if (board) board->SetMissionInfoButton(_missionInfo);
     Update();
 }
 

@@ -76,10 +76,6 @@ private:
     engine::Node* _missionInfo = nullptr;
     engine::Node* _remainTurnEff = nullptr;
     void UpdateRemainTurnEff();
-    static constexpr const char* kOpenBalloonClip = "openSkillBallon";
-    static constexpr const char* kCloseBalloonClip = "closeSkillBallon";
-    void ShowBalloon(engine::Node* balloon, bool shown);
-    std::vector<engine::Ref<engine::Node>> _closingBalloons;
     void UpdateBottomBoard();
     void LayoutBottomBoard(engine::Vec2 half);
     // A press on the bottom board's buttons; true when one took it.

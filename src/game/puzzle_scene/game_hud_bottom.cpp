@@ -1,6 +1,6 @@
-// The bottom board of the head-up display: the item buttons, the cancel button, the balloons
-// and the character panels, from the template "UI_IngameBottom", drawn from what the board
-// controller and the character panels hold; and the board's dark curtain.
+// The bottom board of the head-up display: built from the template "UI_IngameBottom" and
+// placed beside the board; its item widgets are bound to the board controller, which shows
+// the items on them, and its presses are routed here. Also the board's dark curtain.
 #include <cmath>
 
 #include "engine/anim/clip_player.h"
@@ -30,11 +30,7 @@ constexpr float kColumnGap = 60;  // from the left column's edge to the bottom b
 constexpr float kCurtainZ = -30;
 constexpr float kCurtainSize =
     6000;  // board units: past every edge of any window  // between resting cells (-5) and lifted ones (-65)
-const engine::Color kDim(1, 1, 1, 0.45f), kLit(1, 1, 1, 1);
 
-void SetLabel(engine::Node* n, const std::string& text) {
-    if (auto* l = n ? n->GetComponent<engine::UILabel>() : nullptr; l && l->Text() != text) l->SetText(text);
-}
 void SetActive(engine::Node* n, bool on) {
     if (n && n->ActiveSelf() != on) n->SetActive(on);
 }
@@ -81,39 +77,6 @@ Vec2 GameHUD::ButtonPosition(const std::string& name) const {
     return Vec2(p.x, p.y);
 }
 
-// A balloon pops open with "openSkillBallon"; a closing one plays "closeSkillBallon" and goes
-// once that has played.
-void GameHUD::ShowBalloon(engine::Node* balloon, bool shown) {
-    if (!balloon) return;
-    auto* player = balloon->GetComponent<engine::ClipPlayer>();
-    if (!player) player = balloon->AddComponent<engine::ClipPlayer>();
-    if (shown) {
-        if (!balloon->ActiveSelf() || player->IsPlaying(kCloseBalloonClip)) {
-            balloon->SetActive(true);
-            player->Stop();
-            player->Play(kOpenBalloonClip);
-        }
-    } else if (balloon->ActiveSelf() && !player->IsPlaying(kCloseBalloonClip)) {
-        player->Stop();
-        if (player->Length(kCloseBalloonClip) <= 0) {
-            balloon->SetActive(false);
-            return;
-        }
-        player->Play(kCloseBalloonClip);
-        _closingBalloons.push_back(engine::Ref<engine::Node>(balloon));
-    }
-    // Balloons whose closing clip has played leave.
-    std::erase_if(_closingBalloons, [](const engine::Ref<engine::Node>& ref) {
-        engine::Node* n = ref.Get();
-        if (!n) return true;
-        auto* p = n->GetComponent<engine::ClipPlayer>();
-        if (p && p->IsPlaying(kOpenBalloonClip)) return true;  // opened again
-        if (p && p->IsPlaying(kCloseBalloonClip)) return false;
-        n->SetActive(false);
-        return true;
-    });
-}
-
 std::string GameHUD::BalloonText() const {
     engine::Node* n = Bottom("Anim_ItemBallon");
     if (!n || !n->ActiveSelf()) n = Bottom("Anim_MiniBallon");
@@ -122,44 +85,10 @@ std::string GameHUD::BalloonText() const {
     return l ? l->Text() : std::string();
 }
 
+// The item widgets are the board controller's (it shows its item state on them); the
+// display keeps the character panels shown while they have someone to show.
 void GameHUD::UpdateBottomBoard() {
     if (!_bottom || !_board) return;
-    const auto& ib = _board->itemButtons;
-    for (int i = 0; i < 4; ++i) {
-        engine::Node* button = Bottom(std::string("Items/") + kItemButtons[i]);
-        if (!button) continue;
-        SetActive(button, i != 3 || ib.clawShown);
-        SetLabel(button->Find("Label_Count"), ib.count[i]);
-        SetActive(button->Find("Sprite_Sale"), ib.saleMark[i]);
-        SetActive(button->Find("Sprite_Event"), ib.eventMark[i]);
-        const bool on = ib.enabled[i];
-        if (auto* s = button->GetComponent<engine::UISprite>()) s->SetColor(on ? kLit : kDim);
-        if (auto* icon = button->Find("Sprite_Icon"))
-            if (auto* s = icon->GetComponent<engine::UISprite>()) s->SetColor(on ? kLit : kDim);
-        // The chosen item stands above the curtain and bobs.
-        const float bob =
-            ib.sortingOrder[i] == 3
-                ? 1.08f + 0.04f * std::sin(static_cast<float>(_pauseRequests) + engine::Time::Realtime() * 8)
-                : 1.0f;
-        button->SetLocalScale(Vec3(bob, bob, 1));
-    }
-    if (auto* bg = Bottom("Sprite_ItemGroupBG"))
-        if (auto* s = bg->GetComponent<engine::UISprite>()) {
-            // Three buttons fit the short frame; the claw's frame holds four.
-            s->SetSize(Vec2(104, ib.clawShown ? 380 : 290));
-            bg->SetLocalPosition(Vec2(0, ib.clawShown ? 92 : 138));
-        }
-    SetActive(Bottom("Button_Cancel"), ib.cancelShown);
-    // The cancel button takes the pause button's place in the item mode. (The pause stays on
-    // the first stage too: the stage road pauses there.)
-    if (_pause) SetActive(_pause, !ib.cancelShown);
-    engine::Node* balloon = Bottom("Anim_ItemBallon");
-    engine::Node* miniBalloon = Bottom("Anim_MiniBallon");
-    ShowBalloon(balloon, ib.balloonShown);
-    ShowBalloon(miniBalloon, ib.miniBalloonShown);
-    SetLabel(Bottom("Anim_ItemBallon/Label_ItemBallon"), ib.balloonText);
-    SetLabel(Bottom("Anim_MiniBallon/Label_MiniBallon"), ib.balloonText);
-
     // The character panels draw themselves; a panel without any character stays hidden.
     auto* chars = puzzle::IngamePuzzleCharacterManager::instance;
     bool anyCharacter = false;
@@ -173,7 +102,7 @@ void GameHUD::UpdateBottomBoard() {
 bool GameHUD::PressBottomBoard(Vec2 world) {
     if (!_bottom || !_board) return false;
     if (Hit(Bottom("Button_Cancel"), world)) {
-        if (_board->itemButtons.cancelEnabled) {
+        if (_board->itemButtons.cancelShown && _board->itemButtons.cancelEnabled) {
             if (auto* mini = puzzle::IngameMiniCharacterManager::instance; mini && mini->useSkill)
                 mini->OnClickedMiniSkill();
             else
@@ -183,7 +112,7 @@ bool GameHUD::PressBottomBoard(Vec2 world) {
     }
     for (int i = 0; i < 4; ++i)
         if (Hit(Bottom(std::string("Items/") + kItemButtons[i]), world)) {
-            if (!_board->itemButtons.enabled[i]) return true;
+            if (!_board->IsItemButtonEnabled(i)) return true;
             switch (i) {
                 case 0: _board->OnHammerButtonClicked(); break;
                 case 1: _board->OnColorStickButtonClicked(); break;

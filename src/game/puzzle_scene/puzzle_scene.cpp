@@ -162,7 +162,7 @@ void PuzzleScene::Awake() {
         };
         _control->failCount = [] { return StageFlow::Data().gameFailCount; };
         _control->resetFailCount = [] { StageFlow::Data().gameFailCount = 1; };
-        if (_board && _camera) _board->mainCamera = engine::Ref<engine::Node>(&_camera->node());
+        if (_board && _camera) _board->_mainCamera = engine::Ref<engine::Node>(&_camera->node());
         _control->onStageEnd = [this](puzzle::StageResult) {
             // A stage that ends with no result screen (an event family, a tool) goes home.
             if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());

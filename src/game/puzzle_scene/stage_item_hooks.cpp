@@ -304,6 +304,20 @@ void StageItemHooks::SyncEventFlags() {
     };
 }
 
+void StageItemHooks::SyncTowerMoves(gp::GameUIControl* board) {
+    constexpr int kKobTowerStage = 3;
+    if (!board || board->stageType != kKobTowerStage) return;
+    board->towerPlusMoveCount = UIPankoroTowerEvent::clearPlusMoveCnt;
+    if (UIPankoroTowerEvent::entered) return;
+    // The reply comes long before the second floor, the first to show the extra moves.
+    Velmor::NetworkManager::Instance().Request<Velmor::Event::PankoroTowerEvent_EnterRes>(
+        Velmor::Event::PankoroTowerEvent_EnterReq{}, [](const Velmor::Event::PankoroTowerEvent_EnterRes& res) {
+            UIPankoroTowerEvent::entered = true;
+            UIPankoroTowerEvent::clearPlusMoveCnt = res.clearplusmovecnt();
+            if (auto* b = gp::GameUIControl::instance) b->towerPlusMoveCount = res.clearplusmovecnt();
+        });
+}
+
 void StageItemHooks::InitCharacters(int stageType) {
     auto* user = UserDataManager::instance();
     constexpr int kSuccessVictoryStage = 16;

@@ -5,6 +5,9 @@
 namespace engine {
 class Node;
 }
+namespace game::puzzle {
+class GameUIControl;
+}
 
 namespace game::puzzle_scene {
 
@@ -19,6 +22,9 @@ struct StageItemHooks {
     // Copies the open flags the start popup set for the events that ride on play into the
     // board's slots, before the board's set-up chooses its event panel.
     static void SyncEventFlags();
+    // A tower floor takes the tower's extra moves a floor (asking the tower's enter reply
+    // once, when nothing has asked it yet).
+    static void SyncTowerMoves(puzzle::GameUIControl* board);
 };
 
 }  // namespace game::puzzle_scene

@@ -64,7 +64,9 @@ MABREL_COMPONENT(UIRoomDecoRewardPopup)
 MABREL_COMPONENT(UIRoomDecoRewardResultPopup)
 void UIRoomDecoWelcomePopup::Describe(engine::Type<UIRoomDecoWelcomePopup>& type) { type.Base<UIBase>(); }
 MABREL_COMPONENT(UIRoomDecoWelcomePopup)
-void UIRoomDecoIngameInfo::Describe(engine::Type<UIRoomDecoIngameInfo>& type) { type.Base<UIBase>(); }
+void UIRoomDecoIngameInfo::Describe(engine::Type<UIRoomDecoIngameInfo>& type) {
+    type.Base<UIBase>().Method("SetInfo", &UIRoomDecoIngameInfo::SetInfo);
+}
 MABREL_COMPONENT(UIRoomDecoIngameInfo)
 
 // ---- the list ---------------------------------------------------------------------------------------

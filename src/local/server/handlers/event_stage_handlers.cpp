@@ -264,6 +264,22 @@ void Clear(HandlerContext& ctx, const Req& req, Res& res) {
     AddMedalRecord(res, "rewards", F.clearMedals);
 }
 
+// The tower: 10 floors, and the moves each floor after the first adds to those carried up.
+constexpr int kTowerFloors = 10, kTowerClearPlusMoves = 5;
+
+// The tower's entry: its floors, those up to the best run so far cleared, and the moves a
+// floor adds.
+void TowerEnter(HandlerContext& ctx, const PankoroTowerEvent_EnterReq&, PankoroTowerEvent_EnterRes& res) {
+    if (!Running(ctx, kTower)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    const int best = st::Int(Progress(ctx, kTower), "best");
+    for (int floor = 1; floor <= kTowerFloors; ++floor) {
+        PankoroTowerEvent::FloorInfo* info = res.add_floorinfos();
+        info->set_floor(floor);
+        info->set_clear(floor <= best);
+    }
+    res.set_clearplusmovecnt(kTowerClearPlusMoves);
+}
+
 // The tower's one end message: a run's clear, its loss (the floor before the lost one) and
 // leaving it all close the run, which started on floor 1, with the last floor cleared.
 void TowerEnd(HandlerContext& ctx, const PankoroTowerEvent_ClearStageReq& req, PankoroTowerEvent_ClearStageRes& res) {
@@ -271,7 +287,6 @@ void TowerEnd(HandlerContext& ctx, const PankoroTowerEvent_ClearStageReq& req, P
     if (it == ctx.player.end() || !it->is_object()) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
     Json* play = st::MatchPlay(ctx, kTower.key, req.stageuid(), st::Int(*it, "stage"));
     if (!play) return;
-    constexpr int kTowerFloors = 10;
     if (req.stageno() < 0 || req.stageno() > kTowerFloors) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
     const int floors = req.stageno();
     Json& p = Progress(ctx, kTower);
@@ -362,7 +377,8 @@ void AdEventStageContinue(HandlerContext& ctx, const Velmor::System::AdEventStag
 // The tower ends a run with its clear message alone; the exit message is answered as well,
 // for a client that sends it.
 bool RegisterTower() {
-    return local::Handlers::Add(&Ready<kTower, PankoroTowerEvent_ReadyStageReq, PankoroTowerEvent_ReadyStageRes>) &&
+    return local::Handlers::Add(&TowerEnter) &&
+           local::Handlers::Add(&Ready<kTower, PankoroTowerEvent_ReadyStageReq, PankoroTowerEvent_ReadyStageRes>) &&
            local::Handlers::Add(&Start<kTower, PankoroTowerEvent_StartStageReq, PankoroTowerEvent_StartStageRes>) &&
            local::Handlers::Add(&TowerEnd) &&
            local::Handlers::Add(&Exit<kTower, PankoroTowerEvent_ExitStageReq, PankoroTowerEvent_ExitStageRes>);

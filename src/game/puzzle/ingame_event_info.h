@@ -1,0 +1,124 @@
+#pragma once
+// The small panels of the events that ride on play, beside the move counter or at the board's
+// lower right: the event's picture, its name and, for the collecting events, the blocks
+// collected in this stage. The board controller makes each from its event's template (one
+// panel a kind, kept in its own field) and shows it; a collecting panel counts the board's
+// own counter of that event's blocks.
+//
+// `IngameEventInfo` is the shared body; each event kind is its own component, named for
+// the panel its template carries, and answers its own counter. (The room event's counter is
+// the town's own component.)
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class UILabel;
+template <class C>
+class Type;
+}  // namespace engine
+
+namespace game::puzzle {
+
+class IngameEventInfo : public engine::Component {
+public:
+    static void Describe(engine::Type<IngameEventInfo>& type);
+
+    void Update() override;
+    // The board's set-up: fill from the event's state (the count shows again at once).
+    virtual void SetInfo();
+    // The shower of the panels that decide for themselves what to show.
+    virtual void SetEnableEvent();
+
+    // The collected-block count this panel shows, or -1 for a panel with no counter.
+    virtual int Count() const { return -1; }
+    std::string CountText() const;
+
+protected:
+    engine::Ref<engine::UILabel> _label;
+
+private:
+    int _shown = -2;
+};
+
+// The collecting panels: each shows its event's blocks collected in this stage.
+class UICakeCollectIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UICakeCollectIngameInfo>& type);
+    int Count() const override;
+};
+class UIEventBlockCollectNRoyalPassRewardIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UIEventBlockCollectNRoyalPassRewardIngameInfo>& type);
+    int Count() const override;
+};
+class UIChristmasIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UIChristmasIngameInfo>& type);
+    int Count() const override;
+};
+class UISpecialBlockBattleIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UISpecialBlockBattleIngameInfo>& type);
+    int Count() const override;
+};
+class UICloverEventIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UICloverEventIngameInfo>& type);
+    int Count() const override;
+};
+class UIEventBlockCollectIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UIEventBlockCollectIngameInfo>& type);
+    int Count() const override;
+};
+
+// The stage-series panels and the stamp and sunrise strips: the event's picture and name.
+class UIStampEventIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UIStampEventIngameInfo>& type);
+};
+class UIRazorivEventIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UIRazorivEventIngameInfo>& type);
+};
+class UIEndContentsIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UIEndContentsIngameInfo>& type);
+};
+class UITilviEventIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UITilviEventIngameInfo>& type);
+};
+class UICartoonEventIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UICartoonEventIngameInfo>& type);
+};
+class UIConceptEventIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UIConceptEventIngameInfo>& type);
+};
+class UIDessertEventIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UIDessertEventIngameInfo>& type);
+};
+class UIFindSecretToolEventIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UIFindSecretToolEventIngameInfo>& type);
+};
+// The tower's panel names the floor being climbed ("{0}F").
+class UIPankoroTowerIngameInfo final : public IngameEventInfo {
+public:
+    static void Describe(engine::Type<UIPankoroTowerIngameInfo>& type);
+    void SetInfo() override;
+    void SetEnableEvent() override;
+    // The floor shown (the tower stage selected when the panel was filled).
+    int floor() const { return _floor; }
+
+private:
+    int _floor = 0;
+};
+
+}  // namespace game::puzzle

@@ -3,6 +3,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_burst_control.h"
 #include "game/puzzle/block_sprite_control.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/burst_effects.h"
@@ -101,6 +102,10 @@ void GameUIControl::ShowPopBlockEff(Block* target) {
         StartRoutine(GiveBackAfter(seconds, engine::Ref<engine::Node>(effect)));
     }
     if (target->spriteControl()) target->spriteControl()->ShowPopBlockCreateAni();
+    // The stripes and the ribbon flash as they are made; the rainbow block has its own burst.
+    const FeatureCategory kind = target->feature();
+    if ((HasBits(kind, FeatureCategory::Stripe) || kind == FeatureCategory::Ribbon) && target->burstControl())
+        target->burstControl()->CreatePopBlockEff();
 }
 
 engine::Routine GameUIControl::_absorbBlock(BlockRef block, engine::Vec3 target) {

@@ -1,4 +1,7 @@
+#include <set>
+
 #include "board_fixture.h"
+#include "game/puzzle/block_sprite_control.h"
 
 using gp::FeatureCategory;
 using gp::TurnState;
@@ -213,4 +216,31 @@ TEST(LevelText, FollowsTheStageType) {
                  {20, 4, 1, false, "STAGE 4"}};
     for (const Case& c : cases)
         EXPECT_EQ(gp::GameUIControl::LevelText(c.type, c.stage, c.bingoSet, c.bonus, text), c.expected) << c.type;
+}
+
+// Between moves only specials and happiness blocks blink in a collect stage, at most four a
+// run and never more than half the candidates (rounded up).
+TEST_F(BoardTest, TheIdleBlinkPicksSpecialsAndHappinessBlocks) {
+    Load({"h b y w b", "y b y b y", "w y h b y", "b w y w b"});
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    std::set<gp::Block*> blinked;
+    auto watch = [&] {
+        for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+            if (gp::Block* b = t->block();
+                b && b->spriteControl() && b->spriteControl()->clip().find("_Blink_") != std::string::npos)
+                blinked.insert(b);
+    };
+    // The turn machine starts a run every 5 s; a run's blinks come within 1 s of its start.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            watch();
+            return !blinked.empty();
+        },
+        60 * 6));
+    for (int i = 0; i < 60 * 3.5; ++i) {
+        Frames(1);
+        watch();
+    }
+    ASSERT_EQ(blinked.size(), 1u);  // two candidates: one blinks
+    for (gp::Block* b : blinked) EXPECT_EQ(b->category(), gp::Category::Happiness);
 }

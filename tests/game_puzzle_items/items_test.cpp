@@ -208,6 +208,22 @@ TEST_F(ItemsTest, BoostsOfTheStartScreenApplyBeforeTheFirstSwap) {
     EXPECT_FALSE(board->IsHighlighting());
 }
 
+TEST_F(ItemsTest, TheTreasureBasketsStepGivesItsSpecialsAndMovesOnce) {
+    struct Case {
+        int step, moves, specials, ribbonsAndStripes;
+    };
+    for (Case c : {Case{1, 10, 1, 0}, Case{3, 13, 1, 2}, Case{5, 13, 2, 3}}) {
+        SCOPED_TRACE(c.step);
+        board->basketStep = c.step;
+        LoadWithGoal(kBoard, 10);
+        EXPECT_EQ(board->turnCount(), c.moves);
+        EXPECT_EQ(CountFeature(gp::FeatureCategory::Special), c.specials);
+        EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon) + CountStripes(), c.ribbonsAndStripes);
+        EXPECT_EQ(board->basketStep, 0);  // granted once: a restart gives nothing
+        EXPECT_FALSE(board->IsHighlighting());
+    }
+}
+
 TEST_F(ItemsTest, TheMirrorTurnsEveryPlainBlockHappyAndBurstsTheBoard) {
     boosts = {104, 101};
     LoadWithGoal(kBoard, 10);

@@ -412,3 +412,27 @@ TEST_F(PuzzleSceneTest, ABombNearItsEndPulsesItsGlowOnTheSceneClock) {
 }
 
 }  // namespace
+
+// A block made a stripe flashes its light, one made a ribbon its star: the block's burst
+// control holds the pooled flash over its cell until the block is reused.
+TEST_F(PuzzleSceneTest, ANewStripeOrRibbonFlashesAsItIsMade) {
+    Open(2);
+    struct Case {
+        int x;
+        bool ribbon;
+        const char* shows;
+        const char* hides;
+    };
+    for (const Case c : {Case{1, false, "Light", "Star"}, Case{3, true, "Star", "Light"}}) {
+        SCOPED_TRACE(c.shows);
+        gp::Block* b = board->GetBoardTile(c.x, 2)->block();
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(c.ribbon ? b->MakeFeatureRibbon(false) : b->MakeFeatureStripe(gp::VXDirection::North, false));
+        board->ShowPopBlockEff(b);
+        Frames(12);  // the flash comes 0.1 s after the block changes
+        engine::Node* flash = b->burstControl()->GetChild("PopCreate_Ani");
+        ASSERT_NE(flash, nullptr);
+        EXPECT_TRUE(flash->Find(c.shows)->ActiveSelf());
+        EXPECT_FALSE(flash->Find(c.hides)->ActiveSelf());
+    }
+}

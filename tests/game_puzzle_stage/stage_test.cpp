@@ -424,3 +424,37 @@ TEST_F(StageEndTest, ModesWithoutMessagesSendNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lost stage of any mode asks for the continue offer when its moves ran out or a bomb went
+// off; with moves left and no bomb it reports the loss at once.
+TEST_F(StageTest, TheContinueIsOfferedForALossByMovesOrByABomb) {
+    struct Case {
+        int stageType, turns;
+        bool bomb;
+        int offers;
+    };
+    for (const Case c : {Case{1, 1, false, 1}, Case{9, 1, false, 1}, Case{6, 1, false, 1}, Case{1, 10, true, 1}}) {
+        SCOPED_TRACE(::testing::Message() << c.stageType << (c.bomb ? " bomb" : ""));
+        board->stageType = c.stageType;
+        int offers = 0;
+        control->screens.offerContinue = [&](int) { ++offers; };
+        control->InputEnabled = true;
+        Json stage = Stage(kThreePinks, c.turns);
+        stage["MissionData"] = {{"MissionCount", 1},
+                                {"MissionList", Json::array({Json{{"Category", "Pink"}, {"Count", 50}}})}};
+        if (c.bomb)
+            stage["MapData"][4 * stage["BoardHeight"].get<int>() + 3]["Block"] = {
+                {"Category", "Blue"}, {"Feature", "Bomb"}, {"Timer", 1}};
+        control->stageEditorPresent = true;
+        LoadStage(stage);
+        control->stageEditorPresent = false;
+        Swap({2, 1}, {2, 0});
+        RunUntil([&] { return offers > 0 || control->result != gp::StageResult::Playing; }, 600);
+        EXPECT_EQ(offers, c.offers);
+        if (c.bomb) EXPECT_GT(board->turnCount(), 0);
+    }
+}
+
+}  // namespace

@@ -447,14 +447,17 @@ void BlockBurstControl::ShowBurstPopcornBlock() {
 
 engine::Routine BlockBurstControl::_createPopBlockEff() {
     co_await engine::Seconds(0.1);
-    // A block made special twice flashes its held effect again rather than taking a second one.
+    // One flash object per block: a second special made on it replays the one it holds.
     engine::Node* obj = GetChild("PopCreate_Ani");
-    if (!obj && (obj = TakeEffect("PopCreate_Ani", {0, 40, -1}))) AddChild("PopCreate_Ani", obj);
-    if (!obj) co_return;
-    obj->SetLocalPosition({0, 40, -1});
-    obj->SetLocalScale(1.0f);
-    if (Block* b = block(); b && PuzzleHooks::setStripeAni)
-        PuzzleHooks::setStripeAni(obj, static_cast<int>(b->feature()), static_cast<int>(b->category()));
+    if (!obj) {
+        obj = TakeEffect("PopCreate_Ani", {0, 40, -1});
+        if (!obj) co_return;
+        obj->SetLocalScale(1.0f);
+        AddChild("PopCreate_Ani", obj);
+    }
+    Block* b = block();
+    if (b && PuzzleHooks::setStripeAni)
+        PuzzleHooks::setStripeAni(obj, Bits(b->feature()), static_cast<int>(b->category()));
 }
 
 void BlockBurstControl::CreatePopBlockEff() {

@@ -93,34 +93,16 @@ void GameUIControl::ShowFakeMissionBlock() {
 
 void GameUIControl::ShowBlinkBlockEff() {
     StopRoutine(std::string("_showBlinkPopBlockEff"));
-    if (CanHostRoutines()) StartRoutine("_showBlinkPopBlockEff", _showBlinkPopBlockEff());
+    if (!CanHostRoutines()) return;
+    StartRoutine("_showBlinkPopBlockEff", _showBlinkPopBlockEff());
+    // The stages whose goal hides in the holes keep their fish and moles moving as well.
+    if (missionType() == MissionType::Fishing || missionType() == MissionType::FindMole) {
+        StopRoutine(std::string("_showBlinkBlockEff"));
+        StartRoutine("_showBlinkBlockEff", _showBlinkBlockEff());
+    }
 }
 
 engine::Routine GameUIControl::_showBlinkPopBlockEff() {
-    // In fishing stages a fish jumps out of one ready hole that no jelly or stone covers.
-    if (missionType() == MissionType::Fishing) {
-        std::vector<BoardTile*> ready;
-        for (int x = 0; x < BOARD_WIDTH; ++x)
-            for (int y = 0; y < BOARD_HEIGHT; ++y) {
-                BoardTile* t = GetBoardTile(x, y);
-                BoardTileFeatureControl* fc = t ? t->featureControl() : nullptr;
-                const FishingHole* h = fc ? fc->GetTileFeature<FishingHole>("FishingHole") : nullptr;
-                if (h && h->state() == FishingHole::FishigState::FISHING_READY &&
-                    !t->HasTileFeature(TileProperty::Jelly) && !t->HasTileFeature(TileProperty::Stone))
-                    ready.push_back(t);
-            }
-        if (!ready.empty())
-            ready[engine::Random::Range(0, static_cast<int>(ready.size()))]->featureControl()->ShowRandomFish();
-    }
-    // In mole stages one random mole that is out wobbles in each of the first three passes.
-    std::vector<Mole*> moles;
-    if (missionType() == MissionType::FindMole)
-        for (int x = 0; x < BOARD_WIDTH; ++x)
-            for (int y = 0; y < BOARD_HEIGHT; ++y) {
-                BoardTile* t = GetBoardTile(x, y);
-                BoardTileFeatureControl* fc = t && t->isMoleOut() ? t->featureControl() : nullptr;
-                if (Mole* m = fc ? fc->GetTileFeature<Mole>("Mole") : nullptr) moles.push_back(m);
-            }
     std::vector<BlockRef> lstBlock;
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
@@ -135,7 +117,43 @@ engine::Routine GameUIControl::_showBlinkPopBlockEff() {
         const int index = engine::Random::Range(0, static_cast<int>(lstBlock.size()));
         if (Block* b = lstBlock[index].Get()) b->SetBlink();
         lstBlock.erase(lstBlock.begin() + index);
-        if (i < 3 && !moles.empty()) moles[engine::Random::Range(0, static_cast<int>(moles.size()))]->ShowRandomAni();
+    }
+    co_await engine::NextFrame();
+}
+
+engine::Routine GameUIControl::_showBlinkBlockEff() {
+    std::vector<BlockRef> lstBlock;
+    std::vector<BoardTile*> holes;
+    std::vector<engine::Ref<Mole>> moles;  // a mole may go back under while the pass waits
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            if (!t) continue;
+            Block* b = t->block();
+            if (b && (b->feature() == FeatureCategory::None || b->feature() == FeatureCategory::Star))
+                lstBlock.emplace_back(b);
+            BoardTileFeatureControl* fc = t->featureControl();
+            if (!fc) continue;
+            const FishingHole* h = fc->GetTileFeature<FishingHole>("FishingHole");
+            if (h && h->state() == FishingHole::FishigState::FISHING_READY && !t->HasTileFeature(TileProperty::Jelly) &&
+                !t->HasTileFeature(TileProperty::Stone))
+                holes.push_back(t);
+            if (Mole* m = t->isMoleOut() ? fc->GetTileFeature<Mole>("Mole") : nullptr) moles.emplace_back(m);
+        }
+    if (missionType() == MissionType::Fishing && !holes.empty())
+        holes[engine::Random::Range(0, static_cast<int>(holes.size()))]->featureControl()->ShowRandomFish();
+    for (int i = 0; i < 10; ++i) {
+        if (i < static_cast<int>(lstBlock.size())) {
+            co_await engine::Seconds(engine::Random::Range(0.5f, 1.0f));
+            const int index = engine::Random::Range(0, static_cast<int>(lstBlock.size()));
+            if (Block* b = lstBlock[index].Get()) b->SetBlink();
+            lstBlock.erase(lstBlock.begin() + index);
+        }
+        if (missionType() == MissionType::FindMole && i < 3 && !moles.empty()) {
+            const int index = engine::Random::Range(0, static_cast<int>(moles.size()));
+            if (Mole* m = moles[index].Get()) m->ShowRandomAni();
+            moles.erase(moles.begin() + index);
+        }
     }
     co_await engine::NextFrame();
 }

@@ -180,15 +180,23 @@ engine::Routine GameUIControl::_blockShuffling(ArrangeMap lstArrange, BlockPool 
                 const float depth = -50.0f - static_cast<float>(y) - 0.1f * static_cast<float>(x);
                 slides.push_back({BlockRef(t->block()), t->block()->trans()->LocalPosition(), {0, 0, depth}});
             }
-    for (float elapsed = 0; elapsed < kShuffleSlide; elapsed += engine::Time::Delta()) {
-        const float k = engine::Evaluate(engine::Ease::InOutSine, elapsed / kShuffleSlide);
-        for (const Slide& s : slides)
-            if (s.block) s.block->trans()->SetLocalPosition(s.from + (s.to - s.from) * k);
+    // The slides run inside the 1 s wait that follows their start.
+    bool landed = false;
+    for (float elapsed = 0; elapsed < kShuffleSettle; elapsed += engine::Time::Delta()) {
+        if (elapsed < kShuffleSlide) {
+            const float k = engine::Evaluate(engine::Ease::InOutSine, elapsed / kShuffleSlide);
+            for (const Slide& s : slides)
+                if (s.block) s.block->trans()->SetLocalPosition(s.from + (s.to - s.from) * k);
+        } else if (!landed) {
+            landed = true;
+            for (const Slide& s : slides)
+                if (s.block) s.block->trans()->SetLocalPosition(engine::Vec3(0, 0, 0));
+        }
         co_await engine::NextFrame();
     }
-    for (const Slide& s : slides)
-        if (s.block) s.block->trans()->SetLocalPosition(engine::Vec3(0, 0, 0));
-    co_await engine::Seconds(kShuffleSettle);
+    if (!landed)
+        for (const Slide& s : slides)
+            if (s.block) s.block->trans()->SetLocalPosition(engine::Vec3(0, 0, 0));
 
     // The blocks flash white from the lower left, then show their own colour and parts again.
     auto flashing = std::make_shared<int>(0);

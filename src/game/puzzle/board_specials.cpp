@@ -102,7 +102,10 @@ void GameUIControl::ShowPopBlockEff(Block* target) {
         StartRoutine(GiveBackAfter(seconds, engine::Ref<engine::Node>(effect)));
     }
     if (target->spriteControl()) target->spriteControl()->ShowPopBlockCreateAni();
-    if (target->burstControl()) target->burstControl()->CreatePopBlockEff();
+    // The stripes and the ribbon flash as they are made; the rainbow block has its own burst.
+    const FeatureCategory kind = target->feature();
+    if ((HasBits(kind, FeatureCategory::Stripe) || kind == FeatureCategory::Ribbon) && target->burstControl())
+        target->burstControl()->CreatePopBlockEff();
 }
 
 engine::Routine GameUIControl::_absorbBlock(BlockRef block, engine::Vec3 target) {

@@ -24,6 +24,7 @@ using engine::Vec3;
 namespace {
 
 constexpr float kJewelFlight = 0.2f, kJewelHold = 0.5f;
+constexpr float kGoalHighlight = 0.2f;  // the goal counter's moment over the curtain
 
 const bool kRegistered = [] {
     for (const char* name : {"JewelBoxTrailEff"})
@@ -45,6 +46,13 @@ engine::Routine SlideHome(engine::Ref<engine::Node> obj, float seconds) {
         co_await engine::NextFrame();
     }
     if (obj) obj->SetLocalPosition(Vec3(0, 0, from.z));
+}
+
+// Lets the goal counter back under the curtain after `seconds`.
+engine::Routine LowerGoalHighlight(float seconds) {
+    co_await engine::Seconds(seconds);
+    if (auto* control = GameControl::instance)
+        control->missionControl.SetHighlightCount(control->missionControl.highlightCount() - 1);
 }
 
 void PlayFromStart(engine::Node* obj) {
@@ -113,7 +121,12 @@ engine::Routine GameUIControl::ShowJewelBoxEff(Vec3 position, TileRef target, Ca
     PlayFromStart(obj);
     co_await SlideHome(engine::Ref<engine::Node>(obj), kJewelFlight);
     PuzzleHooks::PlayEffSound("sfx_mission_24_2", false);
-    if (!control->missionControl.IsMissionClear()) control->missionControl.UpdateMission(1);
+    if (!control->missionControl.IsMissionClear()) {
+        control->missionControl.UpdateMission(1);
+        // The counter stands over the curtain for a moment as the fake lands in it.
+        control->missionControl.SetHighlightCount(control->missionControl.highlightCount() + 1);
+        StartRoutine(LowerGoalHighlight(kGoalHighlight));
+    }
     co_await engine::Seconds(kJewelHold);
     BoardPool::Give("JewelBoxTrailEff", obj);
 }

@@ -26,7 +26,6 @@ using Z = ZELT_StageType;
 constexpr int kClear = 0, kFail = 1, kExit = 2;
 
 bool IsMainStage(Z mode) { return mode == Z::NORMAL_STAGE || mode == Z::STAR_STAGE; }
-bool IsMainStage(int mode) { return IsMainStage(static_cast<Z>(mode)); }
 
 // Runs a kept completion once and forgets it.
 void RunOnce(const std::shared_ptr<std::function<void()>>& kept) {
@@ -435,8 +434,7 @@ void GameControl::ShowResultFail(int preStarQty, std::function<void()> next) {
 }
 
 void GameControl::RequestEnterContinueItemShop() {
-    const bool offered = IsMainStage(board()->stageType) || board()->stageType == kTowerStage;
-    if (stageEditorPresent || !offered || !screens.offerContinue) {
+    if (stageEditorPresent || !screens.offerContinue) {
         RequestFailStage();
         return;
     }

@@ -774,7 +774,8 @@ void GameControl::FailRoad() {
             StartRoutine(DelayedCall(kResultDelay, [this] { RequestEnterContinueItemShop(); }));
         return;
     }
-    if (stageEditorPresent || board()->turnCount() > 0) {
+    // A bomb that went off is offered a continue even with moves left (bomb turns are sold).
+    if ((stageEditorPresent || board()->turnCount() > 0) && !board()->IsBombExplode()) {
         RequestFailStage();
         return;
     }

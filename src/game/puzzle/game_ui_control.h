@@ -171,7 +171,8 @@ public:
     void ShowHint();
     bool FindHint();
     void HideHint();
-    // Every 5 s a few specials and happiness blocks at rest blink (restarted by name).
+    // Every 5 s a few specials and happiness blocks at rest blink (restarted by name); in
+    // fishing and mole stages the plain blocks blink too, a fish jumps and the moles wobble.
     void ShowBlinkBlockEff();
     // The lessons' pointers: every block of a colour plays its hint (once, or every
     // `repeatTime` seconds while `repeat`), and a fish jumps out of every hole.
@@ -921,6 +922,7 @@ private:
     engine::Routine _showPopcorTimeEff(std::function<void()> complete);
     engine::Routine _shakeCamera();
     engine::Routine _showBlinkPopBlockEff();
+    engine::Routine _showBlinkBlockEff();
     engine::Routine _showBlinkBlock(Category category, bool repeat, int repeatTime);
     static engine::Routine _showAllJumpFish(std::vector<TileRef> lstFishingHole, int repeatCount);
     engine::RoutineHandle _blinkBlockCoroutine;

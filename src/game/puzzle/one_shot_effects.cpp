@@ -77,6 +77,15 @@ engine::Routine UIOnlyOneEffect::Play(int EffectGroup) {
     }
 }
 
+void OnlyOneEffectPlayer::Describe(engine::Type<OnlyOneEffectPlayer>& type) {
+    type.Field("EffectGroup", &OnlyOneEffectPlayer::EffectGroup);
+}
+MABREL_COMPONENT(OnlyOneEffectPlayer)
+
+void OnlyOneEffectPlayer::OnEnable() {
+    if (CanHostRoutines()) StartRoutine(UIOnlyOneEffect::Play(EffectGroup));
+}
+
 // ---- particles -------------------------------------------------------------------------------------
 
 void ParticlePlayer::Describe(engine::Type<ParticlePlayer>& type) {

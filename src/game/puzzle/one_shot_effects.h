@@ -1,6 +1,7 @@
 #pragma once
 // Three small effect players that templates put on their objects; no board code starts them:
-// - UIOnlyOneEffect: of the effects of one group, one chosen at random plays at a time;
+// - UIOnlyOneEffect: of the effects of one group, one chosen at random plays at a time
+//   (OnlyOneEffectPlayer runs the draw of a group while its object is active);
 // - ParticlePlayer: starts a named particle effect among its descendants;
 // - RandomAnimPlayer: plays its idle clip again and again after random pauses.
 
@@ -44,6 +45,16 @@ public:
 
 private:
     engine::Ref<engine::ClipPlayer> anim;
+};
+
+// Runs the draw of one effect group for as long as its object is active: the scene data's
+// way to start `UIOnlyOneEffect::Play` (a banner's twinkles, one at a time).
+class OnlyOneEffectPlayer : public engine::Component {
+public:
+    static void Describe(engine::Type<OnlyOneEffectPlayer>& type);
+    void OnEnable() override;
+
+    int EffectGroup = 0;
 };
 
 class ParticlePlayer : public engine::Component {

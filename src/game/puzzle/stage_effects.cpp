@@ -5,6 +5,8 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/anim/ease.h"
+#include "engine/anim/particle_draw.h"
+#include "engine/anim/particles.h"
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -16,6 +18,7 @@
 #include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/one_shot_effects.h"
 #include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle/puzzle_hooks.h"
 
@@ -28,6 +31,9 @@ namespace {
 constexpr int kTowerStage = 3;
 constexpr int kTowerMusicFrom = 10;  // tower floors below this clear without the clear music
 constexpr int kStateSad = 11, kStateSmile = 6, kAllSlots = 0;
+constexpr int kClearTwinkles = 3;
+constexpr int kClearTwinkleGroup = 1;  // the clear banner's group of twinkles
+constexpr Vec3 kTwinklePlaces[kClearTwinkles] = {{-190, 70, -3}, {170, 90, -3}, {120, -70, -3}};
 
 // The scene is built before the board's art is loaded: pictures take their frames later.
 class DeferredFrame : public engine::Component {
@@ -391,6 +397,32 @@ void BuildStageEffects(engine::Node& root, GameUIControl& board) {
         Picture(*star, "Sprite", "fx_burst_star_gold", {0, 0, 0}, 1.2f);
         star->SetActive(false);
     }
+    // Confetti that the banner's clip throws up by name, and three twinkles of which one
+    // plays at a time while the banner shows.
+    engine::Node* confetti = clear->AddChild("Confetti");
+    confetti->SetLocalPosition(Vec3(0, -20, -4));
+    auto* emitter = confetti->AddComponent<engine::ParticleEmitter>();
+    emitter->burst = 40;
+    emitter->lifetime = 1.4f;
+    emitter->speedMin = 220;
+    emitter->speedMax = 420;
+    emitter->angle = 90;
+    emitter->spread = 150;
+    emitter->gravity = engine::Vec2(0, -420);
+    emitter->startSize = 30;
+    emitter->endSize = 14;
+    emitter->frame = "fx_burst_star_gold";
+    confetti->AddComponent<engine::ParticleRenderer>()->SetSortingOrder(kStageEffectSortingOrder);
+    confetti->SetActive(false);
+    clear->AddComponent<ParticlePlayer>();
+    for (int i = 0; i < kClearTwinkles; ++i) {
+        engine::Node* twinkle = clear->AddChild("Twinkle" + std::to_string(i));
+        twinkle->SetLocalPosition(kTwinklePlaces[i]);
+        Picture(*twinkle, "Sprite", "fx_burst_star_white", {0, 0, 0}, 1.6f)->SetTint(engine::Color(1, 1, 1, 0));
+        twinkle->AddComponent<engine::ClipPlayer>()->defaultClip = "GameClearEffect_Twinkle";
+        twinkle->AddComponent<UIOnlyOneEffect>()->EffectGroup = kClearTwinkleGroup;
+    }
+    clear->AddComponent<OnlyOneEffectPlayer>()->EffectGroup = kClearTwinkleGroup;
     clear->AddComponent<GameClearEff>();
     clear->SetActive(false);
 

@@ -142,6 +142,8 @@ void StageItemHooks::Install() {
         req.set_stagegameitemsid(static_cast<Velmor::Enum::StageGameItemSId>(item));
         Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageGameItemStoreRes>(
             req, [](const Velmor::Store::EnterStageGameItemStoreRes& res) {
+                // An offer already on screen takes this reply's place, marks and all.
+                if (auto* popups = MessagePopupManager::instance(); popups && popups->IsPopupOpen()) return;
                 OfferSingleProduct(res);
                 if (auto* board = gp::GameUIControl::instance) {
                     board->UpdateItemSaleMark();

@@ -15,6 +15,7 @@
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_happiness_box.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/ui/message_popup_manager.h"
@@ -25,6 +26,15 @@ using Velmor::Enum::StageContinueType;
 namespace {
 constexpr int kAddedMoves = 5;
 constexpr int kAddedBombTurns = 5;
+
+// The stage number the continue offer is asked for: a bingo stage counts within its board.
+int ContinueStageNo() {
+    auto* user = UserDataManager::instance();
+    const int stage = user ? user->GetSelectStage() : 0;
+    if (StageFlow::SelectMode() != ZELT_StageType::BINGO_STAGE) return stage;
+    return stage - UIGameStartEventBingo::bingoSetNum * UIGameStartEventBingo::kTilesPerBoard +
+           UIGameStartEventBingo::kTilesPerBoard;
+}
 }  // namespace
 
 void UIPopupMovesAdd::Describe(engine::Type<UIPopupMovesAdd>& type) { type.Base<UIBase>(); }
@@ -32,9 +42,8 @@ void UIPopupMovesAdd::Describe(engine::Type<UIPopupMovesAdd>& type) { type.Base<
 int UIPopupMovesAdd::failCount() const { return StageFlow::Data().gameFailCount; }
 
 void UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::StageFailType failType) {
-    auto* user = UserDataManager::instance();
     Velmor::Game::GetStageContinueInfoReq req;
-    req.set_stageno(user ? user->GetSelectStage() : 0);
+    req.set_stageno(ContinueStageNo());
     req.set_stageuid(StageFlow::Data().StageUniqueID);
     req.set_continuecnt(StageFlow::Data().gameFailCount - 1);
     req.set_stagefailtype(failType);
@@ -269,9 +278,8 @@ void UIPopupMovesAdd::OnMoveAdd() {
 void UIPopupMovesAdd::RefreshContinueInfo() {
     ClearEventPush();
     SetClickable(true);
-    auto* user = UserDataManager::instance();
     Velmor::Game::GetStageContinueInfoReq req;
-    req.set_stageno(user ? user->GetSelectStage() : 0);
+    req.set_stageno(ContinueStageNo());
     req.set_stageuid(StageFlow::Data().StageUniqueID);
     req.set_continuecnt(failCount() - 1);
     Velmor::NetworkManager::Instance().Request<Velmor::Game::GetStageContinueInfoRes>(

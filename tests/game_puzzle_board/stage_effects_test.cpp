@@ -1,0 +1,86 @@
+// The effects over the whole board: the clear banner's music rule and its single callback,
+// the fail banner, and the combo banner's voices and dropped repeats.
+#include "game/puzzle/stage_effects.h"
+#include "board_fixture.h"
+#include "game/puzzle/puzzle_hooks.h"
+
+namespace {
+
+using Combo = gp::GameComboEffect::ComboType;
+
+class StageEffectsTest : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        gp::BuildStageEffects(*scene->CreateRoot("StageEffects"), *board);
+        gp::PuzzleHooks::playBGMSound = [this](const std::string& clip, bool) { music.push_back(clip); };
+        gp::PuzzleHooks::playEffSound = [this](const std::string& clip, bool) { sounds.push_back(clip); };
+    }
+    void TearDown() override {
+        gp::PuzzleHooks::playBGMSound = nullptr;
+        gp::PuzzleHooks::playEffSound = nullptr;
+        BoardTest::TearDown();
+    }
+    std::vector<std::string> music, sounds;
+};
+
+TEST_F(StageEffectsTest, TheClearBannerCallsBackOnceAndLowTowerFloorsClearWithoutMusic) {
+    struct Case {
+        int stageType, stageNo;
+        bool music;
+    };
+    for (const Case c : {Case{3, 9, false}, Case{3, 10, true}, Case{1, 5, true}, Case{9, 2, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.stageType << " " << c.stageNo);
+        board->stageType = c.stageType;
+        control->stageNo = c.stageNo;
+        music.clear();
+        int completions = 0;
+        gp::GameClearEff* clear = board->_gameClearEff.Get();
+        ASSERT_NE(clear, nullptr);
+        clear->ShowMissionClearEff([&] { ++completions; });
+        EXPECT_TRUE(clear->GetNode()->ActiveSelf());
+        Frames(30);
+        EXPECT_EQ(completions, 1);
+        EXPECT_FALSE(clear->GetNode()->ActiveSelf());
+        EXPECT_EQ(music, c.music ? std::vector<std::string>{"bgm_stageclear_01"} : std::vector<std::string>{});
+        board->SetHighlight(false, 0, true, 0.7f);  // the banner leaves the curtain up for the result
+    }
+}
+
+TEST_F(StageEffectsTest, TheFailBannerCallsBackOnceEvenWhenClosedTwice) {
+    int completions = 0;
+    gp::GameFailEff* fail = board->_gameFailEff.Get();
+    ASSERT_NE(fail, nullptr);
+    fail->ShowMissionFailEff([&] { ++completions; });
+    Frames(30);  // 0.2 s before its clip, then the clip's length
+    EXPECT_EQ(completions, 1);
+    fail->ClosePopup();
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(fail->GetNode()->ActiveSelf());
+    EXPECT_EQ(sounds, std::vector<std::string>{"sfx_fail_01"});
+}
+
+TEST_F(StageEffectsTest, TheComboBannerSpeaksByTypeAndDropsARequestWhileItPlays) {
+    gp::GameComboEffect* combo = board->_gameComboEff.Get();
+    ASSERT_NE(combo, nullptr);
+    // The voices do not follow the numbering of the types.
+    const std::pair<Combo, const char*> voices[] = {{Combo::GOOD, "kob_20"},   {Combo::NICE, "kob_21"},
+                                                    {Combo::WOW, "kob_24"},    {Combo::GREAT, "kob_23a"},
+                                                    {Combo::BRAVO, "kob_25b"}, {Combo::GOOD, "kob_20"}};
+    for (const auto& [type, voice] : voices) {
+        sounds.clear();
+        combo->ShowComboEff(type);
+        combo->ShowComboEff(Combo::WOW);  // dropped: the banner is still playing
+        EXPECT_EQ(combo->type(), type);
+        EXPECT_EQ(sounds, std::vector<std::string>{voice});
+        Frames(2);
+    }
+    // A random banner always draws one of the five named types.
+    for (int i = 0; i < 20; ++i) {
+        combo->ShowComboEff(Combo::RANDOM);
+        EXPECT_LE(static_cast<int>(combo->type()), static_cast<int>(Combo::BRAVO));
+        Frames(2);
+    }
+}
+
+}  // namespace

@@ -145,7 +145,7 @@ std::string GameUIControl::GetBrokenMaterialCount() const {
 void GameUIControl::ProcessTurn() {
     SetTurnCount(_turnCount - 1);
     ++turnUsedCount;
-    ++_curMoleTurn;
+    ++curMoleTurn;
 }
 
 }  // namespace game::puzzle

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -183,4 +184,86 @@ TEST(Campaign, BadListsAndImpossibleGoalsAreRefusedWithTheirPlace) {
     std::string placed = impossible;
     placed.replace(placed.find("Normal Pink"), 11, "Normal Red");
     EXPECT_NO_THROW(packer::ExpandStageGrid({"stages/mapfile_normal_7.grid", placed}));
+}
+
+namespace {
+
+// The gimmick families a stage holds: the tile gimmicks, the placed blocks' kinds and the
+// bubbles. Parts of one gimmick (a strip and its covers, a track and its switches) are one.
+std::set<std::string> Families(const Json& stage) {
+    static const std::map<std::string, std::string> kFamily = {{"LotteryCover", "Lottery"},
+                                                               {"SquareColorStone", "ColorStone"},
+                                                               {"LonelyFriends", "HeartSignal"},
+                                                               {"HeartTile", "HeartSignal"},
+                                                               {"ConnectHeartTile", "HeartSignal"},
+                                                               {"Switch", "Rail"},
+                                                               {"Popcorn", "PopcornPot"},
+                                                               {"SubPinwheel", "Pinwheel"},
+                                                               {"SubJewelBox", "JewelBox"},
+                                                               {"Fake", "JewelBox"},
+                                                               {"Sand", "Jelly"}};
+    // Specials are the board's own blocks, taught by play, not gimmicks.
+    static const std::set<std::string> kNotGimmicks = {"None", "StripeNS", "StripeEW", "Ribbon", "Special"};
+    std::set<std::string> out;
+    auto add = [&](const std::string& name) {
+        if (kNotGimmicks.contains(name)) return;
+        auto it = kFamily.find(name);
+        out.insert(it == kFamily.end() ? name : it->second);
+    };
+    for (const Json& cell : stage["MapData"]) {
+        for (const Json& f : cell.value("TileFeature", Json::array())) add(f["Property"].get<std::string>());
+        const Json block = cell.value("Block", Json());
+        if (!block.is_object()) continue;
+        if (block.contains("Feature")) add(block["Feature"].get<std::string>());
+        if (block.value("Bubbled", false)) add("Bubble");
+    }
+    if (stage.value("BubbleRatio", 0) > 0) add("Bubble");
+    return out;
+}
+
+}  // namespace
+
+// Each gimmick of the game is in the campaign: one with a lesson first where its lesson is,
+// the others one at a time within the first hundred stages; and every goal is played.
+TEST(Campaign, GimmicksComeInOneAtATimeAndLessonsMeetTheirOwn) {
+    std::map<int, Json> stages;
+    for (const auto& grid : Real().grids) {
+        const std::string& name = grid.path;
+        if (name.find("mapfile_normal_") == std::string::npos) continue;
+        const int n = std::stoi(name.substr(name.rfind('_') + 1));
+        Json file = Json::parse(packer::ExpandStageGrid(grid));
+        stages[n] = file.contains("Stage") ? file["Stage"] : file;
+    }
+    const packer::Outputs out = packer::ExpandCampaign(Real().list, Real().Pointers());
+    for (const auto& [name, bytes] : out)
+        if (name.starts_with("mapfile_normal_") && name.ends_with(".txt"))
+            stages[std::stoi(name.substr(15))] = StageOf(out, name)["Stage"];
+
+    std::map<std::string, int> first;
+    std::set<std::string> goals;
+    for (const auto& [n, stage] : stages) {
+        goals.insert(stage["MissionType"].get<std::string>());
+        int fresh = 0;
+        for (const std::string& family : Families(stage))
+            if (first.emplace(family, n).second) ++fresh;
+        EXPECT_LE(fresh, 1) << "stage " << n << " brings in more than one gimmick";
+    }
+    const std::map<std::string, int> kLessons = {
+        {"FishingHole", 151}, {"Foot", 1371}, {"Dice", 2151}, {"JewelBox", 2641}};
+    for (const char* family :
+         {"Stone",    "Chain",       "Jelly",      "Wall", "Dust",        "Chimney", "Wormhole",   "BlockCreator",
+          "Mole",     "Lottery",     "ColorStone", "Rail", "HeartSignal", "Waffle",  "GiftBox",    "Paper",
+          "Pinwheel", "RandomBox",   "Star",       "Bomb", "Sushi",       "Number",  "PopcornPot", "Cooler",
+          "Bubble",   "FishingHole", "Foot",       "Dice", "JewelBox"}) {
+        SCOPED_TRACE(family);
+        ASSERT_TRUE(first.contains(family)) << "no stage has it";
+        if (auto lesson = kLessons.find(family); lesson != kLessons.end())
+            EXPECT_EQ(first[family], lesson->second) << "it must first come at its lesson";
+        else
+            EXPECT_LE(first[family], 100);
+    }
+    for (const char* goal :
+         {"CollectBlock", "RemoveColorStone", "FindFake", "FindMole", "MatchLottery", "Fishing", "MakeSushi",
+          "ConnectHeartSignal", "MakeWaffle", "RemoveNumber", "FindFoot", "MakePopcorn", "RemoveDice"})
+        EXPECT_TRUE(goals.contains(goal)) << goal;
 }

@@ -1,6 +1,8 @@
 // Block gimmicks on drawn boards through the real turn machine: bombs, stars, coolers,
 // number blocks, dice, feet and popcorn pots.
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_bomb.h"
+#include "game/puzzle/mission_control.h"
 #include "game/puzzle/mission_number.h"
 #include "gimmick_fixture.h"
 
@@ -209,4 +211,63 @@ TEST_F(BlockGimmickTest, AFullPotPopsOnceAtTheTurnsEndOntoThreeBlocks) {
     Swap({2, 1}, {2, 2});
     EXPECT_EQ(pot->stat(), gp::E_POPCORNPOT_STAT::EMPTY);
     EXPECT_EQ(CountFeature(FeatureCategory::Popcorn), before + 3);
+}
+
+// A star takes a new colour at each turn's end by the stage's star type; a star made this
+// turn (its skip flag set) waits one turn end.
+TEST_F(BlockGimmickTest, AStarChangesItsColourAtTheTurnsEndByTheStarType) {
+    struct Case {
+        const char* type;
+        bool skip;
+        bool changes;
+    };
+    for (const Case& c :
+         {Case{"None", false, false}, Case{"All", false, true}, Case{"Two", false, true}, Case{"All", true, false}}) {
+        SCOPED_TRACE(std::string(c.type) + (c.skip ? " skipped" : ""));
+        Json stage = Board();
+        stage["StarType"] = c.type;
+        Put(stage, {4, 0}, {{"Category", "White"}, {"Feature", "Star"}});
+        LoadStage(stage);
+        gp::Block* star = BlockAt({4, 0});
+        ASSERT_NE(star, nullptr);
+        ASSERT_NE(star->GetStar(), nullptr);
+        EXPECT_EQ(star->GetStar()->category(), Category::White);
+        star->skipChangeAction = c.skip;
+        Swap({2, 1}, {2, 2});
+        ASSERT_EQ(BlockAt({4, 0}), star);
+        EXPECT_EQ(star->category() != Category::White, c.changes);
+        EXPECT_FALSE(star->skipChangeAction);
+        EXPECT_EQ(star->GetStar()->category(), star->category()) << "the overlay follows the colour";
+        EXPECT_NE(star->category(), Category::Happiness);
+    }
+}
+
+// A bubble takes the first hit for its block: the block stays, counts nothing, and only
+// the next hit breaks it, counting then. A bubbled block is not matched.
+TEST_F(BlockGimmickTest, ABubbleTakesTheFirstHitAndTheBlockCountsAtTheSecond) {
+    Json stage = Board();
+    stage["MissionData"] = {{"MissionList", {{{"Category", "Pink"}, {"Count", 2}}}}};
+    Put(stage, {4, 0}, {{"Category", "Pink"}, {"Bubbled", true}});
+    Put(stage, {1, 1}, {{"Category", "Pink"}, {"Bubbled", true}});
+    LoadStage(stage);
+    gp::Block* bubbled = BlockAt({4, 0});
+    ASSERT_TRUE(bubbled->isBubbled());
+    TileAt({4, 0})->Burst(nullptr, false, false);
+    Frames(90);
+    EXPECT_EQ(BlockAt({4, 0}), bubbled);
+    EXPECT_FALSE(bubbled->isBubbled());
+    EXPECT_EQ(bubbled->category(), Category::Pink);
+    EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 2) << "a popped bubble counts nothing";
+    TileAt({4, 0})->Burst(nullptr, false, false);
+    Frames(90);
+    EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 1);
+    EXPECT_FALSE(gp::MissionControl::instance->IsMissionClear());
+
+    // While bubbled a block takes no part in a run; once popped it does.
+    gp::BoardTile* cell = TileAt({1, 1});
+    ASSERT_TRUE(BlockAt({1, 1})->isBubbled());
+    EXPECT_FALSE(cell->IsBreakable());
+    cell->Burst(nullptr, false, false);
+    EXPECT_FALSE(BlockAt({1, 1})->isBubbled());
+    EXPECT_TRUE(cell->IsBreakable());
 }

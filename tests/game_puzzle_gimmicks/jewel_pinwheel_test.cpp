@@ -89,7 +89,7 @@ TEST_F(SquareGimmickTest, PinwheelWingsClearByColourAndTheLastOneBurstsTheBoard)
     FC({0, 1})->AddReserveCategory({gp::Category::Red});
     TileAt({0, 1})->Burst(nullptr, false, false);
     EXPECT_TRUE(wheel->isClear());
-    EXPECT_TRUE(board->_hashPinwheelCompleted.Contains(gp::GameUIControl::TileRef(TileAt({1, 1}))));
+    EXPECT_TRUE(board->hashPinwheelCompleted.Contains(gp::GameUIControl::TileRef(TileAt({1, 1}))));
     const int turns = board->turnCount();
     Swap({1, 3}, {2, 3});
     EXPECT_LT(board->turnCount(), turns);
@@ -97,7 +97,7 @@ TEST_F(SquareGimmickTest, PinwheelWingsClearByColourAndTheLastOneBurstsTheBoard)
         EXPECT_FALSE(Has(c, P::Pinwheel) || Has(c, P::SubPinwheel));
         EXPECT_NE(BlockAt(c), nullptr);
     }
-    EXPECT_TRUE(board->_hashPinwheelCompleted.Empty());
+    EXPECT_TRUE(board->hashPinwheelCompleted.Empty());
 }
 
 TEST(PinwheelAngles, FiveWingsStandAt72DegreeSteps) {

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
                            "the tour of the screens (a script whose `screen NAME` lines take the pictures)");
     galleryCmd->fallthrough();
     auto* soakCmd = cli.add_subcommand("soak", "a bot plays stages many times (see soak.h)");
-    soakCmd->add_option("--stages", soak.stages, "A-B");
+    soakCmd->add_option("--stages", soak.stages, "A-B, or several: 1-30,151");
     soakCmd->add_option("--plays", soak.plays);
     soakCmd->add_flag("--verbose", soak.verbose, "one line per play");
     soakCmd->fallthrough();  // the common options may follow the form

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -206,23 +207,30 @@ int Median(std::vector<int> values) {
     return values[values.size() / 2];
 }
 
-bool ParseRange(const std::string& text, int& first, int& last) {
-    try {
-        auto dash = text.find('-');
-        first = std::stoi(text.substr(0, dash));
-        last = dash == std::string::npos ? first : std::stoi(text.substr(dash + 1));
-    } catch (const std::exception&) {
-        return false;
+// "A-B,C,D-E": the stage numbers in the order given.
+bool ParseStages(const std::string& text, std::vector<int>& stages) {
+    std::stringstream list(text);
+    for (std::string part; std::getline(list, part, ',');) {
+        int first = 0, last = 0;
+        try {
+            const auto dash = part.find('-');
+            first = std::stoi(part.substr(0, dash));
+            last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (first < 1 || last < first) return false;
+        for (int n = first; n <= last; ++n) stages.push_back(n);
     }
-    return first >= 1 && last >= first;
+    return !stages.empty();
 }
 
 }  // namespace
 
 int RunSoak(engine::Application& app, const SoakOptions& options) {
-    int first = 0, last = 0;
-    if (!ParseRange(options.stages, first, last) || options.plays < 1) {
-        std::cerr << "soak: --stages A-B (A >= 1) and --plays N (N >= 1)\n";
+    std::vector<int> stages;
+    if (!ParseStages(options.stages, stages) || options.plays < 1) {
+        std::cerr << "soak: --stages A-B[,C-D...] (A >= 1) and --plays N (N >= 1)\n";
         std::cout << nlohmann::json{{"plays", 0},
                                     {"cleared", 0},
                                     {"never_cleared", nlohmann::json::array()},
@@ -253,7 +261,7 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
         return 1;
     }
     Soak::AnswerStageEnds();
-    for (int stage = first; stage <= last; ++stage) {
+    for (const int stage : stages) {
         int stageClears = 0, stageStalls = 0, stageErrors = 0, movesLeft = 0, fewestLeft = 1 << 30;
         std::vector<int> scores;
         for (int play = 0; play < options.plays; ++play) {

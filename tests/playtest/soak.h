@@ -23,7 +23,7 @@ class Application;
 namespace playtest {
 
 struct SoakOptions {
-    std::string stages = "1-10";  // "A-B" or "A"
+    std::string stages = "1-10";  // "A-B", "A", or several of them: "1-30,151,2641"
     int plays = 10;
     uint64_t seed = 1;
     bool verbose = false;  // one line per play on stderr

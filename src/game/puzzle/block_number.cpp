@@ -60,11 +60,11 @@ void NumberBlock::SetState(NumberState s) {
 
 void NumberBlock::SetNumberValue(int n) {
     _number = n;
-    SetStrNumber(std::to_string(n));
+    strNumber(std::to_string(n));
     UpdateSprite();
 }
 
-void NumberBlock::SetStrNumber(std::string_view text) {
+void NumberBlock::strNumber(std::string_view text) {
     if (_textNumberA) _textNumberA->SetText(text);
 }
 
@@ -73,13 +73,13 @@ void NumberBlock::SetBHideNumber(bool hide) {
     UpdateSprite();
 }
 
-void NumberBlock::SetAlphaNumber(float alpha) {
+void NumberBlock::alphaNumber(float alpha) {
     if (_textNumberA) _textNumberA->SetAlpha(alpha);
     for (auto* s : {_spriteEffectA, _spriteEffectB})
         if (s) s->SetTint(engine::Color(1, 1, 1, alpha));
 }
 
-void NumberBlock::SetColorNumber(engine::Color color) {
+void NumberBlock::colorNumber(engine::Color color) {
     if (_textNumberA) _textNumberA->SetTint(color);
 }
 
@@ -101,7 +101,7 @@ void NumberBlock::UpdateSprite() {
     if (!_textNumberA) return;
     if (_state == NumberState::Enable && _category != Category::Max && _category != Category::Random) {
         _textNumberA->SetVisible(true);
-        if (IsValidCategory(_category)) SetColorNumber(HexColor(kTints[static_cast<int>(_category)]));
+        if (IsValidCategory(_category)) colorNumber(HexColor(kTints[static_cast<int>(_category)]));
         return;
     }
     if (_bHideNumber) {
@@ -109,7 +109,7 @@ void NumberBlock::UpdateSprite() {
         return;
     }
     _textNumberA->SetVisible(true);
-    SetColorNumber(kGrey);
+    colorNumber(kGrey);
 }
 
 void NumberBlock::SetNumberData(const std::string& text) {
@@ -127,7 +127,7 @@ void NumberBlock::SetNumberData(const std::string& text) {
         _lstNumber.push_back(ToInt(text));
     }
     const int first = _lstNumber.front();
-    SetStrNumber(first == 0 ? std::string() : std::to_string(first));
+    strNumber(first == 0 ? std::string() : std::to_string(first));
 }
 
 std::string NumberBlock::GetNumberData() const {

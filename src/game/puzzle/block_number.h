@@ -40,11 +40,11 @@ public:
     int number() const { return _number; }
     // Stores the number, writes it and redraws.
     void SetNumberValue(int n);
-    void SetStrNumber(std::string_view text);
+    void strNumber(std::string_view text);
     bool bHideNumber() const { return _bHideNumber; }
     void SetBHideNumber(bool hide);
-    void SetAlphaNumber(float alpha);
-    void SetColorNumber(engine::Color color);
+    void alphaNumber(float alpha);
+    void colorNumber(engine::Color color);
     Category category() const { return _category; }
     void SetCategory(Category c);
     // Colour, Enable, the number kept (the text is not rewritten), scale 1.
@@ -62,9 +62,9 @@ public:
 
     void ShowFeature(bool show);
     void ShowEnableNumberBlock();
-    void Clip(bool isShowing, float ypos, float scale) { SetAlphaNumber(ClipAlpha(isShowing, ypos)), (void)scale; }
-    void UnClip() { SetAlphaNumber(1); }
-    void Remove() { SetAlphaNumber(1); }
+    void Clip(bool isShowing, float ypos, float scale) { alphaNumber(ClipAlpha(isShowing, ypos)), (void)scale; }
+    void UnClip() { alphaNumber(1); }
+    void Remove() { alphaNumber(1); }
 
     // What the number shows now (tests): empty when hidden.
     std::string shownText() const;

@@ -8,6 +8,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_fishing.h"
 
 namespace game::puzzle {
 
@@ -20,11 +21,18 @@ int Worth(const Block* b, const std::vector<MissionCounter>& wanted) {
     for (auto& c : wanted)
         if (!c.complete() && c.category != Category::None && c.category == b->category()) worth += 10;
     if (b->IsPopCategory()) worth += 6;
+    // The number block whose turn it is: the only way the RemoveNumber goal moves on.
+    if (b->feature() == FeatureCategory::Number && !b->IsNumberBlockDisable()) worth += 20;
     return worth;
 }
 
-// A run beside a gimmick that wants hits (a mole out, a jewel box, a pinwheel wing or a
-// sushi plate of the run's colour) is worth more.
+const FishingHole* FishingHoleOf(const BoardTile* t) {
+    return t->featureControl() ? t->featureControl()->GetTileFeature<FishingHole>("FishingHole") : nullptr;
+}
+
+// A run beside a gimmick that wants hits (a mole out, a jewel box, a pinwheel wing, a
+// sushi plate of the run's colour, or a fishing hole ready to cast or with a fish biting)
+// is worth more.
 int Beside(const Block* b) {
     BoardTile* t = b->tile();
     if (!t) return 0;
@@ -34,6 +42,10 @@ int Beside(const Block* b) {
         if (n->isJewelBox()) worth += 4;
         if (n->isPinwheel() && n->featureControl() && n->featureControl()->CanDamage({b->category()})) worth += 6;
         if (n->block() && n->block()->feature() == FeatureCategory::Sushi) worth += 6;
+        if (const FishingHole* hole = FishingHoleOf(n)) {
+            if (hole->state() == FishingHole::FishigState::TAKE_BAIT) worth += 14;
+            if (hole->state() == FishingHole::FishigState::FISHING_READY) worth += 6;
+        }
     }
     return worth;
 }

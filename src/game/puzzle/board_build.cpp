@@ -43,7 +43,7 @@ void GameUIControl::ResetWorkingSets() {
     _lstUnmatchedLottery.clear();
     _hashBlockJustMade.Clear();
     _hashBlockToBurstTwice.Clear();
-    _hashPinwheelCompleted.Clear();
+    hashPinwheelCompleted.Clear();
     _hashJewelBoxCompleted.Clear();
     _hashTileToBurst.Clear();
     _hashAdjacentTileFeature.Clear();
@@ -91,7 +91,7 @@ void GameUIControl::Initialize() {
     fakeBlockRatio = bubbleRatio = 0;
     SetMaxMoleCount(0);
     SetMinMoleCount(0);
-    _showMoleTurn = _hideMoleTurn = _curMoleTurn = 0;
+    showMoleTurn = hideMoleTurn = curMoleTurn = 0;
     _lotteryMatchingCount = _lotteryUnmatchingCount = 0;
     fishCount = 1, fishMissMin = 1, fishMissMax = 1;
     SetHeartMissCount(0);

@@ -151,7 +151,7 @@ std::string GameUIControl::GetBrokenMaterialCount() const {
 void GameUIControl::ProcessTurn() {
     SetTurnCount(_turnCount - 1);
     ++_turnUsedCount;
-    ++_curMoleTurn;
+    ++curMoleTurn;
 }
 
 }  // namespace game::puzzle

@@ -116,8 +116,8 @@ void GameControl::LoadStageData(const Json* dict) {
         IfInt(d, "BubbleRatio", [&](int v) { b->bubbleRatio = v; });
         IfInt(d, "MaxMoleCount", [&](int v) { b->SetMaxMoleCount(v); });
         IfInt(d, "MinMoleCount", [&](int v) { b->SetMinMoleCount(v); });
-        IfInt(d, "ShowMoleTurn", [&](int v) { b->_showMoleTurn = v; });
-        IfInt(d, "HideMoleTurn", [&](int v) { b->_hideMoleTurn = v; });
+        IfInt(d, "ShowMoleTurn", [&](int v) { b->showMoleTurn = v; });
+        IfInt(d, "HideMoleTurn", [&](int v) { b->hideMoleTurn = v; });
         IfInt(d, "MatchingCount", [&](int v) { b->_lotteryMatchingCount = v; });
         IfInt(d, "UnmatchingCount", [&](int v) { b->_lotteryUnmatchingCount = v; });
         IfInt(d, "FishCountPerFishHole", [&](int v) { b->fishCount = v; });
@@ -183,8 +183,8 @@ Json GameControl::SaveStageData() {
     d["BubbleRatio"] = b->bubbleRatio;
     d["MaxMoleCount"] = b->maxMoleCount();
     d["MinMoleCount"] = b->minMoleCount();
-    d["ShowMoleTurn"] = b->_showMoleTurn;
-    d["HideMoleTurn"] = b->_hideMoleTurn;
+    d["ShowMoleTurn"] = b->showMoleTurn;
+    d["HideMoleTurn"] = b->hideMoleTurn;
     d["MatchingCount"] = b->_lotteryMatchingCount;
     d["UnmatchingCount"] = b->_lotteryUnmatchingCount;
     d["FishCountPerFishHole"] = b->fishCount;

@@ -644,7 +644,7 @@ bool GameControl::CheckTransitBurst() {
     if (_state == S::Bursting) return false;
     auto* b = board();
     const bool found = b->CheckBreakable(false);
-    if (!b->_hashBlockToBurstTwice.Empty() || !b->_hashPinwheelCompleted.Empty() || found) {
+    if (!b->_hashBlockToBurstTwice.Empty() || !b->hashPinwheelCompleted.Empty() || found) {
         TransitionTo(S::Bursting);
         return true;
     }

@@ -526,7 +526,7 @@ public:
     int minMoleCount() const { return _minMoleCount; }
     // Below 1 becomes 1, else above the maximum becomes the maximum (1 may exceed it).
     void SetMinMoleCount(int v) { _minMoleCount = v < 1 ? 1 : (v > _maxMoleCount ? _maxMoleCount : v); }
-    int totalMoleTurn() const { return _showMoleTurn + _hideMoleTurn < 2 ? 1 : _showMoleTurn + _hideMoleTurn; }
+    int totalMoleTurn() const { return showMoleTurn + hideMoleTurn < 2 ? 1 : showMoleTurn + hideMoleTurn; }
     MissionType missionType() const { return _missionType; }
     // Also switches the goal controller to the goal.
     void SetMissionType(MissionType t);
@@ -551,7 +551,7 @@ public:
     StarType starType = StarType::None;
     int starBlockRatio = 0, fakeBlockRatio = 0, bubbleRatio = 0;
     bool twoTurnRoller = false, threeTurnRoller = false;
-    int _showMoleTurn = 0, _hideMoleTurn = 0, _curMoleTurn = 0;
+    int showMoleTurn = 0, hideMoleTurn = 0, curMoleTurn = 0;
     int _lotteryMatchingCount = 0, _lotteryUnmatchingCount = 0;
     int fishCount = 1;
     bool fishSkipWaiting = false;
@@ -613,7 +613,9 @@ public:
     OrderedSet<BlockRef> _hashBlockJustMade;
     OrderedSet<TileRef> _hashTileToBurst, _hashAdjacentTileFeature, _hashAdjacentDust, _hashIgoreTileFeature;
     OrderedSet<BlockRef> _hashBlockToBurstTwice;
-    OrderedSet<TileRef> _hashPinwheelCompleted, _hashJewelBoxCompleted, _hashEquipHeartTile, _hashIgnoreHeartTile;
+    OrderedSet<TileRef> _hashJewelBoxCompleted, _hashEquipHeartTile, _hashIgnoreHeartTile;
+    // Pinwheels cleared during the turn, released together at its end.
+    OrderedSet<TileRef> hashPinwheelCompleted;
     std::vector<std::vector<BlockRef>> _lstHint;
 
     // ---- broken-block bookkeeping ----------------------------------------------------------------

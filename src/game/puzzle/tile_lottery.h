@@ -53,6 +53,7 @@ public:
     void ReturnObject();
 
     int lotteryGroup = 0;
+    int _lotteryGroup = 0;  // carried by the plate but read by nothing
     // The plate picture's turn and the glow's turn and x.
     float plateTurn() const { return _plateTurn; }
     float glowTurn() const { return _glowTurn; }

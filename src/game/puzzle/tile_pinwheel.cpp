@@ -315,14 +315,14 @@ SubPinwheel* BoardTileFeatureControl::EquipSubPinwheel(Pinwheel* pinwheel) {
 void BoardTileFeatureControl::RemovePinwheel() {
     Pinwheel* p = GetTileFeature<Pinwheel>("Pinwheel");
     if (p && p->Damage() && p->isClear())
-        if (auto* board = GameUIControl::instance) board->_hashPinwheelCompleted.Add(GameUIControl::TileRef(tile()));
+        if (auto* board = GameUIControl::instance) board->hashPinwheelCompleted.Add(GameUIControl::TileRef(tile()));
 }
 
 void BoardTileFeatureControl::RemoveSubPinwheel() {
     SubPinwheel* sub = GetTileFeature<SubPinwheel>("SubPinwheel");
     if (!sub || !sub->Damage() || !sub->isClear()) return;
     if (auto* board = GameUIControl::instance; board && sub->pinwheel() && sub->pinwheel()->tile())
-        board->_hashPinwheelCompleted.Add(GameUIControl::TileRef(sub->pinwheel()->tile()));
+        board->hashPinwheelCompleted.Add(GameUIControl::TileRef(sub->pinwheel()->tile()));
 }
 
 void BoardTileFeatureControl::RemovePinwheelAllLevel() {
@@ -340,10 +340,10 @@ void BoardTileFeatureControl::RemoveSubPinwheelAllLevel() {
 
 // Every completed pinwheel leaves with its sub pinwheels, and the board bursts once.
 bool GameUIControl::CheckPinwheelCompleted() {
-    if (_hashPinwheelCompleted.Empty()) return false;
-    for (const TileRef& t : _hashPinwheelCompleted.Snapshot())
+    if (hashPinwheelCompleted.Empty()) return false;
+    for (const TileRef& t : hashPinwheelCompleted.Snapshot())
         if (t && t->featureControl()) t->featureControl()->RemovePinwheelAllLevel();
-    _hashPinwheelCompleted.Clear();
+    hashPinwheelCompleted.Clear();
     BurstWheel();
     return true;
 }

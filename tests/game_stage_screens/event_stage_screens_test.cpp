@@ -26,6 +26,7 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_result_clear_event.h"
+#include "game/screens/stage/ui_reward_popups.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -304,6 +305,46 @@ TEST_F(RidingNotices, PauseShowsTheCloverNoteWithItsTailTowardsTheCard) {
     EXPECT_FALSE(note->FindDeep("Sprite_AlertTail_Top")->ActiveInHierarchy());
     EXPECT_EQ(note->FindDeep("Label_Alert")->GetComponent<engine::UILabel>()->Text(),
               YUUtils::GetText("event_note_clover"));
+}
+
+// The care pushes of a ready: a reward for many stages cleared and a boost made free.
+class CareNotices : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"pushes": [
+              {"type": "Velmor.Game.ClearManyStageCareNotiPush", "on": ["ready"],
+               "body": {"reward": {"itemType": "GEM_ITEM", "itemQty": 5}}},
+              {"type": "Velmor.Game.MainStageConsecutiveFailuresCareNotiPush", "on": ["ready"],
+               "body": {"freeStageBuffItemSIds": ["RAINBOW"], "newFreeStageBuffItemSId": "RAINBOW"}}]}]})";
+    }
+};
+
+TEST_F(CareNotices, EachCarePushOpensItsNoticeOnceAndTheNoticesClose) {
+    StageFlow::SetSelectMode(Z::NORMAL_STAGE);
+    StageFlow::RequestReadyMain(3, Velmor::Game::ReadyMainStageReq::WORLD);
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    auto* reward = dynamic_cast<UIRewardPopup*>(Popup("UI_RewardPopup"));
+    ASSERT_TRUE(reward);
+    EXPECT_EQ(Text(reward, "Label_Title"), YUUtils::GetText("text_st27_kob30_1"));
+    EXPECT_EQ(Text(reward, "Label_Reward"), "x5");
+    auto* care = dynamic_cast<UIConsecutiveFailuresCareNotiPopup*>(Popup("UI_ConsecutiveFailuresCareNotiPopup"));
+    ASSERT_TRUE(care);
+    Velmor::Struct::Reward rainbow;
+    rainbow.set_itemtype(Velmor::Enum::STAGE_BUFF_ITEM);
+    rainbow.set_itemsid(Velmor::Enum::RAINBOW);
+    EXPECT_EQ(Text(care, "Label_Message"),
+              YUUtils::GetTextFormat("text_care_free_boost_desc", ItemUtil::GetItemName(&rainbow)));
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::ClearManyStageCareNotiPush>());
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareNotiPush>());
+    // Closed, both leave the start popup standing; the start popup itself opens no other.
+    for (const char* name : {"UI_RewardPopup", "UI_ConsecutiveFailuresCareNotiPopup"}) {
+        ASSERT_TRUE(Tap(Popup(name), "Button_Confirm"));
+        ASSERT_TRUE(RunUntil([this, name] { return !Popup(name); })) << name;
+        Frames(30);  // the closing
+    }
+    EXPECT_TRUE(UIGameStart::instance);
 }
 
 TEST(EventStageRules, FlowerGradesCountTheGoalsReached) {

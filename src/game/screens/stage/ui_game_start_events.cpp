@@ -30,6 +30,7 @@
 #include "game/events/event_state_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -314,10 +315,12 @@ void UIGameStart::UpdateEventInfo() {
     }
     Remove<ev::LimitedStageGameItemSaleEvent_NotiPush>();
     Remove<ev::ItemStampEvent_NotiPush>();
-    if (Cached<Velmor::Game::ClearManyStageCareNotiPush>()) {
-        // TODO(game/ui): the reward popup (UIRewardPopup.SetReward, SetMessage) with
-        // "text_st27_kob30_1" and "text_st27_kob30_2".
-        OpenPopupIfPresent("UI_RewardPopup");
+    if (auto care = Cached<Velmor::Game::ClearManyStageCareNotiPush>()) {
+        if (auto* popup = dynamic_cast<UIRewardPopup*>(UIManager::instance()->CreateUINow(
+                E_UI_LAYER_POPUP, "UI_RewardPopup", E_UI_CREATE_MODE_ADDITIVE, true))) {
+            popup->SetReward(care->reward());
+            popup->SetMessage(YUUtils::GetText("text_st27_kob30_1"), YUUtils::GetText("text_st27_kob30_2"));
+        }
         Remove<Velmor::Game::ClearManyStageCareNotiPush>();
     }
 }

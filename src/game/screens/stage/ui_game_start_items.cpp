@@ -21,6 +21,7 @@
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"
 
@@ -282,8 +283,9 @@ void UIGameStart::ShowConsecutiveFailuresCare() {
     if (!care) return;
     if (care->newfreestagebuffitemsid() != Velmor::Enum::STAGE_BUFF_ITEM_SID_UNUSED) {
         if (UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr)
-            ui->CreateUI(E_UI_LAYER_POPUP, "UI_ConsecutiveFailuresCareNotiPopup", E_UI_CREATE_MODE_ADDITIVE, true);
-        // TODO(store): UIConsecutiveFailuresCareNotiPopup.SetInfo(newFreeStageBuffItemSId).
+            if (auto* notice = dynamic_cast<UIConsecutiveFailuresCareNotiPopup*>(ui->CreateUINow(
+                    E_UI_LAYER_POPUP, "UI_ConsecutiveFailuresCareNotiPopup", E_UI_CREATE_MODE_ADDITIVE, true)))
+                notice->SetInfo(care->newfreestagebuffitemsid());
     }
     NetworkControl::RemoveCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareNotiPush>();
 }

@@ -21,6 +21,7 @@
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_popup_item_purchase.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"
@@ -201,14 +202,16 @@ void UIGameStart::BuyItem(int slot) {
 
 void UIGameStart::ShowItemPurchase(int item) {
     NetworkControl::RemoveCachedMessage<Velmor::Event::StageBuffItemDiscount_NotiPush>();
-    // TODO(store): UIPopupItemPurchase._itemKey = item, and the popup's SetInfo with the offers.
+    UIPopupItemPurchase::_itemKey = item;
     Velmor::Store::EnterStageBuffItemStoreReq req;
     req.set_stagebuffitemsid(Buff(item));
     Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageBuffItemStoreRes>(
-        req, {this, [](const Velmor::Store::EnterStageBuffItemStoreRes&) {
+        req, {this, [item](const Velmor::Store::EnterStageBuffItemStoreRes& res) {
                   UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr;
                   if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_PopupItemPurchase")) return;
-                  ui->CreateUI(E_UI_LAYER_POPUP, "UI_PopupItemPurchase", E_UI_CREATE_MODE_ADDITIVE, true);
+                  if (auto* shop = dynamic_cast<UIPopupItemPurchase*>(
+                          ui->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupItemPurchase", E_UI_CREATE_MODE_ADDITIVE, true)))
+                      shop->SetInfo(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false);
               }});
 }
 

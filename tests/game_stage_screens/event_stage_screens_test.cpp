@@ -2,19 +2,31 @@
 // event variants, the event clear screens and their next stage, the continuous-clear ladder,
 // and the notices riding on normal play.
 
+#include <fstream>
+#include <iterator>
+
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/content/item_util.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/player_prefs_secure.h"
+#include "game/core/yu_utils.h"
+#include "game/events/event_ingame_flags.h"
 #include "game/events/event_state_manager.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/screens/stage/event_counter_alerts.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_result_clear_event.h"
+#include "game/screens/stage/ui_reward_popups.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -212,6 +224,127 @@ TEST_F(EventStageScreens, TheComebackBoxTakesThePlayButtonOnceItsNoticeCame) {
     ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play_Gauge"));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+}
+
+// Notices riding on a normal stage past the basket's first stage: the basket one step up, the
+// clover exchange and a stamp card.
+class RidingNotices : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 21, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"pushes": [
+              {"type": "Velmor.Event.TreasureBasketEvent_ReadyPush", "on": ["ready"],
+               "body": {"curStep": 3, "lessThanStageNo": 25, "period": {"closeEpochMills": "4102444800000"}}},
+              {"type": "Velmor.Event.MainStageClearStampEvent_StagePush", "on": ["ready"],
+               "body": {"stageNo": 21, "reward": {"itemType": "GEM_ITEM", "itemQty": 3}}},
+              {"type": "Velmor.Event.EventBlockCollectNExchangeEvent_NotiPush", "on": ["ready", "start"],
+               "body": {}}]}]})";
+    }
+    void ReadyStage21() {
+        // The screens' clips, as the board's bundle brings them in the game.
+        std::ifstream clips(MABREL_ASSETS "/art/result.clips.json");
+        engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clips), {}));
+        StageFlow::SetSelectMode(Z::NORMAL_STAGE);
+        StageFlow::RequestReadyMain(21, Velmor::Game::ReadyMainStageReq::WORLD);
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(UIGameStart::instance);
+    }
+    std::string Sprite(const char* name) {
+        engine::Node* node = UIGameStart::instance ? UIGameStart::instance->GetControl(name) : nullptr;
+        auto* sprite = node ? node->GetComponent<engine::UISprite>() : nullptr;
+        return sprite ? sprite->SpriteName() : "<none>";
+    }
+};
+
+TEST_F(RidingNotices, TheBasketClimbsOnceAndTheStampStripShowsItsReward) {
+    UIBasketEvent::nPrevStep = 2;
+    ReadyStage21();
+    ASSERT_TRUE(Shown(UIGameStart::instance, "Button_Basket"));
+    // One step up: the old basket flashes white while the climb plays, then the new one shows.
+    EXPECT_EQ(Sprite("Texture_Basket_Step"), "icon_190_treasureBasket_ready_02");
+    EXPECT_EQ(Sprite("Texture_Basket_Step_White"), "eff_190_treasureBasket_ready_02");
+    EXPECT_TRUE(Shown(UIGameStart::instance, "Texture_Basket_Step_White"));
+    auto* climb = UIGameStart::instance->GetControl("Texture_Basket_Step")->GetComponent<engine::ClipPlayer>();
+    ASSERT_TRUE(climb);
+    EXPECT_TRUE(climb->IsPlaying("BasketStepEff"));
+    Frames(120);
+    EXPECT_EQ(Sprite("Texture_Basket_Step"), "icon_190_treasureBasket_ready_03");
+    EXPECT_FALSE(Shown(UIGameStart::instance, "Texture_Basket_Step_White"));
+    EXPECT_FALSE(Shown(UIGameStart::instance, "Sprite_Basket_Eff"));
+    EXPECT_EQ(UIBasketEvent::nPrevStep, 3);
+
+    engine::Node* stamp = UIGameStart::instance->GetNode()->FindDeep("Reward");
+    ASSERT_TRUE(stamp);
+    auto* icon = stamp->FindDeep("Sprite_Reward")->GetComponent<engine::UISprite>();
+    EXPECT_EQ(icon->SpriteName(), ItemUtil::GetSpriteName(Velmor::Enum::GEM_ITEM, 0));
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::MainStageClearStampEvent_StagePush>());
+
+    // Opened again on the same step, the basket shows at once without the climb.
+    Tap(UIGameStart::instance, "Button_Close");
+    ASSERT_TRUE(RunUntil([] { return !UIGameStart::instance; }));
+    ReadyStage21();
+    Frames(2);
+    EXPECT_EQ(Sprite("Texture_Basket_Step"), "icon_190_treasureBasket_ready_03");
+    EXPECT_FALSE(Shown(UIGameStart::instance, "Texture_Basket_Step_White"));
+}
+
+TEST_F(RidingNotices, PauseShowsTheCloverNoteWithItsTailTowardsTheCard) {
+    ReadyStage21();
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    ASSERT_TRUE(UICloverEventIngameInfo::isOpenEvent);
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    ASSERT_TRUE(UIGamePause::instance);
+    engine::Node* note = UIGamePause::instance->GetNode()->FindDeep("CloverEventAlert");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->GetComponent<UICloverEventAlert>());
+    EXPECT_TRUE(note->FindDeep("Sprite_AlertTail_Left")->ActiveInHierarchy());
+    EXPECT_FALSE(note->FindDeep("Sprite_AlertTail_Top")->ActiveInHierarchy());
+    EXPECT_EQ(note->FindDeep("Label_Alert")->GetComponent<engine::UILabel>()->Text(),
+              YUUtils::GetText("event_note_clover"));
+}
+
+// The care pushes of a ready: a reward for many stages cleared and a boost made free.
+class CareNotices : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"pushes": [
+              {"type": "Velmor.Game.ClearManyStageCareNotiPush", "on": ["ready"],
+               "body": {"reward": {"itemType": "GEM_ITEM", "itemQty": 5}}},
+              {"type": "Velmor.Game.MainStageConsecutiveFailuresCareNotiPush", "on": ["ready"],
+               "body": {"freeStageBuffItemSIds": ["RAINBOW"], "newFreeStageBuffItemSId": "RAINBOW"}}]}]})";
+    }
+};
+
+TEST_F(CareNotices, EachCarePushOpensItsNoticeOnceAndTheNoticesClose) {
+    StageFlow::SetSelectMode(Z::NORMAL_STAGE);
+    StageFlow::RequestReadyMain(3, Velmor::Game::ReadyMainStageReq::WORLD);
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    auto* reward = dynamic_cast<UIRewardPopup*>(Popup("UI_RewardPopup"));
+    ASSERT_TRUE(reward);
+    EXPECT_EQ(Text(reward, "Label_Title"), YUUtils::GetText("text_st27_kob30_1"));
+    EXPECT_EQ(Text(reward, "Label_Reward"), "x5");
+    auto* care = dynamic_cast<UIConsecutiveFailuresCareNotiPopup*>(Popup("UI_ConsecutiveFailuresCareNotiPopup"));
+    ASSERT_TRUE(care);
+    Velmor::Struct::Reward rainbow;
+    rainbow.set_itemtype(Velmor::Enum::STAGE_BUFF_ITEM);
+    rainbow.set_itemsid(Velmor::Enum::RAINBOW);
+    EXPECT_EQ(Text(care, "Label_Message"),
+              YUUtils::GetTextFormat("text_care_free_boost_desc", ItemUtil::GetItemName(&rainbow)));
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::ClearManyStageCareNotiPush>());
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareNotiPush>());
+    // Closed, both leave the start popup standing; the start popup itself opens no other.
+    for (const char* name : {"UI_RewardPopup", "UI_ConsecutiveFailuresCareNotiPopup"}) {
+        ASSERT_TRUE(Tap(Popup(name), "Button_Confirm"));
+        ASSERT_TRUE(RunUntil([this, name] { return !Popup(name); })) << name;
+        Frames(30);  // the closing
+    }
+    EXPECT_TRUE(UIGameStart::instance);
 }
 
 TEST(EventStageRules, FlowerGradesCountTheGoalsReached) {

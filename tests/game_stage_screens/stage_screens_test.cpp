@@ -15,6 +15,7 @@
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_popup_challenge_successive_victories_change.h"
+#include "game/screens/stage/ui_popup_item_purchase.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
@@ -409,6 +410,32 @@ TEST_F(Boosts, SlotsFollowTheOwnedCountsAndOnlyChosenOnesGoIntoTheStart) {
     EXPECT_EQ(StageFlow::Data().GetEquipedItemlist(),
               (std::vector<Velmor::Enum::StageBuffItemSId>{Velmor::Enum::MOVE_3, Velmor::Enum::MIRROR}));
     EXPECT_EQ(User().GetStageBuffItemCount(Velmor::Enum::MOVE_3), 99);
+}
+
+TEST_F(Boosts, ABoostBoughtFromItsSlotIsChargedOnceAndChosen) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    ASSERT_TRUE(TapSlot(2, "Button_Buy_Item"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    auto* shop = dynamic_cast<UIPopupItemPurchase*>(Popup("UI_PopupItemPurchase"));
+    ASSERT_TRUE(shop);
+    // The rainbow at 15 gems alone and 37 for three.
+    EXPECT_EQ(Text(shop, "Label_Qty"), "x1");
+    EXPECT_EQ(
+        shop->GetNode()->FindDeep("Offer_Bundle")->FindDeep("Label_Price")->GetComponent<engine::UILabel>()->Text(),
+        "37");
+    Tap(shop, "Button_Buy_Bundle", 0);
+    Tap(shop, "Button_Buy_Bundle", 0);
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_FALSE(Popup("UI_PopupItemPurchase"));
+    EXPECT_EQ(User().GetGemCount(), 13);
+    EXPECT_EQ(User().GetStageBuffItemCount(Velmor::Enum::RAINBOW), 3);
+    // Bought, the boost is chosen on its slot at once, one of the three taken.
+    EXPECT_TRUE(SlotShows(2, "Sprite_CheckItem"));
+    EXPECT_EQ(SlotText(2, "Label_Count_Item"), "2");
 }
 
 TEST(GameStartFigures, GoalLayoutsPassTimesAndSkillFill) {

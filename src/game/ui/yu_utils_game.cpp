@@ -92,6 +92,11 @@ constexpr GradeMaterial kGradeMaterials[] = {
     {"Prefabs_UI/Materials/GachaCharacterGradeEffect_S", ShaderMode::DoubledTint, Color(0.62f, 0.4f, 0.7f, 1)},
     {"Prefabs_UI/Materials/FriendsLvUpCharacterGradeEffect", ShaderMode::DoubledTint, Color(0.66f, 0.58f, 0.3f, 1)},
     {"Prefabs_UI/Materials/FriendsLvUpCharacterGradeEffect_S", ShaderMode::DoubledTint, Color(0.66f, 0.42f, 0.74f, 1)},
+    // The shine over A (gold) and S (prism blue) card faces.
+    {"Prefabs_UI/Materials/GachaCardBlingEffect", ShaderMode::DoubledTint, Color(0.8f, 0.66f, 0.3f, 0.7f)},
+    {"Prefabs_UI/Materials/GachaCardBlingEffect_S", ShaderMode::DoubledTint, Color(0.5f, 0.72f, 0.85f, 0.8f)},
+    {"Prefabs_UI/Materials/MyCharacterCardBlingEffect", ShaderMode::DoubledTint, Color(0.8f, 0.66f, 0.3f, 0.7f)},
+    {"Prefabs_UI/Materials/MyCharacterCardBlingEffect_S", ShaderMode::DoubledTint, Color(0.5f, 0.72f, 0.85f, 0.8f)},
 };
 
 void SetMaterial(Node* root, std::string_view objName, std::string_view material) {
@@ -352,7 +357,7 @@ void YUUtils::SetGachaGradeSpr(Node* obj, int cardRarity, bool isBig, bool isMin
 void YUUtils::SetUITextureMaterial(Node* gameObj, std::string_view strName, std::string_view strMaterialPath,
                                    bool bNewMat) {
     (void)bNewMat;  // a material here is two values on the widget: every widget has its own
-    auto* widget = Find<UITexture>(gameObj, strName);
+    auto* widget = Find<UIWidget>(gameObj, strName);
     if (!widget) return;
     for (const GradeMaterial& m : kGradeMaterials)
         if (strMaterialPath == m.path) {

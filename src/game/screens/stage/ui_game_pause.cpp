@@ -15,6 +15,8 @@
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/screens/stage/event_counter_alerts.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
@@ -37,12 +39,27 @@ struct EventNote {
     const char* templatePath;
     engine::Vec3 pos;
     bool counter;  // a counter's note, skipped while the triple-victories event counts the play
+    void (*fill)(engine::Node* note) = nullptr;  // none: the note fills itself
 };
+
+// The collecting counters' notes, tail on the left of the note.
+void FillCakeNote(engine::Node* note) {
+    if (auto* alert = note->GetComponent<UICakeCollectAlert>())
+        alert->SetInfo(YUUtils::GetText("coincollect_text_2"), game::puzzle::PuzzleHooks::cakeEventBlockCount, true);
+}
+void FillEventBlockNote(engine::Node* note) {
+    if (auto* alert = note->GetComponent<UIEventBlockCollectAlert>())
+        alert->SetInfo(YUUtils::GetText("coincollect_text_2"), game::puzzle::PuzzleHooks::blockCollectCount, true);
+}
+void FillCloverNote(engine::Node* note) {
+    if (auto* alert = note->GetComponent<UICloverEventAlert>()) alert->SetInfo(true);
+}
+void FillSpecialBlockNote(engine::Node* note) {
+    if (auto* alert = note->GetComponent<UISpecialBlockEventAlert>()) alert->SetInfo(true);
+}
 
 bool IsMode(Z mode) { return StageFlow::SelectMode() == mode; }
 
-// TODO(game/events): the notes of the point-block, event-block, clover and special-block
-// counters fill themselves from their counters (SetInfo with the tail on the left).
 const std::array<EventNote, 9> kEventNotes{{
     {[] { return IsMode(Z::SUCCESSVICTORY_STAGE); },
      "Assets/AssetBundles/UI_Prefabs/SuccessVictoryEventAlert.prefab",
@@ -55,19 +72,23 @@ const std::array<EventNote, 9> kEventNotes{{
     {[] { return UICakeCollectIngameInfo::isOpenEvent; },
      "Assets/AssetBundles/UI_Prefabs/CakeCollectAccumulateEventAlert.prefab",
      {252, 0, 0},
-     true},
+     true,
+     FillCakeNote},
     {[] { return UIEventBlockCollectIngameInfo::isOpenEvent; },
      "Assets/AssetBundles/UI_Prefabs/EventBlockCollectAccumulateEventAlert.prefab",
      {252, 0, 0},
-     true},
+     true,
+     FillEventBlockNote},
     {[] { return UICloverEventIngameInfo::isOpenEvent; },
      "Assets/AssetBundles/UI_Prefabs/CloverEventAlert.prefab",
      {252, 0, 0},
-     true},
+     true,
+     FillCloverNote},
     {[] { return UISpecialBlockBattleIngameInfo::isOpenSpecialBlockEvent; },
      "Assets/AssetBundles/UI_Prefabs/SpecialBlockEventAlert.prefab",
      {252, 0, 0},
-     true},
+     true,
+     FillSpecialBlockNote},
     {[] { return UIEventBlockCollectNRoyalPassRewardIngameInfo::isOpenEvent; },
      "Assets/AssetBundles/UI_Prefabs/EventBlockCollectNRoyalPassRewardEventAlert.prefab",
      {275, 0, 0},
@@ -198,6 +219,7 @@ void UIGamePause::PlaceEventNote() {
             engine::Node* alert = engine::Instantiate(*proto, GetNode());
             alert->SetLocalScale(engine::Vec3(1, 1, 1));
             alert->SetLocalPosition(note.pos);
+            if (note.fill) note.fill(alert);
         }
         return;
     }

@@ -20,6 +20,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
+#include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -66,6 +67,7 @@ void UIGameStart::InitUI() {
     SetLabelText("Label_Button_Character", YUUtils::GetText("newcharac_mypuzzle"));
     SetLabelText("Label_Basket_Title", YUUtils::GetText("text_treasure_basket_lobby_1"));
     SetLabelText("LabeL_Mini_Info", YUUtils::GetText("text_minikob_ui_2"));
+    ResultUI::BindAnimations(GetNode());
     SetActive("Popup_Info", false);
     SetActive("Popup_Mini_Info", false);
     SetActive("Button_FullTouch", false);

@@ -117,6 +117,7 @@ private:
     void CloseUI(bool now = false);
     engine::Routine UpdateBasketTime();
     void PlayBasketEff();
+    void SetBasketTexture(const char* widget, const std::string& path);
     bool PlaceComebackStrip(const Velmor::Event::ComebackRewardEvent_BoxNotiPush& push);
     // An object template under the popup, its names registered; none when it is missing.
     engine::Node* PlaceStrip(const std::string& templateName, engine::Vec3 localPos, const char* name = nullptr);

@@ -23,6 +23,7 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/event_ingame_flags.h"
 #include "game/events/event_state_manager.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
@@ -67,7 +68,7 @@ constexpr Row kCrown{static_cast<int>(Z::ENDCONTENTS_STAGE), Velmor::Enum::BATTL
 // The ladder's remaining time, in the time-span pattern of the event texts: "dd", "hh", "mm"
 // and "ss" are the two-digit days, hours, minutes and seconds of the span, "\\" escapes the
 // next character.
-constexpr const char* kRemainTimeFormat = "dd\\:hh\\:mm";
+constexpr const char* kRemainTimeFormat = R"(dd\:hh\:mm)";
 
 std::string FormatSpan(int64_t millis, std::string_view pattern) {
     const int64_t totalSeconds = std::max<int64_t>(0, millis / 1000);
@@ -419,9 +420,10 @@ void UIGameStartTilviEvent::OnPlayButtonClicked(engine::Node*, int) {
     if (!BeginPlay(kTilvi, false)) return;
     ev::TilviStageEvent_StartStageReq req;
     req.set_stageno(_stage);
-    SendStart<ev::TilviStageEvent_StartStageRes>(
-        this, kTilvi, req, ReplyStage<ev::TilviStageEvent_StartStageRes>(),
-        [](const ev::TilviStageEvent_StartStageRes& res) { melonBreadCnts = res.melonbreadcnts(); });
+    SendStart<ev::TilviStageEvent_StartStageRes>(this, kTilvi, req, ReplyStage<ev::TilviStageEvent_StartStageRes>(),
+                                                 [](const ev::TilviStageEvent_StartStageRes& res) {
+                                                     UITilviEventIngameInfo::melonBreadCnts = res.melonbreadcnts();
+                                                 });
 }
 
 void UIGameStartChallengeSuccessiveVictoriesEvent::Describe(
@@ -504,8 +506,8 @@ void UIGameStartEndContents::OnPlayButtonClicked(engine::Node*, int) {
         this, kCrown, ev::BattleForCloudKingdomCrownEvent_StartStageReq{},
         ReplyStage<ev::BattleForCloudKingdomCrownEvent_StartStageRes>(),
         [](const ev::BattleForCloudKingdomCrownEvent_StartStageRes& res) {
-            myBestSuccessiveVictories = res.mybestsuccessivevictories();
-            myTrySuccessiveVictories = res.mytrysuccessivevictories();
+            UIEndContentsIngameInfo::myBestSuccessiveVictories = res.mybestsuccessivevictories();
+            UIEndContentsIngameInfo::myTrySuccessiveVictories = res.mytrysuccessivevictories();
         });
 }
 

@@ -147,8 +147,6 @@ public:
     static void Describe(engine::Type<UIGameStartTilviEvent>& type);
     void SetInfo(const Velmor::Event::TilviStageEvent_ReadyStageRes& res);
     void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
-    // TODO(game/events): read by the in-puzzle Tilvi widget (UITilviEventIngameInfo.melonBreadCnts).
-    static inline int melonBreadCnts = 0;
 };
 
 class UIGameStartChallengeSuccessiveVictoriesEvent : public UIGameStartComponent {
@@ -175,8 +173,6 @@ public:
     static void Describe(engine::Type<UIGameStartEndContents>& type);
     void SetInfo(const Velmor::Event::BattleForCloudKingdomCrownEvent_ReadyStageRes& res);
     void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
-    // TODO(game/events): read by the in-puzzle crown widget (UIEndContentsIngameInfo).
-    static inline int myTrySuccessiveVictories = 0, myBestSuccessiveVictories = 0;
 };
 
 // A stage of the room-decoration event: its silver-bell reward on the strip; the status bar

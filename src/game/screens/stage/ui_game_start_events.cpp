@@ -8,6 +8,8 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Store.pb.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/frame_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
@@ -17,15 +19,18 @@
 #include "engine/values/format.h"
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
+#include "game/content/item_util.h"
 #include "game/core/date_time.h"
 #include "game/core/preferences.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
+#include "game/events/event_result_popups.h"
 #include "game/events/event_state_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -38,7 +43,16 @@ constexpr int kBasketTopStep = 4;
 constexpr int kFlowerTopGrade = 3;
 constexpr float kFlowerGrowSeconds = 1.2f;
 constexpr float kBasketSwapSeconds = 0.1f;
-constexpr float kBasketEffSeconds = 0.5f;  // the flash after a step up
+constexpr const char* kBasketStepTexture =
+    "Assets/AssetBundles/Event_Textures/BasketEvent/icon_190_treasureBasket_ready_{0:00}";
+constexpr const char* kBasketFlashTexture =
+    "Assets/AssetBundles/Event_Textures/BasketEvent/eff_190_treasureBasket_ready_{0:00}";
+constexpr const char* kBasketStepClip = "BasketStepEff";
+constexpr const char* kBasketSparkleClip = "BasketStepSparkle";
+constexpr const char* kInfoOpenClip = "UIRazorivInfoPopupOpen";
+constexpr const char* kInfoCloseClip = "UIRazorivInfoPopupClose";
+constexpr int kStampRewardGap = 4;
+constexpr const char* kFlowerGrowClip = "UIGameStartFlowerEventGrow";
 constexpr const char* kFlowerGradeKey = "StageClearNGrowUpEvent_LastGrade";
 
 bool NormalOrStar() {
@@ -136,32 +150,51 @@ engine::Routine UIGameStart::UpdateBasketTime() {
 
 void UIGameStart::PlayBasketEff() {
     int prev = UIBasketEvent::nPrevStep, step = UIBasketEvent::nStep;
-    auto sprite = [](int s) {
-        return engine::Format("icon_190_treasureBasket_ready_{0:00}", std::clamp(s, 0, kBasketTopStep));
-    };
+    auto picture = [](const char* format, int s) { return engine::Format(format, std::clamp(s, 0, kBasketTopStep)); };
+    std::string current = picture(kBasketStepTexture, step);
     SetActive("Sprite_Basket_Eff", false);
     if (prev < 0 || step - prev != 1) {
-        SetSpriteName("Texture_Basket_Step", sprite(step));
+        SetBasketTexture("Texture_Basket_Step", current);
     } else {
-        // One step up: the previous basket flashes, then the new one shows.
-        SetSpriteName("Texture_Basket_Step", sprite(prev));
-        SetSpriteName("Texture_Basket_Step_Eff", sprite(prev));
+        // One step up: the previous basket flashes white, then the new one shows.
+        std::string previous = picture(kBasketStepTexture, prev);
+        SetBasketTexture("Texture_Basket_Step", previous);
+        SetBasketTexture("Texture_Basket_Step_Eff", previous);
+        SetBasketTexture("Texture_Basket_Step_White", picture(kBasketFlashTexture, prev));
         SetActive("Texture_Basket_Step_Eff", true);
         SetActive("Texture_Basket_Step_White", true);
-        StartRoutine([](engine::Ref<UIGameStart> self, std::string next) -> engine::Routine {
-            co_await engine::Seconds(kBasketEffSeconds);
+        engine::Node* stepNode = GetControl("Texture_Basket_Step");
+        auto* clip = stepNode ? stepNode->GetComponent<engine::ClipPlayer>() : nullptr;
+        float length = clip ? clip->Length(kBasketStepClip) : 0.0f;
+        if (clip) clip->Play(kBasketStepClip);
+        StartRoutine([](engine::Ref<UIGameStart> self, float wait, std::string next) -> engine::Routine {
+            co_await engine::Seconds(wait);
             if (!self) co_return;
             self->SetActive("Texture_Basket_Step_Eff", false);
             self->SetActive("Texture_Basket_Step_White", false);
             self->SetActive("Sprite_Basket_Eff", true);
+            // The sparkle runs once from its first frame; its length is frames over rate.
+            float sparkle = 0;
+            if (engine::Node* eff = self->GetControl("Sprite_Basket_Eff"))
+                if (auto* frames = eff->GetComponent<engine::SpriteAnimator>()) {
+                    frames->PlayFromFrame(kBasketSparkleClip, 0);
+                    if (const engine::FrameClip* run = frames->FindClip(kBasketSparkleClip)) sparkle = run->Length();
+                }
             co_await engine::Seconds(kBasketSwapSeconds);
             if (!self) co_return;
-            self->SetSpriteName("Texture_Basket_Step", next);
-            co_await engine::Seconds(kBasketEffSeconds);
+            self->SetBasketTexture("Texture_Basket_Step", next);
+            co_await engine::Seconds(std::max(0.0f, sparkle - kBasketSwapSeconds));
             if (self) self->SetActive("Sprite_Basket_Eff", false);
-        }(engine::Ref<UIGameStart>(this), sprite(step)));
+        }(engine::Ref<UIGameStart>(this), length, current));
     }
     UIBasketEvent::nPrevStep = UIBasketEvent::nStep;
+}
+
+// The basket pictures are kept as sprites named after the picture's file.
+void UIGameStart::SetBasketTexture(const char* widget, const std::string& path) {
+    SetSpriteName(widget, path.substr(path.find_last_of('/') + 1));
+    if (engine::Node* node = GetControl(widget))
+        if (auto* sprite = node->GetComponent<engine::UISprite>()) sprite->MakePixelPerfect();
 }
 
 // ---- flower ------------------------------------------------------------------------------------------
@@ -190,6 +223,7 @@ void UIGameStart::UpdateFlowerEvent() {
     SetSpriteName("Sprite_Flower_Main", flower(last));
     if (last < grade) {
         SetActive("Sprite_Flower_Tool_effect", true);
+        UIBase::PlayAnimation(GetControl("Sprite_Button_Flower"), kFlowerGrowClip);
         StartRoutine([](engine::Ref<UIGameStart> self, std::string grown) -> engine::Routine {
             co_await engine::Seconds(kFlowerGrowSeconds);
             if (self) self->SetSpriteName("Sprite_Flower_Main", grown);
@@ -226,8 +260,9 @@ void UIGameStart::UpdateFlowerEvent() {
 void UIGameStart::UpdateEventInfo() {
     bool shown = false;
     if (auto push = Cached<ev::TripleVictoriesEvent_VitoriesNotiPush>()) {
-        if (engine::Node* strip = PlaceStrip("333Event", engine::Vec3(298, 17, 0), "333Event"))
-            UIBase::SetLabelText(strip, "Label_Victories", std::to_string(push->curvictories()));
+        if (engine::Node* strip =
+                PlaceStrip("Assets/AssetBundles/UI_Prefabs/333Event.prefab", engine::Vec3(298, 17, 0), "333Event"))
+            UI333EventInfo::SetInfo(strip, push->curvictories(), false, false, false);
         Remove<ev::TripleVictoriesEvent_VitoriesNotiPush>();
     }
     if (Cached<Velmor::Store::NeverGiveUpComboPackageEvent_NotiPush>()) {
@@ -249,8 +284,11 @@ void UIGameStart::UpdateEventInfo() {
                 }
             Remove<ev::StageClearPointNRoyalPassRewardEvent_NotiPush>();
             shown = true;
-        } else {
-            // TODO(lobby): the lobby's reward-pass badge ("UI_MainMenu_StageClearPointNRoyalPassRewardEvent") goes.
+        } else if (UIManager* ui = UIManager::instance()) {
+            // The event is over: the lobby's points badge goes with it.
+            if (engine::Node* lobby = ui->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu"))
+                if (engine::Node* badge = lobby->FindDeep("UI_MainMenu_StageClearPointNRoyalPassRewardEvent"))
+                    engine::Destroy(badge);
         }
     }
     if (auto push = Cached<ev::MainStageClearStampEvent_StagePush>()) {
@@ -259,7 +297,10 @@ void UIGameStart::UpdateEventInfo() {
                     PlaceStrip("UI_GameStart_MainStageClearStampEvent.prefab", engine::Vec3(180, -210, 0))) {
                 UIBase::SetLabelText(strip, "Label_Desc",
                                      YUUtils::GetTextFormat("event_stage_clear_stamp_3", push->stageno()));
-                UIBase::SetLabelText(strip, "Label_Reward", engine::Format("x{0:n0}", push->reward().itemqty()));
+                if (engine::Node* reward = strip->FindDeep("Reward")) {
+                    ItemUtil::SetItem(reward, &push->reward());
+                    ItemUtil::CenterAlign(reward, kStampRewardGap);
+                }
             }
         Remove<ev::MainStageClearStampEvent_StagePush>();
         shown = true;
@@ -274,10 +315,12 @@ void UIGameStart::UpdateEventInfo() {
     }
     Remove<ev::LimitedStageGameItemSaleEvent_NotiPush>();
     Remove<ev::ItemStampEvent_NotiPush>();
-    if (Cached<Velmor::Game::ClearManyStageCareNotiPush>()) {
-        // TODO(game/ui): the reward popup (UIRewardPopup.SetReward, SetMessage) with
-        // "text_st27_kob30_1" and "text_st27_kob30_2".
-        OpenPopupIfPresent("UI_RewardPopup");
+    if (auto care = Cached<Velmor::Game::ClearManyStageCareNotiPush>()) {
+        if (auto* popup = dynamic_cast<UIRewardPopup*>(UIManager::instance()->CreateUINow(
+                E_UI_LAYER_POPUP, "UI_RewardPopup", E_UI_CREATE_MODE_ADDITIVE, true))) {
+            popup->SetReward(care->reward());
+            popup->SetMessage(YUUtils::GetText("text_st27_kob30_1"), YUUtils::GetText("text_st27_kob30_2"));
+        }
         Remove<Velmor::Game::ClearManyStageCareNotiPush>();
     }
 }
@@ -305,7 +348,11 @@ bool UIGameStart::PlaceComebackStrip(const ev::ComebackRewardEvent_BoxNotiPush& 
 
 void UIGameStart::PlayAnimateInfoPopup(bool open) {
     isInfoPopupOpen = open;
-    SetActive("Popup_Info", open);
+    if (engine::Node* info = GetControl("Popup_Info")) {
+        info->SetActive(true);
+        auto* clip = info->GetComponent<engine::ClipPlayer>();
+        if (!clip || !clip->Play(open ? kInfoOpenClip : kInfoCloseClip)) info->SetActive(open);
+    }
     SetActive("Button_FullTouch", open);
     Play(open ? "sfx_001" : "sfx_002");
 }

@@ -21,6 +21,8 @@
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_popup_item_purchase.h"
+#include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"
 
@@ -200,14 +202,16 @@ void UIGameStart::BuyItem(int slot) {
 
 void UIGameStart::ShowItemPurchase(int item) {
     NetworkControl::RemoveCachedMessage<Velmor::Event::StageBuffItemDiscount_NotiPush>();
-    // TODO(store): UIPopupItemPurchase._itemKey = item, and the popup's SetInfo with the offers.
+    UIPopupItemPurchase::_itemKey = item;
     Velmor::Store::EnterStageBuffItemStoreReq req;
     req.set_stagebuffitemsid(Buff(item));
     Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageBuffItemStoreRes>(
-        req, {this, [](const Velmor::Store::EnterStageBuffItemStoreRes&) {
+        req, {this, [item](const Velmor::Store::EnterStageBuffItemStoreRes& res) {
                   UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr;
                   if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_PopupItemPurchase")) return;
-                  ui->CreateUI(E_UI_LAYER_POPUP, "UI_PopupItemPurchase", E_UI_CREATE_MODE_ADDITIVE, true);
+                  if (auto* shop = dynamic_cast<UIPopupItemPurchase*>(
+                          ui->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupItemPurchase", E_UI_CREATE_MODE_ADDITIVE, true)))
+                      shop->SetInfo(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false);
               }});
 }
 
@@ -282,8 +286,9 @@ void UIGameStart::ShowConsecutiveFailuresCare() {
     if (!care) return;
     if (care->newfreestagebuffitemsid() != Velmor::Enum::STAGE_BUFF_ITEM_SID_UNUSED) {
         if (UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr)
-            ui->CreateUI(E_UI_LAYER_POPUP, "UI_ConsecutiveFailuresCareNotiPopup", E_UI_CREATE_MODE_ADDITIVE, true);
-        // TODO(store): UIConsecutiveFailuresCareNotiPopup.SetInfo(newFreeStageBuffItemSId).
+            if (auto* notice = dynamic_cast<UIConsecutiveFailuresCareNotiPopup*>(ui->CreateUINow(
+                    E_UI_LAYER_POPUP, "UI_ConsecutiveFailuresCareNotiPopup", E_UI_CREATE_MODE_ADDITIVE, true)))
+                notice->SetInfo(care->newfreestagebuffitemsid());
     }
     NetworkControl::RemoveCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareNotiPush>();
 }

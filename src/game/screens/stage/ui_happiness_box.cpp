@@ -49,13 +49,13 @@ void UIHappinessBox::Describe(engine::Type<UIHappinessBox>& type) { type.Base<UI
 
 UIHappinessBox* UIHappinessBox::Create(engine::Node* parent, engine::Vec3 local) {
     if (!parent || StageFlow::SelectMode() == ST::SUCCESSVICTORY_STAGE) return nullptr;
-    const engine::Node* proto = ResourceManager::LoadTemplate(std::string(kTemplate) + ".prefab");
+    const engine::Node* proto = ResourceManager::LoadTemplate(kPrefab);
     if (!proto) {
         engine::Log::Missing("template", kTemplate);
         return nullptr;
     }
     engine::Node* obj = engine::Instantiate(*proto, parent);
-    obj->SetName(std::string(kTemplate) + ".prefab");
+    obj->SetName(kPrefab);
     obj->SetLocalPosition(local);
     auto* box = obj->GetComponent<UIHappinessBox>();
     if (box) box->InitUI();
@@ -82,7 +82,7 @@ UIHappinessBox* UIHappinessBox::CreateOverCounter(engine::Node* parent) {
 }
 
 void UIHappinessBox::ClearFrom(engine::Node* parent) {
-    engine::Node* obj = parent ? parent->Find(std::string(kTemplate) + ".prefab") : nullptr;
+    engine::Node* obj = parent ? parent->Find(kPrefab) : nullptr;
     if (auto* box = obj ? obj->GetComponent<UIHappinessBox>() : nullptr) box->ClearUI();
 }
 

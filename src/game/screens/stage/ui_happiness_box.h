@@ -13,6 +13,8 @@
 class UIHappinessBox : public UIBase {
 public:
     static constexpr const char* kTemplate = "UI_HappinessBox";
+    // The template's file, which also names the copy on the screen.
+    static constexpr const char* kPrefab = "UI_HappinessBox.prefab";
     static void Describe(engine::Type<UIHappinessBox>& type);
 
     // Creates the box under `parent` at `local` (none in successive-victories stages or

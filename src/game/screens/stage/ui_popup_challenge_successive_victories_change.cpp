@@ -66,6 +66,7 @@ struct CardFace {
     const char* frame;
     const char* color;
     const char* effectColor;
+    const char* material = nullptr;  // the shine of "Texture_CardEffect", A and S cards only
 };
 
 CardFace FaceOf(int grade) {
@@ -77,11 +78,25 @@ CardFace FaceOf(int grade) {
             return {"img_mycard_front_b",      false,       false,      true, "icon_mycard_emblem_b",
                     "frm_mycardSelect_item_b", "#4B4741FF", "#CAC4BAFF"};
         case Velmor::Enum::A:
-            return {"img_mycard_front_a",      false,       true,       true, "icon_mycard_emblem_a",
-                    "frm_mycardSelect_item_a", "#743605FF", "#EFCD56FF"};
+            return {"img_mycard_front_a",
+                    false,
+                    true,
+                    true,
+                    "icon_mycard_emblem_a",
+                    "frm_mycardSelect_item_a",
+                    "#743605FF",
+                    "#EFCD56FF",
+                    "Prefabs_UI/Materials/MyCharacterCardBlingEffect"};
         case Velmor::Enum::S:
-            return {"img_mycard_front_s",      true,        true,       true, "icon_mycard_emblem_s",
-                    "frm_mycardSelect_item_s", "#1B5861FF", "#A6E8FBFF"};
+            return {"img_mycard_front_s",
+                    true,
+                    true,
+                    true,
+                    "icon_mycard_emblem_s",
+                    "frm_mycardSelect_item_s",
+                    "#1B5861FF",
+                    "#A6E8FBFF",
+                    "Prefabs_UI/Materials/MyCharacterCardBlingEffect_S"};
         default:
             return {"img_mycard_front_n",      false,       false,      false, nullptr,
                     "frm_mycardSelect_item_n", "#4F5919FF", "#A0AA63FF"};
@@ -271,8 +286,8 @@ void UIPopupChallengeSuccessiveVictoriesChange::ShowMyCardInfo(engine::Node* row
     UIBase::SetButtonSprite(row->Parent() ? row->Parent() : row, row->Name(), face.front);
     UIBase::SetSprite(row, "Sprite_Card", face.front);
     UIBase::SetEnable(row, "Card_GradeEffect_S", face.gradeEffectS);
-    // The bling of A and S cards is the shine sprite of "Texture_CardEffect".
     UIBase::SetEnable(row, "Texture_CardEffect", face.cardEffect);
+    if (face.material) UIBase::SetUITextureMaterial(row, "Texture_CardEffect", face.material, true);
     UIBase::SetEnable(row, "Sprite_CardGrade", face.gradeSprite);
     if (face.emblem) UIBase::SetSprite(row, "Sprite_CardGrade", face.emblem);
     for (int i = 1; i <= 3; ++i) UIBase::SetSprite(row, engine::Format("Sprite_SkillBG_{0}", i), face.frame);

@@ -14,6 +14,8 @@
 #include "game/events/event_result_popups.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/screens/stage/event_counter_alerts.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_happiness_box.h"
@@ -160,15 +162,19 @@ void UIPopupMovesAdd::UpdateEventInfo() {
     }
     auto* user = UserDataManager::instance();
     int stage = user ? user->GetSelectStage() : 0;
-    // TODO(game/events): the special-block and point-block notes fill themselves from their
-    // counters (SetInfo, tail on top and on the left).
     if (UISpecialBlockBattleIngameInfo::isOpenSpecialBlockEvent &&
         stage >= UISpecialBlockBattleIngameInfo::fromTargetStageNo)
-        AddNote("Assets/AssetBundles/UI_Prefabs/SpecialBlockEventAlert.prefab", engine::Vec3(0, -222, 0));
+        if (engine::Node* note =
+                AddNote("Assets/AssetBundles/UI_Prefabs/SpecialBlockEventAlert.prefab", engine::Vec3(0, -222, 0)))
+            if (auto* alert = note->GetComponent<UISpecialBlockEventAlert>()) alert->SetInfo(false);
     StageFlow::PlaceEventAlert(GetNode(), engine::Vec3(0, -237, 0), true);
-    if (UICakeCollectIngameInfo::isOpenEvent)
-        AddNote("Assets/AssetBundles/UI_Prefabs/CakeCollectAccumulateEventAlert.prefab", engine::Vec3(275, -118, 0));
-    else if (UIStageClearPointNRoyalPassRewardEvent::isOpenEvent)
+    if (UICakeCollectIngameInfo::isOpenEvent) {
+        if (engine::Node* note = AddNote("Assets/AssetBundles/UI_Prefabs/CakeCollectAccumulateEventAlert.prefab",
+                                         engine::Vec3(275, -118, 0)))
+            if (auto* alert = note->GetComponent<UICakeCollectAlert>())
+                alert->SetInfo(YUUtils::GetText("coincollect_text_2"), game::puzzle::PuzzleHooks::cakeEventBlockCount,
+                               true);
+    } else if (UIStageClearPointNRoyalPassRewardEvent::isOpenEvent)
         AddNote("Assets/AssetBundles/UI_Prefabs/EventStageClearPointNRoyalPassRewardEventAlert.prefab",
                 engine::Vec3(275, -118, 0));
     else if (UINewYearLottery::isOpenEvent)

@@ -1,4 +1,5 @@
-// In-stage items bought from the board, and the mini character's timed skill.
+// In-stage items bought from the board, boosts bought from the start popup, and the mini
+// character's timed skill.
 #include <string>
 
 #include "common/Error.pb.h"
@@ -79,6 +80,64 @@ void BuyStageGameItem(HandlerContext& ctx, const Velmor::Store::BuyStageGameItem
     st::PushGameItems(ctx);
 }
 
+// ---- boosts of the start popup ---------------------------------------------------------------
+
+constexpr const char* kBuffStoreId = "stage_buff_items";
+
+// Gems for one boost; the bundle of three is priced like the in-stage items'.
+int BuffSinglePrice(int sid) {
+    switch (sid) {
+        case Velmor::Enum::MOVE_3: return 12;
+        case Velmor::Enum::RAINBOW: return 15;
+        case Velmor::Enum::RANDOM: return 9;
+        case Velmor::Enum::MIRROR: return 18;
+        default: return 0;
+    }
+}
+
+std::string BuffProductId(int sid, int qty) { return "stage_buff_" + std::to_string(sid) + "_" + std::to_string(qty); }
+
+void FillBuffProduct(Velmor::Struct::Product& p, int sid, int qty) {
+    p.set_productid(BuffProductId(sid, qty));
+    auto* pack = p.mutable_itempack();
+    pack->set_itemtype(Velmor::Enum::STAGE_BUFF_ITEM);
+    pack->set_itemsid(sid);
+    pack->set_itemqty(qty);
+    auto* cost = p.mutable_cost();
+    cost->set_itemtype(Velmor::Enum::GEM_ITEM);
+    cost->set_itemqty(qty == 1 ? BuffSinglePrice(sid) : BuffSinglePrice(sid) * 5 / 2);
+}
+
+void EnterStageBuffItemStore(HandlerContext& ctx, const Velmor::Store::EnterStageBuffItemStoreReq& req,
+                             Velmor::Store::EnterStageBuffItemStoreRes& res) {
+    const int sid = req.stagebuffitemsid();
+    if (BuffSinglePrice(sid) < 1) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
+    res.set_storeid(kBuffStoreId);
+    FillBuffProduct(*res.mutable_singleproduct(), sid, 1);
+    FillBuffProduct(*res.mutable_bundleproduct(), sid, kBundleQty);
+}
+
+void BuyStageBuffItem(HandlerContext& ctx, const Velmor::Store::BuyStageBuffItemReq& req,
+                      Velmor::Store::BuyStageBuffItemRes& res) {
+    if (req.storeid() != kBuffStoreId) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
+    Velmor::Struct::Product product;
+    for (int item : {Velmor::Enum::MOVE_3, Velmor::Enum::RAINBOW, Velmor::Enum::RANDOM, Velmor::Enum::MIRROR})
+        for (int n : {1, kBundleQty})
+            if (req.productid() == BuffProductId(item, n)) FillBuffProduct(product, item, n);
+    if (product.productid().empty()) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
+    const int sid = product.itempack().itemsid(), qty = product.itempack().itemqty();
+    const int price = product.cost().itemqty();
+    Json& purse = ctx.player["purse"];
+    if (st::Int(purse, "gem") < price) return ctx.Fail(Velmor::Error::NOT_ENOUGH_GEM);
+    purse["gem"] = st::Int(purse, "gem") - price;
+    st::SetItemCount(ctx, "buffItems", sid, st::ItemCount(ctx, "buffItems", sid) + qty);
+    res.set_result(Velmor::Store::BuyStageBuffItemRes::OK);
+    res.set_productid(req.productid());
+    *res.mutable_itempack() = product.itempack();
+    st::PushGems(ctx);
+    st::PushBuffItems(ctx);
+}
+
 void UseMiniCharacterActiveSkill(HandlerContext& ctx, const Velmor::Character::UseMiniCharacterActiveSkillReq& req,
                                  Velmor::Character::UseMiniCharacterActiveSkillRes& res) {
     // Only the equipped mini character's skill, and only once it is ready.
@@ -102,6 +161,7 @@ void UseMiniCharacterActiveSkill(HandlerContext& ctx, const Velmor::Character::U
 }
 
 const bool registered = local::Handlers::Add(&EnterStageGameItemStore) && local::Handlers::Add(&BuyStageGameItem) &&
+                        local::Handlers::Add(&EnterStageBuffItemStore) && local::Handlers::Add(&BuyStageBuffItem) &&
                         local::Handlers::Add(&UseMiniCharacterActiveSkill);
 
 }  // namespace

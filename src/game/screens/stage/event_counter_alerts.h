@@ -1,0 +1,46 @@
+#pragma once
+// The speech-balloon notes that the pause screen and the continue offer place beside
+// themselves while an event counts blocks on normal play: what giving up now would lose.
+// Each note is a small object template; its component fills the text and turns the balloon's
+// tail towards the screen it stands by (left of the pause card, above the continue offer).
+
+#include <string>
+
+#include "game/ui/ui_base.h"
+
+class EventCounterAlert : public UIBase {
+public:
+    static void Describe(engine::Type<EventCounterAlert>& type);
+
+protected:
+    // The tail on the left, or on top; the balloon moves to the side of its tail.
+    void SetTail(bool tailLeft);
+};
+
+// The point-block collection: "{0}" of `text` is the points collected in this stage.
+class UICakeCollectAlert : public EventCounterAlert {
+public:
+    static void Describe(engine::Type<UICakeCollectAlert>& type);
+    void SetInfo(const std::string& text, int eventBlockCount, bool tailLeft);
+};
+
+// The event-block collection, told like the point blocks.
+class UIEventBlockCollectAlert : public EventCounterAlert {
+public:
+    static void Describe(engine::Type<UIEventBlockCollectAlert>& type);
+    void SetInfo(const std::string& text, int eventBlockCount, bool tailLeft);
+};
+
+// The clover exchange: its text is its template's own.
+class UICloverEventAlert : public EventCounterAlert {
+public:
+    static void Describe(engine::Type<UICloverEventAlert>& type);
+    void SetInfo(bool tailLeft);
+};
+
+// The special-block battle: its text is its template's own.
+class UISpecialBlockEventAlert : public EventCounterAlert {
+public:
+    static void Describe(engine::Type<UISpecialBlockEventAlert>& type);
+    void SetInfo(bool tailLeft);
+};

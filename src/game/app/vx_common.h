@@ -248,6 +248,9 @@ public:
     PlayerFriendsInfo m_VisitPlayerFriendsInfo;
     // The quests' entry points, filled by the quest operations when the root makes them:
     // the pre-quest pass on entering the town, and the removal of every running quest.
+    // Sets the lobby's winter look (its decorations and music) when the town is entered
+    // with the winter-effect push cached; the lobby installs it.
+    static inline std::function<void()> setLobbyXmas;
     static inline std::function<engine::Routine()> questEnterWorld;
     static inline std::function<void()> questRemoveAll;
 

@@ -131,6 +131,7 @@ engine::Routine VXCommon::PostMove(std::string next) {
         if (!EventStateManager::isDefaultBGM()) {
             // The event's own screen plays its music.
         } else if (NetworkControl::IsCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>()) {
+            if (setLobbyXmas) setLobbyXmas();
             soundManager->PlayBGMFadeInOut("bgm_lobby_Xmas", 1, 1);
             NetworkControl::RemoveCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>();
         } else {

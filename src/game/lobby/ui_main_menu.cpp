@@ -104,8 +104,6 @@ void UIMainMenu::InitUI() {
         navigation = engine::Ref<UIMainNavigation>(bar);
     }
     LobbyClips::Bind(GetNode());
-    // The winter look comes with the town entry while the Christmas effect's notice is cached.
-    if (NetworkControl::IsCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>()) isXmas = true;
     for (const char* hidden :
          {"Progress_ModifyGauge", "ExpandGrid", "Sprite_QuestBG_Deco", "Sprite_GameStart_Deco", "Animation_Deco"})
         SetActive(hidden, false);
@@ -295,7 +293,12 @@ void UIMainMenu::set_isOpenMenu(bool open) {
     // The expand clip: forwards from its start to open, backwards from its end to close.
     if (engine::ClipPlayer* expand = _expandAnimation.Get()) {
         constexpr const char* kExpandClip = "UIMainMenuExpand";
-        if (open) expand->GetNode()->SetActive(true);
+        expand->GetNode()->SetActive(true);
+        // Folded away, the panel goes: its buttons take no taps.
+        expand->onFinished.Clear();
+        expand->onFinished.Add(engine::Callback<const std::string&>(this, [this](const std::string&) {
+            if (!_isOpenMenu && _expandAnimation) _expandAnimation->GetNode()->SetActive(false);
+        }));
         expand->Play(kExpandClip, open ? 1.0f : -1.0f);
     }
     SetActive("Button_CloseExpand", open);

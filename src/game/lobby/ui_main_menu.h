@@ -155,6 +155,9 @@ public:
     static constexpr double kScreenComeSeconds = 3;
 
     static inline bool isXmas = false;
+    // The winter decorations, shown exactly while isXmas is set.
+    void ShowXmasDecoration();
+    bool IsXmasDressed() const { return _xmasDressed; }
     static inline bool isOpenStage = false;
 
     // A screen template by name from the bundles or the built-in resources; null when absent.
@@ -183,6 +186,7 @@ private:
 
     engine::Ref<engine::Node> _objPankoroGacha;
     engine::Ref<engine::Node> _objFriendsGacha;
+    bool _xmasDressed = false;                         // the post-login sequence has passed its dressing step
     engine::Ref<engine::ClipPlayer> _expandAnimation;  // the side menu's expand clip
     engine::Ref<UIMainNavigation> navigation;
     bool _isOpenMenu = false;

@@ -226,11 +226,9 @@ engine::Routine UIMainMenu::LoginProcess() {
         Velmor::NetworkManager::Instance().Request<Velmor::System::DailyPopupConfirmRes>(confirm);
         NetworkControl::RemoveCachedMessage<Velmor::System::DailyPopupPush>();
     }
-    // 8: the Christmas dressing (its snow and holly are drawn on the effects sheet).
-    if (isXmas) ResourceManager::LoadAtlas(kEffectSheet);
-    SetActive("Sprite_QuestBG_Deco", isXmas);
-    SetActive("Sprite_GameStart_Deco", isXmas);
-    SetActive("Animation_Deco", isXmas);
+    // 8: the Christmas dressing.
+    ShowXmasDecoration();
+    _xmasDressed = true;
     // 9: the official account's popup (a guest gets none: the bound wait goes on).
     if (NetworkControl::IsCachedMessage<Velmor::System::OAPopupNotiPush>()) {
         engine::Log::Error("************************** OAPopupNotiPush");
@@ -283,6 +281,26 @@ engine::Routine UIMainMenu::LoginProcess() {
     UpdateOpenStage();
     _isLoginProcess = false;
 }
+
+void UIMainMenu::ShowXmasDecoration() {
+    // The snow and the holly are drawn on the effects sheet.
+    if (isXmas) ResourceManager::LoadAtlas(kEffectSheet);
+    SetActive("Sprite_QuestBG_Deco", isXmas);
+    SetActive("Sprite_GameStart_Deco", isXmas);
+    SetActive("Animation_Deco", isXmas);
+}
+
+namespace {
+// The common root's town entry hands over the winter look; a menu already past its dressing
+// step puts it on at once.
+const bool kXmasLinked = [] {
+    VXCommon::setLobbyXmas = [] {
+        UIMainMenu::isXmas = true;
+        if (UIMainMenu::instance && UIMainMenu::instance->IsXmasDressed()) UIMainMenu::instance->ShowXmasDecoration();
+    };
+    return true;
+}();
+}  // namespace
 
 bool UIMainMenu::ShowsQuestBoard() {
     VXCommon* root = VXCommon::Existing();

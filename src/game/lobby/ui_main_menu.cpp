@@ -483,9 +483,17 @@ void UIMainMenu::OpenMedalShop() {
 
 void UIMainMenu::OnClickedStarMap() {
     if (UIStarMapPopup::instance) return;
+    StartRoutine(OpenStarMap());
+}
+
+engine::Routine UIMainMenu::OpenStarMap() {
+    // Input stays shut until the map is there, so a second tap cannot open a second one.
+    VXCommon* root = VXCommon::Existing();
+    if (root) root->SetInputEnable(false);
     Sound("sfx_001");
-    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_StarMapPopup", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT,
-                                       false);
+    co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, "UI_StarMapPopup",
+                                                  E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+    if ((root = VXCommon::Existing())) root->SetInputEnable(true);
 }
 
 void UIMainMenu::GoToTown(int town) {

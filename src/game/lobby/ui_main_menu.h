@@ -78,6 +78,7 @@ public:
     // ---- the play button and the town ------------------------------------------------------------------
     void OnClickedGameStart();
     void OnClickedStarMap();
+    engine::Routine OpenStarMap();
     // The medal tab of the store; the button takes no taps until the server has answered.
     void OpenMedalShop();
     void GoToTown(int town);

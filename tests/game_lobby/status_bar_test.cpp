@@ -50,6 +50,25 @@ TEST_F(StatusBar, FullHeartsReadMaxAndAskNothing) {
     EXPECT_FALSE(Bar()->IsRequestingHeartInfo());
 }
 
+TEST_F(StatusBar, AnEmptyHeartTimerAsksOnceAndAgainAfterARefusal) {
+    // The charge moment has passed: one ask, however many seconds go by before the answer.
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"errors", {{{"request", "Velmor.Item.RefreshHPInventoryReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    User().SetHeartInfo(3, false, 0, false);
+    Bar()->TickHeart(1);
+    EXPECT_TRUE(Bar()->IsRequestingHeartInfo());
+    Bar()->TickHeart(1);
+    Bar()->TickHeart(1);
+    // Refused: once the message is answered the flag is down, so the timer asks again and
+    // the next answer's heart push refills the bar, instead of the timer stopping for good.
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_MessagePopup") != nullptr; }));
+    EXPECT_EQ(User().GetHeartCount(), 3);
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
+    EXPECT_TRUE(RunUntil([this] { return User().GetHeartCount() == 5 && !Bar()->IsRequestingHeartInfo(); }));
+    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "MAX");
+}
+
 TEST_F(StatusBar, TheBellTapWalksBetweenBellsAndDecoBellsOnly) {
     ASSERT_TRUE(Tap(Bar(), "Bell"));
     EXPECT_EQ(Bar()->bellType(), E_MAIN_BELL_TYPE::DECO);

@@ -92,6 +92,7 @@ struct DailyRow {
     bool ranking;  // a leaderboard, from which the player may visit a friend's town
     E_FRIENDSLIST_TAB tab;
 };
+// DecoLeaderboardPopup, MainStageLeaderboardPopup, InviteFriendPopup, GiveGiftPopup.
 constexpr DailyRow kDailyRows[] = {
     {Velmor::Enum::DECO_LEADERBOARD_POPUP, "UI_RankingList", true, E_FRIENDSLIST_TAB_DECO_POINT},
     {Velmor::Enum::MAIN_STAGE_LEADERBOARD_POPUP, "UI_RankingList", true, E_FRIENDSLIST_TAB_STAGE},

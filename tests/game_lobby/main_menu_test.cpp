@@ -2,6 +2,7 @@
 // local server: the HUD slides, the side menu, the play and star-map buttons, the town buttons.
 
 #include "engine/anim/tween_component.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/layout.h"
 #include "game/core/game_data_manager.h"
 #include "game/lobby/ui_main_menu.h"
@@ -123,16 +124,42 @@ TEST_F(Lobby, SideMenuOpensClosesAndClosesItselfAfterAnotherButton) {
     EXPECT_TRUE(Shown(Menu(), "Button_CloseExpand"));
     EXPECT_EQ(sounds.back(), "sfx_005(in)");
     Frames(30);
+    EXPECT_TRUE(Shown(Menu(), "Button_Ranking"));  // the panel has unfolded
     ASSERT_TRUE(Tap(Menu(), "Button_CloseExpand"));
     EXPECT_FALSE(Menu()->isOpenMenu());
     EXPECT_EQ(sounds.back(), "sfx_005(out)");
     Frames(30);
+    EXPECT_FALSE(Shown(Menu(), "Button_Ranking"));  // folded away, its buttons take no taps
     ASSERT_TRUE(Tap(Menu(), "Button_Expand"));
     Frames(30);
     ASSERT_TRUE(Tap(Menu(), "Button_Ranking"));  // its screen is not here: the tap closes the menu only
     EXPECT_TRUE(Menu()->isOpenMenu());
     Frames(70);
     EXPECT_FALSE(Menu()->isOpenMenu());
+}
+
+TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
+    ShowLobby();
+    auto touchable = [this] {
+        auto* collider = Menu()->GetControl("Button_MedalShop")->GetComponent<engine::Collider>();
+        return collider && collider->Enabled();
+    };
+    engine::Node* button = Menu()->GetControl("Button_MedalShop");
+    Menu()->OnClicked(button, 0);
+    EXPECT_FALSE(touchable());  // off while the store's request is out
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(touchable());
+    // Refused: the message, answered, and the button is tappable again.
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"errors",
+          {{{"request", "Velmor.Store.EnterIntegratedStoreReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    Frames(30);
+    Menu()->OnClicked(button, 0);
+    EXPECT_FALSE(touchable());
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_MessagePopup") != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
+    EXPECT_TRUE(RunUntil(touchable));
 }
 
 TEST_F(Lobby, PlayTwiceSendsOneReadyAndOpensOneStartPopup) {

@@ -3,7 +3,9 @@
 // bar tappable whatever the server answers.
 
 #include "common/Struct.pb.h"
+#include "engine/anim/tween_component.h"
 #include "engine/ui/button.h"
+#include "engine/ui/layout.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "stage_screen_fixture.h"
@@ -21,6 +23,11 @@ protected:
         ShowLobby();
     }
     UIMainStatus* Bar() { return UIMainStatus::instance; }
+    engine::Vec2 Offset(const char* name) {
+        engine::Node* node = Bar()->GetControl(name);
+        auto* anchor = node ? node->GetComponent<engine::UIAnchor>() : nullptr;
+        return anchor ? anchor->pixelOffset : engine::Vec2(-1);
+    }
     bool Touchable(const char* item) {
         engine::Node* node = Bar() ? Bar()->GetControl(item) : nullptr;
         auto* button = node ? node->GetComponent<engine::UIButton>() : nullptr;
@@ -41,6 +48,25 @@ TEST_F(StatusBar, FullHeartsReadMaxAndAskNothing) {
     EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "MAX");
     Bar()->TickHeart(5);
     EXPECT_FALSE(Bar()->IsRequestingHeartInfo());
+}
+
+TEST_F(StatusBar, AnEmptyHeartTimerAsksOnceAndAgainAfterARefusal) {
+    // The charge moment has passed: one ask, however many seconds go by before the answer.
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"errors", {{{"request", "Velmor.Item.RefreshHPInventoryReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    User().SetHeartInfo(3, false, 0, false);
+    Bar()->TickHeart(1);
+    EXPECT_TRUE(Bar()->IsRequestingHeartInfo());
+    Bar()->TickHeart(1);
+    Bar()->TickHeart(1);
+    // Refused: once the message is answered the flag is down, so the timer asks again and
+    // the next answer's heart push refills the bar, instead of the timer stopping for good.
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_MessagePopup") != nullptr; }));
+    EXPECT_EQ(User().GetHeartCount(), 3);
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
+    EXPECT_TRUE(RunUntil([this] { return User().GetHeartCount() == 5 && !Bar()->IsRequestingHeartInfo(); }));
+    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "MAX");
 }
 
 TEST_F(StatusBar, TheBellTapWalksBetweenBellsAndDecoBellsOnly) {
@@ -76,6 +102,31 @@ TEST_F(StatusBar, HeartMarksFollowTheUnlimitedEventAndTheHeartBonus) {
     EXPECT_EQ(Text(Bar(), "Label_Sale_Yellow"), "FREE");
     EXPECT_FALSE(Shown(Bar(), "Label_Heart"));
     EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "30:00:00");
+}
+
+TEST_F(StatusBar, TheBarSlidesWithItsCornersAndALandedCoinPulsesOnce) {
+    const engine::Vec2 shown = Offset("Top");
+    Bar()->SetState(E_COMMONUI_STATE_HIDE);
+    Frames(30);
+    EXPECT_GT(Offset("Top").y, shown.y + 100);   // above the screen's top edge
+    EXPECT_GT(Offset("Anchor_TopLeft").y, 100);  // the gift-box corner leaves with it
+    Bar()->SetState(E_COMMONUI_STATE_SHOW);
+    Frames(30);
+    EXPECT_EQ(Offset("Top"), shown);
+    EXPECT_EQ(Offset("Anchor_TopLeft"), engine::Vec2(0, 0));
+
+    // A pulse swells the count, a second one while it runs takes over the same tween, and
+    // the label ends at its own size with no tween left on it.
+    engine::Node* gems = Bar()->GetControl("Label_Gem");
+    Bar()->ShowAddMoney(E_PRICE_TYPE_GEM);
+    Frames(6);
+    EXPECT_GT(gems->LocalScale().x, 1.1f);
+    Bar()->ShowAddMoney(E_PRICE_TYPE_GEM);
+    EXPECT_EQ(gems->GetComponents<engine::TweenScale>().size(), 1u);
+    Frames(40);
+    EXPECT_FLOAT_EQ(gems->LocalScale().x, 1);
+    EXPECT_EQ(gems->GetComponent<engine::TweenScale>(), nullptr);
+    Bar()->ShowAddMoney(E_PRICE_TYPE_NONE);  // no item: nothing happens
 }
 
 TEST_F(StatusBar, AShopTapLeavesItsItemTappableWhateverTheServerSays) {

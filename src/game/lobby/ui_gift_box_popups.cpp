@@ -124,7 +124,7 @@ void UIGiftBoxEventResultPopup::SetBoxType(BoxType type) {
     SetLabelText("Label_Desc", YUUtils::GetText(look->descKey));
 }
 
-void UIGiftBoxEventResultPopup::SetIsOpenBox(bool open) {
+void UIGiftBoxEventResultPopup::set_isOpenBox(bool open) {
     if (_boxType == StarTournament) {
         SetActive("SpriteGiftBox", false);
         SetActive("SpriteRanking", true);
@@ -146,7 +146,7 @@ void UIGiftBoxEventResultPopup::PlayAnimation() {
         animationBoxOpen = engine::Ref<engine::SpriteAnimator>(burst->GetComponent<engine::SpriteAnimator>());
     SetActive("SpriteGiftBoxOpenEffect", false);
     SetActive("RewardGrid", false);
-    SetIsOpenBox(false);
+    set_isOpenBox(false);
     engine::Node* row = GetControl("Reward (1)");
     engine::Node* grid = GetControl("RewardGrid");
     if (row) row->SetActive(false);
@@ -192,7 +192,7 @@ engine::Routine UIGiftBoxEventResultPopup::Opening() {
     for (const char* hidden : {"Button_Confirm", "SpriteGiftBoxOpenEffect", "RewardGrid", "BoxEffect", "Label_Desc"})
         SetActive(hidden, false);
     if (_boxType != StarTournament) {
-        SetIsOpenBox(false);
+        set_isOpenBox(false);
         float clipLength = 0;
         if (animationClip) {
             animationClip->Play(kOpenClip);
@@ -206,7 +206,7 @@ engine::Routine UIGiftBoxEventResultPopup::Opening() {
             burstLength = animationBoxOpen->ClipLength(kBurstClip);  // its frames over its frame rate
         }
         co_await engine::Seconds(burstLength / 2);
-        SetIsOpenBox(true);
+        set_isOpenBox(true);
         co_await engine::Seconds(burstLength / 2);
         SetActive("SpriteGiftBoxOpenEffect", false);
     }

@@ -38,7 +38,7 @@ public:
     int ranking() const { return _ranking; }
     void SetBoxType(BoxType type);
     BoxType boxType() const { return _boxType; }
-    void SetIsOpenBox(bool open);
+    void set_isOpenBox(bool open);
     // Lays out the rows and starts the opening.
     void PlayAnimation();
 

@@ -3,6 +3,7 @@
 
 #include "game/core/tutorial_hooks.h"
 #include "game/lobby/lobby_actions.h"
+#include "game/lobby/lobby_clips.h"
 #include "game/lobby/ui_introduce_cartoon_event.h"
 
 #include "game/app/ui_notice.h"
@@ -11,9 +12,13 @@
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_quest.h"
 
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Mission.pb.h"
+#include "content/Store.pb.h"
 #include "content/World.pb.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/clip_player.h"
 #include "engine/anim/property.h"
 #include "engine/anim/tween_component.h"
 #include "engine/core/log.h"
@@ -36,6 +41,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/social/ui_ranking_list.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -47,6 +53,7 @@ namespace {
 using engine::Vec2;
 
 constexpr float kClickLockSeconds = 0.3f;
+constexpr float kGameStartPressOffset = 0.5f;  // the press clip starts this far in
 constexpr Vec2 kBottomHidden{0, -500};
 constexpr Vec2 kLeftHidden{-500, 0};
 constexpr Vec2 kRightHidden{1500, 0};
@@ -75,7 +82,12 @@ int QuestMenuOf(const std::string& name) {
 }
 }  // namespace
 
-void UIMainMenu::Describe(engine::Type<UIMainMenu>& type) { type.Base<UIBase>(); }
+void UIMainMenu::Describe(engine::Type<UIMainMenu>& type) {
+    type.Base<UIBase>()
+        .Field("_objPankoroGacha", &UIMainMenu::_objPankoroGacha)
+        .Field("_objFriendsGacha", &UIMainMenu::_objFriendsGacha)
+        .Field("_expandAnimation", &UIMainMenu::_expandAnimation);
+}
 
 UIMainNavigation* UIMainMenu::Navigation() const { return navigation.Get(); }
 
@@ -91,9 +103,7 @@ void UIMainMenu::InitUI() {
                 bar = engine::Instantiate(*proto, anchor)->GetComponent<UIMainNavigation>();
         navigation = engine::Ref<UIMainNavigation>(bar);
     }
-    _objPankoroGacha = engine::Ref<engine::Node>(GetControl("PankoroGacha"));
-    _objFriendsGacha = engine::Ref<engine::Node>(GetControl("FriendsGacha"));
-    _expandGroup = engine::Ref<engine::Node>(GetControl("ExpandGrid"));
+    LobbyClips::Bind(GetNode());
     for (const char* hidden :
          {"Progress_ModifyGauge", "ExpandGrid", "Sprite_QuestBG_Deco", "Sprite_GameStart_Deco", "Animation_Deco"})
         SetActive(hidden, false);
@@ -282,14 +292,16 @@ engine::Routine UIMainMenu::WaitAndChangeCommonUIState(int commonState) {
 void UIMainMenu::set_isOpenMenu(bool open) {
     if (open == _isOpenMenu) return;
     _isOpenMenu = open;
-    // The expand clip: the panel of further shortcuts drops out of the side button.
-    if (engine::Node* group = _expandGroup.Get()) {
-        group->SetActive(true);
-        auto* tween = group->GetComponent<engine::TweenScale>();
-        if (!tween) tween = group->AddComponent<engine::TweenScale>();
-        tween->from = engine::Vec3(1, 0.05f, 1), tween->to = engine::Vec3(1);
-        tween->duration = 0.2f;
-        tween->Play(open);
+    // The expand clip: forwards from its start to open, backwards from its end to close.
+    if (engine::ClipPlayer* expand = _expandAnimation.Get()) {
+        constexpr const char* kExpandClip = "UIMainMenuExpand";
+        expand->GetNode()->SetActive(true);
+        // Folded away, the panel goes: its buttons take no taps.
+        expand->onFinished.Clear();
+        expand->onFinished.Add(engine::Callback<const std::string&>(this, [this](const std::string&) {
+            if (!_isOpenMenu && _expandAnimation) _expandAnimation->GetNode()->SetActive(false);
+        }));
+        expand->Play(kExpandClip, open ? 1.0f : -1.0f);
     }
     SetActive("Button_CloseExpand", open);
     SetActive("Button_Expand", !open);
@@ -359,6 +371,9 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     CloseOpendMenu(1);
 
     if (name == "Button_GameStart") {
+        if (engine::Node* button = GetControl("Button_GameStart"))
+            if (auto* animator = button->GetComponent<engine::Animator>())
+                animator->PlayInFixedTime("main_start_btn_go", kGameStartPressOffset);
         Sound("kob_34");
         Sound("sfx_003");
         OnClickedGameStart();
@@ -383,7 +398,9 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         OpenPopupNow(IsInviteEvent() ? "UI_FriendsInviteEvent" : "UI_FriendsInvite");
     } else if (name == "Button_Ranking" || name == "Button_RankingBadge" || name == "Button_RankingDeco") {
         if (PlatformManager::instance().IsGuestLogin(true)) return;
-        // TODO(social): UIRankingList.m_eFriendsListTab by the button (stage 1, badge 2, decoration 0).
+        UIRankingList::m_eFriendsListTab = name == "Button_RankingBadge"  ? E_FRIENDSLIST_TAB_BADGE
+                                           : name == "Button_RankingDeco" ? E_FRIENDSLIST_TAB_DECO_POINT
+                                                                          : E_FRIENDSLIST_TAB_STAGE;
         OpenPopupNow("UI_RankingList");
     } else if (name == "Button_MyFriends") {
         // TODO(characters): EnterCharacterRoomReq and "UI_CharacterManage" behind the circle fade.
@@ -392,9 +409,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         // TODO(characters): EnterCharacterGachaStoreReq and "UI_Gacha" behind the circle fade.
         OpenPopupNow("UI_Gacha", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
     } else if (name == "Button_MedalShop") {
-        // TODO(store): EnterIntegratedStoreReq and "UI_IntegratedStore" on its medal tab; the
-        // button's touch comes back on the reply and on a failure alike.
-        OpenPopupNow("UI_IntegratedStore", E_UI_CREATE_MODE_ADDITIVE);
+        OpenMedalShop();
     } else if (name == "Button_Ad") {
         OnClickedAdvertisement();
     } else if (name == "Button_MoveWorld") {
@@ -442,11 +457,45 @@ void UIMainMenu::OnClickedGameStart() {
                                 {this, [this](int) { _readyInFlight = false; }});
 }
 
+void UIMainMenu::OpenMedalShop() {
+    NetworkControl::RemoveCachedMessage<Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush>();
+    SetColliderEnabled("Button_MedalShop", false);
+    engine::Ref<UIMainMenu> self(this);
+    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterIntegratedStoreRes>(
+        Velmor::Store::EnterIntegratedStoreReq(),
+        {this,
+         [self](const Velmor::Store::EnterIntegratedStoreRes& res) {
+             if (!self) return;
+             auto* ui = UIManager::instance();
+             if (ui && LoadScreenTemplate("UI_IntegratedStore"))
+                 if (UIBase* store = ui->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore", E_UI_CREATE_MODE_ADDITIVE,
+                                                     true, true)) {
+                     // The store's SetInfo and its medal tab.
+                     if (auto& setInfo = UIHooks::Get().integratedStoreSetInfo)
+                         setInfo(store, res, UIManager::E_STORE_TAB_PANKORO);
+                     ui->OnPopupButtonClicked(store);
+                 }
+             self->SetColliderEnabled("Button_MedalShop", true);
+         }},
+        // A refused store leaves the button tappable.
+        {this, [self](Velmor::RequestEnd) {
+             if (self) self->SetColliderEnabled("Button_MedalShop", true);
+         }});
+}
+
 void UIMainMenu::OnClickedStarMap() {
     if (UIStarMapPopup::instance) return;
+    StartRoutine(OpenStarMap());
+}
+
+engine::Routine UIMainMenu::OpenStarMap() {
+    // Input stays shut until the map is there, so a second tap cannot open a second one.
+    VXCommon* root = VXCommon::Existing();
+    if (root) root->SetInputEnable(false);
     Sound("sfx_001");
-    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_StarMapPopup", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT,
-                                       false);
+    co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, "UI_StarMapPopup",
+                                                  E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+    if ((root = VXCommon::Existing())) root->SetInputEnable(true);
 }
 
 void UIMainMenu::GoToTown(int town) {

@@ -10,6 +10,7 @@
 // event bar), ui_main_menu_login.cpp (the post-login sequence), ui_main_menu_marks.cpp
 // (marks and counters).
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "game/ui/ui_base.h"
 
 namespace engine {
+class ClipPlayer;
 class TweenAnchorOffset;
 class UIGrid;
 }  // namespace engine
@@ -76,6 +78,9 @@ public:
     // ---- the play button and the town ------------------------------------------------------------------
     void OnClickedGameStart();
     void OnClickedStarMap();
+    engine::Routine OpenStarMap();
+    // The medal tab of the store; the button takes no taps until the server has answered.
+    void OpenMedalShop();
     void GoToTown(int town);
     void UpdateNavigation();
     void UpdateAllRewards();
@@ -139,6 +144,8 @@ public:
     void UnlockPankoroButton();
     void UpdateAdvertisement();
     void UpdateAdvertisementTime(int64_t remainMillis);
+    // A span in a time-span pattern ("hh\:mm\:ss": two-digit hours of the day, minutes, seconds).
+    static std::string FormatTimeSpan(std::chrono::milliseconds span, std::string_view pattern);
     void OnClickedAdvertisement();
 
     // ---- post-login sequence -----------------------------------------------------------------------------------
@@ -149,6 +156,9 @@ public:
     static constexpr double kScreenComeSeconds = 3;
 
     static inline bool isXmas = false;
+    // The winter decorations, shown exactly while isXmas is set.
+    void ShowXmasDecoration();
+    bool IsXmasDressed() const { return _xmasDressed; }
     static inline bool isOpenStage = false;
 
     // A screen template by name from the bundles or the built-in resources; null when absent.
@@ -161,7 +171,6 @@ private:
     // Opens a screen when its template exists; a screen not built yet is skipped quietly.
     UIBase* OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode = E_UI_CREATE_MODE_ADDITIVE,
                          bool popupAni = true);
-    engine::Routine AdCountdown(double seconds);
     // A shown copy of the bar's template button under the grid.
     engine::Node* CopyEventButton();
     engine::Routine WaitScreenOpenedAndClosed(std::string name);
@@ -178,7 +187,8 @@ private:
 
     engine::Ref<engine::Node> _objPankoroGacha;
     engine::Ref<engine::Node> _objFriendsGacha;
-    engine::Ref<engine::Node> _expandGroup;  // the side menu's expanding panel
+    bool _xmasDressed = false;                         // the post-login sequence has passed its dressing step
+    engine::Ref<engine::ClipPlayer> _expandAnimation;  // the side menu's expand clip
     engine::Ref<UIMainNavigation> navigation;
     bool _isOpenMenu = false;
     bool _isLoginProcess = false;

@@ -11,6 +11,7 @@
 #include "game/app/network_control.h"
 #include "game/app/ui_notice.h"
 #include "game/app/vx_common.h"
+#include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
@@ -23,6 +24,7 @@
 #include "game/screens/stage/stage_type.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/social/ui_ranking_list.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_visit_info.h"
@@ -31,6 +33,7 @@ namespace {
 constexpr double kStep = 0.1;
 constexpr double kFriendWorldStep = 0.5;
 constexpr const char* kRoomDecoWelcomeKey = "UIRoomDecoWelcome";
+constexpr const char* kEffectSheet = "Assets/AssetBundles/Board_Atlas/fx.atlas.json";
 // A screen made at once exists within a frame or two; the wait is bounded all the same.
 constexpr int kStarMapWaitFrames = 30;
 
@@ -87,12 +90,14 @@ struct DailyRow {
     Velmor::Enum::DailyPopupType type;
     const char* screen;
     bool ranking;  // a leaderboard, from which the player may visit a friend's town
+    E_FRIENDSLIST_TAB tab;
 };
+// DecoLeaderboardPopup, MainStageLeaderboardPopup, InviteFriendPopup, GiveGiftPopup.
 constexpr DailyRow kDailyRows[] = {
-    {Velmor::Enum::DECO_LEADERBOARD_POPUP, "UI_RankingList", true},        // DecoLeaderboardPopup
-    {Velmor::Enum::MAIN_STAGE_LEADERBOARD_POPUP, "UI_RankingList", true},  // MainStageLeaderboardPopup
-    {Velmor::Enum::INVITE_FRIEND_POPUP, "UI_FriendsInvite", false},        // InviteFriendPopup
-    {Velmor::Enum::GIVE_GIFT_POPUP, "UI_FriendsGift", false},              // GiveGiftPopup
+    {Velmor::Enum::DECO_LEADERBOARD_POPUP, "UI_RankingList", true, E_FRIENDSLIST_TAB_DECO_POINT},
+    {Velmor::Enum::MAIN_STAGE_LEADERBOARD_POPUP, "UI_RankingList", true, E_FRIENDSLIST_TAB_STAGE},
+    {Velmor::Enum::INVITE_FRIEND_POPUP, "UI_FriendsInvite", false, E_FRIENDSLIST_TAB_STAGE},
+    {Velmor::Enum::GIVE_GIFT_POPUP, "UI_FriendsGift", false, E_FRIENDSLIST_TAB_STAGE},
 };
 
 // Steps that run a registered action before the rows: the official account, the new-user
@@ -201,6 +206,11 @@ engine::Routine UIMainMenu::LoginProcess() {
     if (auto daily = NetworkControl::GetCachedMessage<Velmor::System::DailyPopupPush>()) {
         for (const DailyRow& row : kDailyRows) {
             if (row.type != daily->dailypopuptype()) continue;
+            // The leaderboards open as the weekend's popup, on the row's tab.
+            if (row.ranking) {
+                UIRankingList::isWeekendPopup = true;
+                UIRankingList::m_eFriendsListTab = row.tab;
+            }
             std::string waitFor;
             auto& registered = LobbyActions::DailyPopups();
             if (auto it = registered.find(row.type); it != registered.end() && it->second)
@@ -218,9 +228,8 @@ engine::Routine UIMainMenu::LoginProcess() {
         NetworkControl::RemoveCachedMessage<Velmor::System::DailyPopupPush>();
     }
     // 8: the Christmas dressing.
-    SetActive("Sprite_QuestBG_Deco", isXmas);
-    SetActive("Sprite_GameStart_Deco", isXmas);
-    SetActive("Animation_Deco", isXmas);
+    ShowXmasDecoration();
+    _xmasDressed = true;
     // 9: the official account's popup (a guest gets none: the bound wait goes on).
     if (NetworkControl::IsCachedMessage<Velmor::System::OAPopupNotiPush>()) {
         engine::Log::Error("************************** OAPopupNotiPush");
@@ -273,6 +282,26 @@ engine::Routine UIMainMenu::LoginProcess() {
     UpdateOpenStage();
     _isLoginProcess = false;
 }
+
+void UIMainMenu::ShowXmasDecoration() {
+    // The snow and the holly are drawn on the effects sheet.
+    if (isXmas) ResourceManager::LoadAtlas(kEffectSheet);
+    SetActive("Sprite_QuestBG_Deco", isXmas);
+    SetActive("Sprite_GameStart_Deco", isXmas);
+    SetActive("Animation_Deco", isXmas);
+}
+
+namespace {
+// The common root's town entry hands over the winter look; a menu already past its dressing
+// step puts it on at once.
+const bool kXmasLinked = [] {
+    VXCommon::setLobbyXmas = [] {
+        UIMainMenu::isXmas = true;
+        if (UIMainMenu::instance && UIMainMenu::instance->IsXmasDressed()) UIMainMenu::instance->ShowXmasDecoration();
+    };
+    return true;
+}();
+}  // namespace
 
 bool UIMainMenu::ShowsQuestBoard() {
     VXCommon* root = VXCommon::Existing();

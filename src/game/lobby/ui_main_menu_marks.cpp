@@ -19,6 +19,7 @@
 #include "game/core/character_info.h"
 #include "game/core/data_control.h"
 #include "game/core/date_time.h"
+#include "game/core/extension_protobuf.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
@@ -28,6 +29,8 @@
 
 namespace {
 using Velmor::Enum::EventType;
+// The advert gift's countdown: hours of the day, minutes and seconds (whole days not shown).
+constexpr std::string_view kAdTimeFormat = "hh\\:mm\\:ss";
 
 struct TagRow {
     int type;
@@ -119,8 +122,8 @@ void UIMainMenu::UpdateSpecialDeco() {
 
 void UIMainMenu::SetSpecialDecoAlret(bool on) { SetActive("Alert_SpecialDeco", on); }
 void UIMainMenu::UpdateShareReward() {
-    auto push = NetworkControl::GetCachedMessage<Velmor::Mission::TownPhotoSharingRewardStatusPush>();
-    SetActive("Sprite_ShareReward", push && push->isexist());
+    if (auto push = NetworkControl::GetCachedMessage<Velmor::Mission::TownPhotoSharingRewardStatusPush>())
+        SetActive("Sprite_ShareReward", push->isexist());
 }
 void UIMainMenu::UpdateRoomDeco() {
     SetActive("Anchor_Eff", false);
@@ -222,21 +225,39 @@ void UIMainMenu::UpdateAdvertisementTime(int64_t remainMillis) {
     if (auto* r = button->Find("Ready")) r->SetActive(remainMillis == 0);
     if (remainMillis < 1) return;
     if (auto record = _adRamainTimer.Record()) engine::Routines::Stop(_adRamainTimer);
-    _adRamainTimer = StartRoutine(AdCountdown(remainMillis / 1000.0));
+    engine::Ref<engine::Node> ad(button);
+    _adRamainTimer = StartRoutine(ExtensionProtoBuf::UpdateTime(
+        static_cast<double>(remainMillis), 1,
+        [ad](TimeSpan left) {
+            if (ad) SetLabelText(ad.Get(), "Label_AdButtonTime", FormatTimeSpan(left, kAdTimeFormat));
+        },
+        [ad] {
+            if (!ad) return;
+            if (auto* w = ad->Find("Waiting")) w->SetActive(false);
+            if (auto* r = ad->Find("Ready")) r->SetActive(true);
+        }));
 }
 
-engine::Routine UIMainMenu::AdCountdown(double seconds) {
-    engine::Node* button = GetControl("Button_Ad");
-    for (; seconds > 0; seconds -= 1) {
-        // Hours of the day, minutes and seconds: whole days are not shown.
-        int s = static_cast<int>(seconds + 0.999);
-        SetLabelText("Label_AdButtonTime", engine::Format("{0:D2}:{1:D2}:{2:D2}", s / 3600 % 24, s / 60 % 60, s % 60));
-        co_await engine::Seconds(1);
+std::string UIMainMenu::FormatTimeSpan(TimeSpan span, std::string_view pattern) {
+    // "dd", "hh", "mm" and "ss" are the span's days, hours of the day, minutes and seconds in
+    // two digits; a backslash takes the next character as it stands.
+    const int64_t total = std::max<int64_t>(0, span.count() / 1000);
+    const int64_t parts[] = {total / 86400, total / 3600 % 24, total / 60 % 60, total % 60};
+    constexpr std::string_view kTokens = "dhms";
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size()) {
+            out += pattern[++i];
+        } else if (auto at = kTokens.find(c);
+                   at != std::string_view::npos && i + 1 < pattern.size() && pattern[i + 1] == c) {
+            out += engine::Format("{0:D2}", parts[at]);
+            ++i;
+        } else {
+            out += c;
+        }
     }
-    if (button) {
-        if (auto* w = button->Find("Waiting")) w->SetActive(false);
-        if (auto* r = button->Find("Ready")) r->SetActive(true);
-    }
+    return out;
 }
 
 void UIMainMenu::OnClickedAdvertisement() {

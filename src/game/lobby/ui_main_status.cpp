@@ -5,6 +5,7 @@
 #include "content/Event.pb.h"
 #include "content/Item.pb.h"
 #include "content/Store.pb.h"
+#include "engine/anim/clip_player.h"
 #include "engine/anim/tween_component.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -20,9 +21,11 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
 #include "game/core/yu_utils.h"
+#include "game/lobby/lobby_clips.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
+#include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/ui_hooks.h"
@@ -31,15 +34,16 @@
 
 namespace {
 using Velmor::Enum::EventType;
-constexpr float kSlideSeconds = 0.3f;
 // Where the gift-box rows start in the puzzle, from the widget's place under the top-right corner.
 constexpr engine::Vec3 kPuzzleGiftBoxColumn{130, -80, 0};
-const engine::Vec2 kShownOffset(0, -36), kHiddenOffset(0, 120);
 constexpr int kMaxHeart = 5;
 constexpr float kTickSeconds = 1;
 constexpr float kTapLockSeconds = 0.3f;
 constexpr float kCloseMenuDelay = 1;
-constexpr float kInfoPopupSeconds = 0.15f;
+constexpr float kPulseSeconds = 0.15f;
+constexpr float kPulseScale = 1.4f;
+constexpr const char* kGiftBoxWidget = "UI_MainStatus_GiftBoxEvent";
+const engine::Vec3 kGiftBoxInPuzzle(-206, -61, 0), kGiftBoxInTown(720, -61, 0);
 
 void PlaySound(const char* name) {
     if (auto& play = UIHooks::Get().playEffSound) play(name);
@@ -48,16 +52,26 @@ void PlaySound(const char* name) {
 
 // The items in the order of the flight targets.
 const std::array<UIMainStatus::Item, 7> UIMainStatus::kItems = {{
-    {"Heart", E_PRICE_TYPE_HEART, "Label_Heart"},
-    {"Gem", E_PRICE_TYPE_GEM, "Label_Gem"},
-    {"Coin", E_PRICE_TYPE_PANKOROMEDAL, "Label_Medal"},
-    {"Bell", E_PRICE_TYPE_MATERIAL, "Label_Bell"},
-    {"DecoBell", E_PRICE_TYPE_DECO_MARBLE, "Label_DecoBell"},
-    {"Pankoro", E_PRICE_TYPE_PANKOROBLOCK, "Label_Pankoro"},
-    {"SilverBell", E_PRICE_TYPE_SILVER_MARBLE, "Label_SilverBell"},
+    {"Heart", E_PRICE_TYPE_HEART, "Label_Heart", &UIMainStatus::_objHeart},
+    {"Gem", E_PRICE_TYPE_GEM, "Label_Gem", &UIMainStatus::_objGem},
+    {"Coin", E_PRICE_TYPE_PANKOROMEDAL, "Label_Medal", &UIMainStatus::_objCoin},
+    {"Bell", E_PRICE_TYPE_MATERIAL, "Label_Bell", &UIMainStatus::_objBell},
+    {"DecoBell", E_PRICE_TYPE_DECO_MARBLE, "Label_DecoBell", &UIMainStatus::_objDecoBell},
+    {"Pankoro", E_PRICE_TYPE_PANKOROBLOCK, "Label_Pankoro", &UIMainStatus::_objPankoro},
+    {"SilverBell", E_PRICE_TYPE_SILVER_MARBLE, "Label_SilverBell", &UIMainStatus::_objSilverBell},
 }};
 
-void UIMainStatus::Describe(engine::Type<UIMainStatus>& type) { type.Base<UIBase>(); }
+void UIMainStatus::Describe(engine::Type<UIMainStatus>& type) {
+    type.Base<UIBase>()
+        .Field("_pricePosition", &UIMainStatus::_pricePosition)
+        .Field("_objHeart", &UIMainStatus::_objHeart)
+        .Field("_objGem", &UIMainStatus::_objGem)
+        .Field("_objCoin", &UIMainStatus::_objCoin)
+        .Field("_objBell", &UIMainStatus::_objBell)
+        .Field("_objDecoBell", &UIMainStatus::_objDecoBell)
+        .Field("_objSilverBell", &UIMainStatus::_objSilverBell)
+        .Field("_objPankoro", &UIMainStatus::_objPankoro);
+}
 
 namespace {
 // The room-decoration stage's start popup counts silver bells on the bar.
@@ -88,6 +102,17 @@ void UIMainStatus::InitUI() {
     };
     RefreshUI();
     UpdateEvent();
+    // The bar's own slide, and the gift-box corners that leave and come back with it.
+    _anchorTweens.clear();
+    for (auto* tween : GetNode()->GetComponentsInChildren<engine::TweenAnchorOffset>(true))
+        _anchorTweens.emplace_back(tween);
+    _tweenAnchorOffset = _anchorTweens.empty() ? engine::Ref<engine::TweenAnchorOffset>() : _anchorTweens.front();
+    for (const auto& tween : _anchorTweens) tween->Sample(1);  // created in place
+    LobbyClips::Bind(GetNode());
+    // The silver bells' explanation starts closed.
+    if (engine::Node* popup = GetControl("Popup_Info"))
+        if (auto* clips = popup->GetComponent<engine::ClipPlayer>())
+            clips->Sample("UIRazorivInfoPopupClose", clips->Length("UIRazorivInfoPopupClose"));
     SetLabelText("LabeL_Info", YUUtils::GetText("text_kobroom_main_3"));
     set_bellType(E_MAIN_BELL_TYPE::NORMAL);
 }
@@ -96,9 +121,9 @@ void UIMainStatus::Start() {
     UIBase::Start();
     // The currency flight lands on the items (the manager keeps the first place of a type).
     if (auto* ui = UIManager::instance())
-        for (const Item& item : kItems)
-            if (engine::Node* target = GetMoneyTransform(item.priceType))
-                ui->SetPricePos(static_cast<E_PRICE_TYPE>(item.priceType), target->Position());
+        for (size_t i = 0; i < kItems.size() && i < _pricePosition.size(); ++i)
+            if (_pricePosition[i])
+                ui->SetPricePos(static_cast<E_PRICE_TYPE>(kItems[i].priceType), _pricePosition[i]->Position());
     _observers = {engine::Callback<>(this, &UIMainStatus::UpdateEventIcons)};
     NetworkControl::AddMessageObserver("Velmor.Event.EventIconRefreshPush", _observers[0]);
 }
@@ -147,7 +172,9 @@ void UIMainStatus::UpdateHeart() {
                                                            static_cast<int64_t>(remain) % 60));
     }
     UpdateEventIcons();
-    // TODO(store): UIHeartShop.RefreshStatus while the heart shop is open.
+    if (auto* ui = UIManager::instance())
+        if (UIBase* shop = ui->GetUIBase(E_UI_LAYER_POPUP, "UI_HeartShop"))
+            if (auto& refresh = UIHooks::Get().heartShopRefreshStatus) refresh(shop);
 }
 
 void UIMainStatus::UpdateGem() {
@@ -174,8 +201,8 @@ void UIMainStatus::UpdateSilverBell() {
 void UIMainStatus::UpdateEventIcons() {
     auto* user = UserDataManager::instance();
     if (!user) return;
-    engine::Node* gem = GetControl("Gem");
-    engine::Node* heart = GetControl("Heart");
+    engine::Node* gem = _objGem.Get();
+    engine::Node* heart = _objHeart.Get();
     engine::Node* bonus = gem ? gem->FindDeep("Bonus_Tag", true) : nullptr;
     engine::Node* tag = heart ? heart->FindDeep("Event_Tag", true) : nullptr;
     auto mark = [&](const char* text) {
@@ -199,9 +226,17 @@ void UIMainStatus::UpdateEventIcons() {
         bonus->SetActive(true);
 }
 
+engine::Node* UIMainStatus::ItemOf(int priceType) const {
+    for (const Item& item : kItems)
+        if (item.priceType == priceType) return (this->*item.object).Get();
+    return nullptr;
+}
+
 void UIMainStatus::SetItemTouch(const char* name, bool on) {
-    engine::Node* item = GetControl(name);
-    if (auto* button = item ? item->GetComponent<engine::UIButton>() : nullptr) button->SetEnabled(on);
+    for (const Item& item : kItems)
+        if (std::string_view(item.name) == name)
+            if (engine::Node* node = (this->*item.object).Get())
+                if (auto* button = node->GetComponent<engine::UIButton>()) button->SetEnabled(on);
 }
 
 void UIMainStatus::SetEnableCollider(bool enable) {
@@ -211,16 +246,15 @@ void UIMainStatus::SetEnableCollider(bool enable) {
 
 void UIMainStatus::set_bellType(E_MAIN_BELL_TYPE type) {
     _bellType = type == E_MAIN_BELL_TYPE::MAX ? E_MAIN_BELL_TYPE::NORMAL : type;
-    SetActive("Bell", _bellType == E_MAIN_BELL_TYPE::NORMAL);
-    SetActive("DecoBell", _bellType == E_MAIN_BELL_TYPE::DECO);
-    SetActive("SilverBell", _bellType == E_MAIN_BELL_TYPE::SILVER);
+    if (_objBell) _objBell->SetActive(_bellType == E_MAIN_BELL_TYPE::NORMAL);
+    if (_objDecoBell) _objDecoBell->SetActive(_bellType == E_MAIN_BELL_TYPE::DECO);
+    if (_objSilverBell) _objSilverBell->SetActive(_bellType == E_MAIN_BELL_TYPE::SILVER);
 }
 
-bool UIMainStatus::showPankoroMenu() const {
-    engine::Node* item = GetControl("Pankoro");
-    return item && item->ActiveSelf();
+bool UIMainStatus::showPankoroMenu() const { return _objPankoro && _objPankoro->ActiveSelf(); }
+void UIMainStatus::set_showPankoroMenu(bool show) {
+    if (_objPankoro) _objPankoro->SetActive(show);
 }
-void UIMainStatus::set_showPankoroMenu(bool show) { SetActive("Pankoro", show); }
 
 // ---- taps ------------------------------------------------------------------------------------
 
@@ -236,7 +270,10 @@ void UIMainStatus::OnClicked(engine::Node* obj, int SlotNum) {
     if (WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) return;
     engine::Log::Error("********** OnClicked 2");
     if ((name == "Heart" || name == "Gem") && UIMainMenu::instance) UIMainMenu::CloseOpendMenu(kCloseMenuDelay);
-    // TODO(store): the beginner and example package screens close before a shop opens.
+    if (name == "Heart" || name == "Gem" || name == "Coin")
+        if (auto* ui = UIManager::instance())
+            for (const char* package : {"UI_BeginnerPackage", "UI_ExamplePackage"})
+                if (UIBase* screen = ui->GetUIBase(E_UI_LAYER_POPUP, package)) screen->OnCloseUINow();
     const bool inPuzzle = game::puzzle::GameControl::instance != nullptr && !UIGameStart::instance;
     if (name == "Heart" || name == "Gem" || name == "Coin") {
         if (inPuzzle) return ShowInGameWarning();
@@ -274,18 +311,26 @@ void UIMainStatus::OpenHeartShop() {
         {this,
          [self](const Velmor::Store::EnterHPStoreRes& res) {
              if (!self) return;
-             // TODO(store): UIHeartShop.SetHeartShopInfo(hpCnt, costGem, storeId) once the shop exists.
-             if (UIMainMenu::LoadScreenTemplate("UI_HeartShop"))
-                 if (UIBase* shop = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_HeartShop",
-                                                                       E_UI_CREATE_MODE_ADDITIVE, true, true))
-                     UIManager::instance()->OnPopupButtonClicked(shop);
-             self->SetItemTouch("Heart", true);
-             self->OnRemoveMainUIPopup("Heart");
+             self->StartRoutine(self->OpenHeartShopAsync(res.hpcnt(), res.costgem(), res.storeid()));
          }},
         // A refused shop leaves the item tappable.
         {this, [self](Velmor::RequestEnd) {
              if (self) self->SetItemTouch("Heart", true);
          }});
+}
+
+engine::Routine UIMainStatus::OpenHeartShopAsync(int hpCnt, int costGem, std::string storeId) {
+    auto* ui = UIManager::instance();
+    if (ui && UIMainMenu::LoadScreenTemplate("UI_HeartShop"))
+        co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_HeartShop", E_UI_CREATE_MODE_ADDITIVE, true, true);
+    ui = UIManager::instance();
+    engine::Ref<UIBase> opened(ui ? ui->GetUIBase(E_UI_LAYER_POPUP, "UI_HeartShop") : nullptr);
+    if (opened) {
+        if (auto& setInfo = UIHooks::Get().heartShopSetInfo) setInfo(opened.Get(), hpCnt, costGem, storeId);
+        UIManager::instance()->OnPopupButtonClicked(opened.Get());
+    }
+    SetItemTouch("Heart", true);
+    OnRemoveMainUIPopup("Heart");
 }
 
 void UIMainStatus::OpenIntegratedStore(const std::string& button, int tab) {
@@ -298,12 +343,14 @@ void UIMainStatus::OpenIntegratedStore(const std::string& button, int tab) {
         {this,
          [self, button, tab](const Velmor::Store::EnterIntegratedStoreRes& res) {
              if (!self) return;
-             // TODO(store): UIIntegratedStore.SetInfo(res) and SetTab(tab) once the store exists.
-             (void)tab;
-             if (UIMainMenu::LoadScreenTemplate("UI_IntegratedStore"))
-                 if (UIBase* store = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore",
-                                                                        E_UI_CREATE_MODE_ADDITIVE, true, true))
-                     UIManager::instance()->OnPopupButtonClicked(store);
+             auto* manager = UIManager::instance();
+             if (manager && UIMainMenu::LoadScreenTemplate("UI_IntegratedStore"))
+                 if (UIBase* store = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore",
+                                                          E_UI_CREATE_MODE_ADDITIVE, true, true)) {
+                     // The store's SetInfo and SetTab.
+                     if (auto& setInfo = UIHooks::Get().integratedStoreSetInfo) setInfo(store, res, tab);
+                     manager->OnPopupButtonClicked(store);
+                 }
              self->SetItemTouch(button.c_str(), true);
              self->OnRemoveMainUIPopup(button);
          }},
@@ -324,17 +371,9 @@ void UIMainStatus::OnRemoveMainUIPopup(const std::string& openPopup) {
 void UIMainStatus::PlayAnimateInfoPopup(bool isOpen) {
     engine::Log::Error("************************* PlayAnimateInfoPopup : {}", isOpen ? "True" : "False");
     isInfoPopupOpen = isOpen;
-    if (engine::Node* popup = GetControl("Popup_Info")) {
-        popup->SetActive(true);
-        popup->SetLocalScale(engine::Vec3(isOpen ? 0.6f : 1));
-        auto* tween = engine::TweenScale::Begin(popup, kInfoPopupSeconds, engine::Vec3(isOpen ? 1 : 0.01f));
-        if (!isOpen && tween) {
-            engine::Ref<engine::Node> ref(popup);
-            tween->onFinished.Add(engine::Callback<>(popup, [ref] {
-                if (ref) ref->SetActive(false);
-            }));
-        }
-    }
+    if (engine::Node* popup = GetControl("Popup_Info"))
+        if (auto* clips = popup->GetComponent<engine::ClipPlayer>())
+            clips->Play(isOpen ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose");
     SetActive("Button_FullTouch", isOpen);
     SetItemTouch("SilverBell", !isOpen);
     PlaySound(isOpen ? "sfx_001" : "sfx_002");
@@ -346,45 +385,41 @@ void UIMainStatus::SetState(E_COMMONUI_STATE state) {
     _commonUIState = state;
     if (state == E_COMMONUI_STATE_IDLE) return;
     if (state == E_COMMONUI_STATE_SHOW) set_bellType(E_MAIN_BELL_TYPE::NORMAL);
-    const bool show = state == E_COMMONUI_STATE_SHOW;
-    engine::Node* top = GetControl("Top");
-    if (!top || show == _shown) return;
-    _shown = show;
-    // The bar slides up out of the screen and back down to its place under the top edge.
-    engine::TweenAnchorOffset::Begin(top, kSlideSeconds, show ? kShownOffset : kHiddenOffset);
-    // The gift-box widget hangs from the top corners: it leaves and comes back with the bar.
-    for (const char* corner : {"Anchor_TopLeft", "Anchor_TopRight"})
-        if (engine::Node* anchor = GetControl(corner))
-            engine::TweenAnchorOffset::Begin(anchor, kSlideSeconds,
-                                             show ? engine::Vec2(0, 0) : kHiddenOffset - kShownOffset);
+    // The bar and the gift-box corners slide together: in forward, out in reverse.
+    for (const auto& tween : _anchorTweens)
+        if (tween) tween->Play(state == E_COMMONUI_STATE_SHOW);
 }
 
 // ---- the currency flight ----------------------------------------------------------------------
 
-engine::Node* UIMainStatus::GetMoneyTransform(int priceType) const {
-    for (const Item& item : kItems)
-        if (item.priceType == priceType) return GetControl(item.name);
-    return nullptr;
-}
+engine::Node* UIMainStatus::GetMoneyTransform(int priceType) const { return ItemOf(priceType); }
 
 void UIMainStatus::ShowAddMoney(int priceType) {
-    for (const Item& item : kItems)
-        if (item.priceType == priceType)
-            if (engine::Node* counter = GetControl(item.countLabel))
-                StartRoutine(Pulse(engine::Ref<engine::Node>(counter)));
-}
-
-engine::Routine UIMainStatus::Pulse(engine::Ref<engine::Node> counter) {
-    constexpr float kSeconds = 0.15f, kPeak = 1.4f;
-    for (int leg = 0; leg < 2; ++leg)
-        for (float t = 0; t < kSeconds && counter; t += engine::Time::Delta()) {
-            float k = t / kSeconds;
-            float ease = 1 - (1 - k) * (1 - k);  // ease-out
-            float s = leg == 0 ? 1 + (kPeak - 1) * ease : kPeak - (kPeak - 1) * ease;
-            counter->SetLocalScale(engine::Vec3(s, s, 1));
-            co_await engine::NextFrame();
-        }
-    if (counter) counter->SetLocalScale(engine::Vec3(1, 1, 1));
+    engine::Node* item = ItemOf(priceType);
+    const Item* row = nullptr;
+    for (const Item& candidate : kItems)
+        if (candidate.priceType == priceType) row = &candidate;
+    engine::Node* counter = item && row ? item->FindDeep(row->countLabel, true) : nullptr;
+    if (!counter) return;
+    // A pulse still running takes the new settings and goes on.
+    auto* tween = counter->GetComponent<engine::TweenScale>();
+    const bool added = !tween;
+    if (added) tween = counter->AddComponent<engine::TweenScale>();
+    tween->from = engine::Vec3(1);
+    tween->to = engine::Vec3(kPulseScale);
+    tween->duration = kPulseSeconds;
+    tween->ease = engine::Ease::OutQuad;
+    tween->style = static_cast<int>(engine::TweenStyle::Once);
+    tween->onFinished.Clear();
+    engine::Ref<engine::TweenScale> weak(tween);
+    tween->onFinished.Add(engine::Callback<>(counter, [weak] {
+        if (!weak) return;
+        if (weak->IsForward())
+            weak->PlayReverse();
+        else
+            engine::Destroy(weak.Get());
+    }));
+    if (!added) tween->PlayForward();
 }
 
 void UIMainStatus::UpdateEvent() {
@@ -393,15 +428,15 @@ void UIMainStatus::UpdateEvent() {
         !NetworkControl::IsCachedMessage<ev::StarGiftBoxEvent_NotiPush>() &&
         !NetworkControl::IsCachedMessage<ev::StarTournamentEvent_NotiPush>())
         return;
-    auto proto = UIMainMenu::LoadScreenTemplate("UI_MainStatus_GiftBoxEvent");
+    auto proto = StageFlow::LoadObjectTemplate("UI_MainStatus_GiftBoxEvent.prefab");
     if (!proto) return;
     bool puzzle = game::puzzle::GameControl::instance != nullptr;
     engine::Node* anchor = GetControl(puzzle ? "Anchor_TopRight" : "Anchor_TopLeft");
     if (!anchor) return;
     engine::Node* widget = engine::Instantiate(*proto, anchor);
-    widget->SetName("UI_MainStatus_GiftBoxEvent");
+    widget->SetName(kGiftBoxWidget);
     widget->SetLocalScale(engine::Vec3(1, 1, 1));
-    widget->SetLocalPosition(puzzle ? engine::Vec3(-206, -61, 0) : engine::Vec3(720, -61, 0));
+    widget->SetLocalPosition(puzzle ? kGiftBoxInPuzzle : kGiftBoxInTown);
     if (!puzzle) return;
     // Over the board the rows stack down the right-hand edge, below the pause button, so the
     // result screens' banners and the board's goal stay clear of them.

@@ -12,6 +12,10 @@
 #include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
 
+namespace engine {
+class TweenAnchorOffset;
+}
+
 enum E_COMMONUI_STATE : int {
     E_COMMONUI_STATE_SHOW = 0,
     E_COMMONUI_STATE_HIDE = 1,
@@ -75,27 +79,37 @@ public:
 
 private:
     struct Item {
-        const char* name;  // the button name ("" for the snack blocks, which take no tap)
+        const char* name;  // the button name (the snack blocks take no tap)
         int priceType;
         const char* countLabel;
+        engine::Ref<engine::Node> UIMainStatus::* object;
     };
     static const std::array<Item, 7> kItems;
 
+    // The item of a currency (an E_PRICE_TYPE), or null.
+    engine::Node* ItemOf(int priceType) const;
     void RequestHeartInfo();
     void OpenHeartShop();
+    engine::Routine OpenHeartShopAsync(int hpCnt, int costGem, std::string storeId);
     void OpenIntegratedStore(const std::string& button, int tab);
     // Closes the shop that the other button opened.
     void OnRemoveMainUIPopup(const std::string& openPopup);
     void PlayAnimateInfoPopup(bool isOpen);
     void ShowInGameWarning();
     void SetItemTouch(const char* name, bool on);
-    engine::Routine Pulse(engine::Ref<engine::Node> counter);
+
+    // ---- set in the template -------------------------------------------------------------------
+    // Where flying currency lands, one per item in the order of kItems.
+    std::vector<engine::Ref<engine::Node>> _pricePosition;
+    engine::Ref<engine::Node> _objHeart, _objGem, _objCoin, _objBell, _objDecoBell, _objSilverBell, _objPankoro;
+    // Slides the bar in (forward) and out (reverse); its two offsets are the template's.
+    engine::Ref<engine::TweenAnchorOffset> _tweenAnchorOffset;
+    std::vector<engine::Ref<engine::TweenAnchorOffset>> _anchorTweens;  // the bar's first, then the corners'
 
     E_MAIN_BELL_TYPE _bellType = E_MAIN_BELL_TYPE::NORMAL;
     bool m_bRequestHeartInfo = false;
     bool isInfoPopupOpen = false;
     float m_fUpdateTime = 0;
     E_COMMONUI_STATE _commonUIState = E_COMMONUI_STATE_IDLE;
-    bool _shown = true;  // where the slide last put the bar
     std::vector<engine::Callback<>> _observers;
 };

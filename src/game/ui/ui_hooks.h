@@ -85,6 +85,8 @@ struct UIHooks {
     std::function<void(UIBase* store, const Velmor::Store::EnterIntegratedStoreRes&, int storeTab)>
         integratedStoreSetInfo;
     std::function<void(UIBase* shop, int hpCnt, int costGem, const std::string& storeId)> heartShopSetInfo;
+    // The open heart shop redraws itself from the player's heart state (its RefreshStatus).
+    std::function<void(UIBase* shop)> heartShopRefreshStatus;
     // The heart shop shortcut of screens that cannot reach the manager's header; the manager
     // fills it with its own OnPopupHeartShop unless the game set another.
     std::function<void()> openHeartShop;

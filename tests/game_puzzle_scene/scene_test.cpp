@@ -423,7 +423,7 @@ TEST_F(PuzzleSceneTest, ANewStripeOrRibbonFlashesAsItIsMade) {
         const char* shows;
         const char* hides;
     };
-    for (const Case c : {Case{1, false, "Light", "Star"}, Case{3, true, "Star", "Light"}}) {
+    for (const Case c : {Case{1, false, "Light", "StarEff"}, Case{3, true, "StarEff", "Light"}}) {
         SCOPED_TRACE(c.shows);
         gp::Block* b = board->GetBoardTile(c.x, 2)->block();
         ASSERT_NE(b, nullptr);

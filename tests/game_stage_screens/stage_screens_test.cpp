@@ -226,6 +226,7 @@ TEST_F(StageScreens, StarMapReplaysAClearedStage) {
     Frames(2);
     ShowLobby();
     ASSERT_TRUE(Tap(Menu(), "Button_StarMap"));
+    ASSERT_TRUE(RunUntil([] { return UIStarMapPopup::instance != nullptr; }));  // it opens as it loads
     ASSERT_TRUE(Idle());
     auto* map = UIStarMapPopup::instance;
     ASSERT_TRUE(map);
@@ -294,6 +295,7 @@ protected:
 
 TEST_F(StarMapStrip, PagesOfEightRecycleAroundTheCurrentStage) {
     ASSERT_TRUE(Tap(Menu(), "Button_StarMap"));
+    ASSERT_TRUE(RunUntil([] { return UIStarMapPopup::instance != nullptr; }));  // it opens as it loads
     ASSERT_TRUE(Idle());
     Frames(30);
     auto* map = UIStarMapPopup::instance;

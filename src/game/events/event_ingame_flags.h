@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/events/event_screens.h"
+
 namespace Velmor::Event {
 class TreasureBasketEvent_ReadyPush;
 }
@@ -72,13 +74,6 @@ struct UIEventBlockCollectIngameInfo {
 };
 struct UICakeCollectIngameInfo {
     static inline bool isOpenEvent = false;
-};
-// The tower event's state from its enter reply: the moves each floor after the first adds.
-// TODO(game/events): the tower's own screen asks the enter request when it opens; until it
-// exists the puzzle scene asks it once when a tower floor is set up.
-struct UIPankoroTowerEvent {
-    static inline bool entered = false;
-    static inline int clearPlusMoveCnt = 0;
 };
 struct UINewYearLottery {
     static inline bool isOpenEvent = false;

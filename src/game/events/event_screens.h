@@ -59,11 +59,15 @@ struct UIDessertEvent {
     static bool RequestEnter() { return false; }
 };
 
-// The tower event.
+// The tower event, with its state from the enter reply: the moves each floor after the
+// first adds.
 struct UIPankoroTowerEvent {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
+    // then no screen is on its way and the town entry goes on at once, and the puzzle scene
+    // asks the enter request once when a tower floor is set up.
     static bool RequestEnter() { return false; }
+    static inline bool entered = false;
+    static inline int clearPlusMoveCnt = 0;
 };
 
 // The secret-tool finding event.

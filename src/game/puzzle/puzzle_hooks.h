@@ -46,9 +46,6 @@ struct PuzzleHooks {
     static inline std::function<void(engine::Node* warning, WarningPulse step)> warningPulse;
     // The state (E_WORLDPLAYER_STATE) of the character drawn into a panel's texture.
     static inline std::function<void(engine::Node* texture, int state)> characterState;
-    // Starts the creation flash of a "PopCreate_Ani" effect for a block that has just
-    // become special, by its kind and colour (their FeatureCategory and Category numbers).
-    static inline std::function<void(engine::Node* effect, int featureCategory, int category)> setStripeAni;
 
     // TODO(characters): IngameMiniCharacterManager.GetTicket (doubled while boosted).
     static inline std::function<int()> miniTickets;

@@ -3,10 +3,12 @@
 // login reaches the server again and keeps nothing of the first session.
 
 #include "app_fixture.h"
+#include "content/Event.pb.h"
 #include "content/Mission.pb.h"
 #include "engine/ui/label.h"
 #include "game/app/game_start.h"
 #include "game/app/shell_widgets.h"
+#include "game/app/sound_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/world/world_scene.h"
 
@@ -221,6 +223,29 @@ TEST_F(GameRoad, FatalErrorOnTheBoardReturnsToLoginAndAnotherAccountFindsNothing
     for (int town = 2; town <= 18; ++town)
         EXPECT_FALSE(User()->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town))) << town;
     EXPECT_FALSE(client.IsSending());
+}
+
+// A town entry with the winter effect cached dresses the lobby and plays its winter tune,
+// once: the push is dropped, so the next entry is a plain one.
+TEST_F(GameRoad, TheWinterEffectDressesTheLobbyAtTheTownEntryOnce) {
+    ASSERT_TRUE(PlayLogin());
+    int dressed = 0;
+    auto saved = VXCommon::setLobbyXmas;
+    VXCommon::setLobbyXmas = [&dressed] { ++dressed; };
+    NetworkControl::instance()->SetCache(Velmor::Event::XMasEffectEvent_NotiPush());
+    VXCommon* common = VXCommon::instance();
+    common->MoveScene("VXWorld");
+    ASSERT_TRUE(PlayLogin());
+    Step(60);
+    EXPECT_EQ(dressed, 1);
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>());
+    EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby_Xmas");
+    common->MoveScene("VXWorld");
+    ASSERT_TRUE(PlayLogin());
+    Step(60);
+    EXPECT_EQ(dressed, 1);
+    EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby");
+    VXCommon::setLobbyXmas = saved;
 }
 
 }  // namespace

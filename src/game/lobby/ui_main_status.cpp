@@ -275,10 +275,8 @@ void UIMainStatus::OpenHeartShop() {
          [self](const Velmor::Store::EnterHPStoreRes& res) {
              if (!self) return;
              // TODO(store): UIHeartShop.SetHeartShopInfo(hpCnt, costGem, storeId) once the shop exists.
-             if (UIMainMenu::LoadScreenTemplate("UI_HeartShop"))
-                 if (UIBase* shop = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_HeartShop",
-                                                                       E_UI_CREATE_MODE_ADDITIVE, true, true))
-                     UIManager::instance()->OnPopupButtonClicked(shop);
+             // Without the shop's screen the manager tells the player it opens soon.
+             if (UIManager* manager = UIManager::instance()) manager->OpenStoreScreen("UI_HeartShop", true);
              self->SetItemTouch("Heart", true);
              self->OnRemoveMainUIPopup("Heart");
          }},
@@ -300,10 +298,7 @@ void UIMainStatus::OpenIntegratedStore(const std::string& button, int tab) {
              if (!self) return;
              // TODO(store): UIIntegratedStore.SetInfo(res) and SetTab(tab) once the store exists.
              (void)tab;
-             if (UIMainMenu::LoadScreenTemplate("UI_IntegratedStore"))
-                 if (UIBase* store = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore",
-                                                                        E_UI_CREATE_MODE_ADDITIVE, true, true))
-                     UIManager::instance()->OnPopupButtonClicked(store);
+             if (UIManager* manager = UIManager::instance()) manager->OpenStoreScreen("UI_IntegratedStore", true);
              self->SetItemTouch(button.c_str(), true);
              self->OnRemoveMainUIPopup(button);
          }},

@@ -134,6 +134,11 @@ TEST_F(StatusBar, AShopTapLeavesItsItemTappableWhateverTheServerSays) {
     EXPECT_FALSE(Touchable("Heart"));  // off while its request is out
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Touchable("Heart"));
+    // This build has no heart shop screen: the manager says the shop opens soon.
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_MessagePopup") != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_MessagePopup") == nullptr; }));
     // A refused visit of the store: the medal item comes back too.
     server->GetScenario() = local::Scenario::FromJson(
         {{"errors",

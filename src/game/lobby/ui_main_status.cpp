@@ -323,6 +323,8 @@ engine::Routine UIMainStatus::OpenHeartShopAsync(int hpCnt, int costGem, std::st
     auto* ui = UIManager::instance();
     if (ui && UIMainMenu::LoadScreenTemplate("UI_HeartShop"))
         co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_HeartShop", E_UI_CREATE_MODE_ADDITIVE, true, true);
+    else if (ui)
+        ui->OpenStoreScreen("UI_HeartShop", true);  // without its screen the player is told it opens soon
     ui = UIManager::instance();
     engine::Ref<UIBase> opened(ui ? ui->GetUIBase(E_UI_LAYER_POPUP, "UI_HeartShop") : nullptr);
     if (opened) {
@@ -344,13 +346,16 @@ void UIMainStatus::OpenIntegratedStore(const std::string& button, int tab) {
          [self, button, tab](const Velmor::Store::EnterIntegratedStoreRes& res) {
              if (!self) return;
              auto* manager = UIManager::instance();
-             if (manager && UIMainMenu::LoadScreenTemplate("UI_IntegratedStore"))
+             if (manager && UIMainMenu::LoadScreenTemplate("UI_IntegratedStore")) {
                  if (UIBase* store = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore",
                                                           E_UI_CREATE_MODE_ADDITIVE, true, true)) {
                      // The store's SetInfo and SetTab.
                      if (auto& setInfo = UIHooks::Get().integratedStoreSetInfo) setInfo(store, res, tab);
                      manager->OnPopupButtonClicked(store);
                  }
+             } else if (manager) {
+                 manager->OpenStoreScreen("UI_IntegratedStore", true);  // without its screen: "opens soon"
+             }
              self->SetItemTouch(button.c_str(), true);
              self->OnRemoveMainUIPopup(button);
          }},

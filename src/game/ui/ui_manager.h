@@ -160,6 +160,10 @@ public:
     void OnPopupPackageShop(UIAction onClose = {});
     // Sends the heart shop's enter request and opens "UI_HeartShop" on its answer.
     void OnPopupHeartShop();
+    // A store screen on top of the POPUP layer. Without its template (this build carries no
+    // store screens yet) a message tells the player the shop opens soon, its answer runs
+    // `onAbsent`, and the result is null.
+    UIBase* OpenStoreScreen(const std::string& resName, bool bForcedToPopup, UIAction onAbsent = {});
     void OpenDeepLink(const std::string& deepLinkUrl, UIAction onClose = {}) {
         (void)deepLinkUrl;
         (void)onClose;
@@ -239,9 +243,6 @@ private:
     engine::Node* MakeInputBlocker(engine::Node* screen);
     // Sends the integrated store's enter request; its answer opens "UI_IntegratedStore" on the tab.
     void OpenIntegratedStore(int storeTab, UIAction onClose);
-    // The store screen as a forced popup on top of the POPUP layer; without its template, a message that the
-    // shop opens soon, whose answer runs `onAbsent`, and null.
-    UIBase* OpenStoreScreen(const std::string& resName, UIAction onAbsent = {});
     void RefreshDepth(E_UI_LAYER layer);
     void Reserve(E_UI_LAYER layer, const std::string& resName);
     void Unreserve(E_UI_LAYER layer, const std::string& resName);

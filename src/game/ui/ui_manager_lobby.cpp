@@ -99,7 +99,7 @@ void UIManager::OnPopupJewelShop(UIAction onClose) { OpenIntegratedStore(E_STORE
 
 void UIManager::OnPopupPackageShop(UIAction onClose) { OpenIntegratedStore(E_STORE_TAB_PACKAGE, std::move(onClose)); }
 
-UIBase* UIManager::OpenStoreScreen(const std::string& resName, UIAction onAbsent) {
+UIBase* UIManager::OpenStoreScreen(const std::string& resName, bool bForcedToPopup, UIAction onAbsent) {
     bool builtIn = false;
     if (!LoadTemplate(resName, &builtIn)) {
         // TODO(store): the store screens; until they exist the player is told the shop opens
@@ -111,7 +111,7 @@ UIBase* UIManager::OpenStoreScreen(const std::string& resName, UIAction onAbsent
             onAbsent();
         return nullptr;
     }
-    UIBase* store = CreateUINow(E_UI_LAYER_POPUP, resName, E_UI_CREATE_MODE_ADDITIVE, true, true);
+    UIBase* store = CreateUINow(E_UI_LAYER_POPUP, resName, E_UI_CREATE_MODE_ADDITIVE, true, bForcedToPopup);
     if (store) OnPopupButtonClicked(store);
     return store;
 }
@@ -123,7 +123,7 @@ void UIManager::OpenIntegratedStore(int storeTab, UIAction onClose) {
         {this, [self, storeTab, onClose](const Velmor::Store::EnterIntegratedStoreRes& res) mutable {
              UIManager* manager = self.Get();
              if (!manager) return;
-             UIBase* store = manager->OpenStoreScreen(kIntegratedStore, onClose);
+             UIBase* store = manager->OpenStoreScreen(kIntegratedStore, true, onClose);
              if (!store) return;
              if (auto& setInfo = UIHooks::Get().integratedStoreSetInfo) setInfo(store, res, storeTab);
              manager->StartRoutine(manager->WaitForUIClose(Ref<UIBase>(store), std::move(onClose)));
@@ -136,7 +136,7 @@ void UIManager::OnPopupHeartShop() {
         Velmor::Store::EnterHPStoreReq(), {this, [self](const Velmor::Store::EnterHPStoreRes& res) {
                                                UIManager* manager = self.Get();
                                                if (!manager) return;
-                                               UIBase* shop = manager->OpenStoreScreen(kHeartShop);
+                                               UIBase* shop = manager->OpenStoreScreen(kHeartShop, false);
                                                if (!shop) return;
                                                if (auto& setInfo = UIHooks::Get().heartShopSetInfo)
                                                    setInfo(shop, res.hpcnt(), res.costgem(), res.storeid());

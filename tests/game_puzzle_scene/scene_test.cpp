@@ -361,6 +361,7 @@ TEST_F(PuzzleSceneTest, ANewStripeFlashesAndTheClearClipLightsItsStars) {
     ASSERT_TRUE(block->MakeFeatureStripe(gp::VXDirection::East, false));
     board->ShowPopBlockEff(block);
     Frames(12);
+    Shot("stripe_flash.png");
     // The flash is held by the block's burst control and lights the stripe's light by colour.
     engine::Node* flash = block->burstControl()->GetChild("PopCreate_Ani");
     ASSERT_NE(flash, nullptr);

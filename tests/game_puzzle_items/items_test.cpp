@@ -486,6 +486,26 @@ engine::Node* MakeBottomBoard(engine::Scene& scene) {
     return bottom;
 }
 
+TEST_F(ItemsTest, TheMoveLabelShowsTheMovesLeftAndTheMovesBeingAdded) {
+    Play(kBoard, 12);
+    engine::Node* panel = scene->CreateRoot("TurnBoard");
+    auto* moves = panel->AddChild("Label_Turn")->AddComponent<engine::UILabel>();
+    auto* level = panel->AddChild("Label_Stage")->AddComponent<engine::UILabel>();
+    board->BindTopBoard(panel, moves, level);
+    EXPECT_EQ(moves->Text(), "12");
+    board->SetTurnCount(-3);  // never below 0
+    EXPECT_EQ(moves->Text(), "0");
+    board->SetTurnCount(4);
+    board->SetPlusMoveText("+3");
+    EXPECT_EQ(moves->Text(), "4 +3");
+    board->SetPlusMoveText({});
+    EXPECT_EQ(moves->Text(), "4");
+    board->stageType = 3;  // a tower floor names its floor
+    board->selectedStage = 2;
+    board->InitTopBoard();
+    EXPECT_EQ(level->Text(), "2F");
+}
+
 TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {
     Play(kBoard);
     owned[Item::Hammer] = 100;

@@ -71,9 +71,9 @@ bool GameUIControl::CheckMoleAction() {
     if (live.empty()) return false;
     const int cycle = totalMoleTurn();
     std::vector<Mole*> holes = GetMoleHoles();
-    int phase = _curMoleTurn % cycle;
+    int phase = curMoleTurn() % cycle;
     bool restarted = false;
-    if (phase != 0 && phase <= _showMoleTurn) {
+    if (phase != 0 && phase <= showMoleTurn()) {
         bool anyAlive = false;
         for (Mole* m : holes) {
             if (m->index() < 0) continue;
@@ -91,10 +91,10 @@ bool GameUIControl::CheckMoleAction() {
     engine::Log::Info("lstMole.Count : {}", live.size());
     engine::Log::Info("lastMole : {}", restarted);
     if (holes.empty()) return false;
-    phase = _curMoleTurn % cycle;
+    phase = curMoleTurn() % cycle;
     engine::Log::Info("extra = {}", phase);
     if (phase != 0) {
-        if (phase != _showMoleTurn) return false;
+        if (phase != showMoleTurn()) return false;
         for (Mole* m : holes) {
             m->ChangeIndex(-1);
             PuzzleHooks::PlayEffSound("sfx_mission_07", true);

@@ -170,7 +170,7 @@ Json GameControl::SaveStageData() {
     if (!b->dicRandomBoxInfo.Empty()) d["RandomBoxBlockRatioInfo"] = b->GetRandomBoxBlockData();
     d["BombBlockRatio"] = b->bombBlockRatio;
     d["BombBlockTimer"] = b->bombBlockTimer;
-    d["BombType"] = std::string(Name(b->_bombType));
+    d["BombType"] = std::string(Name(b->bombType()));
     engine::Log::Debug("MissionType : {}", Name(b->missionType()));
     d["MissionType"] = std::string(Name(b->missionType()));
     d["MissionData"] = missionControl.GetMissionData();
@@ -183,10 +183,10 @@ Json GameControl::SaveStageData() {
     d["BubbleRatio"] = b->bubbleRatio;
     d["MaxMoleCount"] = b->maxMoleCount();
     d["MinMoleCount"] = b->minMoleCount();
-    d["ShowMoleTurn"] = b->_showMoleTurn;
-    d["HideMoleTurn"] = b->_hideMoleTurn;
-    d["MatchingCount"] = b->_lotteryMatchingCount;
-    d["UnmatchingCount"] = b->_lotteryUnmatchingCount;
+    d["ShowMoleTurn"] = b->showMoleTurn();
+    d["HideMoleTurn"] = b->hideMoleTurn();
+    d["MatchingCount"] = b->lotteryMatchingCount();
+    d["UnmatchingCount"] = b->lotteryUnmatchingCount();
     d["FishCountPerFishHole"] = b->fishCount;
     d["FishSkipWaiting"] = b->fishSkipWaiting;
     d["FishMissMin"] = b->fishMissMin;

@@ -444,10 +444,10 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                 auto* b = board();
                 const MissionType goal = b ? b->missionType() : MissionType::None;
                 const bool sushiWait =
-                    goal == MissionType::MakeSushi && b->_skipTurnProcess && SushiBlock::sushiMakeAni() >= 1;
+                    goal == MissionType::MakeSushi && b->skipTurnProcess() && SushiBlock::sushiMakeAni() >= 1;
                 const bool fishWait =
                     goal == MissionType::Fishing &&
-                    (missionControl.IsMissionUpdating() || (b->_skipTurnProcess && FishingHole::fishingHoleAni >= 1));
+                    (missionControl.IsMissionUpdating() || (b->skipTurnProcess() && FishingHole::fishingHoleAni >= 1));
                 if (!sushiWait && !fishWait) Dispatch(Sig::CHECK_CLEAR_SIG);
                 return true;
             }
@@ -585,7 +585,7 @@ void GameControl::BurstStep() {
         } else if (GameUIControl::burstCount() == 0 && GameUIControl::effCount() == 0 && !b->hasEffect()) {
             b->_hashIgnoreHeartTile.Clear();
             if (CheckMatchBlock()) {
-                SetComboCount(b->_comboCount + 1);
+                SetComboCount(b->comboCount() + 1);
             } else {
                 Dispatch(Sig::START_FALL_SIG);
             }
@@ -697,7 +697,7 @@ void GameControl::AfterRailStep(bool railMoved) {
         // After an item the gimmicks' own shows are waited for instead of the turn-end pass.
         if (b->selectItemType() != StageGameItemSId::Unused)
             b->UsedItemRemainAction();
-        else if (b->_skipTurnProcess)
+        else if (b->skipTurnProcess())
             EndTurn();
         else
             b->CheckTurnEndAction();

@@ -486,6 +486,21 @@ engine::Node* MakeBottomBoard(engine::Scene& scene) {
     return bottom;
 }
 
+TEST_F(ItemsTest, ALessonThatEndsWithTheGoalPopupFreesTheItemButtons) {
+    bool lesson = true;
+    gp::ItemHooks::Get().tutorialRunning = [&] { return lesson; };
+    Play(kBoard);
+    ASSERT_EQ(control->CurrentState(), S::Waiting_Swap);
+    board->UpdateButtonState(false);  // entering the wait during the lesson
+    EXPECT_FALSE(board->IsItemButtonEnabled(0));
+    // The lesson was learnt before: it shows the goal and ends, with the board still waiting.
+    lesson = false;
+    ASSERT_TRUE(control->ShowMissionPopup());
+    Frames(2);
+    EXPECT_TRUE(board->IsItemButtonEnabled(0));
+    EXPECT_TRUE(board->IsItemButtonEnabled(2));
+}
+
 TEST_F(ItemsTest, TheMoveLabelShowsTheMovesLeftAndTheMovesBeingAdded) {
     Play(kBoard, 12);
     engine::Node* panel = scene->CreateRoot("TurnBoard");

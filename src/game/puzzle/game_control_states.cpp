@@ -287,9 +287,14 @@ engine::Routine GameControl::MissionPopup() {
 
 engine::Routine GameControl::MissionPopupDuringPlay() {
     const bool shown = PuzzleHooks::openMissionPopup && PuzzleHooks::openMissionPopup();
-    if (!shown) co_return;
-    co_await engine::Seconds(kMissionPopupSeconds);
-    if (PuzzleHooks::closeMissionPopup) PuzzleHooks::closeMissionPopup();
+    if (shown) {
+        co_await engine::Seconds(kMissionPopupSeconds);
+        if (PuzzleHooks::closeMissionPopup) PuzzleHooks::closeMissionPopup();
+    }
+    // A lesson already learnt ends with this popup, after the board began waiting for a swap
+    // with its buttons held for the lesson: they are freed now, not only after the next move.
+    if (_state == S::Waiting_Swap && board() && board()->selectItemType() == StageGameItemSId::Unused)
+        board()->UpdateButtonState(false);
 }
 
 void GameControl::CheckStartFallBlock() {

@@ -426,6 +426,7 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
         engine::Node* panel = parent->AddChild(path);
         // The cake's template carries its panel; the stamp's copy here is a bare object.
         if (path.find("CakeCollect") != std::string::npos) panel->AddComponent<gp::UICakeCollectIngameInfo>();
+        if (path.find("CloverEvent") != std::string::npos) panel->AddComponent<gp::UICloverEventIngameInfo>();
         return panel;
     };
     engine::Node* hud = scene->CreateRoot("Hud");
@@ -455,8 +456,20 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
     gp::ItemHooks::Get().instantiate = nullptr;
     EXPECT_EQ(board->CreateDessertEventInfo(), nullptr);
     board->ShowDessertEventInfo();
+    // The clover's panel is made at the lower right and then moved under the move counter.
+    gp::ItemHooks::Get().instantiate = [&](const std::string& path, engine::Node* parent) {
+        EXPECT_EQ(parent->Name(), "Anchor_RightBottom");
+        engine::Node* made = parent->AddChild(path);
+        made->AddComponent<gp::UICloverEventIngameInfo>();
+        return made;
+    };
+    engine::Node* clover = board->CreateCloverEventInfo();
+    ASSERT_NE(clover, nullptr);
+    EXPECT_EQ(clover->Parent()->Name(), "TurnBoard");
+    EXPECT_EQ(clover->LocalPosition().y, -84);
     board->DestroyBottomBoard();
     EXPECT_FALSE(board->_cakeCollectIngameInfo);
+    EXPECT_FALSE(board->_cloverBlockEventInfo);
     gp::PuzzleHooks::cakeEventBlockCount = 0;
 }
 

@@ -128,7 +128,7 @@ TEST_F(BoardStartTest, AClearedTowerFloorOpensTheNextFloorWithItsCarriedCounts) 
     // The moves left on floor 1 are floor 2's moves (not the file's 40); the used moves go on.
     EXPECT_EQ(playMoves, 11);
     EXPECT_EQ(board->turnCount(), 11);
-    EXPECT_EQ(board->_turnUsedCount, 1);
+    EXPECT_EQ(board->turnUsedCount(), 1);
     EXPECT_EQ(board->BOARD_WIDTH, 4);
     EXPECT_EQ(BlockAt({0, 2})->category(), gp::Category::Red);
     EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);

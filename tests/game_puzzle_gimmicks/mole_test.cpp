@@ -69,12 +69,12 @@ TEST_F(MoleTest, MolesKeepTheirRhythmAndSkipHolesThatMayNotTakeOne) {
     EXPECT_TRUE(RunUntil([&] { return gp::Mole::moleActionCount() == 0; }));
     ASSERT_NE(OutMole(), nullptr);
     EXPECT_TRUE(PlayHintedMove());
-    EXPECT_EQ(board->curMoleTurn, 1);
+    EXPECT_EQ(board->curMoleTurn(), 1);
     EXPECT_EQ(OutMole(), nullptr) << "hidden after its one turn out";
     for (Cell c : {Cell{3, 1}, Cell{0, 0}}) EXPECT_EQ(MoleAt(c)->index(), -1);
     MoleAt({3, 1})->SetCantMoleOut(true);
     EXPECT_TRUE(PlayHintedMove());
-    EXPECT_EQ(board->curMoleTurn, 2);
+    EXPECT_EQ(board->curMoleTurn(), 2);
     EXPECT_TRUE(TileAt({0, 0})->isMoleOut()) << "the only hole that may take it";
     EXPECT_FALSE(TileAt({3, 1})->isMoleOut());
 }

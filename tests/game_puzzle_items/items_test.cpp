@@ -442,6 +442,7 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
         engine::Node* panel = parent->AddChild(path);
         // The cake's template carries its panel; the stamp's copy here is a bare object.
         if (path.find("CakeCollect") != std::string::npos) panel->AddComponent<gp::UICakeCollectIngameInfo>();
+        if (path.find("CloverEvent") != std::string::npos) panel->AddComponent<gp::UICloverEventIngameInfo>();
         return panel;
     };
     engine::Node* hud = scene->CreateRoot("Hud");
@@ -471,8 +472,20 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
     gp::ItemHooks::Get().instantiate = nullptr;
     EXPECT_EQ(board->CreateDessertEventInfo(), nullptr);
     board->ShowDessertEventInfo();
+    // The clover's panel is made at the lower right and then moved under the move counter.
+    gp::ItemHooks::Get().instantiate = [&](const std::string& path, engine::Node* parent) {
+        EXPECT_EQ(parent->Name(), "Anchor_RightBottom");
+        engine::Node* made = parent->AddChild(path);
+        made->AddComponent<gp::UICloverEventIngameInfo>();
+        return made;
+    };
+    engine::Node* clover = board->CreateCloverEventInfo();
+    ASSERT_NE(clover, nullptr);
+    EXPECT_EQ(clover->Parent()->Name(), "TurnBoard");
+    EXPECT_EQ(clover->LocalPosition().y, -84);
     board->DestroyBottomBoard();
     EXPECT_FALSE(board->_cakeCollectIngameInfo);
+    EXPECT_FALSE(board->_cloverBlockEventInfo);
     gp::PuzzleHooks::cakeEventBlockCount = 0;
 }
 
@@ -500,6 +513,41 @@ engine::Node* MakeBottomBoard(engine::Scene& scene) {
         balloon->SetActive(false);
     }
     return bottom;
+}
+
+TEST_F(ItemsTest, ALessonThatEndsWithTheGoalPopupFreesTheItemButtons) {
+    bool lesson = true;
+    gp::ItemHooks::Get().tutorialRunning = [&] { return lesson; };
+    Play(kBoard);
+    ASSERT_EQ(control->CurrentState(), S::Waiting_Swap);
+    board->UpdateButtonState(false);  // entering the wait during the lesson
+    EXPECT_FALSE(board->IsItemButtonEnabled(0));
+    // The lesson was learnt before: it shows the goal and ends, with the board still waiting.
+    lesson = false;
+    ASSERT_TRUE(control->ShowMissionPopup());
+    Frames(2);
+    EXPECT_TRUE(board->IsItemButtonEnabled(0));
+    EXPECT_TRUE(board->IsItemButtonEnabled(2));
+}
+
+TEST_F(ItemsTest, TheMoveLabelShowsTheMovesLeftAndTheMovesBeingAdded) {
+    Play(kBoard, 12);
+    engine::Node* panel = scene->CreateRoot("TurnBoard");
+    auto* moves = panel->AddChild("Label_Turn")->AddComponent<engine::UILabel>();
+    auto* level = panel->AddChild("Label_Stage")->AddComponent<engine::UILabel>();
+    board->BindTopBoard(panel, moves, level);
+    EXPECT_EQ(moves->Text(), "12");
+    board->SetTurnCount(-3);  // never below 0
+    EXPECT_EQ(moves->Text(), "0");
+    board->SetTurnCount(4);
+    board->SetPlusMoveText("+3");
+    EXPECT_EQ(moves->Text(), "4 +3");
+    board->SetPlusMoveText({});
+    EXPECT_EQ(moves->Text(), "4");
+    board->stageType = 3;  // a tower floor names its floor
+    board->selectedStage = 2;
+    board->InitTopBoard();
+    EXPECT_EQ(level->Text(), "2F");
 }
 
 TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {

@@ -333,8 +333,8 @@ TEST_F(PuzzleSceneTest, OutOfMovesOffersAContinueAndABoughtOneGivesFiveMovesAndP
     move = gp::FindBestMove(*board, control);
     ASSERT_TRUE(move.has_value());
     Drag(move->from, move->to);
-    const int used = board->_turnUsedCount;
-    ASSERT_TRUE(RunUntil([&] { return board->_turnUsedCount > used; }, 600)) << gp::Name(control->CurrentState());
+    const int used = board->turnUsedCount();
+    ASSERT_TRUE(RunUntil([&] { return board->turnUsedCount() > used; }, 600)) << gp::Name(control->CurrentState());
     // One of the five is spent; a swap that met the goal turns the rest into the clear bonus.
     EXPECT_TRUE(board->turnCount() == gp::GameControl::kContinueMoves - 1 || control->missionControl.IsMissionClear())
         << board->turnCount();

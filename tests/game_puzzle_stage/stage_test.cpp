@@ -229,7 +229,7 @@ TEST_F(StageTest, AClearedTowerFloorBelowTheTenthBuildsTheNextFloorAndSendsNothi
     // The moves left come up as the floor's moves (the file's 20 are not used), the moves
     // used so far stay counted, and nothing was sent for floor 1.
     EXPECT_EQ(board->turnInitCount, 3);
-    EXPECT_EQ(board->_turnUsedCount, 1);
+    EXPECT_EQ(board->turnUsedCount(), 1);
     EXPECT_EQ(control->result, gp::StageResult::Playing);
     EXPECT_TRUE(clears.empty());
 }

@@ -614,7 +614,7 @@ void Block::ShowChangeStar() {
 void Block::ShowChangeBomb() {
     BombTimer* b = GetChild<BombTimer>("BombBlock");
     auto* board = Board();
-    if (!b || !board || board->_bombType == BombType::None) return;
+    if (!b || !board || board->bombType() == BombType::None) return;
     _category = b->ToogleCategory(tile());
     UpdateCategory();
     b->ShowFeature(true);

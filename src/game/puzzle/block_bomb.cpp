@@ -216,7 +216,7 @@ void BombTimer::HideHint() {
 
 Category BombTimer::ToogleCategory(BoardTile* tile) {
     auto* board = GameUIControl::instance;
-    return Toggle(board ? board->_bombType : BombType::None, _category, _prevCategory, tile);
+    return Toggle(board ? board->bombType() : BombType::None, _category, _prevCategory, tile);
 }
 
 void BombTimer::Play(std::function<void()> next) {

@@ -103,7 +103,7 @@ void SushiBlock::SetIsEffShowing(bool v) {
     _isEffShowing = v;
     SetSushiMakeAni(_sushiMakeAni + (v ? 1 : -1));
     auto* board = GameUIControl::instance;
-    if (!v && board && board->_skipTurnProcess && _sushiMakeAni == 0 && GameControl::instance)
+    if (!v && board && board->skipTurnProcess() && _sushiMakeAni == 0 && GameControl::instance)
         GameControl::instance->CheckFallBlock();
 }
 

@@ -73,7 +73,7 @@ void GameUIControl::CheckSpreadAction(bool& starChange) {
 }
 
 bool GameUIControl::CheckBombChanged() {
-    if (_bombType == BombType::None) return false;
+    if (bombType() == BombType::None) return false;
     bool changed = false;
     ForEachChangeable(*this, FeatureCategory::Bomb, [&](BoardTile&, Block& b) {
         BombTimer* timer = b.bombTimer();

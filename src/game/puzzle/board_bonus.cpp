@@ -197,7 +197,7 @@ void GameUIControl::NextStageScene() {
     if (!control) return;
     const NextFloorHooks& hooks = nextFloorHooks;
     const int carriedHappiness = control->happiness.happiness();
-    const int carriedUsed = _turnUsedCount;
+    const int carriedUsed = turnUsedCount();
     // The moves left are the next floor's moves, as the start reply's would be.
     if (hooks.setPlayMoveCount) hooks.setPlayMoveCount(turnCount());
     control->serverTurnCount = turnCount();

@@ -1,6 +1,7 @@
 // Board construction and tear-down, reverse directions, outline and screen fit.
 #include <fmt/format.h>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/label.h"
@@ -91,7 +92,7 @@ void GameUIControl::Initialize() {
     fakeBlockRatio = bubbleRatio = 0;
     SetMaxMoleCount(0);
     SetMinMoleCount(0);
-    showMoleTurn = hideMoleTurn = curMoleTurn = 0;
+    _showMoleTurn = _hideMoleTurn = _curMoleTurn = 0;
     _lotteryMatchingCount = _lotteryUnmatchingCount = 0;
     fishCount = 1, fishMissMin = 1, fishMissMax = 1;
     SetHeartMissCount(0);
@@ -145,6 +146,7 @@ std::string GameUIControl::LevelText(int stageType, int n, int bingoSet, bool co
 void GameUIControl::InitTopBoard() {
     remainTurnEffShown = false;
     levelText = LevelText(stageType, selectedStage, bingoSetNumber, continuousClearBonus, PuzzleHooks::getText);
+    if (_playerLevel) _playerLevel->SetText(levelText);
     curPlayLevel = selectedStage;
     remainTurnClip.clear();
     InitPointBoards();
@@ -222,16 +224,43 @@ void GameUIControl::DestroyTopBoard() {
     remainTurnClip.clear();
 }
 
-void GameUIControl::AnimRemainFiveTurn() {
-    remainTurnClip = "FiveTurnRemain";
+void GameUIControl::BindTopBoard(engine::Node* remainTurnPanel, engine::UILabel* remainTurn,
+                                 engine::UILabel* playerLevel) {
+    _remainTurnPanel = engine::Ref<engine::Node>(remainTurnPanel);
+    _remainTurn = engine::Ref<engine::UILabel>(remainTurn);
+    _animRemainTurn =
+        engine::Ref<engine::ClipPlayer>(remainTurn ? remainTurn->node().GetComponent<engine::ClipPlayer>() : nullptr);
+    _playerLevel = engine::Ref<engine::UILabel>(playerLevel);
+    ShowRemainTurn();
+    if (_playerLevel && !levelText.empty()) _playerLevel->SetText(levelText);
+}
+
+void GameUIControl::ShowRemainTurn() {
+    if (!_remainTurn) return;
+    _remainTurn->SetText(plusMoveText.empty() ? engine::Format("{0}", _turnCount)
+                                              : engine::Format("{0} {1}", _turnCount, plusMoveText));
+}
+
+void GameUIControl::SetPlusMoveText(std::string text) {
+    plusMoveText = std::move(text);
+    ShowRemainTurn();
+}
+
+void GameUIControl::PlayRemainTurnClip(const char* clip) {
+    remainTurnClip = clip;
     ++remainTurnClipPlays;
+    if (engine::ClipPlayer* anim = _animRemainTurn.Get()) {
+        anim->Stop();
+        anim->Play(clip);
+    }
+}
+
+void GameUIControl::AnimRemainFiveTurn() {
+    PlayRemainTurnClip(kFiveTurnRemainClip);
     PuzzleHooks::PlayEffSound("sfx_play_04");
 }
 
-void GameUIControl::ShowTurnCountAni() {
-    remainTurnClip = "turn_count_ani";
-    ++remainTurnClipPlays;
-}
+void GameUIControl::ShowTurnCountAni() { PlayRemainTurnClip(kTurnCountClip); }
 
 void GameUIControl::CreateBoard() {
     if (_anchor->Parent()) _anchor->Parent()->SetLocalScale(engine::Vec3(1, 1, 1));

@@ -19,7 +19,9 @@ using engine::Vec3;
 
 namespace {
 
-enum class Parent { TurnBoard, RightBottom };
+// Where a panel is made: under the move counter, at the board's lower right, or made at the
+// lower right and then moved under the move counter.
+enum class Parent { TurnBoard, RightBottom, RightBottomThenTurnBoard };
 enum class After { Activate, SetEnableEvent };
 
 // The panel field of a kind: the panel's object it holds, and binding it to a made panel
@@ -79,7 +81,7 @@ const PanelRow kPanels[] = {
     {IngameInfoKind::EventBlockCollectNRoyalPass,
      "Assets/AssetBundles/Game_BG/EventBlockCollectNRoyalPassRewardIngameInfo.prefab",
      &Slot<UIEventBlockCollectNRoyalPassRewardIngameInfo, &GameUIControl::_eventBlockCollectNRoyalPassRewardIngameInfo>,
-     Parent::TurnBoard,
+     Parent::RightBottomThenTurnBoard,
      {0, -84, -1},
      true,
      false,
@@ -109,7 +111,7 @@ const PanelRow kPanels[] = {
     {IngameInfoKind::Clover,
      "Assets/AssetBundles/Game_BG/CloverEventIngameInfo.prefab",
      &Slot<UICloverEventIngameInfo, &GameUIControl::_cloverBlockEventInfo>,
-     Parent::TurnBoard,
+     Parent::RightBottomThenTurnBoard,
      {0, -84, -1},
      true,
      false,
@@ -270,6 +272,7 @@ engine::Node* GameUIControl::CreateIngameInfo(IngameInfoKind kind) {
         auto& load = ItemHooks::Get().instantiate;
         panel = parent && load ? load(row.path, parent) : nullptr;
         if (!panel) return nullptr;  // no template: no panel, and the shower does nothing
+        if (row.parent == Parent::RightBottomThenTurnBoard && remainTurn()) panel->SetParent(remainTurn(), false);
         panel->SetLocalPosition(row.position);
         panel->SetLocalScale(1.0f);
         if (!row.slot(*this).bind(*this, panel)) {

@@ -29,7 +29,7 @@ bool GameUIControl::CheckMoveTilePrison(int x, int y) const {
 }
 
 bool GameUIControl::CheckDust() {
-    if (_cleanDust) return false;
+    if (cleanDust()) return false;
     std::vector<BoardTile*> dust, chimneys;
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
@@ -446,7 +446,7 @@ engine::Routine GameUIControl::ShowGiftBoxEff(engine::Node* source, TileRef targ
 namespace game::puzzle {
 
 bool GameUIControl::CheckLotteryCount() const {
-    if (_lotteryMatchingCount == 0) return false;
+    if (lotteryMatchingCount() == 0) return false;
     OrderedMap<int, int> plates;
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
@@ -460,7 +460,7 @@ bool GameUIControl::CheckLotteryCount() const {
         }
     int groups = 0;
     for (auto& [group, count] : plates) groups += count >= 3;
-    return groups >= _lotteryMatchingCount;
+    return groups >= lotteryMatchingCount();
 }
 
 void GameUIControl::SetColorStoneCategory() {
@@ -512,13 +512,13 @@ void GameUIControl::InitLotteryGroup() {
         dealt.erase(dealt.begin() + i);
         return g;
     };
-    for (int i = 0; i < _lotteryMatchingCount && !dealt.empty(); ++i) {
+    for (int i = 0; i < lotteryMatchingCount() && !dealt.empty(); ++i) {
         auto g = draw();
         const Shape shape = g.front()->color() == Colour::Yellow ? Shape::Heart : Shape::Club;
         for (auto& p : g) p->SetShapeType(shape), p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
         _lstMatchedLottery.push_back(std::move(g));
     }
-    for (int i = 0; i < _lotteryUnmatchingCount && !dealt.empty(); ++i) {
+    for (int i = 0; i < lotteryUnmatchingCount() && !dealt.empty(); ++i) {
         auto g = draw();
         std::vector<Shape> bag{Shape::Club, Shape::Heart};
         for (auto& p : g) {

@@ -71,9 +71,9 @@ bool GameUIControl::CheckMoleAction() {
     if (live.empty()) return false;
     const int cycle = totalMoleTurn();
     std::vector<Mole*> holes = GetMoleHoles();
-    int phase = curMoleTurn % cycle;
+    int phase = curMoleTurn() % cycle;
     bool restarted = false;
-    if (phase != 0 && phase <= showMoleTurn) {
+    if (phase != 0 && phase <= showMoleTurn()) {
         bool anyAlive = false;
         for (Mole* m : holes) {
             if (m->index() < 0) continue;
@@ -84,17 +84,17 @@ bool GameUIControl::CheckMoleAction() {
             }
         }
         if (!anyAlive) {
-            curMoleTurn = cycle;
+            _curMoleTurn = cycle;
             restarted = true;
         }
     }
     engine::Log::Info("lstMole.Count : {}", live.size());
     engine::Log::Info("lastMole : {}", restarted);
     if (holes.empty()) return false;
-    phase = curMoleTurn % cycle;
+    phase = curMoleTurn() % cycle;
     engine::Log::Info("extra = {}", phase);
     if (phase != 0) {
-        if (phase != showMoleTurn) return false;
+        if (phase != showMoleTurn()) return false;
         for (Mole* m : holes) {
             m->ChangeIndex(-1);
             PuzzleHooks::PlayEffSound("sfx_mission_07", true);

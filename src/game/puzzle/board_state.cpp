@@ -50,7 +50,7 @@ void GameUIControl::GetCoordinate(int& x, int& y, VXDirection direction) {
 
 void GameUIControl::SetTurnCount(int v) {
     _turnCount = std::max(v, 0);
-    // TODO(puzzle): the move label shows the value once the board's widgets exist.
+    ShowRemainTurn();
 }
 
 void GameUIControl::SetMissionType(MissionType t) {
@@ -136,7 +136,7 @@ void GameUIControl::InitArrayBreakBlockCount() {
 
 void GameUIControl::UpdateBrokenMaterialCount() {
     lastBrokenCount = _arrBreakBlockCount[0];
-    if (_turnUsedCount >= 1) _lstBrokenMaterial.push_back(std::to_string(lastBrokenCount));
+    if (turnUsedCount() >= 1) _lstBrokenMaterial.push_back(std::to_string(lastBrokenCount));
 }
 
 std::string GameUIControl::GetBrokenMaterialCount() const {
@@ -151,7 +151,7 @@ std::string GameUIControl::GetBrokenMaterialCount() const {
 void GameUIControl::ProcessTurn() {
     SetTurnCount(_turnCount - 1);
     ++_turnUsedCount;
-    ++curMoleTurn;
+    ++_curMoleTurn;
 }
 
 }  // namespace game::puzzle

@@ -101,7 +101,7 @@ void GameControl::SwapEvent::CheckMatching() {
     if (IsSpecialSwap(first.Get(), second.Get())) {
         engine::Log::Debug("SpecialMatch");
         control->StartRoutine(control->DelayedCall(kMatchDelay, [control, b, first, second, direction] {
-            control->SetComboCount(b->_comboCount + 1);
+            control->SetComboCount(b->comboCount() + 1);
             b->ProcessTurn();
             VXEvent e{VXQSignals::MATCHING_SIG, first, second, direction, true};
             e.match = std::make_shared<SpecialMatch>(VXQSignals::MATCHING_SIG, first, second);
@@ -127,7 +127,7 @@ void GameControl::SwapEvent::CheckMatching() {
                 continue;
             m._direction = direction;
         }
-        control->SetComboCount(b->_comboCount + 1);
+        control->SetComboCount(b->comboCount() + 1);
         control->MergeMatchBlocks();
         b->ProcessTurn();
         VXEvent e{VXQSignals::MATCHING_SIG, first, second, direction, false};
@@ -207,7 +207,7 @@ void GameControl::BurstSpecialMatch(Block* f, Block* s) {
 
 void GameControl::SetComboCount(int value) {
     auto* b = board();
-    if (value == b->_comboCount) return;
+    if (value == b->comboCount()) return;
     b->_comboCount = value;
     if (value > 2) {
         ++comboShown;

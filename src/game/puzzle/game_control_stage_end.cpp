@@ -156,7 +156,7 @@ void GameControl::RequestClearNormalStage() {
     Velmor::Game::ClearMainStageReq req;
     req.set_stageno(stageNo);
     req.set_stageuid(stageUId);
-    req.set_usedmovecnt(b->_turnUsedCount);
+    req.set_usedmovecnt(b->turnUsedCount());
     req.set_remainmovecnt(b->remainTurnCount);
     FillMap(b, req.mutable_clearblockmap());
     Server().clear(req,
@@ -193,7 +193,7 @@ void GameControl::RequestFailNormalStage() {
     Velmor::Game::FailMainStageReq req;
     req.set_stageno(stageNo);
     req.set_stageuid(stageUId);
-    req.set_usedmovecnt(b->_turnUsedCount);
+    req.set_usedmovecnt(b->turnUsedCount());
     FillMap(b, req.mutable_clearblockmap());
     Server().fail(req,
                   {this,
@@ -214,7 +214,7 @@ void GameControl::RequestAbortNormalStage(bool bRetry, std::function<void()> com
     Velmor::Game::ExitMainStageReq req;
     req.set_stageno(stageNo);
     req.set_stageuid(stageUId);
-    req.set_usedmovecnt(b->_turnUsedCount);
+    req.set_usedmovecnt(b->turnUsedCount());
     req.set_isretry(bRetry);
     FillMap(b, req.mutable_clearblockmap());
     auto kept = std::make_shared<std::function<void()>>(std::move(complete));
@@ -326,7 +326,7 @@ void GameControl::RequestEventStageEnd(int kind, bool bRetry, std::function<void
     report.kind = static_cast<StageEndKind>(kind);
     report.stageNo = StageNoOfMode(towerFail);
     report.stageUId = stageUId;
-    report.usedMoveCnt = b->_turnUsedCount;
+    report.usedMoveCnt = b->turnUsedCount();
     report.remainMoveCnt = b->remainTurnCount;
     b->SaveBreakBlockInfo(report.clearBlockMap);
     report.isRetry = bRetry;

@@ -116,8 +116,8 @@ void GameControl::LoadStageData(const Json* dict) {
         IfInt(d, "BubbleRatio", [&](int v) { b->bubbleRatio = v; });
         IfInt(d, "MaxMoleCount", [&](int v) { b->SetMaxMoleCount(v); });
         IfInt(d, "MinMoleCount", [&](int v) { b->SetMinMoleCount(v); });
-        IfInt(d, "ShowMoleTurn", [&](int v) { b->showMoleTurn = v; });
-        IfInt(d, "HideMoleTurn", [&](int v) { b->hideMoleTurn = v; });
+        IfInt(d, "ShowMoleTurn", [&](int v) { b->_showMoleTurn = v; });
+        IfInt(d, "HideMoleTurn", [&](int v) { b->_hideMoleTurn = v; });
         IfInt(d, "MatchingCount", [&](int v) { b->_lotteryMatchingCount = v; });
         IfInt(d, "UnmatchingCount", [&](int v) { b->_lotteryUnmatchingCount = v; });
         IfInt(d, "FishCountPerFishHole", [&](int v) { b->fishCount = v; });
@@ -170,7 +170,7 @@ Json GameControl::SaveStageData() {
     if (!b->dicRandomBoxInfo.Empty()) d["RandomBoxBlockRatioInfo"] = b->GetRandomBoxBlockData();
     d["BombBlockRatio"] = b->bombBlockRatio;
     d["BombBlockTimer"] = b->bombBlockTimer;
-    d["BombType"] = std::string(Name(b->_bombType));
+    d["BombType"] = std::string(Name(b->bombType()));
     engine::Log::Debug("MissionType : {}", Name(b->missionType()));
     d["MissionType"] = std::string(Name(b->missionType()));
     d["MissionData"] = missionControl.GetMissionData();
@@ -183,10 +183,10 @@ Json GameControl::SaveStageData() {
     d["BubbleRatio"] = b->bubbleRatio;
     d["MaxMoleCount"] = b->maxMoleCount();
     d["MinMoleCount"] = b->minMoleCount();
-    d["ShowMoleTurn"] = b->showMoleTurn;
-    d["HideMoleTurn"] = b->hideMoleTurn;
-    d["MatchingCount"] = b->_lotteryMatchingCount;
-    d["UnmatchingCount"] = b->_lotteryUnmatchingCount;
+    d["ShowMoleTurn"] = b->showMoleTurn();
+    d["HideMoleTurn"] = b->hideMoleTurn();
+    d["MatchingCount"] = b->lotteryMatchingCount();
+    d["UnmatchingCount"] = b->lotteryUnmatchingCount();
     d["FishCountPerFishHole"] = b->fishCount;
     d["FishSkipWaiting"] = b->fishSkipWaiting;
     d["FishMissMin"] = b->fishMissMin;

@@ -287,9 +287,14 @@ engine::Routine GameControl::MissionPopup() {
 
 engine::Routine GameControl::MissionPopupDuringPlay() {
     const bool shown = PuzzleHooks::openMissionPopup && PuzzleHooks::openMissionPopup();
-    if (!shown) co_return;
-    co_await engine::Seconds(kMissionPopupSeconds);
-    if (PuzzleHooks::closeMissionPopup) PuzzleHooks::closeMissionPopup();
+    if (shown) {
+        co_await engine::Seconds(kMissionPopupSeconds);
+        if (PuzzleHooks::closeMissionPopup) PuzzleHooks::closeMissionPopup();
+    }
+    // A lesson already learnt ends with this popup, after the board began waiting for a swap
+    // with its buttons held for the lesson: they are freed now, not only after the next move.
+    if (_state == S::Waiting_Swap && board() && board()->selectItemType() == StageGameItemSId::Unused)
+        board()->UpdateButtonState(false);
 }
 
 void GameControl::CheckStartFallBlock() {
@@ -444,10 +449,10 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                 auto* b = board();
                 const MissionType goal = b ? b->missionType() : MissionType::None;
                 const bool sushiWait =
-                    goal == MissionType::MakeSushi && b->_skipTurnProcess && SushiBlock::sushiMakeAni() >= 1;
+                    goal == MissionType::MakeSushi && b->skipTurnProcess() && SushiBlock::sushiMakeAni() >= 1;
                 const bool fishWait =
                     goal == MissionType::Fishing &&
-                    (missionControl.IsMissionUpdating() || (b->_skipTurnProcess && FishingHole::fishingHoleAni >= 1));
+                    (missionControl.IsMissionUpdating() || (b->skipTurnProcess() && FishingHole::fishingHoleAni >= 1));
                 if (!sushiWait && !fishWait) Dispatch(Sig::CHECK_CLEAR_SIG);
                 return true;
             }
@@ -585,7 +590,7 @@ void GameControl::BurstStep() {
         } else if (GameUIControl::burstCount() == 0 && GameUIControl::effCount() == 0 && !b->hasEffect()) {
             b->_hashIgnoreHeartTile.Clear();
             if (CheckMatchBlock()) {
-                SetComboCount(b->_comboCount + 1);
+                SetComboCount(b->comboCount() + 1);
             } else {
                 Dispatch(Sig::START_FALL_SIG);
             }
@@ -697,7 +702,7 @@ void GameControl::AfterRailStep(bool railMoved) {
         // After an item the gimmicks' own shows are waited for instead of the turn-end pass.
         if (b->selectItemType() != StageGameItemSId::Unused)
             b->UsedItemRemainAction();
-        else if (b->_skipTurnProcess)
+        else if (b->skipTurnProcess())
             EndTurn();
         else
             b->CheckTurnEndAction();

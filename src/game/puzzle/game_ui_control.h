@@ -124,6 +124,16 @@ public:
     engine::Node* goFriendPointBG() const { return _goFriendPointBG.Get(); }
     engine::Node* goSuccessVictoryBG() const { return _goSuccessVictoryBG.Get(); }
     engine::Node* goNewYearLotteryBG() const { return _goNewYearLotteryBG.Get(); }
+    // The top board's widgets, bound by the head-up display: the move panel, its moves label
+    // with the label's clip player, and the level label. The moves and the level show on them.
+    void BindTopBoard(engine::Node* remainTurnPanel, engine::UILabel* remainTurn, engine::UILabel* playerLevel);
+    engine::Ref<engine::Node> _remainTurnPanel;
+    engine::Ref<engine::UILabel> _remainTurn, _playerLevel;
+    engine::Ref<engine::ClipPlayer> _animRemainTurn;
+    // The moves while moves are being added: "12 +3"; empty text ends it.
+    void SetPlusMoveText(std::string text);
+    static constexpr const char* kFiveTurnRemainClip = "FiveTurnRemain";
+    static constexpr const char* kTurnCountClip = "turn_count_ani";
     // Five moves left: the move panel's "FiveTurnRemain" clip and its sound.
     void AnimRemainFiveTurn();
     // Moves were added: the move panel's "turn_count_ani" clip.
@@ -526,7 +536,7 @@ public:
     int minMoleCount() const { return _minMoleCount; }
     // Below 1 becomes 1, else above the maximum becomes the maximum (1 may exceed it).
     void SetMinMoleCount(int v) { _minMoleCount = v < 1 ? 1 : (v > _maxMoleCount ? _maxMoleCount : v); }
-    int totalMoleTurn() const { return showMoleTurn + hideMoleTurn < 2 ? 1 : showMoleTurn + hideMoleTurn; }
+    int totalMoleTurn() const { return _showMoleTurn + _hideMoleTurn < 2 ? 1 : _showMoleTurn + _hideMoleTurn; }
     MissionType missionType() const { return _missionType; }
     // Also switches the goal controller to the goal.
     void SetMissionType(MissionType t);
@@ -538,6 +548,18 @@ public:
     static void SetBurstCount(int v) { s_burstCount = std::clamp(v, 0, 10000); }
     static int effCount() { return s_effCount; }
     static void SetEffCount(int v) { s_effCount = std::max(v, 0); }
+
+    // Read properties of the turn's fields below.
+    int turnUsedCount() const { return _turnUsedCount; }
+    int comboCount() const { return _comboCount; }
+    BombType bombType() const { return _bombType; }
+    int showMoleTurn() const { return _showMoleTurn; }
+    int hideMoleTurn() const { return _hideMoleTurn; }
+    int curMoleTurn() const { return _curMoleTurn; }
+    int lotteryMatchingCount() const { return _lotteryMatchingCount; }
+    int lotteryUnmatchingCount() const { return _lotteryUnmatchingCount; }
+    bool cleanDust() const { return _cleanDust; }
+    bool skipTurnProcess() const { return _skipTurnProcess; }
 
     int turnInitCount = 0, _turnUsedCount = 0, remainTurnCount = 0, usedPlusMoveCount = 0, curPlayLevel = 0;
     int _comboCount = 0;
@@ -551,7 +573,7 @@ public:
     StarType starType = StarType::None;
     int starBlockRatio = 0, fakeBlockRatio = 0, bubbleRatio = 0;
     bool twoTurnRoller = false, threeTurnRoller = false;
-    int showMoleTurn = 0, hideMoleTurn = 0, curMoleTurn = 0;
+    int _showMoleTurn = 0, _hideMoleTurn = 0, _curMoleTurn = 0;
     int _lotteryMatchingCount = 0, _lotteryUnmatchingCount = 0;
     int fishCount = 1;
     bool fishSkipWaiting = false;
@@ -861,6 +883,8 @@ public:
 private:
     void OnItemButtonClicked(StageGameItemSId item);
     void SetItemCount(int index, int count);
+    void ShowRemainTurn();
+    void PlayRemainTurnClip(const char* clip);
     void ApplyButtonState(bool bDisable);
     void ReadSaleMarks(const std::string& data);
     // Shows the item state on the bound widgets (nothing before they are bound).

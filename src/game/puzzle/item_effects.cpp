@@ -300,7 +300,7 @@ engine::Routine PlusMoveItemEff::ShowPlusMove(int moveCount) {
     _moveCount = moveCount;
     if (b) b->HighlightRemainTurn(true);
     _moveCountText = "+" + std::to_string(moveCount);
-    if (b) b->plusMoveText = _moveCountText;
+    if (b) b->SetPlusMoveText(_moveCountText);
     PuzzleHooks::PlayEffSound("sfx_item_04");
     if (_effectSprite) _effectSprite->GetNode()->SetActive(true);  // a pooled copy may come back hidden
     const float length = _animTurn ? _animTurn->Length(kClip) : 0;
@@ -316,7 +316,7 @@ engine::Routine PlusMoveItemEff::ShowPlusMove(int moveCount) {
         co_await engine::Seconds(kStepSeconds);
     }
     if (auto* board = Board()) {
-        board->plusMoveText.clear();
+        board->SetPlusMoveText({});
         board->HighlightRemainTurn(false);
     }
 }

@@ -62,7 +62,7 @@ public:
         DestroyMission();
         _missionClear = false;
         (void)info;
-        _count = GameUIControl::instance ? GameUIControl::instance->_lotteryMatchingCount : 0;
+        _count = GameUIControl::instance ? GameUIControl::instance->lotteryMatchingCount() : 0;
     }
     Json GetMissionData() const override {
         return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", _count}}})}};

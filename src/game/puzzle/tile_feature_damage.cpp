@@ -198,7 +198,7 @@ void BoardTileFeatureControl::DisappearFishingHole() {
         if (goal && goal->GetMissionCount("FishingHole") == 0) {
             goal->SetMissionUpdating(false);
             if (GameControl::instance) GameControl::instance->EndMissionEff();
-        } else if (board && board->_skipTurnProcess && FishingHole::fishingHoleAni == 0 && GameControl::instance) {
+        } else if (board && board->skipTurnProcess() && FishingHole::fishingHoleAni == 0 && GameControl::instance) {
             GameControl::instance->CheckFallBlock();
         }
     };

@@ -91,6 +91,8 @@ void GameHUD::Awake() {
     _moves = Text(turn, "Label_Turn", Vec2(0, -14), 64, kPink, 2);
     _moves->SetEffect(engine::TextEffect::Outline);
     _moves->SetEffectColor(kWhite);
+    // The move panel's clips ("FiveTurnRemain", "turn_count_ani") play on the number.
+    _moves->node().AddComponent<engine::ClipPlayer>();
 
     engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, 20), Vec2(kWidth, 180), "kit_popup_card", 0);
     Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetText(YUUtils::GetText("text_ingame_hud_goal"));
@@ -216,6 +218,7 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         board->SetTrailSources(_left->Find("TurnBoard"), panel, panel);
         board->SetHudAnchors(_rightBottom, _anchorBalloon);
         board->BindBottomBoard(_bottom, _pause);
+        board->BindTopBoard(_left->Find("TurnBoard"), _moves, _stage);
         // Pickups fly to the goal's one counter, or to the goal area.
         puzzle::MissionItem* item = control ? control->missionControl.GetMissionItem() : nullptr;
         engine::Node* icon = item ? item->GetMissionIconTransform() : nullptr;
@@ -248,34 +251,9 @@ void GameHUD::Layout() {
 }
 
 std::string GameHUD::MovesText() const { return _moves ? _moves->Text() : std::string(); }
-// The move panel's clips: five moves left swells the number and flushes it red twice; a
-// move added gives it one bounce.
-void GameHUD::UpdateMovePanel() {
-    if (_board->remainTurnClipPlays != _turnClipsSeen) {
-        _turnClipsSeen = _board->remainTurnClipPlays;
-        _turnWarning = _board->remainTurnClip == "FiveTurnRemain";
-        _turnPulse = _turnWarning ? kWarnSeconds : kBounceSeconds;
-    }
-    float scale = 1;
-    Color tint = kPink;
-    if (_turnPulse > 0) {
-        _turnPulse = std::max(0.0f, _turnPulse - engine::Time::Delta());
-        const float total = _turnWarning ? kWarnSeconds : kBounceSeconds;
-        const float k = 1 - _turnPulse / total;
-        const int beats = _turnWarning ? 2 : 1;
-        const float wave = std::sin(k * beats * 3.14159265f);
-        scale = 1 + (_turnWarning ? 0.35f : 0.2f) * std::abs(wave);
-        if (_turnWarning) tint = Color(0.9f, 0.15f, 0.12f, 1);
-    }
-    _moves->node().SetLocalScale(scale);
-    _moves->SetColor(tint);
-}
-
-// The board plays its leftover-moves loop ("move1" to "move3") on the effect itself. The
-// level label follows the board's (a tower's next floor changes it in place).
+// The board plays its leftover-moves loop ("move1" to "move3") on the effect itself.
 void GameHUD::UpdateRemainTurnEff() {
     if (_remainTurnEff && !_board->remainTurnEff) _board->remainTurnEff = engine::Ref<engine::Node>(_remainTurnEff);
-    if (_stage && !_board->levelText.empty() && _stage->Text() != _board->levelText) _stage->SetText(_board->levelText);
 }
 
 std::string GameHUD::ScoreText() const { return _score ? _score->Text() : std::string(); }
@@ -291,9 +269,6 @@ std::vector<std::string> GameHUD::GoalTexts() const {
 void GameHUD::Update() {
     Layout();
     if (!_control || !_board) return;
-    _moves->SetText(_board->plusMoveText.empty() ? fmt::format("{}", _board->turnCount())
-                                                 : fmt::format("{} {}", _board->turnCount(), _board->plusMoveText));
-    UpdateMovePanel();
     UpdateRemainTurnEff();
     UpdateBottomBoard();
     UpdateCurtain();

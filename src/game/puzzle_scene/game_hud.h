@@ -81,8 +81,6 @@ private:
     // A press on the bottom board's buttons; true when one took it.
     bool PressBottomBoard(engine::Vec2 world);
     void UpdateCurtain();
-    void UpdateMovePanel();
-    static constexpr float kWarnSeconds = 1.2f, kBounceSeconds = 0.35f;
     engine::Node* Bottom(const std::string& path) const;
 
     engine::Node* Box(engine::Node* parent, const std::string& name, engine::Vec2 at, engine::Vec2 size,
@@ -107,11 +105,6 @@ private:
     engine::RoutineHandle _praiseRoutine;
     std::string _praiseShown;
     int _combosSeen = 0, _praiseStep = 0, _starsLit = 0, _pauseRequests = 0;
-    // The move panel's clips ("FiveTurnRemain", "turn_count_ani"): the plays seen and the
-    // pulse of the moves label still running (seconds left).
-    int _turnClipsSeen = 0;
-    float _turnPulse = 0;
-    bool _turnWarning = false;
     bool _wasDown = false;
     engine::Node* _bottom = nullptr;
     engine::Node* _rightBottom = nullptr;

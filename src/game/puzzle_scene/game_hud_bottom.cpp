@@ -27,6 +27,8 @@ using engine::Vec3;
 
 namespace {
 constexpr float kColumnGap = 60;  // from the left column's edge to the bottom board's centre
+// The balloons' half width, and their centre's height over the view's bottom edge.
+constexpr float kBalloonHalfWidth = 210, kBalloonBottomGap = 44;
 constexpr float kCurtainZ = -30;
 constexpr float kCurtainSize =
     6000;  // board units: past every edge of any window  // between resting cells (-5) and lifted ones (-65)
@@ -62,12 +64,14 @@ void GameHUD::BuildBottomBoard() {
 void GameHUD::LayoutBottomBoard(Vec2 half) {
     if (!_bottom) return;
     _bottom->SetLocalPosition(Vec2(-half.x + kWidth + 24 + kColumnGap, 0));
-    // The cancel button takes the pause button's place; the balloons stand over the board.
+    // The cancel button takes the pause button's place; the balloons stand under the left
+    // column, clear of the board and its lifted targets.
     if (engine::Node* cancel = Bottom("Button_Cancel"))
         cancel->SetLocalPosition(_bottom->WorldToLocal(PauseButtonPosition()));
     for (const char* b : {"Anim_ItemBallon", "Anim_MiniBallon"})
         if (engine::Node* n = Bottom(b))
-            n->SetLocalPosition(_bottom->WorldToLocal(Vec2(PuzzleScene::kBoardCentre.x, half.y - 56)));
+            n->SetLocalPosition(
+                _bottom->WorldToLocal(Vec2(-half.x + 24 + kBalloonHalfWidth, -half.y + kBalloonBottomGap)));
 }
 
 Vec2 GameHUD::ButtonPosition(const std::string& name) const {

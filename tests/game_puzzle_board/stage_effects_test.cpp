@@ -2,6 +2,8 @@
 // the fail banner, and the combo banner's voices and dropped repeats.
 #include "game/puzzle/stage_effects.h"
 #include "board_fixture.h"
+#include "engine/anim/clip_player.h"
+#include "game/puzzle/one_shot_effects.h"
 #include "game/puzzle/puzzle_hooks.h"
 
 namespace {
@@ -81,6 +83,33 @@ TEST_F(StageEffectsTest, TheComboBannerSpeaksByTypeAndDropsARequestWhileItPlays)
         EXPECT_LE(static_cast<int>(combo->type()), static_cast<int>(Combo::BRAVO));
         Frames(2);
     }
+}
+
+// Of a group's effects one plays at a time; an effect enabled again keeps one entry.
+TEST_F(StageEffectsTest, OneEffectOfAGroupPlaysAtATime) {
+    constexpr int kGroup = 7;
+    engine::Node* root = scene->CreateRoot("Twinkles");
+    std::vector<engine::ClipPlayer*> players;
+    for (int i = 0; i < 3; ++i) {
+        engine::Node* n = root->AddChild("Twinkle" + std::to_string(i));
+        players.push_back(n->AddComponent<engine::ClipPlayer>());
+        n->AddComponent<gp::UIOnlyOneEffect>(kGroup);
+    }
+    root->Find("Twinkle0")->SetActive(false);
+    root->Find("Twinkle0")->SetActive(true);
+    EXPECT_EQ(gp::UIOnlyOneEffect::m_dicOnlyOneEffects[kGroup].size(), 3u);
+    root->AddComponent<gp::OnlyOneEffectPlayer>(kGroup);
+    std::vector<int> chosen(3, 0);
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        int playing = 0;
+        for (int i = 0; i < 3; ++i)
+            if (players[i]->Enabled()) ++playing, ++chosen[i];
+        EXPECT_EQ(playing, 1);
+    }
+    for (int n : chosen) EXPECT_GT(n, 0);  // each gets its turn
+    root->SetActive(false);
+    EXPECT_TRUE(gp::UIOnlyOneEffect::m_dicOnlyOneEffects[kGroup].empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/tile_feature_control.h"
+#include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
 
@@ -176,6 +177,10 @@ engine::Routine GameUIControl::_burstSpecialBlocks(TileRef special, BlockRef tar
     for (BoardTile* t : alive) {
         t->SetLocked(false);
         t->SetHighlight(false);
+        // The batter pours into an empty plate under each struck cell.
+        if (!t->IsBubbled())
+            if (Waffle* w = GetWaffle(t, static_cast<int>(Waffle::WaffleState::Empty)))
+                w->SetWaffleInfo(Waffle::WaffleState::Mix, true);
         if (plainPartner && !t->IsPrison())
             if (Block* b = t->block()) {
                 b->SetBreakAction([ref = TileRef(t)] {
@@ -187,7 +192,9 @@ engine::Routine GameUIControl::_burstSpecialBlocks(TileRef special, BlockRef tar
     if (special) {
         special->SetHighlight(false);
         special->SetLocked(false);
-        if (special->BreakFeature()) special->BurstBlock(true, false);
+        // The hidden Special always leaves, whatever its cell's gimmick answers.
+        special->BreakFeature();
+        special->BurstBlock(true, false);
     }
     if (rhsTile) {
         if (target) target->SetDefaultColor();

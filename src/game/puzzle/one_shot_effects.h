@@ -25,10 +25,13 @@ namespace game::puzzle {
 class UIOnlyOneEffect : public engine::Component {
 public:
     static void Describe(engine::Type<UIOnlyOneEffect>& type);
+    // The group is known before the effect registers (code-built objects pass it here).
+    explicit UIOnlyOneEffect(int effectGroup = 0) : EffectGroup(effectGroup) {}
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override { UnRegister(); }
 
     void Register();
     void UnRegister();
@@ -52,6 +55,7 @@ private:
 class OnlyOneEffectPlayer : public engine::Component {
 public:
     static void Describe(engine::Type<OnlyOneEffectPlayer>& type);
+    explicit OnlyOneEffectPlayer(int effectGroup = 0) : EffectGroup(effectGroup) {}
     void OnEnable() override;
 
     int EffectGroup = 0;

@@ -420,9 +420,9 @@ void BuildStageEffects(engine::Node& root, GameUIControl& board) {
         twinkle->SetLocalPosition(kTwinklePlaces[i]);
         Picture(*twinkle, "Sprite", "fx_burst_star_white", {0, 0, 0}, 1.6f)->SetTint(engine::Color(1, 1, 1, 0));
         twinkle->AddComponent<engine::ClipPlayer>()->defaultClip = "GameClearEffect_Twinkle";
-        twinkle->AddComponent<UIOnlyOneEffect>()->EffectGroup = kClearTwinkleGroup;
+        twinkle->AddComponent<UIOnlyOneEffect>(kClearTwinkleGroup);
     }
-    clear->AddComponent<OnlyOneEffectPlayer>()->EffectGroup = kClearTwinkleGroup;
+    clear->AddComponent<OnlyOneEffectPlayer>(kClearTwinkleGroup);
     clear->AddComponent<GameClearEff>();
     clear->SetActive(false);
 

@@ -196,6 +196,10 @@ std::string ExpandStageGrid(const Source& grid) {
                     Json number = Json::parse(value, nullptr, false);
                     if (!number.is_number_integer()) throw PackError(grid.path, line, name + " needs an integer");
                     block[name] = number;
+                } else if (block.is_object() && name == "DoNotMakeNeutral") {
+                    if (value != "true" && value != "false")
+                        throw PackError(grid.path, line, name + " needs true or false");
+                    block[name] = value == "true";
                 } else if (block.is_object() &&
                            (name == "Direction" || name == "SwitchState" || name == "FootState" || name == "SetState" ||
                             name == "PopcornState" || name == "BlockNumber")) {

@@ -160,8 +160,8 @@ TEST_F(EventStageScreens, PauseRestartReadiesTheBingoTileAgainOnItsBoard) {
     Frames(30);
     UIGamePause* pause = UIGamePause::instance;
     ASSERT_TRUE(pause);
-    ASSERT_TRUE(Tap(pause, "Button_Restart", 0));
-    Tap(pause, "Button_Restart", 0);
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
+    Tap(UIGamePause::instance, "Button_Restart", 0);
     ASSERT_TRUE(Idle());
     Frames(30);
     EXPECT_FALSE(UIGamePause::instance);

@@ -160,7 +160,7 @@ protected:
         RunUntil([this] {
             if (UIBase* board = Popup("UI_Quest"); board && board->GetControl("Button_Close")) {
                 Frames(30);  // the board's opening
-                Tap(board, "Button_Close");
+                Tap(Popup("UI_Quest"), "Button_Close");
             }
             return UIMainMenu::instance && !UIMainMenu::instance->IsLoginProcess() &&
                    UIMainMenu::instance->GetState() == E_MAIN_UI_STATE_SHOW;

@@ -72,8 +72,7 @@ TEST_F(StageScreens, PlayFromTheLobbySpendsOneHeartHoweverOftenTapped) {
     ASSERT_TRUE(UIGameStart::instance);
     EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 3");
     Frames(30);
-    UIGameStart* popup = UIGameStart::instance;
-    for (int i = 0; i < 4; ++i) Tap(popup, "Button_Play", 0);
+    for (int i = 0; i < 4; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
     EXPECT_EQ(User().GetHeartCount(), 4);
@@ -89,9 +88,8 @@ TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     ASSERT_TRUE(UIGamePause::instance);
     EXPECT_EQ(Text(UIGamePause::instance, "Label_Restart"), "Restart");
     // Restart, tapped twice: one exit, one ready, a fresh start popup over the board.
-    UIGamePause* pause = UIGamePause::instance;
-    ASSERT_TRUE(Tap(pause, "Button_Restart", 0));
-    Tap(pause, "Button_Restart", 0);
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
+    Tap(UIGamePause::instance, "Button_Restart", 0);
     ASSERT_TRUE(Idle());
     Frames(30);
     EXPECT_FALSE(UIGamePause::instance);
@@ -110,9 +108,8 @@ TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     EXPECT_FALSE(UIGamePause::instance);
     UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
     Frames(30);
-    pause = UIGamePause::instance;
-    ASSERT_TRUE(Tap(pause, "Button_GotoLobby", 0));
-    Tap(pause, "Button_GotoLobby", 0);
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_GotoLobby", 0));
+    Tap(UIGamePause::instance, "Button_GotoLobby", 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
     EXPECT_EQ(std::count(sceneLoads.begin(), sceneLoads.end(), "VXWorld"), 2);

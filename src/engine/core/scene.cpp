@@ -14,6 +14,14 @@ namespace engine {
 
 namespace {
 
+#ifdef __GLIBC__
+// Big blocks (decoded pictures before their upload, sounds, inflated assets) are mapped on
+// their own and unmapped when freed. The allocator's default raises that limit after the
+// first such block is freed, and later ones then stay in the heap, which cannot shrink past
+// the highest block still in use.
+const bool bigBlocksMapped = [] { return mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1; }();
+#endif
+
 struct PendingLoad {
     std::string name;
     LoadMode mode;

@@ -53,6 +53,17 @@ const BadInput kCases[] = {
     {"stage cell without key", ExpandStageGrid, "stages/s.grid",
      "MaxCategory 4\nTurnCount 9\nkey . Normal Random\ngrid\n.x.\nend\n", 5, "no key for 'x'"},
     {"stage unknown colour", ExpandStageGrid, "stages/s.grid", "key . Normal Purple\n", 1, "unknown block word"},
+    {"stage fishing count not the board's", ExpandStageGrid, "stages/s.grid",
+     "MaxCategory 5\nTurnCount 9\nMissionType Fishing\nFishCountPerFishHole 2\n"
+     "MissionData {\"MissionList\": [{\"Category\": \"None\", \"Count\": 3}]}\n"
+     "key . Normal Random\nkey f Normal features=[{\"Property\":\"FishingHole\"}]\ngrid\n. f .\nend\n",
+     0, "Fishing wants a Count of 2"},
+    {"stage numbers under another goal", ExpandStageGrid, "stages/s.grid",
+     "MaxCategory 5\nTurnCount 9\nMissionData {\"MissionList\": [{\"Category\": \"Pink\", \"Count\": 3}]}\n"
+     "key . Normal Random\nkey n Normal Random Number BlockNumber=1;2\ngrid\n. n .\nend\n",
+     0, "number blocks count only for the RemoveNumber goal"},
+    {"stage switch flag not a bool", ExpandStageGrid, "stages/s.grid",
+     "key s Normal Random Switch DoNotMakeNeutral=yes\n", 1, "needs true or false"},
     {"stage JSON without Stage", CheckStageJson, "stages/mapfile_normal_2.txt", "{\"Board\": {}}", 1, "\"Stage\""},
     {"sound unknown wave", SynthesiseSound, "sound/a.sfx", "# beep\nvoice v wave=buzz\nplay v A4\n", 2, "unknown wave"},
     {"sound bad note", SynthesiseSound, "sound/a.sfx", "voice v\n\nplay v A4 H9/2\n", 3, "bad note"},

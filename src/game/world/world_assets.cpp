@@ -82,9 +82,10 @@ std::unique_ptr<Node> BuildCharacter(int character) {
     return root;
 }
 
-// The main character a character template shows: "Normal_Character1" to "5", or a costume's
-// path ("Spine/Characters/wenna_baker"), whose first word names the character. Costumes are
-// drawn as their character. 0 for any other name.
+// The main character a character template shows: "Normal_Character1" to "5", a costume's
+// path ("Spine/Characters/wenna_baker"), whose first word names the character, or the rig
+// a costume row names ("chara_owl"). Costumes are drawn as their character. 0 for any other
+// name.
 int CharacterOfTemplate(std::string_view name) {
     constexpr std::string_view kPlain = "Normal_Character";
     constexpr std::string_view kCostumes = "Spine/Characters/";
@@ -92,6 +93,9 @@ int CharacterOfTemplate(std::string_view name) {
         int character = name.back() - '0';
         return character >= 1 && character <= 5 ? character : 0;
     }
+    constexpr std::string_view kRigs[] = {"chara_bear", "chara_rabbit", "chara_owl", "chara_squirrel", "chara_fox"};
+    for (int i = 0; i < 5; ++i)
+        if (name == kRigs[i]) return i + 1;
     if (!name.starts_with(kCostumes)) return 0;
     name.remove_prefix(kCostumes.size());
     name = name.substr(0, name.find('_'));

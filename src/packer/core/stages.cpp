@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "packer/core/steps.h"
 
@@ -114,6 +115,55 @@ void CheckGoalColours(const Source& grid, const Json& stage, const std::map<char
     }
 }
 
+// A goal that counts pieces of the board wants exactly what the board holds: too few and the
+// stage can never clear, a missing count and it clears at once. Pieces that only such a goal
+// counts (fishing holes, numbers, sushi, moles) need it.
+void CheckGoalCounts(const Source& grid, const Json& stage) {
+    int holes = 0, friends = 0, waffles = 0, numbers = 0, sushi = 0, moles = 0;
+    for (const Json& cell : stage["MapData"]) {
+        for (const Json& f : cell.value("TileFeature", Json::array())) {
+            const std::string property = f.is_object() ? f.value("Property", "") : "";
+            holes += property == "FishingHole";
+            friends += property == "LonelyFriends";
+            waffles += property == "Waffle";
+            moles += property == "Mole";
+        }
+        const Json block = cell.value("Block", Json());
+        if (!block.is_object()) continue;
+        const std::string feature = block.value("Feature", "");
+        sushi += feature == "Sushi";
+        if (feature == "Number") {
+            const std::string list = block.value("BlockNumber", "");
+            numbers += 1 + static_cast<int>(std::count(list.begin(), list.end(), ';'));
+        }
+    }
+    const std::string goal = stage.value("MissionType", "CollectBlock");
+    for (const auto& [pieces, count, owner] :
+         {std::tuple{"fishing holes", holes, "Fishing"}, std::tuple{"number blocks", numbers, "RemoveNumber"},
+          std::tuple{"sushi blocks", sushi, "MakeSushi"}, std::tuple{"mole holes", moles, "FindMole"}})
+        if (count > 0 && goal != owner)
+            throw PackError(grid.path, 0,
+                            std::string("stage goal cannot be met: ") + pieces + " count only for the " + owner +
+                                " goal, not " + goal);
+    const int perHole = stage.value("FishCountPerFishHole", 1);
+    int wanted = -1;
+    if (goal == "Fishing") wanted = holes * perHole;
+    if (goal == "ConnectHeartSignal") wanted = friends;
+    if (goal == "MakeWaffle") wanted = waffles;
+    if (goal == "RemoveNumber") wanted = numbers;
+    if (wanted < 0) return;
+    const Json& data = stage.contains("MissionData") ? stage["MissionData"] : Json();
+    const Json* list = data.is_object() && data.contains("MissionList") ? &data["MissionList"] : nullptr;
+    const int count = list && list->is_array() && !list->empty() && (*list)[0].contains("Count") &&
+                              (*list)[0]["Count"].is_number_integer()
+                          ? (*list)[0]["Count"].get<int>()
+                          : -1;
+    if (count != wanted)
+        throw PackError(grid.path, 0,
+                        "stage goal cannot be met: " + goal + " wants a Count of " + std::to_string(wanted) +
+                            ", what the board holds, not " + (count < 0 ? std::string("none") : std::to_string(count)));
+}
+
 }  // namespace
 
 std::string ExpandStageGrid(const Source& grid) {
@@ -196,6 +246,10 @@ std::string ExpandStageGrid(const Source& grid) {
                     Json number = Json::parse(value, nullptr, false);
                     if (!number.is_number_integer()) throw PackError(grid.path, line, name + " needs an integer");
                     block[name] = number;
+                } else if (block.is_object() && name == "DoNotMakeNeutral") {
+                    if (value != "true" && value != "false")
+                        throw PackError(grid.path, line, name + " needs true or false");
+                    block[name] = value == "true";
                 } else if (block.is_object() &&
                            (name == "Direction" || name == "SwitchState" || name == "FootState" || name == "SetState" ||
                             name == "PopcornState" || name == "BlockNumber")) {
@@ -257,6 +311,7 @@ std::string ExpandStageGrid(const Source& grid) {
         }
     }
     out["MapData"] = std::move(map);
+    CheckGoalCounts(grid, out);
     Json file = Json::object();
     file["Stage"] = std::move(out);
     return file.dump(1) + "\n";

@@ -353,6 +353,38 @@ TEST_F(NoHearts, RunningOutOfHeartsAndOneComingBack) {
     EXPECT_NE(Text(Status(), "Label_HeartTime"), "Full");
 }
 
+TEST_F(NoHearts, TheHeartShopRefillsForGemsOnceAndThePlayStarts) {
+    EnterStage();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_GotoLobby"));
+    ASSERT_TRUE(RunUntil([&] { return engine::Scenes::ActiveName() == "VXWorld" && !root->IsMoving(); }));
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+    Frames(2);
+    ShowLobby();
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    ASSERT_EQ(User().GetHeartCount(), 0);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    UIBase* shop = Popup("UI_HeartShop");
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(Text(shop, "Label_Price"), "10");
+    Tap(shop, "Button_Buy", 0);
+    Tap(shop, "Button_Buy", 0);
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_FALSE(Popup("UI_HeartShop"));
+    EXPECT_EQ(User().GetGemCount(), 40);
+    EXPECT_EQ(User().GetHeartCount(), 5);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EXPECT_EQ(User().GetHeartCount(), 4);
+}
+
 // The boost slots against what the player owns: 100 of the first boost, none of the second,
 // one of the limited fourth.
 class Boosts : public StageScreens {

@@ -5,6 +5,7 @@
 // this process, as the game's own start does.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/http/http.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
@@ -71,9 +73,13 @@ struct Driver {
                 stepper();
             else
                 app->Step(false);
+            gameMillis.store(static_cast<int64_t>(engine::Time::Realtime() * 1000.0), std::memory_order_relaxed);
             if (afterFrame) afterFrame();
         }
     }
+    // The game's seconds since start in milliseconds, for the server's clock on its own thread:
+    // the server's day moves with the game's (hearts refill while a script waits).
+    static inline std::atomic<int64_t> gameMillis{0};
     // Called after every frame (the kill form's ledger).
     std::function<void()> afterFrame;
     // Real time a frame takes while a transfer is in flight (a frame's length at 60 a second).

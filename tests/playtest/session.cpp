@@ -22,6 +22,11 @@ bool Session::Start(const SessionOptions& options) {
         serverOptions.contentDir = content / "cdn";
         serverOptions.scenarioFile = options.scenario;
         serverOptions.faults = options.faults;
+        // The server's wall clock starts at the real one and then runs on the game's clock.
+        const int64_t wallStart =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        serverOptions.clock = [wallStart] { return wallStart + Driver::gameMillis.load(std::memory_order_relaxed); };
         try {
             _server = std::make_unique<local::GameServer>(serverOptions);
         } catch (const std::exception& e) {

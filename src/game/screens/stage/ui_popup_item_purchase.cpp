@@ -14,13 +14,7 @@ void UIPopupItemPurchase::Describe(engine::Type<UIPopupItemPurchase>& type) { ty
 
 void UIPopupItemPurchase::InitUI() {
     UIBase::InitUI();
-    instance = this;
     SetLabelText("Label_Title", YUUtils::GetText("text_item_purchase"));
-}
-
-void UIPopupItemPurchase::OnDestroy() {
-    if (instance == this) instance = nullptr;
-    UIBase::OnDestroy();
 }
 
 void UIPopupItemPurchase::SetInfo(int item, const Velmor::Struct::Product& single,

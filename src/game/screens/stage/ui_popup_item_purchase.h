@@ -21,8 +21,6 @@ public:
 
     // The item the shop was opened for, kept while its store request is under way.
     static inline int _itemKey = 0;
-    static inline UIPopupItemPurchase* instance = nullptr;
-    void OnDestroy() override;
 
 private:
     void ShowOffer(const char* group, const Velmor::Struct::Product& product);

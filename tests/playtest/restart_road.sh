@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The stage road, then the game started again on its data folder: the stage reached, the
+# hearts and the purse read in the first run's town are what the second run's town shows.
+#   tests/playtest/restart_road.sh [PLAYTEST]   (default: the release build's)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+playtest=${1:-$here/../../build/release/bin/mabrel-playtest}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# The first run ends in the idle town and lists what it shows.
+{ cat "$here/scripts/stage_road.txt"; printf 'home\ntree\n'; } >"$scratch/first.txt"
+timeout 600 "$playtest" --data-dir "$scratch/data" script "$scratch/first.txt" >"$scratch/first.log" 2>&1 || true
+tail -n 1 "$scratch/first.log"
+cp "$here/scripts/stage_road_again.txt" "$scratch/again.txt"
+for label in Label_Level Label_Heart Label_Gem Label_Bell Label_Medal; do
+    value=$(grep -m 1 -oE "^ *$label \"[^\"]*\"" "$scratch/first.log" | sed -E 's/.*"(.*)"/\1/') || true
+    if [ -z "$value" ]; then
+        echo "restart road: the first run's town shows no $label"
+        exit 1
+    fi
+    echo "expect $label $value" >>"$scratch/again.txt"
+done
+grep "^expect" "$scratch/again.txt" | tr "\n" " "; echo
+timeout 300 "$playtest" --data-dir "$scratch/data" script "$scratch/again.txt" 2>&1 | tail -n 1

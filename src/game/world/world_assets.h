@@ -3,7 +3,7 @@
 // name first; a name it does not know is built here from the town's art: a sprite of the
 // town atlas with that name becomes a sprite visual, "Normal_Character1".."5" become sprite
 // characters with their frame clips, "WorldPlayer" the holder of a walking character.
-// TODO(game/content): ResourceManager.Load(name + ".prefab") installs `templateLoader`.
+// The town's links to the shell install `templateLoader` over the content's resource loader.
 
 #include <functional>
 #include <map>

@@ -196,7 +196,7 @@ void WorldControl::LoadWorld() {
     set_worldType(world ? static_cast<int>(world->worldtype()) : 1);
     TownObjectManager::Get().LoadVariationState(world);
     preWorldType = worldType();
-    // TODO(game/core): UserDataManager.UpdateQuestSync once quests land.
+    if (UserDataManager* user = UserDataManager::instance()) user->UpdateQuestSync();
     bool fromLogin = WorldControlHooks::previousScene && WorldControlHooks::previousScene() == "LoginScene";
     if (fromLogin) {
         int season = SeasonOfTown(selectedTown());
@@ -354,7 +354,7 @@ WorldJson WorldControl::GetWorld() const {
 void WorldControl::StartWorld() {
     GotoCurrentTown();
     TownObjectManager::Get().set_isEventShown(false);
-    // TODO(game/core): UserDataManager.ResetTutorialData once tutorials land.
+    if (UserDataManager* user = UserDataManager::instance()) user->ResetTutorialData();
     if (WorldControlHooks::onEnterWorld) WorldControlHooks::onEnterWorld();
     // The scene move that brought the town switches its input off once this controller
     // exists, after the world is built here; when the move ends, the screens standing then
@@ -366,8 +366,12 @@ void WorldControl::StartWorld() {
 }
 
 void WorldControl::UpdateETC() {
-    // TODO(game/app): the common root's visitor-reward marker, special-reward popup state,
-    // mail listener and photo refresh.
+    VXCommon* root = VXCommon::Existing();
+    if (!root) return;
+    root->SetVisitorRewardType(ARROW);
+    root->LoadSpecialRewardPopState();
+    root->UpdateMailAction();
+    root->UpdateRefreshPhotosAction();
 }
 
 void WorldControl::LoadFriendsGroupId() {

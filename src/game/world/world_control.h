@@ -48,8 +48,8 @@ struct TownObjectBuildInfo;
 // What the town needs of the shell, the network and the screens. Empty hooks: no overlay,
 // no server (requests fail at once), no screens.
 struct WorldControlHooks {
-    // TODO(game/app): VXCommon's loading mark, input lock, selected town, saved views,
-    // enter-world routine and virtual resolution.
+    // The common root's loading mark, input lock, selected town, saved views, enter-world
+    // routine and virtual resolution; the town's links fill these and the ones below.
     static inline std::function<void(bool)> showLoading;
     static inline std::function<void(bool)> setCommonInputEnable;
     static inline std::function<int()> selectedTown;
@@ -59,8 +59,8 @@ struct WorldControlHooks {
     static inline std::function<void(int season, engine::Vec3 position, float zoom)> saveView;
     static inline std::function<bool(int season, engine::Vec3& position, float& zoom)> savedView;
     static inline std::function<void()> forgetViews;
-    // TODO(game/net): Velmor.NetworkManager.Request with a failure callback. `failed` runs
-    // when the request ends without its response (error reply, refused, dropped).
+    // The network manager's request with a failure callback. `failed` runs when the request
+    // ends without its response (error reply, refused, dropped).
     static inline std::function<void(const Velmor::World::EnterWorldReq&, std::function<void()> done,
                                      std::function<void()> failed)>
         enterWorld;
@@ -68,15 +68,15 @@ struct WorldControlHooks {
                                      std::function<void(const Velmor::Social::VisitWorldRes&)> done,
                                      std::function<void()> failed)>
         visitWorld;
-    // TODO(game/app): SoundManager.PlayBGMFadeInOut.
+    // The sound manager's music change with its fade.
     static inline std::function<void(const std::string&)> playBgm;
-    // TODO(game/ui): MessagePopupManager.MessageBox with a text key and its argument.
+    // A message box of a text key and its argument.
     static inline std::function<void(const std::string& key, int arg)> messageBox;
     // Every town load starts by closing the screens over the town and the visit bar, and
     // ends with the lobby shown (own town) or hidden under the visit bar (a visit).
     static inline std::function<void()> beforeLoad;
     static inline std::function<void(bool visiting)> afterLoad;
-    // The layout text of a season ("world_normal_{0}.txt"); TODO(game/content): ResourceManager.
+    // The layout text of a season ("world_normal_{0}.txt") from the content's resources.
     static inline std::function<std::optional<std::string>(int season)> loadLayout;
 };
 

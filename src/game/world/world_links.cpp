@@ -411,6 +411,18 @@ void InstallHooks() {
         if (VXCommon* root = VXCommon::Existing())
             if (root->soundManager) root->soundManager->PlayEffSound(name);
     };
+    // An ambient clip is a sound asset of the bundles by its name; it plays on the music group,
+    // so the music option mutes it as well.
+    WorldSoundHooks::loadClip = [](const std::string& name) -> engine::AudioClipPtr {
+        for (const char* ext : {".wav", ".mp3"})
+            if (auto bytes = ResourceManager::Load(name + ext); bytes && !bytes->empty())
+                return engine::AudioClip::FromMemory(*bytes, name);
+        return nullptr;
+    };
+    WorldSoundHooks::musicVolume = [] {
+        VXCommon* root = VXCommon::Existing();
+        return root && root->soundManager ? root->soundManager->GetBGMVolume() : 1.0f;
+    };
     WorldSoundHooks::isLoadingShown = [] {
         VXCommon* root = VXCommon::Existing();
         return root && root->IsOpenLoadnAni();

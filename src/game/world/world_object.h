@@ -24,8 +24,8 @@ class WorldAnimationUnit;
 class WorldObjectInfo;
 class WorldSound;
 
-// What a tapped object opens. TODO(game/ui): UIManager.CreateUI on the popup layer;
-// TODO(game/app): VXCommon.selectTown.
+// What a tapped object opens (a screen on the popup layer) and the town the shell has
+// selected; the town's links fill these.
 struct WorldObjectHooks {
     static inline std::function<void(const std::string& screen)> openScreen;
     static inline std::function<int()> selectedTown;

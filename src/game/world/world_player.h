@@ -28,8 +28,8 @@
 class WorldWayPointInfo;
 class WorldPlayerObject;
 
-// Who draws the text of a balloon: the UI toolkit's label installs a maker.
-// TODO(game/ui): a Label under the balloon node implements TextPort.
+// Who draws the text of a balloon: the town's links install a maker that puts a toolkit
+// label under the balloon node.
 struct WorldBalloonText {
     static inline std::function<TextPort*(engine::Node* balloon)> makeLabel;
     // Sizes the balloon to its text; answers the balloon's size.

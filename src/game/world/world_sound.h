@@ -12,8 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/platform/audio.h"
 
-// What the town asks of the sound manager.
-// TODO(game/app): SoundManager.PlayEffSound and its environment sounds fill these.
+// What the town asks of the sound manager; the town's links to the shell fill these.
 struct WorldSoundHooks {
     static inline std::function<void(const std::string&)> playEffect;
     static inline std::function<engine::AudioClipPtr(const std::string&)> loadClip;

@@ -3,8 +3,8 @@
 //
 // The master data (the content's database image) fills a WorldTables and installs it at
 // login; until then the town sees empty tables. Rows are shared and keep table order.
-// TODO(game/content): SQLiteDataManager fills WorldTables from its world masters
-// ("worldtown_data" ... "worldballoon_data") and calls WorldTables::Install after the login load.
+// The town's links to the shell build them from the world masters ("worldtown_data" ...
+// "worldballoon_data") and install them after the login load.
 
 #include <functional>
 #include <map>

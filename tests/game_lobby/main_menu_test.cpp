@@ -138,6 +138,17 @@ TEST_F(Lobby, SideMenuOpensClosesAndClosesItselfAfterAnotherButton) {
     EXPECT_FALSE(Menu()->isOpenMenu());
 }
 
+TEST_F(Lobby, TheWinterLookIsPutOnWhenTheTownEntryHandsItOver) {
+    ShowLobby();
+    EXPECT_FALSE(Shown(Menu(), "Animation_Deco"));
+    // Handed over once the sequence has passed its dressing step: put on at once.
+    ASSERT_TRUE(VXCommon::setLobbyXmas);
+    VXCommon::setLobbyXmas();
+    for (const char* deco : {"Sprite_QuestBG_Deco", "Sprite_GameStart_Deco", "Animation_Deco"})
+        EXPECT_TRUE(Shown(Menu(), deco)) << deco;
+    UIMainMenu::isXmas = false;
+}
+
 TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
     ShowLobby();
     auto touchable = [this] {

@@ -433,7 +433,9 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         // UIRoomDeco.RequestEnter, registered by the town screens.
         if (auto it = LobbyActions::EventButtons().find(name); it != LobbyActions::EventButtons().end()) it->second();
     } else if (name == "Button_Camera") {
-        UIScreenShot::Open();
+        // Guests take photos too: the town photo is shared through the device, not the
+        // messenger, here.
+        OpenCamera();
     } else if (name == "Button_OvvoPrizePromotion") {
         FenwaPromotion::instance()->ShowPromotionWebview();
     } else if (name == "Button_Notice") {
@@ -481,6 +483,22 @@ void UIMainMenu::OpenMedalShop() {
         {this, [self](Velmor::RequestEnd) {
              if (self) self->SetColliderEnabled("Button_MedalShop", true);
          }});
+}
+
+void UIMainMenu::OpenCamera() {
+    Sound("sfx_003-01");
+    if (auto* root = VXCommon::Existing()) root->SetInputEnable(false);
+    // The photo needs both storage permissions; input opens again after the last answer.
+    auto unlock = [] {
+        if (auto* root = VXCommon::Existing()) root->SetInputEnable(true);
+    };
+    YUUtils::CheckPermission("android.permission.WRITE_EXTERNAL_STORAGE", [unlock](bool write) {
+        if (!write) return unlock();
+        YUUtils::CheckPermission("android.permission.READ_EXTERNAL_STORAGE", [unlock](bool read) {
+            if (read) UIScreenShot::Open();
+            unlock();
+        });
+    });
 }
 
 void UIMainMenu::OnClickedStarMap() {

@@ -78,6 +78,8 @@ public:
     // ---- the play button and the town ------------------------------------------------------------------
     void OnClickedGameStart();
     void OnClickedStarMap();
+    // The town photo, once both storage permissions are granted.
+    void OpenCamera();
     engine::Routine OpenStarMap();
     // The medal tab of the store; the button takes no taps until the server has answered.
     void OpenMedalShop();

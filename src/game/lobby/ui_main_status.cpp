@@ -278,8 +278,11 @@ void UIMainStatus::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Heart" || name == "Gem" || name == "Coin") {
         if (inPuzzle) return ShowInGameWarning();
         if (name == "Heart") return OpenHeartShop();
-        if (name == "Coin")
+        if (name == "Coin") {
+            auto* ui = UIManager::instance();
+            if (ui && ui->GetUIObject(E_UI_LAYER_POPUP, "UI_IntegratedStore")) return;
             NetworkControl::RemoveCachedMessage<Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush>();
+        }
         return OpenIntegratedStore(name, name == "Gem" ? UIManager::E_STORE_TAB_GEM : UIManager::E_STORE_TAB_PANKORO);
     }
     if (name == "Bell" || name == "DecoBell") {

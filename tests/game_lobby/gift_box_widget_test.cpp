@@ -1,0 +1,105 @@
+// The status bar's gift-box column over the real templates: which rows it builds from the
+// cached pushes, what a row shows, and the time and progress it writes.
+
+#include "content/Event.pb.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/app/network_control.h"
+#include "game/core/date_time.h"
+#include "game/lobby/ui_main_status.h"
+#include "game/lobby/ui_main_status_gift_box.h"
+#include "stage_screen_fixture.h"
+
+namespace {
+namespace ev = Velmor::Event;
+
+constexpr int64_t kTwoDays = 2 * 86400000LL;
+
+class GiftBoxWidget : public StageScreenTest {
+protected:
+    template <class T>
+    void Cache(T push) {
+        push.mutable_period()->set_endepochmills(EpochMillis(DeviceUtcNow()) + kTwoDays);
+        NetworkControl::instance()->SetCache(push);
+    }
+    UIMainStatus_GiftBoxEvent* Widget() {
+        UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+        Frames(2);
+        engine::Node* bar = UIMainStatus::instance ? UIMainStatus::instance->GetNode() : nullptr;
+        engine::Node* node = bar ? bar->FindDeep("UI_MainStatus_GiftBoxEvent") : nullptr;
+        return node ? node->GetComponent<UIMainStatus_GiftBoxEvent>() : nullptr;
+    }
+    static float Width(engine::Node* row, const char* name) {
+        engine::Node* node = row->FindDeep(name, true);
+        auto* sprite = node ? node->GetComponent<engine::UISprite>() : nullptr;
+        return sprite ? sprite->Size().x : -1;
+    }
+    static std::string Label(engine::Node* row, const char* name) {
+        engine::Node* node = row->FindDeep(name, true);
+        auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr;
+        return label ? label->Text() : "<none>";
+    }
+    static bool Shown(engine::Node* row, const char* name) {
+        engine::Node* node = row->FindDeep(name, true);
+        return node && node->ActiveInHierarchy();
+    }
+};
+
+TEST(GiftBoxWidgetValues, TimeLeftAndTheStarBar) {
+    EXPECT_EQ(UIMainStatus_GiftBoxEvent::ProgressWidth(3, 10, 82), 38);
+    EXPECT_EQ(UIMainStatus_GiftBoxEvent::ProgressWidth(5, 10, 0), 51);
+    EXPECT_EQ(UIMainStatus_GiftBoxEvent::ProgressWidth(12, 10, 82), 82);  // capped when filled
+    EXPECT_EQ(UIMainStatus_GiftBoxEvent::ProgressWidth(12, 10, 0), 94);   // not while counting up
+    EXPECT_EQ(UIMainStatus_GiftBoxEvent::ProgressWidth(4, 0, 82), 20);    // no target: the empty bar
+}
+
+TEST_F(GiftBoxWidget, TimeLeftReadsInDaysHoursOrMinutes) {
+    EXPECT_EQ(UIMainStatus_GiftBoxEvent::RemainText((27 * 3600) * 1000LL), "1d 3h");
+    EXPECT_EQ(UIMainStatus_GiftBoxEvent::RemainText((5 * 3600 + 30 * 60) * 1000LL), "5h 30m");
+    EXPECT_EQ(UIMainStatus_GiftBoxEvent::RemainText((59 * 60 + 5) * 1000LL), "59m 5s");
+}
+
+TEST_F(GiftBoxWidget, AStarBoxAloneTakesTheRowTemplateAndLeavesTheCacheInTheTown) {
+    ev::StarGiftBoxEvent_NotiPush star;
+    star.set_prestarcnt(3);
+    star.set_starcnt(5);
+    star.set_targetstarcnt(10);
+    Cache(star);
+    UIMainStatus_GiftBoxEvent* widget = Widget();
+    ASSERT_TRUE(widget);
+    ASSERT_EQ(widget->dic.size(), 1u);
+    engine::Node* row = widget->dic.begin()->second.Get();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Name(), "GiftBox (1)");
+    // In the town: the count before the stars just won, no animation, the bar 38 wide.
+    EXPECT_EQ(Label(row, "Label_Count"), "3/10");
+    EXPECT_EQ(Width(row, "Sprite Progress"), 38);
+    EXPECT_TRUE(Shown(row, "Progress"));
+    EXPECT_FALSE(Shown(row, "Open"));
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<ev::StarGiftBoxEvent_NotiPush>());
+}
+
+TEST_F(GiftBoxWidget, ATournamentRowIsNewUntilThreeStarsRegisterIt) {
+    ev::StarTournamentEvent_NotiPush tournament;
+    tournament.set_starcnt(2);
+    tournament.set_myranking(7);
+    Cache(tournament);
+    UIMainStatus_GiftBoxEvent* widget = Widget();
+    ASSERT_TRUE(widget);
+    engine::Node* row = widget->dic.begin()->second.Get();
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(Shown(row, "Sprite New"));
+    EXPECT_FALSE(Shown(row, "Sprite Ranking"));
+    tournament.set_starcnt(3);
+    widget->UpdateItem(row, tournament);
+    EXPECT_FALSE(Shown(row, "Sprite New"));
+    EXPECT_TRUE(Shown(row, "Sprite Ranking"));
+    // A finished season's reward waits: the row says so and counts nothing down.
+    tournament.set_prevseasonresult(true);
+    widget->UpdateItem(row, tournament);
+    EXPECT_TRUE(Shown(row, "Open"));
+    Frames(70);
+    EXPECT_EQ(Label(row, "Label_RamainTime"), YUUtils::GetText("text_tornament_renew_1"));
+}
+
+}  // namespace

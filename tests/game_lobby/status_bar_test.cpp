@@ -132,13 +132,13 @@ TEST_F(StatusBar, TheBarSlidesWithItsCornersAndALandedCoinPulsesOnce) {
 TEST_F(StatusBar, AShopTapLeavesItsItemTappableWhateverTheServerSays) {
     ASSERT_TRUE(Tap(Bar(), "Heart"));
     EXPECT_FALSE(Touchable("Heart"));  // off while its request is out
+    // The heart shop opens as it loads, and the item is tappable again once it stands.
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_HeartShop") != nullptr; }));
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Touchable("Heart"));
-    // This build has no heart shop screen: the manager says the shop opens soon.
-    ASSERT_TRUE(RunUntil([this] { return Popup("UI_MessagePopup") != nullptr; }));
     Frames(30);
-    ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
-    ASSERT_TRUE(RunUntil([this] { return Popup("UI_MessagePopup") == nullptr; }));
+    ASSERT_TRUE(Tap(Popup("UI_HeartShop"), "Button_Close"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_HeartShop") == nullptr; }));
     // A refused visit of the store: the medal item comes back too.
     server->GetScenario() = local::Scenario::FromJson(
         {{"errors",

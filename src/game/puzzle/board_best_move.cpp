@@ -30,9 +30,9 @@ const FishingHole* FishingHoleOf(const BoardTile* t) {
     return t->featureControl() ? t->featureControl()->GetTileFeature<FishingHole>("FishingHole") : nullptr;
 }
 
-// A run beside a gimmick that wants hits (a mole out, a jewel box, a pinwheel wing, a
-// sushi plate of the run's colour, or a fishing hole ready to cast or with a fish biting)
-// is worth more.
+// A run beside a gimmick that wants hits (a mole out, a jewel box, a pinwheel wing or a
+// colour stone of the run's colour, a sushi plate, or a fishing hole ready to cast or with
+// a fish biting) is worth more.
 int Beside(const Block* b) {
     BoardTile* t = b->tile();
     if (!t) return 0;
@@ -40,7 +40,13 @@ int Beside(const Block* b) {
     for (BoardTile* n : t->GetAdjacentList()) {
         if (n->isMoleOut()) worth += 8;
         if (n->isJewelBox()) worth += 4;
-        if (n->isPinwheel() && n->featureControl() && n->featureControl()->CanDamage({b->category()})) worth += 6;
+        BoardTileFeatureControl* fc = n->featureControl();
+        if (n->isPinwheel() && fc && fc->CanDamage({b->category()})) worth += 6;
+        // A colour stone half facing the run and of its colour.
+        if (fc && n->HasTileFeature(TileProperty::ColorStone) &&
+            (fc->CanDamageLeft(t, {b->category()}) || fc->CanDamageRight(t, {b->category()})))
+            worth += 6;
+        if (fc && n->HasTileFeature(TileProperty::SquareColorStone) && fc->CanDamage({b->category()})) worth += 6;
         if (n->block() && n->block()->feature() == FeatureCategory::Sushi) worth += 6;
         if (const FishingHole* hole = FishingHoleOf(n)) {
             if (hole->state() == FishingHole::FishigState::TAKE_BAIT) worth += 14;

@@ -73,6 +73,11 @@ struct Driver {
                 stepper();
             else
                 app->Step(false);
+            // A player who quits starts again: the driver plays on in the same process.
+            if (app->QuitRequested()) {
+                ++quits;
+                app->CancelQuit();
+            }
             gameMillis.store(static_cast<int64_t>(engine::Time::Realtime() * 1000.0), std::memory_order_relaxed);
             if (afterFrame) afterFrame();
         }
@@ -80,6 +85,8 @@ struct Driver {
     // The game's seconds since start in milliseconds, for the server's clock on its own thread:
     // the server's day moves with the game's (hearts refill while a script waits).
     static inline std::atomic<int64_t> gameMillis{0};
+    // How often the game was asked to quit (the quit question answered yes).
+    int quits = 0;
     // Called after every frame (the kill form's ledger).
     std::function<void()> afterFrame;
     // Real time a frame takes while a transfer is in flight (a frame's length at 60 a second).

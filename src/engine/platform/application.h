@@ -50,6 +50,8 @@ public:
     // Asks the next Step to draw even in virtual-clock mode.
     void RequestDraw() { _drawRequested = true; }
     void Quit() { _quit = true; }
+    // Takes back a quit not yet carried out (a driver that plays on after a player quits).
+    void CancelQuit() { _quit = false; }
     bool QuitRequested() const { return _quit; }
 
     // Window size in screen pixels; the drawable size may differ on high-density screens.

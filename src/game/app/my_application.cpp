@@ -14,6 +14,7 @@
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
+#include "engine/platform/application.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
 #include "game/app/log_manager.h"
@@ -59,6 +60,12 @@ std::string MyApplication::revision() {
 }
 
 void MyApplication::Quit() {
+    // The application's next frame tells every component and ends the loop, which closes the
+    // window; without one (tests) the components are told at once.
+    if (engine::Application* app = engine::Application::Current()) {
+        app->Quit();
+        return;
+    }
     try {
         engine::Engine::SendQuit();
     } catch (const std::exception& e) {

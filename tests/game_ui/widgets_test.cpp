@@ -132,7 +132,10 @@ TEST_F(WidgetTest, LabelTimerCountsDownOnRealTimeAndCallsOnce) {
     Seconds(2);
     EXPECT_EQ(label->Text(), "00:00:02");
     EXPECT_NEAR(timer->GetTimePercentage(), 0.4, 0.05);
-    Seconds(4);
+    Seconds(2.5f);  // half a second left: the label is at zero and the time not yet up
+    EXPECT_EQ(label->Text(), "00:00:00");
+    EXPECT_EQ(calls, 0);
+    Seconds(1);
     EXPECT_EQ(calls, 1);
     Seconds(1);
     EXPECT_EQ(calls, 1);

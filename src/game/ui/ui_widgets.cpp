@@ -195,9 +195,10 @@ void UILabelTimer::Reset() {
 void UILabelTimer::Update() {
     if (!m_bTimerSetted) return;
     auto elapsed = static_cast<int64_t>((static_cast<float>(Time::Realtime()) - StartedTime) * 1000);
+    // The countdown runs while any of it is left; its last second shows as zero.
     int64_t remaining = remainTimeMs - elapsed;
-    int64_t seconds = remaining / 1000;
-    if (seconds > 0) {
+    if (remaining > 0) {
+        int64_t seconds = remaining / 1000;
         SetTime(static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
                 static_cast<int>(seconds % 60));
         return;

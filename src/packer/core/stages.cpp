@@ -127,6 +127,10 @@ void CheckGoalCounts(const Source& grid, const Json& stage) {
             friends += property == "LonelyFriends";
             waffles += property == "Waffle";
             moles += property == "Mole";
+            // A box without jewels could never be emptied: it would stand on its square for good.
+            if (property == "JewelBox" && f.contains("Durability") &&
+                (!f["Durability"].is_number_integer() || f["Durability"].get<int>() < 1))
+                throw PackError(grid.path, 0, "a jewel box needs a Durability of 1 or more (its jewels)");
         }
         const Json block = cell.value("Block", Json());
         if (!block.is_object()) continue;

@@ -35,9 +35,10 @@ int ReadGoal(const Mission::Json& info) {
     return goal;
 }
 
-Mission::Json OneEntry(int goal) {
-    return Mission::Json{{"MissionCount", 1},
-                         {"MissionList", Mission::Json::array({Mission::Json{{"Category", "None"}, {"Count", goal}}})}};
+Mission::Json OneEntry(int goal, const char* category = "None") {
+    return Mission::Json{
+        {"MissionCount", 1},
+        {"MissionList", Mission::Json::array({Mission::Json{{"Category", category}, {"Count", goal}}})}};
 }
 
 int CountTiles(TileProperty property) {
@@ -77,7 +78,11 @@ public:
         _missionClear = false;
         _count = _curNumber = _shown = ReadGoal(info);
     }
-    Json GetMissionData() const override { return OneEntry(_count); }
+    // The record follows the board: the fish still to catch over its holes.
+    Json GetMissionData() const override {
+        auto* board = GameUIControl::instance;
+        return OneEntry(board ? board->GetFishMissionCount() : _count, "FishingHole");
+    }
     bool CheckMissionData() const override {
         return GameUIControl::instance && GameUIControl::instance->GetFishMissionCount() != 0;
     }
@@ -112,7 +117,9 @@ public:
         _missionClear = false;
         _count = _curNumber = _shown = ReadGoal(info);
     }
-    Json GetMissionData() const override { return OneEntry(_count); }
+    Json GetMissionData() const override {
+        return OneEntry(GameUIControl::instance ? CountTiles(TileProperty::LonelyFriends) : _count, "LonelyFriends");
+    }
     bool CheckMissionData() const override { return CountTiles(TileProperty::LonelyFriends) != 0; }
     void UpdateMission() override {
         _curNumber = std::max(_curNumber - 1, 0);
@@ -136,7 +143,11 @@ public:
         _missionClear = false;
         _waffleCount = _curNumber = _shown = ReadGoal(info);
     }
-    Json GetMissionData() const override { return OneEntry(_waffleCount); }
+    // The waffles on the board, which also become the goal.
+    Json GetMissionData() const override {
+        if (auto* board = GameUIControl::instance) _waffleCount = board->GetWaffleCount();
+        return OneEntry(_waffleCount, "Waffle");
+    }
     bool CheckMissionData() const override {
         return GameUIControl::instance && GameUIControl::instance->GetWaffleCount() > 0;
     }
@@ -150,7 +161,8 @@ public:
 
 private:
     int Goal() const override { return _waffleCount; }
-    int _curNumber = 0, _waffleCount = 0;
+    int _curNumber = 0;
+    mutable int _waffleCount = 0;
 };
 
 // FindFoot and RemoveDice: each pickup of the goal's own kind ("Foot", "Dice") counts one;
@@ -167,7 +179,11 @@ public:
         _curNumber = 0;
         _pending.clear();
     }
-    Json GetMissionData() const override { return OneEntry(_count); }
+    // The stage's own number of feet or dice.
+    Json GetMissionData() const override {
+        auto* board = GameUIControl::instance;
+        return OneEntry(board ? board->*_stageCount : _count);
+    }
     bool CheckMissionData() const override {
         return GameUIControl::instance && GameUIControl::instance->*_stageCount != 0;
     }

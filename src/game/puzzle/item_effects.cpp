@@ -435,9 +435,12 @@ engine::Routine EquipItemEff::SetEquipEff(Block* block, FeatureCategory feature)
 // ---- windows --------------------------------------------------------------------------------------
 
 namespace {
-void SetWindowIcon(engine::Node& root, const std::string& frame) {
-    if (engine::Node* icon = root.Find("Window/Icon"))
+// `scale` makes up for icons drawn small in their sheet.
+void SetWindowIcon(engine::Node& root, const std::string& frame, float scale = 1.0f) {
+    if (engine::Node* icon = root.Find("Window/Icon")) {
+        icon->SetLocalScale(scale);
         if (auto* s = icon->GetComponent<engine::SpriteRenderer>()) ShowBoardFrame(*s, frame);
+    }
 }
 void SetWindowText(engine::Node& root, const std::string& text) {
     if (engine::Node* n = root.Find("Window/Label"))
@@ -453,7 +456,7 @@ void ContinueClearItemWindow::OnDestroy() { _windowAni.Reset(); }
 void ContinueClearItemWindow::SetContinueClearItem() {
     _spriteIcon = "icon_190_treasureBasket_ingameskill";
     _labelText = ItemHooks::Get().Text("text_treasure_basket_lobby_2");
-    SetWindowIcon(node(), _spriteIcon);
+    SetWindowIcon(node(), _spriteIcon, 1.6f);
     SetWindowText(node(), _labelText);
     if (_windowAni) {
         _windowAni->Stop();

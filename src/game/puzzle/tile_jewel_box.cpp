@@ -274,6 +274,8 @@ engine::Routine JewelBox::_flyJewels() {
     for (const JewelBoxBurstInfo& jewel : flying) {
         BoardTile* target = board->GetRandomJewelBoxTile();
         if (target) {
+            // Locked at once, so that the next jewel picks another block.
+            target->SetLocked(true);
             StartRoutine(ShowBurstJewelBox(engine::Ref<BoardTile>(target), jewel.vecPos, jewel.cat, 0));
         } else {
             StartRoutine(ShowBurstJewelBox({}, jewel.vecPos, jewel.cat, delay));

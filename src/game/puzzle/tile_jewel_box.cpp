@@ -407,6 +407,8 @@ void BoardTileFeatureControl::RemoveSubJewelBox() {
 }
 
 void BoardTileFeatureControl::RemoveJewelBoxAllLevel() {
+    // A trace of every emptied box; an ordinary removal is no error.
+    engine::Log::Debug("******************** RemoveJewelBoxAllLevel");
     JewelBox* box = GetTileFeature<JewelBox>("JewelBox");
     if (!box) return;
     box->ShowRemoveJewelBox();

@@ -35,6 +35,15 @@ int ReadGoal(const Mission::Json& info) {
     return goal;
 }
 
+// The last "Count" of the record's entries (fishing reads no sum).
+int ReadLastCount(const Mission::Json& info) {
+    int goal = 0;
+    if (auto it = info.find("MissionList"); it != info.end())
+        for (const auto& e : *it)
+            if (e.contains("Count")) goal = ReadCount(e);
+    return goal;
+}
+
 Mission::Json OneEntry(int goal, const char* category = "None") {
     return Mission::Json{
         {"MissionCount", 1},
@@ -76,7 +85,7 @@ public:
     void SetMissionData(const Json& info) override {
         DestroyMission();
         _missionClear = false;
-        _count = _curNumber = _shown = ReadGoal(info);
+        _count = _curNumber = _shown = ReadLastCount(info);
     }
     // The record follows the board: the fish still to catch over its holes.
     Json GetMissionData() const override {

@@ -27,6 +27,7 @@ namespace {
 constexpr engine::Vec3 kSquareCentre{-33.5f, -33.5f, 0};
 constexpr float kJewelScale = 0.42f;
 constexpr float kPulseScale = 1.2f, kPulseHalf = 0.2f;
+// The flash of a released jewel over the box, near the middle of its square.
 constexpr engine::Vec3 kCasePlace{-44, -28, -66};
 
 engine::Vec3 SlotPlace(int i) { return {-36.0f + 36.0f * (i % 3), i < 3 ? 14.0f : -18.0f, -1}; }
@@ -209,8 +210,8 @@ bool JewelBox::Damage() {
     PuzzleHooks::PlayEffSound("sfx_mission_24_1");
     if (CanHostRoutines()) StartRoutine(_pulse());
     if (_tile && CanHostRoutines())
-        StartRoutine(Flash("JewelBoxCase", "block_jewelbox_case", _tile->GetNode(),
-                           kCasePlace + engine::Vec3(44, 28, 0), 0.3f, "BurstJewelBoxCase"));
+        StartRoutine(
+            Flash("JewelBoxCase", "block_jewelbox_case", _tile->GetNode(), kCasePlace, 0.3f, "BurstJewelBoxCase"));
     jewel.SetClear(true);
     --_remain;
     _lstReserved.clear();

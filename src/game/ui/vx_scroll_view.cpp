@@ -482,12 +482,11 @@ void VXUIScrollView::MoveToRatioItemImmediately(float dest, bool ignoreRegion) {
 }
 
 void VXUIScrollView::CheckBoundary() {
-    // A tiny push, so that the next momentum step checks the bounds again.
+    // A tiny glide, so that the next momentum step checks the bounds again.
     if (movement == UIScrollMovement::Vertical)
-        MoveRelative(Vec2(0, kBoundaryNudge));
+        SetMomentum(Vec2(0, kBoundaryNudge));
     else if (movement == UIScrollMovement::Horizontal)
-        MoveRelative(Vec2(kBoundaryNudge, 0));
-    RestrictWithinBounds(false);
+        SetMomentum(Vec2(kBoundaryNudge, 0));
 }
 
 bool VXUIScrollView::RestrictWithinBounds(bool instant, bool horizontal, bool vertical) {
@@ -541,8 +540,10 @@ void VXUIScrollView::UpdateScrollbar(UIProgressBar* slider, float contentMin, fl
     float sum = a + b;
     float value = sum > 0.001f ? a / sum : (inverted ? 0.0f : 1.0f);
     if (inverted && sum > 0.001f) value = 1 - value;
-    // TODO(engine/ui): the toolkit's bar has no size yet; `fixedScrollBar` or 1 - sum belongs there.
     slider->SetValue(value, false);
+    // Content that fits: the bar's share comes from the overhangs once more.
+    if (contentSize <= viewSize && contentSize > 0) sum = Clamp01(a / contentSize) + Clamp01(b / contentSize);
+    if (auto* bar = dynamic_cast<UIScrollBar*>(slider)) bar->SetBarSize(fixedScrollBar > 0 ? fixedScrollBar : 1 - sum);
 }
 
 void VXUIScrollView::Start() {

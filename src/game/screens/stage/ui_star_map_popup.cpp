@@ -128,6 +128,7 @@ void UIStarMapPopup::SetStarMapInfo(const Velmor::Game::EnterMainStageStarMapRes
 void UIStarMapPopup::ShowStarInfo() {
     SetSpriteName("Sprite_MyBadgeIcon", engine::Format("badge_set_{0}", badgeId));
     SetLabelText("Label_MyStarCount", engine::Format("{0:N0}", starQty));
+    RefreshCustomTableNow(GetNode(), "MyStar");
 }
 
 int UIStarMapPopup::PageCount() const {

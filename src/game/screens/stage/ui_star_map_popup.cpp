@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
@@ -192,9 +193,11 @@ void UIStarMapPopup::PlaceList() {
     m_mapScrollView->UpdateItem();
     m_mapScrollView->CheckBoundary();
     // The scroll bar's value target / (pages - 2.5) is this page at the view's left edge.
-    if (static_cast<float>(pages) > kPagesPerScreen) {
-        float page = std::clamp(static_cast<float>(_targetPage), 0.0f, static_cast<float>(pages) - kPagesPerScreen);
-        m_mapScrollView->MoveToRatioItemImmediately(page);
+    const float span = static_cast<float>(pages) - kPagesPerScreen;
+    if (auto* bar = m_mapScrollView->HorizontalScrollBar()) {
+        bar->SetValue(span > 0 ? std::clamp(static_cast<float>(_targetPage) / span, 0.0f, 1.0f) : 0.0f);
+    } else if (span > 0) {
+        m_mapScrollView->MoveToRatioItemImmediately(std::clamp(static_cast<float>(_targetPage), 0.0f, span));
     }
 }
 

@@ -187,7 +187,7 @@ void UIScrollView::UpdateScrollbars() {
 
 void UIScrollView::SetMomentum(Vec2 momentum) {
     _velocity = Restrict(momentum);
-    _moving = true;
+    _moving = _velocity != Vec2(0, 0);
 }
 
 void UIScrollView::OnScrollBar() {

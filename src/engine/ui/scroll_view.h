@@ -91,7 +91,7 @@ public:
     bool IsDragging() const { return _dragging; }
     Vec2 Momentum() const { return _velocity; }
     // Sets the glide (pixels per second); the next momentum step moves by it and checks the
-    // bounds again, springing back when the content lies outside them.
+    // bounds again, springing back when the content lies outside them. Zero stops the glide.
     void SetMomentum(Vec2 momentum);
 
     void Awake() override;

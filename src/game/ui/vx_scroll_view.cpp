@@ -496,6 +496,7 @@ bool VXUIScrollView::RestrictWithinBounds(bool instant, bool horizontal, bool ve
     if (glm::dot(offset, offset) <= 1) return false;
     if (instant || dragEffect != UIDragEffect::MomentumAndSpring) {
         MoveRelative(offset);
+        SetMomentum(Vec2(0, 0));
         DisableSpring();
     } else {
         Vec3 p = node().LocalPosition();

@@ -180,6 +180,9 @@ TEST_F(StageScreens, ASaleOfferLaysItsPricesOutInOneRow) {
     EXPECT_NEAR(left(full) - right(gem), 6, 0.01f);
     EXPECT_NEAR(left(price) - right(full), 6, 0.01f);
     EXPECT_NEAR(left(gem) + right(price), 0, 0.01f) << "the row is centred";
+    // The button's word stays clear of the row.
+    auto* word = offer->GetControl("Label_SaleContinue")->GetComponent<engine::UIWidget>();
+    EXPECT_LT(word->WorldCorners()[1].x, gem->WorldCorners()[0].x);
     engine::Node* bar = offer->GetControl("Sale_Arrow");
     EXPECT_NEAR(bar->GetComponent<engine::UIWidget>()->Width(), full->Width() + 10, 0.01f);
     EXPECT_EQ(bar->LocalPosition(), full->node().LocalPosition() + engine::Vec3(0, 1, 0));

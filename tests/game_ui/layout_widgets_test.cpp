@@ -164,6 +164,7 @@ TEST_F(LayoutTest, FollowerAndTurner) {
 
 #include "engine/physics/collider.h"
 #include "engine/ui/layout.h"
+#include "game/core/yu_utils.h"
 #include "game/ui/ui_custom_popup_list.h"
 
 namespace {
@@ -236,6 +237,15 @@ TEST_F(LayoutTest, DropDownOpensEntryByEntryAndChoosesByClick) {
     EXPECT_EQ(screen->clicks, (std::vector<std::string>{"PopupBtn:0", "PopupList_2:2"}));
     list->SelectItem(3);
     EXPECT_EQ(selected->Text(), "Winter");
+    // Entries name the player through the shared label text.
+    YUUtils::s_userName = [] { return std::string("Pelmy"); };
+    list->ItemList = {"$username's pick", "Autumn"};
+    list->Refresh();
+    auto* first = gridNode->Find("PopupList_0/Label_Item")->GetComponent<UILabel>();
+    EXPECT_NE(first->Text().find("Pelmy"), std::string::npos) << first->Text();
+    EXPECT_NE(first->Text().find("FFEB79"), std::string::npos) << first->Text();
+    EXPECT_EQ(first->Text().find("$username"), std::string::npos);
+    YUUtils::s_userName = nullptr;
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ void VXUIScrollView::RemoveItem(VXUIListItem* item) {
             Fill(item, head->Index - 1);
             Vec3 p = node().LocalPosition();
             auto* spring = UISpringPanel::Begin(GetNode(), Vec2(p) + ConstrainOffset(), kSpringStrength);
-            spring->onFinished.Add(Callback<>(this, &VXUIScrollView::UpdateCurrentPosition));
+            spring->onFinished.AddOnce(Callback<>(this, &VXUIScrollView::UpdateCurrentPosition));
         } else {
             items.emplace_back(item);
             Relink();

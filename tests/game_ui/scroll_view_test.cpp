@@ -203,6 +203,7 @@ TEST_F(ScrollViewTest, TheScrollBarIsSizedByTheListOrFixed) {
     view->SetScrollBars(nullptr, bar);
     Init(60);  // 6000 of rows, 600 in view
     view->UpdateScrollbars();
+    EXPECT_NEAR(bar->Value(), 0, 1e-3) << "the top of the list reads as the toolkit's drag amount 0";
     EXPECT_NEAR(bar->BarSize(), 0.1f, 2e-3);
     EXPECT_NEAR(thumb->Height(), 60, 1);
     view->SetFixedScrollBar(0.03f);
@@ -211,6 +212,9 @@ TEST_F(ScrollViewTest, TheScrollBarIsSizedByTheListOrFixed) {
     EXPECT_NEAR(thumb->Height(), 18, 1e-3);
     EXPECT_NEAR(bar->Value(), 0.5f, 1e-2);
     EXPECT_NEAR(thumb->node().LocalPosition().y, 0, 6);
+    // Moving the bar moves the list the same way round: the end of the bar shows the last row.
+    bar->SetValue(1);
+    EXPECT_EQ(view->tailItem()->Index, 59);
     view->SetFixedScrollBar(0);
     view->RemoveAll();
     view->RefreshTransform();

@@ -524,7 +524,9 @@ void VXUIScrollView::UpdateScrollbars() {
     if (auto* bar = HorizontalScrollBar())
         UpdateScrollbar(bar, clip.x - b.x, b.x + b.width - (clip.x + clip.width), b.width, clip.width, false);
     if (auto* bar = VerticalScrollBar())
-        UpdateScrollbar(bar, b.y + b.height - (clip.y + clip.height), clip.y - b.y, b.height, clip.height, true);
+        // Overhangs below and above, in y-up order: inverted, the top of the list reads 0 as the
+        // toolkit's drag amount does.
+        UpdateScrollbar(bar, clip.y - b.y, b.y + b.height - (clip.y + clip.height), b.height, clip.height, true);
 }
 
 void VXUIScrollView::UpdateScrollbar(UIProgressBar* slider, float contentMin, float contentMax, float contentSize,

@@ -445,7 +445,8 @@ public:
     bool CheckCooler();
     // Pots at POP are emptied and pop popcorn onto up to three blocks; true when any popped.
     bool CheckPopcornPotAction();
-    void ShowPopcornEff(BoardTile* from);
+    // Up to three popcorn trails from `parent`; true when one started.
+    bool ShowPopcornEff(engine::Node* parent);
     // A bought continue with bombs: every bomb gets `turns` more.
     void AddBombTime(int turns);
     // The RemoveNumber order: dealt at the arrangement, started by the opening sequence, and

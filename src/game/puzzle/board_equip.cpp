@@ -597,11 +597,12 @@ engine::Routine GameUIControl::ShowPlusMoveEff(int plusCount, bool bSkill) {
     BoardPool::Give(PlusMoveItemEff::kPool, obj);
 }
 
-// The announcement windows stand at one place of the board anchor, above the middle of the
-// tallest grid, whatever this board's size; each later one nearer.
+// The announcement windows stand over the top middle of the grid, each later one nearer: on a
+// 9 x 11 board that is the local place (271, 604). The scene fits every board to the screen,
+// so that place, kept for a lower board, would stand off the screen.
 Vec3 GameUIControl::WindowPosition(int count) const {
-    constexpr float kWindowX = 271, kWindowY = 604;
-    return Vec3(kWindowX, kWindowY, -5.0f * static_cast<float>(count) - 71);
+    return Vec3((BOARD_WIDTH - 1) * kCellSize * 0.5f, (BOARD_HEIGHT - 2) * kCellSize,
+                -5.0f * static_cast<float>(count) - 71);
 }
 
 engine::Node* GameUIControl::ShowContinueClearItemWindow(int count) {

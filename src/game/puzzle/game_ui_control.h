@@ -190,7 +190,7 @@ public:
     // The FindFake reminder: every fake block sweats, but one under a thick jelly.
     void ShowFakeMissionBlock();
     void HideBlinkBlock();
-    bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockCoroutine); }
+    bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockRoutine); }
     void ShowAllJumpFish(int repeatCount);
     std::vector<Block*> GetBlockList(const std::vector<BoardTile*>& lstTile) const;
     // The popup and tutorial tests of ShowHint.
@@ -952,7 +952,7 @@ private:
     engine::Routine _showBlinkBlockEff();
     engine::Routine _showBlinkBlock(Category category, bool repeat, int repeatTime);
     static engine::Routine _showAllJumpFish(std::vector<TileRef> lstFishingHole, int repeatCount);
-    engine::RoutineHandle _blinkBlockCoroutine;
+    engine::RoutineHandle _blinkBlockRoutine;
     engine::Routine _showBurstCombiRR(BlockRef lhs, BlockRef rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak);
     engine::Routine _showStripeEff(BlockRef block, std::vector<TileRef> lstBurst, FeatureCategory feature);
     engine::Routine _checkEndAction(std::function<void()> next);

@@ -1,5 +1,7 @@
 // Block gimmicks on drawn boards through the real turn machine: bombs, stars, coolers,
 // number blocks, dice, feet and popcorn pots.
+#include <algorithm>
+
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_bomb.h"
 #include "game/puzzle/mission_control.h"
@@ -267,6 +269,35 @@ TEST_F(BlockGimmickTest, AFullPotPopsOnceAtTheTurnsEndOntoThreeBlocks) {
     Swap({2, 1}, {2, 2});
     EXPECT_EQ(pot->stat(), gp::E_POPCORNPOT_STAT::EMPTY);
     EXPECT_EQ(CountFeature(FeatureCategory::Popcorn), before + 3);
+}
+
+// With no plain block, random box or star left, a pot's popcorn lands on the special blocks,
+// never on a bomb.
+TEST_F(BlockGimmickTest, APotWithNoPlainBlockLeftPopsOntoSpecialsAndSparesTheBombs) {
+    const std::vector<std::string> rows = {"r b r b r", "b r b r b", "r b r b n"};
+    Json stage = Stage(rows, 30, 5);
+    stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
+    const Cell pot{4, 0}, stripes[] = {{0, 2}, {2, 1}};
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 3; ++y) {
+            const Cell c{x, y};
+            if (c.x == pot.x && c.y == pot.y) {
+                Put(stage, c, {{"Category", "None"}, {"Feature", "PopcornPot"}});
+            } else if (std::none_of(std::begin(stripes), std::end(stripes),
+                                    [&](Cell s) { return s.x == x && s.y == y; })) {
+                const std::string colour(gp::Name(Letter(rows[2 - y][2 * x])));
+                Put(stage, c, {{"Category", colour}, {"Feature", "Bomb"}, {"Timer", 9}});
+            }
+        }
+    LoadStage(stage);
+    for (Cell c : stripes) ASSERT_TRUE(BlockAt(c)->MakeFeatureStripe(gp::VXDirection::East, false));
+    ASSERT_EQ(CountFeature(FeatureCategory::Bomb), 12);
+    for (int i = 0; i < 4; ++i) TileAt(pot)->Burst(nullptr, false, false);
+    ASSERT_TRUE(board->CheckPopcornPotAction());
+    RunUntil([&] { return CountFeature(FeatureCategory::Popcorn) == 2; }, 300);
+    Frames(60);
+    EXPECT_EQ(CountFeature(FeatureCategory::Popcorn), 2) << "both stripes, and only they";
+    EXPECT_EQ(CountFeature(FeatureCategory::Bomb), 12);
 }
 
 // A star takes a new colour at each turn's end by the stage's star type; a star made this

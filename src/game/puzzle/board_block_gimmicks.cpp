@@ -140,12 +140,14 @@ bool GameUIControl::CheckPopcornPotAction() {
             PopcornPot* pot = b && b->feature() == FeatureCategory::PopcornPot ? b->GetPopcornPot() : nullptr;
             if (pot && pot->stat() == E_POPCORNPOT_STAT::POP) pots.push_back(cell);
         }
+    // The turn end waits for the trails only when a pot found somewhere to pop.
+    bool shown = false;
     for (BoardTile* cell : pots) {
         cell->block()->GetPopcornPot()->ResetPopcornPot();
-        ShowPopcornEff(cell->anchor() ? cell->anchor() : _anchor);
+        shown = ShowPopcornEff(cell->anchor() ? cell->anchor() : _anchor) || shown;
     }
-    if (!pots.empty()) PuzzleHooks::PlayEffSound("sfx_mission_20_1");
-    return !pots.empty();
+    if (shown) PuzzleHooks::PlayEffSound("sfx_mission_20_1");
+    return shown;
 }
 
 bool GameUIControl::ShowPopcornEff(engine::Node* parent) {

@@ -443,7 +443,7 @@ public:
     bool IsBombExplode() const;
     // Every registered cooler counts down and blows at 0; true whenever a cooler exists.
     bool CheckCooler();
-    // Pots at POP are emptied and pop popcorn onto up to three blocks; true when any popped.
+    // Pots at POP are emptied and pop popcorn onto up to three blocks; true when a trail started.
     bool CheckPopcornPotAction();
     // Up to three popcorn trails from `parent`; true when one started.
     bool ShowPopcornEff(engine::Node* parent);

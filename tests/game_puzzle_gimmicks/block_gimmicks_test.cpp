@@ -1,5 +1,7 @@
 // Block gimmicks on drawn boards through the real turn machine: bombs, stars, coolers,
 // number blocks, dice, feet and popcorn pots.
+#include <algorithm>
+
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_bomb.h"
 #include "game/puzzle/mission_control.h"
@@ -113,6 +115,31 @@ TEST_F(BlockGimmickTest, NumbersAreDealtInOrderAndAFaultyListHidesTheRepeats) {
     EXPECT_FALSE(goal->HasNumberBlock(one));
 }
 
+// A swapped number block that completes a run of four reports its place; it becomes the stripe
+// only when that was its last place, else it keeps its number and no stripe is made.
+TEST_F(BlockGimmickTest, ASwappedNumberInARunOfFourTurnsSpecialOnlyWithItsLastPlace) {
+    struct Case {
+        const char* numbers;
+        int stripes, left;
+    };
+    for (const Case c : {Case{"1", 1, 1}, Case{"1;3", 0, 2}}) {
+        SCOPED_TRACE(c.numbers);
+        Json stage = Stage({". . . . .", ". . . . .", "r r p r n", "p p y n b", "b n . n ."}, 30, 5);
+        stage["MissionType"] = "RemoveNumber";
+        const int places = c.left + 1;
+        stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", places + 1}}}}};
+        Put(stage, {2, 1}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", c.numbers}});
+        Put(stage, {4, 4}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "2"}});
+        LoadStage(stage);
+        gp::Block* number = BlockAt({2, 1});
+        number->SetCategory(Category::Red);  // the first place's colour completes the run
+        Swap({2, 1}, {2, 2});
+        EXPECT_EQ(CountStripes(), c.stripes);
+        EXPECT_EQ(gp::NumberMission::Current()->GetMissionCount(), c.left);
+        if (c.stripes == 0) EXPECT_NE(number->blockNumber(), nullptr) << "it keeps its later place";
+    }
+}
+
 TEST_F(BlockGimmickTest, APlaceWhoseBlockCarriesNoNumberLeavesTheOrderAndFreesTheFall) {
     Json stage = Board();
     stage["MissionType"] = "RemoveNumber";
@@ -169,6 +196,37 @@ TEST_F(BlockGimmickTest, ADieLosesAPipAHitRollsItsColourAndBreaksAtTheLast) {
     EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 0);
 }
 
+// A swapped dice that completes a run of four: the special is made on it only when this hit
+// takes its last pip, and then the dice counts; a dice with pips to spare keeps them. A second
+// dice keeps the goal open.
+TEST_F(BlockGimmickTest, ASwappedDiceInARunOfFourGoesOnlyWithItsLastPipAndCounts) {
+    for (const int pips : {1, 2}) {
+        SCOPED_TRACE(pips);
+        Json stage = Stage({". . . . .", ". . . . .", "r r p r n", "p p y n b", "b n . n ."}, 30, 5);
+        stage["MissionType"] = "RemoveDice";
+        stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 2}}}}};
+        Put(stage, {2, 1}, {{"Category", "Red"}, {"Feature", "Dice"}, {"Durability", pips}});
+        Put(stage, {4, 4}, {{"Category", "White"}, {"Feature", "Dice"}, {"Durability", 6}});
+        LoadStage(stage);
+        board->SetMissionItem(board->GetNode()->AddChild("MissionItem"));
+        Swap({2, 1}, {2, 2});
+        EXPECT_EQ(CountStripes(), 1) << "the run of four still makes its stripe";
+        Frames(66);
+        const int left = gp::MissionControl::instance->Counters()[0].left;
+        std::vector<int> pipsLeft;
+        for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+            if (t->block() && t->block()->diceBlock() && t->block()->diceBlock()->durability() < 6)
+                pipsLeft.push_back(t->block()->diceBlock()->durability());
+        if (pips == 1) {
+            EXPECT_EQ(left, 1) << "the last pip counts";
+            EXPECT_TRUE(pipsLeft.empty());
+        } else {
+            EXPECT_EQ(left, 2);
+            EXPECT_EQ(pipsLeft, std::vector<int>{1}) << "not stripped: one hit, from the step's burst";
+        }
+    }
+}
+
 TEST_F(BlockGimmickTest, ADiceOrFootGoalWithoutAGoalPanelCountsNothing) {
     Json stage = Board();
     stage["MissionType"] = "FindFoot";
@@ -211,6 +269,35 @@ TEST_F(BlockGimmickTest, AFullPotPopsOnceAtTheTurnsEndOntoThreeBlocks) {
     Swap({2, 1}, {2, 2});
     EXPECT_EQ(pot->stat(), gp::E_POPCORNPOT_STAT::EMPTY);
     EXPECT_EQ(CountFeature(FeatureCategory::Popcorn), before + 3);
+}
+
+// With no plain block, random box or star left, a pot's popcorn lands on the special blocks,
+// never on a bomb.
+TEST_F(BlockGimmickTest, APotWithNoPlainBlockLeftPopsOntoSpecialsAndSparesTheBombs) {
+    const std::vector<std::string> rows = {"r b r b r", "b r b r b", "r b r b n"};
+    Json stage = Stage(rows, 30, 5);
+    stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
+    const Cell pot{4, 0}, stripes[] = {{0, 2}, {2, 1}};
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 3; ++y) {
+            const Cell c{x, y};
+            if (c.x == pot.x && c.y == pot.y) {
+                Put(stage, c, {{"Category", "None"}, {"Feature", "PopcornPot"}});
+            } else if (std::none_of(std::begin(stripes), std::end(stripes),
+                                    [&](Cell s) { return s.x == x && s.y == y; })) {
+                const std::string colour(gp::Name(Letter(rows[2 - y][2 * x])));
+                Put(stage, c, {{"Category", colour}, {"Feature", "Bomb"}, {"Timer", 9}});
+            }
+        }
+    LoadStage(stage);
+    for (Cell c : stripes) ASSERT_TRUE(BlockAt(c)->MakeFeatureStripe(gp::VXDirection::East, false));
+    ASSERT_EQ(CountFeature(FeatureCategory::Bomb), 12);
+    for (int i = 0; i < 4; ++i) TileAt(pot)->Burst(nullptr, false, false);
+    ASSERT_TRUE(board->CheckPopcornPotAction());
+    RunUntil([&] { return CountFeature(FeatureCategory::Popcorn) == 2; }, 300);
+    Frames(60);
+    EXPECT_EQ(CountFeature(FeatureCategory::Popcorn), 2) << "both stripes, and only they";
+    EXPECT_EQ(CountFeature(FeatureCategory::Bomb), 12);
 }
 
 // A star takes a new colour at each turn's end by the stage's star type; a star made this

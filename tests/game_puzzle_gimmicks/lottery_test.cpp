@@ -25,6 +25,7 @@ TEST_F(GimmickTest, ALotteryGroupCountsOnceEveryCoverOverItIsGone) {
     stage["MissionType"] = "MatchLottery";
     stage["MatchingCount"] = 1;
     LoadStage(stage);
+    board->SetMissionItem(board->GetNode()->AddChild("MissionItem"));  // where the strips fly
     auto left = [&] { return gp::MissionControl::instance->Counters()[0].left; };
     ASSERT_EQ(board->_lstMatchedLottery.size(), 1u);
     EXPECT_FALSE(Has({3, 0}, P::Lottery)) << "a group of two leaves at the deal";
@@ -59,6 +60,7 @@ TEST_F(GimmickTest, AnUnmatchedGroupShowsBothSymbolsAndFadesWhenUncovered) {
     stage["UnmatchingCount"] = 1;
     control->LoadStageData(&stage);
     control->ArrangeBlock();
+    board->SetMissionItem(board->GetNode()->AddChild("MissionItem"));
     ASSERT_EQ(board->_lstUnmatchedLottery.size(), 1u);
     int hearts = 0, clubs = 0;
     for (auto& p : board->_lstUnmatchedLottery[0]) {

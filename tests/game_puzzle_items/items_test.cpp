@@ -277,6 +277,44 @@ TEST_F(ItemsTest, AContinuePackageAddsMovesAndSpecialsAndPlayGoesOn) {
     EXPECT_FALSE(gp::ContinuePackage::Of(42).moves);
 }
 
+// A bomb package bought after the last move: play goes on only once its specials are down,
+// whether the curtain is up or down when it starts.
+TEST_F(ItemsTest, ABombPackageLetsPlayGoOnOnlyOnceItsShowIsOver) {
+    for (const bool curtain : {true, false}) {
+        SCOPED_TRACE(curtain);
+        Play(kBoard, 1);
+        int offered = -1;
+        control->screens.offerContinue = [&](int failType) { offered = failType; };
+        ASSERT_TRUE(PlayHintedMove());
+        ASSERT_TRUE(RunUntil([&] { return offered >= 0; }, 900));
+        ASSERT_EQ(control->CurrentState(), S::Waiting_Result);
+        if (!curtain) board->SetHighlight(false, 0, true, 0.0f);
+        control->ApplyContinue(200003);  // bombs, rainbow and mix, no moves
+        // A block under a flying trail stands lifted off its cell until the trail lands.
+        auto inFlight = [&] {
+            for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+                if (t->block() && t->block()->GetNode()->LocalPosition().z < -50) return true;
+            return false;
+        };
+        bool early = false, flew = false;
+        RunUntil(
+            [&] {
+                flew = flew || inFlight();
+                if (control->CurrentState() == S::Waiting_Swap && inFlight()) early = true;
+                return flew && !inFlight() && control->CurrentState() == S::Waiting_Swap;
+            },
+            900);
+        EXPECT_TRUE(flew);
+        EXPECT_EQ(CountFeature(gp::FeatureCategory::Special), 1);
+        EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon) + CountStripes(), 3);
+        EXPECT_FALSE(early) << "the player could swap under the show";
+        EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+        Frames(60);
+        EXPECT_EQ(control->CurrentState(), S::Waiting_Swap) << "no late signal moved the turn on";
+        control->screens.offerContinue = nullptr;
+    }
+}
+
 TEST_F(ItemsTest, FailTypesOfTheContinueOffer) {
     EXPECT_EQ(gp::FailTypeOf(0, -1), gp::StageFailType::MoveStageFail);
     EXPECT_EQ(gp::FailTypeOf(3, 0), gp::StageFailType::MoveBombStageFail);

@@ -30,6 +30,7 @@
 #include "engine/ui/label.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/vx_common.h"
+#include "game/kit/kit_tables.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/game_control.h"
@@ -62,11 +63,16 @@ struct Driver {
     // Called by the login as soon as the idle town stands (the launch's stopwatch).
     std::function<void()> onTown;
 
-    // While a transfer is in flight the virtual clock keeps pace with the real one, so the
-    // server on its thread answers within the game's time-outs as it would in a window.
+    // A transfer in flight is first given up to `transferWait` of real time to finish before
+    // the next frame, so that the frame a reply lands in does not hang on how fast the server
+    // thread answers: the game seeds its random draws from the frame count, and a play must
+    // not depend on the machine's load. A reply later than that (a dropped or delayed one)
+    // then has the virtual clock keep pace with the real one, so the server answers within
+    // the game's time-outs as it would in a window.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             if (window) PaceFrame();
+            if (!window) PumpKit(), AwaitTransfers();
             if (!window && engine::Http::Active() > 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(realFrameMicros));
             if (stepper)
@@ -80,6 +86,27 @@ struct Driver {
             }
             gameMillis.store(static_cast<int64_t>(engine::Time::Realtime() * 1000.0), std::memory_order_relaxed);
             if (afterFrame) afterFrame();
+        }
+    }
+    // The kit answers from its own thread; unless the game runs in a window its jobs are run
+    // here, before each frame, so that its answers too land in the same frames on any machine.
+    bool kitPumped = false;
+    void PumpKit() {
+        if (!kitPumped) {
+            Orvane::OrvanePINVOKE::Desktop_setManualPump(1);
+            kitPumped = true;
+        }
+        for (int job = 0; job < kKitJobsPerFrame && Orvane::OrvanePINVOKE::Desktop_pump() != 0; ++job) {
+        }
+    }
+    static constexpr int kKitJobsPerFrame = 64;
+    std::chrono::milliseconds transferWait{2000};
+    void AwaitTransfers() {
+        if (engine::Http::Active() == 0) return;
+        const auto end = std::chrono::steady_clock::now() + transferWait;
+        while (engine::Http::Active() > 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            engine::Http::Poll();
         }
     }
     // The game's seconds since start in milliseconds, for the server's clock on its own thread:

@@ -13,6 +13,7 @@
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/gimmick_art.h"
 #include "game/puzzle/goal_pickups.h"
+#include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/mission_number.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -91,7 +92,8 @@ void GameUIControl::CheckBomb() {
             Block* b = cell ? cell->block() : nullptr;
             if (!b || b->feature() != FeatureCategory::Bomb) continue;
             const TileFeature* jelly = cell->GetTileFeature(TileProperty::Jelly);
-            if ((jelly && jelly->durability >= 2) || cell->isMoleOut()) continue;
+            // Thick jelly holds the bomb; a mole out holds it only on a cell without jelly.
+            if (jelly ? jelly->durability >= 2 : cell->isMoleOut()) continue;
             // A bomb out of a random box this turn neither changes nor counts.
             if (b->skipChangeAction) {
                 b->skipChangeAction = false;
@@ -138,43 +140,45 @@ bool GameUIControl::CheckPopcornPotAction() {
             PopcornPot* pot = b && b->feature() == FeatureCategory::PopcornPot ? b->GetPopcornPot() : nullptr;
             if (pot && pot->stat() == E_POPCORNPOT_STAT::POP) pots.push_back(cell);
         }
+    // The turn end waits for the trails only when a pot found somewhere to pop.
+    bool shown = false;
     for (BoardTile* cell : pots) {
         cell->block()->GetPopcornPot()->ResetPopcornPot();
-        ShowPopcornEff(cell);
+        shown = ShowPopcornEff(cell->anchor() ? cell->anchor() : _anchor) || shown;
     }
-    if (!pots.empty()) PuzzleHooks::PlayEffSound("sfx_mission_20_1");
-    return !pots.empty();
+    if (shown) PuzzleHooks::PlayEffSound("sfx_mission_20_1");
+    return shown;
 }
 
-void GameUIControl::ShowPopcornEff(BoardTile* from) {
-    // Plain blocks, random boxes and stars first, then other matchable blocks; each group
-    // in a random order of the engine's generator.
+bool GameUIControl::ShowPopcornEff(engine::Node* parent) {
+    // Plain blocks, random boxes and stars first; only when none is left the other special
+    // blocks. Each pick shuffles its list afresh with the engine's generator.
     std::vector<BoardTile*> first, second;
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
             BoardTile* cell = GetBoardTile(x, y);
             Block* b = cell ? cell->block() : nullptr;
-            if (!b || cell == from || cell->isLocked() || b->IsBlockHidden() || cell->IsFixedProperty() ||
-                b->isBubbled() || b->category() == Category::Popcorn || !IsValidCategory(b->category()))
-                continue;
+            if (!b || cell->isLocked() || b->IsBlockHidden() || cell->IsPrison()) continue;
             const FeatureCategory f = b->feature();
             if (f == FeatureCategory::None || f == FeatureCategory::RandomBox || f == FeatureCategory::Star)
                 first.push_back(cell);
-            else if (cell->IsMatchable() && !b->IsPopCategory())
+            else if (b->IsPopCategory())
                 second.push_back(cell);
         }
-    auto shuffle = [](std::vector<BoardTile*>& list) {
-        for (int i = static_cast<int>(list.size()) - 1; i > 0; --i)
-            std::swap(list[i], list[engine::Random::Range(0, i + 1)]);
-    };
-    shuffle(first);
-    shuffle(second);
-    first.insert(first.end(), second.begin(), second.end());
-    if (first.size() > kPopcornTargets) first.resize(kPopcornTargets);
-    // Each target is locked at once by its trail, so that nothing else takes it on the way.
-    if (!CanHostRoutines()) return;
-    engine::Node* source = from && from->anchor() ? from->anchor() : _anchor;
-    for (BoardTile* target : first) StartRoutine(ShowPopcornEff(source, TileRef(target)));
+    if (!parent) parent = _anchor;
+    bool started = false;
+    for (size_t i = 0; i < kPopcornTargets; ++i) {
+        std::vector<BoardTile*>& list = !first.empty() ? first : second;
+        if (list.empty()) break;
+        RandomSort(list);
+        BoardTile* target = list.front();
+        list.erase(list.begin());
+        // The trail locks its target at once, so that nothing else takes it on the way.
+        if (!parent || !CanHostRoutines()) continue;
+        StartRoutine(ShowPopcornEff(parent, TileRef(target)));
+        started = true;
+    }
+    return started;
 }
 
 // ---- the FindFoot deal ------------------------------------------------------------------------------

@@ -116,11 +116,15 @@ void GameUIControl::Initialize() {
     if (_gameComboEff) _gameComboEff->GetNode()->SetActive(false);
     ResetHighlight();
     InitTopBoard();
+    // A board already bound to its bottom board (a restart, the tower's next floor) lays it out
+    // afresh here; the first one is laid out when the stage's HUD binds it.
+    if (_itemButton[0]) InitBottomBoard();
     ResetAvailableItemArea();
     _selectItemType = StageGameItemSId::Unused;
     equipListsRead = false;
     miniSkillInUse = false;
     InitBoard();
+    UpdateButtonState(true);
 }
 
 // ---- the top board --------------------------------------------------------------------------------

@@ -126,9 +126,7 @@ engine::Routine GameUIControl::ShowEquipItem() {
         co_await SetEquipLobbyItem();
         co_await SetEquipCharacterItem();
     }
-    if (control && control->isSkillActivated() && missionType() == MissionType::RemoveNumber)
-        for (BoardTile* t : GetBreakableBoardTiles())
-            if (t->block()) t->block()->SetNumberState(0);
+    if (control && control->isSkillActivated() && missionType() == MissionType::RemoveNumber) SetNumberState();
     if (IsHighlighting()) SetHighlight(false, 0, true, kCurtain);
     ResetAvailableItemArea();
     if (auto* p = IngamePuzzleCharacterManager::instance) p->ShowPuzzleCharacter();
@@ -143,7 +141,7 @@ engine::Routine GameUIControl::ShowEquipItem() {
         ShowIngameInfo(IngameInfoKind::EndContents);
     }
     friendsSkillShown = 0;
-    if (PuzzleHooks::hideFriendsSkill) PuzzleHooks::hideFriendsSkill();
+    if (PuzzleHooks::hideFriendsSkill) co_await PuzzleHooks::hideFriendsSkill();
 }
 
 engine::Routine GameUIControl::SetEquipLobbyLimitedItem() {
@@ -225,8 +223,7 @@ engine::Routine GameUIControl::SetEquipCharacterItem() {
         ++number;
         engine::Node* window = ShowCharacterSkillWindow(skill.charSkillId, number);
         friendsSkillShown = skill.charItemUId;  // the background shows the friend character
-        if (PuzzleHooks::showFriendsSkill) PuzzleHooks::showFriendsSkill(skill.charItemUId);
-        co_await engine::Seconds(0.3f);
+        if (PuzzleHooks::showFriendsSkill) co_await PuzzleHooks::showFriendsSkill(skill.charItemUId);
         namespace id = CharacterSkillId;
         switch (skill.charSkillId) {
             case id::Move2Puzzle: StartRoutine(ShowPlusMoveEff(2, true)); break;
@@ -281,7 +278,8 @@ void GameUIControl::AddBombCount() {
     for (BoardTile* t : GetBreakableBoardTiles())
         if (Block* b = t->block(); b && b->feature() == FeatureCategory::Bomb && b->bombTimer())
             b->bombTimer()->ShowPlusTime(5);
-    if (auto* control = GameControl::instance) control->CompleteEquipItemEff();
+    // The package goes on with its specials: only its end lets play go on, else the player
+    // could swap under a flying trail.
 }
 
 // ---- the puzzle character ---------------------------------------------------------------------------
@@ -599,7 +597,9 @@ engine::Routine GameUIControl::ShowPlusMoveEff(int plusCount, bool bSkill) {
     BoardPool::Give(PlusMoveItemEff::kPool, obj);
 }
 
-// The announcement windows stand over the top middle of the grid, each later one nearer.
+// The announcement windows stand over the top middle of the grid, each later one nearer: on a
+// 9 x 11 board that is the local place (271, 604). The scene fits every board to the screen,
+// so that place, kept for a lower board, would stand off the screen.
 Vec3 GameUIControl::WindowPosition(int count) const {
     return Vec3((BOARD_WIDTH - 1) * kCellSize * 0.5f, (BOARD_HEIGHT - 2) * kCellSize,
                 -5.0f * static_cast<float>(count) - 71);

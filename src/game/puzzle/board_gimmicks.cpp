@@ -499,43 +499,55 @@ void GameUIControl::InitLotteryGroup() {
         for (auto& p : plates)
             if (p) p->ReturnObject();
     };
-    std::vector<std::vector<engine::Ref<Lottery>>> dealt;
+    // The draws pick the roles; the shapes are then dealt in the order the groups were met.
+    enum class Role { None, Matching, Unmatching };
+    std::vector<std::vector<engine::Ref<Lottery>>*> order;
     for (auto& [group, plates] : groups) {
         if (plates.size() < 3)
             leave(plates);
         else
-            dealt.push_back(plates);
+            order.push_back(&plates);
     }
-    auto draw = [&]() {
-        const int i = engine::Random::Range(0, static_cast<int>(dealt.size()));
-        auto g = dealt[i];
-        dealt.erase(dealt.begin() + i);
-        return g;
+    std::vector<Role> roles(order.size(), Role::None);
+    std::vector<size_t> undrawn(order.size());
+    for (size_t i = 0; i < undrawn.size(); ++i) undrawn[i] = i;
+    auto draw = [&](Role role) {
+        const int i = engine::Random::Range(0, static_cast<int>(undrawn.size()));
+        roles[undrawn[i]] = role;
+        undrawn.erase(undrawn.begin() + i);
     };
-    for (int i = 0; i < lotteryMatchingCount() && !dealt.empty(); ++i) {
-        auto g = draw();
-        const Shape shape = g.front()->color() == Colour::Yellow ? Shape::Heart : Shape::Club;
-        for (auto& p : g) p->SetShapeType(shape), p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
-        _lstMatchedLottery.push_back(std::move(g));
-    }
-    for (int i = 0; i < lotteryUnmatchingCount() && !dealt.empty(); ++i) {
-        auto g = draw();
-        std::vector<Shape> bag{Shape::Club, Shape::Heart};
-        for (auto& p : g) {
-            Shape shape;
-            if (!bag.empty()) {
-                const int k = engine::Random::Range(0, static_cast<int>(bag.size()));
-                shape = bag[k];
-                bag.erase(bag.begin() + k);
-            } else {
-                shape = engine::Random::Range(0, 2) == 0 ? Shape::Club : Shape::Heart;
+    for (int i = 0; i < lotteryMatchingCount() && !undrawn.empty(); ++i) draw(Role::Matching);
+    for (int i = 0; i < lotteryUnmatchingCount() && !undrawn.empty(); ++i) draw(Role::Unmatching);
+    for (size_t i = 0; i < order.size(); ++i) {
+        std::vector<engine::Ref<Lottery>>& g = *order[i];
+        switch (roles[i]) {
+            case Role::Matching: {
+                const Shape shape = g.front()->color() == Colour::Yellow ? Shape::Heart : Shape::Club;
+                for (auto& p : g)
+                    p->SetShapeType(shape), p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
+                _lstMatchedLottery.push_back(g);
+                break;
             }
-            p->SetShapeType(shape);
-            p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
+            case Role::Unmatching: {
+                std::vector<Shape> bag{Shape::Club, Shape::Heart};
+                for (auto& p : g) {
+                    Shape shape;
+                    if (!bag.empty()) {
+                        const int k = engine::Random::Range(0, static_cast<int>(bag.size()));
+                        shape = bag[k];
+                        bag.erase(bag.begin() + k);
+                    } else {
+                        shape = engine::Random::Range(0, 2) == 0 ? Shape::Heart : Shape::Club;
+                    }
+                    p->SetShapeType(shape);
+                    p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
+                }
+                _lstUnmatchedLottery.push_back(g);
+                break;
+            }
+            case Role::None: leave(g); break;
         }
-        _lstUnmatchedLottery.push_back(std::move(g));
     }
-    for (auto& g : dealt) leave(g);
 }
 
 void GameUIControl::ShowLotteryGroup(const std::vector<engine::Ref<Lottery>>& group, bool matched) {
@@ -575,8 +587,10 @@ int GameUIControl::UpdateLotteryGroup() {
     // A finished group gathers into a "LotteryEff": a match flies into the goal counter, a
     // mismatch fades where it lies; its plates leave when the show ends.
     for (auto* list : {&_lstMatchedLottery, &_lstUnmatchedLottery}) {
-        for (auto& g : *list)
-            if (uncovered(g)) ShowLotteryGroup(g, list == &_lstMatchedLottery);
+        // Without a goal panel the finished groups only leave the lists.
+        if (_missionItem)
+            for (auto& g : *list)
+                if (uncovered(g)) ShowLotteryGroup(g, list == &_lstMatchedLottery);
         std::erase_if(*list, uncovered);
     }
     return static_cast<int>(_lstMatchedLottery.size());

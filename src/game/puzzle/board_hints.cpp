@@ -162,12 +162,12 @@ engine::Routine GameUIControl::_showBlinkBlockEff() {
 
 void GameUIControl::ShowBlinkBlock(Category category, bool repeat, int repeatTime) {
     HideBlinkBlock();
-    if (CanHostRoutines()) _blinkBlockCoroutine = StartRoutine(_showBlinkBlock(category, repeat, repeatTime));
+    if (CanHostRoutines()) _blinkBlockRoutine = StartRoutine(_showBlinkBlock(category, repeat, repeatTime));
 }
 
 void GameUIControl::HideBlinkBlock() {
-    if (_blinkBlockCoroutine) StopRoutine(_blinkBlockCoroutine);
-    _blinkBlockCoroutine = {};
+    if (_blinkBlockRoutine) StopRoutine(_blinkBlockRoutine);
+    _blinkBlockRoutine = {};
 }
 
 engine::Routine GameUIControl::_showBlinkBlock(Category category, bool repeat, int repeatTime) {
@@ -180,7 +180,7 @@ engine::Routine GameUIControl::_showBlinkBlock(Category category, bool repeat, i
         co_await engine::Seconds(static_cast<float>(repeatTime));
     } while (repeat);
     co_await engine::NextFrame();
-    _blinkBlockCoroutine = {};
+    _blinkBlockRoutine = {};
 }
 
 void GameUIControl::ShowAllJumpFish(int repeatCount) {

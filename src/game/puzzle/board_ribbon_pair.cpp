@@ -161,7 +161,7 @@ void GameUIControl::SetTileImpacted(BoardTile* center, const OrderedSet<TileRef>
         const bool bursting = std::find(lstBurst.begin(), lstBurst.end(), t) != lstBurst.end();
         t->AddImpact(
             from, max, nullptr,
-            [ref = t] {
+            [ref = t](float) {
                 if (!ref || ref->isLocked() || ref->isMoleOut() || !ref->block()) return;
                 if (BlockMoveControl* mover = ref->block()->moveControl()) ref->CheckBlockMovable(mover);
             },

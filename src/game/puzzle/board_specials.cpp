@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_burst_control.h"
+#include "game/puzzle/block_dice.h"
 #include "game/puzzle/block_sprite_control.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/burst_effects.h"
@@ -11,11 +12,14 @@
 #include "game/puzzle/cell_burst_control.h"
 #include "game/puzzle/effect_kit.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_control.h"
 
 namespace game::puzzle {
 
 namespace {
 constexpr float kAbsorbSeconds = 0.1f;
+// The creation flash draws above the blocks.
+constexpr int kBlockEffectSortingOrder = 2;
 
 bool IsStarFakeBombEvent(FeatureCategory f) {
     return f == FeatureCategory::Star || f == FeatureCategory::Fake || f == FeatureCategory::Bomb ||
@@ -29,8 +33,26 @@ Block* GameUIControl::GetMakeFeatureTarget(MatchList& match) {
         const auto f = swap->feature();
         if (f == FeatureCategory::None || f == FeatureCategory::RandomBox || IsStarFakeBombEvent(f)) return swap;
         if (f == FeatureCategory::Foot) return nullptr;
-        if (f == FeatureCategory::Number) return swap;  // TODO(puzzle): number burst, goal report, CanNumberBurst
-        if (f == FeatureCategory::Dice) return swap;    // TODO(puzzle): the dice part's burst and goal effect
+        if (f == FeatureCategory::Number) {
+            // The number shows its burst and reports its place; only the one whose turn it is
+            // may turn special, the others keep their number for later.
+            swap->ShowBurstNumberBlock();
+            auto* goals = MissionControl::instance;
+            if (!goals) return nullptr;
+            goals->UpdateMission(swap);
+            return goals->CanNumberBurst(swap) ? swap : nullptr;
+        }
+        if (f == FeatureCategory::Dice) {
+            // Becoming special strips the block's parts, so the dice may only go with its last
+            // pip, counted for the goal. A dice with pips to spare (or still rolling) stays on
+            // its block, which bursts with the step, and the special is made on another block.
+            DiceBlock* dice = swap->diceBlock();
+            if (!dice) return swap;
+            if (dice->durability() <= 1 && !dice->isBursting()) {
+                if (dice->Burst()) GetDiceEff(swap->tile());
+                return swap;
+            }
+        }
     }
     Block* chosen = nullptr;
     if (match._feature == FeatureCategory::Stripe) {
@@ -96,6 +118,7 @@ engine::Routine GiveBackAfter(float seconds, engine::Ref<engine::Node> effect) {
 void GameUIControl::ShowPopBlockEff(Block* target) {
     if (!target) return;
     if (engine::Node* effect = BoardPool::Take(kBlockEffectPool, &target->node())) {
+        SetEffectSortingOrder(effect, kBlockEffectSortingOrder);
         effect->SetLocalScale(engine::Vec3(1, 1, 1));
         effect->SetLocalPosition(engine::Vec3(0, 0, -50));
         const float seconds = PlayEffectClip(effect, "combine_effect");

@@ -24,6 +24,7 @@ void GameUIControl::OnDestroy() {
     dicRandomBoxInfo.Clear();
     dicWormhole.Clear();
     RemoveAllMove();
+    DestroyBottomBoard();
     if (instance == this) instance = nullptr;
 }
 

@@ -405,12 +405,10 @@ void BoardTile::SetBlockClip(bool isShowing) {
     }
 }
 
-void BoardTile::AddImpact(engine::Vec3 center, int max, std::function<void()> burster, std::function<void()> completer,
-                          bool bursting, float length) {
+void BoardTile::AddImpact(engine::Vec3 center, int max, std::function<void()> burster,
+                          std::function<void(float)> completer, bool bursting, float length) {
     if (!_impactMover) return;
-    std::function<void(float)> landed;
-    if (completer) landed = [done = std::move(completer)](float) { done(); };
-    _impactMover->AddImpact(center, max, std::move(burster), std::move(landed), bursting, length);
+    _impactMover->AddImpact(center, max, std::move(burster), std::move(completer), bursting, length);
 }
 void BoardTile::StopImpact() {
     if (_impactMover) _impactMover->StopImpact();

@@ -197,8 +197,9 @@ public:
     // ---- display ----------------------------------------------------------------------------------
     void SetHighlight(bool on);
     void SetBlockClip(bool isShowing);
-    void AddImpact(engine::Vec3 center, int max, std::function<void()> burster, std::function<void()> completer,
-                   bool bursting, float length);
+    // `completer` is told the speed the push ended with.
+    void AddImpact(engine::Vec3 center, int max, std::function<void()> burster,
+                   std::function<void(float speed)> completer, bool bursting, float length);
     void StopImpact();
 
     // ---- the fall step (cell_fall.cpp) -----------------------------------------------------------------

@@ -90,6 +90,12 @@ float PlayEffectClip(engine::Node* node, std::string_view clip) {
     return player->Length(clip);
 }
 
+void SetEffectSortingOrder(engine::Node* effect, int sortingOrder) {
+    if (!effect) return;
+    for (auto* sprite : effect->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        sprite->SetSortingOrder(kBoardSortingOrder + sortingOrder);
+}
+
 engine::Routine WhileClipPlays(engine::Ref<engine::ClipPlayer> player, std::string clip) {
     while (player && player->IsPlaying(clip)) co_await engine::NextFrame();
 }

@@ -31,6 +31,8 @@ engine::SpriteRenderer* AddEffectPicture(engine::Node& parent, const std::string
 engine::ClipPlayer* EffectPlayer(engine::Node* node);
 // Stops and plays `clip` on the node's player; the clip's length in seconds.
 float PlayEffectClip(engine::Node* node, std::string_view clip);
+// Draws every sprite of an effect at the board's sorting order plus `sortingOrder`.
+void SetEffectSortingOrder(engine::Node* effect, int sortingOrder);
 // Resumes once `player` no longer plays `clip` (at once when it is gone).
 engine::Routine WhileClipPlays(engine::Ref<engine::ClipPlayer> player, std::string clip);
 // A skeletal effect of the pool: takes `pool` under `parent` at `position`, plays the

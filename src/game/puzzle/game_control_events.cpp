@@ -28,6 +28,7 @@ void Silence(Block* b) {
 }
 
 constexpr const char* kSwapEffectPool = kBlockEffectPool;
+constexpr int kSwapEffectSortingOrder = 2;  // the trail draws above the blocks
 
 }  // namespace
 
@@ -76,6 +77,7 @@ void GameControl::SwapEvent::StartCrossAni() {
     if (!control || !anchor || !BoardPool::HasTemplate(kSwapEffectPool)) return;
     engine::Node* effect = BoardPool::Take(kSwapEffectPool, anchor);
     if (!effect) return;
+    SetEffectSortingOrder(effect, kSwapEffectSortingOrder);
     const SwapEffect look = SwapEffectOf(_moveDirection);
     if (*look.clip) effect->SetLocalPosition(look.position);
     effect->SetLocalScale(engine::Vec3(1, 1, 1));

@@ -125,6 +125,10 @@ void GameControl::UseItemEvent::ReadyForUseItem() {
     engine::Log::Info("ReadyForUseItem");
     auto* b = GameUIControl::instance;
     if (!b) return;
+    // Only the four board items have targets; any other id does nothing.
+    if (_item != StageGameItemSId::Hammer && _item != StageGameItemSId::Bat && _item != StageGameItemSId::Shuffle &&
+        _item != StageGameItemSId::Claw)
+        return;
     if (!b->CheckAvailableItemArea(_item)) {
         InvaildItem();
         return;

@@ -190,7 +190,7 @@ public:
     // The FindFake reminder: every fake block sweats, but one under a thick jelly.
     void ShowFakeMissionBlock();
     void HideBlinkBlock();
-    bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockCoroutine); }
+    bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockRoutine); }
     void ShowAllJumpFish(int repeatCount);
     std::vector<Block*> GetBlockList(const std::vector<BoardTile*>& lstTile) const;
     // The popup and tutorial tests of ShowHint.
@@ -443,9 +443,10 @@ public:
     bool IsBombExplode() const;
     // Every registered cooler counts down and blows at 0; true whenever a cooler exists.
     bool CheckCooler();
-    // Pots at POP are emptied and pop popcorn onto up to three blocks; true when any popped.
+    // Pots at POP are emptied and pop popcorn onto up to three blocks; true when a trail started.
     bool CheckPopcornPotAction();
-    void ShowPopcornEff(BoardTile* from);
+    // Up to three popcorn trails from `parent`; true when one started.
+    bool ShowPopcornEff(engine::Node* parent);
     // A bought continue with bombs: every bomb gets `turns` more.
     void AddBombTime(int turns);
     // The RemoveNumber order: dealt at the arrangement, started by the opening sequence, and
@@ -951,7 +952,7 @@ private:
     engine::Routine _showBlinkBlockEff();
     engine::Routine _showBlinkBlock(Category category, bool repeat, int repeatTime);
     static engine::Routine _showAllJumpFish(std::vector<TileRef> lstFishingHole, int repeatCount);
-    engine::RoutineHandle _blinkBlockCoroutine;
+    engine::RoutineHandle _blinkBlockRoutine;
     engine::Routine _showBurstCombiRR(BlockRef lhs, BlockRef rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak);
     engine::Routine _showStripeEff(BlockRef block, std::vector<TileRef> lstBurst, FeatureCategory feature);
     engine::Routine _checkEndAction(std::function<void()> next);

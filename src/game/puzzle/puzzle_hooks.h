@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 class Node;
@@ -33,9 +34,9 @@ struct PuzzleHooks {
     static inline std::function<bool(engine::Node* texture, const std::string& spinePath, int slot, int costumeID)>
         renderCharacter;
     // The background shows an activated skill's character (by costume id) while its window
-    // is up, and lets it go when the start sequence is over.
-    static inline std::function<void(int costumeId)> showFriendsSkill;
-    static inline std::function<void()> hideFriendsSkill;
+    // is up, and lets it go when the start sequence is over. The start sequence waits for both.
+    static inline std::function<engine::Routine(int costumeId)> showFriendsSkill;
+    static inline std::function<engine::Routine()> hideFriendsSkill;
     // The flash of a block just made striped or a ribbon, played on its "PopCreate_Ani"
     // effect (kinds and colours as FeatureCategory and Category numbers).
     static inline std::function<void(engine::Node* effect, int feature, int category)> setStripeAni;

@@ -47,17 +47,19 @@ std::string GameBGControl::TemplateOf(int stageType, bool christmas, const std::
     return "GameBG_Normal";
 }
 
+namespace {
+// What the start sequence waits for when the scene has no background.
+engine::Routine NoBackground() { co_return; }
+}  // namespace
+
 void GameBGControl::Awake() {
     instance = this;
     _anchorBG = engine::Ref<engine::Node>(&node());
     // The turn controller's start sequence shows each activated skill's character here.
     puzzle::PuzzleHooks::showFriendsSkill = [](int costumeId) {
-        if (GameBGControl* bg = instance; bg && bg->CanHostRoutines())
-            bg->StartRoutine(bg->ShowFriendsSkill(costumeId, nullptr));
+        return instance ? instance->ShowFriendsSkill(costumeId, nullptr) : NoBackground();
     };
-    puzzle::PuzzleHooks::hideFriendsSkill = [] {
-        if (GameBGControl* bg = instance; bg && bg->CanHostRoutines()) bg->StartRoutine(bg->HideFriendsSkill());
-    };
+    puzzle::PuzzleHooks::hideFriendsSkill = [] { return instance ? instance->HideFriendsSkill() : NoBackground(); };
 }
 
 void GameBGControl::OnDestroy() {

@@ -35,6 +35,7 @@
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/screens/stage/ui_popup_item_purchase.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_character_render_texture.h"
@@ -65,26 +66,21 @@ gp::PuzzleCostume CostumeOf(const CharacterRef& c) {
     return out;
 }
 
-void BuyProduct(const std::string& storeId, const std::string& productId) {
-    Velmor::Store::BuyStageGameItemReq req;
-    req.set_storeid(storeId);
-    req.set_productid(productId);
-    Velmor::NetworkManager::Instance().Request<Velmor::Store::BuyStageGameItemRes>(
-        req, [](const Velmor::Store::BuyStageGameItemRes&) {
-            if (auto* board = gp::GameUIControl::instance) board->UpdateItemInfo();
-        });
+constexpr const char* kItemPurchasePopup = "UI_PopupItemPurchase";
+
+UIPopupItemPurchase* OpenItemPurchase() {
+    UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr;
+    engine::Node* obj = ui ? ui->GetUIObject(E_UI_LAYER_POPUP, kItemPurchasePopup) : nullptr;
+    return obj ? obj->GetComponent<UIPopupItemPurchase>() : nullptr;
 }
 
-void OfferSingleProduct(const Velmor::Store::EnterStageGameItemStoreRes& res) {
-    auto* popups = MessagePopupManager::instance();
-    if (!popups || !res.has_singleproduct()) return;
-    const auto& product = res.singleproduct();
-    const std::string name = ItemUtil::GetItemName(product.itempack().itemtype(), product.itempack().itemsid());
-    const std::string text =
-        YUUtils::GetTextFormat("text_ingame_item_buy", name, product.itempack().itemqty(), product.cost().itemqty());
-    popups->MessageBox(
-        text, UIAction([storeId = res.storeid(), productId = product.productid()] { BuyProduct(storeId, productId); }),
-        UIAction([] {}));
+// Opens the item's shop over the board and fills it with the store's offers, at the in-game
+// discount. The popup is filled even when the board went away meanwhile.
+engine::Routine ShowItemPurchase(int itemKey, Velmor::Store::EnterStageGameItemStoreRes res) {
+    co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, kItemPurchasePopup, E_UI_CREATE_MODE_ADDITIVE, true,
+                                                  false);
+    if (UIPopupItemPurchase* shop = OpenItemPurchase())
+        shop->SetInfo(itemKey, res.singleproduct(), res.bundleproduct(), res.storeid(), true);
 }
 
 }  // namespace
@@ -133,21 +129,23 @@ void StageItemHooks::Install() {
     };
     h.requestItemInfo = [](gp::StageGameItemSId item) {
         // The store's offer of the item; bought with gems, the inventory push refills the button.
-        // TODO(store): "UI_PopupItemPurchase" with its single and bundle offers, once the store
-        // has it; until then the single offer is put to the player as a question.
         // Fresh discount and stamp pushes come with the reply.
         PushCache::Remove<Velmor::Event::StageGameItemDiscount_NotiPush>();
         PushCache::Remove<Velmor::Event::ItemStampEvent_NotiPush>();
+        const int itemKey = static_cast<int>(item);
+        UIPopupItemPurchase::_itemKey = itemKey;
         Velmor::Store::EnterStageGameItemStoreReq req;
         req.set_stagegameitemsid(static_cast<Velmor::Enum::StageGameItemSId>(item));
+        engine::Ref<gp::GameUIControl> sender(gp::GameUIControl::instance);
         Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageGameItemStoreRes>(
-            req, [](const Velmor::Store::EnterStageGameItemStoreRes& res) {
-                // An offer already on screen takes this reply's place, marks and all.
-                if (auto* popups = MessagePopupManager::instance(); popups && popups->IsPopupOpen()) return;
-                OfferSingleProduct(res);
-                if (auto* board = gp::GameUIControl::instance) {
-                    board->UpdateItemSaleMark();
-                    board->CheckEvent();
+            req, [itemKey, sender](const Velmor::Store::EnterStageGameItemStoreRes& res) {
+                // A shop already on screen takes this reply's place, marks and all.
+                if (OpenItemPurchase() || !UIManager::Exists()) return;
+                UIManager::instance()->StartRoutine(ShowItemPurchase(itemKey, res));
+                // The marks follow the request at once, on the board that asked, if it is still there.
+                if (sender && gp::GameUIControl::instance) {
+                    sender->UpdateItemSaleMark();
+                    sender->CheckEvent();
                 }
             });
     };

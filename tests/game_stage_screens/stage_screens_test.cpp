@@ -567,3 +567,24 @@ TEST(VictoriesSquadOrder, NewThenGradeThenMaterialThenLevelThenExpThenTypeThenCo
 }
 
 }  // namespace
+
+TEST_F(StageScreens, ARefusedNextStageGivesTheClearScreenItsButtonsBack) {
+    EnterStage();
+    ClearStage(3);
+    ASSERT_TRUE(UIResultClear::instance);
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"errors", {{{"request", "Velmor.Game.ReadyMainStageReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_NextStage"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(UIGameStart::instance);
+    // The screen still stands, with the buttons it had; the next try goes through.
+    ASSERT_TRUE(UIResultClear::instance);
+    EXPECT_FALSE(UIResultClear::instance->IsLeaving());
+    EXPECT_TRUE(UIResultClear::instance->GetControl("Button_NextStage")->ActiveSelf());
+    EXPECT_TRUE(UIResultClear::instance->GetClickable());
+    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_NextStage"));
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+}

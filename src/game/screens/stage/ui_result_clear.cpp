@@ -417,6 +417,12 @@ engine::Routine UIResultClear::TripleVictoryRoutine() {
 
 // ---- buttons --------------------------------------------------------------------------------------
 
+void UIResultClear::CancelLeave() {
+    _leaving = false;
+    for (const std::string& b : _hiddenButtons) SetActive(b, true);
+    _hiddenButtons.clear();
+}
+
 bool UIResultClear::BeginLeave() {
     if (_leaving || !GetClickable()) return false;
     _leaving = true;
@@ -427,11 +433,16 @@ void UIResultClear::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     if (!GetClickable()) return;
     const std::string& name = obj->Name();
+    // The buttons go while the screen leaves, and the ones that stood come back when the
+    // move is refused or goes unanswered (CancelLeave), so the player is never left without one.
     auto hideAll = [this](bool confirmToo) {
-        if (confirmToo) SetActive("Button_Confirm", false);
-        SetActive("Button_Home", false);
-        SetActive("Button_NextStage", false);
-        SetActive("Button_Retry", false);
+        _hiddenButtons.clear();
+        for (const char* b : {"Button_Confirm", "Button_Home", "Button_NextStage", "Button_Retry"}) {
+            if (!confirmToo && std::string_view(b) == "Button_Confirm") continue;
+            engine::Node* button = GetControl(b);
+            if (button && button->ActiveSelf()) _hiddenButtons.emplace_back(b);
+            SetActive(b, false);
+        }
     };
     if (name == "Button_Confirm" || name == "Button_Home" || name == "Button_Home_Wide") {
         if (!BeginLeave()) return;
@@ -517,11 +528,11 @@ void UIResultClear::PlayNextLevel() {
                         }));
                         break;
                     }
-                    default: self->_leaving = false; break;
+                    default: self->CancelLeave(); break;
                 }
             },
             [self] {
-                if (self) self->_leaving = false;
+                if (self) self->CancelLeave();
             });
         return;
     }
@@ -569,11 +580,11 @@ void UIResultClear::RetryStage() {
                         }));
                         break;
                     }
-                    default: self->_leaving = false; break;
+                    default: self->CancelLeave(); break;
                 }
             },
             [self] {
-                if (self) self->_leaving = false;
+                if (self) self->CancelLeave();
             });
         return;
     }
@@ -595,7 +606,7 @@ void UIResultClear::SendEventReady(int stageNo) {
                                      // The dessert and group-clear series open their popup whatever
                                      // the answer; the others close on any answer.
                                      if (result == StageFlow::kUnanswered) {
-                                         self->_leaving = false;
+                                         self->CancelLeave();
                                          return;
                                      }
                                      if (mode == Z::MARCHING_STAGE)

@@ -579,6 +579,7 @@ TEST_F(StageScreens, ARefusedNextStageGivesTheClearScreenItsButtonsBack) {
     Frames(30);
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(Idle());
+    Frames(30);  // the message's closing
     EXPECT_FALSE(UIGameStart::instance);
     // The screen still stands, with the buttons it had; the next try goes through.
     ASSERT_TRUE(UIResultClear::instance);
@@ -587,4 +588,6 @@ TEST_F(StageScreens, ARefusedNextStageGivesTheClearScreenItsButtonsBack) {
     EXPECT_TRUE(UIResultClear::instance->GetClickable());
     ASSERT_TRUE(Tap(UIResultClear::instance, "Button_NextStage"));
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    // The refused try skipped no stage: the one after the cleared stage opens.
+    EXPECT_EQ(User().GetSelectStage(), 4);
 }

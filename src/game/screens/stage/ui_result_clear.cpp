@@ -179,9 +179,7 @@ void UIResultClear::InitUI() {
     SetLabelText("Label_SendPost3", YUUtils::GetText("1.1.0_event_stage_space_8"));
     StartRoutine(InitCommonStatus());
     Play("bgm_stageclear_02");
-    static const char* kVoices[] = {"kob_6", "harlo_6", "wenna_6", "quenby_6", "borvik_6"};
-    // One of the cast cheers (a voice: the effect channel plays it).
-    Play(kVoices[engine::Random::Range(0, static_cast<int>(std::size(kVoices)))]);
+    ResultUI::PlayCheerVoice();
     ResultUI::TakeSpines(GetNode(), _effCharacterLeft, _effCharacterRight, _effGarlandLeft, _effGarlandRight);
 }
 
@@ -502,17 +500,21 @@ void UIResultClear::PlayNextLevel() {
     engine::Log::Info("PlayNextLevel");
     if (auto* user = UserDataManager::instance()) user->ClearLobbyItemDiscountInfo();
     auto mode = StageFlow::SelectMode();
+    // The stage moves on only when the server lets it: a refused try asks for the same one again.
+    int next = m_nStage + 1;
     if (mode == Z::NORMAL_STAGE) {
-        ++m_nStage;
         engine::Ref<UIResultClear> self(this);
         StageFlow::SendReadyMain(
-            m_nStage, Velmor::Game::ReadyMainStageReq::CLEAR_STAGE,
-            [self](const Velmor::Game::ReadyMainStageRes& res) {
+            next, Velmor::Game::ReadyMainStageReq::CLEAR_STAGE,
+            [self, next](const Velmor::Game::ReadyMainStageRes& res) {
                 using Res = Velmor::Game::ReadyMainStageRes;
                 StageFlow::SetPacketInputEnable(true);
                 if (!self) return;
                 switch (res.result()) {
-                    case Res::OK: self->PlayLevel(res.stageno()); break;
+                    case Res::OK:
+                        self->m_nStage = next;
+                        self->PlayLevel(res.stageno());
+                        break;
                     case Res::ALL_MAIN_STAGE_CLEAR:
                         UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete",
                                                            E_UI_CREATE_MODE_ADDITIVE);
@@ -537,8 +539,7 @@ void UIResultClear::PlayNextLevel() {
         return;
     }
     if (mode == Z::CARTOON_STAGE || mode == Z::CONCEPT_STAGE || mode == Z::DESSERT_STAGE || mode == Z::MARCHING_STAGE) {
-        ++m_nStage;
-        SendEventReady(m_nStage);
+        SendEventReady(next);
         return;
     }
     MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_error_eventstage_nextstage"),
@@ -600,21 +601,25 @@ void UIResultClear::SendEventReady(int stageNo) {
     auto mode = StageFlow::SelectMode();
     StageFlow::SetSelectMode(mode);
     engine::Ref<UIResultClear> self(this);
-    // The dessert series greets its next stage with its own chime.
-    StageFlow::RequestReadyEvent(mode, stageNo, engine::Callback<int>([self, mode](int result) {
-                                     if (!self) return;
-                                     // The dessert and group-clear series open their popup whatever
-                                     // the answer; the others close on any answer.
-                                     if (result == StageFlow::kUnanswered) {
-                                         self->CancelLeave();
-                                         return;
-                                     }
-                                     if (mode == Z::MARCHING_STAGE)
-                                         self->OnCloseUI();
-                                     else
-                                         self->OnCloseUINow();
-                                 }),
-                                 false, mode == Z::DESSERT_STAGE ? "sfx_event_space_04" : "sfx_004");
+    // The dessert and group-clear series open their popup whatever the answer; the cartoon and
+    // concept series only on OK, and a reset leads to the town through its alert. Any other
+    // answer leaves the board finished and the popup unopened: the screen gives its buttons back.
+    bool anyResult = mode == Z::DESSERT_STAGE || mode == Z::MARCHING_STAGE;
+    StageFlow::RequestReadyEvent(
+        mode, stageNo, engine::Callback<int>([self, mode, stageNo, anyResult](int result) {
+            if (!self) return;
+            bool opened = anyResult || result == StageFlow::kReadyOk;
+            if (result == StageFlow::kUnanswered || (!opened && result != StageFlow::kReadyTodayPasses)) {
+                self->CancelLeave();
+                return;
+            }
+            if (opened) self->m_nStage = stageNo;
+            if (mode == Z::MARCHING_STAGE)
+                self->OnCloseUI();
+            else
+                self->OnCloseUINow();
+        }),
+        false, mode == Z::DESSERT_STAGE ? "sfx_event_space_04" : "sfx_004", anyResult);
 }
 
 void UIResultClear::PlayLevel(int stageNo) {

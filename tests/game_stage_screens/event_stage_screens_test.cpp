@@ -25,6 +25,7 @@
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_clear_event.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "stage_screen_fixture.h"
@@ -440,3 +441,90 @@ TEST_F(StageEndScenario, ARefusedReportGoesHome) {
         movedToLobby = false;
     }
 }
+
+namespace {
+
+// The series that keep their stage lists, with their day about to roll over.
+class EventNextStages : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override { return Events(0); }
+    static std::string Events(int64_t dayEndMillis) {
+        std::string day = std::to_string(dayEndMillis);
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}}, "events": [
+            {"type": "TILVI_STAGE", "dayEndMillis": )" +
+               day + R"(}, {"type": "COLLECT_MATERIALS_N_CREATE_SET", "dayEndMillis": )" + day +
+               R"(}, {"type": "FIND_SECRET_TOOL", "dayEndMillis": )" + day +
+               R"(}, {"type": "CARTOON_STAGE", "dayEndMillis": )" + day + "}]}";
+    }
+    void RollTheDayOver() {
+        server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(1)));
+    }
+};
+
+// Next on the event-stage clear screen once the event's day rolled over: the dessert and
+// secret-tool series open their next stage whatever the answer; Tilvi shows the reset alert.
+TEST_F(EventNextStages, ARolledOverDayOpensTheNextStageOnlyWhereTheSeriesIgnoresTheAnswer) {
+    struct Case {
+        Z mode;
+        bool opens;
+    };
+    for (Case c : {Case{Z::DESSERT_STAGE, true}, Case{Z::FINDSECRETTOOL_STAGE, true}, Case{Z::TILVI_STAGE, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(0)));
+        Ready(c.mode, 1);
+        PlayAndClear();
+        auto* clear = UIResultClearEventStage::instance;
+        ASSERT_TRUE(clear);
+        RollTheDayOver();
+        Frames(60);  // the card's opening
+        ASSERT_TRUE(Tap(clear, "Button_NextStage", 0));
+        // The medals fly first, then the ready goes out.
+        ASSERT_TRUE(RunUntil([this] { return UIGameStart::instance || TopMessage(); }));
+        ASSERT_TRUE(Idle());
+        if (c.opens) {
+            EXPECT_FALSE(UIResultClearEventStage::instance);
+            ASSERT_TRUE(UIGameStart::instance);
+            EXPECT_EQ(User().GetSelectStage(), 2);
+            UIGameStart::instance->OnCloseUINow();
+        } else {
+            EXPECT_FALSE(UIGameStart::instance);
+            ASSERT_TRUE(TopMessage());
+            EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_event_reset_alert"));
+            ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+            ASSERT_TRUE(Idle());
+            EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
+        }
+        Frames(30);
+        if (UIResultClearEventStage::instance) UIResultClearEventStage::instance->OnCloseUINow();
+        Frames(2);
+    }
+}
+
+// A cartoon stage's next stage refused (the event ended under the clear screen): the screen
+// stays with its way home, and a later try asks for the same stage.
+TEST_F(EventNextStages, ARefusedEventNextStageLeavesTheClearScreenWithItsWayHome) {
+    Ready(Z::CARTOON_STAGE, 1);
+    PlayAndClear();
+    auto* clear = UIResultClear::instance;
+    ASSERT_TRUE(clear);
+    Frames(60);
+    server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(R"({"events": []})"));
+    clear->PlayNextLevel();
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    ASSERT_TRUE(UIResultClear::instance);
+    EXPECT_FALSE(UIGameStart::instance);
+    EXPECT_FALSE(UIResultClear::instance->IsLeaving());
+    EXPECT_TRUE(UIResultClear::instance->GetControl("Button_Home_Wide")->ActiveInHierarchy());
+    // The event back: the next try asks for the stage after the cleared one, not one further.
+    server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(0)));
+    UIResultClear::instance->PlayNextLevel();
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    EXPECT_EQ(User().GetSelectStage(), 2);
+    EXPECT_FALSE(UIResultClear::instance);
+}
+
+}  // namespace

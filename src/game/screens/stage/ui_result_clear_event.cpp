@@ -51,7 +51,9 @@ void SetIconPixelPerfect(UIBase& screen, std::string_view name, const std::strin
 namespace {
 // The balloon drops in under its tail, or slides in beside it (the clip ends where it rests).
 void PlayAlertEntry(engine::Node* anchor, bool topArrow) {
-    if (anchor) UIBase::PlayAnimation(anchor, topArrow ? "UI333EventAni_Top" : "UI333EventAni_Left");
+    if (!anchor) return;
+    ResultUI::BindAnimations(anchor);
+    UIBase::PlayAnimation(anchor, topArrow ? "UI333EventAni_Top" : "UI333EventAni_Left");
 }
 }  // namespace
 

@@ -528,3 +528,44 @@ TEST_F(EventNextStages, ARefusedEventNextStageLeavesTheClearScreenWithItsWayHome
 }
 
 }  // namespace
+
+namespace {
+
+// The comeback box's notice on the start popup and again with the clear.
+class ComebackOnClear : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"pushes": [
+              {"type": "Velmor.Event.ComebackRewardEvent_BoxNotiPush", "on": ["ready"],
+               "body": {"maxPlayCnt": 5, "myPlayCnt": 2, "endEpochMills": "4102444800000"}},
+              {"type": "Velmor.Event.ComebackRewardEvent_BoxNotiPush", "on": ["clear"],
+               "body": {"maxPlayCnt": 5, "myPlayCnt": 3, "endEpochMills": "4102444800000"}}]}]})";
+    }
+};
+
+// The clear screen stands the box beside its card: the gauge counts up from what the start
+// popup showed to the new count, and the notice is used up.
+TEST_F(ComebackOnClear, TheClearScreenShowsTheBoxGaugeMovingOn) {
+    StageFlow::SetSelectMode(Z::NORMAL_STAGE);
+    StageFlow::RequestReadyMain(3, Velmor::Game::ReadyMainStageReq::WORLD);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play_Gauge"));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EndPlay(0);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(RunUntil([] { return UIResultClear::instance != nullptr; }));
+    Frames(120);  // the event popups' delay and the gauge's tween
+    engine::Node* box = UIResultClear::instance->GetNode()->FindDeep("UI_GameResult_Comeback");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->FindDeep("Button_Label_Comeback_Gauge")->GetComponent<engine::UILabel>()->Text(),
+              "[005baa]3[-]/[1495df]5[-]");
+    auto* front = box->FindDeep("Button_Sprite_Comeback_Front")->GetComponent<engine::UISprite>();
+    EXPECT_FLOAT_EQ(front->FillAmount(), 0.6f);
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::ComebackRewardEvent_BoxNotiPush>());
+}
+
+}  // namespace

@@ -23,7 +23,7 @@
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_result_popups.h"
 #include "game/net/network_manager.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/puzzle/puzzle_characters.h"
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
@@ -645,7 +645,7 @@ void UIResultClear::TrackAttribution() {
     auto* user = UserDataManager::instance();
     int stage = user ? user->GetSelectStage() : 0;
     for (int marked : {3, 5, 10, 15, 20, 30, 40, 50})
-        if (stage == marked) AdjustManager::trackEvent("stage" + std::to_string(stage) + "_clear");
+        if (stage == marked) AttributionManager::trackEvent("stage" + std::to_string(stage) + "_clear");
 }
 
 MABREL_COMPONENT(UIResultClear)

@@ -152,6 +152,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     st::PushMedals(ctx);
     st::PushHearts(ctx);
     local::PushGiftBoxes(ctx, starsBefore);
+    local::AddScenarioPushes(ctx, "clear");
     res.set_stageno(stage);
     res.set_prestarqty(before);
     res.set_rewardstarqty(rating);
@@ -168,6 +169,7 @@ void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainSta
     local::basket::OnFailed(ctx);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
+    local::AddScenarioPushes(ctx, "fail");
     res.set_stageno(stage);
     res.set_prestarqty(st::StarsOf(ctx, stage));
 }

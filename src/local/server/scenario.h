@@ -14,7 +14,8 @@
 // "player" is merged over the default starting state. A forced error answers the named
 // request (by full name or code) with the error (by name or number) instead of its
 // handler, `times` times (0 or absent: always). An event whose "dayEndMillis" has passed
-// answers its ready requests with TODAY_PASSES (its day rolled over).
+// answers its ready requests with TODAY_PASSES (its day rolled over); an event entry with
+// "leadQuestStage": N answers main-stage ready requests from stage N on with LEAD_QUEST.
 
 #include <cstdint>
 #include <mutex>

@@ -60,8 +60,9 @@ constexpr int kReadyTodayPasses = 2;
 // `spot` is a ReadyMainStageReq::EntrySpot. The openers answer the refusals in two groups:
 // the town's (lobby, star map) leave a reset or a leading quest unanswered; those inside a
 // play (pause, result screens) show the reset alert, whose confirmation goes to the town,
-// and the leading quest's two-button message.
-enum class ReadyOpener { Town, Play };
+// and the leading quest's two-button message, whose cancel plays the stage anyway (`done` then
+// hears OK). PlayTransparent is Play with the popup in the transparent additive mode.
+enum class ReadyOpener { Town, Play, PlayTransparent };
 void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done = {}, ReadyOpener opener = ReadyOpener::Town);
 // The reset alert of an event or a day that has passed since the play began: OK goes to the town.
 void ShowResetAlert();

@@ -569,3 +569,61 @@ TEST_F(ComebackOnClear, TheClearScreenShowsTheBoxGaugeMovingOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The birthday clear card filled by hand: the rewards drawn by the shared reward display,
+// the bonus as a plain number, the way home alone in the middle of its row.
+TEST_F(EventStageScreens, TheRewardListDrawsItsRewardsAndLaysOutItsRows) {
+    StageFlow::SetSelectMode(Z::BIRTHDAY_STAGE);
+    auto* screen = dynamic_cast<UIResultClearRewardList*>(UIManager::instance()->CreateUINow(
+        E_UI_LAYER_MAIN, "UI_ResultClear_RewardList", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT));
+    ASSERT_TRUE(screen);
+    std::vector<Velmor::Struct::Reward> rewards(2);
+    rewards[0].set_itemtype(Velmor::Enum::GEM_ITEM);
+    rewards[0].set_itemqty(5);
+    rewards[1].set_itemtype(Velmor::Enum::HP_ITEM);
+    rewards[1].set_itemqty(2);
+    screen->SetEventRewardInfo(3, 0, rewards, 12, 4, 6);
+    Frames(40);
+    auto sprite = [screen](const char* name) {
+        return screen->GetControl(name)->GetComponent<engine::UISprite>()->SpriteName();
+    };
+    auto bigIcon = [](Velmor::Enum::ItemType type) {
+        std::string name = ItemUtil::GetSpriteName(type, 0);
+        return name.replace(name.find("_small"), 6, "_big");
+    };
+    EXPECT_EQ(sprite("Sprite_Reward1_1"), bigIcon(Velmor::Enum::GEM_ITEM));
+    EXPECT_EQ(sprite("Sprite_Reward1_2"), bigIcon(Velmor::Enum::HP_ITEM));
+    EXPECT_EQ(Text(screen, "Label_RewardCount1_1"), "5");
+    EXPECT_FALSE(screen->GetControl("Reward1_3")->ActiveSelf());
+    EXPECT_EQ(Text(screen, "Label_LeaderBonus_2"), "4");
+    EXPECT_EQ(Text(screen, "Label_RewardCount2"), "12");
+    // Two rewards beside the medals: the list at -87, the medals 210 to its right.
+    EXPECT_FLOAT_EQ(screen->GetControl("EventRewardList")->LocalPosition().x, -87);
+    EXPECT_FLOAT_EQ(screen->GetControl("Reward2")->LocalPosition().x, 123);
+    EXPECT_FLOAT_EQ(screen->GetControl("Button_Home_Wide")->LocalPosition().x, 0);
+    EXPECT_FALSE(screen->GetControl("Button_NextStage")->ActiveSelf());
+    screen->OnCloseUINow();
+}
+
+// The event notes enter by their own clips and come to rest beside or below their tail.
+TEST_F(EventStageScreens, AnEventNoteEntersByItsClipTowardsItsTail) {
+    // The screens' clips, as the board's bundle brings them in the game.
+    std::ifstream clips(MABREL_ASSETS "/art/result.clips.json");
+    engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clips), {}));
+    for (bool top : {false, true}) {
+        StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);
+        engine::Node* holder = engine::Scenes::Active()->CreateRoot("NoteHolder");
+        StageFlow::PlaceEventAlert(holder, engine::Vec3(0, 0, 0), top);
+        engine::Node* anchor = holder->FindDeep("Anchor");
+        ASSERT_TRUE(anchor);
+        Frames(40);
+        EXPECT_EQ(anchor->LocalPosition(), top ? engine::Vec3(0, -60, 0) : engine::Vec3(140, 0, 0));
+        EXPECT_EQ(holder->FindDeep("Sprite_AlertTail_Top")->ActiveSelf(), top);
+        engine::Destroy(holder);
+        Frames(1);
+    }
+}
+
+}  // namespace

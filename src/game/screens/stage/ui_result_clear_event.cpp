@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
@@ -132,21 +133,18 @@ void UIResultClearEventBase::Leave(bool next, bool hideWide) {
 }
 
 namespace {
-// The status bar's counter of a currency, where its flight lands; the bar's own place else.
-engine::Vec3 CounterPos(E_PRICE_TYPE type) {
+constexpr float kFlightSpeed = 0.35f;
+constexpr float kSilverPoll = 0.1f;
+const engine::Vec2 kFlightEndSize(42, 42);
+
+// Where a currency's flight lands: the status bar's anchor for it, else its counter there.
+engine::Vec3 FlightDest(E_PRICE_TYPE type) {
+    engine::Vec3 anchor = UIManager::instance()->GetPricePos(type);
+    if (anchor != engine::Vec3(0, 0, 0)) return anchor;
     UIBase* bar = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus");
-    const char* label = type == E_PRICE_TYPE_PANKOROMEDAL    ? "Label_Medal"
-                        : type == E_PRICE_TYPE_SILVER_MARBLE ? "Label_Bell"
-                                                             : "Label_Gem";
-    engine::Node* counter = bar ? bar->GetControl(label) : nullptr;
-    return counter ? counter->Position() : UIManager::instance()->GetPricePos(type);
-}
-// The bar's counter pulses as the icon lands.
-UIAction Landed(E_PRICE_TYPE type, std::function<void()> then = {}) {
-    return UIAction([type, then] {
-        if (auto& pulse = UIHooks::Get().showAddMoney) pulse(type);
-        if (then) then();
-    });
+    engine::Node* counter =
+        bar ? bar->GetControl(type == E_PRICE_TYPE_SILVER_MARBLE ? "Label_Bell" : "Label_Medal") : nullptr;
+    return counter ? counter->Position() : anchor;
 }
 }  // namespace
 
@@ -157,22 +155,26 @@ engine::Routine UIResultClearEventBase::MoveMoneyProcess(std::function<void()> c
         completeMoneyEff = true;
         Play("sfx_029");
         auto* manager = UIManager::instance();
+        auto iconOf = [this](const char* name) -> std::pair<engine::Vec3, engine::Vec2> {
+            engine::Node* icon = GetControl(name);
+            auto* widget = icon ? icon->GetComponent<engine::UIWidget>() : nullptr;
+            return {icon ? icon->Position() : engine::Vec3(0, 0, 0), widget ? widget->Size() : engine::Vec2(0, 0)};
+        };
+        // The silver bells fly beside the routine; their landing marks the first flight done.
         auto silverDone = std::make_shared<bool>(!flySilver);
         if (flySilver) {
-            engine::Node* from = GetControl("Sprite_Reward1");
-            StartRoutine(
-                manager->MoveMoneyEffect(E_PRICE_TYPE_SILVER_MARBLE, from ? from->Position() : engine::Vec3(0, 0, 0),
-                                         CounterPos(E_PRICE_TYPE_SILVER_MARBLE), silverCount, 3.0f, UIAction(),
-                                         Landed(E_PRICE_TYPE_SILVER_MARBLE, [silverDone] { *silverDone = true; })));
+            auto [from, size] = iconOf("Sprite_Reward1");
+            StartRoutine(manager->MoveMoneyEffect(E_PRICE_TYPE_SILVER_MARBLE, from,
+                                                  FlightDest(E_PRICE_TYPE_SILVER_MARBLE), size, kFlightEndSize, 0,
+                                                  kFlightSpeed, UIAction([silverDone] { *silverDone = true; })));
         }
         if (rewardPankoro >= 1) {
-            engine::Node* from = GetControl("Sprite_Reward2");
-            co_await manager->MoveMoneyEffect(E_PRICE_TYPE_PANKOROMEDAL,
-                                              from ? from->Position() : engine::Vec3(0, 0, 0),
-                                              CounterPos(E_PRICE_TYPE_PANKOROMEDAL), rewardPankoro, 3.0f, UIAction(),
-                                              Landed(E_PRICE_TYPE_PANKOROMEDAL));
+            auto [from, size] = iconOf("Sprite_Reward2");
+            co_await manager->MoveMoneyEffect(E_PRICE_TYPE_PANKOROMEDAL, from, FlightDest(E_PRICE_TYPE_PANKOROMEDAL),
+                                              size, kFlightEndSize, 0, kFlightSpeed);
+        } else {
+            while (!*silverDone) co_await engine::Seconds(kSilverPoll);
         }
-        while (!*silverDone) co_await engine::Seconds(0.1f);
     }
     completeMoneyEff = true;
     if (auto* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);

@@ -3,7 +3,7 @@
 #include "common/Struct.pb.h"
 #include "content/System.pb.h"
 #include "game/core/preferences.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/platform/oa_popup.h"
 #include "game/platform/sticker_stamp.h"
 #include "local/server/scenario.h"

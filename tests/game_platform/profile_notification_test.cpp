@@ -3,7 +3,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/sprite.h"
 #include "game/content/vx_download.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
@@ -170,18 +170,18 @@ namespace {
 
 TEST(Attribution, NamesBecomeTokensAndOtherTextsPassUnchanged) {
     device::DesktopState() = {};
-    AdjustManager::trackEvent("stage10_clear");
-    AdjustManager::trackEvent("stage10_clear");
-    AdjustManager::trackEvent("custom_token");
-    AdjustManager::trackRevenue(1.5, "USD");
+    AttributionManager::trackEvent("stage10_clear");
+    AttributionManager::trackEvent("stage10_clear");
+    AttributionManager::trackEvent("custom_token");
+    AttributionManager::trackRevenue(1.5, "USD");
     const auto& calls = device::DesktopState().calls;
     ASSERT_EQ(calls.size(), 4u);
-    std::string token = AdjustManager::TokenOf("stage10_clear");
+    std::string token = AttributionManager::TokenOf("stage10_clear");
     EXPECT_EQ(token.size(), 6u);
     EXPECT_EQ(calls[0], "attribution:event " + token);
     EXPECT_EQ(calls[1], calls[0]);  // every clear counts
     EXPECT_EQ(calls[2], "attribution:event custom_token");
-    EXPECT_EQ(calls[3].rfind("attribution:revenue " + AdjustManager::TokenOf("purchase") + " 1.5", 0), 0u);
+    EXPECT_EQ(calls[3].rfind("attribution:revenue " + AttributionManager::TokenOf("purchase") + " 1.5", 0), 0u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_clear_event.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "stage_screen_fixture.h"
@@ -440,3 +441,189 @@ TEST_F(StageEndScenario, ARefusedReportGoesHome) {
         movedToLobby = false;
     }
 }
+
+namespace {
+
+// The series that keep their stage lists, with their day about to roll over.
+class EventNextStages : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override { return Events(0); }
+    static std::string Events(int64_t dayEndMillis) {
+        std::string day = std::to_string(dayEndMillis);
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}}, "events": [
+            {"type": "TILVI_STAGE", "dayEndMillis": )" +
+               day + R"(}, {"type": "COLLECT_MATERIALS_N_CREATE_SET", "dayEndMillis": )" + day +
+               R"(}, {"type": "FIND_SECRET_TOOL", "dayEndMillis": )" + day +
+               R"(}, {"type": "CARTOON_STAGE", "dayEndMillis": )" + day + "}]}";
+    }
+    void RollTheDayOver() {
+        server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(1)));
+    }
+};
+
+// Next on the event-stage clear screen once the event's day rolled over: the dessert and
+// secret-tool series open their next stage whatever the answer; Tilvi shows the reset alert.
+TEST_F(EventNextStages, ARolledOverDayOpensTheNextStageOnlyWhereTheSeriesIgnoresTheAnswer) {
+    struct Case {
+        Z mode;
+        bool opens;
+    };
+    for (Case c : {Case{Z::DESSERT_STAGE, true}, Case{Z::FINDSECRETTOOL_STAGE, true}, Case{Z::TILVI_STAGE, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(0)));
+        Ready(c.mode, 1);
+        PlayAndClear();
+        auto* clear = UIResultClearEventStage::instance;
+        ASSERT_TRUE(clear);
+        RollTheDayOver();
+        Frames(60);  // the card's opening
+        ASSERT_TRUE(Tap(clear, "Button_NextStage", 0));
+        // The medals fly first, then the ready goes out.
+        ASSERT_TRUE(RunUntil([this] { return UIGameStart::instance || TopMessage(); }));
+        ASSERT_TRUE(Idle());
+        if (c.opens) {
+            EXPECT_FALSE(UIResultClearEventStage::instance);
+            ASSERT_TRUE(UIGameStart::instance);
+            EXPECT_EQ(User().GetSelectStage(), 2);
+            UIGameStart::instance->OnCloseUINow();
+        } else {
+            EXPECT_FALSE(UIGameStart::instance);
+            ASSERT_TRUE(TopMessage());
+            EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_event_reset_alert"));
+            ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+            ASSERT_TRUE(Idle());
+            EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
+        }
+        Frames(30);
+        if (UIResultClearEventStage::instance) UIResultClearEventStage::instance->OnCloseUINow();
+        Frames(2);
+    }
+}
+
+// A cartoon stage's next stage refused (the event ended under the clear screen): the screen
+// stays with its way home, and a later try asks for the same stage.
+TEST_F(EventNextStages, ARefusedEventNextStageLeavesTheClearScreenWithItsWayHome) {
+    Ready(Z::CARTOON_STAGE, 1);
+    PlayAndClear();
+    auto* clear = UIResultClear::instance;
+    ASSERT_TRUE(clear);
+    Frames(60);
+    server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(R"({"events": []})"));
+    clear->PlayNextLevel();
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    ASSERT_TRUE(UIResultClear::instance);
+    EXPECT_FALSE(UIGameStart::instance);
+    EXPECT_FALSE(UIResultClear::instance->IsLeaving());
+    EXPECT_TRUE(UIResultClear::instance->GetControl("Button_Home_Wide")->ActiveInHierarchy());
+    // The event back: the next try asks for the stage after the cleared one, not one further.
+    server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(0)));
+    UIResultClear::instance->PlayNextLevel();
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    EXPECT_EQ(User().GetSelectStage(), 2);
+    EXPECT_FALSE(UIResultClear::instance);
+}
+
+}  // namespace
+
+namespace {
+
+// The comeback box's notice on the start popup and again with the clear.
+class ComebackOnClear : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"pushes": [
+              {"type": "Velmor.Event.ComebackRewardEvent_BoxNotiPush", "on": ["ready"],
+               "body": {"maxPlayCnt": 5, "myPlayCnt": 2, "endEpochMills": "4102444800000"}},
+              {"type": "Velmor.Event.ComebackRewardEvent_BoxNotiPush", "on": ["clear"],
+               "body": {"maxPlayCnt": 5, "myPlayCnt": 3, "endEpochMills": "4102444800000"}}]}]})";
+    }
+};
+
+// The clear screen stands the box beside its card: the gauge counts up from what the start
+// popup showed to the new count, and the notice is used up.
+TEST_F(ComebackOnClear, TheClearScreenShowsTheBoxGaugeMovingOn) {
+    StageFlow::SetSelectMode(Z::NORMAL_STAGE);
+    StageFlow::RequestReadyMain(3, Velmor::Game::ReadyMainStageReq::WORLD);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play_Gauge"));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EndPlay(0);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(RunUntil([] { return UIResultClear::instance != nullptr; }));
+    Frames(120);  // the event popups' delay and the gauge's tween
+    engine::Node* box = UIResultClear::instance->GetNode()->FindDeep("UI_GameResult_Comeback");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->FindDeep("Button_Label_Comeback_Gauge")->GetComponent<engine::UILabel>()->Text(),
+              "[005baa]3[-]/[1495df]5[-]");
+    auto* front = box->FindDeep("Button_Sprite_Comeback_Front")->GetComponent<engine::UISprite>();
+    EXPECT_FLOAT_EQ(front->FillAmount(), 0.6f);
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::ComebackRewardEvent_BoxNotiPush>());
+}
+
+}  // namespace
+
+namespace {
+
+// The birthday clear card filled by hand: the rewards drawn by the shared reward display,
+// the bonus as a plain number, the way home alone in the middle of its row.
+TEST_F(EventStageScreens, TheRewardListDrawsItsRewardsAndLaysOutItsRows) {
+    StageFlow::SetSelectMode(Z::BIRTHDAY_STAGE);
+    auto* screen = dynamic_cast<UIResultClearRewardList*>(UIManager::instance()->CreateUINow(
+        E_UI_LAYER_MAIN, "UI_ResultClear_RewardList", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT));
+    ASSERT_TRUE(screen);
+    std::vector<Velmor::Struct::Reward> rewards(2);
+    rewards[0].set_itemtype(Velmor::Enum::GEM_ITEM);
+    rewards[0].set_itemqty(5);
+    rewards[1].set_itemtype(Velmor::Enum::HP_ITEM);
+    rewards[1].set_itemqty(2);
+    screen->SetEventRewardInfo(3, 0, rewards, 12, 4, 6);
+    Frames(40);
+    auto sprite = [screen](const char* name) {
+        return screen->GetControl(name)->GetComponent<engine::UISprite>()->SpriteName();
+    };
+    auto bigIcon = [](Velmor::Enum::ItemType type) {
+        std::string name = ItemUtil::GetSpriteName(type, 0);
+        return name.replace(name.find("_small"), 6, "_big");
+    };
+    EXPECT_EQ(sprite("Sprite_Reward1_1"), bigIcon(Velmor::Enum::GEM_ITEM));
+    EXPECT_EQ(sprite("Sprite_Reward1_2"), bigIcon(Velmor::Enum::HP_ITEM));
+    EXPECT_EQ(Text(screen, "Label_RewardCount1_1"), "5");
+    EXPECT_FALSE(screen->GetControl("Reward1_3")->ActiveSelf());
+    EXPECT_EQ(Text(screen, "Label_LeaderBonus_2"), "4");
+    EXPECT_EQ(Text(screen, "Label_RewardCount2"), "12");
+    // Two rewards beside the medals: the list at -87, the medals 210 to its right.
+    EXPECT_FLOAT_EQ(screen->GetControl("EventRewardList")->LocalPosition().x, -87);
+    EXPECT_FLOAT_EQ(screen->GetControl("Reward2")->LocalPosition().x, 123);
+    EXPECT_FLOAT_EQ(screen->GetControl("Button_Home_Wide")->LocalPosition().x, 0);
+    EXPECT_FALSE(screen->GetControl("Button_NextStage")->ActiveSelf());
+    screen->OnCloseUINow();
+}
+
+// The event notes enter by their own clips and come to rest beside or below their tail.
+TEST_F(EventStageScreens, AnEventNoteEntersByItsClipTowardsItsTail) {
+    // The screens' clips, as the board's bundle brings them in the game.
+    std::ifstream clips(MABREL_ASSETS "/art/result.clips.json");
+    engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clips), {}));
+    for (bool top : {false, true}) {
+        StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);
+        engine::Node* holder = engine::Scenes::Active()->CreateRoot("NoteHolder");
+        StageFlow::PlaceEventAlert(holder, engine::Vec3(0, 0, 0), top);
+        engine::Node* anchor = holder->FindDeep("Anchor");
+        ASSERT_TRUE(anchor);
+        Frames(40);
+        EXPECT_EQ(anchor->LocalPosition(), top ? engine::Vec3(0, -60, 0) : engine::Vec3(140, 0, 0));
+        EXPECT_EQ(holder->FindDeep("Sprite_AlertTail_Top")->ActiveSelf(), top);
+        engine::Destroy(holder);
+        Frames(1);
+    }
+}
+
+}  // namespace

@@ -21,6 +21,7 @@
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
+#include "game/screens/stage/ui_result_level_up.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "stage_screen_fixture.h"
 
@@ -601,3 +602,52 @@ TEST(VictoriesSquadOrder, NewThenGradeThenMaterialThenLevelThenExpThenTypeThenCo
 }
 
 }  // namespace
+
+TEST_F(StageScreens, ARefusedNextStageGivesTheClearScreenItsButtonsBack) {
+    EnterStage();
+    ClearStage(3);
+    ASSERT_TRUE(UIResultClear::instance);
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"errors", {{{"request", "Velmor.Game.ReadyMainStageReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_NextStage"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Idle());
+    Frames(30);  // the message's closing
+    EXPECT_FALSE(UIGameStart::instance);
+    // The screen still stands, with the buttons it had; the next try goes through.
+    ASSERT_TRUE(UIResultClear::instance);
+    EXPECT_FALSE(UIResultClear::instance->IsLeaving());
+    EXPECT_TRUE(UIResultClear::instance->GetControl("Button_NextStage")->ActiveSelf());
+    EXPECT_TRUE(UIResultClear::instance->GetClickable());
+    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_NextStage"));
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    // The refused try skipped no stage: the one after the cleared stage opens.
+    EXPECT_EQ(User().GetSelectStage(), 4);
+}
+
+// The overtake screen's next stage behind a leading quest: the two-button message, whose
+// cancel plays the stage anyway over the board and closes the screen.
+TEST_F(StageScreens, TheOvertakeScreensLeadingQuestCancelPlaysTheStageAnyway) {
+    EnterStage();
+    ClearStage(3);
+    ASSERT_TRUE(UIResultClear::instance);
+    Frames(60);
+    StageFlow::Data().OvertakenUserKey = "friend-1";
+    server->GetScenario() = local::Scenario::FromJson({{"events", {{{"leadQuestStage", 4}}}}});
+    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_NextStage"));
+    ASSERT_TRUE(RunUntil([] { return UIResultLevelUp::instance != nullptr; }));
+    Frames(60);
+    ASSERT_TRUE(Tap(UIResultLevelUp::instance, "Button_Close"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_next_stage_popup_01"));
+    EXPECT_TRUE(UIResultLevelUp::instance);
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Lhs"));
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    Frames(2);
+    EXPECT_FALSE(UIResultLevelUp::instance);
+    EXPECT_EQ(User().GetSelectStage(), 4);
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+}

@@ -5,7 +5,7 @@
 
 #include "game/core/preferences.h"
 #include "game/kit/kit_records.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "local_kit/kit_fixture.h"
 
 namespace {

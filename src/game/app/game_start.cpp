@@ -29,7 +29,7 @@
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/oa_popup.h"
 #include "game/platform/platform_manager.h"
@@ -131,7 +131,7 @@ bool PrepareGame(const StartOptions& options) {
     UIPopupStoreReview::s_openHelpBoard = [] { SettingServices::ShowBoardWindow(MZNoticeBoardHelp, "", ""); };
     NotificationManager::Install();
     // The attribution service starts with the process and sends "open".
-    engine::Scenes::Persistent().CreateRoot("AdjustManager")->AddComponent<AdjustManager>();
+    engine::Scenes::Persistent().CreateRoot("AttributionManager")->AddComponent<AttributionManager>();
 
     ContentHttp::Install(MakeEngineContentHttp());
     AssetBundleManager::CdnServerUrl = base + "/cdn";

@@ -26,7 +26,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/platform/bqn_manager.h"
 #include "game/platform/oa_popup.h"
 #include "game/platform/promotion_glue.h"

@@ -25,7 +25,7 @@
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 

@@ -13,7 +13,7 @@
 #include "game/kit/kit_game_info.h"
 #include "game/kit/kit_records.h"
 #include "game/net/network_manager.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
@@ -395,8 +395,9 @@ void PlatformManager::OnCredentialsChanged(bool signedIn, const Orvane::Text& us
             Preferences::SetInt(registered, 1);
             Preferences::Save();
             if (provider == AuthProviderGuest || provider == AuthProviderOVVO) {
-                AdjustManager::TrackEvent(provider == AuthProviderGuest ? "registration_guest" : "registration_ovvo");
-                AdjustManager::TrackEvent("registration_all");
+                AttributionManager::TrackEvent(provider == AuthProviderGuest ? "registration_guest"
+                                                                             : "registration_ovvo");
+                AttributionManager::TrackEvent("registration_all");
             }
         }
     } else if (_isShowSignoutMessage) {

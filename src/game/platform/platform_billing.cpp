@@ -10,7 +10,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/time_manager.h"
 #include "game/core/yu_utils.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 
@@ -164,10 +164,10 @@ void PlatformManager::IABPurchase(const std::string& packageId, const std::strin
                             const std::string& text = it->second.price;
                             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), price);
                             if (ec == std::errc() && end == text.data() + text.size())
-                                AdjustManager::TrackRevenue(price, it->second.currency);
+                                AttributionManager::TrackRevenue(price, it->second.currency);
                         }
                     }
-                    AdjustManager::TrackEvent("purchase");
+                    AttributionManager::TrackEvent("purchase");
                     return;
                 }
                 int32_t code = error ? error->getCode() : kNoBillingService;

@@ -13,7 +13,7 @@
 #include "game/core/extension.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/platform/web_view.h"
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_quest.h"

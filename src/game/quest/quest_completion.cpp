@@ -10,7 +10,7 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_manager.h"
 #include "game/quest/quest_screens.h"

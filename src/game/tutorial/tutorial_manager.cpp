@@ -11,7 +11,7 @@
 #include "game/content/resource_manager.h"
 #include "game/core/preferences.h"
 #include "game/net/network_manager.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/puzzle/game_control.h"
 #include "game/tutorial/tutorial_task.h"

@@ -271,8 +271,10 @@ void UICustomTable::Sort(bool onlyActive) {
             l->PrintedSize();
             info.size = l->Size(), total += l->Size().x * sx;
         }
+        // A button drawn by its own sprite is counted once, above.
         if (auto* b = n->GetComponent<UIButton>())
-            if (auto* target = dynamic_cast<UISprite*>(b->TweenTarget()); counts(target)) {
+            if (auto* target = dynamic_cast<UISprite*>(b->TweenTarget());
+                target != n->GetComponent<UISprite>() && counts(target)) {
                 info.size = target->Size();
                 total += target->Size().x * target->node().LocalScale().x * sx;
             }

@@ -5,7 +5,7 @@
 //   {
 //     "player":  { "stage": 12, "purse": { "gem": 300, "bell": 5000, "hp": 5 },
 //                  "characters": [ ... ], "town": { ... } },
-//     "events":  [ { "type": "BINGO", "id": 3, "startMillis": 0, "endMillis": 0 } ],
+//     "events":  [ { "type": "BINGO", "id": 3, "startMillis": 0, "endMillis": 0, "dayEndMillis": 0 } ],
 //     "friends": [ { "userKey": "friend-1", "name": "Pia", "stage": 40 } ],
 //     "notices": [ { "seq": 7, "color": "#ff7eb6", "link": "https://example.org/spring" } ],
 //     "errors":  [ { "request": "Velmor.Game.StartMainStageReq", "error": "NOT_ENOUGH_HP", "times": 1 } ]
@@ -13,7 +13,9 @@
 //
 // "player" is merged over the default starting state. A forced error answers the named
 // request (by full name or code) with the error (by name or number) instead of its
-// handler, `times` times (0 or absent: always).
+// handler, `times` times (0 or absent: always). An event whose "dayEndMillis" has passed
+// answers its ready requests with TODAY_PASSES (its day rolled over); an event entry with
+// "leadQuestStage": N answers main-stage ready requests from stage N on with LEAD_QUEST.
 
 #include <cstdint>
 #include <mutex>

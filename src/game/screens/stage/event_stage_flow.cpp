@@ -219,7 +219,7 @@ bool IsEventStage(ZELT_StageType mode) {
 }
 
 void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done, bool transparent,
-                       std::string sound) {
+                       std::string sound, bool anyResult) {
     auto finished = std::make_shared<engine::Callback<int>>(std::move(done));
     bool known = WithFamily(mode, [&]<class F>(F) {
         using Res = typename F::ReadyRes;
@@ -229,31 +229,34 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
         if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
         Velmor::NetworkManager::Instance().Request<Res>(
             req,
-            typename Velmor::Response<Res>::Dispatch([finished, mode, stageNo, transparent, sound](const Res& res) {
-                // (The ladder's family opens its own screen and reads none of these.)
-                (void)mode, (void)stageNo, (void)transparent;
-                int result = static_cast<int>(res.result());
-                if (result == Res::TODAY_PASSES) {
-                    MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
-                                                                UIAction([] { GotoLobby(); }));
-                } else if constexpr (std::is_same_v<F, Continuous>) {
-                    // The ladder's start screen, whatever the result.
-                    UIGameStartStageContinuousClearEvent::Open(res, true);
-                } else if (result == Res::OK) {
-                    if (auto* user = UserDataManager::instance()) {
-                        user->SetSelectStage(mode == Z::BINGO_STAGE
-                                                 ? UIGameStartEventBingo::GlobalStage(ReplyStage(res, stageNo))
-                                                 : ReplyStage(res, stageNo));
-                        user->SetGameStartTime();
+            typename Velmor::Response<Res>::Dispatch(
+                [finished, mode, stageNo, transparent, sound, anyResult](const Res& res) {
+                    // (The ladder's family opens its own screen and reads none of these.)
+                    (void)mode, (void)stageNo, (void)transparent;
+                    int result = static_cast<int>(res.result());
+                    if (result == Res::TODAY_PASSES && !anyResult) {
+                        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
+                                                                    UIAction([] { GotoLobby(); }));
+                    } else if constexpr (std::is_same_v<F, Continuous>) {
+                        // The ladder's start screen, whatever the result.
+                        UIGameStartStageContinuousClearEvent::Open(res, true);
+                    } else if (result == Res::OK || anyResult) {
+                        if (auto* user = UserDataManager::instance()) {
+                            // The crown's reply names no stage: its selection stays as it was.
+                            if (mode != Z::ENDCONTENTS_STAGE)
+                                user->SetSelectStage(mode == Z::BINGO_STAGE
+                                                         ? UIGameStartEventBingo::GlobalStage(ReplyStage(res, stageNo))
+                                                         : ReplyStage(res, stageNo));
+                            user->SetGameStartTime();
+                        }
+                        if (auto& play = UIHooks::Get().playEffSound; play && !sound.empty()) play(sound);
+                        UIBase* popup = UIManager::instance()->CreateUINow(
+                            E_UI_LAYER_POPUP, "ui_gamestart",
+                            transparent ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE);
+                        AttachVariant(mode, popup, res);
                     }
-                    if (auto& play = UIHooks::Get().playEffSound) play(sound);
-                    UIBase* popup = UIManager::instance()->CreateUINow(
-                        E_UI_LAYER_POPUP, "ui_gamestart",
-                        transparent ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE);
-                    AttachVariant(mode, popup, res);
-                }
-                if (*finished) (*finished)(result);
-            }),
+                    if (*finished) (*finished)(result);
+                }),
             Velmor::OnUnanswered([finished](Velmor::RequestEnd) {
                 if (*finished) (*finished)(kUnanswered);
             }));

@@ -17,11 +17,13 @@
 #include "engine/anim/tween.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/ui/widget.h"
+#include "game/app/sound_manager.h"
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
@@ -60,6 +62,40 @@ namespace ResultUI {
 
 void Play(const std::string& sound) {
     if (auto& play = UIHooks::Get().playEffSound) play(sound);
+}
+
+void PlayCheerVoice() {
+    static constexpr const char* kVoices[] = {"kob_6", "harlo_6", "wenna_6", "quenby_6", "borvik_6"};
+    const char* voice = kVoices[engine::Random::Range(0, static_cast<int>(std::size(kVoices)))];
+    if (SoundManager::Exists())
+        SoundManager::instance()->PlayEffSound(voice, false, false, true);
+    else
+        Play(voice);
+}
+
+engine::Routine LightStars(std::array<engine::Ref<engine::Node>, 3> stars,
+                           std::array<engine::Ref<engine::SpriteAnimator>, 3> effs,
+                           std::array<engine::Ref<engine::SpriteAnimator>, 3> shines, int from, int to) {
+    for (int i = from; i < to && i < 3; ++i) {
+        if (!stars[i]) continue;
+        UIBase::SetEnable(stars[i].Get(), "Sprite_Star", true);
+        PlayAnimation(stars[i].Get(), "UIResultClear_Star_Eff");
+        co_await engine::Seconds(kStarGap);
+        for (auto* anim : {&effs[i], &shines[i]}) {
+            if (!*anim) continue;
+            (*anim)->GetNode()->SetActive(true);
+            if (!(*anim)->clipName.empty()) (*anim)->Play((*anim)->clipName);
+        }
+        // The burst runs once and goes; the shine stays behind the star.
+        if (effs[i]) {
+            engine::Ref<engine::Node> burst(effs[i]->GetNode());
+            effs[i]->SetCompletionHandler(engine::Callback<const std::string&>([burst](const std::string&) {
+                if (burst) burst->SetActive(false);
+            }));
+        }
+        Play("bgm_stageclear_03");
+    }
+    co_await engine::NextFrame();
 }
 
 void FindStars(engine::Node* root, std::array<engine::Ref<engine::Node>, 3>& stars,
@@ -332,26 +368,8 @@ void UIResultClear::ShowSpineEff() {
 void UIResultClear::ShowStarEff() { StartRoutine(_showStarEff()); }
 
 engine::Routine UIResultClear::_showStarEff() {
-    for (int i = 0; i < 3; ++i) {
-        if (i < preStar || i >= rewardStar || !objStars[i]) continue;
-        UIBase::SetEnable(objStars[i].Get(), "Sprite_Star", true);
-        ResultUI::PlayAnimation(objStars[i].Get(), "UIResultClear_Star_Eff");
-        co_await engine::Seconds(kStarGap);
-        for (auto* anim : {&objStarsEff[i], &objStarsShine[i]}) {
-            if (!*anim) continue;
-            (*anim)->GetNode()->SetActive(true);
-            if (!(*anim)->clipName.empty()) (*anim)->Play((*anim)->clipName);
-        }
-        // The burst runs once and goes; the shine stays behind the star.
-        if (objStarsEff[i]) {
-            engine::Ref<engine::Node> burst(objStarsEff[i]->GetNode());
-            objStarsEff[i]->SetCompletionHandler(engine::Callback<const std::string&>([burst](const std::string&) {
-                if (burst) burst->SetActive(false);
-            }));
-        }
-        ResultUI::Play("bgm_stageclear_03");
-    }
-    co_await engine::NextFrame();
+    // Only the stars new on this clear land.
+    co_await ResultUI::LightStars(objStars, objStarsEff, objStarsShine, preStar, rewardStar);
 }
 
 void UIResultClear::OnMakeParticlePrefab() {

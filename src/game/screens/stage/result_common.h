@@ -36,6 +36,13 @@ namespace ResultUI {
 using Spine = engine::Ref<engine::SkeletonAnimation>;
 
 void Play(const std::string& sound);
+// One cheer of the cast, picked at random, on the voice player.
+void PlayCheerVoice();
+// Lights the stars from `from` up to `to` (exclusive), one after the other: the star drops in
+// with "UIResultClear_Star_Eff", then its burst and shine run and the chime sounds.
+engine::Routine LightStars(std::array<engine::Ref<engine::Node>, 3> stars,
+                           std::array<engine::Ref<engine::SpriteAnimator>, 3> effs,
+                           std::array<engine::Ref<engine::SpriteAnimator>, 3> shines, int from, int to);
 // The result screens' rigs and clips, loaded once from the content bundles; then the clip
 // players, skeletons and particle renderers under `root` take theirs.
 void EnsureAssets();

@@ -150,6 +150,20 @@ void AddChristmasVariant() {
     if (auto* m = UIGameStart::instance->GetNode()->AddComponent<UIGameStartEventChristmas>()) m->SetInfo();
 }
 
+namespace {
+// The start popup of a main stage the ready reply named, over the board or the town.
+void OpenMainStagePopup(int stageNo, ReadyOpener opener) {
+    if (auto* user = UserDataManager::instance()) {
+        user->SetSelectStage(stageNo);
+        user->SetGameStartTime();
+    }
+    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
+    UIManager::instance()->CreateUINow(
+        E_UI_LAYER_POPUP, "ui_gamestart",
+        opener == ReadyOpener::PlayTransparent ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE);
+}
+}  // namespace
+
 void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOpener opener) {
     // An open start popup gives way to the one this answer opens.
     if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
@@ -163,7 +177,6 @@ void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOp
             [finished, opener](const Velmor::Game::ReadyMainStageRes& res) {
                 using Res = Velmor::Game::ReadyMainStageRes;
                 auto* manager = UIManager::instance();
-                bool ok = res.result() == Res::OK;
                 if (res.result() == Res::ALL_MAIN_STAGE_CLEAR) {
                     manager->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete", E_UI_CREATE_MODE_ADDITIVE);
                 } else if (opener == ReadyOpener::Town) {
@@ -172,17 +185,14 @@ void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOp
                     ShowResetAlert();
                 } else if (res.result() == Res::LEAD_QUEST) {
                     // The play has ended: the player is never left on a screen whose buttons
-                    // repeat the same refusal.
-                    ShowLeadQuestMessage();
+                    // repeat the same refusal. Cancel plays the stage anyway, as an OK would.
+                    int stage = res.stageno();
+                    ShowLeadQuestMessage(engine::Callback<>([finished, opener, stage] {
+                        OpenMainStagePopup(stage, opener);
+                        if (*finished) (*finished)(kReadyOk);
+                    }));
                 }
-                if (ok) {
-                    if (auto* user = UserDataManager::instance()) {
-                        user->SetSelectStage(res.stageno());
-                        user->SetGameStartTime();
-                    }
-                    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
-                    manager->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
-                }
+                if (res.result() == Res::OK) OpenMainStagePopup(res.stageno(), opener);
                 if (*finished) (*finished)(static_cast<int>(res.result()));
             }),
         Velmor::OnUnanswered([finished](Velmor::RequestEnd) {

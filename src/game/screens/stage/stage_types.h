@@ -54,11 +54,15 @@ void SetPacketInputEnable(bool on);
 // leading quest offers the town (the message of the result screens). `done` runs after any
 // answer with its result, or with kUnanswered, so that callers can let the player go on.
 constexpr int kUnanswered = -1;
+// The two results every ready reply shares, whatever its family.
+constexpr int kReadyOk = 0;
+constexpr int kReadyTodayPasses = 2;
 // `spot` is a ReadyMainStageReq::EntrySpot. The openers answer the refusals in two groups:
 // the town's (lobby, star map) leave a reset or a leading quest unanswered; those inside a
 // play (pause, result screens) show the reset alert, whose confirmation goes to the town,
-// and the leading quest's two-button message.
-enum class ReadyOpener { Town, Play };
+// and the leading quest's two-button message, whose cancel plays the stage anyway (`done` then
+// hears OK). PlayTransparent is Play with the popup in the transparent additive mode.
+enum class ReadyOpener { Town, Play, PlayTransparent };
 void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done = {}, ReadyOpener opener = ReadyOpener::Town);
 // The reset alert of an event or a day that has passed since the play began: OK goes to the town.
 void ShowResetAlert();
@@ -87,9 +91,10 @@ bool IsEventStage(ZELT_StageType mode);
 // stage, plays "sfx_004" and opens "ui_gamestart" with the family's variant; TODAY_PASSES
 // shows the reset alert, whose confirmation goes to the town. `done` gets the result, or
 // kUnanswered. `transparent` opens the popup in the transparent additive mode; `sound` is the
-// effect that greets the popup.
+// effect that greets the popup. With `anyResult` the popup opens for the reply's stage whatever
+// its result (the series whose screens look at none), the reset alert included.
 void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done = {}, bool transparent = false,
-                       std::string sound = "sfx_004");
+                       std::string sound = "sfx_004", bool anyResult = false);
 
 // The stage of the series to play next, as this device saw it cleared (1 before any clear).
 int NextEventStage(ZELT_StageType mode);

@@ -23,7 +23,7 @@
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_result_popups.h"
 #include "game/net/network_manager.h"
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 #include "game/puzzle/puzzle_characters.h"
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
@@ -179,9 +179,7 @@ void UIResultClear::InitUI() {
     SetLabelText("Label_SendPost3", YUUtils::GetText("1.1.0_event_stage_space_8"));
     StartRoutine(InitCommonStatus());
     Play("bgm_stageclear_02");
-    static const char* kVoices[] = {"kob_6", "harlo_6", "wenna_6", "quenby_6", "borvik_6"};
-    // One of the cast cheers (a voice: the effect channel plays it).
-    Play(kVoices[engine::Random::Range(0, static_cast<int>(std::size(kVoices)))]);
+    ResultUI::PlayCheerVoice();
     ResultUI::TakeSpines(GetNode(), _effCharacterLeft, _effCharacterRight, _effGarlandLeft, _effGarlandRight);
 }
 
@@ -417,6 +415,12 @@ engine::Routine UIResultClear::TripleVictoryRoutine() {
 
 // ---- buttons --------------------------------------------------------------------------------------
 
+void UIResultClear::CancelLeave() {
+    _leaving = false;
+    for (const std::string& b : _hiddenButtons) SetActive(b, true);
+    _hiddenButtons.clear();
+}
+
 bool UIResultClear::BeginLeave() {
     if (_leaving || !GetClickable()) return false;
     _leaving = true;
@@ -427,11 +431,16 @@ void UIResultClear::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     if (!GetClickable()) return;
     const std::string& name = obj->Name();
+    // The buttons go while the screen leaves, and the ones that stood come back when the
+    // move is refused or goes unanswered (CancelLeave), so the player is never left without one.
     auto hideAll = [this](bool confirmToo) {
-        if (confirmToo) SetActive("Button_Confirm", false);
-        SetActive("Button_Home", false);
-        SetActive("Button_NextStage", false);
-        SetActive("Button_Retry", false);
+        _hiddenButtons.clear();
+        for (const char* b : {"Button_Confirm", "Button_Home", "Button_NextStage", "Button_Retry"}) {
+            if (!confirmToo && std::string_view(b) == "Button_Confirm") continue;
+            engine::Node* button = GetControl(b);
+            if (button && button->ActiveSelf()) _hiddenButtons.emplace_back(b);
+            SetActive(b, false);
+        }
     };
     if (name == "Button_Confirm" || name == "Button_Home" || name == "Button_Home_Wide") {
         if (!BeginLeave()) return;
@@ -491,17 +500,21 @@ void UIResultClear::PlayNextLevel() {
     engine::Log::Info("PlayNextLevel");
     if (auto* user = UserDataManager::instance()) user->ClearLobbyItemDiscountInfo();
     auto mode = StageFlow::SelectMode();
+    // The stage moves on only when the server lets it: a refused try asks for the same one again.
+    int next = m_nStage + 1;
     if (mode == Z::NORMAL_STAGE) {
-        ++m_nStage;
         engine::Ref<UIResultClear> self(this);
         StageFlow::SendReadyMain(
-            m_nStage, Velmor::Game::ReadyMainStageReq::CLEAR_STAGE,
-            [self](const Velmor::Game::ReadyMainStageRes& res) {
+            next, Velmor::Game::ReadyMainStageReq::CLEAR_STAGE,
+            [self, next](const Velmor::Game::ReadyMainStageRes& res) {
                 using Res = Velmor::Game::ReadyMainStageRes;
                 StageFlow::SetPacketInputEnable(true);
                 if (!self) return;
                 switch (res.result()) {
-                    case Res::OK: self->PlayLevel(res.stageno()); break;
+                    case Res::OK:
+                        self->m_nStage = next;
+                        self->PlayLevel(res.stageno());
+                        break;
                     case Res::ALL_MAIN_STAGE_CLEAR:
                         UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete",
                                                            E_UI_CREATE_MODE_ADDITIVE);
@@ -517,17 +530,16 @@ void UIResultClear::PlayNextLevel() {
                         }));
                         break;
                     }
-                    default: self->_leaving = false; break;
+                    default: self->CancelLeave(); break;
                 }
             },
             [self] {
-                if (self) self->_leaving = false;
+                if (self) self->CancelLeave();
             });
         return;
     }
     if (mode == Z::CARTOON_STAGE || mode == Z::CONCEPT_STAGE || mode == Z::DESSERT_STAGE || mode == Z::MARCHING_STAGE) {
-        ++m_nStage;
-        SendEventReady(m_nStage);
+        SendEventReady(next);
         return;
     }
     MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_error_eventstage_nextstage"),
@@ -569,11 +581,11 @@ void UIResultClear::RetryStage() {
                         }));
                         break;
                     }
-                    default: self->_leaving = false; break;
+                    default: self->CancelLeave(); break;
                 }
             },
             [self] {
-                if (self) self->_leaving = false;
+                if (self) self->CancelLeave();
             });
         return;
     }
@@ -589,21 +601,25 @@ void UIResultClear::SendEventReady(int stageNo) {
     auto mode = StageFlow::SelectMode();
     StageFlow::SetSelectMode(mode);
     engine::Ref<UIResultClear> self(this);
-    // The dessert series greets its next stage with its own chime.
-    StageFlow::RequestReadyEvent(mode, stageNo, engine::Callback<int>([self, mode](int result) {
-                                     if (!self) return;
-                                     // The dessert and group-clear series open their popup whatever
-                                     // the answer; the others close on any answer.
-                                     if (result == StageFlow::kUnanswered) {
-                                         self->_leaving = false;
-                                         return;
-                                     }
-                                     if (mode == Z::MARCHING_STAGE)
-                                         self->OnCloseUI();
-                                     else
-                                         self->OnCloseUINow();
-                                 }),
-                                 false, mode == Z::DESSERT_STAGE ? "sfx_event_space_04" : "sfx_004");
+    // The dessert and group-clear series open their popup whatever the answer; the cartoon and
+    // concept series only on OK, and a reset leads to the town through its alert. Any other
+    // answer leaves the board finished and the popup unopened: the screen gives its buttons back.
+    bool anyResult = mode == Z::DESSERT_STAGE || mode == Z::MARCHING_STAGE;
+    StageFlow::RequestReadyEvent(
+        mode, stageNo, engine::Callback<int>([self, mode, stageNo, anyResult](int result) {
+            if (!self) return;
+            bool opened = anyResult || result == StageFlow::kReadyOk;
+            if (result == StageFlow::kUnanswered || (!opened && result != StageFlow::kReadyTodayPasses)) {
+                self->CancelLeave();
+                return;
+            }
+            if (opened) self->m_nStage = stageNo;
+            if (mode == Z::MARCHING_STAGE)
+                self->OnCloseUI();
+            else
+                self->OnCloseUINow();
+        }),
+        false, mode == Z::DESSERT_STAGE ? "sfx_event_space_04" : "sfx_004", anyResult);
 }
 
 void UIResultClear::PlayLevel(int stageNo) {
@@ -629,7 +645,7 @@ void UIResultClear::TrackAttribution() {
     auto* user = UserDataManager::instance();
     int stage = user ? user->GetSelectStage() : 0;
     for (int marked : {3, 5, 10, 15, 20, 30, 40, 50})
-        if (stage == marked) AdjustManager::trackEvent("stage" + std::to_string(stage) + "_clear");
+        if (stage == marked) AttributionManager::trackEvent("stage" + std::to_string(stage) + "_clear");
 }
 
 MABREL_COMPONENT(UIResultClear)

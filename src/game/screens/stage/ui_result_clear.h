@@ -14,6 +14,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
@@ -101,6 +103,8 @@ private:
     void TrackAttribution();
     // A way off the screen was chosen: the buttons are spent, a second tap does nothing.
     bool BeginLeave();
+    void CancelLeave();
 
     bool _leaving = false;
+    std::vector<std::string> _hiddenButtons;
 };

@@ -1,5 +1,6 @@
 #include "game/screens/stage/ui_result_clear_event.h"
 
+#include <algorithm>
 #include <array>
 
 #include "content/Event.pb.h"
@@ -9,8 +10,10 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
+#include "game/app/sound_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
 #include "game/core/yu_utils.h"
@@ -27,10 +30,11 @@ using Z = ZELT_StageType;
 namespace {
 
 constexpr float kStarEffDelay = 0.7f;
-constexpr float kStarGap = 0.24f;
-constexpr float kOpeningSeconds = 0.3f;
 constexpr float kGroupHalfGap = 83;
-constexpr std::array<const char*, 5> kVoices = {"kob_6", "harlo_6", "wenna_6", "quenby_6", "borvik_6"};
+// The event clear cards' opening clip: its events bring the cheer and the confetti.
+constexpr const char* kOpeningClip = "UIResultClearEvent_Open";
+constexpr float kRoomDecoIconScale = 0.8f;
+constexpr int kTowerMusicFloors = 9;  // the tower's first floors clear to their own music
 // The events' last stages: only the wide home button is left there.
 constexpr int kTilviLast = 10, kDessertLast = 8, kSecretToolLast = 12;
 
@@ -38,54 +42,70 @@ void Play(const std::string& sound) {
     if (auto& play = UIHooks::Get().playEffSound) play(sound);
 }
 
-void PlayClearSounds() {
-    Play("bgm_stageclear_02");
-    // TODO(game/app): voices play through the sound manager's voice channel once it has one.
-    engine::Log::Info("voice {}", kVoices[engine::Random::Range(0, static_cast<int>(kVoices.size()))]);
-}
-
-// The icon of a reward record, by its kind.
-std::string RewardSprite(const Velmor::Struct::Reward& reward) {
-    switch (reward.itemtype()) {
-        case Velmor::Enum::GEM_ITEM: return "icon_gem";
-        case Velmor::Enum::PANKORO_MEDAL_ITEM: return "icon_medal";
-        case Velmor::Enum::HP_ITEM: return "icon_heart";
-        case Velmor::Enum::BELL_ITEM: return "icon_bell";
-        case Velmor::Enum::SILVER_BELL_ITEM: return "icon_bell_silver";
-        default: return "icon_question";
-    }
-}
-
-// The balloon hangs off its place: to the right of it with the tail left, below it with the
-// tail up, so that it stands clear of the screen it points at.
-void PlaceAlertBalloon(engine::Node* anchor, bool topArrow) {
-    constexpr float kBesideX = 140, kBelowY = -60;
-    if (anchor) anchor->SetLocalPosition(topArrow ? engine::Vec3(0, kBelowY, 0) : engine::Vec3(kBesideX, 0, 0));
+// The rows of reward icons that the card shows at their drawing's own size.
+void SetIconPixelPerfect(UIBase& screen, std::string_view name, const std::string& sprite) {
+    if (engine::UISprite* icon = UIBase::SetSprite(screen.GetNode(), name, sprite)) icon->MakePixelPerfect();
 }
 
 }  // namespace
 
+namespace {
+// The balloon drops in under its tail, or slides in beside it (the clip ends where it rests).
+void PlayAlertEntry(engine::Node* anchor, bool topArrow) {
+    if (!anchor) return;
+    ResultUI::BindAnimations(anchor);
+    UIBase::PlayAnimation(anchor, topArrow ? "UI333EventAni_Top" : "UI333EventAni_Left");
+}
+}  // namespace
+
 // ---- shared ------------------------------------------------------------------------------------
 
-void UIResultClearEventBase::Describe(engine::Type<UIResultClearEventBase>& type) { type.Base<UIBase>(); }
+void UIResultClearEventBase::Describe(engine::Type<UIResultClearEventBase>& type) {
+    type.Base<UIBase>()
+        .Method("ShowSpineEff", &UIResultClearEventBase::ShowSpineEff)
+        .Method("OnMakeParticlePrefab", &UIResultClearEventBase::OnMakeParticlePrefab);
+}
 
-void UIResultClearEventBase::InitCommon() {
+void UIResultClearEventBase::InitCommon(const char* leftHolder, const char* rightHolder) {
     engine::Log::Info("UIResultClear InitUI");
     completeMoneyEff = false;
+    objClear = engine::Ref<engine::Node>(GetControl("Clear"));
+    objParticle = engine::Ref<engine::Node>(GetControl("Particle_Group_1"));
     SetLabelText("Label_NextStage", YUUtils::GetText("TEXT_RESULT_NEXTSTAGE"));
     SetLabelText("Label_Home", YUUtils::GetText("text_result_home"));
     SetLabelText("Label_Home_Wide", YUUtils::GetText("text_result_home"));
     // The status bar over the board, for the flight to land on.
     UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
-    PlayClearSounds();
+    Play("bgm_stageclear_02");
+    ResultUI::PlayCheerVoice();
+    ResultUI::TakeSpines(GetNode(), _effCharacterLeft, _effCharacterRight, _effGarlandLeft, _effGarlandRight,
+                         leftHolder, rightHolder);
+}
+
+void UIResultClearEventBase::ShowSpineEff() {
+    engine::Log::Info("UIResultClear ShowSpineEff");
+    for (auto* anim : {&_effCharacterLeft, &_effCharacterRight, &_effGarlandLeft, &_effGarlandRight})
+        StartRoutine(ResultUI::ShowSpineAnim(*anim, "UIResultClear"));
+}
+
+void UIResultClearEventBase::OnMakeParticlePrefab() {
+    if (objParticle) ResultUI::MakeParticleCopy(GetNode(), objParticle.Get());
+}
+
+void UIResultClearEventBase::ShowMoneyProcess(std::function<void()> complete) {
+    bool silver = StageFlow::SelectMode() == Z::ROOMDECO_STAGE;
+    int silverCount = 0;
+    if (auto* stage = dynamic_cast<UIResultClearEventStage*>(this)) silverCount = stage->rewardCount;
+    StartRoutine(MoveMoneyProcess(complete ? std::move(complete) : std::function<void()>([] {}), silver, silverCount));
 }
 
 void UIResultClearEventBase::ShowMedalGroup() {
     SetActive("Reward2", rewardPankoro >= 1);
     if (rewardPankoro < 1) return;
     SetActive("LeaderBonusGroup_2", rewardBonusPankoro > 0);
-    if (rewardBonusPankoro > 0) SetLabelText("Label_LeaderBonus_2", engine::Format("+{0}", rewardBonusPankoro));
+    if (rewardBonusPankoro > 0) SetLabelText("Label_LeaderBonus_2", std::to_string(rewardBonusPankoro));
     SetLabelText("Label_RewardCount2", std::to_string(rewardPankoro));
+    RefreshCustomTableNow(GetNode(), "LeaderBonusTable");
 }
 
 void UIResultClearEventBase::OnCloseUI() {
@@ -95,11 +115,11 @@ void UIResultClearEventBase::OnCloseUI() {
 
 void UIResultClearEventBase::GotoLobby() { StageFlow::GotoLobby(); }
 
-void UIResultClearEventBase::Leave(bool next) {
+void UIResultClearEventBase::Leave(bool next, bool hideWide) {
     if (_leaving) return;
     _leaving = true;
     for (const char* button : {"Button_Home", "Button_NextStage"}) SetActive(button, false);
-    if (!next) SetActive("Button_Home_Wide", false);
+    if (!next && hideWide) SetActive("Button_Home_Wide", false);
     engine::Ref<UIResultClearEventBase> self(this);
     bool silver = StageFlow::SelectMode() == Z::ROOMDECO_STAGE;
     int silverCount = 0;
@@ -113,21 +133,18 @@ void UIResultClearEventBase::Leave(bool next) {
 }
 
 namespace {
-// The status bar's counter of a currency, where its flight lands; the bar's own place else.
-engine::Vec3 CounterPos(E_PRICE_TYPE type) {
+constexpr float kFlightSpeed = 0.35f;
+constexpr float kSilverPoll = 0.1f;
+const engine::Vec2 kFlightEndSize(42, 42);
+
+// Where a currency's flight lands: the status bar's anchor for it, else its counter there.
+engine::Vec3 FlightDest(E_PRICE_TYPE type) {
+    engine::Vec3 anchor = UIManager::instance()->GetPricePos(type);
+    if (anchor != engine::Vec3(0, 0, 0)) return anchor;
     UIBase* bar = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus");
-    const char* label = type == E_PRICE_TYPE_PANKOROMEDAL    ? "Label_Medal"
-                        : type == E_PRICE_TYPE_SILVER_MARBLE ? "Label_Bell"
-                                                             : "Label_Gem";
-    engine::Node* counter = bar ? bar->GetControl(label) : nullptr;
-    return counter ? counter->Position() : UIManager::instance()->GetPricePos(type);
-}
-// The bar's counter pulses as the icon lands.
-UIAction Landed(E_PRICE_TYPE type, std::function<void()> then = {}) {
-    return UIAction([type, then] {
-        if (auto& pulse = UIHooks::Get().showAddMoney) pulse(type);
-        if (then) then();
-    });
+    engine::Node* counter =
+        bar ? bar->GetControl(type == E_PRICE_TYPE_SILVER_MARBLE ? "Label_Bell" : "Label_Medal") : nullptr;
+    return counter ? counter->Position() : anchor;
 }
 }  // namespace
 
@@ -138,22 +155,26 @@ engine::Routine UIResultClearEventBase::MoveMoneyProcess(std::function<void()> c
         completeMoneyEff = true;
         Play("sfx_029");
         auto* manager = UIManager::instance();
+        auto iconOf = [this](const char* name) -> std::pair<engine::Vec3, engine::Vec2> {
+            engine::Node* icon = GetControl(name);
+            auto* widget = icon ? icon->GetComponent<engine::UIWidget>() : nullptr;
+            return {icon ? icon->Position() : engine::Vec3(0, 0, 0), widget ? widget->Size() : engine::Vec2(0, 0)};
+        };
+        // The silver bells fly beside the routine; their landing marks the first flight done.
         auto silverDone = std::make_shared<bool>(!flySilver);
         if (flySilver) {
-            engine::Node* from = GetControl("Sprite_Reward1");
-            StartRoutine(
-                manager->MoveMoneyEffect(E_PRICE_TYPE_SILVER_MARBLE, from ? from->Position() : engine::Vec3(0, 0, 0),
-                                         CounterPos(E_PRICE_TYPE_SILVER_MARBLE), silverCount, 3.0f, UIAction(),
-                                         Landed(E_PRICE_TYPE_SILVER_MARBLE, [silverDone] { *silverDone = true; })));
+            auto [from, size] = iconOf("Sprite_Reward1");
+            StartRoutine(manager->MoveMoneyEffect(E_PRICE_TYPE_SILVER_MARBLE, from,
+                                                  FlightDest(E_PRICE_TYPE_SILVER_MARBLE), size, kFlightEndSize, 0,
+                                                  kFlightSpeed, UIAction([silverDone] { *silverDone = true; })));
         }
         if (rewardPankoro >= 1) {
-            engine::Node* from = GetControl("Sprite_Reward2");
-            co_await manager->MoveMoneyEffect(E_PRICE_TYPE_PANKOROMEDAL,
-                                              from ? from->Position() : engine::Vec3(0, 0, 0),
-                                              CounterPos(E_PRICE_TYPE_PANKOROMEDAL), rewardPankoro, 3.0f, UIAction(),
-                                              Landed(E_PRICE_TYPE_PANKOROMEDAL));
+            auto [from, size] = iconOf("Sprite_Reward2");
+            co_await manager->MoveMoneyEffect(E_PRICE_TYPE_PANKOROMEDAL, from, FlightDest(E_PRICE_TYPE_PANKOROMEDAL),
+                                              size, kFlightEndSize, 0, kFlightSpeed);
+        } else {
+            while (!*silverDone) co_await engine::Seconds(kSilverPoll);
         }
-        while (!*silverDone) co_await engine::Seconds(0.1f);
     }
     completeMoneyEff = true;
     if (auto* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
@@ -162,7 +183,8 @@ engine::Routine UIResultClearEventBase::MoveMoneyProcess(std::function<void()> c
         co_return;
     }
     UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_MainStatus");
-    GotoLobby();
+    // The town's bar comes back once the town is loaded.
+    StageFlow::GotoLobby([] { UIManager::instance()->SetVisibleUI(E_UI_LAYER_COMMON, 0, true); });
 }
 
 // ---- event-stage clear ----------------------------------------------------------------------------
@@ -183,16 +205,18 @@ void UIResultClearEventStage::OnDestroy() {
 
 void UIResultClearEventStage::InitUI() {
     UIBase::InitUI();
-    InitCommon();
+    InitCommon("Character_Left_Spine", "Character_Right_Spine");
     SetLabelText("Label_SendPost", YUUtils::GetText("1.1.0_event_common_14"));
     if (StageFlow::SelectMode() == Z::KOBTOWER_STAGE) {
         auto* user = UserDataManager::instance();
-        if (user && user->GetSelectStage() <= 9) Play("bgm_stageclear_01");
+        if (user && user->GetSelectStage() <= kTowerMusicFloors && SoundManager::Exists())
+            SoundManager::instance()->PlayBGMSound("bgm_stageclear_01", true);
     }
 }
 
 void UIResultClearEventStage::Start() {
     UIBase::Start();
+    ResultUI::PlayOpening(GetNode(), kOpeningClip);
     // A bingo line completed on this clear is announced once.
     if (NetworkControl::IsCachedMessage<Velmor::Event::BingoEvent_RewardNotiPush>()) {
         MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_event_bingo_8"), UIAction(), UIAction(), "",
@@ -262,7 +286,8 @@ void UIResultClearEventStage::EnableInfo() {
             SetLabelText("Label_EventStage", stageText());
             break;
         case Z::ROOMDECO_STAGE:
-            // TODO(lobby): the status bar's silver-bell look (UIMainStatus.bellType = SILVER).
+            // The bar counts the silver bells that fly to it (nothing when no bar is open).
+            if (UIGameStartRoomDeco::showSilverBells) UIGameStartRoomDeco::showSilverBells();
             buttons(false, false, true);
             SetLabelText("Label_EventStage", stageText());
             break;
@@ -274,9 +299,9 @@ void UIResultClearEventStage::EnableInfo() {
             SetLabelText("Label_Success",
                          YUUtils::GetTextFormat("text_straight_challenge_desc_11",
                                                 UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories));
-            if (engine::Node* clear = GetControl("Clear")) {
-                engine::Vec3 p = clear->LocalPosition();
-                clear->SetLocalPosition(engine::Vec3(p.x, 72, p.z));
+            if (objClear) {
+                engine::Vec3 p = objClear->LocalPosition();
+                objClear->SetLocalPosition(engine::Vec3(p.x, 72, p.z));
             }
             break;
         default:
@@ -286,6 +311,7 @@ void UIResultClearEventStage::EnableInfo() {
     }
     SetActive("Sprite_ClearBG", clearBg);
     SetActive("Sprite_ClearAni", clearBg);
+    RefreshCustomTableNow(GetNode(), "ButtonTable");
 }
 
 void UIResultClearEventStage::ShowRewardInfo() {
@@ -298,20 +324,27 @@ void UIResultClearEventStage::ShowRewardInfo() {
         SetActive("Label_WinningCount", false);
         switch (mode) {
             case Z::ENDCONTENTS_STAGE:
-                SetSpriteName("Sprite_Reward1", "icon_trophy_big");
+                SetIconPixelPerfect(*this, "Sprite_Reward1", "icon_trophy_big");
                 SetActive("Label_WinningCount", true);
                 SetLabelText("Label_WinningCount", YUUtils::GetTextFormat("1.1.0_endcontent_17", rewardCount));
                 break;
             case Z::TILVI_STAGE: SetSpriteName("Sprite_Reward1", "icon_melonpan_big"); break;
             case Z::DESSERT_STAGE:
-                SetSpriteName("Sprite_Reward1", engine::Format("icon_140_bakeryItem_ingame_{0:00}", selected));
+                SetIconPixelPerfect(*this, "Sprite_Reward1",
+                                    engine::Format("icon_140_bakeryItem_ingame_{0:00}", selected));
                 break;
             case Z::FINDSECRETTOOL_STAGE:
-                SetSpriteName("Sprite_Reward1", engine::Format("icon_250_sushi_{0:00}", selected));
+                SetIconPixelPerfect(*this, "Sprite_Reward1", engine::Format("icon_250_sushi_{0:00}", selected));
                 break;
-            case Z::ROOMDECO_STAGE: SetSpriteName("Sprite_Reward1", "icon_bell_silver_big"); break;
+            case Z::ROOMDECO_STAGE:
+                SetIconPixelPerfect(*this, "Sprite_Reward1", "icon_bell_silver_big");
+                if (engine::Node* icon = GetControl("Sprite_Reward1"))
+                    icon->SetLocalScale(engine::Vec3(kRoomDecoIconScale, kRoomDecoIconScale, 1));
+                break;
             default:
-                if (eventReward) SetSpriteName("Sprite_Reward1", RewardSprite(*eventReward));
+                if (eventReward)
+                    UIBase::SetReward(GetControl("Reward1"), *eventReward, "Texture_Char", "Sprite_Reward1",
+                                      "Label_WinningCount", true, "", "FFFFFFFF");
                 break;
         }
         SetLabelText("Label_RewardCount1", std::to_string(rewardCount));
@@ -331,26 +364,60 @@ void UIResultClearEventStage::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Button_NextStage") Leave(true);
 }
 
+namespace {
+// How each family with a next stage asks for it from this screen. The dessert, secret-tool and
+// room-deco screens open the start popup for the reply's stage whatever its result, without
+// a chime; the others open it only on OK, with "sfx_004".
+struct NextStageRule {
+    Z mode;
+    bool asksStage;  // the request names the cleared stage + 1
+    bool anyResult;
+    bool transparent;
+};
+constexpr std::array<NextStageRule, 6> kNextStageRules = {{
+    {Z::ENDCONTENTS_STAGE, false, false, true},
+    {Z::TILVI_STAGE, true, false, false},
+    {Z::DESSERT_STAGE, true, true, false},
+    {Z::FINDSECRETTOOL_STAGE, true, true, false},
+    {Z::ROOMDECO_STAGE, true, true, false},
+    {Z::SUCCESSVICTORY_STAGE, false, false, false},
+}};
+}  // namespace
+
 void UIResultClearEventStage::PlayNextLevel() {
     engine::Log::Info("PlayNextLevel");
     if (auto* user = UserDataManager::instance()) user->ClearLobbyItemDiscountInfo();
     auto mode = StageFlow::SelectMode();
     engine::Ref<UIResultClearEventStage> self(this);
-    StageFlow::RequestReadyEvent(mode, stageNo + 1,
-                                 {this,
-                                  [self](int result) {
-                                      StageFlow::SetPacketInputEnable(true);
-                                      if (!self) return;
-                                      if (result == 0) {
-                                          self->OnCloseUINow();
-                                          return;
-                                      }
-                                      // No next stage: the player still has the way home.
-                                      self->_leaving = false;
-                                      self->completeMoneyEff = true;
-                                      self->SetActive("Button_Home_Wide", true);
-                                  }},
-                                 mode == Z::ENDCONTENTS_STAGE);
+    // The way home comes back whenever the start popup did not open for a reason of its own.
+    auto giveWayHome = [self] {
+        if (!self) return;
+        self->_leaving = false;
+        self->completeMoneyEff = true;
+        self->SetActive("Button_Home_Wide", true);
+    };
+    const auto* rule = std::find_if(kNextStageRules.begin(), kNextStageRules.end(),
+                                    [mode](const NextStageRule& r) { return r.mode == mode; });
+    if (rule == kNextStageRules.end()) {
+        StageFlow::SetPacketInputEnable(true);
+        giveWayHome();
+        return;
+    }
+    bool anyResult = rule->anyResult;
+    StageFlow::RequestReadyEvent(
+        mode, rule->asksStage ? stageNo + 1 : 0,
+        {this,
+         [self, anyResult, giveWayHome](int result) {
+             StageFlow::SetPacketInputEnable(true);
+             if (!self) return;
+             if (result != StageFlow::kUnanswered && (anyResult || result == StageFlow::kReadyOk)) {
+                 self->OnCloseUINow();
+                 return;
+             }
+             // A reset leads to the town through its alert.
+             if (result != StageFlow::kReadyTodayPasses) giveWayHome();
+         }},
+        rule->transparent, anyResult ? "" : "sfx_004", anyResult);
 }
 
 // ---- reward-list clear ----------------------------------------------------------------------------
@@ -371,23 +438,25 @@ void UIResultClearRewardList::OnDestroy() {
 
 void UIResultClearRewardList::InitUI() {
     UIBase::InitUI();
-    InitCommon();
+    InitCommon("Texture_Character_Left", "Texture_Character_Right");
+    objLevel = engine::Ref<engine::Node>(GetControl("Label_Level"));
+    ResultUI::FindStars(GetNode(), objStars, objStarsEff, objStarsShine);
     SetLabelText("Label_SendPost1", YUUtils::GetText("1.1.0_event_common_14"));
     auto* user = UserDataManager::instance();
     SetLabelText("Label_Level", YUUtils::GetTextFormat("1.1.0_event_common_03", user ? user->GetSelectStage() : 0));
-    for (int i = 1; i <= 3; ++i)
-        if (engine::Node* star = GetControl(engine::Format("Star_0{0}", i)))
-            if (engine::Node* lit = star->FindDeep("Sprite_Star")) lit->SetActive(false);
+    ResultUI::SetStarIdle(objStars, 0);
 }
 
 void UIResultClearRewardList::Start() {
-    // Its own first step stands in for the base's opening clip.
-    if (StageFlow::SelectMode() == Z::BIRTHDAY_STAGE) {
-        SetSpriteName("Sprite_ClearBG", "imgTxt_110_Event_endContents_ingame_clear_bg");
-        SetActive("Stars", false);
-        return;
-    }
-    SetSpriteName("Sprite_ClearBG", "imgTxt_ingameResult_clear");
+    // Its own first step stands in for the base's: the card's opening, then the banner.
+    ResultUI::PlayOpening(GetNode(), kOpeningClip);
+    bool birthday = StageFlow::SelectMode() == Z::BIRTHDAY_STAGE;
+    SetIconPixelPerfect(*this, "Sprite_ClearBG",
+                        birthday ? "imgTxt_110_Event_endContents_ingame_clear_bg" : "imgTxt_ingameResult_clear");
+    if (engine::Node* banner = GetControl("Sprite_ClearBG"))
+        banner->SetLocalPosition(birthday ? engine::Vec3(0, -33.3f, 0) : engine::Vec3(0, 0, 0));
+    // The birthday stages award no stars of their own.
+    if (birthday) return;
     StartRoutine([](engine::Ref<UIResultClearRewardList> self) -> engine::Routine {
         co_await engine::Seconds(kStarEffDelay);
         if (self) self->ShowStarEff();
@@ -405,9 +474,8 @@ void UIResultClearRewardList::SetEventRewardInfo(int curStage, int rewardStarQty
     rewardPankoro = rewardPankoroMedalQty;
     rewardBonusPankoro = rewardSkillBonusPankoroMedalQty;
     bool nothing = rewardPankoro + rewardBonusPankoro == 0 && lstEventReward.empty();
-    if (engine::Node* clear = GetControl("Clear")) clear->SetLocalPosition(engine::Vec3(0, nothing ? 22 : 155, 0));
-    if (engine::Node* level = GetControl("Label_Level"))
-        level->SetLocalPosition(engine::Vec3(0, nothing ? -68 : 65, 0));
+    if (objClear) objClear->SetLocalPosition(engine::Vec3(0, nothing ? 22 : 155, 0));
+    if (objLevel) objLevel->SetLocalPosition(engine::Vec3(0, nothing ? -68 : 65, 0));
     EnableInfo();
     ShowRewardInfo();
 }
@@ -422,6 +490,7 @@ void UIResultClearRewardList::EnableInfo() {
     SetActive("Sprite_ClearBG", true);
     SetActive("Sprite_ClearAni", true);
     SetLabelText("Label_EventStage", YUUtils::GetTextFormat("1.1.0_event_common_03", stageNo));
+    RefreshCustomTableNow(GetNode(), "ButtonTable");
 }
 
 void UIResultClearRewardList::ShowRewardInfo() {
@@ -437,10 +506,9 @@ void UIResultClearRewardList::ShowRewardInfo() {
         const auto& reward = lstEventReward[k - 1];
         int i = k - 1;
         slot->SetLocalPosition(engine::Vec3(spacing * i - spacing * 0.5f * (count - 1), -9, 0));
-        // Items only: a character reward's portrait stays hidden.
-        SetActive(engine::Format("Texture_Character1_{0}", k), false);
-        SetSpriteName(engine::Format("Sprite_Reward1_{0}", k), RewardSprite(reward));
-        SetLabelText(engine::Format("Label_RewardCount1_{0}", k), std::to_string(reward.itemqty()));
+        UIBase::SetReward(slot, reward, engine::Format("Texture_Character1_{0}", k),
+                          engine::Format("Sprite_Reward1_{0}", k), engine::Format("Label_RewardCount1_{0}", k), true,
+                          "", "FFFFFFFF");
     }
     ShowMedalGroup();
     int groups = (count >= 1 ? 1 : 0) + (rewardPankoro >= 1 ? 1 : 0);
@@ -454,21 +522,15 @@ void UIResultClearRewardList::ShowRewardInfo() {
 void UIResultClearRewardList::ShowStarEff() { StartRoutine(_showStarEff()); }
 
 engine::Routine UIResultClearRewardList::_showStarEff() {
-    for (int i = 0; i < 3; ++i) {
-        if (i >= rewardStar) continue;
-        engine::Node* star = GetControl(engine::Format("Star_0{0}", i + 1));
-        engine::Node* lit = star ? star->FindDeep("Sprite_Star") : nullptr;
-        if (!lit) continue;
-        lit->SetActive(true);
-        co_await engine::Seconds(kStarGap);
-        Play("bgm_stageclear_03");
-    }
+    // Every star earned lands: the series keeps no stars held before.
+    co_await ResultUI::LightStars(objStars, objStarsEff, objStarsShine, 0, rewardStar);
 }
 
 void UIResultClearRewardList::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     const std::string& name = obj->Name();
-    if (name == "Button_Home" || name == "Button_Home_Wide") Leave(false);
+    // The wide home button stays while the medals fly; the screen leaves once however tapped.
+    if (name == "Button_Home" || name == "Button_Home_Wide") Leave(false, false);
     if (name == "Button_NextStage") Leave(true);
 }
 
@@ -476,15 +538,31 @@ void UIResultClearRewardList::PlayNextLevel() {
     engine::Log::Info("PlayNextLevel");
     if (auto* user = UserDataManager::instance()) user->ClearLobbyItemDiscountInfo();
     ++stageNo;
+    engine::Ref<UIResultClearRewardList> self(this);
+    auto giveWayHome = [self] {
+        if (!self) return;
+        self->_leaving = false;
+        self->completeMoneyEff = true;
+        self->SetActive("Button_Home_Wide", true);
+    };
     if (StageFlow::SelectMode() != Z::BIRTHDAY_STAGE) {
         StageFlow::SetPacketInputEnable(true);
+        giveWayHome();
         return;
     }
-    engine::Ref<UIResultClearRewardList> self(this);
-    StageFlow::RequestReadyEvent(Z::BIRTHDAY_STAGE, stageNo, {this, [self](int result) {
-                                                                  StageFlow::SetPacketInputEnable(true);
-                                                                  if (self && result == 0) self->OnCloseUINow();
-                                                              }});
+    // The birthday reply opens the start popup for its stage whatever its result.
+    StageFlow::RequestReadyEvent(Z::BIRTHDAY_STAGE, stageNo,
+                                 {this,
+                                  [self, giveWayHome](int result) {
+                                      StageFlow::SetPacketInputEnable(true);
+                                      if (!self) return;
+                                      if (result == StageFlow::kUnanswered) {
+                                          giveWayHome();
+                                          return;
+                                      }
+                                      self->OnCloseUINow();
+                                  }},
+                                 false, "", true);
 }
 
 MABREL_COMPONENT(UIResultClearEventBase)
@@ -494,9 +572,7 @@ MABREL_COMPONENT(UIResultClearRewardList)
 // ---- continuous clear -------------------------------------------------------------------------
 
 void UIResultClearStageContinuousClearEvent::Describe(engine::Type<UIResultClearStageContinuousClearEvent>& type) {
-    type.Base<UIResultClearEventBase>()
-        .Method("ShowSpineEff", &UIResultClearStageContinuousClearEvent::ShowSpineEff)
-        .Method("OnMakeParticlePrefab", &UIResultClearStageContinuousClearEvent::OnMakeParticlePrefab);
+    type.Base<UIResultClearEventBase>();
 }
 
 void UIResultClearStageContinuousClearEvent::Awake() {
@@ -511,28 +587,14 @@ void UIResultClearStageContinuousClearEvent::OnDestroy() {
 
 void UIResultClearStageContinuousClearEvent::InitUI() {
     UIBase::InitUI();
-    InitCommon();
-    objParticle = engine::Ref<engine::Node>(GetControl("Particle_Group_1"));
+    InitCommon("Character_Left_Spine", "Character_Right_Spine");
     SetLabelText("Label_SendPost", YUUtils::GetText("1.1.0_event_common_14"));
-    ResultUI::TakeSpines(GetNode(), _effCharacterLeft, _effCharacterRight, _effGarlandLeft, _effGarlandRight,
-                         "Character_Left_Spine", "Character_Right_Spine");
 }
 
 void UIResultClearStageContinuousClearEvent::Start() {
     UIResultClearEventBase::Start();
     // The card's opening brings the cheer and the confetti as it settles.
-    Invoke("ShowSpineEff", kOpeningSeconds);
-    Invoke("OnMakeParticlePrefab", kOpeningSeconds);
-}
-
-void UIResultClearStageContinuousClearEvent::ShowSpineEff() {
-    engine::Log::Info("UIResultClear ShowSpineEff");
-    for (auto* anim : {&_effCharacterLeft, &_effCharacterRight, &_effGarlandLeft, &_effGarlandRight})
-        StartRoutine(ResultUI::ShowSpineAnim(*anim, "UIResultClear"));
-}
-
-void UIResultClearStageContinuousClearEvent::OnMakeParticlePrefab() {
-    if (objParticle) ResultUI::MakeParticleCopy(GetNode(), objParticle.Get());
+    ResultUI::PlayOpening(GetNode(), kOpeningClip);
 }
 
 void UIResultClearStageContinuousClearEvent::SetEventRewardInfo(int curStage,
@@ -557,6 +619,7 @@ void UIResultClearStageContinuousClearEvent::SetEventRewardInfo(int curStage,
                  YUUtils::GetTextFormat(UIGameStartStageContinuousClearEvent::bBonusStage ? "common_bonusstage_1"
                                                                                           : "1.1.0_event_common_03",
                                         stageNo));
+    RefreshCustomTableNow(GetNode(), "ButtonTable");
     int n = std::min(static_cast<int>(lstEventReward.size()), 3);
     SetActive("EventRewardList", n >= 1);
     for (int k = 1; k <= 3; ++k) {
@@ -566,8 +629,8 @@ void UIResultClearStageContinuousClearEvent::SetEventRewardInfo(int curStage,
         if (k > n) continue;
         int i = k - 1;
         slot->SetLocalPosition(engine::Vec3(55.0f * i - 27.5f * (n - 1), -9, 0));
-        SetSpriteName(engine::Format("Sprite_Reward1_{0}", k), RewardSprite(lstEventReward[i]));
-        SetLabelText(engine::Format("Label_RewardCount1_{0}", k), std::to_string(lstEventReward[i].itemqty()));
+        UIBase::SetReward(slot, lstEventReward[i], "Texture_Character", "Sprite_Reward", "Label_RewardCount", true, "",
+                          "FFFFFFFF");
     }
     ShowMedalGroup();
     int groups = (n >= 1 ? 1 : 0) + (rewardPankoro >= 1 ? 1 : 0);
@@ -580,7 +643,7 @@ void UIResultClearStageContinuousClearEvent::SetEventRewardInfo(int curStage,
 void UIResultClearStageContinuousClearEvent::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     const std::string& name = obj->Name();
-    if (name == "Button_Home" || name == "Button_Home_Wide") Leave(false);
+    if (name == "Button_Home" || name == "Button_Home_Wide") Leave(false, false);
     if (name == "Button_NextStage") Leave(true);
 }
 
@@ -615,7 +678,7 @@ void StageContinuousClearEventAlert::InitUI() {
 void StageContinuousClearEventAlert::SetInfo(bool bTopArrow) {
     SetActive("Sprite_AlertTail_Left", !bTopArrow);
     SetActive("Sprite_AlertTail_Top", bTopArrow);
-    PlaceAlertBalloon(GetControl("Anchor"), bTopArrow);
+    PlayAlertEntry(GetControl("Anchor"), bTopArrow);
 }
 
 void SuccessVictoryEventAlert::Describe(engine::Type<SuccessVictoryEventAlert>& type) { type.Base<UIBase>(); }
@@ -631,7 +694,7 @@ void SuccessVictoryEventAlert::InitUI() {
 void SuccessVictoryEventAlert::SetInfo(bool bTopArrow) {
     SetActive("Sprite_AlertTail_Left", !bTopArrow);
     SetActive("Sprite_AlertTail_Top", bTopArrow);
-    PlaceAlertBalloon(GetControl("Anchor"), bTopArrow);
+    PlayAlertEntry(GetControl("Anchor"), bTopArrow);
 }
 
 MABREL_COMPONENT(UIResultClearStageContinuousClearEvent)

@@ -6,6 +6,7 @@
 // or, where the event has a next stage, ask for it and give way to the start popup over the
 // board. Each is left once, however often its buttons are tapped.
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -16,27 +17,40 @@
 // Shared by the two screens: the medal group, the flights, the way out.
 namespace engine {
 class SkeletonAnimation;
-}
+class SpriteAnimator;
+}  // namespace engine
 
 class UIResultClearEventBase : public UIBase {
 public:
     static void Describe(engine::Type<UIResultClearEventBase>& type);
     void OnCloseUI() override;
     void GotoLobby();
+    // The card's opening (its clip's events call these): the four cheering rigs, a shown copy
+    // of the confetti under the screen.
+    void ShowSpineEff();
+    void OnMakeParticlePrefab();
+    // The flight of what was won, then `complete`, the screen staying.
+    void ShowMoneyProcess(std::function<void()> complete);
     bool completeMoneyEff = false;
     int stageNo = 0;
     int rewardPankoro = 0;
     int rewardBonusPankoro = 0;
 
 protected:
-    void InitCommon();
+    // The set-up the event clear screens share: texts, status bar, sounds, the particle group
+    // and the rigs (under `leftHolder` and `rightHolder`, the garlands under their own).
+    void InitCommon(const char* leftHolder, const char* rightHolder);
     // "Reward2": the medals and their character-skill bonus.
     void ShowMedalGroup();
     // Flies what was won, then `complete`, or (none) leaves for the town.
     engine::Routine MoveMoneyProcess(std::function<void()> complete, bool silverBells, int silverCount);
-    void Leave(bool next);
+    // `hideWide` hides the wide home button too while the screen leaves for the town.
+    void Leave(bool next, bool hideWide = true);
     virtual void PlayNextLevel() {}
     bool _leaving = false;
+    engine::Ref<engine::Node> objParticle;
+    engine::Ref<engine::Node> objClear;
+    engine::Ref<engine::SkeletonAnimation> _effCharacterLeft, _effCharacterRight, _effGarlandLeft, _effGarlandRight;
 };
 
 class UIResultClearEventStage : public UIResultClearEventBase {
@@ -92,6 +106,10 @@ public:
     std::vector<Velmor::Struct::Reward> lstEventReward;
 
 private:
+    engine::Ref<engine::Node> objLevel;
+    std::array<engine::Ref<engine::Node>, 3> objStars;
+    std::array<engine::Ref<engine::SpriteAnimator>, 3> objStarsEff, objStarsShine;
+
     void EnableInfo();
     void ShowRewardInfo();
     engine::Routine _showStarEff();
@@ -110,9 +128,6 @@ public:
     void Start() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnBackButtonClicked() override { Leave(false); }
-    // The card's opening: the cheering rigs and a copy of the confetti.
-    void ShowSpineEff();
-    void OnMakeParticlePrefab();
 
     void SetEventRewardInfo(int curStage, const std::vector<Velmor::Struct::Reward>& lstReward,
                             int rewardPankoroMedalQty, int rewardSkillBonusPankoroMedalQty, bool isBonusStage);
@@ -122,10 +137,6 @@ public:
     // The ladder's last regular stage: only the way home is left.
     static constexpr int kLastStage = 4;
     std::vector<Velmor::Struct::Reward> lstEventReward;
-
-private:
-    engine::Ref<engine::Node> objParticle;
-    engine::Ref<engine::SkeletonAnimation> _effCharacterLeft, _effCharacterRight, _effGarlandLeft, _effGarlandRight;
 };
 
 // The speech-balloon notes the pause screen and the continue offer place on themselves during

@@ -103,8 +103,6 @@ void UIResultLevelUp::InitUI() {
                          StageFlow::ProfileDecoThumbnail(OverTakenUserProfile->profilephotodecoid()));
         else
             ShowPortrait("Texture_LvDownPortrait", "Sprite_LvDownPortrait", texOvertakenPortait);
-    } else {
-        SetLabelText("Label_Desc", YUUtils::GetText("text_result_level_up_5"));
     }
     Play("sfx_clear_04");
 }
@@ -145,7 +143,8 @@ void UIResultLevelUp::MoveToLobby() {
     switch (m_eLevelUpUIMode) {
         case E_RESULT_LEVELUP_MODE_GO_TO_LOBBY:
             _going = true;
-            StageFlow::GotoLobby();
+            // The town's bar comes back once the town is loaded.
+            StageFlow::GotoLobby([] { UIManager::instance()->SetVisibleUI(E_UI_LAYER_COMMON, 0, true); });
             break;
         case E_RESULT_LEVELUP_MODE_NEXT_STAGE:
         case E_RESULT_LEVELUP_MODE_RETRY_STAGE:
@@ -182,7 +181,7 @@ void UIResultLevelUp::PlayLevel(bool bNext) {
              // leading quest's message offers the town).
              self->_going = false;
          }},
-        StageFlow::ReadyOpener::Play);
+        StageFlow::ReadyOpener::PlayTransparent);
 }
 
 void UIResultLevelUp::GotoLobby() { StageFlow::GotoLobby(); }

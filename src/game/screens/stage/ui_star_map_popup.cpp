@@ -5,6 +5,7 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "engine/anim/animator.h"
+#include "engine/anim/clip_player.h"
 #include "engine/anim/tween_component.h"
 #include "engine/core/node.h"
 #include "engine/physics/collider.h"
@@ -20,6 +21,7 @@
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/quest/quest_utils.h"
+#include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
@@ -34,7 +36,6 @@ constexpr const char* kOpenInk = "#975500FF";
 constexpr const char* kOpenGlow = "#FFDE83FFF";
 constexpr const char* kLockedInk = "#8E8C87FF";
 constexpr const char* kLockedGlow = "#FDDDDDDFF";
-constexpr float kPlayEffSeconds = 1.2f;
 constexpr float kPlayEffStep = 0.1f;
 constexpr float kFixedScrollBar = 0.03f;
 constexpr float kFadeFrom = 0.01f;
@@ -207,14 +208,11 @@ engine::Routine UIStarMapPopup::showPlayStageEff(engine::Ref<engine::Node> objSt
         eff->SetParent(objStage.Get(), false);
         eff->SetLocalPosition(engine::Vec3(0, 0, 0));
         eff->SetActive(true);
-        if (auto* clip = eff->GetComponent<engine::Animator>()) clip->Play("UIStarMapPlayEff");
-        if (auto& play = UIHooks::Get().playEffSound) play("sfx_004");
-        // The cheer: a glow that swells and fades over its length.
-        for (float t = 0; t < kPlayEffSeconds; t += kPlayEffStep) {
-            float s = 1 + 0.25f * std::sin(t / kPlayEffSeconds * 3.14159f);
-            eff->SetLocalScale(engine::Vec3(s, s, 1));
-            co_await engine::Seconds(kPlayEffStep);
-        }
+        ResultUI::BindAnimations(eff);
+        auto* player = eff->GetComponent<engine::ClipPlayer>();
+        if (player) player->Play("UIStarMapPlayEff");
+        engine::Ref<engine::ClipPlayer> playing(player);
+        while (playing && playing->IsPlaying()) co_await engine::Seconds(kPlayEffStep);
         eff->SetActive(false);
     }
     SetClickable(true);

@@ -131,10 +131,13 @@ void AddMedalRecord(Message& m, const char* name, int qty) {
     reward->set_itemqty(qty);
 }
 
+constexpr int kTodayPasses = 2;  // the ready replies' result for a rolled-over day
+
 // ---- the family's state -----------------------------------------------------------------------
 
-bool Running(const HandlerContext& ctx, const Family& family) {
-    if (family.event == Velmor::Enum::EventType{}) return true;
+// The scenario's entry of the family's running event; null for none (or no event needed).
+const Json* RunningEntry(const HandlerContext& ctx, const Family& family) {
+    if (family.event == Velmor::Enum::EventType{}) return nullptr;
     for (const Json& e : ctx.scenario.Events()) {
         if (!e.is_object() || !e.contains("type")) continue;
         int type = 0;
@@ -148,9 +151,20 @@ bool Running(const HandlerContext& ctx, const Family& family) {
         if (type != family.event) continue;
         int64_t start = e.value("startMillis", int64_t{0});
         int64_t end = e.value("endMillis", int64_t{0});
-        if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return true;
+        if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return &e;
     }
-    return false;
+    return nullptr;
+}
+
+bool Running(const HandlerContext& ctx, const Family& family) {
+    return family.event == Velmor::Enum::EventType{} || RunningEntry(ctx, family);
+}
+
+// An event whose day has rolled over ("dayEndMillis" passed) asks the client to refresh first.
+bool DayRolledOver(const HandlerContext& ctx, const Family& family) {
+    const Json* e = RunningEntry(ctx, family);
+    int64_t dayEnd = e ? e->value("dayEndMillis", int64_t{0}) : 0;
+    return dayEnd > 0 && ctx.nowMillis >= dayEnd;
 }
 
 Json& Progress(HandlerContext& ctx, const Family& family) {
@@ -189,7 +203,7 @@ void Ready(HandlerContext& ctx, const Req& req, Res& res) {
     if (!Playable(ctx, F, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
-    Set(res, "result", 0);
+    Set(res, "result", DayRolledOver(ctx, F) ? kTodayPasses : 0);
     Set(res, "stageNo", stage);
     Set(res, "isFree", stage <= F.freeStages);
     FillCounts(ctx, F, res);

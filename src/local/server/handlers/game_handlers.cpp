@@ -49,6 +49,14 @@ bool Playable(const HandlerContext& ctx, int stage) {
     return stage >= 1 && stage <= st::LastStage(ctx) && stage <= st::CurrentStage(ctx);
 }
 
+// The first stage behind a leading quest, from a scenario event's "leadQuestStage"; 0 for none.
+int LeadQuestStage(const HandlerContext& ctx) {
+    for (const Json& e : ctx.scenario.Events())
+        if (e.is_object() && e.contains("leadQuestStage") && e["leadQuestStage"].is_number_integer())
+            return e["leadQuestStage"].get<int>();
+    return 0;
+}
+
 void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMainStageRes& res) {
     int stage = req.stageno();
     res.set_stageno(stage);
@@ -59,6 +67,8 @@ void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMain
     if (!Playable(ctx, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
     if (req.entryspot() == ReadyMainStageReq::STAR_MAP && stage >= st::CurrentStage(ctx))
         return ctx.Fail(Velmor::Error::UNABLE_NOT_CLEAR_PRE_STAGE);
+    // A leading quest waits from this stage on: the client offers the town for it first.
+    if (int lead = LeadQuestStage(ctx); lead > 0 && stage >= lead) return res.set_result(ReadyMainStageRes::LEAD_QUEST);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
     local::AddScenarioPushes(ctx, "ready");
@@ -152,6 +162,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     st::PushMedals(ctx);
     st::PushHearts(ctx);
     local::PushGiftBoxes(ctx, starsBefore);
+    local::AddScenarioPushes(ctx, "clear");
     res.set_stageno(stage);
     res.set_prestarqty(before);
     res.set_rewardstarqty(rating);
@@ -168,6 +179,7 @@ void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainSta
     local::basket::OnFailed(ctx);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
+    local::AddScenarioPushes(ctx, "fail");
     res.set_stageno(stage);
     res.set_prestarqty(st::StarsOf(ctx, stage));
 }

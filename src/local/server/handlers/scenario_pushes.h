@@ -5,8 +5,8 @@
 //   "pushes": [ { "type": "Velmor.Event.ComebackRewardEvent_BoxNotiPush", "on": ["ready", "start"],
 //                 "body": { "maxPlayCnt": 5, "myPlayCnt": 2 } } ]
 //
-// with the moments "ready" and "start" (of a main stage) and "enter" (the town entry). A push
-// of an event that is not running is not sent.
+// with the moments "ready", "start", "clear" and "fail" (of a main stage) and "enter" (the town
+// entry). A push of an event that is not running is not sent.
 
 #include "local/server/handler.h"
 

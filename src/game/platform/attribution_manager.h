@@ -9,9 +9,9 @@
 #include "engine/core/component.h"
 #include "engine/core/reflect.h"
 
-class AdjustManager : public engine::Component {
+class AttributionManager : public engine::Component {
 public:
-    static void Describe(engine::Type<AdjustManager>& type) { (void)type; }
+    static void Describe(engine::Type<AttributionManager>& type) { (void)type; }
     void Start() override;
 
     // A game event name of the table is sent as its token; any other text as it is.

@@ -1,5 +1,5 @@
 // Attribution and analytics over the device's attribution service and the kit.
-#include "game/platform/adjust_manager.h"
+#include "game/platform/attribution_manager.h"
 
 #include <ctime>
 
@@ -12,7 +12,7 @@
 #include "game/platform/kit_library.h"
 #include "local/device/device.h"
 
-MABREL_COMPONENT(AdjustManager)
+MABREL_COMPONENT(AttributionManager)
 
 namespace {
 // Tokens issued by the attribution service, one per game event name; configuration.
@@ -36,13 +36,13 @@ constexpr std::pair<const char*, const char*> kEventTokens[] = {
 constexpr const char* kAppToken = "m4bre1x9v2q7";
 }  // namespace
 
-std::string AdjustManager::TokenOf(const std::string& eventId) {
+std::string AttributionManager::TokenOf(const std::string& eventId) {
     for (const auto& [name, token] : kEventTokens)
         if (eventId == name) return token;
     return eventId;
 }
 
-void AdjustManager::Start() {
+void AttributionManager::Start() {
     try {
         auto& attribution = device::Get().attribution;
         if (!attribution) return;
@@ -54,7 +54,7 @@ void AdjustManager::Start() {
     }
 }
 
-void AdjustManager::trackEvent(const std::string& eventId) {
+void AttributionManager::trackEvent(const std::string& eventId) {
     try {
         std::string token = TokenOf(eventId);
         engine::Log::Info("trackEvent : {}", token);
@@ -64,7 +64,7 @@ void AdjustManager::trackEvent(const std::string& eventId) {
     }
 }
 
-void AdjustManager::trackRevenue(double price, const std::string& currency) {
+void AttributionManager::trackRevenue(double price, const std::string& currency) {
     try {
         engine::Log::Info("trackRevenue : ");
         if (auto& attribution = device::Get().attribution)

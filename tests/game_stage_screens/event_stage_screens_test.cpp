@@ -17,6 +17,7 @@
 #include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_state_manager.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
@@ -385,7 +386,7 @@ class StageEndFamilies : public StageEndScenario, public ::testing::WithParamInt
 TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     const EndCase& c = GetParam();
     UIGameStartEventBingo::bingoSetNum = c.bingoSet;
-    UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = 7;
+    UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = 7;
     Ready(c.mode, 1);
     for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
     ASSERT_TRUE(Idle());
@@ -400,7 +401,7 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     EXPECT_FALSE(movedToLobby);
     EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "");
     if (c.mode == Z::SUCCESSVICTORY_STAGE)  // the server's streak after the loss, once the screen is up
-        EXPECT_EQ(UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories, 0);
+        EXPECT_EQ(UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories, 0);
     UIGameStartEventBingo::bingoSetNum = 1;
 }
 

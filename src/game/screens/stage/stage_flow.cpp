@@ -150,7 +150,7 @@ void AddChristmasVariant() {
     if (auto* m = UIGameStart::instance->GetNode()->AddComponent<UIGameStartEventChristmas>()) m->SetInfo();
 }
 
-void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOpener opener) {
+void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOpener opener, bool transparent) {
     // An open start popup gives way to the one this answer opens.
     if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
     Velmor::Game::ReadyMainStageReq req;
@@ -159,32 +159,33 @@ void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOp
     auto finished = std::make_shared<engine::Callback<int>>(std::move(done));
     Velmor::NetworkManager::Instance().Request<Velmor::Game::ReadyMainStageRes>(
         req,
-        Velmor::Response<Velmor::Game::ReadyMainStageRes>::Dispatch(
-            [finished, opener](const Velmor::Game::ReadyMainStageRes& res) {
-                using Res = Velmor::Game::ReadyMainStageRes;
-                auto* manager = UIManager::instance();
-                bool ok = res.result() == Res::OK;
-                if (res.result() == Res::ALL_MAIN_STAGE_CLEAR) {
-                    manager->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete", E_UI_CREATE_MODE_ADDITIVE);
-                } else if (opener == ReadyOpener::Town) {
-                    // The town answers neither a reset nor a leading quest: the quest board leads.
-                } else if (res.result() == Res::TODAY_PASSES) {
-                    ShowResetAlert();
-                } else if (res.result() == Res::LEAD_QUEST) {
-                    // The play has ended: the player is never left on a screen whose buttons
-                    // repeat the same refusal.
-                    ShowLeadQuestMessage();
+        Velmor::Response<Velmor::Game::ReadyMainStageRes>::Dispatch([finished, opener, transparent](
+                                                                        const Velmor::Game::ReadyMainStageRes& res) {
+            using Res = Velmor::Game::ReadyMainStageRes;
+            auto* manager = UIManager::instance();
+            bool ok = res.result() == Res::OK;
+            if (res.result() == Res::ALL_MAIN_STAGE_CLEAR) {
+                manager->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete", E_UI_CREATE_MODE_ADDITIVE);
+            } else if (opener == ReadyOpener::Town) {
+                // The town answers neither a reset nor a leading quest: the quest board leads.
+            } else if (res.result() == Res::TODAY_PASSES) {
+                ShowResetAlert();
+            } else if (res.result() == Res::LEAD_QUEST) {
+                // The play has ended: the player is never left on a screen whose buttons
+                // repeat the same refusal.
+                ShowLeadQuestMessage();
+            }
+            if (ok) {
+                if (auto* user = UserDataManager::instance()) {
+                    user->SetSelectStage(res.stageno());
+                    user->SetGameStartTime();
                 }
-                if (ok) {
-                    if (auto* user = UserDataManager::instance()) {
-                        user->SetSelectStage(res.stageno());
-                        user->SetGameStartTime();
-                    }
-                    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
-                    manager->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
-                }
-                if (*finished) (*finished)(static_cast<int>(res.result()));
-            }),
+                if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
+                manager->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart",
+                                     transparent ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE);
+            }
+            if (*finished) (*finished)(static_cast<int>(res.result()));
+        }),
         Velmor::OnUnanswered([finished](Velmor::RequestEnd) {
             if (*finished) (*finished)(kUnanswered);
         }));

@@ -59,7 +59,9 @@ constexpr int kUnanswered = -1;
 // play (pause, result screens) show the reset alert, whose confirmation goes to the town,
 // and the leading quest's two-button message.
 enum class ReadyOpener { Town, Play };
-void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done = {}, ReadyOpener opener = ReadyOpener::Town);
+// `transparent` opens the start popup undimmed (the overtake screen's own dim stays).
+void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done = {}, ReadyOpener opener = ReadyOpener::Town,
+                      bool transparent = false);
 // The reset alert of an event or a day that has passed since the play began: OK goes to the town.
 void ShowResetAlert();
 // Decorates the open start popup of a main stage while the Christmas gift-collect event runs.

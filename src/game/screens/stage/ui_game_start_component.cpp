@@ -435,11 +435,9 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::SetInfo(
     const ev::ChallengeSuccessiveVictoriesEvent_ReadyStageRes& res) {
     Init("UI_GameStartChallengeSuccessiveVictoriesEvent.prefab");
     _stage = res.stageno();
-    MySuccessiveVictories = res.nowsuccessivevictories();
-    bool streak = MySuccessiveVictories >= 1;
-    SetPopupActive("Balloon", streak);
-    if (streak)
-        SetPopupLabel("Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", MySuccessiveVictories));
+    const int streak = UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = res.nowsuccessivevictories();
+    SetPopupActive("Balloon", streak >= 1);
+    if (streak >= 1) SetPopupLabel("Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", streak));
     SetLevelLabel(_stage, false);
     // The challenge plays with its squad, not the puzzle character: its button opens the squad.
     SetPopupActive("MyPuzzleCharacter", false);
@@ -459,9 +457,12 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::OnPlayButtonClicked(engine::N
     if (!BeginPlay(kVictories, false)) return;
     ev::ChallengeSuccessiveVictoriesEvent_StartStageReq req;
     req.set_stageno(_stage);
-    // TODO(game/events): the team shown in the puzzle (UIChallengeSuccessiveVictoriesEvent.SetCharacterInfo).
+    // The reply names the squad this play takes into the puzzle.
     SendStart<ev::ChallengeSuccessiveVictoriesEvent_StartStageRes>(
-        this, kVictories, req, ReplyStage<ev::ChallengeSuccessiveVictoriesEvent_StartStageRes>());
+        this, kVictories, req, ReplyStage<ev::ChallengeSuccessiveVictoriesEvent_StartStageRes>(),
+        [](const ev::ChallengeSuccessiveVictoriesEvent_StartStageRes& res) {
+            UIChallengeSuccessiveVictoriesEvent::SetCharacterInfo(res.equippedcharacters());
+        });
 }
 
 void UIGameStartPankoroTower::Describe(engine::Type<UIGameStartPankoroTower>& type) {

@@ -182,7 +182,7 @@ void UIResultLevelUp::PlayLevel(bool bNext) {
              // leading quest's message offers the town).
              self->_going = false;
          }},
-        StageFlow::ReadyOpener::Play);
+        StageFlow::ReadyOpener::Play, true);
 }
 
 void UIResultLevelUp::GotoLobby() { StageFlow::GotoLobby(); }

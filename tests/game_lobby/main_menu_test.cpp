@@ -211,6 +211,25 @@ TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
     EXPECT_TRUE(RunUntil(touchable));
 }
 
+// The triple-victories button shuts input while its entry is out and opens it again whatever
+// comes back: the event's page (its screen not in this build) or a refusal once it has ended.
+TEST_F(Lobby, TheTripleVictoriesEntryAlwaysGivesInputBack) {
+    ShowLobby();
+    server->GetScenario() = local::Scenario::FromJson({{"events", {{{"type", "TRIPLE_VICTORIES"}}}}});
+    for (bool running : {true, false}) {
+        if (!running) server->GetScenario() = local::Scenario::FromJson(local::Json::object());
+        Menu()->OpenTripleVictories();
+        EXPECT_FALSE(root->IsInputEnable());
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() || root->IsInputEnable(); }));
+        if (UIMessagePopup* refusal = TopMessage()) {
+            EXPECT_FALSE(running);
+            Frames(30);
+            Tap(refusal, "Confirm_Button");
+        }
+        EXPECT_TRUE(RunUntil([this] { return root->IsInputEnable() && !net->IsSending(); })) << running;
+    }
+}
+
 TEST_F(Lobby, PlayTwiceSendsOneReadyAndOpensOneStartPopup) {
     ShowLobby();
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart", 0));

@@ -2,6 +2,7 @@
 #include "game/events/event_timer.h"
 
 #include "game/core/tutorial_hooks.h"
+#include "game/events/ui_333_event_popup.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/lobby_clips.h"
 #include "game/lobby/ui_introduce_cartoon_event.h"
@@ -441,8 +442,37 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_Notice") {
         UINotice::OpenFromButton();
     } else if (name == "Button_TripleVictories") {
-        // TODO(events): TripleVictoriesEvent_EnterReq and "UI_333EventPopup".
+        OpenTripleVictories();
     }
+}
+
+void UIMainMenu::OpenTripleVictories() {
+    if (auto* root = VXCommon::Existing()) root->SetInputEnable(false);
+    using Res = Velmor::Event::TripleVictoriesEvent_EnterRes;
+    engine::Ref<UIMainMenu> self(this);
+    Velmor::NetworkManager::Instance().Request<Res>(
+        Velmor::Event::TripleVictoriesEvent_EnterReq(),
+        {this,
+         [self](const Res& res) {
+             if (self) self->StartRoutine(self->OpenTripleVictoriesPopup(std::make_shared<Res>(res)));
+         }},
+        // A refused entry opens nothing; the error's message has already unlocked input.
+        {this, [](Velmor::RequestEnd) {
+             if (auto* root = VXCommon::Existing()) root->SetInputEnable(true);
+         }});
+}
+
+engine::Routine UIMainMenu::OpenTripleVictoriesPopup(
+    std::shared_ptr<Velmor::Event::TripleVictoriesEvent_EnterRes> res) {
+    auto* ui = UIManager::instance();
+    if (ui) co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_333EventPopup", E_UI_CREATE_MODE_ADDITIVE, false);
+    if (auto* root = VXCommon::Existing()) root->SetInputEnable(true);
+    ui = UIManager::instance();
+    auto* popup = ui ? dynamic_cast<UI333EventPopup*>(ui->GetUIBase(E_UI_LAYER_COMMON, "UI_333EventPopup")) : nullptr;
+    if (!popup) co_return;
+    popup->SetPeriodInfo(res->period().remainmills());
+    popup->SetRewardInfo(res->currewardcnt(), res->maxrewardcnt());
+    popup->SetMaxStageNo(res->maxstageno());
 }
 
 // ---- the play button and the town -------------------------------------------------------------------

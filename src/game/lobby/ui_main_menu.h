@@ -29,6 +29,9 @@ class UIGrid;
 namespace Velmor::Struct {
 class EventIcon;
 }
+namespace Velmor::Event {
+class TripleVictoriesEvent_EnterRes;
+}
 class UIMainNavigation;
 
 enum E_MAIN_UI_STATE : int {
@@ -83,6 +86,9 @@ public:
     engine::Routine OpenStarMap();
     // The medal tab of the store; the button takes no taps until the server has answered.
     void OpenMedalShop();
+    // The triple-victories event: its enter request, then its popup filled from the reply.
+    void OpenTripleVictories();
+    engine::Routine OpenTripleVictoriesPopup(std::shared_ptr<Velmor::Event::TripleVictoriesEvent_EnterRes> res);
     void GoToTown(int town);
     void UpdateNavigation();
     void UpdateAllRewards();

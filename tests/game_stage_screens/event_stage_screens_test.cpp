@@ -211,6 +211,15 @@ TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToI
     Tap(clear, "Button_NextStage", 0);
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance && !UIResultClearStageContinuousClearEvent::instance; }));
     EXPECT_EQ(User().GetSelectStage(), 2);
+    // The cursor points at the new current stage, as the ladder lays its slots out.
+    Frames(60);
+    auto* next = UIGameStart::instance->GetNode()->GetComponent<UIGameStartStageContinuousClearEvent>();
+    ASSERT_TRUE(next && next->Strip());
+    const float cursor = next->Strip()->FindDeep("Sprite_CurStage")->Position().x;
+    const float first = next->Strip()->FindDeep("Stage_1")->Position().x;
+    const float second = next->Strip()->FindDeep("Stage_2")->Position().x;
+    ASSERT_GT(second - first, 0);
+    EXPECT_NEAR(cursor, second, (second - first) * 0.05f);
 }
 
 TEST_F(EventStageScreens, TheComebackBoxTakesThePlayButtonOnceItsNoticeCame) {

@@ -427,9 +427,9 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
             UIAction(), YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
             E_MSG_POPUP_STATE_OKCANCEL);
     } else if (name == "Button_GameOpeningPackage") {
-        OpenPopupNow("UI_OpeningCeremonyPackage");
+        StartRoutine(OpenPackage("UI_OpeningCeremonyPackage", Velmor::Enum::GAME_OPENING_PACKAGE));
     } else if (name == "Button_BeginnerPackage") {
-        OpenPopupNow("UI_BeginnerPackage");
+        StartRoutine(OpenPackage("UI_BeginnerPackage", Velmor::Enum::BEGINNER_PACKAGE));
     } else if (name == "Button_RoomDeco") {
         // UIRoomDeco.RequestEnter, registered by the town screens.
         if (auto it = LobbyActions::EventButtons().find(name); it != LobbyActions::EventButtons().end()) it->second();
@@ -444,6 +444,23 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_TripleVictories") {
         OpenTripleVictories();
     }
+}
+
+engine::Routine UIMainMenu::OpenPackage(std::string name, Velmor::Enum::EventType icon) {
+    auto* ui = UIManager::instance();
+    if (!ui || !LoadScreenTemplate(name)) {
+        // TODO(lobby): the package screens open here once they exist.
+        engine::Log::Info("lobby: no screen \"{}\" yet", name);
+        co_return;
+    }
+    co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true, true);
+    // The package counts down to its event icon's end.
+    auto* user = UserDataManager::instance();
+    const auto* found = user ? user->m_EventIcons.Find(icon) : nullptr;
+    UIBase* screen = (ui = UIManager::instance()) ? ui->GetUIBase(E_UI_LAYER_POPUP, name) : nullptr;
+    auto& periods = LobbyActions::PackagePeriods();
+    if (auto it = periods.find(name); screen && found && *found && it != periods.end() && it->second)
+        it->second(screen, (*found)->remainmills());
 }
 
 void UIMainMenu::OpenTripleVictories() {

@@ -566,14 +566,10 @@ void UIManager::RefreshCommonOrder() {
             onTop = onTop || (screen && screen->KeepsCommonUIOnTop());
         }
     }
-    const int order = onTop ? kCommonOnTopOrder : 0;
-    for (auto& ref : m_dicUIObj[E_UI_LAYER_COMMON]) {
-        Node* obj = ref.Get();
-        if (!obj) continue;
-        // The screen's inner panels go with it.
-        for (auto* panel : obj->GetComponentsInChildren<UIPanel>(true))
-            if (panel->SortingOrder() == 0 || panel->SortingOrder() == kCommonOnTopOrder) panel->SetSortingOrder(order);
-    }
+    // Only the screens' root panels are lifted: what a screen keeps on panels of its own (the
+    // status bar's gift boxes) stays under the popups.
+    for (auto& ref : m_dicUIObj[E_UI_LAYER_COMMON])
+        if (auto* panel = RootPanel(ref.Get())) panel->SetSortingOrder(onTop ? kCommonOnTopOrder : 0);
 }
 
 void UIManager::RefreshInputGates() {

@@ -1,10 +1,14 @@
 // The lobby's menu and town navigation, by pointer presses on the real widgets against the
 // local server: the HUD slides, the side menu, the play and star-map buttons, the town buttons.
 
+#include "content/Event.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/layout.h"
+#include "game/content/item_util.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/push_cache.h"
+#include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_navigation.h"
 #include "game/lobby/ui_main_status.h"
@@ -19,11 +23,14 @@ class Lobby : public StageScreenTest {
 protected:
     void SetUp() override {
         StageScreenTest::SetUp();
+        BeforeMenu();
         UIHooks::Get().playEffSound = [this](const std::string& s) { sounds.push_back(s); };
         UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
         UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
         Frames(2);
     }
+    // What the login left cached before the menu first runs.
+    virtual void BeforeMenu() {}
     UIMainMenu* Menu() { return UIMainMenu::instance; }
     engine::Vec2 Offset(const char* group) {
         return Menu()->GetControl(group)->GetComponent<engine::UIAnchor>()->pixelOffset;
@@ -59,6 +66,37 @@ TEST_F(Lobby, TheSequenceEndsWithTheQuestBoardAndHoldsUntilItCloses) {
     EXPECT_FALSE(UIGameStart::instance);
     ASSERT_TRUE(Tap(Popup("UI_Quest"), "Button_Close"));
     EXPECT_TRUE(RunUntil([this] { return !Menu()->IsLoginProcess(); }));
+}
+
+// The two ranking rewards of ended seasons open the reward popup one after the other, each
+// with its own title and the reward's name, and each notice is dropped once its popup closed.
+class RankingRewards : public Lobby {
+protected:
+    void BeforeMenu() override {
+        sunrise.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+        sunrise.mutable_reward()->set_itemqty(30);
+        match.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+        match.mutable_reward()->set_itemqty(40);
+        PushCache::Set(sunrise);
+        PushCache::Set(match);
+    }
+    Velmor::Event::RazorivEvent_RankingRewardPush sunrise;
+    Velmor::Event::StageGroupRankMatchEvent_RankingRewardPush match;
+};
+
+TEST_F(RankingRewards, OpenTheRewardPopupInTurnWithTheirOwnTitles) {
+    for (const char* title : {"text_mail_event_razoriv_reward", "text_mail_event_stage_group_rank_match"}) {
+        ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
+        Frames(30);
+        EXPECT_EQ(Text(Popup("UI_RewardPopup"), "Label_Title"), YUUtils::GetText(title));
+        EXPECT_NE(Text(Popup("UI_RewardPopup"), "Label_Message").find(ItemUtil::GetItemName(&sunrise.reward())),
+                  std::string::npos);
+        ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+        ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") == nullptr; }));
+    }
+    EXPECT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
+    EXPECT_FALSE(PushCache::Has("Velmor.Event.RazorivEvent_RankingRewardPush"));
+    EXPECT_FALSE(PushCache::Has("Velmor.Event.StageGroupRankMatchEvent_RankingRewardPush"));
 }
 
 TEST_F(Lobby, PastStageTwentyTheBoardWaitsForTheSeventhGame) {
@@ -171,6 +209,25 @@ TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
     Frames(30);
     ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
     EXPECT_TRUE(RunUntil(touchable));
+}
+
+// The triple-victories button shuts input while its entry is out and opens it again whatever
+// comes back: the event's page (its screen not in this build) or a refusal once it has ended.
+TEST_F(Lobby, TheTripleVictoriesEntryAlwaysGivesInputBack) {
+    ShowLobby();
+    server->GetScenario() = local::Scenario::FromJson({{"events", {{{"type", "TRIPLE_VICTORIES"}}}}});
+    for (bool running : {true, false}) {
+        if (!running) server->GetScenario() = local::Scenario::FromJson(local::Json::object());
+        Menu()->OpenTripleVictories();
+        EXPECT_FALSE(root->IsInputEnable());
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() || root->IsInputEnable(); }));
+        if (UIMessagePopup* refusal = TopMessage()) {
+            EXPECT_FALSE(running);
+            Frames(30);
+            Tap(refusal, "Confirm_Button");
+        }
+        EXPECT_TRUE(RunUntil([this] { return root->IsInputEnable() && !net->IsSending(); })) << running;
+    }
 }
 
 TEST_F(Lobby, PlayTwiceSendsOneReadyAndOpensOneStartPopup) {

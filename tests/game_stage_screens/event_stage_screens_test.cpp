@@ -17,6 +17,7 @@
 #include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_state_manager.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
@@ -211,6 +212,15 @@ TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToI
     Tap(clear, "Button_NextStage", 0);
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance && !UIResultClearStageContinuousClearEvent::instance; }));
     EXPECT_EQ(User().GetSelectStage(), 2);
+    // The cursor points at the new current stage, as the ladder lays its slots out.
+    Frames(60);
+    auto* next = UIGameStart::instance->GetNode()->GetComponent<UIGameStartStageContinuousClearEvent>();
+    ASSERT_TRUE(next && next->Strip());
+    const float cursor = next->Strip()->FindDeep("Sprite_CurStage")->Position().x;
+    const float first = next->Strip()->FindDeep("Stage_1")->Position().x;
+    const float second = next->Strip()->FindDeep("Stage_2")->Position().x;
+    ASSERT_GT(second - first, 0);
+    EXPECT_NEAR(cursor, second, (second - first) * 0.05f);
 }
 
 TEST_F(EventStageScreens, TheComebackBoxTakesThePlayButtonOnceItsNoticeCame) {
@@ -386,7 +396,7 @@ class StageEndFamilies : public StageEndScenario, public ::testing::WithParamInt
 TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     const EndCase& c = GetParam();
     UIGameStartEventBingo::bingoSetNum = c.bingoSet;
-    UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = 7;
+    UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = 7;
     Ready(c.mode, 1);
     for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
     ASSERT_TRUE(Idle());
@@ -401,7 +411,7 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     EXPECT_FALSE(movedToLobby);
     EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "");
     if (c.mode == Z::SUCCESSVICTORY_STAGE)  // the server's streak after the loss, once the screen is up
-        EXPECT_EQ(UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories, 0);
+        EXPECT_EQ(UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories, 0);
     UIGameStartEventBingo::bingoSetNum = 1;
 }
 

@@ -6,6 +6,7 @@
 #include "content/Game.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
@@ -13,6 +14,7 @@
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
+#include "game/puzzle/game_control.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -156,6 +158,41 @@ TEST_F(StageScreens, ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBackKey) {
     EXPECT_EQ(StageFlow::Data().gameFailCount, 2);
     EXPECT_FALSE(UIPopupMovesAdd::instance);
     UIPopupMovesAdd::onContinueBought = nullptr;
+}
+
+// The status bar draws and takes touches over the popups and their dim: over the start popup
+// its heart opens the heart shop, above that popup; over the continue offer during a play it
+// only warns.
+TEST_F(StageScreens, TheStatusBarTakesTapsOverTheStartPopupAndTheContinueOffer) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    ASSERT_TRUE(Tap(Status(), "Heart"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_HeartShop") != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    auto* bar = Status()->GetNode()->GetComponent<engine::UIPanel>();
+    auto* shop = Popup("UI_HeartShop")->GetNode()->GetComponent<engine::UIPanel>();
+    auto* start = UIGameStart::instance->GetNode()->GetComponent<engine::UIPanel>();
+    EXPECT_GT(shop->Depth(), start->Depth());
+    EXPECT_GT(bar->SortingOrder(), shop->SortingOrder());
+    ASSERT_TRUE(Tap(Popup("UI_HeartShop"), "Button_Close"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_HeartShop") == nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+
+    engine::Scenes::Active()->CreateRoot("Puzzle")->AddComponent<game::puzzle::GameControl>();
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    ASSERT_TRUE(UIPopupMovesAdd::instance);
+    ASSERT_TRUE(Tap(Status(), "Heart"));
+    ASSERT_TRUE(RunUntil([&] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("TEXT_INGAME_WARNING_1"));
+    EXPECT_FALSE(Popup("UI_HeartShop"));
 }
 
 // A discounted continue: the gem, the struck-out full price and the sale price stand in one
@@ -573,6 +610,46 @@ TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
     EXPECT_EQ(popup->Squad().at(4)->charUUID, 33);
     EXPECT_FALSE(popup->SelectedInfo());
     EXPECT_TRUE(root->IsInputEnable());
+}
+
+// The squad the start reply names is the one that plays: positions as the server keeps them,
+// an empty one left out, the local squad replaced; the ready reply's streak is kept.
+TEST_F(VictoriesSquad, TheStartReplyPutsTheServersSquadInPlay) {
+    for (auto [position, uuid] : {std::pair{3, int64_t{32}}, {1, 31}, {5, 34}, {5, 0}}) {
+        Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquipCharacterReq equip;
+        equip.set_position(position);
+        equip.set_charitemuuid(uuid);
+        net->Request<Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquipCharacterRes>(equip, {});
+        ASSERT_TRUE(Idle());
+    }
+    // The squad's costumes come from the character table.
+    auto source = std::make_shared<ListMasterSource>(dynamic_cast<const ListMasterSource&>(MasterSource::Get()));
+    source->characters.loaded = true;
+    for (int id : {90000411, 90002822, 90002811}) {
+        auto row = std::make_shared<CharacterRow>();
+        row->id = id;
+        source->characters.rows.push_back(row);
+    }
+    MasterSource::Install(source);
+    UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.clear();
+    UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter[2] = User().GetCharacterCostumeInfoByUUID(33);
+    UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = 9;
+    StageFlow::SetSelectMode(ZELT_StageType::SUCCESSVICTORY_STAGE);
+    StageFlow::RequestReadyEvent(ZELT_StageType::SUCCESSVICTORY_STAGE, 1);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    EXPECT_EQ(UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories, 0);
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+
+    const auto& squad = UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter;
+    std::map<int, int64_t> ids;
+    for (const auto& [position, character] : squad) ids[position] = character ? character->charUUID : -1;
+    EXPECT_EQ(ids, (std::map<int, int64_t>{{1, 31}, {3, 32}}));
+    EXPECT_EQ(squad.at(3)->costumeID, 90002822);
+    EXPECT_EQ(squad.at(3)->charLevel, 5);
 }
 
 TEST(VictoriesSquadOrder, NewThenGradeThenMaterialThenLevelThenExpThenTypeThenCostume) {

@@ -15,6 +15,27 @@ public:
     // The squad by position; a position without entry is empty.
     static inline std::map<int, CharacterRef> dicEquipedCharacter;
 
+    // The running streak of the challenge, as the last ready reply gave it.
+    static inline int MySuccessiveVictories = 0;
+
+    // The squad a start reply plays with: each entry at its own position, with the player's
+    // costume information of its character (the character's own id kept).
+    static void SetCharacterInfo(
+        const google::protobuf::RepeatedPtrField<Velmor::Event::ChallengeSuccessiveVictoriesEvent::CharacterInfo>&
+            equippedCharacters) {
+        dicEquipedCharacter.clear();
+        auto* user = UserDataManager::instance();
+        for (const auto& entry : equippedCharacters) {
+            CharacterRef info = user ? user->GetCharacterCostumeInfo(entry.character()) : nullptr;
+            if (!info) {
+                engine::Log::Error("Cant find charater : {}", entry.character().itemuuid());
+                continue;
+            }
+            info->charUUID = entry.character().itemuuid();
+            dicEquipedCharacter[entry.position()] = std::move(info);
+        }
+    }
+
     // The squad the server announces: its owned characters in order from position 1. An id
     // the player does not own is logged and skipped, and the ones after it move up.
     static void SetCharacterInfo(

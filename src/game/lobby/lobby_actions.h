@@ -5,9 +5,12 @@
 // registered is skipped, so an event without a screen never leaves a dead button or a
 // sequence waiting for ever.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+
+class UIBase;
 
 struct LobbyActions {
     // Event-bar buttons by button name ("Button_Bingo" -> UIBingoEvent.RequestEnter).
@@ -19,6 +22,12 @@ struct LobbyActions {
     // (or sends its enter request) and returns the template name the sequence waits for.
     static std::map<std::string, std::function<std::string()>>& LoginSteps() {
         static std::map<std::string, std::function<std::string()>> actions;
+        return actions;
+    }
+    // The packages' period set-up by template name, given the remaining milliseconds of the
+    // package's event icon once the lobby's button has opened its screen.
+    static std::map<std::string, std::function<void(UIBase*, int64_t)>>& PackagePeriods() {
+        static std::map<std::string, std::function<void(UIBase*, int64_t)>> actions;
         return actions;
     }
     // The daily popup's screens by `DailyPopupType`: the action sets the screen's tab and

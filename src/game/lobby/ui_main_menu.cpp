@@ -2,6 +2,7 @@
 #include "game/events/event_timer.h"
 
 #include "game/core/tutorial_hooks.h"
+#include "game/events/ui_333_event_popup.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/lobby_clips.h"
 #include "game/lobby/ui_introduce_cartoon_event.h"
@@ -426,9 +427,9 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
             UIAction(), YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
             E_MSG_POPUP_STATE_OKCANCEL);
     } else if (name == "Button_GameOpeningPackage") {
-        OpenPopupNow("UI_OpeningCeremonyPackage");
+        StartRoutine(OpenPackage("UI_OpeningCeremonyPackage", Velmor::Enum::GAME_OPENING_PACKAGE));
     } else if (name == "Button_BeginnerPackage") {
-        OpenPopupNow("UI_BeginnerPackage");
+        StartRoutine(OpenPackage("UI_BeginnerPackage", Velmor::Enum::BEGINNER_PACKAGE));
     } else if (name == "Button_RoomDeco") {
         // UIRoomDeco.RequestEnter, registered by the town screens.
         if (auto it = LobbyActions::EventButtons().find(name); it != LobbyActions::EventButtons().end()) it->second();
@@ -441,8 +442,54 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_Notice") {
         UINotice::OpenFromButton();
     } else if (name == "Button_TripleVictories") {
-        // TODO(events): TripleVictoriesEvent_EnterReq and "UI_333EventPopup".
+        OpenTripleVictories();
     }
+}
+
+engine::Routine UIMainMenu::OpenPackage(std::string name, Velmor::Enum::EventType icon) {
+    auto* ui = UIManager::instance();
+    if (!ui || !LoadScreenTemplate(name)) {
+        // TODO(lobby): the package screens open here once they exist.
+        engine::Log::Info("lobby: no screen \"{}\" yet", name);
+        co_return;
+    }
+    co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true, true);
+    // The package counts down to its event icon's end.
+    auto* user = UserDataManager::instance();
+    const auto* found = user ? user->m_EventIcons.Find(icon) : nullptr;
+    UIBase* screen = (ui = UIManager::instance()) ? ui->GetUIBase(E_UI_LAYER_POPUP, name) : nullptr;
+    auto& periods = LobbyActions::PackagePeriods();
+    if (auto it = periods.find(name); screen && found && *found && it != periods.end() && it->second)
+        it->second(screen, (*found)->remainmills());
+}
+
+void UIMainMenu::OpenTripleVictories() {
+    if (auto* root = VXCommon::Existing()) root->SetInputEnable(false);
+    using Res = Velmor::Event::TripleVictoriesEvent_EnterRes;
+    engine::Ref<UIMainMenu> self(this);
+    Velmor::NetworkManager::Instance().Request<Res>(
+        Velmor::Event::TripleVictoriesEvent_EnterReq(),
+        {this,
+         [self](const Res& res) {
+             if (self) self->StartRoutine(self->OpenTripleVictoriesPopup(std::make_shared<Res>(res)));
+         }},
+        // A refused entry opens nothing; the error's message has already unlocked input.
+        {this, [](Velmor::RequestEnd) {
+             if (auto* root = VXCommon::Existing()) root->SetInputEnable(true);
+         }});
+}
+
+engine::Routine UIMainMenu::OpenTripleVictoriesPopup(
+    std::shared_ptr<Velmor::Event::TripleVictoriesEvent_EnterRes> res) {
+    auto* ui = UIManager::instance();
+    if (ui) co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_333EventPopup", E_UI_CREATE_MODE_ADDITIVE, false);
+    if (auto* root = VXCommon::Existing()) root->SetInputEnable(true);
+    ui = UIManager::instance();
+    auto* popup = ui ? dynamic_cast<UI333EventPopup*>(ui->GetUIBase(E_UI_LAYER_COMMON, "UI_333EventPopup")) : nullptr;
+    if (!popup) co_return;
+    popup->SetPeriodInfo(res->period().remainmills());
+    popup->SetRewardInfo(res->currewardcnt(), res->maxrewardcnt());
+    popup->SetMaxStageNo(res->maxstageno());
 }
 
 // ---- the play button and the town -------------------------------------------------------------------

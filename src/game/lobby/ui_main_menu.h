@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "consts/Enum.pb.h"
 #include "engine/core/callback.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
@@ -28,6 +29,9 @@ class UIGrid;
 }  // namespace engine
 namespace Velmor::Struct {
 class EventIcon;
+}
+namespace Velmor::Event {
+class TripleVictoriesEvent_EnterRes;
 }
 class UIMainNavigation;
 
@@ -83,6 +87,11 @@ public:
     engine::Routine OpenStarMap();
     // The medal tab of the store; the button takes no taps until the server has answered.
     void OpenMedalShop();
+    // A package's screen from its lobby button, with its event icon's period.
+    engine::Routine OpenPackage(std::string name, Velmor::Enum::EventType icon);
+    // The triple-victories event: its enter request, then its popup filled from the reply.
+    void OpenTripleVictories();
+    engine::Routine OpenTripleVictoriesPopup(std::shared_ptr<Velmor::Event::TripleVictoriesEvent_EnterRes> res);
     void GoToTown(int town);
     void UpdateNavigation();
     void UpdateAllRewards();

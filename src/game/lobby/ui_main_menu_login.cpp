@@ -11,6 +11,7 @@
 #include "game/app/network_control.h"
 #include "game/app/ui_notice.h"
 #include "game/app/vx_common.h"
+#include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/preferences.h"
@@ -18,11 +19,13 @@
 #include "game/core/time_manager.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
 #include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_type.h"
 #include "game/screens/stage/ui_result_clear.h"
+#include "game/screens/stage/ui_reward_popups.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/social/ui_ranking_list.h"
 #include "game/ui/ui_manager.h"
@@ -292,6 +295,32 @@ void UIMainMenu::ShowXmasDecoration() {
 }
 
 namespace {
+// The ranking rewards of the season just ended: the reward popup with its title and the
+// reward's name in the message.
+template <class Push>
+std::string OpenRankingReward(const char* titleKey) {
+    auto push = NetworkControl::GetCachedMessage<Push>();
+    if (!push) return {};
+    auto* popup = dynamic_cast<UIRewardPopup*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RewardPopup", E_UI_CREATE_MODE_ADDITIVE, true));
+    if (!popup) return {};
+    popup->SetReward(push->reward());
+    popup->SetMessage(YUUtils::GetText(titleKey),
+                      YUUtils::GetTextFormat("text_event_reward_2", ItemUtil::GetItemName(&push->reward())));
+    return "UI_RewardPopup";
+}
+const bool kRankingRewardsLinked = [] {
+    auto& steps = LobbyActions::LoginSteps();
+    steps["Velmor.Event.RazorivEvent_RankingRewardPush"] = [] {
+        return OpenRankingReward<Velmor::Event::RazorivEvent_RankingRewardPush>("text_mail_event_razoriv_reward");
+    };
+    steps["Velmor.Event.StageGroupRankMatchEvent_RankingRewardPush"] = [] {
+        return OpenRankingReward<Velmor::Event::StageGroupRankMatchEvent_RankingRewardPush>(
+            "text_mail_event_stage_group_rank_match");
+    };
+    return true;
+}();
+
 // The common root's town entry hands over the winter look; a menu already past its dressing
 // step puts it on at once.
 const bool kXmasLinked = [] {

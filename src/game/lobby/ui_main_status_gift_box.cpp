@@ -14,6 +14,7 @@
 #include "game/app/network_control.h"
 #include "game/core/extension_protobuf.h"
 #include "game/core/yu_utils.h"
+#include "game/events/event_screens.h"
 #include "game/lobby/ui_gift_box_popups.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/game_control.h"
@@ -161,11 +162,13 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
         SetTap(go, [self, rewardable, registered, copy] {
             if (!self) return;
             if (rewardable) return self->RequestStarTournamentEventRewardReq();
-            // TODO(game/events): the tournament screen (UIStarTournamentEvent.RequestEnter) when
-            // registered, its welcome popup otherwise; until they exist, what the box is.
-            (void)registered;
-            UIGiftBoxPopups::OpenIfPresent(registered ? "UI_StarTournamentEvent"
-                                                      : "UI_StarTournamentEventWelcomePopup");
+            if (registered) {
+                UIStarTournamentEvent::RequestEnter();
+                return;
+            }
+            // TODO(game/events): UIStarTournamentEventWelcomePopup.SetInfo(copy) once the popup
+            // has its screen; until then its template alone, where it exists.
+            UIGiftBoxPopups::OpenIfPresent("UI_StarTournamentEventWelcomePopup");
             (void)copy;
         });
         if (rewardable) {

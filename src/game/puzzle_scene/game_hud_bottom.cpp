@@ -125,6 +125,11 @@ bool GameHUD::PressBottomBoard(Vec2 world) {
             }
             return true;
         }
+    // The challenge's skill-info mark explains the squad at any moment of the play.
+    if (Hit(Bottom("PuzzleCharacterPanel/SkillInfoButton"), world)) {
+        _board->OnSkillInfoButtonClicked();
+        return true;
+    }
     if (auto* chars = puzzle::IngamePuzzleCharacterManager::instance) {
         // A skill button takes the press only while the board accepts buttons.
         if (_board->IsAvailableClickButton()) {

@@ -8,6 +8,7 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
@@ -92,7 +93,7 @@ void WireStageEndScreens(puzzle::GameControl& control, std::function<void(bool)>
         if (auto* popups = MessagePopupManager::instance()) popups->MessageBox(YUUtils::GetText(key));
     };
     screens.setSuccessiveVictories = [](int streak) {
-        UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = streak;
+        UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = streak;
     };
     screens.unlockAchievement = [](const std::string& name) { engine::Log::Info("achievement {}", name); };
     screens.offerContinue = [](int failType) {

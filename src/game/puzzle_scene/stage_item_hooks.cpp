@@ -201,7 +201,7 @@ void StageItemHooks::Install() {
     };
     h.removeCachedPush = [](const std::string& fullName) { PushCache::Remove(fullName); };
     h.openPopup = [](const std::string& name) {
-        if (auto* ui = UIManager::instance()) ui->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE);
+        if (auto* ui = UIManager::instance()) ui->CreateUI(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true);
     };
     gp::PuzzleHooks::addCharacterPoint = [] {
         if (auto* p = gp::IngamePuzzleCharacterManager::instance) p->AddPoint(0);
@@ -295,7 +295,7 @@ void StageItemHooks::SyncEventFlags() {
     H::blockCollectOpen = UIEventBlockCollectIngameInfo::isOpenEvent;
     H::stageClearPointOpen = UIStageClearPointNRoyalPassRewardEvent::isOpenEvent;
     H::stageClearRewardPoint = UIStageClearPointNRoyalPassRewardEvent::RewardPoint;
-    H::successiveVictories = UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories;
+    H::successiveVictories = UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories;
     H::takeNewYearLotteryPoint = []() -> std::optional<int> {
         auto push = PushCache::Get<Velmor::Event::NewYearLotteryEvent_StartPush>();
         if (!push) return std::nullopt;

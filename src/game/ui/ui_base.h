@@ -100,6 +100,9 @@ public:
     bool HasInputBlocker() const { return static_cast<bool>(defaultInputBlocker); }
     // Moves the manager's shared veil directly under this screen (or hides it).
     void SetDimming(bool bDimmed);
+    // While such a screen is open the common layer (the status bar) draws and takes touches
+    // over every other layer and its dim: the screens from which the bar's shops are reached.
+    virtual bool KeepsCommonUIOnTop() const { return false; }
     // The screen's object name, which is its template name.
     const std::string& Name() const;
 

@@ -55,6 +55,9 @@ int BaseDepth(E_UI_LAYER layer) {
         default: return 10;
     }
 }
+// The sorting order that lifts the common layer over every other layer, the popups' dim and
+// their particles included.
+constexpr int kCommonOnTopOrder = 10;
 UIPanel* RootPanel(Node* node) { return node ? node->GetComponent<UIPanel>() : nullptr; }
 // Popup clips fade the screen's root panel through its "color" alpha.
 void RegisterWidgetProperties() {
@@ -549,7 +552,24 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
             }
         }
     }
+    RefreshCommonOrder();
     RefreshInputGates();
+}
+
+void UIManager::RefreshCommonOrder() {
+    bool onTop = false;
+    for (auto& [layer, list] : m_dicUIObj) {
+        if (layer == E_UI_LAYER_COMMON) continue;
+        for (auto& ref : list) {
+            Node* obj = ref.Get();
+            auto* screen = obj && !obj->IsDestroying() ? obj->GetComponent<UIBase>() : nullptr;
+            onTop = onTop || (screen && screen->KeepsCommonUIOnTop());
+        }
+    }
+    // Only the screens' root panels are lifted: what a screen keeps on panels of its own (the
+    // status bar's gift boxes) stays under the popups.
+    for (auto& ref : m_dicUIObj[E_UI_LAYER_COMMON])
+        if (auto* panel = RootPanel(ref.Get())) panel->SetSortingOrder(onTop ? kCommonOnTopOrder : 0);
 }
 
 void UIManager::RefreshInputGates() {

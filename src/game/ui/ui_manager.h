@@ -244,6 +244,8 @@ private:
     // Sends the integrated store's enter request; its answer opens "UI_IntegratedStore" on the tab.
     void OpenIntegratedStore(int storeTab, UIAction onClose);
     void RefreshDepth(E_UI_LAYER layer);
+    // The common layer over the others while an open screen keeps it on top, else under them.
+    void RefreshCommonOrder();
     void Reserve(E_UI_LAYER layer, const std::string& resName);
     void Unreserve(E_UI_LAYER layer, const std::string& resName);
     engine::Routine CloseWithClip(engine::Ref<engine::Node> screen, float length);

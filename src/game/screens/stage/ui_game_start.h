@@ -39,6 +39,8 @@ public:
     void OnDestroy() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnCloseUI() override;
+    // The status bar stays tappable over the popup: hearts bought there let the play begin.
+    bool KeepsCommonUIOnTop() const override { return true; }
     // In the puzzle scene the back key leaves for the town, as the close button does; a
     // finished or abandoned board has nothing to go back to.
     void OnBackButtonClicked() override;

@@ -435,11 +435,9 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::SetInfo(
     const ev::ChallengeSuccessiveVictoriesEvent_ReadyStageRes& res) {
     Init("UI_GameStartChallengeSuccessiveVictoriesEvent.prefab");
     _stage = res.stageno();
-    MySuccessiveVictories = res.nowsuccessivevictories();
-    bool streak = MySuccessiveVictories >= 1;
-    SetPopupActive("Balloon", streak);
-    if (streak)
-        SetPopupLabel("Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", MySuccessiveVictories));
+    const int streak = UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = res.nowsuccessivevictories();
+    SetPopupActive("Balloon", streak >= 1);
+    if (streak >= 1) SetPopupLabel("Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", streak));
     SetLevelLabel(_stage, false);
     // The challenge plays with its squad, not the puzzle character: its button opens the squad.
     SetPopupActive("MyPuzzleCharacter", false);
@@ -459,9 +457,12 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::OnPlayButtonClicked(engine::N
     if (!BeginPlay(kVictories, false)) return;
     ev::ChallengeSuccessiveVictoriesEvent_StartStageReq req;
     req.set_stageno(_stage);
-    // TODO(game/events): the team shown in the puzzle (UIChallengeSuccessiveVictoriesEvent.SetCharacterInfo).
+    // The reply names the squad this play takes into the puzzle.
     SendStart<ev::ChallengeSuccessiveVictoriesEvent_StartStageRes>(
-        this, kVictories, req, ReplyStage<ev::ChallengeSuccessiveVictoriesEvent_StartStageRes>());
+        this, kVictories, req, ReplyStage<ev::ChallengeSuccessiveVictoriesEvent_StartStageRes>(),
+        [](const ev::ChallengeSuccessiveVictoriesEvent_StartStageRes& res) {
+            UIChallengeSuccessiveVictoriesEvent::SetCharacterInfo(res.equippedcharacters());
+        });
 }
 
 void UIGameStartPankoroTower::Describe(engine::Type<UIGameStartPankoroTower>& type) {
@@ -586,16 +587,7 @@ constexpr Row kContinuous{static_cast<int>(Z::CONTINUOUSCLEAR_STAGE), Velmor::En
 constexpr engine::Color kCurrentStageColor{0xC4 / 255.0f, 0x41 / 255.0f, 0, 1};            // c44100
 constexpr engine::Color kOtherStageColor{0x7E / 255.0f, 0x89 / 255.0f, 0xA7 / 255.0f, 1};  // 7E89A7
 constexpr float kItemRowY = -79;
-
-std::string RewardIcon(const Velmor::Struct::Reward& reward) {
-    switch (reward.itemtype()) {
-        case Velmor::Enum::GEM_ITEM: return "icon_gem";
-        case Velmor::Enum::PANKORO_MEDAL_ITEM: return "icon_medal";
-        case Velmor::Enum::HP_ITEM: return "icon_heart";
-        case Velmor::Enum::BELL_ITEM: return "icon_bell";
-        default: return "icon_question";
-    }
-}
+constexpr engine::Vec3 kCursorOverSlot{0, 40, 0};
 }  // namespace
 
 void UIGameStartStageContinuousClearEvent::Describe(engine::Type<UIGameStartStageContinuousClearEvent>& type) {
@@ -724,10 +716,11 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
         UIBase::SetEnable(slot, "Sprite_Bonus", allRegular);
         if (isCurrent)
             if (engine::Node* cursor = strip->FindDeep("Sprite_CurStage")) {
-                // The cursor stands over the current slot.
-                engine::Vec3 at = slot->Position();
-                cursor->SetPosition(engine::Vec3(at.x, at.y, at.z));
-                cursor->SetLocalPosition(cursor->LocalPosition() + engine::Vec3(-46, 24, 0));
+                // The cursor points at the current slot from above, where the ladder has laid it.
+                if (engine::Node* ladderRow = strip->FindDeep("Ladder"))
+                    if (auto* layout = ladderRow->GetComponent<engine::UILayoutBase>()) layout->Reposition();
+                cursor->SetPosition(slot->Position());
+                cursor->SetLocalPosition(cursor->LocalPosition() + kCursorOverSlot);
             }
         if (allRegular && info.iscleared()) ++bonusCleared;
     }
@@ -737,8 +730,8 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
         bool has = k - 1 < rewards.size() && rewards[k - 1].itemqty() >= 1;
         slot->SetActive(has);
         if (!has) continue;
-        UIBase::SetSprite(slot, "Sprite_Reward", RewardIcon(rewards[k - 1]));
-        UIBase::SetLabelText(slot, "Label_RewardCount", engine::Format("{0:x#0}", rewards[k - 1].itemqty()));
+        YUUtils::SetReward(slot, rewards[k - 1], "Texture_Char", "Sprite_Reward", "Label_RewardCount", false, "x#0",
+                           "FFFFFFFF");
     }
     if (engine::Node* table = strip->FindDeep("RewardTable"))
         if (auto* layout = table->GetComponent<engine::UILayoutBase>()) layout->Reposition();

@@ -154,8 +154,6 @@ public:
     static void Describe(engine::Type<UIGameStartChallengeSuccessiveVictoriesEvent>& type);
     void SetInfo(const Velmor::Event::ChallengeSuccessiveVictoriesEvent_ReadyStageRes& res);
     void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
-    // TODO(game/events): the challenge screen's running streak (MySuccessiveVictories).
-    static inline int MySuccessiveVictories = 0;
 
 protected:
     bool HidesStatusOnClose() const override { return false; }

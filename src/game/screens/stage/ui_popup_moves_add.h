@@ -30,6 +30,8 @@ public:
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnBackButtonClicked() override {}
+    // The status bar shows over the offer (its shops answer with the in-stage warning).
+    bool KeepsCommonUIOnTop() const override { return true; }
     void OnCloseUI() override;
 
     void SetInfo(Velmor::Enum::StageContinueType kind, int costGem, const std::string& continueId);

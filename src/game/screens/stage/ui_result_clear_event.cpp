@@ -17,6 +17,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
 #include "game/core/yu_utils.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
@@ -298,7 +299,7 @@ void UIResultClearEventStage::EnableInfo() {
             SetActive("Label_Success", true);
             SetLabelText("Label_Success",
                          YUUtils::GetTextFormat("text_straight_challenge_desc_11",
-                                                UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories));
+                                                UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories));
             if (objClear) {
                 engine::Vec3 p = objClear->LocalPosition();
                 objClear->SetLocalPosition(engine::Vec3(p.x, 72, p.z));
@@ -686,9 +687,8 @@ void SuccessVictoryEventAlert::Describe(engine::Type<SuccessVictoryEventAlert>& 
 void SuccessVictoryEventAlert::InitUI() {
     UIBase::InitUI();
     SetLabelText("Label_Alert", YUUtils::GetText("text_straight_challenge_desc_14"));
-    SetLabelText("Label_Success",
-                 YUUtils::GetTextFormat("text_straight_challenge_desc_13",
-                                        UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories));
+    SetLabelText("Label_Success", YUUtils::GetTextFormat("text_straight_challenge_desc_13",
+                                                         UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories));
 }
 
 void SuccessVictoryEventAlert::SetInfo(bool bTopArrow) {

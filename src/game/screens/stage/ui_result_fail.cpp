@@ -16,6 +16,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/events/event_result_popups.h"
+#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
 #include "game/puzzle/puzzle_characters.h"
@@ -100,7 +101,7 @@ void UIResultFail::InitUI() {
         SetActive("Sprite_Success_BG", true);
         SetLabelText("Label_Success",
                      YUUtils::GetTextFormat("text_straight_challenge_desc_12",
-                                            UIGameStartChallengeSuccessiveVictoriesEvent::MySuccessiveVictories + 1));
+                                            UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories + 1));
         if (engine::Node* fail = GetControl("Fail")) fail->SetLocalPosition(engine::Vec3(0, 10, 0));
     } else if (mode == Z::ENDCONTENTS_STAGE || mode == Z::TILVI_STAGE || mode == Z::BIRTHDAY_STAGE ||
                mode == Z::DESSERT_STAGE || mode == Z::BINGO_STAGE || mode == Z::FINDSECRETTOOL_STAGE ||

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
@@ -20,6 +21,7 @@
 #include "content/Mission.pb.h"
 #include "content/System.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/character_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -194,6 +196,24 @@ void FillCounts(HandlerContext& ctx, const Family& family, Message& res) {
     Set(res, "myBestSuccessiveVictories", st::Int(p, "best"));
 }
 
+// The successive-victories squad: "team" under the family's progress holds the owned
+// character in each of the five positions (0: empty). Only an owned character is placed.
+constexpr int kTeamPositions = 5;
+
+// The squad a challenge play takes: each placed position with its character.
+void AddTeam(HandlerContext& ctx, ChallengeSuccessiveVictoriesEvent_StartStageRes& res) {
+    const Json& team = Progress(ctx, kVictories)["team"];
+    if (!team.is_array()) return;
+    for (size_t i = 0; i < team.size() && i < kTeamPositions; ++i) {
+        const int64_t uuid = team[i].is_number_integer() ? team[i].get<int64_t>() : 0;
+        const Json* owned = uuid != 0 ? local::character::Owned(ctx.player, uuid) : nullptr;
+        if (!owned) continue;
+        auto* entry = res.add_equippedcharacters();
+        entry->set_position(static_cast<int>(i) + 1);
+        local::character::Fill(*owned, uuid, entry->mutable_character());
+    }
+}
+
 // ---- the cycle ---------------------------------------------------------------------------------
 
 template <const Family& F, class Req, class Res>
@@ -237,6 +257,7 @@ void Start(HandlerContext& ctx, const Req& req, Res& res) {
     AddInts(res, "usedStageBuffItemSIds", granted);
     AddInts(res, "starTerms", st::StarTerms(ctx, stage));
     FillCounts(ctx, F, res);
+    if constexpr (std::is_same_v<Res, ChallengeSuccessiveVictoriesEvent_StartStageRes>) AddTeam(ctx, res);
     st::PushHearts(ctx);
     if (!granted.empty()) st::PushBuffItems(ctx);
 }
@@ -352,22 +373,13 @@ bool Register() {
     Register<F, P##_ReadyStageReq, P##_ReadyStageRes, P##_StartStageReq, P##_StartStageRes, P##_ClearStageReq, \
              P##_ClearStageRes, P##_FailStageReq, P##_FailStageRes, P##_ExitStageReq, P##_ExitStageRes>()
 
-// The successive-victories squad: "team" under the family's progress holds the owned
-// character in each of the five positions (0: empty). Only an owned character is placed.
-constexpr int kTeamPositions = 5;
-
 void EquipVictoriesCharacter(HandlerContext& ctx, const ChallengeSuccessiveVictoriesEvent_EquipCharacterReq& req,
                              ChallengeSuccessiveVictoriesEvent_EquipCharacterRes& res) {
     if (!Running(ctx, kVictories)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
     if (req.position() < 1 || req.position() > kTeamPositions)
         return ctx.Fail(Velmor::Error::INVALID_EQUIPPED_CHARACTER);
-    if (req.charitemuuid() != 0) {
-        bool owned = false;
-        if (ctx.player.contains("characters") && ctx.player["characters"].is_array())
-            for (const Json& c : ctx.player["characters"])
-                if (c.is_object() && c.value("uuid", int64_t{0}) == req.charitemuuid()) owned = true;
-        if (!owned) return ctx.Fail(Velmor::Error::INVALID_EQUIPPED_CHARACTER);
-    }
+    if (req.charitemuuid() != 0 && !local::character::Owned(ctx.player, req.charitemuuid()))
+        return ctx.Fail(Velmor::Error::INVALID_EQUIPPED_CHARACTER);
     Json& team = Progress(ctx, kVictories)["team"];
     if (!team.is_array() || team.size() != kTeamPositions) team = Json::array({0, 0, 0, 0, 0});
     // A character stands in one position at a time.

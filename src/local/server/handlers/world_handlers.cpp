@@ -15,6 +15,7 @@
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/character_rules.h"
 #include "local/server/handlers/gift_box_handlers.h"
 #include "local/server/handlers/notices.h"
 #include "local/server/handlers/overtake_handlers.h"
@@ -42,33 +43,9 @@ void PushCharacters(local::HandlerContext& ctx) {
     for (const Json& c : owned) {
         if (!c.is_object()) continue;
         auto* character = inventory.add_characters();
-        character->set_itemuuid(c.value("uuid", nextUuid));
+        local::character::Fill(c, nextUuid, character);
         nextUuid = std::max<int64_t>(nextUuid, character->itemuuid()) + 1;
-        character->set_itemuid(c.value("id", 0));
-        int type = c.value("type", 1);
-        if (Velmor::Enum::CharacterType_IsValid(type))
-            character->set_type(static_cast<Velmor::Enum::CharacterType>(type));
-        int grade = c.value("grade", 0);
-        if (Velmor::Enum::CharacterGrade_IsValid(grade))
-            character->set_grade(static_cast<Velmor::Enum::CharacterGrade>(grade));
-        character->set_lv(c.value("lv", 1));
-        // Skills as {"id", "value"}; the kind is the id's ten-thousands digit.
-        auto skill = [&c](const char* key, Velmor::Struct::CharacterSkill* out) {
-            if (!c.contains(key) || !c[key].is_object()) return;
-            const int id = c[key].value("id", 0);
-            if (Velmor::Enum::CharacterSkillId_IsValid(id))
-                out->set_id(static_cast<Velmor::Enum::CharacterSkillId>(id));
-            if (Velmor::Enum::CharacterSkillType_IsValid(id / 10000))
-                out->set_type(static_cast<Velmor::Enum::CharacterSkillType>(id / 10000));
-            out->set_value(c[key].value("value", 0.0));
-        };
-        skill("mainSkill", character->mutable_mainskill());
-        skill("subSkill", character->mutable_subskill());
-        std::string slot = c.value("slot", "");
-        character->set_isequippednormalslot(slot == "normal");
-        character->set_isequippedactiveslot(slot == "active");
-        character->set_isequippedminislot(slot == "mini");
-        if (slot == "normal") skills.add_equippedskillvalues(0);
+        if (c.value("slot", "") == "normal") skills.add_equippedskillvalues(0);
     }
     ctx.AddPush(inventory);
     ctx.AddPush(skills);

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     soakCmd->add_option("--stages", soak.stages, "A-B, or several: 1-30,151");
     soakCmd->add_option("--plays", soak.plays);
     soakCmd->add_flag("--verbose", soak.verbose, "one line per play");
+    soakCmd->add_option("--shots", soak.shots, "a folder for a picture of each stage's board");
     soakCmd->fallthrough();  // the common options may follow the form
     playtest::MonkeyOptions monkey;
     auto* monkeyCmd = cli.add_subcommand("monkey", "random inputs over what is on screen (see monkey.h)");

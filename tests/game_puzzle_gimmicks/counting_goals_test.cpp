@@ -77,6 +77,16 @@ TEST(CountingGoals, HeartSignalsCountDownAndStopAtZero) {
     EXPECT_EQ(goals.Counters()[0].left, 0);
 }
 
+// A record of several entries: the fishing goal takes the last count, the waffle goal the sum.
+TEST(CountingGoals, SeveralEntriesGiveTheLastFishCountAndTheSumOfWaffles) {
+    for (auto [type, left] : {std::pair{gp::MissionType::Fishing, 5}, std::pair{gp::MissionType::MakeWaffle, 7}}) {
+        gp::MissionControl goals;
+        goals.SetMissionType(type);
+        goals.SetMissionData(Goal({2, 5}));
+        EXPECT_EQ(goals.GetMissionCount(), left) << static_cast<int>(type);
+    }
+}
+
 class BoardCountedGoalTest : public GimmickTest {};
 
 TEST_F(BoardCountedGoalTest, FishingRecountsTheHolesAndShowsTheCatchWhenItLands) {

@@ -1,5 +1,8 @@
 #include "game/puzzle/block.h"
+#include "game/puzzle/board_pool.h"
+#include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/mission_control.h"
 #include "game/puzzle/tile_jewel_box.h"
 #include "game/puzzle/tile_pinwheel.h"
 #include "gimmick_fixture.h"
@@ -60,6 +63,56 @@ TEST_F(SquareGimmickTest, JewelBoxesFreeAJewelAHitTurnBlocksFakeAndLeaveWhenEmpt
         EXPECT_NE(t->block(), nullptr) << "the square refilled";
     }
     EXPECT_EQ(board->waitJewelBoxCompleteCount, 0);
+}
+
+// A box written without jewels ("Durability": 0) takes a colour burst on its cells and
+// releases nothing.
+TEST_F(SquareGimmickTest, AJewelBoxWithoutJewelsTakesBurstsAndReleasesNothing) {
+    LoadWith({{"Property", "JewelBox"}, {"Durability", 0}});
+    gp::JewelBox* box = Feature<gp::JewelBox>({1, 1}, "JewelBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->jewels().empty());
+    for (Cell c : {Cell{0, 1}, Cell{1, 1}}) {
+        FC(c)->AddReserveCategory({gp::Category::Blue});
+        TileAt(c)->Burst(nullptr, false, false);
+    }
+    EXPECT_TRUE(box->waitBurst.empty());
+    EXPECT_FALSE(box->isClear());
+}
+
+// With no block to hide in, under a FindFake goal, the freed jewels burst out of the box and
+// fly to the goal counter one after another, each counting one fake and lifting the counter
+// over the curtain for a moment.
+TEST_F(SquareGimmickTest, JewelsWithNoBlockToTakeThemCountForFindFakeAtTheGoalCounter) {
+    Json stage = WithFeatures(Stage(kBoard, 30, 4), {{{1, 1}, {{"Property", "JewelBox"}, {"Durability", 3}}}});
+    stage["MissionType"] = "FindFake";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "Fake"}, {"Count", 5}}}}};
+    LoadStage(stage);
+    engine::Node* counter = board->GetNode()->AddChild("MissionItem");
+    board->SetMissionItem(counter);
+    gp::JewelBox* box = Feature<gp::JewelBox>({1, 1}, "JewelBox");
+    ASSERT_NE(box, nullptr);
+    for (Cell c : {Cell{0, 1}, Cell{1, 0}}) {
+        FC(c)->AddReserveLastCategory();
+        FC(c)->RemoveSubJewelBox();
+    }
+    ASSERT_EQ(box->waitBurst.size(), 2u);
+    for (int x = 0; x < board->BOARD_WIDTH; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT; ++y)
+            if (gp::BoardTile* t = board->GetBoardTile(x, y)) t->SetLocked(true);
+    const int left = gp::MissionControl::instance->GetMissionCount();
+    const size_t bursts = gp::BoardPool::ReadyCount("BurstJewelBox");
+    auto& goals = control->missionControl;
+    box->CheckJewelBoxBurstWaiting();
+    EXPECT_EQ(board->waitJewelBoxCount, 1);
+    EXPECT_TRUE(RunUntil([&] { return goals.highlightCount() > 0; }, 120)) << "the counter stands out";
+    EXPECT_EQ(gp::MissionControl::instance->GetMissionCount(), left - 1) << "the second jewel waits 0.3 s";
+    EXPECT_TRUE(RunUntil([&] { return board->waitJewelBoxCount == 0; }, 300));
+    EXPECT_EQ(gp::MissionControl::instance->GetMissionCount(), left - 2);
+    EXPECT_EQ(goals.highlightCount(), 0);
+    EXPECT_TRUE(box->waitBurst.empty());
+    EXPECT_GE(gp::BoardPool::ReadyCount("BurstJewelBox"), bursts + 1) << "the bursts went back to the pool";
+    EXPECT_GE(gp::BoardPool::ReadyCount("JewelBoxTrailEff"), 1u) << "and so did the trails";
 }
 
 // Reserved colours clear the last uncleared wing of their colour, one wing a hit; the last

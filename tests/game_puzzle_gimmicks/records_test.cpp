@@ -1,3 +1,4 @@
+#include "game/puzzle/mission_control.h"
 #include "gimmick_fixture.h"
 
 using P = gp::TileProperty;
@@ -82,4 +83,77 @@ TEST_F(GimmickTest, BadRecordsFailTheLoad) {
         stage["MapData"][0]["TileFeature"] = Json::parse(bad);
         EXPECT_ANY_THROW(control->LoadStageData(&stage)) << bad;
     }
+}
+
+// A goal written back follows the board it stands on (the stage editor saves edited boards):
+// what the board holds, under the goal's own category, whatever the loaded record said.
+TEST_F(GimmickTest, GoalRecordsAreWrittenFromTheBoard) {
+    struct Case {
+        const char* type;
+        Features features;
+        Json stageKeys;  // top-level stage values
+        Json blocks;     // {"x,y": block record}
+        Json written;    // the first entry written
+    };
+    const Json stone = {{"Property", "ColorStone"}, {"CategoryLHS", "Pink"}, {"CategoryRHS", "Blue"},
+                        {"DurabilityLHS", 2},       {"DurabilityRHS", 1},    {"Rotation", "Roatation_0"}};
+    const Case cases[] = {
+        {"Fishing",
+         {{{2, 0}, {{"Property", "FishingHole"}}}},
+         {{"FishCountPerFishHole", 3}},
+         Json::object(),
+         {{"Category", "FishingHole"}, {"Count", 3}}},
+        {"ConnectHeartSignal",
+         {{{0, 0}, {{"Property", "LonelyFriends"}, {"Category", "Blue"}}},
+          {{4, 0}, {{"Property", "LonelyFriends"}, {"Category", "Pink"}}}},
+         Json::object(),
+         Json::object(),
+         {{"Category", "LonelyFriends"}, {"Count", 2}}},
+        {"MakeWaffle",
+         {{{0, 1}, {{"Property", "Waffle"}, {"State", "Empty"}}},
+          {{2, 1}, {{"Property", "Waffle"}, {"State", "Empty"}}}},
+         Json::object(),
+         Json::object(),
+         {{"Category", "Waffle"}, {"Count", 2}}},
+        {"RemoveNumber",
+         {},
+         Json::object(),
+         {{"0,0", {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "2;4"}}},
+          {"4,1", {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "1"}}}},
+         {{"Category", "None"}, {"Count", 3}}},
+        {"FindFoot", {}, {{"FootBlockCount", 4}}, Json::object(), {{"Category", "None"}, {"Count", 4}}},
+        {"RemoveDice",
+         {},
+         {{"DiceBlockCount", 5}, {"DiceMin", 1}, {"DiceMax", 6}},
+         Json::object(),
+         {{"Category", "None"}, {"Count", 5}}},
+        {"RemoveColorStone",
+         {{{2, 0}, stone}},
+         Json::object(),
+         Json::object(),
+         {{"Category", "ColorStone"}, {"Count", 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Json stage =
+            WithFeatures(Stage({". . . . .", ". . . . .", "n y p y b", "p p y n b", "b n y n p"}, 30, 5), c.features);
+        stage["MissionType"] = c.type;
+        stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 99}}}}};
+        for (auto& [key, value] : c.stageKeys.items()) stage[key] = value;
+        for (auto& [at, block] : c.blocks.items())
+            stage["MapData"][(at[0] - '0') * stage["BoardHeight"].get<int>() + (at[2] - '0')]["Block"] = block;
+        LoadStage(stage);
+        const Json written = gp::MissionControl::instance->GetMissionData();
+        EXPECT_EQ(written["MissionCount"], 1);
+        EXPECT_EQ(written["MissionList"][0], c.written);
+    }
+}
+
+// The colour-stone goal can be met only while the board holds stone to wear down.
+TEST_F(GimmickTest, AColourStoneGoalWithoutStonesOnTheBoardCannotBeMet) {
+    Json stage = Stage({". . . . .", "n y p y b", "p p y n b", "b n y n p"}, 30, 5);
+    stage["MissionType"] = "RemoveColorStone";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 3}}}}};
+    LoadStage(stage);
+    EXPECT_FALSE(gp::MissionControl::instance->CheckMissionData());
 }

@@ -59,6 +59,25 @@ TEST_F(SushiTest, ThreeHitsMakeASushiAndThePlateLeavesAfterItsLast) {
         << "the block left after its last sushi";
 }
 
+// A record without "SushiCount" gives the sushi per plate in "Count": the goal wants that many
+// from every plate and is not met by the first happiness block.
+TEST_F(SushiTest, ARecordWithoutSushiCountTakesCountAsTheSushiOfEachPlate) {
+    Json stage = Stage({"n h n h n", "h b p n h", "p n b h p", "h p b p h", "n y h y n"}, 30, 4);
+    for (int x : {1, 3}) stage["MapData"][x * 6 + 1]["Block"] = {{"Category", "Pink"}, {"Feature", "Sushi"}};
+    stage["MissionType"] = "MakeSushi";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "Sushi"}, {"Count", 2}}}}};
+    LoadStage(stage);
+    EXPECT_EQ(Plate()->sushiCount(), 2);
+    EXPECT_EQ(Left(), 4);
+    EXPECT_EQ(gp::MissionControl::instance->GetMissionData()["MissionList"][0]["SushiCount"], 2);
+    EXPECT_FALSE(gp::MissionControl::instance->MissionClearCheck());
+    Hit();
+    Hit();
+    Hit();
+    EXPECT_EQ(Left(), 3);
+    EXPECT_FALSE(gp::MissionControl::instance->IsMissionClear());
+}
+
 // A sushi block in a stage of another goal has no sushi to make after the first: it leaves
 // the board instead of standing plateless for good.
 TEST_F(SushiTest, ASushiWithNoCountLeftLeavesTheBoard) {

@@ -4,6 +4,9 @@
 
 #include "../game_puzzle_board/board_fixture.h"
 #include "engine/anim/clip_player.h"
+#include "engine/anim/draw_atlases.h"
+#include "engine/render/atlas.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
@@ -222,6 +225,32 @@ TEST_F(ItemsTest, TheTreasureBasketsStepGivesItsSpecialsAndMovesOnce) {
         EXPECT_EQ(board->basketStep, 0);  // granted once: a restart gives nothing
         EXPECT_FALSE(board->IsHighlighting());
     }
+}
+
+// The announcement windows draw their icon and their text, not a blank balloon.
+TEST_F(ItemsTest, TheAnnouncementWindowsShowTheirIconAndText) {
+    gp::ItemHooks::Get().text = [](const std::string& key) { return "<" + key + ">"; };
+    auto icons = engine::Atlas::Parse(R"({"image": "i.png", "frames": {
+        "icon_190_treasureBasket_ingameskill": {"rect": [0, 0, 8, 8]}, "icon_arrow": {"rect": [8, 0, 8, 8]}}})",
+                                      "", engine::Texture::FromPixels(16, 8, {}));
+    engine::DrawAtlases::Add(icons);
+    LoadWithGoal(kBoard, 10);
+    struct Case {
+        engine::Node* window;
+        const char *icon, *text;
+    };
+    for (const Case& c : {Case{board->ShowContinueClearItemWindow(0), "icon_190_treasureBasket_ingameskill",
+                               "<text_treasure_basket_lobby_2>"},
+                          Case{board->ShowCharacterSkillWindow(gp::CharacterSkillId::Move2Puzzle, 1), "icon_arrow",
+                               "<character_skill_text_001>"}}) {
+        ASSERT_NE(c.window, nullptr);
+        auto* icon = c.window->Find("Window/Icon")->GetComponent<engine::SpriteRenderer>();
+        EXPECT_EQ(icon->FrameName(), c.icon);
+        auto* label = c.window->Find("Window/Label")->GetComponent<engine::UILabel>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Text(), c.text);
+    }
+    engine::DrawAtlases::Remove(icons);
 }
 
 TEST_F(ItemsTest, TheMirrorTurnsEveryPlainBlockHappyAndBurstsTheBoard) {

@@ -183,7 +183,9 @@ TEST_F(StageTest, CountingGoalsCountOnlyTheirOwnReport) {
     EXPECT_FALSE(goals.IsMissionClear());
     goals.UpdateMission(std::string("Foot"), false);
     EXPECT_TRUE(goals.IsMissionClear());
-    EXPECT_EQ(goals.GetMissionData()["MissionList"][0]["Count"], 2);
+    // Written back, the count is the stage's number of feet, whatever the goal was.
+    board->footBlockCount = 3;
+    EXPECT_EQ(goals.GetMissionData()["MissionList"][0]["Count"], 3);
 }
 
 TEST_F(StageTest, BonusTimeTurnsMovesLeftIntoHappiness) {

@@ -62,6 +62,16 @@ const BadInput kCases[] = {
      "MaxCategory 5\nTurnCount 9\nMissionData {\"MissionList\": [{\"Category\": \"Pink\", \"Count\": 3}]}\n"
      "key . Normal Random\nkey n Normal Random Number BlockNumber=1;2\ngrid\n. n .\nend\n",
      0, "number blocks count only for the RemoveNumber goal"},
+    {"stage jewel box without jewels", ExpandStageGrid, "stages/s.grid",
+     "MaxCategory 5\nTurnCount 9\nMissionData {\"MissionList\": [{\"Category\": \"Pink\", \"Count\": 3}]}\n"
+     "key . Normal Random\nkey j Normal features=[{\"Property\":\"JewelBox\",\"Durability\":0}]\n"
+     "grid\n. . .\n. j .\nend\n",
+     0, "jewel box needs a Durability of 1"},
+    {"stage pinwheel without wings", ExpandStageGrid, "stages/s.grid",
+     "MaxCategory 5\nTurnCount 9\nMissionData {\"MissionList\": [{\"Category\": \"Pink\", \"Count\": 3}]}\n"
+     "key . Normal Random\nkey w Normal features=[{\"Property\":\"Pinwheel\",\"Category\":\"\"}]\n"
+     "grid\n. . .\n. w .\nend\n",
+     0, "pinwheel needs at least one wing colour"},
     {"stage switch flag not a bool", ExpandStageGrid, "stages/s.grid",
      "key s Normal Random Switch DoNotMakeNeutral=yes\n", 1, "needs true or false"},
     {"stage JSON without Stage", CheckStageJson, "stages/mapfile_normal_2.txt", "{\"Board\": {}}", 1, "\"Stage\""},

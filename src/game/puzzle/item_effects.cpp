@@ -11,6 +11,8 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_sprite_control.h"
 #include "game/puzzle/board_draw.h"
@@ -28,6 +30,9 @@ namespace game::puzzle {
 using engine::Vec3;
 
 namespace {
+
+// How much wider than tall the announcement windows' balloon is drawn.
+constexpr float kWindowStretch = 2.6f;
 
 // A picture child named "Sprite" under an effect (the clips move and fade it).
 engine::SpriteRenderer* Picture(engine::Node& root, const char* name, const char* frame, float ppu, float z) {
@@ -77,11 +82,20 @@ const bool kRegistered = [] {
     for (const char* window : {ContinueClearItemWindow::kPool, CharacterSkillWindow::kPool})
         BoardPool::Register(window, [window](engine::Node& root) {
             root.AddComponent<engine::ClipPlayer>();
+            // A wide balloon: the icon on its left, the announcement beside it.
             engine::Node* frame = root.AddChild("Window");
-            auto* back = frame->AddComponent<engine::SpriteRenderer>();
-            back->SetSortingOrder(kBoardSortingOrder);
-            ShowBoardFrame(*back, "kit_balloon");
-            Picture(*frame, "Icon", "icon_question", 1.6f, -1);
+            engine::SpriteRenderer* back = Picture(*frame, "Back", "kit_balloon", 1.0f, 0);
+            back->GetNode()->SetLocalScale(engine::Vec3(kWindowStretch, 1, 1));
+            Picture(*frame, "Icon", "icon_question", 1.6f, -1)->GetNode()->SetLocalPosition(Vec3(-76, 6, -1));
+            engine::Node* text = frame->AddChild("Label");
+            text->SetLocalPosition(Vec3(28, 6, -2));
+            text->AddComponent<engine::UIPanel>()->SetSortingOrder(kBoardSortingOrder + 1);
+            auto* label = text->AddComponent<engine::UILabel>();
+            label->SetOverflow(engine::TextOverflow::ShrinkContent);
+            label->SetSize(engine::Vec2(148, 52));
+            label->SetMaxLineCount(2);
+            label->SetFontSize(20);
+            label->SetColor(engine::Color(0.24f, 0.16f, 0.33f, 1));
             if (std::string_view(window) == ContinueClearItemWindow::kPool)
                 root.AddComponent<ContinueClearItemWindow>();
             else
@@ -421,9 +435,16 @@ engine::Routine EquipItemEff::SetEquipEff(Block* block, FeatureCategory feature)
 // ---- windows --------------------------------------------------------------------------------------
 
 namespace {
-void SetWindowIcon(engine::Node& root, const std::string& frame) {
-    if (engine::Node* icon = root.Find("Window/Icon"))
+// `scale` makes up for icons drawn small in their sheet.
+void SetWindowIcon(engine::Node& root, const std::string& frame, float scale = 1.0f) {
+    if (engine::Node* icon = root.Find("Window/Icon")) {
+        icon->SetLocalScale(scale);
         if (auto* s = icon->GetComponent<engine::SpriteRenderer>()) ShowBoardFrame(*s, frame);
+    }
+}
+void SetWindowText(engine::Node& root, const std::string& text) {
+    if (engine::Node* n = root.Find("Window/Label"))
+        if (auto* l = n->GetComponent<engine::UILabel>()) l->SetText(text);
 }
 }  // namespace
 
@@ -435,7 +456,8 @@ void ContinueClearItemWindow::OnDestroy() { _windowAni.Reset(); }
 void ContinueClearItemWindow::SetContinueClearItem() {
     _spriteIcon = "icon_190_treasureBasket_ingameskill";
     _labelText = ItemHooks::Get().Text("text_treasure_basket_lobby_2");
-    SetWindowIcon(node(), "icon_random");
+    SetWindowIcon(node(), _spriteIcon, 1.6f);
+    SetWindowText(node(), _labelText);
     if (_windowAni) {
         _windowAni->Stop();
         _windowAni->Play("SkillWindowAppear");
@@ -475,6 +497,7 @@ void CharacterSkillWindow::SetSkillWindow(int skillId) {
                               : _itemIcon.empty()                      ? "icon_question"
                                                                        : "icon_random";
     SetWindowIcon(node(), frame);
+    SetWindowText(node(), _labelText);
     ShowWindow();
 }
 

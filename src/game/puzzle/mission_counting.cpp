@@ -35,9 +35,19 @@ int ReadGoal(const Mission::Json& info) {
     return goal;
 }
 
-Mission::Json OneEntry(int goal) {
-    return Mission::Json{{"MissionCount", 1},
-                         {"MissionList", Mission::Json::array({Mission::Json{{"Category", "None"}, {"Count", goal}}})}};
+// The last "Count" of the record's entries (fishing reads no sum).
+int ReadLastCount(const Mission::Json& info) {
+    int goal = 0;
+    if (auto it = info.find("MissionList"); it != info.end())
+        for (const auto& e : *it)
+            if (e.contains("Count")) goal = ReadCount(e);
+    return goal;
+}
+
+Mission::Json OneEntry(int goal, const char* category = "None") {
+    return Mission::Json{
+        {"MissionCount", 1},
+        {"MissionList", Mission::Json::array({Mission::Json{{"Category", category}, {"Count", goal}}})}};
 }
 
 int CountTiles(TileProperty property) {
@@ -75,9 +85,13 @@ public:
     void SetMissionData(const Json& info) override {
         DestroyMission();
         _missionClear = false;
-        _count = _curNumber = _shown = ReadGoal(info);
+        _count = _curNumber = _shown = ReadLastCount(info);
     }
-    Json GetMissionData() const override { return OneEntry(_count); }
+    // The record follows the board: the fish still to catch over its holes.
+    Json GetMissionData() const override {
+        auto* board = GameUIControl::instance;
+        return OneEntry(board ? board->GetFishMissionCount() : _count, "FishingHole");
+    }
     bool CheckMissionData() const override {
         return GameUIControl::instance && GameUIControl::instance->GetFishMissionCount() != 0;
     }
@@ -112,7 +126,9 @@ public:
         _missionClear = false;
         _count = _curNumber = _shown = ReadGoal(info);
     }
-    Json GetMissionData() const override { return OneEntry(_count); }
+    Json GetMissionData() const override {
+        return OneEntry(GameUIControl::instance ? CountTiles(TileProperty::LonelyFriends) : _count, "LonelyFriends");
+    }
     bool CheckMissionData() const override { return CountTiles(TileProperty::LonelyFriends) != 0; }
     void UpdateMission() override {
         _curNumber = std::max(_curNumber - 1, 0);
@@ -136,7 +152,11 @@ public:
         _missionClear = false;
         _waffleCount = _curNumber = _shown = ReadGoal(info);
     }
-    Json GetMissionData() const override { return OneEntry(_waffleCount); }
+    // The waffles on the board, which also become the goal.
+    Json GetMissionData() const override {
+        if (auto* board = GameUIControl::instance) _waffleCount = board->GetWaffleCount();
+        return OneEntry(_waffleCount, "Waffle");
+    }
     bool CheckMissionData() const override {
         return GameUIControl::instance && GameUIControl::instance->GetWaffleCount() > 0;
     }
@@ -150,7 +170,8 @@ public:
 
 private:
     int Goal() const override { return _waffleCount; }
-    int _curNumber = 0, _waffleCount = 0;
+    int _curNumber = 0;
+    mutable int _waffleCount = 0;
 };
 
 // FindFoot and RemoveDice: each pickup of the goal's own kind ("Foot", "Dice") counts one;
@@ -167,7 +188,11 @@ public:
         _curNumber = 0;
         _pending.clear();
     }
-    Json GetMissionData() const override { return OneEntry(_count); }
+    // The stage's own number of feet or dice.
+    Json GetMissionData() const override {
+        auto* board = GameUIControl::instance;
+        return OneEntry(board ? board->*_stageCount : _count);
+    }
     bool CheckMissionData() const override {
         return GameUIControl::instance && GameUIControl::instance->*_stageCount != 0;
     }

@@ -25,10 +25,13 @@ public:
                     _goal += c->is_number() ? c->get<int>() : std::stoi(c->get<std::string>());
         _left = _goal;
     }
+    // The durability left in the board's stones, which the goal must wear down.
     Json GetMissionData() const override {
-        return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", _goal}}})}};
+        const int count = GameUIControl::instance ? Recount() : _goal;
+        return Json{{"MissionCount", 1},
+                    {"MissionList", Json::array({Json{{"Category", "ColorStone"}, {"Count", count}}})}};
     }
-    bool CheckMissionData() const override { return _goal > 0; }
+    bool CheckMissionData() const override { return (GameUIControl::instance ? Recount() : _goal) > 0; }
     void ArrangeMission() override {
         if (auto* board = GameUIControl::instance) board->SetColorStoneCategory();
         _left = Recount();
@@ -64,8 +67,11 @@ public:
         (void)info;
         _count = GameUIControl::instance ? GameUIControl::instance->lotteryMatchingCount() : 0;
     }
+    // The stage's number of groups to match, which also becomes the goal.
     Json GetMissionData() const override {
-        return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", _count}}})}};
+        if (auto* board = GameUIControl::instance) _goal = board->lotteryMatchingCount();
+        return Json{{"MissionCount", 1},
+                    {"MissionList", Json::array({Json{{"Category", "Lottery"}, {"Count", _goal}}})}};
     }
     bool CheckMissionData() const override {
         auto* board = GameUIControl::instance;
@@ -93,7 +99,8 @@ public:
     }
 
 private:
-    int _count = 0, _goal = 0;
+    int _count = 0;
+    mutable int _goal = 0;
 };
 
 }  // namespace

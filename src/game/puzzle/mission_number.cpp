@@ -1,7 +1,12 @@
 #include "game/puzzle/mission_number.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/node.h"
 #include "game/puzzle/block.h"
+#include "game/puzzle/block_number.h"
+#include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 
@@ -21,8 +26,20 @@ void NumberMission::SetMissionData(const Json& info) {
             if (auto c = e.find("Count"); c != e.end() && c->is_number()) _count += c->get<int>();
 }
 
+// The record follows the board: every number its number blocks carry, hidden ones too,
+// those not dealt yet and those of the dealt order still to break.
 NumberMission::Json NumberMission::GetMissionData() const {
-    return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", _count}}})}};
+    int count = _count;
+    if (auto* board = GameUIControl::instance) {
+        count = static_cast<int>(std::count_if(_lstNumbers.begin(), _lstNumbers.end(), [](const NumberBlockOrder& o) {
+            return o.block() && o.block()->blockNumber();
+        }));
+        for (int x = 0; x < board->BOARD_WIDTH; ++x)
+            for (int y = 0; y < board->BOARD_HEIGHT; ++y)
+                if (const BoardTile* t = board->GetBoardTile(x, y); t && t->block())
+                    if (const NumberBlock* n = t->block()->blockNumber()) count += n->GetNumberCount();
+    }
+    return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", count}}})}};
 }
 
 void NumberMission::InitMissionNumberList(std::vector<NumberBlockOrder> list) {

@@ -52,12 +52,24 @@ public:
         _items.clear();
         _missionClear = false;
         _totalCount = _sushiCount = 0;
+        bool perPlate = info.contains("SushiCount");
+        int count = 0;
         if (auto it = info.find("MissionList"); it != info.end())
             for (const auto& e : *it) {
-                if (e.contains("SushiCount")) _sushiCount = IntOf(e, "SushiCount");
-                _totalCount += IntOf(e, "Count");
+                if (e.contains("SushiCount")) {
+                    _sushiCount = IntOf(e, "SushiCount");
+                    perPlate = true;
+                }
+                count += IntOf(e, "Count");
             }
         if (info.contains("SushiCount")) _sushiCount = IntOf(info, "SushiCount");
+        if (perPlate) {
+            _totalCount = count;
+            return;
+        }
+        // An older record gives only "Count": the sushi each plate yields, for every plate.
+        _sushiCount = count;
+        if (auto* board = GameUIControl::instance) _totalCount = board->GetSushiPlate() * _sushiCount;
     }
     Json GetMissionData() const override {
         // The plates on the board; without a board, those the goal was dealt.

@@ -27,7 +27,7 @@ namespace {
 constexpr engine::Vec3 kSquareCentre{-33.5f, -33.5f, 0};
 constexpr float kJewelScale = 0.42f;
 constexpr float kPulseScale = 1.2f, kPulseHalf = 0.2f;
-constexpr float kTrailSeconds = 0.2f, kFakeHold = 0.5f;
+// The flash of a released jewel over the box, near the middle of its square.
 constexpr engine::Vec3 kCasePlace{-44, -28, -66};
 
 engine::Vec3 SlotPlace(int i) { return {-36.0f + 36.0f * (i % 3), i < 3 ? 14.0f : -18.0f, -1}; }
@@ -46,10 +46,9 @@ const bool kRegistered = [] {
         root.AddComponent<JewelBox>();
     });
     BoardPool::Register("SubJewelBox", [](engine::Node& root) { root.AddComponent<SubJewelBox>(); });
-    // The release, the flight and the removal: one sprite each, given back when done.
+    // The case's flash, the jewel's burst and the removal: one sprite each, given back when done.
     BoardPool::Register("JewelBoxCase", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
     BoardPool::Register("BurstJewelBox", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
-    BoardPool::Register("JewelBoxTrailEff", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
     BoardPool::Register("JewelBox_Remove", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
     return true;
 }();
@@ -199,15 +198,20 @@ bool JewelBox::Damage() {
         _lstReserved.clear();
         return false;
     }
-    if (_lstReserved.empty()) return false;
     auto it = std::find_if(_lstJewels.rbegin(), _lstJewels.rend(), [](const JewelBoxJewel& j) { return !j._isClear; });
+    // A box without jewels has nothing to release (and is not clear either).
+    if (it == _lstJewels.rend()) {
+        _lstReserved.clear();
+        return false;
+    }
+    if (_lstReserved.empty()) return false;
     JewelBoxJewel& jewel = *it;
     waitBurst.push_back({jewel._goEff ? jewel._goEff->Position() : node().Position(), jewel._category});
     PuzzleHooks::PlayEffSound("sfx_mission_24_1");
     if (CanHostRoutines()) StartRoutine(_pulse());
     if (_tile && CanHostRoutines())
-        StartRoutine(Flash("JewelBoxCase", "block_jewelbox_case", _tile->GetNode(),
-                           kCasePlace + engine::Vec3(44, 28, 0), 0.3f, "BurstJewelBoxCase"));
+        StartRoutine(
+            Flash("JewelBoxCase", "block_jewelbox_case", _tile->GetNode(), kCasePlace, 0.3f, "BurstJewelBoxCase"));
     jewel.SetClear(true);
     --_remain;
     _lstReserved.clear();
@@ -271,6 +275,7 @@ engine::Routine JewelBox::_flyJewels() {
     for (const JewelBoxBurstInfo& jewel : flying) {
         BoardTile* target = board->GetRandomJewelBoxTile();
         if (target) {
+            // Locked at once, so that the next jewel picks another block.
             target->SetLocked(true);
             StartRoutine(ShowBurstJewelBox(engine::Ref<BoardTile>(target), jewel.vecPos, jewel.cat, 0));
         } else {
@@ -289,43 +294,34 @@ engine::Routine JewelBox::_flyJewels() {
     }
 }
 
-// The jewel flies from its slot to the target block, which becomes a fake block; with no
-// target it flies to the goal panel and counts there for FindFake.
+// The jewel bursts out of its slot and the board's trail carries it to the target block,
+// which becomes a fake block; with no target it flies to the goal counter and counts there
+// for FindFake. The burst is the box's own; the trail is the board's and outlives the box.
 engine::Routine JewelBox::ShowBurstJewelBox(engine::Ref<BoardTile> target, engine::Vec3 position, Category category,
                                             float delay) {
     auto* board = GameUIControl::instance;
     if (delay > 0) co_await engine::Seconds(delay);
-    if (board) board->AddEffect(this);
-    engine::Node* trail = board ? BoardPool::Take("JewelBoxTrailEff", board->anchor()) : nullptr;
-    const bool findFake = MissionControl::instance && MissionControl::instance->type() == MissionType::FindFake;
-    if (trail) {
-        trail->SetPosition(engine::Vec3(position.x, position.y, position.z - 66));
-        ShowGimmickFrame(GimmickSprite(*trail, "Sprite"), FrameOf(category));
-        trail->SetLocalScale(kJewelScale);
-        const engine::Vec3 from = trail->Position();
-        const engine::Vec3 to = target ? target->node().Position() : board->GetTurnPosition();
-        for (float t = 0; t < kTrailSeconds && (target || findFake); t += engine::Time::Delta()) {
-            const engine::Vec3 at = from + (to - from) * (t / kTrailSeconds);
-            trail->SetPosition(engine::Vec3(at.x, at.y, from.z));
-            co_await engine::NextFrame();
+    if (board) {
+        board->AddEffect(this);
+        engine::Node* burst = _tile ? BoardPool::Take("BurstJewelBox", _tile->GetNode()) : nullptr;
+        engine::Ref<engine::Node> ref(burst);
+        engine::Vec3 from = position;
+        if (burst) {
+            burst->SetPosition(position);
+            const engine::Vec3 local = burst->LocalPosition();
+            burst->SetLocalPosition(engine::Vec3(local.x, local.y, -66));
+            burst->SetLocalScale(1.0f);
+            ShowGimmickFrame(GimmickSprite(*burst, "Sprite"), FrameOf(category));
+            PlayGimmickClip(burst, "BurstJewelBox");
+            from = burst->Position();
         }
+        if (target) target->SetLocked(true);
+        engine::RoutineHandle trail = board->StartRoutine(board->ShowJewelBoxEff(from, target, category));
+        while (ref && GimmickClipPlaying(ref.Get())) co_await engine::NextFrame();
+        if (ref) BoardPool::Give("BurstJewelBox", ref.Get());
+        co_await trail;
+        board->RemoveEffect(this);
     }
-    if (target) {
-        PuzzleHooks::PlayEffSound("sfx_mission_24_2");
-        if (Block* b = target->block()) b->MakeFeatureFake();
-        co_await engine::Seconds(kFakeHold);
-        if (target) {
-            target->SetLocked(false);
-            if (Block* b = target->block())
-                b->trans()->SetLocalPosition(engine::Vec3(0, 0, b->trans()->LocalPosition().z));
-        }
-    } else if (findFake) {
-        PuzzleHooks::PlayEffSound("sfx_mission_24_2");
-        if (!MissionControl::instance->IsMissionClear()) MissionControl::instance->UpdateMission(1);
-        co_await engine::Seconds(kFakeHold);
-    }
-    if (trail) BoardPool::Give("JewelBoxTrailEff", trail);
-    if (board) board->RemoveEffect(this);
     co_await engine::NextFrame();
     ++nCompleteBurstCount;
 }
@@ -412,7 +408,8 @@ void BoardTileFeatureControl::RemoveSubJewelBox() {
 }
 
 void BoardTileFeatureControl::RemoveJewelBoxAllLevel() {
-    engine::Log::Error("******************** RemoveJewelBoxAllLevel");
+    // A trace of every emptied box; an ordinary removal is no error.
+    engine::Log::Debug("******************** RemoveJewelBoxAllLevel");
     JewelBox* box = GetTileFeature<JewelBox>("JewelBox");
     if (!box) return;
     box->ShowRemoveJewelBox();

@@ -127,6 +127,13 @@ void CheckGoalCounts(const Source& grid, const Json& stage) {
             friends += property == "LonelyFriends";
             waffles += property == "Waffle";
             moles += property == "Mole";
+            // A box without jewels could never be emptied: it would stand on its square for good.
+            if (property == "JewelBox" && f.contains("Durability") &&
+                (!f["Durability"].is_number_integer() || f["Durability"].get<int>() < 1))
+                throw PackError(grid.path, 0, "a jewel box needs a Durability of 1 or more (its jewels)");
+            // Likewise a pinwheel without wings.
+            if (property == "Pinwheel" && f.value("Category", "").find_first_not_of("; ") == std::string::npos)
+                throw PackError(grid.path, 0, "a pinwheel needs at least one wing colour in its Category");
         }
         const Json block = cell.value("Block", Json());
         if (!block.is_object()) continue;

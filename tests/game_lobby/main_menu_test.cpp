@@ -4,8 +4,10 @@
 #include "content/Event.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/layout.h"
 #include "game/content/item_util.h"
+#include "engine/ui/ui_root.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/push_cache.h"
 #include "game/core/yu_utils.h"
@@ -133,6 +135,23 @@ TEST_F(Lobby, HiddenHudIgnoresTapsAndTheTownViewSlidesWithItsSounds) {
     Frames(40);
     EXPECT_GT(Offset("Anchor_MyTown").y, 100);  // slid up and off
     EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, 0));
+}
+
+// In a window taller than the design (4:3), the navigation slides a whole UI height away,
+// which is more than the window's pixels: none of it peeks in at the top.
+TEST_F(Lobby, InATallWindowTheNavigationSlidesWhollyOutOfSight) {
+    engine::Renderer::SetScreenSize(1024, 768);
+    Frames(2);
+    ShowLobby();
+    Menu()->SetState(E_MAIN_UI_STATE_MYTOWN);
+    Frames(40);
+    Menu()->SetState(E_MAIN_UI_STATE_SHOW);
+    Frames(40);
+    const engine::UIRoot* root = engine::UIRoot::Find(Menu()->GetNode());
+    ASSERT_NE(root, nullptr);
+    EXPECT_GT(root->ActiveHeight(), 768);
+    EXPECT_GE(Offset("Anchor_MyTown").y, root->ActiveHeight());
+    engine::Renderer::SetScreenSize(1136, 640);
 }
 
 TEST_F(Lobby, TheScreenManagersHideSlidesTheMenuAndTheStatusBarAwayAndBack) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "content/Social.pb.h"
+#include "game/characters/world_character.h"
+#include "game/world/world_assets.h"
 #include "game/world/world_drag_panel.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
@@ -283,4 +285,35 @@ TEST_F(WorldSceneTest, FactoryFallsBackToTheTownThemesSkeleton) {
     WorldFactory::loadSkeleton = nullptr;
     WorldFactory::Clear();
     Frames(1);
+}
+
+// A costume whose rig this build does not draw walks the town as the friend's plain
+// character; with no friend to fall back on it is reported missing.
+TEST_F(WorldSceneTest, ACostumeWithoutItsRigWalksAsThePlainCharacter) {
+    ASSERT_NE(Load(), nullptr);
+    struct Case {
+        int friendsType;
+        const char* shown;  // the character's node, or nullptr for none
+    };
+    for (Case c : {Case{2, "Normal_Character2"}, Case{0, nullptr}}) {
+        SCOPED_TRACE(c.friendsType);
+        Log::ResetExceptionCount();
+        Node* made = WorldAssets::Instantiate("WorldPlayer", nullptr);
+        ASSERT_NE(made, nullptr);
+        auto* player = made->GetComponent<WorldPlayerObject>();
+        ASSERT_NE(player, nullptr);
+        player->set_friendsType(c.friendsType);
+        player->EquipCharacter("Spine/Characters/nobody_costume", nullptr);
+        WorldCharacter* walking = player->worldCharacter();
+        if (c.shown) {
+            ASSERT_NE(walking, nullptr);
+            EXPECT_EQ(walking->node().Name(), c.shown);
+            EXPECT_EQ(Log::MissingCount(), 0);
+        } else {
+            EXPECT_EQ(walking, nullptr);
+            EXPECT_EQ(Log::MissingCount(), 1);
+        }
+        Engine::Destroy(made);
+        Frames(1);
+    }
 }

@@ -31,6 +31,7 @@
 #include "game/app/shell_widgets.h"
 #include "game/app/vx_common.h"
 #include "game/kit/kit_tables.h"
+#include "game/core/user_data_manager.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/game_control.h"
@@ -267,6 +268,10 @@ struct Driver {
                     : language == "TW" ? "Button_ChineseTraditional"
                                        : "Button_Japanese");
                 Tap("Confirm_Button");
+                // The choice offers no Korean: the table's Korean column is shown by setting
+                // the player's language in place of the choice.
+                if (language == "KR")
+                    if (UserDataManager* user = UserDataManager::instance()) user->SetLocalization("KR");
             } else if (Find("Confirm_Button")) {
                 Tap("Confirm_Button");
             } else if (Find("Rhs")) {

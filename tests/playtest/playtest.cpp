@@ -10,7 +10,8 @@
 //   mabrel-playtest monkey          random inputs over what is on screen (monkey.h)
 //   mabrel-playtest measure         the whole game's figures (measure.h)
 //   mabrel-playtest kill            the game killed at random moments and started again (kill.h)
-// Common options: --scenario FILE --seed N --size WxH --language en|jp|tw --data-dir DIR.
+// Common options: --scenario FILE --seed N --size WxH --language en|jp|tw|kr (kr: the table's Korean column) --data-dir
+// DIR.
 // `--window script FILE` plays in a shown window on the real clock, the pointer moved and
 // pressed through the window system (xdotool), as under tests/playtest/window_road.sh.
 // The last line printed is JSON: {"errors": N} for a script; the exit code is non-zero on any error.
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     soakCmd->add_option("--stages", soak.stages, "A-B, or several: 1-30,151");
     soakCmd->add_option("--plays", soak.plays);
     soakCmd->add_flag("--verbose", soak.verbose, "one line per play");
+    soakCmd->add_option("--shots", soak.shots, "a folder for a picture of each stage's board");
     soakCmd->fallthrough();  // the common options may follow the form
     playtest::MonkeyOptions monkey;
     auto* monkeyCmd = cli.add_subcommand("monkey", "random inputs over what is on screen (see monkey.h)");

@@ -20,6 +20,8 @@
 #include "engine/core/scene.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "game/content/resource_manager.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/block.h"
@@ -100,7 +102,11 @@ public:
         };
     }
 
-    PlayResult Play(int stage, uint64_t seed) {
+    // A board's picture once its opening has played out (the drop-in and the goal banner).
+    static constexpr int kShotFrames = 4 * kFramesPerSecond;
+
+    // `shot`: where this play's board is pictured, or empty for none.
+    PlayResult Play(int stage, uint64_t seed, const std::filesystem::path& shot = {}) {
         PlayResult result;
         const int errorsBefore = Errors();
         gp::KRandom::InitState(static_cast<int>(seed & 0x7fffffff));
@@ -118,6 +124,13 @@ public:
         // The bot buys no moves: a lost stage goes straight to its fail request.
         control->screens.offerContinue = nullptr;
         gp::GameUIControl* board = _scene->board();
+        if (!shot.empty()) {
+            Frames(kShotFrames);
+            bool saved = false;
+            engine::Renderer::CaptureAtEndOfFrame([&](const engine::Image& image) { saved = image.SavePng(shot); });
+            _app.Step(true);
+            if (!saved) std::cerr << "soak: no picture of stage " << stage << "\n";
+        }
         int idle = 0;
         result.movesLeft = -1;
         while (control->result == gp::StageResult::Playing) {
@@ -261,13 +274,17 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
         return 1;
     }
     Soak::AnswerStageEnds();
+    if (!options.shots.empty()) std::filesystem::create_directories(options.shots);
     for (const int stage : stages) {
         int stageClears = 0, stageStalls = 0, stageErrors = 0, movesLeft = 0, fewestLeft = 1 << 30;
         std::vector<int> scores;
         for (int play = 0; play < options.plays; ++play) {
             // Each play its own seed, the same for the same options.
             const uint64_t seed = options.seed * 1000003u + static_cast<uint64_t>(stage) * 1009u + play;
-            PlayResult r = soak.Play(stage, seed);
+            std::filesystem::path shot;
+            if (!options.shots.empty() && play == 0)
+                shot = std::filesystem::path(options.shots) / ("stage_" + std::to_string(stage) + ".png");
+            PlayResult r = soak.Play(stage, seed, shot);
             ++plays;
             stageClears += r.cleared;
             stageStalls += r.stalled;

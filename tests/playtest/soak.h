@@ -8,6 +8,7 @@
 // answer a clear or a loss, so the scene ends each play as it does in the game.
 //
 //   mabrel-playtest soak --stages 1-10 --plays 10 --seed 3
+//   mabrel-playtest soak --stages 1-91,151-155 --plays 1 --shots DIR   (DIR/stage_N.png)
 //
 // Output: one line per stage ({"stage","plays","cleared","stalls","errors","moves_left"}),
 // then {"plays","cleared","never_cleared":[],"stalls","errors"}; non-zero exit on any
@@ -27,6 +28,7 @@ struct SoakOptions {
     int plays = 10;
     uint64_t seed = 1;
     bool verbose = false;  // one line per play on stderr
+    std::string shots;     // a folder: a picture of each stage's board as its first play opens
 };
 
 // Runs the soak in the opened application; returns the exit code.

@@ -225,7 +225,9 @@ void UIMainMenu::SetState(E_MAIN_UI_STATE state) {
     if (state == _uiState) return;
     E_MAIN_UI_STATE old = _uiState;
     _uiState = state;
-    const float h = engine::UIRoot::ScreenSize().y;
+    // Anchor offsets are UI pixels: the root's height hides the bar at any window shape.
+    const engine::UIRoot* root = engine::UIRoot::Find(GetNode());
+    const float h = root ? root->ActiveHeight() : engine::UIRoot::ScreenSize().y;
     const Vec2 shown{0, 0};
     for (auto& ref : _tweenAnchorOffsets) {
         engine::TweenAnchorOffset* tween = ref.Get();

@@ -273,10 +273,15 @@ void WorldWayPointManager::PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighP
     if (CanHostRoutines()) coAnimation = StartRoutine(AnimationWait(WaitOf(state)));
 }
 
-void WorldWayPointManager::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete) {
+void WorldWayPointManager::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete,
+                                          const std::string& fallback) {
     if (_character || name.empty() || !_walker) return;
     _isLoading = true;
     Node* made = WorldAssets::Instantiate(name, &_walker->node());
+    if (!made && !fallback.empty() && fallback != name) {
+        Log::Warning("no town character {}: {} walks instead", name, fallback);
+        made = WorldAssets::Instantiate(fallback, &_walker->node());
+    }
     if (made) {
         made->SetLocalPosition(Vec3(0));
         made->SetLocalScale(1);
@@ -290,7 +295,7 @@ void WorldWayPointManager::EquipCharacter(const std::string& name, std::function
             if (onComplete) onComplete(c);
         }
     } else {
-        Log::Missing("character", name);
+        Log::Missing("character", fallback.empty() ? name : fallback);
     }
     _isLoading = false;
 }
@@ -526,12 +531,19 @@ void WorldPlayerObject::UpdateFriendsCustom(const std::vector<int>& changed) {
 void WorldPlayerObject::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete) {
     if (WorldWayPointManager* manager = _characterControl.Get()) {
         Ref<WorldPlayerObject> self(this);
-        manager->EquipCharacter(name, [self, onComplete](WorldCharacter* c) {
-            if (!self) return;
-            c->set_color(Color(1, 1, 1, 1));
-            if (Node* pos = self->_anchorPos.Get()) pos->SetLocalPosition(Vec3(0, c->skeletonOffset.y, 0));
-            if (onComplete) onComplete(c);
-        });
+        // The plain character of this friend, for a costume whose rig is not drawn here.
+        std::string plain = _friendsType >= E_FRIENDS_INDEX_1 && _friendsType <= E_FRIENDS_INDEX_5
+                                ? "Normal_Character" + std::to_string(_friendsType)
+                                : std::string();
+        manager->EquipCharacter(
+            name,
+            [self, onComplete](WorldCharacter* c) {
+                if (!self) return;
+                c->set_color(Color(1, 1, 1, 1));
+                if (Node* pos = self->_anchorPos.Get()) pos->SetLocalPosition(Vec3(0, c->skeletonOffset.y, 0));
+                if (onComplete) onComplete(c);
+            },
+            plain);
     } else if (onComplete) {
         onComplete(nullptr);
     }

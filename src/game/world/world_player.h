@@ -66,7 +66,10 @@ public:
     void DoCheckList(int arrivedWayPoint);
     void SetDestination(std::shared_ptr<WorldWayPointInfo> point);
     void PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPriority);
-    void EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete);
+    // Puts the named character template on the walker. A costume whose rig this build does
+    // not draw walks as `fallback` (the friend's plain character) instead of not at all.
+    void EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete,
+                        const std::string& fallback = {});
     void RemoveCharacter();
     void InitCollider(const std::string& layerName);
 

@@ -1,8 +1,8 @@
 // The town's object master and visit record as the foundation and the screen helpers see
 // them, installed when this library loads: a variation's kind and sprite, an object's town,
 // the special-decoration count, building pictures on screens, the pick highlight of a town
-// object, the characters of a visited town, and the sounds of the walking characters. Without a town the hooks answer as if none
-// were placed.
+// object, the characters of a visited town, and the sounds of the walking characters.
+// Without a town the hooks answer as if none were placed.
 #include <memory>
 #include <string>
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine_core/engine_fixture.h"
+#include "game/core/user_data_manager.h"
+#include "game/world/world_control.h"
 #include "game/world/world_data.h"
 #include "game/world/world_hierarchy.h"
 #include "game/world/world_object_control.h"
@@ -177,6 +179,20 @@ TEST_F(LayoutTest, CatalogueLookupsNeverFail) {
     EXPECT_EQ(catalogue->GetObjectId("nothing"), 0);
     EXPECT_EQ(catalogue->GetPrefabName(101000), "");  // an area root: an empty list is no variation
     EXPECT_EQ(catalogue->GetObjectType(1003000), WorldObjectType::VISITOR);
+}
+
+TEST_F(LayoutTest, ThePlayerStateCountsSpecialDecorationsThroughTheCatalogue) {
+    // The tutorial house 1107010 of town 1: its variation 1107040 is special, 1107010 plain.
+    auto* user = Root("User")->AddComponent<UserDataManager>();
+    WorldControl::m_nSpecialDecoCount = 0;
+    user->AddSpecialDeco(1107010, 1107040, false);
+    user->AddSpecialDeco(1107010, 1107010, false);
+    user->AddSpecialDeco(1107010, 424242, false);  // unknown: nothing
+    EXPECT_EQ(user->GetSpecialDecoCount(E_FRIENDS_TOWN_TYPE_TOWN1), 1);
+    EXPECT_EQ(WorldControl::m_nSpecialDecoCount, 1);
+    user->ClearSpecialDeco();
+    EXPECT_EQ(user->GetSpecialDecoCount(E_FRIENDS_TOWN_TYPE_TOWN1), 0);
+    EXPECT_EQ(WorldControl::m_nSpecialDecoCount, 0);
 }
 
 TEST_F(LayoutTest, LayerOrdersByIdAndHitsTheDeepest) {

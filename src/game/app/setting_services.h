@@ -5,8 +5,8 @@
 //
 // The push settings and the guest check go to the kit's facade; without the kit library the
 // push settings are the options "MabrelPush" and "NightPush" and answer at once.
-// TODO(game/platform): PlatformManager.ShowBoardWindow and NotificationManager.enalbe; until
-// they exist the boards show a short message and local notifications are a preference.
+// The boards open through PlatformManager.ShowBoardWindow (with a short message while the
+// device is offline), and the local-notification switch is NotificationManager's.
 
 #include <functional>
 #include <optional>

@@ -74,7 +74,7 @@ struct WorldCharacterHooks {
     std::function<bool()> isRoamingFriendsEnabled;  // a town scene exists and roaming is on
     std::function<bool()> isQuestProcessing;        // a town scene exists and a quest script runs
     std::function<bool()> isPuzzleRunning;          // GameControl exists
-    // TODO(game/app): SoundManager.PlayEffSound(name, false, false, false).
+    // SoundManager.PlayEffSound(name, false, false, false), filled by the town.
     std::function<void(const std::string&)> playEffSound;
 
     static WorldCharacterHooks& Get();

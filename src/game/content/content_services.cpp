@@ -4,9 +4,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/content/atlas_pool.h"
+#include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/core_hooks.h"
 #include "game/core/master_source.h"
 #include "game/core/pools.h"
 
@@ -128,6 +130,9 @@ void InstallContentServices() {
         return rows;
     };
     FlyTemplateObj::s_loader = [](const std::string& path) { return ResourceManager::LoadTemplate(path + ".prefab"); };
+    CoreHooks::Get().itemName = [](int itemType) {
+        return ItemUtil::GetItemName(static_cast<Velmor::Enum::ItemType>(itemType), 0);
+    };
 
     // The toolkit's language and the shared texture registry come up once, with the
     // process, and keep themselves across scene changes.

@@ -27,12 +27,12 @@ struct CoreHooks {
     std::function<std::vector<std::pair<int, std::shared_ptr<const ProfilephotodataSQLData>>>()> profileDecoRows;
     std::function<TitledataMaster*()> titleMaster;
 
-    // TODO(game/lobby): UIMainStatus.RefreshUI when the status bar exists.
+    // UIMainStatus.RefreshUI, filled while the status bar lives.
     std::function<void()> refreshMainStatus;
     // TODO(game/characters): UICharacterManage refreshes when it is open.
     std::function<void()> characterManageRefresh;     // RefreshEquippedFriends, RefreshCards, UpdateCharacterCount
     std::function<void(int)> characterManageTickets;  // UpdateMiniKobTicketCount
-    // TODO(game/lobby): UIMainMenu when it exists.
+    // UIMainMenu's marks and event bar, filled by the lobby.
     std::function<void()> mainMenuUpdateFriendsState;
     std::function<void()> mainMenuUpdateEventButtons;
     std::function<void(int)> mainMenuRemoveCustomEventIcon;  // event type
@@ -48,23 +48,23 @@ struct CoreHooks {
     std::function<void()> removeItemStampBanner;
     // TODO(game/screens/stage): UIResultClear's rewards still to animate; false when it is closed.
     std::function<bool(int& pankoro, int& bonusPankoro, int& bell)> resultClearRewards;
-    // TODO(game/world): WorldObjectDataManager and WorldControl.
+    // WorldObjectDataManager and WorldControl, filled by the town; without one no variation is known.
     std::function<bool(int variationId, VariationInfo&)> variationData;
     std::function<int(int objectId)> townTypeOfObject;   // the object's town type (1..18)
     std::function<void(int delta)> addSpecialDecoCount;  // WorldControl.m_nSpecialDecoCount += delta
     std::function<void()> resetSpecialDecoCount;         // WorldControl.m_nSpecialDecoCount = 0
     std::function<int()> worldType;                      // WorldControl.worldType; 1 when no town
-    // TODO(game/app): VXCommon state.
+    // VXCommon state, filled by the common root.
     std::function<bool(int world)> isAllCleared;  // VXCommon.IsAllCleared
     std::function<int()> selectedTown;            // VXCommon.selectTown
     std::function<void(int)> setSelectedTown;
     std::function<int()> selectedStageType;  // ZELT_StageType of the selected mode
-    // TODO(game/platform): NotificationManager.
+    // NotificationManager's local notices, filled by the platform layer.
     std::function<void(int id, const std::string& name, const std::string& item, double ms)> addSkillNotification;
     std::function<void(int id)> cancelNotification;
-    // TODO(game/puzzle): ItemUtil.GetItemName of an item type.
+    // ItemUtil.GetItemName of an item type, filled by the content services.
     std::function<std::string(int itemType)> itemName;
-    // TODO(game/app): YUUtils.SetFont's effect on labels (fonts land with the UI toolkit).
+    // YUUtils.SetFont's effect on labels, filled by the shell's font switch.
     std::function<void(const std::string&)> setFont;
 
     static CoreHooks& Get();

@@ -4,8 +4,8 @@
 // The master data (loaded from the content's database image) implements MasterSource and
 // installs it; until then, and between logins, the core sees no tables. Rows are shared
 // so that records holding them outlive a reload.
-// TODO(game/content): SQLiteDataManager implements MasterSource over its tables and
-// calls MasterSource::Install at start; Init() loads the image on demand.
+// The content services install a source over SQLiteDataManager's tables at start, and
+// reload it with them.
 
 #include <memory>
 #include <string>

@@ -55,8 +55,8 @@ struct ReservedFlyTempleteObject {
 // One template of a Flyweight pool and its pending requests.
 class FlyTemplateObj {
 public:
-    // Loads a template by asset path; the content's resource loader installs it.
-    // TODO(game/content): ResourceManager.Load of path + the template ending.
+    // Loads a template by asset path (ResourceManager.Load of path + the template ending);
+    // the content services install it.
     static inline std::function<const engine::Node*(const std::string& path)> s_loader;
 
     bool isLoaded() const { return obj != nullptr; }
@@ -170,7 +170,7 @@ struct GamePoolRow {
 // The template pool of the puzzle scene, filled from the master table "gamepool_data".
 class GamePool : public Flyweight {
 public:
-    // TODO(game/content): the rows of GamepooldataMaster in table order.
+    // The rows of GamepooldataMaster in table order, installed by the content services.
     static inline std::function<std::vector<GamePoolRow>()> s_rows;
     // TODO(game/tools): ToolResourceManager.GetObject in the tool scenes.
     static inline std::function<const engine::Node*(const std::string&)> s_toolAsset;

@@ -2,9 +2,8 @@
 // The engine's plain key-value preference store as the game sees it: options, the
 // language, settings toggles and the one entry "GameData" of PlayerPrefsSecure.
 //
-// The store itself is a backend plugged in at start. Until the engine's preference file
-// is wired in, an in-memory backend answers.
-// TODO(engine/content): the preference file backend installs itself through Install().
+// The store itself is a backend plugged in at start: the game's start installs the
+// preference file through Install(); until then (and in tests) an in-memory backend answers.
 
 #include <map>
 #include <memory>

@@ -50,8 +50,8 @@ public:
     E_FRIENDS_INDEX m_eFriendsIndex = E_FRIENDS_INDEX_NONE;
     std::string ExpireDate;
     DateTime timeExpire = kDateTimeMin;
-    TextPort* RemainTimeDisplayLabel = nullptr;  // TODO(engine/ui): Ref<Label> once labels land
-    ProgressPort* progressBar = nullptr;         // TODO(engine/ui): Ref<Slider> once sliders land
+    TextPort* RemainTimeDisplayLabel = nullptr;  // a label through its port; not owned
+    ProgressPort* progressBar = nullptr;         // a slider through its port; not owned
     int m_nMaxSeconds = 0;
     std::string TimeFormat = "{0:D2}:{1:D2}:{2:D2}";
     bool bShowSeconds = true;

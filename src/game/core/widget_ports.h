@@ -1,8 +1,7 @@
 #pragma once
-// The few widget operations the core helpers need before the widget toolkit lands.
-// A label or slider component of the toolkit implements these so that countdowns and
-// text helpers can drive it.
-// TODO(engine/ui): the toolkit's Label and Slider implement TextPort and ProgressPort.
+// The few widget operations the core helpers need, so that the core stays below the widget
+// toolkit: the screen framework adapts the toolkit's labels and sliders to these ports, so
+// that countdowns and text helpers can drive them.
 
 #include <string>
 #include <string_view>

@@ -47,8 +47,8 @@ public:
     // Refresh callbacks of live labels, each registered once by its owner.
     static void AddUpdateFont(engine::Callback<> updateFont);
     static void RemoveUpdateFont(const engine::Callback<>& updateFont);
-    // Switches the labels' dynamic font; nothing when the font asset is missing.
-    // TODO(engine/ui): fonts load through the toolkit; until then the name is only recorded.
+    // Switches the labels' dynamic font; nothing when the font asset is missing. The shell's
+    // font switch (CoreHooks.setFont) loads the faces into the toolkit.
     static void SetFont(const std::string& fontName);
     static const std::string& CurrentFontName() { return s_fontName; }
     // The shared label font switched by language ("Font/DefaultFontNormal" renamed to the

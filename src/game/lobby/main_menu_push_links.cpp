@@ -6,6 +6,9 @@
 namespace {
 const bool kOpenStageLinked = [] {
     CoreHooks::Get().mainMenuOpenStage = [](bool isNew) { UIMainMenu::isOpenStage = isNew; };
+    CoreHooks::Get().mainMenuUpdateFriendsState = [] {
+        if (UIMainMenu* menu = UIMainMenu::instance) menu->UpdateFriendsState();
+    };
     return true;
 }();
 }  // namespace

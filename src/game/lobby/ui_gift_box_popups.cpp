@@ -92,7 +92,7 @@ bool UIGiftBoxPopups::OpenIfPresent(const std::string& name) {
 
 void UIGiftBoxPopups::OpenBoxInfo(const std::string& boxSprite, const std::string& title, const std::string& message,
                                   std::function<void()> confirm) {
-    // TODO(store): "UI_GiftBoxPurchasePopup" shows the box with these texts and runs `confirm`.
+    // TODO(game/store): "UI_GiftBoxPurchasePopup" shows the box with these texts and runs `confirm`.
     (void)boxSprite;
     (void)title;
     (void)message;

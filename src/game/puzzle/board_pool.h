@@ -9,8 +9,8 @@
 // gimmick templates are registered by their owners (art included). An unknown name yields
 // nothing, and callers skip what they could not get.
 //
-// TODO(core): serve the copies from GamePool once the template pool of the puzzle scene
-// loads its templates from the content; the builders then become fallbacks.
+// The content's template pool (GamePool, "gamepool_data") serves templates from the
+// bundles; the board's own are built in code, so the board keeps this pool of builders.
 
 #include <deque>
 #include <functional>

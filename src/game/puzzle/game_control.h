@@ -460,9 +460,9 @@ public:
         std::function<void(int)> setSuccessiveVictories;
         // Out of moves: asks for the offer; it ends in ApplyContinue or RequestFailStage.
         std::function<void(int stageFailType)> offerContinue;
-        // TODO(tools): MapToolListControl.WritePlayRecordCSV, once the stage editor exists.
+        // TODO(game/tools): MapToolListControl.WritePlayRecordCSV, once the stage editor exists.
         std::function<void(bool isClear)> WritePlayRecordCSV;
-        // TODO(app): VXCommon.UnlockGoogleGamesAchievement; an achievement hook that does nothing.
+        // TODO(game/platform): the platform's achievements; the puzzle scene's hook only logs the name.
         std::function<void(const std::string&)> unlockAchievement;
     };
     StageEndScreens screens;

@@ -7,7 +7,7 @@
 namespace game::puzzle {
 
 void GameControl::ClearUnusedAsset() {
-    // TODO(tools): skip all of this while the stage editor's list screen is open, once the
+    // TODO(game/tools): skip all of this while the stage editor's list screen is open, once the
     // editor exists; no scene of this build carries it.
     if (VXDownload* download = VXDownload::Existing()) download->RemoveAll();
     if (PopupAnchor::Exists()) PopupAnchor::instance()->RemoveAllPopup();

@@ -455,13 +455,13 @@ void GameControl::FinishStage(StageResult how, int preStars) {
     InputEnabled = true;
     result = how;
     preStarQty = preStars;
-    // TODO(screens): "UI_ResultClear" / "UI_ResultFail" open here; the stage HUD shows the result.
+    // The puzzle scene opens "UI_ResultClear" or "UI_ResultFail" through onStageEnd.
     if (onStageEnd) onStageEnd(result);
 }
 
 void GameControl::MoveToLobby() {
     engine::Log::Info("MoveToLobby");
-    // TODO(app): VXCommon.MoveScene("VXWorld") in single-scene mode.
+    // The puzzle scene goes back to the town ("VXWorld") through onMoveToLobby.
     if (onMoveToLobby) onMoveToLobby();
 }
 

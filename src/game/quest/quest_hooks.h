@@ -35,7 +35,7 @@ struct QuestHooks {
     std::function<void(const std::string&)> sendFunnelEvent;
 
     // ---- the building-setting screen --------------------------------------------------------------
-    // TODO(game/world): UIBuildingSetting opened for a quest step (isQuest set): opens the
+    // UIBuildingSetting opened for a quest step (isQuest set), filled by the town screens: opens the
     // screen for the object and ends when the player has applied a variation (the screen
     // calls AddQuestBuild) or closed it (it calls CancelCurrentQuest). `skipBuildPrefab`
     // tells whether the screen asked for no build animation afterwards. Empty: the quest

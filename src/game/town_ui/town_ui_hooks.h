@@ -1,6 +1,6 @@
 #pragma once
-// What the town screens ask of parts of the game that others build (quests, tutorials,
-// the status bar's deco-bell counter); an empty hook answers as if the feature were idle.
+// What the town screens ask of other parts of the game (quests, tutorials, the status bar's
+// deco-bell counter); an empty hook answers as if the feature were idle.
 
 #include <functional>
 #include <memory>
@@ -13,17 +13,17 @@ class UserProfile;
 }
 
 struct TownUiHooks {
-    // TODO(game/tutorial): TutorialManager.IsTutorialOnProgress (an index, or -1 for any).
+    // TutorialManager.IsTutorialOnProgress (an index, or -1 for any), filled by the tutorials.
     static inline std::function<bool(int index)> tutorialOnProgress;
     // QuestManager.AddQuestBuild(-1, object, variation), CancelCurrentQuest and
     // UIQuestData.AddNewSpecialDeco, filled when this library loads.
     static inline std::function<void(QuestManager*, int objectId, int variationId)> addQuestBuild;
     static inline std::function<void(QuestManager*)> cancelQuest;
     static inline std::function<void(int variationId)> addNewSpecialDeco;
-    // TODO(game/app): VXCommon.UpdateSpecialReward.
+    // VXCommon.UpdateSpecialReward, filled when this library loads.
     static inline std::function<void()> updateSpecialReward;
-    // TODO(game/lobby): the status bar's deco-bell counter (bellType DECO, UpdateDecoBell and
-    // its pulse).
+    // The status bar's deco-bell counter: shown (bellType DECO), then redrawn with its pulse
+    // after a purchase. Filled when this library loads.
     static inline std::function<void()> showDecoBells;
     static inline std::function<void()> decoBellsChanged;
     // The common layer shown (or hidden again) for quest mode's deco bells, and the lobby's
@@ -48,13 +48,13 @@ struct TownUiHooks {
     static inline std::function<void()> openRankingList;
 
     // The room-decoration event's neighbours.
-    // TODO(game/tutorial): TutorialManager.StartTutorial(E_TUTORIAL_LOBBY_ROOMDECO).
+    // The room-decoration lesson (E_TUTORIAL_LOBBY_ROOMDECO), filled by the tutorials.
     static inline std::function<void()> roomDecoTutorial;
-    // TODO(game/screens/stage): "ui_gamestart" with UIGameStartRoomDeco for the event's stage.
+    // "ui_gamestart" with UIGameStartRoomDeco for the event's stage, filled when this library loads.
     static inline std::function<void(int stageNo)> roomDecoGameStart;
     // UIRoomDecoRewardPopup.RequestEnter, filled when this library loads.
     static inline std::function<void()> openRoomDecoRewards;
-    // TODO(game/lobby): UIMainMenu.UpdateNewDeco, the event return's custom type cleared and
-    // the status bar's bell type back to NORMAL.
+    // The room-decoration screen closed: UIMainMenu.UpdateNewDeco, the event return's custom
+    // type cleared and the status bar's bell type back to NORMAL. Filled when this library loads.
     static inline std::function<void()> roomDecoClosed;
 };

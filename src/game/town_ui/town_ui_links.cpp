@@ -169,6 +169,23 @@ void Install() {
     TownUiHooks::showMainUi = [] {
         if (UIManager::Exists()) UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonIdle);
     };
+    TownUiHooks::updateSpecialReward = [] {
+        if (VXCommon* root = VXCommon::Existing()) root->UpdateSpecialReward();
+    };
+    TownUiHooks::showDecoBells = [] {
+        if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::DECO);
+    };
+    TownUiHooks::decoBellsChanged = [] {
+        if (UIMainStatus* status = UIMainStatus::instance) {
+            status->UpdateDecoBell();
+            status->ShowAddMoney(E_PRICE_TYPE_DECO_MARBLE);
+        }
+    };
+    TownUiHooks::roomDecoClosed = [] {
+        if (UIMainMenu* menu = UIMainMenu::instance) menu->UpdateNewDeco();
+        EventStateManager::customEventType.clear();
+        if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::NORMAL);
+    };
     TownUiHooks::showCommonLayer = [](bool show) {
         if (UIManager::Exists())
             UIManager::instance()->ChangeCommonUIState(show ? UIManager::kCommonShow : UIManager::kCommonHide);

@@ -606,8 +606,8 @@ void UIRoomDeco::RequestGameStartPopup(int stage) {
                       user->SetSelectStage(res.stageno());
                   }
                   PlaySound("sfx_004");
-                  // TODO(game/screens/stage): "ui_gamestart" with UIGameStartRoomDeco set up for the
-                  // event's stage; until the event's stages exist the popup says so.
+                  // "ui_gamestart" with UIGameStartRoomDeco set up for the event's stage; a
+                  // build without the stage screens says so in a popup.
                   if (TownUiHooks::roomDecoGameStart)
                       TownUiHooks::roomDecoGameStart(_stageNo);
                   else

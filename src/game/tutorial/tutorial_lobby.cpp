@@ -63,7 +63,11 @@ Routine TutorialTask_Lobby_Start::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     manager->ClearUI();
     UIDialog::AddCharacter(1, "img_tutorial_npc_wait", false);
     co_await EnsureDialog();
-    // TODO(game/world): WorldControl.ActionQuestCharacter(selected town, WAIT_LOOP), the quest character waits.
+    // The selected town's quest character waits, facing as it stands.
+    if (WorldControl* world = WorldControl::instance())
+        if (VXCommon* root = VXCommon::Existing())
+            world->ActionQuestCharacter(static_cast<int>(root->selectTown()), E_WORLDPLAYER_STATE_WAIT_LOOP,
+                                        E_WORLD_PLAYER_FLIP_CURRENT, -1);
     co_await Say(101, "TEXT_TUTO_01_01", "text_tuto_dialog_btn_02", "img_tutorial_npc_wait", false, 472);
     manager->ClearUI();
     CloseDialog();

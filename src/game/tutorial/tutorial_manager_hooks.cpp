@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "game/app/vx_common.h"
+#include "game/content/masters.h"
 #include "game/core/character_info.h"
 #include "game/core/user_data_manager.h"
 #include "game/tutorial/tutorial_manager.h"
@@ -120,9 +121,9 @@ Routine TutorialManager::OnEnterFriendsTownComplete() {
 }
 
 Routine TutorialManager::OnCompleteQuest(const QuestdataSQLData* questData) {
-    // TODO(game/quest): GetQuestCondition(questData.episode, questData.quest_order) once quest rows exist.
-    (void)questData;
-    co_return;
+    if (!questData) co_return;
+    const E_TUTORIAL_INDEX index = GetQuestCondition(questData->episode, questData->quest_order);
+    if (index != E_TUTORIAL_INDEX_NONE) co_await StartTutorial(index, {}, true);
 }
 
 Routine TutorialManager::OnInitUI(UIBase* uiBase) {

@@ -221,7 +221,7 @@ Routine TutorialTask::WaitForBuildingUI(int buildingID) {
         world->GetWorldNormalObject(buildingID, [](WorldObject* obj) {
             if (obj) obj->SetSpritePikaCustom(true);
         });
-    // TODO(game/world): UIBuildingSetting.Initialize(buildingID) once the building-setting screen lands.
+    // TODO(game/town_ui): UIBuildingSetting.Initialize(buildingID); the tutorials do not reach the town screens yet.
     if (!ScreenExists("ui_buildingsetting")) co_return;
     co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_MAIN, "ui_buildingsetting",
                                                   E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true, false);
@@ -231,7 +231,7 @@ Routine TutorialTask::WaitForBuilding(int buildingID, std::function<void()> onEn
     (void)onEndCutScene;
     if (engine::Node* screen = UIManager::instance()->GetUIObject(E_UI_LAYER_MAIN, "ui_buildingsetting"))
         TutorialManager::ChangeSpriteOrder(screen, "Grid", 1020);
-    // TODO(game/ui): UIManager.m_bUseSuperPopup = false.
+    // TODO(game/ui): UIManager.m_bUseSuperPopup = false (the member is the manager's own yet).
     // TODO(game/quest): QuestUtils.BuildPrefab(buildingID), the building's build sequence.
     engine::Log::Info("WaitForBuilding {}", buildingID);
     co_return;

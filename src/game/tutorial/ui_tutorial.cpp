@@ -434,7 +434,7 @@ void UITutorial::PickStep(bool pressed, bool held, Vec2 p, float delta) {
     StopGaugeSound();
     if (bar) bar->SetValue(1);
     if (TownObjectOf(PickedObject.Get())) {
-        // TODO(game/core): YUUtils.PlayPickedObjAnimation(held object, true, true).
+        YUUtils::PlayPickedObjAnimation(PickedObject.Get(), true, true);
         SetPicked(false, nullptr);
         HideGauge();
     }

@@ -53,13 +53,12 @@ struct UIHooks {
     std::function<void(bool)> setPuzzleInputEnabled;
     // The board's side of its effect clips' events: the running-effect count one lower (kept
     // at 0 or above) and the stage-clear effect's star 0..4 (A..E).
-    // TODO(game/puzzle): GameUIControl's effCount and its _gameClearEff answer here; idle,
-    // those events change nothing.
+    // The puzzle scene fills both while its board lives; unset, those events change nothing.
     std::function<void()> minusBoardEffCount;
     std::function<void(int star)> showClearStarEffect;
     // Switches the renderer of a town object (a WorldSpriteObject or WorldSimpleObject
     // component) on or off.
-    // TODO(game/world): WorldObject::SetRendererEnable answers here; idle, the object keeps drawing.
+    // The town fills it (WorldObject::SetRendererEnable); unset, the object keeps drawing.
     std::function<void(engine::Component*, bool)> setWorldObjectRendererEnable;
     // The town's 2D camera and its zoom (1 without a town), for pictures that follow
     // characters of the town.
@@ -80,8 +79,8 @@ struct UIHooks {
     std::function<void()> updateNavigation;
     std::function<bool()> isChangingWorld;
     // The store screens take the answer of their enter request once the manager opened them.
-    // TODO(game/shop): the integrated store's SetInfo and SetTab, and the heart shop's
-    // SetHeartShopInfo, answer here; idle, the screens open with what their templates show.
+    // The heart shop fills its SetHeartShopInfo; unset, a screen opens with what its template
+    // shows. TODO(game/store): the integrated store's SetInfo and SetTab answer here.
     std::function<void(UIBase* store, const Velmor::Store::EnterIntegratedStoreRes&, int storeTab)>
         integratedStoreSetInfo;
     std::function<void(UIBase* shop, int hpCnt, int costGem, const std::string& storeId)> heartShopSetInfo;
@@ -91,15 +90,15 @@ struct UIHooks {
     // fills it with its own OnPopupHeartShop unless the game set another.
     std::function<void()> openHeartShop;
     // Replaces the guide book's pages before it opens.
-    // TODO(game/guide): the guide book screen takes its page list here.
+    // TODO(game/quest): the guide book screen takes its page list here.
     std::function<void(const std::vector<std::string>&)> setGuideBookPages;
 
     // ---- pictures from addresses ---------------------------------------------------------------
     // Puts the picture downloaded from an address on a texture widget (the image cache).
-    // TODO(game/content): the image downloader answers here; idle, the widget keeps its picture.
+    // The common root fills it with its image cache; unset, the widget keeps its picture.
     std::function<void(engine::UITexture*, const std::string&)> setTextureFromUrl;
     // Fetches a picture at a size and answers once (null on failure).
-    // TODO(game/content): the image downloader answers here; idle, notices keep no picture.
+    // The common root fills it with its image cache; unset, notices keep no picture.
     std::function<void(const std::string& url, int width, int height,
                        std::function<void(std::shared_ptr<engine::Texture>)>)>
         downloadTexture;
@@ -144,17 +143,17 @@ struct UIHooks {
 
     // ---- town objects on screens ----------------------------------------------------------------
     // Switches on the pick highlight of a town object's component; false when it has none.
-    // TODO(game/world): WorldObject.SetSpritePikaCustom answers here; idle, nothing lights up.
+    // The town fills it (WorldObject.SetSpritePikaCustom); unset, nothing lights up.
     std::function<bool(engine::Node*)> setTownObjectPika;
     // The sprite name of a building variation (the world object master).
-    // TODO(game/world): WorldObjectDataManager.GetSpriteNameByVariationId answers here.
+    // The town fills it (WorldObjectDataManager.GetSpriteNameByVariationId); empty without one.
     std::function<std::string(int variationId)> variationSpriteName;
     // Puts a building picture of `spriteName` on a texture widget at `size`, replacing any
-    // loader it had. TODO(game/world): the town-object picture loader; idle, the widget stays.
+    // loader it had (the town's WorldObjectPicLoader); unset, the widget stays.
     std::function<void(engine::UITexture*, float width, float height, const std::string& spriteName)>
         setBuildingPicture;
     // The skeleton of the visited player's character in an equip slot while in a friend's
-    // town. TODO(game/world): WorldVisitInfo.GetEquippedCharacterTable answers here.
+    // town (WorldVisitInfo.GetEquippedCharacterTable, filled by the town).
     std::function<std::string(int friendsType)> visitedEquippedSpinePath;
 
     static UIHooks& Get();

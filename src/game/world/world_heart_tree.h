@@ -31,7 +31,7 @@ struct WorldHeartTreeHooks {
     static inline std::function<std::string()> myUserKey;
     // The visit bar redraws its target and friends after a gift (UIVisitWorld).
     static inline std::function<void()> visitBarChanged;
-    // TODO(game/tutorial): TutorialManager.IsTutorialOnProgress(E_TUTORIAL_LOBBY_RANKING).
+    // TutorialManager.IsTutorialOnProgress(E_TUTORIAL_LOBBY_RANKING), filled by the tutorials.
     static inline std::function<bool()> rankingTutorial;
 };
 

@@ -112,7 +112,7 @@ struct WorldInputHooks {
     // press while its side menu is expanded (it closes and the press ends there).
     static inline std::function<bool()> mainMenuBlocks;
     static inline std::function<bool()> mainMenuPress;
-    // TODO(game/tutorial): the lobby tutorials of the special decoration and the ranking.
+    // The lobby lessons of the special decoration and the ranking run, filled by the tutorials.
     static inline std::function<bool()> specialDecoTutorial;
     static inline std::function<bool()> rankingTutorial;
     static inline std::function<bool()> commonInputLocked;

@@ -3,10 +3,6 @@
 
 #include "local/server/handlers/town_rules.h"
 
-#include <sqlite3.h>
-#include <zip.h>
-
-#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -14,6 +10,7 @@
 #include "consts/Enum.pb.h"
 #include "content/Item.pb.h"
 #include "content/World.pb.h"
+#include "local/server/handlers/master_image.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace local::town {
@@ -36,25 +33,15 @@ struct Masters {
     std::vector<RoomDecoRow> roomDecos;
 };
 
+// A building's variation ids; the zero of an empty slot is left out.
 std::vector<int> SplitIds(const std::string& text) {
     std::vector<int> ids;
-    size_t at = 0;
-    while (at <= text.size()) {
-        size_t cut = text.find(';', at);
-        std::string piece = text.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
-        char* end = nullptr;
-        long value = std::strtol(piece.c_str(), &end, 10);
-        if (!piece.empty() && end && *end == '\0' && value != 0) ids.push_back(static_cast<int>(value));
-        if (cut == std::string::npos) break;
-        at = cut + 1;
-    }
+    for (int id : MasterImage::Numbers(text))
+        if (id != 0) ids.push_back(id);
     return ids;
 }
 
-std::string Text(sqlite3_stmt* s, int column) {
-    const unsigned char* text = sqlite3_column_text(s, column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
-}
+std::string Text(sqlite3_stmt* s, int column) { return MasterImage::Text(s, column); }
 
 // The master image the client loads, read from the served game_data bundle once per folder.
 const Masters& Load(const std::filesystem::path& contentDir) {
@@ -64,70 +51,36 @@ const Masters& Load(const std::filesystem::path& contentDir) {
     auto [it, fresh] = cache.try_emplace(contentDir.string());
     Masters& masters = it->second;
     if (!fresh || contentDir.empty()) return masters;
-    std::filesystem::path bundle = contentDir / "1.0" / "AOS" / "game_data";
-    int error = 0;
-    zip_t* archive = zip_open(bundle.c_str(), ZIP_RDONLY, &error);
-    if (!archive) return masters;
-    zip_stat_t stat;
-    std::string image;
-    if (zip_stat(archive, "doveziv.bytes", 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-        if (zip_file_t* file = zip_fopen(archive, "doveziv.bytes", 0)) {
-            image.resize(stat.size);
-            if (zip_fread(file, image.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) image.clear();
-            zip_fclose(file);
+    const MasterImage db(contentDir);
+    db.Select("select id, variations, world_id, towntype from worldtown_data", [&](sqlite3_stmt* s) {
+        ObjectRow row{SplitIds(Text(s, 1)), sqlite3_column_int(s, 2) == 1002 ? 2 : 1, sqlite3_column_int(s, 3)};
+        masters.objectOrder.push_back(sqlite3_column_int(s, 0));
+        masters.objects[sqlite3_column_int(s, 0)] = std::move(row);
+    });
+    db.Select("select id, vari_type, install_price_type, install_price_value from worldtownvariation_data",
+              [&](sqlite3_stmt* s) {
+                  masters.variations[sqlite3_column_int(s, 0)] = {sqlite3_column_int(s, 1), Text(s, 2), Text(s, 3)};
+              });
+    db.Select("select id, install_price_type, install_price_value from bonus_deco_data", [&](sqlite3_stmt* s) {
+        BonusDeco deco{sqlite3_column_int(s, 0)};
+        Velmor::Enum::ItemType type;
+        if (Velmor::Enum::ItemType_Parse(Text(s, 1), &type)) {
+            deco.costType = type;
+            deco.costQty = std::atoi(Text(s, 2).c_str());
         }
-    zip_close(archive);
-    if (image.empty()) return masters;
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
-    std::memcpy(bytes, image.data(), image.size());
-    if (sqlite3_deserialize(db, "main", bytes, image.size(), image.size(),
-                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "select id, variations, world_id, towntype from worldtown_data", -1, &s, nullptr) ==
-            SQLITE_OK)
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                ObjectRow row{SplitIds(Text(s, 1)), sqlite3_column_int(s, 2) == 1002 ? 2 : 1, sqlite3_column_int(s, 3)};
-                masters.objectOrder.push_back(sqlite3_column_int(s, 0));
-                masters.objects[sqlite3_column_int(s, 0)] = std::move(row);
-            }
-        sqlite3_finalize(s);
-        if (sqlite3_prepare_v2(db,
-                               "select id, vari_type, install_price_type, install_price_value "
-                               "from worldtownvariation_data",
-                               -1, &s, nullptr) == SQLITE_OK)
-            while (sqlite3_step(s) == SQLITE_ROW)
-                masters.variations[sqlite3_column_int(s, 0)] = {sqlite3_column_int(s, 1), Text(s, 2), Text(s, 3)};
-        sqlite3_finalize(s);
-        if (sqlite3_prepare_v2(db, "select id, install_price_type, install_price_value from bonus_deco_data", -1, &s,
-                               nullptr) == SQLITE_OK)
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                BonusDeco deco{sqlite3_column_int(s, 0)};
-                Velmor::Enum::ItemType type;
-                if (Velmor::Enum::ItemType_Parse(Text(s, 1), &type)) {
-                    deco.costType = type;
-                    deco.costQty = std::atoi(Text(s, 2).c_str());
-                }
-                masters.bonusDecos.push_back(deco);
-            }
-        sqlite3_finalize(s);
-        if (sqlite3_prepare_v2(db,
-                               "select id, heart_tree_reward_get_count, heart_tree_reward_type, "
-                               "heart_tree_reward_value from heart_tree_reward_data order by id",
-                               -1, &s, nullptr) == SQLITE_OK)
-            while (sqlite3_step(s) == SQLITE_ROW)
-                masters.visitorRewards.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1),
-                                                  sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
-        sqlite3_finalize(s);
-        if (sqlite3_prepare_v2(db, "select id, deco_id, book_type, cost from room_deco_data", -1, &s, nullptr) ==
-            SQLITE_OK)
-            while (sqlite3_step(s) == SQLITE_ROW)
-                masters.roomDecos.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1),
-                                             sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
+        masters.bonusDecos.push_back(deco);
+    });
+    db.Select(
+        "select id, heart_tree_reward_get_count, heart_tree_reward_type, "
+        "heart_tree_reward_value from heart_tree_reward_data order by id",
+        [&](sqlite3_stmt* s) {
+            masters.visitorRewards.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1),
+                                              sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
+        });
+    db.Select("select id, deco_id, book_type, cost from room_deco_data", [&](sqlite3_stmt* s) {
+        masters.roomDecos.push_back(
+            {sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
+    });
     return masters;
 }
 

@@ -1,0 +1,123 @@
+// The town's hit shapes and the two icons that float over objects (the special reward and
+// the visitor reward): what a tap on the town meets before the input control decides.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/layers.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/world/world_input.h"
+#include "game/world/world_object.h"
+#include "game/world/world_object_info.h"
+
+using namespace engine;
+
+void WorldObjectCollider::Describe(Type<WorldObjectCollider>& type) { (void)type; }
+void WorldSpecialReward::Describe(Type<WorldSpecialReward>& type) { type.Field("depth", &WorldSpecialReward::depth); }
+
+void WorldSpecialReward::set_objectDepth(int value) {
+    depth = value;
+    for (SpriteRenderer* sprite : node().GetComponentsInChildren<SpriteRenderer>(true)) sprite->SetSortingOrder(value);
+}
+
+void WorldSpecialReward::Init(WorldObject* visual) {
+    _visual = visual;
+    if (auto* collider = node().GetComponent<WorldObjectCollider>(); !collider) {
+        collider = node().AddComponent<WorldObjectCollider>();
+        constexpr float kIconSize = 56;  // the icon's drawing, in world units
+        collider->Init(this, Vec2(kIconSize), Vec2(0, kIconSize * 0.5f), Layers::NameToLayer("WorldObject"));
+    }
+}
+
+WorldObject* WorldSpecialReward::visual() const { return _visual.Get(); }
+
+void WorldSpecialReward::UpdateInfo() {
+    WorldObject* shown = _visual.Get();
+    node().SetActive(shown && shown->node().ActiveInHierarchy());
+}
+void WorldVisitorReward::Describe(Type<WorldVisitorReward>& type) { type.Field("depth", &WorldVisitorReward::depth); }
+MABREL_COMPONENT(WorldObjectCollider)
+MABREL_COMPONENT(WorldSpecialReward)
+MABREL_COMPONENT(WorldVisitorReward)
+
+namespace {
+// The shape template's children by name; filled on first use, kept for the process.
+std::map<std::string, std::vector<std::vector<Vec2>>>& CustomShapes() {
+    static std::map<std::string, std::vector<std::vector<Vec2>>> shapes;
+    return shapes;
+}
+bool s_customShapesRead = false;
+}  // namespace
+
+const std::vector<std::vector<Vec2>>* WorldObjectCollider::GetCustomCollider(const std::string& spriteName) {
+    if (!s_customShapesRead) {
+        s_customShapesRead = true;
+        if (const Node* shapes = loadCustomShapes ? loadCustomShapes() : nullptr)
+            for (auto& child : shapes->Children()) {
+                std::vector<std::vector<Vec2>> paths;
+                for (auto* polygon : child->GetComponents<PolygonCollider>())
+                    for (const auto& path : polygon->Paths()) {
+                        std::vector<Vec2> moved;
+                        for (Vec2 p : path) moved.push_back(p + polygon->Offset());
+                        paths.push_back(std::move(moved));
+                    }
+                if (!paths.empty()) CustomShapes()[child->Name()] = std::move(paths);
+            }
+    }
+    auto it = CustomShapes().find(spriteName);
+    return it == CustomShapes().end() ? nullptr : &it->second;
+}
+
+void WorldObjectCollider::ForgetCustomShapes() {
+    CustomShapes().clear();
+    s_customShapesRead = false;
+}
+
+void WorldObjectCollider::AddShape(Vec2 size, Vec2 center, const std::string& spriteName) {
+    if (node().GetComponent<Collider>()) return;
+    if (const auto* paths = spriteName.empty() ? nullptr : GetCustomCollider(spriteName)) {
+        node().AddComponent<PolygonCollider>()->SetPaths(*paths);
+        return;
+    }
+    auto* box = node().AddComponent<BoxCollider>();
+    box->SetSize(size);
+    box->SetOffset(center);
+}
+
+void WorldObjectCollider::Init(WorldObject* owner, Vec2 size, Vec2 center, int layer, E_COLLIDER_DEPTH mode) {
+    _worldObject = owner;
+    AddShape(size, center, owner ? owner->spriteName() : std::string());
+    if (layer >= 0) node().SetLayer(layer);
+    _eColliderDepth = mode;
+    if (mode != E_COLLIDER_DEPTH_OBJECT) _renderer = node().GetComponent<Drawable>();
+}
+
+void WorldObjectCollider::Init(WorldSpecialReward* icon, Vec2 size, Vec2 center, int layer) {
+    _specialReward = icon;
+    AddShape(size, center, {});
+    if (layer >= 0) node().SetLayer(layer);
+}
+
+void WorldObjectCollider::Init(WorldVisitorReward* icon, Vec2 size, Vec2 center, int layer) {
+    _visitorReward = icon;
+    AddShape(size, center, {});
+    if (layer >= 0) node().SetLayer(layer);
+}
+
+WorldObject* WorldObjectCollider::worldObject() const { return _worldObject.Get(); }
+
+int WorldObjectCollider::depth() const {
+    if (WorldObject* owner = _worldObject.Get()) {
+        if (_eColliderDepth != E_COLLIDER_DEPTH_OBJECT)
+            if (Drawable* renderer = _renderer.Get()) return renderer->SortingOrder();
+        return owner->objectDepth();
+    }
+    if (WorldSpecialReward* icon = _specialReward.Get()) return icon->depth;
+    if (WorldVisitorReward* icon = _visitorReward.Get()) return icon->depth;
+    return 0;
+}

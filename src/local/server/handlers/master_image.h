@@ -1,0 +1,93 @@
+#pragma once
+// The master image the client loads, as the server reads it: the database image inside the
+// served game_data bundle, opened read-only in memory for the handlers' rule tables. A
+// content folder without the bundle or the image leaves it closed, and every query empty.
+
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace local {
+
+class MasterImage {
+public:
+    explicit MasterImage(const std::filesystem::path& contentDir) {
+        std::string image = ReadImage(contentDir);
+        if (image.empty()) return;
+        sqlite3_open(":memory:", &_db);
+        auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+        std::memcpy(bytes, image.data(), image.size());
+        // The bytes belong to the database from here on, freed by it on failure as well.
+        if (sqlite3_deserialize(_db, "main", bytes, image.size(), image.size(),
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+            sqlite3_close(_db);
+            _db = nullptr;
+        }
+    }
+    ~MasterImage() {
+        if (_db) sqlite3_close(_db);
+    }
+    MasterImage(const MasterImage&) = delete;
+    MasterImage& operator=(const MasterImage&) = delete;
+
+    bool IsOpen() const { return _db != nullptr; }
+
+    // Runs `sql` and hands each row's statement to `row`; nothing while closed.
+    template <class Row>
+    void Select(const char* sql, Row row) const {
+        if (!_db) return;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(_db, sql, -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW) row(s);
+        sqlite3_finalize(s);
+    }
+
+    // A text column, empty for NULL.
+    static std::string Text(sqlite3_stmt* s, int column) {
+        const unsigned char* text = sqlite3_column_text(s, column);
+        return text ? reinterpret_cast<const char*>(text) : std::string();
+    }
+
+    // The whole numbers of a ";"-separated list, in order; pieces that are not numbers are left out.
+    static std::vector<int> Numbers(const std::string& text) {
+        std::vector<int> out;
+        size_t at = 0;
+        while (at <= text.size()) {
+            size_t cut = text.find(';', at);
+            std::string piece = text.substr(at, cut == std::string::npos ? std::string::npos : cut - at);
+            char* end = nullptr;
+            long value = std::strtol(piece.c_str(), &end, 10);
+            if (!piece.empty() && end && *end == '\0') out.push_back(static_cast<int>(value));
+            if (cut == std::string::npos) break;
+            at = cut + 1;
+        }
+        return out;
+    }
+
+private:
+    static std::string ReadImage(const std::filesystem::path& contentDir) {
+        std::filesystem::path bundle = contentDir / "1.0" / "AOS" / "game_data";
+        int error = 0;
+        zip_t* archive = zip_open(bundle.c_str(), ZIP_RDONLY, &error);
+        if (!archive) return {};
+        zip_stat_t stat;
+        std::string image;
+        if (zip_stat(archive, "doveziv.bytes", 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            if (zip_file_t* file = zip_fopen(archive, "doveziv.bytes", 0)) {
+                image.resize(stat.size);
+                if (zip_fread(file, image.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) image.clear();
+                zip_fclose(file);
+            }
+        zip_close(archive);
+        return image;
+    }
+
+    sqlite3* _db = nullptr;
+};
+
+}  // namespace local

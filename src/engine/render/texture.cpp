@@ -255,7 +255,10 @@ bool Texture::Decode() {
     return true;
 }
 
-const Image* Texture::CpuImage() { return Decode() ? &_cpu : nullptr; }
+const Image* Texture::CpuImage() {
+    if (_owned) return _owned;
+    return Decode() ? &_cpu : nullptr;
+}
 
 TexturePtr Texture::FromImage(Image image, TextureFilter filter) {
     auto texture = std::make_shared<Texture>();
@@ -273,6 +276,15 @@ TexturePtr Texture::FromPixels(int width, int height, std::span<const uint8_t> r
     image.rgba.assign(rgba.begin(), rgba.end());
     image.rgba.resize(static_cast<size_t>(width) * height * 4, 0);
     return FromImage(std::move(image), filter);
+}
+
+TexturePtr Texture::FromOwnedPixels(const Image* pixels, TextureFilter filter) {
+    auto texture = std::make_shared<Texture>();
+    texture->_owned = pixels;
+    texture->_width = pixels ? pixels->width : 0;
+    texture->_height = pixels ? pixels->height : 0;
+    texture->_filter = filter;
+    return texture;
 }
 
 const TexturePtr& Texture::White() {
@@ -293,6 +305,7 @@ void Texture::SetFilter(TextureFilter filter) {
 
 void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
     _encoded.reset();
+    _owned = nullptr;
     _cpu.width = width;
     _cpu.height = height;
     _cpu.rgba.assign(rgba.begin(), rgba.end());
@@ -314,11 +327,14 @@ TexturePtr Texture::Wrap(unsigned glName, int width, int height) {
 
 void Texture::Upload() {
     Decode();  // a picture that cannot be decoded is uploaded blank
+    // Owned pixels of another size than the texture's (their owner let them go) upload blank.
+    const bool ownedFit = _owned && _owned->width == _width && _owned->height == _height &&
+                          _owned->rgba.size() == static_cast<size_t>(_width) * _height * 4;
+    const uint8_t* pixels = ownedFit ? _owned->rgba.data() : _cpu.rgba.empty() ? nullptr : _cpu.rgba.data();
     if (!_gl) glGenTextures(1, &_gl);
     glBindTexture(GL_TEXTURE_2D, _gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 _cpu.rgba.empty() ? nullptr : _cpu.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (_encoded) _cpu = Image{};  // the context holds the pixels; the picture can give them again

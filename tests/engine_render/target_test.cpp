@@ -194,3 +194,34 @@ TEST_F(GlTest, PicturesOnlyTheSceneBeforeDrewAreLetGoAtASceneChange) {
     EXPECT_NE(red->GlName(), 0u);
     EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
 }
+
+// Pixels kept by their owner are read at each upload: a change shows once marked, and an
+// owner that let its pixels go leaves a blank texture, not a read past their end.
+TEST_F(GlTest, OwnedPixelsAreReadInPlaceAtEachUpload) {
+    Image sheet;
+    sheet.width = sheet.height = 8;
+    sheet.rgba.assign(8 * 8 * 4, 0);
+    auto fill = [&](uint8_t r, uint8_t g) {
+        for (size_t i = 0; i < sheet.rgba.size(); i += 4)
+            sheet.rgba[i] = r, sheet.rgba[i + 1] = g, sheet.rgba[i + 2] = 0, sheet.rgba[i + 3] = 255;
+    };
+    fill(220, 0);
+    auto texture = Texture::FromOwnedPixels(&sheet, TextureFilter::Point);
+    EXPECT_EQ(texture->Size(), Vec2(8, 8));
+    EXPECT_EQ(texture->CpuImage(), &sheet);
+    Sprite(texture, {0, 0, 0}, 2);
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+
+    fill(0, 200);
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));  // uploaded only when marked
+    texture->MarkChanged();
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {0, 200, 0, 255}));
+
+    sheet = Image{};
+    texture->MarkChanged();
+    Frame();
+    EXPECT_NE(texture->GlName(), 0u);
+}

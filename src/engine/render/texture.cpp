@@ -23,11 +23,24 @@ void InitImageLibrary() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
-Image FromSurface(SDL_Surface* surface) {
-    Image image;
-    if (!surface) return image;
+// The surface in straight RGBA8 (the decoder's own when it is so already), or null; the
+// surface given is taken.
+SDL_Surface* AsRgba(SDL_Surface* surface) {
+    if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
+    return rgba;
+}
+
+SDL_Surface* DecodeSurface(std::span<const uint8_t> bytes) {
+    InitImageLibrary();
+    if (bytes.empty()) return nullptr;
+    return AsRgba(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+}
+
+Image FromSurface(SDL_Surface* surface) {
+    Image image;
+    SDL_Surface* rgba = AsRgba(surface);
     if (!rgba) return image;
     image.width = rgba->w;
     image.height = rgba->h;
@@ -98,12 +111,7 @@ Image Image::Load(const std::string& path) {
     return FromSurface(IMG_Load(path.c_str()));
 }
 
-Image Image::Decode(std::span<const uint8_t> bytes) {
-    InitImageLibrary();
-    if (bytes.empty()) return {};
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return FromSurface(IMG_Load_RW(rw, 1));
-}
+Image Image::Decode(std::span<const uint8_t> bytes) { return FromSurface(DecodeSurface(bytes)); }
 
 std::vector<uint8_t> Image::EncodePng() const {
     std::vector<uint8_t> out;
@@ -255,7 +263,10 @@ bool Texture::Decode() {
     return true;
 }
 
-const Image* Texture::CpuImage() { return Decode() ? &_cpu : nullptr; }
+const Image* Texture::CpuImage() {
+    if (_owned) return _owned;
+    return Decode() ? &_cpu : nullptr;
+}
 
 TexturePtr Texture::FromImage(Image image, TextureFilter filter) {
     auto texture = std::make_shared<Texture>();
@@ -273,6 +284,15 @@ TexturePtr Texture::FromPixels(int width, int height, std::span<const uint8_t> r
     image.rgba.assign(rgba.begin(), rgba.end());
     image.rgba.resize(static_cast<size_t>(width) * height * 4, 0);
     return FromImage(std::move(image), filter);
+}
+
+TexturePtr Texture::FromOwnedPixels(const Image* pixels, TextureFilter filter) {
+    auto texture = std::make_shared<Texture>();
+    texture->_owned = pixels;
+    texture->_width = pixels ? pixels->width : 0;
+    texture->_height = pixels ? pixels->height : 0;
+    texture->_filter = filter;
+    return texture;
 }
 
 const TexturePtr& Texture::White() {
@@ -293,6 +313,7 @@ void Texture::SetFilter(TextureFilter filter) {
 
 void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
     _encoded.reset();
+    _owned = nullptr;
     _cpu.width = width;
     _cpu.height = height;
     _cpu.rgba.assign(rgba.begin(), rgba.end());
@@ -313,14 +334,37 @@ TexturePtr Texture::Wrap(unsigned glName, int width, int height) {
 }
 
 void Texture::Upload() {
-    Decode();  // a picture that cannot be decoded is uploaded blank
+    // A picture is decoded into the decoder's surface and uploaded from there, not copied into
+    // the texture's own image: a big sheet is in memory twice at most while it goes up (the
+    // surface and the context's copy), and once after. One that cannot be decoded is
+    // uploaded blank.
+    SDL_Surface* decoded = nullptr;
+    if (_encoded && _cpu.Empty()) {
+        decoded = DecodeSurface(*_encoded);
+        if (decoded && (decoded->w != _width || decoded->h != _height || decoded->pitch != _width * 4)) {
+            SDL_FreeSurface(decoded);
+            decoded = nullptr;
+        }
+        if (!decoded) Log::Error("texture {}: the picture cannot be decoded", _name);
+    }
+    // Owned pixels of another size than the texture's (their owner let them go) upload blank.
+    const bool ownedFit = _owned && _owned->width == _width && _owned->height == _height &&
+                          _owned->rgba.size() == static_cast<size_t>(_width) * _height * 4;
+    const uint8_t* pixels = ownedFit ? _owned->rgba.data() : _cpu.rgba.empty() ? nullptr : _cpu.rgba.data();
+    if (decoded) {
+        SDL_LockSurface(decoded);
+        pixels = static_cast<const uint8_t*>(decoded->pixels);
+    }
     if (!_gl) glGenTextures(1, &_gl);
     glBindTexture(GL_TEXTURE_2D, _gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 _cpu.rgba.empty() ? nullptr : _cpu.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (decoded) {
+        SDL_UnlockSurface(decoded);
+        SDL_FreeSurface(decoded);
+    }
     if (_encoded) _cpu = Image{};  // the context holds the pixels; the picture can give them again
     _dirty = false;
     _filterDirty = true;

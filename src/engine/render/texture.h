@@ -10,7 +10,8 @@
 // A texture read from an encoded picture (a file or bytes) keeps only the encoded form: its
 // size comes from the picture's header, its pixels are decoded when it is first drawn and
 // let go once the GL context holds them; a new context (tests make one each) decodes them
-// again. Pixels given in memory stay in memory. Texture coordinates have (0, 0) at the top
+// again. Pixels given in memory stay in memory, once: in the texture, or with an owner
+// that changes them in place. Texture coordinates have (0, 0) at the top
 // left of the picture, for images and render textures alike.
 
 #include <cstdint>
@@ -58,6 +59,10 @@ public:
     // Raw RGBA8 pixels, row 0 at the top.
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::span<const uint8_t> rgba,
                                                TextureFilter filter = TextureFilter::Point);
+    // Pixels that their owner keeps and changes (the glyph sheet): read at each upload and
+    // never copied here. The owner keeps `pixels` alive at one size while the texture lives,
+    // and calls MarkChanged after writing to them.
+    static std::shared_ptr<Texture> FromOwnedPixels(const Image* pixels, TextureFilter filter = TextureFilter::Linear);
     // A 1x1 white texture, for flat colour.
     static const std::shared_ptr<Texture>& White();
 
@@ -76,6 +81,8 @@ public:
 
     // Replaces the pixels (size may change); uploaded again on next use.
     void SetPixels(int width, int height, std::span<const uint8_t> rgba);
+    // The owner's pixels have changed: uploaded again on next use.
+    void MarkChanged() { _dirty = true; }
     // The pixels, decoded first for a texture of an encoded picture; null for render textures
     // and wrapped GL textures, or when the picture cannot be decoded.
     const Image* CpuImage();
@@ -99,6 +106,7 @@ private:
     // Decodes the encoded picture into the pixels when they are not in memory.
     bool Decode();
     Image _cpu;
+    const Image* _owned = nullptr;                         // pixels kept by the owner, in place of _cpu
     std::shared_ptr<const std::vector<uint8_t>> _encoded;  // the picture it was read from, if any
     int _width = 0;
     int _height = 0;

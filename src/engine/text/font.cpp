@@ -276,7 +276,7 @@ const TexturePtr& Fonts::AtlasTexture() {
     auto& s = S();
     if (s.atlas.Empty()) ResetAtlas();
     if (!s.texture) {
-        s.texture = Texture::FromPixels(kAtlasSize, kAtlasSize, s.atlas.rgba, TextureFilter::Linear);
+        s.texture = Texture::FromOwnedPixels(&s.atlas, TextureFilter::Linear);
         s.texture->SetName("glyphs");
         s.dirty = false;
     }
@@ -292,7 +292,7 @@ void Fonts::Flush() {
         AtlasTexture();
         return;
     }
-    s.texture->SetPixels(kAtlasSize, kAtlasSize, s.atlas.rgba);
+    s.texture->MarkChanged();
     s.dirty = false;
 }
 

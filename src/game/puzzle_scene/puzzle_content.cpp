@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <span>
+#include <vector>
 
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/library.h"
@@ -23,8 +24,13 @@ constexpr const char* kRigFolder = "Assets/AssetBundles/Game_Data/";
 // The cut-out effects of the bursts: the stripe's sunglasses, the ribbon's cap, the Specials'.
 constexpr const char* kEffectRigs[] = {"fx_sunglass", "fx_cap", "fx_vix"};
 
+// The stage backdrops, a sheet each: a board draws one, and only a drawn sheet is decoded
+// and resident.
+constexpr const char* kBackdrops[] = {"bg_stage_meadow", "bg_stage_dusk", "bg_stage_snow", "bg_stage_beach"};
+
 struct State {
     engine::AtlasPtr blocks, title, kit, gimmicks, icons, effects;
+    std::vector<engine::AtlasPtr> backdrops;
     bool clipsLoaded = false, itemClipsLoaded = false, gimmickClipsLoaded = false, effectClipsLoaded = false;
     bool rigsLoaded = false;
     std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> sounds;
@@ -69,6 +75,9 @@ bool PuzzleContent::Load() {
     if (!s.gimmicks) s.gimmicks = LoadAtlas("gimmicks");
     if (!s.icons) s.icons = LoadAtlas("icons", true);
     if (!s.effects) s.effects = LoadAtlas("effects");
+    if (s.backdrops.empty())
+        for (const char* backdrop : kBackdrops)
+            if (auto atlas = LoadAtlas(backdrop)) s.backdrops.push_back(atlas);
     // The clips of the burst, trail, pickup and stage effects.
     if (!s.effectClipsLoaded)
         if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "effects.clips.json")) {
@@ -152,6 +161,7 @@ void PuzzleContent::Clear() {
     auto& s = S();
     for (auto* a : {&s.blocks, &s.title, &s.kit, &s.gimmicks, &s.icons, &s.effects})
         if (*a) engine::DrawAtlases::Remove(*a);
+    for (const auto& backdrop : s.backdrops) engine::DrawAtlases::Remove(backdrop);
     s = State{};
 }
 

@@ -4,6 +4,8 @@
 #include "engine/anim/tween_component.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/layout.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_navigation.h"
@@ -20,9 +22,22 @@ protected:
     void SetUp() override {
         StageScreenTest::SetUp();
         UIHooks::Get().playEffSound = [this](const std::string& s) { sounds.push_back(s); };
+        // The houses of world 1: with no clear-house table every town would read as cleared.
+        auto& masters = SQLiteDataManager::instance();
+        auto* houses = masters.GetMasterData<ClearhousedataMaster>();
+        if (!houses) houses = masters.RegistMasterData<ClearhousedataMaster>();
+        for (int town = 1; town <= 9; ++town) {
+            auto row = std::make_shared<ClearhousedataSQLData>();
+            row->id = town;
+            houses->GetDataList().Set(town, row);
+        }
         UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
         UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
         Frames(2);
+    }
+    void TearDown() override {
+        StageScreenTest::TearDown();
+        SQLiteDataManager::instance().UnInit();
     }
     UIMainMenu* Menu() { return UIMainMenu::instance; }
     engine::Vec2 Offset(const char* group) {

@@ -361,19 +361,21 @@ void VXCommon::SetClearedHouseCount(int count) {
 }
 
 bool VXCommon::IsAllCleared(int worldType) {
-    // Every town that "clearhouse_data" lists for the world (every world for 0) has its house
-    // cleared; a world the table lists no town of is not cleared.
-    bool any = false;
-    bool all = true;
-    if (auto* houses = SQLiteDataManager::instance().GetMasterData<ClearhousedataMaster>())
-        for (const auto& [id, row] : houses->GetDataList()) {
-            int town = row ? std::static_pointer_cast<BaseSQLData>(row)->id : 0;
-            if (town < 1 || town > 18 || (worldType != 0 && Extension::ToWorldType(town) != worldType)) continue;
-            any = true;
-            if (!userDataManager || !userDataManager->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(town)))
-                all = false;
-        }
-    m_bAllClear = any && all;
+    // Every house of the world (every world for 0) that is open yet has been cleared; no
+    // clear-house table at all reads as cleared.
+    m_bAllClear = true;
+    auto* houses = SQLiteDataManager::instance().GetMasterData<ClearhousedataMaster>();
+    if (!houses) return m_bAllClear;
+    const int openTown = NetworkControl::openTownType();
+    for (const auto& [house, row] : houses->GetDataList()) {
+        auto data = std::dynamic_pointer_cast<const ClearhousedataSQLData>(row);
+        if (!data) continue;
+        if (worldType != 0 && Extension::ToWorldType(data->id) != worldType) continue;
+        if (house > openTown) continue;
+        if (userDataManager && userDataManager->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(house))) continue;
+        m_bAllClear = false;
+        break;
+    }
     return m_bAllClear;
 }
 

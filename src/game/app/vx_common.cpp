@@ -6,8 +6,12 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
+#include "engine/anim/skeleton_draw.h"
 #include "engine/core/reflect.h"
 #include "game/content/masters.h"
+#include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 
 #include "content/Tutorial.pb.h"
@@ -332,8 +336,46 @@ bool VXCommon::IsInputEnable() const { return _inputOn; }
 
 // ---- overlay ----------------------------------------------------------------------------
 
+namespace {
+// The overlay runner's rig: met already, or read from the game data with the sheet of the
+// character parts it draws; none before the bundles are downloaded.
+std::shared_ptr<const engine::SkeletonData> LoadingAniRig() {
+    const std::string name = VXCommon::kLoadingAniRig;
+    if (auto rig = engine::AnimationLibrary::FindSkeleton(name)) return rig;
+    auto text = ResourceManager::LoadText("Assets/AssetBundles/Game_Data/" + name + ".json");
+    if (!text || !ResourceManager::LoadAtlas("Assets/AssetBundles/Board_Atlas/characters.atlas.json")) return nullptr;
+    try {
+        auto rig = engine::SkeletonData::Parse(*text);
+        engine::AnimationLibrary::AddSkeleton(name, rig);
+        return rig;
+    } catch (const std::exception& error) {
+        engine::Log::Error("loading overlay rig {}: {}", name, error.what());
+        return nullptr;
+    }
+}
+}  // namespace
+
 void VXCommon::ShowLoadingAni() {
-    if (_loadingAni) _loadingAni->SetActive(true);
+    if (!_loadingAni) return;
+    _loadingAni->SetActive(true);
+    // The overlay's little runner comes with the downloaded rigs: it joins the overlay the
+    // first time the overlay shows with them loaded, and hops in anew at every showing.
+    engine::SkeletonAnimation* runner = _loadingAniSkeleton.Get();
+    if (!runner)
+        if (auto rig = LoadingAniRig()) {
+            Node* node = _loadingAni->AddChild("LoadingAni");
+            node->SetLocalPosition(engine::Vec3(0, kLoadingAniY, 0));
+            node->SetLocalScale(engine::Vec3(kLoadingAniScale, kLoadingAniScale, 1));
+            runner = node->AddComponent<engine::SkeletonAnimation>();
+            runner->SetData(rig);
+            runner->loop = false;
+            node->AddComponent<engine::SkeletonRenderer>()->SetSortingOrder(kOverlayOrder + 2);
+            _loadingAniSkeleton = runner;
+        }
+    if (!runner) return;
+    runner->ClearState();
+    runner->SetAnimation(0, "APPEAR", false);
+    runner->UpdateBy(0);
 }
 void VXCommon::HideLoadingAni() {
     if (_loadingAni) _loadingAni->SetActive(false);

@@ -36,6 +36,7 @@ class TownObjectManager;
 namespace engine {
 class Camera;
 class UIRoot;
+class SkeletonAnimation;
 class Node;
 }  // namespace engine
 
@@ -294,6 +295,15 @@ private:
     engine::Camera* _uiPopupCamera = nullptr;
     engine::Camera* _uiCommonUICamera = nullptr;
     engine::Node* _loadingAni = nullptr;
+    engine::Ref<engine::SkeletonAnimation> _loadingAniSkeleton;
+
+public:
+    // The rig of the loading overlay's runner.
+    static constexpr const char* kLoadingAniRig = "chara_mini_rabbit";
+
+private:
+    static constexpr float kLoadingAniY = 70;
+    static constexpr float kLoadingAniScale = 0.8f;
     engine::Node* _loadingIcon = nullptr;
     engine::Node* _mainLayer = nullptr;
     engine::Node* _popupLayer = nullptr;

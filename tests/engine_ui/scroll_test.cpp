@@ -116,6 +116,39 @@ TEST_F(UiTest, DragAmountAndScrollBarAgree) {
     EXPECT_NEAR(s.view->node().LocalPosition().y, 5, 1e-3);
 }
 
+// A vertical scroll bar's thumb covers the share of the content in view and stands at the
+// drag amount along the rest of its track; a press puts the thumb's centre on the pointer.
+TEST_F(UiTest, ScrollBarThumbShowsTheShareInViewAtTheDragAmount) {
+    Scroll s = MakeScroll(&panel->node(), 10);  // 1000 of content in a view of 300
+    Node* barNode = panel->node().AddChild("Bar");
+    barNode->SetLocalPosition(Vec2(250, 0));
+    auto* track = barNode->AddComponent<UISprite>();
+    track->SetSize({10, 200});
+    auto* thumb = barNode->AddChild("Thumb")->AddComponent<UISprite>();
+    auto* bar = barNode->AddComponent<UIScrollBar>();
+    bar->SetFillSide(UIFillSide::TopToBottom);
+    bar->SetBackground(track);
+    bar->SetForeground(thumb);
+    Frame();
+    s.view->SetScrollBars(nullptr, bar);
+    // Rows span 990 + the 5-pixel margin: a share of 300 / 990.
+    EXPECT_NEAR(bar->BarSize(), 300.0f / 990.0f, 1e-4);
+    EXPECT_NEAR(thumb->Height(), 200 * 300.0f / 990.0f, 1e-2);
+    EXPECT_NEAR(thumb->Width(), 10, 1e-4);
+    const float half = thumb->Height() * 0.5f;
+    EXPECT_NEAR(thumb->node().LocalPosition().y, 100 - half, 1e-2) << "the top of the content shows the thumb on top";
+    s.view->SetDragAmount(0, 1);
+    EXPECT_NEAR(thumb->node().LocalPosition().y, -100 + half, 1e-2);
+    s.view->SetDragAmount(0, 0.5f);
+    EXPECT_NEAR(thumb->node().LocalPosition().y, 0, 1e-2);
+    // Content that fits fills the track.
+    for (int i = 3; i < 10; ++i) Engine::DestroyImmediate(s.content->Find("Row" + std::to_string(i)));
+    Frame();
+    s.view->UpdateScrollbars();
+    EXPECT_NEAR(bar->BarSize(), 1, 1e-5);
+    EXPECT_NEAR(thumb->Height(), 200, 1e-3);
+}
+
 TEST_F(UiTest, CenterOnChildSpringsTheNearestChildToTheCentre) {
     Scroll s = MakeScroll(&panel->node(), 10);
     auto* centre = s.content->AddComponent<UICenterOnChild>();

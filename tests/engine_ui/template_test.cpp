@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/progress.h"
 #include "engine/ui/template.h"
 #include "engine_ui/ui_fixture.h"
 
@@ -184,6 +185,29 @@ TEST_F(UiTest, TemplateBuildsAPrototypeAndInstancesWithBoundFields) {
     // Copies may take the "(Clone)" suffix.
     Node* clone = Templates::Instantiate("row", &panel->node(), true);
     EXPECT_EQ(clone->Name(), "Row(Clone)");
+}
+
+// A <scrollbar> is a track with a sliced thumb that a press moves: the thumb spans its share
+// of the track and the pointer puts the thumb's centre under it.
+TEST_F(UiTest, ScrollBarTemplateMakesAThumbOnATrack) {
+    Files() = {{"bar", R"(<scrollbar name="Bar" sprite="white" fill="white" size="400 20"/>)"}};
+    UseFiles();
+    Node* n = Templates::Instantiate("bar", &panel->node());
+    ASSERT_NE(n, nullptr);
+    auto* bar = n->GetComponent<UIScrollBar>();
+    ASSERT_NE(bar, nullptr);
+    Frame();
+    auto* thumb = n->Find("Thumb")->GetComponent<UISprite>();
+    EXPECT_EQ(thumb->GetType(), UISpriteType::Sliced);
+    bar->SetBarSize(0.25f);
+    bar->SetValue(1);
+    EXPECT_NEAR(thumb->Width(), 100, 1e-3);
+    EXPECT_NEAR(thumb->Height(), 20, 1e-3);
+    EXPECT_NEAR(thumb->node().LocalPosition().x, 150, 1e-3);
+    // A press at the track's middle brings the thumb's centre there: value one half.
+    Click({0, 0});
+    EXPECT_NEAR(bar->Value(), 0.5f, 0.02f);
+    EXPECT_NEAR(thumb->node().LocalPosition().x, 0, 4);
 }
 
 TEST_F(UiTest, MissingTemplateIsNoneWithoutAnError) {

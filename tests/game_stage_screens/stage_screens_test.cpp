@@ -2,12 +2,14 @@
 // server: the lobby's play button, the start popup, pause, the continue offer, the clear and
 // fail results, the star map, and the hearts running out and coming back.
 
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/push_cache.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
@@ -153,6 +155,38 @@ TEST_F(StageScreens, ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBackKey) {
     EXPECT_EQ(StageFlow::Data().gameFailCount, 2);
     EXPECT_FALSE(UIPopupMovesAdd::instance);
     UIPopupMovesAdd::onContinueBought = nullptr;
+}
+
+// A discounted continue: the gem, the struck-out full price and the sale price stand in one
+// centred row without overlapping, and the strike-through covers the full price.
+TEST_F(StageScreens, ASaleOfferLaysItsPricesOutInOneRow) {
+    EnterStage();
+    Velmor::Event::StageContinueDiscount_NotiPush sale;
+    sale.set_costgem(45);
+    PushCache::Set(sale);
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    auto* offer = UIPopupMovesAdd::instance;
+    ASSERT_TRUE(offer);
+    ASSERT_TRUE(offer->GetControl("Sale_Button")->ActiveSelf());
+    EXPECT_EQ(offer->CurCost(), 45);
+    auto* gem = offer->GetControl("Sprite_SaleGem")->GetComponent<engine::UIWidget>();
+    auto* full = offer->GetControl("Label_Org_Price")->GetComponent<engine::UILabel>();
+    auto* price = offer->GetControl("Label_Sale_Price")->GetComponent<engine::UILabel>();
+    EXPECT_EQ(price->Text(), "45");
+    auto left = [](engine::UIWidget* w) { return w->node().LocalPosition().x - w->Width() * 0.5f; };
+    auto right = [](engine::UIWidget* w) { return w->node().LocalPosition().x + w->Width() * 0.5f; };
+    EXPECT_NEAR(left(full) - right(gem), 6, 0.01f);
+    EXPECT_NEAR(left(price) - right(full), 6, 0.01f);
+    EXPECT_NEAR(left(gem) + right(price), 0, 0.01f) << "the row is centred";
+    // The button's word stays clear of the row.
+    auto* word = offer->GetControl("Label_SaleContinue")->GetComponent<engine::UIWidget>();
+    EXPECT_LT(word->WorldCorners()[1].x, gem->WorldCorners()[0].x);
+    engine::Node* bar = offer->GetControl("Sale_Arrow");
+    EXPECT_NEAR(bar->GetComponent<engine::UIWidget>()->Width(), full->Width() + 10, 0.01f);
+    EXPECT_EQ(bar->LocalPosition(), full->node().LocalPosition() + engine::Vec3(0, 1, 0));
+    PushCache::Remove<Velmor::Event::StageContinueDiscount_NotiPush>();
 }
 
 TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {

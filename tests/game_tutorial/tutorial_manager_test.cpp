@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/core/preferences.h"
@@ -169,6 +170,25 @@ TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {
     // Unregistering keeps what is stored.
     manager->UnRegisterTutoAll();
     EXPECT_TRUE(manager->IsCompledted(E_TUTORIAL_LOBBY_ROOMDECO));
+}
+
+TEST_F(Tutorials, GoingBackToTheTitleEndsTheLessonUnderWay) {
+    // A lesson waits for its button; the player goes back to the title meanwhile.
+    bool resumed = false;
+    manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
+    manager->StartRoutine([](bool& flag) -> engine::Routine {
+        co_await engine::Seconds(0.1);
+        flag = true;
+    }(resumed));
+    manager->SetTutorialInputLock(true);
+    manager->StopAllTutorials();
+    Frames(30);
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(manager->IsTutorialOnProgress());
+    EXPECT_FALSE(manager->GetTutorialInputLock());
+    // What is stored stays, and a lesson can start again in the next session.
+    manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
+    EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_START));
 }
 
 TEST_F(Tutorials, TheSwapGateLetsOnlyTheAwaitedSwapThrough) {

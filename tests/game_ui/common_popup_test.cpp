@@ -213,4 +213,43 @@ TEST_F(CommonPopupTest, TheBoardsCleanUpDropsPhotosAndCommonPopups) {
     VXDownload::s_temporaryCachePath.clear();
     fs::remove_all(root);
 }
+// A small message card: its buttons, close button and ribbon move inwards with the card's
+// edges, keeping their distance to them, and the two buttons keep their spacing.
+TEST_F(CommonPopupTest, ASmallCardKeepsItsEdgeElementsOnTheCard) {
+    MessagePopup* popup = Message();
+    ASSERT_NE(popup, nullptr);
+    Node* root = popup->GetNode();
+    // Positions in the popup's own frame.
+    auto at = [&](const char* name) {
+        return root->WorldToLocal(Vec2(YUUtils::FindGameObject(root, name)->Position()));
+    };
+    const Vec2 closeNormal = at("Button_Close"), lhsNormal = at("Button_Lhs"), rhsNormal = at("Button_Rhs");
+    popup->Init("Sure?", "No", "Yes", UIAction([] {}), UIAction([] {}), E_MSG_POPUP_STATE_SMALL);
+    popup->ShowPopup();
+    Seconds(0.6f);
+    auto* card = YUUtils::FindGameObject(root, "Background")->GetComponent<UISprite>();
+    ASSERT_EQ(card->Size(), Vec2(474, 286));
+    auto box = [](UIWidget* w) {
+        auto c = w->WorldCorners();
+        return Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    };
+    const Rect cardBox = box(card);
+    auto inside = [&](const char* name) {
+        Rect r = box(YUUtils::FindGameObject(root, name)->GetComponent<UIWidget>());
+        return r.x >= cardBox.x - 0.5f && r.y >= cardBox.y - 0.5f &&
+               r.x + r.width <= cardBox.x + cardBox.width + 0.5f && r.y + r.height <= cardBox.y + cardBox.height + 0.5f;
+    };
+    for (const char* name : {"Button_Lhs", "Button_Rhs"}) EXPECT_TRUE(inside(name)) << name;
+    // The close button sits on the corner as on the large card: half the shrink (40 across, 55 up and down) inwards.
+    EXPECT_NEAR(at("Button_Close").x, closeNormal.x - 40, 0.01f);
+    EXPECT_NEAR(at("Button_Close").y, closeNormal.y - 55, 0.01f);
+    EXPECT_NEAR(at("Sprite_Ribbon").y, 135, 0.01f);
+    EXPECT_NEAR(at("Button_Lhs").y, lhsNormal.y + 55, 0.01f);
+    EXPECT_NEAR(at("Button_Rhs").x - at("Button_Lhs").x, rhsNormal.x - lhsNormal.x, 0.01f);
+    // The factory reuses the popup: back at the normal size, everything is back in place.
+    popup->Init("Sure?", "No", "Yes", UIAction([] {}), UIAction([] {}), E_MSG_POPUP_STATE_NORMAL);
+    EXPECT_NEAR(at("Button_Close").y, closeNormal.y, 0.01f);
+    EXPECT_NEAR(at("Button_Lhs").y, lhsNormal.y, 0.01f);
+}
+
 }  // namespace

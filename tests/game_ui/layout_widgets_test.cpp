@@ -43,6 +43,35 @@ TEST_F(LayoutTest, CustomTableCentresARowWithItsGap) {
     EXPECT_FLOAT_EQ(row->Find("A")->LocalPosition().x, -40);
 }
 
+// A price row: the icon and a label whose text was set just before; the label is measured
+// at its new text, and a label sharing its node with a sprite counts both widths.
+TEST_F(LayoutTest, CustomTableMeasuresTheLabelsFreshText) {
+    Node* row = scene->CreateRoot("Row");
+    Sprite(row, "Icon", {40, 40});
+    auto* price = row->AddChild("Price")->AddComponent<UILabel>();
+    price->SetOverflow(TextOverflow::ResizeFreely);
+    price->SetText("1");
+    auto* table = row->AddComponent<UICustomTable>();
+    table->SetOffset(4);
+    table->UpdateTableNow();
+    price->SetText("123,456,789");
+    table->UpdateTableNow();
+    const float w = price->Width();
+    ASSERT_GT(w, 60) << "the label did not follow its text";
+    EXPECT_FLOAT_EQ(row->Find("Icon")->LocalPosition().x, -(40 + 4 + w) * 0.5f + 20);
+    EXPECT_FLOAT_EQ(row->Find("Price")->LocalPosition().x, (40 + 4 + w) * 0.5f - w * 0.5f);
+
+    Node* twice = scene->CreateRoot("Twice");
+    Node* both = twice->AddChild("Both");
+    both->AddComponent<UISprite>()->SetSize({30, 30});
+    both->AddComponent<UILabel>()->SetSize({30, 30});
+    Sprite(twice, "Next", {30, 30});
+    auto* second = twice->AddComponent<UICustomTable>();
+    second->UpdateTableNow();
+    // Total 90 over two entries: the first is 30 wide, so the second starts at -45 + 30.
+    EXPECT_FLOAT_EQ(twice->Find("Next")->LocalPosition().x, -45 + 30 + 15);
+}
+
 TEST_F(LayoutTest, CentredRowAndCircle) {
     Node* row = scene->CreateRoot("Row");
     Sprite(row, "Wide", {100, 10});
@@ -135,6 +164,7 @@ TEST_F(LayoutTest, FollowerAndTurner) {
 
 #include "engine/physics/collider.h"
 #include "engine/ui/layout.h"
+#include "game/core/yu_utils.h"
 #include "game/ui/ui_custom_popup_list.h"
 
 namespace {
@@ -207,6 +237,15 @@ TEST_F(LayoutTest, DropDownOpensEntryByEntryAndChoosesByClick) {
     EXPECT_EQ(screen->clicks, (std::vector<std::string>{"PopupBtn:0", "PopupList_2:2"}));
     list->SelectItem(3);
     EXPECT_EQ(selected->Text(), "Winter");
+    // Entries name the player through the shared label text.
+    YUUtils::s_userName = [] { return std::string("Pelmy"); };
+    list->ItemList = {"$username's pick", "Autumn"};
+    list->Refresh();
+    auto* first = gridNode->Find("PopupList_0/Label_Item")->GetComponent<UILabel>();
+    EXPECT_NE(first->Text().find("Pelmy"), std::string::npos) << first->Text();
+    EXPECT_NE(first->Text().find("FFEB79"), std::string::npos) << first->Text();
+    EXPECT_EQ(first->Text().find("$username"), std::string::npos);
+    YUUtils::s_userName = nullptr;
 }
 
 }  // namespace

@@ -333,6 +333,11 @@ TEST_F(ScreenshotTest, CommonPopupOverItsBlocker) {
     Image shot = Shot("ui_common_popup.png");
     EXPECT_LT(Brightness(shot, 10, 300, 60, 60), 120);  // the blocker dims the town
     EXPECT_GT(Brightness(shot, 400, 200, 40, 40), 200);
+    // The small card, with its buttons and ribbon drawn on it.
+    popup->Init("Leave the shop?", YUUtils::GetText("ui_popup_no"), YUUtils::GetText("ui_popup_yes"), {}, {},
+                E_MSG_POPUP_STATE_SMALL);
+    Image small = Shot("ui_common_popup_small.png");
+    EXPECT_GT(Brightness(small, 360, 300, 40, 40), 200);  // the card between its text and buttons
 }
 
 struct ShotRow : UIListBaseInfo {

@@ -1,6 +1,7 @@
 // The recycling scroll view: a list of thousands of rows holds only the rows in view plus
 // one line, re-indexes them as real pointer drags and jumps move the content, and keeps its
 // links and indices consistent through inserts, removals, swaps and rebuilds.
+#include "engine/ui/progress.h"
 #include "game/ui/vx_scroll_view.h"
 #include "screen_fixture.h"
 
@@ -186,6 +187,52 @@ TEST_F(ScrollViewTest, InsertRemoveAndSwapKeepIndicesAndLinks) {
     EXPECT_EQ(view->ItemCount(), 98);
     EXPECT_EQ(view->tailItem()->Index, 97);
     EXPECT_EQ(view->headItem()->Index, 91);
+    ExpectConsistent();
+}
+// The bar's thumb takes the share of the list in view, the fixed size when one is set, and
+// the whole track when everything fits.
+TEST_F(ScrollViewTest, TheScrollBarIsSizedByTheListOrFixed) {
+    Node* barNode = scene->CreateRoot("Bar");
+    auto* track = barNode->AddComponent<UISprite>();
+    track->SetSize({10, 600});
+    auto* thumb = barNode->AddChild("Thumb")->AddComponent<UISprite>();
+    auto* bar = barNode->AddComponent<UIScrollBar>();
+    bar->SetFillSide(UIFillSide::TopToBottom);
+    bar->SetBackground(track);
+    bar->SetForeground(thumb);
+    view->SetScrollBars(nullptr, bar);
+    Init(60);  // 6000 of rows, 600 in view
+    view->UpdateScrollbars();
+    EXPECT_NEAR(bar->Value(), 0, 1e-3) << "the top of the list reads as the toolkit's drag amount 0";
+    EXPECT_NEAR(bar->BarSize(), 0.1f, 2e-3);
+    EXPECT_NEAR(thumb->Height(), 60, 1);
+    view->SetFixedScrollBar(0.03f);
+    view->MoveRelative(Vec2(0, 2700));  // half way down
+    EXPECT_NEAR(bar->BarSize(), 0.03f, 1e-6);
+    EXPECT_NEAR(thumb->Height(), 18, 1e-3);
+    EXPECT_NEAR(bar->Value(), 0.5f, 1e-2);
+    EXPECT_NEAR(thumb->node().LocalPosition().y, 0, 6);
+    // Moving the bar moves the list the same way round: the end of the bar shows the last row.
+    bar->SetValue(1);
+    EXPECT_EQ(view->tailItem()->Index, 59);
+    view->SetFixedScrollBar(0);
+    view->RemoveAll();
+    view->RefreshTransform();
+    Init(3);
+    view->UpdateScrollbars();
+    EXPECT_GT(bar->BarSize(), 0.99f);
+}
+
+// CheckBoundary lets the next momentum step find content beyond its bounds and spring it back.
+TEST_F(ScrollViewTest, CheckBoundaryBringsStrayContentBack) {
+    Init(60);
+    view->MoveRelative(Vec2(0, -250));  // pulled down past the first row
+    ASSERT_NEAR(view->node().LocalPosition().y, -250, 1e-3);
+    view->CheckBoundary();
+    Seconds(2);
+    // The first row's top (5 below the cell's) meets the clip's top.
+    EXPECT_NEAR(view->node().LocalPosition().y, 5, 1);
+    EXPECT_EQ(view->headItem()->Index, 0);
     ExpectConsistent();
 }
 }  // namespace

@@ -49,6 +49,8 @@ public:
     int Run() {
         const int errorsBefore = _session.Errors();
         _sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+            _log.emplace_back(text);
+            if (_log.size() > kLogLines) _log.pop_front();
             // A sprite that a widget names and no atlas holds, and a screen opened by a template
             // name that has none, are logged, not counted, by the toolkit: the monkey counts
             // each once.
@@ -59,6 +61,7 @@ public:
             } else if (level == engine::LogLevel::Exception || text.find("missing") != std::string_view::npos) {
                 std::cerr << "monkey: error: " << text << "\n";
                 TellTrail();
+                TellLog();
             }
         });
         int inputs = 0;
@@ -247,6 +250,7 @@ private:
                 ++_stalls;
                 std::cerr << "monkey: stall: " << Describe() << "\n";
                 TellTrail();
+                TellLog();
             }
             // Blocked: the monkey waits on until the player may act again.
             if (_blocked >= kStallFrames && _blocked < kGiveUpFrames) --i;
@@ -331,6 +335,14 @@ private:
         if (_trail.size() > kTrail) _trail.pop_front();
     }
 
+    // The game's own lines before the first error, once: its console is off while it plays.
+    void TellLog() {
+        if (_toldLog) return;
+        _toldLog = true;
+        std::cerr << "monkey: the log before it:\n";
+        for (const std::string& line : _log) std::cerr << "  " << line << "\n";
+    }
+
     void TellTrail() const {
         std::cerr << "monkey: the last inputs:";
         for (const std::string& input : _trail) std::cerr << " [" << input << "]";
@@ -344,6 +356,9 @@ private:
     std::set<std::string> _screens;
     std::set<std::string> _missing;  // texts, sprites and screens asked for and missing
     std::set<std::string> _gaps;     // screens met that are not built yet
+    static constexpr size_t kLogLines = 120;
+    std::deque<std::string> _log;  // the game's last lines
+    bool _toldLog = false;
     const std::vector<std::string> _unbuilt = ReadUnbuilt();
     std::deque<std::string> _trail;
     int _stalls = 0;

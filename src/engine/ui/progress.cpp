@@ -108,6 +108,59 @@ void UISlider::OnPress(bool pressed) {
 
 void UISlider::OnDrag(Vec2) { OnPress(true); }
 
+// ---- scroll bar ----------------------------------------------------------------------------------
+
+void UIScrollBar::Describe(Type<UIScrollBar>& type) { type.Base<UISlider>().Field("barSize", &UIScrollBar::_barSize); }
+
+void UIScrollBar::SetBarSize(float size) {
+    if (!std::isfinite(size)) size = 1;
+    _barSize = std::clamp(size, 0.0f, 1.0f);
+    ForceUpdate();
+}
+
+void UIScrollBar::ForceUpdate() {
+    UIWidget* bg = _background.Get();
+    UIWidget* fg = _foreground.Get();
+    if (!bg || !fg || fg == bg) return;
+    bool horizontal = _side == UIFillSide::LeftToRight || _side == UIFillSide::RightToLeft;
+    bool inverted = _side == UIFillSide::RightToLeft || _side == UIFillSide::TopToBottom;
+    float t = inverted ? 1 - _value : _value;
+    Rect r = bg->LocalRect();
+    Vec2 centre;
+    if (horizontal) {
+        float length = r.width * _barSize;
+        fg->SetSize({length, r.height});
+        centre = {r.x + (r.width - length) * t + length * 0.5f, r.y + r.height * 0.5f};
+    } else {
+        float length = r.height * _barSize;
+        fg->SetSize({r.width, length});
+        centre = {r.x + r.width * 0.5f, r.y + (r.height - length) * t + length * 0.5f};
+    }
+    // Place the thumb's node so that its rectangle's centre lies on `centre`.
+    Node& thumb = fg->node();
+    Vec2 world = bg->node().LocalToWorld(centre);
+    Vec2 local = thumb.Parent() ? thumb.Parent()->WorldToLocal(world) : world;
+    Rect own = fg->LocalRect();
+    Vec2 offset{own.x + own.width * 0.5f, own.y + own.height * 0.5f};
+    thumb.SetLocalPosition(Vec3(local - offset, thumb.LocalPosition().z));
+}
+
+float UIScrollBar::ValueAt(Vec2 world) const {
+    UIWidget* bg = _background.Get();
+    if (!bg) return _value;
+    Rect r = bg->LocalRect();
+    Vec2 local = bg->node().WorldToLocal(world);
+    bool horizontal = _side == UIFillSide::LeftToRight || _side == UIFillSide::RightToLeft;
+    bool inverted = _side == UIFillSide::RightToLeft || _side == UIFillSide::TopToBottom;
+    float span = (horizontal ? r.width : r.height) * (1 - _barSize);
+    if (span < 1) return _value;
+    float start = horizontal ? r.x : r.y;
+    float length = (horizontal ? r.width : r.height) * _barSize;
+    float t = ((horizontal ? local.x : local.y) - start - length * 0.5f) / span;
+    return inverted ? 1 - t : t;
+}
+
 MABREL_COMPONENT(UISlider)
+MABREL_COMPONENT(UIScrollBar)
 
 }  // namespace engine

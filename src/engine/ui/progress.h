@@ -5,7 +5,9 @@
 // amount, anything else its width (or height) as that part of the background's size. An
 // optional thumb node is placed at the value's end. With numberOfSteps > 1 the value snaps
 // to steps. A slider is a progress bar the pointer sets: pressing or dragging on its
-// collider moves the value to the point under the pointer.
+// collider moves the value to the point under the pointer. A scroll bar is a slider whose
+// foreground is a thumb: `barSize` (0..1) of the background long, standing at the value
+// along the rest of it.
 
 #include <string>
 
@@ -42,12 +44,12 @@ public:
     static UIProgressBar* Current();
 
     // Shows the value on the foreground and thumb.
-    void ForceUpdate();
+    virtual void ForceUpdate();
     void Start() override;
 
 protected:
     // The value at a world point over the background.
-    float ValueAt(Vec2 world) const;
+    virtual float ValueAt(Vec2 world) const;
 
     float _value = 1;
     int _steps = 0;
@@ -63,6 +65,21 @@ public:
     static void Describe(Type<UISlider>& type);
     void OnPress(bool pressed) override;
     void OnDrag(Vec2 delta) override;
+};
+
+class UIScrollBar : public UISlider {
+public:
+    static void Describe(Type<UIScrollBar>& type);
+    float BarSize() const { return _barSize; }
+    // Clamped to 0..1; the thumb follows at once.
+    void SetBarSize(float size);
+    void ForceUpdate() override;
+
+protected:
+    // The thumb's centre lands on the point.
+    float ValueAt(Vec2 world) const override;
+
+    float _barSize = 1;
 };
 
 }  // namespace engine

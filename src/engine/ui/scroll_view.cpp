@@ -173,7 +173,21 @@ void UIScrollView::UpdateScrollbars() {
     _ignoreBars = true;
     if (auto* h = _hBar.Get()) h->SetValue(amount.x, false);
     if (auto* v = _vBar.Get()) v->SetValue(amount.y, false);
+    if (UIPanel* panel = Panel();
+        panel && (dynamic_cast<UIScrollBar*>(_hBar.Get()) || dynamic_cast<UIScrollBar*>(_vBar.Get()))) {
+        Rect clip;
+        ClipInner(*panel, clip);
+        Rect b = Bounds();
+        auto share = [](float view, float content) { return content > view ? view / content : 1.0f; };
+        if (auto* h = dynamic_cast<UIScrollBar*>(_hBar.Get())) h->SetBarSize(share(clip.width, b.width));
+        if (auto* v = dynamic_cast<UIScrollBar*>(_vBar.Get())) v->SetBarSize(share(clip.height, b.height));
+    }
     _ignoreBars = false;
+}
+
+void UIScrollView::SetMomentum(Vec2 momentum) {
+    _velocity = Restrict(momentum);
+    _moving = _velocity != Vec2(0, 0);
 }
 
 void UIScrollView::OnScrollBar() {

@@ -4,7 +4,8 @@
 //
 // The scroll view lives on the panel's node. Moving the content moves the panel's node by
 // d and its clip offset by -d, so the clip region stays put on screen while everything
-// under the panel moves. UIScrollView is meant to be subclassed: Bounds, RestrictWithinBounds,
+// under the panel moves. A scroll bar (UIScrollBar) also gets its thumb sized to the share
+// of the content in view. UIScrollView is meant to be subclassed: Bounds, RestrictWithinBounds,
 // SetDragAmount, MoveRelative and UpdateScrollbars are virtual, and onMove fires on every
 // relative move. Positions are the panel node's local ones, in UI pixels, and the panel's
 // node is expected to be unrotated and unscaled within its parent.
@@ -89,6 +90,9 @@ public:
     void Scroll(float steps);
     bool IsDragging() const { return _dragging; }
     Vec2 Momentum() const { return _velocity; }
+    // Sets the glide (pixels per second); the next momentum step moves by it and checks the
+    // bounds again, springing back when the content lies outside them. Zero stops the glide.
+    void SetMomentum(Vec2 momentum);
 
     void Awake() override;
     void Start() override;

@@ -562,18 +562,23 @@ private:
             _primarySprite = track;
             return toggle;
         }
-        if (tag == "progress" || tag == "slider") {
+        if (tag == "progress" || tag == "slider" || tag == "scrollbar") {
+            bool scrollbar = tag == "scrollbar";
             UISprite* bg = MakeSprite(n, sprite("bar_back"), UISpriteType::Sliced);
             bg->SetSize({300, 28});
             _sized.insert(bg);
-            Node* fgNode = n->AddChild("Foreground");
-            UISprite* fg = MakeSprite(fgNode, attrs.Take("fill").value_or("bar_fill"), UISpriteType::Filled);
+            Node* fgNode = n->AddChild(scrollbar ? "Thumb" : "Foreground");
+            // A scroll bar's thumb is a sliced sprite sized along the track, not a fill.
+            UISprite* fg = MakeSprite(fgNode, attrs.Take("fill").value_or("bar_fill"),
+                                      scrollbar ? UISpriteType::Sliced : UISpriteType::Filled);
             fg->SetSize(bg->Size());
             _sized.insert(fg);
-            UIProgressBar* bar = tag == "slider" ? Add<UISlider>(n) : Add<UIProgressBar>(n);
+            UIProgressBar* bar = scrollbar         ? Add<UIScrollBar>(n)
+                                 : tag == "slider" ? Add<UISlider>(n)
+                                                   : Add<UIProgressBar>(n);
             bar->SetBackground(bg);
             bar->SetForeground(fg);
-            if (tag == "slider") {
+            if (tag != "progress") {
                 n->AddComponent<BoxCollider>();
                 bg->SetAutoResizeCollider(true);
             }

@@ -181,7 +181,10 @@ engine::Routine UILogin::LoginGameServer() {
         req.set_displayname((**me)->displayName);
         MetrovaManager::SendMetrovaEvent("SDK_GET_FRIENDS_S");
         auto friends = std::make_shared<std::optional<std::optional<std::vector<std::string>>>>();
-        kit.GetGameFriends([friends](const std::optional<std::vector<std::string>>& keys) { *friends = keys; });
+        // The facade is asked for again after the wait: a sign-out or a return to the title
+        // meanwhile destroys the one this step began with.
+        PlatformManager::instance().GetGameFriends(
+            [friends](const std::optional<std::vector<std::string>>& keys) { *friends = keys; });
         co_await WaitKit([friends] { return friends->has_value(); });
         MetrovaManager::SendMetrovaEvent("SDK_GET_FRIENDS_E");
         if (!**friends) {

@@ -17,7 +17,8 @@ class BoardTile;
 
 class BlockMoveControl : public engine::Component {
 public:
-    // A diagonal step covers the diagonal distance (96.167 units) per cell (67 units).
+    // A diagonal step covers the diagonal distance between cells (BoardTile::BASE_DISTANCE_XY)
+    // for each straight cell width it would cover.
     static constexpr float kDiagonalFactor = 1.4353284f;
 
     void Awake() override;

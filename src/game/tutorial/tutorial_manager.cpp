@@ -146,6 +146,11 @@ void TutorialManager::OnEndGame() {
     SetTutorialInputLock(false);
 }
 
+void TutorialManager::StopAllTutorials() {
+    StopAllRoutines();
+    OnEndGame();
+}
+
 // ---- progress -----------------------------------------------------------------------------------------
 
 std::string TutorialManager::ProgressKey(E_TUTORIAL_INDEX index) {

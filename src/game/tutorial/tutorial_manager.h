@@ -83,6 +83,9 @@ public:
     bool IsReadyForNextSceneTutorial() const;
     // Ends every tutorial of a stage, storing nothing.
     void OnEndGame();
+    // Back to the title: the lesson under way ends with the session. Its routines stop and
+    // its overlay, holes and input lock go, so that nothing of it answers a tap at login.
+    void StopAllTutorials();
     // The script object of a running tutorial, or null.
     engine::Node* GetTutorialObject(E_TUTORIAL_INDEX index) const;
 

@@ -34,7 +34,7 @@ void InstallTutorialHooks() {
         if (auto* m = M()) m->Init();
     };
     t.unregisterAll = [] {
-        if (auto* m = M()) m->UnRegisterTutoAll();
+        if (auto* m = M()) m->StopAllTutorials();
     };
     t.updateState = []() -> Routine { return M()->UpdateState(); };
     t.onEnterWorld = []() -> Routine { return M()->OnEnterWorld(); };

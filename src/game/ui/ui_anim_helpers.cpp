@@ -46,7 +46,11 @@ void UIPopupScaleHelper::OnChangeBGSize() {
     if (!bg) return;
     Vec2 size = bg->Size();
     Vec2 initial = vecInitialSize;
-    if (size == initial) return;
+    // Back at the designed size (a reused popup), the element is back at its designed place.
+    if (size == initial) {
+        node().SetLocalPosition(vecInitialPos);
+        return;
+    }
     float x = vecInitialPos.x, y = vecInitialPos.y;
     if (RelativeOffset) {
         x = initial.x != 0 ? vecInitialPos.x * (size.x / initial.x) : x;

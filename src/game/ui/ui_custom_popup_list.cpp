@@ -66,7 +66,7 @@ void UICustomPopupList::Start() {
         for (auto* tween : bg->node().GetComponents<TweenComponent>()) tween->ResetToBeginning();
         bg->node().SetActive(false);
     }
-    if (auto* label = SelectedLabel.Get()) label->SetText(Shown(selectedItem));
+    if (auto* label = SelectedLabel.Get()) UIBase::SetLabelText(label->GetNode(), Shown(selectedItem));
     Refresh();
 }
 
@@ -83,7 +83,7 @@ void UICustomPopupList::Refresh() {
         int slot = static_cast<int>(i);
         if (auto* button = copy->GetComponent<UIButton>()) {
             Relay(copy, slot);
-            if (auto* label = YUUtils::FindComponent<UILabel>(copy, "Label_Item")) label->SetText(Shown(ItemList[i]));
+            UIBase::SetLabelText(copy, "Label_Item", Shown(ItemList[i]));
             YUUtils::SetEnable(copy, "Sprite_Select", ItemList[i] == selectedItem);
             if (i + 1 == ItemList.size()) YUUtils::SetEnable(copy, "Sprite_Split", false);
             m_dicListObject[slot] = Ref<UIButton>(button);
@@ -98,7 +98,7 @@ void UICustomPopupList::Refresh() {
 void UICustomPopupList::SelectItem(int index) {
     if (index < 0 || index >= static_cast<int>(ItemList.size())) return;
     selectedItem = ItemList[index];
-    if (auto* label = SelectedLabel.Get()) label->SetText(selectedItem);
+    if (auto* label = SelectedLabel.Get()) UIBase::SetLabelText(label->GetNode(), selectedItem);
 }
 
 void UICustomPopupList::OnClicked(Node* obj, int SlotNum) {
@@ -109,7 +109,7 @@ void UICustomPopupList::OnClicked(Node* obj, int SlotNum) {
     } else if (obj->Name().starts_with("PopupList_") && m_dicListObject.contains(SlotNum)) {
         if (auto* label = YUUtils::FindComponent<UILabel>(obj, "Label_Item")) {
             selectedItem = ItemList[SlotNum];
-            if (auto* shown = SelectedLabel.Get()) shown->SetText(label->Text());
+            if (auto* shown = SelectedLabel.Get()) UIBase::SetLabelText(shown->GetNode(), label->Text());
             m_bExpand = false;
             StartRoutine(SetListExpand(false));
         }

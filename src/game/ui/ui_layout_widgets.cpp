@@ -266,7 +266,9 @@ void UICustomTable::Sort(bool onlyActive) {
         if (auto* s = n->GetComponent<UISprite>(); counts(s)) info.size = s->Size(), total += s->Size().x * sx;
         if (auto* t = n->GetComponent<UITexture>(); counts(t)) info.size = t->Size(), total += t->Size().x * sx;
         if (auto* l = n->GetComponent<UILabel>(); counts(l)) {
+            // A label that follows its text takes its size when laid out: lay it out now.
             l->MarkChanged();
+            l->PrintedSize();
             info.size = l->Size(), total += l->Size().x * sx;
         }
         if (auto* b = n->GetComponent<UIButton>())

@@ -241,7 +241,7 @@ void VXUIScrollView::RemoveItem(VXUIListItem* item) {
             Fill(item, head->Index - 1);
             Vec3 p = node().LocalPosition();
             auto* spring = UISpringPanel::Begin(GetNode(), Vec2(p) + ConstrainOffset(), kSpringStrength);
-            spring->onFinished.Add(Callback<>(this, &VXUIScrollView::UpdateCurrentPosition));
+            spring->onFinished.AddOnce(Callback<>(this, &VXUIScrollView::UpdateCurrentPosition));
         } else {
             items.emplace_back(item);
             Relink();
@@ -482,12 +482,11 @@ void VXUIScrollView::MoveToRatioItemImmediately(float dest, bool ignoreRegion) {
 }
 
 void VXUIScrollView::CheckBoundary() {
-    // A tiny push, so that the next momentum step checks the bounds again.
+    // A tiny glide, so that the next momentum step checks the bounds again.
     if (movement == UIScrollMovement::Vertical)
-        MoveRelative(Vec2(0, kBoundaryNudge));
+        SetMomentum(Vec2(0, kBoundaryNudge));
     else if (movement == UIScrollMovement::Horizontal)
-        MoveRelative(Vec2(kBoundaryNudge, 0));
-    RestrictWithinBounds(false);
+        SetMomentum(Vec2(kBoundaryNudge, 0));
 }
 
 bool VXUIScrollView::RestrictWithinBounds(bool instant, bool horizontal, bool vertical) {
@@ -497,6 +496,7 @@ bool VXUIScrollView::RestrictWithinBounds(bool instant, bool horizontal, bool ve
     if (glm::dot(offset, offset) <= 1) return false;
     if (instant || dragEffect != UIDragEffect::MomentumAndSpring) {
         MoveRelative(offset);
+        SetMomentum(Vec2(0, 0));
         DisableSpring();
     } else {
         Vec3 p = node().LocalPosition();
@@ -524,7 +524,9 @@ void VXUIScrollView::UpdateScrollbars() {
     if (auto* bar = HorizontalScrollBar())
         UpdateScrollbar(bar, clip.x - b.x, b.x + b.width - (clip.x + clip.width), b.width, clip.width, false);
     if (auto* bar = VerticalScrollBar())
-        UpdateScrollbar(bar, b.y + b.height - (clip.y + clip.height), clip.y - b.y, b.height, clip.height, true);
+        // Overhangs below and above, in y-up order: inverted, the top of the list reads 0 as the
+        // toolkit's drag amount does.
+        UpdateScrollbar(bar, clip.y - b.y, b.y + b.height - (clip.y + clip.height), b.height, clip.height, true);
 }
 
 void VXUIScrollView::UpdateScrollbar(UIProgressBar* slider, float contentMin, float contentMax, float contentSize,
@@ -541,8 +543,10 @@ void VXUIScrollView::UpdateScrollbar(UIProgressBar* slider, float contentMin, fl
     float sum = a + b;
     float value = sum > 0.001f ? a / sum : (inverted ? 0.0f : 1.0f);
     if (inverted && sum > 0.001f) value = 1 - value;
-    // TODO(engine/ui): the toolkit's bar has no size yet; `fixedScrollBar` or 1 - sum belongs there.
     slider->SetValue(value, false);
+    // Content that fits: the bar's share comes from the overhangs once more.
+    if (contentSize <= viewSize && contentSize > 0) sum = Clamp01(a / contentSize) + Clamp01(b / contentSize);
+    if (auto* bar = dynamic_cast<UIScrollBar*>(slider)) bar->SetBarSize(fixedScrollBar > 0 ? fixedScrollBar : 1 - sum);
 }
 
 void VXUIScrollView::Start() {

@@ -193,13 +193,14 @@ void UIPopupMovesAdd::ShowPriceInfo() {
         SetLabelText("Label_Org_Price", std::to_string(gemOrgCost));
         SetLabelText("Label_Sale_Price", std::to_string(curCost));
         SetSpriteName("Sprite_SaleGem", "icon_gem_small");
-        if (engine::Node* table = GetControl("Sale_Price_Table"))
-            if (auto* layout = table->GetComponent<engine::UILayoutBase>()) layout->Reposition();
-        // The strike-through spans the full price and a little more.
+        RefreshCustomTableNow(GetNode(), "Sale_Price_Table");
+        // The strike-through spans the full price and a little more, just above its middle.
         if (auto* price = GetLabel("Label_Org_Price"))
             if (engine::Node* bar = GetControl("Sale_Arrow"))
-                if (auto* w = bar->GetComponent<engine::UIWidget>())
+                if (auto* w = bar->GetComponent<engine::UIWidget>()) {
                     w->SetSize(engine::Vec2(price->Size().x + 10, w->Size().y));
+                    bar->SetLocalPosition(price->GetNode()->LocalPosition() + engine::Vec3(0, 1, 0));
+                }
         return;
     }
     auto care = NetworkControl::GetCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush>();

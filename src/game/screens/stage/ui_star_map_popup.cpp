@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
@@ -128,6 +129,7 @@ void UIStarMapPopup::SetStarMapInfo(const Velmor::Game::EnterMainStageStarMapRes
 void UIStarMapPopup::ShowStarInfo() {
     SetSpriteName("Sprite_MyBadgeIcon", engine::Format("badge_set_{0}", badgeId));
     SetLabelText("Label_MyStarCount", engine::Format("{0:N0}", starQty));
+    RefreshCustomTableNow(GetNode(), "MyStar");
 }
 
 int UIStarMapPopup::PageCount() const {
@@ -191,9 +193,11 @@ void UIStarMapPopup::PlaceList() {
     m_mapScrollView->UpdateItem();
     m_mapScrollView->CheckBoundary();
     // The scroll bar's value target / (pages - 2.5) is this page at the view's left edge.
-    if (static_cast<float>(pages) > kPagesPerScreen) {
-        float page = std::clamp(static_cast<float>(_targetPage), 0.0f, static_cast<float>(pages) - kPagesPerScreen);
-        m_mapScrollView->MoveToRatioItemImmediately(page);
+    const float span = static_cast<float>(pages) - kPagesPerScreen;
+    if (auto* bar = m_mapScrollView->HorizontalScrollBar()) {
+        bar->SetValue(span > 0 ? std::clamp(static_cast<float>(_targetPage) / span, 0.0f, 1.0f) : 0.0f);
+    } else if (span > 0) {
+        m_mapScrollView->MoveToRatioItemImmediately(std::clamp(static_cast<float>(_targetPage), 0.0f, span));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "app_fixture.h"
 #include "content/World.pb.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/push_cache.h"
 #include "game/world/world_visit_info.h"
 
@@ -53,6 +55,43 @@ TEST_F(CommonServices, AnArrowInATownOfTheGamesOwnCharactersBecomesNone) {
     root->SetVisitorRewardType(HEART);
     root->SetVisitorRewardType(REWARD);  // never announced
     EXPECT_EQ(listener->visitor, (std::vector<E_VISITOR_REWARD>{ARROW, NONE, HEART}));
+}
+
+// Whether every town is cleared counts only the houses of the asked world (every world for 0)
+// that are open yet; with no clear-house table there is nothing left to clear.
+TEST_F(CommonServices, AllClearedCountsTheOpenHousesOfTheWorld) {
+    auto& masters = SQLiteDataManager::instance();
+    masters.UnInit();
+    EXPECT_TRUE(root->IsAllCleared(0));
+    auto* houses = SQLiteDataManager::instance().RegistMasterData<ClearhousedataMaster>();
+    EXPECT_TRUE(root->IsAllCleared(1));  // an empty table
+    for (int town : {1, 2, 3, 10}) {
+        auto row = std::make_shared<ClearhousedataSQLData>();
+        row->id = town;
+        houses->GetDataList().Set(town, row);
+    }
+    struct Case {
+        int openWorld, openTown, cleared;  // `cleared`: one more house cleared before the case
+        bool all, world1, world2;
+    } cases[] = {
+        {1, 2, 1, false, false, true},   // house 2 is open and not cleared
+        {1, 2, 2, true, true, true},     // houses 3 and 10 are not open yet
+        {2, 1, 0, false, false, false},  // world 2 open: every house up to 10 counts
+        {2, 1, 3, false, true, false},  {2, 1, 10, true, true, true},
+    };
+    for (const Case& c : cases) {
+        Velmor::World::WorldSyncPush opened;
+        opened.set_openedworldtype(static_cast<Velmor::Enum::WorldType>(c.openWorld));
+        opened.set_openedtowntype(static_cast<Velmor::Enum::TownType>(c.openTown));
+        NetworkControl::instance()->SetCache(opened);
+        if (c.cleared) root->GetUserData()->SetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(c.cleared));
+        const std::string label =
+            std::to_string(c.openWorld) + "/" + std::to_string(c.openTown) + " +" + std::to_string(c.cleared);
+        EXPECT_EQ(root->IsAllCleared(0), c.all) << label;
+        EXPECT_EQ(root->IsAllCleared(1), c.world1) << label;
+        EXPECT_EQ(root->IsAllCleared(2), c.world2) << label;
+    }
+    SQLiteDataManager::instance().UnInit();
 }
 
 TEST_F(CommonServices, TextHelpers) {

@@ -5,11 +5,16 @@
 #include "app_fixture.h"
 #include "content/Event.pb.h"
 #include "content/Mission.pb.h"
+#include "engine/anim/skeleton.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "game/app/game_start.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
+#include "game/app/ui_loading.h"
+#include "game/platform/kit_library.h"
 #include "game/platform/platform_manager.h"
+#include "game/platform/reachability.h"
 #include "game/world/world_scene.h"
 
 namespace app_test {
@@ -121,6 +126,41 @@ protected:
     bool WaitScene(const std::string& scene) {
         for (int i = 0; i < 60 * 30 && engine::Scenes::ActiveName() != scene; ++i) Step(1);
         return engine::Scenes::ActiveName() == scene;
+    }
+    // The text of the top-most message popup, or "" when none is up.
+    std::string MessageText() {
+        engine::Node* node = Find("Label_Message");
+        auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr;
+        return label ? label->Text() : "";
+    }
+    // The login as a player plays it, answering no two-button question, until a message
+    // holding `part` is up (a text key's text in the language chosen meanwhile).
+    bool LoginUntilMessage(const std::string& part, const char* startButton = "Start Button (Guest)") {
+        return LoginUntil([part] { return part; }, startButton);
+    }
+    // The text before the first argument: a formatted text holds it whatever the argument.
+    bool LoginUntilText(const char* key) {
+        return LoginUntil(
+            [key] {
+                std::string text = YUUtils::GetText(key);
+                return text.substr(0, text.find('{'));
+            },
+            "Start Button (Guest)");
+    }
+    bool LoginUntil(const std::function<std::string()>& part, const char* startButton) {
+        for (int i = 0; i < 60 * 120; ++i) {
+            if (MessageText().find(part()) != std::string::npos) return true;
+            if (Find("UI_SelectLanguagePopup") && !Find("UI_MessagePopup")) {
+                Press("Button_English");
+                Press("Confirm_Button");
+            } else if (Find("Confirm_Button")) {
+                Press("Confirm_Button");
+            } else if (Find(startButton)) {
+                Press(startButton);
+            }
+            Step(1);
+        }
+        return false;
     }
     UserDataManager* User() { return VXCommon::instance()->GetUserData(); }
     static constexpr int32_t kFatal = 0x1000000 | 1;
@@ -246,6 +286,108 @@ TEST_F(GameRoad, TheWinterEffectDressesTheLobbyAtTheTownEntryOnce) {
     EXPECT_EQ(dressed, 1);
     EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby");
     VXCommon::setLobbyXmas = saved;
+}
+
+// Each showing of the loading overlay starts its runner's appearance clip from the start.
+TEST_F(GameRoad, TheLoadingOverlayHopsInAnewAtEveryShowing) {
+    ASSERT_TRUE(PlayLogin());
+    VXCommon* common = VXCommon::instance();
+    common->ShowLoadingAni();
+    engine::Node* node = common->GetNode()->FindDeep("LoadingAni");
+    auto* runner = node ? node->GetComponent<engine::SkeletonAnimation>() : nullptr;
+    ASSERT_TRUE(runner) << "the overlay has its runner once the rigs are downloaded";
+    Step(20);
+    Shot("loading_overlay.png");
+    auto clip = runner->State()->Current(0);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Name(), "APPEAR");
+    EXPECT_GT(clip->time, 0.2f);
+    common->HideLoadingAni();
+    common->ShowLoadingAni();
+    EXPECT_EQ(common->GetNode()->FindDeep("LoadingAni"), node) << "one runner, kept";
+    EXPECT_EQ(runner->State()->Current(0)->time, 0.0f);
+    common->HideLoadingAni();
+}
+
+// Back at the login screen with the content loaded, the loading screen's tip shows its
+// picture beside its text, and the two-picture tip its arrow between them.
+TEST_F(GameRoad, TheLoginTipShowsItsPictures) {
+    ASSERT_TRUE(PlayLogin());
+    VXCommon::instance()->GotoIntroScene();
+    ASSERT_TRUE(WaitScene("LoginScene"));
+    // The kept sign-in starts the login by itself; else the player taps.
+    for (int i = 0; i < 60 * 10 && !Find("ProgressBar"); ++i) {
+        if (Find("Start Button (Guest)")) Press("Start Button (Guest)");
+        Step(1);
+    }
+    engine::Node* group = Find("ProgressBar");
+    auto* tips = group ? group->GetComponent<UILoading>() : nullptr;
+    ASSERT_TRUE(tips);
+    ASSERT_GE(tips->RowCount(), 4);
+    auto texture = [group](const char* name) {
+        engine::Node* node = group->FindDeep(name);
+        auto* widget = node ? node->GetComponent<engine::UITexture>() : nullptr;
+        return widget && widget->GetTexture();
+    };
+    for (int id = 1; id <= tips->RowCount(); ++id) {
+        ASSERT_TRUE(tips->ShowTip(id));
+        EXPECT_TRUE(texture("Texture_TipImg_1")) << id;
+        EXPECT_EQ(texture("Texture_TipImg_2"), id == 4) << id;
+        EXPECT_EQ(group->FindDeep("Sprite_Arrow")->ActiveSelf(), id == 4) << id;
+    }
+    Step(2);
+    Shot("login_tip.png");
+}
+
+// Over mobile data the size question is followed by the mobile-data one; refusing that starts
+// the login over at the sign-in, and agreeing to both downloads and reaches the town.
+TEST_F(GameRoad, OnMobileDataTheDownloadIsAskedTwiceAndARefusalStartsOver) {
+    Reachability::s_source = [] { return NetworkReachability::ReachableViaCarrierDataNetwork; };
+    struct Restore {
+        ~Restore() { Reachability::s_source = nullptr; }
+    } restore;
+    ASSERT_TRUE(LoginUntilText("TEXT_FILEDOWNLOAD_CONFIRM"));
+    ASSERT_TRUE(Press("Rhs"));
+    ASSERT_TRUE(LoginUntilText("text_login_019"));
+    ASSERT_TRUE(Press("Lhs"));
+    ASSERT_TRUE(LoginUntilText("TEXT_FILEDOWNLOAD_CONFIRM")) << "a refusal asks again after a fresh sign-in";
+    ASSERT_TRUE(Press("Rhs"));
+    ASSERT_TRUE(LoginUntilText("text_login_019"));
+    ASSERT_TRUE(Press("Rhs"));
+    ASSERT_TRUE(PlayLogin());
+    EXPECT_FALSE(NetworkControl::GetCachedMessage<Velmor::World::WorldSyncPush>() == nullptr);
+}
+
+// Signing out of the messenger account from the settings: the kit's report shows the
+// signed-out message once, and its answer returns to the login screen once.
+TEST_F(GameRoad, SigningOutInTheSettingsTellsItOnceAndRestartsOnce) {
+    ASSERT_TRUE(PlayLogin("Start Button"));
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Setting", E_UI_CREATE_MODE_ADDITIVE);
+    Step(60);
+    ASSERT_TRUE(Press("Button_Ovvo"));
+    ASSERT_EQ(MessageText(), YUUtils::GetText("text_setting_18"));
+    ASSERT_TRUE(Press("Rhs"));
+    const std::string signedOut = YUUtils::GetText("text_setting_19");
+    ASSERT_TRUE(LoginUntilMessage(signedOut));
+    EXPECT_FALSE(PlatformManager::instance().isLogined()) << "the message waits for the kit's report";
+    ASSERT_TRUE(Press("Confirm_Button"));
+    ASSERT_TRUE(WaitScene("LoginScene"));
+    for (int i = 0; i < 60 * 4; ++i) {
+        ASSERT_NE(MessageText(), signedOut) << "a second signed-out message on the login screen";
+        Step(1);
+    }
+    EXPECT_TRUE(Find("Start Button (Guest)")) << "the login screen is idle";
+}
+
+// Without the kit the sign-in error is the general error text, not the facade's own note.
+TEST_F(GameRoad, AnAbsentKitShowsTheGeneralError) {
+    Orvane::KitLibrary::SetPath((dir / "no-such-kit.so").string());
+    struct Restore {
+        ~Restore() { Orvane::KitLibrary::SetPath(""); }
+    } restore;
+    ASSERT_TRUE(LoginUntilText("err_etc")) << MessageText();
+    EXPECT_FALSE(YUUtils::GetText("err_etc").empty());
+    EXPECT_EQ(MessageText().find(PlatformExtension::kKitAbsent), std::string::npos);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/layout.h"
-#include "game/content/item_util.h"
 #include "engine/ui/ui_root.h"
+#include "game/content/item_util.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/push_cache.h"
 #include "game/core/yu_utils.h"
@@ -27,12 +29,25 @@ protected:
         StageScreenTest::SetUp();
         BeforeMenu();
         UIHooks::Get().playEffSound = [this](const std::string& s) { sounds.push_back(s); };
+        // The houses of world 1: with no clear-house table every town would read as cleared.
+        auto& masters = SQLiteDataManager::instance();
+        auto* houses = masters.GetMasterData<ClearhousedataMaster>();
+        if (!houses) houses = masters.RegistMasterData<ClearhousedataMaster>();
+        for (int town = 1; town <= 9; ++town) {
+            auto row = std::make_shared<ClearhousedataSQLData>();
+            row->id = town;
+            houses->GetDataList().Set(town, row);
+        }
         UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
         UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
         Frames(2);
     }
     // What the login left cached before the menu first runs.
     virtual void BeforeMenu() {}
+    void TearDown() override {
+        StageScreenTest::TearDown();
+        SQLiteDataManager::instance().UnInit();
+    }
     UIMainMenu* Menu() { return UIMainMenu::instance; }
     engine::Vec2 Offset(const char* group) {
         return Menu()->GetControl(group)->GetComponent<engine::UIAnchor>()->pixelOffset;

@@ -15,6 +15,7 @@
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
 #include "game/app/ui_abuse_popups.h"
+#include "game/app/ui_loading.h"
 #include "game/app/ui_login.h"
 #include "game/app/ui_mini_game.h"
 #include "game/app/vx_common.h"
@@ -30,6 +31,7 @@
 #include "game/platform/bqn_manager.h"
 #include "game/platform/oa_popup.h"
 #include "game/platform/promotion_glue.h"
+#include "game/platform/reachability.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -83,8 +85,9 @@ engine::Routine UILogin::StartLoginPipeline() {
 }
 
 void UILogin::ShowSignInError() {
-    std::string text =
-        PlatformExtension::errorMessage.empty() ? YUUtils::GetText("err_etc") : PlatformExtension::errorMessage;
+    // The facade's note for an absent kit is for the log, not for the player.
+    const std::string& kit = PlatformExtension::errorMessage;
+    std::string text = kit.empty() || kit == PlatformExtension::kKitAbsent ? YUUtils::GetText("err_etc") : kit;
     MessagePopupManager::instance()->ShowHighPriorityMessage(text, UIAction(this, [this] { Refresh(); }),
                                                              UIAction(this, [this] { Refresh(); }), "", "",
                                                              E_MSG_POPUP_STATE_SMALL);
@@ -153,7 +156,11 @@ engine::Routine UILogin::LoginGameServer() {
     req.set_appver(MyApplication::version());
     req.set_ovvousertoken(kit.accessToken());
     req.set_clientip(MyApplication::GetLocalIPAddress());
-    req.set_nettype(Velmor::Enum::NET_WIFI);
+    switch (Reachability::Current()) {
+        case NetworkReachability::ReachableViaCarrierDataNetwork: req.set_nettype(Velmor::Enum::NET_MOBILE_DATA); break;
+        case NetworkReachability::ReachableViaLocalAreaNetwork: req.set_nettype(Velmor::Enum::NET_WIFI); break;
+        default: req.set_nettype(Velmor::Enum::NET_OTHER); break;
+    }
     kit.SetMetrovaInfo(req);
     req.set_language(VXCommon::instance()->GetUserData()->GetLanguageCode());
     Velmor::NetworkManager::Instance().SetUserKey(kit.userKey());
@@ -249,11 +256,31 @@ engine::Routine UILogin::InitAssetBundle() {
         float megabytes = static_cast<float>(size >> 10) * (1.0f / 1024);
         MessagePopupManager::instance()->PushMessage(
             engine::Format(YUUtils::GetText("TEXT_FILEDOWNLOAD_CONFIRM"), engine::Format("{0:0.00}", megabytes)),
-            UIAction(this, [step] { step->waiting = false; }), UIAction(this, [this] { OnCancelAssetBundle(); }),
+            UIAction(this, [this, step] { OnAgreeDownload(step); }), UIAction(this, [this] { OnCancelAssetBundle(); }),
             YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
     };
     co_await bundles.InitDownload();
     while (step->waiting) co_await engine::EndOfFrame();
+}
+
+void UILogin::OnAgreeDownload(std::shared_ptr<StepRecord> step) {
+    auto* sound = VXCommon::instance()->soundManager;
+    if (sound) sound->PlayDefaultButton();
+    if (Reachability::ViaLocalAreaNetwork()) {
+        step->waiting = false;
+        return;
+    }
+    // Not on a local network: the download would go over mobile data, so the player is asked again.
+    MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_login_019"),
+                                                 UIAction(this,
+                                                          [step] {
+                                                              if (auto* s = VXCommon::instance()->soundManager)
+                                                                  s->PlayDefaultButton();
+                                                              step->waiting = false;
+                                                          }),
+                                                 UIAction(this, [this] { OnCancelAssetBundle(); }),
+                                                 YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
+                                                 E_MSG_POPUP_STATE_OKCANCEL);
 }
 
 void UILogin::OnCancelAssetBundle() {
@@ -275,6 +302,8 @@ engine::Routine UILogin::WaitPopup() {
 }
 
 engine::Routine UILogin::EnterWorld() {
+    // The master data is loaded now: the loading screen shows a tip while the world is entered.
+    if (auto* tips = _progressGroup->GetComponent<UILoading>()) tips->ReloadTips();
     auto step = std::make_shared<StepRecord>();
     MetrovaManager::SendMetrovaEvent("ENTER_WORLD_S");
     Velmor::World::EnterWorldReq req;
@@ -317,10 +346,6 @@ engine::Routine UILogin::MoveScene() {
         count = town;
     }
     root->SetClearedHouseCount(count);
-    // TODO(game/quest): the selected town's start quest lifts its cloud as it plays; until
-    // quests exist every town up to the selected one is open when the player arrives.
-    for (int town = 1; town <= static_cast<int>(root->selectTown()); ++town)
-        root->GetUserData()->SetOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town), true);
     root->SetVisitorRewardType(ARROW);
     root->LoadSpecialRewardPopState();
     root->ShowLoadingAni();

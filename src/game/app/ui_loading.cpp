@@ -7,6 +7,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "game/app/vx_common.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
@@ -43,6 +44,11 @@ void UILoading::OnEnable() {
     ShowTip(engine::Random::Range(1, n + 1));
 }
 
+void UILoading::ReloadTips() {
+    InitUI();
+    if (const int n = RowCount(); n > 0) ShowTip(engine::Random::Range(1, n + 1));
+}
+
 bool UILoading::ShowTip(int id) {
     auto it = dicLoadingData.find(id);
     if (it == dicLoadingData.end()) return false;
@@ -53,9 +59,27 @@ bool UILoading::ShowTip(int id) {
     SetPicture("Texture_TipImg_1", row.tip1_img, row.tip1_localization == 1, row.tip1_offset_x, row.tip1_offset_y);
     SetPicture("Texture_TipImg_2", row.tip2_img, row.tip2_localization == 1, row.tip2_offset_x, row.tip2_offset_y);
     if (engine::Node* arrow = GetNode()->FindDeep("Sprite_Arrow")) {
-        arrow->SetActive(row.show_arrow == 1);
+        // The arrow's picture comes with the downloaded icons: until they are there it stays hidden.
+        auto* sprite = arrow->GetComponent<engine::UISprite>();
+        if (row.show_arrow == 1 && sprite && sprite->SpriteName() != kArrowSprite)
+            if (auto atlas = engine::UIResources::AtlasOfSprite(kArrowSprite)) {
+                sprite->SetAtlas(atlas);
+                sprite->SetSpriteName(kArrowSprite);
+                sprite->SetSize(engine::Vec2(kArrowSize, kArrowSize));
+            }
+        const bool dressed = sprite && sprite->SpriteName() == kArrowSprite;
+        arrow->SetActive(row.show_arrow == 1 && dressed);
         if (row.show_arrow == 1)
             arrow->SetLocalPosition(engine::Vec3(static_cast<float>(row.arrow_x), static_cast<float>(row.arrow_y), 0));
+    }
+    // The text stands beside the pictures, or alone in the middle when none could be shown.
+    if (engine::Node* tip = GetNode()->FindDeep("Label_Tip")) {
+        engine::Node* picture = GetNode()->FindDeep("Texture_TipImg_1");
+        auto* texture = picture ? picture->GetComponent<engine::UITexture>() : nullptr;
+        const bool beside = texture && texture->GetTexture();
+        tip->SetLocalPosition(engine::Vec3(beside ? kTextBesideX : 0, tip->LocalPosition().y, 0));
+        if (auto* label = tip->GetComponent<engine::UILabel>())
+            label->SetSize(engine::Vec2(beside ? kTextBesideWidth : kTextAloneWidth, label->Size().y));
     }
     return true;
 }

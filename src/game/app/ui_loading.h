@@ -22,9 +22,19 @@ public:
     bool ShowTip(int id);
     int RowCount() const { return static_cast<int>(dicLoadingData.size()); }
     int ShownTip() const { return _shown; }
+    // Takes the table again and draws a tip: the login screen is up before the master data
+    // is loaded, and calls this once the pipeline has loaded it.
+    void ReloadTips();
 
     // Where the tip pictures live in the content bundles.
     static constexpr const char* kPictureFolder = "Assets/AssetBundles/UI_Loading/";
+    // The arrow between two pictures.
+    static constexpr const char* kArrowSprite = "icon_arrow";
+    static constexpr float kArrowSize = 44;
+    // The tip's text: beside the pictures (to their right), or alone across the card.
+    static constexpr float kTextBesideX = 135;
+    static constexpr float kTextBesideWidth = 480;
+    static constexpr float kTextAloneWidth = 700;
 
 private:
     void SetPicture(const std::string& child, const std::string& image, bool localized, int x, int y);

@@ -85,9 +85,10 @@ void UILogin::InitUI() {
     engine::Node* tip = _progressGroup->AddChild("Tip");
     tip->SetLocalPosition(Vec2(0, -60));
     shell::AddKitSprite(tip, "kit_popup_card", 6, Vec2(780, 130));
-    engine::UILabel* tipLabel = shell::AddLabel(tip, "Label_Tip", "", Vec2(0, 0), 28, shell::kInk, 8);
+    // The text to the right of the card, its pictures (placed by the tip's row) to the left.
+    engine::UILabel* tipLabel = shell::AddLabel(tip, "Label_Tip", "", Vec2(135, 0), 28, shell::kInk, 8);
     tipLabel->SetOverflow(engine::TextOverflow::ShrinkContent);
-    tipLabel->SetSize(Vec2(700, 90));
+    tipLabel->SetSize(Vec2(480, 100));
     for (const char* picture : {"Texture_TipImg_1", "Texture_TipImg_2"}) {
         engine::Node* node = tip->AddChild(picture);
         node->AddComponent<engine::UITexture>()->SetDepth(7);

@@ -65,6 +65,9 @@ private:
     engine::Routine EnterWorld();
     engine::Routine WaitFirstDownloadCompletedPopup();
     engine::Routine MoveScene();
+    // OK on the download question: on a local network the download starts, on mobile data the
+    // player is asked once more.
+    void OnAgreeDownload(std::shared_ptr<StepRecord> step);
     void OnCancelAssetBundle();
     void ShowSignInError();
     void StartPipeline();

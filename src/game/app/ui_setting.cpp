@@ -212,13 +212,9 @@ void UISetting::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_Ovvo") {
         if (SettingServices::IsGuestLogin(true)) return;
         MessagePopupManager::instance()->PushMessage(
-            YUUtils::GetText("text_setting_18"), UIAction([] {
-                PlatformManager::instance().Signout(true);
-                MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_setting_19"), UIAction([] {
-                                                                if (auto* r = VXCommon::Existing()) r->GotoIntroScene();
-                                                            }));
-            }),
-            {}, YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
+            // The kit's report of the sign-out shows the signed-out message and restarts.
+            YUUtils::GetText("text_setting_18"), UIAction([] { PlatformManager::instance().Signout(true); }), {},
+            YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
     } else if (name == "LabelGameVersion") {
         if (++_versionTaps >= kDevMenuTaps) {
             _versionTaps = 0;

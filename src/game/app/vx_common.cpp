@@ -6,8 +6,12 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
+#include "engine/anim/skeleton_draw.h"
 #include "engine/core/reflect.h"
 #include "game/content/masters.h"
+#include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 
 #include "content/Tutorial.pb.h"
@@ -332,8 +336,46 @@ bool VXCommon::IsInputEnable() const { return _inputOn; }
 
 // ---- overlay ----------------------------------------------------------------------------
 
+namespace {
+// The overlay runner's rig: met already, or read from the game data with the sheet of the
+// character parts it draws; none before the bundles are downloaded.
+std::shared_ptr<const engine::SkeletonData> LoadingAniRig() {
+    const std::string name = VXCommon::kLoadingAniRig;
+    if (auto rig = engine::AnimationLibrary::FindSkeleton(name)) return rig;
+    auto text = ResourceManager::LoadText("Assets/AssetBundles/Game_Data/" + name + ".json");
+    if (!text || !ResourceManager::LoadAtlas("Assets/AssetBundles/Board_Atlas/characters.atlas.json")) return nullptr;
+    try {
+        auto rig = engine::SkeletonData::Parse(*text);
+        engine::AnimationLibrary::AddSkeleton(name, rig);
+        return rig;
+    } catch (const std::exception& error) {
+        engine::Log::Error("loading overlay rig {}: {}", name, error.what());
+        return nullptr;
+    }
+}
+}  // namespace
+
 void VXCommon::ShowLoadingAni() {
-    if (_loadingAni) _loadingAni->SetActive(true);
+    if (!_loadingAni) return;
+    _loadingAni->SetActive(true);
+    // The overlay's little runner comes with the downloaded rigs: it joins the overlay the
+    // first time the overlay shows with them loaded, and hops in anew at every showing.
+    engine::SkeletonAnimation* runner = _loadingAniSkeleton.Get();
+    if (!runner)
+        if (auto rig = LoadingAniRig()) {
+            Node* node = _loadingAni->AddChild("LoadingAni");
+            node->SetLocalPosition(engine::Vec3(0, kLoadingAniY, 0));
+            node->SetLocalScale(engine::Vec3(kLoadingAniScale, kLoadingAniScale, 1));
+            runner = node->AddComponent<engine::SkeletonAnimation>();
+            runner->SetData(rig);
+            runner->loop = false;
+            node->AddComponent<engine::SkeletonRenderer>()->SetSortingOrder(kOverlayOrder + 2);
+            _loadingAniSkeleton = runner;
+        }
+    if (!runner) return;
+    runner->ClearState();
+    runner->SetAnimation(0, "APPEAR", false);
+    runner->UpdateBy(0);
 }
 void VXCommon::HideLoadingAni() {
     if (_loadingAni) _loadingAni->SetActive(false);
@@ -361,19 +403,21 @@ void VXCommon::SetClearedHouseCount(int count) {
 }
 
 bool VXCommon::IsAllCleared(int worldType) {
-    // Every town that "clearhouse_data" lists for the world (every world for 0) has its house
-    // cleared; a world the table lists no town of is not cleared.
-    bool any = false;
-    bool all = true;
-    if (auto* houses = SQLiteDataManager::instance().GetMasterData<ClearhousedataMaster>())
-        for (const auto& [id, row] : houses->GetDataList()) {
-            int town = row ? std::static_pointer_cast<BaseSQLData>(row)->id : 0;
-            if (town < 1 || town > 18 || (worldType != 0 && Extension::ToWorldType(town) != worldType)) continue;
-            any = true;
-            if (!userDataManager || !userDataManager->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(town)))
-                all = false;
-        }
-    m_bAllClear = any && all;
+    // Every house of the world (every world for 0) that is open yet has been cleared; no
+    // clear-house table at all reads as cleared.
+    m_bAllClear = true;
+    auto* houses = SQLiteDataManager::instance().GetMasterData<ClearhousedataMaster>();
+    if (!houses) return m_bAllClear;
+    const int openTown = NetworkControl::openTownType();
+    for (const auto& [house, row] : houses->GetDataList()) {
+        auto data = std::dynamic_pointer_cast<const ClearhousedataSQLData>(row);
+        if (!data) continue;
+        if (worldType != 0 && Extension::ToWorldType(data->id) != worldType) continue;
+        if (house > openTown) continue;
+        if (userDataManager && userDataManager->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(house))) continue;
+        m_bAllClear = false;
+        break;
+    }
     return m_bAllClear;
 }
 

@@ -36,6 +36,7 @@ class TownObjectManager;
 namespace engine {
 class Camera;
 class UIRoot;
+class SkeletonAnimation;
 class Node;
 }  // namespace engine
 
@@ -188,7 +189,9 @@ public:
         std::function<bool(CWorldPosition&)> currentView;  // false without a town
         std::function<void()> stopRoutines;                // of the town controller
         std::function<void(bool)> setInputEnabled;
-        std::function<void()> removeAll;  // the town's objects
+        std::function<bool()> fullyZoomedOut;                   // the camera shows the whole world
+        std::function<engine::Routine(float)> gotoCurrentTown;  // over the given seconds
+        std::function<void()> removeAll;                        // the town's objects
         std::function<bool()> poolExists;
         std::function<bool()> poolReserving;  // the pool still waits for templates
         std::function<void()> poolRemoveAll;
@@ -292,6 +295,15 @@ private:
     engine::Camera* _uiPopupCamera = nullptr;
     engine::Camera* _uiCommonUICamera = nullptr;
     engine::Node* _loadingAni = nullptr;
+    engine::Ref<engine::SkeletonAnimation> _loadingAniSkeleton;
+
+public:
+    // The rig of the loading overlay's runner.
+    static constexpr const char* kLoadingAniRig = "chara_mini_rabbit";
+
+private:
+    static constexpr float kLoadingAniY = 70;
+    static constexpr float kLoadingAniScale = 0.8f;
     engine::Node* _loadingIcon = nullptr;
     engine::Node* _mainLayer = nullptr;
     engine::Node* _popupLayer = nullptr;

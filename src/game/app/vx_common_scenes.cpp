@@ -138,7 +138,8 @@ engine::Routine VXCommon::PostMove(std::string next) {
             soundManager->PlayBGMFadeInOut(NetworkControl::worldTown() == 2 ? "bgm_lobby_S2" : "bgm_lobby", 1, 1);
         }
         co_await engine::Seconds(1.5);
-        // TODO(game/screens/stage): the star map in star-stage mode.
+        // The star map of star-stage mode is opened by the lobby's login sequence
+        // (UIMainMenu::ReopenStarMap), once the pre-quests and lessons have gone first.
         if (worldHooks.poolExists && worldHooks.poolReserving)
             while (worldHooks.poolExists() && worldHooks.poolReserving()) co_await engine::NextFrame();
     }
@@ -168,10 +169,20 @@ engine::Routine VXCommon::OnEnterWorld() {
     }
     auto& tutorials = TutorialHooks::Get();
     if (tutorials.updateState) co_await tutorials.updateState();
+    // Back from a star stage the star map may open over the town: the town waits for it.
+    if (_selectMode == ZELT_StageType::STAR_STAGE) co_await engine::Seconds(1);
+    UIManager* ui = UIManager::instance();
+    while (ui->GetUIObject(E_UI_LAYER_MAIN, "UI_StarMapPopup")) co_await engine::Seconds(0.1);
+    if (questEnterWorld) co_await questEnterWorld();
+    engine::Log::Info("DoPreQuest Ready");
+    if (tutorials.onEnterWorld) co_await tutorials.onEnterWorld();
+    engine::Log::Info("TutorialManager Ready");
+    if (worldHooks.fullyZoomedOut && worldHooks.fullyZoomedOut() && worldHooks.gotoCurrentTown)
+        co_await worldHooks.gotoCurrentTown(2.0f);
+    engine::Log::Info("GotoCurrentTownAsync Ready");
     // The lobby over the town: the main menu with its play button and town navigation on the
     // main layer, the status bar of hearts and currencies on the common layer. Each is made
-    // once per entry (a scene move removes every screen); pre-quests play with it shown.
-    UIManager* ui = UIManager::instance();
+    // once per entry (a scene move removes every screen).
     const bool guiding = tutorials.guideToStageRunning && tutorials.guideToStageRunning();
     if (!guiding && !ui->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu"))
         co_await ui->CreateUIAsync(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE, false);
@@ -179,11 +190,6 @@ engine::Routine VXCommon::OnEnterWorld() {
         co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE, false);
     if (auto& show = UIHooks::Get().showMainUI) show();
     engine::Log::Info("UIMain Ready");
-    if (questEnterWorld) co_await questEnterWorld();
-    engine::Log::Info("DoPreQuest Ready");
-    if (tutorials.onEnterWorld) co_await tutorials.onEnterWorld();
-    engine::Log::Info("TutorialManager Ready");
-    engine::Log::Info("GotoCurrentTownAsync Ready");
 }
 
 void VXCommon::Reset() {
@@ -203,12 +209,11 @@ void VXCommon::GotoIntroScene() {
     auto& client = Velmor::NetworkManager::Instance();
     client.ClearQueue();
     client.SetUserKey("");
-    if (auto& unregister = TutorialHooks::Get().unregisterAll) unregister();
     client.SetToken("");
     if (engine::Node* quests = GetNode()->Find("QuestManager"))
         for (size_t i = 0; i < quests->ChildCount(); ++i) engine::Destroy(quests->Child(i));
     UICharacterRenderTexture::ClearTemplates();
-    // TODO(game/tutorial): TutorialManager.UnRegisterTutoAll.
+    if (auto& unregister = TutorialHooks::Get().unregisterAll) unregister();
     m_bLogined = false;
     MoveScene("LoginScene");
     if (soundManager) soundManager->PlayBGMFadeOut(0.1f);

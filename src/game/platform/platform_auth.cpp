@@ -242,7 +242,7 @@ void PlatformManager::Initialize(std::function<void(bool)> onCompleted) {
     engine::Log::Info("Orvane Initialize");
     auto sdk = Orvane::KitLibrary::Sdk();
     if (!sdk || !Orvane::KitLibrary::Auth()) {
-        PlatformExtension::errorMessage = "auth is null";
+        PlatformExtension::errorMessage = PlatformExtension::kKitAbsent;
         onCompleted(false);
         return;
     }
@@ -263,7 +263,7 @@ void PlatformManager::Initialize(std::function<void(bool)> onCompleted) {
         });
     });
     if (!started) {
-        PlatformExtension::errorMessage = "auth is null";
+        PlatformExtension::errorMessage = PlatformExtension::kKitAbsent;
         onCompleted(false);
     }
 }
@@ -315,7 +315,7 @@ void PlatformManager::Auth(AuthProvider provider, std::function<void(bool)> onCo
     engine::Log::Info("Orvane Auth");
     auto auth = Orvane::KitLibrary::Auth();
     if (!auth) {
-        PlatformExtension::errorMessage = "auth is null";
+        PlatformExtension::errorMessage = PlatformExtension::kKitAbsent;
         onCompleted(false);
         return;
     }
@@ -340,7 +340,7 @@ void PlatformManager::Auth(AuthProvider provider, std::function<void(bool)> onCo
     });
     if (!started) {
         StopWaiting();
-        PlatformExtension::errorMessage = "auth is null";
+        PlatformExtension::errorMessage = PlatformExtension::kKitAbsent;
         onCompleted(false);
     }
 }

@@ -49,6 +49,8 @@ using Orvane::AuthUserDataMigrationOption;
 class PlatformExtension {
 public:
     static inline std::string errorMessage;
+    // The note left when the kit (or its sign-in manager) is absent; not a text for the player.
+    static constexpr const char* kKitAbsent = "auth is null";
     static inline int32_t errorCode = 0;
     // Records an error (none changes nothing): its code and the text of "OvvoError_<code>".
     static void Log(const Orvane::Ptr<Orvane::Error>& error);

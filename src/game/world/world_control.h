@@ -198,6 +198,8 @@ public:
     engine::Routine GotoWorldPosition(engine::Vec3 position, float scale, float duration, engine::Vec3 offset);
     void GotoCurrentTown();
     engine::Routine GotoTownAsync(int eIdx, float fDuration, bool bMyTown, bool isMinScale);
+    // To the common root's selected town over `fDuration` seconds.
+    engine::Routine GotoCurrentTownAsync(float fDuration = 0.2f);
     void GotoEntireView();
     void GotoVisitTown(int town);
     void GoToWorldObject(int objectId, float scale, engine::Vec2 offset);

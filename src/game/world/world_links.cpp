@@ -398,6 +398,17 @@ void InstallHooks() {
     town.removeAll = [] {
         if (WorldControl* world = WorldControl::instance()) world->RemoveAll();
     };
+    town.fullyZoomedOut = [] {
+        WorldControl* world = WorldControl::instance();
+        return world && world->isFullyZoomedOut();
+    };
+    // The move runs on the town, so that leaving the town ends it; the caller waits for it.
+    town.gotoCurrentTown = [](float duration) -> engine::Routine {
+        engine::Ref<WorldControl> world(WorldControl::instance());
+        if (!world) co_return;
+        engine::RoutineHandle move = world->StartRoutine(world->GotoCurrentTownAsync(duration));
+        while (world && move.IsRunning()) co_await engine::NextFrame();
+    };
     town.poolExists = [] { return WorldPoolControl::instance() != nullptr; };
     town.poolReserving = [] {
         WorldPoolControl* pool = WorldPoolControl::instance();

@@ -121,6 +121,10 @@ Routine WorldControl::GotoTownAsync(int eIdx, float fDuration, bool bMyTown, boo
     co_await GotoWorldPosition(target, zoom, fDuration, Vec3(0));
 }
 
+Routine WorldControl::GotoCurrentTownAsync(float fDuration) {
+    co_await GotoTownAsync(selectedTown(), fDuration, false, false);
+}
+
 void WorldControl::GotoEntireView() { GotoWorldPosition(Vec3(0), worldMinScale()); }
 
 void WorldControl::GotoVisitTown(int town) {

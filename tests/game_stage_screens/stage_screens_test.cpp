@@ -86,6 +86,22 @@ TEST_F(StageScreens, PlayFromTheLobbySpendsOneHeartHoweverOftenTapped) {
     EXPECT_EQ(sceneLoads.back(), "VXGame");
 }
 
+// The play button wears the lobby's winter dressing exactly while the lobby does.
+TEST_F(StageScreens, TheStartPopupsPlayDecoFollowsTheLobbysWinterLook) {
+    for (bool winter : {false, true}) {
+        UIMainMenu::isXmas = winter;
+        ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(UIGameStart::instance);
+        EXPECT_EQ(UIGameStart::instance->GetControl("Button_Sprite_Play_Deco")->ActiveSelf(), winter);
+        Frames(30);  // the popup's opening
+        ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Close"));
+        ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
+        Frames(30);
+    }
+    UIMainMenu::isXmas = false;
+}
+
 TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     EnterStage();
     int64_t firstPlay = StageFlow::Data().StageUniqueID;

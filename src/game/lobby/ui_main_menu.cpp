@@ -192,6 +192,7 @@ void UIMainMenu::Start() {
             return UIMainStatus::instance->GetNode();
         };
     ui.screenShotOpen = [] { return UIScreenShot::instance != nullptr; };
+    ui.lobbyChristmas = [] { return UIMainMenu::isXmas; };
     // Entering the town-move view refreshes the town buttons of this menu (or of the visit bar).
     ui.updateNavigation = [] { UIMainNavigation::UpdateNavigation(); };
     // The photo screens switch the town's input and hand back the sharing reward's mark.

@@ -72,6 +72,8 @@ struct UIHooks {
     // The menu's delayed status-bar change, started on the manager.
     std::function<engine::Routine(int)> mainMenuWaitAndChangeCommonUIState;
     std::function<bool()> mainMenuBlocksTownMove;  // open and not clickable
+    // The lobby's winter dressing is on (the menu's isXmas); unset, it is off.
+    std::function<bool()> lobbyChristmas;
     // The status bar's object after taking the state; null when it is not open.
     std::function<engine::Node*(int)> mainStatusSetState;
     std::function<bool()> isFriendWorld;

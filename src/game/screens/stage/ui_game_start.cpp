@@ -85,8 +85,9 @@ void UIGameStart::InitUI() {
     UpdateFlowerEvent();
     if (engine::Node* grid = GetControl("ButtonGrid"))
         if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
-    // TODO(game/lobby): UIMainMenu.isXmas (the lobby's Christmas look) shows the play deco.
-    SetActive("Button_Sprite_Play_Deco", false);
+    // The lobby's winter dressing carries over to the play button.
+    const auto& christmas = UIHooks::Get().lobbyChristmas;
+    SetActive("Button_Sprite_Play_Deco", christmas && christmas());
 }
 
 void UIGameStart::UninitUI() { UIBase::UninitUI(); }

@@ -536,6 +536,8 @@ bool GameControl::HandleShuffle(const VXEvent& e) {
         case Sig::SHUFFLE_END_SIG:
             // A shuffle that leaves no move fails the stage; a run it left bursts like any match.
             if (CheckTransitBurst()) return true;
+            // No turn end follows a shuffle that made no run: a bitten bait is taken here.
+            b->RefreshMissedFish();
             if (b->CheckMatchable()) {
                 TransitionTo(S::Waiting_Swap);
             } else {

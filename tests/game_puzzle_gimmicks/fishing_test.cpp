@@ -119,3 +119,49 @@ TEST_F(FishingTest, TheLessonsFishJumpOutOfEveryHoleTwiceThenOnceMore) {
     Frames(40);  // past 1.2 s: the second pass
     EXPECT_EQ(fish(), 1);
 }
+
+TEST_F(FishingTest, AShuffleThatLeavesNoRunLetsAHookedFishTakeTheBait) {
+    LoadPond(true);
+    Swap({2, 1}, {2, 2});
+    Hit();
+    Frames(2);
+    Hit();
+    ASSERT_EQ(Hole()->state(), FS::WAITING_TAKE_BAIT);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    auto& hooks = gp::ItemHooks::Get();
+    const gp::ItemHooks saved = hooks;
+    hooks.ownedCount = [](gp::StageGameItemSId) { return 1; };
+    board->OnRefreshButtonClicked();
+    pointerNow = {true, ScreenOf({0, 4})};
+    Frames(1);
+    pointerNow = {false, ScreenOf({0, 4})};
+    const bool settled = RunUntil([&] { return Settled(); });
+    hooks = saved;
+    ASSERT_TRUE(settled);
+    ASSERT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
+    EXPECT_EQ(Hole()->state(), FS::TAKE_BAIT);
+}
+
+TEST_F(FishingTest, AHammerTurnLetsAHookedFishTakeTheBaitOnce) {
+    LoadPond(true);
+    Swap({2, 1}, {2, 2});
+    Hit();
+    Frames(2);
+    Hit();
+    ASSERT_EQ(Hole()->state(), FS::WAITING_TAKE_BAIT);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    const int bite = Hole()->biteTurn();
+    auto& hooks = gp::ItemHooks::Get();
+    const gp::ItemHooks saved = hooks;
+    hooks.ownedCount = [](gp::StageGameItemSId) { return 1; };
+    board->OnHammerButtonClicked();
+    pointerNow = {true, ScreenOf({8, 4})};
+    Frames(1);
+    pointerNow = {false, ScreenOf({8, 4})};
+    const bool settled = RunUntil([&] { return Settled(); });
+    hooks = saved;
+    ASSERT_TRUE(settled);
+    ASSERT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
+    EXPECT_EQ(Hole()->state(), FS::TAKE_BAIT) << "an item's turn skips the gimmick pass, not the fish";
+    EXPECT_EQ(Hole()->biteTurn(), bite - 1);
+}

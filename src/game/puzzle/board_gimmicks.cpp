@@ -265,6 +265,7 @@ void GameUIControl::SetFishingHoleWaitingState() {
 }
 
 void GameUIControl::RefreshMissedFish() {
+    if (_missionType != MissionType::Fishing) return;
     ForEachHole(*this, [](FishingHole& h) { h.RefreshMissedFish(); });
 }
 

@@ -76,7 +76,6 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
     }
     if (_missionType == MissionType::Fishing) {
         while (FishingHole::fishingHoleAni > 0) co_await engine::NextFrame();
-        RefreshMissedFish();
     }
     if (_missionType == MissionType::MakeSushi)
         while (SushiBlock::sushiMakeAni() > 0) co_await engine::NextFrame();

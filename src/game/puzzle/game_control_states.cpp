@@ -536,6 +536,8 @@ bool GameControl::HandleShuffle(const VXEvent& e) {
         case Sig::SHUFFLE_END_SIG:
             // A shuffle that leaves no move fails the stage; a run it left bursts like any match.
             if (CheckTransitBurst()) return true;
+            // No turn end follows a shuffle that made no run: a bitten bait is taken here.
+            b->RefreshMissedFish();
             if (b->CheckMatchable()) {
                 TransitionTo(S::Waiting_Swap);
             } else {
@@ -722,7 +724,10 @@ void GameControl::TurnDecision() {
     // pre-game show); a tower without plus-moves fails from then on like any stage.
     const bool outOfMoves =
         b->turnCount() == 0 && (b->stageType != kTowerStage || b->usedPlusMoveCount > 0 || _isSkillActivated);
+    // Missed fish are settled once a turn, when the turn decides where play goes on (the
+    // shuffle settles them itself when it ends); the opening turn has none to settle.
     if (outOfMoves || bombExploded) {
+        b->RefreshMissedFish();
         b->UpdateBrokenMaterialCount();
         TransitionTo(S::Waiting_Result);
         Dispatch(Sig::MISSION_FAIL_SIG);
@@ -730,12 +735,14 @@ void GameControl::TurnDecision() {
     }
     if (_isSkillActivated) {
         if (b->CheckMatchable()) {
+            b->RefreshMissedFish();
             b->UpdateBrokenMaterialCount();
             TransitionTo(S::Waiting_Swap);
         } else if (b->CheckRefreshCategory()) {
             TransitionTo(S::Shuffle_Block);
             Dispatch(Sig::SHUFFLE_START_SIG);
         } else {
+            b->RefreshMissedFish();
             b->UpdateBrokenMaterialCount();
             TransitionTo(S::Waiting_Result);
             Dispatch(Sig::MISSION_FAIL_SIG);

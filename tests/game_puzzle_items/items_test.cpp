@@ -494,7 +494,9 @@ TEST_F(ItemsTest, SmallRulesOfItemsAndSkills) {
     EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat5Active, sure), 3);
     EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Line1Active, sure), 0);  // another family
     EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat5Active, {6, id::Bat3MoreSubActive, 0}), 0);
-    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat2MoreSubActive, {}), 2);
+    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat2MoreSubActive, sure), 2);
+    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat3MoreSubActive, {6, id::Line1MoreSubActive, 1.0}), 3);
+    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat2MoreSubActive, {}), 0) << "no chance, no bonus";
 }
 
 }  // namespace

@@ -72,3 +72,27 @@ TEST_F(GimmickTest, AnUnmatchedGroupShowsBothSymbolsAndFadesWhenUncovered) {
     EXPECT_EQ(board->UpdateLotteryGroup(), 0);
     EXPECT_TRUE(RunUntil([&] { return !Has({0, 0}, P::Lottery); }, 60)) << "the faded strip leaves";
 }
+
+// The board can hide every lottery cover and bring them back; the covers keep their wear.
+TEST_F(GimmickTest, LotteryCoversHideAndShowTogether) {
+    Json stage = WithFeatures(Stage({"w y p y", "p p y w", "b n w n"}), {{{0, 0}, Plate(4, "South")},
+                                                                         {{0, 0}, Cover(2)},
+                                                                         {{1, 0}, Plate(4, "Horizon")},
+                                                                         {{1, 0}, Cover(1)},
+                                                                         {{2, 0}, Plate(4, "North")}});
+    stage["MissionType"] = "MatchLottery";
+    stage["MatchingCount"] = 1;
+    LoadStage(stage);
+    auto* left = Feature<gp::LotteryCover>({0, 0}, "LotteryCover");
+    auto* right = Feature<gp::LotteryCover>({1, 0}, "LotteryCover");
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->GetNode()->ActiveSelf());
+    board->ShowLotteryGroup(false);
+    EXPECT_FALSE(left->GetNode()->ActiveSelf());
+    EXPECT_FALSE(right->GetNode()->ActiveSelf());
+    EXPECT_TRUE(Feature<gp::Lottery>({2, 0}, "Lottery")->GetNode()->ActiveSelf()) << "the plates stay";
+    board->ShowLotteryGroup(true);
+    EXPECT_TRUE(left->GetNode()->ActiveSelf());
+    EXPECT_TRUE(right->GetNode()->ActiveSelf());
+    EXPECT_EQ(Durability({0, 0}, P::LotteryCover), 2);
+}

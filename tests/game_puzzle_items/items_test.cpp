@@ -462,9 +462,17 @@ TEST_F(ItemsTest, APuzzleCharactersBatBreaksItsCountOfTheTouchedColour) {
     ASSERT_EQ(control->CurrentState(), S::Using_PuzzleSkill);
     EXPECT_TRUE(board->IsHighlighting());
     const int before = gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(gp::Category::Yellow)];
+    // The hits come 0.1 s apart: each must be asked to sound past the no-repeat guard.
+    int heardHits = 0;
+    const auto savedSound = gp::PuzzleHooks::playEffSound;
+    gp::PuzzleHooks::playEffSound = [&](const std::string& clip, bool allowRepeat) {
+        if (clip == "sfx_block_01" && allowRepeat) ++heardHits;
+    };
     Touch({1, 1});  // a yellow
     RunUntil([&] { return Settled(); });
+    gp::PuzzleHooks::playEffSound = savedSound;
     EXPECT_EQ(gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(gp::Category::Yellow)] - before, 4);
+    EXPECT_EQ(heardHits, 3) << "the touched block and three more of its colour";
     EXPECT_EQ(characters->usedCount(), 1);
     EXPECT_FALSE(characters->bUsingSkill);
 }
@@ -494,7 +502,9 @@ TEST_F(ItemsTest, SmallRulesOfItemsAndSkills) {
     EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat5Active, sure), 3);
     EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Line1Active, sure), 0);  // another family
     EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat5Active, {6, id::Bat3MoreSubActive, 0}), 0);
-    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat2MoreSubActive, {}), 2);
+    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat2MoreSubActive, sure), 2);
+    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat3MoreSubActive, {6, id::Line1MoreSubActive, 1.0}), 3);
+    EXPECT_EQ(gp::GameUIControl::GetSubSkillCount(id::Bat2MoreSubActive, {}), 0) << "no chance, no bonus";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/panel.h"
 #include "game/content/resource_manager.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/block.h"
@@ -38,6 +39,7 @@
 #include "game/puzzle_scene/game_ui_camera.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/ui/popup_anchor.h"
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_anim_widgets.h"
 
@@ -436,4 +438,21 @@ TEST_F(PuzzleSceneTest, ANewStripeOrRibbonFlashesAsItIsMade) {
         EXPECT_TRUE(flash->Find(c.shows)->ActiveSelf());
         EXPECT_FALSE(flash->Find(c.hides)->ActiveSelf());
     }
+}
+
+// A common popup's input blocker over the board keeps the item and pause buttons from acting.
+TEST_F(PuzzleSceneTest, ThePopupBlockerOverTheBoardHoldsItsButtons) {
+    Open(1);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    engine::Node* root = engine::Scenes::Persistent().CreateRoot("PopupAnchor");
+    engine::Node* veil = root->AddChild("InputBlocker");
+    auto* blocker = veil->AddComponent<engine::UIPanel>();
+    auto* anchor = root->AddComponent<PopupAnchor>();
+    anchor->_inputBlocker = engine::Ref<engine::UIPanel>(blocker);
+    veil->SetActive(false);
+    EXPECT_TRUE(board->IsAvailableClickButton());
+    veil->SetActive(true);
+    EXPECT_FALSE(board->IsAvailableClickButton());
+    veil->SetActive(false);
+    EXPECT_TRUE(board->IsAvailableClickButton());
 }

@@ -551,6 +551,14 @@ void GameUIControl::InitLotteryGroup() {
     }
 }
 
+void GameUIControl::ShowLotteryGroup(bool show) {
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (BoardTile* t = GetBoardTile(x, y))
+                if (TileFeature* cover = t->GetTileFeature(TileProperty::LotteryCover))
+                    cover->GetNode()->SetActive(show);
+}
+
 void GameUIControl::ShowLotteryGroup(const std::vector<engine::Ref<Lottery>>& group, bool matched) {
     std::vector<Lottery*> plates;
     engine::Vec3 centre(0, 0, 0);

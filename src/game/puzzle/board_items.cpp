@@ -452,11 +452,13 @@ void GameUIControl::ShowItemBurstEff(BoardTile* target) {
 
 int GameUIControl::GetSubSkillCount(int mainSkillID, const CharacterSkillInfo& subSkill) {
     namespace id = CharacterSkillId;
-    if (mainSkillID == id::Bat2MoreSubActive) return 2;
-    if (mainSkillID == id::Bat3MoreSubActive) return 3;
     if (subSkill.skillValue <= 0) return 0;
     const int r = engine::Random::Range(1, 101);
     if (subSkill.skillValue * 100 < r) return 0;
+    // The bat bonuses named as a main skill give their count whatever the sub skill is, but
+    // only once the chance has come up.
+    if (mainSkillID == id::Bat2MoreSubActive) return 2;
+    if (mainSkillID == id::Bat3MoreSubActive) return 3;
     const int sub = subSkill.skillID;
     switch (mainSkillID) {
         case id::Line1Active:
@@ -496,7 +498,8 @@ engine::Routine GameUIControl::_userPuzzleSkillBatActive(BlockRef target, int bu
     };
     targetTile->SetHighlight(true);
     targetTile->Burst(nullptr, false, false);
-    PuzzleHooks::PlayEffSound("sfx_item_05");
+    // Every hit sounds, however close together.
+    PuzzleHooks::PlayEffSound("sfx_item_05", true);
     int burst = 0;
     for (auto& t : cells) {
         if (burst >= burstCount - 1) break;
@@ -504,7 +507,7 @@ engine::Routine GameUIControl::_userPuzzleSkillBatActive(BlockRef target, int bu
         ++burst;
         t->SetHighlight(true);
         t->Burst(nullptr, false, false);
-        PuzzleHooks::PlayEffSound("sfx_block_01");
+        PuzzleHooks::PlayEffSound("sfx_block_01", true);
         co_await engine::Seconds(0.1f);
     }
     int lowered = 0;

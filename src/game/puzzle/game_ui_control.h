@@ -416,6 +416,8 @@ public:
     int UpdateLotteryGroup();
     // The show of one finished lottery group (its plates leave when it ends).
     void ShowLotteryGroup(const std::vector<engine::Ref<Lottery>>& group, bool matched);
+    // Shows or hides the cover over every covered lottery plate.
+    void ShowLotteryGroup(bool show);
     // The heart miss rule: after four turns without progress one loose heart tile goes.
     void CheckHeartSignal();
 

@@ -2,6 +2,7 @@
 // of the player state, the item and mini-skill requests, the message popup and the texts.
 #include "game/puzzle_scene/stage_item_hooks.h"
 
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/puzzle_scene/ingame_skill_eff.h"
 
@@ -15,6 +16,7 @@
 #include "engine/core/reflect.h"
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
+#include "game/app/vx_common.h"
 #include "game/characters/world_character.h"
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
@@ -37,6 +39,7 @@
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_popup_item_purchase.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/popup_anchor.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
@@ -162,7 +165,13 @@ void StageItemHooks::Install() {
     h.text = [](const std::string& key) { return YUUtils::GetText(key); };
     h.inputBlocked = [] {
         auto* popups = MessagePopupManager::instance();
-        return popups && popups->IsPopupOpen();
+        if (popups && popups->IsPopupOpen()) return true;
+        if (PopupAnchor::Exists() && PopupAnchor::instance()->IsActiveInputBlocker()) return true;
+        // The stage editor plays under its own overlays.
+        const gp::GameControl* control = gp::GameControl::instance;
+        if (control && control->stageEditorPresent) return false;
+        VXCommon* common = VXCommon::Existing();
+        return common && common->IsOpenLoadnAni();
     };
     h.currentStage = [] {
         auto* user = UserDataManager::instance();

@@ -105,6 +105,23 @@ TEST_F(EventBar, ButtonsFollowTheOrderAndTheCombinedEventHidesItsTwoParts) {
     EXPECT_EQ(entered, std::vector<std::string>{"Button_Bingo"});
 }
 
+TEST_F(EventBar, EachTapPlaysTheButtonSoundOnceWhetherTheMenuOrTheEventTakesIt) {
+    std::vector<std::string> sounds;
+    auto keep = UIHooks::Get().playEffSound;
+    UIHooks::Get().playEffSound = [&sounds](const std::string& s) { sounds.push_back(s); };
+    Icon(EventType::BINGO, 1);                 // the event's own entry
+    Icon(EventType::GAME_OPENING_PACKAGE, 2);  // the menu's click
+    Icon(EventType::TRIPLE_VICTORIES, 3);      // the menu's click
+    Menu()->UpdateEventButtons();
+    for (const char* name : {"Button_Bingo", "Button_GameOpeningPackage", "Button_TripleVictories"}) {
+        sounds.clear();
+        Press(Button(name));
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sfx_003-01"), 1) << name;
+    }
+    EXPECT_EQ(entered, std::vector<std::string>{"Button_Bingo"});
+    UIHooks::Get().playEffSound = keep;
+}
+
 TEST_F(EventBar, CountdownsShowOnlyWhileTimeIsLeftAndNeverOnTripleVictories) {
     // Half a minute short of 50 hours, so that the shown minute does not hang on which
     // millisecond the bar was built in.

@@ -28,6 +28,7 @@
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_clear_event.h"
+#include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "stage_screen_fixture.h"
 
@@ -508,6 +509,52 @@ TEST_F(EventNextStages, ARolledOverDayOpensTheNextStageOnlyWhereTheSeriesIgnores
         if (UIResultClearEventStage::instance) UIResultClearEventStage::instance->OnCloseUINow();
         Frames(2);
     }
+}
+
+// Retry on the fail screen once the event's day rolled over: the dessert and secret-tool
+// series open their popup all the same, each with its own sound (the secret tool none); Tilvi
+// shows the reset alert.
+TEST_F(EventNextStages, ARetryAfterTheDayRolledOverFollowsEachSeriesRule) {
+    struct Case {
+        Z mode;
+        bool opens;
+        const char* sound;
+    };
+    std::vector<std::string> sounds;
+    auto keep = UIHooks::Get().playEffSound;
+    UIHooks::Get().playEffSound = [&sounds](const std::string& s) { sounds.push_back(s); };
+    for (Case c : {Case{Z::DESSERT_STAGE, true, "sfx_event_space_04"}, Case{Z::FINDSECRETTOOL_STAGE, true, nullptr},
+                   Case{Z::TILVI_STAGE, false, nullptr}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(0)));
+        Ready(c.mode, 1);
+        for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+        ASSERT_TRUE(Idle());
+        EndPlay(1);
+        ASSERT_TRUE(RunUntil([] { return UIResultFail::instance != nullptr; }, 5));
+        Frames(60);  // the screen's opening
+        RollTheDayOver();
+        sounds.clear();
+        ASSERT_TRUE(Tap(UIResultFail::instance, "Button_Retry", 0));
+        ASSERT_TRUE(RunUntil([this] { return UIGameStart::instance || TopMessage(); }));
+        ASSERT_TRUE(Idle());
+        EXPECT_FALSE(UIResultFail::instance);
+        if (c.opens) {
+            ASSERT_TRUE(UIGameStart::instance);
+            EXPECT_EQ(User().GetSelectStage(), 1);
+            UIGameStart::instance->OnCloseUINow();
+        } else {
+            EXPECT_FALSE(UIGameStart::instance);
+            ASSERT_TRUE(TopMessage());
+            EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_event_reset_alert"));
+            Tap(TopMessage(), "Confirm_Button");
+        }
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sfx_004"), 0);
+        if (c.sound) EXPECT_EQ(std::count(sounds.begin(), sounds.end(), c.sound), 1);
+        ASSERT_TRUE(Idle());
+        Frames(30);
+    }
+    UIHooks::Get().playEffSound = keep;
 }
 
 // A cartoon stage's next stage refused (the event ended under the clear screen): the screen

@@ -287,14 +287,17 @@ engine::Node* UIMainMenu::CreateEventButton(const Velmor::Struct::EventIcon& ico
     if (icon.eventtype() != EventType::TRIPLE_VICTORIES) SetEventPeriod(icon.eventtype(), copy, icon.endepochmills());
     engine::Ref<engine::Node> self(copy);
     engine::Ref<UIMainMenu> menu(this);
-    if (!action)
+    // The menu's own click plays the button sound; an event's own entry has it played here.
+    const bool menuClick = !action;
+    if (menuClick)
         action = [menu, self] {
             if (menu && self) menu->OnClicked(self.Get(), 0);
         };
     // A copy of the action runs: the handler may rebuild the bar and destroy this button.
-    ReplaceClick(copy, [menu, action] {
+    ReplaceClick(copy, [menu, action, menuClick] {
         if (!menu || menu->IsLoginProcess()) return;
-        if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
+        if (!menuClick)
+            if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
         auto run = action;
         run();
     });

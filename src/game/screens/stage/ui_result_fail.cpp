@@ -336,12 +336,26 @@ void UIResultFail::RequestRetry() {
     // alert. A bingo tile is asked by its number on the board.
     if (mode == Z::BINGO_STAGE)
         stage -= (UIGameStartEventBingo::bingoSetNum - 1) * UIGameStartEventBingo::kTilesPerBoard;
-    bool closesAlways = mode != Z::ENDCONTENTS_STAGE;
-    StageFlow::RequestReadyEvent(mode, stage, {this, [this, closesAlways](int result) {
-                                                   _retrying = false;
-                                                   if (result == StageFlow::kUnanswered) return;
-                                                   if (result == 0 || closesAlways) OnCloseUINow();
-                                               }});
+    // The bingo, dessert, secret-tool and ladder series open their popup whatever the answer.
+    const bool anyResult = mode == Z::BINGO_STAGE || mode == Z::DESSERT_STAGE || mode == Z::FINDSECRETTOOL_STAGE ||
+                           mode == Z::CONTINUOUSCLEAR_STAGE;
+    const char* sound = "sfx_004";
+    if (mode == Z::CARTOON_STAGE || mode == Z::CONCEPT_STAGE || mode == Z::DESSERT_STAGE || mode == Z::MARCHING_STAGE)
+        sound = "sfx_event_space_04";
+    else if (anyResult)
+        sound = "";
+    // The crown keeps the screen under its reset alert; the cartoon, concept and group series
+    // keep it for any answer that opens nothing, so the board is never left bare.
+    const bool keepsOnRefusal = mode == Z::ENDCONTENTS_STAGE || mode == Z::CARTOON_STAGE || mode == Z::CONCEPT_STAGE ||
+                                mode == Z::MARCHING_STAGE;
+    StageFlow::RequestReadyEvent(mode, stage,
+                                 {this,
+                                  [this, anyResult, keepsOnRefusal](int result) {
+                                      _retrying = false;
+                                      if (result == StageFlow::kUnanswered) return;
+                                      if (result == StageFlow::kReadyOk || anyResult || !keepsOnRefusal) OnCloseUINow();
+                                  }},
+                                 false, sound, anyResult);
 }
 
 MABREL_COMPONENT(UIResultFail)

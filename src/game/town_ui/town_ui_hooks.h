@@ -48,7 +48,8 @@ struct TownUiHooks {
     static inline std::function<void()> openRankingList;
 
     // The room-decoration event's neighbours.
-    // The room-decoration lesson (E_TUTORIAL_LOBBY_ROOMDECO), filled by the tutorials.
+    // TODO(game/tutorial): the room-decoration lesson, StartTutorial(E_TUTORIAL_LOBBY_ROOMDECO),
+    // once its steps are scripted past the screen's own taps.
     static inline std::function<void()> roomDecoTutorial;
     // "ui_gamestart" with UIGameStartRoomDeco for the event's stage, filled when this library loads.
     static inline std::function<void(int stageNo)> roomDecoGameStart;

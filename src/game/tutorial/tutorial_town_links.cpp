@@ -26,10 +26,6 @@ bool OnProgress(E_TUTORIAL_INDEX index) {
         return index < 0 ? manager->IsTutorialOnProgress()
                          : manager->IsTutorialOnProgress(static_cast<E_TUTORIAL_INDEX>(index));
     };
-    TownUiHooks::roomDecoTutorial = [] {
-        if (TutorialManager* manager = Live())
-            manager->StartRoutine(manager->DoTutorialTask(E_TUTORIAL_LOBBY_ROOMDECO));
-    };
     WorldHeartTreeHooks::rankingTutorial = [] { return OnProgress(E_TUTORIAL_LOBBY_RANKING); };
     WorldInputHooks::specialDecoTutorial = [] { return OnProgress(E_TUTORIAL_LOBBY_SPECIAL_DECO); };
     WorldInputHooks::rankingTutorial = [] { return OnProgress(E_TUTORIAL_LOBBY_RANKING); };

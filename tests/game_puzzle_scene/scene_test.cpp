@@ -21,8 +21,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/template.h"
+#include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
+#include "game/core/yu_utils.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/block_bomb.h"
@@ -39,9 +43,12 @@
 #include "game/puzzle_scene/game_ui_camera.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/ui/message_popup_manager.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_anim_widgets.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_message_popup.h"
 
 namespace {
 
@@ -353,6 +360,38 @@ TEST_F(PuzzleSceneTest, AStageFileThatCannotBeReadStartsNothing) {
     for (const char* name :
          {"sfx_block_04", "sfx_gimmick_13", "sfx_mission_22_3", "sfx_item_04_02", "wenah_11", "kob_33"})
         EXPECT_TRUE(ps::PuzzleContent::Sound(name)) << name;
+}
+
+// A chosen stage whose file is gone is not played: the player is told, and the move to the
+// town starts only once the message is confirmed.
+TEST_F(PuzzleSceneTest, AStageThatCannotBeReadSaysSoAndGoesToTheTownOnConfirm) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");  // the message popup's screen
+    engine::Scenes::Register("VXWorld", [](engine::Scene&) {});
+    VXCommon* root = VXCommon::instance();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(MessagePopupManager::Exists());
+    auto message = []() -> UIMessagePopup* {
+        UIManager* manager = UIManager::instance();
+        for (int i = manager->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
+            if (auto* obj = manager->GetUIObject(E_UI_LAYER_POPUP, i))
+                if (auto* p = obj->GetComponent<UIMessagePopup>(); p && !obj->IsDestroying()) return p;
+        return nullptr;
+    };
+    ps::PuzzleScene::stageOverride = 9999;
+    engine::Scenes::LoadNow("VXGame");
+    ASSERT_TRUE(RunUntil([&] { return message() != nullptr; }, 120));
+    UIMessagePopup* popup = message();
+    engine::UILabel* label = popup->GetLabel("Label_Message");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Text(), YUUtils::GetText(ps::PuzzleScene::kStageUnavailableText));
+    Frames(60);
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    engine::Node* ok = popup->GetControl("Confirm_Button");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FALSE(root->IsMoving());
+    popup->OnClicked(ok, 0);
+    EXPECT_TRUE(root->IsMoving()) << "the move to the town starts on confirm";
+    engine::Templates::Clear();
 }
 
 TEST_F(PuzzleSceneTest, ANewStripeFlashesAndTheClearClipLightsItsStars) {

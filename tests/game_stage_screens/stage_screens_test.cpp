@@ -243,6 +243,21 @@ TEST_F(StageScreens, ASaleOfferLaysItsPricesOutInOneRow) {
     PushCache::Remove<Velmor::Event::StageContinueDiscount_NotiPush>();
 }
 
+// Each offer forgets the continue sale the player held before; the offer itself still opens.
+TEST_F(StageScreens, AContinueOfferDropsTheHeldContinueSaleBeforeAsking) {
+    EnterStage();
+    User().m_ContinueItemDiscountInfo[1] = {30, 4102444800000};
+    User().m_nContinueItemEventSeq = 7;
+    User().m_GameItemDiscountInfo["hammer"] = {20, 4102444800000};
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    EXPECT_TRUE(User().m_ContinueItemDiscountInfo.empty());
+    EXPECT_EQ(User().m_nContinueItemEventSeq, 0);
+    EXPECT_EQ(User().m_GameItemDiscountInfo.size(), 1u) << "only the continue sale goes";
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    EXPECT_TRUE(UIPopupMovesAdd::instance);
+}
+
 TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
     EnterStage();
     UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);

@@ -16,9 +16,11 @@
 #include "game/core/preferences.h"
 #include "game/puzzle/block.h"
 #include "game/tutorial/tutorial_bonus_items.h"
+#include "game/tutorial/tutorial_ingame.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/tutorial_task.h"
 #include "game/tutorial/ui_tutorial.h"
+#include "game_puzzle_board/board_fixture.h"
 
 namespace {
 
@@ -274,4 +276,24 @@ TEST(TutorialBonusItems, CountsShowNinetyNinePlusFromAHundred) {
     EXPECT_STREQ(LessonItemButtonName(StageGameItemSId::Bat), "ButtonB");
     EXPECT_STREQ(LessonItemButtonName(StageGameItemSId::Shuffle), "ButtonC");
     EXPECT_STREQ(LessonItemButtonName(StageGameItemSId::Claw), "");
+}
+
+// The first lessons point at a colour through the board's own blink: it takes the place of a
+// blink still running and ends by itself after one showing.
+class LessonBlink : public BoardTest {
+protected:
+    struct Lesson : TutorialTaskInGame {
+        using TutorialTaskInGame::BlockHint;
+    };
+};
+
+TEST_F(LessonBlink, TheLessonHintReplacesARunningBlinkAndEndsAfterOneShowing) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    board->ShowBlinkBlock(gp::Category::Blue, true, 1);
+    Frames(2);
+    ASSERT_TRUE(board->blinkingBlocks());
+    Lesson::BlockHint(static_cast<int>(gp::Category::Pink));
+    EXPECT_TRUE(board->blinkingBlocks()) << "the lesson's blink runs on the board";
+    Frames(3);
+    EXPECT_FALSE(board->blinkingBlocks()) << "the repeating blink was replaced, the lesson's is over";
 }

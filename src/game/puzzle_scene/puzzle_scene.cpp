@@ -23,6 +23,7 @@
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/board_draw.h"
@@ -45,6 +46,7 @@
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
+#include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_manager.h"
@@ -246,7 +248,18 @@ void PuzzleScene::Start() {
     int stage = stageOverride;
     if (stage <= 0)
         if (UserDataManager* user = UserDataManager::instance()) stage = user->GetSelectStage();
-    if (!StartStage(std::max(stage, 1))) StageFlow::GotoLobby();
+    if (!StartStage(std::max(stage, 1))) ShowStageUnavailable();
+}
+
+void PuzzleScene::ShowStageUnavailable() {
+    // The player learns why the stage did not open; the town follows once the message is closed.
+    _leaving = true;
+    if (MessagePopupManager::Exists()) {
+        MessagePopupManager::instance()->MessageBox(YUUtils::GetText(kStageUnavailableText),
+                                                    UIAction([] { StageFlow::GotoLobby(); }));
+        return;
+    }
+    StageFlow::GotoLobby();
 }
 
 std::optional<nlohmann::ordered_json> PuzzleScene::ReadStageFile(int stageNo, ZELT_StageType mode) {

@@ -80,6 +80,8 @@ public:
                                                                ZELT_StageType mode = ZELT_StageType::NORMAL_STAGE);
     // Loads and starts a stage; false (and nothing started) when its file is bad.
     bool StartStage(int stageNo);
+    // The key of the message shown when the chosen stage cannot be played.
+    static constexpr const char* kStageUnavailableText = "text_error_stage_load";
     int stageNo() const { return _stageNo; }
 
     puzzle::GameControl* control() const { return _control; }
@@ -110,6 +112,7 @@ private:
     void FitBoard();
     void PlaySound(const std::string& name, bool allowRepeat);
     engine::Routine Leave();
+    void ShowStageUnavailable();
 
     engine::Camera* _camera = nullptr;
     GameUICamera* _cameraScaler = nullptr;

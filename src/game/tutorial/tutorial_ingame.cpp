@@ -115,13 +115,9 @@ void TutorialTaskInGame::CloseDialog() {
 }
 
 void TutorialTaskInGame::BlockHint(int category) {
-    GameUIControl* board = GameUIControl::instance;
-    if (!board) return;
-    for (int x = 0; x < board->BOARD_WIDTH; ++x)
-        for (int y = 0; y < board->BOARD_HEIGHT; ++y)
-            if (auto* tile = board->GetBoardTile(x, y))
-                if (Block* block = tile->block(); block && static_cast<int>(block->category()) == category)
-                    block->ShowTutorialHint();
+    // The board's own blink, shown once: it replaces one still running and stops with the game.
+    if (GameUIControl* board = GameUIControl::instance)
+        board->ShowBlinkBlock(static_cast<game::puzzle::Category>(category), false, 0);
 }
 
 // ---- board input and the end --------------------------------------------------------------------

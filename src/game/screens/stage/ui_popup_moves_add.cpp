@@ -44,6 +44,8 @@ void UIPopupMovesAdd::Describe(engine::Type<UIPopupMovesAdd>& type) { type.Base<
 int UIPopupMovesAdd::failCount() const { return StageFlow::Data().gameFailCount; }
 
 void UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::StageFailType failType) {
+    // A sale on continues is offered afresh by the server with each offer: the one held is stale.
+    if (auto* user = UserDataManager::instance()) user->ClearContinueItemDiscountInfo();
     Velmor::Game::GetStageContinueInfoReq req;
     req.set_stageno(ContinueStageNo());
     req.set_stageuid(StageFlow::Data().StageUniqueID);

@@ -5,6 +5,7 @@
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "engine/ui/button.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "game/core/push_cache.h"
@@ -70,6 +71,13 @@ protected:
     bool Scrolls() {
         auto* scroll = Menu()->GetControl("EventScrollView")->GetComponent<engine::UIScrollView>();
         return scroll->Enabled() && Shown(Menu(), "EventScrollBar");
+    }
+    // Where the bar's scroll view stands, and it must be unclipped wherever it stands.
+    engine::Vec3 ViewAt() {
+        engine::Node* view = Menu()->GetControl("EventScrollView");
+        auto* panel = view->GetComponent<engine::UIPanel>();
+        EXPECT_TRUE(panel && panel->ClipOffset() == engine::Vec2(0, 0));
+        return view->LocalPosition();
     }
     void Press(engine::Node* button) {
         ASSERT_TRUE(button);
@@ -152,6 +160,7 @@ TEST_F(EventBar, FourButtonsStandStillAndAFifthScrollsUntilAPurchaseTakesOneAway
     Menu()->UpdateEventButtons();
     EXPECT_EQ(Names().size(), 4u);
     EXPECT_FALSE(Scrolls());
+    EXPECT_EQ(ViewAt(), engine::Vec3(4, 0, 0));
     Icon(EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE, 5);
     Menu()->UpdateEventButtons();
     EXPECT_TRUE(Scrolls());
@@ -160,6 +169,7 @@ TEST_F(EventBar, FourButtonsStandStillAndAFifthScrollsUntilAPurchaseTakesOneAway
     EXPECT_FALSE(Button("Button_DessertShopPackage"));
     EXPECT_FALSE(User().m_EventIcons.Find(EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE));
     EXPECT_FALSE(Scrolls());
+    EXPECT_EQ(ViewAt(), engine::Vec3(0, 0, 0));
     // A type with no button still loses its icon.
     Menu()->RemoveEventIcon(EventType::TILVI_STAGE);
     EXPECT_TRUE(Button("Button_TilviEvent"));

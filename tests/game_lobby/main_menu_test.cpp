@@ -16,9 +16,11 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_navigation.h"
 #include "game/lobby/ui_main_status.h"
+#include "game/quest/ui_quest.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/world/world_control.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -83,6 +85,30 @@ TEST_F(Lobby, TheSequenceEndsWithTheQuestBoardAndHoldsUntilItCloses) {
     EXPECT_FALSE(UIGameStart::instance);
     ASSERT_TRUE(Tap(Popup("UI_Quest"), "Button_Close"));
     EXPECT_TRUE(RunUntil([this] { return !Menu()->IsLoginProcess(); }));
+}
+
+TEST_F(Lobby, TheQuestButtonsOpenTheBoardLaterOnTheirMenuAndTheSeasonsFirstTown) {
+    ShowLobby();
+    ASSERT_FALSE(Popup("UI_Quest"));
+    WorldControl::set_worldType(2);
+    engine::Node button("Button_SecretTool");
+    Menu()->OnClicked(&button, 0);
+    // The board is on its way, not there yet, and a second tap meanwhile adds none.
+    EXPECT_FALSE(Popup("UI_Quest"));
+    EXPECT_TRUE(UIManager::instance()->IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest"));
+    Menu()->OnClicked(&button, 0);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
+    Frames(30);
+    int boards = 0;
+    for (int i = 0; i < UIManager::instance()->GetUICount(E_UI_LAYER_POPUP); ++i)
+        if (auto* obj = UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, i); obj && obj->GetComponent<UIQuest>())
+            ++boards;
+    EXPECT_EQ(boards, 1);
+    auto* board = dynamic_cast<UIQuest*>(Popup("UI_Quest"));
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->selectedMenu(), E_QUEST_MENU_SECRET_INVENTORY);
+    EXPECT_EQ(board->selectedTown(), 10);
+    WorldControl::set_worldType(1);
 }
 
 // The two ranking rewards of ended seasons open the reward popup one after the other, each

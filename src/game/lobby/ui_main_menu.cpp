@@ -287,7 +287,7 @@ engine::Routine UIMainMenu::WaitAndChangeAllState(E_MAIN_UI_STATE state, int com
 
 engine::Routine UIMainMenu::WaitAndChangeCommonUIState(int commonState) {
     while (!UIManager::instance()->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus")) co_await engine::NextFrame();
-    if (UIMainStatus::instance) UIMainStatus::instance->SetState(static_cast<E_COMMONUI_STATE>(commonState));
+    if (auto* ui = UIManager::instance()) ui->ChangeCommonUIState(commonState);
     if (auto* user = UserDataManager::instance()) user->m_bNeedUpdate = true;
 }
 
@@ -385,11 +385,11 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         OnClickedStarMap();
     } else if (name == "Button_Quest" || name == "Button_SecretTool" || name == "Button_SpecialDeco") {
         if (!UIManager::instance()->IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest") &&
-            !UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_Quest"))
-            if (auto* board = dynamic_cast<UIQuest*>(OpenPopupNow("UI_Quest"))) {
-                board->set_selectedMenu(static_cast<E_QUEST_MENU_TYPE>(QuestMenuOf(name)));
-                board->set_selectedTown(Extension::ToFriendsIndex(WorldControl::worldType(), 1));
-            }
+            !UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_Quest")) {
+            StartRoutine(OpenQuestBoard(QuestMenuOf(name)));
+            // The town's quest scripts give way to the board at once, not when it shows.
+            if (QuestUtils* quests = QuestUtils::instance()) quests->OnSkipQuestAll();
+        }
     } else if (name == "Button_IntroduceCartoon") {
         UIIntroduceCartoonEvent::RequestEnter();
     } else if (name == "Button_Post") {
@@ -549,6 +549,19 @@ void UIMainMenu::OpenCamera() {
             unlock();
         });
     });
+}
+
+engine::Routine UIMainMenu::OpenQuestBoard(int menu) {
+    auto* ui = UIManager::instance();
+    if (!ui) co_return;
+    co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, true);
+    // The board opens on the first town of the current season, when the season has one.
+    const int firstTown = Extension::ToFriendsIndex(WorldControl::worldType(), 1);
+    if (firstTown == 0 || !(ui = UIManager::instance())) co_return;
+    if (auto* board = dynamic_cast<UIQuest*>(ui->GetUIBase(E_UI_LAYER_POPUP, "UI_Quest"))) {
+        board->set_selectedMenu(static_cast<E_QUEST_MENU_TYPE>(menu));
+        board->set_selectedTown(firstTown);
+    }
 }
 
 void UIMainMenu::OnClickedStarMap() {

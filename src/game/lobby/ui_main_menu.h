@@ -85,6 +85,7 @@ public:
     // The town photo, once both storage permissions are granted.
     void OpenCamera();
     engine::Routine OpenStarMap();
+    engine::Routine OpenQuestBoard(int menu);
     // The medal tab of the store; the button takes no taps until the server has answered.
     void OpenMedalShop();
     // A package's screen from its lobby button, with its event icon's period.

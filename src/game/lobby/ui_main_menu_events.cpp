@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
@@ -376,6 +377,16 @@ void UIMainMenu::SetEventIcon(engine::Node* button, const std::string& link) {
     if (const LinkRow* row = LinkOf(link); row && *row->sprite) SetSprite(button, "Sprite_Event", row->sprite);
 }
 
+namespace {
+// Puts a bar that no longer scrolls back at a fixed place, its clip unshifted; a rebuilt bar
+// also drops any glide still running.
+void PlaceScrollView(engine::UIScrollView& scroll, engine::Vec3 at, bool reset) {
+    if (reset) scroll.ResetPosition();
+    if (auto* panel = scroll.Panel()) panel->SetClipOffset({0, 0});
+    scroll.GetNode()->SetLocalPosition(at);
+}
+}  // namespace
+
 void UIMainMenu::UpdateEventButtons() {
     ClearEventIcons();
     auto icons = GetSortedEventIcons();
@@ -413,7 +424,7 @@ void UIMainMenu::UpdateEventButtons() {
     SetActive("EventScrollBar", n > kShownWithoutScroll);
     if (engine::Node* view = GetControl("EventScrollView"))
         if (auto* scroll = view->GetComponent<engine::UIScrollView>()) {
-            if (n <= kShownWithoutScroll) scroll->ResetPosition();
+            if (n <= kShownWithoutScroll) PlaceScrollView(*scroll, engine::Vec3(4, 0, 0), true);
             scroll->SetEnabled(n > kShownWithoutScroll);
         }
 }
@@ -481,7 +492,7 @@ void UIMainMenu::RemoveEventIcon(int eventType) {
         SetActive("EventScrollBar", false);
         if (engine::Node* view = GetControl("EventScrollView"))
             if (auto* scroll = view->GetComponent<engine::UIScrollView>()) {
-                scroll->ResetPosition();
+                PlaceScrollView(*scroll, engine::Vec3(0, 0, 0), false);
                 scroll->SetEnabled(false);
             }
     }

@@ -205,10 +205,27 @@ TEST_F(StageScreens, TheStatusBarTakesTapsOverTheStartPopupAndTheContinueOffer) 
     ASSERT_TRUE(Idle());
     Frames(30);
     ASSERT_TRUE(UIPopupMovesAdd::instance);
+    bar = Status()->GetNode()->GetComponent<engine::UIPanel>();
+    EXPECT_GT(bar->SortingOrder(), 0);
     ASSERT_TRUE(Tap(Status(), "Heart"));
     ASSERT_TRUE(RunUntil([&] { return TopMessage() != nullptr; }));
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("TEXT_INGAME_WARNING_1"));
     EXPECT_FALSE(Popup("UI_HeartShop"));
+    // The warning is answered first: the bar goes under it, so a second tap opens no second one.
+    Frames(30);
+    EXPECT_EQ(bar->SortingOrder(), 0);
+    Tap(Status(), "Heart");
+    Frames(30);
+    auto* manager = UIManager::instance();
+    int messages = 0;
+    for (int i = 0; i < manager->GetUICount(E_UI_LAYER_POPUP); ++i)
+        if (engine::Node* obj = manager->GetUIObject(E_UI_LAYER_POPUP, i))
+            messages += obj->GetComponent<UIMessagePopup>() && !obj->IsDestroying() ? 1 : 0;
+    EXPECT_EQ(messages, 1);
+    ASSERT_TRUE(Tap(TopMessage(), "Close_Button", 0) || Tap(TopMessage(), "Confirm_Button", 0));
+    ASSERT_TRUE(RunUntil([&] { return TopMessage() == nullptr; }));
+    Frames(10);
+    EXPECT_GT(bar->SortingOrder(), 0);
 }
 
 // A discounted continue: the gem, the struck-out full price and the sale price stand in one

@@ -26,6 +26,7 @@
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/ui_message_popup.h"
 #include "game/ui/ui_templates.h"
 
 using namespace engine;
@@ -557,15 +558,20 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
 }
 
 void UIManager::RefreshCommonOrder() {
-    bool onTop = false;
+    bool onTop = false, question = false;
     for (auto& [layer, list] : m_dicUIObj) {
         if (layer == E_UI_LAYER_COMMON) continue;
         for (auto& ref : list) {
             Node* obj = ref.Get();
-            auto* screen = obj && !obj->IsDestroying() ? obj->GetComponent<UIBase>() : nullptr;
+            if (!obj || obj->IsDestroying()) continue;
+            auto* screen = obj->GetComponent<UIBase>();
             onTop = onTop || (screen && screen->KeepsCommonUIOnTop());
+            question = question || obj->GetComponent<UIMessagePopup>();
         }
     }
+    // A message is answered before anything else: under it the bar takes no tap, or each tap
+    // on a counter would open another message under the bar.
+    onTop = onTop && !question;
     // Only the screens' root panels are lifted: what a screen keeps on panels of its own (the
     // status bar's gift boxes) stays under the popups.
     for (auto& ref : m_dicUIObj[E_UI_LAYER_COMMON])

@@ -26,6 +26,7 @@
 #include "engine/ui/template.h"
 #include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/yu_utils.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/block.h"
@@ -494,4 +495,28 @@ TEST_F(PuzzleSceneTest, ThePopupBlockerOverTheBoardHoldsItsButtons) {
     EXPECT_FALSE(board->IsAvailableClickButton());
     veil->SetActive(false);
     EXPECT_TRUE(board->IsAvailableClickButton());
+}
+
+// The pause screen (the pause button, the back key, a return from the background) waits while a
+// lesson runs: its dialog would cover the pause screen's buttons over a board that cannot move.
+TEST_F(PuzzleSceneTest, NoPauseOpensDuringALesson) {
+    Open(1);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    // This fixture has no pause template: an opening shows as the asked-for screen's name.
+    int asked = 0;
+    auto sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view text) {
+        asked += text.find("ui_gamepause") != std::string_view::npos ? 1 : 0;
+    });
+    auto& lesson = TutorialHooks::Get().isTutorialOnProgress;
+    auto saved = lesson;
+    lesson = [] { return true; };
+    scene->hud()->OnPauseButtonClicked();
+    Frames(5);
+    EXPECT_EQ(asked, 0);
+    lesson = [] { return false; };
+    scene->hud()->OnPauseButtonClicked();
+    Frames(5);
+    EXPECT_EQ(asked, 1);
+    lesson = saved;
+    engine::Log::RemoveSink(sink);
 }

@@ -1,4 +1,6 @@
 #include "game/puzzle_scene/game_hud.h"
+
+#include "game/core/tutorial_hooks.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/yu_utils.h"
 #include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
@@ -311,6 +314,9 @@ void GameHUD::OnPauseButtonClicked() {
     // Only between moves when the board's buttons are usable, once, never over the start or
     // clear screens and never after the goal is met.
     if (!_board || !_board->IsAvailableClickButton()) return;
+    // Nor during a lesson: its dialog covers the pause screen's buttons, and the paused board
+    // cannot take the move the lesson waits for (a return from the background would strand it).
+    if (const auto& lesson = TutorialHooks::Get().isTutorialOnProgress; lesson && lesson()) return;
     if (!_control->IsWaitingSwap() || !_control->InputEnabled) return;
     if (_control->missionControl.IsMissionClear() || _control->result != puzzle::StageResult::Playing) return;
     UIManager* ui = UIManager::instance();

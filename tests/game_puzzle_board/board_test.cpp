@@ -1,3 +1,4 @@
+#include <array>
 #include <set>
 
 #include "board_fixture.h"
@@ -180,6 +181,60 @@ TEST_F(BoardTest, StageFileErrors) {
     outside["TurnCount"] = "12";
     EXPECT_NO_THROW(control->LoadStageData(&outside));
     EXPECT_EQ(board->turnCount(), 12);
+}
+
+// The start reply's star levels replace the file's only as a whole list of three; its moves
+// replace the file's when above 0, and on a tower floor above the first also when 0.
+TEST_F(BoardTest, TheStartReplyOverridesTheFileOnlyWhereItSpeaks) {
+    struct Case {
+        std::vector<int> stars;
+        int serverMoves, stageType, floor;
+        std::array<int, 3> levels;
+        int moves;
+    };
+    const Case cases[] = {
+        {{}, 0, 1, 1, {4, 40, 80}, 17},
+        {{5}, 0, 1, 1, {4, 40, 80}, 17},
+        {{5, 6}, 0, 1, 1, {4, 40, 80}, 17},
+        {{5, 6, 7}, 0, 1, 1, {5, 6, 7}, 17},
+        {{}, 9, 1, 1, {4, 40, 80}, 9},
+        {{}, 0, gp::GameControl::kTowerStage, 1, {4, 40, 80}, 17},
+        {{}, 0, gp::GameControl::kTowerStage, 2, {4, 40, 80}, 0},
+    };
+    auto stage = Stage({"b y p", "p w p", "y w b"}, 17);
+    stage["ConLevel1"] = 4;
+    stage["ConLevel2"] = 40;
+    stage["ConLevel3"] = 80;
+    for (const Case& c : cases) {
+        control->serverStarLevels = c.stars;
+        control->serverTurnCount = c.serverMoves;
+        board->stageType = c.stageType;
+        board->selectedStage = c.floor;
+        control->LoadStageData(&stage);
+        EXPECT_EQ((std::array<int, 3>{board->conLevel1, board->conLevel2, board->conLevel3}), c.levels)
+            << c.stars.size() << " star levels";
+        EXPECT_EQ(board->turnCount(), c.moves) << "mode " << c.stageType << " floor " << c.floor;
+    }
+    control->serverStarLevels.clear();
+    control->serverTurnCount = 0;
+    board->stageType = 1;
+    board->selectedStage = 1;
+}
+
+// A stage object with no keys is no stage: a whole board of defaults at the size it had,
+// never a board with no cells under a redrawn boundary.
+TEST_F(BoardTest, AStageObjectWithNoKeysBuildsTheDefaultBoard) {
+    auto stage = Stage({"b y p y", "p p w p", "y w b w"}, 17, 5);
+    control->LoadStageData(&stage);
+    const Json none = Json::object();
+    ASSERT_NO_THROW(control->LoadStageData(&none));
+    EXPECT_EQ(board->BOARD_WIDTH, 4);
+    EXPECT_EQ(board->BOARD_HEIGHT, 4);
+    for (int x = 0; x < board->BOARD_WIDTH; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT; ++y) EXPECT_NE(board->GetBoardTile(x, y), nullptr) << x << "," << y;
+    EXPECT_EQ(board->maxCategory(), 7);
+    EXPECT_EQ(board->turnCount(), 50);
+    EXPECT_EQ(control->SaveStageData()["MapData"].size(), 16u);
 }
 
 TEST_F(BoardTest, APlainCollectStagePlaysToItsEnd) {

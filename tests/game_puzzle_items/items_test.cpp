@@ -462,11 +462,12 @@ TEST_F(ItemsTest, APuzzleCharactersBatBreaksItsCountOfTheTouchedColour) {
     ASSERT_EQ(control->CurrentState(), S::Using_PuzzleSkill);
     EXPECT_TRUE(board->IsHighlighting());
     const int before = gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(gp::Category::Yellow)];
-    // The hits come 0.1 s apart: each must be asked to sound past the no-repeat guard.
+    // The hits come 0.1 s apart: each must sound, so none may ask for the no-repeat guard.
+    // (The burst pass after the skill draws its own "sfx_block_0N" and is not counted.)
     int heardHits = 0;
     const auto savedSound = gp::PuzzleHooks::playEffSound;
-    gp::PuzzleHooks::playEffSound = [&](const std::string& clip, bool allowRepeat) {
-        if (clip == "sfx_block_01" && allowRepeat) ++heardHits;
+    gp::PuzzleHooks::playEffSound = [&](const std::string& clip, bool doNotDuplicate) {
+        if (clip == "sfx_block_01" && !doNotDuplicate && control->CurrentState() == S::Using_PuzzleSkill) ++heardHits;
     };
     Touch({1, 1});  // a yellow
     RunUntil([&] { return Settled(); });
@@ -475,6 +476,31 @@ TEST_F(ItemsTest, APuzzleCharactersBatBreaksItsCountOfTheTouchedColour) {
     EXPECT_EQ(heardHits, 3) << "the touched block and three more of its colour";
     EXPECT_EQ(characters->usedCount(), 1);
     EXPECT_FALSE(characters->bUsingSkill);
+}
+
+// A skill button that finds no costume or no active main skill on its slot hands the swap
+// back at once: the machine never stays in the skill state with nothing to touch.
+TEST_F(ItemsTest, ASkillThatCannotBeUsedGivesTheSwapBack) {
+    struct Case {
+        bool present;
+        int skillType;
+    };
+    const Case cases[] = {{false, gp::CharacterSkillType::ActiveSkill}, {true, gp::CharacterSkillType::ActiveSubSkill}};
+    for (const Case& c : cases) {
+        Play(kBoard);
+        gp::PuzzleCostume costume;
+        costume.present = c.present;
+        costume.mainSkill = {c.skillType, gp::CharacterSkillId::Bat4Active, 1};
+        characters->InitCharacter(costume);
+        characters->selectedSlot = 6;
+        ASSERT_EQ(control->CurrentState(), S::Waiting_Swap);
+        control->UserPuzzleSKill();
+        EXPECT_EQ(control->CurrentState(), S::Waiting_Swap) << c.present << " " << c.skillType;
+        EXPECT_FALSE(characters->bUsingSkill);
+        EXPECT_FALSE(board->IsHighlighting());
+        // The swap works again.
+        ASSERT_TRUE(PlayHintedMove());
+    }
 }
 
 TEST_F(ItemsTest, UsedCountGoalsRaiseTheComboStep) {

@@ -38,6 +38,7 @@
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/k_random.h"
+#include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage_effects.h"
 #include "game/puzzle_scene/game_bg_control.h"
 #include "game/puzzle_scene/game_hud.h"
@@ -519,4 +520,30 @@ TEST_F(PuzzleSceneTest, NoPauseOpensDuringALesson) {
     EXPECT_EQ(asked, 1);
     lesson = saved;
     engine::Log::RemoveSink(sink);
+}
+
+// The stage's effect sounds play at every call; only a caller that asks for the guard is refused
+// a name it asked for with the guard within 0.2 s. A plain call neither is refused nor holds the name.
+TEST_F(PuzzleSceneTest, OnlyGuardedSoundsAreNotRepeatedWithinAFifthOfASecond) {
+    Open(1);
+    struct Case {
+        bool firstGuarded, secondGuarded;
+        int framesApart;  // at 60 frames a second
+        bool secondPlays;
+    };
+    const Case cases[] = {
+        {false, false, 6, true}, {true, true, 6, false}, {true, true, 15, true},
+        {false, true, 6, true},  {true, false, 6, true}, {false, false, 0, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "sfx_probe_" + std::to_string(n++);
+        gp::PuzzleHooks::PlayEffSound(name, c.firstGuarded);
+        EXPECT_EQ(scene->lastSound, name);
+        Frames(c.framesApart);
+        scene->lastSound.clear();
+        gp::PuzzleHooks::PlayEffSound(name, c.secondGuarded);
+        EXPECT_EQ(scene->lastSound == name, c.secondPlays)
+            << c.firstGuarded << " then " << c.secondGuarded << ", " << c.framesApart << " frames apart";
+    }
 }

@@ -250,14 +250,14 @@ bool Block::MakeFeatureStripe(VXDirection direction, bool bonusTime) {
         set = true;
     }
     UpdateBlockSprite();
-    if (set && !bonusTime) PuzzleHooks::PlayEffSound("sfx_block_08");
+    if (set && !bonusTime) PuzzleHooks::PlayEffSound("sfx_block_08", true);
     return set;
 }
 
 bool Block::MakeFeatureRibbon(bool bonusTime) {
     SetFeature(FeatureCategory::Ribbon);
     UpdateBlockSprite();
-    if (_category != Category::Happiness && !bonusTime) PuzzleHooks::PlayEffSound("sfx_block_09");
+    if (_category != Category::Happiness && !bonusTime) PuzzleHooks::PlayEffSound("sfx_block_09", true);
     return true;
 }
 
@@ -265,7 +265,7 @@ bool Block::MakeFeatureSpecial(bool bonusTime) {
     SetFeature(FeatureCategory::Special);
     SetCategory(Category::None);
     UpdateBlockSprite();
-    if (!bonusTime) PuzzleHooks::PlayEffSound("sfx_block_10");
+    if (!bonusTime) PuzzleHooks::PlayEffSound("sfx_block_10", true);
     return true;
 }
 

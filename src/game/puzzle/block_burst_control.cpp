@@ -265,7 +265,7 @@ bool BlockBurstControl::PlayBurstSound(const std::string& normalClip, const std:
         return false;
     }
     Block* b = block();
-    PuzzleHooks::PlayEffSound(b && b->category() == Category::Happiness ? materialClip : normalClip);
+    PuzzleHooks::PlayEffSound(b && b->category() == Category::Happiness ? materialClip : normalClip, true);
     return true;
 }
 
@@ -421,15 +421,15 @@ void BlockBurstControl::ShowReadyToBurst() {
 
 void BlockBurstControl::ShowBreakLight() { TakeEffect("BreakBlockLight", {0, 0, -51}); }
 void BlockBurstControl::ShowBubbleEff() {
-    PuzzleHooks::PlayEffSound("sfx_gimmick_23");
+    PuzzleHooks::PlayEffSound("sfx_gimmick_23", true);
     TakeEffect("Bubble_Burst", {0, 0, -61});
 }
 void BlockBurstControl::ShowBurstNumberBlock() {
-    PuzzleHooks::PlayEffSound("sfx_mission_18");
+    PuzzleHooks::PlayEffSound("sfx_mission_18", true);
     ShowNumberPop(TakeEffect(BurstNumberBlock::kPool, {0, 0, -52}));
 }
 void BlockBurstControl::ShowBurstDiceBlock() {
-    PuzzleHooks::PlayEffSound("sfx_mission_18");
+    PuzzleHooks::PlayEffSound("sfx_mission_18", true);
     ShowNumberPop(TakeEffect(BurstNumberBlock::kPool, {0, 0, -62}));
 }
 void BlockBurstControl::ShowNumberPop(engine::Node* obj) {
@@ -441,7 +441,7 @@ void BlockBurstControl::ShowNumberPop(engine::Node* obj) {
         BoardPool::Give(BurstNumberBlock::kPool, obj);
 }
 void BlockBurstControl::ShowBurstPopcornBlock() {
-    PuzzleHooks::PlayEffSound("sfx_mission_20_2");
+    PuzzleHooks::PlayEffSound("sfx_mission_20_2", true);
     TakeEffect("Popcorn_Burst", {0, 0, -61});
 }
 
@@ -464,11 +464,11 @@ void BlockBurstControl::CreatePopBlockEff() {
     if (CanHostRoutines()) StartRoutine(_createPopBlockEff());
 }
 void BlockBurstControl::ShowFootBlockEffA() {
-    PuzzleHooks::PlayEffSound("sfx_mission_19_1", true);
+    PuzzleHooks::PlayEffSound("sfx_mission_19_1");
     TakeEffect("Burst_Foot_A", {0, 0, -62});
 }
 void BlockBurstControl::ShowFootBlockEffB() {
-    PuzzleHooks::PlayEffSound("sfx_mission_19_1", true);
+    PuzzleHooks::PlayEffSound("sfx_mission_19_1");
     ShowFootBurst("Burst_Foot_B", false);
 }
 void BlockBurstControl::ShowFootBlockEffC() {

@@ -159,7 +159,7 @@ void NumberBlock::ShowFeature(bool show) {
 }
 
 void NumberBlock::ShowEnableNumberBlock() {
-    PuzzleHooks::PlayEffSound("sfx_mission_18_2", true);
+    PuzzleHooks::PlayEffSound("sfx_mission_18_2");
     ShowGimmickFrame(_animEnable, "fx_glow");
     if (!CanHostRoutines()) {
         if (_animEnable) _animEnable->SetEnabled(false);

@@ -111,7 +111,7 @@ void SwitchBlock::TurnOnSwitch() {
 engine::Routine SwitchBlock::_turnOnSwitch() {
     _switchOnShown = true;
     ShowGimmickFrame(Part("Body/SwitchOn"), "block_rail_switch_on");
-    PuzzleHooks::PlayEffSound("sfx_gimmick_17");
+    PuzzleHooks::PlayEffSound("sfx_gimmick_17", true);
     const float on = PlayGimmickClip(GetNode(), "block_switch_on");
     co_await engine::Seconds(on > 0 ? on : kSwitchOnSeconds);
     _switchOnShown = false;

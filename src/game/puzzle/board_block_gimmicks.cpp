@@ -146,7 +146,7 @@ bool GameUIControl::CheckPopcornPotAction() {
         cell->block()->GetPopcornPot()->ResetPopcornPot();
         shown = ShowPopcornEff(cell->anchor() ? cell->anchor() : _anchor) || shown;
     }
-    if (shown) PuzzleHooks::PlayEffSound("sfx_mission_20_1");
+    if (shown) PuzzleHooks::PlayEffSound("sfx_mission_20_1", true);
     return shown;
 }
 

@@ -521,7 +521,7 @@ engine::Routine GameUIControl::ShowMirrorItemEff() {
 engine::Routine GameUIControl::_equipOnCell(engine::Node* parent, TileRef target, int feature, int category, bool line,
                                             bool lift) {
     if (!target) co_return;
-    PuzzleHooks::PlayEffSound("sfx_item_05", !line && feature >= 0 ? false : true);
+    PuzzleHooks::PlayEffSound("sfx_item_05", !line && feature >= 0);
     _lstMove.push_back(target);
     if (lift) target->SetHighlight(true);
     const Trail trail = TrailTo(parent, target.Get());

@@ -499,7 +499,7 @@ engine::Routine GameUIControl::_userPuzzleSkillBatActive(BlockRef target, int bu
     targetTile->SetHighlight(true);
     targetTile->Burst(nullptr, false, false);
     // Every hit sounds, however close together.
-    PuzzleHooks::PlayEffSound("sfx_item_05", true);
+    PuzzleHooks::PlayEffSound("sfx_item_05");
     int burst = 0;
     for (auto& t : cells) {
         if (burst >= burstCount - 1) break;
@@ -507,7 +507,7 @@ engine::Routine GameUIControl::_userPuzzleSkillBatActive(BlockRef target, int bu
         ++burst;
         t->SetHighlight(true);
         t->Burst(nullptr, false, false);
-        PuzzleHooks::PlayEffSound("sfx_block_01", true);
+        PuzzleHooks::PlayEffSound("sfx_block_01");
         co_await engine::Seconds(0.1f);
     }
     int lowered = 0;

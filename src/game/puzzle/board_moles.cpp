@@ -97,7 +97,7 @@ bool GameUIControl::CheckMoleAction() {
         if (phase != showMoleTurn()) return false;
         for (Mole* m : holes) {
             m->ChangeIndex(-1);
-            PuzzleHooks::PlayEffSound("sfx_mission_07", true);
+            PuzzleHooks::PlayEffSound("sfx_mission_07");
         }
         return true;
     }

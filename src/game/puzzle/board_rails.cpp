@@ -167,13 +167,13 @@ engine::Routine GameUIControl::_checkMoveRail(std::function<void(bool)> complete
         for (auto& info : _lstRail) {
             if (!info->isMovable()) continue;
             if (info->isJammed()) {
-                PuzzleHooks::PlayEffSound("sfx_gimmick_19");
+                PuzzleHooks::PlayEffSound("sfx_gimmick_19", true);
                 for (auto& r : info->lstRail)
                     if (Block* b = r ? r->block() : nullptr) b->ShowRailBlockedAni();
                 jammedRail = true;
             } else {
                 moveRail = true;
-                PuzzleHooks::PlayEffSound("sfx_gimmick_18");
+                PuzzleHooks::PlayEffSound("sfx_gimmick_18", true);
                 MoveRailGroup(*info);
             }
         }

@@ -95,7 +95,7 @@ engine::Routine GameUIControl::ShowJewelBoxEff(Vec3 position, TileRef target, Ca
         PlayFromStart(obj);
         target->SetLocked(true);
         co_await SlideHome(engine::Ref<engine::Node>(obj), kJewelFlight);
-        PuzzleHooks::PlayEffSound("sfx_mission_24_2", false);
+        PuzzleHooks::PlayEffSound("sfx_mission_24_2", true);
         BlockRef block(target ? target->block() : nullptr);
         if (block) {
             block->MakeFeatureFake();
@@ -120,7 +120,7 @@ engine::Routine GameUIControl::ShowJewelBoxEff(Vec3 position, TileRef target, Ca
     obj->SetLocalPosition(Vec3(local.x, local.y, -51));
     PlayFromStart(obj);
     co_await SlideHome(engine::Ref<engine::Node>(obj), kJewelFlight);
-    PuzzleHooks::PlayEffSound("sfx_mission_24_2", false);
+    PuzzleHooks::PlayEffSound("sfx_mission_24_2", true);
     if (!control->missionControl.IsMissionClear()) {
         control->missionControl.UpdateMission(1);
         // The counter stands over the curtain for a moment as the fake lands in it.

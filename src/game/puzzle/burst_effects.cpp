@@ -439,7 +439,7 @@ void BurstRandomBox::SetBurstRandom(BoardTile* tile, Block* block) {
     PlaceOn(node(), tile, Vec3(0, 0, -55));
     ShowNode(_anchor.Get(), true);
     if (_animDust) _animDust->Play(kClip);
-    PuzzleHooks::PlayEffSound("sfx_gimmick_11-01", false);
+    PuzzleHooks::PlayEffSound("sfx_gimmick_11-01", true);
     if (CanHostRoutines())
         StartRoutine(_play());
     else

@@ -117,7 +117,7 @@ void BoardTileBurstControl::ShowBreakStarEff() {
 
 void BoardTileBurstControl::ShowBreakFakeEff() {
     if (!block()) return;
-    PuzzleHooks::PlayEffSound("sfx_mission_02");
+    PuzzleHooks::PlayEffSound("sfx_mission_02", true);
     engine::Node* obj = anchor() ? BoardPool::Take(BurstFake::kPool, anchor()) : nullptr;
     if (!obj) return;
     obj->SetLocalPosition(engine::Vec3(0, 0, GetEffectZOffset() - 50));
@@ -132,7 +132,7 @@ void BoardTileBurstControl::ShowBreakFakeEff() {
 }
 
 void BoardTileBurstControl::ShowBreakWaffleEff() {
-    PuzzleHooks::PlayEffSound("sfx_mission_17_03");
+    PuzzleHooks::PlayEffSound("sfx_mission_17_03", true);
     Show(anchor(), "BurstWaffle", {0, 0, GetEffectZOffset() - 53});
 }
 

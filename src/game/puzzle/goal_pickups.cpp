@@ -219,7 +219,7 @@ engine::Routine GoalPickup::_fly(float seconds, std::function<void()> arrived, s
 }
 
 void GetDice::PlayGetDice(std::function<void()> arrived, std::function<void()> completed) {
-    PuzzleHooks::PlayEffSound("sfx_mission_23_2");
+    PuzzleHooks::PlayEffSound("sfx_mission_23_2", true);
     Play("GetDiceBounce", std::move(arrived), std::move(completed));
 }
 
@@ -337,7 +337,7 @@ engine::Routine GetHappiness::_fly(float delay, bool isBonus, std::function<void
     }
     if (arrived) arrived();
     if (completed) completed();
-    PuzzleHooks::PlayEffSound("sfx_play_02", false);
+    PuzzleHooks::PlayEffSound("sfx_play_02", true);
 }
 
 engine::Routine GetHappiness::_sparkle(int i, float delay) {

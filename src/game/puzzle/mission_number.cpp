@@ -54,7 +54,7 @@ void NumberMission::SetMissionNumberList() {
     std::erase_if(_lstNumbers, [](const NumberBlockOrder& o) { return o.block() == nullptr; });
     _started = true;
     if (_lstNumbers.empty()) return;
-    PuzzleHooks::PlayEffSound("sfx_mission_18_2", true);
+    PuzzleHooks::PlayEffSound("sfx_mission_18_2");
     EnableNextNumber();
 }
 

@@ -21,8 +21,9 @@ class Block;
 struct PuzzleHooks {
     // The player's text of a key (YUUtils.GetText); the key itself when unset.
     static inline std::function<std::string(const std::string&)> getText;
-    // TODO(app): SoundManager.PlayEffSound (not repeated within 0.2 s unless allowed).
-    static inline std::function<void(const std::string& clip, bool allowRepeat)> playEffSound;
+    // The effect sound player (SoundManager.PlayEffSound). A sound plays at every call; only
+    // a caller that asks with `doNotDuplicate` is refused a name it asked for so within 0.2 s.
+    static inline std::function<void(const std::string& clip, bool doNotDuplicate)> playEffSound;
     // HappinessControl.AddHappiness of the happiness gauge, when something else owns it.
     static inline std::function<void(engine::Vec3 position, bool, int amount)> addHappiness;
     // TODO(puzzle): the puzzle-character and mini-character managers' AddPoint.
@@ -108,8 +109,8 @@ struct PuzzleHooks {
     }
 
     static void AddHappiness(engine::Vec3 position, bool bonus, int amount);
-    static void PlayEffSound(const std::string& clip, bool allowRepeat = false) {
-        if (playEffSound) playEffSound(clip, allowRepeat);
+    static void PlayEffSound(const std::string& clip, bool doNotDuplicate = false) {
+        if (playEffSound) playEffSound(clip, doNotDuplicate);
     }
 };
 

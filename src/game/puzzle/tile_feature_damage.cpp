@@ -315,7 +315,7 @@ void BoardTileFeatureControl::BurstPaper() {
             e->SetFrame(std::string("fx_paper_tear_") + (c >= 0 && c <= 6 ? kTear[c] : "gray"));
         PlayGimmickClip(tear, "BurstPaper_" + std::to_string(clip));
     }
-    PuzzleHooks::PlayEffSound("sfx_gimmick_22");
+    PuzzleHooks::PlayEffSound("sfx_gimmick_22", true);
     if (p->remainDurability() == 0) {
         p->Remove();
         RemovePaper();

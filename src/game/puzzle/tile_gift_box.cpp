@@ -205,7 +205,7 @@ engine::Routine GiftBox::_completeRoutine(std::function<void()> action) {
         ShowGimmickFrame(GimmickSprite(*_openEff, "Sprite"), "fx_giftbox_open");
         StartRoutine(_openEffRoutine(PlayGimmickClip(_openEff, "GiftBox_Open")));
     }
-    PuzzleHooks::PlayEffSound("sfx_gimmick_14-01");
+    PuzzleHooks::PlayEffSound("sfx_gimmick_14-01", true);
     co_await engine::Seconds(length / 2);
     if (auto* board = GameUIControl::instance) board->ShowGiftBoxEff(_tile);
     co_await engine::Seconds(length / 2);

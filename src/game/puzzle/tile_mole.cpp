@@ -156,7 +156,7 @@ engine::Routine Mole::_hideBlock() {
 
 void Mole::AppearMole(int remain, int) {
     ChangeMoleState(remain, false);
-    PuzzleHooks::PlayEffSound("sfx_mission_06");
+    PuzzleHooks::PlayEffSound("sfx_mission_06", true);
 }
 
 void Mole::ChangeMoleState(int remain, bool burst) {
@@ -225,7 +225,7 @@ engine::Routine Mole::_hit(int remain) {
     co_await engine::Seconds(kHammerSeconds);
     HideGimmickSprite(hammer);
     if (remain < 1) {
-        PuzzleHooks::PlayEffSound("sfx_mission_09");
+        PuzzleHooks::PlayEffSound("sfx_mission_09", true);
         ShowMole(false);
         if (_tile)
             if (engine::Node* burst = BoardPool::Take(BurstMole::kPool, _tile->anchor())) {
@@ -240,7 +240,7 @@ engine::Routine Mole::_hit(int remain) {
         --_moleActionCount;
         co_return;
     }
-    PuzzleHooks::PlayEffSound("sfx_mission_08");
+    PuzzleHooks::PlayEffSound("sfx_mission_08", true);
     ChangeMoleState(remain, true);
     // "mole_mirror": the mole flinches.
     const float length = _animHammer ? PlayGimmickClip(_animHammer.Get(), "mole_mirror") : 0.0f;

@@ -241,7 +241,7 @@ engine::Routine Pinwheel::_spin() {
 }
 
 void Pinwheel::ShowBurstPinwheel(const PinwheelWing& wing) {
-    PuzzleHooks::PlayEffSound("sfx_mission_21_1");
+    PuzzleHooks::PlayEffSound("sfx_mission_21_1", true);
     if (!_tile || !wing._goEff || !wing._goAngle || !CanHostRoutines()) return;
     const engine::Vec3 offset = wing._goEff->Position() - wing._goAngle->Position();
     StartRoutine(BurstEffect(_tile->anchor(), engine::Vec3(offset.x - 32, offset.y - 32, -66)));

@@ -150,8 +150,8 @@ void PuzzleScene::Awake() {
     puzzle::PuzzleHooks::lobbyChristmas = [] { return UIMainMenu::isXmas; };
     puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
     puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
-    puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool allowRepeat) {
-        PlaySound(clip, allowRepeat);
+    puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool doNotDuplicate) {
+        PlaySound(clip, doNotDuplicate);
     };
     if (_control) {
         _control->pointer = [] {
@@ -419,11 +419,14 @@ void PuzzleScene::ShareScreens() {
     }
 }
 
-void PuzzleScene::PlaySound(const std::string& name, bool allowRepeat) {
-    const float now = static_cast<float>(engine::Time::Realtime());
-    auto it = _lastPlayed.find(name);
-    if (!allowRepeat && it != _lastPlayed.end() && now - it->second < kRepeatGap) return;
-    _lastPlayed[name] = now;
+void PuzzleScene::PlaySound(const std::string& name, bool doNotDuplicate) {
+    // Only guarded calls test and hold a name: a plain call neither is refused nor refuses.
+    if (doNotDuplicate) {
+        const float now = static_cast<float>(engine::Time::Realtime());
+        auto it = _lastPlayed.find(name);
+        if (it != _lastPlayed.end() && now - it->second < kRepeatGap) return;
+        _lastPlayed[name] = now;
+    }
     lastSound = name;
     if (!_audio) return;
     if (auto clip = PuzzleContent::Sound(name)) _audio->PlayOneShot(clip);

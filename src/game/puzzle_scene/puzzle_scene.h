@@ -110,7 +110,7 @@ private:
     void ShareScreens();
     void FitCamera();
     void FitBoard();
-    void PlaySound(const std::string& name, bool allowRepeat);
+    void PlaySound(const std::string& name, bool doNotDuplicate);
     engine::Routine Leave();
     void ShowStageUnavailable();
 

@@ -114,6 +114,24 @@ TEST_F(ItemsTest, HammerIsChosenAimedAndSpentThenTheTurnGoesOn) {
     EXPECT_EQ(board->itemButtons.count[0], "1");
 }
 
+// A press taken by an item stays taken until the item is spent: a second tap while the hammer
+// falls, on another target, launches nothing more.
+TEST_F(ItemsTest, ASecondTapWhileTheItemPlaysLaunchesNothing) {
+    Play(kBoard);
+    int hammers = 0;
+    const auto savedSound = gp::PuzzleHooks::playEffSound;
+    gp::PuzzleHooks::playEffSound = [&](const std::string& clip, bool) { hammers += clip == "sfx_item_01"; };
+    board->OnHammerButtonClicked();
+    Touch({2, 1});
+    ASSERT_EQ(control->CurrentState(), S::Using_Item);
+    Touch({0, 3});
+    RunUntil([&] { return Settled(); });
+    gp::PuzzleHooks::playEffSound = savedSound;
+    EXPECT_EQ(hammers, 1);
+    EXPECT_EQ(owned[Item::Hammer], 1);
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+}
+
 TEST_F(ItemsTest, TheChosenItemsButtonOrTheCancelButtonGivesItBack) {
     Play(kBoard);
     board->OnColorStickButtonClicked();

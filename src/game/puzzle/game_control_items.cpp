@@ -40,12 +40,10 @@ void GameControl::RequestUseGameItem(StageGameItemSId itemType) {
 
 void GameControl::ItemInput() {
     if (!InputEnabled) return;
+    // One touch a use: the press taken stays taken until the state is left, so a second tap
+    // while the effect plays cannot launch the item again.
     const Pointer p = pointer ? pointer() : Pointer{};
-    if (!p.down) {
-        _touch = false;
-        return;
-    }
-    if (_touch) return;
+    if (!p.down || _touch) return;
     auto* b = board();
     BoardTile* tile = GetTileFromPos(p.screen);
     if (!tile || tile->state() != TileState::Normal) return;
@@ -191,11 +189,7 @@ void GameControl::UsingCharacterSkillItemEvent::Burst() {
 void GameControl::PuzzleSkillInput() {
     if (!InputEnabled) return;
     const Pointer p = pointer ? pointer() : Pointer{};
-    if (!p.down) {
-        _touch = false;
-        return;
-    }
-    if (_touch) return;
+    if (!p.down || _touch) return;  // as for items: one touch a use
     auto* m = IngamePuzzleCharacterManager::instance;
     BoardTile* tile = GetTileFromPos(p.screen);
     if (!m || !tile || tile->state() != TileState::Normal || !board()->ContainsItemTarget(tile)) return;

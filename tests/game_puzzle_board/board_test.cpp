@@ -3,6 +3,7 @@
 
 #include "board_fixture.h"
 #include "game/puzzle/block_sprite_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 
 using gp::FeatureCategory;
 using gp::TurnState;
@@ -235,6 +236,54 @@ TEST_F(BoardTest, AStageObjectWithNoKeysBuildsTheDefaultBoard) {
     EXPECT_EQ(board->maxCategory(), 7);
     EXPECT_EQ(board->turnCount(), 50);
     EXPECT_EQ(control->SaveStageData()["MapData"].size(), 16u);
+}
+
+// A hint shows on one group at a time: a new search stops the group still playing. No hint
+// shows over a popup or during a lesson, and a board with no move shows none and is silent.
+TEST_F(BoardTest, HintsShowOneGroupAndStayQuietWhenTheyMust) {
+    int sounds = 0;
+    gp::PuzzleHooks::playEffSound = [&](const std::string& clip, bool) { sounds += clip == "sfx_block_24"; };
+    auto hinting = [&] {
+        std::set<const gp::Block*> on;
+        for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+            if (t->block() && t->block()->spriteControl() && t->block()->spriteControl()->IsHinting())
+                on.insert(t->block());
+        return on;
+    };
+    Load({"b y p y b", "p p w p y", "y w b w p", "b y p y b"});
+    ASSERT_EQ(control->CurrentState(), TurnState::Waiting_Swap);
+    for (int search = 0; search < 12; ++search) {
+        board->ShowHint();
+        std::set<const gp::Block*> found;
+        for (const auto& group : board->_lstHint)
+            for (const auto& b : group) found.insert(b.Get());
+        const auto shown = hinting();
+        ASSERT_GE(shown.size(), 2u);
+        for (const gp::Block* b : shown)
+            ASSERT_TRUE(found.contains(b)) << "search " << search << ": a block of an older group still plays";
+    }
+    EXPECT_EQ(sounds, 12);
+    board->HideHint();
+    EXPECT_TRUE(hinting().empty());
+
+    bool popup = true, lesson = false;
+    board->isPopupOpen = [&] { return popup; };
+    const auto savedLesson = gp::PuzzleHooks::tutorialOnProgress;
+    gp::PuzzleHooks::tutorialOnProgress = [&] { return lesson; };
+    board->ShowHint();
+    popup = false, lesson = true;
+    board->ShowHint();
+    EXPECT_TRUE(hinting().empty());
+    EXPECT_EQ(sounds, 12);
+    board->isPopupOpen = nullptr;
+    gp::PuzzleHooks::tutorialOnProgress = savedLesson;
+
+    Load({"p b n", "y w r"});  // no move at all
+    sounds = 0;
+    EXPECT_FALSE(board->FindHint());
+    board->ShowHint();
+    EXPECT_EQ(sounds, 0);
+    gp::PuzzleHooks::playEffSound = nullptr;
 }
 
 TEST_F(BoardTest, APlainCollectStagePlaysToItsEnd) {

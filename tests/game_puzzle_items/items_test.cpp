@@ -651,6 +651,34 @@ TEST_F(ItemsTest, ALessonThatEndsWithTheGoalPopupFreesTheItemButtons) {
     EXPECT_TRUE(board->IsItemButtonEnabled(2));
 }
 
+// A lesson's stage plays its turns without the pre-game items; the goal popup that ends the
+// lesson brings the item show on, and play goes on from the swap.
+TEST_F(ItemsTest, ALessonPlaysWithoutItemsUntilItsGoalPopupBringsThem) {
+    bool lesson = true;
+    const auto savedLesson = gp::PuzzleHooks::tutorialOnProgress;
+    gp::PuzzleHooks::tutorialOnProgress = [&] { return lesson; };
+    auto equipped = [&] { return std::count(control->trail.begin(), control->trail.end(), S::Equip_Item); };
+    Play(kBoard);
+    ASSERT_EQ(control->CurrentState(), S::Waiting_Swap);
+    EXPECT_FALSE(control->isSkillActivated());
+    EXPECT_EQ(equipped(), 0);
+    ASSERT_TRUE(PlayHintedMove());
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    EXPECT_EQ(equipped(), 0);
+    lesson = false;
+    ASSERT_TRUE(control->ShowMissionPopup());
+    EXPECT_TRUE(RunUntil([&] { return control->isSkillActivated() && Settled(); }));
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    EXPECT_EQ(equipped(), 1);
+    // A popup after the items came shows the goal and nothing more.
+    ASSERT_TRUE(control->ShowMissionPopup());
+    Frames(150);
+    EXPECT_EQ(equipped(), 1);
+    EXPECT_TRUE(board->IsItemButtonEnabled(0));
+    gp::PuzzleHooks::tutorialOnProgress = savedLesson;
+}
+
 TEST_F(ItemsTest, TheMoveLabelShowsTheMovesLeftAndTheMovesBeingAdded) {
     Play(kBoard, 12);
     engine::Node* panel = scene->CreateRoot("TurnBoard");

@@ -11,7 +11,9 @@
 namespace game::puzzle {
 
 void GameUIControl::ShowHint() {
+    // No hint over a popup, nor while a lesson points at its own move.
     if (isPopupOpen && isPopupOpen()) return;
+    if (PuzzleHooks::tutorialOnProgress && PuzzleHooks::tutorialOnProgress()) return;
     // HideHint first, so that the old groups stop before the list is refilled.
     HideHint();
     if (!FindHint()) return;

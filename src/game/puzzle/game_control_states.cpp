@@ -291,6 +291,12 @@ engine::Routine GameControl::MissionPopupDuringPlay() {
         co_await engine::Seconds(kMissionPopupSeconds);
         if (PuzzleHooks::closeMissionPopup) PuzzleHooks::closeMissionPopup();
     }
+    // A lesson's stage plays without its pre-game items; the goal popup that ends the lesson
+    // brings them on now.
+    if (!_isSkillActivated) {
+        GotoEquipItemSignal();
+        co_return;
+    }
     // A lesson already learnt ends with this popup, after the board began waiting for a swap
     // with its buttons held for the lesson: they are freed now, not only after the next move.
     if (_state == S::Waiting_Swap && board() && board()->selectItemType() == StageGameItemSId::Unused)
@@ -328,10 +334,7 @@ void GameControl::PrepareGame() {
 bool GameControl::ShowMissionPopup() {
     engine::Log::Debug("ShowMissionPopup curstate = {}", Name(_state));
     if (!IsReadyForNextSceneTutorial()) return false;
-    if (_state == S::Start_Ani)
-        Dispatch(Sig::SHOW_MISSION_POPUP_SIG);
-    else
-        StartRoutine(MissionPopupDuringPlay());  // over a board that already waits for a swap
+    Dispatch(Sig::SHOW_MISSION_POPUP_SIG);
     return true;
 }
 
@@ -421,6 +424,9 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                 case Sig::EQUIP_PUZZLESKILL_SIG:
                     TransitionTo(S::Using_PuzzleSkill);
                     Dispatch(Sig::READY_PUZZLESKILL_SIG);
+                    return true;
+                case Sig::SHOW_MISSION_POPUP_SIG:
+                    StartRoutine(MissionPopupDuringPlay());  // over a board that already waits for a swap
                     return true;
                 default: return false;
             }
@@ -733,7 +739,9 @@ void GameControl::TurnDecision() {
         Dispatch(Sig::MISSION_FAIL_SIG);
         return;
     }
-    if (_isSkillActivated) {
+    // A lesson plays on without the pre-game items: the goal popup that ends it brings them.
+    const bool lesson = PuzzleHooks::tutorialOnProgress && PuzzleHooks::tutorialOnProgress();
+    if (_isSkillActivated || lesson) {
         if (b->CheckMatchable()) {
             b->RefreshMissedFish();
             b->UpdateBrokenMaterialCount();

@@ -547,3 +547,21 @@ TEST_F(PuzzleSceneTest, OnlyGuardedSoundsAreNotRepeatedWithinAFifthOfASecond) {
             << c.firstGuarded << " then " << c.secondGuarded << ", " << c.framesApart << " frames apart";
     }
 }
+
+// An event stage within its kind's count is played from its own file: with that file gone
+// nothing is played under its number, while a number above the count keeps the stage read last.
+TEST_F(PuzzleSceneTest, AnEventStageWithinItsCountNeedsItsOwnFile) {
+    auto& table = ToolResourceManager::instance()->lstObject();
+    const auto removed = std::erase_if(table, [](const ToolResourceInfo& info) {
+        return engine::ToLower(engine::FileNameOf(info.key())) == "mapfile_tilvi_4.txt";
+    });
+    ASSERT_EQ(removed, 1u);
+    using Z = ZELT_StageType;
+    const auto third = ps::PuzzleScene::ReadStageFile(3, Z::TILVI_STAGE);
+    ASSERT_TRUE(third);
+    const auto above = ps::PuzzleScene::ReadStageFile(11, Z::TILVI_STAGE);
+    ASSERT_TRUE(above) << "a number above the count plays the stage read last";
+    EXPECT_EQ(*above, *third);
+    EXPECT_FALSE(ps::PuzzleScene::ReadStageFile(4, Z::TILVI_STAGE));
+    EXPECT_TRUE(ps::PuzzleScene::ReadStageFile(5, Z::TILVI_STAGE));
+}

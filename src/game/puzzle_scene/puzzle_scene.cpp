@@ -270,7 +270,16 @@ std::optional<nlohmann::ordered_json> PuzzleScene::ReadStageFile(int stageNo, ZE
         VXCommon* common = VXCommon::instance();
         if (!common) return std::nullopt;
         try {
+            // A stage within the kind's count is played from its own file or not at all: the
+            // loader hands back the very object it kept (number 0 asks for just that) when the
+            // file is missing or holds no stage.
+            const nlohmann::ordered_json* kept = &common->GetStageData(mode, 0);
+            const bool withinCount = mode != Z::SPACE_STAGE && stageNo >= 1 && stageNo <= common->LoadMapCount(mode);
             const nlohmann::ordered_json& stage = common->GetStageData(mode, stageNo);
+            if (withinCount && &stage == kept) {
+                engine::Log::Error("VXGame: stage {} of kind {} has no stage file", stageNo, static_cast<int>(mode));
+                return std::nullopt;
+            }
             if (stage.is_object() && !stage.empty()) return stage;
         } catch (const std::exception& e) {
             engine::Log::Error("VXGame: stage {} of kind {} cannot be read: {}", stageNo, static_cast<int>(mode),

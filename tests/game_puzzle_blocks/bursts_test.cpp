@@ -214,6 +214,30 @@ TEST_F(BurstTest, TwoSpecialsBurstTheWholeBoard) {
     EXPECT_EQ(CountBlocks(), 0);
 }
 
+// The whole-board bursts start from (4, 5); a board the editor makes smaller keeps that cell
+// inside its grid (the drawn rows sit under the entrance row), and an item's board clear
+// still takes every block with it.
+TEST_F(BurstTest, WholeBoardBurstsStartInsideSmallBoards) {
+    struct Case {
+        std::vector<std::string> rows;
+        Cell center;
+    };
+    for (const Case& c : {Case{kDiagonal, {4, 5}}, Case{{"b y w", "y w b", "w b y", "b y w"}, {2, 4}},
+                          Case{{"b y w r p p", "p b y w r r", "r p b y w w"}, {4, 3}}}) {
+        SCOPED_TRACE(c.rows.size());
+        SetUp();
+        Load(c.rows);
+        gp::BoardTile* center = board->GetBurstCenter();
+        ASSERT_TRUE(center);
+        EXPECT_EQ(center->x(), c.center.x);
+        EXPECT_EQ(center->y(), c.center.y);
+        board->BurstAllBlocks(nullptr, nullptr, true);
+        Settle();
+        EXPECT_EQ(CountBlocks(), 0);
+        TearDown();
+    }
+}
+
 TEST_F(BurstTest, AStripeInASweepFiresItsOwnSweep) {
     Make({1, 0}, F::StripeNS);
     Make({1, 4}, F::StripeEW);

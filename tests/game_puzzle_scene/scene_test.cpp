@@ -364,6 +364,30 @@ TEST_F(PuzzleSceneTest, AStageFileThatCannotBeReadStartsNothing) {
         EXPECT_TRUE(ps::PuzzleContent::Sound(name)) << name;
 }
 
+// An event stage within its kind's count must have its own file: without it the stage read
+// before is not played under the new number. Above the count the stage read last stays.
+TEST_F(PuzzleSceneTest, AnEventStageWithoutItsFileIsNotPlayedAsTheOneBefore) {
+    using Z = ZELT_StageType;
+    struct Case {
+        Z mode;
+        const char* gone;  // the file taken out of the bundle: stage 3 of the kind
+        int count;
+    };
+    const Case cases[] = {{Z::TILVI_STAGE, "mapfile_tilvi_3.txt", 10},
+                          {Z::BINGO_STAGE, "mapfile_bingo_3.txt", 50},
+                          {Z::KOBTOWER_STAGE, "mapfile_kobtower_3.txt", 10},
+                          {Z::SUCCESSVICTORY_STAGE, "mapfile_successvictory_3.txt", 10}};
+    auto& table = ToolResourceManager::instance()->lstObject();
+    for (const Case& c : cases)
+        std::erase_if(table, [&](const ToolResourceInfo& info) { return info.key().ends_with(c.gone); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gone);
+        ASSERT_TRUE(ps::PuzzleScene::ReadStageFile(2, c.mode).has_value());
+        EXPECT_FALSE(ps::PuzzleScene::ReadStageFile(3, c.mode).has_value());
+        EXPECT_TRUE(ps::PuzzleScene::ReadStageFile(c.count + 1, c.mode).has_value());
+    }
+}
+
 // A chosen stage whose file is gone is not played: the player is told, and the move to the
 // town starts only once the message is confirmed.
 TEST_F(PuzzleSceneTest, AStageThatCannotBeReadSaysSoAndGoesToTheTownOnConfirm) {

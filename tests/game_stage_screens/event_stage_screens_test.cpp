@@ -453,6 +453,36 @@ TEST_F(StageEndScenario, ARefusedReportGoesHome) {
     }
 }
 
+// A report whose answer ends the session goes back to the login with everything else: the
+// board's way home must not overtake it, for the main stage or an event family.
+TEST_F(StageEndScenario, ALostSessionOnTheReportGoesToTheLoginNotTheTown) {
+    engine::Scenes::Register("LoginScene", [](engine::Scene&) {});
+    struct Case {
+        Z mode;
+        const char* request;
+    };
+    for (Case c : {Case{Z::NORMAL_STAGE, "Velmor.Game.FailMainStageReq"},
+                   Case{Z::CARTOON_STAGE, "Velmor.Event.CartoonStageEvent_FailStageReq"}}) {
+        SCOPED_TRACE(c.request);
+        if (engine::Scenes::ActiveName() != "VXWorld") {
+            engine::Scenes::LoadNow("VXWorld");
+            Login();
+        }
+        auto scenario = nlohmann::ordered_json::parse(ScenarioJson());
+        scenario["errors"] = {{{"request", c.request}, {"error", "INVALID_SESSION"}, {"times", 1}}};
+        server->GetScenario() = local::Scenario::FromJson(scenario);
+        StageFlow::SetSelectMode(c.mode);
+        movedToLobby = false;
+        EndPlay(1);
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        Tap(TopMessage(), "Confirm_Button");
+        ASSERT_TRUE(RunUntil([] { return engine::Scenes::ActiveName() == "LoginScene"; }));
+        Frames(30);
+        EXPECT_FALSE(movedToLobby);
+        EXPECT_EQ(engine::Scenes::ActiveName(), "LoginScene");
+    }
+}
+
 namespace {
 
 // The series that keep their stage lists, with their day about to roll over.

@@ -71,11 +71,16 @@ int VXCommon::LoadMapCount(ZELT_StageType mode) {
     return count;
 }
 
+std::string StageFilePath(ZELT_StageType mode, int index) {
+    StageFiles files = FilesOf(mode);
+    return files.prefix ? engine::Format("{0}{1}{2}.txt", kFolder, files.prefix, index) : std::string();
+}
+
 const nlohmann::ordered_json& VXCommon::GetStageData(ZELT_StageType mode, int index) {
     auto kept = [this]() -> const nlohmann::ordered_json& { return _mapData ? *_mapData : EmptyObject(); };
     StageFiles files = FilesOf(mode);
     if (index > LoadMapCount(mode) || !files.prefix || index <= 0) return kept();
-    auto text = ResourceManager::LoadText(engine::Format("{0}{1}{2}.txt", kFolder, files.prefix, index));
+    auto text = ResourceManager::LoadText(StageFilePath(mode, index));
     if (!text) return kept();
     auto json = nlohmann::ordered_json::parse(*text);  // throws on a text that is not JSON
     if (!json.is_object()) throw std::runtime_error("stage file is not a JSON object");

@@ -43,6 +43,9 @@ enum class Category {
 };
 MABREL_ENUM_NAMES(Category, None, Happiness, Pink, Blue, Brown, Yellow, White, Red, Max, Random, Popcorn)
 
+// The resource path of stage `index`'s file of a stage type; empty for a type without files.
+std::string StageFilePath(ZELT_StageType mode, int index);
+
 struct VXCommon::MissionInfo {
     std::string category;
     int count = 0;

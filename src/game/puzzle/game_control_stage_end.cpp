@@ -41,17 +41,23 @@ GameControl::StageEndServer GameControl::StageEndServer::Network() {
     s.clear = [](const Velmor::Game::ClearMainStageReq& req, StageEndServer::Reply<Velmor::Game::ClearMainStageRes> ok,
                  std::function<void()> unanswered) {
         Velmor::NetworkManager::Instance().Request<Velmor::Game::ClearMainStageRes>(
-            req, std::move(ok), [unanswered](Velmor::RequestEnd) { unanswered(); });
+            req, std::move(ok), [unanswered](Velmor::RequestEnd why) {
+                if (StrandsThePlay(why)) unanswered();
+            });
     };
     s.fail = [](const Velmor::Game::FailMainStageReq& req, StageEndServer::Reply<Velmor::Game::FailMainStageRes> ok,
                 std::function<void()> unanswered) {
         Velmor::NetworkManager::Instance().Request<Velmor::Game::FailMainStageRes>(
-            req, std::move(ok), [unanswered](Velmor::RequestEnd) { unanswered(); });
+            req, std::move(ok), [unanswered](Velmor::RequestEnd why) {
+                if (StrandsThePlay(why)) unanswered();
+            });
     };
     s.exit = [](const Velmor::Game::ExitMainStageReq& req, StageEndServer::Reply<Velmor::Game::ExitMainStageRes> ok,
                 std::function<void()> unanswered) {
         Velmor::NetworkManager::Instance().Request<Velmor::Game::ExitMainStageRes>(
-            req, std::move(ok), [unanswered](Velmor::RequestEnd) { unanswered(); });
+            req, std::move(ok), [unanswered](Velmor::RequestEnd why) {
+                if (StrandsThePlay(why)) unanswered();
+            });
     };
     return s;
 }

@@ -61,8 +61,8 @@ void Post(const StageEndReport& report, ReplyFn reply, std::function<void()> una
         req, typename Velmor::Response<Res>::Dispatch([reply = std::move(reply)](const Res& res) {
             if (reply) reply(Read(res));
         }),
-        Velmor::OnUnanswered([lost](Velmor::RequestEnd) {
-            if (*lost) (*lost)();
+        Velmor::OnUnanswered([lost](Velmor::RequestEnd why) {
+            if (*lost && StrandsThePlay(why)) (*lost)();
         }));
 }
 
@@ -157,6 +157,10 @@ const Row* FindRow(Z mode) {
 }
 
 }  // namespace
+
+bool StrandsThePlay(Velmor::RequestEnd why) {
+    return why == Velmor::RequestEnd::Error || why == Velmor::RequestEnd::NoResponse;
+}
 
 const StageEndFamily* FindStageEndFamily(ZELT_StageType mode) {
     const Row* row = FindRow(mode);

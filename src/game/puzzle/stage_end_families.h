@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/Struct.pb.h"
+#include "game/net/request_context.h"
 #include "game/screens/stage/stage_type.h"
 
 namespace game::puzzle {
@@ -66,8 +67,15 @@ struct StageEndFamily {
 const StageEndFamily* FindStageEndFamily(ZELT_StageType mode);
 const std::vector<StageEndFamily>& StageEndFamilies();
 
+// Whether a stage-end request that ended without its reply leaves the player on a board
+// that can go nowhere: a refused report (its message already dismissed) or a reply that held
+// no response. A copy dropped as a duplicate has its first copy still under way, and a
+// request cleared with the queue goes back to the login with everything else.
+bool StrandsThePlay(Velmor::RequestEnd why);
+
 // Sends `report` as the request of `mode`'s family through the request client. `reply`
-// gets the read reply; `unanswered` runs when the request ends without it. False, with
+// gets the read reply; `unanswered` runs when the request ends without it and
+// that strands the play. False, with
 // nothing sent and neither callback run, when the family has no message of that kind.
 bool SendStageEnd(ZELT_StageType mode, const StageEndReport& report, std::function<void(const StageEndReply&)> reply,
                   std::function<void()> unanswered);

@@ -20,6 +20,7 @@
 #include "game/app/screen_transitions.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
+#include "game/app/vx_common_stages.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
@@ -61,6 +62,19 @@ namespace {
 constexpr float kDesignHalfWidth = 568, kDesignHalfHeight = 320;
 constexpr float kBoardCameraDepth = -10;
 constexpr float kRepeatGap = 0.2f;  // a sound is not repeated within this many seconds
+
+// Whether a stage of an event kind may be played from the common root's loader. A stage
+// within the kind's count is one of its own: without its own file (or a file with no stage)
+// the loader would hand back the stage read before, which is not played under this number.
+// Above the count, and for the kinds without files, the stage read last stays.
+bool HasOwnStageFile(VXCommon& common, ZELT_StageType mode, int stageNo) {
+    const std::string path = StageFilePath(mode, stageNo);
+    if (path.empty() || stageNo <= 0 || stageNo > common.LoadMapCount(mode)) return true;
+    auto text = ResourceManager::LoadText(path);
+    if (!text) return false;
+    auto file = nlohmann::ordered_json::parse(*text, nullptr, false);
+    return !file.is_discarded() && file.is_object() && file.contains("Stage");
+}
 
 // The scene: camera, background, pool holder, board and turn controllers, HUD.
 void BuildScene(engine::Scene& scene) {
@@ -194,6 +208,7 @@ void PuzzleScene::WireNextFloor() {
     hooks.towerStageData = [](int floor) -> const nlohmann::ordered_json* {
         VXCommon* common = VXCommon::instance();
         if (!common) return nullptr;
+        if (!HasOwnStageFile(*common, ZELT_StageType::KOBTOWER_STAGE, floor)) return nullptr;
         const nlohmann::ordered_json& stage = common->GetStageData(ZELT_StageType::KOBTOWER_STAGE, floor);
         return stage.is_object() && !stage.empty() ? &stage : nullptr;
     };
@@ -266,20 +281,13 @@ std::optional<nlohmann::ordered_json> PuzzleScene::ReadStageFile(int stageNo, ZE
     using Z = ZELT_StageType;
     if (mode != Z::NORMAL_STAGE && mode != Z::STAR_STAGE && mode != Z::NONE) {
         // The event kinds' files through the common root's loader: a number above the kind's
-        // count, and the space stages, which have no files, keep the stage loaded last.
+        // count, and the space stages, which have no files, keep the stage loaded last; a
+        // stage within the count must have its own file.
         VXCommon* common = VXCommon::instance();
         if (!common) return std::nullopt;
         try {
-            // A stage within the kind's count is played from its own file or not at all: the
-            // loader hands back the very object it kept (number 0 asks for just that) when the
-            // file is missing or holds no stage.
-            const nlohmann::ordered_json* kept = &common->GetStageData(mode, 0);
-            const bool withinCount = mode != Z::SPACE_STAGE && stageNo >= 1 && stageNo <= common->LoadMapCount(mode);
+            if (!HasOwnStageFile(*common, mode, stageNo)) return std::nullopt;
             const nlohmann::ordered_json& stage = common->GetStageData(mode, stageNo);
-            if (withinCount && &stage == kept) {
-                engine::Log::Error("VXGame: stage {} of kind {} has no stage file", stageNo, static_cast<int>(mode));
-                return std::nullopt;
-            }
             if (stage.is_object() && !stage.empty()) return stage;
         } catch (const std::exception& e) {
             engine::Log::Error("VXGame: stage {} of kind {} cannot be read: {}", stageNo, static_cast<int>(mode),

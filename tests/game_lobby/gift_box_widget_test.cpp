@@ -102,4 +102,26 @@ TEST_F(GiftBoxWidget, ATournamentRowIsNewUntilThreeStarsRegisterIt) {
     EXPECT_EQ(Label(row, "Label_RamainTime"), YUUtils::GetText("text_tornament_renew_1"));
 }
 
+// Each row's box is drawn at its picture's own size, whatever the row held before.
+TEST_F(GiftBoxWidget, EachBoxTakesItsPicturesOwnSize) {
+    AddSizedSprites({{"icon_200_starTournament_main", 50, 46},
+                     {"icon_140_giftBox_small_stage", 40, 42},
+                     {"icon_140_giftBox_small_star", 38, 36}});
+    ev::StarGiftBoxEvent_NotiPush star;
+    star.set_targetstarcnt(10);
+    Cache(star);
+    UIMainStatus_GiftBoxEvent* widget = Widget();
+    ASSERT_TRUE(widget);
+    engine::Node* row = widget->dic.begin()->second.Get();
+    ASSERT_TRUE(row);
+    engine::Node* box = row->FindDeep("Sprite Box", true);
+    EXPECT_EQ(SpriteSize(box), engine::Vec2(38, 36));
+    ev::StageGiftBoxEvent_NotiPush stage;
+    stage.set_stageno(4);
+    widget->UpdateItem(row, stage);
+    EXPECT_EQ(SpriteSize(box), engine::Vec2(40, 42));
+    widget->UpdateItem(row, ev::StarTournamentEvent_NotiPush());
+    EXPECT_EQ(SpriteSize(box), engine::Vec2(50, 46));
+}
+
 }  // namespace

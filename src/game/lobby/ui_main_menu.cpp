@@ -438,8 +438,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         // UIRoomDeco.RequestEnter, registered by the town screens.
         if (auto it = LobbyActions::EventButtons().find(name); it != LobbyActions::EventButtons().end()) it->second();
     } else if (name == "Button_Camera") {
-        // Guests take photos too: the town photo is shared through the device, not the
-        // messenger, here.
+        // The town photo is shared with friends: a guest is offered to link an account instead.
+        if (PlatformManager::instance().IsGuestLogin(true)) return;
         OpenCamera();
     } else if (name == "Button_OvvoPrizePromotion") {
         FenwaPromotion::instance()->ShowPromotionWebview();

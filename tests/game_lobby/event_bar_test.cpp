@@ -95,6 +95,31 @@ protected:
     std::vector<std::string> entered;
 };
 
+// However the bar was last placed, its buttons stand on the screen, clear of the column of
+// buttons on the right.
+TEST_F(EventBar, ButtonsStandOnTheScreenLeftOfTheRightColumn) {
+    Icon(EventType::TILVI_STAGE, 1);
+    Icon(EventType::STAGE_CONTINUOUS_CLEAR, 2);
+    Menu()->UpdateEventButtons();
+    Frames(2);
+    auto right = [](engine::Node* node) { return node->GetComponent<engine::UIWidget>()->WorldCorners()[1].x; };
+    const float screenRight = Menu()->GetControl("RightEvents")->Position().x;
+    const float columnLeft = Menu()->GetControl("Button_Post")->GetComponent<engine::UIWidget>()->WorldCorners()[0].x;
+    auto check = [&](const char* when) {
+        for (const char* name : {"Button_TilviEvent", "Button_StageContinuousClear"}) {
+            engine::Node* button = Button(name);
+            ASSERT_TRUE(button) << name;
+            EXPECT_LT(right(button), std::min(screenRight, columnLeft)) << name << " " << when;
+        }
+    };
+    check("after a rebuild");
+    Icon(EventType::BINGO, 3);
+    Menu()->UpdateEventButtons();
+    Menu()->RemoveEventIcon(static_cast<int>(EventType::BINGO));
+    Frames(2);
+    check("after a removal");
+}
+
 TEST_F(EventBar, ButtonsFollowTheOrderAndTheCombinedEventHidesItsTwoParts) {
     Icon(EventType::BINGO, 3);
     Icon(EventType::CARTOON_STAGE, 1);

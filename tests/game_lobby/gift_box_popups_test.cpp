@@ -41,10 +41,13 @@ protected:
 };
 
 TEST_F(GiftBoxPopups, TheBoxOpensBeforeItsRowsAndTheConfirmComesLast) {
+    // The closed and the open box are pictures of their own sizes; each is drawn at its own.
+    AddSizedSprites({{"icon_140_giftBox_stage_big", 120, 110}, {"icon_140_giftBox_stage_big_open", 140, 150}});
     auto* popup = OpenResult(UIGiftBoxEventResultPopup::StageBox, 3);
     ASSERT_TRUE(popup);
     // Laid out: the box closed, nothing revealed, no way to close it yet.
     EXPECT_EQ(Sprite(popup, "SpriteGiftBox"), "icon_140_giftBox_stage_big");
+    EXPECT_EQ(SpriteSize(popup->GetControl("SpriteGiftBox")), engine::Vec2(120, 110));
     EXPECT_FALSE(Shown(popup, "RewardGrid"));
     EXPECT_FALSE(Shown(popup, "Button_Confirm"));
     BackKey();
@@ -60,6 +63,7 @@ TEST_F(GiftBoxPopups, TheBoxOpensBeforeItsRowsAndTheConfirmComesLast) {
     }
     ASSERT_TRUE(Shown(popup, "Button_Confirm"));
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(SpriteSize(popup->GetControl("SpriteGiftBox")), engine::Vec2(140, 150));
     EXPECT_FALSE(popup->GetControl("Reward (1)")->ActiveSelf());
     EXPECT_EQ(Text(popup, "Label_No_Reward"), "");
     bool closed = false;

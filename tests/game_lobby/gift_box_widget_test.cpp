@@ -2,10 +2,12 @@
 // cached pushes, what a row shows, and the time and progress it writes.
 
 #include "content/Event.pb.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
 #include "game/core/date_time.h"
+#include "game/lobby/ui_gift_box_popups.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/lobby/ui_main_status_gift_box.h"
 #include "stage_screen_fixture.h"
@@ -100,6 +102,60 @@ TEST_F(GiftBoxWidget, ATournamentRowIsNewUntilThreeStarsRegisterIt) {
     EXPECT_TRUE(Shown(row, "Open"));
     Frames(70);
     EXPECT_EQ(Label(row, "Label_RamainTime"), YUUtils::GetText("text_tornament_renew_1"));
+}
+
+// A refused tournament claim keeps the waiting reward's row, so that the next tap claims again;
+// a granted one refills the row from the notice that came with the reply.
+TEST_F(GiftBoxWidget, ATournamentClaimFollowsTheReply) {
+    ev::StarTournamentEvent_NotiPush tournament;
+    tournament.set_prevseasonresult(true);
+    tournament.set_myranking(2);
+    Cache(tournament);
+    UIMainStatus_GiftBoxEvent* widget = Widget();
+    ASSERT_TRUE(widget);
+    engine::Node* row = widget->dic.begin()->second.Get();
+    ASSERT_TRUE(row);
+    auto* button = row->FindDeep("Button_GiftBox", true)->GetComponent<engine::UIButton>();
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"events", {{{"type", "STAR_TOURNAMENT"}, {"prevSeasonReward", true}, {"prevSeasonRanking", 2}}}},
+         {"errors",
+          {{{"request", "Velmor.Event.StarTournamentEvent_RewardReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    button->onClick.Invoke();
+    EXPECT_TRUE(row->ActiveSelf()) << "nothing hides before the answer";
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    Tap(TopMessage(), "Confirm_Button");
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(row->ActiveSelf());
+    EXPECT_FALSE(UIGiftBoxEventResultPopup::instance);
+    button->onClick.Invoke();
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    EXPECT_TRUE(UIGiftBoxEventResultPopup::instance);
+    // The reply's newer notice refilled the row: the reward is no longer waiting.
+    EXPECT_FALSE(Shown(row, "Open"));
+}
+
+// Each row's box is drawn at its picture's own size, whatever the row held before.
+TEST_F(GiftBoxWidget, EachBoxTakesItsPicturesOwnSize) {
+    AddSizedSprites({{"icon_200_starTournament_main", 50, 46},
+                     {"icon_140_giftBox_small_stage", 40, 42},
+                     {"icon_140_giftBox_small_star", 38, 36}});
+    ev::StarGiftBoxEvent_NotiPush star;
+    star.set_targetstarcnt(10);
+    Cache(star);
+    UIMainStatus_GiftBoxEvent* widget = Widget();
+    ASSERT_TRUE(widget);
+    engine::Node* row = widget->dic.begin()->second.Get();
+    ASSERT_TRUE(row);
+    engine::Node* box = row->FindDeep("Sprite Box", true);
+    EXPECT_EQ(SpriteSize(box), engine::Vec2(38, 36));
+    ev::StageGiftBoxEvent_NotiPush stage;
+    stage.set_stageno(4);
+    widget->UpdateItem(row, stage);
+    EXPECT_EQ(SpriteSize(box), engine::Vec2(40, 42));
+    widget->UpdateItem(row, ev::StarTournamentEvent_NotiPush());
+    EXPECT_EQ(SpriteSize(box), engine::Vec2(50, 46));
 }
 
 }  // namespace

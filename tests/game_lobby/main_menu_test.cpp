@@ -290,6 +290,46 @@ TEST_F(Lobby, TheTripleVictoriesEntryAlwaysGivesInputBack) {
     }
 }
 
+// The character room and gacha buttons shut input while their entry is out. Their screens
+// are not in this build: the answer tells the player they open soon, and a refusal shows
+// its message; either way input comes back.
+TEST_F(Lobby, TheCharacterRoomAndGachaAskTheServerThenGiveInputBack) {
+    ShowLobby();
+    struct Case {
+        const char* button;
+        const char* request;
+        const char* soonKey;
+    };
+    for (const Case& c :
+         {Case{"Button_MyFriends", "Velmor.Character.EnterCharacterRoomReq", "text_lobby_character_room_soon"},
+          Case{"Button_FriendsGacha", "Velmor.Store.EnterCharacterGachaStoreReq", "text_lobby_character_gacha_soon"}}) {
+        for (bool refused : {false, true}) {
+            server->GetScenario() = local::Scenario::FromJson(
+                refused ? local::Json{{"errors", {{{"request", c.request}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}}
+                        : local::Json::object());
+            Velmor::Event::CharacterGachaDiscount_NotiPush discount;
+            NetworkControl::instance()->SetCache(discount);
+            Frames(30);
+            Menu()->OnClicked(Menu()->GetControl(c.button), 0);
+            EXPECT_FALSE(root->IsInputEnable()) << c.button;
+            ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; })) << c.button << " " << refused;
+            UIMessagePopup* message = TopMessage();
+            const std::string soon = YUUtils::GetText(c.soonKey);
+            EXPECT_EQ(Text(message, "Label_Message") == soon, !refused) << c.button;
+            // The soon message needs no answer to give input back (past the tap's own short lock).
+            if (!refused) EXPECT_TRUE(RunUntil([this] { return root->IsInputEnable(); }, 1)) << c.button;
+            Frames(30);
+            Tap(message, "Confirm_Button");
+            EXPECT_TRUE(RunUntil([this] { return root->IsInputEnable() && !net->IsSending(); })) << c.button;
+            // Only the gacha drops its discount notice: the store's answer brings it again.
+            EXPECT_EQ(NetworkControl::IsCachedMessage<Velmor::Event::CharacterGachaDiscount_NotiPush>(),
+                      std::string(c.button) != "Button_FriendsGacha")
+                << c.button;
+            PushCache::Remove<Velmor::Event::CharacterGachaDiscount_NotiPush>();
+        }
+    }
+}
+
 TEST_F(Lobby, PlayTwiceSendsOneReadyAndOpensOneStartPopup) {
     ShowLobby();
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart", 0));

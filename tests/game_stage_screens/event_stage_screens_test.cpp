@@ -200,6 +200,20 @@ TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToI
     EXPECT_TRUE(strip->FindDeep("Stage_1")->FindDeep("Sprite_FreeTag")->ActiveInHierarchy());
     EXPECT_FALSE(strip->FindDeep("Stage_2")->FindDeep("Sprite_FreeTag")->ActiveInHierarchy());
 
+    // The information panel opens over the strip, a full-screen catcher closes it again, and
+    // once it has shrunk away nothing of it stays on the card.
+    engine::Node* info = strip->FindDeep("Popup_Info", true);
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->ActiveInHierarchy());
+    ASSERT_TRUE(TapNode(strip->FindDeep("Button_Alert")));
+    Frames(30);
+    EXPECT_TRUE(info->ActiveInHierarchy());
+    EXPECT_TRUE(ladder->isInfoPopupOpen);
+    ASSERT_TRUE(TapNode(strip->FindDeep("Button_FullTouch")));
+    Frames(30);
+    EXPECT_FALSE(info->ActiveInHierarchy());
+    EXPECT_FALSE(strip->FindDeep("Button_FullTouch")->ActiveInHierarchy());
+
     User().m_nHeartCount = 0;  // the ladder's first stage is free
     engine::Node* play = strip->FindDeep("Button_Play");
     ASSERT_TRUE(TapNode(play));

@@ -23,6 +23,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/events.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/values/text.h"
@@ -207,6 +208,22 @@ protected:
     bool Shown(UIBase* screen, const char* name) {
         engine::Node* node = screen ? screen->GetControl(name) : nullptr;
         return node && node->ActiveInHierarchy();
+    }
+    // Frames of the given pixel sizes under the given sprite names, so that a screen drawing a
+    // picture at its own size can be checked; no texture is needed to measure.
+    struct SizedSprite {
+        const char* name;
+        float width, height;
+    };
+    static void AddSizedSprites(std::initializer_list<SizedSprite> sprites) {
+        static int atlases = 0;
+        auto atlas = std::make_shared<engine::Atlas>("sized_" + std::to_string(++atlases), nullptr);
+        for (const SizedSprite& s : sprites) atlas->AddFrame({s.name, {0, 0, s.width, s.height}});
+        engine::UIResources::AddAtlas(atlas->Name(), atlas);
+    }
+    static engine::Vec2 SpriteSize(engine::Node* node) {
+        auto* sprite = node ? node->GetComponent<engine::UISprite>() : nullptr;
+        return sprite ? sprite->Size() : engine::Vec2(-1, -1);
     }
     std::filesystem::path dir;
     std::unique_ptr<local::GameServer> server;

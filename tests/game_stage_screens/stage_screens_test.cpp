@@ -276,6 +276,8 @@ TEST_F(StageScreens, AContinueOfferDropsTheHeldContinueSaleBeforeAsking) {
 }
 
 TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
+    // The title picture is drawn at its own size, not the template's.
+    AddSizedSprites({{"imgTxt_ingameResult_fail", 180, 70}});
     EnterStage();
     UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
     ASSERT_TRUE(Idle());
@@ -287,6 +289,7 @@ TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
     ASSERT_TRUE(UIResultFail::instance);
     EXPECT_EQ(Text(UIResultFail::instance, "Label_Level"), "STAGE 3");
     EXPECT_EQ(Text(UIResultFail::instance, "Label_Title"), "So close!");
+    EXPECT_EQ(SpriteSize(UIResultFail::instance->GetControl("Sprite_Fail")), engine::Vec2(180, 70));
     ASSERT_TRUE(Tap(UIResultFail::instance, "Button_Retry"));
     ASSERT_TRUE(Idle());
     ASSERT_TRUE(UIGameStart::instance);

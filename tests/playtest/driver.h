@@ -254,7 +254,9 @@ struct Driver {
     }
     // From wherever the game is to the idle town, answering what the login asks.
     // With `stopLabel`, stops as soon as that label's text begins with `stopText`.
-    bool Login(const std::string& language, const std::string& stopLabel = {}, const std::string& stopText = {}) {
+    // Signs in as a guest, or with a messenger account when `account` is set.
+    bool Login(const std::string& language, const std::string& stopLabel = {}, const std::string& stopText = {},
+               bool account = false) {
         for (int i = 0; i < 60 * 120; ++i) {
             if (!stopLabel.empty() && shell::LabelText(Find(stopLabel)).starts_with(stopText)) return true;
             if (InTown()) {
@@ -277,7 +279,7 @@ struct Driver {
             } else if (Find("Rhs")) {
                 Tap("Rhs");
             } else if (Find("Start Button (Guest)")) {
-                Tap("Start Button (Guest)");
+                Tap(account ? "Start Button" : "Start Button (Guest)");
             }
             Frames(1);
         }
@@ -421,6 +423,8 @@ struct Driver {
         std::istringstream restWords(rest);
         if (cmd == "login")
             ok = Login(language);
+        else if (cmd == "login-account")
+            ok = Login(language, {}, {}, true);
         else if (cmd == "login-until") {
             std::string label, text;
             std::getline(restWords, label, '|');

@@ -11,4 +11,11 @@ struct UICharacterManage {
     static inline int64_t totalTimeActiveSkill = 0;
     // Milliseconds left of the golden ticket; 0 or less when none runs.
     static inline int64_t remainTimeGoldTicket = 0;
+
+    // The room takes taps once the lobby's way in has finished its fade and lesson check.
+    // TODO(game/characters): the open screen's own flag.
+    static inline bool m_bClickable = true;
+    // The room's capacity from the server's answer to the lobby's way in.
+    // TODO(game/characters): fill the room's slots up to that many characters.
+    static void SetInfo(int characterMaxInventory) { (void)characterMaxInventory; }
 };

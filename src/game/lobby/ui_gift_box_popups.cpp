@@ -135,6 +135,9 @@ void UIGiftBoxEventResultPopup::set_isOpenBox(bool open) {
     SetActive("SpriteGiftBox", true);
     SetActive("SpriteRanking", false);
     SetSpriteName("SpriteGiftBox", open ? look->open : look->closed);
+    // The open and the closed box differ in size: each is drawn at its own.
+    if (engine::Node* box = GetControl("SpriteGiftBox"))
+        if (auto* sprite = box->GetComponent<engine::UISprite>()) sprite->MakePixelPerfect();
 }
 
 void UIGiftBoxEventResultPopup::PlayAnimation() {

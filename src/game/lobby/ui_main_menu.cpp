@@ -8,11 +8,14 @@
 #include "game/lobby/ui_introduce_cartoon_event.h"
 
 #include "game/app/ui_notice.h"
+#include "game/characters/ui_character_manage.h"
+#include "game/characters/ui_gacha.h"
 
 #include "game/core/extension.h"
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_quest.h"
 
+#include "content/Character.pb.h"
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Mission.pb.h"
@@ -407,11 +410,9 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
                                                                           : E_FRIENDSLIST_TAB_STAGE;
         OpenPopupNow("UI_RankingList");
     } else if (name == "Button_MyFriends") {
-        // TODO(characters): EnterCharacterRoomReq and "UI_CharacterManage" behind the circle fade.
-        OpenPopupNow("UI_CharacterManage", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+        OpenCharacterRoom();
     } else if (name == "Button_FriendsGacha") {
-        // TODO(characters): EnterCharacterGachaStoreReq and "UI_Gacha" behind the circle fade.
-        OpenPopupNow("UI_Gacha", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+        OpenCharacterGacha();
     } else if (name == "Button_MedalShop") {
         OpenMedalShop();
     } else if (name == "Button_Ad") {
@@ -437,8 +438,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         // UIRoomDeco.RequestEnter, registered by the town screens.
         if (auto it = LobbyActions::EventButtons().find(name); it != LobbyActions::EventButtons().end()) it->second();
     } else if (name == "Button_Camera") {
-        // Guests take photos too: the town photo is shared through the device, not the
-        // messenger, here.
+        // The town photo is shared with friends: a guest is offered to link an account instead.
+        if (PlatformManager::instance().IsGuestLogin(true)) return;
         OpenCamera();
     } else if (name == "Button_OvvoPrizePromotion") {
         FenwaPromotion::instance()->ShowPromotionWebview();
@@ -533,6 +534,85 @@ void UIMainMenu::OpenMedalShop() {
         {this, [self](Velmor::RequestEnd) {
              if (self) self->SetColliderEnabled("Button_MedalShop", true);
          }});
+}
+
+namespace {
+void SetInput(bool on) {
+    if (auto* root = VXCommon::Existing()) root->SetInputEnable(on);
+}
+
+}  // namespace
+
+bool UIMainMenu::ScreenMissing(const std::string& name, const char* soonKey) {
+    if (LoadScreenTemplate(name)) return false;
+    engine::Log::Info("lobby: no screen \"{}\" yet", name);
+    if (MessagePopupManager::Exists()) MessagePopupManager::instance()->MessageBox(YUUtils::GetText(soonKey));
+    return true;
+}
+
+engine::Object* UIMainMenu::LastingOwner() {
+    // The answer unlocks input even when the town has been left in between.
+    if (VXCommon* root = VXCommon::Existing()) return root;
+    return this;
+}
+
+void UIMainMenu::OpenCharacterRoom() {
+    SetInput(false);
+    using Res = Velmor::Character::EnterCharacterRoomRes;
+    Velmor::NetworkManager::Instance().Request<Res>(
+        Velmor::Character::EnterCharacterRoomReq(),
+        {LastingOwner(),
+         [](const Res& res) {
+             // TODO(game/characters): the room's screen; until it exists input comes back here.
+             if (ScreenMissing("UI_CharacterManage", "text_lobby_character_room_soon")) return SetInput(true);
+             VXCommon* root = VXCommon::Existing();
+             if (!root) return SetInput(true);
+             const int capacity = res.charactermaxinventory();
+             root->ExecuteCircleSceneChangeEffect_FadeIn([capacity] {
+                 VXCommon* common = VXCommon::Existing();
+                 if (!UIManager::Exists() || !common) return SetInput(true);
+                 UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_CharacterManage",
+                                                    E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+                 UICharacterManage::SetInfo(capacity);
+                 UICharacterManage::m_bClickable = false;
+                 common->ExecuteCircleSceneChangeEffect_FadeOut([] {
+                     // TODO(game/tutorial): the gacha lesson starts here when it is not complete,
+                     // and the room takes taps once it has started or could not.
+                     UICharacterManage::m_bClickable = true;
+                     SetInput(true);
+                 });
+             });
+         }},
+        // A refused room opens nothing; input comes back with the error's message too.
+        {LastingOwner(), [](Velmor::RequestEnd) { SetInput(true); }});
+}
+
+void UIMainMenu::OpenCharacterGacha() {
+    SetInput(false);
+    // The gacha's own notices come again with the store's answer.
+    NetworkControl::RemoveCachedMessage<Velmor::Event::CharacterGachaDiscount_NotiPush>();
+    NetworkControl::RemoveCachedMessage<Velmor::Event::CharacterGachaRatioUpEvent_NotiPush>();
+    NetworkControl::RemoveCachedMessage<Velmor::Event::CharacterGachaEvent_BannerPush>();
+    using Res = Velmor::Store::EnterCharacterGachaStoreRes;
+    Velmor::NetworkManager::Instance().Request<Res>(
+        Velmor::Store::EnterCharacterGachaStoreReq(),
+        {LastingOwner(),
+         [](const Res& res) {
+             // TODO(game/characters): the gacha's screen; until it exists input comes back here.
+             if (ScreenMissing("UI_Gacha", "text_lobby_character_gacha_soon")) return SetInput(true);
+             VXCommon* root = VXCommon::Existing();
+             if (!root) return SetInput(true);
+             auto kept = std::make_shared<Res>(res);
+             root->ExecuteCircleSceneChangeEffect_FadeIn([kept] {
+                 VXCommon* common = VXCommon::Existing();
+                 if (!UIManager::Exists() || !common) return SetInput(true);
+                 UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Gacha", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT,
+                                                    false);
+                 UIGacha::SetGachaInfo(*kept);
+                 common->ExecuteCircleSceneChangeEffect_FadeOut([] { SetInput(true); });
+             });
+         }},
+        {LastingOwner(), [](Velmor::RequestEnd) { SetInput(true); }});
 }
 
 void UIMainMenu::OpenCamera() {

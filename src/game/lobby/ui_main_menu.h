@@ -88,6 +88,11 @@ public:
     engine::Routine OpenQuestBoard(int menu);
     // The medal tab of the store; the button takes no taps until the server has answered.
     void OpenMedalShop();
+    // The character room and the character gacha: the server's answer, then the screen behind
+    // the circle fade. Input stays shut from the tap to the end of the fade, or to the answer
+    // when the screen is not in this build.
+    void OpenCharacterRoom();
+    void OpenCharacterGacha();
     // A package's screen from its lobby button, with its event icon's period.
     engine::Routine OpenPackage(std::string name, Velmor::Enum::EventType icon);
     // The triple-victories event: its enter request, then its popup filled from the reply.
@@ -175,6 +180,10 @@ public:
 
     // A screen template by name from the bundles or the built-in resources; null when absent.
     static std::shared_ptr<const engine::Node> LoadScreenTemplate(const std::string& name);
+    // True, with the player told it opens soon, when this build has no such screen.
+    static bool ScreenMissing(const std::string& name, const char* soonKey);
+    // The owner of a reply that must come back whatever happens to this screen meanwhile.
+    engine::Object* LastingOwner();
 
 private:
     void AddObservers(bool add);

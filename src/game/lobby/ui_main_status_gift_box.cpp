@@ -47,6 +47,11 @@ void Text(engine::Node* go, std::string_view name, const std::string& text) { UI
 
 void Tint(engine::Node* go, std::string_view name, engine::Color c) { UIBase::SetLabelTint(go, name, c); }
 
+// The row's box picture, drawn at the size it was made for.
+void SetBox(engine::Node* go, const std::string& sprite) {
+    if (engine::UISprite* box = UIBase::SetSprite(go, "Sprite Box", sprite)) box->MakePixelPerfect();
+}
+
 bool InPuzzle() { return game::puzzle::GameControl::instance != nullptr; }
 
 template <class T>
@@ -150,7 +155,7 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
     engine::Ref<UIMainStatus_GiftBoxEvent> self(this);
     if (auto* push = dynamic_cast<const ev::StarTournamentEvent_NotiPush*>(&message)) {
         bool rewardable = push->prevseasonresult(), registered = push->starcnt() >= kRegisteredStars;
-        UIBase::SetSprite(go, "Sprite Box", "icon_200_starTournament_main");
+        SetBox(go, "icon_200_starTournament_main");
         Text(go, "Label_Stage", "");
         SetOpen(go, rewardable);
         Show(go, "Progress", false);
@@ -190,7 +195,7 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
     }
     if (auto* push = dynamic_cast<const ev::StageGiftBoxEvent_NotiPush*>(&message)) {
         bool open = push->isableopen();
-        UIBase::SetSprite(go, "Sprite Box", "icon_140_giftBox_small_stage");
+        SetBox(go, "icon_140_giftBox_small_stage");
         Text(go, "Label_Stage", engine::Format("STAGE [ffeb33]{0}", push->stageno()));
         SetOpen(go, open);
         Show(go, "Progress", false);
@@ -217,7 +222,7 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
     }
     if (auto* push = dynamic_cast<const ev::StarGiftBoxEvent_NotiPush*>(&message)) {
         bool open = push->isableopen();
-        UIBase::SetSprite(go, "Sprite Box", "icon_140_giftBox_small_star");
+        SetBox(go, "icon_140_giftBox_small_star");
         Text(go, "Label_Stage", "");
         Show(go, "Sprite New", false);
         Show(go, "Sprite Ranking", false);

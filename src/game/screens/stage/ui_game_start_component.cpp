@@ -8,6 +8,7 @@
 
 #include "content/Event.pb.h"
 #include "content/Mission.pb.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
@@ -829,7 +830,13 @@ void UIGameStartStageContinuousClearEvent::PlayAnimateInfoPopup(bool isOpen) {
     isInfoPopupOpen = isOpen;
     engine::Node* strip = Strip();
     if (!strip) return;
-    UIBase::SetEnable(strip, "Popup_Info", isOpen);
+    // The panel grows in and shrinks away; its clips switch it on and off themselves.
+    if (engine::Node* info = strip->FindDeep("Popup_Info", true)) {
+        info->SetActive(true);
+        auto* clips = info->GetComponent<engine::ClipPlayer>();
+        if (!clips || !clips->Play(isOpen ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose"))
+            info->SetActive(isOpen);
+    }
     UIBase::SetEnable(strip, "Button_FullTouch", isOpen);
     UIBase::SetEnableCollider(strip, "Button_Alert", !isOpen);
     Play(isOpen ? "sfx_001" : "sfx_002");

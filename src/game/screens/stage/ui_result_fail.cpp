@@ -95,7 +95,7 @@ void UIResultFail::InitUI() {
 
     Z mode = StageFlow::SelectMode();
     if (mode == Z::SUCCESSVICTORY_STAGE) {
-        SetSpriteName("Sprite_Fail", kEventFailTitle);
+        SetFailTitle(kEventFailTitle);
         SetActive("Label_Level", true);
         SetLabelText("Label_Level", "");
         SetActive("Sprite_Success_BG", true);
@@ -106,11 +106,11 @@ void UIResultFail::InitUI() {
     } else if (mode == Z::ENDCONTENTS_STAGE || mode == Z::TILVI_STAGE || mode == Z::BIRTHDAY_STAGE ||
                mode == Z::DESSERT_STAGE || mode == Z::BINGO_STAGE || mode == Z::FINDSECRETTOOL_STAGE ||
                mode == Z::ROOMDECO_STAGE) {
-        SetSpriteName("Sprite_Fail", kEventFailTitle);
+        SetFailTitle(kEventFailTitle);
         SetActive("Label_Level", false);
         SetActive("Sprite_Success_BG", false);
     } else {
-        SetSpriteName("Sprite_Fail", kFailTitle);
+        SetFailTitle(kFailTitle);
         SetActive("Label_Level", true);
         SetActive("Sprite_Success_BG", false);
     }
@@ -121,6 +121,12 @@ void UIResultFail::InitUI() {
     UpdateEventInfo();
     UpdateADEventUI();
     StartRoutine(InitCommonStatus());
+}
+
+void UIResultFail::SetFailTitle(const std::string& sprite) {
+    SetSpriteName("Sprite_Fail", sprite);
+    if (engine::Node* title = GetControl("Sprite_Fail"))
+        if (auto* picture = title->GetComponent<engine::UISprite>()) picture->MakePixelPerfect();
 }
 
 void UIResultFail::SetInfo(int preStarQty, int medals) {

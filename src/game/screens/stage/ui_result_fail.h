@@ -40,6 +40,8 @@ private:
     void RequestRetry();
     void PlayLevel();
     void ShowRewardInfo();
+    // The title picture, drawn at the size it was made for.
+    void SetFailTitle(const std::string& sprite);
     // "STAGE n", or the bonus stage's own name on the continuous-clear ladder.
     int ShownStage() const;
 

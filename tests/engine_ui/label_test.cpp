@@ -129,6 +129,8 @@ TEST_F(UiTest, LinesBreakBetweenWordsWhereTheLanguageSpacesThem) {
         // a word wider than the line breaks inside, in Korean as in English
         {"가나다라마바사아자차카타파하", 100, false},
         {"abcdefghijklmnopqrstuvwxyz", 100, false},
+        // a path breaks after its slashes
+        {"/home/player/pictures/town_photo.png", 200, true},
         // Japanese and Chinese break between any two characters
         {"ハートがなくなりました。しばらくしてからまたあそんでね", 150, false},
         {"愛心已經用完了請稍後再來玩吧", 150, false},
@@ -142,14 +144,17 @@ TEST_F(UiTest, LinesBreakBetweenWordsWhereTheLanguageSpacesThem) {
         EXPECT_GT(layout.lines, 1) << c.text;
         EXPECT_LE(layout.size.x, c.width + 0.5f) << c.text;
         std::vector<int> lines = GlyphLines(layout, s);
-        // The printed glyphs follow the characters that are not spaces.
+        // The printed glyphs follow the characters that are not spaces. A word ends at a
+        // space or after a slash.
         std::vector<int> wordOf;
         int word = 0;
         for (auto& ch : m.chars) {
-            if (ch.code == ' ')
+            if (ch.code == ' ') {
                 ++word;
-            else
-                wordOf.push_back(word);
+                continue;
+            }
+            wordOf.push_back(word);
+            if (ch.code == '/') ++word;
         }
         ASSERT_EQ(lines.size(), wordOf.size()) << c.text;
         bool kept = true;
@@ -158,7 +163,7 @@ TEST_F(UiTest, LinesBreakBetweenWordsWhereTheLanguageSpacesThem) {
             if (wordOf[i] == wordOf[i - 1] && lines[i] != lines[i - 1]) kept = false;
         }
         EXPECT_EQ(kept, c.wordsKept) << c.text;
-        // A line holds as much as fits: no line could take the next word as well.
+        // Lines are filled: fewer lines than words.
         if (c.wordsKept) EXPECT_LT(layout.lines, word + 1) << c.text;
     }
 }

@@ -75,6 +75,11 @@ std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width
         }
         line.width += a;
         line.end = i + 1;
+        // A path or an address may break after each of its slashes, rather than anywhere.
+        if (c == '/') {
+            lastBreak = i + 1;
+            widthAtBreak = line.width;
+        }
     }
     line.end = m.chars.size();
     lines.push_back(line);

@@ -2,6 +2,7 @@
 
 #include "engine/text/font.h"
 #include "engine/text/markup.h"
+#include "engine/text/text_layout.h"
 #include "engine/ui/label.h"
 #include "engine_ui/ui_fixture.h"
 
@@ -98,6 +99,73 @@ TEST_F(UiTest, LabelWrapsAndShrinksToFit) {
     l->SetSize({120, 40});
     l->SetText("ゲームをつづけますかゲームをつづけますか");
     EXPECT_GT(l->LineCount(), 2);
+}
+
+namespace {
+
+// The line each printed glyph of a layout lands on, in reading order.
+std::vector<int> GlyphLines(const TextLayout& layout, const TextSettings& s) {
+    float lineHeight = Fonts::LineHeight(s.font, s.fontSize);
+    std::vector<int> lines;
+    for (size_t q = 0; q + 3 < layout.quads.size(); q += 4) {
+        float middle = (layout.quads[q].position.y + layout.quads[q + 2].position.y) * 0.5f;
+        lines.push_back(static_cast<int>(std::floor(-middle / lineHeight)));
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(UiTest, LinesBreakBetweenWordsWhereTheLanguageSpacesThem) {
+    struct Case {
+        const char* text;
+        float width;
+        bool wordsKept;  // every word on one line
+    };
+    const Case cases[] = {
+        {"하트가 모두 떨어졌어요 잠시 후에 다시 오세요", 190, true},
+        {"별을 모아서 마을을 꾸며 보세요", 130, true},
+        {"hearts come back one by one while you rest", 150, true},
+        // a word wider than the line breaks inside, in Korean as in English
+        {"가나다라마바사아자차카타파하", 100, false},
+        {"abcdefghijklmnopqrstuvwxyz", 100, false},
+        // a path breaks after its slashes
+        {"/home/player/pictures/town_photo.png", 200, true},
+        // Japanese and Chinese break between any two characters
+        {"ハートがなくなりました。しばらくしてからまたあそんでね", 150, false},
+        {"愛心已經用完了請稍後再來玩吧", 150, false},
+    };
+    for (const Case& c : cases) {
+        Markup m = ParseMarkup(c.text);
+        TextSettings s;
+        s.maxWidth = c.width;
+        s.overflow = TextOverflow::ResizeHeight;
+        TextLayout layout = LayoutText(m, s);
+        EXPECT_GT(layout.lines, 1) << c.text;
+        EXPECT_LE(layout.size.x, c.width + 0.5f) << c.text;
+        std::vector<int> lines = GlyphLines(layout, s);
+        // The printed glyphs follow the characters that are not spaces. A word ends at a
+        // space or after a slash.
+        std::vector<int> wordOf;
+        int word = 0;
+        for (auto& ch : m.chars) {
+            if (ch.code == ' ') {
+                ++word;
+                continue;
+            }
+            wordOf.push_back(word);
+            if (ch.code == '/') ++word;
+        }
+        ASSERT_EQ(lines.size(), wordOf.size()) << c.text;
+        bool kept = true;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            EXPECT_GE(lines[i], lines[i - 1]) << c.text;
+            if (wordOf[i] == wordOf[i - 1] && lines[i] != lines[i - 1]) kept = false;
+        }
+        EXPECT_EQ(kept, c.wordsKept) << c.text;
+        // Lines are filled: fewer lines than words.
+        if (c.wordsKept) EXPECT_LT(layout.lines, word + 1) << c.text;
+    }
 }
 
 TEST_F(UiTest, LinksAreHitWhereTheyArePrinted) {

@@ -47,6 +47,35 @@ TEST_F(UiTest, AnchorsFollowTheVisibleRectAndTheirOffset) {
     EXPECT_NEAR(badge->LocalPosition().y, -50, 1e-3);
 }
 
+TEST_F(UiTest, AFillingAnchorSizesItsWidgetToTheScreenOrContainer) {
+    Node* back = panel->node().AddChild("Back");
+    auto* sprite = back->AddComponent<UIWidgetContainer>();
+    sprite->SetSize({300, 200});
+    auto* anchor = back->AddComponent<UIAnchor>();
+    anchor->fillHeight = true;
+    Frame();
+    EXPECT_EQ(sprite->Size(), Vec2(300, 640));
+    anchor->fillWidth = true;
+    Frame();
+    EXPECT_EQ(sprite->Size(), Vec2(1136, 640));
+    EXPECT_EQ(Vec2(back->LocalPosition()), Vec2(0, 0));
+    // Inside a container it takes the container's size, and follows it when that changes.
+    Node* box = panel->node().AddChild("Box");
+    auto* w = box->AddComponent<UIWidgetContainer>();
+    w->SetSize({200, 100});
+    anchor->SetContainer(w);
+    Frame();
+    EXPECT_EQ(sprite->Size(), Vec2(200, 100));
+    w->SetSize({240, 120});
+    Frame();
+    EXPECT_EQ(sprite->Size(), Vec2(240, 120));
+    // Once in place it changes nothing more.
+    uint64_t version = back->TransformVersion();
+    Frames(3);
+    EXPECT_EQ(back->TransformVersion(), version);
+    EXPECT_EQ(sprite->Size(), Vec2(240, 120));
+}
+
 TEST_F(UiTest, AnIdleAnchorDoesNotMoveItsNode) {
     Node* badge = panel->node().AddChild("Badge");
     badge->AddComponent<UIAnchor>()->side = UIAnchorSide::Left;

@@ -10,9 +10,16 @@ namespace {
 
 int64_t s_layouts = 0;
 
-bool IsCjk(char32_t c) {
-    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x1100 && c <= 0x11FF);
+bool IsHangul(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) ||
+           (c >= 0xAC00 && c <= 0xD7FF);
+}
+
+// Japanese and Chinese set no spaces between words, so a line may break before any of their
+// characters. Korean separates its words with spaces and breaks there, as Latin text does.
+bool BreaksAnywhere(char32_t c) {
+    return ((c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF)) &&
+           !IsHangul(c);
 }
 
 struct Line {
@@ -62,12 +69,17 @@ std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width
         if (c == ' ') {
             lastBreak = i;
             widthAtBreak = line.width;
-        } else if (IsCjk(c) && i > line.begin) {
+        } else if (BreaksAnywhere(c) && i > line.begin) {
             lastBreak = i;
             widthAtBreak = line.width;
         }
         line.width += a;
         line.end = i + 1;
+        // A path or an address may break after each of its slashes, rather than anywhere.
+        if (c == '/') {
+            lastBreak = i + 1;
+            widthAtBreak = line.width;
+        }
     }
     line.end = m.chars.size();
     lines.push_back(line);

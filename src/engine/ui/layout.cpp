@@ -126,6 +126,8 @@ void UIAnchor::Describe(Type<UIAnchor>& type) {
         .Field("pixelOffset", &UIAnchor::pixelOffset)
         .Field("useSafeArea", &UIAnchor::useSafeArea)
         .Field("runOnlyOnce", &UIAnchor::runOnlyOnce)
+        .Field("fillWidth", &UIAnchor::fillWidth)
+        .Field("fillHeight", &UIAnchor::fillHeight)
         .Field("container", &UIAnchor::_container);
 }
 
@@ -151,6 +153,19 @@ void UIAnchor::Apply() {
     Vec2 inParent = parent ? parent->WorldToLocal(world) : world;
     inParent = glm::round(inParent * 1000.0f) / 1000.0f;
     SetLocalXY(node(), inParent);
+    if (!fillWidth && !fillHeight) return;
+    UIWidget* widget = node().GetComponent<UIWidget>();
+    if (!widget) return;
+    // The container's extent, measured in the parent's units.
+    auto toParent = [&](Vec2 p) {
+        Vec2 w = frame->LocalToWorld(p);
+        return parent ? parent->WorldToLocal(w) : w;
+    };
+    Vec2 extent = glm::abs(toParent({r.x + r.width, r.y + r.height}) - toParent({r.x, r.y}));
+    Vec2 size = widget->Size();
+    if (fillWidth) size.x = std::round(extent.x);
+    if (fillHeight) size.y = std::round(extent.y);
+    if (size != widget->Size()) widget->SetSize(size);
 }
 
 void UIAnchor::Start() {

@@ -85,6 +85,10 @@ public:
     Vec2 pixelOffset{0, 0};
     bool useSafeArea = false;
     bool runOnlyOnce = false;
+    // The node's widget also takes the container's width or height (the screen's, by default),
+    // so that a backdrop reaches every edge of a screen of any shape.
+    bool fillWidth = false;
+    bool fillHeight = false;
     UIWidget* Container() const { return _container.Get(); }
     void SetContainer(UIWidget* widget) { _container = Ref<UIWidget>(widget); }
 

@@ -731,12 +731,19 @@ private:
         auto offset = attrs.Take("anchor-offset");
         auto relative = attrs.Take("anchor-relative");
         auto safe = attrs.Take("safe-area");
-        if (anchor || offset || relative || safe) {
+        auto fill = attrs.Take("anchor-fill");
+        if (anchor || offset || relative || safe || fill) {
             auto* a = n->AddComponent<UIAnchor>();
             if (anchor) ParseOr(doc, e, "anchor", *anchor, a->side);
             if (offset) ParseOr(doc, e, "anchor-offset", *offset, a->pixelOffset);
             if (relative) ParseOr(doc, e, "anchor-relative", *relative, a->relativeOffset);
             if (safe) ParseOr(doc, e, "safe-area", *safe, a->useSafeArea);
+            if (fill) {
+                if (*fill != "width" && *fill != "height" && *fill != "both")
+                    Fail(doc, e, "anchor-fill is width, height or both, not \"" + *fill + "\"");
+                a->fillWidth = *fill != "height";
+                a->fillHeight = *fill != "width";
+            }
         }
         if (auto v = attrs.Take("gap")) {
             auto* layout = dynamic_cast<UILayout*>(primary);

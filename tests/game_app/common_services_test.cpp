@@ -109,8 +109,16 @@ TEST_F(CommonServices, CurrentTownAndTheOnePushHolder) {
     world.mutable_world()->set_worldtype(Velmor::Enum::WORLD_2);
     for (auto town : {Velmor::Enum::TOWN_1, Velmor::Enum::TOWN_3, Velmor::Enum::TOWN_2})
         world.mutable_world()->add_towns()->set_towntype(town);
+    NetworkControl::RemoveCachedMessage<Velmor::World::WorldSyncPush>();
+    EXPECT_EQ(NetworkControl::Towns(), nullptr);
     NetworkControl::instance()->SetCache(world);
     EXPECT_EQ(NetworkControl::CurrentTown(), 12);
+    // The towns are the cached push's own list, in the order sent.
+    auto towns = NetworkControl::Towns();
+    ASSERT_NE(towns, nullptr);
+    ASSERT_EQ(towns->size(), 3);
+    EXPECT_EQ(towns->Get(2).towntype(), Velmor::Enum::TOWN_2);
+    EXPECT_EQ(&towns->Get(0), &NetworkControl::GetCachedMessage<Velmor::World::WorldSyncPush>()->world().towns(0));
 
     PushCacher<Velmor::World::WorldSyncPush> holder;
     EXPECT_FALSE(holder.PopPush());

@@ -209,6 +209,11 @@ int NetworkControl::CurrentTown() {
     for (const auto& town : world->world().towns()) highest = std::max(highest, static_cast<int>(town.towntype()));
     return std::max(1, Extension::ToFriendsIndex(static_cast<int>(world->world().worldtype()), highest));
 }
+std::shared_ptr<const google::protobuf::RepeatedPtrField<Velmor::Struct::Town>> NetworkControl::Towns() {
+    auto world = GetCachedMessage<Velmor::World::WorldSyncPush>();
+    if (!world) return nullptr;
+    return {world, &world->world().towns()};
+}
 int NetworkControl::openWorld() {
     auto world = GetCachedMessage<Velmor::World::WorldSyncPush>();
     return world ? static_cast<int>(world->openedworldtype()) : 1;

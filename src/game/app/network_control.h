@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <google/protobuf/message.h>
+#include <google/protobuf/repeated_ptr_field.h>
 
 #include "engine/core/callback.h"
 #include "game/core/push_cache.h"
@@ -24,7 +25,8 @@
 namespace Velmor {
 namespace Struct {
 class SecretTool;
-}
+class Town;
+}  // namespace Struct
 #define MABREL_PUSH(ns, name, handler) \
     namespace ns {                     \
     class name;                        \
@@ -79,6 +81,8 @@ public:
     // The town index of the cached world's highest reached town (at least 1): towns 1-9 are
     // world 1, 10-18 world 2; 1 without a cached world.
     static int CurrentTown();
+    // The cached world's towns, sharing the cached push; none without a cached world.
+    static std::shared_ptr<const google::protobuf::RepeatedPtrField<Velmor::Struct::Town>> Towns();
 
     // ---- client callbacks --------------------------------------------------------------------
     void OnRetryableError(int32_t errorCode, const std::string& key, const std::string& systemMsg,

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -174,6 +176,22 @@ Registry& Textures() {
     return *registry;
 }
 
+// The live textures read from encoded pictures, by a hash of the picture's bytes: loaders
+// that read one picture each on their own (the widgets' sheet and the board's copy of it)
+// get one texture, decoded and uploaded once. Textures may be made off the main thread.
+struct Pictures {
+    std::mutex mutex;
+    std::unordered_multimap<size_t, Texture*> byHash;
+};
+Pictures& LivePictures() {
+    static Pictures* pictures = new Pictures;  // never destroyed: textures may outlive statics
+    return *pictures;
+}
+
+size_t PictureHash(std::span<const uint8_t> bytes) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 }  // namespace
 
 Texture::Texture() {
@@ -186,7 +204,20 @@ Texture::~Texture() {
         std::lock_guard lock(Textures().mutex);
         Textures().all.erase(this);
     }
+    ForgetPicture();
     if (_gl && _ownsGl && Renderer::Ready() && _generation == Renderer::ContextGeneration()) glDeleteTextures(1, &_gl);
+}
+
+void Texture::ForgetPicture() {
+    if (!_shared) return;
+    _shared = false;
+    auto& pictures = LivePictures();
+    std::lock_guard lock(pictures.mutex);
+    for (auto [it, end] = pictures.byHash.equal_range(_pictureHash); it != end; ++it)
+        if (it->second == this) {
+            pictures.byHash.erase(it);
+            return;
+        }
 }
 
 int Texture::ReleaseIdle() {
@@ -232,7 +263,7 @@ TexturePtr Texture::Load(const std::string& path, TextureFilter filter) {
     SDL_RWclose(file);
     if (!read) return nullptr;
     auto texture = FromMemory(bytes, filter);
-    if (texture) texture->_name = path;
+    if (texture && texture->_name.empty()) texture->_name = path;
     return texture;
 }
 
@@ -243,11 +274,25 @@ TexturePtr Texture::FromMemory(std::span<const uint8_t> bytes, TextureFilter fil
         if (image.Empty()) return nullptr;
         return FromImage(std::move(image), filter);
     }
+    const size_t hash = PictureHash(bytes);
+    auto& pictures = LivePictures();
+    std::vector<TexturePtr> seen;  // let go after the lock: the last holder of one may drop it
+    std::lock_guard lock(pictures.mutex);
+    for (auto [it, end] = pictures.byHash.equal_range(hash); it != end; ++it) {
+        TexturePtr texture = it->second->weak_from_this().lock();  // null while it is destroyed
+        if (!texture) continue;
+        seen.push_back(texture);
+        if (texture->_filter == filter && texture->_encoded && std::ranges::equal(*texture->_encoded, bytes))
+            return texture;
+    }
     auto texture = std::make_shared<Texture>();
     texture->_width = width;
     texture->_height = height;
     texture->_filter = filter;
     texture->_encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    texture->_shared = true;
+    texture->_pictureHash = hash;
+    pictures.byHash.emplace(hash, texture.get());
     return texture;
 }
 
@@ -312,6 +357,7 @@ void Texture::SetFilter(TextureFilter filter) {
 }
 
 void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
+    ForgetPicture();
     _encoded.reset();
     _owned = nullptr;
     _cpu.width = width;

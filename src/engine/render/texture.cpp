@@ -178,10 +178,12 @@ Registry& Textures() {
 
 // The live textures read from encoded pictures, by a hash of the picture's bytes: loaders
 // that read one picture each on their own (the widgets' sheet and the board's copy of it)
-// get one texture, decoded and uploaded once. Textures may be made off the main thread.
+// get one texture, decoded and uploaded once. A texture given new pixels is no longer that
+// picture. Textures may be made off the main thread.
 struct Pictures {
     std::mutex mutex;
-    std::unordered_multimap<size_t, Texture*> byHash;
+    std::unordered_map<size_t, std::vector<std::weak_ptr<Texture>>> byHash;
+    size_t sweepAt = 64;  // entries past which the expired ones are swept from every hash
 };
 Pictures& LivePictures() {
     static Pictures* pictures = new Pictures;  // never destroyed: textures may outlive statics
@@ -204,20 +206,7 @@ Texture::~Texture() {
         std::lock_guard lock(Textures().mutex);
         Textures().all.erase(this);
     }
-    ForgetPicture();
     if (_gl && _ownsGl && Renderer::Ready() && _generation == Renderer::ContextGeneration()) glDeleteTextures(1, &_gl);
-}
-
-void Texture::ForgetPicture() {
-    if (!_shared) return;
-    _shared = false;
-    auto& pictures = LivePictures();
-    std::lock_guard lock(pictures.mutex);
-    for (auto [it, end] = pictures.byHash.equal_range(_pictureHash); it != end; ++it)
-        if (it->second == this) {
-            pictures.byHash.erase(it);
-            return;
-        }
 }
 
 int Texture::ReleaseIdle() {
@@ -274,25 +263,29 @@ TexturePtr Texture::FromMemory(std::span<const uint8_t> bytes, TextureFilter fil
         if (image.Empty()) return nullptr;
         return FromImage(std::move(image), filter);
     }
-    const size_t hash = PictureHash(bytes);
     auto& pictures = LivePictures();
     std::vector<TexturePtr> seen;  // let go after the lock: the last holder of one may drop it
     std::lock_guard lock(pictures.mutex);
-    for (auto [it, end] = pictures.byHash.equal_range(hash); it != end; ++it) {
-        TexturePtr texture = it->second->weak_from_this().lock();  // null while it is destroyed
-        if (!texture) continue;
-        seen.push_back(texture);
-        if (texture->_filter == filter && texture->_encoded && std::ranges::equal(*texture->_encoded, bytes))
-            return texture;
-    }
+    auto& same = pictures.byHash[PictureHash(bytes)];
+    for (const auto& live : same)
+        if (TexturePtr texture = live.lock()) {
+            seen.push_back(texture);
+            if (texture->_filter == filter && texture->_encoded && std::ranges::equal(*texture->_encoded, bytes))
+                return texture;
+        }
     auto texture = std::make_shared<Texture>();
     texture->_width = width;
     texture->_height = height;
     texture->_filter = filter;
     texture->_encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
-    texture->_shared = true;
-    texture->_pictureHash = hash;
-    pictures.byHash.emplace(hash, texture.get());
+    std::erase_if(same, [](const std::weak_ptr<Texture>& live) { return live.expired(); });
+    same.push_back(texture);
+    if (pictures.byHash.size() > pictures.sweepAt) {
+        for (auto& [hash, live] : pictures.byHash)
+            std::erase_if(live, [](const std::weak_ptr<Texture>& one) { return one.expired(); });
+        std::erase_if(pictures.byHash, [](const auto& entry) { return entry.second.empty(); });
+        pictures.sweepAt = std::max<size_t>(64, 2 * pictures.byHash.size());
+    }
     return texture;
 }
 
@@ -357,7 +350,6 @@ void Texture::SetFilter(TextureFilter filter) {
 }
 
 void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
-    ForgetPicture();
     _encoded.reset();
     _owned = nullptr;
     _cpu.width = width;

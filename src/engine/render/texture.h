@@ -10,10 +10,7 @@
 // A texture read from an encoded picture (a file or bytes) keeps only the encoded form: its
 // size comes from the picture's header, its pixels are decoded when it is first drawn and
 // let go once the GL context holds them; a new context (tests make one each) decodes them
-// again. One picture read twice (the same bytes, the same filter) gives the texture already
-// alive, so two loaders of one sheet share its decoding and its place in the GPU; such a
-// texture is shared, so its users leave its pixels and filter alone.
-// Pixels given in memory stay in memory, once: in the texture, or with an owner
+// again. Pixels given in memory stay in memory, once: in the texture, or with an owner
 // that changes them in place. Texture coordinates have (0, 0) at the top
 // left of the picture, for images and render textures alike.
 
@@ -52,7 +49,7 @@ struct Image {
 
 enum class TextureFilter { Point, Linear };
 
-class Texture : public std::enable_shared_from_this<Texture> {
+class Texture {
 public:
     // A missing or undecodable file gives null (callers probe optional textures).
     static std::shared_ptr<Texture> Load(const std::string& path, TextureFilter filter = TextureFilter::Linear);
@@ -108,13 +105,9 @@ private:
     void Upload();
     // Decodes the encoded picture into the pixels when they are not in memory.
     bool Decode();
-    // No longer found by its picture (new pixels, or destroyed).
-    void ForgetPicture();
     Image _cpu;
     const Image* _owned = nullptr;                         // pixels kept by the owner, in place of _cpu
     std::shared_ptr<const std::vector<uint8_t>> _encoded;  // the picture it was read from, if any
-    size_t _pictureHash = 0;
-    bool _shared = false;  // found by its picture by the next reader of the same bytes
     int _width = 0;
     int _height = 0;
     TextureFilter _filter = TextureFilter::Linear;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <fstream>
+
 #include "engine/content/asset_library.h"
 #include "engine/content/bundle.h"
 #include "engine/content/bundle_cache.h"
@@ -133,6 +135,45 @@ TEST(BundleCacheTest, CutOrAlteredBundleIsRefusedByItsHash) {
     ASSERT_TRUE(WriteFileAtomically(file, cut));
     EXPECT_FALSE(cache.Load("data", hash, &error));
     EXPECT_FALSE(cache.Has("data", hash));
+}
+
+// A cached bundle is read from its file, not held in memory: it reads on after its file is
+// removed (a newer version took its place), and an entry damaged on disk afterwards gives
+// no bytes rather than wrong ones.
+TEST(BundleCacheTest, ACachedBundleReadsItsAssetsFromItsFile) {
+    TempFolder temp;
+    BundleCache cache(temp.path);
+    Bytes big(300 * 1024);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 13 + i / 509);
+    BundleWriter writer;
+    ASSERT_TRUE(writer.Add("sheet.png", big, false));
+    ASSERT_TRUE(writer.Add("note.txt", Text("small")));
+    const Bytes archive = *writer.Finish();
+    const std::string hash = Sha256Hex(archive);
+    ASSERT_TRUE(cache.Store("art", hash, archive));
+    const auto file = temp.path / "art" / (hash + ".bundle");
+
+    auto kept = cache.Load("art", hash);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->ArchiveBytesHeld(), 0u);
+    EXPECT_EQ(Bundle::FromBytes("art", archive)->ArchiveBytesHeld(), archive.size());
+    cache.Clear("art");
+    ASSERT_FALSE(std::filesystem::exists(file));
+    ASSERT_TRUE(kept->Asset("sheet.png"));
+    EXPECT_EQ(*kept->Asset("sheet.png"), big);
+    EXPECT_EQ(*kept->Asset("note.txt"), Text("small"));
+
+    ASSERT_TRUE(cache.Store("art", hash, archive));
+    auto damaged = cache.Load("art", hash);
+    ASSERT_TRUE(damaged);
+    {
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(archive.size() / 2));
+        const Bytes junk(4096, 0x5a);
+        out.write(reinterpret_cast<const char*>(junk.data()), static_cast<std::streamsize>(junk.size()));
+    }
+    EXPECT_FALSE(damaged->Asset("sheet.png"));
+    EXPECT_FALSE(cache.Load("art", hash));  // and the next start refuses the file
 }
 
 TEST(BundleCacheTest, UnsafeNamesWriteNothingOutsideTheCache) {

@@ -225,3 +225,40 @@ TEST_F(GlTest, OwnedPixelsAreReadInPlaceAtEachUpload) {
     Frame();
     EXPECT_NE(texture->GlName(), 0u);
 }
+
+// One picture read by two loaders is one texture: decoded and uploaded once, and drawn by
+// both. Another filter, other bytes or new pixels make a texture of their own, and a
+// picture read again after every holder let go is read afresh.
+TEST_F(GlTest, APictureReadTwiceIsOneTexture) {
+    auto encode = [](uint8_t r) {
+        Image image;
+        image.width = image.height = 8;
+        image.rgba.resize(8 * 8 * 4);
+        for (size_t i = 0; i < image.rgba.size(); i += 4) image.rgba[i] = r, image.rgba[i + 3] = 255;
+        return image.EncodePng();
+    };
+    const std::vector<uint8_t> red = encode(220), redCopy = red, dim = encode(90);
+    auto board = Texture::FromMemory(red), widgets = Texture::FromMemory(redCopy);
+    EXPECT_EQ(board, widgets);
+    EXPECT_NE(Texture::FromMemory(red, TextureFilter::Point), board);
+    EXPECT_NE(Texture::FromMemory(dim), board);
+    Sprite(board, {-8, 0, 0}, 1);
+    Sprite(widgets, {8, 0, 0}, 1);
+    Frame();
+    EXPECT_NE(board->GlName(), 0u);
+    EXPECT_TRUE(Near(At(-8, 0), {220, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(8, 0), {220, 0, 0, 255}));
+
+    // New pixels make it a texture of its own: a later reader of the picture gets a fresh one.
+    auto painted = Texture::FromMemory(red, TextureFilter::Point);
+    painted->SetPixels(8, 8, std::vector<uint8_t>(8 * 8 * 4, 255));
+    EXPECT_NE(Texture::FromMemory(red, TextureFilter::Point), painted);
+
+    // A picture whose every holder let go is read afresh.
+    std::weak_ptr<Texture> gone = Texture::FromMemory(dim);
+    EXPECT_TRUE(gone.expired());
+    auto again = Texture::FromMemory(dim);
+    ASSERT_TRUE(again && again->CpuImage());
+    const uint8_t* pixel = again->CpuImage()->PixelBytes(3, 3);
+    EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{90, 0, 0, 255}));
+}

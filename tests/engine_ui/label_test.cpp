@@ -241,3 +241,23 @@ TEST_F(UiTest, JapaneseChineseAndKoreanGlyphsRender) {
     // Outside the text stays dark.
     EXPECT_TRUE(Near(At(-260, 0), {0, 0, 0, 255}));
 }
+
+// Every size of a family is drawn by the same open faces, each set to the size asked for:
+// a face opened per size would hold another copy of the font's tables.
+TEST_F(UiTest, OneOpenFaceDrawsEverySize) {
+    auto height = [](int size, char32_t code) { return Fonts::GetGlyph("default", size, code)->size.y; };
+    const float small = height(12, U'H');
+    const float smallKanji = height(12, U'漢');
+    const int opened = Fonts::FacesOpened();
+    EXPECT_GT(opened, 0);
+    // Each raster has the height of its own size, also after the face was set to another.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_GT(height(48, round ? U'E' : U'F'), 3 * small);
+        EXPECT_GT(height(48, round ? U'字' : U'語'), 3 * smallKanji);
+        EXPECT_LT(height(12, round ? U'T' : U'L'), 1.2f * small);
+        EXPECT_LT(height(12, round ? U'本' : U'文'), 1.2f * smallKanji);
+    }
+    EXPECT_GT(Fonts::LineHeight("default", 48), 3 * Fonts::LineHeight("default", 12));
+    EXPECT_GT(Fonts::Ascent("default", 48), 3 * Fonts::Ascent("default", 12));
+    EXPECT_EQ(Fonts::FacesOpened(), opened);
+}

@@ -19,15 +19,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
+fs::path FreshRoot() {
+    std::random_device device;
+    return fs::temp_directory_path() / ("mabrel-pack-test-" + std::to_string(device()));
+}
+
 class PackTest : public ::testing::Test {
 protected:
+    // One whole pack from nothing for the suite; each test starts from a copy of its output
+    // and cache, as a developer's second pack does, instead of drawing every sheet again.
+    static void SetUpTestSuite() {
+        s_packed = FreshRoot();
+        fs::create_directories(s_packed);
+        fs::copy(MABREL_ASSETS_DIR, s_packed / "assets", fs::copy_options::recursive);
+        packer::Pack({s_packed / "assets", s_packed / "out"});
+    }
+    static void TearDownTestSuite() { fs::remove_all(s_packed); }
+
     void SetUp() override {
-        std::random_device device;
-        _root = fs::temp_directory_path() / ("mabrel-pack-test-" + std::to_string(device()));
+        _root = FreshRoot();
         assets = _root / "assets";
         out = _root / "out";
         fs::create_directories(_root);
         fs::copy(MABREL_ASSETS_DIR, assets, fs::copy_options::recursive);
+        fs::copy(s_packed / "out", out, fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(_root); }
 
@@ -52,6 +67,7 @@ protected:
     fs::path assets, out;
 
 private:
+    static inline fs::path s_packed;
     fs::path _root;
 };
 

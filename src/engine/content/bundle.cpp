@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -78,12 +79,33 @@ bool ReadEntry(zip_t* archive, zip_uint64_t index, zip_uint64_t size, Bytes* out
 std::shared_ptr<const Bundle> Bundle::FromBytes(std::string name, const Bytes& bytes, std::string* error,
                                                 bool folders) {
     auto bundle = std::make_shared<Bundle>();
-    bundle->_name = std::move(name);
     bundle->_archiveBytes = bytes;
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* source =
         zip_source_buffer_create(bundle->_archiveBytes.data(), bundle->_archiveBytes.size(), 0, &zerr);
+    return Open(std::move(bundle), std::move(name), source, zerr, error, folders);
+}
+
+std::shared_ptr<const Bundle> Bundle::FromFile(std::string name, const std::filesystem::path& file,
+                                               std::string* error) {
+    // The stream stays open with the archive, so the bundle reads on even if its file is
+    // removed or replaced meanwhile (a newer version stored beside it).
+    FILE* stream = std::fopen(file.c_str(), "rb");
+    if (!stream) {
+        SetError(error, "cannot open " + file.filename().string());
+        return nullptr;
+    }
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t* source = zip_source_filep_create(stream, 0, -1, &zerr);
+    if (!source) std::fclose(stream);
+    return Open(std::make_shared<Bundle>(), std::move(name), source, zerr, error, false);
+}
+
+std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::string name, zip_source* source,
+                                           zip_error_t& zerr, std::string* error, bool folders) {
+    bundle->_name = std::move(name);
     if (!source) {
         SetError(error, zip_error_strerror(&zerr));
         zip_error_fini(&zerr);

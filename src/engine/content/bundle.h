@@ -3,9 +3,10 @@
 // lower-case file names with their extension ("ui_gamepause.prefab", "doveziv.bytes");
 // a name with a path in it is refused, so no entry can point outside wherever a bundle is
 // unpacked or cached. The packer writes bundles with BundleWriter; the game reads them
-// with Bundle::FromBytes after the cache has checked their hash.
+// from the cache's files with Bundle::FromFile once the cache has checked their hash.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,8 @@
 #include "engine/content/file_util.h"
 
 struct zip;  // the archive reader's handle
+struct zip_source;
+struct zip_error;
 
 namespace engine {
 
@@ -37,16 +40,25 @@ public:
     static std::shared_ptr<const Bundle> FromBytes(std::string name, const Bytes& bytes, std::string* error = nullptr,
                                                    bool folders = false);
 
+    // Reads the archive from a file, checked as FromBytes checks: its entries are read from
+    // the file when asked for, and the archive itself is never held in memory.
+    static std::shared_ptr<const Bundle> FromFile(std::string name, const std::filesystem::path& file,
+                                                  std::string* error = nullptr);
+
     const std::string& Name() const { return _name; }
     // Asset names in archive order.
     const std::vector<std::string>& AssetNames() const { return _order; }
     bool Contains(std::string_view asset) const;
-    // The bytes of one asset by its name (any letter case), or null.
+    // The bytes of one asset by its name (any letter case), or null; null too for an entry
+    // whose bytes no longer match the archive's checksum.
     std::shared_ptr<const Bytes> Asset(std::string_view asset) const;
+    // Bytes of the archive itself held in memory: none for one read from its file.
+    size_t ArchiveBytesHeld() const { return _archiveBytes.size(); }
 
 private:
     // An asset is inflated when asked for, not when the bundle is read: the archive stays in
-    // memory once, and a picture that the GPU now holds lets its bytes go. Small assets
+    // its file (or in memory once, for one given as bytes), and a picture that the GPU now
+    // holds lets its bytes go. Small assets
     // (texts, templates, tables) are kept once inflated, as they are asked for again and again.
     struct Entry {
         uint64_t index = 0;
@@ -57,11 +69,13 @@ private:
     static constexpr uint64_t kKeptSize = 64 * 1024;
 
     std::shared_ptr<const Bytes> Inflate(const Entry& entry) const;
+    static std::shared_ptr<const Bundle> Open(std::shared_ptr<Bundle> bundle, std::string name, zip_source* source,
+                                              zip_error& zerr, std::string* error, bool folders);
 
     std::string _name;
     std::vector<std::string> _order;
     std::map<std::string, Entry, std::less<>> _assets;
-    Bytes _archiveBytes;
+    Bytes _archiveBytes;  // empty for an archive read from its file
     ::zip* _archive = nullptr;
     mutable std::mutex _mutex;  // the archive reader is not safe to share between threads
 };

@@ -93,9 +93,24 @@ std::optional<Bytes> BundleCache::Read(std::string_view bundle, std::string_view
 }
 
 std::shared_ptr<const Bundle> BundleCache::Load(std::string_view bundle, std::string_view hash, std::string* error) {
-    auto bytes = Read(bundle, hash, error);
-    if (!bytes) return nullptr;
-    return Bundle::FromBytes(std::string(bundle), *bytes, error);
+    auto file = File(bundle, hash);
+    if (!file) {
+        SetError(error, "refused bundle name or hash: \"" + std::string(bundle) + "\"");
+        return nullptr;
+    }
+    const auto actual = Sha256HexOfFile(*file);
+    if (!actual) {
+        SetError(error, "bundle " + std::string(bundle) + " is not cached");
+        return nullptr;
+    }
+    if (*actual != hash) {
+        Log::Warning("cached bundle {} no longer matches its hash; removed", bundle);
+        std::error_code ec;
+        fs::remove(*file, ec);
+        SetError(error, "cached bundle " + std::string(bundle) + " does not match its hash");
+        return nullptr;
+    }
+    return Bundle::FromFile(std::string(bundle), *file, error);
 }
 
 void BundleCache::Clear(std::string_view bundle) { ClearAllBut(bundle, {}); }

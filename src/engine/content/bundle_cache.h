@@ -38,7 +38,8 @@ public:
     // The stored bytes of a version, checked against its hash again. A file that no longer
     // matches is removed and nothing is returned.
     std::optional<Bytes> Read(std::string_view bundle, std::string_view hash, std::string* error = nullptr);
-    // Read() opened as a bundle.
+    // The stored version checked as Read() checks it, opened as a bundle that reads its
+    // assets from the file: the archive is not held in memory.
     std::shared_ptr<const Bundle> Load(std::string_view bundle, std::string_view hash, std::string* error = nullptr);
 
     // Removes every version of `bundle`.

@@ -17,6 +17,8 @@ using Bytes = std::vector<std::uint8_t>;
 // Lower-case hexadecimal SHA-256 of the bytes (64 characters).
 std::string Sha256Hex(std::span<const std::uint8_t> bytes);
 std::string Sha256Hex(std::string_view text);
+// The same of a file's contents, read in pieces; nothing when it cannot be read.
+std::optional<std::string> Sha256HexOfFile(const std::filesystem::path& path);
 
 // The whole file, or nothing when it cannot be read.
 std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -174,6 +176,24 @@ Registry& Textures() {
     return *registry;
 }
 
+// The live textures read from encoded pictures, by a hash of the picture's bytes: loaders
+// that read one picture each on their own (the widgets' sheet and the board's copy of it)
+// get one texture, decoded and uploaded once. A texture given new pixels is no longer that
+// picture. Textures may be made off the main thread.
+struct Pictures {
+    std::mutex mutex;
+    std::unordered_map<size_t, std::vector<std::weak_ptr<Texture>>> byHash;
+    size_t sweepAt = 64;  // entries past which the expired ones are swept from every hash
+};
+Pictures& LivePictures() {
+    static Pictures* pictures = new Pictures;  // never destroyed: textures may outlive statics
+    return *pictures;
+}
+
+size_t PictureHash(std::span<const uint8_t> bytes) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 }  // namespace
 
 Texture::Texture() {
@@ -232,7 +252,7 @@ TexturePtr Texture::Load(const std::string& path, TextureFilter filter) {
     SDL_RWclose(file);
     if (!read) return nullptr;
     auto texture = FromMemory(bytes, filter);
-    if (texture) texture->_name = path;
+    if (texture && texture->_name.empty()) texture->_name = path;
     return texture;
 }
 
@@ -243,11 +263,29 @@ TexturePtr Texture::FromMemory(std::span<const uint8_t> bytes, TextureFilter fil
         if (image.Empty()) return nullptr;
         return FromImage(std::move(image), filter);
     }
+    auto& pictures = LivePictures();
+    std::vector<TexturePtr> seen;  // let go after the lock: the last holder of one may drop it
+    std::lock_guard lock(pictures.mutex);
+    auto& same = pictures.byHash[PictureHash(bytes)];
+    for (const auto& live : same)
+        if (TexturePtr texture = live.lock()) {
+            seen.push_back(texture);
+            if (texture->_filter == filter && texture->_encoded && std::ranges::equal(*texture->_encoded, bytes))
+                return texture;
+        }
     auto texture = std::make_shared<Texture>();
     texture->_width = width;
     texture->_height = height;
     texture->_filter = filter;
     texture->_encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    std::erase_if(same, [](const std::weak_ptr<Texture>& live) { return live.expired(); });
+    same.push_back(texture);
+    if (pictures.byHash.size() > pictures.sweepAt) {
+        for (auto& [hash, live] : pictures.byHash)
+            std::erase_if(live, [](const std::weak_ptr<Texture>& one) { return one.expired(); });
+        std::erase_if(pictures.byHash, [](const auto& entry) { return entry.second.empty(); });
+        pictures.sweepAt = std::max<size_t>(64, 2 * pictures.byHash.size());
+    }
     return texture;
 }
 

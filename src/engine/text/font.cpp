@@ -15,19 +15,21 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 constexpr int kPadding = 1;
+constexpr int kOpeningSize = 16;  // any size: a face is set to the size each use asks for
 
 struct OpenFace {
     TTF_Font* font = nullptr;
-    int ascent = 0;
+    int size = 0;        // the pixel size the face is set to now
     bool tried = false;  // opened, or failed to open, once: never tried again
 };
 
 struct Family {
     std::vector<FontFace> faces;
-    // Faces per pixel size, in fallback order. A fallback face opens only when a character
-    // asks for it: each open face holds its own tables, and the large ideographic faces are
-    // not needed at every size in every language.
-    std::map<int, std::vector<OpenFace>> bySize;
+    // One open face per face of the family, in fallback order, set to whichever pixel size
+    // is asked for: each open face holds its own copy of the font's tables (several
+    // megabytes for the ideographic ones), so a face is never opened again for another
+    // size. A fallback face opens only when a character asks for it.
+    std::vector<OpenFace> open;
 };
 
 struct GlyphKey {
@@ -51,6 +53,7 @@ struct State {
     int penX = 0, penY = 0, rowHeight = 0;
     bool dirty = false;
     int64_t uploads = 0;
+    int facesOpened = 0;
     int generation = 0;
     CallbackList<> changed;
 };
@@ -98,24 +101,37 @@ Family* FindFamily(std::string_view name) {
     return it == s.families.end() ? nullptr : &it->second;
 }
 
-// The face at `index` of the family at `size`, opened on first use; null when it cannot open.
-OpenFace* FaceAt(Family& family, int size, size_t index) {
-    auto& open = family.bySize[size];
-    open.resize(family.faces.size());
-    if (index >= open.size()) return nullptr;
-    OpenFace& slot = open[index];
+// The face at `index` of the family, opened on first use at any size; null when it cannot open.
+OpenFace* FaceAt(Family& family, size_t index) {
+    family.open.resize(family.faces.size());
+    if (index >= family.open.size()) return nullptr;
+    OpenFace& slot = family.open[index];
     if (!slot.tried) {
         slot.tried = true;
         const FontFace& face = family.faces[index];
-        slot.font = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
+        slot.font = TTF_OpenFontIndex(face.path.c_str(), kOpeningSize, face.index);
         if (!slot.font) {
             Log::Error("fonts: cannot open {}: {}", face.path, TTF_GetError());
         } else {
             TTF_SetFontHinting(slot.font, TTF_HINTING_LIGHT);
-            slot.ascent = TTF_FontAscent(slot.font);
+            slot.size = kOpeningSize;
+            ++S().facesOpened;
         }
     }
     return slot.font ? &slot : nullptr;
+}
+
+// The face at `index` set to `size`; null when it cannot open.
+OpenFace* FaceAt(Family& family, int size, size_t index) {
+    OpenFace* face = FaceAt(family, index);
+    if (face && face->size != size) {
+        if (TTF_SetFontSize(face->font, size) != 0) {
+            Log::Error("fonts: cannot set {} to {} pixels: {}", family.faces[index].path, size, TTF_GetError());
+            return nullptr;
+        }
+        face->size = size;
+    }
+    return face;
 }
 
 // The first face of the family that opens at `size`: the one whose metrics the lines use.
@@ -123,6 +139,12 @@ OpenFace* PrimaryAt(Family& family, int size) {
     for (size_t i = 0; i < family.faces.size(); ++i)
         if (OpenFace* face = FaceAt(family, size, i)) return face;
     return nullptr;
+}
+
+void CloseFaces(Family& family) {
+    for (OpenFace& f : family.open)
+        if (f.font) TTF_CloseFont(f.font);
+    family.open.clear();
 }
 
 // Finds room for a w x h raster; false when the atlas is full.
@@ -188,7 +210,7 @@ Glyph Rasterise(Family& family, int size, char32_t code) {
         g.empty = false;
         g.size = {static_cast<float>(w), static_cast<float>(h)};
         g.left = static_cast<float>(x0);
-        g.top = static_cast<float>(face->ascent - y0);
+        g.top = static_cast<float>(TTF_FontAscent(face->font) - y0);
         float inv = 1.0f / kAtlasSize;
         g.uv = {ax * inv, ay * inv, (ax + w) * inv, (ay + h) * inv};
     }
@@ -207,9 +229,7 @@ bool Fonts::Register(std::string family, std::vector<FontFace> faces) {
         return false;
     }
     if (auto it = s.families.find(family); it != s.families.end()) {
-        for (auto& [size, open] : it->second.bySize)
-            for (auto& f : open)
-                if (f.font) TTF_CloseFont(f.font);
+        CloseFaces(it->second);
         s.families.erase(it);
         ResetAtlas();
     }
@@ -254,7 +274,7 @@ float Fonts::Ascent(std::string_view familyName, int pixelSize) {
     Family* family = FindFamily(familyName);
     if (!family) return static_cast<float>(pixelSize);
     const OpenFace* face = PrimaryAt(*family, pixelSize);
-    return face ? static_cast<float>(face->ascent) : static_cast<float>(pixelSize);
+    return face ? static_cast<float>(TTF_FontAscent(face->font)) : static_cast<float>(pixelSize);
 }
 
 float Fonts::LineHeight(std::string_view familyName, int pixelSize) {
@@ -268,7 +288,7 @@ bool Fonts::HasCharacter(std::string_view familyName, char32_t code) {
     Family* family = FindFamily(familyName);
     if (!family) return false;
     for (size_t i = 0; i < family->faces.size(); ++i)
-        if (OpenFace* f = FaceAt(*family, 16, i); f && TTF_GlyphIsProvided32(f->font, code)) return true;
+        if (OpenFace* f = FaceAt(*family, i); f && TTF_GlyphIsProvided32(f->font, code)) return true;
     return false;
 }
 
@@ -297,16 +317,14 @@ void Fonts::Flush() {
 }
 
 int64_t Fonts::GlyphUploads() { return S().uploads; }
+int Fonts::FacesOpened() { return S().facesOpened; }
 int Fonts::Generation() { return S().generation; }
 CallbackList<>& Fonts::OnFontChanged() { return S().changed; }
 void Fonts::NotifyChanged() { S().changed.Invoke(); }
 
 void Fonts::Shutdown() {
     auto& s = S();
-    for (auto& [name, family] : s.families)
-        for (auto& [size, open] : family.bySize)
-            for (auto& f : open)
-                if (f.font) TTF_CloseFont(f.font);
+    for (auto& [name, family] : s.families) CloseFaces(family);
     s.families.clear();
     s.glyphs.clear();
     s.atlas = Image{};

@@ -60,6 +60,8 @@ public:
     static void Flush();
     // Glyphs rasterised so far (an idle frame adds none).
     static int64_t GlyphUploads();
+    // Faces opened so far: one per face of a family, whatever sizes its labels use.
+    static int FacesOpened();
     static int Generation();
 
     static CallbackList<>& OnFontChanged();

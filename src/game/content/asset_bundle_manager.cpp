@@ -173,12 +173,16 @@ engine::Routine AssetBundleManagerDownload::Download(std::string url, std::strin
         }
         if (request->Succeeded()) {
             ++_downloads;
-            // The manifest bundle comes with the zero hash: never cached.
-            if (hash.empty() || Cache().Store(bundle, hash, request->Body(), &error)) {
-                if (auto loaded = engine::Bundle::FromBytes(bundle, request->Body(), &error)) {
-                    _currentAssetBundle = loaded;
-                    co_return;
-                }
+            // The manifest bundle comes with the zero hash: never cached. A cached one is read
+            // from its file, so that the downloaded archive does not stay in memory.
+            std::shared_ptr<const engine::Bundle> loaded;
+            if (hash.empty())
+                loaded = engine::Bundle::FromBytes(bundle, request->Body(), &error);
+            else if (Cache().Store(bundle, hash, request->Body(), &error))
+                loaded = Cache().Load(bundle, hash, &error);
+            if (loaded) {
+                _currentAssetBundle = loaded;
+                co_return;
             }
             engine::Log::Error("Assetbundle {} refused: {}", bundle, error);
         } else if (request->NetworkError() && finalAttempt) {

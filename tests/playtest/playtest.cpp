@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     }
     engine::Random::Seed(seed);
     soak.seed = seed;
+    soak.language = session.language;
     if (*soakCmd) return playtest::RunSoak(app, soak);
     session.language = Upper(language);
     monkey.seed = seed;

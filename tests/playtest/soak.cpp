@@ -23,6 +23,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "game/content/resource_manager.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/yu_utils.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
@@ -82,6 +84,9 @@ public:
             for (const std::string& asset : bundle->AssetNames())
                 table->lstObject().emplace_back(asset, bundle->Asset(asset));
         }
+        // The master tables, for the head-up display's words.
+        InstallContentServices();
+        SQLiteDataManager::instance().Init();
         return true;
     }
 
@@ -274,6 +279,7 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
         return 1;
     }
     Soak::AnswerStageEnds();
+    YUUtils::s_languageSource = [language = options.language] { return language; };
     if (!options.shots.empty()) std::filesystem::create_directories(options.shots);
     for (const int stage : stages) {
         int stageClears = 0, stageStalls = 0, stageErrors = 0, movesLeft = 0, fewestLeft = 1 << 30;

@@ -27,8 +27,9 @@ struct SoakOptions {
     std::string stages = "1-10";  // "A-B", "A", or several of them: "1-30,151,2641"
     int plays = 10;
     uint64_t seed = 1;
-    bool verbose = false;  // one line per play on stderr
-    std::string shots;     // a folder: a picture of each stage's board as its first play opens
+    bool verbose = false;         // one line per play on stderr
+    std::string shots;            // a folder: a picture of each stage's board as its first play opens
+    std::string language = "EN";  // the text column the pictured head-up display reads
 };
 
 // Runs the soak in the opened application; returns the exit code.

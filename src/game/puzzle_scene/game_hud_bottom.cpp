@@ -26,7 +26,9 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-constexpr float kColumnGap = 60;  // from the left column's edge to the bottom board's centre
+// From the left column's edge to the bottom board's centre: the item column (100 wide) fits
+// between that column and the widest board (nine cells) at the design size.
+constexpr float kColumnGap = 52;
 // The balloons' half width, and their centre's height over the view's bottom edge.
 constexpr float kBalloonHalfWidth = 210, kBalloonBottomGap = 44;
 constexpr float kCurtainZ = -30;

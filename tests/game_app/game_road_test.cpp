@@ -61,10 +61,15 @@ protected:
     }
 
     // While a transfer is in flight the clock keeps pace with the real one, so the server's
-    // thread answers within the game's time-outs.
+    // thread answers within the game's time-outs: a frame waits up to its own length for the
+    // transfer, and goes on as soon as it is done.
     void Step(int n) {
         for (int i = 0; i < n; ++i) {
-            if (engine::Http::Active() > 0) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+            const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
+            while (engine::Http::Active() > 0 && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                engine::Http::Poll();
+            }
             engine::Engine::Tick(1.0f / 60);
         }
     }

@@ -32,16 +32,22 @@ std::string ReadFile(const std::filesystem::path& path) {
     return buffer.str();
 }
 
-// Draws a sheet of assets/art the way the packer does and registers its atlas.
+// Draws a sheet of assets/art the way the packer does and registers its atlas. A sheet is
+// drawn once for the whole program: every test reads the same art, and drawing it takes seconds.
 AtlasPtr LoadSheet(const std::string& sheet) {
-    const std::filesystem::path assets = MABREL_ASSETS;
-    packer::Source source{"art/" + sheet + ".art", ReadFile(assets / "art" / (sheet + ".art"))};
-    std::map<std::string, packer::Source> drawings;
-    for (auto& entry : std::filesystem::directory_iterator(assets / "art" / sheet)) {
-        std::string path = "art/" + sheet + "/" + entry.path().filename().string();
-        drawings[path] = {path, ReadFile(entry.path())};
+    static std::map<std::string, packer::Outputs> drawn;
+    auto found = drawn.find(sheet);
+    if (found == drawn.end()) {
+        const std::filesystem::path assets = MABREL_ASSETS;
+        packer::Source source{"art/" + sheet + ".art", ReadFile(assets / "art" / (sheet + ".art"))};
+        std::map<std::string, packer::Source> drawings;
+        for (auto& entry : std::filesystem::directory_iterator(assets / "art" / sheet)) {
+            std::string path = "art/" + sheet + "/" + entry.path().filename().string();
+            drawings[path] = {path, ReadFile(entry.path())};
+        }
+        found = drawn.emplace(sheet, packer::PackAtlas(source, drawings)).first;
     }
-    packer::Outputs out = packer::PackAtlas(source, drawings);
+    const packer::Outputs& out = found->second;
     const Bytes& png = out.at(sheet + ".png");
     const Bytes& json = out.at(sheet + ".atlas.json");
     auto texture = Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));

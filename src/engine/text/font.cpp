@@ -30,6 +30,12 @@ struct Family {
     // megabytes for the ideographic ones), so a face is never opened again for another
     // size. A fallback face opens only when a character asks for it.
     std::vector<OpenFace> open;
+    // The primary face's ascent and line height by pixel size, so that laying out a line
+    // does not set the face to another size.
+    struct Metrics {
+        float ascent = 0, height = 0;
+    };
+    std::map<int, Metrics> metrics;
 };
 
 struct GlyphKey {
@@ -270,19 +276,25 @@ const Glyph* Fonts::GetGlyph(std::string_view familyName, int pixelSize, char32_
     return &s.glyphs.emplace(key, g).first->second;
 }
 
-float Fonts::Ascent(std::string_view familyName, int pixelSize) {
+namespace {
+
+// The primary face's metrics at a size; the size itself when no face opens.
+Family::Metrics MetricsAt(std::string_view familyName, int pixelSize) {
     Family* family = FindFamily(familyName);
-    if (!family) return static_cast<float>(pixelSize);
+    if (!family) return {static_cast<float>(pixelSize), static_cast<float>(pixelSize)};
+    if (auto it = family->metrics.find(pixelSize); it != family->metrics.end()) return it->second;
     const OpenFace* face = PrimaryAt(*family, pixelSize);
-    return face ? static_cast<float>(TTF_FontAscent(face->font)) : static_cast<float>(pixelSize);
+    if (!face) return {static_cast<float>(pixelSize), static_cast<float>(pixelSize)};
+    const Family::Metrics metrics{static_cast<float>(TTF_FontAscent(face->font)),
+                                  static_cast<float>(TTF_FontHeight(face->font))};
+    return family->metrics[pixelSize] = metrics;
 }
 
-float Fonts::LineHeight(std::string_view familyName, int pixelSize) {
-    Family* family = FindFamily(familyName);
-    if (!family) return static_cast<float>(pixelSize);
-    const OpenFace* face = PrimaryAt(*family, pixelSize);
-    return face ? static_cast<float>(TTF_FontHeight(face->font)) : static_cast<float>(pixelSize);
-}
+}  // namespace
+
+float Fonts::Ascent(std::string_view familyName, int pixelSize) { return MetricsAt(familyName, pixelSize).ascent; }
+
+float Fonts::LineHeight(std::string_view familyName, int pixelSize) { return MetricsAt(familyName, pixelSize).height; }
 
 bool Fonts::HasCharacter(std::string_view familyName, char32_t code) {
     Family* family = FindFamily(familyName);

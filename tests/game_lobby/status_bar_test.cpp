@@ -86,6 +86,22 @@ TEST_F(StatusBar, TheBellTapWalksBetweenBellsAndDecoBellsOnly) {
     EXPECT_EQ(Bar()->bellType(), E_MAIN_BELL_TYPE::NORMAL);
 }
 
+// The silver bells' explanation: closed when the bar comes, opened by the silver bells,
+// closed by a touch anywhere, and then wholly gone.
+TEST_F(StatusBar, TheSilverBellExplanationOpensAndClosesAway) {
+    EXPECT_FALSE(Shown(Bar(), "Popup_Info"));
+    Bar()->set_bellType(E_MAIN_BELL_TYPE::SILVER);
+    Frames(30);
+    ASSERT_TRUE(Tap(Bar(), "SilverBell"));
+    Frames(30);
+    EXPECT_TRUE(Shown(Bar(), "Popup_Info"));
+    EXPECT_FALSE(Touchable("SilverBell")) << "the open explanation holds the item";
+    Bar()->OnClicked(Bar()->GetControl("Button_FullTouch"), 0);
+    Frames(30);
+    EXPECT_FALSE(Shown(Bar(), "Popup_Info"));
+    EXPECT_FALSE(Shown(Bar(), "Button_FullTouch"));
+}
+
 TEST_F(StatusBar, HeartMarksFollowTheUnlimitedEventAndTheHeartBonus) {
     auto icon = std::make_shared<Velmor::Struct::EventIcon>();
     icon->set_eventtype(EventType::HP_BONUS);

@@ -379,9 +379,13 @@ void UIMainStatus::OnRemoveMainUIPopup(const std::string& openPopup) {
 void UIMainStatus::PlayAnimateInfoPopup(bool isOpen) {
     engine::Log::Error("************************* PlayAnimateInfoPopup : {}", isOpen ? "True" : "False");
     isInfoPopupOpen = isOpen;
-    if (engine::Node* popup = GetControl("Popup_Info"))
-        if (auto* clips = popup->GetComponent<engine::ClipPlayer>())
-            clips->Play(isOpen ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose");
+    // The explanation grows in and shrinks away; its clips switch it on and off themselves.
+    if (engine::Node* popup = GetControl("Popup_Info")) {
+        popup->SetActive(true);
+        auto* clips = popup->GetComponent<engine::ClipPlayer>();
+        if (!clips || !clips->Play(isOpen ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose"))
+            popup->SetActive(isOpen);
+    }
     SetActive("Button_FullTouch", isOpen);
     SetItemTouch("SilverBell", !isOpen);
     PlaySound(isOpen ? "sfx_001" : "sfx_002");

@@ -74,9 +74,9 @@ const std::vector<StageEndFamily>& StageEndFamilies();
 bool StrandsThePlay(Velmor::RequestEnd why);
 
 // Sends `report` as the request of `mode`'s family through the request client. `reply`
-// gets the read reply; `unanswered` runs when the request ends without it and
-// that strands the play. False, with
-// nothing sent and neither callback run, when the family has no message of that kind.
+// gets the read reply; `unanswered` runs when the request ends without it in a way that
+// strands the play. False, with nothing sent and neither callback run, when the family has
+// no message of that kind.
 bool SendStageEnd(ZELT_StageType mode, const StageEndReport& report, std::function<void(const StageEndReply&)> reply,
                   std::function<void()> unanswered);
 

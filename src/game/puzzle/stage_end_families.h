@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/Struct.pb.h"
-#include "game/screens/stage/stage_type.h"
+#include "game/core/stage_type.h"
 
 namespace game::puzzle {
 

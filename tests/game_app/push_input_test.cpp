@@ -8,8 +8,11 @@
 #include "content/Character.pb.h"
 #include "content/Event.pb.h"
 #include "content/Item.pb.h"
+#include "content/Mail.pb.h"
 #include "content/Mission.pb.h"
 #include "content/Tutorial.pb.h"
+#include "content/World.pb.h"
+#include "game/app/network_control.h"
 #include "game/characters/ui_character_manage.h"
 #include "game/core/core_hooks.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
@@ -188,6 +191,28 @@ TEST_F(PushInput, MiniCharacterTimersAreKeptForTheCharacterScreen) {
     EXPECT_TRUE(failures.empty());
     CoreHooks::Get().miniGoldenTicketSync = kept;
     UICharacterManage::remainTimeActivateSkill = UICharacterManage::totalTimeActiveSkill = 0;
+}
+
+// An observer of a push type hears every push of that type that reaches the cache, and
+// nothing once it has been removed; the heart tree and the mailbox listen so.
+class PushCounter : public engine::Component {
+public:
+    void Count() { ++heard; }
+    int heard = 0;
+};
+
+TEST_F(PushInput, ATypedObserverHearsItsPushesUntilRemoved) {
+    auto* counter = root->GetNode()->AddChild("Counter")->AddComponent<PushCounter>();
+    engine::Callback<> observer(counter, &PushCounter::Count);
+    NetworkControl::AddMessageObserver<World::HeartTreeSyncPush>(observer);
+    fake.Add(World::HeartTreeSyncPush());
+    fake.Add(Mail::MailCountSyncPush());  // another type: not heard
+    ASSERT_TRUE(Send(20));
+    EXPECT_EQ(counter->heard, 1);
+    NetworkControl::RemoveMessageObserver<World::HeartTreeSyncPush>(observer);
+    fake.Add(World::HeartTreeSyncPush());
+    ASSERT_TRUE(Send(21));
+    EXPECT_EQ(counter->heard, 1);
 }
 
 // The challenge's squad from the server: owned characters fill positions 1, 2, ... in order;

@@ -11,8 +11,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/ui/label.h"
+#include "game/app/event_state_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/events/event_state_manager.h"
 #include "game/events/event_timer.h"
 #include "game/events/ui_bingo_event.h"
 #include "game/ui/ui_manager.h"
@@ -180,14 +180,16 @@ TEST_F(EventReturnTest, TypesAndNamesOutsideTheTableOpenNothingAndAreCleared) {
     EXPECT_TRUE(EventStateManager::customEventType.empty());
 }
 
+// The events' own bingo entry marks the cell, then asks for its board (not built yet, so
+// nothing opens and the town entry goes on).
 TEST_F(EventReturnTest, BingoMarksThePlayedCellOfItsBoard) {
-    Entry(2001600, "bingo");
+    ASSERT_TRUE(EventStateManager::HasReturn(Velmor::Enum::BINGO));
     user->SetSelectStage(37);
     UIBingoEvent::bingoSetNum = 2;
     EventStateManager::SetEventType(Velmor::Enum::BINGO);
-    ASSERT_TRUE(Return());
+    ASSERT_TRUE(Return(1));
     EXPECT_EQ(UIBingoEvent::preStage, 12);
-    EXPECT_EQ(opened, std::vector<std::string>{"bingo"});
+    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
     UIBingoEvent::bingoSetNum = 1;
     UIBingoEvent::preStage = 0;
 }

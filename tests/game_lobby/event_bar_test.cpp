@@ -10,9 +10,9 @@
 #include "engine/ui/sprite.h"
 #include "game/core/push_cache.h"
 #include "game/events/event_timer.h"
-#include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
+#include "game/ui/lobby_actions.h"
 #include "local/device/device.h"
 #include "stage_screen_fixture.h"
 

@@ -2,10 +2,10 @@
 // played through the real turn machine, with a server that answers in place.
 #include "../game_puzzle_board/board_fixture.h"
 #include "content/Game.pb.h"
+#include "game/core/stage_type.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/mission_control.h"
 #include "game/puzzle/mission_item.h"
-#include "game/screens/stage/stage_type.h"
 
 namespace {
 

@@ -331,6 +331,26 @@ TEST_F(StageScreens, ClearShowsStarsAndRewardsThenFliesThemHomeOnce) {
     EXPECT_EQ(std::count(sceneLoads.begin(), sceneLoads.end(), "VXWorld"), 2);
 }
 
+// A popup over the clear screen shows the owned counts less what the screen has still to
+// count up; with the screen gone nothing changes.
+TEST_F(StageScreens, APopupOverTheClearScreenHoldsItsRewardsBack) {
+    EnterStage();
+    ClearStage(8);
+    auto* clear = UIResultClear::instance;
+    ASSERT_TRUE(clear);
+    ASSERT_GT(clear->rewardPankoro, 0);
+    User().SetDisplayPankoroMedalCount(User().GetPankoroMedalCount());
+    User().IgnoreResultRewardInfo();
+    EXPECT_EQ(User().GetPankoroMedalDisplayCount(),
+              User().GetPankoroMedalCount() - clear->rewardPankoro - clear->rewardBonusPankoro);
+    EXPECT_EQ(User().GetBellDisplayCount(), User().GetBellCount() - clear->rewardBell);
+    engine::Engine::DestroyImmediate(clear->GetNode());
+    ASSERT_FALSE(UIResultClear::instance);
+    User().SetDisplayPankoroMedalCount(7);
+    User().IgnoreResultRewardInfo();
+    EXPECT_EQ(User().GetPankoroMedalDisplayCount(), 7);
+}
+
 TEST_F(StageScreens, NextStageFromTheClearScreenOpensTheNextStartPopup) {
     EnterStage();
     ClearStage(3);

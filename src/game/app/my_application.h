@@ -9,12 +9,11 @@
 #include <string>
 
 #include "engine/core/component.h"
-
-enum class ApplicationPhase : int32_t { DEV = 0, INHOUSE = 1, STAGING = 2, RELEASE = 3 };
+#include "game/core/application_phase.h"
 
 class MyApplication : public engine::Component {
 public:
-    static constexpr ApplicationPhase phase = ApplicationPhase::RELEASE;
+    static constexpr ApplicationPhase phase = kApplicationPhase;
     // "{0}.{1}.{2}" of the resource's "android" major, minor and sub version; "1.0.0" when the
     // resource is missing. Read afresh at every call.
     static std::string version();

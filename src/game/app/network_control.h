@@ -64,8 +64,18 @@ public:
     static void RemoveCachedMessage() {
         PushCache::Remove<T>();
     }
+    // Observers by the push's full type name ("Velmor.World.HeartTreeSyncPush"), called each
+    // time a push of that type reaches the cache; the typed forms spell the name right.
     static void AddMessageObserver(const std::string& type, engine::Callback<> observer);
     static void RemoveMessageObserver(const std::string& type, const engine::Callback<>& observer);
+    template <class T>
+    static void AddMessageObserver(engine::Callback<> observer) {
+        AddMessageObserver(T::descriptor()->full_name(), std::move(observer));
+    }
+    template <class T>
+    static void RemoveMessageObserver(const engine::Callback<>& observer) {
+        RemoveMessageObserver(T::descriptor()->full_name(), observer);
+    }
     void DispathObserver(const std::string& type);
     void DispathObserver(const google::protobuf::Message& message) {
         DispathObserver(message.GetDescriptor()->full_name());
@@ -112,6 +122,11 @@ public:
 
     // The town's bonus decorations take the server's equipped list (the town sets it).
     static inline std::function<void(const Velmor::World::HeartTreeDecoPush&)> s_onHeartTreeDecoPush;
+
+    // The successive-victories challenge takes the squad the server announces (the events set it).
+    static inline std::function<void(
+        const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush&)>
+        s_onSuccessiveVictoriesSquadPush;
 
 private:
     template <class T>

@@ -22,7 +22,6 @@
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
-#include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
@@ -174,7 +173,7 @@ void NetworkControl::OnHeartTreeDecoPush(const Velmor::World::HeartTreeDecoPush&
 }
 void NetworkControl::OnChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush(
     const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush& push) {
-    UIChallengeSuccessiveVictoriesEvent::SetCharacterInfo(push);
+    if (s_onSuccessiveVictoriesSquadPush) s_onSuccessiveVictoriesSquadPush(push);  // the challenge's squad
 }
 void NetworkControl::OnNoticePush(const Velmor::System::NoticePush& push) {
     auto& notices = Notices();

@@ -82,7 +82,8 @@ void BuildLogin(engine::Scene& scene) {
     root->AddComponent<UILogin>();
 }
 
-// TODO(game/puzzle): the puzzle scene "VXGame".
+// A stand-in for the puzzle scene "VXGame", for programs built without the puzzle (the
+// shell's own tests); the puzzle registers the real one.
 void BuildGame(engine::Scene& scene) {
     Node* root = ScreenRoot(scene, "GameRoot", 0);
     shell::AddBox(root->AddChild("Board"), Vec2(2400, 1400), Color(0.3f, 0.25f, 0.45f, 1), 0);

@@ -41,7 +41,7 @@ void UILogin::OnDestroy() {
 engine::Node* UILogin::Child(const std::string& name) const { return GetNode()->FindDeep(name); }
 
 void UILogin::InitUI() {
-    // TODO(engine/ui): the screen template "LoginScene"; built here from the shell widgets.
+    // Built here from the shell widgets rather than from a screen template.
     engine::Node* root = GetNode();
     shell::AddBackdrop(root, "Background", "bg_title", 0);
     engine::Node* logo = root->AddChild("Texture_Logo");

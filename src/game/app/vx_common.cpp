@@ -53,7 +53,6 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
-#include "game/world/world_visit_info.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -65,6 +64,16 @@ constexpr int kMainLayerDepth = 10;
 constexpr int kPopupLayerDepth = 600;
 constexpr int kOverlayOrder = 1500;
 constexpr int kIconOrder = 1600;
+
+// Whose town the scene shows, as the town tells it; the player's own without a town.
+bool InFriendWorld() {
+    auto& hook = VXCommon::worldHooks.isFriendWorld;
+    return hook && hook();
+}
+std::string VisitedUserKey() {
+    auto& hook = VXCommon::worldHooks.visitedUserKey;
+    return hook ? hook() : std::string();
+}
 }  // namespace
 
 namespace {
@@ -428,8 +437,7 @@ void VXCommon::SetVisitorRewardType(E_VISITOR_REWARD type) {
 void VXCommon::UpdateVisitorRewardAction() {
     if (_updateVisitorRewardAction.empty() || _visitorRewardType == REWARD) return;
     // In a town of the game's own characters there are no visitors to reward: no arrow.
-    const WorldVisitInfo& visit = WorldVisitInfo::instance();
-    bool npcTown = visit.isFriendWorld && engine::ToLowerAscii(visit.targetUserKey).starts_with("npc_");
+    bool npcTown = InFriendWorld() && engine::ToLowerAscii(VisitedUserKey()).starts_with("npc_");
     E_VISITOR_REWARD type = npcTown && _visitorRewardType == ARROW ? NONE : _visitorRewardType;
     auto listeners = _updateVisitorRewardAction;
     for (auto& listener : listeners)
@@ -440,7 +448,7 @@ void VXCommon::UpdateMailAction() { Notify(_updateMailAction, _unreadMailCount, 
 
 int VXCommon::unreadMailCount() {
     if (_unreadMailCount < 0) _unreadMailCount = PlayerPrefsSecure::GetInt("UnReadMailCount", 0);
-    return WorldVisitInfo::instance().isFriendWorld ? 0 : _unreadMailCount;
+    return InFriendWorld() ? 0 : _unreadMailCount;
 }
 
 void VXCommon::set_unreadMailCount(int count) {
@@ -472,8 +480,7 @@ void VXCommon::CheckFirstFreeHeart() {
 }
 
 std::string VXCommon::GetCurrentPlayerId() const {
-    const WorldVisitInfo& visit = WorldVisitInfo::instance();
-    return visit.isFriendWorld ? visit.targetUserKey : PlatformManager::instance().playerId();
+    return InFriendWorld() ? VisitedUserKey() : PlatformManager::instance().playerId();
 }
 
 std::string VXCommon::GetMessageName(std::string text) {

@@ -21,8 +21,8 @@
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "game/core/stage_type.h"
 #include "game/core/user_types.h"
-#include "game/screens/stage/stage_type.h"
 
 class UserDataManager;
 class GameDataManager;
@@ -195,6 +195,9 @@ public:
         std::function<bool()> poolExists;
         std::function<bool()> poolReserving;  // the pool still waits for templates
         std::function<void()> poolRemoveAll;
+        // The scene shows another player's town, and that player's key.
+        std::function<bool()> isFriendWorld;
+        std::function<std::string()> visitedUserKey;
     };
     static inline WorldHooks worldHooks;
 
@@ -248,6 +251,8 @@ public:
     bool m_bLogined = false;
     bool m_bWorldLoaded = false;
     bool m_bWorldEntireViewSetting = true;
+    // The lessons have taken the player to a friend's town (nothing reads it yet).
+    bool m_bWasInFriendsTown = false;
     E_FRIENDS_INDEX currentQuestFriends = E_FRIENDS_INDEX_1;
     // The visited player, for a friends-town lesson; nothing fills it yet.
     PlayerFriendsInfo m_VisitPlayerFriendsInfo;

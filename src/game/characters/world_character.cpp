@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/ui/ui_character_render_texture.h"
 
 using namespace engine;
 
@@ -15,6 +16,18 @@ WorldCharacterHooks& WorldCharacterHooks::Get() {
 namespace {
 
 bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+
+// The screens' portraits show characters without knowing this library: they find the
+// display through these hooks, filled as soon as the library loads.
+[[maybe_unused]] const bool kPortraitHooks = [] {
+    UICharacterRenderTexture::s_characterDisplay = [](Node* character) -> Component* {
+        return character ? character->GetComponent<WorldCharacter>() : nullptr;
+    };
+    UICharacterRenderTexture::s_addSkeletonDisplay = [](Node* character) {
+        character->AddComponent<WorldSkeletonCharacter>();
+    };
+    return true;
+}();
 
 }  // namespace
 

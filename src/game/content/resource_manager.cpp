@@ -43,7 +43,8 @@ void ToolResourceManager::Awake() {
 }
 
 void ToolResourceManager::OnDestroy() {
-    // TODO(game/world): WorldControl.RemoveAll and WorldPoolControl.RemoveAll when a town exists.
+    // TODO(game/tools): a tool scene that built a town clears it here (the town's RemoveAll and
+    // its pool's RemoveAll).
     if (s_instance.Get() == this) s_instance.Reset();
 }
 

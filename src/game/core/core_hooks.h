@@ -46,7 +46,7 @@ struct CoreHooks {
     std::function<void()> miniGoldenTicketSync;
     // TODO(game/store): destroys "UI_ItemStampBanner" of UIPopupItemPurchase when it is open.
     std::function<void()> removeItemStampBanner;
-    // TODO(game/screens/stage): UIResultClear's rewards still to animate; false when it is closed.
+    // UIResultClear's rewards still to count up; false when it is closed. The puzzle scene fills it.
     std::function<bool(int& pankoro, int& bonusPankoro, int& bell)> resultClearRewards;
     // WorldObjectDataManager and WorldControl, filled by the town; without one no variation is known.
     std::function<bool(int variationId, VariationInfo&)> variationData;

@@ -20,22 +20,29 @@ Ptr<Error> CopyError(void* error) {
 Ptr<Error> ViewError(void* error) { return WrapOrNone<Error>(error, false); }
 Text TextOf(const char* raw) { return raw ? Text(raw) : std::nullopt; }
 
-// ---- the kit root ---------------------------------------------------------------------------------
-// Start-up and the switch online answer alike: (isSuccess, payload, error) from the root's registry.
-void CompleteRootCall(int32_t isSuccess, void* payload, void* error, intptr_t context) {
-    using Cb = OrvaneSDK::InitializationCallbackDelegate;
-    OrvaneSDK::registry().Complete<Cb>(
-        context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationPayload>(payload, false), ViewError(error)); },
+// The common answer (isSuccess, payload, error): the payload and the error are views inside
+// the library's call, and copies of their own when the callback runs later on another thread.
+template <class Payload, class Cb>
+void CompletePayloadCall(CallbackRegistry& registry, int32_t isSuccess, void* payload, void* error, intptr_t context) {
+    registry.Complete<Cb>(
+        context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<Payload>(payload, false), ViewError(error)); },
         [&]() -> std::function<void(Cb&)> {
-            Ptr<NotificationPayload> copy;
+            Ptr<Payload> copy;
             if (payload) {
-                NotificationPayload view(payload, false);
-                copy = std::make_shared<NotificationPayload>(view);
+                Payload view(payload, false);
+                copy = std::make_shared<Payload>(view);
             }
             auto err = CopyError(error);
             bool ok = isSuccess != 0;
             return [ok, copy, err](Cb& cb) { cb(ok, copy, err); };
         });
+}
+
+// ---- the kit root ---------------------------------------------------------------------------------
+// Start-up and the switch online answer alike: (isSuccess, payload, error) from the root's registry.
+void CompleteRootCall(int32_t isSuccess, void* payload, void* error, intptr_t context) {
+    CompletePayloadCall<NotificationPayload, OrvaneSDK::InitializationCallbackDelegate>(
+        OrvaneSDK::registry(), isSuccess, payload, error, context);
 }
 void WrapperInitializationCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
     CompleteRootCall(isSuccess, payload, error, context);
@@ -145,35 +152,13 @@ void WrapperBillingPurchaseCallback(int32_t isSuccess, const char* result, const
 }
 
 void WrapperBillingProductInfoCallback(int32_t isSuccess, void* list, void* error, intptr_t context) {
-    using Cb = BillingService::BillingProductInfoCallbackDelegate;
-    BillingService::registry().Complete<Cb>(
-        context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<BillingProductInfoList>(list, false), ViewError(error)); },
-        [&]() -> std::function<void(Cb&)> {
-            Ptr<BillingProductInfoList> copy;
-            if (list) {
-                BillingProductInfoList view(list, false);
-                copy = std::make_shared<BillingProductInfoList>(view);
-            }
-            auto err = CopyError(error);
-            bool ok = isSuccess != 0;
-            return [ok, copy, err](Cb& cb) { cb(ok, copy, err); };
-        });
+    CompletePayloadCall<BillingProductInfoList, BillingService::BillingProductInfoCallbackDelegate>(
+        BillingService::registry(), isSuccess, list, error, context);
 }
 
 void WrapperGetNoticeCallback(int32_t isSuccess, void* payload, void* error, intptr_t context) {
-    using Cb = MZNoticeService::GetNoticeCallbackDelegate;
-    MZNoticeService::registry().Complete<Cb>(
-        context, [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationPayload>(payload, false), ViewError(error)); },
-        [&]() -> std::function<void(Cb&)> {
-            Ptr<NotificationPayload> copy;
-            if (payload) {
-                NotificationPayload view(payload, false);
-                copy = std::make_shared<NotificationPayload>(view);
-            }
-            auto err = CopyError(error);
-            bool ok = isSuccess != 0;
-            return [ok, copy, err](Cb& cb) { cb(ok, copy, err); };
-        });
+    CompletePayloadCall<NotificationPayload, MZNoticeService::GetNoticeCallbackDelegate>(
+        MZNoticeService::registry(), isSuccess, payload, error, context);
 }
 
 // ---- push ----------------------------------------------------------------------------------------------------------
@@ -227,17 +212,8 @@ void WrapperAuthPrivacyPolicyTermsCallback(intptr_t context) {
 }
 
 void WrapperGetBannersCallback(int32_t isSuccess, void* list, void* error, intptr_t context) {
-    using Cb = MZNoticeService::GetBannersCallbackDelegate;
-    MZNoticeService::registry().Complete<Cb>(
-        context,
-        [&](Cb& cb) { cb(isSuccess != 0, WrapOrNone<NotificationBannerInfoList>(list, false), ViewError(error)); },
-        [&]() -> std::function<void(Cb&)> {
-            Ptr<NotificationBannerInfoList> copy;
-            if (list) copy = std::make_shared<NotificationBannerInfoList>(NotificationBannerInfoList(list, false));
-            auto err = CopyError(error);
-            bool ok = isSuccess != 0;
-            return [ok, copy, err](Cb& cb) { cb(ok, copy, err); };
-        });
+    CompletePayloadCall<NotificationBannerInfoList, MZNoticeService::GetBannersCallbackDelegate>(
+        MZNoticeService::registry(), isSuccess, list, error, context);
 }
 
 void WrapperGetPushStatusCallback(int32_t isSuccess, int32_t status, void* error, intptr_t context) {

@@ -6,9 +6,9 @@
 
 #include "engine/values/format.h"
 #include "game/core/preferences.h"
-#include "game/lobby/lobby_actions.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/ui/lobby_actions.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "game/content/item_util.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
-#include "game/lobby/lobby_actions.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/result_common.h"
+#include "game/ui/lobby_actions.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 

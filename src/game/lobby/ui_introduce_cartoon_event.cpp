@@ -3,8 +3,8 @@
 #include "content/Event.pb.h"
 #include "game/app/ui_notice.h"
 #include "game/core/yu_utils.h"
-#include "game/lobby/lobby_actions.h"
 #include "game/net/network_manager.h"
+#include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
 
 void UIIntroduceCartoonEvent::Describe(engine::Type<UIIntroduceCartoonEvent>& type) { type.Base<UIBase>(); }

@@ -3,9 +3,9 @@
 
 #include "game/core/tutorial_hooks.h"
 #include "game/events/ui_333_event_popup.h"
-#include "game/lobby/lobby_actions.h"
 #include "game/lobby/lobby_clips.h"
 #include "game/lobby/ui_introduce_cartoon_event.h"
+#include "game/ui/lobby_actions.h"
 
 #include "game/app/ui_notice.h"
 #include "game/characters/ui_character_manage.h"

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "game/app/my_application.h"
+#include "game/core/application_phase.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/platform/kit_library.h"
@@ -47,7 +47,7 @@ void AttributionManager::Start() {
         auto& attribution = device::Get().attribution;
         if (!attribution) return;
         // The release build reports to production with the service's own log silenced.
-        attribution->Start(kAppToken, MyApplication::phase != ApplicationPhase::RELEASE);
+        attribution->Start(kAppToken, kApplicationPhase != ApplicationPhase::RELEASE);
         trackEvent("open");
     } catch (const std::exception& e) {
         engine::Log::Error("attribution start: {}", e.what());

@@ -4,10 +4,10 @@
 #include "content/Event.pb.h"
 #include "content/System.pb.h"
 #include "game/core/push_cache.h"
-#include "game/lobby/lobby_actions.h"
 #include "game/platform/oa_popup.h"
 #include "game/platform/promotion_glue.h"
 #include "game/platform/sticker_stamp.h"
+#include "game/ui/lobby_actions.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "game/app/my_application.h"
+#include "game/core/application_phase.h"
 #include "game/core/extension.h"
 #include "game/net/network_manager.h"
 #include "game/platform/app_identity.h"
@@ -101,7 +101,7 @@ Promo::Phase FenwaPromotion::PhaseOf(int buildPhase) {
 }
 
 void FenwaPromotion::Init(std::function<void()> onCompleted) {
-    Promo::Phase phase = PhaseOf(static_cast<int>(MyApplication::phase));
+    Promo::Phase phase = PhaseOf(static_cast<int>(kApplicationPhase));
     auto callback = std::make_shared<InitializeCallbackImpl>(std::move(onCompleted));
     std::string version = s_appVersion ? s_appVersion() : std::string("1.0.0");
     Promo::PromotionManager::initialize(app_identity::kAppCode, version, UserKey(), phase, callback);

@@ -162,6 +162,7 @@ void PhotoBase::set_isFullScreen(bool wide) {
 
 void PhotoBase::SetUpPhoto(engine::Node* root, std::function<void(bool)> onCompletedShare) {
     _dimmer = engine::Ref<engine::Node>(root->FindDeep("Dimmer"));
+    _onCompletedShare = onCompletedShare;
     if (fenwaShare) return;
     auto* share = root->AddChild("FenwaShare")->AddComponent<FenwaShare>();
     fenwaShare = engine::Ref<FenwaShare>(share);
@@ -180,6 +181,29 @@ bool PhotoBase::ShareAvailable() const { return fenwaShare && fenwaShare->IsAvai
 
 bool PhotoBase::StartShare(const std::string& path) {
     return fenwaShare && fenwaShare->StartShare(std::nullopt, std::nullopt, path);
+}
+
+bool PhotoBase::OnPhotoButton(engine::Component& host, const std::string& name, const char* closeButton, bool room) {
+    if (name == "Button_WideMode") {
+        PlayEffSound("sfx_003-01");
+        set_isFullScreen(!isFullScreen());
+        return true;
+    }
+    if (name != "Button_Camera") return false;
+    if (_capturing) return true;
+    PlayEffSound("sfx_picture_01");
+    _capturing = true;
+    engine::Ref<engine::Component> alive(&host);
+    host.StartRoutine(photo::Capture(engine::Ref<engine::Node>(host.GetNode()),
+                                     {closeButton, "Button_Camera", "Button_WideMode"}, photo::PhotoPath(),
+                                     isFullScreen(), room, [this, alive](const std::string& path, bool saved) {
+                                         if (!alive) return;
+                                         _capturing = false;
+                                         // A photo that was not taken is not shared: no older file goes out.
+                                         if ((!saved || !StartShare(path)) && _onCompletedShare)
+                                             _onCompletedShare(false);
+                                     }));
+    return true;
 }
 
 // ---- the town photo screen -----------------------------------------------------------------------------
@@ -224,21 +248,8 @@ void UIScreenShot::OnClicked(engine::Node* obj, int slot) {
     const std::string& name = obj->Name();
     if (name == "Button_Close") {
         OnCloseUI();
-    } else if (name == "Button_WideMode") {
-        PlayEffSound("sfx_003-01");
-        set_isFullScreen(!isFullScreen());
-    } else if (name == "Button_Camera" && !_capturing) {
-        PlayEffSound("sfx_picture_01");
-        _capturing = true;
-        engine::Ref<UIScreenShot> self(this);
-        StartRoutine(photo::Capture(engine::Ref<engine::Node>(GetNode()),
-                                    {"Button_Close", "Button_Camera", "Button_WideMode"}, photo::PhotoPath(),
-                                    isFullScreen(), false, [self](const std::string& path, bool saved) {
-                                        if (!self) return;
-                                        self->_capturing = false;
-                                        // A photo that was not taken is not shared: no older file goes out.
-                                        if (!saved || !self->StartShare(path)) self->OnCompletedShare(false);
-                                    }));
+    } else {
+        OnPhotoButton(*this, name, "Button_Close", false);
     }
 }
 
@@ -285,20 +296,8 @@ void ScreenShot::OnClicked(engine::Node* obj) {
     const std::string& name = obj->Name();
     if (name == "Button_Complete") {
         OnComplete();
-    } else if (name == "Button_WideMode") {
-        PlayEffSound("sfx_003-01");
-        set_isFullScreen(!isFullScreen());
-    } else if (name == "Button_Camera" && !_capturing) {
-        PlayEffSound("sfx_picture_01");
-        _capturing = true;
-        engine::Ref<ScreenShot> self(this);
-        StartRoutine(photo::Capture(engine::Ref<engine::Node>(GetNode()),
-                                    {"Button_Close_ScreenShot", "Button_Camera", "Button_WideMode"}, photo::PhotoPath(),
-                                    isFullScreen(), true, [self](const std::string& path, bool saved) {
-                                        if (!self) return;
-                                        self->_capturing = false;
-                                        if (!saved || !self->StartShare(path)) self->OnCompletedShare(false);
-                                    }));
+    } else {
+        OnPhotoButton(*this, name, "Button_Close_ScreenShot", true);
     }
 }
 

@@ -80,8 +80,13 @@ protected:
     bool ShareAvailable() const;
     // Starts the share of a saved photo; false when the kit refused it.
     bool StartShare(const std::string& path);
+    // The wide-mode and camera buttons of both components (`host` is the component itself);
+    // false for any other button. While the photo is taken the camera, wide-mode and
+    // `closeButton` buttons hide; a photo not saved or not shared ends as a failed share.
+    bool OnPhotoButton(engine::Component& host, const std::string& name, const char* closeButton, bool room);
 
     engine::Ref<engine::Node> _dimmer;
+    std::function<void(bool)> _onCompletedShare;
     engine::Ref<OvvoCorp::Fenwa::Share::Framework::FenwaShare> fenwaShare;
     bool _capturing = false;
 };

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "common/Struct.pb.h"
+#include "game/core/stage_type.h"
 #include "game/net/request_context.h"
-#include "game/screens/stage/stage_type.h"
 
 namespace game::puzzle {
 

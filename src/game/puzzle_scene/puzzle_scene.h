@@ -32,7 +32,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
-#include "game/screens/stage/stage_type.h"
+#include "game/core/stage_type.h"
 
 namespace engine {
 class Camera;

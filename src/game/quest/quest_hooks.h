@@ -42,6 +42,10 @@ struct QuestHooks {
     // builds the object's default variation itself.
     std::function<engine::Routine(QuestManager* runner, int objectId, bool* skipBuildPrefab)> buildSetting;
 
+    // The status bar shows deco bells (while a town or episode clear screen is up). The town
+    // screens fill it; unset, the bar keeps its bells.
+    std::function<void()> showDecoBells;
+
     // ---- the screen overlay ---------------------------------------------------------------------
     // TODO(game/app): the full-screen colour fade (white for scripts, black before a door).
     // fadeIn true: the covering fades away; false: the screen fades to the colour.

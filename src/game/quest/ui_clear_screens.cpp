@@ -15,6 +15,7 @@
 #include "game/core/extension.h"
 #include "game/core/yu_utils.h"
 #include "game/quest/quest_clips.h"
+#include "game/quest/quest_hooks.h"
 #include "game/quest/quest_utils.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
@@ -63,7 +64,7 @@ std::string PriceSprite(E_PRICE_TYPE type) {
 void UIClearScreen::InitClearScreen(const char* firstSound) {
     UIBase::InitUI();
     Sound(firstSound);
-    // TODO(game/lobby): UIMainStatus.bellType = DECO while a clear screen is up.
+    if (auto& decoBells = QuestHooks::Get().showDecoBells) decoBells();
     Sound("sfx_012");
     objRewardGroup = GetControl("RewardGroup");
     if (objRewardGroup) {

@@ -8,11 +8,10 @@
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
 #include "engine/ui/progress.h"
+#include "game/app/event_state_manager.h"
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
-#include "game/events/event_state_manager.h"
-#include "game/lobby/lobby_actions.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/platform/platform_manager.h"
@@ -27,6 +26,7 @@
 #include "game/town_ui/ui_room_deco.h"
 #include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_visit_world.h"
+#include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
 #include "game/world/world_control.h"
@@ -117,6 +117,9 @@ void Install() {
         if (open) screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonIdle);
         screens->SetCommonUIState(UIManager::kCommonIdle, !open);
     };
+    WorldControlHooks::confirmNewWorld = [] {
+        if (UIMainMenu* menu = UIMainMenu::instance) menu->RequestConfirmNewWorld();
+    };
     WorldControlHooks::beforeLoad = [] {
         if (!UIManager::Exists()) return;
         UIManager::instance()->CloseUIAll();
@@ -175,6 +178,7 @@ void Install() {
     TownUiHooks::showDecoBells = [] {
         if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::DECO);
     };
+    QuestHooks::Get().showDecoBells = TownUiHooks::showDecoBells;
     TownUiHooks::decoBellsChanged = [] {
         if (UIMainStatus* status = UIMainStatus::instance) {
             status->UpdateDecoBell();

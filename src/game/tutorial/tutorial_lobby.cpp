@@ -108,8 +108,7 @@ void TutorialTask_Lobby_Start::GameStart(int stage) {
 
 Routine TutorialTask_Lobby_Quest::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     co_await TutorialTask::DoTutorialTask(eTutoIndex);
-    // TODO(game/quest): the quest board "UI_Quest" and the building-setting screen; until they land
-    // the lesson ends at its start and runs once they exist.
+    // Content without the quest board or the building-setting screen ends the lesson at its start.
     if (!ScreenExists("UI_Quest") || !ScreenExists("ui_buildingsetting")) {
         AbandonTutorial("the quest board is not built");
         co_return;
@@ -175,7 +174,8 @@ void TutorialTask_Lobby_SpecialDeco::SetEffSound(bool enable) {
 
 Routine TutorialTask_Lobby_SpecialDeco::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     co_await TutorialTask::DoTutorialTask(eTutoIndex);
-    // TODO(game/quest): the quest board's special tab and the building-setting screen's variations.
+    // TODO(game/tutorial): the lesson itself, through the quest board's special tab and the
+    // building-setting screen's variations; until it is written it ends at its start.
     AbandonTutorial("the quest board and the building-setting screen are not built");
 }
 
@@ -210,7 +210,7 @@ Routine TutorialTask_Lobby_Post::OnBeforeNoticePopup() {
     manager->HideBoxHole();
     manager->ClearUI();
     manager->SetDimming(false);
-    // TODO(game/app): VXCommon.m_bWasInFriendsTown = true.
+    if (VXCommon* root = VXCommon::Existing()) root->m_bWasInFriendsTown = true;
     manager->OnCompleteTutorial(E_TUTORIAL_INDEX_POST, true);
 }
 

@@ -18,7 +18,9 @@
 #include "game/core/yu_utils.h"
 #include "game/puzzle/game_control.h"
 #include "game/puzzle/k_random.h"
+#include "game/quest/quest_utils.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/town_ui/ui_building_setting.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_button_base.h"
@@ -221,8 +223,8 @@ Routine TutorialTask::WaitForBuildingUI(int buildingID) {
         world->GetWorldNormalObject(buildingID, [](WorldObject* obj) {
             if (obj) obj->SetSpritePikaCustom(true);
         });
-    // TODO(game/town_ui): UIBuildingSetting.Initialize(buildingID); the tutorials do not reach the town screens yet.
     if (!ScreenExists("ui_buildingsetting")) co_return;
+    UIBuildingSetting::Initialize(buildingID);
     co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_MAIN, "ui_buildingsetting",
                                                   E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true, false);
 }
@@ -231,10 +233,9 @@ Routine TutorialTask::WaitForBuilding(int buildingID, std::function<void()> onEn
     (void)onEndCutScene;
     if (engine::Node* screen = UIManager::instance()->GetUIObject(E_UI_LAYER_MAIN, "ui_buildingsetting"))
         TutorialManager::ChangeSpriteOrder(screen, "Grid", 1020);
-    // TODO(game/ui): UIManager.m_bUseSuperPopup = false (the member is the manager's own yet).
-    // TODO(game/quest): QuestUtils.BuildPrefab(buildingID), the building's build sequence.
+    UIManager::instance()->SetUseSuperPopup(false);
     engine::Log::Info("WaitForBuilding {}", buildingID);
-    co_return;
+    if (QuestUtils* quests = QuestUtils::instance()) co_await quests->BuildPrefab(buildingID);
 }
 
 MABREL_COMPONENT(TutorialTask)

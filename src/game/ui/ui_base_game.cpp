@@ -22,6 +22,7 @@
 #include "game/core/josa.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/ui/character_voice.h"
 #include "game/ui/item_kinds.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
@@ -395,17 +396,7 @@ void UIBase::SetSkillTypeIconSprite(Node* root, const CharacterSkillInfo& mainSk
 // ---- characters and cards ------------------------------------------------------------------------------------
 
 void UIBase::PlayCharacterSound(const CharacterCostumeInfo& info) {
-    if (info.isSpecialCharacter || info.isMiniCharacter) return;
-    const char* voice = nullptr;
-    switch (info.charType) {
-        case KobbleCharacter: voice = "kob_4"; break;
-        case HarloCharacter: voice = "harlo_4"; break;
-        case WennaCharacter: voice = "wenna_4"; break;
-        case QuenbyCharacter: voice = "quenby_4a"; break;
-        case BorvikCharacter: voice = "borvik_4"; break;
-        default: return;
-    }
-    if (auto& play = UIHooks::Get().playEffSound) play(voice);
+    PlayCharacterVoice(info, {"kob_4", "harlo_4", "wenna_4", "quenby_4a", "borvik_4"});
 }
 
 std::string UIBase::GetFriendsCostumeIconPath(int costumeID) {

@@ -10,7 +10,6 @@
 #include "engine/render/layers.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
-#include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
@@ -58,11 +57,16 @@ const Node* BuildFromRig(const std::string& name) {
     anim->loop = true;
     body->AddComponent<SkeletonRenderer>();
     root->AddChild("Anchor");
-    root->AddComponent<WorldSkeletonCharacter>();
+    if (auto& display = UICharacterRenderTexture::s_addSkeletonDisplay) display(root.get());
     // The model is kept inactive: an active one would draw at the origin of whatever scene
     // built it. Each copy is switched on where it is placed.
     root->SetActive(false);
     return built.emplace(name, std::move(root)).first->second.get();
+}
+
+Component* CharacterDisplay(Node* character) {
+    auto& display = UICharacterRenderTexture::s_characterDisplay;
+    return display ? display(character) : nullptr;
 }
 
 }  // namespace
@@ -153,7 +157,7 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
     objPlayer = Ref<Node>(player);
     bLoaded = true;
     if (player) {
-        if (auto* behaviour = player->GetComponent<WorldCharacter>()) behaviour->SetEnabled(false);
+        if (Component* behaviour = CharacterDisplay(player)) behaviour->SetEnabled(false);
         player->SetLocalScale(fScale);
         player->SetPosition(Vec3(100 * kPlaceUnit, -10 * kPlaceUnit * static_cast<float>(instanceID), 0) + vecOffset);
         player->SetName("Player");
@@ -195,7 +199,7 @@ void UICharacterRenderTexture::SetColor(Color col) {
 
 Vec2 UICharacterRenderTexture::GetSize() const {
     Node* player = objPlayer.Get();
-    if (!player || !player->GetComponent<WorldCharacter>()) return Vec2(0, 0);
+    if (!player || !CharacterDisplay(player)) return Vec2(0, 0);
     float h = 0;
     if (Node* body = player->Find("Character"))
         if (auto* anim = body->GetComponent<SkeletonAnimation>()) h = anim->GetBounds().Size().y;

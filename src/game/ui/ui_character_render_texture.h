@@ -71,6 +71,11 @@ public:
     // Finds a character template by name ("chara_fox"): the content's "<name>.prefab",
     // else a character assembled from the rig of that name. Tests replace it.
     static inline std::function<const engine::Node*(const std::string&)> s_templateLoader;
+    // The characters' display component (WorldCharacter) on a character object, or null, and
+    // the skeleton display put on a model assembled from a rig. The characters' library fills
+    // both as it loads, so the screens need none of its headers; unset, no model has a display.
+    static inline std::function<engine::Component*(engine::Node*)> s_characterDisplay;
+    static inline std::function<void(engine::Node*)> s_addSkeletonDisplay;
     // The layer only portrait cameras see.
     static int SpineObjectLayer();
     // Where placed characters stand, far from the screens and the town (units of the scene).

@@ -28,30 +28,8 @@ void VXLobbyStageViewScrollView::Init(int count, ChangeIndexDelegate callback, A
     for (int i = 0; i < count; ++i)
         cellSection.emplace_back(cellWidth * static_cast<float>(i) - cellWidthHalf,
                                  cellWidth * static_cast<float>(i) + cellWidthHalf);
-    std::erase_if(items, [](const Ref<VXUIListItem>& r) { return !r; });
-    std::erase_if(_spare, [](const Ref<VXUIListItem>& r) { return !r; });
-    while (static_cast<int>(items.size()) > LIST_ITEM_MAX_COUNT) {
-        items.back()->GetNode()->SetActive(false);
-        _spare.push_back(items.back());
-        items.pop_back();
-    }
-    for (int i = 0; i < LIST_ITEM_MAX_COUNT; ++i) {
-        VXUIListItem* item = nullptr;
-        if (i < static_cast<int>(items.size())) {
-            item = items[i].Get();
-        } else if (!_spare.empty()) {
-            item = _spare.back().Get();
-            _spare.pop_back();
-            items.emplace_back(item);
-        } else {
-            item = MakeItem();
-            if (!item) return;
-            items.emplace_back(item);
-        }
-        item->GetNode()->SetActive(true);
-        item->SetIndex(i);
-    }
-    Relink();
+    if (!KeepItems(LIST_ITEM_MAX_COUNT)) return;
+    for (int i = 0; i < LIST_ITEM_MAX_COUNT; ++i) items[i]->SetIndex(i);
     VXUpdatePosition();
     onMomentumMove.Clear();
     onMomentumMove.Add(Callback<>([] {}));

@@ -105,6 +105,34 @@ void VXUIScrollView::Fill(VXUIListItem* item, int index) {
     }
 }
 
+bool VXUIScrollView::KeepItems(int count) {
+    std::erase_if(items, [](const Ref<VXUIListItem>& r) { return !r; });
+    std::erase_if(_spare, [](const Ref<VXUIListItem>& r) { return !r; });
+    // Surplus objects leave the list, so scrolling never hands them an index.
+    while (static_cast<int>(items.size()) > count) {
+        items.back()->GetNode()->SetActive(false);
+        _spare.push_back(items.back());
+        items.pop_back();
+    }
+    for (int i = 0; i < count; ++i) {
+        VXUIListItem* item = nullptr;
+        if (i < static_cast<int>(items.size())) {
+            item = items[i].Get();
+        } else if (!_spare.empty()) {
+            item = _spare.back().Get();
+            _spare.pop_back();
+            items.emplace_back(item);
+        } else {
+            item = MakeItem();
+            if (!item) return false;
+            items.emplace_back(item);
+        }
+        item->GetNode()->SetActive(true);
+    }
+    Relink();
+    return true;
+}
+
 void VXUIScrollView::Relink() {
     VXUIListItem* prev = nullptr;
     for (auto& ref : items) {
@@ -132,31 +160,8 @@ void VXUIScrollView::Init(int count, ChangeIndexDelegate callback) {
     if (count == 0) return;
     itemCount = count;
     SetTemplate(count);
-    std::erase_if(items, [](const Ref<VXUIListItem>& r) { return !r; });
-    std::erase_if(_spare, [](const Ref<VXUIListItem>& r) { return !r; });
     int make = GetMakeCount();
-    // Surplus objects leave the list, so scrolling never hands them an index.
-    while (static_cast<int>(items.size()) > make) {
-        items.back()->GetNode()->SetActive(false);
-        _spare.push_back(items.back());
-        items.pop_back();
-    }
-    for (int i = 0; i < make; ++i) {
-        VXUIListItem* item = nullptr;
-        if (i < static_cast<int>(items.size())) {
-            item = items[i].Get();
-        } else if (!_spare.empty()) {
-            item = _spare.back().Get();
-            _spare.pop_back();
-            items.emplace_back(item);
-        } else {
-            item = MakeItem();
-            if (!item) return;
-            items.emplace_back(item);
-        }
-        item->GetNode()->SetActive(true);
-    }
-    Relink();
+    if (!KeepItems(make)) return;
     for (int i = 0; i < make; ++i) Fill(items[i].Get(), i);
     UpdatePosition();
 }

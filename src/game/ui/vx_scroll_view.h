@@ -109,6 +109,10 @@ protected:
     engine::Vec3 CellPosition(int index) const;
     VXUIListItem* MakeItem();
     void Fill(VXUIListItem* item, int index);
+    // Keeps `count` live objects in `items`, in order and linked: surplus ones go inactive to
+    // the spares, missing ones come from the spares or the template. False when one could not
+    // be made (the list is left short and unlinked).
+    bool KeepItems(int count);
     void Relink();
     void SetTemplate(int count);
     // The box around every widget of the two bound markers, in the view's space; always

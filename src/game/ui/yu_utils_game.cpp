@@ -21,6 +21,7 @@
 #include "game/core/josa.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/ui/character_voice.h"
 #include "game/ui/ui_hooks.h"
 
 using namespace engine;
@@ -410,17 +411,7 @@ std::string YUUtils::GetTownName(int type) {
 }
 
 void YUUtils::PlayResultCharacterSound(const CharacterCostumeInfo& info) {
-    if (info.isSpecialCharacter || info.isMiniCharacter) return;
-    const char* voice = nullptr;
-    switch (info.charType) {
-        case KOBBLE_CHARACTER: voice = "kob_18"; break;
-        case HARLO_CHARACTER: voice = "harlo_18"; break;
-        case WENNA_CHARACTER: voice = "wenna_17"; break;
-        case QUENBY_CHARACTER: voice = "quenby_17"; break;
-        case BORVIK_CHARACTER: voice = "borvik_18"; break;
-        default: return;
-    }
-    if (auto& play = UIHooks::Get().playEffSound) play(voice);
+    PlayCharacterVoice(info, {"kob_18", "harlo_18", "wenna_17", "quenby_17", "borvik_18"});
 }
 
 void YUUtils::PlayPickedObjAnimation(Node* objPicked, bool bPika, bool isPopup, bool bReset) {

@@ -75,6 +75,9 @@ struct WorldControlHooks {
     // Every town load starts by closing the screens over the town and the visit bar, and
     // ends with the lobby shown (own town) or hidden under the visit bar (a visit).
     static inline std::function<void()> beforeLoad;
+    // The lobby's menu confirms a newly opened world (UIMainMenu.RequestConfirmNewWorld) when
+    // the player changes to a world of their own.
+    static inline std::function<void()> confirmNewWorld;
     static inline std::function<void(bool visiting)> afterLoad;
     // The layout text of a season ("world_normal_{0}.txt") from the content's resources.
     static inline std::function<std::optional<std::string>(int season)> loadLayout;

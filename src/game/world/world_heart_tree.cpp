@@ -159,13 +159,13 @@ void WorldHeartTreeObject::InitLayer(bool isChangable) {
 
 void WorldHeartTreeObject::Start() {
     UpdateInfo();
-    NetworkControl::AddMessageObserver(Velmor::World::HeartTreeSyncPush::descriptor()->name(),
-                                       Callback<>(this, &WorldHeartTreeObject::UpdateUserImages));
+    NetworkControl::AddMessageObserver<Velmor::World::HeartTreeSyncPush>(
+        Callback<>(this, &WorldHeartTreeObject::UpdateUserImages));
 }
 
 void WorldHeartTreeObject::OnDestroy() {
-    NetworkControl::RemoveMessageObserver(Velmor::World::HeartTreeSyncPush::descriptor()->name(),
-                                          Callback<>(this, &WorldHeartTreeObject::UpdateUserImages));
+    NetworkControl::RemoveMessageObserver<Velmor::World::HeartTreeSyncPush>(
+        Callback<>(this, &WorldHeartTreeObject::UpdateUserImages));
     WorldSpriteObject::OnDestroy();
 }
 

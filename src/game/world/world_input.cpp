@@ -15,6 +15,7 @@
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/events.h"
+#include "game/core/user_data_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_info.h"
@@ -214,7 +215,10 @@ Routine WorldInputControl::OpenBuildSettingAsync(int objectId) {
     WorldObjectInfo* record = root ? root->GetWorldObjectInfo(objectId) : nullptr;
     std::weak_ptr<WorldObjectInfo> weak = record ? record->weak_from_this() : std::weak_ptr<WorldObjectInfo>();
     if (record) record->SetSubObjectEnable(false);
-    int mode = WorldInputHooks::swapMaterialMode ? WorldInputHooks::swapMaterialMode(-1) : 0;
+    // The building screen may switch the counters between materials and deco marbles; the
+    // player's mode comes back a second after it closes.
+    UserDataManager* user = UserDataManager::instance();
+    E_MATERIAL_VALUE_MODE mode = user ? user->GetMaterialValueMode() : E_MATERIAL_VALUE_MODE_MATERIAL;
     // An id that is not placed opens no screen: the sequence goes straight to its end.
     if (record && WorldInputHooks::openBuildSetting) {
         auto closed = std::make_shared<bool>(false);
@@ -251,5 +255,5 @@ Routine WorldInputControl::OpenBuildSettingAsync(int objectId) {
     setCommonInput(true);
     if ((self = instance())) self->_buildSettingRunning = false;
     co_await Seconds(1);
-    if (WorldInputHooks::swapMaterialMode) WorldInputHooks::swapMaterialMode(mode);
+    if ((user = UserDataManager::instance())) user->SetMaterialValueMode(mode);
 }

@@ -128,8 +128,6 @@ struct WorldInputHooks {
     static inline std::function<engine::AudioSource*(const std::string& name)> makeLoopSound;
     // Hides the lobby and locks the status bar while the building settings are open.
     static inline std::function<void(bool open)> buildSettingUi;
-    // TODO(game/core): the material value mode of the player state.
-    static inline std::function<int(int mode)> swapMaterialMode;
 };
 
 // A widget of the screens lies under the pointer. The town's own touch area is a widget too,

@@ -53,6 +53,7 @@
 #include "game/world/world_scene.h"
 #include "game/world/world_sound.h"
 #include "game/world/world_tables.h"
+#include "game/world/world_visit_info.h"
 
 namespace {
 
@@ -275,6 +276,7 @@ void InstallHooks() {
     // mutes the town's ambient sound under its screens.
     auto& ui = UIHooks::Get();
     ui.townExists = [] { return WorldControl::instance() != nullptr; };
+    ui.isFriendWorld = [] { return WorldVisitInfo::instance().isFriendWorld; };
     ui.setTownInputEnabled = [](bool on) {
         if (WorldControl* world = WorldControl::instance()) world->set_isInputEnabled(on);
     };
@@ -417,6 +419,8 @@ void InstallHooks() {
     town.poolRemoveAll = [] {
         if (WorldPoolControl* pool = WorldPoolControl::instance()) pool->RemoveAll();
     };
+    town.isFriendWorld = [] { return WorldVisitInfo::instance().isFriendWorld; };
+    town.visitedUserKey = [] { return WorldVisitInfo::instance().targetUserKey; };
 
     WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq& req, std::function<void()> done,
                                        std::function<void()> failed) {

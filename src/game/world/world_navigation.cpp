@@ -106,7 +106,7 @@ void WorldControl::GotoCurrentTown() {
         GotoWorldPosition(Vec3(saved.x, saved.y, 0), zoom);
         return;
     }
-    // The highest town of the cached world; TODO(game/net): NetworkControl.CurrentTown.
+    // The highest town of the cached world.
     int town = worldType() == 2 ? 10 : 1;
     if (const Velmor::Struct::World* world = GetWorldFormPush())
         for (const auto& t : world->towns())

@@ -17,6 +17,7 @@
 #include "engine/render/drawable.h"
 #include "engine/render/layers.h"
 #include "engine/values/format.h"
+#include "game/app/network_control.h"
 #include "game/core/extension.h"
 #include "game/core/push_cache.h"
 #include "game/world/world_assets.h"
@@ -429,7 +430,19 @@ void WorldMailObject::Describe(Type<WorldMailObject>& type) { type.Base<WorldSpr
 MABREL_COMPONENT(WorldMailObject)
 
 void WorldMailObject::Start() {
-    // TODO(game/net): observe MailCountSyncPush through the push cache's observers.
+    NetworkControl::AddMessageObserver<Velmor::Mail::MailCountSyncPush>(
+        Callback<>(this, &WorldMailObject::OnMailCount));
+    UpdateMail();
+    UpdateInfo();
+}
+
+void WorldMailObject::OnDestroy() {
+    NetworkControl::RemoveMessageObserver<Velmor::Mail::MailCountSyncPush>(
+        Callback<>(this, &WorldMailObject::OnMailCount));
+    WorldSpriteObject::OnDestroy();
+}
+
+void WorldMailObject::OnMailCount() {
     UpdateMail();
     UpdateInfo();
 }

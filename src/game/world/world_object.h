@@ -205,7 +205,11 @@ public:
     void OnClicked() override;
     const std::string& badgeText() const { return _badgeText; }
     void Start() override;
+    void OnDestroy() override;
 
 private:
+    // A new mail count from the server redraws the badge.
+    void OnMailCount();
+
     std::string _badgeText = "0";
 };

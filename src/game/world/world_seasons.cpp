@@ -12,6 +12,7 @@
 #include "engine/core/reflect.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
+#include "game/ui/ui_hooks.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
 #include "game/world/world_data.h"
@@ -43,7 +44,7 @@ void WorldSeasonControl::ChangeWorld(int season, const std::string& player_id, b
         return;
     }
     if (player_id.empty()) {
-        // TODO(game/lobby): UIMainMenu.RequestConfirmNewWorld when the lobby HUD exists.
+        if (WorldControlHooks::confirmNewWorld) WorldControlHooks::confirmNewWorld();
         root->RequestMyWorld(season, updateQuest, [onCompleted] {
             if (onCompleted) onCompleted(true);
         });
@@ -98,7 +99,8 @@ void WorldSkyControl::SetOpenTown(int town) {
 
 void WorldSkyControl::LoadCloud(int town) {
     ClearCloud();
-    // TODO(game/quest): while QuestManager.doChangeWorld every cloud stays shown.
+    // While a quest changes worlds every cloud stays shown.
+    if (auto& changing = UIHooks::Get().isChangingWorld; changing && changing()) return;
     int season = SeasonOfTown(town);
     int loaded = WorldControl::worldType();
     if (season < loaded) {

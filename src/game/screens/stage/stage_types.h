@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/callback.h"
-#include "game/screens/stage/stage_type.h"
+#include "game/core/stage_type.h"
 
 #include "engine/core/math.h"
 

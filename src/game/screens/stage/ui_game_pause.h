@@ -7,7 +7,7 @@
 // failed answer lets the player choose again rather than leaving a dead screen.
 
 #include "engine/core/object.h"
-#include "game/screens/stage/stage_type.h"
+#include "game/core/stage_type.h"
 #include "game/ui/ui_base.h"
 
 class UIHappinessBox;

@@ -26,7 +26,8 @@
 namespace local::stage {
 
 // Hearts: the table "game_constants" rows heart_max and heart_charge_seconds.
-// TODO(local/server): read these from the packed master image once the server loads it.
+// TODO(local/server): read them from the master image's rows, as the town and quest rules
+// read theirs (handlers/master_image.h).
 constexpr int kHeartMax = 5;
 constexpr int64_t kHeartChargeMillis = 1800LL * 1000;
 // Main stages published by the content (stage files 1..count): the count the served bundle's

@@ -1,7 +1,7 @@
 #pragma once
 // The kinds of stage the entry, pause and result screens pick their request family by. The
-// common root keeps the selected one; this header carries only the enumeration so that the
-// root can hold it without linking the screens.
+// common root keeps the selected one and the turn controller ends a stage by it, so it
+// lives beside the stage session data, below both.
 
 enum class ZELT_StageType : int {
     NONE = 0,

@@ -3,7 +3,8 @@
 // event screen's enter call by its button name, a package's opening by its cached push.
 // Each feature registers its own action when its library loads; a row whose action nobody
 // registered is skipped, so an event without a screen never leaves a dead button or a
-// sequence waiting for ever.
+// sequence waiting for ever. It lives in the screen framework so that features below the
+// lobby (the platform side, the events) can fill it without knowing the lobby.
 
 #include <cstdint>
 #include <functional>

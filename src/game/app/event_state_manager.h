@@ -5,8 +5,7 @@
 //
 // The screens that can be returned to register their entry (which sends their enter
 // request and opens them on its answer) and their template name; a type without an entry
-// opens nothing. Everything here is inline so that the common root, below the events in
-// the library order, can run it. The record lives in memory only, for the whole process.
+// opens nothing. The record lives in memory only, for the whole process.
 
 #include <functional>
 #include <map>
@@ -16,7 +15,6 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "game/core/user_data_manager.h"
-#include "game/events/ui_bingo_event.h"
 #include "game/net/network_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -130,11 +128,6 @@ struct EventStateManager {
     // or it showed a message instead) is given up once no request is in flight any more, so
     // that entering the town goes on.
     static engine::Routine ShowEventPopup() {
-        if (_eventType == Velmor::Enum::BINGO)
-            if (auto* user = UserDataManager::instance())
-                UIBingoEvent::preStage = user->GetSelectStage() -
-                                         UIBingoEvent::kCellsPerBoard * UIBingoEvent::bingoSetNum +
-                                         UIBingoEvent::kCellsPerBoard;
         if (auto it = returns().find(static_cast<int>(_eventType)); it != returns().end()) co_await Open(it->second);
         if (auto it = customReturns().find(customEventType); it != customReturns().end()) co_await Open(it->second);
         Clear();

@@ -112,6 +112,34 @@ TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {
     EXPECT_EQ(manager->GetUICountAll(), 0);
 }
 
+// A built-in template is borrowed from the library, which a login reloads: the screen opened
+// a frame after the call is built from the prototype of that frame, not from the one the call
+// saw (freed by then in the game; kept here so that the test reads no freed memory).
+TEST_F(ScreenManagerTest, DelayedOpenTakesTheTemplateOfItsFrame) {
+    std::vector<std::unique_ptr<Node>> editions;
+    auto edition = [&](const std::string& mark) {
+        auto root = std::make_unique<Node>("UI_Library");
+        root->AddComponent<UIPanel>();
+        root->AddComponent<UITestScreen>();
+        root->AddChild(mark);
+        editions.push_back(std::move(root));
+    };
+    edition("Built_In");
+    UIHooks::Get().loadBuiltInTemplate = [&](const std::string& name) -> std::shared_ptr<const Node> {
+        if (name != "Prefabs_UI/UI_Library") return nullptr;
+        return std::shared_ptr<const Node>(std::shared_ptr<void>(), editions.back().get());
+    };
+    manager->CreateUI(E_UI_LAYER_POPUP, "UI_Library", E_UI_CREATE_MODE_ADDITIVE, false);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 0);
+    edition("From_Bundle");  // the library reloaded before the next frame
+    Frames(1);
+    UIBase* screen = manager->GetUIBase(E_UI_LAYER_POPUP, "UI_Library");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(screen->node().Find("From_Bundle"), nullptr);
+    EXPECT_EQ(screen->node().Find("Built_In"), nullptr);
+    EXPECT_TRUE(UIManager::IsInputEnable());
+}
+
 TEST_F(ScreenManagerTest, NameLookupPurgesDeadEntriesAndFindsTheTopOne) {
     auto* first = manager->CreateUINow(E_UI_LAYER_MAIN, "UI_A", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
     manager->CreateUINow(E_UI_LAYER_MAIN, "UI_B", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);

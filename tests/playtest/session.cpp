@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include "driver.h"
@@ -6,7 +8,26 @@
 
 namespace playtest {
 
+namespace {
+// The graphics driver keeps a few blocks for the process's life and is unloaded when the
+// window closes; the leak checker then sees frames of no library and cannot match them
+// against its suppressions. Every library loaded so far (the driver with the window) stays
+// mapped until the process ends.
+void KeepLibrariesMapped() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+}  // namespace
+
 bool Session::Start(const SessionOptions& options) {
+    KeepLibrariesMapped();
     std::filesystem::path dataDir = options.keepData.empty() ? std::filesystem::temp_directory_path() /
                                                                    ("mabrel-playtest-" + std::to_string(::getpid()))
                                                              : std::filesystem::path(options.keepData);

@@ -232,8 +232,13 @@ Routine UIManager::CreateUIAsync(E_UI_LAYER layer, std::string resName, E_UI_CRE
     SetInputEnable(false);
     bool builtIn = false;
     auto source = LoadTemplate(resName, &builtIn);
-    // A load from the built-in resources completes in a later frame.
-    if (builtIn) co_await NextFrame();
+    // A load from the built-in resources completes in a later frame. The template is asked
+    // for again then: a library prototype is only borrowed, and a login in that frame reloads
+    // the library (the bundles' copies replace the built-in ones).
+    if (builtIn) {
+        co_await NextFrame();
+        source = LoadTemplate(resName, &builtIn);
+    }
     if (!source) {
         Unreserve(layer, resName);
         SetInputEnable(true);

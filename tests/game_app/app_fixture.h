@@ -51,7 +51,7 @@
 #include "game/ui/ui_message_popup.h"
 #include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
-#include "packer/core/steps.h"
+#include "packer/drawn_sheet.h"
 
 namespace app_test {
 
@@ -67,19 +67,7 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 // Draws a sheet of the art the way the packer does and registers its atlas. A sheet is drawn
 // once for the whole program: every test reads the same art, and drawing it takes seconds.
 inline void LoadSheet(const std::string& sheet) {
-    static std::map<std::string, packer::Outputs> drawn;
-    auto found = drawn.find(sheet);
-    if (found == drawn.end()) {
-        const std::filesystem::path assets = MABREL_ASSETS;
-        packer::Source source{"art/" + sheet + ".art", ReadFile(assets / "art" / (sheet + ".art"))};
-        std::map<std::string, packer::Source> drawings;
-        for (auto& entry : std::filesystem::directory_iterator(assets / "art" / sheet)) {
-            std::string path = "art/" + sheet + "/" + entry.path().filename().string();
-            drawings[path] = {path, ReadFile(entry.path())};
-        }
-        found = drawn.emplace(sheet, packer::PackAtlas(source, drawings)).first;
-    }
-    const packer::Outputs& out = found->second;
+    const packer::Outputs& out = testing_support::DrawnSheet(MABREL_ASSETS, sheet);
     const packer::Bytes& png = out.at(sheet + ".png");
     const packer::Bytes& json = out.at(sheet + ".atlas.json");
     auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));

@@ -17,7 +17,7 @@
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_dialog.h"
 #include "game/ui/ui_list_base.h"
-#include "packer/core/steps.h"
+#include "packer/drawn_sheet.h"
 #include "screen_fixture.h"
 
 using namespace engine;
@@ -35,19 +35,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 // Draws a sheet of assets/art the way the packer does and registers its atlas. A sheet is
 // drawn once for the whole program: every test reads the same art, and drawing it takes seconds.
 AtlasPtr LoadSheet(const std::string& sheet) {
-    static std::map<std::string, packer::Outputs> drawn;
-    auto found = drawn.find(sheet);
-    if (found == drawn.end()) {
-        const std::filesystem::path assets = MABREL_ASSETS;
-        packer::Source source{"art/" + sheet + ".art", ReadFile(assets / "art" / (sheet + ".art"))};
-        std::map<std::string, packer::Source> drawings;
-        for (auto& entry : std::filesystem::directory_iterator(assets / "art" / sheet)) {
-            std::string path = "art/" + sheet + "/" + entry.path().filename().string();
-            drawings[path] = {path, ReadFile(entry.path())};
-        }
-        found = drawn.emplace(sheet, packer::PackAtlas(source, drawings)).first;
-    }
-    const packer::Outputs& out = found->second;
+    const packer::Outputs& out = testing_support::DrawnSheet(MABREL_ASSETS, sheet);
     const Bytes& png = out.at(sheet + ".png");
     const Bytes& json = out.at(sheet + ".atlas.json");
     auto texture = Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));

@@ -1,0 +1,39 @@
+#pragma once
+
+// A sheet of assets/art drawn the way the packer draws it, once for the whole test program:
+// every test reads the same art, and drawing a sheet takes seconds.
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "packer/core/steps.h"
+
+namespace testing_support {
+
+inline std::string ReadArtFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// The packer's outputs for the sheet ("<sheet>.png", "<sheet>.atlas.json", ...).
+inline const packer::Outputs& DrawnSheet(const std::filesystem::path& assets, const std::string& sheet) {
+    static std::map<std::string, packer::Outputs> drawn;
+    auto found = drawn.find(sheet);
+    if (found == drawn.end()) {
+        packer::Source source{"art/" + sheet + ".art", ReadArtFile(assets / "art" / (sheet + ".art"))};
+        std::map<std::string, packer::Source> drawings;
+        for (auto& entry : std::filesystem::directory_iterator(assets / "art" / sheet)) {
+            std::string path = "art/" + sheet + "/" + entry.path().filename().string();
+            drawings[path] = {path, ReadArtFile(entry.path())};
+        }
+        found = drawn.emplace(sheet, packer::PackAtlas(source, drawings)).first;
+    }
+    return found->second;
+}
+
+}  // namespace testing_support

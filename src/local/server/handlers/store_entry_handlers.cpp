@@ -1,6 +1,7 @@
 // The ways into the shops: the heart shop's offer and its purchase, a visit of the integrated
 // store and one of the character gacha, each with an id of the visit that a purchase quotes back.
-// TODO(local/server): the integrated store's package, gem and medal pushes ahead of its reply.
+// TODO(game/store): with the integrated store's screens, its package, gem and medal pushes
+// ahead of its reply.
 
 #include <algorithm>
 #include <string>

@@ -36,23 +36,17 @@ struct HeartRules {
 };
 
 const HeartRules& Hearts(const std::filesystem::path& contentDir) {
-    static std::mutex mutex;
-    static std::map<std::string, HeartRules> cache;
-    std::lock_guard lock(mutex);
-    auto [it, fresh] = cache.try_emplace(contentDir.string());
-    HeartRules& rules = it->second;
-    if (!fresh || contentDir.empty()) return rules;
-    const MasterImage db(contentDir);
-    db.Select("select keyname, value from game_constants where keyname in ('heart_max', 'heart_charge_seconds')",
-              [&](sqlite3_stmt* s) {
-                  const int value = std::atoi(MasterImage::Text(s, 1).c_str());
-                  if (value <= 0) return;
-                  if (MasterImage::Text(s, 0) == "heart_max")
-                      rules.max = value;
-                  else
-                      rules.chargeMillis = value * 1000LL;
-              });
-    return rules;
+    return ReadOncePerContent<HeartRules>(contentDir, [](const MasterImage& db, HeartRules& rules) {
+        db.Select("select keyname, value from game_constants where keyname in ('heart_max', 'heart_charge_seconds')",
+                  [&](sqlite3_stmt* s) {
+                      const int value = std::atoi(MasterImage::Text(s, 1).c_str());
+                      if (value <= 0) return;
+                      if (MasterImage::Text(s, 0) == "heart_max")
+                          rules.max = value;
+                      else
+                          rules.chargeMillis = value * 1000LL;
+                  });
+    });
 }
 }  // namespace
 

@@ -577,8 +577,9 @@ void UIMainMenu::OpenCharacterRoom() {
                  UICharacterManage::SetInfo(capacity);
                  UICharacterManage::m_bClickable = false;
                  common->ExecuteCircleSceneChangeEffect_FadeOut([] {
-                     // TODO(game/tutorial): the gacha lesson starts here when it is not complete,
-                     // and the room takes taps once it has started or could not.
+                     // TODO(game/characters): with the character screens, their gacha lesson
+                     // starts here when it is not complete, and the room takes taps once it has
+                     // started or could not.
                      UICharacterManage::m_bClickable = true;
                      SetInput(true);
                  });

@@ -12,6 +12,8 @@
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
 #include "game/app/ui_loading.h"
+#include "game/app/ui_login.h"
+#include "game/kit/kit_tables.h"
 #include "game/platform/kit_library.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/reachability.h"
@@ -393,6 +395,54 @@ TEST_F(GameRoad, AnAbsentKitShowsTheGeneralError) {
     ASSERT_TRUE(LoginUntilText("err_etc")) << MessageText();
     EXPECT_FALSE(YUUtils::GetText("err_etc").empty());
     EXPECT_EQ(MessageText().find(PlatformExtension::kKitAbsent), std::string::npos);
+}
+
+// A kit that never answers leaves no frozen title: the start buttons come after the time-out,
+// a sign-in ends in the sign-in error whose button brings them back, and once the kit
+// answers again the next try reaches the town (its late answers to the first go are dropped).
+TEST_F(GameRoad, ASilentKitEndsInTheSignInErrorAndTheNextTryReachesTheTown) {
+    Orvane::OrvanePINVOKE::Desktop_setManualPump(1);  // nothing the kit is asked runs until pumped
+    struct AutoPump {
+        bool manual = true;
+        ~AutoPump() {
+            if (manual) Orvane::OrvanePINVOKE::Desktop_setManualPump(0);
+        }
+    } pump;
+    const int timeout = static_cast<int>(UILogin::kKitTimeoutSeconds * 60);
+    // The first start's language question and its message are answered: the time-out
+    // stands while a popup asks something of the player.
+    auto answerPopups = [this] {
+        if (Find("UI_SelectLanguagePopup") && !Find("UI_MessagePopup")) {
+            Press("Button_English");
+            Press("Confirm_Button");
+        } else if (Find("Confirm_Button")) {
+            Press("Confirm_Button");
+        } else {
+            return false;
+        }
+        return true;
+    };
+    int waited = 0;
+    for (; waited < timeout + 60 * 10 && !Find("Start Button (Guest)"); ++waited)
+        if (!answerPopups()) Step(1);
+    ASSERT_TRUE(Find("Start Button (Guest)")) << "the title waits for the kit for ever";
+    EXPECT_GT(waited, timeout / 2) << "the kit answered: the test did not keep it silent";
+
+    ASSERT_TRUE(Press("Start Button (Guest)"));
+    ASSERT_TRUE(Press("Confirm_Button"));  // the guest question
+    Step(60);
+    ASSERT_EQ(UILogin::instance()->StatusText(), "Platform Login...(0/4)");
+    const std::string signInError = YUUtils::GetText("err_etc");
+    for (int i = 0; i < timeout + 60 * 5 && MessageText() != signInError; ++i) Step(1);
+    ASSERT_EQ(MessageText(), signInError) << "the sign-in waits for the kit for ever";
+    ASSERT_TRUE(Press("Confirm_Button"));
+    Step(30);
+    EXPECT_TRUE(Find("Start Button (Guest)")) << "the sign-in error leaves the screen idle";
+
+    Orvane::OrvanePINVOKE::Desktop_setManualPump(0);
+    pump.manual = false;
+    ASSERT_TRUE(PlayLogin());
+    EXPECT_TRUE(PlatformManager::instance().isLogined());
 }
 
 }  // namespace

@@ -396,6 +396,24 @@ TEST_F(ItemsTest, MiniCharacterTicketsAndTheRandomSkill) {
     EXPECT_EQ(gp::IngameMiniCharacterManager::FormatRemain(26 * 3600000.0), "26:00:00");
 }
 
+// Every block a turn bursts charges the mini character's ticket gauge, and the broken-block
+// record the clear sends carries the tickets it earned.
+TEST_F(ItemsTest, BurstBlocksChargeTheMiniCharactersTicketsOnTheBoard) {
+    Play(kBoard);
+    mini->InitUI(true, 2, true);
+    const int before = Broken();
+    board->OnHammerButtonClicked();
+    Touch({2, 1});
+    RunUntil([&] { return Settled(); });
+    const int burst = Broken() - before;
+    ASSERT_GE(burst, 1);
+    EXPECT_EQ(mini->burstCount(), burst);
+    EXPECT_EQ(mini->ticketCount(), burst / 2);
+    std::map<std::string, int> record;
+    board->SaveBreakBlockInfo(record);
+    EXPECT_EQ(record.at("MINI_TICKET"), mini->GetTicket());
+}
+
 TEST_F(ItemsTest, APuzzleCharactersFullGaugePlacesItsSpecials) {
     gp::PuzzleCostume rainbow;
     rainbow.present = true;

@@ -289,11 +289,11 @@ TEST_F(StageCycleTest, HeartsRunOutAndComeBackOnTheClock) {
     ASSERT_TRUE(Send(Item::RefreshHPInventoryReq()).Get(&hearts));
     EXPECT_EQ(hearts.hpqty(), 0);
     EXPECT_GT(hearts.remainmills(), 0);  // never 0 below the maximum
-    EXPECT_LE(hearts.remainmills(), local::stage::kHeartChargeMillis);
+    EXPECT_LE(hearts.remainmills(), local::stage::kDefaultHeartChargeMillis);
 
     // One charge period later a heart is back, and the next one is charging.
     int64_t start = State()["hpChargeStartMillis"].get<int64_t>();
-    Patch({{"hpChargeStartMillis", start - local::stage::kHeartChargeMillis - 1000}});
+    Patch({{"hpChargeStartMillis", start - local::stage::kDefaultHeartChargeMillis - 1000}});
     ASSERT_TRUE(Send(Item::RefreshHPInventoryReq()).Get(&hearts));
     EXPECT_EQ(hearts.hpqty(), 1);
     EXPECT_GT(hearts.remainmills(), 0);
@@ -302,7 +302,7 @@ TEST_F(StageCycleTest, HeartsRunOutAndComeBackOnTheClock) {
     // Long away: full, never above the maximum.
     Patch({{"hpChargeStartMillis", 0}});
     ASSERT_TRUE(Send(Item::RefreshHPInventoryReq()).Get(&hearts));
-    EXPECT_EQ(hearts.hpqty(), local::stage::kHeartMax);
+    EXPECT_EQ(hearts.hpqty(), local::stage::kDefaultHeartMax);
     EXPECT_EQ(hearts.remainmills(), 0);
 }
 

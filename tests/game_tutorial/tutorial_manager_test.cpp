@@ -8,15 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "content/Event.pb.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/core/preferences.h"
+#include "game/core/push_cache.h"
+#include "game/events/event_ingame_flags.h"
 #include "game/puzzle/block.h"
+#include "game/screens/stage/stage_types.h"
 #include "game/tutorial/tutorial_bonus_items.h"
 #include "game/tutorial/tutorial_ingame.h"
+#include "game/tutorial/tutorial_lobby.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/tutorial_task.h"
 #include "game/tutorial/ui_tutorial.h"
@@ -191,6 +196,32 @@ TEST_F(Tutorials, GoingBackToTheTitleEndsTheLessonUnderWay) {
     // What is stored stays, and a lesson can start again in the next session.
     manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
     EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_START));
+}
+
+// The first lesson's stage skips the start popup, so it marks the gift-collect event open
+// itself: only for a normal stage, and only while the event's notice is cached.
+TEST_F(Tutorials, TheFirstLessonsStageMarksTheGiftCollectEventItself) {
+    using Notice = Velmor::Event::XMasGiftCollectEvent_NotiPush;
+    struct Case {
+        bool cached;
+        ZELT_StageType mode;
+        bool open;
+    };
+    for (auto [cached, mode, open] :
+         {Case{true, ZELT_StageType::NORMAL_STAGE, true}, Case{false, ZELT_StageType::NORMAL_STAGE, false},
+          Case{true, ZELT_StageType::STAR_STAGE, false}}) {
+        if (cached)
+            PushCache::Set(Notice());
+        else
+            PushCache::Remove<Notice>();
+        StageFlow::SetSelectMode(mode);
+        UIChristmasIngameInfo::isOpenChrismasEvent = !open;
+        TutorialTask_Lobby_Start::GameStart(1);
+        EXPECT_EQ(UIChristmasIngameInfo::isOpenChrismasEvent, open) << cached << " " << static_cast<int>(mode);
+        Frames(2);
+    }
+    PushCache::Remove<Notice>();
+    UIChristmasIngameInfo::isOpenChrismasEvent = false;
 }
 
 TEST_F(Tutorials, TheSwapGateLetsOnlyTheAwaitedSwapThrough) {

@@ -99,11 +99,24 @@ engine::Routine UILogin::IsAvailableNetworkState() {
     co_return;
 }
 
-engine::Routine UILogin::WaitKit(std::function<bool()> answered) {
-    // A kit service that never calls back would hold the login for ever: after the time-out
-    // the player gets the sign-in error, whose button resets the screen (ending this wait).
-    for (float waited = 0; !answered(); waited += engine::Time::Delta()) {
+bool UILogin::PopupOpen() { return UIManager::Exists() && UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0; }
+
+engine::Routine UILogin::WaitKit(std::function<bool()> answered, std::shared_ptr<StepRecord> step) {
+    // A kit that never calls back would hold the login for ever: after the time-out the
+    // player gets the sign-in error, whose button resets the screen (ending this wait). The
+    // clock stands while a popup is up (the facade's retry question, a notice being read),
+    // and starts again at every answer of a step that takes several.
+    int answers = step ? step->answers : 0;
+    for (float waited = 0; !answered(); waited += PopupOpen() ? 0 : engine::Time::Delta()) {
+        if (step && step->answers != answers) {
+            answers = step->answers;
+            waited = 0;
+        }
         if (waited >= kKitTimeoutSeconds) {
+            engine::Log::Warning("login: no answer from the platform kit in {0} seconds", kKitTimeoutSeconds);
+            // The facade's busy indicator locks input while it waits for the kit: the
+            // player must be able to answer the error.
+            PlatformManager::instance().StopWaiting();
             PlatformExtension::errorMessage.clear();
             ShowSignInError();
             co_await engine::Until([] { return false; });
@@ -114,9 +127,16 @@ engine::Routine UILogin::WaitKit(std::function<bool()> answered) {
 
 engine::Routine UILogin::LoginPlatform() {
     auto step = std::make_shared<StepRecord>();
+    _step = step;
+    // Each answer is for this step only: after a reset (a time-out, a failure) a late one
+    // from the kit is dropped, and one reaching a login screen that has gone is too.
+    engine::Ref<UILogin> self(this);
+    auto current = [self, step] { return self && self->_step == step; };
     auto& kit = PlatformManager::instance();
     MetrovaManager::SendMetrovaEvent("SDK_INIT_S");
-    kit.Initialize([this, step](bool initialised) {
+    kit.Initialize([this, step, current](bool initialised) {
+        if (!current()) return;
+        ++step->answers;
         MetrovaManager::SendMetrovaEvent("SDK_INIT_E");
         // A kit that failed to start has shown its own message; one that is absent or never
         // started has not.
@@ -125,7 +145,9 @@ engine::Routine UILogin::LoginPlatform() {
             return;
         }
         MetrovaManager::SendMetrovaEvent("SDK_LOGIN_S");
-        PlatformManager::instance().Auth(_authProvider, [this, step](bool isAuthed) {
+        PlatformManager::instance().Auth(_authProvider, [this, step, current](bool isAuthed) {
+            if (!current()) return;
+            ++step->answers;
             MetrovaManager::SendMetrovaEvent("SDK_LOGIN_E");
             MetrovaManager::UpdateUserState();
             if (!isAuthed) {
@@ -134,7 +156,9 @@ engine::Routine UILogin::LoginPlatform() {
                 return;
             }
             MetrovaManager::SendMetrovaEvent("SDK_NOTICE_S");
-            BQNManager::UpdateNotice([this, step](bool ok) {
+            BQNManager::UpdateNotice([this, step, current](bool ok) {
+                if (!current()) return;
+                ++step->answers;
                 MetrovaManager::SendMetrovaEvent("SDK_NOTICE_E");
                 if (!ok) {
                     ShowSignInError();
@@ -146,7 +170,7 @@ engine::Routine UILogin::LoginPlatform() {
             });
         });
     });
-    while (step->waiting) co_await engine::EndOfFrame();
+    co_await WaitKit([step] { return !step->waiting; }, step);
 }
 
 engine::Routine UILogin::LoginGameServer() {

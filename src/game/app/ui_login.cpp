@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/time.h"
 #include "engine/text/text_layout.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -161,15 +162,37 @@ void UILogin::ShowLoginButton() {
     if (auto* sound = VXCommon::instance()->soundManager) sound->PlayEffSound(_audioStartSound);
     if (_objTexture) _objTexture->SetActive(false);
     if (_objSkipButton) _objSkipButton->SetActive(false);
-    PlatformManager::instance().IsExistLoginInfo([this](bool exists) {
+    // A kit that never starts would leave the title without buttons: after the time-out they
+    // are offered as for a player with no sign-in, and the kit's late answer is dropped.
+    auto asked = std::make_shared<StepRecord>();
+    StartRoutine(OfferStartWithoutKit(asked));
+    engine::Ref<UILogin> self(this);
+    PlatformManager::instance().IsExistLoginInfo([self, asked](bool exists) {
+        UILogin* login = self.Get();
+        if (!login || !asked->waiting) return;
+        asked->waiting = false;
         if (!exists) {
-            _startButtons->SetActive(true);
-            _progressGroup->SetActive(false);
+            login->_startButtons->SetActive(true);
+            login->_progressGroup->SetActive(false);
             return;
         }
-        _authProvider = PlatformManager::instance().providerId();
-        if (!_loginPipeline) StartPipeline();
+        login->_authProvider = PlatformManager::instance().providerId();
+        if (!login->_loginPipeline) login->StartPipeline();
     });
+}
+
+engine::Routine UILogin::OfferStartWithoutKit(std::shared_ptr<StepRecord> asked) {
+    for (float waited = 0; asked->waiting; waited += PopupOpen() ? 0 : engine::Time::Delta()) {
+        if (waited >= kKitTimeoutSeconds) {
+            engine::Log::Warning("login: the platform kit has not started in {0} seconds", kKitTimeoutSeconds);
+            asked->waiting = false;
+            PlatformManager::instance().StopWaiting();
+            _startButtons->SetActive(true);
+            _progressGroup->SetActive(false);
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
 }
 
 void UILogin::StartPipeline() { _loginPipeline = StartRoutine(StartLoginPipeline()); }
@@ -223,6 +246,7 @@ void UILogin::SetStatus(const std::string& text, float value) {
 void UILogin::Refresh() {
     StopAllRoutines();
     _loginPipeline = {};
+    _step.reset();
     _startButtons->SetActive(true);
     _progressGroup->SetActive(false);
     if (_objTexture) _objTexture->SetActive(false);

@@ -38,24 +38,33 @@ public:
     void OnClicked(const std::string& name);
     std::string StatusText() const;
 
-    // How long the game-server step waits for an answer that never comes (a kit service
-    // that does not call back) before it shows the sign-in error.
-    static constexpr float kKitTimeoutSeconds = 20;
+    // How long a login step waits for a kit answer that never comes (a kit that does not
+    // start, or a service that does not call back) before it shows the sign-in error. The
+    // kit's own time-outs (notices, messenger, network) are 30 seconds: a slow kit reports
+    // its own error first. Time spent answering a popup does not count.
+    static constexpr float kKitTimeoutSeconds = 45;
 
 private:
     struct StepRecord {
         bool waiting = true;
+        int answers = 0;  // kit answers so far: each one starts the time-out again
     };
 
     void InitUI();
     engine::Routine CheckLanguage();
     void ShowLoginButton();
+    // Offers the start buttons when the kit has not said within the time-out whether it
+    // holds a sign-in.
+    engine::Routine OfferStartWithoutKit(std::shared_ptr<StepRecord> asked);
     void LoadLogo();
     engine::Routine StartLoginPipeline();
     engine::Routine Waiting(float seconds);
     engine::Routine IsAvailableNetworkState();
     // Waits for a kit answer; after the time-out shows the sign-in error and waits no more.
-    engine::Routine WaitKit(std::function<bool()> answered);
+    // With a step record, each of its answers starts the time-out again.
+    engine::Routine WaitKit(std::function<bool()> answered, std::shared_ptr<StepRecord> step = nullptr);
+    // Whether a popup asks something of the player, who then has a way on of its own.
+    static bool PopupOpen();
     engine::Routine LoginPlatform();
     engine::Routine LoginGameServer();
     engine::Routine LoadCommonScene();
@@ -88,5 +97,6 @@ private:
     engine::Node* _objSkipButton = nullptr;  // "Skip_Button"
     engine::Node* _startButtons = nullptr;
     engine::Node* _progressGroup = nullptr;
+    // The sign-in step that is running: a kit answer for an abandoned one is dropped.
     std::shared_ptr<StepRecord> _step;
 };

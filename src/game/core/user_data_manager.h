@@ -198,7 +198,8 @@ public:
     CharacterRef GetEquippedCostumeInfo(E_FRIENDS_INDEX idx) const;
     int64_t GetEquippedPuzzleCharacterUUID() const { return puzzleCharUUID < 1 ? -1 : puzzleCharUUID; }
     int64_t GetEquippedMiniCharacterUUID() const { return miniCharUUID < 1 ? -1 : miniCharUUID; }
-    // TODO(game/puzzle): IngamePuzzleCharacterManager.GetSelectedCostumeInfo in successive-victory stages.
+    // The puzzle character chosen on the board, which successive-victory stages use; the
+    // puzzle scene fills it.
     static inline std::function<CharacterRef()> s_ingameSelectedCostume;
     CharacterRef GetEquippedPuzzleCostumeInfo(bool bCheckMode) const;
     CharacterRef GetEquippedMiniCostumeInfo() const;

@@ -346,7 +346,8 @@ std::shared_ptr<const engine::Node> UIMainMenu::LoadScreenTemplate(const std::st
 
 UIBase* UIMainMenu::OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode, bool popupAni) {
     if (!LoadScreenTemplate(name)) {
-        // TODO(lobby): the screens of later features open here once they exist.
+        // TODO(game/social): the mailbox, invitation and ranking screens open here once they exist.
+        // TODO(game/events): so do the event screens of the post-login sequence and the stamp card.
         engine::Log::Info("lobby: no screen \"{}\" yet", name);
         return nullptr;
     }
@@ -453,7 +454,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
 engine::Routine UIMainMenu::OpenPackage(std::string name, Velmor::Enum::EventType icon) {
     auto* ui = UIManager::instance();
     if (!ui || !LoadScreenTemplate(name)) {
-        // TODO(lobby): the package screens open here once they exist.
+        // TODO(game/store): the sale package screens open here once they exist.
         engine::Log::Info("lobby: no screen \"{}\" yet", name);
         co_return;
     }
@@ -576,8 +577,9 @@ void UIMainMenu::OpenCharacterRoom() {
                  UICharacterManage::SetInfo(capacity);
                  UICharacterManage::m_bClickable = false;
                  common->ExecuteCircleSceneChangeEffect_FadeOut([] {
-                     // TODO(game/tutorial): the gacha lesson starts here when it is not complete,
-                     // and the room takes taps once it has started or could not.
+                     // TODO(game/characters): with the character screens, their gacha lesson
+                     // starts here when it is not complete, and the room takes taps once it has
+                     // started or could not.
                      UICharacterManage::m_bClickable = true;
                      SetInput(true);
                  });

@@ -14,8 +14,8 @@
 #include "game/kit/kit_records.h"
 #include "game/net/network_manager.h"
 #include "game/platform/attribution_manager.h"
-#include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"
+#include "game/platform/ui_migration_popup.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 

@@ -155,6 +155,10 @@ public:
     void GetNightPushStatus(std::function<void(bool)> isEnable);
     const std::vector<KitProfile>& gameFriends() const { return _gameFriends; }
 
+    // Ends the busy indicator (and its input lock) of a kit call in flight: the login calls
+    // it when it gives up on a kit that never answers.
+    void StopWaiting();
+
     // A masked form of a token for logs: its first four characters and its length.
     static std::string Mask(const std::string& token);
 
@@ -166,7 +170,6 @@ private:
     engine::Routine CatalogueRoutine(std::vector<std::string> ids, std::function<void()> next);
     engine::Routine EndDateRoutine(std::function<void(bool)> next);
     void StartWaiting();
-    void StopWaiting();
     void LogDiagnostics() const;
     void OnCredentialsChanged(bool isSignedIn, const Orvane::Text& userKey, AuthProvider provider,
                               const Orvane::Text& providerKey, const Orvane::Text& providerToken);

@@ -14,6 +14,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/k_random.h"
+#include "game/puzzle/puzzle_characters.h"
 #include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {
@@ -559,7 +560,9 @@ void Block::UpdateBrokenCategory() {
         board->UpdateGiftBoxCountCheckAction(_category);
         board->UpdatePaperCountCheckAction(_category);
     }
-    if (PuzzleHooks::addCharacterPoint) PuzzleHooks::addCharacterPoint();
+    // Every burst block charges the puzzle character's and the mini character's skills.
+    if (auto* characters = IngamePuzzleCharacterManager::instance) characters->AddPoint(0);
+    if (auto* mini = IngameMiniCharacterManager::instance) mini->AddPoint();
     if (IsValidCategory(_category)) {
         ++GameUIControl::_arrBreakBlockCount[static_cast<int>(_category)];
         if (_feature == FeatureCategory::Event) ++PuzzleHooks::cakeEventBlockCount;

@@ -187,7 +187,8 @@ void GameUIControl::SaveBreakBlockInfo(std::map<std::string, int>& map) const {
     map["RAINBOW"] = c[9];
     for (int i = 0; i < 10; ++i) engine::Log::Debug("break block index = {} count = {}", i, c[i]);
     if (PuzzleHooks::cakeCollectOpen) map["EVENT_BLOCK"] = PuzzleHooks::cakeEventBlockCount;
-    map["MINI_TICKET"] = PuzzleHooks::miniTickets ? PuzzleHooks::miniTickets() : 0;
+    auto* mini = IngameMiniCharacterManager::instance;
+    map["MINI_TICKET"] = mini ? mini->GetTicket() : 0;
 }
 
 // ---- the tower's next floor --------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
 
+#include "game/puzzle/block_sushi.h"
 #include "game/puzzle/game_ui_control.h"
 #include "game/puzzle/item_effects.h"
 #include "game/puzzle/list_shuffle.h"
@@ -23,6 +24,7 @@
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_fishing.h"
 #include "game/puzzle/tile_gift_box.h"
+#include "game/puzzle/tile_mole.h"
 #include "game/puzzle/tile_waffle.h"
 
 namespace game::puzzle {
@@ -544,8 +546,8 @@ engine::Routine GameUIControl::_usedItemRemainAction() {
     auto busy = [this] {
         switch (missionType()) {
             case MissionType::Fishing: return FishingHole::fishingHoleAni > 0;
-            case MissionType::MakeSushi: return PuzzleHooks::sushiMakeAni && PuzzleHooks::sushiMakeAni() > 0;
-            case MissionType::FindMole: return PuzzleHooks::moleActionCount && PuzzleHooks::moleActionCount() > 0;
+            case MissionType::MakeSushi: return SushiBlock::sushiMakeAni() > 0;
+            case MissionType::FindMole: return Mole::moleActionCount() > 0;
             default: return false;
         }
     };

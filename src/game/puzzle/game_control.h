@@ -462,7 +462,7 @@ public:
         std::function<void(int stageFailType)> offerContinue;
         // TODO(game/tools): MapToolListControl.WritePlayRecordCSV, once the stage editor exists.
         std::function<void(bool isClear)> WritePlayRecordCSV;
-        // TODO(game/platform): the platform's achievements; the puzzle scene's hook only logs the name.
+        // The common root's achievement call, with "Achievement_Game_Clear" or "_Fail".
         std::function<void(const std::string&)> unlockAchievement;
     };
     StageEndScreens screens;

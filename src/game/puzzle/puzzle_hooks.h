@@ -26,8 +26,6 @@ struct PuzzleHooks {
     static inline std::function<void(const std::string& clip, bool doNotDuplicate)> playEffSound;
     // HappinessControl.AddHappiness of the happiness gauge, when something else owns it.
     static inline std::function<void(engine::Vec3 position, bool, int amount)> addHappiness;
-    // TODO(puzzle): the puzzle-character and mini-character managers' AddPoint.
-    static inline std::function<void()> addCharacterPoint;
     // The skill's sprite name by skill id (the skill table; "_small" icons), and the
     // character drawn into a panel's "Texture_Char" (true when it drew one).
     static inline std::function<std::string(int skillId)> skillSprite;
@@ -49,8 +47,6 @@ struct PuzzleHooks {
     // The state (E_WORLDPLAYER_STATE) of the character drawn into a panel's texture.
     static inline std::function<void(engine::Node* texture, int state)> characterState;
 
-    // TODO(characters): IngameMiniCharacterManager.GetTicket (doubled while boosted).
-    static inline std::function<int()> miniTickets;
     // The in-game flags and counters of the running events: the start popup's flags are
     // copied in when the board is set up, and the clear request reads the counters.
     static inline bool cakeCollectOpen = false;  // point-block collect
@@ -87,14 +83,11 @@ struct PuzzleHooks {
     static inline std::function<void(const Block*, const Block*)> tutorialBlockMatched;
     static inline std::function<void()> tutorialEndGame;
     static bool InGameTutorial() { return inGameTutorialOnProgress && inGameTutorialOnProgress(); }
-    // TODO(puzzle): the sushi plates' and the moles' shared counters of shows in progress.
-    static inline std::function<int()> sushiMakeAni, moleActionCount;
-
     // The goal popup "ui_gamemission" of the stage screens: open (true when it shows) and close.
     static inline std::function<bool()> openMissionPopup;
     static inline std::function<void()> closeMissionPopup;
 
-    // TODO(app): SoundManager.PlayBGMSound and PlayBGMFadeOut; the puzzle scene has no music yet.
+    // SoundManager.PlayBGMSound and PlayBGMFadeOut, filled by the puzzle scene.
     static inline std::function<void(const std::string& clip, bool loop)> playBGMSound;
     static inline std::function<void(float seconds)> playBGMFadeOut;
     // SoundManager.PlayBGMFadeInOut: the old music fades out, the new one in.

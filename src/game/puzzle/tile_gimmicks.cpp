@@ -44,7 +44,6 @@ void ShowPicture(engine::Component& feature, const std::string& frame) {
 }
 
 // The gimmick templates and their burst effects. A chain has no class of its own.
-// TODO(game/puzzle): the effects' art and clips; until they play, an effect is given back at once.
 const bool kRegistered = [] {
     PictureTemplate<Stone>("Stone");
     PictureTemplate<TileFeature>("Chain", "block_chain");

@@ -5,6 +5,7 @@
 
 #include "content/Game.pb.h"
 #include "engine/core/log.h"
+#include "game/app/vx_common.h"
 #include "game/core/core_hooks.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
@@ -110,7 +111,10 @@ void WireStageEndScreens(puzzle::GameControl& control, std::function<void(bool)>
     screens.setSuccessiveVictories = [](int streak) {
         UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = streak;
     };
-    screens.unlockAchievement = [](const std::string& name) { engine::Log::Info("achievement {}", name); };
+    screens.unlockAchievement = [](const std::string& name) {
+        engine::Log::Info("achievement {}", name);
+        if (auto* root = VXCommon::Existing()) root->UnlockGoogleGamesAchievement(name);
+    };
     screens.offerContinue = [](int failType) {
         UIPopupMovesAdd::RequestEnterContinueItemShop(static_cast<Velmor::Enum::StageFailType>(failType));
     };

@@ -212,14 +212,6 @@ void StageItemHooks::Install() {
     h.openPopup = [](const std::string& name) {
         if (auto* ui = UIManager::instance()) ui->CreateUI(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true);
     };
-    gp::PuzzleHooks::addCharacterPoint = [] {
-        if (auto* p = gp::IngamePuzzleCharacterManager::instance) p->AddPoint(0);
-        if (auto* m = gp::IngameMiniCharacterManager::instance) m->AddPoint();
-    };
-    gp::PuzzleHooks::miniTickets = [] {
-        auto* m = gp::IngameMiniCharacterManager::instance;
-        return m ? m->GetTicket() : 0;
-    };
     gp::PuzzleHooks::getText = [](const std::string& key) { return YUUtils::GetText(key); };
     gp::PuzzleHooks::skillSprite = [](int skillId) { return UIBase::GetSkillTypeSpriteName(skillId); };
     gp::PuzzleHooks::renderCharacter = [](engine::Node* texture, const std::string& spinePath, int slot,
@@ -258,18 +250,24 @@ void StageItemHooks::Install() {
     CoreHooks::Get().puzzleCheckEvent = [] {
         if (auto* board = gp::GameUIControl::instance) board->UpdateItemInfo();
     };
+    // In successive-victory stages the puzzle character is the one chosen on the board.
+    UserDataManager::s_ingameSelectedCostume = []() -> CharacterRef {
+        auto* characters = gp::IngamePuzzleCharacterManager::instance;
+        const gp::PuzzleCostume* costume = characters ? characters->GetSelectedCostumeInfo() : nullptr;
+        auto* user = UserDataManager::instance();
+        return costume && user ? user->GetCharacterCostumeInfoByUUID(costume->charUUID) : nullptr;
+    };
 }
 
 void StageItemHooks::Uninstall() {
     gp::ItemHooks::Get() = gp::ItemHooks{};
-    gp::PuzzleHooks::addCharacterPoint = nullptr;
-    gp::PuzzleHooks::miniTickets = nullptr;
     gp::PuzzleHooks::getText = nullptr;
     gp::PuzzleHooks::skillSprite = nullptr;
     gp::PuzzleHooks::renderCharacter = nullptr;
     gp::PuzzleHooks::characterState = nullptr;
     CoreHooks::Get().miniSkillValueSync = nullptr;
     CoreHooks::Get().puzzleCheckEvent = nullptr;
+    UserDataManager::s_ingameSelectedCostume = nullptr;
 }
 
 void StageItemHooks::InitCharacterPanels(engine::Node* puzzlePanel, engine::Node* miniPanel, int stageType) {
@@ -356,7 +354,7 @@ void StageItemHooks::InitCharacters(int stageType) {
             ticketGoal = push->blockcount();
             NetworkControl::RemoveCachedMessage<Velmor::Game::MiniCharacterTicketConfigPush>();
         }
-        // TODO(characters): the golden ticket's remaining time (UICharacterManage.remainTimeGoldTicket).
+        // TODO(game/characters): the golden ticket's remaining time (UICharacterManage.remainTimeGoldTicket).
         m->InitUI(stageType == kNormalStage || stageType == kStarStage, ticketGoal, false);
         m->InitCharacter(user ? CostumeOf(user->GetEquippedMiniCostumeInfo()) : gp::PuzzleCostume{});
         m->requestUseSkill = [](int64_t uuid) {

@@ -1,14 +1,17 @@
 #include "game/tutorial/tutorial_lobby.h"
 
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/game_option_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/events/event_ingame_flags.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
@@ -99,7 +102,10 @@ Routine TutorialTask_Lobby_Start::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
 }
 
 void TutorialTask_Lobby_Start::GameStart(int stage) {
-    // TODO(game/events): UIChristmasIngameInfo.isOpenChrismasEvent from the cached gift-collect notice.
+    // The lesson's stage skips the start popup, so it sets the gift-collect event's flag itself.
+    UIChristmasIngameInfo::isOpenChrismasEvent =
+        NetworkControl::GetCachedMessage<Velmor::Event::XMasGiftCollectEvent_NotiPush>() != nullptr &&
+        StageFlow::SelectMode() == ZELT_StageType::NORMAL_STAGE;
     if (UserDataManager* user = UserDataManager::instance()) user->SetSelectStage(stage);
     StageFlow::StartGame();
 }

@@ -82,7 +82,8 @@ public:
     WorldObject* visual() const;
     // Shows the icon while its visual stands and is shown.
     void UpdateInfo();
-    // TODO(game/town_ui): the special-reward popup of the decoration side opens here.
+    // TODO(game/town_ui): a tap takes a visited player's deco bells, or swaps the picture of
+    // who took them for the arrow and back.
     virtual void OnClicked() {}
 
 private:

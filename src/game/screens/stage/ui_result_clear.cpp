@@ -510,28 +510,9 @@ void UIResultClear::PlayNextLevel() {
                 using Res = Velmor::Game::ReadyMainStageRes;
                 StageFlow::SetPacketInputEnable(true);
                 if (!self) return;
-                switch (res.result()) {
-                    case Res::OK:
-                        self->m_nStage = next;
-                        self->PlayLevel(res.stageno());
-                        break;
-                    case Res::ALL_MAIN_STAGE_CLEAR:
-                        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete",
-                                                           E_UI_CREATE_MODE_ADDITIVE);
-                        break;
-                    case Res::TODAY_PASSES:
-                        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
-                                                                    UIAction([] { StageFlow::GotoLobby(); }));
-                        break;
-                    case Res::LEAD_QUEST: {
-                        int stageNo = res.stageno();
-                        StageFlow::ShowLeadQuestMessage(UIAction([self, stageNo] {
-                            if (self) self->PlayLevel(stageNo);
-                        }));
-                        break;
-                    }
-                    default: self->CancelLeave(); break;
-                }
+                if (res.result() != Res::OK) return self->OnReadyRefused(res);
+                self->m_nStage = next;
+                self->PlayLevel(res.stageno());
             },
             [self] {
                 if (self) self->CancelLeave();
@@ -546,6 +527,30 @@ void UIResultClear::PlayNextLevel() {
                                                 UIAction([] { StageFlow::GotoLobby(); }));
 }
 
+void UIResultClear::OnReadyRefused(const Velmor::Game::ReadyMainStageRes& res) {
+    using Res = Velmor::Game::ReadyMainStageRes;
+    switch (res.result()) {
+        case Res::ALL_MAIN_STAGE_CLEAR:
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete", E_UI_CREATE_MODE_ADDITIVE);
+            break;
+        case Res::TODAY_PASSES:
+            MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
+                                                        UIAction([] { StageFlow::GotoLobby(); }));
+            break;
+        case Res::LEAD_QUEST: {
+            // Every button is hidden by now: the player is offered the town, or to play the
+            // stage anyway, rather than left on a screen with no way on.
+            engine::Ref<UIResultClear> self(this);
+            int stageNo = res.stageno();
+            StageFlow::ShowLeadQuestMessage(UIAction([self, stageNo] {
+                if (self) self->PlayLevel(stageNo);
+            }));
+            break;
+        }
+        default: CancelLeave(); break;
+    }
+}
+
 void UIResultClear::RetryStage() {
     auto mode = StageFlow::SelectMode();
     if (mode == Z::NORMAL_STAGE || mode == Z::STAR_STAGE) {
@@ -557,32 +562,11 @@ void UIResultClear::RetryStage() {
                 using Res = Velmor::Game::ReadyMainStageRes;
                 StageFlow::SetPacketInputEnable(true);
                 if (!self) return;
-                switch (res.result()) {
-                    case Res::OK:
-                        if (auto* u = UserDataManager::instance()) u->SetGameStartTime();
-                        Play("sfx_004");
-                        OpenGameStart();
-                        self->OnCloseUINow();
-                        break;
-                    case Res::ALL_MAIN_STAGE_CLEAR:
-                        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupAllStageComplete",
-                                                           E_UI_CREATE_MODE_ADDITIVE);
-                        break;
-                    case Res::TODAY_PASSES:
-                        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
-                                                                    UIAction([] { StageFlow::GotoLobby(); }));
-                        break;
-                    case Res::LEAD_QUEST: {
-                        // Every button is hidden by now: the player is offered the town, or to
-                        // play the stage anyway, rather than left on a screen with no way on.
-                        int stageNo = res.stageno();
-                        StageFlow::ShowLeadQuestMessage(UIAction([self, stageNo] {
-                            if (self) self->PlayLevel(stageNo);
-                        }));
-                        break;
-                    }
-                    default: self->CancelLeave(); break;
-                }
+                if (res.result() != Res::OK) return self->OnReadyRefused(res);
+                if (auto* u = UserDataManager::instance()) u->SetGameStartTime();
+                Play("sfx_004");
+                OpenGameStart();
+                self->OnCloseUINow();
             },
             [self] {
                 if (self) self->CancelLeave();

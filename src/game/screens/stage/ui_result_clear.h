@@ -22,7 +22,8 @@
 
 namespace Velmor::Game {
 class ClearMainStageRes;
-}
+class ReadyMainStageRes;
+}  // namespace Velmor::Game
 namespace Velmor::Struct {
 class Reward;
 }
@@ -100,6 +101,8 @@ private:
     void ShowComebackGauge();
     engine::Routine TripleVictoryRoutine();
     void SendEventReady(int stageNo);
+    // A ready request for the next or the same main stage that was not answered OK.
+    void OnReadyRefused(const Velmor::Game::ReadyMainStageRes& res);
     void TrackAttribution();
     // A way off the screen was chosen: the buttons are spent, a second tap does nothing.
     bool BeginLeave();

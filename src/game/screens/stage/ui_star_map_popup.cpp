@@ -291,7 +291,7 @@ void UIStarMapPopup::OnClicked(engine::Node* obj, int SlotNum) {
     if (name.find("Button_Stage_") != std::string::npos) return RequestReadyMainStage(SlotNum);
     if (name == "Button_Close") return OnCloseUI();
     if (name == "Button_BadgeInfo") {
-        // TODO(game/tutorial): the guide book ("UI_GuideBook") shows this page; until it is
+        // TODO(game/quest): the guide book ("UI_GuideBook") shows this page; until it is
         // here the hook is unset and nothing opens.
         if (auto& pages = UIHooks::Get().setGuideBookPages) {
             pages({"Tutorial_BadgeGuide"});

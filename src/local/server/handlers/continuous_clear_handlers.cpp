@@ -110,7 +110,7 @@ void Start(HandlerContext& ctx, const StageContinuousClearEvent_StartStageReq& r
     if (next.bonus || req.stageno() != kFreeStage) {
         int hp = st::Int(purse, "hp");
         if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);
-        if (hp >= st::kHeartMax) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
+        if (hp >= st::HeartMax(ctx)) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
         purse["hp"] = hp - 1;
     }
     res.set_stageno(req.stageno());

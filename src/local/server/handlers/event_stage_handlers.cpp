@@ -240,7 +240,7 @@ void Start(HandlerContext& ctx, const Req& req, Res& res) {
     if (!free) {
         int hp = st::Int(purse, "hp");
         if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);
-        if (hp >= st::kHeartMax) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
+        if (hp >= st::HeartMax(ctx)) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
         purse["hp"] = hp - 1;
     }
     std::vector<int> granted;

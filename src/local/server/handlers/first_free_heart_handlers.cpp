@@ -20,13 +20,13 @@ void TutoFirstZeroHP(local::HandlerContext& ctx, const TutoFirstZeroHPReq&, Tuto
         res.set_retry(true);
         return;
     }
-    purse["hp"] = st::kHeartMax;
+    purse["hp"] = st::HeartMax(ctx);
     ctx.player["firstZeroHpGranted"] = true;
     auto* reward = res.add_reward();
     reward->set_rewardtype(Velmor::Enum::ITEM_REWARD);
     reward->set_itemtype(Velmor::Enum::HP_ITEM);
     reward->set_itemsid(1);
-    reward->set_itemqty(st::kHeartMax);
+    reward->set_itemqty(st::HeartMax(ctx));
     st::PushHearts(ctx);
 }
 

@@ -86,7 +86,7 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     int hp = st::Int(purse, "hp");
     if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);
     // A full bar starts charging with the heart spent now.
-    if (hp >= st::kHeartMax) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
+    if (hp >= st::HeartMax(ctx)) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
     purse["hp"] = hp - 1;
 
     std::vector<int> granted;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,5 +91,18 @@ private:
 
     sqlite3* _db = nullptr;
 };
+
+// The rules `read` draws from a content folder's master image into a `T`, read once per
+// folder and kept for the life of the process (one cache for each caller); an empty folder
+// keeps `T` as it is made.
+template <class T, class Read>
+const T& ReadOncePerContent(const std::filesystem::path& contentDir, Read read) {
+    static std::mutex mutex;
+    static std::map<std::string, T> cache;
+    std::lock_guard lock(mutex);
+    auto [it, fresh] = cache.try_emplace(contentDir.string());
+    if (fresh && !contentDir.empty()) read(MasterImage(contentDir), it->second);
+    return it->second;
+}
 
 }  // namespace local

@@ -10,6 +10,7 @@
 #include "common/Error.pb.h"
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
+#include "local/server/handlers/master_image.h"
 
 namespace local::stage {
 
@@ -28,30 +29,54 @@ Json& Purse(HandlerContext& ctx) { return ctx.player["purse"]; }
 
 // ---- hearts ----------------------------------------------------------------------------------
 
+namespace {
+struct HeartRules {
+    int max = kDefaultHeartMax;
+    int64_t chargeMillis = kDefaultHeartChargeMillis;
+};
+
+const HeartRules& Hearts(const std::filesystem::path& contentDir) {
+    return ReadOncePerContent<HeartRules>(contentDir, [](const MasterImage& db, HeartRules& rules) {
+        db.Select("select keyname, value from game_constants where keyname in ('heart_max', 'heart_charge_seconds')",
+                  [&](sqlite3_stmt* s) {
+                      const int value = std::atoi(MasterImage::Text(s, 1).c_str());
+                      if (value <= 0) return;
+                      if (MasterImage::Text(s, 0) == "heart_max")
+                          rules.max = value;
+                      else
+                          rules.chargeMillis = value * 1000LL;
+                  });
+    });
+}
+}  // namespace
+
+int HeartMax(const HandlerContext& ctx) { return Hearts(ctx.contentDir).max; }
+int64_t HeartChargeMillis(const HandlerContext& ctx) { return Hearts(ctx.contentDir).chargeMillis; }
+
 void RefillHearts(HandlerContext& ctx) {
     Json& purse = Purse(ctx);
     int hp = Int(purse, "hp");
     int64_t start = Int64(ctx.player, "hpChargeStartMillis", ctx.nowMillis);
-    if (hp >= kHeartMax) {
+    if (hp >= HeartMax(ctx)) {
         ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
         return;
     }
     int64_t elapsed = std::max<int64_t>(0, ctx.nowMillis - start);
-    int64_t gained = elapsed / kHeartChargeMillis;
-    if (hp + gained >= kHeartMax) {
-        purse["hp"] = kHeartMax;
+    int64_t gained = elapsed / HeartChargeMillis(ctx);
+    if (hp + gained >= HeartMax(ctx)) {
+        purse["hp"] = HeartMax(ctx);
         ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
         return;
     }
     purse["hp"] = hp + static_cast<int>(gained);
-    ctx.player["hpChargeStartMillis"] = start + gained * kHeartChargeMillis;
+    ctx.player["hpChargeStartMillis"] = start + gained * HeartChargeMillis(ctx);
 }
 
 int64_t HeartRemainMillis(const HandlerContext& ctx) {
-    if (Int(ctx.player["purse"], "hp") >= kHeartMax) return 0;
+    if (Int(ctx.player["purse"], "hp") >= HeartMax(ctx)) return 0;
     int64_t start = Int64(ctx.player, "hpChargeStartMillis", ctx.nowMillis);
     // Never 0 below the maximum: the bar asks again whenever it reaches 0.
-    return std::max<int64_t>(1, kHeartChargeMillis - (ctx.nowMillis - start));
+    return std::max<int64_t>(1, HeartChargeMillis(ctx) - (ctx.nowMillis - start));
 }
 
 void PushHearts(HandlerContext& ctx) {

@@ -25,11 +25,13 @@
 
 namespace local::stage {
 
-// Hearts: the table "game_constants" rows heart_max and heart_charge_seconds.
-// TODO(local/server): read them from the master image's rows, as the town and quest rules
-// read theirs (handlers/master_image.h).
-constexpr int kHeartMax = 5;
-constexpr int64_t kHeartChargeMillis = 1800LL * 1000;
+// Hearts: the rows heart_max and heart_charge_seconds of the master image's "game_constants",
+// read once per content folder (handlers/master_image.h); a server without content, or
+// content without the rows, keeps these.
+constexpr int kDefaultHeartMax = 5;
+constexpr int64_t kDefaultHeartChargeMillis = 1800LL * 1000;
+int HeartMax(const HandlerContext& ctx);
+int64_t HeartChargeMillis(const HandlerContext& ctx);
 // Main stages published by the content (stage files 1..count): the count the served bundle's
 // "MapInfo_Normal.bytes" gives, this one when the server runs without content.
 constexpr int kMainStageCount = 2650;

@@ -1,6 +1,7 @@
 // The ways into the shops: the heart shop's offer and its purchase, a visit of the integrated
 // store and one of the character gacha, each with an id of the visit that a purchase quotes back.
-// TODO(local/server): the integrated store's package, gem and medal pushes ahead of its reply.
+// TODO(game/store): with the integrated store's screens, its package, gem and medal pushes
+// ahead of its reply.
 
 #include <algorithm>
 #include <string>
@@ -25,7 +26,7 @@ std::string NextStoreId(local::HandlerContext& ctx, const char* kind) {
 }
 
 void EnterHPStore(local::HandlerContext& ctx, const EnterHPStoreReq&, EnterHPStoreRes& res) {
-    res.set_hpcnt(st::kHeartMax);
+    res.set_hpcnt(st::HeartMax(ctx));
     res.set_costgem(kHeartChargeGems);
     res.set_storeid(NextStoreId(ctx, "hp"));
 }
@@ -38,7 +39,7 @@ void BuyHP(local::HandlerContext& ctx, const BuyHPReq& req, BuyHPRes& res) {
     local::Json& purse = ctx.player["purse"];
     if (st::Int(purse, "gem") < kHeartChargeGems) return ctx.Fail(Velmor::Error::NOT_ENOUGH_GEM);
     purse["gem"] = st::Int(purse, "gem") - kHeartChargeGems;
-    purse["hp"] = std::max(st::Int(purse, "hp"), st::kHeartMax);
+    purse["hp"] = std::max(st::Int(purse, "hp"), st::HeartMax(ctx));
     st::RefillHearts(ctx);  // full: the next charge starts from now
     res.set_hpcnt(st::Int(purse, "hp"));
     res.set_result(BuyHPRes::OK);

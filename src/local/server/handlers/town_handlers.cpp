@@ -4,7 +4,6 @@
 #include "local/server/handlers/town_rules.h"
 
 #include <map>
-#include <mutex>
 
 #include "common/Error.pb.h"
 #include "consts/Enum.pb.h"
@@ -45,43 +44,37 @@ std::string Text(sqlite3_stmt* s, int column) { return MasterImage::Text(s, colu
 
 // The master image the client loads, read from the served game_data bundle once per folder.
 const Masters& Load(const std::filesystem::path& contentDir) {
-    static std::mutex mutex;
-    static std::map<std::string, Masters> cache;
-    std::lock_guard lock(mutex);
-    auto [it, fresh] = cache.try_emplace(contentDir.string());
-    Masters& masters = it->second;
-    if (!fresh || contentDir.empty()) return masters;
-    const MasterImage db(contentDir);
-    db.Select("select id, variations, world_id, towntype from worldtown_data", [&](sqlite3_stmt* s) {
-        ObjectRow row{SplitIds(Text(s, 1)), sqlite3_column_int(s, 2) == 1002 ? 2 : 1, sqlite3_column_int(s, 3)};
-        masters.objectOrder.push_back(sqlite3_column_int(s, 0));
-        masters.objects[sqlite3_column_int(s, 0)] = std::move(row);
-    });
-    db.Select("select id, vari_type, install_price_type, install_price_value from worldtownvariation_data",
-              [&](sqlite3_stmt* s) {
-                  masters.variations[sqlite3_column_int(s, 0)] = {sqlite3_column_int(s, 1), Text(s, 2), Text(s, 3)};
-              });
-    db.Select("select id, install_price_type, install_price_value from bonus_deco_data", [&](sqlite3_stmt* s) {
-        BonusDeco deco{sqlite3_column_int(s, 0)};
-        Velmor::Enum::ItemType type;
-        if (Velmor::Enum::ItemType_Parse(Text(s, 1), &type)) {
-            deco.costType = type;
-            deco.costQty = std::atoi(Text(s, 2).c_str());
-        }
-        masters.bonusDecos.push_back(deco);
-    });
-    db.Select(
-        "select id, heart_tree_reward_get_count, heart_tree_reward_type, "
-        "heart_tree_reward_value from heart_tree_reward_data order by id",
-        [&](sqlite3_stmt* s) {
-            masters.visitorRewards.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1),
-                                              sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
+    return ReadOncePerContent<Masters>(contentDir, [](const MasterImage& db, Masters& masters) {
+        db.Select("select id, variations, world_id, towntype from worldtown_data", [&](sqlite3_stmt* s) {
+            ObjectRow row{SplitIds(Text(s, 1)), sqlite3_column_int(s, 2) == 1002 ? 2 : 1, sqlite3_column_int(s, 3)};
+            masters.objectOrder.push_back(sqlite3_column_int(s, 0));
+            masters.objects[sqlite3_column_int(s, 0)] = std::move(row);
         });
-    db.Select("select id, deco_id, book_type, cost from room_deco_data", [&](sqlite3_stmt* s) {
-        masters.roomDecos.push_back(
-            {sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
+        db.Select("select id, vari_type, install_price_type, install_price_value from worldtownvariation_data",
+                  [&](sqlite3_stmt* s) {
+                      masters.variations[sqlite3_column_int(s, 0)] = {sqlite3_column_int(s, 1), Text(s, 2), Text(s, 3)};
+                  });
+        db.Select("select id, install_price_type, install_price_value from bonus_deco_data", [&](sqlite3_stmt* s) {
+            BonusDeco deco{sqlite3_column_int(s, 0)};
+            Velmor::Enum::ItemType type;
+            if (Velmor::Enum::ItemType_Parse(Text(s, 1), &type)) {
+                deco.costType = type;
+                deco.costQty = std::atoi(Text(s, 2).c_str());
+            }
+            masters.bonusDecos.push_back(deco);
+        });
+        db.Select(
+            "select id, heart_tree_reward_get_count, heart_tree_reward_type, "
+            "heart_tree_reward_value from heart_tree_reward_data order by id",
+            [&](sqlite3_stmt* s) {
+                masters.visitorRewards.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1),
+                                                  sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
+            });
+        db.Select("select id, deco_id, book_type, cost from room_deco_data", [&](sqlite3_stmt* s) {
+            masters.roomDecos.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
+                                         sqlite3_column_int(s, 3)});
+        });
     });
-    return masters;
 }
 
 const Json& Articles(const HandlerContext& ctx) {

@@ -86,6 +86,25 @@ TEST_F(StageScreens, PlayFromTheLobbySpendsOneHeartHoweverOftenTapped) {
     EXPECT_EQ(sceneLoads.back(), "VXGame");
 }
 
+// A refilled golden ticket restarts the countdown: the older one does not hide the booster
+// while the new time runs.
+TEST_F(StageScreens, ARefilledGoldenTicketCountsDownOnlyFromItsNewTime) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_TRUE(popup);
+    Frames(30);
+    engine::Node* booster = popup->GetControl("Booster");
+    booster->SetActive(true);
+    popup->SetMiniKobGoldenTicket(3000);
+    Frames(60);
+    popup->SetMiniKobGoldenTicket(10000);
+    Frames(4 * 60);  // past the end of the first countdown
+    EXPECT_TRUE(booster->ActiveSelf());
+    Frames(7 * 60);
+    EXPECT_FALSE(booster->ActiveSelf());
+}
+
 // The play button wears the lobby's winter dressing exactly while the lobby does.
 TEST_F(StageScreens, TheStartPopupsPlayDecoFollowsTheLobbysWinterLook) {
     for (bool winter : {false, true}) {

@@ -4,6 +4,7 @@
 
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "content/System.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -11,6 +12,7 @@
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/push_cache.h"
+#include "game/core/yu_utils.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
@@ -18,6 +20,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_popup_challenge_successive_victories_change.h"
 #include "game/screens/stage/ui_popup_item_purchase.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
@@ -292,6 +295,26 @@ TEST_F(StageScreens, AContinueOfferDropsTheHeldContinueSaleBeforeAsking) {
     ASSERT_TRUE(Idle());
     Frames(2);
     EXPECT_TRUE(UIPopupMovesAdd::instance);
+}
+
+// The advert's retry names the stage played: a bonus flag left over from the ladder event
+// shifts only the ladder's own stages.
+TEST_F(StageScreens, TheFailScreensAdvertNamesTheStagePlayedWhateverTheLadderLeftBehind) {
+    UIGameStartStageContinuousClearEvent::bBonusStage = true;
+    PushCache::Set(Velmor::System::AdEventStageContinueNotiPush{});
+    EnterStage();
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    ASSERT_TRUE(Tap(UIPopupMovesAdd::instance, "Button_Close"));
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    ASSERT_TRUE(UIResultFail::instance);
+    EXPECT_TRUE(UIResultFail::instance->GetControl("Advertisement")->ActiveSelf());
+    EXPECT_EQ(Text(UIResultFail::instance, "Label_ADMessage"),
+              YUUtils::GetTextFormat("text_ad_event_1", User().GetSelectStage()));
+    EXPECT_EQ(Text(UIResultFail::instance, "Label_Level"), "STAGE 3");
+    UIGameStartStageContinuousClearEvent::bBonusStage = false;
 }
 
 TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {

@@ -2,6 +2,8 @@
 // opening before the rows, the rows one after another, the confirm button only at the end,
 // the tournament's ranking in place of a box, and the ten steps laid out in their zigzag.
 
+#include <algorithm>
+
 #include "content/Event.pb.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -73,6 +75,41 @@ TEST_F(GiftBoxPopups, TheBoxOpensBeforeItsRowsAndTheConfirmComesLast) {
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(closed);
     EXPECT_FALSE(UIGiftBoxEventResultPopup::instance);
+}
+
+TEST_F(GiftBoxPopups, ItemPacksFollowTheRewardsAndTheFirstTakesTheRowTemplate) {
+    UIBase* ui = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GiftBoxEventResultPopup",
+                                                    E_UI_CREATE_MODE_ADDITIVE, false, false);
+    auto* popup = dynamic_cast<UIGiftBoxEventResultPopup*>(ui);
+    ASSERT_TRUE(popup);
+    popup->SetBoxType(UIGiftBoxEventResultPopup::Comeback);
+    Velmor::Struct::Reward& reward = popup->rewards.emplace_back();
+    reward.set_itemtype(Velmor::Enum::GEM_ITEM);
+    reward.set_itemqty(5);
+    for (int qty : {7, 9}) {
+        Velmor::Struct::ItemPack& pack = popup->itemPacks.emplace_back();
+        pack.set_itemtype(Velmor::Enum::GEM_ITEM);
+        pack.set_itemqty(qty);
+    }
+    popup->PlayAnimation();
+    // The order the rows are revealed in, each by the count it shows.
+    std::vector<std::string> revealed;
+    engine::Node* grid = popup->GetControl("RewardGrid");
+    for (int frame = 0; frame < 600 && !Shown(popup, "Button_Confirm"); ++frame) {
+        Frames(1);
+        for (size_t i = 0; i < grid->ChildCount(); ++i) {
+            engine::Node* row = grid->Child(i);
+            std::string count = row->FindDeep("Label_RewardCount")->GetComponent<engine::UILabel>()->Text();
+            if (Shown(popup, "RewardGrid") && row->ActiveSelf() &&
+                std::find(revealed.begin(), revealed.end(), count) == revealed.end())
+                revealed.push_back(count);
+        }
+    }
+    ASSERT_TRUE(Shown(popup, "Button_Confirm"));
+    EXPECT_TRUE(Shown(popup, "Aura"));
+    EXPECT_EQ(revealed, (std::vector<std::string>{"x5", "x7", "x9"}));
+    EXPECT_TRUE(popup->GetControl("Reward (1)")->ActiveSelf());
+    EXPECT_EQ(grid->ChildCount(), 3u);
 }
 
 TEST_F(GiftBoxPopups, TheTournamentShowsItsRankingAndNoBox) {

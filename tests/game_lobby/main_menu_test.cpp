@@ -340,39 +340,56 @@ TEST_F(Lobby, PlayTwiceSendsOneReadyAndOpensOneStartPopup) {
     EXPECT_EQ(Text(Menu(), "Label_Level"), "3");
 }
 
-// TODO(lobby): needs a scenario with open towns, and the town-button tap reaches no button yet.
-TEST_F(Lobby, DISABLED_NavigationHasNineTownsNamedWhenOpenAndLockedOtherwise) {
+TEST_F(Lobby, NavigationNamesTheOpenTownsAndShowsThreeButtonsInTheSecondSeason) {
+    for (int town = 1; town <= 4; ++town) User().SetOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town), true);
     UIMainNavigation* bar = Menu()->Navigation();
     ASSERT_TRUE(bar);
+    bar->UpdateNavigationButtons();
     EXPECT_EQ(bar->season(), 1);
-    ASSERT_EQ(bar->Towns().size(), 9u);
     engine::Node* grid = bar->GetControl("NavigationGrid");
     ASSERT_EQ(grid->ChildCount(), 9u);
-    int named = 0;
+    auto label = [&](size_t i) { return grid->Child(i)->Find("Label_Town")->GetComponent<engine::UILabel>()->Text(); };
+    auto sprite = [&](size_t i) {
+        return grid->Child(i)->Find("Sprite_Town")->GetComponent<engine::UISprite>()->SpriteName();
+    };
     for (size_t i = 0; i < grid->ChildCount(); ++i) {
-        engine::Node* button = grid->Child(i);
-        EXPECT_EQ(button->Name(), "ButtonTown (" + std::to_string(i + 1) + ")");
-        std::string text = button->Find("Label_Town")->GetComponent<engine::UILabel>()->Text();
-        bool open = User().IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(i + 1));
-        EXPECT_EQ(text.empty(), !open) << i;
-        named += open;
+        EXPECT_EQ(grid->Child(i)->Name(), "ButtonTown (" + std::to_string(i + 1) + ")");
+        EXPECT_TRUE(grid->Child(i)->ActiveSelf()) << i;
+        EXPECT_EQ(label(i).empty(), i >= 4) << i;
+        EXPECT_EQ(sprite(i), i < 4 ? "btn_220_seaseon2_friendPark_select" : "btn_220_seaseon2_friendPark_lock") << i;
     }
-    EXPECT_GE(named, 1);
-    EXPECT_EQ(bar->GetLabel("Label_Town") ? bar->GetLabel("Label_Town")->Text() : "", "Bloomlane");
-    // The town view: the bar slides up and a tap on a locked town does nothing.
+    EXPECT_EQ(label(0), "Bloomlane");
+    // The town view: an open town's button plays the tap as it moves the camera; a locked one
+    // is inert.
     ShowLobby();
     Menu()->SetState(E_MAIN_UI_STATE_MYTOWN);
-    Frames(40);
-    engine::Node* locked = grid->Child(8);
-    engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(locked->Position()));
-    sounds.clear();
-    engine::Input::InjectPointerMove(at);
-    Frames(1);
-    engine::Input::InjectPointerButton(0, true, at);
-    Frames(1);
-    engine::Input::InjectPointerButton(0, false, at);
-    Frames(2);
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sfx_003-01"), 1);  // the base click only
+    Frames(60);
+    auto tapButton = [&](size_t i) {
+        engine::Node* button = grid->Child(i);
+        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(button->Position()));
+        sounds.clear();
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(2);
+        return std::count(sounds.begin(), sounds.end(), "sfx_003-01");
+    };
+    EXPECT_EQ(tapButton(1), 1);
+    EXPECT_EQ(tapButton(8), 0);
+    // The second season shows its first three towns, and its own switch lit.
+    WorldControl::set_worldType(2);
+    bar->UpdateNavigationButtons();
+    EXPECT_EQ(bar->season(), 2);
+    EXPECT_EQ(bar->Towns().front(), 10);
+    int shown = 0;
+    for (size_t i = 0; i < grid->ChildCount(); ++i) shown += grid->Child(i)->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 3);
+    EXPECT_TRUE(bar->GetControl("Season2Enable")->ActiveSelf());
+    EXPECT_FALSE(bar->GetControl("Season2Disable")->ActiveSelf());
+    EXPECT_TRUE(bar->GetControl("Season1Disable")->ActiveSelf());
+    WorldControl::set_worldType(1);
 }
 
 }  // namespace

@@ -402,7 +402,9 @@ protected:
         return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
             "events": [{"type": "TILVI_STAGE"}, {"type": "CARTOON_STAGE"}, {"type": "BINGO"},
                        {"type": "BIRTHDAY_STAGE"}, {"type": "CHALLENGE_SUCCESSIVE_VICTORIES"},
-                       {"type": "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}, {"type": "PANKORO_TOWER"}]})";
+                       {"type": "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}, {"type": "PANKORO_TOWER"},
+                       {"type": "UNIVERSE_STAGE"}, {"type": "CONCEPT_STAGE"}, {"type": "FIND_SECRET_TOOL"},
+                       {"type": "GROUP_STAGE_CLEAR"}, {"type": "COLLECT_MATERIALS_N_CREATE_SET"}]})";
     }
 };
 
@@ -430,18 +432,25 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     UIGameStartEventBingo::bingoSetNum = 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(, StageEndFamilies,
-                         ::testing::Values(EndCase{"TilviClear", Z::TILVI_STAGE, 0, "UI_ResultClear_EventStage"},
-                                           EndCase{"BirthdayClear", Z::BIRTHDAY_STAGE, 0, "UI_ResultClear_RewardList"},
-                                           EndCase{"CartoonClear", Z::CARTOON_STAGE, 0, "UI_ResultClear"},
-                                           EndCase{"CrownClear", Z::ENDCONTENTS_STAGE, 0, "UI_ResultClear_EventStage"},
-                                           EndCase{"VictoriesFail", Z::SUCCESSVICTORY_STAGE, 1, "UI_ResultFail"},
-                                           EndCase{"BingoSecondBoardFail", Z::BINGO_STAGE, 1, "UI_ResultFail", 2},
-                                           // A tower run lost on floor 1 ends with the tower's clear message, floor 0.
-                                           EndCase{"TowerLostOnTheFirstFloor", Z::KOBTOWER_STAGE, 1,
-                                                   "UI_ResultClear_EventStage"},
-                                           EndCase{"CartoonExit", Z::CARTOON_STAGE, 2, nullptr}),
-                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , StageEndFamilies,
+    ::testing::Values(EndCase{"TilviClear", Z::TILVI_STAGE, 0, "UI_ResultClear_EventStage"},
+                      EndCase{"BirthdayClear", Z::BIRTHDAY_STAGE, 0, "UI_ResultClear_RewardList"},
+                      EndCase{"CartoonClear", Z::CARTOON_STAGE, 0, "UI_ResultClear"},
+                      EndCase{"CrownClear", Z::ENDCONTENTS_STAGE, 0, "UI_ResultClear_EventStage"},
+                      EndCase{"VictoriesFail", Z::SUCCESSVICTORY_STAGE, 1, "UI_ResultFail"},
+                      EndCase{"BingoSecondBoardFail", Z::BINGO_STAGE, 1, "UI_ResultFail", 2},
+                      // A tower run lost on floor 1 ends with the tower's clear message, floor 0.
+                      EndCase{"TowerLostOnTheFirstFloor", Z::KOBTOWER_STAGE, 1, "UI_ResultClear_EventStage"},
+                      EndCase{"CartoonExit", Z::CARTOON_STAGE, 2, nullptr},
+                      EndCase{"ConceptClear", Z::CONCEPT_STAGE, 0, "UI_ResultClear"},
+                      EndCase{"UniverseClear", Z::SPACE_STAGE, 0, "UI_ResultClear_EventStage"},
+                      EndCase{"DessertClear", Z::DESSERT_STAGE, 0, "UI_ResultClear_EventStage"},
+                      EndCase{"SecretToolClear", Z::FINDSECRETTOOL_STAGE, 0, "UI_ResultClear_EventStage"},
+                      EndCase{"GroupClear", Z::MARCHING_STAGE, 0, "UI_ResultClear_EventStage"},
+                      EndCase{"RoomDecoClear", Z::ROOMDECO_STAGE, 0, "UI_ResultClear_EventStage"},
+                      EndCase{"DessertFail", Z::DESSERT_STAGE, 1, "UI_ResultFail"}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

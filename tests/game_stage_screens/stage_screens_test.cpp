@@ -4,6 +4,7 @@
 
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "content/System.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -11,6 +12,7 @@
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/push_cache.h"
+#include "game/core/yu_utils.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
@@ -18,6 +20,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_popup_challenge_successive_victories_change.h"
 #include "game/screens/stage/ui_popup_item_purchase.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
@@ -84,6 +87,25 @@ TEST_F(StageScreens, PlayFromTheLobbySpendsOneHeartHoweverOftenTapped) {
     EXPECT_EQ(User().GetHeartCount(), 4);
     EXPECT_NE(StageFlow::Data().StageUniqueID, 0);
     EXPECT_EQ(sceneLoads.back(), "VXGame");
+}
+
+// A refilled golden ticket restarts the countdown: the older one does not hide the booster
+// while the new time runs.
+TEST_F(StageScreens, ARefilledGoldenTicketCountsDownOnlyFromItsNewTime) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_TRUE(popup);
+    Frames(30);
+    engine::Node* booster = popup->GetControl("Booster");
+    booster->SetActive(true);
+    popup->SetMiniKobGoldenTicket(3000);
+    Frames(60);
+    popup->SetMiniKobGoldenTicket(10000);
+    Frames(4 * 60);  // past the end of the first countdown
+    EXPECT_TRUE(booster->ActiveSelf());
+    Frames(7 * 60);
+    EXPECT_FALSE(booster->ActiveSelf());
 }
 
 // The play button wears the lobby's winter dressing exactly while the lobby does.
@@ -273,6 +295,26 @@ TEST_F(StageScreens, AContinueOfferDropsTheHeldContinueSaleBeforeAsking) {
     ASSERT_TRUE(Idle());
     Frames(2);
     EXPECT_TRUE(UIPopupMovesAdd::instance);
+}
+
+// The advert's retry names the stage played: a bonus flag left over from the ladder event
+// shifts only the ladder's own stages.
+TEST_F(StageScreens, TheFailScreensAdvertNamesTheStagePlayedWhateverTheLadderLeftBehind) {
+    UIGameStartStageContinuousClearEvent::bBonusStage = true;
+    PushCache::Set(Velmor::System::AdEventStageContinueNotiPush{});
+    EnterStage();
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    ASSERT_TRUE(Tap(UIPopupMovesAdd::instance, "Button_Close"));
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    ASSERT_TRUE(UIResultFail::instance);
+    EXPECT_TRUE(UIResultFail::instance->GetControl("Advertisement")->ActiveSelf());
+    EXPECT_EQ(Text(UIResultFail::instance, "Label_ADMessage"),
+              YUUtils::GetTextFormat("text_ad_event_1", User().GetSelectStage()));
+    EXPECT_EQ(Text(UIResultFail::instance, "Label_Level"), "STAGE 3");
+    UIGameStartStageContinuousClearEvent::bBonusStage = false;
 }
 
 TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {

@@ -12,6 +12,8 @@
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
 #include "engine/render/renderer.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
 #include "game/world/world_drag_panel.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
@@ -226,6 +228,52 @@ TEST_F(WorldWindowTest, DragGlidesOnAfterReleaseAndTheWheelZoomsWithinBounds) {
     EXPECT_EQ(told, 1);
     EXPECT_FLOAT_EQ(worldSize.x, root->worldWidth() * panel->minScale());
     panel->SetUpdateMinimap(nullptr);
+}
+
+TEST_F(WorldWindowTest, ADoubleTapOpensTheTownViewAndAPressOrAZoomIntoATownClosesIt) {
+    Player(3);
+    Load();
+    std::vector<int> menuStates;
+    int rebuilt = 0;
+    auto& hooks = UIHooks::Get();
+    hooks.mainMenuSetState = [&](int state) {
+        menuStates.push_back(state);
+        return true;
+    };
+    hooks.updateNavigation = [&] { ++rebuilt; };
+    UIManager* ui = UIManager::instance();
+    ui->SetMainUIState(UIManager::kMainShow);
+    Seconds(0.5f);
+    const Vec2 at = panel->camera()->WorldToScreen(Vec2(40, -60));
+    auto doubleTap = [&] {
+        Tap(at);
+        Tap(at);
+        Seconds(0.5f);
+    };
+    // Zoomed into a town: the double tap zooms out and the lobby shows its town buttons.
+    ASSERT_GT(panel->worldScale(), panel->minScale());
+    doubleTap();
+    EXPECT_FLOAT_EQ(panel->worldScale(), panel->minScale());
+    EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainMyTown);
+    EXPECT_EQ(rebuilt, 1);
+    // Zoomed out, a double tap glides into the town under it and closes the view.
+    doubleTap();
+    EXPECT_GT(panel->worldScale(), panel->minScale());
+    EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainShow);
+    // Open again, a single press on the town brings the lobby back.
+    doubleTap();
+    ASSERT_EQ(ui->GetMainUIState(), UIManager::kMainMyTown);
+    EXPECT_EQ(rebuilt, 2);
+    Tap(at);
+    Seconds(0.5f);
+    EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainShow);
+    // A lobby hidden for something else (a quest script) stays hidden under a press.
+    ui->SetMainUIState(UIManager::kMainHide);
+    Tap(at);
+    Seconds(0.5f);
+    EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainHide);
+    EXPECT_EQ(menuStates, (std::vector<int>{3, 4, 3, 4, 3, 2}));
+    UIHooks::Get() = {};
 }
 
 TEST_F(WorldWindowTest, TapsReachTheMailboxAndTheCharacters) {

@@ -165,7 +165,13 @@ void UIGiftBoxEventResultPopup::PlayAnimation() {
         }
         for (size_t i = 0; i < itemPacks.size(); ++i) {
             engine::Node* target = i == 0 ? row : engine::Instantiate(*row, grid);
-            if (i > 0) target->SetName("Reward_" + std::to_string(++n));
+            if (i == 0) {
+                // The template itself is the first pack's row, after the rewards' rows.
+                if (row->Parent() != grid) row->SetParent(grid, false);
+                row->SetAsLastSibling();
+            } else {
+                target->SetName("Reward_" + std::to_string(++n));
+            }
             target->SetLocalScale(engine::Vec3(1, 1, 1));
             UIBase::SetSprite(target, "Sprite_RewardItem", ItemUtil::GetBigSpriteName(&itemPacks[i]));
             UIBase::SetLabelText(target, "Label_RewardCount",

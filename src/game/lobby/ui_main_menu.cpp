@@ -195,6 +195,8 @@ void UIMainMenu::Start() {
             return UIMainStatus::instance->GetNode();
         };
     ui.screenShotOpen = [] { return UIScreenShot::instance != nullptr; };
+    // The town view waits while the menu takes no taps (its opening steps, a character room on its way).
+    ui.mainMenuBlocksTownMove = [] { return UIMainMenu::instance && !UIMainMenu::instance->GetClickable(); };
     ui.lobbyChristmas = [] { return UIMainMenu::isXmas; };
     // Entering the town-move view refreshes the town buttons of this menu (or of the visit bar).
     ui.updateNavigation = [] { UIMainNavigation::UpdateNavigation(); };

@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
+#include "engine/values/enum_names.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
 #include "game/core/user_data_manager.h"
@@ -141,7 +142,7 @@ void UIMainNavigation::UpdateAllRewards() {
 }
 
 void UIMainNavigation::FocusTown(int town) {
-    engine::Log::Info("townType : E_FRIENDS_TOWN_TYPE_TOWN{}", town);
+    engine::Log::Info("townType : {}", engine::EnumName(static_cast<E_FRIENDS_TOWN_TYPE>(town)));
     auto* world = WorldControl::instance();
     if (world) {
         bool visiting = WorldVisitInfo::instance().isFriendWorld;

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
+#include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_sound.h"
 
@@ -17,6 +18,16 @@ namespace {
 constexpr float kDoubleTapSeconds = 0.4f;
 constexpr float kDoubleTapDistance = 30;
 constexpr float kGlide = 0.2f;
+
+// The lobby's town view (the row of town buttons): a double tap that zooms out opens it, a
+// press or a double tap that zooms into a town closes it.
+void ShowTownMove(bool show) {
+    if (!UIManager::Exists()) return;
+    UIManager* ui = UIManager::instance();
+    // A press elsewhere leaves a hidden lobby (a quest script, a photo) as it is.
+    if (!show && ui->GetMainUIState() != UIManager::kMainMyTown) return;
+    ui->UpdateMoveTownIcon(show);
+}
 }  // namespace
 
 void WQWorldDragPanel::Describe(Type<WQWorldDragPanel>& type) {
@@ -202,8 +213,9 @@ void WQWorldDragPanel::OnPress(Vec2 touch) {
     float now = static_cast<float>(Time::Now());
     if (now - _prevClickedTimeStamp < kDoubleTapSeconds && glm::length(touch - preButtonDownPos) < kDoubleTapDistance) {
         OnDoubleTap(touch);
-    } else if (_OnDown) {
-        _OnDown(Vec3((touch - position()) / _scale, 0));
+    } else {
+        if (_OnDown) _OnDown(Vec3((touch - position()) / _scale, 0));
+        ShowTownMove(false);
     }
     _prevClickedTimeStamp = now;
     preButtonDownPos = touch;
@@ -227,6 +239,7 @@ void WQWorldDragPanel::OnDoubleTap(Vec2 touch) {
         GotoScale(_minScale, kGlide, Ease::InSine, [self] {
             if (self) self->_isForcedTween = false;
         });
+        ShowTownMove(true);
         PlaySound("sfx_010");
         return;
     }
@@ -238,6 +251,7 @@ void WQWorldDragPanel::OnDoubleTap(Vec2 touch) {
     GotoPositionAndScale(-focus, WorldControl::DEFAULT_TOWN_SCALE, kGlide, Ease::InOutSine, [self] {
         if (self) self->_isForcedTween = false;
     });
+    ShowTownMove(false);
     PlaySound("sfx_011");
 }
 

@@ -180,8 +180,7 @@ void UIBase::SetEnableCollider(Node* root, std::string_view objName, bool bEnabl
 void UIBase::SetButtonEnable(Node* root, std::string_view objName, bool bEnable) {
     Node* node = root ? YUUtils::FindGameObject(root, objName) : nullptr;
     if (!node) return;
-    // The greyed face stays light, so that the dark disabled ink reads on it.
-    SetButtonTint(node, bEnable ? Color(1, 1, 1, 1) : Color(0.85f, 0.85f, 0.85f, 1));
+    SetButtonTint(node, bEnable ? Color(1, 1, 1, 1) : Color(0.5f, 0.5f, 0.5f, 1));
     if (auto* c = node->GetComponent<Collider>()) c->SetEnabled(bEnable);
     // The button's own state greys its texts too, and keeps them grey whatever tint a
     // screen gives them afterwards; a face without a button greys them here.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
+
 #include "engine/core/reflect.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine_ui/ui_fixture.h"
 
 using namespace engine;
@@ -155,4 +159,50 @@ TEST_F(UiTest, ButtonShowsItsStates) {
     MoveTo({500, 280});
     b.button->SetIsEnabled(true);
     EXPECT_FLOAT_EQ(b.sprite->GetColor().r, 1.0f);
+}
+
+// A greyed button must still read: its face goes grey and light, and every text on it takes
+// the disabled ink with a light rim, whatever ink a screen gives it meanwhile; enabling it
+// brings back the face and the texts' own colours.
+TEST_F(UiTest, AGreyedButtonShowsAGreyFaceAndReadableText) {
+    Node* n = panel->node().AddChild("Button_Claim");
+    auto* sprite = n->AddComponent<UISprite>();
+    sprite->SetSpriteName("white");
+    sprite->SetSize({200, 100});
+    sprite->SetColor({0.3f, 0.8f, 0.3f, 1});  // the face's own colour, read by the button
+    auto* label = n->AddChild("Label")->AddComponent<UILabel>();
+    label->SetSize({180, 60});
+    label->SetText("Claim");
+    label->SetColor({1, 1, 1, 1});
+    label->SetEffect(TextEffect::Outline);
+    label->SetEffectColor({0.2f, 0.5f, 0.2f, 1});
+    label->SetDepth(2);
+    Button b{n->AddComponent<UIButton>(), sprite};
+    auto inks = [&] {
+        std::vector<Vertex> quads;
+        label->Fill(quads);
+        std::set<std::array<float, 4>> seen;
+        for (const Vertex& v : quads) seen.insert({v.color.r, v.color.g, v.color.b, v.color.a});
+        return seen;
+    };
+    auto ink = [](Color c) { return std::array<float, 4>{c.r, c.g, c.b, c.a}; };
+    Frame();
+    auto face = At(-80, -40);
+    EXPECT_GT(face[1], face[0] + 60);  // green
+
+    b.button->SetIsEnabled(false);
+    // A screen tints the text of its greyed button light grey: the disabled look holds.
+    label->SetColor({0.67f, 0.67f, 0.67f, 1});
+    Frame();
+    face = At(-80, -40);
+    EXPECT_NEAR(face[0], face[1], 3);
+    EXPECT_NEAR(face[1], face[2], 3);
+    EXPECT_GT(face[0], 90);  // grey, yet light enough for dark text
+    EXPECT_EQ(inks(), (std::set{ink(UILabel::kDisabledRim), ink(UILabel::kDisabledInk)}));
+
+    b.button->SetIsEnabled(true);
+    Frame();
+    face = At(-80, -40);
+    EXPECT_GT(face[1], face[0] + 60);
+    EXPECT_EQ(inks(), (std::set{ink({0.2f, 0.5f, 0.2f, 1}), ink({0.67f, 0.67f, 0.67f, 1})}));
 }

@@ -10,6 +10,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
 #include "game/content/item_util.h"
@@ -408,7 +409,30 @@ protected:
     }
 };
 
-class StageEndFamilies : public StageEndScenario, public ::testing::WithParamInterface<EndCase> {};
+class StageEndFamilies : public StageEndScenario, public ::testing::WithParamInterface<EndCase> {
+protected:
+    // A result card stands on a curtain of its own, under every screen, that covers the
+    // whole window (the board and the head-up display beside it) at any window shape.
+    void ExpectCurtainOverTheWindow(UIBase* screen) {
+        engine::Node* curtain = screen ? screen->GetNode()->FindDeep("Curtain") : nullptr;
+        ASSERT_NE(curtain, nullptr);
+        EXPECT_LT(curtain->GetComponent<engine::UIPanel>()->SortingOrder(), 0);
+        auto* sheet = curtain->GetComponentInChildren<engine::UITexture>();
+        ASSERT_NE(sheet, nullptr);
+        for (engine::Vec2 size : {engine::Vec2(1024, 768), engine::Vec2(2400, 1080)}) {
+            engine::Renderer::SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+            Frames(2);
+            engine::Vec2 lo(1e9f), hi(-1e9f);
+            for (engine::Vec2 corner : sheet->WorldCorners()) {
+                const engine::Vec2 at = engine::Camera::Main()->WorldToScreen(corner);
+                lo = glm::min(lo, at), hi = glm::max(hi, at);
+            }
+            EXPECT_TRUE(lo.x <= 0 && lo.y <= 0 && hi.x >= size.x && hi.y >= size.y) << size.x << " x " << size.y;
+        }
+        engine::Renderer::SetScreenSize(1136, 640);
+        Frames(2);
+    }
+};
 
 TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     const EndCase& c = GetParam();
@@ -420,9 +444,10 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
     EndPlay(c.kind);
     ASSERT_TRUE(Idle());
-    if (c.screen)
+    if (c.screen) {
         EXPECT_TRUE(RunUntil([&] { return Screen(E_UI_LAYER_MAIN, c.screen) != nullptr; }, 5)) << c.screen;
-    else
+        ExpectCurtainOverTheWindow(Screen(E_UI_LAYER_MAIN, c.screen));
+    } else
         EXPECT_EQ(exitsCompleted, 1);
     // A refused report leaves for the town.
     EXPECT_FALSE(movedToLobby);

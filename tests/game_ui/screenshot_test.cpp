@@ -334,6 +334,28 @@ TEST_F(ScreenshotTest, CommonPopupOverItsBlocker) {
     EXPECT_GT(Brightness(small, 360, 300, 40, 40), 200);  // the card between its text and buttons
 }
 
+// The settings stand on the popup layer. A common popup opened over them (the colour-vision
+// popup) brings the anchor and factory up under the layer it is given, once, and the shared
+// blocker dims the screen below, out to the window's edge.
+TEST_F(ScreenshotTest, ACommonPopupOverAPopupLayerScreenDimsIt) {
+    manager->CreateUINow(E_UI_LAYER_POPUP, "UI_Backdrop", E_UI_CREATE_MODE_ADDITIVE, false);
+    UITemplates::RegisterBuiltIns();
+    Frames(2);
+    Image before = Shot("ui_common_popup_over_popup_before.png");
+    ASSERT_FALSE(PopupAnchor::Exists());
+    PopupAnchor* anchor = PopupAnchor::Ensure(&manager->node());
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(PopupAnchor::Ensure(&manager->node()), anchor);
+    auto* popup = static_cast<MessagePopup*>(PopupFactory::instance()->CreatePopup(PopupType::MessagePopup));
+    ASSERT_NE(popup, nullptr);
+    popup->Init("Apply these colours?", YUUtils::GetText("ui_popup_no"), YUUtils::GetText("ui_popup_yes"));
+    popup->ShowPopup();
+    Seconds(0.6f);
+    Image shot = Shot("ui_common_popup_over_popup.png");
+    for (int x : {0, 1076}) EXPECT_LT(Brightness(shot, x, 300, 60, 60), Brightness(before, x, 300, 60, 60) * 0.6f) << x;
+    EXPECT_GT(Brightness(shot, 400, 200, 40, 40), 200);
+}
+
 struct ShotRow : UIListBaseInfo {
     std::string title, sub;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 
 namespace engine {
@@ -67,10 +68,14 @@ void UIButton::SetState(UIButtonState state) {
 }
 
 void UIButton::Apply() {
+    // A greyed button's texts take the readable disabled look; the others their own ink.
+    const bool greyed = _state == UIButtonState::Disabled;
+    for (UILabel* label : node().GetComponentsInChildren<UILabel>(true)) label->SetDisabledLook(greyed);
     UIWidget* w = TweenTarget();
     if (!w) return;
     if (!_normalKnown) {
         _normal = w->GetColor();
+        _normalShader = w->Shader();
         _normalKnown = true;
         if (auto* s = dynamic_cast<UISprite*>(w); s && _normalSprite.empty()) _normalSprite = s->SpriteName();
     }
@@ -93,6 +98,8 @@ void UIButton::Apply() {
     }
     c.a = _normal.a;
     w->SetColor(c);
+    // A greyed face is drawn in grey, whatever colour its drawing has.
+    w->SetShader(greyed ? ShaderMode::Grey : _normalShader);
     if (auto* s = dynamic_cast<UISprite*>(w); s && !sprite->empty()) s->SetSpriteName(*sprite);
 }
 

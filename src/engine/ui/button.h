@@ -51,7 +51,9 @@ public:
 
     // ---- state -------------------------------------------------------------------------------
     bool IsEnabled() const { return _isEnabled; }
-    // Disabling shows the disabled look and stops clicks (the collider stays).
+    // Disabling shows the disabled look (the face drawn grey in the disabled colour or
+    // sprite, the texts on it in the labels' disabled look) and stops clicks (the collider
+    // stays).
     void SetIsEnabled(bool enabled);
     UIButtonState State() const { return _state; }
     void SetState(UIButtonState state);
@@ -86,7 +88,9 @@ private:
     bool _normalKnown = false;
     Color _hover{0.88f, 0.88f, 0.88f, 1};
     Color _pressed{0.72f, 0.72f, 0.72f, 1};
-    Color _disabled{0.5f, 0.5f, 0.5f, 1};
+    // The face goes grey when disabled: the colour only keeps it light enough for its text.
+    Color _disabled{0.85f, 0.85f, 0.85f, 1};
+    ShaderMode _normalShader = ShaderMode::Normal;
     std::string _normalSprite, _hoverSprite, _pressedSprite, _disabledSprite;
 };
 

@@ -96,8 +96,13 @@ void UILabel::SetSize(Vec2 size) {
     _dirty = true;
 }
 
+void UILabel::SetDisabledLook(bool on) {
+    if (on != _disabledLook) _disabledLook = on, Invalidate();
+}
+
 const TextLayout& UILabel::Layout() {
-    if (_generation != Fonts::Generation() || _layoutColor != _color) _dirty = true;
+    const Color ink = _disabledLook ? kDisabledInk : _color;
+    if (_generation != Fonts::Generation() || _layoutColor != ink) _dirty = true;
     if (!_dirty) return _layout;
     _dirty = false;
     _markup = ParseMarkup(_text, colors::kWhite, _encoding);
@@ -109,14 +114,14 @@ const TextLayout& UILabel::Layout() {
     s.maxLines = _maxLines;
     s.overflow = _overflow;
     s.align = _align;
-    s.color = _color;
-    s.effect = _effect;
-    s.effectColor = _effectColor;
+    s.color = ink;
+    s.effect = _disabledLook ? TextEffect::Outline : _effect;
+    s.effectColor = _disabledLook ? kDisabledRim : _effectColor;
     s.effectDistance = _effectDistance;
-    s.gradient = _gradient;
+    s.gradient = _gradient && !_disabledLook;
     s.gradientTop = _gradientTop;
     s.gradientBottom = _gradientBottom;
-    _layoutColor = _color;
+    _layoutColor = ink;
     bool freely = s.overflow == TextOverflow::ResizeFreely;
     s.maxWidth = freely ? 0 : _size.x;
     s.maxHeight = freely || s.overflow == TextOverflow::ResizeHeight ? 0 : _size.y;

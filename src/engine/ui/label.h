@@ -58,6 +58,16 @@ public:
     bool Gradient() const { return _gradient; }
     void SetGradient(bool on, Color top = {1, 1, 1, 1}, Color bottom = {0.7f, 0.7f, 0.7f, 1});
 
+    // ---- on a greyed button ----------------------------------------------------------------------
+    // While set (the button under the text sets it when it greys out), the text draws in the
+    // disabled ink with a light rim, whatever colour, outline or gradient it was given: it
+    // reads on a light grey face and on a darkened one alike, and plainly is not the live
+    // ink. Its own colours, kept meanwhile, come back when the look is cleared.
+    static constexpr Color kDisabledInk{0x4f / 255.0f, 0x4a / 255.0f, 0x44 / 255.0f, 1};
+    static constexpr Color kDisabledRim{0xf4 / 255.0f, 0xf1 / 255.0f, 0xec / 255.0f, 1};
+    bool DisabledLook() const { return _disabledLook; }
+    void SetDisabledLook(bool on);
+
     // ---- measuring -------------------------------------------------------------------------------
     // Printed size in pixels (after shrinking), laid out now if needed.
     Vec2 PrintedSize();
@@ -102,6 +112,7 @@ private:
     bool _gradient = false;
     Color _gradientTop{1, 1, 1, 1};
     Color _gradientBottom{0.7f, 0.7f, 0.7f, 1};
+    bool _disabledLook = false;
     Color _layoutColor{-1, -1, -1, -1};
     Markup _markup;
     TextLayout _layout;

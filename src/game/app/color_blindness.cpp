@@ -224,6 +224,9 @@ void ColorBlindnessPopup::Describe(engine::Type<ColorBlindnessPopup>& type) {
 
 ColorBlindnessPopup* ColorBlindnessPopup::Open() {
     ColorBlindnessPopup* popup = nullptr;
+    // The settings open it over the popup layer: the common popups' anchor and factory come
+    // up under that layer with the first one, the blocker's dim over all below it.
+    PopupAnchor::Ensure(VXCommon::instance()->PopupLayer());
     if (auto* factory = PopupFactory::instance())
         popup = dynamic_cast<ColorBlindnessPopup*>(factory->CreatePopup(PopupType::ColorBlindnessPopup));
     if (!popup) {

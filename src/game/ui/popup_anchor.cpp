@@ -16,6 +16,8 @@
 using namespace engine;
 
 namespace {
+constexpr const char* kTemplate = "PopupAnchor";
+
 bool Uncloseable(PopupType t) {
     return t == PopupType::FirstEntryCharacterSelectPopup || t == PopupType::CharacterCollectionPopup ||
            t == PopupType::CharacterTutorialPopup || t == PopupType::MessagePopup_Tutorial;
@@ -35,6 +37,20 @@ PopupAnchor* PopupAnchor::instance() {
         Log::Info("{}", "instance is null");
         return nullptr;
     }
+    return _instance.Get();
+}
+
+PopupAnchor* PopupAnchor::Ensure(Node* parent) {
+    if (_instance) return _instance.Get();
+    std::shared_ptr<const Node> source;
+    if (auto& hook = UIHooks::Get().loadBuiltInTemplate) source = hook(kTemplate);
+    if (!source) source = UITemplates::Find(kTemplate);
+    if (!source) source = UITemplates::FromLibrary(kTemplate);
+    if (!source || !parent) {
+        Log::Error("{}", std::string("no popup anchor template \"") + kTemplate + "\"");
+        return nullptr;
+    }
+    Instantiate(*source, parent);
     return _instance.Get();
 }
 

@@ -34,6 +34,10 @@ public:
     // The registered anchor; logs "instance is null" when none exists.
     static PopupAnchor* instance();
     static bool Exists() { return static_cast<bool>(_instance); }
+    // The anchor, made with its factory from the template "PopupAnchor" under `parent` when
+    // none is up yet, so that a common popup opened anywhere (the settings' colour popup
+    // over the popup layer) gets its dim and its back key; null without the template.
+    static PopupAnchor* Ensure(engine::Node* parent);
 
     void Awake() override;
     void OnDestroy() override;

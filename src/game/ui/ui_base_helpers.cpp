@@ -182,6 +182,12 @@ void UIBase::SetButtonEnable(Node* root, std::string_view objName, bool bEnable)
     if (!node) return;
     SetButtonTint(node, bEnable ? Color(1, 1, 1, 1) : Color(0.5f, 0.5f, 0.5f, 1));
     if (auto* c = node->GetComponent<Collider>()) c->SetEnabled(bEnable);
+    // The button's own state greys its texts too, and keeps them grey whatever tint a
+    // screen gives them afterwards; a face without a button greys them here.
+    if (auto* button = node->GetComponent<UIButton>())
+        button->SetIsEnabled(bEnable);
+    else
+        for (UILabel* label : node->GetComponentsInChildren<UILabel>(true)) label->SetDisabledLook(!bEnable);
 }
 
 UISprite* UIBase::SetButtonTint(Node* obj, Color tintColor) {

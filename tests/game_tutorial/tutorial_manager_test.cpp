@@ -144,6 +144,23 @@ TEST_F(Tutorials, WhatTheServerAlreadyHasIsStoredAndNotRun) {
     EXPECT_FALSE(manager->GetTutorialObject(E_TUTORIAL_INDEX_BUILD_A_BUILDING));
 }
 
+TEST_F(Tutorials, TheCharacterLessonsWaitForScreensTheGameDoesNotHaveYet) {
+    // The gacha lesson starts at every town entry of stage 11: registered without its script it
+    // would hold the status bar, the quests and the pause button until the stage is played.
+    manager->SetTutorialInputLock(false);
+    for (E_TUTORIAL_INDEX index :
+         {E_TUTORIAL_INDEX_START_GACHA, E_TUTORIAL_INDEX_CHARACTER_MANAGE, E_TUTORIAL_INDEX_CHARACTER_LEVELUP}) {
+        std::vector<bool> started;
+        manager->StartRoutine(manager->StartTutorial(index, [&](bool s) { started.push_back(s); }, true));
+        Answer();
+        EXPECT_TRUE(asked.empty()) << TutorialName(index);
+        EXPECT_EQ(started, std::vector<bool>{false}) << TutorialName(index);
+        EXPECT_FALSE(manager->IsTutorialOnProgress()) << TutorialName(index);
+        EXPECT_FALSE(manager->GetTutorialInputLock()) << TutorialName(index);
+        EXPECT_FALSE(manager->IsCompledted(index)) << TutorialName(index);
+    }
+}
+
 TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {
     manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
     refuse = true;

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
+#include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_sound.h"
 
@@ -202,8 +203,9 @@ void WQWorldDragPanel::OnPress(Vec2 touch) {
     float now = static_cast<float>(Time::Now());
     if (now - _prevClickedTimeStamp < kDoubleTapSeconds && glm::length(touch - preButtonDownPos) < kDoubleTapDistance) {
         OnDoubleTap(touch);
-    } else if (_OnDown) {
-        _OnDown(Vec3((touch - position()) / _scale, 0));
+    } else {
+        if (_OnDown) _OnDown(Vec3((touch - position()) / _scale, 0));
+        ShowTownView(false);
     }
     _prevClickedTimeStamp = now;
     preButtonDownPos = touch;
@@ -227,6 +229,7 @@ void WQWorldDragPanel::OnDoubleTap(Vec2 touch) {
         GotoScale(_minScale, kGlide, Ease::InSine, [self] {
             if (self) self->_isForcedTween = false;
         });
+        ShowTownView(true);
         PlaySound("sfx_010");
         return;
     }
@@ -238,7 +241,14 @@ void WQWorldDragPanel::OnDoubleTap(Vec2 touch) {
     GotoPositionAndScale(-focus, WorldControl::DEFAULT_TOWN_SCALE, kGlide, Ease::InOutSine, [self] {
         if (self) self->_isForcedTween = false;
     });
+    ShowTownView(false);
     PlaySound("sfx_011");
+}
+
+// The lobby's town view, its row of town buttons, comes with the whole-world zoom and goes
+// with the next touch of the town.
+void WQWorldDragPanel::ShowTownView(bool show) {
+    if (UIManager::Exists()) UIManager::instance()->UpdateMoveTownIcon(show);
 }
 
 void WQWorldDragPanel::OnTutorialDoubleClicked() {

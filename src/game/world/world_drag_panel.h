@@ -81,6 +81,7 @@ private:
     void OnWheel(float delta);
     void StopTween();
     void PlaySound(const char* name);
+    void ShowTownView(bool show);
 
     engine::Ref<engine::Camera> _camera;
     engine::Vec2 offset{0}, buttonDownPos{0}, preButtonDownPos{0};

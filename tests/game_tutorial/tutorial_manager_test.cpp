@@ -14,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/core/preferences.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/puzzle/block.h"
 #include "game/tutorial/tutorial_bonus_items.h"
 #include "game/tutorial/tutorial_ingame.h"
@@ -159,6 +160,19 @@ TEST_F(Tutorials, TheCharacterLessonsWaitForScreensTheGameDoesNotHaveYet) {
         EXPECT_FALSE(manager->GetTutorialInputLock()) << TutorialName(index);
         EXPECT_FALSE(manager->IsCompledted(index)) << TutorialName(index);
     }
+    // The character room's way in hears the same, before and after the lesson is done, and
+    // so takes taps at once.
+    const auto& lesson = TutorialHooks::Get().startGachaLesson;
+    ASSERT_TRUE(lesson);
+    for (bool done : {false, true}) {
+        if (done) manager->SetCompleteTutorial(E_TUTORIAL_INDEX_START_GACHA);
+        std::vector<bool> started;
+        lesson([&](bool s) { started.push_back(s); });
+        Answer();
+        EXPECT_EQ(started, std::vector<bool>{false}) << done;
+        EXPECT_FALSE(manager->IsTutorialOnProgress()) << done;
+    }
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {

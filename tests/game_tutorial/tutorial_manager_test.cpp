@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/puzzle/block.h"
 #include "game/screens/stage/stage_types.h"
@@ -147,6 +148,36 @@ TEST_F(Tutorials, WhatTheServerAlreadyHasIsStoredAndNotRun) {
     Answer();
     EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_INDEX_BUILD_A_BUILDING));
     EXPECT_FALSE(manager->GetTutorialObject(E_TUTORIAL_INDEX_BUILD_A_BUILDING));
+}
+
+TEST_F(Tutorials, TheCharacterLessonsWaitForScreensTheGameDoesNotHaveYet) {
+    // The gacha lesson starts at every town entry of stage 11: registered without its script it
+    // would hold the status bar, the quests and the pause button until the stage is played.
+    manager->SetTutorialInputLock(false);
+    for (E_TUTORIAL_INDEX index :
+         {E_TUTORIAL_INDEX_START_GACHA, E_TUTORIAL_INDEX_CHARACTER_MANAGE, E_TUTORIAL_INDEX_CHARACTER_LEVELUP}) {
+        std::vector<bool> started;
+        manager->StartRoutine(manager->StartTutorial(index, [&](bool s) { started.push_back(s); }, true));
+        Answer();
+        EXPECT_TRUE(asked.empty()) << TutorialName(index);
+        EXPECT_EQ(started, std::vector<bool>{false}) << TutorialName(index);
+        EXPECT_FALSE(manager->IsTutorialOnProgress()) << TutorialName(index);
+        EXPECT_FALSE(manager->GetTutorialInputLock()) << TutorialName(index);
+        EXPECT_FALSE(manager->IsCompledted(index)) << TutorialName(index);
+    }
+    // The character room's way in hears the same, before and after the lesson is done, and
+    // so takes taps at once.
+    const auto& lesson = TutorialHooks::Get().startGachaLesson;
+    ASSERT_TRUE(lesson);
+    for (bool done : {false, true}) {
+        if (done) manager->SetCompleteTutorial(E_TUTORIAL_INDEX_START_GACHA);
+        std::vector<bool> started;
+        lesson([&](bool s) { started.push_back(s); });
+        Answer();
+        EXPECT_EQ(started, std::vector<bool>{false}) << done;
+        EXPECT_FALSE(manager->IsTutorialOnProgress()) << done;
+    }
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {

@@ -107,3 +107,21 @@ TEST_F(DialogTest, ASpeechDuringTheCloseRevivesTheWindowWithItsCharacters) {
     EXPECT_EQ(manager->GetUICount(E_UI_LAYER_QUEST), 0);
 }
 }  // namespace
+
+namespace {
+// Over a stage the window stands on the board, whose cells show around it at every window
+// shape: its skip mark stays inside its speech box, under the speech and beside the confirm mark.
+TEST_F(DialogTest, TheSkipMarkStaysInsideTheSpeechBoxUnderTheSpeech) {
+    dialog->ShowDialog(1, "Hello there, friend of the meadow!");
+    Seconds(2);
+    auto box = [&](const char* name) {
+        auto c = Find(dialog, name)->GetComponent<UIWidget>()->WorldCorners();
+        return Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    };
+    const Rect speechBox = box("Background"), speech = box("Label_Dialog"), skip = box("Label_Skip");
+    const Rect confirm = box("Sprite_Confirm");
+    EXPECT_TRUE(speechBox.Contains(skip.Min()) && speechBox.Contains(skip.Max()));
+    EXPECT_LE(skip.y + skip.height, speech.y);
+    EXPECT_LE(skip.x + skip.width, confirm.x);
+}
+}  // namespace

@@ -286,3 +286,24 @@ TEST_F(ScreenManagerTest, QuestScreenOpensByItselfForANewPlayer) {
 }
 
 }  // namespace
+
+namespace {
+// A lesson lifts its dialog window over its overlay, above the top panel; the screens that
+// open and close on the same layer afterwards leave it there and take their own bands.
+TEST_F(ScreenManagerTest, AScreenLiftedOverTheTopPanelKeepsItsPlaceAsTheLayerChanges) {
+    UIBase* lifted = manager->CreateUINow(E_UI_LAYER_QUEST, "UI_A", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+    Frames(20);
+    auto* panel = lifted->node().GetComponent<engine::UIPanel>();
+    panel->SetDepth(1000);
+    panel->SetSortingOrder(1000);
+    UIBase* other = manager->CreateUINow(E_UI_LAYER_QUEST, "UI_B", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+    Frames(20);
+    EXPECT_EQ(panel->SortingOrder(), 1000);
+    EXPECT_EQ(panel->Depth(), 1000);
+    EXPECT_EQ(other->node().GetComponent<engine::UIPanel>()->SortingOrder(), 0);
+    EXPECT_EQ(Depth(other), 60);
+    other->OnCloseUINow();
+    Frames(20);
+    EXPECT_EQ(panel->SortingOrder(), 1000);
+}
+}  // namespace

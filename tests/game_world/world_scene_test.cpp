@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "content/Social.pb.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/layers.h"
 #include "game/characters/world_character.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_drag_panel.h"
+#include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_control.h"
@@ -316,4 +321,46 @@ TEST_F(WorldSceneTest, ACostumeWithoutItsRigWalksAsThePlainCharacter) {
         Engine::Destroy(made);
         Frames(1);
     }
+}
+
+// The heart tree takes taps where it is drawn: its trunk, its crown, its friends' frames, its
+// balloon and its decoration button, each by its own part's name. Beside the narrow trunk,
+// under the wide crown, the ground stays free, so a character standing there gets its taps.
+TEST_F(WorldSceneTest, TheHeartTreeTakesTapsOnlyWhereItIsDrawn) {
+    ASSERT_NE(Load(), nullptr);
+    auto* tree = Scenes::FindObjectOfType<WorldHeartTreeObject>();
+    ASSERT_NE(tree, nullptr);
+    Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const uint32_t mask = Layers::Bit(Layers::NameToLayer("WorldObject"));
+    // The tree's part that a touch at `at` (the tree's units, from its foot) picks, as the
+    // town's input picks: the deepest of the colliders hit; empty when none is the tree's.
+    auto picked = [&](Vec2 at) {
+        WorldObjectCollider* best = nullptr;
+        for (Collider* hit : Physics2D::RaycastAll(*camera, camera->WorldToScreen(tree->node().LocalToWorld(at)), mask))
+            if (auto* c = hit->node().GetComponent<WorldObjectCollider>(); c && (!best || c->depth() > best->depth()))
+                best = c;
+        return best && best->worldObject() == tree ? best->node().Name() : std::string();
+    };
+    struct Case {
+        Vec2 at;
+        const char* part;
+    };
+    const Case cases[] = {
+        {{0, 40}, "Sprite"},
+        {{2, 100}, "Sprite"},
+        {{-60, 160}, "Sprite"},
+        {{60, 150}, "Sprite"},
+        {{-70, 122}, "Friend (4)"},
+        {{0, 204}, "Friend (2)"},
+        {{0, 283}, "Reward"},
+        {{0, -40}, "BonusDeco"},
+        // beside the trunk, under the crown; above the crown's notch; outside the crown
+        {{-50, 30}, ""},
+        {{50, 30}, ""},
+        {{-40, 70}, ""},
+        {{0, 238}, ""},
+        {{-95, 170}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(picked(c.at), c.part) << c.at.x << ", " << c.at.y;
 }

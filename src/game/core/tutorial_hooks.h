@@ -14,6 +14,9 @@ struct TutorialHooks {
     std::function<engine::Routine()> onBeforeNoticePopup;  // the lobby's login process
     std::function<bool()> isTutorialOnProgress;
     std::function<bool()> guideToStageRunning;  // the main menu waits while it runs
+    // The first-draw lesson, as the character room opens: `ready` hears whether it started
+    // (a lesson already done, or one that does not start, answers false).
+    std::function<void(std::function<void(bool started)> ready)> startGachaLesson;
 
     static TutorialHooks& Get() {
         static TutorialHooks hooks;

@@ -579,10 +579,15 @@ void UIMainMenu::OpenCharacterRoom() {
                  UICharacterManage::SetInfo(capacity);
                  UICharacterManage::m_bClickable = false;
                  common->ExecuteCircleSceneChangeEffect_FadeOut([] {
-                     // TODO(game/characters): with the character screens, their gacha lesson
-                     // starts here when it is not complete, and the room takes taps once it has
-                     // started or could not.
-                     UICharacterManage::m_bClickable = true;
+                     // The first-draw lesson starts here until it is done; the room takes taps
+                     // at once when it does not start, and from the lesson's own step when it does.
+                     auto ready = [](bool started) {
+                         if (!started) UICharacterManage::m_bClickable = true;
+                     };
+                     if (const auto& lesson = TutorialHooks::Get().startGachaLesson)
+                         lesson(ready);
+                     else
+                         ready(false);
                      SetInput(true);
                  });
              });

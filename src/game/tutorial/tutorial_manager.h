@@ -196,6 +196,9 @@ public:
 
     // The script classes by index: the fixed creation table (tutorial_script_table.cpp).
     static TutorialTask* AddScript(E_TUTORIAL_INDEX index, engine::Node& node);
+    // A lesson that teaches screens the game does not have yet: it neither asks the server nor
+    // registers, so nothing waits on it.
+    static bool AwaitsUnbuiltScreens(E_TUTORIAL_INDEX index);
     // How the manager reaches the server; a test puts its own here.
     struct Server {
         std::function<void(const std::string& tutoId, std::function<void(bool isAlreadyRegistered)>)> getStatus;

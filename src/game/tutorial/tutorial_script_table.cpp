@@ -14,6 +14,17 @@ TutorialTask* Add(engine::Node& node) {
 }
 }  // namespace
 
+bool TutorialManager::AwaitsUnbuiltScreens(E_TUTORIAL_INDEX index) {
+    // TODO(game/characters): the character screen and the gacha; their three lessons play
+    // through them (first draw, equipping the drawn character, the level-up guide).
+    switch (index) {
+        case E_TUTORIAL_INDEX_START_GACHA:
+        case E_TUTORIAL_INDEX_CHARACTER_MANAGE:
+        case E_TUTORIAL_INDEX_CHARACTER_LEVELUP: return true;
+        default: return false;
+    }
+}
+
 TutorialTask* TutorialManager::AddScript(E_TUTORIAL_INDEX index, engine::Node& n) {
     switch (index) {
         case E_TUTORIAL_LOBBY_START: return Add<TutorialTask_Lobby_Start>(n);

@@ -41,6 +41,11 @@ void InstallTutorialHooks() {
     t.onBeforeNoticePopup = [] { return BeforeNotices(); };
     t.isTutorialOnProgress = [] { return M() && M()->IsTutorialOnProgress(); };
     t.guideToStageRunning = [] { return M() && M()->IsTutorialOnProgress(E_TUTORIAL_INDEX_GUIDE_TO_STAGE); };
+    t.startGachaLesson = [](std::function<void(bool)> ready) {
+        TutorialManager* m = M();
+        if (!m || m->IsCompledted(E_TUTORIAL_INDEX_START_GACHA)) return ready(false);
+        m->StartRoutine(m->StartTutorial(E_TUTORIAL_INDEX_START_GACHA, std::move(ready), true));
+    };
 
     PuzzleHooks::tutorialEnterGame = [] {
         if (auto* m = M()) m->StartRoutine(m->OnEnterGame());

@@ -146,11 +146,15 @@ void UITutorial::ShowTutorialGuide(const std::string& strPrefabName, int nCurPag
     Node& window = guide->node();
     if (window.Parent() != &node()) window.SetParent(&node(), true);
     if (auto* panel = window.GetComponent<engine::UIPanel>()) {
-        panel->SetDepth(1000);
-        panel->SetSortingOrder(1000);
+        panel->SetDepth(kOverOverlay);
+        panel->SetSortingOrder(kOverOverlay);
     }
     window.SetLayerRecursive(node().Layer());
     guide->ShowGuide(strPrefabName, nCurPage == nMaxPage);
+    // The page brings panels of its own, in the screens' order: they rise with the window
+    // over the overlay's darkening.
+    for (engine::UIPanel* inner : window.GetComponentsInChildren<engine::UIPanel>(true))
+        if (inner->SortingOrder() < kOverOverlay) inner->SetSortingOrder(kOverOverlay);
 }
 
 void UITutorial::SetTutorialImageByOrder(int tutorial_order, bool bShow) {

@@ -42,6 +42,9 @@ public:
 
     // The darkening's colour when on, and the hold times of a building pick.
     static constexpr float kDimAlpha = 200.0f / 255;
+    // The order of the dialog window and the guide page once they stand over the overlay,
+    // whose darkening and copies draw just under it, over every screen.
+    static constexpr int kOverOverlay = 1000;
     static constexpr float m_fPickDelay = 0.2f, m_fTimeToWaitPick = 0.78f, kPickSlop = 20;
     static constexpr float kParkedY = -5000;
     static constexpr int kCoverCells = 9;

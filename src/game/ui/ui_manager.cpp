@@ -547,6 +547,9 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
                 continue;
             }
             if (auto* panel = RootPanel(obj)) {
+                // A screen lifted over the top panel (a lesson's dialog or guide page over its
+                // overlay) keeps its place there.
+                if (panel->SortingOrder() > kSuperPanelDepth) continue;
                 int depth = base + 10 * static_cast<int>(i);
                 panel->SetDepth(depth);
                 panel->SetSortingOrder(0);

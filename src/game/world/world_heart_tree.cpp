@@ -11,6 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_resources.h"
@@ -46,6 +47,13 @@ const Vec2 kDecoButton(0, -22);
 const Vec2 kSlotPlaces[2] = {{-118, 6}, {118, 6}};
 const Vec2 kArrowLift(0, 110);
 constexpr float kTagSide = 40;
+// The tree's outline on its drawing, a little outside the paint so that a finger on the edge
+// still counts: the trunk from its foot, then round the heart-shaped crown. The crown is wide
+// and the trunk narrow, so whatever stands beside the trunk takes its own taps.
+const std::vector<Vec2> kOutline = {
+    {-16, -6}, {18, -6},   {15, 86},   {32, 98},   {64, 127},  {82, 160},  {76, 189},  {57, 206}, {32, 212}, {10, 204},
+    {0, 188},  {-10, 204}, {-32, 212}, {-57, 206}, {-76, 189}, {-82, 160}, {-64, 127}, {-32, 98}, {-13, 86},
+};
 constexpr int kSmallIcon = 34, kTreeIcon = 50;
 
 void PlaySound(const std::string& name) {
@@ -140,8 +148,8 @@ void WorldHeartTreeObject::CalcurateWorldObject() {
     }
 }
 
-// Touches: the trunk, the balloon ("Reward") and the decoration button; the touched part's
-// name reaches OnClicked.
+// Touches: the tree as drawn (trunk and crown), its friends' frames, the balloon ("Reward")
+// and the decoration button; the touched part's name reaches OnClicked.
 void WorldHeartTreeObject::InitLayer(bool isChangable) {
     if (_isLayerInit) return;
     _isLayerInit = true;
@@ -151,7 +159,11 @@ void WorldHeartTreeObject::InitLayer(bool isChangable) {
             part->AddComponent<WorldObjectCollider>()->Init(this, size, centre, layer, E_COLLIDER_DEPTH_SPRITE),
                 (void)order;
     };
-    touch("Sprite", Vec2(180, 220), Vec2(0, 115), 0);
+    if (Node* trunk = node().Find("Sprite"); trunk && !trunk->GetComponent<Collider>())
+        trunk->AddComponent<PolygonCollider>()->SetPath(kOutline);
+    touch("Sprite", Vec2(0), Vec2(0), 0);
+    // The friends' frames hang partly outside the crown.
+    for (int i = 1; i <= kTagCount; ++i) touch("Friend (" + std::to_string(i) + ")", Vec2(kTagSide), Vec2(0), 2);
     touch("Reward", Vec2(70, 70), Vec2(0, 0), 6);
     touch("BonusDeco", Vec2(56, 56), Vec2(0, 0), 9);
     (void)isChangable;

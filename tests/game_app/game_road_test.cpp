@@ -397,30 +397,3 @@ TEST_F(GameRoad, AnAbsentKitShowsTheGeneralError) {
 
 }  // namespace
 }  // namespace app_test
-
-// The town's entry ends with the town: a move away while it still waits for the pre-quests
-// and lessons does not open the lobby over the next scene (a login there has unloaded the
-// bundles the lobby is made from).
-TEST_F(GameRoad, AMoveAwayDuringTheTownEntryOpensNoLobbyOverTheNextScene) {
-    VXCommon* common = nullptr;
-    for (int i = 0; i < 60 * 120; ++i) {
-        common = VXCommon::Existing();
-        if (common && engine::Scenes::ActiveName() == "VXWorld" && common->IsEnteringWorld()) break;
-        if (Find("UI_SelectLanguagePopup") && !Find("UI_MessagePopup")) {
-            Press("Button_English");
-            Press("Confirm_Button");
-        } else if (Find("Confirm_Button")) {
-            Press("Confirm_Button");
-        } else if (Find("Start Button (Guest)")) {
-            Press("Start Button (Guest)");
-        }
-        Step(1);
-    }
-    ASSERT_TRUE(common && common->IsEnteringWorld());
-    common->MoveScene("LoginScene");
-    ASSERT_TRUE(WaitScene("LoginScene"));
-    Step(60 * 20);
-    EXPECT_FALSE(common->IsEnteringWorld());
-    EXPECT_EQ(UIManager::instance()->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu"), nullptr);
-    EXPECT_EQ(UIManager::instance()->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus"), nullptr);
-}

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "../game_puzzle_board/board_fixture.h"
+#include "game/puzzle/block_sprite_control.h"
 #include "game/puzzle/cell_burst_control.h"
 #include "game/puzzle/tile_feature_control.h"
 #include "game/puzzle/tile_gimmicks.h"
@@ -137,5 +138,15 @@ protected:
     template <class T>
     T* Feature(Cell c, const char* name) const {
         return FC(c)->GetTileFeature<T>(name);
+    }
+    // Where a gimmick's picture and a cell's block picture are drawn: nearer is more negative.
+    static float Depth(const gp::TileFeature& f) {
+        const engine::Node* picture = f.node().Find("Sprite");
+        return (picture ? *picture : f.node()).Position().z;
+    }
+    float BlockDepth(Cell c) const {
+        const gp::Block* b = BlockAt(c);
+        return b && b->spriteControl() && b->spriteControl()->sprite() ? b->spriteControl()->sprite()->Position().z
+                                                                       : 0.0f;
     }
 };

@@ -137,6 +137,11 @@ TEST_F(GimmickTest, AHeartSignalReachesTheLonelyFriendsBesideItThenThePathGrows)
     LoadStage(stage);
     EXPECT_EQ(Feature<gp::HeartSignal>({2, 0}, "HeartSignal")->sprite(), "heart_signal_00");
     EXPECT_EQ(Feature<gp::LonelyFriends>({0, 0}, "LonelyFriends")->sprite(), "heart_Mission_11");
+    // The signal and the friends stand over their blocks, where a player sees them.
+    ASSERT_NE(BlockAt({2, 0}), nullptr);
+    ASSERT_NE(BlockAt({0, 0}), nullptr);
+    EXPECT_LT(Depth(*Feature<gp::HeartSignal>({2, 0}, "HeartSignal")), BlockDepth({2, 0}));
+    EXPECT_LT(Depth(*Feature<gp::LonelyFriends>({0, 0}, "LonelyFriends")), BlockDepth({0, 0}));
     Swap({2, 1}, {2, 2});
     ASSERT_TRUE(Has({2, 0}, P::HeartTile));
     EXPECT_TRUE(Feature<gp::HeartTile>({2, 0}, "HeartTile")->_ignoreRemove);
@@ -144,6 +149,13 @@ TEST_F(GimmickTest, AHeartSignalReachesTheLonelyFriendsBesideItThenThePathGrows)
     EXPECT_TRUE(Has({3, 0}, P::HeartTile));
     EXPECT_FALSE(Has({3, 0}, P::LonelyFriends));
     EXPECT_TRUE(Has({1, 0}, P::ConnectHeartTile));
+    // The path and the cells it may take are drawn on the floor, under the blocks.
+    for (Cell c : {Cell{2, 0}, Cell{3, 0}}) {
+        auto* path = Feature<gp::HeartTile>(c, "HeartTile");
+        EXPECT_EQ(path->sprite(), "heart_path_on");
+        if (BlockAt(c)) EXPECT_GT(Depth(*path), BlockDepth(c));
+    }
+    EXPECT_EQ(Feature<gp::ConnectHeartTile>({1, 0}, "ConnectHeartTile")->sprite(), "heart_path_open");
     // One friend of two: the goal is not met.
     EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 1);
     EXPECT_EQ(control->result, gp::StageResult::Playing);

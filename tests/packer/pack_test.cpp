@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <regex>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/content/asset_library.h"
 #include "engine/content/bundle_cache.h"
@@ -187,4 +191,26 @@ TEST_F(PackTest, ContactSheetsShowEverySpriteAndTheBlocksInGrey) {
     }
     EXPECT_TRUE(grey);
     EXPECT_TRUE(shaded);  // the pictures are there, not only the background
+}
+
+// The packer hides only the states a drawing lists, so a state group that the picture draws
+// and the sheet leaves out shows in every state at once (a gift's colour icon wore every
+// face of the block it was drawn from). On the board's sheets each group is an alternative.
+TEST(ArtSheets, BoardDrawingsListEveryStateTheirPicturesDraw) {
+    const fs::path art = fs::path(MABREL_ASSETS_DIR) / "art";
+    const std::regex stateClass(R"re(class="state-([A-Za-z0-9_]+)")re");
+    for (const char* sheet : {"blocks.art", "gimmicks.art", "effects.art", "fx.art"}) {
+        std::ifstream in(art / sheet);
+        const auto json = nlohmann::json::parse(in);
+        for (const auto& [name, drawing] : json.at("drawings").items()) {
+            const std::string file = drawing.value("svg", "");
+            if (file.empty()) continue;
+            const auto listed = drawing.value("states", std::vector<std::string>{});
+            std::ifstream svg(art / file);
+            const std::string text{std::istreambuf_iterator<char>(svg), {}};
+            for (std::sregex_iterator it(text.begin(), text.end(), stateClass), end; it != end; ++it)
+                EXPECT_NE(std::find(listed.begin(), listed.end(), (*it)[1].str()), listed.end())
+                    << sheet << ": " << name << " draws state \"" << (*it)[1] << "\" and does not list it";
+        }
+    }
 }

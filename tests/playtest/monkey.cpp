@@ -322,6 +322,7 @@ private:
         if (!_missing.insert(what).second) return;
         std::cerr << "monkey: error: " << what << "\n";
         TellTrail();
+        TellLog();
     }
 
     void NoteScreens() {

@@ -207,6 +207,9 @@ public:
     const std::string& currentScene() const { return strCurrentScene; }
     const std::string& prevCurrentScene() const { return strPrevCurrentScene; }
     engine::Routine OnEnterWorld();
+    // Starts the town's entry (the lobby over it once the pre-quests and lessons have gone);
+    // a scene move ends it, so that it never opens the lobby over another scene.
+    void StartEnterWorld();
     // True from the town's start until its entry has handed over to the pre-quests and the
     // tutorials: the lobby's login sequence lets them go first.
     bool IsEnteringWorld() const { return _enteringWorld; }
@@ -320,6 +323,7 @@ private:
     std::function<void()> sceneLoadNextAction;
     bool _moving = false;
     bool _enteringWorld = false;
+    engine::RoutineHandle _enterWorld;
     std::map<int, CWorldPosition> dicPosition;
     NextScene _nextScene = NextScene::None;
     bool _isInGameScene = false;

@@ -102,6 +102,10 @@ void VXCommon::ProcessReleaseNZApplicationResume() {
 
 engine::Routine VXCommon::LoadRoutine(std::string next, engine::LoadMode mode, std::function<void()> done) {
     co_await engine::NextFrame();
+    // The town's entry belongs to the town being left (a login moved to unloads the bundles
+    // its lobby is made from).
+    StopRoutine(_enterWorld);
+    _enterWorld = {};
     RemoveWorld();
     if (strCurrentScene == next) {
         auto unload = engine::Scenes::Unload(next);
@@ -145,6 +149,11 @@ engine::Routine VXCommon::PostMove(std::string next) {
     }
     HideLoadingAni();
     strCurrentScene = next;
+}
+
+void VXCommon::StartEnterWorld() {
+    StopRoutine(_enterWorld);
+    _enterWorld = StartRoutine(OnEnterWorld());
 }
 
 engine::Routine VXCommon::OnEnterWorld() {

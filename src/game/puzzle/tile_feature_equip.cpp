@@ -24,8 +24,14 @@ constexpr engine::Vec3 kChainPlace{0, -3, -9};
 constexpr engine::Vec3 kWallPlace{0, 0, -15};
 constexpr engine::Vec3 kCreatorPlace{0, -26.2f, -10};
 constexpr engine::Vec3 kJellyPlace{0, 0, -45};
-constexpr engine::Vec3 kHeartPlace{0, 0, -4};
-constexpr engine::Vec3 kSignalPlace{0, 0, -5};
+constexpr engine::Vec3 kFishingPlace{0, 0, -4};
+// The heart path lies on the floor under the blocks, as the cell's own picture does; the
+// signal that starts it is drawn over its block, and a lonely friend waits as a small heart
+// in the corner of its cell, where no block hides it.
+constexpr engine::Vec3 kHeartPathPlace{0, 0, -1};
+constexpr engine::Vec3 kSignalPlace{0, 0, -44};
+constexpr engine::Vec3 kFriendPlace{19, -19, -46};
+constexpr float kFriendScale = 0.6f;
 }  // namespace
 
 bool BoardTileFeatureControl::IsNormal() const { return tile() && tile()->state() == TileState::Normal; }
@@ -185,8 +191,9 @@ Wormhole* BoardTileFeatureControl::EquipWormhole(int pairIndex, WormholeType hol
 
 LonelyFriends* BoardTileFeatureControl::EquipLonelyFriends() {
     if (!IsNormal()) return nullptr;
-    LonelyFriends* f = Take<LonelyFriends>("LonelyFriends", anchor(), kHeartPlace);
+    LonelyFriends* f = Take<LonelyFriends>("LonelyFriends", anchor(), kFriendPlace);
     if (!f) return nullptr;
+    f->node().SetLocalScale(kFriendScale);
     f->Initialize();
     f->node().SetActive(true);
     AddChild("LonelyFriends", f->GetNode());
@@ -205,7 +212,7 @@ HeartSignal* BoardTileFeatureControl::EquipHeartSignal() {
 
 HeartTile* BoardTileFeatureControl::EquipHeartTile(bool ignoreRemove) {
     if (!IsNormal()) return nullptr;
-    HeartTile* h = Take<HeartTile>("HeartTile", anchor(), kHeartPlace);
+    HeartTile* h = Take<HeartTile>("HeartTile", GetNode(), kHeartPathPlace);
     if (!h) return nullptr;
     h->Initialize();
     h->_ignoreRemove = ignoreRemove;
@@ -216,7 +223,7 @@ HeartTile* BoardTileFeatureControl::EquipHeartTile(bool ignoreRemove) {
 
 ConnectHeartTile* BoardTileFeatureControl::EquipConnectHeartTile() {
     if (!IsNormal()) return nullptr;
-    ConnectHeartTile* c = Take<ConnectHeartTile>("ConnectHeartTile", anchor(), kHeartPlace);
+    ConnectHeartTile* c = Take<ConnectHeartTile>("ConnectHeartTile", GetNode(), kHeartPathPlace);
     if (!c) return nullptr;
     c->node().SetActive(true);
     c->Initialize();
@@ -243,7 +250,7 @@ Waffle* BoardTileFeatureControl::EquipWaffle(int state) {
 
 FishingHole* BoardTileFeatureControl::EquipFishingHole() {
     if (!IsNormal()) return nullptr;
-    FishingHole* h = Take<FishingHole>("FishingHole", anchor(), kHeartPlace);
+    FishingHole* h = Take<FishingHole>("FishingHole", anchor(), kFishingPlace);
     if (!h) return nullptr;
     h->Initialize();
     h->SetBaseTile(tile());

@@ -22,10 +22,9 @@ namespace game::puzzle {
 
 namespace {
 
-template <class T>
-void Template(const char* name) {
-    BoardPool::Register(name, [](engine::Node& root) { root.AddComponent<T>(); });
-}
+// The heart path's floor: a cell on the path, and a free cell beside it that a hit joins.
+constexpr const char* kHeartPath = "heart_path_on";
+constexpr const char* kHeartPathOpen = "heart_path_open";
 
 // A gimmick drawn as one picture over its cell, child "Sprite" (`frame` shown from the start).
 template <class T>
@@ -57,8 +56,8 @@ const bool kRegistered = [] {
     PictureTemplate<Chimney>("Chimney");
     PictureTemplate<LonelyFriends>("LonelyFriends");
     PictureTemplate<HeartSignal>("HeartSignal");
-    Template<HeartTile>("HeartTile");
-    Template<ConnectHeartTile>("ConnectHeartTile");
+    PictureTemplate<HeartTile>("HeartTile", kHeartPath);
+    PictureTemplate<ConnectHeartTile>("ConnectHeartTile", kHeartPathOpen);
     BoardPool::Register("Wormhole", [](engine::Node& root) {
         AddGimmickSprite(root, "Sprite", engine::Vec3(0, 0, 0));
         AddGimmickSprite(root, "Front", engine::Vec3(0, 0, -2));
@@ -233,12 +232,16 @@ void LonelyFriends::SetCategory(Category c) {
 void HeartTile::Initialize() {
     _tileType = TileType::UnBreakable;
     _flyType = "HeartTile";
+    _sprite = kHeartPath;
+    ShowPicture(*this, _sprite);
 }
 
 void ConnectHeartTile::Initialize() {
     _tileType = TileType::Breakable;
     _flyType = "ConnectHeartTile";
     reserve = false;
+    _sprite = kHeartPathOpen;
+    ShowPicture(*this, _sprite);
 }
 
 // ---- wormhole -------------------------------------------------------------------------------------

@@ -366,7 +366,7 @@ void InstallHooks() {
         if (!root) return;
         // The common root reaches the town's build states through its own member from here on.
         root->townObjectManager = &TownObjectManager::Get();
-        root->StartRoutine(root->OnEnterWorld());
+        root->StartEnterWorld();
     };
     // The camera of each season is kept by the common root, across scene moves and visits.
     WorldControlHooks::saveView = [](int season, engine::Vec3 position, float zoom) {

@@ -15,6 +15,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_drag_panel.h"
+#include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_control.h"
@@ -317,6 +318,32 @@ TEST_F(WorldWindowTest, TapsReachTheMailboxAndTheCharacters) {
     EXPECT_TRUE(state == E_WORLDPLAYER_STATE_TALK || state == E_WORLDPLAYER_STATE_SMILE);
     Frames(6);
     Shot("town1_tapped_character");
+}
+
+// A character standing beside the heart tree's trunk, under its crown, takes a tap on its
+// body there and reacts; the same tap on the trunk would be the tree's.
+TEST_F(WorldWindowTest, ACharacterBesideTheHeartTreeTrunkTakesTheTap) {
+    Player(3);
+    Load();
+    WorldInputControl* input = WorldInputControl::instance();
+    ASSERT_NE(input, nullptr);
+    auto* tree = Scenes::FindObjectOfType<WorldHeartTreeObject>();
+    ASSERT_NE(tree, nullptr);
+    WorldPlayerObject* walker = nullptr;
+    for (auto* object : root->playerAnchor()->GetComponentsInChildren<WorldPlayerObject>())
+        if (!walker && object->worldCharacter() && !object->isMoving()) walker = object;
+    ASSERT_NE(walker, nullptr);
+    // Its feet on the ground left of the trunk; the tap lands on its body, in the tree's free
+    // ground under the crown.
+    const Vec2 feet = tree->node().LocalToWorld(Vec2(-50, -10));
+    const Vec2 offset =
+        walker->node().LocalToWorld(walker->manager()->GetCharacterLocalPos()) - Vec2(walker->node().Position());
+    walker->node().SetPosition(Vec3(feet - offset, walker->node().Position().z));
+    Frames(1);
+    Tap(root->dragPanel()->camera()->WorldToScreen(tree->node().LocalToWorld(Vec2(-50, 30))));
+    EXPECT_EQ(input->lastTapped(), "WorldPlayer");
+    auto state = walker->worldCharacter()->GetHighPriorityState();
+    EXPECT_TRUE(state == E_WORLDPLAYER_STATE_TALK || state == E_WORLDPLAYER_STATE_SMILE) << state;
 }
 
 TEST_F(WorldWindowTest, ALongPressOnAHouseFillsTheGaugeThenOpensItsSettingsAndAMoveCancelsIt) {

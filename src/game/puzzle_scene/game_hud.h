@@ -56,6 +56,9 @@ public:
     int pauseRequests() const { return _pauseRequests; }
     // The pause button's centre in world units.
     engine::Vec2 PauseButtonPosition() const;
+    // The share of the view's width, from its left edge, that the left column and the item
+    // strip beside it cover: a window laid over the stage keeps to the right of it.
+    float LeftColumnShare() const;
 
     // The palette word of a block colour in the art's sprite names ("pink", "green", ...).
     static std::string PaletteOf(int category);

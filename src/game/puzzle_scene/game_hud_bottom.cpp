@@ -76,6 +76,15 @@ void GameHUD::LayoutBottomBoard(Vec2 half) {
                 _bottom->WorldToLocal(Vec2(-half.x + 24 + kBalloonHalfWidth, -half.y + kBalloonBottomGap)));
 }
 
+float GameHUD::LeftColumnShare() const {
+    PuzzleScene* scene = PuzzleScene::instance;
+    const Vec2 half = scene ? scene->HalfView() : Vec2(568, 320);
+    const auto* strip = _bottom ? _bottom->FindDeep("Sprite_ItemGroupBG") : nullptr;
+    const engine::UIWidget* back = strip ? strip->GetComponent<engine::UIWidget>() : nullptr;
+    const float stripHalf = back ? back->Width() * 0.5f : 0;
+    return half.x > 0 ? (kWidth + 24 + kColumnGap + stripHalf) / (2 * half.x) : 0;
+}
+
 Vec2 GameHUD::ButtonPosition(const std::string& name) const {
     engine::Node* n = _bottom ? _bottom->FindDeep(name) : nullptr;
     if (!n) return Vec2(0, 0);

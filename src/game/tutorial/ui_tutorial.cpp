@@ -1,5 +1,6 @@
 #include "game/tutorial/ui_tutorial.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/tween_component.h"
@@ -17,10 +18,13 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/puzzle_scene/game_hud.h"
+#include "game/puzzle_scene/puzzle_scene.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_layout_widgets.h"
@@ -137,7 +141,34 @@ void UITutorial::ShowDialog(int focusedIdx, const std::string& strText, const st
         panel->SetSortingOrder(sortingOrder);
     }
     window.SetLayerRecursive(node().Layer());
+    PlaceDialog(window);
     dialog->ShowDialog(focusedIdx, strText, UIDialog::kDefaultLabelWidth, eDialogType, false, strButtonText);
+}
+
+void UITutorial::PlaceDialog(Node& window) {
+    // The window's body: its width and its bottom edge in the window's own units.
+    constexpr float kBodyWidth = 1000, kBodyBottom = -305, kMargin = 14;
+    float share = 0;
+    if (game::puzzle_scene::PuzzleScene* scene = game::puzzle_scene::PuzzleScene::instance)
+        if (game::puzzle_scene::GameHUD* hud = scene->hud()) share = hud->LeftColumnShare();
+    const engine::UIRoot* root = engine::UIRoot::Find(&window);
+    const float width = root ? root->ActiveWidth() : engine::UIRoot::kDesignWidth;
+    // Over a stage the window stands right of the moves, goal and score panels and the item
+    // strip, shrunk to the band left beside them, its bottom edge where it was.
+    float scale = 1, x = 0;
+    if (share > 0) {
+        const float left = (share - 0.5f) * width + kMargin, right = width * 0.5f - kMargin;
+        scale = std::clamp((right - left) / kBodyWidth, 0.1f, 1.0f);
+        x = (left + right) * 0.5f;
+    }
+    const float y = (1 - scale) * kBodyBottom;
+    window.SetLocalPosition(Vec3(x, y, 0));
+    window.SetLocalScale(Vec3(scale, scale, 1));
+    // The blocker behind the window still covers the whole screen.
+    if (Node* blocker = window.FindDeep("InputBlocker")) {
+        blocker->SetLocalPosition(Vec3(-x / scale, -y / scale, 0));
+        blocker->SetLocalScale(Vec3(1 / scale, 1 / scale, 1));
+    }
 }
 
 void UITutorial::ShowTutorialGuide(const std::string& strPrefabName, int nCurPage, int nMaxPage) {

@@ -61,6 +61,8 @@ public:
 
     void ShowDialog(int focusedIdx, const std::string& strText, const std::string& strButtonText = {},
                     E_DIALOG_TYPE eDialogType = E_DIALOG_TYPE_NORMAL, int depth = 1000, int sortingOrder = 1000);
+    // Places the dialog window: centred, or over a stage right of its left column.
+    static void PlaceDialog(engine::Node& window);
     void ShowTutorialGuide(const std::string& strPrefabName, int nCurPage, int nMaxPage);
     void SetTutorialImageByOrder(int tutorial_order, bool bShow);
 

@@ -235,7 +235,7 @@ engine::Routine UIMainMenu::LoginProcess() {
     _xmasDressed = true;
     // 9: the official account's popup (a guest gets none: the bound wait goes on).
     if (NetworkControl::IsCachedMessage<Velmor::System::OAPopupNotiPush>()) {
-        engine::Log::Info("login sequence: the official account's popup");
+        engine::Log::Error("************************** OAPopupNotiPush");
         co_await RunLoginRow("Velmor.System.OAPopupNotiPush", "UI_PopupOASimple", static_cast<int>(Open::Now), true);
     }
     // 10-11: the new-user missions and the Mecklo package, through their enter requests.

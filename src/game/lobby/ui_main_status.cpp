@@ -262,11 +262,13 @@ void UIMainStatus::OnClicked(engine::Node* obj, int SlotNum) {
     if (!obj) return;
     if (auto* root = VXCommon::Existing()) root->SetInputDiable(kTapLockSeconds);
     const std::string name = obj->Name();
-    engine::Log::Info("status bar tap: {}", name);
+    engine::Log::Error("********** OnClicked : {}", name);
     UIBase::OnClicked(obj, SlotNum);
     const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
     if (onProgress && onProgress()) return;
+    engine::Log::Error("********** OnClicked 1");
     if (WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) return;
+    engine::Log::Error("********** OnClicked 2");
     if ((name == "Heart" || name == "Gem") && UIMainMenu::instance) UIMainMenu::CloseOpendMenu(kCloseMenuDelay);
     if (name == "Heart" || name == "Gem" || name == "Coin")
         if (auto* ui = UIManager::instance())
@@ -375,7 +377,7 @@ void UIMainStatus::OnRemoveMainUIPopup(const std::string& openPopup) {
 }
 
 void UIMainStatus::PlayAnimateInfoPopup(bool isOpen) {
-    engine::Log::Info("status bar explanation {}", isOpen ? "opens" : "closes");
+    engine::Log::Error("************************* PlayAnimateInfoPopup : {}", isOpen ? "True" : "False");
     isInfoPopupOpen = isOpen;
     // The explanation grows in and shrinks away; its clips switch it on and off themselves.
     if (engine::Node* popup = GetControl("Popup_Info")) {

@@ -23,7 +23,7 @@ constexpr const char* kStoreNotOpen = "ui_store_not_open";
 }  // namespace
 
 void UIManager::SetMainUIState(int eState, int eCommonUIState, bool bForce) {
-    Log::Info("lobby state {}, status bar state {}", eState, eCommonUIState);
+    Log::Error("******** eState : {}, eCommonUIState : {}", eState, eCommonUIState);
     if (eState == eMainUIState && !bForce) return;
     eMainUIState = eState;
     auto& hooks = UIHooks::Get();

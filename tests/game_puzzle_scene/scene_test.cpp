@@ -51,7 +51,6 @@
 #include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
-#include "game/ui/ui_window_curtain.h"
 
 namespace {
 
@@ -350,35 +349,6 @@ TEST_F(PuzzleSceneTest, OutOfMovesOffersAContinueAndABoughtOneGivesFiveMovesAndP
     // One of the five is spent; a swap that met the goal turns the rest into the clear bonus.
     EXPECT_TRUE(board->turnCount() == gp::GameControl::kContinueMoves - 1 || control->missionControl.IsMissionClear())
         << board->turnCount();
-}
-
-// The board's curtain, raised at the stage's end, is drawn over the board unless a screen's
-// sheet covers the whole window: then that sheet alone dims the board and the panels alike.
-// The curtain stays counted meanwhile and shows again once the sheet is gone.
-TEST_F(PuzzleSceneTest, AWindowSheetStandsInForTheBoardsCurtain) {
-    Open(1);
-    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
-    board->SetHighlight(true, 0, true, gp::GameControl::kCurtainAlpha);
-    Frames(2);
-    engine::Node* curtain = board->anchor() ? board->anchor()->Find("InputBlocker") : nullptr;
-    ASSERT_NE(curtain, nullptr);
-    auto* sprite = curtain->GetComponent<engine::SpriteRenderer>();
-    EXPECT_TRUE(sprite->Enabled());
-
-    engine::Node* sheet = engine::Scenes::Persistent().CreateRoot("Curtain");
-    sheet->AddComponent<UIWindowCurtain>();
-    Frames(1);
-    EXPECT_FALSE(sprite->Enabled());
-    EXPECT_TRUE(board->IsHighlighting());
-    sheet->SetActive(false);
-    Frames(1);
-    EXPECT_TRUE(sprite->Enabled());
-    sheet->SetActive(true);
-    Frames(1);
-    EXPECT_FALSE(sprite->Enabled());
-    engine::Destroy(sheet);
-    Frames(2);
-    EXPECT_TRUE(sprite->Enabled());
 }
 
 TEST_F(PuzzleSceneTest, AStageFileThatCannotBeReadStartsNothing) {

@@ -19,7 +19,6 @@
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
-#include "game/ui/ui_window_curtain.h"
 
 namespace game::puzzle_scene {
 
@@ -158,9 +157,7 @@ void GameHUD::UpdateCurtain() {
         _curtain = engine::Ref<engine::Node>(n);
     }
     auto* sprite = _curtain->GetComponent<engine::SpriteRenderer>();
-    // A screen's sheet over the whole window (a result card's, the continue offer's) does the
-    // darkening meanwhile: the board under it is dimmed as evenly as the rest of the window.
-    const float alpha = UIWindowCurtain::AnyShown() ? 0 : _board->highlightAlpha;
+    const float alpha = _board->highlightAlpha;
     sprite->SetEnabled(alpha > 0.001f);
     if (alpha <= 0.001f) return;
     // It darkens the whole view behind the panels, between resting cells and the ones lifted

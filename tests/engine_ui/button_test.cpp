@@ -205,4 +205,24 @@ TEST_F(UiTest, AGreyedButtonShowsAGreyFaceAndReadableText) {
     face = At(-80, -40);
     EXPECT_GT(face[1], face[0] + 60);
     EXPECT_EQ(inks(), (std::set{ink({0.2f, 0.5f, 0.2f, 1}), ink({0.67f, 0.67f, 0.67f, 1})}));
+
+    // Greyed while enabled (a button that answers a tap with why it cannot act): the same
+    // look through hover and press, and the tap still comes through.
+    n->AddComponent<BoxCollider>();
+    sprite->SetAutoResizeCollider(true);
+    int taps = 0;
+    b.button->onClick.Add(Callback<>(b.button, [&] { ++taps; }));
+    b.button->SetGreyed(true);
+    Click({0, 0});
+    EXPECT_EQ(taps, 1);
+    Input::InjectPointerMove(ScreenOf({0, 0}));
+    Frame();
+    face = At(-80, -40);
+    EXPECT_NEAR(face[0], face[1], 3);
+    EXPECT_EQ(inks(), (std::set{ink(UILabel::kDisabledRim), ink(UILabel::kDisabledInk)}));
+    b.button->SetGreyed(false);
+    MoveTo({500, 280});
+    Frame();
+    face = At(-80, -40);
+    EXPECT_GT(face[1], face[0] + 60);
 }

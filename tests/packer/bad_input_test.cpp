@@ -21,15 +21,16 @@ struct BadInput {
     const char* message;  // a part of the message
 };
 
+void Template(const Source& s) { CheckTemplate(s); }
 void Tables(const Source& s) { PackTables({s}); }
 void Atlas(const Source& s) { PackAtlas(s, {}); }
 
 const BadInput kCases[] = {
-    {"template not well formed", CheckTemplate, "templates/ui_a.xml",
+    {"template not well formed", Template, "templates/ui_a.xml",
      "<popup name=\"ui_a\">\n  <button name=\"B\">\n</popup>\n", 3, "malformed template"},
-    {"template name differs", CheckTemplate, "templates/ui_a.xml", "\n<popup name=\"ui_b\"/>\n", 2,
+    {"template name differs", Template, "templates/ui_a.xml", "\n<popup name=\"ui_b\"/>\n", 2,
      "differs from its file name"},
-    {"template with no root", CheckTemplate, "templates/ui_a.xml", "<!-- nothing -->", 1, "No document element"},
+    {"template with no root", Template, "templates/ui_a.xml", "<!-- nothing -->", 1, "No document element"},
     {"svg not well formed", CheckSvg, "art/a/gem.svg", "<svg viewBox=\"0 0 8 8\">\n<rect width=\"8\"\n</svg>", 3,
      "malformed SVG"},
     {"svg root not svg", CheckSvg, "art/a/gem.svg", "<?xml version=\"1.0\"?>\n<html/>", 2, "not <svg>"},
@@ -108,6 +109,47 @@ TEST(PackerBadInputTest, TemplateValidatorHookRuns) {
         ADD_FAILURE() << "accepted";
     } catch (const PackError& e) {
         EXPECT_EQ(e.Where().line, 3);
+    }
+}
+
+// The loader makes a button's word only from label=, text= or key=; settings of the word
+// with none of them are refused, wherever they come from.
+TEST(PackerBadInputTest, ButtonWordSettingsNeedTheWordNamed) {
+    const Source styles{"templates/ui_looks.xml",
+                        "<styles>\n  <style name=\"strong\" sprite=\"b\" font-size=\"28\" label-color=\"#FFFFFF\"/>\n"
+                        "  <style name=\"bare\" sprite=\"b\"/>\n</styles>\n"};
+    const Source outer{"templates/ui_outer.xml", "<styles>\n  <include template=\"ui_looks\"/>\n</styles>\n"};
+    struct Case {
+        const char* what;
+        const char* body;  // inside <popup name="ui_t"> ... </popup>, from line 2
+        int line;          // 0: accepted
+    };
+    const Case cases[] = {
+        {"style sets the word, none named", "<include template=\"ui_looks\"/>\n<button name=\"B\" style=\"strong\"/>",
+         3},
+        {"style through a nested styles file", "<include template=\"ui_outer\"/>\n<button style=\"strong\"/>", 3},
+        {"own setting, none named", "<button name=\"B\" font-size=\"20\"/>", 2},
+        {"switch with a placed word", "<switch name=\"S\" label-pos=\"0 4\"/>", 2},
+        {"own style extending an included one",
+         "<include template=\"ui_looks\"/>\n<style name=\"big\" extends=\"bare\" font-size=\"40\"/>\n"
+         "<column>\n  <button style=\"big\"/>\n</column>",
+         5},
+        {"named by label", "<include template=\"ui_looks\"/>\n<button style=\"strong\" label=\"Label_B\"/>", 0},
+        {"named by key", "<include template=\"ui_looks\"/>\n<toggle style=\"strong\" key=\"text_b\"/>", 0},
+        {"style without word settings", "<include template=\"ui_looks\"/>\n<button style=\"bare\"/>", 0},
+        {"style the template does not include", "<button style=\"strong\"/>", 0},
+        {"a sprite is no button", "<sprite font-size=\"20\"/>", 0},
+    };
+    for (const Case& c : cases) {
+        const Source xml{"templates/ui_t.xml", std::string("<popup name=\"ui_t\">\n") + c.body + "\n</popup>\n"};
+        try {
+            CheckTemplate(xml, {&styles, &outer});
+            EXPECT_EQ(c.line, 0) << c.what << ": accepted";
+        } catch (const PackError& e) {
+            EXPECT_EQ(e.Where().line, c.line) << c.what << ": " << e.what();
+            EXPECT_EQ(e.Where().file, "templates/ui_t.xml") << c.what;
+            EXPECT_NE(e.Where().message.find("label="), std::string::npos) << c.what;
+        }
     }
 }
 

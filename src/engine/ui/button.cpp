@@ -62,6 +62,11 @@ void UIButton::SetIsEnabled(bool enabled) {
     SetState(enabled ? (_hovered ? UIButtonState::Hover : UIButtonState::Normal) : UIButtonState::Disabled);
 }
 
+void UIButton::SetGreyed(bool greyed) {
+    _greyed = greyed;
+    Apply();
+}
+
 void UIButton::SetState(UIButtonState state) {
     _state = state;
     Apply();
@@ -69,7 +74,8 @@ void UIButton::SetState(UIButtonState state) {
 
 void UIButton::Apply() {
     // A greyed button's texts take the readable disabled look; the others their own ink.
-    const bool greyed = _state == UIButtonState::Disabled;
+    const UIButtonState look = _greyed ? UIButtonState::Disabled : _state;
+    const bool greyed = look == UIButtonState::Disabled;
     for (UILabel* label : node().GetComponentsInChildren<UILabel>(true)) label->SetDisabledLook(greyed);
     UIWidget* w = TweenTarget();
     if (!w) return;
@@ -81,7 +87,7 @@ void UIButton::Apply() {
     }
     Color c = _normal;
     const std::string* sprite = &_normalSprite;
-    switch (_state) {
+    switch (look) {
         case UIButtonState::Normal: break;
         case UIButtonState::Hover:
             c = _hover;

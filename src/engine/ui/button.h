@@ -55,6 +55,10 @@ public:
     // sprite, the texts on it in the labels' disabled look) and stops clicks (the collider
     // stays).
     void SetIsEnabled(bool enabled);
+    // Greyed: the same disabled look, yet the button still takes clicks, for one that
+    // answers a tap with why it cannot act yet.
+    bool IsGreyed() const { return _greyed; }
+    void SetGreyed(bool greyed);
     UIButtonState State() const { return _state; }
     void SetState(UIButtonState state);
     UIWidget* TweenTarget() const;
@@ -81,6 +85,7 @@ private:
     Ref<Component> _target;
     std::string _method;
     bool _isEnabled = true;
+    bool _greyed = false;
     UIButtonState _state = UIButtonState::Normal;
     bool _hovered = false;
     Ref<UIWidget> _tweenTarget;

@@ -3,6 +3,7 @@
 // Each asks the server at every tab selection and every town change.
 #include "content/Mission.pb.h"
 #include "engine/core/random.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
@@ -32,8 +33,8 @@ constexpr int kEpisodes = 5;
 const engine::Color kWhite(1, 1, 1, 1);
 const engine::Color kLockedTint(0xdb / 255.f, 0xdb / 255.f, 0xdb / 255.f, 0.55f);
 const engine::Color kDetailLockedTint(0x3e / 255.f, 0x3e / 255.f, 0x3e / 255.f, 0.8f);
-const engine::Color kRewardOn(0xA0 / 255.f, 0x47 / 255.f, 0x1D / 255.f, 1);
-const engine::Color kRewardOff(0x9F / 255.f, 0x9F / 255.f, 0x9F / 255.f, 1);
+constexpr const char* kRewardLit = "btn_yellow_big";
+constexpr const char* kRewardDim = "btn_dim_big";
 
 std::vector<std::shared_ptr<SecretinventorydataSQLData>> InventoryRows() {
     std::vector<std::shared_ptr<SecretinventorydataSQLData>> rows;
@@ -48,6 +49,19 @@ std::string Picture(const std::string& name) {
     std::string base = name.substr(name.find_last_of('/') + 1);
     if (auto dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
     return !base.empty() && engine::UIResources::AtlasOfSprite(base) ? base : "icon_question_small";
+}
+
+// The special reward's button: lit when it can be claimed, else greyed through the buttons'
+// shared disabled look (the dim face, the text in the disabled ink); greyed, it still
+// answers a tap with why the reward cannot be had.
+void ShowRewardButton(engine::Node* root, bool lit) {
+    engine::Node* node = root ? root->FindDeep("Button_GetSpecialReward", true) : nullptr;
+    auto* button = node ? node->GetComponent<engine::UIButton>() : nullptr;
+    if (!button) return;
+    if (engine::Node* face = node->FindDeep("Sprite_GetSpecialReward", true))
+        button->SetTweenTarget(face->GetComponent<engine::UISprite>());
+    button->SetStateSprites(kRewardLit, kRewardLit, kRewardLit, kRewardDim);
+    button->SetGreyed(!lit);
 }
 
 void ShowTool(engine::UISprite* sprite, const SecretToolInfo& tool, engine::Color locked) {
@@ -249,7 +263,7 @@ const SpecialObject* FindSpecial(const std::vector<SpecialObject>& list, int var
 
 void UIQuest::UpdateSpecialDecoCurrentTown(int town) {
     if (SpecialObjectsOf(town).empty()) return;
-    SetSpriteName("Sprite_GetSpecialReward", "btn_dim_big");
+    ShowRewardButton(GetNode(), false);
     Velmor::Mission::EnterSpecialDecoCollectionReq req;
     req.set_worldtype(static_cast<Velmor::Enum::WorldType>(Extension::ToWorldType(town)));
     req.set_towntype(static_cast<Velmor::Enum::TownType>(Extension::ToTownType(town)));
@@ -282,13 +296,11 @@ void UIQuest::UpdateSpecialDecoCurrentTown(int town) {
                   _rewardAllCollected = all;
                   SetSpriteName("Texture_SpecialReward", r ? Picture(r->sprite) : "icon_question_small");
                   if (res.isrewarded()) {
-                      SetSpriteName("Sprite_GetSpecialReward", "btn_dim_big");
+                      ShowRewardButton(GetNode(), false);
                       SetLabelText("Label_GetSpecialReward", GetText("text_special_deco_book_btn_2"));
-                      SetLabelTint(GetNode(), "Label_GetSpecialReward", kRewardOff);
                   } else {
                       SetColliderEnabled("Button_GetSpecialReward", true);
-                      SetSpriteName("Sprite_GetSpecialReward", all ? "btn_yellow_big" : "btn_dim_big");
-                      SetLabelTint(GetNode(), "Label_GetSpecialReward", all ? kRewardOn : kRewardOff);
+                      ShowRewardButton(GetNode(), all);
                       SetLabelText("Label_GetSpecialReward", GetText("text_post_005"));
                   }
               }});

@@ -21,19 +21,19 @@ constexpr const char* kHighlight = "FFEB79";
 
 Node* Part(Node* root, std::string_view name) { return root ? root->FindDeep(name, true) : nullptr; }
 
-// The looks of the two presets, on a button's sprite and on its caption.
-void ButtonPreset(Node* root, std::string_view name, int preset) {
-    UIBase::SetButtonSprite(
-        root, name,
-        preset == UISpecialDecoEvent::kYellowPreset ? "kit_button_price_normal" : "kit_button_disabled_normal");
-}
-
-void LabelPreset(Node* root, std::string_view name, int preset) {
+// A button of the event: lit yellow while it can be pressed, else greyed through the buttons'
+// shared disabled look (its face and caption alike) with its collider off.
+void ShowButton(Node* root, std::string_view name, std::string_view caption, bool live) {
     if (Node* n = Part(root, name))
+        if (auto* button = n->GetComponent<engine::UIButton>())
+            button->SetStateSprites("kit_button_price_normal", "kit_button_price_normal", "kit_button_price_normal",
+                                    "kit_button_disabled_normal");
+    UIBase::SetButtonEnable(root, name, live);
+    if (Node* n = Part(root, caption))
         if (auto* label = n->GetComponent<engine::UILabel>()) {
             label->SetColor(ColorHex::ToColor("FFFFFF"));
             label->SetEffect(engine::TextEffect::Outline);
-            label->SetEffectColor(ColorHex::ToColor(preset == UISpecialDecoEvent::kYellowPreset ? "C27A00" : "8C857A"));
+            label->SetEffectColor(ColorHex::ToColor("C27A00"));
         }
 }
 
@@ -93,10 +93,7 @@ void UISpecialDecoEvent::InitEventStages() {
             Node* entry = engine::Instantiate(*origin, grid);
             // The entry's place in the list, from 0: the stage number itself is not shown.
             SetLabelText(entry, "Label_EventStageNum", std::to_string(i));
-            int preset = stage.bCompleted ? kGreyPreset : kYellowPreset;
-            SetEnableCollider(entry, "Button_Play", !stage.bCompleted);
-            ButtonPreset(entry, "Button_Play", preset);
-            LabelPreset(entry, "Button_Label_Play", preset);
+            ShowButton(entry, "Button_Play", "Button_Label_Play", !stage.bCompleted);
             if (Node* cover = Part(entry, "Sprite_EventStageCover")) cover->SetActive(stage.bCompleted);
             if (Node* done = Part(entry, "Sprite_Complete")) done->SetActive(stage.bCompleted);
             entry->SetActive(true);
@@ -106,9 +103,7 @@ void UISpecialDecoEvent::InitEventStages() {
     // Both forms name their reward button alike: this one is the stage form's.
     Node* group = GetControl("EventStageGroup");
     bool ready = RewardReady();
-    SetEnableCollider(group, "Button_ReceiveReward", ready);
-    ButtonPreset(group, "Button_ReceiveReward", ready ? kYellowPreset : kGreyPreset);
-    LabelPreset(group, "Button_Label_Confirm", ready ? kYellowPreset : kGreyPreset);
+    ShowButton(group, "Button_ReceiveReward", "Button_Label_Confirm", ready);
     SetLabelText(group, "Button_Label_Confirm", GetText("TEXT_EVENT_SPDECO_PLAY_5"));
 }
 

@@ -34,10 +34,6 @@ public:
     static inline int m_nGachaMaxCount = 0;
     static inline std::vector<EventStageInfo> m_EventStageList;
 
-    // The button and label looks: 1 yellow (active), 2 grey (done or locked).
-    static constexpr int kYellowPreset = 1;
-    static constexpr int kGreyPreset = 2;
-
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
 

@@ -26,7 +26,7 @@ int LineOf(const Source& source, const pugi::xml_node& node) {
     return LineOfOffset(source.text, static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, node.offset_debug())));
 }
 
-void CheckTemplate(const Source& xml) {
+void CheckTemplate(const Source& xml, const std::vector<const Source*>& styleFiles) {
     pugi::xml_document doc;
     pugi::xml_parse_result result =
         doc.load_buffer(xml.text.data(), xml.text.size(), pugi::parse_default, pugi::encoding_utf8);
@@ -37,6 +37,7 @@ void CheckTemplate(const Source& xml) {
     if (auto name = root.attribute("name"); name && engine::ToLower(name.value()) != engine::ToLower(Stem(xml.path)))
         throw PackError(xml.path, LineOf(xml, root),
                         "template name \"" + std::string(name.value()) + "\" differs from its file name");
+    CheckButtonWords(xml, doc, styleFiles);
     for (const TemplateValidator& validator : Validators()) validator(xml, doc);
 }
 

@@ -52,13 +52,14 @@ bool Under(const std::string& path, const std::string& folder) {
 Outputs RunUnit(const Unit& unit, const std::vector<Source>& all) {
     const Source& main = *unit.inputs.front();
     Outputs out;
+    const std::vector<const Source*> others(unit.inputs.begin() + 1, unit.inputs.end());
     if (unit.kind == "template") {
-        CheckTemplate(main);
+        CheckTemplate(main, others);
         out[Stem(main.path) + ".prefab"] = ToBytes(main.text);
     } else if (unit.kind == "localized template") {
         // A language variant keeps its code in its name: localized/kr/ui_words.kr.xml ships
         // as ui_words.kr.prefab, beside the same template of the other languages.
-        CheckTemplate(main);
+        CheckTemplate(main, others);
         std::string name = ToLower(std::string(engine::FileNameOf(main.path)));
         out[name.substr(0, name.size() - std::string_view(".xml").size()) + ".prefab"] = ToBytes(main.text);
     } else if (unit.kind == "rig" || unit.kind == "json") {
@@ -89,6 +90,18 @@ Outputs RunUnit(const Unit& unit, const std::vector<Source>& all) {
     }
     (void)all;
     return out;
+}
+
+bool IsStylesFile(const Source& source) {
+    pugi::xml_document doc;
+    return doc.load_buffer(source.text.data(), source.text.size()) &&
+           std::string_view(doc.document_element().name()) == "styles";
+}
+
+Unit WithStyles(Unit unit, const std::vector<const Source*>& styleFiles) {
+    for (const Source* file : styleFiles)
+        if (file != unit.inputs.front()) unit.inputs.push_back(file);
+    return unit;
 }
 
 bool Compressible(const std::string& name) { return !name.ends_with(".png"); }
@@ -160,7 +173,12 @@ PackReport Pack(const PackOptions& options) {
         if (!fresh) failures.push_back({source.path, 0, "file name already used by assets/" + at->second->path});
     }
 
-    // Units.
+    // Units. A template is checked against the styles files it may include, so they are
+    // among its inputs: a changed style checks every template again.
+    std::vector<const Source*> styleFiles;
+    for (const Source& source : sources)
+        if (Under(source.path, "templates") && Extension(source.path) == ".xml" && IsStylesFile(source))
+            styleFiles.push_back(&source);
     std::vector<Unit> units;
     Unit tables{"tables", "tables", {}};
     std::set<const Source*> claimed;
@@ -179,9 +197,9 @@ PackReport Pack(const PackOptions& options) {
         } else if (Under(source.path, "tables") && ext == ".csv") {
             tables.inputs.push_back(&source);
         } else if (Under(source.path, "templates") && ext == ".xml") {
-            units.push_back({"template", source.path, {&source}});
+            units.push_back(WithStyles({"template", source.path, {&source}}, styleFiles));
         } else if (Under(source.path, "localized") && ext == ".xml") {
-            units.push_back({"localized template", source.path, {&source}});
+            units.push_back(WithStyles({"localized template", source.path, {&source}}, styleFiles));
         } else if (Under(source.path, "rigs") && ext == ".json") {
             units.push_back({"rig", source.path, {&source}});
         } else if (Under(source.path, "stages") && ext == ".grid") {

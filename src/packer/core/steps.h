@@ -58,8 +58,14 @@ Bytes ContactSheet(const Bytes& atlasPng, const Bytes& atlasJson, bool grey);
 void CheckSvg(const Source& svg);
 
 // templates/<name>.xml -> "<name>.prefab", checked: well-formed, a root element whose
-// name attribute (when given) matches the file name, then every registered validator.
-void CheckTemplate(const Source& xml);
+// name attribute (when given) matches the file name, buttons and switches whose word is
+// set but not named (see CheckButtonWords), then every registered validator. `styleFiles`
+// are the templates whose root is <styles>, which a template includes for its styles.
+void CheckTemplate(const Source& xml, const std::vector<const Source*>& styleFiles = {});
+// A <button>, <switch> or <toggle> that sets its word's size, ink, outline or place, itself
+// or through a style, must name the word (label=, text= or key=): the loader refuses the
+// settings left over otherwise.
+void CheckButtonWords(const Source& xml, const pugi::xml_document& doc, const std::vector<const Source*>& styleFiles);
 // rigs/<name>.json: well-formed JSON object.
 void CheckJson(const Source& json);
 

@@ -32,6 +32,9 @@ namespace {
 
 constexpr float kStarEffDelay = 0.7f;
 constexpr float kGroupHalfGap = 83;
+// The birthday clear's reward slots: a lone one as wide as the medals' slot beside it; side
+// by side they fill their spacing less a gap.
+constexpr float kLoneRewardWidth = 104, kRewardGap = 4;
 // The event clear cards' opening clip: its events bring the cheer and the confetti.
 constexpr const char* kOpeningClip = "UIResultClearEvent_Open";
 constexpr float kRoomDecoIconScale = 0.8f;
@@ -507,6 +510,9 @@ void UIResultClearRewardList::ShowRewardInfo() {
         const auto& reward = lstEventReward[k - 1];
         int i = k - 1;
         slot->SetLocalPosition(engine::Vec3(spacing * i - spacing * 0.5f * (count - 1), -9, 0));
+        if (engine::Node* back = slot->FindDeep(engine::Format("Sprite_RewardBack1_{0}", k)))
+            if (auto* sprite = back->GetComponent<engine::UISprite>())
+                sprite->SetSize({count == 1 ? kLoneRewardWidth : spacing - kRewardGap, sprite->Height()});
         UIBase::SetReward(slot, reward, engine::Format("Texture_Character1_{0}", k),
                           engine::Format("Sprite_Reward1_{0}", k), engine::Format("Label_RewardCount1_{0}", k), true,
                           "", "FFFFFFFF");

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "board_fixture.h"
-#include "game/puzzle/block_sprite_control.h"
+#include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 
 using gp::FeatureCategory;

@@ -11,10 +11,10 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
-#include "game/puzzle/item_effects.h"
-#include "game/puzzle/puzzle_characters.h"
+#include "game/puzzle/effects/item_effects.h"
 #include "game/puzzle/puzzle_hooks.h"
-#include "game/puzzle/stage_items.h"
+#include "game/puzzle/stage/puzzle_characters.h"
+#include "game/puzzle/stage/stage_items.h"
 
 namespace {
 

@@ -5,11 +5,6 @@
 // and blocks, the gimmicks and the goals read and write this state directly, through
 // GameUIControl::instance.
 //
-// Sources by topic: board_state (accessors), board_build (construction), board_stage_data
-// (stage sections), board_arrange (first arrangement), board_hints, board_match,
-// board_shuffle, board_specials, board_fall (queries, falls and burst order),
-// board_turn_end (the turn-end pass).
-//
 // Every set here is insertion-ordered: burst order, and so the seeded draws, must not
 // depend on addresses.
 

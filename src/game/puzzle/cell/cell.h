@@ -7,8 +7,6 @@
 // from which they arrive, and holds at most one block. Its companions are the gimmick
 // control (tile gimmicks), the burst control and the impact mover; the cell forwards to
 // them. Cells are pooled ("BoardTile").
-//
-// Sources: cell.cpp (state, record, queries), cell_fall.cpp (the fall step).
 
 #include <functional>
 #include <string>

@@ -10,9 +10,6 @@
 // Stripe, cross-stripe, ribbon and stripe-with-ribbon bursts are set up at once and played
 // by routines on this control; each holds the board's burstCount above zero while it runs.
 // The control also plays the cell's own burst effects.
-//
-// Sources: cell_burst.cpp (the layers), cell_burst_lines.cpp (stripes and ribbons),
-// cell_burst_combi.cpp (combinations), cell_burst_effects.cpp (effects).
 
 #include <functional>
 #include <string>

@@ -7,9 +7,6 @@
 // them, applies hits to them, reads and writes their stage-file records, and answers the
 // tile-level questions of matching, falling and refilling. The cell forwards to it; the
 // board reaches gimmicks only through the cell.
-//
-// Sources: tile_feature_equip.cpp (equip and remove), tile_feature_queries.cpp,
-// tile_feature_records.cpp (the stage file), tile_feature_damage.cpp (hits and bursts).
 
 #include <functional>
 #include <string>

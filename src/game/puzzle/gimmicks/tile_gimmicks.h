@@ -4,8 +4,6 @@
 // (BoardTileFeatureControl, the cell's burst control, the turn end).
 //
 // The look is the sprite name the gimmick shows, refreshed whenever its state changes.
-//
-// Source: tile_gimmicks.cpp (looks, the block creator and the pool templates).
 
 #include <string>
 #include <vector>

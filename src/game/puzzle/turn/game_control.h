@@ -7,9 +7,6 @@
 // Dispatch is synchronous and re-entrant: the new state is current as soon as a
 // transition returns, a handler may dispatch further signals, and the nested dispatch
 // ends before the outer one goes on. A signal no state handles is dropped.
-//
-// Sources: game_control_states (machine and handlers), game_control_input (swap input
-// and the swap event), game_control_stage_file (LoadStageData / SaveStageData).
 
 #include <array>
 #include <functional>

@@ -6,7 +6,7 @@
 #include "engine/ui/progress.h"
 #include "game/core/master_source.h"
 #include "game/ui/ui_anim_helpers.h"
-#include "game/ui/ui_popup_color_control.h"
+#include "game/tools/dev/ui_popup_color_control.h"
 #include "game/ui/ui_templates.h"
 #include "screen_fixture.h"
 

@@ -31,7 +31,7 @@
 #include "engine/values/text.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/app/color_blindness.h"
-#include "game/app/export_cipher.h"
+#include "game/tools/stage/export_cipher.h"
 #include "game/app/log_manager.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"

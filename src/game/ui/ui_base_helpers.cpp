@@ -21,7 +21,7 @@
 
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
-#include "game/ui/ui_popup_color_control.h"
+#include "game/tools/dev/ui_popup_color_control.h"
 
 using namespace engine;
 

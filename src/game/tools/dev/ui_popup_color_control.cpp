@@ -1,4 +1,4 @@
-#include "game/ui/ui_popup_color_control.h"
+#include "game/tools/dev/ui_popup_color_control.h"
 
 #include <fmt/format.h>
 

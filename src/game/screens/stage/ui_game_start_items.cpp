@@ -21,7 +21,7 @@
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/ui_game_start.h"
-#include "game/screens/stage/ui_popup_item_purchase.h"
+#include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"

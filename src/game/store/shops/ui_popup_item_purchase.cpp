@@ -1,4 +1,4 @@
-#include "game/screens/stage/ui_popup_item_purchase.h"
+#include "game/store/shops/ui_popup_item_purchase.h"
 
 #include "content/Store.pb.h"
 #include "engine/core/node.h"

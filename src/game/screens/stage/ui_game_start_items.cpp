@@ -211,7 +211,9 @@ void UIGameStart::ShowItemPurchase(int item) {
                   if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_PopupItemPurchase")) return;
                   if (auto* shop = dynamic_cast<UIPopupItemPurchase*>(
                           ui->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupItemPurchase", E_UI_CREATE_MODE_ADDITIVE, true)))
-                      shop->SetInfo(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false);
+                      shop->SetInfo(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false, [](int bought) {
+                          if (UIGameStart::instance) UIGameStart::instance->Purchased(bought);
+                      });
               }});
 }
 

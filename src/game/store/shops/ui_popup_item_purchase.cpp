@@ -1,5 +1,7 @@
 #include "game/store/shops/ui_popup_item_purchase.h"
 
+#include <utility>
+
 #include "content/Store.pb.h"
 #include "engine/core/node.h"
 #include "engine/values/format.h"
@@ -7,7 +9,6 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
-#include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_manager.h"
 
 void UIPopupItemPurchase::Describe(engine::Type<UIPopupItemPurchase>& type) { type.Base<UIBase>(); }
@@ -19,8 +20,9 @@ void UIPopupItemPurchase::InitUI() {
 
 void UIPopupItemPurchase::SetInfo(int item, const Velmor::Struct::Product& single,
                                   const Velmor::Struct::Product& bundle, const std::string& storeId,
-                                  bool isInGameItem) {
+                                  bool isInGameItem, std::function<void(int)> bought) {
     _item = item;
+    _bought = std::move(bought);
     _single = single;
     _bundle = bundle;
     _storeId = storeId;
@@ -65,9 +67,9 @@ void UIPopupItemPurchase::Buy(const Velmor::Struct::Product& product) {
         self->_buying = false;
         if (!bought) return;
         const int item = self->_item;
-        const bool inGame = self->_inGameItem;
+        auto bought = self->_bought;
         self->OnCloseUI();
-        if (!inGame && UIGameStart::instance) UIGameStart::instance->Purchased(item);
+        if (bought) bought(item);
     };
     auto& net = Velmor::NetworkManager::Instance();
     // A refused or lost purchase lets the player choose again.

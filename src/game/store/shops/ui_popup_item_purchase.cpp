@@ -19,8 +19,8 @@ void UIPopupItemPurchase::InitUI() {
 }
 
 void UIPopupItemPurchase::SetInfo(int item, const Velmor::Struct::Product& single,
-                                  const Velmor::Struct::Product& bundle, const std::string& storeId,
-                                  bool isInGameItem, std::function<void(int)> bought) {
+                                  const Velmor::Struct::Product& bundle, const std::string& storeId, bool isInGameItem,
+                                  std::function<void(int)> bought) {
     _item = item;
     _bought = std::move(bought);
     _single = single;

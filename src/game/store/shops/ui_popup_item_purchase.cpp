@@ -67,9 +67,9 @@ void UIPopupItemPurchase::Buy(const Velmor::Struct::Product& product) {
         self->_buying = false;
         if (!bought) return;
         const int item = self->_item;
-        auto bought = self->_bought;
+        auto onBought = self->_bought;
         self->OnCloseUI();
-        if (bought) bought(item);
+        if (onBought) onBought(item);
     };
     auto& net = Velmor::NetworkManager::Instance();
     // A refused or lost purchase lets the player choose again.

@@ -401,8 +401,6 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         OpenPopupNow("UI_Post");
     } else if (name == "Button_Setting") {
         OpenPopupNow("UI_Setting");
-    } else if (name == "Button_Scratchpad") {
-        OpenPopupNow("UI_Scratchpad");
     } else if (name == "Button_Invite") {
         // A guest has no friends to invite: the account-linking offer comes instead.
         if (PlatformManager::instance().IsGuestLogin(true)) return;

@@ -713,3 +713,96 @@ TEST_F(ServerTest, TheTownEntryAnnouncesAnOpenedStageOnceAndTheBasketClimbsAndFa
     EXPECT_FALSE(enterIsNew());
     EXPECT_EQ(readyStep(26), 1);
 }
+
+namespace {
+
+std::vector<std::filesystem::path> SetAsideFiles(const std::filesystem::path& dir, const std::string& name) {
+    std::vector<std::filesystem::path> found;
+    for (auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().rfind(name + ".damaged-", 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+}  // namespace
+
+// Whatever the database file holds, the server starts; a damaged file is set aside under a
+// name that says so, the players it still holds are kept, and the next login hears of it.
+TEST_F(ServerTest, ADamagedDatabaseIsSetAsideAndTheNextLoginHearsOfIt) {
+    enum class Damage { Garbage, Empty, NoPlayersTable, LastPagesTrashed };
+    struct Case {
+        const char* what;
+        Damage damage;
+        bool aliceKept;
+    };
+    const Case cases[] = {
+        {"not a database", Damage::Garbage, false},
+        {"an empty file", Damage::Empty, false},
+        {"no players table", Damage::NoPlayersTable, false},
+        {"its last pages overwritten", Damage::LastPagesTrashed, true},
+    };
+    for (const Case& c : cases) {
+        server.reset();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const auto file = dir / "server.db";
+        if (c.damage == Damage::LastPagesTrashed) {
+            Open();
+            std::string token = Login("alice");
+            Send(Tutorial::TutoFirstZeroHPReq(), 2, "alice", token);
+            // Stored replies fill the pages after the players'.
+            for (int seq = 3; seq < 40; ++seq) Send(Tutorial::TutoFirstZeroHPReq(), seq, "alice", token);
+            server->GetDatabase().Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            server.reset();
+            const auto size = std::filesystem::file_size(file);
+            std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+            out.seekp(static_cast<std::streamoff>(size - 3 * 4096));
+            out << std::string(3 * 4096, '\x5a');
+        } else if (c.damage == Damage::NoPlayersTable) {
+            local::Database other(file.string());
+            other.Exec("CREATE TABLE notes (text TEXT)");
+        } else {
+            std::ofstream(file, std::ios::binary) << (c.damage == Damage::Garbage ? "\x13\x37 not a database" : "");
+        }
+
+        ASSERT_NO_THROW(Open()) << c.what;
+        EXPECT_EQ(SetAsideFiles(dir, "server.db").size(), 1u) << c.what;
+        EXPECT_EQ(Gems("alice"), c.aliceKept ? 380 : -1) << c.what;
+        Reply r = Send(LoginOf("alice"), 50, "alice", "");
+        EXPECT_EQ(r.error.errcode(), Error::RES_ERROR) << c.what;
+        EXPECT_EQ(r.error.errmsgkey(), c.aliceKept ? "text_save_set_aside_kept" : "text_save_set_aside_new") << c.what;
+        ASSERT_EQ(r.messages.size(), 1u) << c.what;  // the login itself went through
+        // Told once; the server goes on from the new file across a restart.
+        EXPECT_EQ(Send(LoginOf("alice"), 51, "alice", "").error.errcode(), Error::OK) << c.what;
+        Open();
+        EXPECT_EQ(SetAsideFiles(dir, "server.db").size(), 1u) << c.what;
+        EXPECT_EQ(Send(LoginOf("alice"), 52, "alice", "").error.errcode(), Error::OK) << c.what;
+    }
+}
+
+// A record that cannot be read is set aside (and kept) alone: its player is told and starts
+// again, the other players go on.
+TEST_F(ServerTest, AnUnreadablePlayerRecordIsSetAsideAndThePlayerToldOnce) {
+    Login("alice");
+    std::string bobToken = Login("bob");
+    Send(Tutorial::TutoFirstZeroHPReq(), 2, "bob", bobToken);
+    {
+        local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = 'alice'");
+        s.Bind(1, std::string(R"({"purse": {"gem": 4)")).Run();
+    }
+    Reply r = Send(LoginOf("alice"), 5, "alice", "");
+    EXPECT_EQ(r.error.errcode(), Error::RES_ERROR);
+    EXPECT_EQ(r.error.errmsgkey(), "text_save_set_aside_new");
+    ASSERT_EQ(r.messages.size(), 1u);
+    Auth::LoginRes res;
+    res.ParseFromString(r.messages[0].second);
+    World::EnterWorldReq enter;
+    EXPECT_EQ(Send(enter, 6, "alice", res.token()).error.errcode(), Error::OK);
+    EXPECT_EQ(Send(LoginOf("alice"), 7, "alice", "").error.errcode(), Error::OK);
+    {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM set_aside WHERE user_key = 'alice'");
+        ASSERT_TRUE(s.Step());
+        EXPECT_EQ(s.Text(0), R"({"purse": {"gem": 4)");
+    }
+    EXPECT_EQ(Gems("bob"), 10);
+    EXPECT_EQ(Send(LoginOf("bob"), 8, "bob", "").error.errcode(), Error::OK);
+}

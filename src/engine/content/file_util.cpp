@@ -137,8 +137,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, WriteFault* fault) {
-    return WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                               fault);
+    return WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), fault);
 }
 
 std::string ToLower(std::string_view text) {

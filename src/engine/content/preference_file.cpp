@@ -30,8 +30,7 @@ PreferenceFile::LoadResult PreferenceFile::Load() {
     if (!std::filesystem::exists(std::filesystem::symlink_status(_path, ec))) return LoadResult::Missing;
     auto bytes = ReadFileBytes(_path);
     auto json = bytes ? nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false) : nlohmann::json();
-    if (!bytes || json.is_discarded() || !json.is_object() || !json.contains("format") ||
-        json["format"] != kFormat) {
+    if (!bytes || json.is_discarded() || !json.is_object() || !json.contains("format") || json["format"] != kFormat) {
         // Nothing of it can be read (or it is no file at all): the defaults answer, and the
         // next save writes a sound file in its place.
         SetAsideDamaged(_path);

@@ -21,6 +21,7 @@
 #include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/handler.h"
+#include "local/server/player_database.h"
 
 namespace gp = google::protobuf;
 namespace fs = std::filesystem;
@@ -95,14 +96,7 @@ GameServer::GameServer(ServerOptions options)
     if (_options.contentDir.empty()) _options.contentDir = _options.dataDir / "cdn";
     fs::create_directories(_options.dataDir);
     if (!_options.scenarioFile.empty()) _scenario = Scenario::Load(_options.scenarioFile);
-    _db = std::make_unique<Database>((_options.dataDir / "server.db").string());
-    _db->Exec(
-        "CREATE TABLE IF NOT EXISTS players ("
-        "  user_key TEXT PRIMARY KEY, token TEXT NOT NULL DEFAULT '', state TEXT NOT NULL,"
-        "  created INTEGER NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS replies ("
-        "  user_key TEXT NOT NULL, code INTEGER NOT NULL, seq INTEGER NOT NULL, frame_hash BLOB NOT NULL,"
-        "  reply BLOB NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (user_key, code, seq));");
+    _db = OpenPlayerDatabase(_options.dataDir / "server.db");
 
     auto& http = _impl->http;
     http.set_payload_max_length(_options.maxBodyBytes);
@@ -255,20 +249,18 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
     std::lock_guard lock(_mutex);
     try {
         Transaction tx(*_db);
-        std::optional<Json> player;
         std::string token;
-        {
-            Statement s(*_db, "SELECT token, state FROM players WHERE user_key = ?");
-            s.Bind(1, userKey);
-            if (s.Step()) {
-                token = s.Text(0);
-                player = Json::parse(s.Text(1));
-            }
-        }
+        bool setAside = false;
+        std::optional<Json> player = ReadPlayerRecord(*_db, userKey, &token, &setAside);
         if (needsSession) {
             // The session token must be this player's; a stale login token is ignored only on the login.
-            if (!player) return {200, ErrorReply(code, seq, Velmor::Error::NOT_EXIST_USER_KEY)};
-            if (token.empty() || authorization != token) return {200, ErrorReply(code, seq, kInvalidAuth)};
+            const int32_t refused = !player                                   ? Velmor::Error::NOT_EXIST_USER_KEY
+                                    : token.empty() || authorization != token ? kInvalidAuth
+                                                                              : 0;
+            if (refused) {
+                if (setAside) tx.Commit();  // the unreadable record stays aside; the player logs in afresh
+                return {200, ErrorReply(code, seq, refused)};
+            }
         }
         {
             Statement s(*_db, "SELECT frame_hash, reply FROM replies WHERE user_key = ? AND code = ? AND seq = ?");
@@ -308,6 +300,14 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
         Velmor::Error::ErrorDetail detail;
         detail.set_errcode(static_cast<Velmor::Error::ErrorCode>(ctx.errCode));
         detail.set_errmsgkey(ctx.errMsgKey);
+        // A login that went through tells of what was set aside, as a plain notice after its
+        // response: the client applies the login, then shows the words.
+        if (applied && ctx.errCode == 0 && dynamic_cast<const Velmor::Auth::LoginReq*>(request.get())) {
+            if (auto notice = TakeSetAsideNotice(*_db, userKey, player.has_value())) {
+                detail.set_errcode(Velmor::Error::RES_ERROR);
+                detail.set_errmsgkey(*notice);
+            }
+        }
         Velmor::Bytes reply = Velmor::BuildReplyFrame(code, seq, messages, Serialize(detail));
 
         // Only an applied request is replayed: a failed one changed nothing and may run again

@@ -50,8 +50,14 @@ Database::Database(const std::string& path) {
         throw DatabaseError("open " + path + ": " + why);
     }
     sqlite3_busy_timeout(_db, 5000);
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=FULL");
+    try {
+        // The first statements read the file: this is where one that is not a database fails.
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");
+    } catch (...) {
+        sqlite3_close(_db);
+        throw;
+    }
 }
 
 Database::~Database() { sqlite3_close(_db); }

@@ -780,29 +780,51 @@ TEST_F(ServerTest, ADamagedDatabaseIsSetAsideAndTheNextLoginHearsOfIt) {
 }
 
 // A record that cannot be read is set aside (and kept) alone: its player is told and starts
-// again, the other players go on.
+// again, the other players go on. "Cannot be read" is the file's word or the rules': a
+// record whose fields the login or the world entry cannot read would refuse them for ever.
 TEST_F(ServerTest, AnUnreadablePlayerRecordIsSetAsideAndThePlayerToldOnce) {
-    Login("alice");
-    std::string bobToken = Login("bob");
-    Send(Tutorial::TutoFirstZeroHPReq(), 2, "bob", bobToken);
-    {
-        local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = 'alice'");
-        s.Bind(1, std::string(R"({"purse": {"gem": 4)")).Run();
+    struct Case {
+        const char* what;
+        const char* state;
+        bool loginReadsIt;  // only the world entry finds the fault: it sends the player back to the login
+    };
+    const Case cases[] = {
+        {"not JSON", R"({"purse": {"gem": 4)", false},
+        {"not an object", "[1, 2, 3]", false},
+        {"a field the login reads", R"({"oaStatus": "yes"})", false},
+        {"a field the world entry reads", R"({"town": 7})", true},
+    };
+    int32_t seq = 10;
+    for (const Case& c : cases) {
+        Login("alice", ++seq);
+        std::string bobToken = Login("bob", ++seq);
+        Send(Tutorial::TutoFirstZeroHPReq(), ++seq, "bob", bobToken);
+        const int bobGems = Gems("bob");
+        {
+            local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = 'alice'");
+            s.Bind(1, std::string(c.state)).Run();
+        }
+        World::EnterWorldReq enter;
+        if (c.loginReadsIt) {
+            const std::string token = Login("alice", ++seq);
+            EXPECT_EQ(Send(enter, ++seq, "alice", token).error.errcode(), Error::NOT_EXIST_USER_KEY) << c.what;
+        }
+        Reply r = Send(LoginOf("alice"), ++seq, "alice", "");
+        EXPECT_EQ(r.error.errcode(), Error::RES_ERROR) << c.what;
+        EXPECT_EQ(r.error.errmsgkey(), "text_save_set_aside_new") << c.what;
+        ASSERT_EQ(r.messages.size(), 1u) << c.what;
+        Auth::LoginRes res;
+        res.ParseFromString(r.messages[0].second);
+        EXPECT_EQ(Send(enter, ++seq, "alice", res.token()).error.errcode(), Error::OK) << c.what;
+        EXPECT_EQ(Send(LoginOf("alice"), ++seq, "alice", "").error.errcode(), Error::OK) << c.what;
+        {
+            local::Statement s(server->GetDatabase(), "SELECT state FROM set_aside WHERE user_key = 'alice'");
+            ASSERT_TRUE(s.Step()) << c.what;
+            // Word for word; the login before the world entry had written its own fields into it.
+            EXPECT_NE(s.Text(0).find(c.loginReadsIt ? R"("town":7)" : c.state), std::string::npos) << c.what;
+        }
+        server->GetDatabase().Exec("DELETE FROM set_aside");
+        EXPECT_EQ(Gems("bob"), bobGems) << c.what;
+        EXPECT_EQ(Send(LoginOf("bob"), ++seq, "bob", "").error.errcode(), Error::OK) << c.what;
     }
-    Reply r = Send(LoginOf("alice"), 5, "alice", "");
-    EXPECT_EQ(r.error.errcode(), Error::RES_ERROR);
-    EXPECT_EQ(r.error.errmsgkey(), "text_save_set_aside_new");
-    ASSERT_EQ(r.messages.size(), 1u);
-    Auth::LoginRes res;
-    res.ParseFromString(r.messages[0].second);
-    World::EnterWorldReq enter;
-    EXPECT_EQ(Send(enter, 6, "alice", res.token()).error.errcode(), Error::OK);
-    EXPECT_EQ(Send(LoginOf("alice"), 7, "alice", "").error.errcode(), Error::OK);
-    {
-        local::Statement s(server->GetDatabase(), "SELECT state FROM set_aside WHERE user_key = 'alice'");
-        ASSERT_TRUE(s.Step());
-        EXPECT_EQ(s.Text(0), R"({"purse": {"gem": 4)");
-    }
-    EXPECT_EQ(Gems("bob"), 10);
-    EXPECT_EQ(Send(LoginOf("bob"), 8, "bob", "").error.errcode(), Error::OK);
 }

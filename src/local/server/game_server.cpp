@@ -17,6 +17,7 @@
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
+#include "content/World.pb.h"
 #include "game/wire/protocol.h"
 #include "local/kit/kit_token.h"
 #include "local/server/database.h"
@@ -247,88 +248,98 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
     const Velmor::Bytes frameHash = Sha256(sessionFrame);
 
     std::lock_guard lock(_mutex);
-    try {
-        Transaction tx(*_db);
-        std::string token;
-        bool setAside = false;
-        std::optional<Json> player = ReadPlayerRecord(*_db, userKey, &token, &setAside);
-        if (needsSession) {
-            // The session token must be this player's; a stale login token is ignored only on the login.
-            const int32_t refused = !player                                   ? Velmor::Error::NOT_EXIST_USER_KEY
-                                    : token.empty() || authorization != token ? kInvalidAuth
-                                                                              : 0;
-            if (refused) {
-                if (setAside) tx.Commit();  // the unreadable record stays aside; the player logs in afresh
-                return {200, ErrorReply(code, seq, refused)};
+    // The gate into the game: a record whose fields are not what the login or the world entry
+    // reads would refuse them for ever. It is set aside (kept) instead; the login runs again
+    // on a fresh player and tells of it, the world entry sends the player back to the login.
+    const bool gate = dynamic_cast<const Velmor::Auth::LoginReq*>(request.get()) ||
+                      dynamic_cast<const Velmor::World::EnterWorldReq*>(request.get());
+    for (int attempt = 0;; ++attempt) try {
+            Transaction tx(*_db);
+            std::string token;
+            bool setAside = false;
+            std::optional<Json> player = ReadPlayerRecord(*_db, userKey, &token, &setAside);
+            if (needsSession) {
+                // The session token must be this player's; a stale login token is ignored only on the login.
+                const int32_t refused = !player                                   ? Velmor::Error::NOT_EXIST_USER_KEY
+                                        : token.empty() || authorization != token ? kInvalidAuth
+                                                                                  : 0;
+                if (refused) {
+                    if (setAside) tx.Commit();  // the unreadable record stays aside; the player logs in afresh
+                    return {200, ErrorReply(code, seq, refused)};
+                }
             }
-        }
-        {
-            Statement s(*_db, "SELECT frame_hash, reply FROM replies WHERE user_key = ? AND code = ? AND seq = ?");
-            s.Bind(1, userKey).Bind(2, static_cast<int64_t>(code)).Bind(3, static_cast<int64_t>(seq));
-            if (s.Step() && s.Blob(0) == frameHash) return {200, s.Blob(1)};
-        }
-
-        HandlerContext ctx{*_db,
-                           _scenario,
-                           userKey,
-                           player ? *player : _scenario.StartingPlayer(),
-                           _options.clock ? _options.clock() : NowMillis(),
-                           _options.contentDir};
-        ctx.baseUrl = BaseUrl();
-        std::unique_ptr<gp::Message> response;
-        ForcedError forced;
-        if (_scenario.TakeForcedError(code, &forced)) {
-            ctx.Fail(forced.errorCode, forced.msgKey);
-        } else if (!handler) {
-            ctx.Fail(Velmor::Error::RES_ERROR, "TEXT_SVR_ERR_RES_ERROR");
-        } else {
-            response.reset(gp::MessageFactory::generated_factory()->GetPrototype(handler->response)->New());
-            handler->run(ctx, *request, *response);
-        }
-        const bool applied = !(ctx.errCode & (Velmor::Error::FATAL | Velmor::Error::ERROR | Velmor::Error::RES_ERROR));
-
-        std::vector<Velmor::CodedMessage> messages;
-        if (applied) {
-            messages = std::move(ctx.pushes);
-            if (response) messages.push_back({Velmor::GetMsgCode(handler->response), Serialize(*response)});
-            const std::string newToken = ctx.newToken.empty() ? token : ctx.newToken;
-            Statement s(*_db,
-                        "INSERT INTO players (user_key, token, state, created) VALUES (?, ?, ?, ?) "
-                        "ON CONFLICT (user_key) DO UPDATE SET token = excluded.token, state = excluded.state");
-            s.Bind(1, userKey).Bind(2, newToken).Bind(3, ctx.player.dump()).Bind(4, ctx.nowMillis).Run();
-        }
-        Velmor::Error::ErrorDetail detail;
-        detail.set_errcode(static_cast<Velmor::Error::ErrorCode>(ctx.errCode));
-        detail.set_errmsgkey(ctx.errMsgKey);
-        // A login that went through tells of what was set aside, as a plain notice after its
-        // response: the client applies the login, then shows the words.
-        if (applied && ctx.errCode == 0 && dynamic_cast<const Velmor::Auth::LoginReq*>(request.get())) {
-            if (auto notice = TakeSetAsideNotice(*_db, userKey, player.has_value())) {
-                detail.set_errcode(Velmor::Error::RES_ERROR);
-                detail.set_errmsgkey(*notice);
+            {
+                Statement s(*_db, "SELECT frame_hash, reply FROM replies WHERE user_key = ? AND code = ? AND seq = ?");
+                s.Bind(1, userKey).Bind(2, static_cast<int64_t>(code)).Bind(3, static_cast<int64_t>(seq));
+                if (s.Step() && s.Blob(0) == frameHash) return {200, s.Blob(1)};
             }
-        }
-        Velmor::Bytes reply = Velmor::BuildReplyFrame(code, seq, messages, Serialize(detail));
 
-        // Only an applied request is replayed: a failed one changed nothing and may run again
-        // (a retryable error is answered anew when the player retries).
-        if (applied) {
-            Statement s(*_db,
-                        "INSERT OR REPLACE INTO replies (user_key, code, seq, frame_hash, reply, at) "
-                        "VALUES (?, ?, ?, ?, ?, ?)");
-            s.Bind(1, userKey).Bind(2, static_cast<int64_t>(code)).Bind(3, static_cast<int64_t>(seq));
-            s.Bind(4, frameHash).Bind(5, reply).Bind(6, ctx.nowMillis).Run();
-            Statement prune(*_db,
-                            "DELETE FROM replies WHERE user_key = ? AND rowid NOT IN "
-                            "(SELECT rowid FROM replies WHERE user_key = ? ORDER BY at DESC, rowid DESC LIMIT ?)");
-            prune.Bind(1, userKey).Bind(2, userKey).Bind(3, static_cast<int64_t>(kReplaysKept)).Run();
+            HandlerContext ctx{*_db,
+                               _scenario,
+                               userKey,
+                               player ? *player : _scenario.StartingPlayer(),
+                               _options.clock ? _options.clock() : NowMillis(),
+                               _options.contentDir};
+            ctx.baseUrl = BaseUrl();
+            std::unique_ptr<gp::Message> response;
+            ForcedError forced;
+            if (_scenario.TakeForcedError(code, &forced)) {
+                ctx.Fail(forced.errorCode, forced.msgKey);
+            } else if (!handler) {
+                ctx.Fail(Velmor::Error::RES_ERROR, "TEXT_SVR_ERR_RES_ERROR");
+            } else {
+                response.reset(gp::MessageFactory::generated_factory()->GetPrototype(handler->response)->New());
+                handler->run(ctx, *request, *response);
+            }
+            const bool applied =
+                !(ctx.errCode & (Velmor::Error::FATAL | Velmor::Error::ERROR | Velmor::Error::RES_ERROR));
+
+            std::vector<Velmor::CodedMessage> messages;
+            if (applied) {
+                messages = std::move(ctx.pushes);
+                if (response) messages.push_back({Velmor::GetMsgCode(handler->response), Serialize(*response)});
+                const std::string newToken = ctx.newToken.empty() ? token : ctx.newToken;
+                Statement s(*_db,
+                            "INSERT INTO players (user_key, token, state, created) VALUES (?, ?, ?, ?) "
+                            "ON CONFLICT (user_key) DO UPDATE SET token = excluded.token, state = excluded.state");
+                s.Bind(1, userKey).Bind(2, newToken).Bind(3, ctx.player.dump()).Bind(4, ctx.nowMillis).Run();
+            }
+            Velmor::Error::ErrorDetail detail;
+            detail.set_errcode(static_cast<Velmor::Error::ErrorCode>(ctx.errCode));
+            detail.set_errmsgkey(ctx.errMsgKey);
+            // A login that went through tells of what was set aside, as a plain notice after its
+            // response: the client applies the login, then shows the words.
+            if (applied && ctx.errCode == 0 && dynamic_cast<const Velmor::Auth::LoginReq*>(request.get())) {
+                if (auto notice = TakeSetAsideNotice(*_db, userKey, player.has_value())) {
+                    detail.set_errcode(Velmor::Error::RES_ERROR);
+                    detail.set_errmsgkey(*notice);
+                }
+            }
+            Velmor::Bytes reply = Velmor::BuildReplyFrame(code, seq, messages, Serialize(detail));
+
+            // Only an applied request is replayed: a failed one changed nothing and may run again
+            // (a retryable error is answered anew when the player retries).
+            if (applied) {
+                Statement s(*_db,
+                            "INSERT OR REPLACE INTO replies (user_key, code, seq, frame_hash, reply, at) "
+                            "VALUES (?, ?, ?, ?, ?, ?)");
+                s.Bind(1, userKey).Bind(2, static_cast<int64_t>(code)).Bind(3, static_cast<int64_t>(seq));
+                s.Bind(4, frameHash).Bind(5, reply).Bind(6, ctx.nowMillis).Run();
+                Statement prune(*_db,
+                                "DELETE FROM replies WHERE user_key = ? AND rowid NOT IN "
+                                "(SELECT rowid FROM replies WHERE user_key = ? ORDER BY at DESC, rowid DESC LIMIT ?)");
+                prune.Bind(1, userKey).Bind(2, userKey).Bind(3, static_cast<int64_t>(kReplaysKept)).Run();
+            }
+            tx.Commit();
+            return {200, std::move(reply)};
+        } catch (const Json::exception& e) {
+            if (gate && attempt == 0 && SetAsideRecord(*_db, userKey, e.what())) continue;
+            Log(std::string("request ") + std::to_string(code) + " failed: " + e.what());
+            return {200, ErrorReply(code, seq, Velmor::Error::UNKNOWN)};
+        } catch (const std::exception& e) {
+            Log(std::string("request ") + std::to_string(code) + " failed: " + e.what());
+            return {200, ErrorReply(code, seq, Velmor::Error::UNKNOWN)};
         }
-        tx.Commit();
-        return {200, std::move(reply)};
-    } catch (const std::exception& e) {
-        Log(std::string("request ") + std::to_string(code) + " failed: " + e.what());
-        return {200, ErrorReply(code, seq, Velmor::Error::UNKNOWN)};
-    }
 }
 
 }  // namespace local

@@ -89,6 +89,18 @@ int KeepReadablePlayers(Database& db, const fs::path& aside) {
     return kept;
 }
 
+void MoveRecordAside(Database& db, const std::string& userKey, const std::string& token, const std::string& state,
+                     const std::string& why) {
+    Statement keep(db, "INSERT INTO set_aside (user_key, what, token, state, at) VALUES (?, 'record', ?, ?, ?)");
+    keep.Bind(1, userKey).Bind(2, token).Bind(3, state).Bind(4, NowMillis()).Run();
+    Statement drop(db, "DELETE FROM players WHERE user_key = ?");
+    drop.Bind(1, userKey).Run();
+    // Its stored replies answered the old record's requests.
+    Statement replies(db, "DELETE FROM replies WHERE user_key = ?");
+    replies.Bind(1, userKey).Run();
+    Log("the record of " + userKey + " does not read (" + why + "); set aside");
+}
+
 }  // namespace
 
 fs::path DamagedName(const fs::path& file) {
@@ -146,17 +158,20 @@ std::optional<Json> ReadPlayerRecord(Database& db, const std::string& userKey, s
     Json parsed = Json::parse(state, nullptr, false);
     if (!parsed.is_discarded() && parsed.is_object()) return parsed;
 
-    Statement keep(db, "INSERT INTO set_aside (user_key, what, token, state, at) VALUES (?, 'record', ?, ?, ?)");
-    keep.Bind(1, userKey).Bind(2, *token).Bind(3, state).Bind(4, NowMillis()).Run();
-    Statement drop(db, "DELETE FROM players WHERE user_key = ?");
-    drop.Bind(1, userKey).Run();
-    // Its stored replies answered the old record's requests.
-    Statement replies(db, "DELETE FROM replies WHERE user_key = ?");
-    replies.Bind(1, userKey).Run();
-    Log("the record of " + userKey + " does not read; set aside");
+    MoveRecordAside(db, userKey, *token, state, "not a player's state");
     token->clear();
     *setAside = true;
     return std::nullopt;
+}
+
+bool SetAsideRecord(Database& db, const std::string& userKey, const std::string& why) {
+    Transaction tx(db);
+    Statement s(db, "SELECT token, state FROM players WHERE user_key = ?");
+    s.Bind(1, userKey);
+    if (!s.Step()) return false;
+    MoveRecordAside(db, userKey, s.Text(0), s.Text(1), why);
+    tx.Commit();
+    return true;
 }
 
 std::optional<std::string> TakeSetAsideNotice(Database& db, const std::string& userKey, bool hasRecord) {

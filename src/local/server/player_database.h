@@ -30,6 +30,10 @@ std::unique_ptr<Database> OpenPlayerDatabase(const std::filesystem::path& path);
 // the request, so that the record stays aside.
 std::optional<Json> ReadPlayerRecord(Database& db, const std::string& userKey, std::string* token, bool* setAside);
 
+// Moves `userKey`'s record, which the rules could not read, to `set_aside` in a transaction
+// of its own; false when there is none.
+bool SetAsideRecord(Database& db, const std::string& userKey, const std::string& why);
+
 // The text key of the notice a login of `userKey` owes the player (once: it is marked told
 // inside the caller's transaction), or nothing. `hasRecord`: the player had a record before
 // this login, so something of theirs was kept.

@@ -131,7 +131,19 @@ void Kit::Save() {
     std::error_code ec;
     std::filesystem::create_directories(home, ec);
     std::string path = home + "/accounts.json";
-    std::ofstream(path + ".tmp") << stored.dump();
+    bool written = false;
+    {
+        std::ofstream out(path + ".tmp", std::ios::binary | std::ios::trunc);
+        out << stored.dump();
+        out.flush();
+        written = out.good();
+    }
+    // A write the disk refused (no room) leaves the last whole file, never a cut one.
+    if (!written) {
+        std::fprintf(stderr, "[kit] cannot save %s; the last saved accounts stay\n", path.c_str());
+        std::filesystem::remove(path + ".tmp", ec);
+        return;
+    }
     std::filesystem::rename(path + ".tmp", path, ec);
 }
 

@@ -828,3 +828,29 @@ TEST_F(ServerTest, AnUnreadablePlayerRecordIsSetAsideAndThePlayerToldOnce) {
         EXPECT_EQ(Send(LoginOf("bob"), ++seq, "bob", "").error.errcode(), Error::OK) << c.what;
     }
 }
+
+// A database that cannot grow (no room left on the disk) is told as what it is, as a
+// retryable error that changed nothing, and the request goes through once there is room.
+TEST_F(ServerTest, ADiskWithNoRoomIsToldAsSuchAndTheRequestRunsOnceThereIsRoom) {
+    std::string token = Login("alice");
+    auto& db = server->GetDatabase();
+    // A player as large as a few pages, and a file that may grow no further.
+    local::Statement grow(db, "UPDATE players SET state = json_set(state, '$.note', ?) WHERE user_key = 'alice'");
+    grow.Bind(1, std::string(6000, 'n')).Run();
+    db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    local::Statement pages(db, "PRAGMA page_count");
+    ASSERT_TRUE(pages.Step());
+    const std::string full = "PRAGMA max_page_count = " + std::to_string(pages.Int(0));
+    db.Exec(full.c_str());
+    Reply r;
+    int32_t seq = 2;
+    for (int i = 0; i < 50 && r.error.errcode() != Error::ERROR; ++i)
+        r = Send(Tutorial::TutoFirstZeroHPReq(), ++seq, "alice", token);
+    ASSERT_EQ(r.error.errcode(), Error::ERROR);
+    EXPECT_EQ(r.error.errmsgkey(), "text_server_disk_full");
+    EXPECT_TRUE(r.messages.empty());
+    const int gems = Gems("alice");
+    db.Exec("PRAGMA max_page_count = 1073741823");
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), seq, "alice", token).error.errcode(), Error::OK);
+    EXPECT_EQ(Gems("alice"), gems + 10);
+}

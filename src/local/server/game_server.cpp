@@ -33,6 +33,7 @@ namespace {
 
 constexpr int32_t kInvalidAuth = Velmor::Error::INVALID_AUTH;
 constexpr int32_t kReplaysKept = 32;  // stored replies per player
+constexpr const char* kDiskFullKey = "text_server_disk_full";
 
 int64_t NowMillis() {
     using namespace std::chrono;
@@ -332,6 +333,12 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
             }
             tx.Commit();
             return {200, std::move(reply)};
+        } catch (const DatabaseError& e) {
+            Log(std::string("request ") + std::to_string(code) + " failed: " + e.what());
+            // A disk with no room is said as such, and may be retried once room is made; the
+            // request changed nothing.
+            if (e.Code() == SQLITE_FULL) return {200, ErrorReply(code, seq, Velmor::Error::ERROR, kDiskFullKey)};
+            return {200, ErrorReply(code, seq, Velmor::Error::UNKNOWN)};
         } catch (const Json::exception& e) {
             if (gate && attempt == 0 && SetAsideRecord(*_db, userKey, e.what())) continue;
             Log(std::string("request ") + std::to_string(code) + " failed: " + e.what());

@@ -103,3 +103,16 @@ TEST(FileUtilTest, ADamagedFileIsSetAsideUnderANameThatSaysSo) {
     PostFileNotice({FileNoticeKind::DiskFull, path, {}});
     EXPECT_EQ(TakeFileNotices().size(), 1u);
 }
+
+TEST(FileUtilTest, TheCopiesSetAsideSinceTheStartAreFound) {
+    TempFolder temp;
+    std::ofstream(temp.path / "accounts.json") << "{";
+    std::ofstream(temp.path / "accounts.json.damaged-20000101-000000") << "long ago";
+    std::ofstream(temp.path / "accounts.json.damaged-29991231-235959-wal") << "";
+    auto aside = SetAsideDamaged(temp.path / "accounts.json");
+    ASSERT_TRUE(aside);
+    auto found = FindSetAsideSinceStart(temp.path);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].aside, *aside);
+    EXPECT_EQ(found[0].file, temp.path / "accounts.json");
+}

@@ -39,4 +39,9 @@ std::filesystem::path DamagedName(const std::filesystem::path& file);
 // `copy`, copies it there instead and posts a Repaired notice. Nothing when it fails.
 std::optional<std::filesystem::path> SetAsideDamaged(const std::filesystem::path& file, bool copy = false);
 
+// The set-aside copies in `folder` that this process made (their stamp is not earlier
+// than its start), as SetAside notices: for those that another part of the program, with
+// no way to post, set aside in a folder of its own.
+std::vector<FileNotice> FindSetAsideSinceStart(const std::filesystem::path& folder);
+
 }  // namespace engine

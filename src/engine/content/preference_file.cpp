@@ -49,7 +49,7 @@ PreferenceFile::LoadResult PreferenceFile::Load() {
             if (section[0] == 'i' && value.is_number_integer() && value >= std::numeric_limits<int>::min() &&
                 value <= std::numeric_limits<int>::max())
                 _values[key] = value.get<int>();
-            else if (section[0] == 'f' && value.is_number() && std::isfinite(value.get<double>()))
+            else if (section[0] == 'f' && value.is_number() && std::isfinite(value.get<float>()))
                 _values[key] = value.get<float>();
             else if (section[0] == 's' && value.is_string())
                 _values[key] = value.get<std::string>();

@@ -3,13 +3,14 @@
 
 #include <openssl/rand.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <type_traits>
 
 namespace kit {
@@ -165,19 +166,36 @@ std::filesystem::path DamagedName(const std::filesystem::path& file) {
     return name;
 }
 
-// One field of a damaged file, found by its name in what is left of the text.
-std::optional<std::string> FindText(const std::string& text, const char* key) {
-    std::smatch match;
-    if (std::regex_search(text, match,
-                          std::regex(std::string("\"") + key + "\"\\s*:\\s*\"([0-9A-Za-z_.:@-]{1,200})\"")))
-        return match[1].str();
+// One field of a damaged file, found by its name in what is left of the text: the value
+// after `"key"` and a colon, a string of key characters or a number, or nothing.
+std::optional<std::string> FindValue(const std::string& text, const char* key, bool quoted) {
+    const std::string name = std::string("\"") + key + "\"";
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        size_t i = at + name.size();
+        auto skipBlanks = [&] {
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+        };
+        skipBlanks();
+        if (i >= text.size() || text[i] != ':') continue;
+        ++i;
+        skipBlanks();
+        if (quoted && (i >= text.size() || text[i++] != '"')) continue;
+        const size_t begin = i;
+        auto fits = [&](char c) {
+            return quoted ? std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_.:@-", c)
+                          : std::isdigit(static_cast<unsigned char>(c)) || (c == '-' && i == begin);
+        };
+        while (i < text.size() && i - begin < 200 && text[i] != '\0' && fits(text[i])) ++i;
+        if (i == begin || (quoted && (i >= text.size() || text[i] != '"'))) continue;
+        return text.substr(begin, i - begin);
+    }
     return std::nullopt;
 }
+std::optional<std::string> FindText(const std::string& text, const char* key) { return FindValue(text, key, true); }
 std::optional<int> FindInt(const std::string& text, const char* key) {
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex(std::string("\"") + key + "\"\\s*:\\s*(-?[0-9]{1,6})\\b")))
-        return std::stoi(match[1].str());
-    return std::nullopt;
+    auto digits = FindValue(text, key, false);
+    if (!digits || digits->size() > 7 || *digits == "-") return std::nullopt;
+    return std::stoi(*digits);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Creation of the common root, its services, the input locks, the overlay and counters.
 #include "game/app/vx_common.h"
+
+#include "game/app/file_notice_teller.h"
 #include "game/core/tutorial_hooks.h"
 
 #include <algorithm>
@@ -176,6 +178,7 @@ void VXCommon::Awake() {
     _popupLayer = child("PopupLayer");
     shell::AddPanel(_popupLayer, kPopupLayerDepth);
     child("MessagePopupManager")->AddComponent<MessagePopupManager>();
+    child("FileNoticeTeller")->AddComponent<FileNoticeTeller>();
     BuildOverlay();
     HideLoadingAni();
     InstallUIHooks();

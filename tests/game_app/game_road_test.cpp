@@ -46,7 +46,7 @@ protected:
         SettingServices::s_guest = false;
         YUUtils::s_languageSource = nullptr;
         WorldScene::Register();  // the town, over the light stand-in of the other tests
-        ASSERT_TRUE(shell::PrepareGame({dir / "game", MABREL_CONTENT, server->BaseUrl()}));
+        ASSERT_TRUE(shell::PrepareGame({dir / "game", MABREL_CONTENT, server->BaseUrl(), server->KitTokenKey()}));
         Scenes::LoadNow("CorpLogoScene");
     }
     void TearDown() override {

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "content/Tutorial.pb.h"
 #include "engine/http/http.h"
+#include "game/wire/frame.h"
+#include "game/wire/protocol.h"
+#include "local/server/game_server.h"
 
 using engine::Http;
 using engine::HttpRequest;
@@ -90,4 +95,38 @@ TEST(Http, StatusErrorsAreNotNetworkErrors) {
     EXPECT_TRUE(refused->IsNetworkError());
     EXPECT_EQ(refused->ResponseCode(), 0);
     EXPECT_FALSE(refused->IsTimeoutError());
+}
+
+// The game reuses its connection to the server: a request on it must cost a loopback round
+// trip, not a wait for a delayed acknowledgement of an answer written in pieces.
+TEST(Http, ARequestOnAKeptAliveConnectionTakesARoundTrip) {
+    const auto dir = std::filesystem::temp_directory_path() / ("mabrel_http_keep_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    local::GameServer server(local::ServerOptions{0, dir});
+    ASSERT_TRUE(server.Start());
+    // A request without a session: a whole reply frame carrying the refusal.
+    const std::string body = Velmor::Tutorial::TutoFirstZeroHPReq().SerializeAsString();
+    const int32_t code = Velmor::GetMsgCode<Velmor::Tutorial::TutoFirstZeroHPReq>();
+    std::vector<double> millis;
+    for (int i = 0; i < 15; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        auto r = HttpRequest::Post(server.BaseUrl() + "/game/v1_0/" + std::to_string(code),
+                                   Velmor::BuildRequestFrame(code, i + 1, Velmor::Bytes(body.begin(), body.end())),
+                                   {{"UserKey", "alice"}}, 8);
+        r->Send();
+        while (!r->IsDone()) {
+            Http::Poll();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        ASSERT_EQ(r->ResponseCode(), 200);
+        ASSERT_FALSE(r->Data().empty());
+        if (i > 0)
+            millis.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(millis.begin(), millis.end());
+    EXPECT_LT(millis[millis.size() / 2], 20.0) << "the median of requests on a reused connection, in ms";
+    Http::CloseConnections();
+    server.Stop();
+    std::filesystem::remove_all(dir);
 }

@@ -120,7 +120,7 @@ protected:
     void Login(const std::string& userKey) {
         net->SetUserKey(userKey);
         Velmor::Auth::LoginReq req;
-        req.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, userKey));  // as the kit mints it
+        req.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), userKey));  // as the kit mints it
         req.set_appver("1.0.0");
         net->Request<Velmor::Auth::LoginRes>(
             req, Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(

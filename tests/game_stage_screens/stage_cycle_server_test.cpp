@@ -82,7 +82,7 @@ protected:
     void Login() {
         Auth::LoginRes res;
         Auth::LoginReq req;
-        req.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, "p1"));  // as the kit mints it
+        req.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "p1"));  // as the kit mints it
         ASSERT_TRUE(Send(req).Get(&res));
         token = res.token();
     }

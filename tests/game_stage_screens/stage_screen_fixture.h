@@ -141,7 +141,7 @@ protected:
     void Login() {
         net->SetUserKey("player-1");
         Velmor::Auth::LoginReq req;
-        req.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, "player-1"));  // as the kit mints it
+        req.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "player-1"));  // as the kit mints it
         req.set_appver("1.0.0");
         net->Request<Velmor::Auth::LoginRes>(
             req, Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(

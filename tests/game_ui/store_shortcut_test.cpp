@@ -32,7 +32,7 @@ protected:
         Frames(1);
         net->SetUserKey("store-player");
         Velmor::Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, "store-player"));
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "store-player"));
         login.set_appver("1.0.0");
         net->Request<Velmor::Auth::LoginRes>(
             login, Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(

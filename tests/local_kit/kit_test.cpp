@@ -8,6 +8,7 @@
 
 #include "content/Store.pb.h"
 #include "engine/core/engine.h"
+#include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
@@ -42,6 +43,26 @@ TEST_F(KitTest, GuestKeepsItsAccountAcrossARestartButNeverStoresTheToken) {
     std::string text((std::istreambuf_iterator<char>(stored)), {});
     EXPECT_NE(text.find(key), std::string::npos);
     EXPECT_EQ(text.find(token), std::string::npos);
+}
+
+// The kit signs with the key its settings give, or else with one made for its folder on
+// the first start; never with a key built into the library.
+TEST_F(KitTest, TokensAreSignedWithTheFoldersOwnKeyOrTheOneSet) {
+    Configure();
+    ASSERT_EQ(Initialize(), 0);
+    ASSERT_EQ(SignIn(Orvane::AuthProviderGuest), 0);
+    const std::string key = UserKey();
+    std::ifstream stored(home / "token.key");
+    const std::string made((std::istreambuf_iterator<char>(stored)), {});
+    EXPECT_GE(made.size(), 64u);
+    EXPECT_TRUE(kit::CheckToken(made, key, Token()));
+    EXPECT_FALSE(kit::CheckToken("mabrel-desktop-kit-v1", key, Token()));
+    OrvanePINVOKE::Desktop_shutdown();
+
+    Configure({{"tokenKey", "shared with the server"}});
+    ASSERT_EQ(Initialize(), 0);
+    EXPECT_TRUE(kit::CheckToken("shared with the server", key, Token()));
+    EXPECT_FALSE(kit::CheckToken(made, key, Token()));
 }
 
 TEST_F(KitTest, ForcedErrorsAndAMissingLibraryAnswerFailure) {

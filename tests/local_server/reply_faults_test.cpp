@@ -48,7 +48,7 @@ TEST(ReplyFaultsTest, EveryFaultLeavesTheRequestAppliedAtMostOnce) {
     // The login, resent until a whole reply comes.
     const std::string loginPath = "/game/" + std::to_string(GetMsgCode<Auth::LoginReq>());
     Auth::LoginReq loginReq;
-    loginReq.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, "alice"));
+    loginReq.set_ovvousertoken(kit::MintToken(server.KitTokenKey(), "alice"));
     const std::string login = FrameOf(loginReq, 1);
     std::string token;
     for (int i = 0; i < 50 && token.empty(); ++i) {

@@ -93,9 +93,9 @@ protected:
         return Decode(GetMsgCode(m), server->HandleGame(GetMsgCode(m), key, token, Frame(m, seq)));
     }
     // A login with the token the kit mints for `key`.
-    static Auth::LoginReq LoginOf(const std::string& key) {
+    Auth::LoginReq LoginOf(const std::string& key) {
         Auth::LoginReq req;
-        req.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, key));
+        req.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), key));
         return req;
     }
     std::string Login(const std::string& key, int32_t seq = 1) {
@@ -155,6 +155,35 @@ TEST_F(ServerTest, ALoginWithARefusedKitTokenOpensNoSession) {
     }
     EXPECT_EQ(Gems("carol"), -1);  // no player was made
     EXPECT_FALSE(Login("carol").empty());
+}
+
+// The kit's signing key belongs to the data folder: made at its first start, kept, and
+// never one built into the program, so a token minted with the old built-in key signs
+// nobody in.
+TEST_F(ServerTest, TheKitKeyIsMadePerDataFolderAndTheOldBuiltInKeySignsNobodyIn) {
+    Auth::LoginReq old;
+    old.set_ovvousertoken(kit::MintToken("mabrel-desktop-kit-v1", "alice"));
+    EXPECT_EQ(Send(old, 1, "alice", "").error.errcode(), Error::INVALID_PROVIDER_AUTH);
+    EXPECT_EQ(Gems("alice"), -1);
+
+    const std::string key = server->KitTokenKey();
+    EXPECT_GE(key.size(), 64u);
+    std::ifstream stored(dir / "kit_token.key");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(stored)), {}), key);
+    const auto perms = std::filesystem::status(dir / "kit_token.key").permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    EXPECT_FALSE(Login("alice").empty());
+
+    Open();  // the same folder keeps its key
+    EXPECT_EQ(server->KitTokenKey(), key);
+    const auto other = dir / "other";
+    local::GameServer elsewhere(local::ServerOptions{0, other});
+    EXPECT_NE(elsewhere.KitTokenKey(), key);
+    local::ServerOptions set;
+    set.dataDir = other;
+    set.kitTokenKey = "a key from the settings";
+    EXPECT_EQ(local::GameServer(set).KitTokenKey(), "a key from the settings");
 }
 
 TEST_F(ServerTest, ForgedTokenOrAnotherPlayersKeyIsRefusedAndChangesNothing) {

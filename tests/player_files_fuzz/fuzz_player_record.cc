@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.Bind(1, std::string(kKey)).Bind(2, state).Run();
     }
     Velmor::Auth::LoginReq login;
-    login.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, kKey));
+    login.set_ovvousertoken(kit::MintToken(server.KitTokenKey(), kKey));
     const std::string token = Send(server, login, ++seq, "");
     Velmor::World::EnterWorldReq enter;
     Send(server, enter, ++seq, token);

@@ -65,7 +65,8 @@ bool Session::Start(const SessionOptions& options) {
     driver.bin = bin;
     driver.window = options.window;
     if (!options.ledger.empty()) driver.afterFrame = MakeLedger(options.ledger, dataDir);
-    if (!shell::PrepareGame({dataDir / "game", content, server})) driver.failures++;
+    if (!shell::PrepareGame({dataDir / "game", content, server, _server ? _server->KitTokenKey() : std::string()}))
+        driver.failures++;
     engine::Scenes::LoadNow("CorpLogoScene");
     return true;
 }

@@ -156,6 +156,9 @@ void HttpRequest::Send() {
     _internal->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, _url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A request is small and waits for its answer: sent at once, never held back for an
+    // acknowledgement of the one before it on a reused connection.
+    curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
     // Local files are read above; a transfer speaks HTTP only, redirects included.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -108,6 +108,7 @@ bool PrepareGame(const StartOptions& options) {
         kit.settings = nlohmann::ordered_json::parse(in, nullptr, false);
         if (!kit.settings.is_object()) kit.settings = nlohmann::ordered_json::object();
     }
+    if (!options.kitTokenKey.empty()) kit.settings["tokenKey"] = options.kitTokenKey;
     kit.settings["gameServer"] = base + "/game";
     kit.settings["cdnServer"] = base + "/cdn";
     PlatformManager::ConfigureKit(kit);

@@ -11,6 +11,7 @@ struct StartOptions {
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;  // <bin>/../content
     std::string serverUrl;             // the game and content server ("http://127.0.0.1:PORT")
+    std::string kitTokenKey;           // what the kit signs its tokens with (the server's); empty: the kit's own
 };
 // False (logged) when the built-in resources are missing.
 bool PrepareGame(const StartOptions& options);

@@ -1,6 +1,8 @@
 // The kit's state, its stored accounts and its worker thread.
 #include "local/kit/kit_state.h"
 
+#include "local/kit/kit_token.h"
+
 #include <openssl/rand.h>
 
 #include <cctype>
@@ -39,6 +41,10 @@ void Kit::Configure(const std::string& homeDir, const std::string& settingsJson)
     if (!home.empty()) std::filesystem::create_directories(home, made);
     Json parsed = Json::parse(settingsJson.empty() ? "{}" : settingsJson, nullptr, false);
     settings = parsed.is_object() ? parsed : Json::object();
+    const auto key = settings.find("tokenKey");
+    tokenKey = key != settings.end() && key->is_string() ? key->get<std::string>() : std::string();
+    if (tokenKey.empty() && !home.empty()) tokenKey = LoadOrMakeTokenKey(std::filesystem::path(home) / "token.key");
+    if (tokenKey.empty()) tokenKey = RandomHex(32);  // nowhere to keep one: good for this run alone
     initialized = false;
     initializing = false;
     current = {};

@@ -9,6 +9,7 @@
 //    "friends": [{"userKey": "...", "providerKey": "...", "name": "...", "picture": ""}],
 //    "notices": [{"noticeId": 1, "revision": 1, "type": 1, "status": 0, "content": "...",
 //                 "link": ""}],
+//    "tokenKey": "...",   (none: the key made for the home folder, kept in its "token.key")
 //    "whitelist": false, "marketBrowserLink": "https://...", "resetGuest": false,
 //    "products": [{"productId": "...", "price": "1.99", "currency": "USD",   (none: the gem packs)
 //                  "displayPrice": "$1.99"}],
@@ -63,6 +64,7 @@ public:
     std::mutex mutex;
     Json settings = Json::object();
     std::string home;
+    std::string tokenKey;  // what the access tokens are signed with
     bool initialized = false;
     bool initializing = false;
     bool signingIn = false;

@@ -3,20 +3,26 @@
 //
 // The kit keeps its accounts but never a token: it mints one at every start-up and
 // sign-in, "<nonce>.<mac>", where the mac is an HMAC-SHA256 over the user key and the
-// nonce under a key that the kit and the server share as a setting of each (the kit's
-// "tokenKey", the server's `--kit-key`), both defaulting to the same value. A token made
-// for one user key fails for every other.
+// nonce under a key that the kit and the server share. The key is a setting of each (the
+// kit's "tokenKey", the server's `--kit-key`); without one, each makes its own at its first
+// start in its data folder and keeps it there, readable by its owner alone. The game that
+// runs the server in its own process hands the server's key to its kit. No key is built
+// in. A token made for one user key fails for every other.
 
+#include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <unistd.h>
+#include <cerrno>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace kit {
-
-inline constexpr const char* kDefaultTokenKey = "mabrel-desktop-kit-v1";
 
 namespace token_detail {
 inline std::string Hex(const unsigned char* bytes, size_t size) {
@@ -38,6 +44,41 @@ inline std::string Mac(const std::string& key, const std::string& userKey, const
     return Hex(mac, length);
 }
 }  // namespace token_detail
+
+// The key kept in `file`, made there from 32 random bytes when it is missing or empty;
+// empty when it can be neither read nor made.
+inline std::string LoadOrMakeTokenKey(const std::filesystem::path& file) {
+    constexpr size_t kKeyBytes = 32;
+    auto read = [&] {
+        std::ifstream in(file, std::ios::binary);
+        std::string key((std::istreambuf_iterator<char>(in)), {});
+        while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' ')) key.pop_back();
+        return key;
+    };
+    if (std::string key = read(); !key.empty()) return key;
+    unsigned char bytes[kKeyBytes];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
+    const std::string key = token_detail::Hex(bytes, sizeof bytes);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    // Made under another name and moved into place, so that two starting at once keep one key.
+    const std::filesystem::path made = file.string() + ".new" + std::to_string(::getpid());
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return {};
+    const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) {
+        std::filesystem::remove(made, ec);
+        return {};
+    }
+    if (::link(made.c_str(), file.c_str()) != 0) {
+        if (errno != EEXIST) std::filesystem::rename(made, file, ec);  // a folder without hard links
+        std::filesystem::remove(made, ec);
+        return read();
+    }
+    std::filesystem::remove(made, ec);
+    return key;
+}
 
 // A new token for `userKey`; empty when no random bytes could be had.
 inline std::string MintToken(const std::string& key, const std::string& userKey) {

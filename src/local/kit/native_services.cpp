@@ -87,7 +87,7 @@ std::string Str(const char* text) { return text ? text : ""; }
 
 // Called with the kit's lock held.
 void Mint(Account& account) {
-    account.accessToken = MintToken(K().settings.value("tokenKey", std::string(kDefaultTokenKey)), account.userKey);
+    account.accessToken = MintToken(K().tokenKey, account.userKey);
     account.providerToken = account.provider == kProviderOvvo ? RandomHex(20) : "";
     account.createTime = NowMillis();
 }

@@ -3,16 +3,16 @@
 #include "local/server/handlers/market_orders.h"
 #include "local/server/handlers/notices.h"
 
-#include <httplib.h>
+#include <fcntl.h>
 #include <openssl/sha.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <thread>
 
 #include "common/Error.pb.h"
@@ -63,128 +63,121 @@ void Log(const std::string& line) { std::fprintf(stderr, "[server] %s\n", line.c
 // Sends the reply as the fault asks: refused before anything ran (`run` is not called),
 // late, damaged or cut half-way. A cut reply announces its whole length, so the client
 // sees a transfer broken off and not a short answer.
-void Answer(ReplyFaults& faults, httplib::Response& res, const std::function<void()>& run) {
+void Answer(ReplyFaults& faults, http::Response& res, const std::function<void()>& run) {
     const ReplyFaults::Kind fault = faults.Next();
     if (fault == ReplyFaults::Kind::Refused) {
         res.status = 503;
         return;
     }
     run();
+    const int64_t size = res.BodySize();
     if (fault == ReplyFaults::Kind::Late)
-        std::this_thread::sleep_for(std::chrono::milliseconds(faults.LateMillis()));
-    else if (fault == ReplyFaults::Kind::Corrupt)
-        faults.Corrupt(res.body);
-    else if (fault == ReplyFaults::Kind::Dropped && res.status == 200) {
-        auto body = std::make_shared<std::string>(std::move(res.body));
-        const std::string type = res.get_header_value("Content-Type");
-        res.body.clear();
-        res.set_content_provider(body->size(), type.empty() ? "application/octet-stream" : type,
-                                 [body](size_t, size_t, httplib::DataSink& sink) {
-                                     sink.write(body->data(), body->size() / 2);
-                                     return false;
-                                 });
-    }
+        res.delayMillis = faults.LateMillis();
+    else if (fault == ReplyFaults::Kind::Corrupt && size > 0)
+        res.damageAt = faults.Damage(static_cast<size_t>(size), &res.damageMask);
+    else if (fault == ReplyFaults::Kind::Dropped && res.status == 200)
+        res.cutAfter = size / 2;
 }
 
 }  // namespace
 
 struct GameServer::Impl {
-    httplib::Server http;
+    explicit Impl(http::FrontOptions options) : http(options) {}
+    http::HttpFront http;
     std::atomic<bool> ended = false;  // the serving loop has returned
 };
 
+namespace {
+http::FrontOptions FrontOptionsOf(const ServerOptions& options) {
+    http::FrontOptions front = options.http;
+    front.limits.maxBodyBytes = options.maxBodyBytes;
+    return front;
+}
+}  // namespace
+
 GameServer::GameServer(ServerOptions options)
-    : _options(std::move(options)), _faults(_options.faults), _impl(std::make_unique<Impl>()) {
+    : _options(std::move(options)), _faults(_options.faults), _impl(std::make_unique<Impl>(FrontOptionsOf(_options))) {
     if (_options.contentDir.empty()) _options.contentDir = _options.dataDir / "cdn";
     fs::create_directories(_options.dataDir);
+    _kitTokenKey = _options.kitTokenKey.empty() ? kit::LoadOrMakeTokenKey(_options.dataDir / "kit_token.key")
+                                                : _options.kitTokenKey;
+    if (_kitTokenKey.empty()) throw std::runtime_error("cannot keep the kit's key in " + _options.dataDir.string());
     if (!_options.scenarioFile.empty()) _scenario = Scenario::Load(_options.scenarioFile);
     _db = OpenPlayerDatabase(_options.dataDir / "server.db");
 
-    auto& http = _impl->http;
-    http.set_payload_max_length(_options.maxBodyBytes);
+    auto& front = _impl->http;
     // The game's requests and the content downloads go through the faults when they are on.
-    auto faulty = [this](httplib::Server::Handler handler) -> httplib::Server::Handler {
+    auto faulty = [this](http::HttpFront::Handler handler) -> http::HttpFront::Handler {
         if (!_faults.On()) return handler;
-        return [this, handler](const httplib::Request& req, httplib::Response& res) {
+        return [this, handler](const http::Request& req, http::Response& res) {
             Answer(_faults, res, [&] { handler(req, res); });
         };
     };
-    auto game = [this](const httplib::Request& req, httplib::Response& res) {
+    auto game = [this](const http::Request& req, http::Response& res) {
         int32_t code = 0;
         try {
-            code = static_cast<int32_t>(std::stol(req.matches[1].str()));
+            code = static_cast<int32_t>(std::stol(req.matches[1]));
         } catch (...) {
             res.status = 400;
             return;
         }
         Velmor::Bytes frame(req.body.begin(), req.body.end());
-        Result r = HandleGame(code, req.get_header_value("UserKey"), req.get_header_value("Authorization"), frame);
+        Result r = HandleGame(code, req.Field("UserKey"), req.Field("Authorization"), frame);
         res.status = r.status;
-        if (!r.body.empty())
-            res.set_content(reinterpret_cast<const char*>(r.body.data()), r.body.size(), "application/octet-stream");
+        if (!r.body.empty()) res.SetContent(std::string(r.body.begin(), r.body.end()), "application/octet-stream");
     };
-    http.Post(R"(/game(?:/v\d+_\d+)?/(-?\d{1,10}))", faulty(game));
+    front.Route("POST", R"(/game(?:/v\d+_\d+)?/(-?\d{1,10}))", faulty(game));
     // The platform kit's billing reports a paid order here.
-    http.Post(R"(/game(?:/v\d+_\d+)?/billing/serviceURL)", [this](const httplib::Request& req, httplib::Response& res) {
-        std::lock_guard lock(_mutex);
-        try {
-            res.status = MarkOrderPaid(*_db, req.get_header_value("UserKey"), req.body);
-        } catch (const std::exception& e) {
-            Log(std::string("billing: ") + e.what());
-            res.status = 500;
-        }
-    });
-    http.Get(R"(/notice/(\d{1,12})\.svg)", [this](const httplib::Request& req, httplib::Response& res) {
-        auto picture = NoticePicture(_scenario, std::stoll(req.matches[1].str()));
+    front.Route("POST", R"(/game(?:/v\d+_\d+)?/billing/serviceURL)",
+                [this](const http::Request& req, http::Response& res) {
+                    std::lock_guard lock(_mutex);
+                    try {
+                        res.status = MarkOrderPaid(*_db, req.Field("UserKey"), req.body);
+                    } catch (const std::exception& e) {
+                        Log(std::string("billing: ") + e.what());
+                        res.status = 500;
+                    }
+                });
+    front.Route("GET", R"(/notice/(\d{1,12})\.svg)", [this](const http::Request& req, http::Response& res) {
+        auto picture = NoticePicture(_scenario, std::stoll(req.matches[1]));
         if (!picture) {
             res.status = 404;
             return;
         }
-        res.set_content(*picture, "image/svg+xml");
+        res.SetContent(*picture, "image/svg+xml");
     });
-    http.Get(R"(/cdn/(.+))", faulty([this](const httplib::Request& req, httplib::Response& res) {
-                 std::string rel = req.matches[1].str();
-                 fs::path relative(rel);
-                 bool bad = relative.is_absolute() || rel.find('\\') != std::string::npos ||
-                            rel.find('\0') != std::string::npos;
-                 for (auto& part : relative)
-                     if (part == "..") bad = true;
-                 std::error_code ec;
-                 fs::path root = fs::weakly_canonical(_options.contentDir, ec);
-                 fs::path target = fs::weakly_canonical(_options.contentDir / relative, ec);
-                 auto [rootEnd, _] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-                 if (bad || ec || rootEnd != root.end()) {
-                     res.status = 403;
-                     return;
-                 }
-                 std::ifstream in(target, std::ios::binary);
-                 if (!in || !fs::is_regular_file(target, ec)) {
-                     res.status = 404;
-                     return;
-                 }
-                 // Read at its size and moved into the reply: a bundle of 8 MB read through a
-                 // growing string and copied into the reply took 30 MB of a serving thread's
-                 // heap, which that thread kept.
-                 const auto size = fs::file_size(target, ec);
-                 std::string bytes(ec ? 0 : static_cast<size_t>(size), '\0');
-                 if (ec || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-                     res.status = 500;
-                     return;
-                 }
-                 res.set_content(std::move(bytes), ContentType(target));
-             }));
+    front.Route("GET", R"(/cdn/(.+))", faulty([this](const http::Request& req, http::Response& res) {
+                    std::string rel = req.matches[1];
+                    fs::path relative(rel);
+                    bool bad = relative.is_absolute() || rel.find('\\') != std::string::npos ||
+                               rel.find('\0') != std::string::npos;
+                    for (auto& part : relative)
+                        if (part == "..") bad = true;
+                    std::error_code ec;
+                    fs::path root = fs::weakly_canonical(_options.contentDir, ec);
+                    fs::path target = fs::weakly_canonical(_options.contentDir / relative, ec);
+                    auto [rootEnd, _] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+                    if (bad || ec || rootEnd != root.end()) {
+                        res.status = 403;
+                        return;
+                    }
+                    // Served from the open file as the client takes it: never held whole in memory,
+                    // however many ranges of it are asked for.
+                    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+                    struct stat info{};
+                    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+                        if (fd >= 0) ::close(fd);
+                        res.status = 404;
+                        return;
+                    }
+                    http::ServeFile(req, res, fd, info.st_size, ContentType(target), _impl->http.Options().maxRanges);
+                }));
 }
 
 GameServer::~GameServer() { Stop(); }
 
 bool GameServer::Bind() {
-    auto& http = _impl->http;
-    if (_options.port == 0) {
-        _port = http.bind_to_any_port("127.0.0.1");
-        if (_port < 0) _port = 0;
-    } else if (http.bind_to_port("127.0.0.1", _options.port)) {
-        _port = _options.port;
-    }
+    _port = _impl->http.Bind("127.0.0.1", _options.port);
     if (_port == 0) Log("cannot bind 127.0.0.1:" + std::to_string(_options.port));
     return _port != 0;
 }
@@ -192,21 +185,21 @@ bool GameServer::Bind() {
 bool GameServer::Start() {
     if (!Bind()) return false;
     _thread = std::thread([this] {
-        _impl->http.listen_after_bind();
+        _impl->http.Serve();
         _impl->ended = true;
     });
     // A stop that comes before the loop runs would be missed: wait until it serves.
-    while (!_impl->http.is_running() && !_impl->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!_impl->http.Serving() && !_impl->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return !_impl->ended;
 }
 
 bool GameServer::Run() {
     if (!Bind()) return false;
-    return _impl->http.listen_after_bind();
+    return _impl->http.Serve();
 }
 
 void GameServer::Stop() {
-    _impl->http.stop();
+    _impl->http.Stop();
     if (_thread.joinable()) _thread.join();
 }
 
@@ -234,8 +227,7 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
     if (userKey.empty()) return {200, ErrorReply(code, seq, Velmor::Error::NOT_EXIST_USER_KEY)};
     // The login carries the kit's token for this user key; a refused one changes nothing.
     if (auto* login = dynamic_cast<const Velmor::Auth::LoginReq*>(request.get())) {
-        const std::string key = _options.kitTokenKey.empty() ? kit::kDefaultTokenKey : _options.kitTokenKey;
-        if (!kit::CheckToken(key, userKey, login->ovvousertoken()))
+        if (!kit::CheckToken(_kitTokenKey, userKey, login->ovvousertoken()))
             return {200, ErrorReply(code, seq, Velmor::Error::INVALID_PROVIDER_AUTH, "err_etc")};
     }
 

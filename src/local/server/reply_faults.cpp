@@ -25,10 +25,17 @@ int ReplyFaults::LateMillis() {
 }
 
 void ReplyFaults::Corrupt(std::string& body) {
-    std::lock_guard lock(_mutex);
     if (body.empty()) return;
-    size_t at = std::uniform_int_distribution<size_t>(0, body.size() - 1)(_random);
-    body[at] = static_cast<char>(body[at] ^ (1 + std::uniform_int_distribution<int>(0, 254)(_random)));
+    uint8_t mask = 0;
+    const size_t at = Damage(body.size(), &mask);
+    body[at] = static_cast<char>(body[at] ^ mask);
+}
+
+size_t ReplyFaults::Damage(size_t size, uint8_t* mask) {
+    std::lock_guard lock(_mutex);
+    const size_t at = std::uniform_int_distribution<size_t>(0, size - 1)(_random);
+    *mask = static_cast<uint8_t>(1 + std::uniform_int_distribution<int>(0, 254)(_random));
+    return at;
 }
 
 int ReplyFaults::Count(Kind kind) const {

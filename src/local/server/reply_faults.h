@@ -35,6 +35,8 @@ public:
     int LateMillis();
     // One byte of the body changed (a body of none stays as it is).
     void Corrupt(std::string& body);
+    // Where to damage a body of `size` bytes (at least one), and the bits to flip there.
+    size_t Damage(size_t size, uint8_t* mask);
     // How many replies of each kind went wrong so far.
     int Count(Kind kind) const;
 

@@ -1,5 +1,6 @@
-// mabrel [--data-dir DIR] [--server URL]: the game in a window. Without --server the local
-// game and content server runs inside this process, on a free port of 127.0.0.1.
+// mabrel [--data-dir DIR] [--server URL [--kit-key K]]: the game in a window. Without
+// --server the local game and content server runs inside this process, on a free port of
+// 127.0.0.1, and the kit signs its tokens with that server's key.
 #include <CLI/CLI.hpp>
 
 #include <memory>
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     std::string server;
     cli.add_option("--data-dir", dataDir, "where the player's data is kept");
     cli.add_option("--server", server, "game server address (default: a local server in this process)");
+    std::string kitKey;
+    cli.add_option("--kit-key", kitKey, "the key the kit signs its tokens with, the server's (with --server)");
     std::string link;
     cli.add_option("--link", link, "a launch link the game was opened with (mvtalink://...)");
     CLI11_PARSE(cli, argc, argv);
@@ -52,10 +55,11 @@ int main(int argc, char** argv) {
         }
         if (local && !local->Start()) return 1;
         server = local ? local->BaseUrl() : std::string(kNoServer);
+        if (local) kitKey = local->KitTokenKey();
     }
     engine::Application app;
     if (!app.Open()) return 1;
-    if (!shell::PrepareGame({dataDir, content, server})) return 1;
+    if (!shell::PrepareGame({dataDir, content, server, kitKey})) return 1;
     device::DesktopState().launchLink = link;
     engine::Scenes::LoadNow("CorpLogoScene");
     app.Run();

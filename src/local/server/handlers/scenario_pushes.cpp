@@ -1,5 +1,6 @@
 #include "local/server/handlers/scenario_pushes.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -30,21 +31,25 @@ bool ListsType(const Json& e, const std::string& type) {
     return false;
 }
 
-// The event's period at this moment: the client counts `remainMills` down from the reply, so a
-// figure written in the scenario would be wrong by the time it is read, or already over.
-void SetPeriod(const Json& e, int64_t now, google::protobuf::Message& message) {
+// The period at this moment: the client counts `remainMills` down from the reply, so a figure
+// written in the scenario would be wrong by the time it is read, or already over. Dates the
+// body gives stand; the rest are the event's (one without an end runs a week from now). False
+// when the period has ended: such a notice is not sent.
+bool SetPeriod(const Json& e, int64_t now, google::protobuf::Message& message) {
     const auto* field = message.GetDescriptor()->FindFieldByName("period");
     if (!field || field->type() != google::protobuf::FieldDescriptor::TYPE_MESSAGE ||
         field->message_type() != Velmor::Struct::Period::descriptor() || field->is_repeated())
-        return;
+        return true;
+    auto* period = static_cast<Velmor::Struct::Period*>(message.GetReflection()->MutableMessage(&message, field));
     int64_t end = e.value("endMillis", int64_t{0});
     if (end <= 0) end = now + kOpenEndedMillis;
-    auto* period = static_cast<Velmor::Struct::Period*>(message.GetReflection()->MutableMessage(&message, field));
-    period->set_startepochmills(e.value("startMillis", int64_t{0}));
+    if (period->endepochmills() > 0) end = period->endepochmills();
+    if (period->startepochmills() <= 0) period->set_startepochmills(e.value("startMillis", int64_t{0}));
     period->set_endepochmills(end);
-    period->set_closeepochmills(end);
-    period->set_startremainmills(0);
+    if (period->closeepochmills() <= 0) period->set_closeepochmills(end);
+    period->set_startremainmills(std::max<int64_t>(0, period->startepochmills() - now));
     period->set_remainmills(end - now);
+    return end > now;
 }
 
 bool At(const Json& push, const char* moment) {
@@ -72,7 +77,7 @@ void AddScenarioPushes(HandlerContext& ctx, const char* moment, const AdjustPush
             std::unique_ptr<google::protobuf::Message> message(prototype->New());
             std::string body = push.contains("body") ? push["body"].dump() : "{}";
             if (!google::protobuf::util::JsonStringToMessage(body, message.get()).ok()) continue;
-            SetPeriod(e, ctx.nowMillis, *message);
+            if (!SetPeriod(e, ctx.nowMillis, *message)) continue;
             if (adjust) adjust(static_cast<int>(place), *message);
             std::string bytes = message->SerializeAsString();
             ctx.pushes.push_back({Velmor::GetMsgCode(type), Velmor::Bytes(bytes.begin(), bytes.end())});

@@ -102,9 +102,11 @@ TEST_F(MasterDataTest, FirstRowsOfTheMainRoad) {
     EXPECT_GE(manager.GetMasterData<GamepooldataMaster>()->GetDataList().Size(), 3u);
 }
 
-// Every collectable character is a kind of one of the five main types, drawn by a rig that
-// exists, with skills that have their rows, texts and a value at each level of its grade. The
-// kinds of the five main characters are plain ones; a festival costume is special.
+// Every collectable character is a kind of one of the five main types, a mini character or a
+// level-up material, drawn by a rig that exists, with skills that have their rows, texts and a
+// value at each level of its grade. The kinds of the five main characters are plain ones; a
+// festival costume is special; only they come in grade N. A grade-up leads to a kind of the
+// same type one grade higher.
 TEST_F(MasterDataTest, CharactersHaveRigsAndRealSkills) {
     ASSERT_TRUE(manager.Init(PackedImage()));
     auto* characters = manager.GetMasterData<CharacterdataMaster>();
@@ -116,10 +118,17 @@ TEST_F(MasterDataTest, CharactersHaveRigsAndRealSkills) {
     for (int id : {90000411, 90002811, 90002822, 90002832, 90002842, 90002853}) EXPECT_TRUE(characters->Find(id)) << id;
     for (const auto& [id, base] : characters->GetDataList()) {
         const auto& row = static_cast<const CharacterdataSQLData&>(*base);
-        EXPECT_GE(row.char_type, 1) << id;
-        EXPECT_LE(row.char_type, 5) << id;
-        EXPECT_EQ(row.special_type, id == 90002864 ? 1 : 0) << id;
-        EXPECT_GE(row.rarity, 1) << id;
+        const bool main = row.char_type >= 1 && row.char_type <= 5;
+        EXPECT_TRUE(main || row.char_type == 7 || row.char_type == 9) << id;
+        EXPECT_EQ(row.special_type, id == 90002864 ? 1 : row.char_type == 7 ? 2 : 0) << id;
+        EXPECT_GE(row.rarity, main ? 0 : 1) << id;
+        EXPECT_LE(row.rarity, 4) << id;
+        if (row.upgrade_id != 0) {
+            auto next = characters->Find(row.upgrade_id);
+            ASSERT_TRUE(next) << id;
+            EXPECT_EQ(next->char_type, row.char_type) << id;
+            EXPECT_EQ(next->rarity, row.rarity + 1) << id;
+        }
         EXPECT_TRUE(std::ifstream(std::string(MABREL_ASSETS_DIR) + "/rigs/" + row.spinepath + ".json"))
             << row.spinepath;
         EXPECT_NE(YUUtils::GetText(row.keyname).find("Key not found"), 0u) << row.keyname;

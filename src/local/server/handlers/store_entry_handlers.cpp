@@ -1,5 +1,6 @@
-// The ways into the shops: the heart shop's offer and its purchase, a visit of the integrated
-// store and one of the character gacha, each with an id of the visit that a purchase quotes back.
+// The ways into the shops: the heart shop's offer and its purchase and a visit of the integrated
+// store, each with an id of the visit that a purchase quotes back (the character gacha's visit
+// is in character_gacha_handlers.cpp).
 // TODO(game/store): with the integrated store's screens, its package, gem and medal pushes
 // ahead of its reply.
 
@@ -51,38 +52,7 @@ void EnterIntegratedStore(local::HandlerContext& ctx, const EnterIntegratedStore
     res.set_storeid(NextStoreId(ctx, "store"));
 }
 
-// The gacha's four offers: one draw or ten, for bells or for gems.
-struct GachaOffer {
-    Velmor::Enum::CharacterGachaType type;
-    Velmor::Enum::CharacterGrade minGrade, maxGrade;
-    Velmor::Enum::ItemType paidWith;
-    int price;
-};
-constexpr GachaOffer kGachaOffers[] = {
-    {Velmor::Enum::NORMAL_GACHA, Velmor::Enum::N, Velmor::Enum::B, Velmor::Enum::BELL_ITEM, 500},
-    {Velmor::Enum::PREMIUM_GACHA, Velmor::Enum::C, Velmor::Enum::S, Velmor::Enum::GEM_ITEM, 30},
-    {Velmor::Enum::PREMIUM_10_GACHA, Velmor::Enum::C, Velmor::Enum::S, Velmor::Enum::GEM_ITEM, 270},
-    {Velmor::Enum::NORMAL_10_GACHA, Velmor::Enum::N, Velmor::Enum::B, Velmor::Enum::BELL_ITEM, 4500},
-};
-
-void FillGacha(const GachaOffer& offer, Velmor::Struct::CharacterGachaInfo* out) {
-    out->set_gachatype(offer.type);
-    out->set_mingrade(offer.minGrade);
-    out->set_maxgrade(offer.maxGrade);
-    out->mutable_cost()->set_itemtype(offer.paidWith);
-    out->mutable_cost()->set_itemqty(offer.price);
-}
-
-void EnterCharacterGachaStore(local::HandlerContext& ctx, const EnterCharacterGachaStoreReq&,
-                              EnterCharacterGachaStoreRes& res) {
-    res.set_storeid(NextStoreId(ctx, "gacha"));
-    FillGacha(kGachaOffers[0], res.mutable_normalgachainfo());
-    FillGacha(kGachaOffers[1], res.mutable_premiumgachainfo());
-    FillGacha(kGachaOffers[2], res.mutable_premiumgacha10info());
-    FillGacha(kGachaOffers[3], res.mutable_normalgacha10info());
-}
-
-const bool registered = local::Handlers::Add(&EnterHPStore) && local::Handlers::Add(&BuyHP) &&
-                        local::Handlers::Add(&EnterIntegratedStore) && local::Handlers::Add(&EnterCharacterGachaStore);
+const bool registered =
+    local::Handlers::Add(&EnterHPStore) && local::Handlers::Add(&BuyHP) && local::Handlers::Add(&EnterIntegratedStore);
 
 }  // namespace

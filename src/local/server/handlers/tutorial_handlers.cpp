@@ -1,13 +1,16 @@
 // The player's record of finished tutorials: asked before a tutorial the device does not
 // hold as done, written when one finishes. The bonus-item lessons register twice (when
-// their item button shows and at their end); their bonus is granted on the first only.
+// their item button shows and at their end); their bonus is granted on the first only, as is
+// the gacha lesson's friend.
 
 #include <algorithm>
 #include <array>
 #include <string>
 
+#include "content/Character.pb.h"
 #include "content/Tutorial.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/character_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -29,6 +32,8 @@ constexpr std::array<Bonus, 6> kBonuses = {{
     {"E_TUTORIALINGAME_BONUS_ITEM_STAGE", Velmor::Enum::SHUFFLE, 1},
 }};
 constexpr size_t kMaxIdLength = 64;
+constexpr const char* kGachaLesson = "E_TUTORIAL_INDEX_START_GACHA";
+constexpr int kLessonCharacter = 90000411;
 
 bool Registered(const local::HandlerContext& ctx, const std::string& id) {
     const auto it = ctx.player.find("tutorials");
@@ -60,6 +65,13 @@ void RegisterStatus(local::HandlerContext& ctx, const RegisterTutorialStatusReq&
             granted = true;
         }
     if (granted) local::stage::PushGameItems(ctx);
+    // The gacha lesson's draw shows its friend; the friend itself comes with the lesson's end.
+    if (req.tutoid() == kGachaLesson)
+        if (const auto* kind = local::character::Tables(ctx).Find(kLessonCharacter)) {
+            Velmor::Character::CharacterIncreasePush increase;
+            local::character::Fill(local::character::Grant(ctx, *kind, 1), 0, increase.add_characters());
+            ctx.AddPush(increase);
+        }
 }
 
 const bool registered = local::Handlers::Add(&GetStatus) && local::Handlers::Add(&RegisterStatus);

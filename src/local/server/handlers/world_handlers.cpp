@@ -31,24 +31,16 @@ using local::Json;
 
 constexpr int kTownsPerWorld = 9;
 
-// Owned characters from the player state: [{"uuid", "id", "type", "grade", "lv", "slot",
-// "mainSkill", "subSkill"}],
-// "slot" being "normal", "active", "mini" or absent. The skill values follow, one per equipped
-// normal slot in order.
+// The owned characters (character_rules.h), each with its stored id, then the five town
+// slots' times to their products and the mini corner's tickets.
 void PushCharacters(local::HandlerContext& ctx) {
+    namespace ch = local::character;
     Velmor::Character::CharacterInventorySyncPush inventory;
-    Velmor::Character::CharacterSkillValueSyncPush skills;
-    const Json& owned = ctx.player.contains("characters") ? ctx.player["characters"] : Json::array();
-    int64_t nextUuid = 1;
-    for (const Json& c : owned) {
-        if (!c.is_object()) continue;
-        auto* character = inventory.add_characters();
-        local::character::Fill(c, nextUuid, character);
-        nextUuid = std::max<int64_t>(nextUuid, character->itemuuid()) + 1;
-        if (c.value("slot", "") == "normal") skills.add_equippedskillvalues(0);
-    }
+    for (const Json& c : ch::List(ctx))
+        if (c.is_object()) ch::Fill(c, 0, inventory.add_characters());
     ctx.AddPush(inventory);
-    ctx.AddPush(skills);
+    ch::PushSkillValues(ctx);
+    ch::PushMiniState(ctx);
 }
 
 void PushProfile(local::HandlerContext& ctx) {

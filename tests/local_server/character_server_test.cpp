@@ -64,7 +64,7 @@ protected:
         server = std::make_unique<local::GameServer>(options);
         server->GetScenario() = local::Scenario::FromJson(scenario);
         Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, kKey));
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
         token = Call<Auth::LoginRes>(login).res.token();
         ASSERT_FALSE(token.empty());
     }

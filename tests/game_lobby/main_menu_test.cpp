@@ -21,6 +21,7 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/world/world_control.h"
+#include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -30,7 +31,6 @@ protected:
     void SetUp() override {
         StageScreenTest::SetUp();
         BeforeMenu();
-        UIHooks::Get().playEffSound = [this](const std::string& s) { sounds.push_back(s); };
         // The houses of world 1: with no clear-house table every town would read as cleared.
         auto& masters = SQLiteDataManager::instance();
         auto* houses = masters.GetMasterData<ClearhousedataMaster>();
@@ -54,7 +54,8 @@ protected:
     engine::Vec2 Offset(const char* group) {
         return Menu()->GetControl(group)->GetComponent<engine::UIAnchor>()->pixelOffset;
     }
-    std::vector<std::string> sounds;
+    SoundLog soundLog;
+    std::vector<std::string>& sounds = soundLog.played;
 };
 
 // TODO(lobby): the star-map tap in the left column reaches no button in this fixture,

@@ -28,6 +28,7 @@
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_result_level_up.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/ui/ui_templates.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -451,12 +452,12 @@ TEST_F(StageScreens, StarMapReplaysAClearedStage) {
 }
 
 TEST_F(StageScreens, ObjectTemplatesAnswerToTheirNameFileNameAndAssetPath) {
-    auto byName = StageFlow::LoadObjectTemplate("UI_StarMapStageEvent");
+    auto byName = UITemplates::Lookup("UI_StarMapStageEvent");
     ASSERT_TRUE(byName);
-    EXPECT_EQ(StageFlow::LoadObjectTemplate("UI_StarMapStageEvent.prefab"), byName);
-    EXPECT_EQ(StageFlow::LoadObjectTemplate("Assets/AssetBundles/UI_Prefabs/UI_StarMapStageEvent.prefab"), byName);
-    EXPECT_FALSE(StageFlow::LoadObjectTemplate("Assets/AssetBundles/UI_Prefabs/.prefab"));
-    EXPECT_FALSE(StageFlow::LoadObjectTemplate("UI_NoSuchTemplate.prefab"));
+    EXPECT_EQ(UITemplates::Lookup("UI_StarMapStageEvent.prefab"), byName);
+    EXPECT_EQ(UITemplates::Lookup("Assets/AssetBundles/UI_Prefabs/UI_StarMapStageEvent.prefab"), byName);
+    EXPECT_FALSE(UITemplates::Lookup("Assets/AssetBundles/UI_Prefabs/.prefab"));
+    EXPECT_FALSE(UITemplates::Lookup("UI_NoSuchTemplate.prefab"));
 }
 
 // A long strip: 100 stages, 1 to 36 cleared with three stars, 37 the current one.

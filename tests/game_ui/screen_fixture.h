@@ -31,6 +31,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
 #include "game/ui/ui_templates.h"
+#include "game_ui/sound_log.h"
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -47,7 +48,6 @@ protected:
         UIManager::SetInputEnable(true);
         YUUtils::s_languageSource = [] { return std::string("EN"); };
         auto& hooks = UIHooks::Get();
-        hooks.playEffSound = [this](const std::string& s) { sounds.push_back(s); };
         hooks.townExists = [this] { return townExists; };
         hooks.setTownInputEnabled = [this](bool on) { townInput = on; };
         hooks.setTownSoundMute = [this](bool on) { townMuted = on; };
@@ -111,7 +111,8 @@ protected:
 
     engine::Scene* scene = nullptr;
     UIManager* manager = nullptr;
-    std::vector<std::string> sounds;
+    SoundLog soundLog;
+    std::vector<std::string>& sounds = soundLog.played;
     bool townExists = false, townInput = false, townMuted = false;
     bool puzzleExists = false, puzzleInput = false;
     int quits = 0;

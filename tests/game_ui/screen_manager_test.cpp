@@ -114,21 +114,18 @@ TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {
 
 // A built-in template is borrowed from the library, which a login reloads: the screen opened
 // a frame after the call is built from the prototype of that frame, not from the one the call
-// saw (freed by then in the game; kept here so that the test reads no freed memory).
+// saw.
 TEST_F(ScreenManagerTest, DelayedOpenTakesTheTemplateOfItsFrame) {
-    std::vector<std::unique_ptr<Node>> editions;
-    auto edition = [&](const std::string& mark) {
-        auto root = std::make_unique<Node>("UI_Library");
-        root->AddComponent<UIPanel>();
-        root->AddComponent<UITestScreen>();
-        root->AddChild(mark);
-        editions.push_back(std::move(root));
+    auto edition = [](const std::string& mark) {
+        UITemplates::Register("UI_Library", [mark] {
+            auto root = std::make_unique<Node>("UI_Library");
+            root->AddComponent<UIPanel>();
+            root->AddComponent<UITestScreen>();
+            root->AddChild(mark);
+            return root;
+        });
     };
     edition("Built_In");
-    UIHooks::Get().loadBuiltInTemplate = [&](const std::string& name) -> std::shared_ptr<const Node> {
-        if (name != "Prefabs_UI/UI_Library") return nullptr;
-        return std::shared_ptr<const Node>(std::shared_ptr<void>(), editions.back().get());
-    };
     manager->CreateUI(E_UI_LAYER_POPUP, "UI_Library", E_UI_CREATE_MODE_ADDITIVE, false);
     EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 0);
     edition("From_Bundle");  // the library reloaded before the next frame
@@ -138,6 +135,7 @@ TEST_F(ScreenManagerTest, DelayedOpenTakesTheTemplateOfItsFrame) {
     EXPECT_NE(screen->node().Find("From_Bundle"), nullptr);
     EXPECT_EQ(screen->node().Find("Built_In"), nullptr);
     EXPECT_TRUE(UIManager::IsInputEnable());
+    UITemplates::Unregister("UI_Library");
 }
 
 TEST_F(ScreenManagerTest, NameLookupPurgesDeadEntriesAndFindsTheTopOne) {

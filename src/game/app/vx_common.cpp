@@ -204,8 +204,7 @@ void VXCommon::Awake() {
 
     auto& hooks = CoreHooks::Get();
     hooks.isAllCleared = [this](int world) { return IsAllCleared(world); };
-    hooks.selectedTown = [this] { return static_cast<int>(_selectTown); };
-    hooks.setSelectedTown = [this](int t) { _selectTown = static_cast<E_FRIENDS_TOWN_TYPE>(t); };
+    PlayerPlace::SetTown(PlayerPlace::kFirstTown);
     hooks.selectedStageType = [this] { return static_cast<int>(_selectMode); };
     InstallMasterHooks();
 }
@@ -262,9 +261,6 @@ void VXCommon::InstallUIHooks() {
     };
     // The quit question's answer ends the application.
     ui.quitGame = [] { MyApplication::Quit(); };
-    ui.playEffSound = [self](const std::string& name) {
-        if (self && self->soundManager) self->soundManager->PlayEffSound(name);
-    };
 }
 
 void VXCommon::BuildOverlay() {

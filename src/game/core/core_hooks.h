@@ -53,12 +53,9 @@ struct CoreHooks {
     std::function<int(int objectId)> townTypeOfObject;   // the object's town type (1..18)
     std::function<void(int delta)> addSpecialDecoCount;  // WorldControl.m_nSpecialDecoCount += delta
     std::function<void()> resetSpecialDecoCount;         // WorldControl.m_nSpecialDecoCount = 0
-    std::function<int()> worldType;                      // WorldControl.worldType; 1 when no town
     // VXCommon state, filled by the common root.
     std::function<bool(int world)> isAllCleared;  // VXCommon.IsAllCleared
-    std::function<int()> selectedTown;            // VXCommon.selectTown
-    std::function<void(int)> setSelectedTown;
-    std::function<int()> selectedStageType;  // ZELT_StageType of the selected mode
+    std::function<int()> selectedStageType;       // ZELT_StageType of the selected mode
     // NotificationManager's local notices, filled by the platform layer.
     std::function<void(int id, const std::string& name, const std::string& item, double ms)> addSkillNotification;
     std::function<void(int id)> cancelNotification;

@@ -33,6 +33,7 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/core/core_hooks.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_navigation.h"
@@ -49,6 +50,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 #include "game/world/world_control.h"
 #include "game/world/world_input.h"
 #include "game/world/world_seasons.h"
@@ -63,9 +65,6 @@ constexpr Vec2 kLeftHidden{-500, 0};
 constexpr Vec2 kRightHidden{1500, 0};
 constexpr float kMyTownSnapY = 1500;  // where SHOW from any state but MYTOWN puts the navigation
 
-void Sound(const std::string& name) {
-    if (auto& play = UIHooks::Get().playEffSound) play(name);
-}
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 // The anchor-offset tween's own anchor, set at once.
@@ -103,7 +102,7 @@ void UIMainMenu::InitUI() {
     if (engine::Node* anchor = GetControl("Anchor_MyTown")) {
         auto* bar = anchor->GetComponentInChildren<UIMainNavigation>(true);
         if (!bar)
-            if (auto proto = LoadScreenTemplate("UI_MainNavigation"))
+            if (auto proto = UITemplates::Lookup("UI_MainNavigation"))
                 bar = engine::Instantiate(*proto, anchor)->GetComponent<UIMainNavigation>();
         navigation = engine::Ref<UIMainNavigation>(bar);
     }
@@ -275,8 +274,8 @@ void UIMainMenu::SetState(E_MAIN_UI_STATE state) {
             default: Restart(tween); break;
         }
     }
-    if (old == E_MAIN_UI_STATE_MYTOWN && state == E_MAIN_UI_STATE_SHOW) Sound("sfx_010");
-    if (state == E_MAIN_UI_STATE_MYTOWN) Sound("sfx_011");
+    if (old == E_MAIN_UI_STATE_MYTOWN && state == E_MAIN_UI_STATE_SHOW) Sound::Play("sfx_010");
+    if (state == E_MAIN_UI_STATE_MYTOWN) Sound::Play("sfx_011");
 }
 
 engine::Routine UIMainMenu::ShowAfterIdle() {
@@ -342,12 +341,8 @@ void UIMainMenu::ClickByName(const std::string& name) {
     OnClicked(&probe, 0);
 }
 
-std::shared_ptr<const engine::Node> UIMainMenu::LoadScreenTemplate(const std::string& name) {
-    return StageFlow::LoadObjectTemplate(name);
-}
-
 UIBase* UIMainMenu::OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode, bool popupAni) {
-    if (!LoadScreenTemplate(name)) {
+    if (!UITemplates::Lookup(name)) {
         // TODO(game/social): the mailbox, invitation and ranking screens open here once they exist.
         // TODO(game/events): so do the event screens of the post-login sequence and the stamp card.
         engine::Log::Info("lobby: no screen \"{}\" yet", name);
@@ -367,7 +362,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         return;
     const std::string name = obj->Name();
     if (name.starts_with("NaviTownDeck_")) {
-        Sound("sfx_003-01");
+        Sound::Play("sfx_003-01");
         if (SlotNum != 0) GoToTown(SlotNum);
         return;
     }
@@ -375,7 +370,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         UpdateIntroduceCartoonEvent();
         set_isOpenMenu(!_isOpenMenu);
         if (!_isOpenMenu) RequestConfirmNewWorld();
-        Sound(_isOpenMenu ? "sfx_005(in)" : "sfx_005(out)");
+        Sound::Play(_isOpenMenu ? "sfx_005(in)" : "sfx_005(out)");
         return;
     }
     CloseOpendMenu(1);
@@ -384,8 +379,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         if (engine::Node* button = GetControl("Button_GameStart"))
             if (auto* animator = button->GetComponent<engine::Animator>())
                 animator->PlayInFixedTime("main_start_btn_go", kGameStartPressOffset);
-        Sound("kob_34");
-        Sound("sfx_003");
+        Sound::Play("kob_34");
+        Sound::Play("sfx_003");
         OnClickedGameStart();
     } else if (name == "Button_StarMap") {
         OnClickedStarMap();
@@ -455,7 +450,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
 
 engine::Routine UIMainMenu::OpenPackage(std::string name, Velmor::Enum::EventType icon) {
     auto* ui = UIManager::instance();
-    if (!ui || !LoadScreenTemplate(name)) {
+    if (!ui || !UITemplates::Lookup(name)) {
         // TODO(game/store): the sale package screens open here once they exist.
         engine::Log::Info("lobby: no screen \"{}\" yet", name);
         co_return;
@@ -523,7 +518,7 @@ void UIMainMenu::OpenMedalShop() {
          [self](const Velmor::Store::EnterIntegratedStoreRes& res) {
              if (!self) return;
              auto* ui = UIManager::instance();
-             if (ui && LoadScreenTemplate("UI_IntegratedStore"))
+             if (ui && UITemplates::Lookup("UI_IntegratedStore"))
                  if (UIBase* store = ui->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore", E_UI_CREATE_MODE_ADDITIVE,
                                                      true, true)) {
                      // The store's SetInfo and its medal tab.
@@ -547,7 +542,7 @@ void SetInput(bool on) {
 }  // namespace
 
 bool UIMainMenu::ScreenMissing(const std::string& name, const char* soonKey) {
-    if (LoadScreenTemplate(name)) return false;
+    if (UITemplates::Lookup(name)) return false;
     engine::Log::Info("lobby: no screen \"{}\" yet", name);
     if (MessagePopupManager::Exists()) MessagePopupManager::instance()->MessageBox(YUUtils::GetText(soonKey));
     return true;
@@ -625,7 +620,7 @@ void UIMainMenu::OpenCharacterGacha() {
 }
 
 void UIMainMenu::OpenCamera() {
-    Sound("sfx_003-01");
+    Sound::Play("sfx_003-01");
     if (auto* root = VXCommon::Existing()) root->SetInputEnable(false);
     // The photo needs both storage permissions; input opens again after the last answer.
     auto unlock = [] {
@@ -662,7 +657,7 @@ engine::Routine UIMainMenu::OpenStarMap() {
     // Input stays shut until the map is there, so a second tap cannot open a second one.
     VXCommon* root = VXCommon::Existing();
     if (root) root->SetInputEnable(false);
-    Sound("sfx_001");
+    Sound::Play("sfx_001");
     co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, "UI_StarMapPopup",
                                                   E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
     if ((root = VXCommon::Existing())) root->SetInputEnable(true);

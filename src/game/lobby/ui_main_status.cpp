@@ -17,6 +17,7 @@
 #include "game/app/vx_common.h"
 #include "game/core/core_hooks.h"
 #include "game/core/date_time.h"
+#include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
@@ -30,6 +31,7 @@
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 #include "game/world/world_control.h"
 
 namespace {
@@ -45,9 +47,7 @@ constexpr float kPulseScale = 1.4f;
 constexpr const char* kGiftBoxWidget = "UI_MainStatus_GiftBoxEvent";
 const engine::Vec3 kGiftBoxInPuzzle(-206, -61, 0), kGiftBoxInTown(720, -61, 0);
 
-void PlaySound(const char* name) {
-    if (auto& play = UIHooks::Get().playEffSound) play(name);
-}
+void PlaySound(const char* name) { Sound::Play(name); }
 }  // namespace
 
 // The items in the order of the flight targets.
@@ -324,7 +324,7 @@ void UIMainStatus::OpenHeartShop() {
 
 engine::Routine UIMainStatus::OpenHeartShopAsync(int hpCnt, int costGem, std::string storeId) {
     auto* ui = UIManager::instance();
-    if (ui && UIMainMenu::LoadScreenTemplate("UI_HeartShop"))
+    if (ui && UITemplates::Lookup("UI_HeartShop"))
         co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_HeartShop", E_UI_CREATE_MODE_ADDITIVE, true, true);
     else if (ui)
         ui->OpenStoreScreen("UI_HeartShop", true);  // without its screen the player is told it opens soon
@@ -349,7 +349,7 @@ void UIMainStatus::OpenIntegratedStore(const std::string& button, int tab) {
          [self, button, tab](const Velmor::Store::EnterIntegratedStoreRes& res) {
              if (!self) return;
              auto* manager = UIManager::instance();
-             if (manager && UIMainMenu::LoadScreenTemplate("UI_IntegratedStore")) {
+             if (manager && UITemplates::Lookup("UI_IntegratedStore")) {
                  if (UIBase* store = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore",
                                                           E_UI_CREATE_MODE_ADDITIVE, true, true)) {
                      // The store's SetInfo and SetTab.
@@ -440,7 +440,7 @@ void UIMainStatus::UpdateEvent() {
         !NetworkControl::IsCachedMessage<ev::StarGiftBoxEvent_NotiPush>() &&
         !NetworkControl::IsCachedMessage<ev::StarTournamentEvent_NotiPush>())
         return;
-    auto proto = StageFlow::LoadObjectTemplate("UI_MainStatus_GiftBoxEvent.prefab");
+    auto proto = UITemplates::Lookup("UI_MainStatus_GiftBoxEvent.prefab");
     if (!proto) return;
     bool puzzle = game::puzzle::GameControl::instance != nullptr;
     engine::Node* anchor = GetControl(puzzle ? "Anchor_TopRight" : "Anchor_TopLeft");

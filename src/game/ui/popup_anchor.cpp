@@ -42,10 +42,7 @@ PopupAnchor* PopupAnchor::instance() {
 
 PopupAnchor* PopupAnchor::Ensure(Node* parent) {
     if (_instance) return _instance.Get();
-    std::shared_ptr<const Node> source;
-    if (auto& hook = UIHooks::Get().loadBuiltInTemplate) source = hook(kTemplate);
-    if (!source) source = UITemplates::Find(kTemplate);
-    if (!source) source = UITemplates::FromLibrary(kTemplate);
+    std::shared_ptr<const Node> source = UITemplates::Lookup(kTemplate);
     if (!source || !parent) {
         Log::Error("{}", std::string("no popup anchor template \"") + kTemplate + "\"");
         return nullptr;
@@ -265,10 +262,7 @@ VXCommonPopup* PopupFactory::CreatePopup(PopupType type) {
     if (auto it = _dicPopupList.find(type); it != _dicPopupList.end() && it->second) return it->second.Get();
     const std::string name(PopupTypeName(type));
     const std::string path = "Prefabs/Popup/" + name;
-    std::shared_ptr<const Node> source;
-    if (auto& hook = UIHooks::Get().loadBuiltInTemplate) source = hook(path);
-    if (!source) source = UITemplates::Find(path);
-    if (!source) source = UITemplates::FromLibrary(name);
+    std::shared_ptr<const Node> source = UITemplates::Lookup(path);
     if (!source) {
         Log::Error("{}", "no popup template \"" + path + "\"");
         return nullptr;

@@ -33,11 +33,6 @@ struct UIHooks {
     std::function<void(bool)> setUIInputEnable;      // the UI lock
     std::function<bool()> commonRootExists;
 
-    // ---- sound ---------------------------------------------------------------------------
-    std::function<void(const std::string&)> playEffSound;
-    // Stops an effect sound started by playEffSound (the dialog's typing loop).
-    std::function<void(const std::string&)> stopEffSound;
-
     // ---- master data -------------------------------------------------------------------
     // A "game_constants" value as text; empty when the row is missing.
     std::function<std::string(const std::string&)> getConstantValue;
@@ -136,12 +131,6 @@ struct UIHooks {
     std::function<void()> clearFadeOverlay;
     // Started on every screen after its set-up (the tutorial's look at new screens).
     std::function<void(UIBase*)> onInitUI;
-
-    // ---- templates ---------------------------------------------------------------------------
-    // A screen template from the content bundles by file name ("ui_heartshop.prefab").
-    std::function<std::shared_ptr<const engine::Node>(const std::string&)> loadBundleTemplate;
-    // A screen template of the built-in resources ("Prefabs_UI/UI_MessagePopup").
-    std::function<std::shared_ptr<const engine::Node>(const std::string&)> loadBuiltInTemplate;
 
     // ---- town objects on screens ----------------------------------------------------------------
     // Switches on the pick highlight of a town object's component; false when it has none.

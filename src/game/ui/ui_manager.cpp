@@ -20,6 +20,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
@@ -194,17 +195,7 @@ void UIManager::MoveBackEntryToTop(const std::string& resName) {
 }
 
 std::shared_ptr<const Node> UIManager::LoadTemplate(const std::string& resName, bool* fromBuiltIn) {
-    *fromBuiltIn = false;
-    auto& hooks = UIHooks::Get();
-    if (hooks.loadBundleTemplate)
-        if (auto found = hooks.loadBundleTemplate(Lower(resName) + ".prefab")) return found;
-    *fromBuiltIn = true;
-    const std::string builtIn = "Prefabs_UI/" + resName;
-    if (hooks.loadBuiltInTemplate)
-        if (auto found = hooks.loadBuiltInTemplate(builtIn)) return found;
-    if (auto found = UITemplates::Find(builtIn)) return found;
-    if (auto found = UITemplates::Find(resName)) return found;
-    return UITemplates::FromLibrary(resName);
+    return UITemplates::Lookup(resName, fromBuiltIn);
 }
 
 UIBase* UIManager::CreateUINow(E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode,
@@ -298,8 +289,7 @@ UIBase* UIManager::CreateUI(const Node& objUI, E_UI_LAYER layer, const std::stri
         }
         case E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK: AddUI(layer, obj, bForcedToPopup); break;
     }
-    if ((bForcedToPopup || layer == E_UI_LAYER_POPUP) && bIsPopupAni && hooks.playEffSound)
-        hooks.playEffSound("sfx_001");
+    if ((bForcedToPopup || layer == E_UI_LAYER_POPUP) && bIsPopupAni) Sound::Play("sfx_001");
     return objRef ? obj->GetComponent<UIBase>() : nullptr;
 }
 
@@ -371,7 +361,7 @@ void UIManager::RemoveUI(E_UI_LAYER layer, Node* objRemove, bool bRemoveNow) {
                     blocker->SetParent(temp);
                     Destroy(temp, length);
                 }
-                if (auto& play = UIHooks::Get().playEffSound) play("sfx_002");
+                Sound::Play("sfx_002");
                 StartRoutine(CloseWithClip(Ref<Node>(objRemove), length));
             } else {
                 Destroy(objRemove);

@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "game/core/core_hooks.h"
 #include "game/core/player_prefs_secure.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -48,19 +49,16 @@ void UIManager::UpdateMoveTownIcon(bool isShow) {
     auto asks = [](const std::function<bool()>& hook) { return hook && hook(); };
     if (asks(hooks.isFriendWorld) || asks(hooks.screenShotOpen)) return;
     if (asks(hooks.mainMenuBlocksTownMove) || !IsInputEnable()) return;
-    auto play = [&](const char* sound) {
-        if (hooks.playEffSound) hooks.playEffSound(sound);
-    };
     if (isShow) {
         if (Time::Now() - MoveTownUICloseTime < kMoveTownReentrySeconds) return;
         if (hooks.updateNavigation) hooks.updateNavigation();
         SetMainUIState(kMainMyTown, kCommonHide, false);
-        play("sfx_011");
+        Sound::Play("sfx_011");
         return;
     }
     if (eMainUIState == kMainMyTown) {
         MoveTownUICloseTime = Time::Now();
-        play("sfx_010");
+        Sound::Play("sfx_010");
     }
     if (!asks(hooks.isChangingWorld)) SetMainUIState(kMainShow, kCommonShow, false);
 }

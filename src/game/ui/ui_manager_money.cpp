@@ -41,9 +41,7 @@ Node* UIManager::StatusBarObject() {
 
 void UIManager::InitMoneyEffect() {
     if (MoneyEffectParticleObj) DestroyImmediate(MoneyEffectParticleObj.Get());
-    std::shared_ptr<const Node> source;
-    if (auto& hook = UIHooks::Get().loadBundleTemplate) source = hook(kEffectPath);
-    if (!source) source = UITemplates::FromLibrary("MoneyEffectParticle");
+    std::shared_ptr<const Node> source = UITemplates::Lookup(kEffectPath);
     if (!source) {
         Log::Error("{}", "no template MoneyEffectParticle");
         return;

@@ -17,6 +17,7 @@
 #include "game/app/vx_common.h"
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -34,10 +35,6 @@ constexpr const char* kGoalItems[] = {"MissionItemA", "MissionItemB", "MissionIt
 constexpr const char* kGoalLetters[] = {"A", "B", "C", "D"};
 // The goal items stand a little above the middle of their row.
 constexpr float kGoalItemY = 10;
-
-void Sound(const char* name) {
-    if (auto& play = UIHooks::Get().playEffSound) play(name);
-}
 
 UIManager* Screens() { return UIManager::Exists() ? UIManager::instance() : nullptr; }
 
@@ -245,7 +242,7 @@ void UIGameStart::OnPlayButtonClicked() {
     if (!user) return;
     engine::Log::Info("OnPlayButtonClicked");
     StageFlow::SetPacketInputEnable(false);
-    Sound("sfx_028-01");
+    Sound::Play("sfx_028-01");
     engine::Random::Seed(static_cast<uint32_t>(engine::Time::FrameCount()));
     StageFlow::Data().SetGameFailedCount(1);
     if (user->GetHeartCount() <= 0 && !user->GetUsingHeartTimeCoupon() && !user->GetUnlimitedHeartEvent()) {
@@ -309,7 +306,7 @@ void UIGameStart::StartGame() {
 // ---- closing ---------------------------------------------------------------------------------
 
 void UIGameStart::OnCloseUI() {
-    Sound("sfx_002");
+    Sound::Play("sfx_002");
     StageFlow::SetInputEnable(true);
     CloseUI();
 }
@@ -343,7 +340,7 @@ engine::Routine UIGameStart::AnimClose() {
     if (anim && anim->Play(kUp)) co_await engine::Seconds(anim->CurrentClipLength());
     StageFlow::SetInputEnable(true);
     if (StageFlow::InPuzzle()) {
-        Sound("sfx_002");
+        Sound::Play("sfx_002");
         CloseUI(true);
         StageFlow::GotoLobby();
         co_return;

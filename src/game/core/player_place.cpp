@@ -1,0 +1,21 @@
+#include "game/core/player_place.h"
+
+namespace {
+struct Place {
+    int world = PlayerPlace::kFirstWorld;
+    int town = PlayerPlace::kFirstTown;
+    bool inTown = false;
+};
+Place& Current() {
+    static Place place;
+    return place;
+}
+}  // namespace
+
+int PlayerPlace::World() { return Current().world; }
+void PlayerPlace::SetWorld(int world) { Current().world = world; }
+int PlayerPlace::Town() { return Current().town; }
+void PlayerPlace::SetTown(int town) { Current().town = town; }
+bool PlayerPlace::InTown() { return Current().inTown; }
+void PlayerPlace::SetInTown(bool inTown) { Current().inTown = inTown; }
+void PlayerPlace::Reset() { Current() = {}; }

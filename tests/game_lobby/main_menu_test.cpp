@@ -11,6 +11,7 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
@@ -30,6 +31,7 @@ class Lobby : public StageScreenTest {
 protected:
     void SetUp() override {
         StageScreenTest::SetUp();
+        Sound::Install(&soundLog);  // over the common root's sound manager
         BeforeMenu();
         // The houses of world 1: with no clear-house table every town would read as cleared.
         auto& masters = SQLiteDataManager::instance();
@@ -245,7 +247,7 @@ TEST_F(Lobby, TheWinterLookIsPutOnWhenTheTownEntryHandsItOver) {
     VXCommon::setLobbyXmas();
     for (const char* deco : {"Sprite_QuestBG_Deco", "Sprite_GameStart_Deco", "Animation_Deco"})
         EXPECT_TRUE(Shown(Menu(), deco)) << deco;
-    UIMainMenu::isXmas = false;
+    PlayerPlace::SetWinter(false);
 }
 
 TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {

@@ -11,6 +11,7 @@
 #include "engine/values/format.h"
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/yu_utils.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
@@ -112,7 +113,7 @@ TEST_F(StageScreens, ARefilledGoldenTicketCountsDownOnlyFromItsNewTime) {
 // The play button wears the lobby's winter dressing exactly while the lobby does.
 TEST_F(StageScreens, TheStartPopupsPlayDecoFollowsTheLobbysWinterLook) {
     for (bool winter : {false, true}) {
-        UIMainMenu::isXmas = winter;
+        PlayerPlace::SetWinter(winter);
         ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
         ASSERT_TRUE(Idle());
         ASSERT_TRUE(UIGameStart::instance);
@@ -122,7 +123,7 @@ TEST_F(StageScreens, TheStartPopupsPlayDecoFollowsTheLobbysWinterLook) {
         ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
         Frames(30);
     }
-    UIMainMenu::isXmas = false;
+    PlayerPlace::SetWinter(false);
 }
 
 TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {

@@ -23,6 +23,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
+#include "game/core/player_place.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
@@ -45,14 +46,13 @@ protected:
         Templates::AddDirectory(MABREL_ASSETS "/templates");
         Renderer::SetScreenSize(1136, 640);
         UIHooks::Get() = {};
+        PlayerPlace::Reset();
         UIManager::SetInputEnable(true);
         YUUtils::s_languageSource = [] { return std::string("EN"); };
         auto& hooks = UIHooks::Get();
-        hooks.townExists = [this] { return townExists; };
         hooks.setTownInputEnabled = [this](bool on) { townInput = on; };
         hooks.setTownSoundMute = [this](bool on) { townMuted = on; };
         hooks.isInGameScene = [this] { return puzzleExists; };
-        hooks.setPuzzleInputEnabled = [this](bool on) { puzzleInput = on; };
         hooks.quitGame = [this] { ++quits; };
         Scenes::Register("Test", [](Scene&) {});
         scene = &Scenes::LoadNow("Test");
@@ -67,6 +67,7 @@ protected:
     void TearDown() override {
         engine::Engine::Shutdown();
         UIHooks::Get() = {};
+        UIBase::s_constantSource = nullptr;
         engine::Templates::Clear();
         EXPECT_EQ(engine::Log::ExceptionCount(), 0);
     }
@@ -113,8 +114,8 @@ protected:
     UIManager* manager = nullptr;
     SoundLog soundLog;
     std::vector<std::string>& sounds = soundLog.played;
-    bool townExists = false, townInput = false, townMuted = false;
-    bool puzzleExists = false, puzzleInput = false;
+    bool townInput = false, townMuted = false;
+    bool puzzleExists = false;
     int quits = 0;
 };
 

@@ -88,12 +88,11 @@ TEST_F(ScreenManagerTest, CreateModesDecideBlockerDimmingAndWhatStays) {
     (void)main;
 }
 
-TEST_F(ScreenManagerTest, TownAndBoardInputFollowTheOpenScreens) {
-    townExists = puzzleExists = true;
+TEST_F(ScreenManagerTest, TownInputFollowsTheOpenScreens) {
+    PlayerPlace::SetInTown(true);
     manager->CreateUINow(E_UI_LAYER_MAIN, "UI_A", E_UI_CREATE_MODE_SINGLE);
     manager->CreateUINow(E_UI_LAYER_COMMON, "UI_B", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
-    EXPECT_TRUE(townInput);     // one MAIN screen; COMMON is not counted
-    EXPECT_FALSE(puzzleInput);  // any screen blocks the board
+    EXPECT_TRUE(townInput);  // one MAIN screen; COMMON is not counted
     auto* quest = manager->CreateUINow(E_UI_LAYER_QUEST, "UI_C", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
     EXPECT_FALSE(townInput);
     quest->OnCloseUINow();
@@ -102,7 +101,6 @@ TEST_F(ScreenManagerTest, TownAndBoardInputFollowTheOpenScreens) {
     EXPECT_FALSE(townInput);
     manager->RemoveUIAllForce();
     manager->RemoveUI(E_UI_LAYER_MAIN, nullptr);
-    EXPECT_TRUE(puzzleInput);
 }
 
 TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {
@@ -184,7 +182,7 @@ TEST_F(ScreenManagerTest, SingleInstanceIsClearedOnlyByItsOwnScreen) {
 }
 
 TEST_F(ScreenManagerTest, BackButtonStackRevivesSuspendedScreens) {
-    townExists = true;
+    PlayerPlace::SetInTown(true);
     manager->CreateUINow(E_UI_LAYER_MAIN, "UI_C", E_UI_CREATE_MODE_SINGLE);
     auto* a = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_BackA", E_UI_CREATE_MODE_ADDITIVE, false);
     manager->AddBackButtonList(a);
@@ -247,12 +245,12 @@ TEST_F(ScreenManagerTest, QuestScreenOpensByItselfForANewPlayer) {
     RegisterTestScreen("UI_Quest");
     auto* user = Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
     auto& hooks = UIHooks::Get();
-    hooks.getConstantValue = [](const std::string& key) {
+    UIBase::s_constantSource = [](const std::string& key) {
         return key == "popup_auto_show_off_stage" ? std::string("5") : std::string();
     };
     std::vector<bool> questInput;
     hooks.setQuestInputEnable = [&](bool on) { questInput.push_back(on); };
-    townExists = true;
+    PlayerPlace::SetInTown(true);
 
     user->SetCurStage(12);
     manager->StartRoutine(manager->ShowQuestPopupIfAvailable(false));

@@ -253,6 +253,7 @@ void VXCommon::InstallUIHooks() {
         if (self) self->SetInputEnable(on);
     };
     ui.isInputEnable = [self] { return !self || self->IsInputEnable(); };
+    ui.isInGameScene = [self] { return self && self->IsInGameScene(); };
     ui.setPacketInputEnable = [self](bool on) {
         if (self) self->SetPacketInputEnable(on);
     };

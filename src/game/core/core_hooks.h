@@ -29,7 +29,7 @@ struct CoreHooks {
 
     // UIMainStatus.RefreshUI, filled while the status bar lives.
     std::function<void()> refreshMainStatus;
-    // TODO(game/characters): UICharacterManage refreshes when it is open.
+    // TODO(characters): UICharacterManage refreshes when it is open.
     std::function<void()> characterManageRefresh;     // RefreshEquippedFriends, RefreshCards, UpdateCharacterCount
     std::function<void(int)> characterManageTickets;  // UpdateMiniKobTicketCount
     // UIMainMenu's marks and event bar, filled by the lobby.
@@ -44,7 +44,7 @@ struct CoreHooks {
     // The golden ticket's new time (UICharacterManage.remainTimeGoldTicket) reaches the open
     // stage-start popup.
     std::function<void()> miniGoldenTicketSync;
-    // TODO(game/store): destroys "UI_ItemStampBanner" of UIPopupItemPurchase when it is open.
+    // TODO(store): destroys "UI_ItemStampBanner" of UIPopupItemPurchase when it is open.
     std::function<void()> removeItemStampBanner;
     // UIResultClear's rewards still to count up; false when it is closed. The puzzle scene fills it.
     std::function<bool(int& pankoro, int& bonusPankoro, int& bell)> resultClearRewards;

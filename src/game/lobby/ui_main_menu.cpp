@@ -134,12 +134,12 @@ void UIMainMenu::InitUI() {
     UpdateAdvertisement();
     SetState(E_MAIN_UI_STATE_IDLE);
     // The screen manager's lobby states (hidden for building settings and visits, the town
-    // view, shown again) slide the menu's groups.
-    UIHooks::Get().mainMenuSetState = [](int state) {
-        if (!UIMainMenu::instance) return false;
-        UIMainMenu::instance->SetState(static_cast<E_MAIN_UI_STATE>(state));
-        return true;
-    };
+    // view, shown again) slide the menu's groups; entering the town view refreshes the town
+    // buttons of this menu (or of the visit bar) first.
+    UIManager::s_onMainUIState.Add(engine::Callback<int>(this, [this](int state) {
+        if (state == E_MAIN_UI_STATE_MYTOWN) UIMainNavigation::UpdateNavigation();
+        SetState(static_cast<E_MAIN_UI_STATE>(state));
+    }));
     // The common root's town entry shows the HUD once the status bar is there.
     UIHooks::Get().showMainUI = [] {
         if (UIMainMenu::instance) UIMainMenu::instance->StartRoutine(UIMainMenu::instance->ShowAfterIdle());
@@ -179,26 +179,6 @@ void UIMainMenu::Start() {
         if (UIMainMenu::instance) UIMainMenu::instance->UpdateAdvertisementTime(remainMillis);
     };
     if (auto* adverts = AdmobManager::instance(); !adverts->isInitialized()) adverts->Init();
-    // The screen framework's switches of this menu and the status bar.
-    auto& ui = UIHooks::Get();
-    if (!ui.mainMenuSetState)
-        ui.mainMenuSetState = [](int state) {
-            if (!UIMainMenu::instance) return false;
-            UIMainMenu::instance->SetState(static_cast<E_MAIN_UI_STATE>(state));
-            return true;
-        };
-    if (!ui.mainStatusSetState)
-        ui.mainStatusSetState = [](int state) -> engine::Node* {
-            if (!UIMainStatus::instance || state == E_COMMONUI_STATE_IDLE) return nullptr;
-            UIMainStatus::instance->SetState(static_cast<E_COMMONUI_STATE>(state));
-            return UIMainStatus::instance->GetNode();
-        };
-    ui.screenShotOpen = [] { return UIScreenShot::instance != nullptr; };
-    // The town view waits while the menu takes no taps (its opening steps, a character room on its way).
-    ui.mainMenuBlocksTownMove = [] { return UIMainMenu::instance && !UIMainMenu::instance->GetClickable(); };
-    ui.lobbyChristmas = [] { return UIMainMenu::isXmas; };
-    // Entering the town-move view refreshes the town buttons of this menu (or of the visit bar).
-    ui.updateNavigation = [] { UIMainNavigation::UpdateNavigation(); };
     // The photo screens switch the town's input and hand back the sharing reward's mark.
     auto& photo = PhotoHooks::Get();
     photo.setTownInput = [](bool on) {
@@ -358,7 +338,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
     const bool tutorial = onProgress && onProgress();
     if (_uiState == E_MAIN_UI_STATE_HIDE || (_isLoginProcess && !tutorial) ||
-        (hooks.questScreenOpen && hooks.questScreenOpen()))
+        UIManager::instance()->IsQuestScreenOpen())
         return;
     const std::string name = obj->Name();
     if (name.starts_with("NaviTownDeck_")) {
@@ -510,28 +490,13 @@ void UIMainMenu::OnClickedGameStart() {
 
 void UIMainMenu::OpenMedalShop() {
     NetworkControl::RemoveCachedMessage<Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush>();
+    if (!UIManager::Exists()) return;
     SetColliderEnabled("Button_MedalShop", false);
+    // The button takes taps again once the store, on its medal tab, has left.
     engine::Ref<UIMainMenu> self(this);
-    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterIntegratedStoreRes>(
-        Velmor::Store::EnterIntegratedStoreReq(),
-        {this,
-         [self](const Velmor::Store::EnterIntegratedStoreRes& res) {
-             if (!self) return;
-             auto* ui = UIManager::instance();
-             if (ui && UITemplates::Lookup("UI_IntegratedStore"))
-                 if (UIBase* store = ui->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore", E_UI_CREATE_MODE_ADDITIVE,
-                                                     true, true)) {
-                     // The store's SetInfo and its medal tab.
-                     if (auto& setInfo = UIHooks::Get().integratedStoreSetInfo)
-                         setInfo(store, res, UIManager::E_STORE_TAB_PANKORO);
-                     ui->OnPopupButtonClicked(store);
-                 }
-             self->SetColliderEnabled("Button_MedalShop", true);
-         }},
-        // A refused store leaves the button tappable.
-        {this, [self](Velmor::RequestEnd) {
-             if (self) self->SetColliderEnabled("Button_MedalShop", true);
-         }});
+    UIManager::instance()->OpenIntegratedStore(UIManager::E_STORE_TAB_PANKORO, UIAction([self] {
+                                                   if (self) self->SetColliderEnabled("Button_MedalShop", true);
+                                               }));
 }
 
 namespace {

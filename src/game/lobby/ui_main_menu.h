@@ -172,8 +172,7 @@ public:
     // guest's official-account popup) before it goes on, in seconds.
     static constexpr double kScreenComeSeconds = 3;
 
-    static inline bool isXmas = false;
-    // The winter decorations, shown exactly while isXmas is set.
+    // The winter decorations, shown exactly while the place wears its winter dressing.
     void ShowXmasDecoration();
     bool IsXmasDressed() const { return _xmasDressed; }
     static inline bool isOpenStage = false;

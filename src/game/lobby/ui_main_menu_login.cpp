@@ -14,6 +14,7 @@
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_place.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/stage_type.h"
@@ -289,10 +290,10 @@ engine::Routine UIMainMenu::LoginProcess() {
 
 void UIMainMenu::ShowXmasDecoration() {
     // The snow and the holly are drawn on the effects sheet.
-    if (isXmas) ResourceManager::LoadAtlas(kEffectSheet);
-    SetActive("Sprite_QuestBG_Deco", isXmas);
-    SetActive("Sprite_GameStart_Deco", isXmas);
-    SetActive("Animation_Deco", isXmas);
+    if (PlayerPlace::Winter()) ResourceManager::LoadAtlas(kEffectSheet);
+    SetActive("Sprite_QuestBG_Deco", PlayerPlace::Winter());
+    SetActive("Sprite_GameStart_Deco", PlayerPlace::Winter());
+    SetActive("Animation_Deco", PlayerPlace::Winter());
 }
 
 namespace {
@@ -326,7 +327,7 @@ const bool kRankingRewardsLinked = [] {
 // step puts it on at once.
 const bool kXmasLinked = [] {
     VXCommon::setLobbyXmas = [] {
-        UIMainMenu::isXmas = true;
+        PlayerPlace::SetWinter(true);
         if (UIMainMenu::instance && UIMainMenu::instance->IsXmasDressed()) UIMainMenu::instance->ShowXmasDecoration();
     };
     return true;

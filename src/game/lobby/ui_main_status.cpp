@@ -29,6 +29,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/screens/stage/ui_heart_shop.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
@@ -87,18 +88,13 @@ const bool kSilverBellsLinked = [] {
 
 void UIMainStatus::InitUI() {
     UIBase::InitUI();
-    // The screen manager's lobby states reach the bar through this hook.
-    UIHooks::Get().mainStatusSetState = [self = engine::Ref<UIMainStatus>(this)](int state) -> engine::Node* {
-        if (!self) return nullptr;
-        self->SetState(static_cast<E_COMMONUI_STATE>(state));
-        return self->GetNode();
-    };
+    // The screen manager's lobby states and arriving currencies reach the bar while it lives.
+    UIManager::s_onCommonUIState.Add(
+        engine::Callback<int>(this, [this](int state) { SetState(static_cast<E_COMMONUI_STATE>(state)); }));
+    UIManager::s_onMoneyArrived.Add(engine::Callback<int>(this, [this](int type) { ShowAddMoney(type); }));
     // Released display counts (the result screens' flight) refresh the bar at once.
     CoreHooks::Get().refreshMainStatus = [self = engine::Ref<UIMainStatus>(this)] {
         if (self) self->RefreshUI();
-    };
-    UIHooks::Get().showAddMoney = [self = engine::Ref<UIMainStatus>(this)](int type) {
-        if (self) self->ShowAddMoney(type);
     };
     RefreshUI();
     UpdateEvent();
@@ -172,9 +168,6 @@ void UIMainStatus::UpdateHeart() {
                                                            static_cast<int64_t>(remain) % 60));
     }
     UpdateEventIcons();
-    if (auto* ui = UIManager::instance())
-        if (UIBase* shop = ui->GetUIBase(E_UI_LAYER_POPUP, "UI_HeartShop"))
-            if (auto& refresh = UIHooks::Get().heartShopRefreshStatus) refresh(shop);
 }
 
 void UIMainStatus::UpdateGem() {
@@ -331,7 +324,7 @@ engine::Routine UIMainStatus::OpenHeartShopAsync(int hpCnt, int costGem, std::st
     ui = UIManager::instance();
     engine::Ref<UIBase> opened(ui ? ui->GetUIBase(E_UI_LAYER_POPUP, "UI_HeartShop") : nullptr);
     if (opened) {
-        if (auto& setInfo = UIHooks::Get().heartShopSetInfo) setInfo(opened.Get(), hpCnt, costGem, storeId);
+        if (auto* hearts = dynamic_cast<UIHeartShop*>(opened.Get())) hearts->SetHeartShopInfo(hpCnt, costGem, storeId);
         UIManager::instance()->OnPopupButtonClicked(opened.Get());
     }
     SetItemTouch("Heart", true);
@@ -342,29 +335,13 @@ void UIMainStatus::OpenIntegratedStore(const std::string& button, int tab) {
     auto* ui = UIManager::instance();
     if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_IntegratedStore")) return;
     SetItemTouch(button.c_str(), false);
+    // The item takes taps again once the store has left (or the player was told it opens soon).
     engine::Ref<UIMainStatus> self(this);
-    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterIntegratedStoreRes>(
-        Velmor::Store::EnterIntegratedStoreReq(),
-        {this,
-         [self, button, tab](const Velmor::Store::EnterIntegratedStoreRes& res) {
-             if (!self) return;
-             auto* manager = UIManager::instance();
-             if (manager && UITemplates::Lookup("UI_IntegratedStore")) {
-                 if (UIBase* store = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore",
-                                                          E_UI_CREATE_MODE_ADDITIVE, true, true)) {
-                     // The store's SetInfo and SetTab.
-                     if (auto& setInfo = UIHooks::Get().integratedStoreSetInfo) setInfo(store, res, tab);
-                     manager->OnPopupButtonClicked(store);
-                 }
-             } else if (manager) {
-                 manager->OpenStoreScreen("UI_IntegratedStore", true);  // without its screen: "opens soon"
-             }
-             self->SetItemTouch(button.c_str(), true);
-             self->OnRemoveMainUIPopup(button);
-         }},
-        {this, [self, button](Velmor::RequestEnd) {
-             if (self) self->SetItemTouch(button.c_str(), true);
-         }});
+    ui->OpenIntegratedStore(tab, UIAction([self, button] {
+                                if (!self) return;
+                                self->SetItemTouch(button.c_str(), true);
+                                self->OnRemoveMainUIPopup(button);
+                            }));
 }
 
 void UIMainStatus::OnRemoveMainUIPopup(const std::string& openPopup) {

@@ -36,7 +36,6 @@ void UIBase::InitBase() {
     RegisterChildren(GetNode());
     InitUI();
     m_IsInitialized = true;
-    if (auto& hook = UIHooks::Get().onInitUI) hook(this);
 }
 
 void UIBase::RegisterChildren(Node* root) {

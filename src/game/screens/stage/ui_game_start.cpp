@@ -17,12 +17,14 @@
 #include "game/app/vx_common.h"
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_place.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_heart_shop.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
@@ -83,8 +85,7 @@ void UIGameStart::InitUI() {
     if (engine::Node* grid = GetControl("ButtonGrid"))
         if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
     // The lobby's winter dressing carries over to the play button.
-    const auto& christmas = UIHooks::Get().lobbyChristmas;
-    SetActive("Button_Sprite_Play_Deco", christmas && christmas());
+    SetActive("Button_Sprite_Play_Deco", PlayerPlace::Winter());
 }
 
 void UIGameStart::UninitUI() { UIBase::UninitUI(); }
@@ -275,7 +276,7 @@ void UIGameStart::OnPopupHeartShop() {
     SetActive("Sprite_NoHeart", true);
     // The heart shop sends EnterHPStoreReq and opens "UI_HeartShop" on its reply, above this
     // popup; the popup stays as it was.
-    if (auto& shop = UIHooks::Get().openHeartShop) shop();
+    UIHeartShop::Open();
 }
 
 void UIGameStart::PlayAnimationGameStart() {

@@ -29,7 +29,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
-#include "game/screens/stage/ui_heart_shop.h"
+#include "game/store/shops/ui_heart_shop.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"

@@ -24,7 +24,7 @@
 #include "game/net/network_manager.h"
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
-#include "game/screens/stage/ui_heart_shop.h"
+#include "game/store/shops/ui_heart_shop.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 

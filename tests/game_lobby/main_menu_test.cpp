@@ -21,6 +21,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/ui/screens.h"
 #include "game/world/world_control.h"
 #include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
@@ -250,6 +251,10 @@ TEST_F(Lobby, TheWinterLookIsPutOnWhenTheTownEntryHandsItOver) {
     PlayerPlace::SetWinter(false);
 }
 
+// The medal shop is the store on its medal tab. The button takes no taps while the store is
+// on its way or stands, and comes back on every end: the store closed, the store failing to
+// open (its library hands the close action back at once), and a build without the store,
+// where the player is told it opens soon.
 TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
     ShowLobby();
     auto touchable = [this] {
@@ -257,19 +262,35 @@ TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
         return collider && collider->Enabled();
     };
     engine::Node* button = Menu()->GetControl("Button_MedalShop");
+    std::vector<Screens::Request> opened;
+    bool failing = false;
+    struct Unregister {
+        ~Unregister() { Screens::Unregister("UI_IntegratedStore"); }
+    } unregister;
+    Screens::Register("UI_IntegratedStore", [&](const Screens::Request& request) {
+        opened.push_back(request);
+        if (failing) request.onClosed();
+    });
     Menu()->OnClicked(button, 0);
-    EXPECT_FALSE(touchable());  // off while the store's request is out
-    ASSERT_TRUE(Idle());
-    EXPECT_TRUE(touchable());
-    // Refused: the message, answered, and the button is tappable again.
-    server->GetScenario() = local::Scenario::FromJson(
-        {{"errors",
-          {{{"request", "Velmor.Store.EnterIntegratedStoreReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].tab, UIManager::E_STORE_TAB_PANKORO);
+    ASSERT_TRUE(opened[0].onClosed);
     Frames(30);
+    EXPECT_FALSE(touchable());  // the store stands
+    opened[0].onClosed();
+    EXPECT_TRUE(touchable());
+
+    failing = true;
+    Menu()->OnClicked(button, 0);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(touchable());
+
+    Screens::Unregister("UI_IntegratedStore");
     Menu()->OnClicked(button, 0);
     EXPECT_FALSE(touchable());
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_MessagePopup") != nullptr; }));
     Frames(30);
+    EXPECT_FALSE(touchable());
     ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
     EXPECT_TRUE(RunUntil(touchable));
 }

@@ -21,6 +21,7 @@
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/app/vx_common_stages.h"
+#include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/player_place.h"
@@ -126,6 +127,8 @@ void BuildScene(engine::Scene& scene) {
 
 const bool kRegistered = [] {
     engine::Scenes::Register("VXGame", BuildScene);
+    // A character cheered by a board's happiness stays in its happy clip while the board runs.
+    WorldCharacterHooks::Get().isPuzzleRunning = [] { return puzzle::GameControl::instance != nullptr; };
     return true;
 }();
 

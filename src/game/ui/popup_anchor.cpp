@@ -22,6 +22,15 @@ bool Uncloseable(PopupType t) {
     return t == PopupType::FirstEntryCharacterSelectPopup || t == PopupType::CharacterCollectionPopup ||
            t == PopupType::CharacterTutorialPopup || t == PopupType::MessagePopup_Tutorial;
 }
+
+// The screen manager's back key asks the standing anchor first; with none it goes on.
+void WireBackKey() {
+    UIHooks::Get().popupAnchorBackButton = [] {
+        return PopupAnchor::Exists() ? PopupAnchor::instance()->OnBackButtonClicked() : true;
+    };
+}
+
+const bool kBackKeyWired = (WireBackKey(), true);
 }  // namespace
 
 void PopupAnchor::Describe(Type<PopupAnchor>& type) {
@@ -59,14 +68,12 @@ void PopupAnchor::Awake() {
             if (!veil->GetTexture()) veil->SetTexture(Texture::White());
         _inputBlocker->GetNode()->SetActive(false);
     }
-    // The screen manager's back key asks the anchor first.
-    UIHooks::Get().popupAnchorBackButton = [] { return _instance ? _instance->OnBackButtonClicked() : true; };
+    WireBackKey();  // again, over a table cleared since the library loaded
 }
 
 void PopupAnchor::OnDestroy() {
     if (_instance.Get() == this) {
         _instance = {};
-        UIHooks::Get().popupAnchorBackButton = nullptr;
     }
     if (_fade) _fade->Kill();
 }

@@ -2,7 +2,6 @@
 // The whole game on the packed content of this build against the local server, from the
 // logo scene: a player's taps through the login to the idle town, and the waits between.
 
-#include "game_app/app_fixture.h"
 #include "content/Event.pb.h"
 #include "content/Mission.pb.h"
 #include "engine/anim/skeleton.h"
@@ -18,6 +17,7 @@
 #include "game/platform/platform_manager.h"
 #include "game/platform/reachability.h"
 #include "game/world/world_scene.h"
+#include "game_app/app_fixture.h"
 
 namespace app_test {
 

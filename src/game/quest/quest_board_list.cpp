@@ -24,6 +24,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
 #include "game/core/player_prefs_secure.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -36,7 +37,6 @@
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object_data.h"
-#include "game/core/sound.h"
 
 using engine::NextFrame;
 using engine::Routine;

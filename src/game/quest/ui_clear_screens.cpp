@@ -13,6 +13,7 @@
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
+#include "game/core/sound.h"
 #include "game/core/yu_utils.h"
 #include "game/quest/quest_clips.h"
 #include "game/quest/quest_hooks.h"
@@ -20,7 +21,6 @@
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object_data.h"
-#include "game/core/sound.h"
 
 using engine::NextFrame;
 using engine::Routine;

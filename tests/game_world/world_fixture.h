@@ -152,7 +152,6 @@ inline void ResetHooks() {
     WorldControlHooks::visitWorld = nullptr;
     WorldControlHooks::showLoading = nullptr;
     WorldControlHooks::selectedTown = nullptr;
-    WorldControlHooks::previousScene = nullptr;
     WorldControlHooks::loadLayout = nullptr;
     WorldVisitInfo::instance() = WorldVisitInfo();
     PushCache::Clear();

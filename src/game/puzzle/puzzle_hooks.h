@@ -19,8 +19,6 @@ namespace game::puzzle {
 class Block;
 
 struct PuzzleHooks {
-    // The player's text of a key (YUUtils.GetText); the key itself when unset.
-    static inline std::function<std::string(const std::string&)> getText;
     // The effect sound player (SoundManager.PlayEffSound). A sound plays at every call; only
     // a caller that asks with `doNotDuplicate` is refused a name it asked for so within 0.2 s.
     static inline std::function<void(const std::string& clip, bool doNotDuplicate)> playEffSound;
@@ -64,12 +62,11 @@ struct PuzzleHooks {
     static inline bool stampOpen = false, razorivOpen = false;  // stamp card, sunrise
     static inline bool specialBlockBattleOpen = false;
     // The point boards: the stage-clear-point event and its reward point; the successive
-    // victories so far; the new-year lottery's start point, taken from the cached push
-    // (the push is dropped; none when no push is cached).
+    // victories so far; the new-year lottery's flag and start point, read from the cached push
+    // when the board is set up.
     static inline bool stageClearPointOpen = false;
     static inline int stageClearRewardPoint = 0;
     static inline int successiveVictories = 0;
-    static inline std::function<std::optional<int>()> takeNewYearLotteryPoint;
     static inline bool newYearLotteryOpen = false;
     static inline int newYearLotteryRewardPoint = 0;
     static inline int specialBlockCount = 0;

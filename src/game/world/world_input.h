@@ -116,19 +116,14 @@ struct WorldInputHooks {
     // The lobby lessons of the special decoration and the ranking run, filled by the tutorials.
     static inline std::function<bool()> specialDecoTutorial;
     static inline std::function<bool()> rankingTutorial;
-    static inline std::function<bool()> commonInputLocked;
     // The long-press gauge of the main menu: its value, whether it shows, and its place in
     // screen pixels (set on the press, before it shows).
     static inline std::function<void(float value, bool shown)> gauge;
     static inline std::function<void(engine::Vec2 screen)> placeGauge;
     // The building-setting screen: opened for a building; `closed` runs once it has gone.
     static inline std::function<void(int objectId, std::function<void()> closed)> openBuildSetting;
-    // The variation built on an object now (the decoration side's build state).
-    static inline std::function<int(int objectId)> builtVariation;
     // The looping effect of the long press, made on first use.
     static inline std::function<engine::AudioSource*(const std::string& name)> makeLoopSound;
-    // Hides the lobby and locks the status bar while the building settings are open.
-    static inline std::function<void(bool open)> buildSettingUi;
 };
 
 // A widget of the screens lies under the pointer. The town's own touch area is a widget too,

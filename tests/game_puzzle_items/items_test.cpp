@@ -12,6 +12,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/core/master_source.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/item_effects.h"
 #include "game/puzzle/puzzle_characters.h"
@@ -690,8 +691,8 @@ TEST_F(ItemsTest, ALessonThatEndsWithTheGoalPopupFreesTheItemButtons) {
 // lesson brings the item show on, and play goes on from the swap.
 TEST_F(ItemsTest, ALessonPlaysWithoutItemsUntilItsGoalPopupBringsThem) {
     bool lesson = true;
-    const auto savedLesson = gp::PuzzleHooks::tutorialOnProgress;
-    gp::PuzzleHooks::tutorialOnProgress = [&] { return lesson; };
+    const auto savedLesson = TutorialHooks::Get().isTutorialOnProgress;
+    TutorialHooks::Get().isTutorialOnProgress = [&] { return lesson; };
     auto equipped = [&] { return std::count(control->trail.begin(), control->trail.end(), S::Equip_Item); };
     Play(kBoard);
     ASSERT_EQ(control->CurrentState(), S::Waiting_Swap);
@@ -711,7 +712,7 @@ TEST_F(ItemsTest, ALessonPlaysWithoutItemsUntilItsGoalPopupBringsThem) {
     Frames(150);
     EXPECT_EQ(equipped(), 1);
     EXPECT_TRUE(board->IsItemButtonEnabled(0));
-    gp::PuzzleHooks::tutorialOnProgress = savedLesson;
+    TutorialHooks::Get().isTutorialOnProgress = savedLesson;
 }
 
 TEST_F(ItemsTest, TheMoveLabelShowsTheMovesLeftAndTheMovesBeingAdded) {

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/values/format.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/effect_kit.h"
@@ -23,10 +24,12 @@
 namespace game::puzzle {
 
 void PuzzleHooks::AddHappiness(engine::Vec3 position, bool bonus, int amount) {
-    if (addHappiness)
-        addHappiness(position, bonus, amount);
-    else if (HappinessControl* h = HappinessControl::Find())
-        h->AddHappiness(position, bonus, amount);
+    if (HappinessControl* h = HappinessControl::Find()) h->AddHappiness(position, bonus, amount);
+}
+
+bool PuzzleHooks::LessonRunning() {
+    auto& running = TutorialHooks::Get().isTutorialOnProgress;
+    return running && running();
 }
 
 int GameUIControl::GetBurstPopBlocks() {

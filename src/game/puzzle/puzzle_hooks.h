@@ -22,8 +22,6 @@ struct PuzzleHooks {
     // The effect sound player (SoundManager.PlayEffSound). A sound plays at every call; only
     // a caller that asks with `doNotDuplicate` is refused a name it asked for so within 0.2 s.
     static inline std::function<void(const std::string& clip, bool doNotDuplicate)> playEffSound;
-    // HappinessControl.AddHappiness of the happiness gauge, when something else owns it.
-    static inline std::function<void(engine::Vec3 position, bool, int amount)> addHappiness;
     // The skill's sprite name by skill id (the skill table; "_small" icons), and the
     // character drawn into a panel's "Texture_Char" (true when it drew one).
     static inline std::function<std::string(int skillId)> skillSprite;
@@ -72,14 +70,16 @@ struct PuzzleHooks {
     static inline int specialBlockCount = 0;
 
     // The tutorial manager, when it exists: the lesson of a loaded stage, the one swap a
-    // lesson lets through, and the end of a stage.
+    // lesson lets through, and the end of a stage; whether any lesson runs is asked of
+    // `TutorialHooks`.
     static inline std::function<void()> tutorialEnterGame;
     static inline std::function<bool()> inGameTutorialOnProgress;
-    static inline std::function<bool()> tutorialOnProgress;
     static inline std::function<bool(const Block*)> canSwapBlockInTutorial;
     static inline std::function<void(const Block*, const Block*)> tutorialBlockMatched;
     static inline std::function<void()> tutorialEndGame;
     static bool InGameTutorial() { return inGameTutorialOnProgress && inGameTutorialOnProgress(); }
+    // Any lesson runs (the tutorials' own answer, which the shell asks as well).
+    static bool LessonRunning();
     // The goal popup "ui_gamemission" of the stage screens: open (true when it shows) and close.
     static inline std::function<bool()> openMissionPopup;
     static inline std::function<void()> closeMissionPopup;
@@ -98,6 +98,7 @@ struct PuzzleHooks {
         if (playBGMFadeOut) playBGMFadeOut(seconds);
     }
 
+    // The board's happiness gauge takes the amount, flying from `position`.
     static void AddHappiness(engine::Vec3 position, bool bonus, int amount);
     static void PlayEffSound(const std::string& clip, bool doNotDuplicate = false) {
         if (playEffSound) playEffSound(clip, doNotDuplicate);

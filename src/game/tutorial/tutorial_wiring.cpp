@@ -51,7 +51,6 @@ void InstallTutorialHooks() {
         if (auto* m = M()) m->StartRoutine(m->OnEnterGame());
     };
     PuzzleHooks::inGameTutorialOnProgress = [] { return M() && M()->IsInGameTutorialOnProgress(); };
-    PuzzleHooks::tutorialOnProgress = [] { return M() && M()->IsTutorialOnProgress(); };
     PuzzleHooks::canSwapBlockInTutorial = [](const game::puzzle::Block* b) {
         return M() && M()->CanSwapBlockInTutorial(b);
     };
@@ -105,7 +104,6 @@ void RemoveTutorialHooks() {
     TutorialHooks::Get() = {};
     PuzzleHooks::tutorialEnterGame = nullptr;
     PuzzleHooks::inGameTutorialOnProgress = nullptr;
-    PuzzleHooks::tutorialOnProgress = nullptr;
     PuzzleHooks::canSwapBlockInTutorial = nullptr;
     PuzzleHooks::tutorialBlockMatched = nullptr;
     PuzzleHooks::tutorialEndGame = nullptr;

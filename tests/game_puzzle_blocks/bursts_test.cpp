@@ -2,12 +2,12 @@
 // cells, blocks and board controller.
 #include <set>
 
-#include "game/puzzle/block_burst_control.h"
-#include "game/puzzle/block_move_control.h"
-#include "game/puzzle/block_number.h"
-#include "game/puzzle/block_sprite_control.h"
-#include "game/puzzle/burst_effects.h"
-#include "game/puzzle/cell_parts.h"
+#include "game/puzzle/blocks/block_burst_control.h"
+#include "game/puzzle/blocks/block_move_control.h"
+#include "game/puzzle/blocks/block_number.h"
+#include "game/puzzle/blocks/block_sprite_control.h"
+#include "game/puzzle/cell/cell_parts.h"
+#include "game/puzzle/effects/burst_effects.h"
 #include "game_puzzle_board/board_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
-#include "game/puzzle/block_burst_control.h"
-#include "game/puzzle/board_pool.h"
-#include "game/puzzle/cell_parts.h"
-#include "game/puzzle/tile_waffle.h"
+#include "game/puzzle/blocks/block_burst_control.h"
+#include "game/puzzle/board/board_pool.h"
+#include "game/puzzle/cell/cell_parts.h"
+#include "game/puzzle/gimmicks/tile_waffle.h"
 #include "game_puzzle_gimmicks/gimmick_fixture.h"
 
 namespace {

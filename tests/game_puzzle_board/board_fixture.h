@@ -18,11 +18,11 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "game/puzzle/block.h"
-#include "game/puzzle/cell.h"
-#include "game/puzzle/game_control.h"
-#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/blocks/block.h"
+#include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/cell/cell.h"
 #include "game/puzzle/k_random.h"
+#include "game/puzzle/turn/game_control.h"
 
 namespace gp = game::puzzle;
 

@@ -3,7 +3,7 @@
 
 #include "board_fixture.h"
 #include "game/core/tutorial_hooks.h"
-#include "game/puzzle/block_sprite_control.h"
+#include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 
 using gp::FeatureCategory;

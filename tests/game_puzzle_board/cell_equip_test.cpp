@@ -1,9 +1,9 @@
 // The cell's block placement family and its gimmick operations with rules of their own.
 #include "board_fixture.h"
-#include "game/puzzle/block.h"
-#include "game/puzzle/block_part.h"
+#include "game/puzzle/blocks/block.h"
+#include "game/puzzle/blocks/block_part.h"
+#include "game/puzzle/gimmicks/tile_feature_control.h"
 #include "game/puzzle/k_random.h"
-#include "game/puzzle/tile_feature_control.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The board's outline on drawn shapes: which of the twelve pieces each cell shows, and how
 // the edges are placed and stretched by the kinds of their ends.
 #include "board_fixture.h"
-#include "game/puzzle/cell_outline.h"
+#include "game/puzzle/cell/cell_outline.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The effects over the whole board: the clear banner's music rule and its single callback,
 // the fail banner, and the combo banner's voices and dropped repeats.
-#include "game/puzzle/stage_effects.h"
+#include "game/puzzle/effects/stage_effects.h"
 #include "board_fixture.h"
 #include "engine/anim/clip_player.h"
-#include "game/puzzle/one_shot_effects.h"
+#include "game/puzzle/effects/one_shot_effects.h"
 #include "game/puzzle/puzzle_hooks.h"
 
 namespace {

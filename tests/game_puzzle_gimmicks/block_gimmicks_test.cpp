@@ -2,10 +2,10 @@
 // number blocks, dice, feet and popcorn pots.
 #include <algorithm>
 
-#include "game/puzzle/block.h"
-#include "game/puzzle/block_bomb.h"
-#include "game/puzzle/mission_control.h"
-#include "game/puzzle/mission_number.h"
+#include "game/puzzle/blocks/block.h"
+#include "game/puzzle/blocks/block_bomb.h"
+#include "game/puzzle/goals/mission_control.h"
+#include "game/puzzle/goals/mission_number.h"
 #include "gimmick_fixture.h"
 
 using Json = nlohmann::ordered_json;

@@ -1,8 +1,8 @@
 // The goals that count one thing: reports of another kind are ignored, delayed counters step
 // down in report order, the fake-block goal counts its first unit only, and the board-counted
 // goals recount the board.
-#include "game/puzzle/mission_control.h"
-#include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/gimmicks/tile_fishing.h"
+#include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
 
 using Json = nlohmann::ordered_json;

@@ -1,6 +1,6 @@
 #include "game/core/user_data_manager.h"
-#include "game/puzzle/mission_control.h"
-#include "game/puzzle/tile_fishing.h"
+#include "game/puzzle/gimmicks/tile_fishing.h"
+#include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
 
 using P = gp::TileProperty;

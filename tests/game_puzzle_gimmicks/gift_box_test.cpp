@@ -1,6 +1,6 @@
 #include "engine/core/time.h"
-#include "game/puzzle/tile_gift_box.h"
-#include "game/puzzle/trail_effects.h"
+#include "game/puzzle/effects/trail_effects.h"
+#include "game/puzzle/gimmicks/tile_gift_box.h"
 #include "gimmick_fixture.h"
 
 using P = gp::TileProperty;

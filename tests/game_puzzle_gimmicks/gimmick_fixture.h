@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "../game_puzzle_board/board_fixture.h"
-#include "game/puzzle/block_sprite_control.h"
-#include "game/puzzle/cell_burst_control.h"
-#include "game/puzzle/tile_feature_control.h"
-#include "game/puzzle/tile_gimmicks.h"
+#include "game/puzzle/blocks/block_sprite_control.h"
+#include "game/puzzle/cell/cell_burst_control.h"
+#include "game/puzzle/gimmicks/tile_feature_control.h"
+#include "game/puzzle/gimmicks/tile_gimmicks.h"
 
 class GimmickTest : public BoardTest {
 protected:

@@ -8,7 +8,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
-#include "game/puzzle/happiness_control.h"
+#include "game/puzzle/stage/happiness_control.h"
 
 namespace {
 

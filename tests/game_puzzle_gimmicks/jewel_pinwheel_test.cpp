@@ -1,10 +1,10 @@
-#include "game/puzzle/block.h"
-#include "game/puzzle/board_pool.h"
-#include "game/puzzle/game_control.h"
-#include "game/puzzle/game_ui_control.h"
-#include "game/puzzle/mission_control.h"
-#include "game/puzzle/tile_jewel_box.h"
-#include "game/puzzle/tile_pinwheel.h"
+#include "game/puzzle/blocks/block.h"
+#include "game/puzzle/board/board_pool.h"
+#include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/gimmicks/tile_jewel_box.h"
+#include "game/puzzle/gimmicks/tile_pinwheel.h"
+#include "game/puzzle/goals/mission_control.h"
+#include "game/puzzle/turn/game_control.h"
 #include "gimmick_fixture.h"
 
 using P = gp::TileProperty;

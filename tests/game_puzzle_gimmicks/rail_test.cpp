@@ -1,6 +1,6 @@
-#include "game/puzzle/block.h"
-#include "game/puzzle/block_burst_control.h"
-#include "game/puzzle/tile_rail.h"
+#include "game/puzzle/blocks/block.h"
+#include "game/puzzle/blocks/block_burst_control.h"
+#include "game/puzzle/gimmicks/tile_rail.h"
 #include "gimmick_fixture.h"
 
 using P = gp::TileProperty;

@@ -1,4 +1,4 @@
-#include "game/puzzle/mission_control.h"
+#include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
 
 using P = gp::TileProperty;

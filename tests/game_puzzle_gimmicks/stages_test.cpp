@@ -2,7 +2,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/puzzle/mission_control.h"
+#include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
 #include "packer/core/steps.h"
 

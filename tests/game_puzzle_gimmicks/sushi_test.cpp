@@ -1,7 +1,7 @@
-#include "game/puzzle/block.h"
-#include "game/puzzle/block_sushi.h"
-#include "game/puzzle/game_ui_control.h"
-#include "game/puzzle/mission_control.h"
+#include "game/puzzle/blocks/block.h"
+#include "game/puzzle/blocks/block_sushi.h"
+#include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
 
 using Json = nlohmann::ordered_json;

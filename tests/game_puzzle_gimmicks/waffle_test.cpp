@@ -1,5 +1,5 @@
-#include "game/puzzle/mission_control.h"
-#include "game/puzzle/tile_waffle.h"
+#include "game/puzzle/gimmicks/tile_waffle.h"
+#include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
 
 using P = gp::TileProperty;

@@ -14,10 +14,10 @@
 #include "game/core/master_source.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
-#include "game/puzzle/item_effects.h"
-#include "game/puzzle/puzzle_characters.h"
+#include "game/puzzle/effects/item_effects.h"
 #include "game/puzzle/puzzle_hooks.h"
-#include "game/puzzle/stage_items.h"
+#include "game/puzzle/stage/puzzle_characters.h"
+#include "game/puzzle/stage/stage_items.h"
 
 namespace {
 

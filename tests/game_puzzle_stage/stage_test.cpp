@@ -3,9 +3,9 @@
 #include "../game_puzzle_board/board_fixture.h"
 #include "content/Game.pb.h"
 #include "game/core/stage_type.h"
-#include "game/puzzle/best_move.h"
-#include "game/puzzle/mission_control.h"
-#include "game/puzzle/mission_item.h"
+#include "game/puzzle/board/best_move.h"
+#include "game/puzzle/goals/mission_control.h"
+#include "game/puzzle/goals/mission_item.h"
 
 namespace {
 

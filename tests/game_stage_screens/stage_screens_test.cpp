@@ -16,7 +16,7 @@
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
-#include "game/puzzle/game_control.h"
+#include "game/puzzle/turn/game_control.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"

@@ -18,7 +18,7 @@
 #include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/events/event_ingame_flags.h"
-#include "game/puzzle/block.h"
+#include "game/puzzle/blocks/block.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/tutorial/tutorial_bonus_items.h"
 #include "game/tutorial/tutorial_ingame.h"

@@ -7,7 +7,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/sprite.h"
 #include "game/content/vx_download.h"
-#include "game/puzzle/game_control.h"
+#include "game/puzzle/turn/game_control.h"
 #include "game/ui/common_message_popup.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/vx_common_popup.h"

@@ -11,7 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/events.h"
-#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/board/game_ui_control.h"
 
 namespace playtest {
 

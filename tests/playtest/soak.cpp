@@ -25,12 +25,12 @@
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/yu_utils.h"
-#include "game/puzzle/best_move.h"
-#include "game/puzzle/block.h"
-#include "game/puzzle/cell.h"
-#include "game/puzzle/game_control.h"
-#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/blocks/block.h"
+#include "game/puzzle/board/best_move.h"
+#include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/cell/cell.h"
 #include "game/puzzle/k_random.h"
+#include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 
 namespace playtest {

@@ -24,7 +24,7 @@
 #include "game/lobby/lobby_clips.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
-#include "game/puzzle/game_control.h"
+#include "game/puzzle/turn/game_control.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"

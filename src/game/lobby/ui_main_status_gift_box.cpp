@@ -17,7 +17,7 @@
 #include "game/events/event_screens.h"
 #include "game/lobby/ui_gift_box_popups.h"
 #include "game/net/network_manager.h"
-#include "game/puzzle/game_control.h"
+#include "game/puzzle/turn/game_control.h"
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_base.h"

@@ -1,8 +1,8 @@
 #include "game/puzzle/object_control.h"
 
-#include "game/puzzle/block.h"
-#include "game/puzzle/board_pool.h"
-#include "game/puzzle/cell.h"
+#include "game/puzzle/blocks/block.h"
+#include "game/puzzle/board/board_pool.h"
+#include "game/puzzle/cell/cell.h"
 
 namespace game::puzzle {
 

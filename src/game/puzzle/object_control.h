@@ -12,7 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/node.h"
-#include "game/puzzle/board_types.h"
+#include "game/puzzle/board/board_types.h"
 #include "game/puzzle/ordered.h"
 
 namespace game::puzzle {

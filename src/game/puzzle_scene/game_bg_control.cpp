@@ -11,8 +11,8 @@
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/puzzle/board_draw.h"
-#include "game/puzzle/effect_kit.h"
+#include "game/puzzle/board/board_draw.h"
+#include "game/puzzle/effects/effect_kit.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/ui/ui_character_render_texture.h"
 

@@ -13,7 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
-#include "game/puzzle/stage_items.h"
+#include "game/puzzle/stage/stage_items.h"
 #include "game/tutorial/tutorial_ingame.h"
 
 namespace engine {

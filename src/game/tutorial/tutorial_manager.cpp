@@ -13,7 +13,7 @@
 #include "game/net/network_manager.h"
 #include "game/platform/attribution_manager.h"
 #include "game/platform/platform_manager.h"
-#include "game/puzzle/game_control.h"
+#include "game/puzzle/turn/game_control.h"
 #include "game/tutorial/tutorial_task.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_base.h"

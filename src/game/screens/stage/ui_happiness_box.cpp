@@ -14,9 +14,9 @@
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/puzzle/game_control.h"
-#include "game/puzzle/happiness_control.h"
-#include "game/puzzle/puzzle_characters.h"
+#include "game/puzzle/stage/happiness_control.h"
+#include "game/puzzle/stage/puzzle_characters.h"
+#include "game/puzzle/turn/game_control.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/ui/ui_character_render_texture.h"
 

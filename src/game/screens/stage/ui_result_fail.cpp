@@ -19,7 +19,7 @@
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
-#include "game/puzzle/puzzle_characters.h"
+#include "game/puzzle/stage/puzzle_characters.h"
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"

@@ -7,7 +7,7 @@
 #include "game/app/network_control.h"
 #include "game/app/user_profile_manager.h"
 #include "game/core/yu_utils.h"
-#include "game/puzzle/game_ui_control.h"
+#include "game/puzzle/board/game_ui_control.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/ui/ui_hooks.h"
 

@@ -1,0 +1,161 @@
+#pragma once
+// Draws one block: the picture's clip chosen from the block's colour and kind, its tint,
+// its clipping at entrance and exit cells, and the block's small animations (hint, blink,
+// jump, arrival, scale in and out, rail holes).
+//
+// The picture is the "Picture" node of the block template: a sprite renderer whose frames
+// a sprite animator plays from the shared frame clips ("Normal_3", "StripeNS_2", ...). The
+// control also keeps what it shows (clip name, first-frame hold, tint, clip rectangle,
+// visibility), so the board's logic reads and tests the same with nothing drawn. The
+// small animations (hint, arrival bounce, jump, scale in and out) move the "Sprite" node,
+// whose origin is the foot of the picture. Animations that must finish before the turn
+// goes on register in the board's running-effect list and leave it when they end.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "game/puzzle/board/board_types.h"
+
+namespace engine {
+class ClipPlayer;
+class SpriteRenderer;
+class SpriteAnimator;
+}  // namespace engine
+
+namespace game::puzzle {
+
+class Block;
+
+// Lengths of the block's named clips, in seconds: the shared clip library's, else one set
+// here (tests); a clip that is not known lasts 0 and completes at once.
+struct BlockClips {
+    static float Length(std::string_view clip);
+    static void SetLength(std::string clip, float seconds);
+};
+
+class BlockSpriteControl : public engine::Component {
+public:
+    static constexpr float SPRITE_POS_Y = -47.0f;
+    // Rail holes and the blocked shudder when their clips have no length of their own.
+    static constexpr float kRailHoleSeconds = 0.3f, kRailBlockedSeconds = 0.35f;
+    static inline const engine::Vec4 kWhite{1, 1, 1, 1};
+    static inline const engine::Vec4 kDefaultTint{0.5f, 0.5f, 0.5f, 1};
+    // The picture's frames are drawn at this many atlas pixels per board unit (a 128-pixel
+    // block spans about one 67-unit cell, its soft shadow a little beyond).
+    static constexpr float kPixelsPerUnit = 1.85f;
+    // Seconds of the arrival bounce and of one hint pulse.
+    static constexpr float kArriveSeconds = 0.22f, kHintPulseSeconds = 0.9f;
+    // Adds the picture (renderer and animator) under a block template's "Sprite" node.
+    static void BuildPicture(engine::Node& sprite);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    Block* block() const { return _block; }
+    // The block on the same node (it may be added after this component).
+    void Bind(Block* block) { _block = block; }
+    // The node under which the block's parts and its ready-to-burst mark hang.
+    engine::Node* anchor() const { return _anchor; }
+    engine::Node* sprite() const { return _sprite; }
+    engine::SpriteRenderer* renderer() const { return _randerer; }
+    engine::SpriteAnimator* animator() const { return _animator; }
+    int spriteId() const;
+    // True without a renderer or while it is switched off.
+    bool IsBlockHidden() const { return !_randerer || _hidden; }
+    void SetIsBlockHidden(bool hidden);
+
+    // ---- what the picture shows -----------------------------------------------------------
+    const std::string& clip() const { return _clip; }
+    bool clipPlaying() const { return _clipPlaying; }
+    bool clipHeldOnFirstFrame() const { return _clipHeld; }
+    engine::Vec4 tint() const { return _tint; }
+    engine::Vec4 clipRect() const { return _clipRect; }  // x, y, width, height in 0-1
+    // The clips last started on the two animation players.
+    const std::string& blockAni() const { return _blockAniClip; }
+    const std::string& blockCenterAni() const { return _blockCenterAniClip; }
+    // The players: `_blockAni` moves the picture from its foot (the "Sprite" node: hint,
+    // jump, squashes, sways), `_blockCenterAni` about its centre (the "Picture" node: pops,
+    // star, scale in and out).
+    engine::ClipPlayer* blockAniPlayer() const { return _blockAni; }
+    engine::ClipPlayer* blockCenterAniPlayer() const { return _blockCenterAni; }
+
+    // ---- operations ----------------------------------------------------------------------------
+    void Initialize();
+    void UpdateBlockSprite();
+    void Clip(bool isShowing);
+    void UnClip();
+    void SetWhiteColor(float delay, float duration, std::function<void()> next);
+    void SetDefaultColor(float delay, float duration, std::function<void()> next);
+    void SetDefaultColor();
+    void ShowFeature(bool show);
+    void SetBlink();
+    void ShowHint();
+    void ShowTutorialHint() { ShowHint(); }
+    void HideHint();
+    void RemoveHint();
+    bool IsHinting() const { return _blockAniClip == "block_hint_ani" && _blockAniPlaying; }
+    void ShowFakeRandomAni();
+    void ShowFakeSweat();
+    void SetSpriteSurprise() {}
+
+    // ---- small animations ------------------------------------------------------------------------
+    void ShowJumpAni(std::function<void()> complete);
+    void ShowArrivedAni();
+    void ShowMoleAni();
+    void ShowStarAni();
+    void ShowPopBlockCreateAni();
+    void ShowEquipItemAni();
+    void SetMoveRailHole(bool scaleUp, std::function<void()> complete);
+    void ShowRailBlockedAni();
+    void ShowPressAni();
+    void ShowOsilationAni();
+    void ShowScaleUpAni(std::function<void()> complete);
+    void ShowScaleDownAni(std::function<void()> complete);
+
+private:
+    // The gimmick parts follow the block across the top edge (clip) or show whole again.
+    void ClipParts(bool clip, bool isShowing, float ypos);
+    enum class Player { Block, Center };
+    void PlayClip(std::string clip, bool holdFirstFrame = false);
+    void StopClip();
+    void SetTintNow(engine::Vec4 tint);
+    void SetClipRectNow(engine::Vec4 rect);
+    void PlayAni(Player player, const std::string& clip);
+    void StopAni(Player player);
+    void RestPose();
+    void StartTint(engine::Vec4 target, float delay, float duration, bool white, std::function<void()> next);
+    void KillTint();
+
+    engine::Routine _timedAni(std::string clip, float wait, bool registered, std::function<void()> complete);
+    engine::Routine _railHole(std::string clip, std::function<void()> complete);
+    engine::Routine _railBlocked();
+    engine::Routine _hintPulse();
+    engine::Routine _arriveBounce();
+    engine::Routine _tintRoutine(engine::Vec4 from, engine::Vec4 to, float delay, float duration, bool white,
+                                 std::function<void()> next);
+
+    Block* _block = nullptr;
+    engine::Node* _sprite = nullptr;
+    engine::Node* _anchor = nullptr;
+    engine::SpriteRenderer* _randerer = nullptr;
+    engine::SpriteAnimator* _animator = nullptr;
+    engine::ClipPlayer* _blockAni = nullptr;
+    engine::ClipPlayer* _blockCenterAni = nullptr;
+    std::string _clip;
+    bool _clipPlaying = false;
+    bool _clipHeld = false;
+    bool _hidden = false;
+    engine::Vec4 _tint = kDefaultTint;
+    engine::Vec4 _clipRect{0, 0, 1, 1};
+    std::string _blockAniClip, _blockCenterAniClip;
+    bool _blockAniPlaying = false, _blockCenterAniPlaying = false;
+    engine::RoutineHandle _tweenWhite;
+    engine::RoutineHandle _hint, _bounce;
+    engine::RoutineHandle _jump, _arrive, _mole, _star, _popCreate, _equip;
+};
+
+}  // namespace game::puzzle

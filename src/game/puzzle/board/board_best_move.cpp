@@ -1,0 +1,94 @@
+// A goal-seeking choice of swap, for the playtest bot: every legal swap is tried on the
+// board and undone, and scored by what its runs would bring towards the goal.
+#include "game/puzzle/board/best_move.h"
+
+#include "game/puzzle/blocks/block.h"
+#include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/cell/cell.h"
+#include "game/puzzle/gimmicks/tile_feature_control.h"
+#include "game/puzzle/gimmicks/tile_fishing.h"
+#include "game/puzzle/goals/mission_control.h"
+#include "game/puzzle/turn/game_control.h"
+
+namespace game::puzzle {
+
+namespace {
+
+// What one block of a run is worth: a colour still wanted by the goal counts most,
+// a special made or set off counts next, anything else a little.
+int Worth(const Block* b, const std::vector<MissionCounter>& wanted) {
+    int worth = 1;
+    for (auto& c : wanted)
+        if (!c.complete() && c.category != Category::None && c.category == b->category()) worth += 10;
+    if (b->IsPopCategory()) worth += 6;
+    // The number block whose turn it is: the only way the RemoveNumber goal moves on.
+    if (b->feature() == FeatureCategory::Number && !b->IsNumberBlockDisable()) worth += 20;
+    return worth;
+}
+
+const FishingHole* FishingHoleOf(const BoardTile* t) {
+    return t->featureControl() ? t->featureControl()->GetTileFeature<FishingHole>("FishingHole") : nullptr;
+}
+
+// A run beside a gimmick that wants hits (a mole out, a jewel box, a pinwheel wing or a
+// colour stone of the run's colour, a sushi plate, or a fishing hole ready to cast or with
+// a fish biting) is worth more.
+int Beside(const Block* b) {
+    BoardTile* t = b->tile();
+    if (!t) return 0;
+    int worth = 0;
+    for (BoardTile* n : t->GetAdjacentList()) {
+        if (n->isMoleOut()) worth += 8;
+        if (n->isJewelBox()) worth += 4;
+        BoardTileFeatureControl* fc = n->featureControl();
+        if (n->isPinwheel() && fc && fc->CanDamage({b->category()})) worth += 6;
+        // A colour stone half facing the run and of its colour.
+        if (fc && n->HasTileFeature(TileProperty::ColorStone) &&
+            (fc->CanDamageLeft(t, {b->category()}) || fc->CanDamageRight(t, {b->category()})))
+            worth += 6;
+        if (fc && n->HasTileFeature(TileProperty::SquareColorStone) && fc->CanDamage({b->category()})) worth += 6;
+        if (n->block() && n->block()->feature() == FeatureCategory::Sushi) worth += 6;
+        if (const FishingHole* hole = FishingHoleOf(n)) {
+            if (hole->state() == FishingHole::FishigState::TAKE_BAIT) worth += 14;
+            if (hole->state() == FishingHole::FishigState::FISHING_READY) worth += 6;
+        }
+    }
+    return worth;
+}
+
+}  // namespace
+
+std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* control) {
+    const std::vector<MissionCounter> wanted =
+        control ? control->missionControl.Counters() : std::vector<MissionCounter>{};
+    std::optional<BestMove> best;
+    for (int x = 0; x < board.BOARD_WIDTH; ++x)
+        for (int y = 0; y < board.BOARD_HEIGHT; ++y)
+            for (VXDirection d : {VXDirection::East, VXDirection::North}) {
+                BoardTile* a = board.GetBoardTile(x, y);
+                BoardTile* n = a ? a->GetBoardTile(d) : nullptr;
+                if (!a || !n || !a->block() || !n->block() || a->IsFixedProperty() || n->IsFixedProperty()) continue;
+                if (control && control->BlockedWall(d, a, n)) continue;
+                Block* first = a->block();
+                Block* second = n->block();
+                int score = 0;
+                if (GameControl::IsSpecialSwap(first, second)) {
+                    score = 40 + Worth(first, wanted) + Worth(second, wanted);
+                } else {
+                    first->SwapBlock(second);
+                    if (board.CheckBreakable(false))
+                        for (auto& m : board.GetBreakableList())
+                            for (auto& blk : m._lstBlock)
+                                if (blk)
+                                    score +=
+                                        Worth(blk.Get(), wanted) + Beside(blk.Get()) + (m.matchCount() >= 4 ? 3 : 0);
+                    second->SwapBlock(first);
+                    board.GetBreakableList().clear();
+                    board.GetBurstTileList().Clear();
+                }
+                if (score > 0 && (!best || score > best->score)) best = BestMove{{x, y}, {n->x(), n->y()}, score};
+            }
+    return best;
+}
+
+}  // namespace game::puzzle

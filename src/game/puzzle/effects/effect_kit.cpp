@@ -1,0 +1,133 @@
+#include "game/puzzle/effects/effect_kit.h"
+
+#include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
+#include "engine/anim/skeleton_draw.h"
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/puzzle/board/board_draw.h"
+#include "game/puzzle/board/board_pool.h"
+
+namespace game::puzzle {
+
+namespace {
+
+// Plays one clip of its skeleton and gives its object back to the pool when the clip ends.
+class SkeletalEffect : public engine::Component {
+public:
+    static void Describe(engine::Type<SkeletalEffect>& type) { (void)type; }
+
+    bool Play(std::string pool, std::string clip, int sortingOrder) {
+        auto* skeleton = node().GetComponent<engine::SkeletonAnimation>();
+        auto* renderer = node().GetComponent<engine::SkeletonRenderer>();
+        // A fresh effect finds its rig now, so its first play is not lost.
+        if (skeleton && !skeleton->HasData())
+            if (auto data = engine::AnimationLibrary::FindSkeleton(skeleton->skeletonName)) skeleton->SetData(data);
+        if (!skeleton || !skeleton->HasAnimation(clip) || !CanHostRoutines()) return false;
+        if (renderer) renderer->SetSortingOrder(kBoardSortingOrder + sortingOrder);
+        engine::TrackEntryPtr entry = skeleton->SetAnimation(0, clip, false);
+        if (!entry) return false;
+        skeleton->UpdateBy(0);
+        StartRoutine(_play(std::move(pool), entry));
+        return true;
+    }
+
+private:
+    engine::Routine _play(std::string pool, engine::TrackEntryPtr entry) {
+        co_await engine::Until([entry] { return entry->IsComplete(); });
+        if (auto* skeleton = node().GetComponent<engine::SkeletonAnimation>()) skeleton->ClearState();
+        BoardPool::Give(pool, &node());
+    }
+};
+MABREL_COMPONENT(SkeletalEffect);
+
+}  // namespace
+
+void RegisterSkeletalEffect(const std::string& pool, const std::string& rig) {
+    BoardPool::Register(pool, [rig](engine::Node& root) {
+        auto* skeleton = root.AddComponent<engine::SkeletonAnimation>();
+        skeleton->skeletonName = rig;
+        skeleton->loop = false;
+        root.AddComponent<engine::SkeletonRenderer>();
+        root.AddComponent<SkeletalEffect>();
+    });
+}
+
+void PlaySkeletalEffect(const std::string& pool, const std::string& clip, engine::Node* parent, engine::Vec3 position,
+                        int sortingOrder) {
+    if (!parent) return;
+    engine::Node* obj = BoardPool::Take(pool, parent);
+    if (!obj) return;
+    obj->SetLocalPosition(position);
+    auto* effect = obj->GetComponent<SkeletalEffect>();
+    if (!effect || !effect->Play(pool, clip, sortingOrder)) BoardPool::Give(pool, obj);
+}
+
+engine::SpriteRenderer* AddEffectPicture(engine::Node& parent, const std::string& name, std::string_view frame,
+                                         engine::Vec3 position, float ppu) {
+    engine::Node* child = parent.AddChild(name);
+    child->SetLocalPosition(position);
+    auto* sprite = child->AddComponent<engine::SpriteRenderer>();
+    sprite->SetSortingOrder(kBoardSortingOrder);
+    sprite->SetPixelsPerUnit(ppu);
+    if (!frame.empty()) ShowBoardFrame(*sprite, frame);
+    return sprite;
+}
+
+engine::ClipPlayer* EffectPlayer(engine::Node* node) {
+    if (!node) return nullptr;
+    auto* player = node->GetComponent<engine::ClipPlayer>();
+    return player ? player : node->AddComponent<engine::ClipPlayer>();
+}
+
+float PlayEffectClip(engine::Node* node, std::string_view clip) {
+    engine::ClipPlayer* player = EffectPlayer(node);
+    if (!player) return 0;
+    player->Stop();
+    player->Play(clip);
+    return player->Length(clip);
+}
+
+void SetEffectSortingOrder(engine::Node* effect, int sortingOrder) {
+    if (!effect) return;
+    for (auto* sprite : effect->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        sprite->SetSortingOrder(kBoardSortingOrder + sortingOrder);
+}
+
+engine::Routine WhileClipPlays(engine::Ref<engine::ClipPlayer> player, std::string clip) {
+    while (player && player->IsPlaying(clip)) co_await engine::NextFrame();
+}
+
+void ShowNode(engine::Node* node, bool show) {
+    if (node) node->SetActive(show);
+}
+
+engine::Color EffectColorOf(Category category) {
+    switch (category) {
+        case Category::Happiness: return engine::Color(0.85f, 0.6f, 0.36f, 1);
+        case Category::Pink: return engine::Color(1.0f, 0.5f, 0.71f, 1);
+        case Category::Blue: return engine::Color(0.35f, 0.7f, 1.0f, 1);
+        case Category::Brown: return engine::Color(0.5f, 0.83f, 0.35f, 1);
+        case Category::Yellow: return engine::Color(1.0f, 0.82f, 0.24f, 1);
+        case Category::White: return engine::Color(0.96f, 0.95f, 0.92f, 1);
+        case Category::Red: return engine::Color(1.0f, 0.35f, 0.31f, 1);
+        default: return engine::Color(0.75f, 0.75f, 0.78f, 1);
+    }
+}
+
+std::string_view ClipColorWord(Category category) {
+    switch (category) {
+        case Category::Happiness: return "Green";
+        case Category::Pink: return "Pink";
+        case Category::Blue: return "Blue";
+        case Category::Brown: return "Brown";
+        case Category::Yellow: return "Yellow";
+        case Category::White: return "White";
+        case Category::Red: return "Red";
+        default: return "Gray";
+    }
+}
+
+}  // namespace game::puzzle

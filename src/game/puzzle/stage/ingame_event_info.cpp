@@ -1,0 +1,80 @@
+#include "game/puzzle/stage/ingame_event_info.h"
+
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
+#include "engine/ui/label.h"
+#include "engine/values/format.h"
+#include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
+
+namespace game::puzzle {
+
+using H = PuzzleHooks;
+
+void IngameEventInfo::Describe(engine::Type<IngameEventInfo>& type) {
+    type.Field("label", &IngameEventInfo::_label)
+        .Method("SetInfo", &IngameEventInfo::SetInfo)
+        .Method("SetEnableEvent", &IngameEventInfo::SetEnableEvent);
+}
+MABREL_COMPONENT(IngameEventInfo)
+
+std::string IngameEventInfo::CountText() const {
+    const int count = Count();
+    return count < 0 ? std::string() : engine::Format("x{0}", count);
+}
+
+void IngameEventInfo::SetInfo() {
+    _shown = -2;
+    Update();
+}
+
+void IngameEventInfo::SetEnableEvent() { node().SetActive(true); }
+
+void IngameEventInfo::Update() {
+    const int count = Count();
+    if (count == _shown || !_label) return;
+    _shown = count;
+    _label->SetText(CountText());
+}
+
+// Each kind registers under its own name, with the shared body's fields and methods.
+#define MABREL_EVENT_INFO(Kind)                                                     \
+    void Kind::Describe(engine::Type<Kind>& type) { type.Base<IngameEventInfo>(); } \
+    MABREL_COMPONENT(Kind)
+
+MABREL_EVENT_INFO(UICakeCollectIngameInfo)
+MABREL_EVENT_INFO(UIEventBlockCollectNRoyalPassRewardIngameInfo)
+MABREL_EVENT_INFO(UIChristmasIngameInfo)
+MABREL_EVENT_INFO(UISpecialBlockBattleIngameInfo)
+MABREL_EVENT_INFO(UICloverEventIngameInfo)
+MABREL_EVENT_INFO(UIEventBlockCollectIngameInfo)
+MABREL_EVENT_INFO(UIStampEventIngameInfo)
+MABREL_EVENT_INFO(UIRazorivEventIngameInfo)
+MABREL_EVENT_INFO(UIEndContentsIngameInfo)
+MABREL_EVENT_INFO(UITilviEventIngameInfo)
+MABREL_EVENT_INFO(UICartoonEventIngameInfo)
+MABREL_EVENT_INFO(UIConceptEventIngameInfo)
+MABREL_EVENT_INFO(UIDessertEventIngameInfo)
+MABREL_EVENT_INFO(UIFindSecretToolEventIngameInfo)
+MABREL_EVENT_INFO(UIPankoroTowerIngameInfo)
+#undef MABREL_EVENT_INFO
+
+int UICakeCollectIngameInfo::Count() const { return H::cakeEventBlockCount; }
+int UIEventBlockCollectNRoyalPassRewardIngameInfo::Count() const { return H::blockCollectRoyalPassCount; }
+int UIChristmasIngameInfo::Count() const { return H::christmasEventBizCount; }
+int UISpecialBlockBattleIngameInfo::Count() const { return H::specialBlockCount; }
+int UICloverEventIngameInfo::Count() const { return H::cloverEventBlockCount; }
+int UIEventBlockCollectIngameInfo::Count() const { return H::blockCollectCount; }
+
+void UIPankoroTowerIngameInfo::SetInfo() {
+    const GameUIControl* board = GameUIControl::instance;
+    _floor = board ? board->selectedStage : 0;
+    if (_label) _label->SetText(_floor > 0 ? engine::Format("{0}F", _floor) : std::string());
+}
+
+void UIPankoroTowerIngameInfo::SetEnableEvent() {
+    SetInfo();
+    node().SetActive(true);
+}
+
+}  // namespace game::puzzle

@@ -113,10 +113,6 @@ void StageItemHooks::Install() {
         StageFlow::Data().m_EquipedItemList.clear();
         StageFlow::Data().SetClearCharacterSkillList();
     };
-    h.puzzleCostume = [] {
-        auto* user = UserDataManager::instance();
-        return user ? CostumeOf(user->GetEquippedPuzzleCostumeInfo(true)) : gp::PuzzleCostume{};
-    };
     h.requestUseItem = [](gp::StageGameItemSId item) {
         Velmor::Game::UseStageGameItemReq req;
         req.set_stageno(gp::GameControl::instance ? gp::GameControl::instance->stageNo : 0);

@@ -1,6 +1,6 @@
 #pragma once
-// What the town screens ask of the features above them: the tutorials, and the social
-// screens still to come. An empty hook answers as if the feature were idle.
+// What the town screens ask of the features above them, the social screens and a lesson
+// still to come. An empty hook answers as if the feature were idle.
 
 #include <functional>
 #include <memory>
@@ -12,9 +12,6 @@ class UserProfile;
 }
 
 struct TownUiHooks {
-    // TutorialManager.IsTutorialOnProgress (an index, or -1 for any), filled by the tutorials.
-    static inline std::function<bool(int index)> tutorialOnProgress;
-
     // What a profile popup shows of another player (the reply to a profile request).
     struct UserProfileInfo {
         std::shared_ptr<const Velmor::Struct::UserProfile> profile;

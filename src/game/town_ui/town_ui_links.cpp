@@ -136,8 +136,11 @@ void Install() {
     QuestHooks::Get().showDecoBells = [] {
         if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::DECO);
     };
-    return true;
 }
-();
+
+[[maybe_unused]] const bool kInstalled = [] {
+    Install();
+    return true;
+}();
 
 }  // namespace

@@ -18,19 +18,20 @@
 #include "game/content/item_util.h"
 #include "game/core/extension.h"
 #include "game/core/josa.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
 #include "game/quest/quest_manager.h"
 #include "game/quest/ui_quest.h"
-#include "game/town_ui/town_ui_hooks.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
+#include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_pic_loader.h"
 #include "game/world/world_tables.h"
@@ -40,7 +41,6 @@ using Velmor::Enum::ItemType;
 namespace {
 
 constexpr int kSpecialDecoLockId = 1107040;
-constexpr int kTutorialSpecialDeco = 5;  // E_TUTORIAL_LOBBY_SPECIAL_DECO
 const char* const kSelectedTint = "DED54D";
 const engine::Vec3 kPicPos(0, 5, 0), kPicPosFree(0, -20, 0);
 // The strip's travel below the screen while it is out.
@@ -52,8 +52,10 @@ std::shared_ptr<const WorldVariationRow> VariationRow(int id) {
     return nullptr;
 }
 
-bool TutorialOn(int index) { return TownUiHooks::tutorialOnProgress && TownUiHooks::tutorialOnProgress(index); }
-bool AnyTutorial() { return TownUiHooks::tutorialOnProgress && TownUiHooks::tutorialOnProgress(-1); }
+bool AnyTutorial() {
+    auto& running = TutorialHooks::Get().isTutorialOnProgress;
+    return running && running();
+}
 
 // The status bar counts deco bells while the strip sells special decorations.
 void ShowDecoBells() {
@@ -107,7 +109,7 @@ bool ListDecoInfo::isSecretTool() const {
 bool ListDecoInfo::isCollectionLock() const { return table && table->vari_type == 3 && !isPurchased; }
 bool ListDecoInfo::isSpecialDecoLock() const {
     return UIBuildingSetting::isQuest && id() == kSpecialDecoLockId && table && table->vari_type >= 2 &&
-           !TutorialOn(kTutorialSpecialDeco);
+           !TownLessonRuns(kSpecialDecoLesson);
 }
 
 // ---- class-wide --------------------------------------------------------------------------------
@@ -289,7 +291,7 @@ void UIBuildingSetting::UpdateListItem(engine::Node* card, const ListDecoInfo& i
     std::string storage;
     int costType = info.costType, costCount = info.costCount;
     if (free) {
-    } else if (TutorialOn(kTutorialSpecialDeco) && info.table && info.table->vari_type == 2) {
+    } else if (TownLessonRuns(kSpecialDecoLesson) && info.table && info.table->vari_type == 2) {
         priceShown = true;
         costType = Velmor::Enum::DECO_BELL_ITEM;
         SetText(card, "Label_Price", YUUtils::GetText("text_special_deco_free"));

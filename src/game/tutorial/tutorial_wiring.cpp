@@ -40,6 +40,9 @@ void InstallTutorialHooks() {
     t.onEnterWorld = []() -> Routine { return M()->OnEnterWorld(); };
     t.onBeforeNoticePopup = [] { return BeforeNotices(); };
     t.isTutorialOnProgress = [] { return M() && M()->IsTutorialOnProgress(); };
+    t.isTutorialOnProgressIndex = [](int index) {
+        return M() && M()->IsTutorialOnProgress(static_cast<E_TUTORIAL_INDEX>(index));
+    };
     t.guideToStageRunning = [] { return M() && M()->IsTutorialOnProgress(E_TUTORIAL_INDEX_GUIDE_TO_STAGE); };
     t.startGachaLesson = [](std::function<void(bool)> ready) {
         TutorialManager* m = M();

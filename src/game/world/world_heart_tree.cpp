@@ -199,7 +199,7 @@ void WorldHeartTreeObject::UpdateInfo() {
     _heartTreeGiftType = gift ? gift->hearttreegifttype() : Velmor::Enum::NONE_GIFT;
     bool taken = Contains(visit.NoHeartTreeGiftUserKeys, visit.targetUserKey);
     State state = State::Visitor;
-    if (WorldHeartTreeHooks::rankingTutorial && WorldHeartTreeHooks::rankingTutorial())
+    if (TownLessonRuns(kRankingLesson))
         state = State::GetRewardHeart;
     else if (_heartTreeGiftType == Velmor::Enum::HP_GIFT && !taken)
         state = State::GetRewardHeart;

@@ -22,14 +22,12 @@ class Reward;
 class UserProfile;
 }  // namespace Velmor::Struct
 
-// What the tree asks of the town screens and the tutorials above it; empty hooks answer as if idle.
+// What the tree asks of the town screens above it; empty hooks answer as if idle.
 struct WorldHeartTreeHooks {
     // UIHeartTree.RequestEnter (the visitor book), filled by the town screens.
     static inline std::function<void()> openVisitorBook;
     // The visit bar redraws its target and friends after a gift (UIVisitWorld).
     static inline std::function<void()> visitBarChanged;
-    // TutorialManager.IsTutorialOnProgress(E_TUTORIAL_LOBBY_RANKING), filled by the tutorials.
-    static inline std::function<bool()> rankingTutorial;
 };
 
 class WorldHeartTreeObject : public WorldSpriteObject {

@@ -16,6 +16,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/events.h"
 #include "game/app/vx_common.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
@@ -30,6 +31,14 @@ namespace {
 Ref<WorldInputControl> s_input;
 bool Hook(const std::function<bool()>& hook) { return hook && hook(); }
 
+}  // namespace
+
+bool TownLessonRuns(int lesson) {
+    auto& running = TutorialHooks::Get().isTutorialOnProgressIndex;
+    return running && running(lesson);
+}
+
+namespace {
 // The common root's input lock; a town without the shell (tests, tools) has none.
 void SetCommonInput(bool on) {
     if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(on);
@@ -92,7 +101,7 @@ bool WorldInputControl::IsPointerOverScreens() const { return ::IsPointerOverScr
 
 bool WorldInputControl::Gate() const {
     WorldControl* root = WorldControl::instance();
-    if (Hook(WorldInputHooks::specialDecoTutorial)) return isTutorialInputEnable;
+    if (TownLessonRuns(kSpecialDecoLesson)) return isTutorialInputEnable;
     if (!root || !Camera::Main()) return false;
     if (IsPointerOverScreens() || !isTouchEnabled || _buildSettingRunning) return false;
     if (Hook(WorldInputHooks::mainMenuBlocks)) return false;
@@ -166,7 +175,7 @@ void WorldInputControl::UpdateLongPress() {
 }
 
 void WorldInputControl::OnTap(WorldObjectCollider* collider) {
-    if (Hook(WorldInputHooks::rankingTutorial)) return;
+    if (TownLessonRuns(kRankingLesson)) return;
     if (WorldSpecialReward* icon = collider->specialReward()) return icon->OnClicked();
     if (WorldVisitorReward* icon = collider->visitorReward()) return icon->OnClicked();
     WorldObject* object = collider->worldObject();

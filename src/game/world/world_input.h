@@ -107,15 +107,16 @@ struct WorldModifyData {
     static inline std::set<std::string> dontRemoveObjects;
 };
 
+// The lobby lessons the town waits on (their tutorial index), and whether one runs now.
+constexpr int kSpecialDecoLesson = 5, kRankingLesson = 7;
+bool TownLessonRuns(int lesson);
+
 // What the town input asks of the screens around it; empty hooks let input through.
 struct WorldInputHooks {
     // The lobby's main menu: whether it is missing or not clickable (input stops), and a
     // press while its side menu is expanded (it closes and the press ends there).
     static inline std::function<bool()> mainMenuBlocks;
     static inline std::function<bool()> mainMenuPress;
-    // The lobby lessons of the special decoration and the ranking run, filled by the tutorials.
-    static inline std::function<bool()> specialDecoTutorial;
-    static inline std::function<bool()> rankingTutorial;
     // The long-press gauge of the main menu: its value, whether it shows, and its place in
     // screen pixels (set on the press, before it shows).
     static inline std::function<void(float value, bool shown)> gauge;

@@ -141,7 +141,7 @@ engine::Routine GameUIControl::_blockShuffling(ArrangeMap lstArrange, BlockPool 
     } else {
         // The game's own language code ("en", "jp", "tw", "kr") suffixes the pictures that carry
         // words; the kit's language code ("ja", "zh") names no picture.
-        const UserDataManager* user = UserDataManager::instance();
+        UserDataManager* user = UserDataManager::instance();
         std::string language = user ? user->GetLocalization() : std::string();
         if (language.empty()) language = "jp";
         if (banner)

@@ -1,9 +1,9 @@
 #pragma once
 // The items and skills of a stage as the board sees them: the protocol's item and skill
-// numbers, the continue packages, and the slots through which the board reaches the
-// player's inventory, the stage session, the server and the message popup. The puzzle
-// scene fills the slots; each defaults to "absent" (no items owned, nothing sent), so the
-// board plays alone in tests and tools.
+// numbers, the continue packages, the player's item counts, and the slots through which
+// the board reaches the shell's stage session, the item requests and the item shop above
+// it. The puzzle scene fills the slots; each defaults to "absent" (nothing equipped,
+// nothing sent), so the board plays alone in tests and tools.
 
 #include <functional>
 #include <optional>
@@ -113,8 +113,6 @@ struct ItemHooks {
     std::function<std::vector<int>()> equipedItems;
     std::function<std::vector<ActivatedCharacterSkill>()> equipedSkills;
     std::function<void()> clearEquiped;
-    // The puzzle character in the puzzle slot.
-    std::function<PuzzleCostume()> puzzleCostume;
     // Tells the server an item was used (UseStageGameItemReq); the reply refreshes counts.
     std::function<void(StageGameItemSId)> requestUseItem;
     // Opens the purchase offer of an item the player has none of.

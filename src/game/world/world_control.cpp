@@ -96,8 +96,9 @@ void WorldControl::OnDestroy() {
     _collider.Reset();
 }
 
-int WorldControl::selectedTown() const {
-    return WorldControlHooks::selectedTown ? WorldControlHooks::selectedTown() : 1;
+int WorldControl::selectedTown() {
+    VXCommon* common = VXCommon::Existing();
+    return common ? static_cast<int>(common->selectTown()) : 1;
 }
 
 void WorldControl::CloseScreensBeforeLoad() {

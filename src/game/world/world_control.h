@@ -45,13 +45,12 @@ class WorldObject;
 class WorldData;
 struct TownObjectBuildInfo;
 
-// What the town needs of the shell, the network and the screens. Empty hooks: no overlay,
-// no server (requests fail at once), no screens.
+// What the town needs of the shell, the network, the content and the lobby. The town's
+// links fill all but the lobby's, which the town screens fill; a test of the town alone
+// sets its own. Empty hooks: no overlay, no server (requests fail at once), no layout.
 struct WorldControlHooks {
-    // The common root's loading mark, input lock, selected town, saved views, enter-world
-    // routine and virtual resolution; the town's links fill these and the ones below.
+    // The common root's loading mark.
     static inline std::function<void(bool)> showLoading;
-    static inline std::function<int()> selectedTown;
     // The network manager's request with a failure callback. `failed` runs when the request
     // ends without its response (error reply, refused, dropped).
     static inline std::function<void(const Velmor::World::EnterWorldReq&, std::function<void()> done,
@@ -139,7 +138,8 @@ public:
     bool isInitialized() const { return _isInitialized; }
     bool isTownSoundMute() const;
     void set_isTownSoundMute(bool mute);
-    int selectedTown() const;
+    // The town the player has selected (the common root keeps it; the first without a shell).
+    static int selectedTown();
 
     // ---- life cycle and loading -------------------------------------------------------------------
     void LoadWorld();

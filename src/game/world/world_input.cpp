@@ -31,14 +31,6 @@ namespace {
 Ref<WorldInputControl> s_input;
 bool Hook(const std::function<bool()>& hook) { return hook && hook(); }
 
-}  // namespace
-
-bool TownLessonRuns(int lesson) {
-    auto& running = TutorialHooks::Get().isTutorialOnProgressIndex;
-    return running && running(lesson);
-}
-
-namespace {
 // The common root's input lock; a town without the shell (tests, tools) has none.
 void SetCommonInput(bool on) {
     if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(on);
@@ -52,6 +44,11 @@ void BuildSettingUi(bool open) {
     screens->SetCommonUIState(UIManager::kCommonIdle, !open);
 }
 }  // namespace
+
+bool TownLessonRuns(int lesson) {
+    auto& running = TutorialHooks::Get().isTutorialOnProgressIndex;
+    return running && running(lesson);
+}
 
 void WorldInputControl::Describe(Type<WorldInputControl>& type) {
     type.Field("isTouchEnabled", &WorldInputControl::isTouchEnabled)

@@ -347,12 +347,6 @@ void InstallHooks() {
     WorldControlHooks::showLoading = [](bool on) {
         if (VXCommon* root = VXCommon::Existing()) on ? root->ShowLoadingAni() : root->HideLoadingAni();
     };
-    auto selectedTown = [] {
-        VXCommon* root = VXCommon::Existing();
-        return root ? static_cast<int>(root->selectTown()) : 1;
-    };
-    WorldControlHooks::selectedTown = selectedTown;
-    WorldObjectHooks::selectedTown = selectedTown;
     auto& town = VXCommon::worldHooks;
     town.controllerExists = [] { return WorldControl::instance() != nullptr; };
     town.currentView = [](VXCommon::CWorldPosition& out) {

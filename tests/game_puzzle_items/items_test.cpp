@@ -42,6 +42,7 @@ protected:
         mini = scene->CreateRoot("Mini")->AddComponent<gp::IngameMiniCharacterManager>();
     }
     void TearDown() override {
+        MasterSource::Install(nullptr);
         gp::ItemHooks::Get() = saved;
         BoardTest::TearDown();
     }
@@ -76,6 +77,18 @@ protected:
         return n;
     }
 
+    // The player's texts of these keys, each "<key>".
+    static void InstallTexts(std::initializer_list<const char*> keys) {
+        auto texts = std::make_shared<ListMasterSource>();
+        texts->texts.loaded = true;
+        for (const char* key : keys) {
+            auto row = std::make_shared<TextRow>();
+            row->keyname = key;
+            row->kr = row->en = row->jp = row->tw = std::string("<") + key + ">";
+            texts->texts.rows.push_back(row);
+        }
+        MasterSource::Install(texts);
+    }
     // The player's inventory, which the board reads and lowers.
     int Owned(Item i) const { return user->GetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(i)); }
     void SetOwned(Item i, int n) { user->SetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(i), n); }
@@ -254,15 +267,7 @@ TEST_F(ItemsTest, TheTreasureBasketsStepGivesItsSpecialsAndMovesOnce) {
 
 // The announcement windows draw their icon and their text, not a blank balloon.
 TEST_F(ItemsTest, TheAnnouncementWindowsShowTheirIconAndText) {
-    auto texts = std::make_shared<ListMasterSource>();
-    texts->texts.loaded = true;
-    for (const char* key : {"text_treasure_basket_lobby_2", "character_skill_text_001"}) {
-        auto row = std::make_shared<TextRow>();
-        row->keyname = key;
-        row->kr = row->en = row->jp = row->tw = std::string("<") + key + ">";
-        texts->texts.rows.push_back(row);
-    }
-    MasterSource::Install(texts);
+    InstallTexts({"text_treasure_basket_lobby_2", "character_skill_text_001"});
     auto icons = engine::Atlas::Parse(R"({"image": "i.png", "frames": {
         "icon_190_treasureBasket_ingameskill": {"rect": [0, 0, 8, 8]}, "icon_arrow": {"rect": [8, 0, 8, 8]}}})",
                                       "", engine::Texture::FromPixels(16, 8, {}));
@@ -284,7 +289,6 @@ TEST_F(ItemsTest, TheAnnouncementWindowsShowTheirIconAndText) {
         EXPECT_EQ(label->Text(), c.text);
     }
     engine::DrawAtlases::Remove(icons);
-    MasterSource::Install(nullptr);
 }
 
 TEST_F(ItemsTest, TheMirrorTurnsEveryPlainBlockHappyAndBurstsTheBoard) {
@@ -754,6 +758,7 @@ TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {
     EXPECT_EQ(bottom->Find("Sprite_ItemGroupBG")->GetComponent<engine::UISprite>()->SpriteName(), "frm_ingameUI_right");
 
     // Item mode: the chosen item over the curtain, its hint, and cancel in the pause's place.
+    InstallTexts({"text_item_desc_colorbat_use"});
     board->OnColorStickButtonClicked();
     ASSERT_EQ(control->CurrentState(), S::Using_Item);
     EXPECT_EQ(order("Button_ColorStick"), gp::GameUIControl::kItemSortingBase + gp::GameUIControl::kItemLiftedOrder);
@@ -761,7 +766,7 @@ TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {
     EXPECT_TRUE(bottom->Find("Button_Cancel")->ActiveSelf());
     EXPECT_FALSE(pause->ActiveSelf());
     EXPECT_TRUE(bottom->Find("Anim_ItemBallon")->ActiveSelf());
-    EXPECT_EQ(label("Anim_ItemBallon/Label_ItemBallon"), "TEXT_ITEM_DESC_COLORBAT_USE");
+    EXPECT_EQ(label("Anim_ItemBallon/Label_ItemBallon"), "<text_item_desc_colorbat_use>");
     EXPECT_FALSE(bottom->Find("Anim_MiniBallon")->ActiveSelf());
 
     // Back to play mode: the balloon closes, every visual rests, pause returns.

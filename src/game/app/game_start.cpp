@@ -12,7 +12,6 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_resources.h"
-#include "game/app/dev_value_tools.h"
 #include "game/app/engine_content_http.h"
 #include "game/app/font_switch.h"
 #include "game/app/my_application.h"
@@ -34,7 +33,6 @@
 #include "game/platform/oa_popup.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/promotion_glue.h"
-#include "game/platform/promotion_test_screens.h"
 #include "game/platform/ui_device_panel.h"
 #include "game/ui/message_popup_manager.h"
 #include "local/device/device.h"
@@ -122,12 +120,6 @@ bool PrepareGame(const StartOptions& options) {
     UIDevicePanel::Install();
     OvvoCorp::Fenwa::Promotion::CallbackRouter::Install();
     FenwaPromotion::s_appVersion = [] { return MyApplication::version(); };
-    GameGontroller::s_showValuePopup = [](engine::Node* popup, const std::string& title, const std::string& key,
-                                          std::function<void(std::string)> pick) {
-        if (auto* values = popup ? popup->GetComponent<ValueInputPopupController>() : nullptr)
-            values->showPopup(title, key, std::move(pick));
-    };
-    promotion_test::InstallScene();
     UIPopupStoreReview::s_openHelpBoard = [] { SettingServices::ShowBoardWindow(MZNoticeBoardHelp, "", ""); };
     NotificationManager::Install();
     // The attribution service starts with the process and sends "open".

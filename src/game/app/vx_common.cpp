@@ -31,7 +31,6 @@
 #include "engine/values/text.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/app/color_blindness.h"
-#include "game/app/export_cipher.h"
 #include "game/app/log_manager.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
@@ -543,5 +542,5 @@ std::string VXCommon::GetSupportedString(const std::string& text, int length) {
 }
 
 std::string VXCommon::AESDecrypt256(const std::string& text) {
-    return export_cipher::Decrypt(text).value_or(std::string());
+    return s_exportDecrypt ? s_exportDecrypt(text) : std::string();
 }

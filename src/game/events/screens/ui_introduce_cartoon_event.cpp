@@ -1,4 +1,4 @@
-#include "game/lobby/ui_introduce_cartoon_event.h"
+#include "game/events/screens/ui_introduce_cartoon_event.h"
 
 #include "content/Event.pb.h"
 #include "game/app/ui_notice.h"

@@ -1,4 +1,4 @@
-#include "game/screens/stage/ui_heart_shop.h"
+#include "game/store/shops/ui_heart_shop.h"
 
 #include "content/Store.pb.h"
 #include "engine/core/node.h"

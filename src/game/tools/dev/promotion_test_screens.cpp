@@ -1,5 +1,5 @@
 // The promotion kit's two test screens and their tool scene.
-#include "game/platform/promotion_test_screens.h"
+#include "game/tools/dev/promotion_test_screens.h"
 
 #include <algorithm>
 #include <ctime>

@@ -2,13 +2,11 @@
 // A tuning screen for the colour presets of the buttons: a sample button whose top and bottom
 // gradient colours the six sliders edit, one of four presets to start from, and the colour
 // codes that result. Testers open it from the developer menu.
-//
-// The presets are the buttons' own: None 0, Yellow 1, Gray 2, Blue 3, Green 4, each with the
-// top and bottom colours of its face and the outline of its label.
 
 #include <memory>
 
 #include "engine/core/math.h"
+#include "game/ui/button_presets.h"
 #include "game/ui/ui_base.h"
 
 namespace engine {
@@ -24,14 +22,6 @@ enum E_SELECTED_TEST_BUTTON {
     E_SELECTED_TEST_BUTTON_GREEN = 2,
     E_SELECTED_TEST_BUTTON_GRAY = 3,
 };
-
-enum class ButtonColorPreset { None = 0, Yellow = 1, Gray = 2, Blue = 3, Green = 4 };
-
-struct ButtonPresetColors {
-    engine::Color top, bottom, outline;
-};
-// The colours of a preset (None: white over light gray, no outline colour).
-ButtonPresetColors GetButtonPresetColors(ButtonColorPreset preset);
 
 class UIPopupColorControl : public UIBaseOf<UIPopupColorControl> {
 public:

@@ -1,4 +1,4 @@
-#include "game/app/button_manager.h"
+#include "game/tools/dev/button_manager.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"

@@ -1,4 +1,4 @@
-#include "game/app/export_cipher.h"
+#include "game/tools/stage/export_cipher.h"
 
 #include <openssl/evp.h>
 
@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "game/app/vx_common.h"
 
 namespace {
 constexpr int kKeyBytes = 32, kIvBytes = 16;
@@ -155,3 +156,13 @@ std::optional<std::string> Decrypt(const std::string& base64, const ExportCipher
 }
 
 }  // namespace export_cipher
+
+namespace {
+// The common root reads exports through this cipher once the editor's library is loaded.
+const bool kInstalled = [] {
+    VXCommon::s_exportDecrypt = [](const std::string& text) {
+        return export_cipher::Decrypt(text).value_or(std::string());
+    };
+    return true;
+}();
+}  // namespace

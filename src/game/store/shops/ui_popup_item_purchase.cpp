@@ -1,4 +1,6 @@
-#include "game/screens/stage/ui_popup_item_purchase.h"
+#include "game/store/shops/ui_popup_item_purchase.h"
+
+#include <utility>
 
 #include "content/Store.pb.h"
 #include "engine/core/node.h"
@@ -7,7 +9,6 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
-#include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_manager.h"
 
 void UIPopupItemPurchase::Describe(engine::Type<UIPopupItemPurchase>& type) { type.Base<UIBase>(); }
@@ -18,9 +19,10 @@ void UIPopupItemPurchase::InitUI() {
 }
 
 void UIPopupItemPurchase::SetInfo(int item, const Velmor::Struct::Product& single,
-                                  const Velmor::Struct::Product& bundle, const std::string& storeId,
-                                  bool isInGameItem) {
+                                  const Velmor::Struct::Product& bundle, const std::string& storeId, bool isInGameItem,
+                                  std::function<void(int)> bought) {
     _item = item;
+    _bought = std::move(bought);
     _single = single;
     _bundle = bundle;
     _storeId = storeId;
@@ -65,9 +67,9 @@ void UIPopupItemPurchase::Buy(const Velmor::Struct::Product& product) {
         self->_buying = false;
         if (!bought) return;
         const int item = self->_item;
-        const bool inGame = self->_inGameItem;
+        auto onBought = self->_bought;
         self->OnCloseUI();
-        if (!inGame && UIGameStart::instance) UIGameStart::instance->Purchased(item);
+        if (onBought) onBought(item);
     };
     auto& net = Velmor::NetworkManager::Instance();
     // A refused or lost purchase lets the player choose again.

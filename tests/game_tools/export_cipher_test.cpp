@@ -1,4 +1,4 @@
-#include "game/app/export_cipher.h"
+#include "game/tools/stage/export_cipher.h"
 
 #include <gtest/gtest.h>
 

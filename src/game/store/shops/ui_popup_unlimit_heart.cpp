@@ -1,4 +1,4 @@
-#include "game/app/ui_popup_unlimit_heart.h"
+#include "game/store/shops/ui_popup_unlimit_heart.h"
 
 #include "engine/core/node.h"
 #include "game/core/yu_utils.h"

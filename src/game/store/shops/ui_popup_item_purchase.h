@@ -4,6 +4,7 @@
 // the start popup at once; the counts themselves arrive as inventory pushes. Without gems
 // enough the gem shop opens instead of a purchase.
 
+#include <functional>
 #include <string>
 
 #include "common/Struct.pb.h"
@@ -16,8 +17,9 @@ public:
     void OnClicked(engine::Node* obj, int SlotNum) override;
 
     // `item` is the boost's id of the start popup's slots (101 to 104) or an in-stage item's.
+    // `bought` runs with the item once a purchase went through and the shop has closed.
     void SetInfo(int item, const Velmor::Struct::Product& single, const Velmor::Struct::Product& bundle,
-                 const std::string& storeId, bool isInGameItem);
+                 const std::string& storeId, bool isInGameItem, std::function<void(int)> bought = {});
 
     // The item the shop was opened for, kept while its store request is under way.
     static inline int _itemKey = 0;
@@ -30,5 +32,6 @@ private:
     bool _inGameItem = false;
     bool _buying = false;
     std::string _storeId;
+    std::function<void(int)> _bought;
     Velmor::Struct::Product _single, _bundle;
 };

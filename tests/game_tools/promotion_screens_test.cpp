@@ -5,8 +5,8 @@
 #include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
 #include "game/core/preferences.h"
-#include "game/platform/promotion_test_screens.h"
-#include "platform_fixture.h"
+#include "game/tools/dev/promotion_test_screens.h"
+#include "game_platform/platform_fixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The testers' popups by taps: the colour tuning of the button presets, the text input and
 // the list of stored files.
 
-#include "app_fixture.h"
 #include "engine/ui/progress.h"
 #include "game/app/log_manager.h"
-#include "game/app/log_viewers.h"
-#include "game/ui/ui_popup_color_control.h"
+#include "game/tools/dev/log_viewers.h"
+#include "game/tools/dev/ui_popup_color_control.h"
 #include "game/ui/ui_popup_input.h"
+#include "game_app/app_fixture.h"
 
 namespace app_test {
 namespace {

@@ -1,10 +1,10 @@
 // The testers' value store and its entry popup, driven by taps and typed text; the
 // frame-time display's smoothing.
 
-#include "app_fixture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
-#include "game/app/dev_value_tools.h"
+#include "game/tools/dev/dev_value_tools.h"
+#include "game_app/app_fixture.h"
 
 namespace app_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/app/dev_value_tools.h"
+#include "game/tools/dev/dev_value_tools.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "game/app/log_viewers.h"
+#include "game/tools/dev/log_viewers.h"
 #include "game/app/ui_popup_wait_for_update.h"
 
 #include <filesystem>
@@ -9,9 +9,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/values/text.h"
-#include "game/app/dev_value_tools.h"
 #include "game/app/log_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/tools/dev/dev_value_tools.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_input.h"

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "board_fixture.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 
@@ -268,15 +269,15 @@ TEST_F(BoardTest, HintsShowOneGroupAndStayQuietWhenTheyMust) {
 
     bool popup = true, lesson = false;
     board->isPopupOpen = [&] { return popup; };
-    const auto savedLesson = gp::PuzzleHooks::tutorialOnProgress;
-    gp::PuzzleHooks::tutorialOnProgress = [&] { return lesson; };
+    const auto savedLesson = TutorialHooks::Get().isTutorialOnProgress;
+    TutorialHooks::Get().isTutorialOnProgress = [&] { return lesson; };
     board->ShowHint();
     popup = false, lesson = true;
     board->ShowHint();
     EXPECT_TRUE(hinting().empty());
     EXPECT_EQ(sounds, 12);
     board->isPopupOpen = nullptr;
-    gp::PuzzleHooks::tutorialOnProgress = savedLesson;
+    TutorialHooks::Get().isTutorialOnProgress = savedLesson;
 
     Load({"p b n", "y w r"});  // no move at all
     sounds = 0;

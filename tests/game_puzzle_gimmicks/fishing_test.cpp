@@ -1,3 +1,4 @@
+#include "game/core/user_data_manager.h"
 #include "game/puzzle/gimmicks/tile_fishing.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
@@ -26,6 +27,12 @@ protected:
     gp::FishingHole* Hole() const { return Feature<gp::FishingHole>({2, 0}, "FishingHole"); }
     int Left() const { return gp::MissionControl::instance->Counters()[0].left; }
     void Hit() { TileAt({2, 0})->Burst(nullptr, false, false); }
+    // The player owns one of each in-stage item.
+    void OwnOneOfEachItem() {
+        auto* user = engine::Scenes::Persistent().CreateRoot("User")->AddComponent<UserDataManager>();
+        for (gp::StageGameItemSId item : gp::kStageGameItems)
+            user->SetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(item), 1);
+    }
 };
 
 TEST_F(FishingTest, ABaitIsBittenATurnLaterAndAHitThenCatchesTheFish) {
@@ -128,15 +135,12 @@ TEST_F(FishingTest, AShuffleThatLeavesNoRunLetsAHookedFishTakeTheBait) {
     Hit();
     ASSERT_EQ(Hole()->state(), FS::WAITING_TAKE_BAIT);
     ASSERT_TRUE(RunUntil([&] { return Settled(); }));
-    auto& hooks = gp::ItemHooks::Get();
-    const gp::ItemHooks saved = hooks;
-    hooks.ownedCount = [](gp::StageGameItemSId) { return 1; };
+    OwnOneOfEachItem();
     board->OnRefreshButtonClicked();
     pointerNow = {true, ScreenOf({0, 4})};
     Frames(1);
     pointerNow = {false, ScreenOf({0, 4})};
     const bool settled = RunUntil([&] { return Settled(); });
-    hooks = saved;
     ASSERT_TRUE(settled);
     ASSERT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
     EXPECT_EQ(Hole()->state(), FS::TAKE_BAIT);
@@ -151,15 +155,12 @@ TEST_F(FishingTest, AHammerTurnLetsAHookedFishTakeTheBaitOnce) {
     ASSERT_EQ(Hole()->state(), FS::WAITING_TAKE_BAIT);
     ASSERT_TRUE(RunUntil([&] { return Settled(); }));
     const int bite = Hole()->biteTurn();
-    auto& hooks = gp::ItemHooks::Get();
-    const gp::ItemHooks saved = hooks;
-    hooks.ownedCount = [](gp::StageGameItemSId) { return 1; };
+    OwnOneOfEachItem();
     board->OnHammerButtonClicked();
     pointerNow = {true, ScreenOf({8, 4})};
     Frames(1);
     pointerNow = {false, ScreenOf({8, 4})};
     const bool settled = RunUntil([&] { return Settled(); });
-    hooks = saved;
     ASSERT_TRUE(settled);
     ASSERT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
     EXPECT_EQ(Hole()->state(), FS::TAKE_BAIT) << "an item's turn skips the gimmick pass, not the fish";

@@ -11,6 +11,9 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
+#include "game/core/master_source.h"
+#include "game/core/tutorial_hooks.h"
+#include "game/core/user_data_manager.h"
 #include "game/puzzle/effects/item_effects.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/puzzle_characters.h"
@@ -28,17 +31,18 @@ protected:
         auto& h = gp::ItemHooks::Get();
         saved = h;
         h = gp::ItemHooks{};
-        h.ownedCount = [this](Item i) { return owned[i]; };
-        h.setOwnedCount = [this](Item i, int n) { owned[i] = n; };
         h.requestUseItem = [this](Item i) { sent.push_back(i); };
         h.requestItemInfo = [this](Item i) { offers.push_back(i); };
         h.equipedItems = [this] { return boosts; };
         h.equipedSkills = [this] { return skills; };
-        for (Item i : gp::kStageGameItems) owned[i] = 2;
+        user = engine::Scenes::Persistent().CreateRoot("User")->AddComponent<UserDataManager>();
+        user->SetCurStage(10);  // past the first stage: the board may pause
+        for (Item i : gp::kStageGameItems) SetOwned(i, 2);
         characters = scene->CreateRoot("Characters")->AddComponent<gp::IngamePuzzleCharacterManager>();
         mini = scene->CreateRoot("Mini")->AddComponent<gp::IngameMiniCharacterManager>();
     }
     void TearDown() override {
+        MasterSource::Install(nullptr);
         gp::ItemHooks::Get() = saved;
         BoardTest::TearDown();
     }
@@ -73,8 +77,24 @@ protected:
         return n;
     }
 
+    // The player's texts of these keys, each "<key>".
+    static void InstallTexts(std::initializer_list<const char*> keys) {
+        auto texts = std::make_shared<ListMasterSource>();
+        texts->texts.loaded = true;
+        for (const char* key : keys) {
+            auto row = std::make_shared<TextRow>();
+            row->keyname = key;
+            row->kr = row->en = row->jp = row->tw = std::string("<") + key + ">";
+            texts->texts.rows.push_back(row);
+        }
+        MasterSource::Install(texts);
+    }
+    // The player's inventory, which the board reads and lowers.
+    int Owned(Item i) const { return user->GetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(i)); }
+    void SetOwned(Item i, int n) { user->SetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(i), n); }
+
     gp::ItemHooks saved;
-    std::map<Item, int> owned;
+    UserDataManager* user = nullptr;
     std::vector<Item> sent, offers;
     std::vector<int> boosts;
     std::vector<gp::ActivatedCharacterSkill> skills;
@@ -104,7 +124,7 @@ TEST_F(ItemsTest, HammerIsChosenAimedAndSpentThenTheTurnGoesOn) {
     RunUntil([&] { return Settled(); });
     EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
     EXPECT_GE(Broken(), before + 1);
-    EXPECT_EQ(owned[Item::Hammer], 1);
+    EXPECT_EQ(Owned(Item::Hammer), 1);
     EXPECT_EQ(control->usedItemInfo().at("201"), 1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Item::Hammer);
@@ -128,7 +148,7 @@ TEST_F(ItemsTest, ASecondTapWhileTheItemPlaysLaunchesNothing) {
     RunUntil([&] { return Settled(); });
     gp::PuzzleHooks::playEffSound = savedSound;
     EXPECT_EQ(hammers, 1);
-    EXPECT_EQ(owned[Item::Hammer], 1);
+    EXPECT_EQ(Owned(Item::Hammer), 1);
     EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
 }
 
@@ -139,13 +159,13 @@ TEST_F(ItemsTest, TheChosenItemsButtonOrTheCancelButtonGivesItBack) {
     // Play mode is locked while an item is chosen, so the button toggles through the turn.
     control->CancelItem(Item::Bat);
     EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
-    EXPECT_EQ(owned[Item::Bat], 2);
+    EXPECT_EQ(Owned(Item::Bat), 2);
     EXPECT_EQ(board->highlightCount(), 0);
 }
 
 TEST_F(ItemsTest, AnItemThePlayerHasNoneOfOffersThePurchase) {
     Play(kBoard);
-    owned[Item::Claw] = 0;
+    SetOwned(Item::Claw, 0);
     board->OnCrawButtonClicked();
     EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
     ASSERT_EQ(offers.size(), 1u);
@@ -159,7 +179,7 @@ TEST_F(ItemsTest, ColourStickBreaksEveryBlockOfTheTouchedColour) {
     Touch({1, 1});  // a yellow
     RunUntil([&] { return Settled(); });
     EXPECT_GE(gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(gp::Category::Yellow)], yellows);
-    EXPECT_EQ(owned[Item::Bat], 1);
+    EXPECT_EQ(Owned(Item::Bat), 1);
 }
 
 TEST_F(ItemsTest, OneTouchShufflesWithTheShuffleItem) {
@@ -168,7 +188,7 @@ TEST_F(ItemsTest, OneTouchShufflesWithTheShuffleItem) {
     EXPECT_EQ(board->_lstMove.size(), 25u);  // the whole grid, entrances included
     Touch({0, 0});
     RunUntil([&] { return Settled(); });
-    EXPECT_EQ(owned[Item::Shuffle], 1);
+    EXPECT_EQ(Owned(Item::Shuffle), 1);
     EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
 }
 
@@ -179,7 +199,7 @@ TEST_F(ItemsTest, ClawSweepsTheTouchedRowAndColumn) {
     Touch({2, 2});
     RunUntil([&] { return Settled(); });
     EXPECT_GE(Broken() - before, 7);  // four in the row and four in the column, one shared
-    EXPECT_EQ(owned[Item::Claw], 1);
+    EXPECT_EQ(Owned(Item::Claw), 1);
 }
 
 TEST_F(ItemsTest, TargetRulesLeaveOutTheKindsAnItemCannotTouch) {
@@ -247,7 +267,7 @@ TEST_F(ItemsTest, TheTreasureBasketsStepGivesItsSpecialsAndMovesOnce) {
 
 // The announcement windows draw their icon and their text, not a blank balloon.
 TEST_F(ItemsTest, TheAnnouncementWindowsShowTheirIconAndText) {
-    gp::ItemHooks::Get().text = [](const std::string& key) { return "<" + key + ">"; };
+    InstallTexts({"text_treasure_basket_lobby_2", "character_skill_text_001"});
     auto icons = engine::Atlas::Parse(R"({"image": "i.png", "frames": {
         "icon_190_treasureBasket_ingameskill": {"rect": [0, 0, 8, 8]}, "icon_arrow": {"rect": [8, 0, 8, 8]}}})",
                                       "", engine::Texture::FromPixels(16, 8, {}));
@@ -364,7 +384,7 @@ TEST_F(ItemsTest, AMiniCharactersHammerSpendsNoStockAndAsksForItsCoolDown) {
     ASSERT_EQ(control->CurrentState(), S::Using_Item);
     Touch({2, 2});
     RunUntil([&] { return Settled(); });
-    EXPECT_EQ(owned[Item::Hammer], 2);
+    EXPECT_EQ(Owned(Item::Hammer), 2);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(asked, 77);
     EXPECT_FALSE(mini->useSkill);
@@ -656,7 +676,8 @@ engine::Node* MakeBottomBoard(engine::Scene& scene) {
 
 TEST_F(ItemsTest, ALessonThatEndsWithTheGoalPopupFreesTheItemButtons) {
     bool lesson = true;
-    gp::ItemHooks::Get().tutorialRunning = [&] { return lesson; };
+    const auto savedLesson = gp::PuzzleHooks::inGameTutorialOnProgress;
+    gp::PuzzleHooks::inGameTutorialOnProgress = [&] { return lesson; };
     Play(kBoard);
     ASSERT_EQ(control->CurrentState(), S::Waiting_Swap);
     board->UpdateButtonState(false);  // entering the wait during the lesson
@@ -667,14 +688,15 @@ TEST_F(ItemsTest, ALessonThatEndsWithTheGoalPopupFreesTheItemButtons) {
     Frames(2);
     EXPECT_TRUE(board->IsItemButtonEnabled(0));
     EXPECT_TRUE(board->IsItemButtonEnabled(2));
+    gp::PuzzleHooks::inGameTutorialOnProgress = savedLesson;
 }
 
 // A lesson's stage plays its turns without the pre-game items; the goal popup that ends the
 // lesson brings the item show on, and play goes on from the swap.
 TEST_F(ItemsTest, ALessonPlaysWithoutItemsUntilItsGoalPopupBringsThem) {
     bool lesson = true;
-    const auto savedLesson = gp::PuzzleHooks::tutorialOnProgress;
-    gp::PuzzleHooks::tutorialOnProgress = [&] { return lesson; };
+    const auto savedLesson = TutorialHooks::Get().isTutorialOnProgress;
+    TutorialHooks::Get().isTutorialOnProgress = [&] { return lesson; };
     auto equipped = [&] { return std::count(control->trail.begin(), control->trail.end(), S::Equip_Item); };
     Play(kBoard);
     ASSERT_EQ(control->CurrentState(), S::Waiting_Swap);
@@ -694,7 +716,7 @@ TEST_F(ItemsTest, ALessonPlaysWithoutItemsUntilItsGoalPopupBringsThem) {
     Frames(150);
     EXPECT_EQ(equipped(), 1);
     EXPECT_TRUE(board->IsItemButtonEnabled(0));
-    gp::PuzzleHooks::tutorialOnProgress = savedLesson;
+    TutorialHooks::Get().isTutorialOnProgress = savedLesson;
 }
 
 TEST_F(ItemsTest, TheMoveLabelShowsTheMovesLeftAndTheMovesBeingAdded) {
@@ -719,8 +741,8 @@ TEST_F(ItemsTest, TheMoveLabelShowsTheMovesLeftAndTheMovesBeingAdded) {
 
 TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {
     Play(kBoard);
-    owned[Item::Hammer] = 100;
-    owned[Item::Claw] = 0;
+    SetOwned(Item::Hammer, 100);
+    SetOwned(Item::Claw, 0);
     engine::Node* pause = scene->CreateRoot("Button_Pause");
     engine::Node* bottom = MakeBottomBoard(*scene);
     board->BindBottomBoard(bottom, pause);
@@ -736,6 +758,7 @@ TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {
     EXPECT_EQ(bottom->Find("Sprite_ItemGroupBG")->GetComponent<engine::UISprite>()->SpriteName(), "frm_ingameUI_right");
 
     // Item mode: the chosen item over the curtain, its hint, and cancel in the pause's place.
+    InstallTexts({"text_item_desc_colorbat_use"});
     board->OnColorStickButtonClicked();
     ASSERT_EQ(control->CurrentState(), S::Using_Item);
     EXPECT_EQ(order("Button_ColorStick"), gp::GameUIControl::kItemSortingBase + gp::GameUIControl::kItemLiftedOrder);
@@ -743,7 +766,7 @@ TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {
     EXPECT_TRUE(bottom->Find("Button_Cancel")->ActiveSelf());
     EXPECT_FALSE(pause->ActiveSelf());
     EXPECT_TRUE(bottom->Find("Anim_ItemBallon")->ActiveSelf());
-    EXPECT_EQ(label("Anim_ItemBallon/Label_ItemBallon"), "TEXT_ITEM_DESC_COLORBAT_USE");
+    EXPECT_EQ(label("Anim_ItemBallon/Label_ItemBallon"), "<text_item_desc_colorbat_use>");
     EXPECT_FALSE(bottom->Find("Anim_MiniBallon")->ActiveSelf());
 
     // Back to play mode: the balloon closes, every visual rests, pause returns.
@@ -757,7 +780,7 @@ TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {
 
     // The board's tear-down forgets the widgets: later changes leave them alone.
     board->DestroyBottomBoard();
-    owned[Item::Hammer] = 5;
+    SetOwned(Item::Hammer, 5);
     board->UpdateItemInfo();
     EXPECT_EQ(label("Items/Button_Hammer/Label_Count"), "99+");
     EXPECT_EQ(board->itemButtons.count[0], "5");

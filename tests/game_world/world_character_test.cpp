@@ -27,15 +27,17 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         AnimationLibrary::AddSkeleton("friend", SkeletonData::Parse(kRig));
+        saved = WorldCharacterHooks::Get();
         WorldCharacterHooks::Get() = {};
         WorldCharacterHooks::Get().playEffSound = [this](const std::string& s) { sounds.push_back(s); };
     }
     void TearDown() override {
-        WorldCharacterHooks::Get() = {};
+        WorldCharacterHooks::Get() = saved;
         Tweens::Clear();
         AnimationLibrary::Clear();
         EngineTest::TearDown();
     }
+    WorldCharacterHooks saved;  // the town's own, for the tests after these
     WorldSkeletonCharacter* Make(float ownScaleX = 1) {
         Node* root = Root("Friend");
         root->SetActive(false);

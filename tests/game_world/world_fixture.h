@@ -151,8 +151,6 @@ inline void ResetHooks() {
     WorldControlHooks::enterWorld = nullptr;
     WorldControlHooks::visitWorld = nullptr;
     WorldControlHooks::showLoading = nullptr;
-    WorldControlHooks::selectedTown = nullptr;
-    WorldControlHooks::previousScene = nullptr;
     WorldControlHooks::loadLayout = nullptr;
     WorldVisitInfo::instance() = WorldVisitInfo();
     PushCache::Clear();

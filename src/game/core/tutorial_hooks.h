@@ -13,7 +13,8 @@ struct TutorialHooks {
     std::function<engine::Routine()> onEnterWorld;         // town entry, after the lobby is up
     std::function<engine::Routine()> onBeforeNoticePopup;  // the lobby's login process
     std::function<bool()> isTutorialOnProgress;
-    std::function<bool()> guideToStageRunning;  // the main menu waits while it runs
+    std::function<bool(int index)> isTutorialOnProgressIndex;  // one lesson, by its E_TUTORIAL_INDEX
+    std::function<bool()> guideToStageRunning;                 // the main menu waits while it runs
     // The first-draw lesson, as the character room opens: `ready` hears whether it started
     // (a lesson already done, or one that does not start, answers false).
     std::function<void(std::function<void(bool started)> ready)> startGachaLesson;

@@ -19,8 +19,6 @@ namespace game::puzzle {
 class Block;
 
 struct PuzzleHooks {
-    // The player's text of a key (YUUtils.GetText); the key itself when unset.
-    static inline std::function<std::string(const std::string&)> getText;
     // The effect sound player (SoundManager.PlayEffSound). A sound plays at every call; only
     // a caller that asks with `doNotDuplicate` is refused a name it asked for so within 0.2 s.
     static inline std::function<void(const std::string& clip, bool doNotDuplicate)> playEffSound;
@@ -62,25 +60,26 @@ struct PuzzleHooks {
     static inline bool stampOpen = false, razorivOpen = false;  // stamp card, sunrise
     static inline bool specialBlockBattleOpen = false;
     // The point boards: the stage-clear-point event and its reward point; the successive
-    // victories so far; the new-year lottery's start point, taken from the cached push
-    // (the push is dropped; none when no push is cached).
+    // victories so far; the new-year lottery's flag and start point, read from the cached push
+    // when the board is set up.
     static inline bool stageClearPointOpen = false;
     static inline int stageClearRewardPoint = 0;
     static inline int successiveVictories = 0;
-    static inline std::function<std::optional<int>()> takeNewYearLotteryPoint;
     static inline bool newYearLotteryOpen = false;
     static inline int newYearLotteryRewardPoint = 0;
     static inline int specialBlockCount = 0;
 
     // The tutorial manager, when it exists: the lesson of a loaded stage, the one swap a
-    // lesson lets through, and the end of a stage.
+    // lesson lets through, and the end of a stage; whether any lesson runs is asked of
+    // `TutorialHooks`.
     static inline std::function<void()> tutorialEnterGame;
     static inline std::function<bool()> inGameTutorialOnProgress;
-    static inline std::function<bool()> tutorialOnProgress;
     static inline std::function<bool(const Block*)> canSwapBlockInTutorial;
     static inline std::function<void(const Block*, const Block*)> tutorialBlockMatched;
     static inline std::function<void()> tutorialEndGame;
     static bool InGameTutorial() { return inGameTutorialOnProgress && inGameTutorialOnProgress(); }
+    // Any lesson runs (the tutorials' own answer, which the shell asks as well).
+    static bool LessonRunning();
     // The goal popup "ui_gamemission" of the stage screens: open (true when it shows) and close.
     static inline std::function<bool()> openMissionPopup;
     static inline std::function<void()> closeMissionPopup;
@@ -99,6 +98,7 @@ struct PuzzleHooks {
         if (playBGMFadeOut) playBGMFadeOut(seconds);
     }
 
+    // The board's happiness gauge takes the amount, flying from `position`.
     static void AddHappiness(engine::Vec3 position, bool bonus, int amount);
     static void PlayEffSound(const std::string& clip, bool doNotDuplicate = false) {
         if (playEffSound) playEffSound(clip, doNotDuplicate);

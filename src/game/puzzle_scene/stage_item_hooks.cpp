@@ -88,18 +88,16 @@ engine::Routine ShowItemPurchase(int itemKey, Velmor::Store::EnterStageGameItemS
 
 }  // namespace
 
+namespace {
+// A character's cheer is heard while a board plays.
+[[maybe_unused]] const bool kCharactersHearTheBoard = [] {
+    WorldCharacterHooks::Get().isPuzzleRunning = [] { return gp::GameControl::instance != nullptr; };
+    return true;
+}();
+}  // namespace
+
 void StageItemHooks::Install() {
     auto& h = gp::ItemHooks::Get();
-    // While an in-game lesson is registered the item, pause and cancel buttons stay off.
-    h.tutorialRunning = [] { return gp::PuzzleHooks::InGameTutorial(); };
-    h.ownedCount = [](gp::StageGameItemSId item) {
-        auto* user = UserDataManager::instance();
-        return user ? user->GetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(item)) : 0;
-    };
-    h.setOwnedCount = [](gp::StageGameItemSId item, int count) {
-        if (auto* user = UserDataManager::instance())
-            user->SetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(item), count);
-    };
     h.equipedItems = [] {
         std::vector<int> out;
         for (auto id : StageFlow::Data().m_EquipedItemList) out.push_back(static_cast<int>(id));
@@ -114,10 +112,6 @@ void StageItemHooks::Install() {
     h.clearEquiped = [] {
         StageFlow::Data().m_EquipedItemList.clear();
         StageFlow::Data().SetClearCharacterSkillList();
-    };
-    h.puzzleCostume = [] {
-        auto* user = UserDataManager::instance();
-        return user ? CostumeOf(user->GetEquippedPuzzleCostumeInfo(true)) : gp::PuzzleCostume{};
     };
     h.requestUseItem = [](gp::StageGameItemSId item) {
         Velmor::Game::UseStageGameItemReq req;
@@ -152,17 +146,6 @@ void StageItemHooks::Install() {
                 }
             });
     };
-    h.showMessage = [](const std::string& key, std::function<void()> closed) {
-        auto* popups = MessagePopupManager::instance();
-        if (!popups) {
-            if (closed) closed();
-            return;
-        }
-        popups->PushMessage(YUUtils::GetText(key), UIAction([closed] {
-                                if (closed) closed();
-                            }));
-    };
-    h.text = [](const std::string& key) { return YUUtils::GetText(key); };
     h.inputBlocked = [] {
         auto* popups = MessagePopupManager::instance();
         if (popups && popups->IsPopupOpen()) return true;
@@ -173,10 +156,6 @@ void StageItemHooks::Install() {
         VXCommon* common = VXCommon::Existing();
         return common && common->IsOpenLoadnAni();
     };
-    h.currentStage = [] {
-        auto* user = UserDataManager::instance();
-        return user ? user->GetCurStage() : 1;
-    };
     h.initCharacters = [] {
         if (auto* board = gp::GameUIControl::instance) InitCharacters(board->stageType);
     };
@@ -184,35 +163,6 @@ void StageItemHooks::Install() {
         const engine::Node* proto = ResourceManager::LoadTemplate(path);
         return proto ? engine::Instantiate(*proto, parent) : nullptr;
     };
-    h.limitedItemSale = []() -> std::optional<int> {
-        auto push = PushCache::Get<Velmor::Event::LimitedStageGameItemSaleEvent_NotiPush>();
-        if (!push) return std::nullopt;
-        return static_cast<int>(push->stagegameitemsid());
-    };
-    h.itemStampCached = [] { return PushCache::Get<Velmor::Event::ItemStampEvent_NotiPush>() != nullptr; };
-    h.itemDiscountData = []() -> std::optional<std::string> {
-        auto* user = UserDataManager::instance();
-        const auto type = Velmor::Enum::EventType::STAGE_GAME_ITEM_DISCOUNT;
-        if (!user || !user->HasEventIcon(type)) return std::nullopt;
-        const auto* icon = user->GetEventIcons().Find(type);
-        return icon && *icon ? (*icon)->extradata() : std::string();
-    };
-    // The game's own language code ("en", "jp", "tw", "kr"), which suffixes the pictures that
-    // carry words; the kit's language code ("ja", "zh") names no picture.
-    h.language = [] {
-        auto* user = UserDataManager::instance();
-        const std::string code = user ? engine::ToLowerAscii(user->GetLocalization()) : std::string();
-        return code.empty() ? std::string("jp") : code;
-    };
-    h.openGuideBook = [](const std::vector<std::string>& pages) {
-        if (auto& set = UIHooks::Get().setGuideBookPages) set(pages);
-        if (auto* ui = UIManager::instance()) ui->CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE);
-    };
-    h.removeCachedPush = [](const std::string& fullName) { PushCache::Remove(fullName); };
-    h.openPopup = [](const std::string& name) {
-        if (auto* ui = UIManager::instance()) ui->CreateUI(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true);
-    };
-    gp::PuzzleHooks::getText = [](const std::string& key) { return YUUtils::GetText(key); };
     gp::PuzzleHooks::skillSprite = [](int skillId) { return UIBase::GetSkillTypeSpriteName(skillId); };
     gp::PuzzleHooks::renderCharacter = [](engine::Node* texture, const std::string& spinePath, int slot,
                                           int costumeID) {
@@ -261,7 +211,6 @@ void StageItemHooks::Install() {
 
 void StageItemHooks::Uninstall() {
     gp::ItemHooks::Get() = gp::ItemHooks{};
-    gp::PuzzleHooks::getText = nullptr;
     gp::PuzzleHooks::skillSprite = nullptr;
     gp::PuzzleHooks::renderCharacter = nullptr;
     gp::PuzzleHooks::characterState = nullptr;
@@ -303,12 +252,6 @@ void StageItemHooks::SyncEventFlags() {
     H::stageClearPointOpen = UIStageClearPointNRoyalPassRewardEvent::isOpenEvent;
     H::stageClearRewardPoint = UIStageClearPointNRoyalPassRewardEvent::RewardPoint;
     H::successiveVictories = UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories;
-    H::takeNewYearLotteryPoint = []() -> std::optional<int> {
-        auto push = PushCache::Get<Velmor::Event::NewYearLotteryEvent_StartPush>();
-        if (!push) return std::nullopt;
-        PushCache::Remove<Velmor::Event::NewYearLotteryEvent_StartPush>();
-        return push->point();
-    };
 }
 
 void StageItemHooks::SyncTowerMoves(gp::GameUIControl* board) {

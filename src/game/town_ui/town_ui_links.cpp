@@ -69,13 +69,6 @@ void Install() {
     QuestHooks::Get().buildSetting = [](QuestManager* runner, int objectId, bool* skip) {
         return QuestBuildSetting(runner, objectId, skip);
     };
-    TownUiHooks::addQuestBuild = [](QuestManager* runner, int objectId, int variationId) {
-        if (runner) runner->AddQuestBuild(-1, objectId, variationId);
-    };
-    TownUiHooks::cancelQuest = [](QuestManager* runner) {
-        if (runner) runner->CancelCurrentQuest();
-    };
-    TownUiHooks::addNewSpecialDeco = [](int variationId) { UIQuestData::instance().AddNewSpecialDeco(variationId); };
     WorldInputHooks::mainMenuBlocks = [] {
         if (!VXCommon::Existing()) return false;  // a town alone (tests, tools) takes touches
         UIMainMenu* menu = UIMainMenu::instance;
@@ -109,33 +102,8 @@ void Install() {
         if (!UIManager::Exists()) return closed();
         UIManager::instance()->StartRoutine(OpenBuildSetting(objectId, std::move(closed)));
     };
-    WorldInputHooks::builtVariation = [](int objectId) {
-        return TownObjectManager::Get().GetBuiltTownVariation(objectId);
-    };
-    WorldInputHooks::buildSettingUi = [](bool open) {
-        if (!UIManager::Exists()) return;
-        UIManager* screens = UIManager::instance();
-        if (open) screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonIdle);
-        screens->SetCommonUIState(UIManager::kCommonIdle, !open);
-    };
     WorldControlHooks::confirmNewWorld = [] {
         if (UIMainMenu* menu = UIMainMenu::instance) menu->RequestConfirmNewWorld();
-    };
-    WorldControlHooks::beforeLoad = [] {
-        if (!UIManager::Exists()) return;
-        UIManager::instance()->CloseUIAll();
-        UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_VisitWorld");
-    };
-    WorldControlHooks::afterLoad = [](bool visiting) {
-        if (!UIManager::Exists() || !VXCommon::Existing()) return;
-        UIManager* screens = UIManager::instance();
-        if (!visiting) {
-            screens->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow);
-            return;
-        }
-        screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
-        // No blocker: the bar lies over the visited town, whose objects take taps around it.
-        screens->CreateUI(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
     };
     WorldDoorObject::gameFriendsUserKeys = [] { return UserProfileManager::instance().GetGameFriendsUserKeys(); };
     WorldVisitInfo::isKitFriend = [](const std::string& key) {
@@ -144,8 +112,6 @@ void Install() {
     WorldVisitInfo::npcProfile = [](int which) {
         return which == 2 ? UserProfileManager::instance().NPC_2() : UserProfileManager::instance().NPC_1();
     };
-    WorldHeartTreeHooks::isGuestLogin = [] { return PlatformManager::instance().IsGuestLogin(true); };
-    TownUiHooks::openRoomDecoRewards = [] { UIRoomDecoRewardPopup::RequestEnter(); };
     VXCommon::setLobbyXmas = [] { PlayerPlace::SetWinter(true); };
     // Back from a room stage, the town reopens the room; its stages start from their popup.
     EventStateManager::RegisterCustomReturn("UIRoomDeco", {[] {
@@ -153,7 +119,6 @@ void Install() {
                                                                return true;
                                                            },
                                                            "UI_RoomDeco"});
-    TownUiHooks::roomDecoGameStart = [](int stage) { UIGameStartRoomDeco::Open(stage); };
     UIGameStartRoomDeco::themeNo = [] { return UIRoomDeco::ThemeNo; };
     UIGameStartRoomDeco::silverNo = [] { return UIRoomDeco::silverNo(); };
     UIGameStartRoomDeco::showSilverBells = [] {
@@ -163,37 +128,14 @@ void Install() {
         if (!UIRoomDeco::instance) UIRoomDeco::RequestEnter();
     };
     WorldHeartTreeHooks::openVisitorBook = [] { UIHeartTree::RequestEnter(nullptr); };
-    WorldHeartTreeHooks::myUserKey = [] { return PlatformManager::instance().userKey(); };
     WorldHeartTreeHooks::visitBarChanged = [] {
         if (UIVisitWorld* bar = UIVisitWorld::instance) {
             bar->UpdateTargetUser();
             bar->UpdateFriendsList();
         }
     };
-    TownUiHooks::showMainUi = [] {
-        if (UIManager::Exists()) UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonIdle);
-    };
-    TownUiHooks::updateSpecialReward = [] {
-        if (VXCommon* root = VXCommon::Existing()) root->UpdateSpecialReward();
-    };
-    TownUiHooks::showDecoBells = [] {
+    QuestHooks::Get().showDecoBells = [] {
         if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::DECO);
-    };
-    QuestHooks::Get().showDecoBells = TownUiHooks::showDecoBells;
-    TownUiHooks::decoBellsChanged = [] {
-        if (UIMainStatus* status = UIMainStatus::instance) {
-            status->UpdateDecoBell();
-            status->ShowAddMoney(E_PRICE_TYPE_DECO_MARBLE);
-        }
-    };
-    TownUiHooks::roomDecoClosed = [] {
-        if (UIMainMenu* menu = UIMainMenu::instance) menu->UpdateNewDeco();
-        EventStateManager::customEventType.clear();
-        if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::NORMAL);
-    };
-    TownUiHooks::showCommonLayer = [](bool show) {
-        if (UIManager::Exists())
-            UIManager::instance()->ChangeCommonUIState(show ? UIManager::kCommonShow : UIManager::kCommonHide);
     };
 }
 

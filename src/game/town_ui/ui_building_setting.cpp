@@ -18,15 +18,20 @@
 #include "game/content/item_util.h"
 #include "game/core/extension.h"
 #include "game/core/josa.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
-#include "game/town_ui/town_ui_hooks.h"
+#include "game/quest/quest_manager.h"
+#include "game/quest/ui_quest.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
+#include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
+#include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_pic_loader.h"
 #include "game/world/world_tables.h"
@@ -36,7 +41,6 @@ using Velmor::Enum::ItemType;
 namespace {
 
 constexpr int kSpecialDecoLockId = 1107040;
-constexpr int kTutorialSpecialDeco = 5;  // E_TUTORIAL_LOBBY_SPECIAL_DECO
 const char* const kSelectedTint = "DED54D";
 const engine::Vec3 kPicPos(0, 5, 0), kPicPosFree(0, -20, 0);
 // The strip's travel below the screen while it is out.
@@ -48,8 +52,21 @@ std::shared_ptr<const WorldVariationRow> VariationRow(int id) {
     return nullptr;
 }
 
-bool TutorialOn(int index) { return TownUiHooks::tutorialOnProgress && TownUiHooks::tutorialOnProgress(index); }
-bool AnyTutorial() { return TownUiHooks::tutorialOnProgress && TownUiHooks::tutorialOnProgress(-1); }
+bool AnyTutorial() {
+    auto& running = TutorialHooks::Get().isTutorialOnProgress;
+    return running && running();
+}
+
+// The status bar counts deco bells while the strip sells special decorations.
+void ShowDecoBells() {
+    if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::DECO);
+}
+
+// The common layer shown (or hidden again) for quest mode's deco bells.
+void ShowCommonLayer(bool show) {
+    if (UIManager::Exists())
+        UIManager::instance()->ChangeCommonUIState(show ? UIManager::kCommonShow : UIManager::kCommonHide);
+}
 
 int64_t Balance(int costType) {
     auto* user = UserDataManager::instance();
@@ -92,7 +109,7 @@ bool ListDecoInfo::isSecretTool() const {
 bool ListDecoInfo::isCollectionLock() const { return table && table->vari_type == 3 && !isPurchased; }
 bool ListDecoInfo::isSpecialDecoLock() const {
     return UIBuildingSetting::isQuest && id() == kSpecialDecoLockId && table && table->vari_type >= 2 &&
-           !TutorialOn(kTutorialSpecialDeco);
+           !TownLessonRuns(kSpecialDecoLesson);
 }
 
 // ---- class-wide --------------------------------------------------------------------------------
@@ -152,7 +169,7 @@ void UIBuildingSetting::InitUI() {
         anchor->SetActive(false);
         anchor->SetLocalPosition(engine::Vec2(0, -kStripTravel));
     }
-    if (TownUiHooks::updateSpecialReward) TownUiHooks::updateSpecialReward();
+    if (VXCommon* common = VXCommon::Existing()) common->UpdateSpecialReward();
     if (WorldControl* root = WorldControl::instance()) root->PlayFriendsAction(0, E_WORLDPLAYER_STATE_WAIT_LOOP);
     if (isQuest) {
         InitQuestDecoInventory();
@@ -224,7 +241,7 @@ void UIBuildingSetting::FillList(const Velmor::World::GetDecoInventoryRes& res) 
     Redraw();
     StartRoutine(Slide(true));
     SelectVariation(Card(select), select);
-    if (_hasSpecialDeco && TownUiHooks::showDecoBells) TownUiHooks::showDecoBells();
+    if (_hasSpecialDeco) ShowDecoBells();
 }
 
 void UIBuildingSetting::InitQuestDecoInventory() {
@@ -247,8 +264,8 @@ void UIBuildingSetting::InitQuestDecoInventory() {
     }
     Redraw();
     if (_hasSpecialDeco) {
-        if (TownUiHooks::showCommonLayer) TownUiHooks::showCommonLayer(true);
-        if (TownUiHooks::showDecoBells) TownUiHooks::showDecoBells();
+        ShowCommonLayer(true);
+        ShowDecoBells();
     }
     StartRoutine(Slide(true));
 }
@@ -274,7 +291,7 @@ void UIBuildingSetting::UpdateListItem(engine::Node* card, const ListDecoInfo& i
     std::string storage;
     int costType = info.costType, costCount = info.costCount;
     if (free) {
-    } else if (TutorialOn(kTutorialSpecialDeco) && info.table && info.table->vari_type == 2) {
+    } else if (TownLessonRuns(kSpecialDecoLesson) && info.table && info.table->vari_type == 2) {
         priceShown = true;
         costType = Velmor::Enum::DECO_BELL_ITEM;
         SetText(card, "Label_Price", YUUtils::GetText("text_special_deco_free"));
@@ -389,7 +406,10 @@ engine::Routine UIBuildingSetting::PurchaseQuestSpeicailDeco(ListDecoInfo card, 
         YUUtils::GetTextFormat("text_special_deco_build_alert_1", price), UIAction(this, [confirmed, price] {
             if (auto* user = UserDataManager::instance())
                 user->SetDisplayDecoBellCount(user->GetDecoBellDisplayCount() - price);
-            if (TownUiHooks::decoBellsChanged) TownUiHooks::decoBellsChanged();
+            if (UIMainStatus* status = UIMainStatus::instance) {
+                status->UpdateDecoBell();
+                status->ShowAddMoney(E_PRICE_TYPE_DECO_MARBLE);
+            }
             *confirmed = true;
         }));
     while (!*confirmed) co_await engine::EndOfFrame();
@@ -400,8 +420,8 @@ engine::Routine UIBuildingSetting::PurchaseQuestSpeicailDeco(ListDecoInfo card, 
 void UIBuildingSetting::ApplyVariation() {
     _isInputEnabled = false;
     _isApplied = true;
-    if (_questManager && TownUiHooks::addQuestBuild) TownUiHooks::addQuestBuild(_questManager, _objectId, _variationId);
-    if (TownUiHooks::addNewSpecialDeco) TownUiHooks::addNewSpecialDeco(_variationId);
+    if (_questManager) _questManager->AddQuestBuild(-1, _objectId, _variationId);
+    UIQuestData::instance().AddNewSpecialDeco(_variationId);
     if (auto* user = UserDataManager::instance()) user->AddSpecialDeco(_objectId, _variationId, false);
     TownObjectManager::Get().PurchaseTownVariation(_objectId, _variationId);
     OnCloseUI();
@@ -451,15 +471,16 @@ engine::Routine UIBuildingSetting::Close() {
         manager.UpdateTownObject(_objectId);
         co_await engine::Seconds(kApplyWait);
     } else if (isQuest) {
-        if (_questManager && TownUiHooks::cancelQuest) TownUiHooks::cancelQuest(_questManager);
+        if (_questManager) _questManager->CancelCurrentQuest();
         manager.UpdateTownObject(_objectId);
     } else {
         manager.SelectTownVariation(_objectId, _builtVariationId);
     }
     bool applied = _isApplied, special = _hasSpecialDeco;
     OnCloseUINow();
-    if (isQuest && special && applied && TownUiHooks::showCommonLayer) TownUiHooks::showCommonLayer(false);
-    if (!isQuest && TownUiHooks::showMainUi) TownUiHooks::showMainUi();
+    if (isQuest && special && applied) ShowCommonLayer(false);
+    if (!isQuest && UIManager::Exists())
+        UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonIdle);
     if (WorldControl* root = WorldControl::instance()) root->PlayFriendsAction(0, E_WORLDPLAYER_STATE_IDLE_1);
     if ((common = VXCommon::Existing())) common->SetInputEnable(true);
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/widget.h"
+#include "game/app/event_state_manager.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
@@ -28,9 +29,13 @@
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
+#include "game/lobby/ui_main_menu.h"
+#include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
 #include "game/platform/screen_shot.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/town_ui/town_ui_hooks.h"
+#include "game/town_ui/ui_room_deco_reward.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"
@@ -609,12 +614,8 @@ void UIRoomDeco::RequestGameStartPopup(int stage) {
                       user->SetSelectStage(res.stageno());
                   }
                   PlaySound("sfx_004");
-                  // "ui_gamestart" with UIGameStartRoomDeco set up for the event's stage; a
-                  // build without the stage screens says so in a popup.
-                  if (TownUiHooks::roomDecoGameStart)
-                      TownUiHooks::roomDecoGameStart(_stageNo);
-                  else
-                      MessagePopupManager::instance()->MessageBox(GetText("text_kobroom_poopup_2"));
+                  // "ui_gamestart" with UIGameStartRoomDeco set up for the event's stage.
+                  UIGameStartRoomDeco::Open(_stageNo);
               }});
 }
 
@@ -728,7 +729,7 @@ void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
         if (auto* photo = RoomPhoto()) photo->OnClicked(obj);
     const std::string& name = obj->Name();
     if (name == "Button_Deco_Count") {
-        if (TownUiHooks::openRoomDecoRewards) TownUiHooks::openRoomDecoRewards();
+        UIRoomDecoRewardPopup::RequestEnter();
     } else if (name == "Button_Info") {
         if (TownUiHooks::roomDecoTutorial) TownUiHooks::roomDecoTutorial();
     } else if (name == "Button_Setting_Close") {
@@ -743,7 +744,11 @@ void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
     } else if (name == "Button_Character") {
         if (SlotNum >= 0 && SlotNum < static_cast<int>(lstRoom.size())) PlayHappy(lstRoom[SlotNum]);
     } else if (name == "Button_Close") {
-        if (TownUiHooks::roomDecoClosed) TownUiHooks::roomDecoClosed();
+        // The lobby's new-deco mark is redrawn, the town forgets the event return and the
+        // status bar counts its usual bells again.
+        if (UIMainMenu* menu = UIMainMenu::instance) menu->UpdateNewDeco();
+        EventStateManager::customEventType.clear();
+        if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::NORMAL);
         OnCloseUI();
     } else if (name == "Button_OnOff") {
         set_isDecoPurchasedOn(!_isDecoPurchasedOn);

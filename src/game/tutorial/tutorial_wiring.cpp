@@ -40,6 +40,9 @@ void InstallTutorialHooks() {
     t.onEnterWorld = []() -> Routine { return M()->OnEnterWorld(); };
     t.onBeforeNoticePopup = [] { return BeforeNotices(); };
     t.isTutorialOnProgress = [] { return M() && M()->IsTutorialOnProgress(); };
+    t.isTutorialOnProgressIndex = [](int index) {
+        return M() && M()->IsTutorialOnProgress(static_cast<E_TUTORIAL_INDEX>(index));
+    };
     t.guideToStageRunning = [] { return M() && M()->IsTutorialOnProgress(E_TUTORIAL_INDEX_GUIDE_TO_STAGE); };
     t.startGachaLesson = [](std::function<void(bool)> ready) {
         TutorialManager* m = M();
@@ -51,7 +54,6 @@ void InstallTutorialHooks() {
         if (auto* m = M()) m->StartRoutine(m->OnEnterGame());
     };
     PuzzleHooks::inGameTutorialOnProgress = [] { return M() && M()->IsInGameTutorialOnProgress(); };
-    PuzzleHooks::tutorialOnProgress = [] { return M() && M()->IsTutorialOnProgress(); };
     PuzzleHooks::canSwapBlockInTutorial = [](const game::puzzle::Block* b) {
         return M() && M()->CanSwapBlockInTutorial(b);
     };
@@ -105,7 +107,6 @@ void RemoveTutorialHooks() {
     TutorialHooks::Get() = {};
     PuzzleHooks::tutorialEnterGame = nullptr;
     PuzzleHooks::inGameTutorialOnProgress = nullptr;
-    PuzzleHooks::tutorialOnProgress = nullptr;
     PuzzleHooks::canSwapBlockInTutorial = nullptr;
     PuzzleHooks::tutorialBlockMatched = nullptr;
     PuzzleHooks::tutorialEndGame = nullptr;

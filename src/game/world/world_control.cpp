@@ -40,9 +40,6 @@ WorldControl* WorldControl::instance() { return s_instance.Get(); }
 void WorldControl::Awake() {
     s_instance = this;
     PlayerPlace::SetInTown(true);
-    WorldCharacterHooks& hooks = WorldCharacterHooks::Get();
-    hooks.isRoamingFriendsEnabled = [] { return instance() && instance()->isRoamingFriendsEnabled(); };
-    hooks.isQuestProcessing = [] { return instance() && instance()->isQuestProcessing(); };
 }
 
 void WorldControl::Wire(const Wiring& wiring) {
@@ -105,8 +102,27 @@ void WorldControl::OnDestroy() {
     _collider.Reset();
 }
 
-int WorldControl::selectedTown() const {
-    return WorldControlHooks::selectedTown ? WorldControlHooks::selectedTown() : 1;
+int WorldControl::selectedTown() {
+    VXCommon* common = VXCommon::Existing();
+    return common ? static_cast<int>(common->selectTown()) : 1;
+}
+
+void WorldControl::CloseScreensBeforeLoad() {
+    if (!UIManager::Exists()) return;
+    UIManager::instance()->CloseUIAll();
+    UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_VisitWorld");
+}
+
+void WorldControl::ShowScreensAfterLoad(bool visiting) {
+    if (!UIManager::Exists() || !VXCommon::Existing()) return;
+    UIManager* screens = UIManager::instance();
+    if (!visiting) {
+        screens->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow);
+        return;
+    }
+    screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
+    // No blocker: the bar lies over the visited town, whose objects take taps around it.
+    screens->CreateUI(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
 }
 
 void WorldControl::ShowLoading(bool on) {
@@ -201,7 +217,8 @@ void WorldControl::LoadWorld() {
     TownObjectManager::Get().LoadVariationState(world);
     preWorldType = worldType();
     if (UserDataManager* user = UserDataManager::instance()) user->UpdateQuestSync();
-    bool fromLogin = WorldControlHooks::previousScene && WorldControlHooks::previousScene() == "LoginScene";
+    VXCommon* common = VXCommon::Existing();
+    bool fromLogin = common && common->prevCurrentScene() == "LoginScene";
     if (fromLogin) {
         int season = SeasonOfTown(selectedTown());
         if (season != worldType()) {
@@ -266,7 +283,7 @@ void WorldControl::StartWorld(int index) {
         Log::Error("world layout {}: {}", index, e.what());
         return;
     }
-    Vec2 screen = WorldControlHooks::virtualResolution ? WorldControlHooks::virtualResolution() : Vec2(1136, 640);
+    Vec2 screen = VXCommon::GetResolution();
     SetWorld(&world, screen, false);
     _prevWorldType = index;
 }
@@ -360,7 +377,11 @@ void WorldControl::StartWorld() {
     GotoCurrentTown();
     TownObjectManager::Get().set_isEventShown(false);
     if (UserDataManager* user = UserDataManager::instance()) user->ResetTutorialData();
-    if (WorldControlHooks::onEnterWorld) WorldControlHooks::onEnterWorld();
+    if (VXCommon* common = VXCommon::Existing()) {
+        // The common root reaches the town's build states through its own member from here on.
+        common->townObjectManager = &TownObjectManager::Get();
+        common->StartEnterWorld();
+    }
     // The scene move that brought the town switches its input off once this controller
     // exists, after the world is built here; when the move ends, the screens standing then
     // decide again, or a town entered with nothing to show would stay locked.
@@ -395,10 +416,12 @@ void WorldControl::LoadFriendsGroupId() {
 void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<void()> next) {
     ShowLoading(true);
     WorldVisitInfo& visit = WorldVisitInfo::instance();
-    if (visit.isFriendWorld) {
-        if (WorldControlHooks::forgetViews) WorldControlHooks::forgetViews();
-    } else if (WorldControlHooks::saveView) {
-        WorldControlHooks::saveView(worldType(), Vec3(worldScaledPosition(), 0), worldScale());
+    // The camera of each season is kept by the common root, across scene moves and visits.
+    if (VXCommon* common = VXCommon::Existing()) {
+        if (visit.isFriendWorld)
+            common->ReseteWorldPosition();
+        else
+            common->SetWorldPosition({worldType(), worldScaledPosition(), worldScale()});
     }
     bool wasNPC = visit.isNPC, wasFriend = visit.isFriendWorld;
     visit.isNPC = false;
@@ -500,7 +523,7 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
     UpdateInputEnable();
     co_await EndOfFrame();
     co_await EndOfFrame();
-    if (WorldControlHooks::beforeLoad) WorldControlHooks::beforeLoad();
+    CloseScreensBeforeLoad();
     co_await EndOfFrame();
     co_await EndOfFrame();
     if (_playerControl) _playerControl->RemoveAllQuestCharacter();
@@ -521,12 +544,12 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
         if (_skyControl) _skyControl->LoadCloud(selectedTown());
     }
     UpdateInfoAll<WorldObject>();
-    if (WorldControlHooks::afterLoad) WorldControlHooks::afterLoad(visit.isFriendWorld);
+    ShowScreensAfterLoad(visit.isFriendWorld);
     if (WorldControlHooks::playBgm) WorldControlHooks::playBgm(worldType() == 2 ? "bgm_lobby_S2" : "bgm_lobby");
     _isInputEnabled = true;
     UpdateInputEnable();
     set_isRoamingFriendsEnabled(true);
-    if (WorldControlHooks::setCommonInputEnable) WorldControlHooks::setCommonInputEnable(true);
+    if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(true);
     _loadingWorld = false;
 }
 

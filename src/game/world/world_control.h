@@ -46,20 +46,12 @@ class WorldObject;
 class WorldData;
 struct TownObjectBuildInfo;
 
-// What the town needs of the shell, the network and the screens. Empty hooks: no overlay,
-// no server (requests fail at once), no screens.
+// What the town needs of the shell, the network, the content and the lobby. The town's
+// links fill all but the lobby's, which the town screens fill; a test of the town alone
+// sets its own. Empty hooks: no overlay, no server (requests fail at once), no layout.
 struct WorldControlHooks {
-    // The common root's loading mark, input lock, selected town, saved views, enter-world
-    // routine and virtual resolution; the town's links fill these and the ones below.
+    // The common root's loading mark.
     static inline std::function<void(bool)> showLoading;
-    static inline std::function<void(bool)> setCommonInputEnable;
-    static inline std::function<int()> selectedTown;
-    static inline std::function<std::string()> previousScene;
-    static inline std::function<engine::Vec2()> virtualResolution;
-    static inline std::function<void()> onEnterWorld;
-    static inline std::function<void(int season, engine::Vec3 position, float zoom)> saveView;
-    static inline std::function<bool(int season, engine::Vec3& position, float& zoom)> savedView;
-    static inline std::function<void()> forgetViews;
     // The network manager's request with a failure callback. `failed` runs when the request
     // ends without its response (error reply, refused, dropped).
     static inline std::function<void(const Velmor::World::EnterWorldReq&, std::function<void()> done,
@@ -73,13 +65,9 @@ struct WorldControlHooks {
     static inline std::function<void(const std::string&)> playBgm;
     // A message box of a text key and its argument.
     static inline std::function<void(const std::string& key, int arg)> messageBox;
-    // Every town load starts by closing the screens over the town and the visit bar, and
-    // ends with the lobby shown (own town) or hidden under the visit bar (a visit).
-    static inline std::function<void()> beforeLoad;
     // The lobby's menu confirms a newly opened world (UIMainMenu.RequestConfirmNewWorld) when
     // the player changes to a world of their own.
     static inline std::function<void()> confirmNewWorld;
-    static inline std::function<void(bool visiting)> afterLoad;
     // The layout text of a season ("world_normal_{0}.txt") from the content's resources.
     static inline std::function<std::optional<std::string>(int season)> loadLayout;
 };
@@ -153,7 +141,8 @@ public:
     bool isInitialized() const { return _isInitialized; }
     bool isTownSoundMute() const;
     void set_isTownSoundMute(bool mute);
-    int selectedTown() const;
+    // The town the player has selected (the common root keeps it; the first without a shell).
+    static int selectedTown();
 
     // ---- life cycle and loading -------------------------------------------------------------------
     void LoadWorld();
@@ -271,6 +260,11 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+    // Every town load starts by closing the screens over the town and the visit bar, and
+    // ends with the lobby shown (own town) or hidden under the visit bar (a visit).
+    static void CloseScreensBeforeLoad();
+    static void ShowScreensAfterLoad(bool visiting);
 
 private:
     engine::Routine _loadWorld(std::shared_ptr<Velmor::Struct::World> world);

@@ -37,6 +37,13 @@ void Install() {
     core.addSpecialDecoCount = [](int delta) { WorldControl::m_nSpecialDecoCount += delta; };
     core.resetSpecialDecoCount = [] { WorldControl::m_nSpecialDecoCount = 0; };
 
+    // The town's characters roam and cheer while a town is up.
+    WorldCharacterHooks::Get().isRoamingFriendsEnabled = [] {
+        return WorldControl::instance() && WorldControl::instance()->isRoamingFriendsEnabled();
+    };
+    WorldCharacterHooks::Get().isQuestProcessing = [] {
+        return WorldControl::instance() && WorldControl::instance()->isQuestProcessing();
+    };
     WorldCharacterHooks::Get().playEffSound = [](const std::string& name) {
         if (SoundManager::Exists()) SoundManager::instance()->PlayEffSound(name, false, false, false);
     };

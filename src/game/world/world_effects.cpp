@@ -81,7 +81,7 @@ void WorldSeasonObject::OnClicked() {
                      const WorldVisitInfo& visit = WorldVisitInfo::instance();
                      if (visit.isFriendWorld) {
                          WorldSeasonControl::instance().ChangeWorld(target, visit.targetUserKey, false, [](bool) {
-                             if (WorldControlHooks::afterLoad) WorldControlHooks::afterLoad(true);
+                             WorldControl::ShowScreensAfterLoad(true);
                          });
                      } else {
                          WorldSeasonControl::instance().ChangeWorld(target, "", false, nullptr);

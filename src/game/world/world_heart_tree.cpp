@@ -24,6 +24,7 @@
 #include "game/core/extension.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
+#include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_assets.h"
@@ -55,6 +56,12 @@ const std::vector<Vec2> kOutline = {
     {0, 188},  {-10, 204}, {-32, 212}, {-57, 206}, {-76, 189}, {-82, 160}, {-64, 127}, {-32, 98}, {-13, 86},
 };
 constexpr int kSmallIcon = 34, kTreeIcon = 50;
+
+// A guest is offered the account link instead of the friends' features (true when it was).
+bool GuestPrompted() {
+    PlatformManager* platform = PlatformManager::Existing();
+    return platform && platform->IsGuestLogin(true);
+}
 
 void PlaySound(const std::string& name) {
     if (VXCommon* root = VXCommon::Existing())
@@ -192,7 +199,7 @@ void WorldHeartTreeObject::UpdateInfo() {
     _heartTreeGiftType = gift ? gift->hearttreegifttype() : Velmor::Enum::NONE_GIFT;
     bool taken = Contains(visit.NoHeartTreeGiftUserKeys, visit.targetUserKey);
     State state = State::Visitor;
-    if (WorldHeartTreeHooks::rankingTutorial && WorldHeartTreeHooks::rankingTutorial())
+    if (TownLessonRuns(kRankingLesson))
         state = State::GetRewardHeart;
     else if (_heartTreeGiftType == Velmor::Enum::HP_GIFT && !taken)
         state = State::GetRewardHeart;
@@ -313,7 +320,7 @@ void WorldHeartTreeObject::OnClicked(const std::string& name) {
         StartRoutine(OpenBuildSettingAsync());
         return;
     }
-    if (WorldHeartTreeHooks::isGuestLogin && WorldHeartTreeHooks::isGuestLogin()) return;
+    if (GuestPrompted()) return;
     if (visit.isNPC) return;
     if (WorldHeartTreeHooks::openVisitorBook) WorldHeartTreeHooks::openVisitorBook();
 }
@@ -385,7 +392,8 @@ void WorldHeartTreeObject::RequestSendHeart(const std::string& message) {
 
 void WorldHeartTreeObject::UpdateHeartTreeState() {
     WorldVisitInfo& visit = WorldVisitInfo::instance();
-    std::string me = WorldHeartTreeHooks::myUserKey ? WorldHeartTreeHooks::myUserKey() : std::string();
+    PlatformManager* platform = PlatformManager::Existing();
+    std::string me = platform ? platform->userKey() : std::string();
     if (!me.empty() && !Contains(visit.HeartTreeUserKeys, me))
         visit.HeartTreeUserKeys.insert(visit.HeartTreeUserKeys.begin(), me);
     if (!Contains(visit.NoHeartTreeGiftUserKeys, visit.targetUserKey)) {
@@ -553,7 +561,7 @@ std::string WorldDoorObject::PickVisit(std::vector<std::string> candidates, bool
 }
 
 void WorldDoorObject::OnClicked() {
-    if (WorldHeartTreeHooks::isGuestLogin && WorldHeartTreeHooks::isGuestLogin()) return;
+    if (GuestPrompted()) return;
     std::vector<std::string> candidates = gameFriendsUserKeys ? gameFriendsUserKeys() : std::vector<std::string>();
     if (candidates.empty())
         candidates = {WorldVisitInfo::NpcProfile(1)->userkey(), WorldVisitInfo::NpcProfile(2)->userkey()};

@@ -22,17 +22,12 @@ class Reward;
 class UserProfile;
 }  // namespace Velmor::Struct
 
-// What the tree asks of the screens and the platform; empty hooks answer as if idle.
+// What the tree asks of the town screens above it; empty hooks answer as if idle.
 struct WorldHeartTreeHooks {
     // UIHeartTree.RequestEnter (the visitor book), filled by the town screens.
     static inline std::function<void()> openVisitorBook;
-    // PlatformManager.IsGuestLogin with its prompt: true (and the link offer shown) for a guest.
-    static inline std::function<bool()> isGuestLogin;
-    static inline std::function<std::string()> myUserKey;
     // The visit bar redraws its target and friends after a gift (UIVisitWorld).
     static inline std::function<void()> visitBarChanged;
-    // TutorialManager.IsTutorialOnProgress(E_TUTORIAL_LOBBY_RANKING), filled by the tutorials.
-    static inline std::function<bool()> rankingTutorial;
 };
 
 class WorldHeartTreeObject : public WorldSpriteObject {

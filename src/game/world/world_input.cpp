@@ -15,7 +15,11 @@
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/events.h"
+#include "game/app/vx_common.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
+#include "game/ui/ui_manager.h"
+#include "game/world/town_object_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_info.h"
@@ -26,7 +30,25 @@ using namespace engine;
 namespace {
 Ref<WorldInputControl> s_input;
 bool Hook(const std::function<bool()>& hook) { return hook && hook(); }
+
+// The common root's input lock; a town without the shell (tests, tools) has none.
+void SetCommonInput(bool on) {
+    if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(on);
+}
+
+// Hides the lobby and locks the status bar while the building settings are open.
+void BuildSettingUi(bool open) {
+    if (!UIManager::Exists()) return;
+    UIManager* screens = UIManager::instance();
+    if (open) screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonIdle);
+    screens->SetCommonUIState(UIManager::kCommonIdle, !open);
+}
 }  // namespace
+
+bool TownLessonRuns(int lesson) {
+    auto& running = TutorialHooks::Get().isTutorialOnProgressIndex;
+    return running && running(lesson);
+}
 
 void WorldInputControl::Describe(Type<WorldInputControl>& type) {
     type.Field("isTouchEnabled", &WorldInputControl::isTouchEnabled)
@@ -76,12 +98,12 @@ bool WorldInputControl::IsPointerOverScreens() const { return ::IsPointerOverScr
 
 bool WorldInputControl::Gate() const {
     WorldControl* root = WorldControl::instance();
-    if (Hook(WorldInputHooks::specialDecoTutorial)) return isTutorialInputEnable;
+    if (TownLessonRuns(kSpecialDecoLesson)) return isTutorialInputEnable;
     if (!root || !Camera::Main()) return false;
     if (IsPointerOverScreens() || !isTouchEnabled || _buildSettingRunning) return false;
     if (Hook(WorldInputHooks::mainMenuBlocks)) return false;
     if (root->isQuestProcessing()) return false;
-    if (Hook(WorldInputHooks::commonInputLocked)) return false;
+    if (VXCommon* common = VXCommon::Existing(); common && !common->IsInputEnable()) return false;
     return root->isInputEnabled();
 }
 
@@ -150,7 +172,7 @@ void WorldInputControl::UpdateLongPress() {
 }
 
 void WorldInputControl::OnTap(WorldObjectCollider* collider) {
-    if (Hook(WorldInputHooks::rankingTutorial)) return;
+    if (TownLessonRuns(kRankingLesson)) return;
     if (WorldSpecialReward* icon = collider->specialReward()) return icon->OnClicked();
     if (WorldVisitorReward* icon = collider->visitorReward()) return icon->OnClicked();
     WorldObject* object = collider->worldObject();
@@ -205,12 +227,9 @@ void WorldInputControl::SetAlpha(Node* target, float alpha) {
 Routine WorldInputControl::OpenBuildSettingAsync(int objectId) {
     WorldInputControl* self = instance();
     if (self) self->_buildSettingRunning = true;
-    auto setCommonInput = [](bool on) {
-        if (WorldControlHooks::setCommonInputEnable) WorldControlHooks::setCommonInputEnable(on);
-    };
-    setCommonInput(false);
-    if (WorldInputHooks::buildSettingUi) WorldInputHooks::buildSettingUi(true);
-    int built = WorldInputHooks::builtVariation ? WorldInputHooks::builtVariation(objectId) : 0;
+    SetCommonInput(false);
+    BuildSettingUi(true);
+    const int built = TownObjectManager::Get().GetBuiltTownVariation(objectId);
     WorldControl* root = WorldControl::instance();
     WorldObjectInfo* record = root ? root->GetWorldObjectInfo(objectId) : nullptr;
     std::weak_ptr<WorldObjectInfo> weak = record ? record->weak_from_this() : std::weak_ptr<WorldObjectInfo>();
@@ -237,8 +256,7 @@ Routine WorldInputControl::OpenBuildSettingAsync(int objectId) {
     }
     if (WorldObject* v = visual->Get()) {
         v->SetSpritePikaCustom(false);
-        int now = WorldInputHooks::builtVariation ? WorldInputHooks::builtVariation(objectId) : built;
-        if (now != built) {
+        if (TownObjectManager::Get().GetBuiltTownVariation(objectId) != built) {
             constexpr float kFadePerSecond = 6;
             for (float alpha = 1; alpha >= 0 && visual->Get(); alpha -= kFadePerSecond * Time::Delta()) {
                 SetAlpha(&visual->Get()->node(), alpha);
@@ -251,8 +269,8 @@ Routine WorldInputControl::OpenBuildSettingAsync(int objectId) {
         }
     }
     if (auto r = weak.lock()) r->SetSubObjectEnable(true);
-    if (WorldInputHooks::buildSettingUi) WorldInputHooks::buildSettingUi(false);
-    setCommonInput(true);
+    BuildSettingUi(false);
+    SetCommonInput(true);
     if ((self = instance())) self->_buildSettingRunning = false;
     co_await Seconds(1);
     if ((user = UserDataManager::instance())) user->SetMaterialValueMode(mode);

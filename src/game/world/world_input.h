@@ -107,28 +107,24 @@ struct WorldModifyData {
     static inline std::set<std::string> dontRemoveObjects;
 };
 
+// The lobby lessons the town waits on (their tutorial index), and whether one runs now.
+constexpr int kSpecialDecoLesson = 5, kRankingLesson = 7;
+bool TownLessonRuns(int lesson);
+
 // What the town input asks of the screens around it; empty hooks let input through.
 struct WorldInputHooks {
     // The lobby's main menu: whether it is missing or not clickable (input stops), and a
     // press while its side menu is expanded (it closes and the press ends there).
     static inline std::function<bool()> mainMenuBlocks;
     static inline std::function<bool()> mainMenuPress;
-    // The lobby lessons of the special decoration and the ranking run, filled by the tutorials.
-    static inline std::function<bool()> specialDecoTutorial;
-    static inline std::function<bool()> rankingTutorial;
-    static inline std::function<bool()> commonInputLocked;
     // The long-press gauge of the main menu: its value, whether it shows, and its place in
     // screen pixels (set on the press, before it shows).
     static inline std::function<void(float value, bool shown)> gauge;
     static inline std::function<void(engine::Vec2 screen)> placeGauge;
     // The building-setting screen: opened for a building; `closed` runs once it has gone.
     static inline std::function<void(int objectId, std::function<void()> closed)> openBuildSetting;
-    // The variation built on an object now (the decoration side's build state).
-    static inline std::function<int(int objectId)> builtVariation;
     // The looping effect of the long press, made on first use.
     static inline std::function<engine::AudioSource*(const std::string& name)> makeLoopSound;
-    // Hides the lobby and locks the status bar while the building settings are open.
-    static inline std::function<void(bool open)> buildSettingUi;
 };
 
 // A widget of the screens lies under the pointer. The town's own touch area is a widget too,

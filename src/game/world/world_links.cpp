@@ -346,42 +346,6 @@ void InstallHooks() {
     WorldControlHooks::showLoading = [](bool on) {
         if (VXCommon* root = VXCommon::Existing()) on ? root->ShowLoadingAni() : root->HideLoadingAni();
     };
-    WorldControlHooks::setCommonInputEnable = [](bool on) {
-        if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(on);
-    };
-    auto selectedTown = [] {
-        VXCommon* root = VXCommon::Existing();
-        return root ? static_cast<int>(root->selectTown()) : 1;
-    };
-    WorldControlHooks::selectedTown = selectedTown;
-    WorldObjectHooks::selectedTown = selectedTown;
-    WorldControlHooks::previousScene = [] {
-        VXCommon* root = VXCommon::Existing();
-        return root ? root->prevCurrentScene() : std::string();
-    };
-    WorldControlHooks::virtualResolution = [] { return VXCommon::GetResolution(); };
-    WorldControlHooks::onEnterWorld = [] {
-        VXCommon* root = VXCommon::Existing();
-        if (!root) return;
-        // The common root reaches the town's build states through its own member from here on.
-        root->townObjectManager = &TownObjectManager::Get();
-        root->StartEnterWorld();
-    };
-    // The camera of each season is kept by the common root, across scene moves and visits.
-    WorldControlHooks::saveView = [](int season, engine::Vec3 position, float zoom) {
-        if (VXCommon* root = VXCommon::Existing()) root->SetWorldPosition({season, engine::Vec2(position), zoom});
-    };
-    WorldControlHooks::savedView = [](int season, engine::Vec3& position, float& zoom) {
-        VXCommon* root = VXCommon::Existing();
-        const VXCommon::CWorldPosition* saved = root ? root->GetPrevPosition(season) : nullptr;
-        if (!saved) return false;
-        position = engine::Vec3(saved->worldPosition, 0);
-        zoom = saved->worldScale;
-        return true;
-    };
-    WorldControlHooks::forgetViews = [] {
-        if (VXCommon* root = VXCommon::Existing()) root->ReseteWorldPosition();
-    };
     auto& town = VXCommon::worldHooks;
     town.controllerExists = [] { return WorldControl::instance() != nullptr; };
     town.currentView = [](VXCommon::CWorldPosition& out) {
@@ -440,29 +404,9 @@ void InstallHooks() {
         if (VXCommon* root = VXCommon::Existing())
             if (root->soundManager) root->soundManager->PlayEffSound(name);
     };
-    // An ambient clip is a sound asset of the bundles by its name; it plays on the music group,
-    // so the music option mutes it as well.
-    WorldSoundHooks::loadClip = [](const std::string& name) -> engine::AudioClipPtr {
-        for (const char* ext : {".wav", ".mp3"})
-            if (auto bytes = ResourceManager::Load(name + ext); bytes && !bytes->empty())
-                return engine::AudioClip::FromMemory(*bytes, name);
-        return nullptr;
-    };
-    WorldSoundHooks::musicVolume = [] {
-        VXCommon* root = VXCommon::Existing();
-        return root && root->soundManager ? root->soundManager->GetBGMVolume() : 1.0f;
-    };
-    WorldSoundHooks::isLoadingShown = [] {
-        VXCommon* root = VXCommon::Existing();
-        return root && root->IsOpenLoadnAni();
-    };
     WorldControlHooks::messageBox = [](const std::string& key, int arg) {
         if (VXCommon::Existing())
             MessagePopupManager::instance()->MessageBox(engine::Format(YUUtils::GetText(key), arg));
-    };
-    WorldInputHooks::commonInputLocked = [] {
-        VXCommon* root = VXCommon::Existing();
-        return root && !root->IsInputEnable();
     };
     WorldObjectHooks::openScreen = [](const std::string& screen) {
         if (VXCommon::Existing())

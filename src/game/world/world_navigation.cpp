@@ -3,6 +3,7 @@
 #include "content/Social.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "game/app/vx_common.h"
 #include "game/core/extension.h"
 #include "game/world/town_object_manager.h"
 #include "game/world/world_control.h"
@@ -100,10 +101,9 @@ Routine WorldControl::GotoWorldPosition(Vec3 position, float scale, float durati
 }
 
 void WorldControl::GotoCurrentTown() {
-    Vec3 saved;
-    float zoom = 0;
-    if (WorldControlHooks::savedView && WorldControlHooks::savedView(worldType(), saved, zoom)) {
-        GotoWorldPosition(Vec3(saved.x, saved.y, 0), zoom);
+    VXCommon* common = VXCommon::Existing();
+    if (const VXCommon::CWorldPosition* saved = common ? common->GetPrevPosition(worldType()) : nullptr) {
+        GotoWorldPosition(Vec3(saved->worldPosition, 0), saved->worldScale);
         return;
     }
     // The highest town of the cached world.

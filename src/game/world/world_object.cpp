@@ -21,6 +21,7 @@
 #include "game/core/extension.h"
 #include "game/core/push_cache.h"
 #include "game/world/world_assets.h"
+#include "game/world/world_control.h"
 #include "game/world/world_effects.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object_info.h"
@@ -459,7 +460,7 @@ void WorldMailObject::UpdateInfo() {
 void WorldMailObject::OnClicked() {
     int town = static_cast<int>(townType());
     town = town >= 2 && town <= 18 ? town : 1;
-    int selected = WorldObjectHooks::selectedTown ? WorldObjectHooks::selectedTown() : 1;
+    int selected = WorldControl::selectedTown();
     if (selected >= town && !WorldVisitInfo::instance().isFriendWorld && WorldObjectHooks::openScreen)
         WorldObjectHooks::openScreen("UI_Post");
 }

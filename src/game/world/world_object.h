@@ -24,11 +24,10 @@ class WorldAnimationUnit;
 class WorldObjectInfo;
 class WorldSound;
 
-// What a tapped object opens (a screen on the popup layer) and the town the shell has
-// selected; the town's links fill these.
+// What a tapped object opens (a screen on the popup layer) and the effect templates it
+// shows; the town's links fill these.
 struct WorldObjectHooks {
     static inline std::function<void(const std::string& screen)> openScreen;
-    static inline std::function<int()> selectedTown;
     // The effect templates of the content bundles, by path; none: the town art's own.
     static inline std::function<const engine::Node*(const std::string& path)> loadEffectTemplate;
 };

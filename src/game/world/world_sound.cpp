@@ -4,12 +4,28 @@
 
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "game/app/sound_manager.h"
+#include "game/app/vx_common.h"
+#include "game/content/resource_manager.h"
 
 using namespace engine;
 
 namespace {
 Ref<WorldSoundControl> s_control;
 float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+
+// An ambient clip is a sound asset of the bundles by its name.
+AudioClipPtr LoadClip(const std::string& name) {
+    for (const char* ext : {".wav", ".mp3"})
+        if (auto bytes = ResourceManager::Load(name + ext); bytes && !bytes->empty())
+            return AudioClip::FromMemory(*bytes, name);
+    return nullptr;
+}
+
+bool LoadingShown() {
+    VXCommon* root = VXCommon::Existing();
+    return root && root->IsOpenLoadnAni();
+}
 }  // namespace
 
 void WorldSound::Describe(Type<WorldSound>& type) {
@@ -25,9 +41,9 @@ MABREL_COMPONENT(WorldSound)
 void WorldSound::Start() { StartRoutine(StartSound()); }
 
 Routine WorldSound::StartSound() {
-    while (WorldSoundHooks::isLoadingShown && WorldSoundHooks::isLoadingShown()) co_await EndOfFrame();
+    while (LoadingShown()) co_await EndOfFrame();
     if (_strClipName.empty()) co_return;
-    AudioClipPtr clip = WorldSoundHooks::loadClip ? WorldSoundHooks::loadClip(_strClipName) : nullptr;
+    AudioClipPtr clip = LoadClip(_strClipName);
     if (!clip) co_return;
     auto* source = node().AddComponent<AudioSource>();
     source->SetClip(clip);
@@ -52,7 +68,9 @@ void WorldSound::OnUpdateWorldPosition(float distance, float zoom) {
 
 float WorldSound::volume() const {
     if (_isMute) return 0;
-    float music = WorldSoundHooks::musicVolume ? WorldSoundHooks::musicVolume() : 1.0f;
+    // The clip plays on the music group, so the music option sets its volume as well.
+    VXCommon* root = VXCommon::Existing();
+    float music = root && root->soundManager ? root->soundManager->GetBGMVolume() : 1.0f;
     return std::min({_distanceVolume, _scaleVolume, _maxVolume}) * music * defaultVolume;
 }
 

@@ -15,9 +15,6 @@
 // What the town asks of the sound manager; the town's links to the shell fill these.
 struct WorldSoundHooks {
     static inline std::function<void(const std::string&)> playEffect;
-    static inline std::function<engine::AudioClipPtr(const std::string&)> loadClip;
-    static inline std::function<float()> musicVolume;
-    static inline std::function<bool()> isLoadingShown;
     static void PlayEffect(const std::string& name) {
         if (playEffect) playEffect(name);
     }

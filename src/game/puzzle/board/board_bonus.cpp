@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/values/format.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
@@ -24,6 +25,11 @@ namespace game::puzzle {
 
 void PuzzleHooks::AddHappiness(engine::Vec3 position, bool bonus, int amount) {
     if (HappinessControl* h = HappinessControl::Find()) h->AddHappiness(position, bonus, amount);
+}
+
+bool PuzzleHooks::LessonRunning() {
+    auto& running = TutorialHooks::Get().isTutorialOnProgress;
+    return running && running();
 }
 
 int GameUIControl::GetBurstPopBlocks() {

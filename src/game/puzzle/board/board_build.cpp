@@ -1,11 +1,14 @@
 // Board construction and tear-down, reverse directions, outline and screen fit.
 #include <fmt/format.h>
 
+#include "content/Event.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/label.h"
 #include "engine/values/format.h"
+#include "game/core/push_cache.h"
+#include "game/core/yu_utils.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -149,7 +152,8 @@ std::string GameUIControl::LevelText(int stageType, int n, int bingoSet, bool co
 
 void GameUIControl::InitTopBoard() {
     remainTurnEffShown = false;
-    levelText = LevelText(stageType, selectedStage, bingoSetNumber, continuousClearBonus, PuzzleHooks::getText);
+    levelText = LevelText(stageType, selectedStage, bingoSetNumber, continuousClearBonus,
+                          [](const std::string& key) { return YUUtils::GetText(key); });
     if (_playerLevel) _playerLevel->SetText(levelText);
     curPlayLevel = selectedStage;
     remainTurnClip.clear();
@@ -199,8 +203,7 @@ void GameUIControl::InitPointBoards() {
     if (!_goFriendPointBG && stageType == kSuccessVictoryStageType) {
         PointBoard(_goSuccessVictoryBG, _SuccessVictoryCount, turnBoard,
                    "Assets/AssetBundles/Game_BG/SuccessVictoryBG.prefab", "SuccessVictoryText");
-        const std::string form = PuzzleHooks::getText ? PuzzleHooks::getText("text_straight_challenge_desc_15")
-                                                      : std::string("text_straight_challenge_desc_15");
+        const std::string form = YUUtils::GetText("text_straight_challenge_desc_15");
         ShowPointBoard(_goSuccessVictoryBG, _SuccessVictoryCount,
                        engine::Format(form, PuzzleHooks::successiveVictories + 1));
     } else {
@@ -208,9 +211,11 @@ void GameUIControl::InitPointBoards() {
     }
     PuzzleHooks::newYearLotteryOpen = false;
     if (stageType == kNormalStageType || stageType == kStarStageType) {
-        if (auto point = PuzzleHooks::takeNewYearLotteryPoint ? PuzzleHooks::takeNewYearLotteryPoint() : std::nullopt) {
+        // The new-year lottery's start point, taken from the cached push (the push is dropped).
+        if (auto push = PushCache::Get<Velmor::Event::NewYearLotteryEvent_StartPush>()) {
+            PushCache::Remove<Velmor::Event::NewYearLotteryEvent_StartPush>();
             PuzzleHooks::newYearLotteryOpen = true;
-            PuzzleHooks::newYearLotteryRewardPoint = *point;
+            PuzzleHooks::newYearLotteryRewardPoint = push->point();
         }
     }
     if (PuzzleHooks::newYearLotteryOpen) {

@@ -8,10 +8,12 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "game/core/push_cache.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/ingame_event_info.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/ui/ui_manager.h"
 
 namespace game::puzzle {
 
@@ -284,7 +286,7 @@ engine::Node* GameUIControl::CreateIngameInfo(IngameInfoKind kind) {
     if (row.resetCount) ResetCount(kind);
     if (row.setInfo) engine::SendMessage(*panel, "SetInfo");
     if (row.hidden) panel->SetActive(false);
-    if (row.push && ItemHooks::Get().removeCachedPush) ItemHooks::Get().removeCachedPush(row.push);
+    if (row.push) PushCache::Remove(row.push);
     return panel;
 }
 
@@ -352,7 +354,8 @@ void GameUIControl::DestroyBottomBoard() {
 
 void GameUIControl::OnSkillInfoButtonClicked() {
     PuzzleHooks::PlayEffSound("sfx_003-01");
-    if (auto& open = ItemHooks::Get().openPopup) open("UI_SkillInfo");
+    if (UIManager::Exists())
+        UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_SkillInfo", E_UI_CREATE_MODE_ADDITIVE, true);
 }
 
 engine::Vec3 GameUIControl::GetSKillInfoPos() const {

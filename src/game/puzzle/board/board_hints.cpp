@@ -1,5 +1,6 @@
 // Hints: one available move, found from a random start and shown on its blocks.
 #include "engine/core/random.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
@@ -13,7 +14,7 @@ namespace game::puzzle {
 void GameUIControl::ShowHint() {
     // No hint over a popup, nor while a lesson points at its own move.
     if (isPopupOpen && isPopupOpen()) return;
-    if (PuzzleHooks::tutorialOnProgress && PuzzleHooks::tutorialOnProgress()) return;
+    if (PuzzleHooks::LessonRunning()) return;
     // HideHint first, so that the old groups stop before the list is refilled.
     HideHint();
     if (!FindHint()) return;

@@ -5,10 +5,14 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+#include "content/Event.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "game/core/push_cache.h"
+#include "game/core/user_data_manager.h"
+#include "game/core/yu_utils.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_bomb.h"
 #include "game/puzzle/board/board_pool.h"
@@ -26,6 +30,8 @@
 #include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/puzzle_characters.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
 
 namespace game::puzzle {
 
@@ -39,6 +45,16 @@ std::string_view Name(StageGameItemSId item) {
         case StageGameItemSId::Claw: return "CLAW";
         default: return "UNUSED";
     }
+}
+
+int OwnedCount(StageGameItemSId item) {
+    const UserDataManager* user = UserDataManager::instance();
+    return user ? user->GetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(item)) : 0;
+}
+
+void SetOwnedCount(StageGameItemSId item, int count) {
+    if (UserDataManager* user = UserDataManager::instance())
+        user->SetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(item), count);
 }
 
 ContinuePackage ContinuePackage::Of(int continueType) {
@@ -108,7 +124,7 @@ void GameUIControl::OnItemButtonClicked(StageGameItemSId item) {
     auto* control = GameControl::instance;
     if (!control) return;
     if (!control->stageEditorPresent) {
-        if (ItemHooks::Get().Owned(item) < 1) {
+        if (OwnedCount(item) < 1) {
             RequestItemInfo(static_cast<int>(item));
             return;
         }
@@ -140,11 +156,12 @@ void GameUIControl::UpdateButtonState(bool bDisable) {
 }
 
 void GameUIControl::ApplyButtonState(bool bDisable) {
-    auto& hooks = ItemHooks::Get();
-    const bool pauseAllowed = !hooks.currentStage || hooks.currentStage() >= 2;
+    // Pause is allowed from the player's second stage on.
+    const UserDataManager* user = UserDataManager::instance();
+    const bool pauseAllowed = !user || user->GetCurStage() >= 2;
     auto& ib = itemButtons;
     const int chosen = ItemIndex(_selectItemType);
-    auto hint = [&] { return chosen >= 0 ? hooks.Text(kHintKeys[chosen]) : std::string(); };
+    auto hint = [&] { return chosen >= 0 ? YUUtils::GetText(kHintKeys[chosen]) : std::string(); };
     if (miniSkillInUse) {
         if (bDisable) {
             ib.pauseShown = pauseAllowed;
@@ -157,7 +174,7 @@ void GameUIControl::ApplyButtonState(bool bDisable) {
         }
         return;
     }
-    if (hooks.tutorialRunning && hooks.tutorialRunning()) {
+    if (PuzzleHooks::InGameTutorial()) {
         ib.pauseShown = pauseAllowed;
         ib.cancelShown = false;
         ib.pauseEnabled = ib.cancelEnabled = false;
@@ -569,25 +586,26 @@ engine::Routine GameUIControl::_usedItemRemainAction() {
 // ---- counts and marks --------------------------------------------------------------------------------
 
 void GameUIControl::UpdateItemInfo() {
-    auto& hooks = ItemHooks::Get();
-    HammerCount(hooks.Owned(StageGameItemSId::Hammer));
-    ColorStickCount(hooks.Owned(StageGameItemSId::Bat));
-    RefreshCount(hooks.Owned(StageGameItemSId::Shuffle));
-    ClawCount(hooks.Owned(StageGameItemSId::Claw));
+    HammerCount(OwnedCount(StageGameItemSId::Hammer));
+    ColorStickCount(OwnedCount(StageGameItemSId::Bat));
+    RefreshCount(OwnedCount(StageGameItemSId::Shuffle));
+    ClawCount(OwnedCount(StageGameItemSId::Claw));
     CheckEvent();
     UpdateItemSaleMark();
 }
 
 void GameUIControl::UpdateItemDisplayCount(StageGameItemSId type, int count) {
     const int i = ItemIndex(type);
-    if (i >= 0) SetItemCount(i, count + ItemHooks::Get().Owned(type));
+    if (i >= 0) SetItemCount(i, count + OwnedCount(type));
 }
 
 void GameUIControl::CheckEvent() {
-    auto& hooks = ItemHooks::Get();
-    const std::optional<int> sale = hooks.limitedItemSale ? hooks.limitedItemSale() : std::nullopt;
+    // The item of a cached limited item sale, if any.
+    const auto salePush = PushCache::Get<Velmor::Event::LimitedStageGameItemSaleEvent_NotiPush>();
+    const std::optional<int> sale =
+        salePush ? std::optional<int>(static_cast<int>(salePush->stagegameitemsid())) : std::nullopt;
     if (!sale) {
-        const bool owned = hooks.Owned(StageGameItemSId::Claw) > 0;
+        const bool owned = OwnedCount(StageGameItemSId::Claw) > 0;
         itemButtons.groupSprite = owned ? "frm_150_item_dinoFoot_right" : "frm_ingameUI_right";
         itemButtons.clawShown = owned;
     } else if (*sale == static_cast<int>(StageGameItemSId::Claw)) {
@@ -595,15 +613,17 @@ void GameUIControl::CheckEvent() {
         itemButtons.groupSprite = "frm_150_item_dinoFoot_right";
         itemButtons.clawShown = true;
     }
-    itemButtons.eventMark.fill(hooks.itemStampCached && hooks.itemStampCached());
+    itemButtons.eventMark.fill(PushCache::Get<Velmor::Event::ItemStampEvent_NotiPush>() != nullptr);
     ShowItemWidgets();
 }
 
 void GameUIControl::UpdateItemSaleMark() {
-    auto& hooks = ItemHooks::Get();
     itemButtons.saleMark.fill(false);
-    const std::optional<std::string> data = hooks.itemDiscountData ? hooks.itemDiscountData() : std::nullopt;
-    if (data && !data->empty()) ReadSaleMarks(*data);
+    // The extra data of the stage-item discount event's icon names the items on sale.
+    const UserDataManager* user = UserDataManager::instance();
+    const auto type = Velmor::Enum::EventType::STAGE_GAME_ITEM_DISCOUNT;
+    const auto* icon = user && user->HasEventIcon(type) ? user->GetEventIcons().Find(type) : nullptr;
+    if (icon && *icon && !(*icon)->extradata().empty()) ReadSaleMarks((*icon)->extradata());
     ShowItemWidgets();
 }
 
@@ -642,7 +662,9 @@ void GameUIControl::OnMissionInfoButtonClicked() {
     if (!control) return;
     const std::vector<std::string> pages = MissionGuidePages(control->missionControl.type());
     if (pages.empty()) return;
-    if (auto& open = ItemHooks::Get().openGuideBook) open(pages);
+    if (auto& set = UIHooks::Get().setGuideBookPages) set(pages);
+    if (UIManager::Exists())
+        UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE);
 }
 
 void GameUIControl::RequestItemInfo(int itemKey) {

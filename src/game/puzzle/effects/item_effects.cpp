@@ -13,6 +13,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "game/core/yu_utils.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_draw.h"
@@ -455,7 +456,7 @@ void ContinueClearItemWindow::OnDestroy() { _windowAni.Reset(); }
 
 void ContinueClearItemWindow::SetContinueClearItem() {
     _spriteIcon = "icon_190_treasureBasket_ingameskill";
-    _labelText = ItemHooks::Get().Text("text_treasure_basket_lobby_2");
+    _labelText = YUUtils::GetText("text_treasure_basket_lobby_2");
     SetWindowIcon(node(), _spriteIcon, 1.6f);
     SetWindowText(node(), _labelText);
     if (_windowAni) {
@@ -477,7 +478,7 @@ void CharacterSkillWindow::OnDestroy() { _windowAni.Reset(); }
 
 void CharacterSkillWindow::SetSkillWindow(int skillId) {
     namespace id = CharacterSkillId;
-    _labelText = ItemHooks::Get().Text("character_skill_text_001");
+    _labelText = YUUtils::GetText("character_skill_text_001");
     switch (skillId) {
         case id::Line1Active:
         case id::Line2Active:

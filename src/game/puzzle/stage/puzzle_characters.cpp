@@ -15,6 +15,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
+#include "game/core/yu_utils.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/effects/effect_kit.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -233,8 +234,7 @@ void IngamePuzzleCharacterManager::InitUI(engine::Node* panel, bool challenge, s
         Show(Child(puzzleCharacterPanel, "Sprite_Normal_BG"), false);
         if (auto* desc = Child(puzzleCharacterPanel, "Used_Desc"))
             if (auto* l = desc->GetComponent<engine::UILabel>())
-                l->SetText(PuzzleHooks::getText ? PuzzleHooks::getText("text_straight_challenge_ingame_1")
-                                                : std::string("text_straight_challenge_ingame_1"));
+                l->SetText(YUUtils::GetText("text_straight_challenge_ingame_1"));
     } else {
         lstGoal.clear();
         Show(Child(puzzleCharacterPanel, "Sprite_Normal_BG"), true);

@@ -1,9 +1,9 @@
 #pragma once
 // The items and skills of a stage as the board sees them: the protocol's item and skill
-// numbers, the continue packages, and the slots through which the board reaches the
-// player's inventory, the stage session, the server and the message popup. The puzzle
-// scene fills the slots; each defaults to "absent" (no items owned, nothing sent), so the
-// board plays alone in tests and tools.
+// numbers, the continue packages, the player's item counts, and the slots through which
+// the board reaches the shell's stage session, the item requests and the item shop above
+// it. The puzzle scene fills the slots; each defaults to "absent" (nothing equipped,
+// nothing sent), so the board plays alone in tests and tools.
 
 #include <functional>
 #include <optional>
@@ -25,6 +25,10 @@ std::string_view Name(StageGameItemSId item);
 constexpr int ItemIndex(StageGameItemSId item) {
     return static_cast<int>(item) >= 201 && static_cast<int>(item) <= 204 ? static_cast<int>(item) - 201 : -1;
 }
+// The player's owned count of an in-stage item (none without a player), and its change by
+// the client ahead of the server's inventory push.
+int OwnedCount(StageGameItemSId item);
+void SetOwnedCount(StageGameItemSId item, int count);
 
 // Boosts chosen on the stage-entry screen.
 enum class StageBuffItemSId : int { Move3 = 101, Rainbow = 102, Random = 103, Mirror = 104 };
@@ -103,56 +107,27 @@ enum class IngameInfoKind : int {
 constexpr int kIngameInfoKinds = 16;
 
 struct ItemHooks {
-    // The player's owned count of an in-stage item, and its change by the client.
-    std::function<int(StageGameItemSId)> ownedCount;
-    std::function<void(StageGameItemSId, int)> setOwnedCount;
     // The boosts and activated skills the server granted for this stage (the stage
     // session's lists), read once when the board first shows them; `clearEquiped` empties
     // the session's lists once they are applied.
     std::function<std::vector<int>()> equipedItems;
     std::function<std::vector<ActivatedCharacterSkill>()> equipedSkills;
     std::function<void()> clearEquiped;
-    // The puzzle character in the puzzle slot.
-    std::function<PuzzleCostume()> puzzleCostume;
     // Tells the server an item was used (UseStageGameItemReq); the reply refreshes counts.
     std::function<void(StageGameItemSId)> requestUseItem;
     // Opens the purchase offer of an item the player has none of.
     std::function<void(StageGameItemSId)> requestItemInfo;
-    // A small message with OK; `closed` runs when it is dismissed (at once without a popup).
-    std::function<void(const std::string& key, std::function<void()> closed)> showMessage;
-    // Text by key in the player's language (the key itself when there is no lookup).
-    std::function<std::string(const std::string& key)> text;
     // True while a popup's input blocker or the loading overlay stands over the board.
     std::function<bool()> inputBlocked;
-    // The puzzle-scene's in-game tutorial runs.
-    std::function<bool()> tutorialRunning;
-    // The player's progress stage (pause is allowed from 2).
-    std::function<int()> currentStage;
     // The bottom board's set-up of the puzzle and mini characters.
     std::function<void()> initCharacters;
     // A copy of a content template under `parent`, or none when it is missing.
     std::function<engine::Node*(const std::string& path, engine::Node* parent)> instantiate;
-    // Opens a screen on the popup layer.
-    std::function<void(const std::string& name)> openPopup;
-    // The item of a cached limited item-sale push (none without one), whether an item-stamp
-    // push is cached, and the extra data of the stage-item discount event icon (none without
-    // the icon): the item buttons' claw, event badges and sale badges.
-    std::function<std::optional<int>()> limitedItemSale;
-    std::function<bool()> itemStampCached;
-    std::function<std::optional<std::string>()> itemDiscountData;
-    // The player's language code ("jp", "en", "tw", "kr").
-    std::function<std::string()> language;
-    // Opens the guide book "UI_GuideBook" on the popup layer with these pages.
-    std::function<void(const std::vector<std::string>& pages)> openGuideBook;
-    // Drops a cached push by its message's full name (an event panel has taken it over).
-    std::function<void(const std::string& fullName)> removeCachedPush;
 
     static ItemHooks& Get() {
         static ItemHooks hooks;
         return hooks;
     }
-    int Owned(StageGameItemSId item) const { return ownedCount ? ownedCount(item) : 0; }
-    std::string Text(const std::string& key) const { return text ? text(key) : key; }
 };
 
 }  // namespace game::puzzle

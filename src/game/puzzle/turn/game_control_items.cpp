@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "game/core/yu_utils.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/stage/puzzle_characters.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/ui/message_popup_manager.h"
 
 namespace game::puzzle {
 
@@ -76,8 +78,7 @@ bool GameControl::HandleUsingItem(const VXEvent& e) {
             const StageGameItemSId item = b->selectItemType();
             const bool mini = b->miniSkillInUse;
             if (!mini) {
-                auto& hooks = ItemHooks::Get();
-                if (hooks.setOwnedCount) hooks.setOwnedCount(item, std::max(hooks.Owned(item) - 1, 0));
+                SetOwnedCount(item, std::max(OwnedCount(item) - 1, 0));
                 const std::string key = std::to_string(static_cast<int>(item));
                 ++_dicUsedItemInfo[key];
                 engine::Log::Info("_dicUsedItemInfo key = {}", key);
@@ -145,12 +146,12 @@ void GameControl::UseItemEvent::InvaildItem() {
             control->Dispatch(c);
         }
     };
-    auto& message = ItemHooks::Get().showMessage;
+    // A small message with OK says why; the item is put back once it is dismissed.
     const bool editor = GameControl::instance && GameControl::instance->stageEditorPresent;
-    if (editor || !message)
+    if (editor || !MessagePopupManager::Exists())
         cancel();
     else
-        message("INGAME_ITEM_USELESS", cancel);
+        MessagePopupManager::instance()->PushMessage(YUUtils::GetText("INGAME_ITEM_USELESS"), UIAction(cancel));
 }
 
 void GameControl::BurstItemEvent::Burst() {
@@ -227,7 +228,7 @@ bool GameControl::HandleUsingPuzzleSkill(const VXEvent& e) {
                 }
                 b->itemButtons.enabled.fill(true);
                 b->SetHighlight(true, 0, true, 0.8f);
-                b->ShowBallon(fmt::format(fmt::runtime(ItemHooks::Get().Text("text_skill_colorbat_desc")),
+                b->ShowBallon(fmt::format(fmt::runtime(YUUtils::GetText("text_skill_colorbat_desc")),
                                           skill == CharacterSkillId::Bat5Active ? 5 : 4));
                 return true;
             }

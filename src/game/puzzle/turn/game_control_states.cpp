@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/values/format.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_burst_control.h"
 #include "game/puzzle/blocks/block_sushi.h"
@@ -490,8 +491,7 @@ bool GameControl::HandleWaitingMatch(const VXEvent& e) {
         case Sig::WAIT_SWAP_SIG: TransitionTo(S::Waiting_Swap); return true;
         case Sig::MATCHING_SIG:
             // A lesson waiting for a forced swap hears of every swap that matched.
-            if (PuzzleHooks::tutorialOnProgress && PuzzleHooks::tutorialOnProgress() &&
-                PuzzleHooks::tutorialBlockMatched)
+            if (PuzzleHooks::LessonRunning() && PuzzleHooks::tutorialBlockMatched)
                 PuzzleHooks::tutorialBlockMatched(e.first.Get(), e.second.Get());
             board()->HideHint();
             TransitionTo(S::Bursting);
@@ -740,7 +740,7 @@ void GameControl::TurnDecision() {
         return;
     }
     // A lesson plays on without the pre-game items: the goal popup that ends it brings them.
-    const bool lesson = PuzzleHooks::tutorialOnProgress && PuzzleHooks::tutorialOnProgress();
+    const bool lesson = PuzzleHooks::LessonRunning();
     if (_isSkillActivated || lesson) {
         if (b->CheckMatchable()) {
             b->RefreshMissedFish();

@@ -5,11 +5,11 @@
 
 #include "engine_core/engine_fixture.h"
 #include "game/core/core_hooks.h"
+#include "game/core/core_utils.h"
 #include "game/core/master_source.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
-#include "game/core/yu_utils.h"
 
 class CoreTest : public EngineTest {
 protected:
@@ -22,7 +22,7 @@ protected:
         MasterSource::Install(master);
         CoreHooks::Get() = CoreHooks{};
         PushCache::Clear();
-        YUUtils::s_languageSource = nullptr;
+        CoreUtils::s_languageSource = nullptr;
     }
     void TearDown() override {
         MasterSource::Install(nullptr);

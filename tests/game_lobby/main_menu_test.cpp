@@ -12,7 +12,6 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/push_cache.h"
-#include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_navigation.h"
 #include "game/lobby/ui_main_status.h"
@@ -20,6 +19,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 #include "stage_screen_fixture.h"
 

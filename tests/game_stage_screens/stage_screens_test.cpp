@@ -12,7 +12,6 @@
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/push_cache.h"
-#include "game/core/yu_utils.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
@@ -28,6 +27,7 @@
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_result_level_up.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/ui/yu_utils.h"
 #include "stage_screen_fixture.h"
 
 namespace {

@@ -164,8 +164,8 @@ TEST_F(LayoutTest, FollowerAndTurner) {
 
 #include "engine/physics/collider.h"
 #include "engine/ui/layout.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_custom_popup_list.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 

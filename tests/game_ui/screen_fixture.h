@@ -23,7 +23,6 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_button_base.h"
@@ -31,6 +30,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 class ScreenTest : public ::testing::Test {
 protected:

@@ -19,9 +19,9 @@
 #include "game/app/ui_loading.h"
 #include "game/app/vx_common.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using engine::Color;
 using engine::Vec2;

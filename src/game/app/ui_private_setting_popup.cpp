@@ -8,9 +8,9 @@
 #include "engine/values/text.h"
 #include "game/app/setting_services.h"
 #include "game/app/user_profile_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 // ---- the popup ------------------------------------------------------------------------------
 

@@ -20,7 +20,6 @@
 #include "game/core/time_manager.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/ui_result_clear.h"
@@ -29,6 +28,7 @@
 #include "game/social/ui_ranking_list.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 #include "game/world/world_visit_info.h"
 

@@ -20,7 +20,6 @@
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
-#include "game/core/yu_utils.h"
 #include "game/lobby/lobby_clips.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
@@ -30,6 +29,7 @@
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 
 namespace {

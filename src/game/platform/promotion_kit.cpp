@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "local/device/device.h"
+#include "game/platform/device.h"
 
 namespace OvvoCorp::Fenwa::Promotion {
 

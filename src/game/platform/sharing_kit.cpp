@@ -7,7 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "local/device/device.h"
+#include "game/platform/device.h"
 
 namespace OvvoCorp::Fenwa::Sharing {
 

@@ -21,7 +21,6 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/core/tutorial_hooks.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/board_draw.h"
 #include "game/puzzle/board_pool.h"
 #include "game/puzzle/board_types.h"
@@ -36,6 +35,7 @@
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/screens/stage/ui_happiness_box.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace game::puzzle_scene {
 

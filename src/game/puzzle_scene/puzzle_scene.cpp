@@ -24,7 +24,6 @@
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/board_draw.h"
@@ -51,6 +50,7 @@
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace game::puzzle_scene {
 

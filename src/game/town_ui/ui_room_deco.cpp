@@ -27,13 +27,13 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/screen_shot.h"
 #include "game/town_ui/town_ui_hooks.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 
 using engine::Node;

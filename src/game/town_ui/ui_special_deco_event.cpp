@@ -9,7 +9,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "game/core/josa.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_object_data.h"
 #include "game/world/world_pic_loader.h"
 

@@ -8,7 +8,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/values/format.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/block.h"
 #include "game/puzzle/cell.h"
 #include "game/puzzle/game_control.h"
@@ -17,6 +16,7 @@
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_dialog.h"
+#include "game/ui/yu_utils.h"
 
 using engine::Node;
 using engine::Ref;

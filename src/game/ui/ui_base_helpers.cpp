@@ -16,8 +16,8 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/widget_ports.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/yu_utils.h"
 
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"

@@ -1,9 +1,9 @@
 #include "game/ui/ui_message_popup.h"
 
 #include "engine/physics/collider.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

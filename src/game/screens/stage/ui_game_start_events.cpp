@@ -25,7 +25,6 @@
 #include "game/core/preferences.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_result_popups.h"
 #include "game/screens/stage/stage_types.h"
@@ -34,6 +33,7 @@
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace ev = Velmor::Event;
 

@@ -9,7 +9,6 @@
 #include "game/app/network_control.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_result_popups.h"
 #include "game/net/network_manager.h"
@@ -22,6 +21,7 @@
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using Velmor::Enum::StageContinueType;
 

@@ -18,7 +18,6 @@
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/quest/quest_utils.h"
 #include "game/screens/stage/result_common.h"
@@ -27,6 +26,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_widgets.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 
 #include <cmath>

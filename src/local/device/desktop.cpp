@@ -5,14 +5,26 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "local/device/device.h"
+#include "local/device/desktop.h"
 
-namespace device {
+namespace local {
 namespace {
 
-std::function<void(Panel)>& Presenter() {
-    static std::function<void(Panel)> presenter;
-    return presenter;
+using namespace device;
+
+// The game's side, given when the services are made.
+Host& TheHost() {
+    static Host host;
+    return host;
+}
+
+void Present(Panel panel) {
+    if (TheHost().present) return TheHost().present(std::move(panel));
+    if (panel.done) panel.done(false);
+}
+
+void SendMessage(const std::string& object, const std::string& operation, const std::string& text) {
+    if (TheHost().send) TheHost().send(object, operation, text);
 }
 
 void Record(std::string call) { DesktopState().calls.push_back(std::move(call)); }
@@ -295,41 +307,19 @@ private:
     }
 };
 
-MessageSink& Sink() {
-    static MessageSink sink;
-    return sink;
-}
-
 }  // namespace
-
-void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
-
-void SendMessage(const std::string& object, const std::string& operation, const std::string& text) {
-    engine::Engine::Post([object, operation, text] {
-        if (Sink()) Sink()(object, operation, text);
-    });
-}
-
-void SetPanelPresenter(std::function<void(Panel)> presenter) { Presenter() = std::move(presenter); }
-
-void Present(Panel panel) {
-    if (Presenter()) return Presenter()(std::move(panel));
-    if (panel.done) panel.done(false);
-}
 
 Desktop& DesktopState() {
     static Desktop state;
     return state;
 }
 
-void SetDataDir(const std::filesystem::path& dir) { DesktopState().dataDir = dir; }
-
-Services& Get() {
-    static Services services{std::make_unique<DesktopAdverts>(),       std::make_unique<DesktopAttribution>(),
-                             std::make_unique<DesktopNotifications>(), std::make_unique<DesktopWebView>(),
-                             std::make_unique<DesktopActivity>(),      std::make_unique<DesktopShare>(),
-                             std::make_unique<DesktopPromotion>()};
-    return services;
+device::Services DesktopServices(device::Host host) {
+    TheHost() = std::move(host);
+    return {std::make_unique<DesktopAdverts>(),       std::make_unique<DesktopAttribution>(),
+            std::make_unique<DesktopNotifications>(), std::make_unique<DesktopWebView>(),
+            std::make_unique<DesktopActivity>(),      std::make_unique<DesktopShare>(),
+            std::make_unique<DesktopPromotion>()};
 }
 
-}  // namespace device
+}  // namespace local

@@ -130,7 +130,7 @@ protected:
         using namespace engine;
         ASSERT_TRUE(Renderer::Init());
         UIResources::Clear();
-        LoadSheet("kit");
+        LoadSheet("gadget");
         LoadSheet("icons");
         dir =
             std::filesystem::temp_directory_path() / ("mabrel_app_" + std::to_string(::getpid()) + "_" +

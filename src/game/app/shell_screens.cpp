@@ -69,7 +69,7 @@ void BuildLogo(engine::Scene& scene) {
     Node* background = root->AddChild("Background");
     shell::AddBox(background, Vec2(2400, 1400), Color(1.0f, 0.98f, 0.93f, 1), 0);
     Node* logo = root->AddChild("Logo");
-    shell::AddKitSprite(logo, "mabrel_logo", 1)->SetAlpha(0);
+    shell::AddGadgetSprite(logo, "mabrel_logo", 1)->SetAlpha(0);
     root->AddComponent<UICorpLogo>();
     // The application object, made once with the first scene and kept for the process.
     if (!engine::Scenes::FindNode("MyApplication"))
@@ -117,11 +117,11 @@ void BuildTestScene(engine::Scene& scene, const char* name, bool first) {
     auto* buttons = root->AddComponent<ButtonManager>();
     shell::AddLabel(root, "Label_Scene", name, Vec2(0, 80), 40);
     engine::Ref<ButtonManager> owner(buttons);
-    shell::AddKitButton(root, first ? "Button_Next" : "Button_Back", first ? "Next" : "Back", Vec2(0, -60),
-                        Vec2(240, 80), "primary", 10, [owner, first] {
-                            if (!owner) return;
-                            first ? owner->OnNextScene() : owner->OnBackScene();
-                        });
+    shell::AddGadgetButton(root, first ? "Button_Next" : "Button_Back", first ? "Next" : "Back", Vec2(0, -60),
+                           Vec2(240, 80), "primary", 10, [owner, first] {
+                               if (!owner) return;
+                               first ? owner->OnNextScene() : owner->OnBackScene();
+                           });
 }
 
 void Keep(const std::string& name, engine::Scenes::Builder builder) {

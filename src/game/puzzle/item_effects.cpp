@@ -84,7 +84,7 @@ const bool kRegistered = [] {
             root.AddComponent<engine::ClipPlayer>();
             // A wide balloon: the icon on its left, the announcement beside it.
             engine::Node* frame = root.AddChild("Window");
-            engine::SpriteRenderer* back = Picture(*frame, "Back", "kit_balloon", 1.0f, 0);
+            engine::SpriteRenderer* back = Picture(*frame, "Back", "gadget_balloon", 1.0f, 0);
             back->GetNode()->SetLocalScale(engine::Vec3(kWindowStretch, 1, 1));
             Picture(*frame, "Icon", "icon_question", 1.6f, -1)->GetNode()->SetLocalPosition(Vec3(-76, 6, -1));
             engine::Node* text = frame->AddChild("Label");

@@ -26,8 +26,8 @@ Node* Part(Node* root, std::string_view name) { return root ? root->FindDeep(nam
 void ShowButton(Node* root, std::string_view name, std::string_view caption, bool live) {
     if (Node* n = Part(root, name))
         if (auto* button = n->GetComponent<engine::UIButton>())
-            button->SetStateSprites("kit_button_price_normal", "kit_button_price_normal", "kit_button_price_normal",
-                                    "kit_button_disabled_normal");
+            button->SetStateSprites("gadget_button_price_normal", "gadget_button_price_normal",
+                                    "gadget_button_price_normal", "gadget_button_disabled_normal");
     UIBase::SetButtonEnable(root, name, live);
     if (Node* n = Part(root, caption))
         if (auto* label = n->GetComponent<engine::UILabel>()) {

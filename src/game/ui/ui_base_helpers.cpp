@@ -211,8 +211,8 @@ UIButton* UIBase::SetButtonPreset(Node* obj, int preset) {
     static const char* const kPalettes[] = {nullptr, "price", "disabled", "blue", "primary"};
     auto* button = obj ? obj->GetComponent<UIButton>() : nullptr;
     if (!button || preset < 1 || preset > 4) return button;
-    std::string normal = std::string("kit_button_") + kPalettes[preset] + "_normal";
-    std::string pressed = std::string("kit_button_") + kPalettes[preset] + "_pressed";
+    std::string normal = std::string("gadget_button_") + kPalettes[preset] + "_normal";
+    std::string pressed = std::string("gadget_button_") + kPalettes[preset] + "_pressed";
     button->SetStateSprites(normal, normal, pressed, "");
     if (auto* sprite = dynamic_cast<UISprite*>(button->TweenTarget())) sprite->SetSpriteName(normal);
     return button;

@@ -1,4 +1,4 @@
-// The sharing kit over the stand-in library, and the town photo screen from its camera
+// The sharing library over the stand-in library, and the town photo screen from its camera
 // button to the server's one-time reward.
 #include <fstream>
 
@@ -6,7 +6,7 @@
 #include "game/core/push_cache.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/screen_shot.h"
-#include "game/platform/sharing_kit.h"
+#include "game/platform/sharing_library.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
-// The promotion kit's router and facade over the desktop bridge, the game's promotion glue
+// The promotion service's router and facade over the desktop bridge, the game's promotion glue
 // and the launch links it forwards.
 #include "game/platform/promotion_glue.h"
-#include "game/platform/promotion_kit.h"
+#include "game/platform/promotion_service.h"
 #include "platform_fixture.h"
 
 namespace {

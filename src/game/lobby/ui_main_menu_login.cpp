@@ -41,7 +41,7 @@ constexpr const char* kEffectSheet = "Assets/AssetBundles/Board_Atlas/fx.atlas.j
 constexpr int kStarMapWaitFrames = 30;
 
 // How a row's screen comes: opened by template name (asynchronously or at once), by the
-// screen's enter request, or not at all (the promotion kit's own page).
+// screen's enter request, or not at all (the promotion service's own page).
 enum class Open { Async, Now, Enter, Kit };
 
 struct LoginRow {

@@ -152,7 +152,7 @@ public:
     virtual bool Share(const std::string& filePath, const std::string& subject, const std::string& text) = 0;
 };
 
-// ---- the promotion kit's bridge ------------------------------------------------------------------------
+// ---- the promotion service's bridge ------------------------------------------------------------------------
 // The phone's promotion service behind its static bridge class. Keys are the game's callback
 // keys (-1 for none); answers come later as text messages to a named object of the scene,
 // through the message sink the game registers (object name, operation name, JSON text).

@@ -1,4 +1,4 @@
-// Launch links and the game's use of the promotion kit.
+// Launch links and the game's use of the promotion service.
 #include "game/platform/promotion_glue.h"
 
 #include "engine/core/log.h"

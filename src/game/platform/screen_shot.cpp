@@ -21,7 +21,7 @@
 #include "game/net/network_manager.h"
 #include "game/platform/app_identity.h"
 #include "game/platform/device.h"
-#include "game/platform/sharing_kit.h"
+#include "game/platform/sharing_library.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"

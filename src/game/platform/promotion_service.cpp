@@ -1,5 +1,5 @@
-// The promotion kit: facade, the bridge's implementation and the callback router.
-#include "game/platform/promotion_kit.h"
+// The promotion service: facade, the bridge's implementation and the callback router.
+#include "game/platform/promotion_service.h"
 
 #include <typeinfo>
 

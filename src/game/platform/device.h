@@ -88,17 +88,11 @@ class LocalNotifications {
 public:
     virtual ~LocalNotifications() = default;
     virtual void RegisterChannel(const std::string& id, const std::string& name, const std::string& description,
-                                 int importance) {
-        (void)description;
-        (void)importance;
-        CreateChannel(id, name);
-    }
+                                 int importance) = 0;
     // Whether a notification of this id waits to be shown.
     virtual bool IsScheduled(int32_t id) const = 0;
     virtual void Send(int32_t id, const std::string& channel, const Notification& notification) = 0;
     virtual void Replace(int32_t id, const Notification& notification) = 0;
-    virtual void CreateChannel(const std::string& id, const std::string& name) = 0;
-    virtual void Schedule(int32_t id, const std::string& title, const std::string& text, int64_t fireInSeconds) = 0;
     virtual void Cancel(int32_t id) = 0;
     virtual void CancelAll() = 0;
 };
@@ -128,9 +122,6 @@ public:
 class WebView {
 public:
     virtual ~WebView() = default;
-    // Shows the page; `closed` runs when the player closes it.
-    virtual void Open(const std::string& url, std::function<void()> closed) = 0;
-    virtual void Close() = 0;
     // A new native web view; none where the device has no web view.
     virtual std::unique_ptr<WebPage> NewPage() { return nullptr; }
 };

@@ -137,10 +137,6 @@ bool PuzzleContent::Load() {
     return static_cast<bool>(s.blocks);
 }
 
-engine::AtlasPtr PuzzleContent::Blocks() { return S().blocks; }
-engine::AtlasPtr PuzzleContent::Title() { return S().title; }
-engine::AtlasPtr PuzzleContent::Gadgets() { return S().gadgets; }
-
 std::string PuzzleContent::SoundFile(std::string_view name) {
     auto it = kSoundFallbacks.find(name);
     return it != kSoundFallbacks.end() ? it->second : std::string(name);

@@ -20,9 +20,6 @@ class PuzzleContent {
 public:
     // Loads what is not loaded yet; true when the block atlas is there.
     static bool Load();
-    static engine::AtlasPtr Blocks();
-    static engine::AtlasPtr Title();
-    static engine::AtlasPtr Gadgets();
     // An effect sound by the board's name; each has a recipe of its own, a few old spellings
     // play the sound they stand for. Null when there is none.
     static std::shared_ptr<engine::AudioClip> Sound(std::string_view name);

@@ -101,13 +101,11 @@ public:
 
 class DesktopNotifications : public LocalNotifications {
 public:
-    void CreateChannel(const std::string& id, const std::string& name) override {
+    void RegisterChannel(const std::string& id, const std::string& name, const std::string& description,
+                         int importance) override {
+        (void)description;
+        (void)importance;
         Record("notification:channel " + id + " " + name);
-    }
-    void Schedule(int32_t id, const std::string& title, const std::string& text, int64_t fireInSeconds) override {
-        (void)title;
-        (void)text;
-        Record("notification:schedule " + std::to_string(id) + " " + std::to_string(fireInSeconds));
     }
     bool IsScheduled(int32_t id) const override { return DesktopState().notifications.contains(id); }
     void Send(int32_t id, const std::string& channel, const Notification& notification) override {
@@ -202,13 +200,6 @@ private:
 class DesktopWebView : public WebView {
 public:
     std::unique_ptr<WebPage> NewPage() override { return std::make_unique<DesktopWebPage>(); }
-    void Open(const std::string& url, std::function<void()> closed) override {
-        Record("web:open " + url);
-        Present({"web", url, "", [closed](bool) {
-                     if (closed) closed();
-                 }});
-    }
-    void Close() override { Record("web:close"); }
 };
 
 class DesktopActivity : public Activity {

@@ -34,7 +34,6 @@ public:
     void SetVisibility(bool visible);
     bool GetVisibility() const;
     void LoadURL(const std::string& url);
-    bool HasPage() const { return static_cast<bool>(_page); }
 
 private:
     std::shared_ptr<device::WebPage> _page;

@@ -115,7 +115,6 @@ public:
     virtual void Init(WebPageEvents events, bool transparent, const std::string& userAgent, bool modernEngine) = 0;
     virtual void SetMargins(int left, int top, int right, int bottom) = 0;
     virtual void SetVisibility(bool visible) = 0;
-    virtual bool GetVisibility() const = 0;
     virtual void LoadURL(const std::string& url) = 0;
 };
 

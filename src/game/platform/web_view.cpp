@@ -70,7 +70,6 @@ void WebViewObject::SetMargins(int left, int top, int right, int bottom) {
 void WebViewObject::SetVisibility(bool visible) {
     if (_page) _page->SetVisibility(visible);
 }
-bool WebViewObject::GetVisibility() const { return _page && _page->GetVisibility(); }
 void WebViewObject::LoadURL(const std::string& url) {
     if (_page) _page->LoadURL(url);
 }

@@ -32,7 +32,6 @@ public:
     void Init(std::function<void()> closed);
     void SetMargins(int left, int top, int right, int bottom);
     void SetVisibility(bool visible);
-    bool GetVisibility() const;
     void LoadURL(const std::string& url);
 
 private:

@@ -159,7 +159,6 @@ public:
                      if (state->events.closed) state->events.closed();
                  }});
     }
-    bool GetVisibility() const override { return _state->visible; }
     void LoadURL(const std::string& url) override {
         Record("web:load " + url);
         _state->url = url;

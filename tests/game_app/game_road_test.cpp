@@ -13,7 +13,7 @@
 #include "game/app/sound_manager.h"
 #include "game/app/ui_loading.h"
 #include "game/app/ui_login.h"
-#include "game/kit/gadget_tables.h"
+#include "game/kit/kit_tables.h"
 #include "game/platform/kit_library.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/reachability.h"

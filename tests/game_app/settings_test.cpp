@@ -21,7 +21,7 @@
 #include "game/app/ui_setting.h"
 #include "game/app/user_profile_manager.h"
 #include "game/core/game_option_manager.h"
-#include "game/kit/gadget_tables.h"
+#include "game/kit/kit_tables.h"
 
 namespace app_test {
 namespace {

@@ -31,7 +31,7 @@
 #include "game/app/shell_widgets.h"
 #include "game/app/vx_common.h"
 #include "game/core/user_data_manager.h"
-#include "game/kit/gadget_tables.h"
+#include "game/kit/kit_tables.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/best_move.h"
 #include "game/puzzle/game_control.h"

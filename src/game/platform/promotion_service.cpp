@@ -39,7 +39,7 @@ std::optional<Result> Promotion::registerWebUIEventHandlerClass(const std::strin
 
 // ---- the bridge's implementation -----------------------------------------------------------------------------
 
-Promotion_Android::Promotion_Android() : _bridge(device::Get().promotion.get()) {}
+Promotion_Android::Promotion_Android() : _bridge(device::Get().promotion) {}
 
 void Promotion_Android::initialize(const std::string& appId, const std::string& appVersion, const std::string& userKey,
                                    Phase phase, std::shared_ptr<InitializeCallback> initializeCallback,

@@ -141,7 +141,8 @@ public:
 
 private:
     static std::optional<Result> ReadResult(const std::string& answer);
-    device::PromotionBridge* _bridge;  // the bridge class's handle, made once
+    // The bridge class's handle: the installed bridge's slot, so a bridge installed later is the one called.
+    const std::unique_ptr<device::PromotionBridge>& _bridge;
 };
 
 class PromotionManager {

@@ -3,8 +3,19 @@
 # Libraries are shared: components and table rows register themselves from static
 # initialisers, which a static archive would drop, and a relink stays small.
 
+# A subfolder with a CMakeLists.txt of its own is another library: its sources stay out.
 function(mabrel_library name dir)
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    file(GLOB_RECURSE _nested CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+    foreach(_list ${_nested})
+        get_filename_component(_child ${_list} DIRECTORY)
+        foreach(_source ${_sources})
+            string(FIND "${_source}" "${_child}/" _at)
+            if(_at EQUAL 0)
+                list(REMOVE_ITEM _sources ${_source})
+            endif()
+        endforeach()
+    endforeach()
     if(NOT _sources)
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)

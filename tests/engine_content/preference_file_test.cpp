@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/content/file_notices.h"
 #include "engine/content/file_util.h"
 #include "engine/content/preference_file.h"
 #include "engine_content/temp_folder.h"
@@ -71,22 +72,71 @@ TEST(PreferenceFileTest, ACorruptFileIsSetAsideAndDefaultsUsed) {
         {"cut short", R"({"format": 1, "int": {"Stage": 3)"},
         {"not JSON", "\x01\x02garbage"},
         {"wrong format", R"({"format": 99, "int": {}})"},
-        {"wrong type", R"({"format": 1, "int": {"Stage": "three"}})"},
-        {"out of range", R"({"format": 1, "int": {"Stage": 99999999999}})"},
+        {"not a map", R"([1, 2, 3])"},
     };
     for (const Case& c : cases) {
         TempFolder temp;
         auto path = temp.path / "prefs.json";
         WriteRaw(path, c.text);
+        TakeFileNotices();
         PreferenceFile prefs(path);
         EXPECT_EQ(prefs.Load(), PreferenceFile::LoadResult::Corrupt) << c.what;
         EXPECT_EQ(prefs.GetInt("Stage", 1), 1) << c.what;
-        auto aside = path;
-        aside += ".corrupt";
-        EXPECT_TRUE(std::filesystem::exists(aside)) << c.what;
+        auto notices = TakeFileNotices();
+        ASSERT_EQ(notices.size(), 1u) << c.what;
+        EXPECT_EQ(notices[0].kind, FileNoticeKind::SetAside) << c.what;
+        EXPECT_TRUE(std::filesystem::is_regular_file(notices[0].aside)) << c.what;
         EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
         prefs.SetInt("Stage", 2);
         EXPECT_TRUE(prefs.Save()) << c.what;
         EXPECT_EQ(PreferenceFile(path).Load(), PreferenceFile::LoadResult::Loaded) << c.what;
     }
+}
+
+TEST(PreferenceFileTest, ABadValueCostsThatValueAloneAndTheFileIsKeptAside) {
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"wrong type", R"({"format": 1, "int": {"Stage": "three", "Sound": 0}, "string": {"Language": "jp"}})"},
+        {"out of range", R"({"format": 1, "int": {"Stage": 99999999999, "Sound": 0}, "string": {"Language": "jp"}})"},
+        {"section not a map", R"({"format": 1, "int": {"Sound": 0}, "float": 3, "string": {"Language": "jp"}})"},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        auto path = temp.path / "prefs.json";
+        WriteRaw(path, c.text);
+        TakeFileNotices();
+        PreferenceFile prefs(path);
+        EXPECT_EQ(prefs.Load(), PreferenceFile::LoadResult::Repaired) << c.what;
+        EXPECT_EQ(prefs.GetString("Language"), "jp") << c.what;
+        EXPECT_EQ(prefs.GetInt("Sound", 1), 0) << c.what;
+        EXPECT_FALSE(prefs.HasKey("Stage")) << c.what;
+        // The file as it was is kept beside the one the game goes on with, and the player hears of it.
+        auto notices = TakeFileNotices();
+        ASSERT_EQ(notices.size(), 1u) << c.what;
+        EXPECT_EQ(notices[0].kind, FileNoticeKind::Repaired) << c.what;
+        EXPECT_EQ(notices[0].file, path) << c.what;
+        std::ifstream aside(notices[0].aside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), c.text) << c.what;
+        EXPECT_NE(notices[0].aside.filename().string().find(".damaged-"), std::string::npos) << c.what;
+    }
+}
+
+TEST(PreferenceFileTest, AFolderWhereTheFileShouldBeIsSetAside) {
+    TempFolder temp;
+    auto path = temp.path / "prefs.json";
+    std::filesystem::create_directories(path / "inner");
+    EXPECT_FALSE(ReadFileBytes(path));
+    TakeFileNotices();
+    PreferenceFile prefs(path);
+    EXPECT_EQ(prefs.Load(), PreferenceFile::LoadResult::Corrupt);
+    auto notices = TakeFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, FileNoticeKind::SetAside);
+    EXPECT_TRUE(std::filesystem::is_directory(notices[0].aside / "inner"));
+    prefs.SetInt("Stage", 2);
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_EQ(PreferenceFile(path).Load(), PreferenceFile::LoadResult::Loaded);
 }

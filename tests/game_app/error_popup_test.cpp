@@ -1,6 +1,7 @@
 // The three error popups of the request client, as the player sees and answers them: the
 // retryable one shows the system text in brackets (empty brackets for the server's own
-// errors) and answers exactly once, the back key standing for its one button.
+// errors) and answers exactly once; it offers the title screen beside the retry, and the
+// back key takes the player there, so that nobody is held by a network that is gone.
 
 #include "app_fixture.h"
 
@@ -9,13 +10,15 @@ namespace {
 
 class ErrorPopups : public AppTest {};
 
-TEST_F(ErrorPopups, RetryableShowsTheSystemTextAndTheBackKeyPressesItsOneButton) {
+TEST_F(ErrorPopups, RetryableShowsTheSystemTextAndTheBackKeyLeaves) {
     Preferences::SetString("Localization", "EN");
     std::vector<bool> answers;
     auto* network = NetworkControl::instance();
     network->OnRetryableError(-1, "text_net_err_retryable_error", "curl: timeout (0)",
                               [&answers](bool retry) { answers.push_back(retry); });
     EXPECT_EQ(TopMessageText(), "Could not reach the server. Try again?\n[curl: timeout (0)]");
+    EXPECT_EQ(Text(TopMessage(), "Label_LeftButton"), "Title screen");
+    EXPECT_EQ(Text(TopMessage(), "Label_RightButton"), "Retry");
     ASSERT_TRUE(ConfirmMessage());
     Seconds(0.5f);
     ASSERT_EQ(answers.size(), 1u);
@@ -27,8 +30,8 @@ TEST_F(ErrorPopups, RetryableShowsTheSystemTextAndTheBackKeyPressesItsOneButton)
     EXPECT_EQ(TopMessageText(), "Could not reach the server. Try again?\n[]");
     BackKey();
     Seconds(0.5f);
-    ASSERT_EQ(answers.size(), 1u);  // the popup's one button, once
-    EXPECT_TRUE(answers[0]);
+    ASSERT_EQ(answers.size(), 1u);  // once
+    EXPECT_FALSE(answers[0]);       // given up: the queue is cleared and the title screen comes
 }
 
 TEST_F(ErrorPopups, PlainErrorShowsOnlyTheKeysText) {

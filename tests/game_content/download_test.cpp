@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "engine/content/asset_library.h"
 #include "engine/content/bundle.h"
+#include "engine/content/file_notices.h"
 #include "engine/content/manifest.h"
 #include "engine/core/log.h"
 #include "engine_core/engine_fixture.h"
@@ -284,3 +286,20 @@ TEST(AssetBundleUrl, EachPhaseHasItsServerAndFolder) {
 }
 
 }  // namespace
+
+// A cache the disk refuses is no lost connection: the player is told what it is, once, and
+// plays on with the bundles held in memory, with no round of downloads and failures.
+TEST_F(DownloadTest, ACacheTheDiskRefusesIsToldAsSuchAndThePlayGoesOn) {
+    fs::remove_all(root / "cache");
+    std::ofstream(root / "cache") << "a file where the cache folder should be";
+    engine::TakeFileNotices();
+    auto total = Login();
+    ASSERT_TRUE(total);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].first);
+    EXPECT_EQ(Manager().Downloads(), 4);  // each bundle once
+    EXPECT_TRUE(ResourceManager::Load("doveziv.bytes"));
+    auto notices = engine::TakeFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, engine::FileNoticeKind::NotWritable);
+    EXPECT_EQ(notices[0].file, root / "cache");
+}

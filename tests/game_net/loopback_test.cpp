@@ -193,16 +193,20 @@ TEST_F(NetTest, HttpErrorAsksAtOnceAndRetryResendsTheSameFrame) {
 }
 
 TEST_F(NetTest, RepliesThatLieAreCaught) {
-    enum class Fault { Checksum, Sequence, Truncated, WrongType, NoClassBit };
+    enum class Fault { Checksum, ChecksumOfAnError, Sequence, Truncated, WrongType, NoClassBit };
     struct Case {
         const char* name;
         Fault fault;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"bad checksum, after the response ran",
+        // A reply that fails its checksum changes nothing: its response never runs, nor its error.
+        {"bad checksum",
          Fault::Checksum,
-         {"login", "fatal " + std::to_string(0x1100008) + " TEXT_SVR_ERR_INVALID_ABUSE_PACKET"}},
+         {"fatal " + std::to_string(0x1100008) + " TEXT_SVR_ERR_INVALID_ABUSE_PACKET", "login ended: error"}},
+        {"bad checksum on a plain error",
+         Fault::ChecksumOfAnError,
+         {"fatal " + std::to_string(0x1100008) + " TEXT_SVR_ERR_INVALID_ABUSE_PACKET", "login ended: error"}},
         {"wrong sequence number",
          Fault::Sequence,
          {"fatal " + std::to_string(0x1100001) + " TEXT_SVR_ERR_INVALID_MSG_SEQ", "login ended: error"}},
@@ -220,8 +224,9 @@ TEST_F(NetTest, RepliesThatLieAreCaught) {
         if (current == Fault::Sequence) seq += 1;
         if (current == Fault::WrongType) messages = {{GetMsgCode<System::GetAllOptionRes>(), {}}, {424242, {1, 2}}};
         if (current == Fault::NoClassBit) error = ErrorBlock(0x100);
+        if (current == Fault::ChecksumOfAnError) error = ErrorBlock(0x4100002);
         Bytes reply = BuildReplyFrame(code, seq, messages, error);
-        if (current == Fault::Checksum) reply.back() ^= 1;
+        if (current == Fault::Checksum || current == Fault::ChecksumOfAnError) reply.back() ^= 1;
         if (current == Fault::Truncated) reply.resize(reply.size() - 6);
         FakeServer::Reply(res, reply);
     });

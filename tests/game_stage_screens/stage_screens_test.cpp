@@ -21,12 +21,12 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_popup_challenge_successive_victories_change.h"
-#include "game/screens/stage/ui_popup_item_purchase.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_result_level_up.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/yu_utils.h"
 #include "stage_screen_fixture.h"
 

@@ -5,8 +5,8 @@
 #include "engine/anim/library.h"
 #include "engine/ui/progress.h"
 #include "game/core/master_source.h"
+#include "game/ui/button_presets.h"
 #include "game/ui/ui_anim_helpers.h"
-#include "game/ui/ui_popup_color_control.h"
 #include "game/ui/ui_templates.h"
 #include "screen_fixture.h"
 

@@ -222,3 +222,50 @@ TEST_F(KitTest, TheStoreAnswersKnownProductsAndFailureCodesHaveTheirNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KitTest, ADamagedAccountsFileIsSetAsideAndTheAccountKeptWhereItReads) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& stored)> damage;
+        bool keyKept;
+    };
+    const Case cases[] = {
+        {"cut short after the guest key", [](const std::string& s) { return s.substr(0, s.find(",\"push\"") + 8); },
+         true},
+        {"fields of the wrong type", [](const std::string&) { return R"({"guestKey": 5, "current": "x", "push": 1})"; },
+         false},
+        {"not text at all", [](const std::string&) { return std::string("\x01\xff\x13", 3); }, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(home);
+        Configure();
+        ASSERT_EQ(Initialize(), 0) << c.what;
+        ASSERT_EQ(SignIn(Orvane::AuthProviderGuest), 0) << c.what;
+        const std::string key = UserKey();
+        OrvanePINVOKE::Desktop_shutdown();
+        std::string stored;
+        {
+            std::ifstream in(home / "accounts.json");
+            stored.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const std::string damaged = c.damage(stored);
+        std::ofstream(home / "accounts.json", std::ios::binary | std::ios::trunc) << damaged;
+
+        Configure();
+        // The file as it was is kept under a name that says so, and is not written over.
+        std::vector<std::filesystem::path> aside;
+        for (auto& entry : std::filesystem::directory_iterator(home))
+            if (entry.path().filename().string().rfind("accounts.json.damaged-", 0) == 0) aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u) << c.what;
+        std::ifstream in(aside[0], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << c.what;
+        ASSERT_EQ(Initialize(), 0) << c.what;
+        ASSERT_EQ(SignIn(Orvane::AuthProviderGuest), 0) << c.what;
+        EXPECT_EQ(UserKey() == key, c.keyKept) << c.what;
+        OrvanePINVOKE::Desktop_shutdown();
+    }
+}
+
+}  // namespace

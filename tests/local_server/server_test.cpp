@@ -713,3 +713,144 @@ TEST_F(ServerTest, TheTownEntryAnnouncesAnOpenedStageOnceAndTheBasketClimbsAndFa
     EXPECT_FALSE(enterIsNew());
     EXPECT_EQ(readyStep(26), 1);
 }
+
+namespace {
+
+std::vector<std::filesystem::path> SetAsideFiles(const std::filesystem::path& dir, const std::string& name) {
+    std::vector<std::filesystem::path> found;
+    for (auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().rfind(name + ".damaged-", 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+}  // namespace
+
+// Whatever the database file holds, the server starts; a damaged file is set aside under a
+// name that says so, the players it still holds are kept, and the next login hears of it.
+TEST_F(ServerTest, ADamagedDatabaseIsSetAsideAndTheNextLoginHearsOfIt) {
+    enum class Damage { Garbage, Empty, NoPlayersTable, LastPagesTrashed };
+    struct Case {
+        const char* what;
+        Damage damage;
+        bool aliceKept;
+    };
+    const Case cases[] = {
+        {"not a database", Damage::Garbage, false},
+        {"an empty file", Damage::Empty, false},
+        {"no players table", Damage::NoPlayersTable, false},
+        {"its last pages overwritten", Damage::LastPagesTrashed, true},
+    };
+    for (const Case& c : cases) {
+        server.reset();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const auto file = dir / "server.db";
+        if (c.damage == Damage::LastPagesTrashed) {
+            Open();
+            std::string token = Login("alice");
+            Send(Tutorial::TutoFirstZeroHPReq(), 2, "alice", token);
+            // Stored replies fill the pages after the players'.
+            for (int seq = 3; seq < 40; ++seq) Send(Tutorial::TutoFirstZeroHPReq(), seq, "alice", token);
+            server->GetDatabase().Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            server.reset();
+            const auto size = std::filesystem::file_size(file);
+            std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+            out.seekp(static_cast<std::streamoff>(size - 3 * 4096));
+            out << std::string(3 * 4096, '\x5a');
+        } else if (c.damage == Damage::NoPlayersTable) {
+            local::Database other(file.string());
+            other.Exec("CREATE TABLE notes (text TEXT)");
+        } else {
+            std::ofstream(file, std::ios::binary) << (c.damage == Damage::Garbage ? "\x13\x37 not a database" : "");
+        }
+
+        ASSERT_NO_THROW(Open()) << c.what;
+        EXPECT_EQ(SetAsideFiles(dir, "server.db").size(), 1u) << c.what;
+        EXPECT_EQ(Gems("alice"), c.aliceKept ? 380 : -1) << c.what;
+        Reply r = Send(LoginOf("alice"), 50, "alice", "");
+        EXPECT_EQ(r.error.errcode(), Error::RES_ERROR) << c.what;
+        EXPECT_EQ(r.error.errmsgkey(), c.aliceKept ? "text_save_set_aside_kept" : "text_save_set_aside_new") << c.what;
+        ASSERT_EQ(r.messages.size(), 1u) << c.what;  // the login itself went through
+        // Told once; the server goes on from the new file across a restart.
+        EXPECT_EQ(Send(LoginOf("alice"), 51, "alice", "").error.errcode(), Error::OK) << c.what;
+        Open();
+        EXPECT_EQ(SetAsideFiles(dir, "server.db").size(), 1u) << c.what;
+        EXPECT_EQ(Send(LoginOf("alice"), 52, "alice", "").error.errcode(), Error::OK) << c.what;
+    }
+}
+
+// A record that cannot be read is set aside (and kept) alone: its player is told and starts
+// again, the other players go on. "Cannot be read" is the file's word or the rules': a
+// record whose fields the login or the world entry cannot read would refuse them for ever.
+TEST_F(ServerTest, AnUnreadablePlayerRecordIsSetAsideAndThePlayerToldOnce) {
+    struct Case {
+        const char* what;
+        const char* state;
+        bool loginReadsIt;  // only the world entry finds the fault: it sends the player back to the login
+    };
+    const Case cases[] = {
+        {"not JSON", R"({"purse": {"gem": 4)", false},
+        {"not an object", "[1, 2, 3]", false},
+        {"a field the login reads", R"({"oaStatus": "yes"})", false},
+        {"a field the world entry reads", R"({"town": 7})", true},
+    };
+    int32_t seq = 10;
+    for (const Case& c : cases) {
+        Login("alice", ++seq);
+        std::string bobToken = Login("bob", ++seq);
+        Send(Tutorial::TutoFirstZeroHPReq(), ++seq, "bob", bobToken);
+        const int bobGems = Gems("bob");
+        {
+            local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = 'alice'");
+            s.Bind(1, std::string(c.state)).Run();
+        }
+        World::EnterWorldReq enter;
+        if (c.loginReadsIt) {
+            const std::string token = Login("alice", ++seq);
+            EXPECT_EQ(Send(enter, ++seq, "alice", token).error.errcode(), Error::NOT_EXIST_USER_KEY) << c.what;
+        }
+        Reply r = Send(LoginOf("alice"), ++seq, "alice", "");
+        EXPECT_EQ(r.error.errcode(), Error::RES_ERROR) << c.what;
+        EXPECT_EQ(r.error.errmsgkey(), "text_save_set_aside_new") << c.what;
+        ASSERT_EQ(r.messages.size(), 1u) << c.what;
+        Auth::LoginRes res;
+        res.ParseFromString(r.messages[0].second);
+        EXPECT_EQ(Send(enter, ++seq, "alice", res.token()).error.errcode(), Error::OK) << c.what;
+        EXPECT_EQ(Send(LoginOf("alice"), ++seq, "alice", "").error.errcode(), Error::OK) << c.what;
+        {
+            local::Statement s(server->GetDatabase(), "SELECT state FROM set_aside WHERE user_key = 'alice'");
+            ASSERT_TRUE(s.Step()) << c.what;
+            // Word for word; the login before the world entry had written its own fields into it.
+            EXPECT_NE(s.Text(0).find(c.loginReadsIt ? R"("town":7)" : c.state), std::string::npos) << c.what;
+        }
+        server->GetDatabase().Exec("DELETE FROM set_aside");
+        EXPECT_EQ(Gems("bob"), bobGems) << c.what;
+        EXPECT_EQ(Send(LoginOf("bob"), ++seq, "bob", "").error.errcode(), Error::OK) << c.what;
+    }
+}
+
+// A database that cannot grow (no room left on the disk) is told as what it is, as a
+// retryable error that changed nothing, and the request goes through once there is room.
+TEST_F(ServerTest, ADiskWithNoRoomIsToldAsSuchAndTheRequestRunsOnceThereIsRoom) {
+    std::string token = Login("alice");
+    auto& db = server->GetDatabase();
+    // A player as large as a few pages, and a file that may grow no further.
+    local::Statement grow(db, "UPDATE players SET state = json_set(state, '$.note', ?) WHERE user_key = 'alice'");
+    grow.Bind(1, std::string(6000, 'n')).Run();
+    db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    local::Statement pages(db, "PRAGMA page_count");
+    ASSERT_TRUE(pages.Step());
+    const std::string full = "PRAGMA max_page_count = " + std::to_string(pages.Int(0));
+    db.Exec(full.c_str());
+    Reply r;
+    int32_t seq = 2;
+    for (int i = 0; i < 50 && r.error.errcode() != Error::ERROR; ++i)
+        r = Send(Tutorial::TutoFirstZeroHPReq(), ++seq, "alice", token);
+    ASSERT_EQ(r.error.errcode(), Error::ERROR);
+    EXPECT_EQ(r.error.errmsgkey(), "text_server_disk_full");
+    EXPECT_TRUE(r.messages.empty());
+    const int gems = Gems("alice");
+    db.Exec("PRAGMA max_page_count = 1073741823");
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), seq, "alice", token).error.errcode(), Error::OK);
+    EXPECT_EQ(Gems("alice"), gems + 10);
+}

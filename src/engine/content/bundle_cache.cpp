@@ -52,7 +52,9 @@ std::vector<std::string> BundleCache::Versions(std::string_view bundle) const {
     return versions;
 }
 
-bool BundleCache::Store(std::string_view bundle, std::string_view hash, const Bytes& bytes, std::string* error) {
+bool BundleCache::Store(std::string_view bundle, std::string_view hash, const Bytes& bytes, std::string* error,
+                        WriteFault* fault) {
+    if (fault) *fault = WriteFault::Other;
     auto file = File(bundle, hash);
     if (!file) {
         SetError(error, "refused bundle name or hash: \"" + std::string(bundle) + "\"");
@@ -64,10 +66,16 @@ bool BundleCache::Store(std::string_view bundle, std::string_view hash, const By
     }
     std::error_code ec;
     fs::create_directories(file->parent_path(), ec);
-    if (ec || !WriteFileAtomically(*file, bytes)) {
-        SetError(error, "cannot store bundle " + std::string(bundle));
+    WriteFault why = ec ? WriteFaultOf(ec.value()) : WriteFault::None;
+    if (ec || !WriteFileAtomically(*file, bytes, &why)) {
+        SetError(error, "cannot store bundle " + std::string(bundle) +
+                            (why == WriteFault::DiskFull      ? ": no room left"
+                             : why == WriteFault::NotWritable ? ": the folder cannot be written"
+                                                              : ""));
+        if (fault) *fault = why;
         return false;
     }
+    if (fault) *fault = WriteFault::None;
     return true;
 }
 

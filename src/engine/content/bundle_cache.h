@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/content/bundle.h"
+#include "engine/content/file_util.h"
 
 namespace engine {
 
@@ -33,8 +34,10 @@ public:
 
     // Stores downloaded bytes as version `hash`. Refused (false, with `error`) when the name
     // or hash is malformed or the bytes do not hash to `hash`: an interrupted or corrupt
-    // download is never kept.
-    bool Store(std::string_view bundle, std::string_view hash, const Bytes& bytes, std::string* error = nullptr);
+    // download is never kept. A store the disk refuses gives its cause in `fault`
+    // (Other for a refused download).
+    bool Store(std::string_view bundle, std::string_view hash, const Bytes& bytes, std::string* error = nullptr,
+               WriteFault* fault = nullptr);
     // The stored bytes of a version, checked against its hash again. A file that no longer
     // matches is removed and nothing is returned.
     std::optional<Bytes> Read(std::string_view bundle, std::string_view hash, std::string* error = nullptr);

@@ -57,6 +57,9 @@ std::string Sha256Hex(std::string_view text) {
 }
 
 std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path) {
+    // A folder opens as a stream too, and tells a size that is no length to read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     // One read of the whole file: reading byte by byte costs seconds over the packed content.
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
@@ -77,6 +80,10 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
             if (errno == EINTR) continue;
             return false;
         }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         data += written;
         size -= static_cast<std::size_t>(written);
     }
@@ -93,23 +100,44 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+WriteFault WriteFaultOf(int error) {
+    switch (error) {
+        case 0: return WriteFault::None;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return WriteFault::DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ENOENT:
+        case ENOTDIR:
+        case EISDIR: return WriteFault::NotWritable;
+        default: return WriteFault::Other;
+    }
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, WriteFault* fault) {
     std::filesystem::path temp = path;
     temp += std::string(kTempSuffix);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    auto fail = [&](int error) {
+        if (fault) *fault = WriteFaultOf(error);
         ::unlink(temp.c_str());
         return false;
-    }
+    };
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(errno);
+    int error = 0;
+    if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) return fail(error);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
     SyncFolder(path.parent_path());
+    if (fault) *fault = WriteFault::None;
     return true;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
-    return WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, WriteFault* fault) {
+    return WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), fault);
 }
 
 std::string ToLower(std::string_view text) {

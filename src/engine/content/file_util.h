@@ -23,12 +23,19 @@ std::optional<std::string> Sha256HexOfFile(const std::filesystem::path& path);
 // The whole file, or nothing when it cannot be read.
 std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path);
 
+// Why a write failed, in the terms the player is told.
+enum class WriteFault { None, DiskFull, NotWritable, Other };
+// The fault an errno value stands for.
+WriteFault WriteFaultOf(int error);
+
 // Replaces `path` with `bytes` so that a reader, or the next start after a kill, sees
 // either the old file or the new one whole: the bytes go to a temporary file in the same
 // folder (named `path` + ".tmp"), are flushed to disk, and the temporary file is renamed
-// over `path`. Returns false (and leaves `path` untouched) on any failure.
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
+// over `path`. Returns false (and leaves `path` untouched) on any failure, with its cause
+// in `fault` when given.
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                         WriteFault* fault = nullptr);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, WriteFault* fault = nullptr);
 
 // The suffix of the temporary file WriteFileAtomically writes beside its target.
 inline constexpr std::string_view kTempSuffix = ".tmp";

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <limits>
 
+#include "engine/content/file_notices.h"
 #include "engine/content/file_util.h"
 #include "engine/core/log.h"
 
@@ -25,41 +27,40 @@ PreferenceFile::LoadResult PreferenceFile::Load() {
     // A save cut short: the file beside it is the last whole one.
     std::filesystem::remove(temp, ec);
 
+    if (!std::filesystem::exists(std::filesystem::symlink_status(_path, ec))) return LoadResult::Missing;
     auto bytes = ReadFileBytes(_path);
-    if (!bytes) return LoadResult::Missing;
-
-    std::map<std::string, Value, std::less<>> values;
-    auto json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    bool ok = !json.is_discarded() && json.is_object() && json.value("format", 0) == kFormat;
+    auto json = bytes ? nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false) : nlohmann::json();
+    if (!bytes || json.is_discarded() || !json.is_object() || !json.contains("format") || json["format"] != kFormat) {
+        // Nothing of it can be read (or it is no file at all): the defaults answer, and the
+        // next save writes a sound file in its place.
+        SetAsideDamaged(_path);
+        return LoadResult::Corrupt;
+    }
+    // Each value stands alone: one that does not read costs itself, not the others.
+    bool dropped = false;
     for (const char* section : {"int", "float", "string"}) {
-        if (!ok) break;
         if (!json.contains(section)) continue;
         const auto& map = json[section];
         if (!map.is_object()) {
-            ok = false;
-            break;
+            dropped = true;
+            continue;
         }
         for (const auto& [key, value] : map.items()) {
-            if (section[0] == 'i' && value.is_number_integer() &&
-                value.get<long long>() >= std::numeric_limits<int>::min() &&
-                value.get<long long>() <= std::numeric_limits<int>::max())
-                values[key] = value.get<int>();
-            else if (section[0] == 'f' && value.is_number())
-                values[key] = value.get<float>();
+            if (section[0] == 'i' && value.is_number_integer() && value >= std::numeric_limits<int>::min() &&
+                value <= std::numeric_limits<int>::max())
+                _values[key] = value.get<int>();
+            else if (section[0] == 'f' && value.is_number() && std::isfinite(value.get<float>()))
+                _values[key] = value.get<float>();
             else if (section[0] == 's' && value.is_string())
-                values[key] = value.get<std::string>();
+                _values[key] = value.get<std::string>();
             else
-                ok = false;
+                dropped = true;
         }
     }
-    if (!ok) {
-        std::filesystem::path aside = _path;
-        aside += ".corrupt";
-        std::filesystem::rename(_path, aside, ec);
-        Log::Warning("preference file {} is damaged; set aside as {}, defaults used", _path.string(), aside.string());
-        return LoadResult::Corrupt;
+    if (dropped) {
+        SetAsideDamaged(_path, true);
+        return LoadResult::Repaired;
     }
-    _values = std::move(values);
     return LoadResult::Loaded;
 }
 
@@ -79,8 +80,11 @@ bool PreferenceFile::Save() const {
     }
     std::error_code ec;
     if (!_path.parent_path().empty()) std::filesystem::create_directories(_path.parent_path(), ec);
-    if (!WriteFileAtomically(_path, json.dump(1) + "\n")) {
+    WriteFault fault = WriteFault::None;
+    if (!WriteFileAtomically(_path, json.dump(1) + "\n", &fault)) {
         Log::Error("cannot save preferences to {}", _path.string());
+        if (fault == WriteFault::DiskFull) PostFileNotice({FileNoticeKind::DiskFull, _path, {}});
+        if (fault == WriteFault::NotWritable) PostFileNotice({FileNoticeKind::NotWritable, _path, {}});
         return false;
     }
     return true;

@@ -5,8 +5,10 @@
 //
 // Saving is atomic (see WriteFileAtomically): a kill during a save leaves the old file or
 // the new one, whole, and the temporary file it may leave is ignored and removed at the
-// next load. A file that cannot be read as preferences is set aside as "<file>.corrupt"
-// and the defaults are used, so a damaged file never stops the game.
+// next load. A file that cannot be read as preferences at all is set aside (see
+// SetAsideDamaged) and the defaults are used; a value that cannot be read is dropped alone,
+// the others kept, and a copy of the file as it was is kept aside. Either is posted as a
+// file notice, so the player hears of it; a damaged file never stops the game.
 //
 //   {"format": 1, "int": {"BGMSound": 1}, "float": {"Volume": 0.5}, "string": {"Language": "en"}}
 
@@ -20,7 +22,7 @@ namespace engine {
 
 class PreferenceFile {
 public:
-    enum class LoadResult { Loaded, Missing, Corrupt };
+    enum class LoadResult { Loaded, Missing, Corrupt, Repaired };
 
     explicit PreferenceFile(std::filesystem::path path);
 

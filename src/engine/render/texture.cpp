@@ -34,10 +34,63 @@ SDL_Surface* AsRgba(SDL_Surface* surface) {
     return rgba;
 }
 
+// The largest side a picture may claim in its header: what the game draws is far smaller,
+// and a damaged header must not make the decoder ask for terabytes.
+constexpr uint32_t kMaxDecodedSide = 16384;
+
+uint32_t BigEndian(std::span<const uint8_t> b, size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 8 | b[at + i];
+    return v;
+}
+
+// The side the header claims, for the formats whose header says it at a fixed place; 0 when
+// the header is too short to say.
+uint32_t ClaimedSide(std::span<const uint8_t> b, const char* type) {
+    const std::string_view kind = type;
+    if (kind == "PNG" && b.size() >= 24) return std::max(BigEndian(b, 16, 4), BigEndian(b, 20, 4));
+    if (kind == "GIF" && b.size() >= 10) return std::max<uint32_t>(b[6] | b[7] << 8, b[8] | b[9] << 8);
+    if (kind == "BMP" && b.size() >= 26) {
+        auto side = [&](size_t at) {
+            const int32_t v =
+                static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
+            return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+        };
+        return std::max(side(18), side(22));
+    }
+    if (kind == "JPG")
+        // The first frame header (SOF0..SOF15 but DHT, JPG and DAC) holds the height and width.
+        for (size_t at = 2; at + 9 <= b.size() && b[at] == 0xFF;) {
+            const uint8_t marker = b[at + 1];
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+                return std::max(BigEndian(b, at + 5, 2), BigEndian(b, at + 7, 2));
+            at += 2 + BigEndian(b, at + 2, 2);
+        }
+    return 0;
+}
+
 SDL_Surface* DecodeSurface(std::span<const uint8_t> bytes) {
     InitImageLibrary();
     if (bytes.empty()) return nullptr;
-    return AsRgba(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+    // Only the formats pictures come in, each read by its own decoder: a file of another
+    // kind (or none, which the image library would try to read as a headerless format) is no
+    // picture of ours.
+    SDL_RWops* probe = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    const char* type = IMG_isPNG(probe)    ? "PNG"
+                       : IMG_isJPG(probe)  ? "JPG"
+                       : IMG_isGIF(probe)  ? "GIF"
+                       : IMG_isBMP(probe)  ? "BMP"
+                       : IMG_isWEBP(probe) ? "WEBP"
+                       : IMG_isSVG(probe)  ? "SVG"
+                                           : nullptr;
+    SDL_RWclose(probe);
+    if (!type || ClaimedSide(bytes, type) > kMaxDecodedSide) return nullptr;
+    SDL_Surface* surface = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, type);
+    if (surface && (surface->w > static_cast<int>(kMaxDecodedSide) || surface->h > static_cast<int>(kMaxDecodedSide))) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return AsRgba(surface);
 }
 
 Image FromSurface(SDL_Surface* surface) {

@@ -12,8 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_resources.h"
-#include "game/app/dev_value_tools.h"
 #include "game/app/engine_content_http.h"
+#include "game/app/file_notice_teller.h"
 #include "game/app/font_switch.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
@@ -34,7 +34,6 @@
 #include "game/platform/oa_popup.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/promotion_glue.h"
-#include "game/platform/promotion_test_screens.h"
 #include "game/platform/ui_device_panel.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/yu_utils.h"
@@ -45,10 +44,10 @@ bool s_lastLoadCorrupt = false;
 class FilePreferences : public PreferenceBackend {
 public:
     explicit FilePreferences(std::filesystem::path path) : _file(std::move(path)) {
-        if (_file.Load() == engine::PreferenceFile::LoadResult::Corrupt) {
-            engine::Log::Warning("preference file was damaged; set aside, defaults used");
-            s_lastLoadCorrupt = true;
-        }
+        // A damaged file has been set aside and posted as a file notice, which the player is told.
+        const auto loaded = _file.Load();
+        s_lastLoadCorrupt = loaded == engine::PreferenceFile::LoadResult::Corrupt ||
+                            loaded == engine::PreferenceFile::LoadResult::Repaired;
     }
     std::optional<std::string> Get(std::string_view key) const override {
         if (!_file.HasKey(key)) return std::nullopt;
@@ -103,6 +102,7 @@ bool PrepareGame(const StartOptions& options) {
     std::string base = options.serverUrl;
     while (!base.empty() && base.back() == '/') base.pop_back();
     PlatformManager::KitSettings kit{(options.dataDir / "kit").string()};
+    FileNoticeTeller::s_watchedFolders = {options.dataDir / "kit"};
     if (const char* file = std::getenv("MABREL_KIT_SETTINGS"); file && *file) {
         std::ifstream in(file);
         kit.settings = nlohmann::ordered_json::parse(in, nullptr, false);
@@ -122,12 +122,6 @@ bool PrepareGame(const StartOptions& options) {
     UIDevicePanel::Install();
     OvvoCorp::Fenwa::Promotion::CallbackRouter::Install();
     FenwaPromotion::s_appVersion = [] { return MyApplication::version(); };
-    GameGontroller::s_showValuePopup = [](engine::Node* popup, const std::string& title, const std::string& key,
-                                          std::function<void(std::string)> pick) {
-        if (auto* values = popup ? popup->GetComponent<ValueInputPopupController>() : nullptr)
-            values->showPopup(title, key, std::move(pick));
-    };
-    promotion_test::InstallScene();
     UIPopupStoreReview::s_openHelpBoard = [] { SettingServices::ShowBoardWindow(MZNoticeBoardHelp, "", ""); };
     NotificationManager::Install();
     // The attribution service starts with the process and sends "open".

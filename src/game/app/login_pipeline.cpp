@@ -9,6 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/values/format.h"
+#include "game/app/file_notice_teller.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
 #include "game/app/shell_resources.h"
@@ -46,6 +47,7 @@ engine::Routine UILogin::StartLoginPipeline() {
         URLScheme::instance()->AddURLScheme();
     co_await IsAvailableNetworkState();
     co_await LoginPlatform();                  // 1
+    FileNoticeTeller::LookAgain();             // the kit has read its accounts
     SetStatus("GameServer Login...(1/4)", 1);  // 2
     NetworkControl::instance()->Initialize();
     co_await engine::EndOfFrame();

@@ -16,8 +16,6 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
-#include "game/app/button_manager.h"
-#include "game/app/log_viewers.h"
 #include "game/app/my_application.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/ui_login.h"
@@ -110,20 +108,6 @@ void BuildTip(engine::Scene& scene) {
     root->AddComponent<TipScene>();
 }
 
-// The two test scenes, each with one button to the other.
-void BuildTestScene(engine::Scene& scene, const char* name, bool first) {
-    Node* root = ScreenRoot(scene, name, 0);
-    shell::AddBox(root->AddChild("Background"), Vec2(2400, 1400), Color(0.93f, 0.96f, 1.0f, 1), 0);
-    auto* buttons = root->AddComponent<ButtonManager>();
-    shell::AddLabel(root, "Label_Scene", name, Vec2(0, 80), 40);
-    engine::Ref<ButtonManager> owner(buttons);
-    shell::AddGadgetButton(root, first ? "Button_Next" : "Button_Back", first ? "Next" : "Back", Vec2(0, -60),
-                           Vec2(240, 80), "primary", 10, [owner, first] {
-                               if (!owner) return;
-                               first ? owner->OnNextScene() : owner->OnBackScene();
-                           });
-}
-
 void Keep(const std::string& name, engine::Scenes::Builder builder) {
     if (!engine::Scenes::IsRegistered(name)) engine::Scenes::Register(name, std::move(builder));
 }
@@ -138,9 +122,6 @@ void InstallShell() {
     engine::Scenes::Register("LoginScene", BuildLogin);
     Keep("VXGame", BuildGame);
     engine::Scenes::Register("VXTip", BuildTip);
-    UILogView::InstallRecorder();
-    engine::Scenes::Register("FirstScene", [](engine::Scene& scene) { BuildTestScene(scene, "FirstScene", true); });
-    engine::Scenes::Register("SecondScene", [](engine::Scene& scene) { BuildTestScene(scene, "SecondScene", false); });
 }
 
 void OpenLanguagePopup() {

@@ -1,5 +1,7 @@
 // Creation of the common root, its services, the input locks, the overlay and counters.
 #include "game/app/vx_common.h"
+
+#include "game/app/file_notice_teller.h"
 #include "game/core/tutorial_hooks.h"
 
 #include <algorithm>
@@ -31,7 +33,6 @@
 #include "engine/values/text.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/app/color_blindness.h"
-#include "game/app/export_cipher.h"
 #include "game/app/log_manager.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
@@ -177,6 +178,7 @@ void VXCommon::Awake() {
     _popupLayer = child("PopupLayer");
     shell::AddPanel(_popupLayer, kPopupLayerDepth);
     child("MessagePopupManager")->AddComponent<MessagePopupManager>();
+    child("FileNoticeTeller")->AddComponent<FileNoticeTeller>();
     BuildOverlay();
     HideLoadingAni();
     InstallUIHooks();
@@ -543,5 +545,5 @@ std::string VXCommon::GetSupportedString(const std::string& text, int length) {
 }
 
 std::string VXCommon::AESDecrypt256(const std::string& text) {
-    return export_cipher::Decrypt(text).value_or(std::string());
+    return s_exportDecrypt ? s_exportDecrypt(text) : std::string();
 }

@@ -148,9 +148,11 @@ public:
     void SetSpecialRewardPop(int objectId, bool doPop);
     bool GetSpecialRewardPopState(int objectId) const;
     static std::string GetSupportedString(const std::string& text, int length);
-    // The text of a Base64 export of the stage editor (see export_cipher.h); empty when the
-    // text is not one.
+    // The text of a Base64 export of the stage editor; empty when the text is not one, or when
+    // no stage editor is linked. The editor's library installs its cipher
+    // (game/tools/stage/export_cipher.h) in `s_exportDecrypt` when it loads.
     static std::string AESDecrypt256(const std::string& text);
+    static inline std::function<std::string(const std::string&)> s_exportDecrypt;
 
     // ---- scene moves (vx_common_scenes.cpp) ----------------------------------------------
     void MoveScene(std::string next, engine::LoadMode mode = engine::LoadMode::Single,

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/content/asset_library.h"
+#include "engine/content/file_notices.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/values/format.h"
@@ -176,10 +177,21 @@ engine::Routine AssetBundleManagerDownload::Download(std::string url, std::strin
             // The manifest bundle comes with the zero hash: never cached. A cached one is read
             // from its file, so that the downloaded archive does not stay in memory.
             std::shared_ptr<const engine::Bundle> loaded;
+            engine::WriteFault fault = engine::WriteFault::None;
             if (hash.empty())
                 loaded = engine::Bundle::FromBytes(bundle, request->Body(), &error);
-            else if (Cache().Store(bundle, hash, request->Body(), &error))
+            else if (Cache().Store(bundle, hash, request->Body(), &error, &fault))
                 loaded = Cache().Load(bundle, hash, &error);
+            else if (fault == engine::WriteFault::DiskFull || fault == engine::WriteFault::NotWritable) {
+                // The download is sound but the disk will not keep it: the player is told so,
+                // and plays on with it held in memory (it is downloaded again next time).
+                engine::Log::Error("Assetbundle {} not stored: {}", bundle, error);
+                engine::PostFileNotice({fault == engine::WriteFault::DiskFull ? engine::FileNoticeKind::DiskFull
+                                                                              : engine::FileNoticeKind::NotWritable,
+                                        Cache().Root(),
+                                        {}});
+                loaded = engine::Bundle::FromBytes(bundle, request->Body(), &error);
+            }
             if (loaded) {
                 _currentAssetBundle = loaded;
                 co_return;

@@ -4,12 +4,11 @@
 #include "game/core/tutorial_hooks.h"
 #include "game/events/ui_333_event_popup.h"
 #include "game/lobby/lobby_clips.h"
-#include "game/lobby/ui_introduce_cartoon_event.h"
 #include "game/ui/lobby_actions.h"
 
 #include "game/app/ui_notice.h"
+#include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/ui_character_manage.h"
-#include "game/characters/ui_gacha.h"
 
 #include "game/core/extension.h"
 #include "game/quest/quest_utils.h"
@@ -397,7 +396,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
             if (QuestUtils* quests = QuestUtils::instance()) quests->OnSkipQuestAll();
         }
     } else if (name == "Button_IntroduceCartoon") {
-        UIIntroduceCartoonEvent::RequestEnter();
+        LobbyActions::RunEventButton("Button_IntroduceCartoonEvent");
     } else if (name == "Button_Post") {
         OpenPopupNow("UI_Post");
     } else if (name == "Button_Setting") {
@@ -439,7 +438,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         StartRoutine(OpenPackage("UI_BeginnerPackage", Velmor::Enum::BEGINNER_PACKAGE));
     } else if (name == "Button_RoomDeco") {
         // UIRoomDeco.RequestEnter, registered by the town screens.
-        if (auto it = LobbyActions::EventButtons().find(name); it != LobbyActions::EventButtons().end()) it->second();
+        LobbyActions::RunEventButton(name);
     } else if (name == "Button_Camera") {
         // The town photo is shared with friends: a guest is offered to link an account instead.
         if (PlatformManager::instance().IsGuestLogin(true)) return;

@@ -27,7 +27,6 @@
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_timer.h"
-#include "game/lobby/ui_introduce_cartoon_event.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/platform/device.h"
@@ -551,7 +550,7 @@ void UIMainMenu::UpdateIntroduceCartoonEvent() {
     button->SetLocalScale(engine::Vec3(1));
     Reposition(column);
     if (backSprite) backSprite->SetSize(engine::Vec2(backSprite->Size().x, kExpandBackHeightWithCartoon));
-    ReplaceClick(button, [] { UIIntroduceCartoonEvent::RequestEnter(); });
+    ReplaceClick(button, [] { LobbyActions::RunEventButton("Button_IntroduceCartoonEvent"); });
 }
 
 // ---- the stage-open alert and the event notes ----------------------------------------------------

@@ -199,6 +199,19 @@ engine::Routine NetworkManager::RequestRoutine() {
                 done = true;
                 continue;
             }
+            // 7. Checksum, before anything of the reply is acted on: a reply that fails it may
+            // hold anything, so it changes nothing (neither its messages nor its error block
+            // run) and ends as an abuse packet.
+            if (reply->serverChecksum != reply->clientChecksum) {
+                Log::Error("[response] invalid checkSum - client:{}, server:{}", reply->clientChecksum,
+                           reply->serverChecksum);
+                Internal::WaitForUserAnswer wait =
+                    _fatalHandler.CallFatalError(kInvalidAbusePacket, kAbusePacketKey, "");
+                co_await wait.Wait();
+                FinishHead(Outcome::ClearAll, RequestEnd::Error);
+                done = true;
+                continue;
+            }
             // The messages run before the error block is looked at; features rely on it.
             DispatchMessages(*context, *reply);
 
@@ -236,17 +249,6 @@ engine::Routine NetworkManager::RequestRoutine() {
                 continue;
             }
 
-            // 7. Checksum.
-            if (reply->serverChecksum != reply->clientChecksum) {
-                Log::Error("[response] invalid checkSum - client:{}, server:{}", reply->clientChecksum,
-                           reply->serverChecksum);
-                Internal::WaitForUserAnswer wait =
-                    _fatalHandler.CallFatalError(kInvalidAbusePacket, kAbusePacketKey, "");
-                co_await wait.Wait();
-                FinishHead(Outcome::ClearAll, RequestEnd::Error);
-                done = true;
-                continue;
-            }
             // 8. Finish; the next request goes out in this frame.
             FinishHead(Outcome::Next, RequestEnd::NoResponse);
             done = true;

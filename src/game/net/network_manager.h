@@ -4,10 +4,11 @@
 // A feature hands a request message and a callback for the response type to Request; the
 // manager numbers it, frames and scrambles it at once and queues it. One send loop posts
 // the queued requests strictly one at a time to URL + "/" + the message code, with the
-// login token ("Authorization") and the player key ("UserKey") in headers. Each reply's
+// login token ("Authorization") and the player key ("UserKey") in headers. A reply whose
+// checksum fails is refused whole (the fatal handler, nothing of it applied). Otherwise its
 // coded messages are dispatched in order, pushes to their registered callbacks and
 // responses to the request's callback; then its error block picks the fatal, retryable or
-// plain handler; then its checksum is compared. A failed transfer is retried three times
+// plain handler. A failed transfer is retried three times
 // half a second apart before the player is asked (no automatic retry once the body was
 // uploaded and a status came back).
 //

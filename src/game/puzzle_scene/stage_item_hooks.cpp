@@ -36,7 +36,7 @@
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start_component.h"
-#include "game/screens/stage/ui_popup_item_purchase.h"
+#include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_base.h"

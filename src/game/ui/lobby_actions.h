@@ -19,6 +19,13 @@ struct LobbyActions {
         static std::map<std::string, std::function<void()>> actions;
         return actions;
     }
+    // Runs the event-bar action of `button`; false when nobody registered one.
+    static bool RunEventButton(const std::string& button) {
+        auto found = EventButtons().find(button);
+        if (found == EventButtons().end()) return false;
+        found->second();
+        return true;
+    }
     // Post-login steps by the cached push's full type name; the action opens its screen
     // (or sends its enter request) and returns the template name the sequence waits for.
     static std::map<std::string, std::function<std::string()>>& LoginSteps() {

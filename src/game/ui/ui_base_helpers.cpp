@@ -19,9 +19,9 @@
 #include "game/ui/ui_base.h"
 #include "game/ui/yu_utils.h"
 
+#include "game/ui/button_presets.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
-#include "game/ui/ui_popup_color_control.h"
 
 using namespace engine;
 

@@ -3,8 +3,15 @@
 
 #include <openssl/rand.h>
 
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <type_traits>
 
 namespace kit {
 
@@ -125,24 +132,128 @@ void Kit::Save() {
     std::error_code ec;
     std::filesystem::create_directories(home, ec);
     std::string path = home + "/accounts.json";
-    std::ofstream(path + ".tmp") << stored.dump();
+    bool written = false;
+    {
+        std::ofstream out(path + ".tmp", std::ios::binary | std::ios::trunc);
+        out << stored.dump();
+        out.flush();
+        written = out.good();
+    }
+    // A write the disk refused (no room) leaves the last whole file, never a cut one.
+    if (!written) {
+        std::fprintf(stderr, "[kit] cannot save %s; the last saved accounts stay\n", path.c_str());
+        std::filesystem::remove(path + ".tmp", ec);
+        return;
+    }
     std::filesystem::rename(path + ".tmp", path, ec);
 }
 
+namespace {
+
+// The free "<file>.damaged-<UTC date>-<time>" name beside `file`, as the game names what it
+// sets aside, so that the game finds it and tells the player.
+std::filesystem::path DamagedName(const std::filesystem::path& file) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = file.string() + ".damaged-" + stamp;
+    std::filesystem::path name = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name, ec)); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// One field of a damaged file, found by its name in what is left of the text: the value
+// after `"key"` and a colon, a string of key characters or a number, or nothing.
+std::optional<std::string> FindValue(const std::string& text, const char* key, bool quoted) {
+    const std::string name = std::string("\"") + key + "\"";
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        size_t i = at + name.size();
+        auto skipBlanks = [&] {
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+        };
+        skipBlanks();
+        if (i >= text.size() || text[i] != ':') continue;
+        ++i;
+        skipBlanks();
+        if (quoted && (i >= text.size() || text[i++] != '"')) continue;
+        const size_t begin = i;
+        auto fits = [&](char c) {
+            return quoted ? std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_.:@-", c)
+                          : std::isdigit(static_cast<unsigned char>(c)) || (c == '-' && i == begin);
+        };
+        while (i < text.size() && i - begin < 200 && text[i] != '\0' && fits(text[i])) ++i;
+        if (i == begin || (quoted && (i >= text.size() || text[i] != '"'))) continue;
+        return text.substr(begin, i - begin);
+    }
+    return std::nullopt;
+}
+std::optional<std::string> FindText(const std::string& text, const char* key) { return FindValue(text, key, true); }
+std::optional<int> FindInt(const std::string& text, const char* key) {
+    auto digits = FindValue(text, key, false);
+    if (!digits || digits->size() > 7 || *digits == "-") return std::nullopt;
+    return std::stoi(*digits);
+}
+
+}  // namespace
+
+// A file that does not read whole is set aside (never written over), and what can still be
+// read of it is kept: above all the guest key, without which the player's game on the
+// server could not be reached again.
 void Kit::Load() {
     if (home.empty()) return;
-    std::ifstream in(home + "/accounts.json");
-    if (!in) return;
-    Json stored = Json::parse(in, nullptr, false);
-    if (!stored.is_object()) return;
-    guestKey = stored.value("guestKey", "");
-    const Json& push = stored.contains("push") ? stored["push"] : Json::object();
-    pushStatus = push.value("status", kPushOn);
-    nightStatus = push.value("night", kPushOff);
-    const Json& cur = stored.contains("current") ? stored["current"] : Json::object();
-    current.userKey = cur.value("userKey", "");
-    current.provider = cur.value("provider", 0);
-    current.providerKey = cur.value("providerKey", "");
+    const std::filesystem::path path = home + "/accounts.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
+    std::string text;
+    bool readable = std::filesystem::is_regular_file(path, ec);
+    if (readable) {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        readable = !in.bad();
+    }
+    const Json stored = Json::parse(text, nullptr, false);
+    bool whole = readable && stored.is_object();
+    auto field = [&](const Json& map, const char* key, auto fallback) {
+        using T = decltype(fallback);
+        auto it = map.is_object() ? map.find(key) : map.end();
+        if (map.is_object() && it == map.end()) return fallback;
+        const bool fits =
+            it != map.end() && (std::is_same_v<T, std::string> ? it->is_string() : it->is_number_integer());
+        if (!fits) {
+            whole = false;
+            return fallback;
+        }
+        return it->template get<T>();
+    };
+    const Json none = Json::object();
+    const Json& push = stored.is_object() && stored.contains("push") ? stored["push"] : none;
+    const Json& cur = stored.is_object() && stored.contains("current") ? stored["current"] : none;
+    if (stored.is_object()) {
+        guestKey = field(stored, "guestKey", std::string());
+        pushStatus = field(push, "status", kPushOn);
+        nightStatus = field(push, "night", kPushOff);
+        current.userKey = field(cur, "userKey", std::string());
+        current.provider = field(cur, "provider", 0);
+        current.providerKey = field(cur, "providerKey", std::string());
+    }
+    if (whole) return;
+
+    if (!stored.is_object()) {
+        guestKey = FindText(text, "guestKey").value_or("");
+        pushStatus = FindInt(text, "status").value_or(kPushOn);
+        nightStatus = FindInt(text, "night").value_or(kPushOff);
+        current.userKey = FindText(text, "userKey").value_or("");
+        current.provider = FindInt(text, "provider").value_or(0);
+        current.providerKey = FindText(text, "providerKey").value_or("");
+    }
+    const std::filesystem::path aside = DamagedName(path);
+    std::filesystem::rename(path, aside, ec);
+    std::fprintf(stderr, "[kit] %s is damaged; set aside as %s%s (guest account %s)\n", path.c_str(), aside.c_str(),
+                 ec ? (" failed: " + ec.message()).c_str() : "", guestKey.empty() ? "lost" : "kept");
 }
 
 void Kit::RaiseCredentials() {

@@ -3,8 +3,8 @@
 namespace local {
 
 Statement::Statement(Database& db, const char* sql) : _db(db.Raw()) {
-    if (sqlite3_prepare_v2(_db, sql, -1, &_stmt, nullptr) != SQLITE_OK)
-        throw DatabaseError(std::string("prepare: ") + sqlite3_errmsg(_db));
+    if (int rc = sqlite3_prepare_v2(_db, sql, -1, &_stmt, nullptr); rc != SQLITE_OK)
+        throw DatabaseError(std::string("prepare: ") + sqlite3_errmsg(_db), rc);
 }
 
 Statement::~Statement() { sqlite3_finalize(_stmt); }
@@ -28,7 +28,7 @@ bool Statement::Step() {
     int rc = sqlite3_step(_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw DatabaseError(std::string("step: ") + sqlite3_errmsg(_db));
+    throw DatabaseError(std::string("step: ") + sqlite3_errmsg(_db), rc);
 }
 
 std::string Statement::Text(int column) const {
@@ -50,18 +50,24 @@ Database::Database(const std::string& path) {
         throw DatabaseError("open " + path + ": " + why);
     }
     sqlite3_busy_timeout(_db, 5000);
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=FULL");
+    try {
+        // The first statements read the file: this is where one that is not a database fails.
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");
+    } catch (...) {
+        sqlite3_close(_db);
+        throw;
+    }
 }
 
 Database::~Database() { sqlite3_close(_db); }
 
 void Database::Exec(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &error); rc != SQLITE_OK) {
         std::string why = error ? error : "?";
         sqlite3_free(error);
-        throw DatabaseError(why);
+        throw DatabaseError(why, rc);
     }
 }
 

@@ -14,7 +14,12 @@ namespace local {
 
 class DatabaseError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DatabaseError(const std::string& what, int code = SQLITE_ERROR) : std::runtime_error(what), _code(code) {}
+    // SQLite's primary result code (SQLITE_FULL: no room left on the disk).
+    int Code() const { return _code & 0xff; }
+
+private:
+    int _code;
 };
 
 class Database;

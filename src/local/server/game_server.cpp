@@ -17,10 +17,12 @@
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
+#include "content/World.pb.h"
 #include "game/wire/protocol.h"
 #include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/handler.h"
+#include "local/server/player_database.h"
 
 namespace gp = google::protobuf;
 namespace fs = std::filesystem;
@@ -31,6 +33,7 @@ namespace {
 
 constexpr int32_t kInvalidAuth = Velmor::Error::INVALID_AUTH;
 constexpr int32_t kReplaysKept = 32;  // stored replies per player
+constexpr const char* kDiskFullKey = "text_server_disk_full";
 
 int64_t NowMillis() {
     using namespace std::chrono;
@@ -95,14 +98,7 @@ GameServer::GameServer(ServerOptions options)
     if (_options.contentDir.empty()) _options.contentDir = _options.dataDir / "cdn";
     fs::create_directories(_options.dataDir);
     if (!_options.scenarioFile.empty()) _scenario = Scenario::Load(_options.scenarioFile);
-    _db = std::make_unique<Database>((_options.dataDir / "server.db").string());
-    _db->Exec(
-        "CREATE TABLE IF NOT EXISTS players ("
-        "  user_key TEXT PRIMARY KEY, token TEXT NOT NULL DEFAULT '', state TEXT NOT NULL,"
-        "  created INTEGER NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS replies ("
-        "  user_key TEXT NOT NULL, code INTEGER NOT NULL, seq INTEGER NOT NULL, frame_hash BLOB NOT NULL,"
-        "  reply BLOB NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (user_key, code, seq));");
+    _db = OpenPlayerDatabase(_options.dataDir / "server.db");
 
     auto& http = _impl->http;
     http.set_payload_max_length(_options.maxBodyBytes);
@@ -253,82 +249,104 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
     const Velmor::Bytes frameHash = Sha256(sessionFrame);
 
     std::lock_guard lock(_mutex);
-    try {
-        Transaction tx(*_db);
-        std::optional<Json> player;
-        std::string token;
-        {
-            Statement s(*_db, "SELECT token, state FROM players WHERE user_key = ?");
-            s.Bind(1, userKey);
-            if (s.Step()) {
-                token = s.Text(0);
-                player = Json::parse(s.Text(1));
+    // The gate into the game: a record whose fields are not what the login or the world entry
+    // reads would refuse them for ever. It is set aside (kept) instead; the login runs again
+    // on a fresh player and tells of it, the world entry sends the player back to the login.
+    const bool gate = dynamic_cast<const Velmor::Auth::LoginReq*>(request.get()) ||
+                      dynamic_cast<const Velmor::World::EnterWorldReq*>(request.get());
+    for (int attempt = 0;; ++attempt) try {
+            Transaction tx(*_db);
+            std::string token;
+            bool setAside = false;
+            std::optional<Json> player = ReadPlayerRecord(*_db, userKey, &token, &setAside);
+            if (needsSession) {
+                // The session token must be this player's; a stale login token is ignored only on the login.
+                const int32_t refused = !player                                   ? Velmor::Error::NOT_EXIST_USER_KEY
+                                        : token.empty() || authorization != token ? kInvalidAuth
+                                                                                  : 0;
+                if (refused) {
+                    if (setAside) tx.Commit();  // the unreadable record stays aside; the player logs in afresh
+                    return {200, ErrorReply(code, seq, refused)};
+                }
             }
-        }
-        if (needsSession) {
-            // The session token must be this player's; a stale login token is ignored only on the login.
-            if (!player) return {200, ErrorReply(code, seq, Velmor::Error::NOT_EXIST_USER_KEY)};
-            if (token.empty() || authorization != token) return {200, ErrorReply(code, seq, kInvalidAuth)};
-        }
-        {
-            Statement s(*_db, "SELECT frame_hash, reply FROM replies WHERE user_key = ? AND code = ? AND seq = ?");
-            s.Bind(1, userKey).Bind(2, static_cast<int64_t>(code)).Bind(3, static_cast<int64_t>(seq));
-            if (s.Step() && s.Blob(0) == frameHash) return {200, s.Blob(1)};
-        }
+            {
+                Statement s(*_db, "SELECT frame_hash, reply FROM replies WHERE user_key = ? AND code = ? AND seq = ?");
+                s.Bind(1, userKey).Bind(2, static_cast<int64_t>(code)).Bind(3, static_cast<int64_t>(seq));
+                if (s.Step() && s.Blob(0) == frameHash) return {200, s.Blob(1)};
+            }
 
-        HandlerContext ctx{*_db,
-                           _scenario,
-                           userKey,
-                           player ? *player : _scenario.StartingPlayer(),
-                           _options.clock ? _options.clock() : NowMillis(),
-                           _options.contentDir};
-        ctx.baseUrl = BaseUrl();
-        std::unique_ptr<gp::Message> response;
-        ForcedError forced;
-        if (_scenario.TakeForcedError(code, &forced)) {
-            ctx.Fail(forced.errorCode, forced.msgKey);
-        } else if (!handler) {
-            ctx.Fail(Velmor::Error::RES_ERROR, "TEXT_SVR_ERR_RES_ERROR");
-        } else {
-            response.reset(gp::MessageFactory::generated_factory()->GetPrototype(handler->response)->New());
-            handler->run(ctx, *request, *response);
-        }
-        const bool applied = !(ctx.errCode & (Velmor::Error::FATAL | Velmor::Error::ERROR | Velmor::Error::RES_ERROR));
+            HandlerContext ctx{*_db,
+                               _scenario,
+                               userKey,
+                               player ? *player : _scenario.StartingPlayer(),
+                               _options.clock ? _options.clock() : NowMillis(),
+                               _options.contentDir};
+            ctx.baseUrl = BaseUrl();
+            std::unique_ptr<gp::Message> response;
+            ForcedError forced;
+            if (_scenario.TakeForcedError(code, &forced)) {
+                ctx.Fail(forced.errorCode, forced.msgKey);
+            } else if (!handler) {
+                ctx.Fail(Velmor::Error::RES_ERROR, "TEXT_SVR_ERR_RES_ERROR");
+            } else {
+                response.reset(gp::MessageFactory::generated_factory()->GetPrototype(handler->response)->New());
+                handler->run(ctx, *request, *response);
+            }
+            const bool applied =
+                !(ctx.errCode & (Velmor::Error::FATAL | Velmor::Error::ERROR | Velmor::Error::RES_ERROR));
 
-        std::vector<Velmor::CodedMessage> messages;
-        if (applied) {
-            messages = std::move(ctx.pushes);
-            if (response) messages.push_back({Velmor::GetMsgCode(handler->response), Serialize(*response)});
-            const std::string newToken = ctx.newToken.empty() ? token : ctx.newToken;
-            Statement s(*_db,
-                        "INSERT INTO players (user_key, token, state, created) VALUES (?, ?, ?, ?) "
-                        "ON CONFLICT (user_key) DO UPDATE SET token = excluded.token, state = excluded.state");
-            s.Bind(1, userKey).Bind(2, newToken).Bind(3, ctx.player.dump()).Bind(4, ctx.nowMillis).Run();
-        }
-        Velmor::Error::ErrorDetail detail;
-        detail.set_errcode(static_cast<Velmor::Error::ErrorCode>(ctx.errCode));
-        detail.set_errmsgkey(ctx.errMsgKey);
-        Velmor::Bytes reply = Velmor::BuildReplyFrame(code, seq, messages, Serialize(detail));
+            std::vector<Velmor::CodedMessage> messages;
+            if (applied) {
+                messages = std::move(ctx.pushes);
+                if (response) messages.push_back({Velmor::GetMsgCode(handler->response), Serialize(*response)});
+                const std::string newToken = ctx.newToken.empty() ? token : ctx.newToken;
+                Statement s(*_db,
+                            "INSERT INTO players (user_key, token, state, created) VALUES (?, ?, ?, ?) "
+                            "ON CONFLICT (user_key) DO UPDATE SET token = excluded.token, state = excluded.state");
+                s.Bind(1, userKey).Bind(2, newToken).Bind(3, ctx.player.dump()).Bind(4, ctx.nowMillis).Run();
+            }
+            Velmor::Error::ErrorDetail detail;
+            detail.set_errcode(static_cast<Velmor::Error::ErrorCode>(ctx.errCode));
+            detail.set_errmsgkey(ctx.errMsgKey);
+            // A login that went through tells of what was set aside, as a plain notice after its
+            // response: the client applies the login, then shows the words.
+            if (applied && ctx.errCode == 0 && dynamic_cast<const Velmor::Auth::LoginReq*>(request.get())) {
+                if (auto notice = TakeSetAsideNotice(*_db, userKey, player.has_value())) {
+                    detail.set_errcode(Velmor::Error::RES_ERROR);
+                    detail.set_errmsgkey(*notice);
+                }
+            }
+            Velmor::Bytes reply = Velmor::BuildReplyFrame(code, seq, messages, Serialize(detail));
 
-        // Only an applied request is replayed: a failed one changed nothing and may run again
-        // (a retryable error is answered anew when the player retries).
-        if (applied) {
-            Statement s(*_db,
-                        "INSERT OR REPLACE INTO replies (user_key, code, seq, frame_hash, reply, at) "
-                        "VALUES (?, ?, ?, ?, ?, ?)");
-            s.Bind(1, userKey).Bind(2, static_cast<int64_t>(code)).Bind(3, static_cast<int64_t>(seq));
-            s.Bind(4, frameHash).Bind(5, reply).Bind(6, ctx.nowMillis).Run();
-            Statement prune(*_db,
-                            "DELETE FROM replies WHERE user_key = ? AND rowid NOT IN "
-                            "(SELECT rowid FROM replies WHERE user_key = ? ORDER BY at DESC, rowid DESC LIMIT ?)");
-            prune.Bind(1, userKey).Bind(2, userKey).Bind(3, static_cast<int64_t>(kReplaysKept)).Run();
+            // Only an applied request is replayed: a failed one changed nothing and may run again
+            // (a retryable error is answered anew when the player retries).
+            if (applied) {
+                Statement s(*_db,
+                            "INSERT OR REPLACE INTO replies (user_key, code, seq, frame_hash, reply, at) "
+                            "VALUES (?, ?, ?, ?, ?, ?)");
+                s.Bind(1, userKey).Bind(2, static_cast<int64_t>(code)).Bind(3, static_cast<int64_t>(seq));
+                s.Bind(4, frameHash).Bind(5, reply).Bind(6, ctx.nowMillis).Run();
+                Statement prune(*_db,
+                                "DELETE FROM replies WHERE user_key = ? AND rowid NOT IN "
+                                "(SELECT rowid FROM replies WHERE user_key = ? ORDER BY at DESC, rowid DESC LIMIT ?)");
+                prune.Bind(1, userKey).Bind(2, userKey).Bind(3, static_cast<int64_t>(kReplaysKept)).Run();
+            }
+            tx.Commit();
+            return {200, std::move(reply)};
+        } catch (const DatabaseError& e) {
+            Log(std::string("request ") + std::to_string(code) + " failed: " + e.what());
+            // A disk with no room is said as such, and may be retried once room is made; the
+            // request changed nothing.
+            if (e.Code() == SQLITE_FULL) return {200, ErrorReply(code, seq, Velmor::Error::ERROR, kDiskFullKey)};
+            return {200, ErrorReply(code, seq, Velmor::Error::UNKNOWN)};
+        } catch (const Json::exception& e) {
+            if (gate && attempt == 0 && SetAsideRecord(*_db, userKey, e.what())) continue;
+            Log(std::string("request ") + std::to_string(code) + " failed: " + e.what());
+            return {200, ErrorReply(code, seq, Velmor::Error::UNKNOWN)};
+        } catch (const std::exception& e) {
+            Log(std::string("request ") + std::to_string(code) + " failed: " + e.what());
+            return {200, ErrorReply(code, seq, Velmor::Error::UNKNOWN)};
         }
-        tx.Commit();
-        return {200, std::move(reply)};
-    } catch (const std::exception& e) {
-        Log(std::string("request ") + std::to_string(code) + " failed: " + e.what());
-        return {200, ErrorReply(code, seq, Velmor::Error::UNKNOWN)};
-    }
 }
 
 }  // namespace local

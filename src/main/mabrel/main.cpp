@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/content/file_notices.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -12,6 +13,12 @@
 #include "game/platform/device.h"
 #include "local/device/desktop.h"
 #include "local/server/game_server.h"
+
+namespace {
+// Where the game's requests go when the local server could not start: nothing answers, so
+// each ends in the retry popup, whose title-screen button lets the player leave.
+constexpr const char* kNoServer = "http://127.0.0.1:9";
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Mabrel"};
@@ -30,9 +37,22 @@ int main(int argc, char** argv) {
         local::ServerOptions options;
         options.dataDir = std::filesystem::path(dataDir) / "server";
         options.contentDir = content / "cdn";
-        local = std::make_unique<local::GameServer>(options);
-        if (!local->Start()) return 1;
-        server = local->BaseUrl();
+        try {
+            local = std::make_unique<local::GameServer>(options);
+        } catch (const std::exception& e) {
+            // Its folder refuses the database (a damaged one is set aside, never this): the
+            // game still opens and tells the player what stands in the way.
+            engine::Log::Error("the local game server cannot keep its data in {}: {}", options.dataDir.string(),
+                               e.what());
+            std::error_code ec;
+            const auto space = std::filesystem::space(std::filesystem::path(dataDir), ec);
+            const bool full = !ec && space.available < (1 << 20);
+            engine::PostFileNotice({full ? engine::FileNoticeKind::DiskFull : engine::FileNoticeKind::NotWritable,
+                                    options.dataDir / "server.db",
+                                    {}});
+        }
+        if (local && !local->Start()) return 1;
+        server = local ? local->BaseUrl() : std::string(kNoServer);
     }
     engine::Application app;
     if (!app.Open()) return 1;

@@ -20,8 +20,8 @@
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/ui_game_start.h"
-#include "game/screens/stage/ui_popup_item_purchase.h"
 #include "game/screens/stage/ui_reward_popups.h"
+#include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -211,7 +211,10 @@ void UIGameStart::ShowItemPurchase(int item) {
                   if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_PopupItemPurchase")) return;
                   if (auto* shop = dynamic_cast<UIPopupItemPurchase*>(
                           ui->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupItemPurchase", E_UI_CREATE_MODE_ADDITIVE, true)))
-                      shop->SetInfo(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false);
+                      shop->SetInfo(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false,
+                                    [](int bought) {
+                                        if (UIGameStart::instance) UIGameStart::instance->Purchased(bought);
+                                    });
               }});
 }
 

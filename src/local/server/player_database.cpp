@@ -1,0 +1,196 @@
+#include "local/server/player_database.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace local {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS players ("
+    "  user_key TEXT PRIMARY KEY, token TEXT NOT NULL DEFAULT '', state TEXT NOT NULL,"
+    "  created INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS replies ("
+    "  user_key TEXT NOT NULL, code INTEGER NOT NULL, seq INTEGER NOT NULL, frame_hash BLOB NOT NULL,"
+    "  reply BLOB NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (user_key, code, seq));"
+    // What was set aside: a whole file (user_key '', what its new name) or one record (what
+    // 'record', with its token and state as they were). `told` once a login heard of it.
+    "CREATE TABLE IF NOT EXISTS set_aside ("
+    "  id INTEGER PRIMARY KEY, user_key TEXT NOT NULL, what TEXT NOT NULL, token TEXT NOT NULL DEFAULT '',"
+    "  state TEXT NOT NULL DEFAULT '', at INTEGER NOT NULL, told INTEGER NOT NULL DEFAULT 0);";
+
+constexpr const char* kJournals[] = {"-wal", "-shm"};
+
+void Log(const std::string& line) { std::fprintf(stderr, "[server] %s\n", line.c_str()); }
+
+int64_t NowMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+fs::path WithSuffix(const fs::path& path, const char* suffix) { return fs::path(path.string() + suffix); }
+
+// Why the existing file at `path` cannot serve as the player database, or nothing when it
+// can. Opening it may leave `db` open on it.
+std::string DamageOf(const fs::path& path, std::unique_ptr<Database>& db) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    if (!fs::is_regular_file(status)) return "not a file";
+    std::error_code walError;
+    const auto wal = WithSuffix(path, "-wal");
+    if (fs::file_size(path, ec) == 0 && (!fs::exists(wal, walError) || fs::file_size(wal, walError) == 0))
+        return "empty";
+    try {
+        db = std::make_unique<Database>(path.string());
+        Statement check(*db, "PRAGMA quick_check");
+        const std::string verdict = check.Step() ? check.Text(0) : "no verdict";
+        if (verdict != "ok") return "check: " + verdict;
+        Statement table(*db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'players'");
+        if (!table.Step() || table.Int(0) == 0) return "no players table";
+    } catch (const DatabaseError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+// Copies every player record that still reads from the set-aside file; the count copied.
+int KeepReadablePlayers(Database& db, const fs::path& aside) {
+    sqlite3* old = nullptr;
+    int kept = 0;
+    if (sqlite3_open_v2(aside.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(old, "SELECT user_key, token, state, created FROM players", -1, &rows, nullptr) ==
+            SQLITE_OK) {
+            auto text = [rows](int column) {
+                auto* p = reinterpret_cast<const char*>(sqlite3_column_text(rows, column));
+                return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(rows, column))) : std::string();
+            };
+            Transaction tx(db);
+            // A damaged page ends the walk; the rows before it are kept.
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                Statement s(db, "INSERT OR IGNORE INTO players (user_key, token, state, created) VALUES (?, ?, ?, ?)");
+                s.Bind(1, text(0)).Bind(2, text(1)).Bind(3, text(2)).Bind(4, sqlite3_column_int64(rows, 3)).Run();
+                ++kept;
+            }
+            tx.Commit();
+        }
+        sqlite3_finalize(rows);
+    }
+    sqlite3_close(old);
+    // Reading it may have left empty journal files beside it; they hold nothing of it.
+    std::error_code ec;
+    if (fs::file_size(WithSuffix(aside, "-wal"), ec) == 0 && !ec)
+        for (const char* journal : kJournals) fs::remove(WithSuffix(aside, journal), ec);
+    return kept;
+}
+
+void MoveRecordAside(Database& db, const std::string& userKey, const std::string& token, const std::string& state,
+                     const std::string& why) {
+    Statement keep(db, "INSERT INTO set_aside (user_key, what, token, state, at) VALUES (?, 'record', ?, ?, ?)");
+    keep.Bind(1, userKey).Bind(2, token).Bind(3, state).Bind(4, NowMillis()).Run();
+    Statement drop(db, "DELETE FROM players WHERE user_key = ?");
+    drop.Bind(1, userKey).Run();
+    // Its stored replies answered the old record's requests.
+    Statement replies(db, "DELETE FROM replies WHERE user_key = ?");
+    replies.Bind(1, userKey).Run();
+    Log("the record of " + userKey + " does not read (" + why + "); set aside");
+}
+
+}  // namespace
+
+fs::path DamagedName(const fs::path& file) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = file.string() + ".damaged-" + stamp;
+    fs::path name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+std::unique_ptr<Database> OpenPlayerDatabase(const fs::path& path) {
+    std::error_code ec;
+    std::unique_ptr<Database> db;
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        db = std::make_unique<Database>(path.string());
+        db->Exec(kSchema);
+        return db;
+    }
+    const std::string damage = DamageOf(path, db);
+    if (damage.empty()) {
+        db->Exec(kSchema);
+        return db;
+    }
+    db.reset();
+    const fs::path aside = DamagedName(path);
+    fs::rename(path, aside, ec);
+    if (ec) throw DatabaseError("cannot set the damaged " + path.string() + " aside: " + ec.message());
+    for (const char* journal : kJournals) {
+        std::error_code missing;
+        if (fs::exists(WithSuffix(path, journal), missing))
+            fs::rename(WithSuffix(path, journal), WithSuffix(aside, journal), missing);
+    }
+    db = std::make_unique<Database>(path.string());
+    db->Exec(kSchema);
+    const int kept = KeepReadablePlayers(*db, aside);
+    Statement note(*db, "INSERT INTO set_aside (user_key, what, at) VALUES ('', ?, ?)");
+    note.Bind(1, aside.filename().string()).Bind(2, NowMillis()).Run();
+    Log(path.string() + " is damaged (" + damage + "); set aside as " + aside.string() + ", " + std::to_string(kept) +
+        " player records kept");
+    return db;
+}
+
+std::optional<Json> ReadPlayerRecord(Database& db, const std::string& userKey, std::string* token, bool* setAside) {
+    *setAside = false;
+    Statement s(db, "SELECT token, state FROM players WHERE user_key = ?");
+    s.Bind(1, userKey);
+    if (!s.Step()) return std::nullopt;
+    *token = s.Text(0);
+    const std::string state = s.Text(1);
+    Json parsed = Json::parse(state, nullptr, false);
+    if (!parsed.is_discarded() && parsed.is_object()) return parsed;
+
+    MoveRecordAside(db, userKey, *token, state, "not a player's state");
+    token->clear();
+    *setAside = true;
+    return std::nullopt;
+}
+
+bool SetAsideRecord(Database& db, const std::string& userKey, const std::string& why) {
+    Transaction tx(db);
+    Statement s(db, "SELECT token, state FROM players WHERE user_key = ?");
+    s.Bind(1, userKey);
+    if (!s.Step()) return false;
+    MoveRecordAside(db, userKey, s.Text(0), s.Text(1), why);
+    tx.Commit();
+    return true;
+}
+
+std::optional<std::string> TakeSetAsideNotice(Database& db, const std::string& userKey, bool hasRecord) {
+    std::vector<int64_t> ids;
+    bool own = false, file = false;
+    {
+        Statement s(db, "SELECT id, user_key FROM set_aside WHERE told = 0 AND (user_key = ? OR user_key = '')");
+        s.Bind(1, userKey);
+        while (s.Step()) {
+            ids.push_back(s.Int(0));
+            (s.Text(1).empty() ? file : own) = true;
+        }
+    }
+    if (ids.empty()) return std::nullopt;
+    for (int64_t id : ids) {
+        Statement told(db, "UPDATE set_aside SET told = 1 WHERE id = ?");
+        told.Bind(1, id).Run();
+    }
+    return own || !hasRecord ? "text_save_set_aside_new" : "text_save_set_aside_kept";
+}
+
+}  // namespace local

@@ -1,0 +1,114 @@
+// The testers' value store and its entry popup, driven by taps and typed text; the
+// frame-time display's smoothing.
+
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "game/tools/dev/dev_value_tools.h"
+#include "game_app/app_fixture.h"
+
+namespace app_test {
+namespace {
+
+TEST(PersistantData, StoresParallelArraysAndRefusesUnevenOnes) {
+    Preferences::Install(std::make_shared<MemoryPreferences>());
+    auto& store = PersistantDataController::instance();
+    store.Reset();
+    store.addValue("serverUrl", "local", "http://127.0.0.1");
+    store.addValue("serverUrl", "stage", "http://stage");
+    store.addValue("serverUrl", "local", "http://127.0.0.2");  // replaced, moved to the end
+    EXPECT_EQ(Preferences::GetString("serverUrl"),
+              R"({"keys":["stage","local"],"values":["http://stage","http://127.0.0.2"]})");
+    store.removeValue("serverUrl", "stage");
+    EXPECT_EQ(Preferences::GetString("serverUrl"), R"({"keys":["local"],"values":["http://127.0.0.2"]})");
+    // A key never written reads empty; the first change stores the empty map's form too.
+    EXPECT_TRUE(store.getValues("fresh").Empty());
+    store.removeValue("fresh", "none");
+    EXPECT_EQ(Preferences::GetString("fresh"), R"({"keys":[],"values":[]})");
+    Preferences::SetString("bad", R"({"keys":["a","b"],"values":["1"]})");
+    try {
+        store.load("bad");
+        ADD_FAILURE() << "uneven arrays were read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "there are 2 keys and 1 values after deserialization. Make sure that both key and value types "
+                     "are serializable.");
+    }
+    store.Reset();
+}
+
+class ValuePopup : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        PersistantDataController::instance().Reset();
+        auto* source = engine::Templates::Load("ValueInputPopup");
+        ASSERT_TRUE(source);
+        engine::Node* node = engine::Instantiate(*source, root->PopupLayer());
+        popup = node->GetComponent<ValueInputPopupController>();
+        ASSERT_TRUE(popup);
+        Frames(1);
+    }
+    void TearDown() override {
+        PersistantDataController::instance().Reset();
+        AppTest::TearDown();
+    }
+    void TypeInto(const char* field, const std::string& text) {
+        engine::Node* node = popup->GetNode()->FindDeep(field);
+        ASSERT_TRUE(TapNode(node));
+        engine::Input::InjectText(text);
+        Frames(2);
+    }
+    ValueInputPopupController* popup = nullptr;
+};
+
+TEST_F(ValuePopup, RowsAreAddedReplacedSelectedAndDeletedByTaps) {
+    std::string chosen;
+    popup->showPopup("userKey", "userKey", [&](std::string v) { chosen = v; });
+    Frames(2);
+    EXPECT_EQ(popup->RowCount(), 0u);
+    // Only the label filled: stored with the same text as label and value.
+    TypeInto("Input_Label", "guest_a");
+    ASSERT_TRUE(TapNode(popup->GetNode()->FindDeep("Button_Add")));
+    EXPECT_EQ(popup->RowCount(), 1u);
+    EXPECT_EQ(*PersistantDataController::instance().getValues("userKey").Find("guest_a"), "guest_a");
+    // Both empty: nothing.
+    ASSERT_TRUE(TapNode(popup->GetNode()->FindDeep("Button_Add")));
+    EXPECT_EQ(popup->RowCount(), 1u);
+    // The same label again: its value is replaced, no second row.
+    TypeInto("Input_Label", "guest_a");
+    TypeInto("Input_Value", "guest_b");
+    ASSERT_TRUE(TapNode(popup->GetNode()->FindDeep("Button_Add")));
+    Frames(2);
+    EXPECT_EQ(popup->RowCount(), 1u);
+    EXPECT_EQ(*PersistantDataController::instance().getValues("userKey").Find("guest_a"), "guest_b");
+    // Reopened: the stored rows come back; selecting one hands its value back and closes.
+    popup->showPopup("userKey", "userKey", [&](std::string v) { chosen = v; });
+    Frames(2);
+    ASSERT_EQ(popup->RowCount(), 1u);
+    engine::Node* row = popup->GetNode()->FindDeep("Rows")->Child(popup->GetNode()->FindDeep("Rows")->ChildCount() - 1);
+    ASSERT_TRUE(TapNode(row->FindDeep("Button_Select")));
+    EXPECT_EQ(chosen, "guest_b");
+    EXPECT_FALSE(popup->GetNode()->ActiveInHierarchy());
+    // Deleting a row removes it from the stored text at once.
+    popup->showPopup("userKey", "userKey", nullptr);
+    Frames(2);
+    row = popup->GetNode()->FindDeep("Rows")->Child(popup->GetNode()->FindDeep("Rows")->ChildCount() - 1);
+    ASSERT_TRUE(TapNode(row->FindDeep("Button_Delete")));
+    Frames(2);
+    EXPECT_EQ(popup->RowCount(), 0u);
+    EXPECT_EQ(Preferences::GetString("userKey"), R"({"keys":[],"values":[]})");
+}
+
+TEST(FrameTime, SettlesAtTheFrameRate) {
+    engine::Node node("fps");
+    auto* display = node.AddComponent<FPSDisplay>();
+    engine::Time::Reset();
+    for (int i = 0; i < 200; ++i) {
+        engine::Time::BeginFrame(1.0f / 60);
+        display->Update();
+    }
+    EXPECT_EQ(display->Text(), "16.7 ms (60 fps)");
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,81 @@
+// The promotion service's test screens from their templates, over the desktop bridge.
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "engine/ui/template.h"
+#include "engine/ui/ui_root.h"
+#include "game/core/preferences.h"
+#include "game/tools/dev/promotion_test_screens.h"
+#include "game_platform/platform_fixture.h"
+
+namespace {
+
+using platform_test::PlatformTest;
+namespace Promo = OvvoCorp::Fenwa::Promotion;
+
+class PromotionScreensTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        Promo::CallbackRouter::Install();
+    }
+    template <class T>
+    T* Make(const char* templateName) {
+        engine::Node* root = engine::Scenes::Active()->CreateRoot("PromotionTest");
+        root->AddComponent<engine::UIRoot>();
+        engine::Node* screen = engine::Templates::Instantiate(templateName, root);
+        Frames(2);
+        return screen ? screen->GetComponent<T>() : nullptr;
+    }
+    static void Click(const engine::Ref<engine::UIButton>& button) {
+        if (button) button->onClick.Invoke();
+    }
+};
+
+TEST_F(PromotionScreensTest, TheFormRestoresItsChoicesAndCallsTheKit) {
+    Preferences::SetString("SelectedAppId", "QZMVTA");
+    Preferences::SetString("SelectedTrigger", "RELEASE_CP_SHOW");
+    Preferences::SetString("SelectedPhase", "Beta");  // not an option: the scene's own stays
+    auto* form = Make<GameGontroller>("PromotionTestForm");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->appIdButton->GetNode()->FindDeep("Input_AppId")->GetComponent<engine::UIInput>()->Value(),
+              "QZMVTA");
+    EXPECT_EQ(form->phaseInput->Value(), "Staging");
+    EXPECT_FALSE(form->valueInputPopup->ActiveSelf());
+    form->phaseInput->SetValue("Sandbox");
+    EXPECT_EQ(Preferences::GetString("SelectedPhase"), "Sandbox");
+
+    Click(form->promotionSdkInitialize);
+    Frames(3);
+    ASSERT_EQ(Count("promotion:initialize QZMVTA 1.0.0 SANDBOX"), 1);
+    EXPECT_NE(form->logView->Text().find("-------CallPromotionSdkInitialize"), std::string::npos);
+    EXPECT_NE(form->logView->Text().find("initialize success"), std::string::npos);
+
+    Click(form->getPromotionStatusButton);
+    ASSERT_TRUE(RunUntil([&] { return !form->resultOfGetPromotionStatus->Text().empty(); }));
+    const std::string& status = form->resultOfGetPromotionStatus->Text();
+    EXPECT_EQ(status.rfind("updated: ", 0), 0u);
+    EXPECT_NE(status.find("\"newsIndex\": []"), std::string::npos) << status;
+    EXPECT_EQ(GameGontroller::PhaseOf("Beta"), Promo::Phase::STAGING);
+    EXPECT_EQ(GameGontroller::LogLine("2027-01-01 00:00:00", "Log", "x"), "[2027-01-01 00:00:00][Log] x\n");
+}
+
+TEST_F(PromotionScreensTest, TheSmallScreenShowsTheLastTenCallbacks) {
+    auto* screen = Make<PromotionBehaviour>("PromotionBehaviourScreen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->appIdField->Value(), "QZTEST");
+    screen->triggerField->SetValue("RELEASE_CP_SHOW");
+    Frames(1);
+    EXPECT_EQ(screen->trigger, "RELEASE_CP_SHOW");
+    for (int i = 1; i <= 11; ++i) screen->onTriggerMessage(i, "m");
+    EXPECT_EQ(screen->logs.size(), 11u);
+    EXPECT_EQ(screen->message.rfind("onTriggerMessage code: 2, message: m\n", 0), 0u);
+    EXPECT_NE(screen->message.find("code: 11, message: m\n"), std::string::npos);
+    Frames(1);
+    EXPECT_EQ(screen->messageArea->Text(), screen->message);
+    screen->OnInit();
+    Frames(3);
+    EXPECT_EQ(screen->logs.back(), "onInitializeSuccess");
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// libFuzzer target: a player's record in the server's database, as the login and the world
+// entry read it. Whatever the record holds, both are answered with a well-formed reply, the
+// server goes on, and a record that does not read is set aside and kept, not lost.
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "content/Auth.pb.h"
+#include "content/World.pb.h"
+#include "game/wire/frame.h"
+#include "game/wire/protocol.h"
+#include "local/kit/kit_token.h"
+#include "local/server/database.h"
+#include "local/server/game_server.h"
+#include "player_files_fuzz/fuzz_folder.h"
+
+namespace {
+
+constexpr const char* kKey = "fuzz-player";
+
+Velmor::Bytes Frame(const google::protobuf::Message& m, int32_t seq) {
+    std::string s = m.SerializeAsString();
+    return Velmor::BuildRequestFrame(Velmor::GetMsgCode(m), seq, Velmor::Bytes(s.begin(), s.end()));
+}
+
+// The reply's session token when the login went through.
+std::string Send(local::GameServer& server, const google::protobuf::Message& m, int32_t seq, const std::string& token) {
+    auto result = server.HandleGame(Velmor::GetMsgCode(m), kKey, token, Frame(m, seq));
+    if (result.status != 200) std::abort();
+    auto reply = Velmor::ReadReplyFrame(Velmor::GetMsgCode(m), result.body);
+    if (!reply || reply->clientChecksum != reply->serverChecksum) std::abort();
+    for (const auto& message : reply->messages) {
+        Velmor::Auth::LoginRes res;
+        if (message.code == Velmor::GetMsgCode<Velmor::Auth::LoginRes>() &&
+            res.ParseFromArray(message.bytes.data(), static_cast<int>(message.bytes.size())))
+            return res.token();
+    }
+    return {};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static local::GameServer server(local::ServerOptions{0, FuzzFolder("server")});
+    static int32_t seq = 0;
+    const std::string state(reinterpret_cast<const char*>(data), size);
+    {
+        local::Statement s(server.GetDatabase(),
+                           "INSERT INTO players (user_key, token, state, created) VALUES (?, 'old', ?, 0) "
+                           "ON CONFLICT (user_key) DO UPDATE SET state = excluded.state");
+        s.Bind(1, std::string(kKey)).Bind(2, state).Run();
+    }
+    Velmor::Auth::LoginReq login;
+    login.set_ovvousertoken(kit::MintToken(kit::kDefaultTokenKey, kKey));
+    const std::string token = Send(server, login, ++seq, "");
+    Velmor::World::EnterWorldReq enter;
+    Send(server, enter, ++seq, token);
+
+    // A record that does not read as a player's state is kept aside, word for word.
+    const auto parsed = local::Json::parse(state, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        local::Statement kept(server.GetDatabase(), "SELECT count(*) FROM set_aside WHERE user_key = ? AND state = ?");
+        kept.Bind(1, std::string(kKey)).Bind(2, state);
+        if (!kept.Step() || kept.Int(0) != 1) std::abort();
+    }
+    local::Statement clear(server.GetDatabase(), "DELETE FROM set_aside");
+    clear.Run();
+    return 0;
+}

@@ -6,8 +6,8 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/content/sqlite_handler.h"
+#include "game/core/core_utils.h"
 #include "game/core/master_source.h"
-#include "game/core/yu_utils.h"
 
 namespace {
 
@@ -53,10 +53,10 @@ BENCHMARK(LoadEveryMasterClass)->Unit(benchmark::kMillisecond);
 void TextLookup(benchmark::State& state) {
     SQLiteDataManager::instance().Reset();
     SQLiteDataManager::instance().Init(Image());
-    YUUtils::s_languageSource = [] { return std::string("EN"); };
+    CoreUtils::s_languageSource = [] { return std::string("EN"); };
     const char* keys[] = {"cm_bt_ok", "ERR_NOTCONNTECTED", "text_item_name_hammer", "text_loading_tip_2"};
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(YUUtils::GetText(keys[i++ & 3]));
+    for (auto _ : state) benchmark::DoNotOptimize(CoreUtils::GetText(keys[i++ & 3]));
 }
 BENCHMARK(TextLookup);
 

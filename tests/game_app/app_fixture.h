@@ -42,13 +42,13 @@
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
+#include "game/ui/yu_utils.h"
 #include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
 #include "packer/drawn_sheet.h"
@@ -130,7 +130,7 @@ protected:
         using namespace engine;
         ASSERT_TRUE(Renderer::Init());
         UIResources::Clear();
-        LoadSheet("kit");
+        LoadSheet("gadget");
         LoadSheet("icons");
         dir =
             std::filesystem::temp_directory_path() / ("mabrel_app_" + std::to_string(::getpid()) + "_" +

@@ -12,8 +12,8 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/character_info.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine_core/engine_fixture.h"
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 

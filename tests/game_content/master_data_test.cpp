@@ -17,7 +17,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/content/sqlite_handler.h"
 #include "game/content/ui_localization.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 

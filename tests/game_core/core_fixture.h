@@ -6,12 +6,12 @@
 
 #include "engine_core/engine_fixture.h"
 #include "game/core/core_hooks.h"
+#include "game/core/core_utils.h"
 #include "game/core/master_source.h"
 #include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
-#include "game/core/yu_utils.h"
 
 class CoreTest : public EngineTest {
 protected:
@@ -25,7 +25,7 @@ protected:
         CoreHooks::Get() = CoreHooks{};
         PlayerPlace::Reset();
         PushCache::Clear();
-        YUUtils::s_languageSource = nullptr;
+        CoreUtils::s_languageSource = nullptr;
     }
     void TearDown() override {
         MasterSource::Install(nullptr);

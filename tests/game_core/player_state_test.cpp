@@ -290,7 +290,7 @@ TEST_F(PlayerStateTest, LanguageCodesFallBackToJapanese) {
         user->SetLocalization(c.code);
         EXPECT_EQ(user->GetLanguageCode(), c.login) << c.code;
         EXPECT_EQ(user->GetOrvaneLanguage(), c.kit) << c.code;
-        EXPECT_EQ(YUUtils::CurrentFontName(), std::string(c.code) == "TW" ? "NotoSansCJKtc-Bold" : "TBRGDE_0PH_MIX");
+        EXPECT_EQ(CoreUtils::CurrentFontName(), std::string(c.code) == "TW" ? "NotoSansCJKtc-Bold" : "TBRGDE_0PH_MIX");
     }
     EXPECT_FLOAT_EQ(UserDataManager().GetCurEXPRate(), 15.0f / 35.0f);
 }

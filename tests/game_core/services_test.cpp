@@ -46,23 +46,23 @@ TEST_F(ServicesTest, TextLookupByLowerKeyInTheLanguageColumn) {
     master->texts.loaded = true;
     master->texts.rows = {row, lines};
     std::string language;
-    YUUtils::s_languageSource = [&] { return language; };
+    CoreUtils::s_languageSource = [&] { return language; };
     struct {
         const char* language;
         const char* text;
     } cases[] = {{"KR", "kr-ok"}, {"EN", "OK"}, {"TW", "tw-ok"}, {"JP", "jp-ok"}, {"", "jp-ok"}, {"fr", "jp-ok"}};
     for (auto c : cases) {
         language = c.language;
-        EXPECT_EQ(YUUtils::GetText("BTN_Ok"), c.text) << c.language;
+        EXPECT_EQ(CoreUtils::GetText("BTN_Ok"), c.text) << c.language;
     }
     language = "EN";
-    EXPECT_EQ(YUUtils::GetText("two_lines"), "a\nb 'q'");
-    EXPECT_EQ(YUUtils::GetText("two_lines", false), "ab \\'q\\'");
-    EXPECT_EQ(YUUtils::GetText("No_Such_Key"), "Key not found (key: no_such_key)");
+    EXPECT_EQ(CoreUtils::GetText("two_lines"), "a\nb 'q'");
+    EXPECT_EQ(CoreUtils::GetText("two_lines", false), "ab \\'q\\'");
+    EXPECT_EQ(CoreUtils::GetText("No_Such_Key"), "Key not found (key: no_such_key)");
     MasterSource::Install(nullptr);  // before the table loads
-    EXPECT_EQ(YUUtils::GetText("btn_ok"), "Key not found (key: btn_ok)");
-    EXPECT_EQ(YUUtils::GetTextFormat("x"), "Key not found (key: x)");
-    EXPECT_EQ(YUUtils::GetSupportedString("abcdef", 4), "abcd...");
+    EXPECT_EQ(CoreUtils::GetText("btn_ok"), "Key not found (key: btn_ok)");
+    EXPECT_EQ(CoreUtils::GetTextFormat("x"), "Key not found (key: x)");
+    EXPECT_EQ(CoreUtils::GetSupportedString("abcdef", 4), "abcd...");
 }
 
 TEST_F(ServicesTest, FindGameObjectPrefersDirectChildrenAndSeesInactiveOnes) {
@@ -72,12 +72,12 @@ TEST_F(ServicesTest, FindGameObjectPrefersDirectChildrenAndSeesInactiveOnes) {
     engine::Node* hidden = root->AddChild("B");
     hidden->SetActive(false);
     engine::Node* inHidden = hidden->AddChild("C")->AddChild("D");
-    EXPECT_EQ(YUUtils::FindGameObject(root, "Root"), root);
-    EXPECT_EQ(YUUtils::FindGameObject(root, "X"), direct);
-    EXPECT_EQ(YUUtils::FindGameObject(root, "A/X"), deep);
-    EXPECT_EQ(YUUtils::FindGameObject(root, "D"), inHidden);
-    EXPECT_EQ(YUUtils::FindGameObject(root, "none"), nullptr);
-    EXPECT_EQ(YUUtils::FindGameObject(nullptr, "X"), nullptr);
+    EXPECT_EQ(CoreUtils::FindGameObject(root, "Root"), root);
+    EXPECT_EQ(CoreUtils::FindGameObject(root, "X"), direct);
+    EXPECT_EQ(CoreUtils::FindGameObject(root, "A/X"), deep);
+    EXPECT_EQ(CoreUtils::FindGameObject(root, "D"), inHidden);
+    EXPECT_EQ(CoreUtils::FindGameObject(root, "none"), nullptr);
+    EXPECT_EQ(CoreUtils::FindGameObject(nullptr, "X"), nullptr);
 }
 
 TEST_F(ServicesTest, ParticlesFollowTheSyllableBeforeThem) {

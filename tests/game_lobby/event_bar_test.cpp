@@ -12,9 +12,10 @@
 #include "game/events/event_timer.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
+#include "game/platform/device.h"
 #include "game/ui/lobby_actions.h"
 #include "game_ui/sound_log.h"
-#include "local/device/device.h"
+#include "local/device/desktop.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -201,7 +202,8 @@ TEST_F(EventBar, FourButtonsStandStillAndAFifthScrollsUntilAPurchaseTakesOneAway
 }
 
 TEST_F(EventBar, LinkButtonsOpenTheBrowserTheWebViewOrAMenuButton) {
-    device::DesktopState().opened.clear();
+    local::DesktopState() = {};
+    device::Install(local::DesktopServices(device::GameHost()));
     Icon(EventType::WEB_LINK_1, 1, 24, R"({"linkUrl": "https://example.org/a", "inGameWebView": false})");
     Icon(EventType::WEB_LINK_2, 2, 24, R"({"linkUrl": "mvtalink://eventemoticon"})");
     Icon(EventType::WEB_LINK_3, 3, 24, R"({"linkUrl": "mvtalink://pankoroshop"})");
@@ -220,10 +222,10 @@ TEST_F(EventBar, LinkButtonsOpenTheBrowserTheWebViewOrAMenuButton) {
     EXPECT_EQ(sprite(1), "icon_event_eventemotion");
     EXPECT_EQ(sprite(2), templateSprite);  // the medal shop's link has no sprite of its own
     Press(buttons[0].Get());
-    EXPECT_EQ(device::DesktopState().opened, std::vector<std::string>{"https://example.org/a"});
+    EXPECT_EQ(local::DesktopState().opened, std::vector<std::string>{"https://example.org/a"});
     Press(buttons[1].Get());  // shows its sprite, does nothing
     Press(buttons[3].Get());  // bad data: the template's look and no action
-    EXPECT_EQ(device::DesktopState().opened.size(), 1u);
+    EXPECT_EQ(local::DesktopState().opened.size(), 1u);
     EXPECT_FALSE(Popup("UI_WebView"));
 }
 

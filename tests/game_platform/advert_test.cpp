@@ -46,7 +46,7 @@ TEST_F(AdvertTest, ClosingEarlyShowsTheWatchToTheEndText) {
 }
 
 TEST_F(AdvertTest, AShowWhileLoadingWaitsBehindItsPopupThenShows) {
-    device::DesktopState().advertLoadFrames = 30;
+    local::DesktopState().advertLoadFrames = 30;
     auto* ads = AdmobManager::instance();
     ads->Init();
     ASSERT_TRUE(RunUntil([&] { return ads->isInitialized(); }));
@@ -63,7 +63,7 @@ TEST_F(AdvertTest, AShowWhileLoadingWaitsBehindItsPopupThenShows) {
 }
 
 TEST_F(AdvertTest, CancellingTheWaitShowsNothing) {
-    device::DesktopState().advertLoadFrames = 60;
+    local::DesktopState().advertLoadFrames = 60;
     auto* ads = AdmobManager::instance();
     ads->Init();
     ASSERT_TRUE(RunUntil([&] { return ads->isInitialized(); }));
@@ -78,7 +78,7 @@ TEST_F(AdvertTest, CancellingTheWaitShowsNothing) {
 }
 
 TEST_F(AdvertTest, ASlotRetriesThreeTimesInItsLifeThenFailsAtOnce) {
-    device::DesktopState().advertLoadFailures = 100;
+    local::DesktopState().advertLoadFailures = 100;
     auto* ads = AdmobManager::instance();
     ads->Init();
     ASSERT_TRUE(RunUntil([&] { return ads->isInitialized(); }));
@@ -97,7 +97,7 @@ TEST_F(AdvertTest, ASlotRetriesThreeTimesInItsLifeThenFailsAtOnce) {
 
 TEST_F(AdvertTest, AFailedShowKeepsFailingWithoutAReload) {
     auto* ads = Ready();
-    device::DesktopState().advertShowFails = true;
+    local::DesktopState().advertShowFails = true;
     ads->Show(AdmobType::MainLobby, [] {});
     EXPECT_EQ(TopMessageText(), Text("text_ad_common_popup_2"));
     EXPECT_EQ(ads->Slot(AdmobType::MainLobby)->state(), AdmobState::FailedToShow);

@@ -1,4 +1,4 @@
-// The sharing kit over the stand-in library, and the town photo screen from its camera
+// The sharing library over the stand-in library, and the town photo screen from its camera
 // button to the server's one-time reward.
 #include <fstream>
 
@@ -6,7 +6,7 @@
 #include "game/core/push_cache.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/screen_shot.h"
-#include "game/platform/sharing_kit.h"
+#include "game/platform/sharing_library.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -38,7 +38,7 @@ protected:
         return share;
     }
     std::string PictureFile() const {
-        return (device::DesktopState().dataDir / "Pictures" / "velmor_share.png").string();
+        return (local::DesktopState().dataDir / "Pictures" / "velmor_share.png").string();
     }
     UIScreenShot* OpenPhoto() {
         UIScreenShot::Open();
@@ -231,8 +231,8 @@ TEST_F(PhotoShareTest, AClosedSheetOrAFailedSaveSharesNothing) {
     ConfirmMessage();
 
     // The pictures folder cannot be made: the older photo is not shared in its place.
-    std::filesystem::remove_all(device::DesktopState().dataDir / "Pictures");
-    std::ofstream(device::DesktopState().dataDir / "Pictures") << "in the way";
+    std::filesystem::remove_all(local::DesktopState().dataDir / "Pictures");
+    std::ofstream(local::DesktopState().dataDir / "Pictures") << "in the way";
     panels.clear();
     ASSERT_TRUE(Tap(screen, "Button_Camera"));
     EXPECT_EQ(ShareMessage(), Text("text_sns_share_photo_02"));

@@ -48,8 +48,8 @@ TEST_F(PlatformPopupsTest, TheStampShowsItsTimeLeftAndOpensTheStickerShop) {
                 period == YUUtils::GetTextFormat("text_event_date_4", 7, 0, 0))
         << period;
     ASSERT_TRUE(Tap(popup, "Button_Receive"));
-    ASSERT_TRUE(RunUntil([] { return !device::DesktopState().opened.empty(); }));
-    EXPECT_EQ(device::DesktopState().opened.back(), "https://messenger.velmor.example/R/shop/detail/90210");
+    ASSERT_TRUE(RunUntil([] { return !local::DesktopState().opened.empty(); }));
+    EXPECT_EQ(local::DesktopState().opened.back(), "https://messenger.velmor.example/R/shop/detail/90210");
     EXPECT_EQ(UIOvvoStampEvent::instance, popup);  // the popup stays
 }
 
@@ -78,8 +78,8 @@ TEST_F(PlatformPopupsTest, FollowingRecordsTheStatusTheTimeAndOpensTheLink) {
     EXPECT_EQ(LastEvent("L_TAG"), "\"ADD_OA\"");
     EXPECT_EQ(LastEvent("L_STR1"), "\"AFTER_TUTORIAL\"");
     EXPECT_EQ(LastEvent("L_LOGTYPE"), "\"ADD_OA\"");
-    ASSERT_FALSE(device::DesktopState().opened.empty());
-    EXPECT_EQ(device::DesktopState().opened.back(), "https://messenger.velmor.example/oa/mabrel");
+    ASSERT_FALSE(local::DesktopState().opened.empty());
+    EXPECT_EQ(local::DesktopState().opened.back(), "https://messenger.velmor.example/oa/mabrel");
     Seconds(1);
     EXPECT_EQ(UIPopupOASimple::instance, nullptr);
 }
@@ -97,7 +97,7 @@ TEST_F(PlatformPopupsTest, AFollowerOnlyClosesThePopup) {
     EXPECT_FALSE(net->IsSending());  // no follow request
     Seconds(1);
     EXPECT_EQ(UIPopupOASimple::instance, nullptr);
-    EXPECT_TRUE(device::DesktopState().opened.empty());
+    EXPECT_TRUE(local::DesktopState().opened.empty());
     for (auto [language, file] :
          std::vector<std::pair<std::string, std::string>>{{"", "img_OA_Simple_Addition_EN.png"},
                                                           {"EN", "img_OA_Simple_Addition_EN.png"},

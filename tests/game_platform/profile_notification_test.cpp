@@ -124,9 +124,9 @@ class NotificationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Preferences::Install(std::make_shared<MemoryPreferences>());
-        device::DesktopState() = {};
+        platform_test::InstallDesktop(std::filesystem::temp_directory_path());
     }
-    const auto& Scheduled() { return device::DesktopState().notifications; }
+    const auto& Scheduled() { return local::DesktopState().notifications; }
 };
 
 TEST_F(NotificationTest, OneHeartNotificationIsKeptAndReplaced) {
@@ -143,7 +143,7 @@ TEST_F(NotificationTest, OneHeartNotificationIsKeptAndReplaced) {
                                         .count()),
                 2000.0);  // the device's clock, now
     int sends = 0, replaces = 0;
-    for (const auto& call : device::DesktopState().calls) {
+    for (const auto& call : local::DesktopState().calls) {
         sends += call.rfind("notification:send", 0) == 0;
         replaces += call.rfind("notification:replace", 0) == 0;
     }
@@ -169,12 +169,12 @@ TEST_F(NotificationTest, SwitchedOffNothingIsScheduledButCancellingWorks) {
 namespace {
 
 TEST(Attribution, NamesBecomeTokensAndOtherTextsPassUnchanged) {
-    device::DesktopState() = {};
+    platform_test::InstallDesktop(std::filesystem::temp_directory_path());
     AttributionManager::trackEvent("stage10_clear");
     AttributionManager::trackEvent("stage10_clear");
     AttributionManager::trackEvent("custom_token");
     AttributionManager::trackRevenue(1.5, "USD");
-    const auto& calls = device::DesktopState().calls;
+    const auto& calls = local::DesktopState().calls;
     ASSERT_EQ(calls.size(), 4u);
     std::string token = AttributionManager::TokenOf("stage10_clear");
     EXPECT_EQ(token.size(), 6u);

@@ -1,7 +1,7 @@
-// The promotion kit's router and facade over the desktop bridge, the game's promotion glue
+// The promotion service's router and facade over the desktop bridge, the game's promotion glue
 // and the launch links it forwards.
 #include "game/platform/promotion_glue.h"
-#include "game/platform/promotion_kit.h"
+#include "game/platform/promotion_service.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -55,7 +55,7 @@ protected:
         return "{\"key\":" + std::to_string(key) + (more.empty() ? "" : "," + more) + "}";
     }
     bool Called(const std::string& call) const {
-        const auto& calls = device::DesktopState().calls;
+        const auto& calls = local::DesktopState().calls;
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
 };
@@ -68,8 +68,8 @@ TEST_F(PromotionTest, AnInitialisationWithoutDeepLinksRegistersOneKeyAndSendsMin
     Promo::PromotionManager::initialize("QZMVTA", "1.0.0", "user-1", Promo::Phase::STAGING, recorder);
     EXPECT_EQ(CallbackRouter::CallbackCount(), before + 1);
     ASSERT_EQ(Count("promotion:initialize"), 1);
-    EXPECT_NE(device::DesktopState().calls.back().find(" STAGING "), std::string::npos);
-    EXPECT_NE(device::DesktopState().calls.back().find(" -1"), std::string::npos);
+    EXPECT_NE(local::DesktopState().calls.back().find(" STAGING "), std::string::npos);
+    EXPECT_NE(local::DesktopState().calls.back().find(" -1"), std::string::npos);
     Frames(2);
     EXPECT_EQ(recorder->got, std::vector<std::string>{"init"});
     EXPECT_EQ(Promo::PromotionManager::getVersion(), "2.0.1");
@@ -156,7 +156,7 @@ TEST_F(PromotionTest, TheFacadeAnswersForWhatItDoesNotForward) {
 
 TEST_F(PromotionTest, ThePagesOpenOnlyAfterTheKitStarted) {
     holdPanels = true;
-    device::DesktopState().promotionInitErrors = 1;
+    local::DesktopState().promotionInitErrors = 1;
     auto* glue = FenwaPromotion::instance();
     glue->ShowPromotionWebview();
     Seconds(0.2f);
@@ -178,15 +178,15 @@ TEST_F(PromotionTest, ThePagesOpenOnlyAfterTheKitStarted) {
 
 TEST_F(PromotionTest, LaunchLinksGoOutOnceDecodedAfterASuccessfulStart) {
     auto* links = URLScheme::instance();
-    device::DesktopState().launchLink = "mvtalink://eventpresent?name=%EC%9D%B4%EB%B2%A4%ED%8A%B8%20A";
+    local::DesktopState().launchLink = "mvtalink://eventpresent?name=%EC%9D%B4%EB%B2%A4%ED%8A%B8%20A";
     Frames(2);  // the collector starts and takes the link; nobody is signed in
     links->AddURLScheme();
-    device::DesktopState().launchLink = "";
+    local::DesktopState().launchLink = "";
     links->AddURLScheme();  // back without a new link: nothing changes
     EXPECT_EQ(links->GetURLSchemes().Size(), 1u);
     EXPECT_EQ(Count("promotion:"), 0);
 
-    device::DesktopState().promotionInitErrors = 1;
+    local::DesktopState().promotionInitErrors = 1;
     FenwaPromotion::instance()->SendTrackingDeeplink();
     Seconds(0.2f);
     EXPECT_EQ(links->GetURLSchemes().Size(), 1u);  // kept for the next try

@@ -17,7 +17,7 @@ protected:
         return UIWebView::instance;
     }
     bool Called(const std::string& call) const {
-        const auto& calls = device::DesktopState().calls;
+        const auto& calls = local::DesktopState().calls;
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
     std::filesystem::path Builtin() {
@@ -25,7 +25,7 @@ protected:
         std::filesystem::create_directories(folder / "event");
         for (const char* ext : {".html", ".jpg", ".js"})
             std::ofstream(folder / "event" / (std::string("my page") + ext)) << "page" << ext;
-        device::DesktopState().builtinDir = folder;
+        device::AppFolders().builtin = folder;
         return folder;
     }
 };
@@ -49,7 +49,7 @@ TEST_F(WebViewTest, ABuiltInPageIsCopiedWithItsCompanionsAndLoadedFromTheCopy) {
     Builtin();
     holdPanels = true;
     OpenPage("Cartoon", "event/my page.html");
-    auto copied = device::DesktopState().dataDir / "event";
+    auto copied = device::AppFolders().data / "event";
     ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(copied / "my page.html"); }));
     EXPECT_TRUE(std::filesystem::exists(copied / "my page.jpg"));
     EXPECT_TRUE(std::filesystem::exists(copied / "my page.js"));
@@ -64,7 +64,7 @@ TEST_F(WebViewTest, NamesThatLeaveTheFoldersAndEmptyAddressesLoadNothing) {
          std::vector<std::string>{"../secret.html", (dir / "secret.html").string(), "event/../../secret.html",
                                   "C:\\secret.html", "file:///etc/passwd.html", ""}) {
         SCOPED_TRACE(url);
-        device::DesktopState().calls.clear();
+        local::DesktopState().calls.clear();
         auto* screen = OpenPage("Title", url);
         ASSERT_NE(screen, nullptr);
         Frames(3);

@@ -27,7 +27,6 @@
 #include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
 #include "game/core/tutorial_hooks.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_bomb.h"
 #include "game/puzzle/blocks/block_burst_control.h"
@@ -51,6 +50,7 @@
 #include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "game/content/item_util.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/player_prefs_secure.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -31,6 +30,7 @@
 #include "game/screens/stage/ui_result_clear_event.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_reward_popups.h"
+#include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
 

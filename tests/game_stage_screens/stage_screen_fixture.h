@@ -31,7 +31,6 @@
 #include "game/app/vx_common.h"
 #include "game/core/master_source.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
@@ -39,6 +38,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
+#include "game/ui/yu_utils.h"
 #include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
 

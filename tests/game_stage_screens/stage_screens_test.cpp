@@ -13,7 +13,6 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
-#include "game/core/yu_utils.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
@@ -30,6 +29,7 @@
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 #include "stage_screen_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The promotion kit's test screens from their templates, over the desktop bridge.
+// The promotion service's test screens from their templates, over the desktop bridge.
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"

@@ -74,7 +74,6 @@ TEST_F(BuildingCardsTest, RewardLooksLockUntilWonAndTheTutorialLookLocksInQuestM
 
 }  // namespace
 
-#include "common/Struct.pb.h"
 #include "engine/core/engine.h"
 #include "game/content/masters.h"
 #include "game/core/data_control.h"

@@ -51,14 +51,14 @@ TEST_F(HelpersTest, ButtonAndLabelPresets) {
     Node* root = scene->CreateRoot("Presets");
     Node* buttonNode = root->AddChild("Button_Confirm");
     auto* sprite = buttonNode->AddComponent<UISprite>();
-    sprite->SetSpriteName("kit_button_plain_normal");
+    sprite->SetSpriteName("gadget_button_plain_normal");
     buttonNode->AddComponent<UIButton>();
     auto* label = root->AddChild("Label_Confirm")->AddComponent<UILabel>();
-    const std::pair<int, const char*> cases[] = {{1, "kit_button_price_normal"},
-                                                 {2, "kit_button_disabled_normal"},
-                                                 {3, "kit_button_blue_normal"},
-                                                 {4, "kit_button_primary_normal"},
-                                                 {0, "kit_button_primary_normal"}};
+    const std::pair<int, const char*> cases[] = {{1, "gadget_button_price_normal"},
+                                                 {2, "gadget_button_disabled_normal"},
+                                                 {3, "gadget_button_blue_normal"},
+                                                 {4, "gadget_button_primary_normal"},
+                                                 {0, "gadget_button_primary_normal"}};
     for (const auto& [preset, drawn] : cases) {
         EXPECT_NE(UIBase::SetButtonPreset(root, "Button_Confirm", preset), nullptr);
         EXPECT_EQ(sprite->SpriteName(), drawn) << preset;

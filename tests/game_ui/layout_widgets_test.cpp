@@ -97,16 +97,16 @@ TEST_F(LayoutTest, CentredRowAndCircle) {
 TEST_F(LayoutTest, PageDotsLightOnePage) {
     Node* bar = scene->CreateRoot("Pages");
     auto* pages = bar->AddComponent<UIPageBar>();
-    pages->_spriteOn = "kit_dot_on";
-    pages->_spriteOff = "kit_dot_off";
+    pages->_spriteOn = "gadget_dot_on";
+    pages->_spriteOff = "gadget_dot_off";
     pages->Init(1);
     EXPECT_EQ(bar->ChildCount(), 0u);
     pages->Init(3);
     pages->SetPage(1);
     ASSERT_EQ(pages->pageSprites.size(), 3u);
-    EXPECT_EQ(pages->pageSprites[0]->SpriteName(), "kit_dot_off");
-    EXPECT_EQ(pages->pageSprites[1]->SpriteName(), "kit_dot_on");
-    EXPECT_EQ(pages->pageSprites[2]->SpriteName(), "kit_dot_off");
+    EXPECT_EQ(pages->pageSprites[0]->SpriteName(), "gadget_dot_off");
+    EXPECT_EQ(pages->pageSprites[1]->SpriteName(), "gadget_dot_on");
+    EXPECT_EQ(pages->pageSprites[2]->SpriteName(), "gadget_dot_off");
     pages->Init(2);
     EXPECT_EQ(pages->pageSprites.size(), 2u);
     EXPECT_EQ(bar->ChildCount(), 2u);
@@ -164,8 +164,8 @@ TEST_F(LayoutTest, FollowerAndTurner) {
 
 #include "engine/physics/collider.h"
 #include "engine/ui/layout.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_custom_popup_list.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 

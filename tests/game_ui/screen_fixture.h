@@ -24,7 +24,6 @@
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
 #include "game/core/player_place.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_button_base.h"
@@ -32,6 +31,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
 
 class ScreenTest : public ::testing::Test {

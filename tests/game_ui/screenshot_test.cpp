@@ -102,7 +102,7 @@ std::unique_ptr<Node> Backdrop() {
     meadow->SetColor(Color(0.5f, 0.85f, 0.4f, 1));
     meadow->SetDepth(1);
     meadow->GetNode()->SetLocalPosition(Vec2(0, -190));
-    const char* buttons[] = {"kit_button_pink_normal", "kit_button_blue_normal", "kit_button_price_normal"};
+    const char* buttons[] = {"gadget_button_pink_normal", "gadget_button_blue_normal", "gadget_button_price_normal"};
     for (int i = 0; i < 3; ++i) {
         auto* b = root->AddChild("Deco")->AddComponent<UISprite>();
         b->SetSpriteName(buttons[i]);
@@ -153,7 +153,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Renderer::Init());
         UIResources::Clear();
-        LoadSheet("kit");
+        LoadSheet("gadget");
         LoadSheet("icons");
         ScreenTest::SetUp();
         Renderer::SetScreenSize(kWidth, kHeight);
@@ -240,7 +240,7 @@ public:
 };
 
 constexpr const char* kPortraitScreen = R"(
-<popup name="UI_PortraitSample" size="660 470" sprite="kit_popup_card" screen="UIPortraitSample">
+<popup name="UI_PortraitSample" size="660 470" sprite="gadget_popup_card" screen="UIPortraitSample">
   <include template="ui_styles"/>
   <label name="Label_Title" text="Best friends" size="380 48" pos="0 196" fontSize="30" style="ink"/>
   <include template="ui_portrait" name="Slot_1" pos="-150 20" char="chara_fox" level="12" namekey="text_friend_name_kobble"/>

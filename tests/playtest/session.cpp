@@ -4,7 +4,9 @@
 
 #include "driver.h"
 #include "game/app/game_start.h"
+#include "game/platform/device.h"
 #include "kill.h"
+#include "local/device/desktop.h"
 
 namespace playtest {
 
@@ -65,6 +67,9 @@ bool Session::Start(const SessionOptions& options) {
     driver.bin = bin;
     driver.window = options.window;
     if (!options.ledger.empty()) driver.afterFrame = MakeLedger(options.ledger, dataDir);
+    // The phone's services in their desktop forms, as the game's main wires them.
+    local::DesktopState().dataDir = dataDir / "game";
+    device::Install(local::DesktopServices(device::GameHost()));
     if (!shell::PrepareGame({dataDir / "game", content, server, _server ? _server->KitTokenKey() : std::string()}))
         driver.failures++;
     engine::Scenes::LoadNow("CorpLogoScene");

@@ -24,7 +24,6 @@
 #include "engine/render/texture.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/best_move.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -32,6 +31,7 @@
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/ui/yu_utils.h"
 
 namespace playtest {
 

@@ -12,8 +12,8 @@
 #include "engine/ui/template.h"
 #include "game/app/vx_common.h"
 #include "game/core/preferences.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/popup_anchor.h"
+#include "game/ui/yu_utils.h"
 
 using engine::Ref;
 

@@ -17,7 +17,7 @@
 #include "engine/text/font.h"
 #include "engine/values/text.h"
 #include "game/core/core_hooks.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 constexpr const char* kFontFolder = "Font/";

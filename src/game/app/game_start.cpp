@@ -28,15 +28,15 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/platform/attribution_manager.h"
+#include "game/platform/device.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/oa_popup.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/promotion_glue.h"
 #include "game/platform/ui_device_panel.h"
 #include "game/ui/message_popup_manager.h"
-#include "local/device/device.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 bool s_lastLoadCorrupt = false;
@@ -119,7 +119,7 @@ bool PrepareGame(const StartOptions& options) {
         if (auto* root = VXCommon::Existing()) root->ShowLoadingIcon(show);
     };
     PlatformManager::s_serverUrl = [] { return NetworkControl::url(); };
-    device::SetDataDir(options.dataDir);
+    device::AppFolders() = {options.dataDir, options.contentDir / "pages"};
     UIDevicePanel::Install();
     OvvoCorp::Fenwa::Promotion::CallbackRouter::Install();
     FenwaPromotion::s_appVersion = [] { return MyApplication::version(); };

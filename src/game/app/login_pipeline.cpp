@@ -26,7 +26,6 @@
 #include "game/core/preferences.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/attribution_manager.h"
 #include "game/platform/bqn_manager.h"
@@ -35,6 +34,7 @@
 #include "game/platform/reachability.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 engine::Routine UILogin::StartLoginPipeline() {
     SetStatus("Platform Login...(0/4)", 0);

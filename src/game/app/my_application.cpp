@@ -18,7 +18,7 @@
 #include "engine/values/format.h"
 #include "engine/values/text.h"
 #include "game/app/log_manager.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 nlohmann::json VersionJson() {

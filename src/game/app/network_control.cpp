@@ -11,10 +11,10 @@
 #include "game/app/my_application.h"
 #include "game/app/vx_common.h"
 #include "game/core/extension.h"
-#include "game/core/yu_utils.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 constexpr int32_t INVALID_AUTH = 17825794, INVALID_SESSION = 17825797, INVALID_PROVIDER_AUTH = 17825799;

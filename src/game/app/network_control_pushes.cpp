@@ -21,11 +21,11 @@
 #include "game/core/core_hooks.h"
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 UserDataManager& User() {

@@ -5,11 +5,11 @@
 #include "engine/core/log.h"
 #include "game/core/game_option_manager.h"
 #include "game/core/preferences.h"
-#include "game/core/yu_utils.h"
 #include "game/platform/kit_library.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 

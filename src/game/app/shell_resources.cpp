@@ -17,7 +17,7 @@
 namespace {
 constexpr std::string_view kAtlasSuffix = ".atlas.json";
 // The sheets every screen before the download draws with.
-constexpr const char* kBuiltInSheets[] = {"kit", "title"};
+constexpr const char* kBuiltInSheets[] = {"gadget", "title"};
 
 std::string Lower(std::string_view text) {
     std::string out(text);

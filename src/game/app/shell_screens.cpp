@@ -22,10 +22,10 @@
 #include "game/app/vx_common.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/platform/attribution_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using engine::Color;
 using engine::Node;
@@ -67,7 +67,7 @@ void BuildLogo(engine::Scene& scene) {
     Node* background = root->AddChild("Background");
     shell::AddBox(background, Vec2(2400, 1400), Color(1.0f, 0.98f, 0.93f, 1), 0);
     Node* logo = root->AddChild("Logo");
-    shell::AddKitSprite(logo, "mabrel_logo", 1)->SetAlpha(0);
+    shell::AddGadgetSprite(logo, "mabrel_logo", 1)->SetAlpha(0);
     root->AddComponent<UICorpLogo>();
     // The application object, made once with the first scene and kept for the process.
     if (!engine::Scenes::FindNode("MyApplication"))

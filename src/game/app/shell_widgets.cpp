@@ -100,7 +100,7 @@ engine::UISprite* AddBootSprite(engine::Node* node, const std::string& frame, in
     return sprite;
 }
 
-engine::UISprite* AddKitSprite(engine::Node* node, const std::string& sprite, int depth, Vec2 size) {
+engine::UISprite* AddGadgetSprite(engine::Node* node, const std::string& sprite, int depth, Vec2 size) {
     auto* widget = node->AddComponent<engine::UISprite>();
     if (auto atlas = engine::UIResources::AtlasOfSprite(sprite)) {
         widget->SetAtlas(atlas);
@@ -120,7 +120,7 @@ engine::UISprite* AddKitSprite(engine::Node* node, const std::string& sprite, in
 engine::UISprite* AddBackdrop(engine::Node* parent, const std::string& name, const std::string& sprite, int depth) {
     engine::Node* node = parent->AddChild(name);
     node->SetLayer(parent->Layer());
-    auto* widget = AddKitSprite(node, sprite, depth);
+    auto* widget = AddGadgetSprite(node, sprite, depth);
     // Covers any window shape: the design picture grown until both sides are filled.
     Vec2 screen = VXCommon::GetResolution();
     float scale = std::max(screen.x / VXCommon::DEFAULT_SCREEN_WIDTH, screen.y / VXCommon::DEFAULT_SCREEN_HEIGHT);
@@ -159,13 +159,14 @@ ShellButton* AddButton(engine::Node* parent, const std::string& name, const std:
     return shellButton;
 }
 
-ShellButton* AddKitButton(engine::Node* parent, const std::string& name, const std::string& text, Vec2 at, Vec2 size,
-                          const std::string& palette, int depth, std::function<void()> onClick) {
+ShellButton* AddGadgetButton(engine::Node* parent, const std::string& name, const std::string& text, Vec2 at, Vec2 size,
+                             const std::string& palette, int depth, std::function<void()> onClick) {
     auto* node = parent->AddChild(name);
     node->SetLayer(parent->Layer());
     node->SetLocalPosition(at);
-    const std::string normal = "kit_button_" + palette + "_normal", pressed = "kit_button_" + palette + "_pressed";
-    auto* face = AddKitSprite(node, normal, depth, size);
+    const std::string normal = "gadget_button_" + palette + "_normal",
+                      pressed = "gadget_button_" + palette + "_pressed";
+    auto* face = AddGadgetSprite(node, normal, depth, size);
     node->AddComponent<engine::BoxCollider>()->SetSize(size);
     face->SetAutoResizeCollider(true);
     // Light faces take dark ink; coloured faces white letters with an outline of their line colour.
@@ -173,7 +174,7 @@ ShellButton* AddKitButton(engine::Node* parent, const std::string& name, const s
     auto* label = AddLabel(node, "Label", text, Vec2(0, 4), 28, light ? kInk : Color(1, 1, 1, 1), depth + 1);
     if (!light) {
         label->SetEffect(engine::TextEffect::Outline);
-        label->SetEffectColor(KitLineColor(palette));
+        label->SetEffectColor(GadgetLineColor(palette));
     }
     auto* shellButton = node->AddComponent<ShellButton>();
     shellButton->onClick = std::move(onClick);
@@ -185,10 +186,11 @@ ShellButton* AddKitButton(engine::Node* parent, const std::string& name, const s
     return shellButton;
 }
 
-void SetKitPalette(ShellButton* button, const std::string& palette) {
+void SetGadgetPalette(ShellButton* button, const std::string& palette) {
     if (!button) return;
     engine::Node* node = button->GetNode();
-    const std::string normal = "kit_button_" + palette + "_normal", pressed = "kit_button_" + palette + "_pressed";
+    const std::string normal = "gadget_button_" + palette + "_normal",
+                      pressed = "gadget_button_" + palette + "_pressed";
     if (auto* face = node->GetComponent<engine::UISprite>()) face->SetSpriteName(normal);
     if (auto* ui = node->GetComponent<engine::UIButton>()) ui->SetStateSprites(normal, normal, pressed, normal);
     const bool light = palette == "plain" || palette == "disabled";
@@ -196,11 +198,11 @@ void SetKitPalette(ShellButton* button, const std::string& palette) {
         if (auto* label = child->GetComponent<engine::UILabel>()) {
             label->SetColor(light ? kInk : Color(1, 1, 1, 1));
             label->SetEffect(light ? engine::TextEffect::None : engine::TextEffect::Outline);
-            label->SetEffectColor(KitLineColor(palette));
+            label->SetEffectColor(GadgetLineColor(palette));
         }
 }
 
-Color KitLineColor(const std::string& palette) {
+Color GadgetLineColor(const std::string& palette) {
     struct Row {
         const char* palette;
         Color line;

@@ -82,17 +82,17 @@ engine::UITexture* AddBox(engine::Node* node, engine::Vec2 size, engine::Color c
 // A sprite of the start-up atlas at its own size times `scale`.
 engine::UISprite* AddBootSprite(engine::Node* node, const std::string& frame, int depth, float scale = 1);
 // A sprite of any registered sheet (the kit, the title art); with a size it is sliced to it.
-engine::UISprite* AddKitSprite(engine::Node* node, const std::string& sprite, int depth,
-                               engine::Vec2 size = engine::Vec2(0, 0));
+engine::UISprite* AddGadgetSprite(engine::Node* node, const std::string& sprite, int depth,
+                                  engine::Vec2 size = engine::Vec2(0, 0));
 // A full-screen picture under `parent` that covers the window whatever its shape.
 engine::UISprite* AddBackdrop(engine::Node* parent, const std::string& name, const std::string& sprite, int depth);
 // The outline colour that goes with a kit palette's face.
-engine::Color KitLineColor(const std::string& palette);
+engine::Color GadgetLineColor(const std::string& palette);
 // A chunky kit button of a palette ("primary", "plain", "blue", ...), pressed look included.
-ShellButton* AddKitButton(engine::Node* parent, const std::string& name, const std::string& text, engine::Vec2 at,
-                          engine::Vec2 size, const std::string& palette, int depth, std::function<void()> onClick);
+ShellButton* AddGadgetButton(engine::Node* parent, const std::string& name, const std::string& text, engine::Vec2 at,
+                             engine::Vec2 size, const std::string& palette, int depth, std::function<void()> onClick);
 // Repaints a kit button in another palette (a chosen option stands out).
-void SetKitPalette(ShellButton* button, const std::string& palette);
+void SetGadgetPalette(ShellButton* button, const std::string& palette);
 // A child holding a label with `text`.
 engine::UILabel* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, engine::Vec2 at,
                           int fontSize = 28, engine::Color color = kInk, int depth = 20);

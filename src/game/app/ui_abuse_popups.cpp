@@ -6,10 +6,10 @@
 #include "engine/ui/label.h"
 #include "engine/values/text.h"
 #include "game/app/setting_services.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 const engine::Color kHighlight(0xFF / 255.0f, 0xEB / 255.0f, 0x79 / 255.0f, 1);

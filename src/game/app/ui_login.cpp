@@ -19,9 +19,9 @@
 #include "game/app/ui_loading.h"
 #include "game/app/vx_common.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using engine::Color;
 using engine::Vec2;
@@ -47,18 +47,19 @@ void UILogin::InitUI() {
     shell::AddBackdrop(root, "Background", "bg_title", 0);
     engine::Node* logo = root->AddChild("Texture_Logo");
     logo->SetLocalPosition(Vec2(0, 120));
-    _textureLogo = shell::AddKitSprite(logo, "mabrel_logo", 2);
+    _textureLogo = shell::AddGadgetSprite(logo, "mabrel_logo", 2);
     // The intro film's picture and its skip button stay hidden through the login.
     _objTexture = root->AddChild("VideoTexture");
     _objTexture->AddComponent<engine::UITexture>()->SetDepth(3);
     _objSkipButton = root->AddChild("Skip_Button");
-    shell::AddKitButton(_objSkipButton, "Button", "Skip", Vec2(480, 260), Vec2(160, 64), "plain", 12, nullptr);
+    shell::AddGadgetButton(_objSkipButton, "Button", "Skip", Vec2(480, 260), Vec2(160, 64), "plain", 12, nullptr);
 
     _startButtons = root->AddChild("Start Buttons");
-    shell::AddKitButton(_startButtons, "Start Button (Guest)", YUUtils::GetText("text_login_guest"), Vec2(-170, -170),
-                        Vec2(300, 88), "primary", 10, [this] { OnClicked("Start Button (Guest)"); });
-    shell::AddKitButton(_startButtons, "Start Button", YUUtils::GetText("text_login_account"), Vec2(170, -170),
-                        Vec2(300, 88), "blue", 10, [this] { OnClicked("Start Button"); });
+    shell::AddGadgetButton(_startButtons, "Start Button (Guest)", YUUtils::GetText("text_login_guest"),
+                           Vec2(-170, -170), Vec2(300, 88), "primary", 10,
+                           [this] { OnClicked("Start Button (Guest)"); });
+    shell::AddGadgetButton(_startButtons, "Start Button", YUUtils::GetText("text_login_account"), Vec2(170, -170),
+                           Vec2(300, 88), "blue", 10, [this] { OnClicked("Start Button"); });
 
     // The loading screen of the pipeline: its own backdrop, a tip and the bar.
     _progressGroup = root->AddChild("ProgressBar");
@@ -66,26 +67,26 @@ void UILogin::InitUI() {
     engine::Node* smallLogo = _progressGroup->AddChild("Loading Logo");
     smallLogo->SetLocalPosition(Vec2(0, 150));
     smallLogo->SetLocalScale(engine::Vec3(0.7f, 0.7f, 1));
-    shell::AddKitSprite(smallLogo, "mabrel_logo", 5);
+    shell::AddGadgetSprite(smallLogo, "mabrel_logo", 5);
     engine::Node* bar = _progressGroup->AddChild("Bar");
     bar->SetLocalPosition(Vec2(0, -200));
-    shell::AddKitSprite(bar->AddChild("Back"), "kit_bar_back", 6, Vec2(660, 40));
+    shell::AddGadgetSprite(bar->AddChild("Back"), "gadget_bar_back", 6, Vec2(660, 40));
     engine::Node* fill = bar->AddChild("Fill");
     _progressBar = bar->AddComponent<ShellBar>();
-    _progressBar->fill = shell::AddKitSprite(fill, "kit_bar_fill_price", 7, Vec2(648, 28));
+    _progressBar->fill = shell::AddGadgetSprite(fill, "gadget_bar_fill_price", 7, Vec2(648, 28));
     _progressBar->fill->SetPivot(engine::UIPivot::Left);
     _progressBar->width = 648;
     _progressBar->height = 28;
     _progressBar->minimumWidth = 26;
     _progressLabel = shell::AddLabel(bar, "Progress Label", "", Vec2(0, 2), 22, Color(1, 1, 1, 1), 9);
     _progressLabel->SetEffect(engine::TextEffect::Outline);
-    _progressLabel->SetEffectColor(shell::KitLineColor("price"));
+    _progressLabel->SetEffectColor(shell::GadgetLineColor("price"));
     _statusLabel = shell::AddLabel(bar, "Status Label", "", Vec2(0, 46), 26, Color(1, 1, 1, 1), 9);
     _statusLabel->SetEffect(engine::TextEffect::Outline);
     _statusLabel->SetEffectColor(shell::kInk);
     engine::Node* tip = _progressGroup->AddChild("Tip");
     tip->SetLocalPosition(Vec2(0, -60));
-    shell::AddKitSprite(tip, "kit_popup_card", 6, Vec2(780, 130));
+    shell::AddGadgetSprite(tip, "gadget_popup_card", 6, Vec2(780, 130));
     // The text to the right of the card, its pictures (placed by the tip's row) to the left.
     engine::UILabel* tipLabel = shell::AddLabel(tip, "Label_Tip", "", Vec2(135, 0), 28, shell::kInk, 8);
     tipLabel->SetOverflow(engine::TextOverflow::ShrinkContent);
@@ -95,7 +96,7 @@ void UILogin::InitUI() {
         node->AddComponent<engine::UITexture>()->SetDepth(7);
     }
     engine::Node* arrow = tip->AddChild("Sprite_Arrow");
-    shell::AddKitSprite(arrow, "kit_badge_red", 8);
+    shell::AddGadgetSprite(arrow, "gadget_badge_red", 8);
     arrow->SetActive(false);
     _progressGroup->AddComponent<UILoading>();
     setProgress(0);

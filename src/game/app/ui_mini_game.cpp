@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/sprite.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 struct Page {

@@ -13,9 +13,9 @@
 #include "engine/values/format.h"
 #include "game/app/sound_manager.h"
 #include "game/core/preferences.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 // Polls a picture download and hands the texture to the entry it was started for.

@@ -2,7 +2,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 void UIPopupWaitForUpdate::SetData(bool isTown) {
     SetLabelText("LabelMessage (1)", YUUtils::GetText(isTown ? "text_update_notice_1" : "text_update_notice_6"));

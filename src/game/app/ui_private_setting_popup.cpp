@@ -8,9 +8,9 @@
 #include "engine/values/text.h"
 #include "game/app/setting_services.h"
 #include "game/app/user_profile_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 // ---- the popup ------------------------------------------------------------------------------
 
@@ -48,7 +48,7 @@ void UIProfilePrivateSetting::Describe(engine::Type<UIProfilePrivateSetting>& ty
 void UIProfilePrivateSetting::setEnable(bool value) {
     if (!_enableSprite) return;
     _isEnable = value;
-    _enableSprite->SetSpriteName(value ? "kit_switch_on" : "kit_switch_off");
+    _enableSprite->SetSpriteName(value ? "gadget_switch_on" : "gadget_switch_off");
 }
 
 void UIProfilePrivateSetting::Start() {

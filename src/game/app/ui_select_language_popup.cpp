@@ -8,8 +8,8 @@
 #include "game/app/vx_common.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 struct LanguageRow {

@@ -14,11 +14,11 @@
 #include "game/app/vx_common.h"
 #include "game/core/game_option_manager.h"
 #include "game/core/preferences.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 struct ToggleRow {

@@ -19,7 +19,6 @@
 #include "content/Tutorial.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
-#include "engine/core/reflect.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"

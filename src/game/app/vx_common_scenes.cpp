@@ -12,7 +12,6 @@
 #include "game/app/vx_common.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
@@ -20,6 +19,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_types.h"
+#include "game/ui/yu_utils.h"
 
 void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<void()> done) {
     std::string leaving = engine::Scenes::ActiveName();

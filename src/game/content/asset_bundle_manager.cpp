@@ -9,7 +9,7 @@
 #include "engine/values/format.h"
 #include "game/content/atlas_pool.h"
 #include "game/content/content_http.h"
-#include "game/core/yu_utils.h"
+#include "game/core/core_utils.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int kSizeRetries = 2;
 constexpr double kRetryWaitSeconds = 1.0;
 constexpr std::string_view kAtlasMarker = "ui_atlas";
 
-std::string Text(std::string_view key) { return YUUtils::GetText(key); }
+std::string Text(std::string_view key) { return CoreUtils::GetText(key); }
 
 std::uint64_t ParseLength(const std::optional<std::string>& header) {
     std::uint64_t value = 0;

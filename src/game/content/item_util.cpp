@@ -8,8 +8,8 @@
 #include "engine/values/text.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/core_utils.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 
 using Velmor::Enum::ItemType;
 
@@ -158,7 +158,7 @@ std::string ItemUtil::GetBigSpriteName(const Velmor::Struct::Reward* reward) {
 
 std::string ItemUtil::GetItemName(ItemType type, int sid) {
     using namespace Velmor::Enum;
-    auto text = [](std::string_view key) { return YUUtils::GetText(key); };
+    auto text = [](std::string_view key) { return CoreUtils::GetText(key); };
     switch (type) {
         case GEM_ITEM: return text("text_item_gem");
         case PANKORO_MEDAL_ITEM: return text("text_item_coin");

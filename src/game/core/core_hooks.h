@@ -61,7 +61,7 @@ struct CoreHooks {
     std::function<void(int id)> cancelNotification;
     // ItemUtil.GetItemName of an item type, filled by the content services.
     std::function<std::string(int itemType)> itemName;
-    // YUUtils.SetFont's effect on labels, filled by the shell's font switch.
+    // CoreUtils::SetFont's effect on labels, filled by the shell's font switch.
     std::function<void(const std::string&)> setFont;
 
     static CoreHooks& Get();

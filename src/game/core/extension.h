@@ -58,7 +58,7 @@ public:
     static void Angle(engine::Node* trans, float angle) { trans->SetLocalRotation(angle); }
     static void XSize(engine::Node* trans, float xsize);
 
-    // ---- sprites and animations (defined with the display helpers, game/look) -------------
+    // ---- sprites and animations ------------------------------------------------------------
     // Plays a clip and waits its length (a routine, not started); the second form starts it on
     // the host and calls `action` after it.
     static engine::Routine PlayAnimation(engine::ClipPlayer* anim, std::string clipname);

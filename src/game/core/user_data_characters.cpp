@@ -3,9 +3,9 @@
 #include "content/Character.pb.h"
 #include "engine/core/log.h"
 #include "game/core/core_hooks.h"
+#include "game/core/core_utils.h"
 #include "game/core/master_source.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 
 namespace {
 constexpr int kSuccessVictoryStage = 16;  // ZELT_StageType SUCCESSVICTORY_STAGE
@@ -158,7 +158,7 @@ void UserDataManager::UpdateEquippedCharacterSkillValue(const Velmor::Character:
             if (hooks.addSkillNotification) {
                 std::string item = hooks.itemName ? hooks.itemName(gem ? Velmor::Enum::GEM_ITEM : Velmor::Enum::HP_ITEM)
                                                   : std::string();
-                hooks.addSkillNotification(info->charType, YUUtils::GetText(info->charName), item, value);
+                hooks.addSkillNotification(info->charType, CoreUtils::GetText(info->charName), item, value);
             }
         } else if (value <= 1) {
             if (hooks.cancelNotification) hooks.cancelNotification(kProductionNotificationBase + info->charType);

@@ -4,10 +4,10 @@
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "game/core/core_hooks.h"
+#include "game/core/core_utils.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/time_manager.h"
-#include "game/core/yu_utils.h"
 
 MABREL_COMPONENT(UserDataManager)
 
@@ -59,7 +59,7 @@ void UserDataManager::SetLocalization(const std::string& strLocal) {
     Preferences::SetString("Localization", strLocal);
     Preferences::Save();
     m_strLocalization = strLocal;
-    YUUtils::SetFont(strLocal == "TW" ? "NotoSansCJKtc-Bold" : "TBRGDE_0PH_MIX");
+    CoreUtils::SetFont(strLocal == "TW" ? "NotoSansCJKtc-Bold" : "TBRGDE_0PH_MIX");
 }
 
 std::string UserDataManager::GetLanguageCode() const {

@@ -20,13 +20,13 @@
 #include "game/content/item_util.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/result_common.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 namespace ev = Velmor::Event;
 

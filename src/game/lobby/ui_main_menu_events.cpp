@@ -27,17 +27,17 @@
 #include "game/core/extension.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_timer.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
+#include "game/platform/device.h"
 #include "game/platform/oa_popup.h"
 #include "game/platform/promotion_glue.h"
 #include "game/platform/web_view.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
-#include "local/device/device.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 using Velmor::Enum::EventType;
@@ -331,7 +331,7 @@ engine::Node* UIMainMenu::CreateWebViewButton(const Velmor::Struct::EventIcon& i
             // The official account: its page for a follower, else the invitation to follow.
             action = [data, link] {
                 if (OAManager::instance()->oaStatus == OAManager::FRIEND_OA) {
-                    if (!link.empty()) device::Get().activity->OpenURL(link);
+                    if (auto& activity = device::Get().activity; activity && !link.empty()) activity->OpenURL(link);
                 } else {
                     UIPopupOASimple::RequestEnter(data);
                 }
@@ -342,7 +342,7 @@ engine::Node* UIMainMenu::CreateWebViewButton(const Velmor::Struct::EventIcon& i
             };
         } else {
             action = [link] {
-                if (!link.empty()) device::Get().activity->OpenURL(link);
+                if (auto& activity = device::Get().activity; activity && !link.empty()) activity->OpenURL(link);
             };
         }
         ReplaceClick(copy, [menu, action] {

@@ -21,7 +21,6 @@
 #include "game/core/time_manager.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/ui_result_clear.h"
@@ -31,6 +30,7 @@
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 #include "game/world/world_visit_info.h"
 
@@ -43,7 +43,7 @@ constexpr const char* kEffectSheet = "Assets/AssetBundles/Board_Atlas/fx.atlas.j
 constexpr int kStarMapWaitFrames = 30;
 
 // How a row's screen comes: opened by template name (asynchronously or at once), by the
-// screen's enter request, or not at all (the promotion kit's own page).
+// screen's enter request, or not at all (the promotion service's own page).
 enum class Open { Async, Now, Enter, Kit };
 
 struct LoginRow {

@@ -21,11 +21,11 @@
 #include "game/core/date_time.h"
 #include "game/core/extension_protobuf.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_effects.h"
 
 namespace {

@@ -21,7 +21,6 @@
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
-#include "game/core/yu_utils.h"
 #include "game/lobby/lobby_clips.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
@@ -33,6 +32,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 
 namespace {

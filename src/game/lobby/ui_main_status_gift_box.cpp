@@ -13,7 +13,6 @@
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/core/extension_protobuf.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_screens.h"
 #include "game/lobby/ui_gift_box_popups.h"
 #include "game/net/network_manager.h"
@@ -22,6 +21,7 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace ev = Velmor::Event;
 

@@ -7,10 +7,10 @@
 #include "game/content/resource_manager.h"
 #include "game/core/extension_protobuf.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(UIAdGiftBoxPopup)
 MABREL_COMPONENT(UIAdGiftBoxRewardPopup)

@@ -6,11 +6,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/values/format.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
+#include "game/platform/device.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
-#include "local/device/device.h"
+#include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(AdmobManager)
 MABREL_COMPONENT(UIAdMessagePopup)

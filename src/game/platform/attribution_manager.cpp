@@ -9,8 +9,8 @@
 #include "game/core/application_phase.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
+#include "game/platform/device.h"
 #include "game/platform/kit_library.h"
-#include "local/device/device.h"
 
 MABREL_COMPONENT(AttributionManager)
 

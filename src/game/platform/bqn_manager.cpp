@@ -4,11 +4,11 @@
 #include "engine/core/log.h"
 #include "engine/values/format.h"
 #include "game/core/preferences.h"
-#include "game/core/yu_utils.h"
+#include "game/platform/device.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
-#include "local/device/device.h"
+#include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(UIBqnUpdatePopup)
 
@@ -26,7 +26,7 @@ void OpenStore(const std::string& link) {
         engine::Log::Warning("store link refused: not a web address");
         return;
     }
-    device::Get().activity->OpenURL(link);
+    if (auto& activity = device::Get().activity) activity->OpenURL(link);
 }
 
 UIBqnUpdatePopup* OpenUpdatePopup(const std::string& message, std::function<void()> yes, std::function<void()> no) {

@@ -7,8 +7,8 @@
 #include "engine/values/format.h"
 #include "game/core/core_hooks.h"
 #include "game/core/preferences.h"
-#include "game/core/yu_utils.h"
-#include "local/device/device.h"
+#include "game/platform/device.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 constexpr int kDefaultImportance = 3;

@@ -17,13 +17,13 @@
 #include "game/core/push_cache.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/app_identity.h"
 #include "game/platform/attribution_manager.h"
+#include "game/platform/device.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/ui_manager.h"
-#include "local/device/device.h"
+#include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(OAManager)
 MABREL_COMPONENT(UIPopupOASimple)

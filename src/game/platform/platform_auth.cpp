@@ -9,7 +9,6 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "game/core/preferences.h"
-#include "game/core/yu_utils.h"
 #include "game/kit/kit_game_info.h"
 #include "game/kit/kit_records.h"
 #include "game/net/network_manager.h"
@@ -18,6 +17,7 @@
 #include "game/platform/ui_migration_popup.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(PlatformManager)
 

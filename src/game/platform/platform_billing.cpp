@@ -9,10 +9,10 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/time_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/platform/attribution_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 constexpr int32_t kBillingAppStoreCancelError = -62273;

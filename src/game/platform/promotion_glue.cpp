@@ -1,4 +1,4 @@
-// Launch links and the game's use of the promotion kit.
+// Launch links and the game's use of the promotion service.
 #include "game/platform/promotion_glue.h"
 
 #include "engine/core/log.h"
@@ -8,8 +8,8 @@
 #include "game/core/extension.h"
 #include "game/net/network_manager.h"
 #include "game/platform/app_identity.h"
+#include "game/platform/device.h"
 #include "game/platform/platform_manager.h"
-#include "local/device/device.h"
 
 MABREL_COMPONENT(URLScheme)
 MABREL_COMPONENT(FenwaPromotion)

@@ -1,10 +1,10 @@
 #pragma once
-// The game over the promotion kit, and the launch links it is told about.
+// The game over the promotion service, and the launch links it is told about.
 //
 // `URLScheme` gathers the link that opened the app (or brought it back) from the app's own
-// activity, each link once, until the promotion kit has been told: the login sends them
+// activity, each link once, until the promotion service has been told: the login sends them
 // after the game-server login, and a link that arrives while signed in goes at once.
-// `FenwaPromotion` starts the promotion kit the first time it is needed, opens the
+// `FenwaPromotion` starts the promotion service the first time it is needed, opens the
 // promotion pages of the placement "RELEASE_CP_SHOW" and forwards the gathered links.
 
 #include <functional>
@@ -14,7 +14,7 @@
 
 #include "engine/values/ordered_map.h"
 #include "game/core/singleton.h"
-#include "game/platform/promotion_kit.h"
+#include "game/platform/promotion_service.h"
 
 class URLScheme : public MonoSingleton<URLScheme> {
 public:

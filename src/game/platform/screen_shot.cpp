@@ -19,14 +19,14 @@
 #include "engine/values/format.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/app_identity.h"
-#include "game/platform/sharing_kit.h"
+#include "game/platform/device.h"
+#include "game/platform/sharing_library.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
-#include "local/device/device.h"
+#include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(UIScreenShot)
 MABREL_COMPONENT(ScreenShot)
@@ -85,7 +85,7 @@ bool Succeeded(const Sharing::TResultPtr& result) {
 
 namespace photo {
 
-std::string PhotoPath() { return device::DesktopState().dataDir.string() + "/velmor_share.png"; }
+std::string PhotoPath() { return (device::AppFolders().data / "velmor_share.png").string(); }
 
 engine::Image FramedSquare(const engine::Image& screen) {
     int side = screen.height;
@@ -345,7 +345,7 @@ engine::Routine ScreenCapture::TakeScreenShot() {
     target.reset();
     std::vector<uint8_t> png = picture.EncodePng();
     co_await engine::NextFrame();
-    engine::Log::Info("{}", device::DesktopState().dataDir.string());
+    engine::Log::Info("{}", device::AppFolders().data.string());
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -1,5 +1,5 @@
 #pragma once
-// Photos of the town and of the decorated rooms, shared through the sharing kit.
+// Photos of the town and of the decorated rooms, shared through the sharing library.
 //
 // `UIScreenShot` is the town photo screen "UI_ScreenShot", opened by the lobby's camera
 // button on the common layer. `ScreenShot` is the same photo as a component inside the

@@ -8,13 +8,13 @@
 #include "game/core/josa.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/app_identity.h"
+#include "game/platform/device.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
-#include "local/device/device.h"
+#include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(UIOvvoStampEvent)
 

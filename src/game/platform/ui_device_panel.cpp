@@ -1,7 +1,7 @@
 #include "game/platform/ui_device_panel.h"
 
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(UIDevicePanel)
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
+#include "game/platform/device.h"
 #include "game/ui/ui_base.h"
-#include "local/device/device.h"
 
 class UIDevicePanel : public UIBaseOf<UIDevicePanel> {
 public:

@@ -2,7 +2,7 @@
 #include "game/platform/ui_migration_popup.h"
 
 #include "engine/core/node.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(UIMigrationPopup)
 

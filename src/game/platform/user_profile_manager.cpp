@@ -7,8 +7,8 @@
 #include "engine/ui/sprite.h"
 #include "engine/values/text.h"
 #include "game/content/vx_download.h"
-#include "game/core/yu_utils.h"
 #include "game/platform/platform_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 

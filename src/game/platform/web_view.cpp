@@ -10,10 +10,10 @@
 #include "engine/ui/ui_root.h"
 #include "engine/values/format.h"
 #include "game/core/sound.h"
-#include "game/core/yu_utils.h"
+#include "game/platform/device.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
-#include "local/device/device.h"
+#include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(WebViewObject)
 MABREL_COMPONENT(UIWebView)
@@ -71,7 +71,6 @@ void WebViewObject::SetMargins(int left, int top, int right, int bottom) {
 void WebViewObject::SetVisibility(bool visible) {
     if (_page) _page->SetVisibility(visible);
 }
-bool WebViewObject::GetVisibility() const { return _page && _page->GetVisibility(); }
 void WebViewObject::LoadURL(const std::string& url) {
     if (_page) _page->LoadURL(url);
 }
@@ -92,11 +91,11 @@ bool IsSafePageName(const std::string& name) {
 }
 
 std::filesystem::path BuiltinFolder() {
-    auto& dir = device::DesktopState().builtinDir;
+    auto& dir = device::AppFolders().builtin;
     return dir.empty() ? ExeFolder().parent_path() / "content" / "pages" : dir;
 }
 
-std::filesystem::path WritableFolder() { return device::DesktopState().dataDir; }
+std::filesystem::path WritableFolder() { return device::AppFolders().data; }
 
 engine::Routine Load(engine::Ref<WebViewObject> view, std::string url, bool skipEmpty) {
     if (skipEmpty && url.empty()) co_return;

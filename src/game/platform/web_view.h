@@ -32,9 +32,7 @@ public:
     void Init(std::function<void()> closed);
     void SetMargins(int left, int top, int right, int bottom);
     void SetVisibility(bool visible);
-    bool GetVisibility() const;
     void LoadURL(const std::string& url);
-    bool HasPage() const { return static_cast<bool>(_page); }
 
 private:
     std::shared_ptr<device::WebPage> _page;

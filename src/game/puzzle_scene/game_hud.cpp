@@ -20,8 +20,6 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
-#include "game/core/tutorial_hooks.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/board_types.h"
@@ -36,6 +34,7 @@
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/screens/stage/ui_happiness_box.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace game::puzzle_scene {
 
@@ -85,7 +84,7 @@ void GameHUD::Awake() {
 
     // The left column: moves, goal, score.
     _left = node().AddChild("Left");
-    engine::Node* turn = Box(_left, "TurnBoard", Vec2(0, 196), Vec2(kWidth, 150), "kit_popup_card", 0);
+    engine::Node* turn = Box(_left, "TurnBoard", Vec2(0, 196), Vec2(kWidth, 150), "gadget_popup_card", 0);
     Text(turn, "Label_TurnTitle", Vec2(0, 44), 24, kInk, 2)->SetText(YUUtils::GetText("text_ingame_hud_moves"));
     // The leftover moves' effect behind the number while they turn into bonus bursts.
     _remainTurnEff = Box(turn, "Anim_RemainTurnEff", Vec2(0, -14), Vec2(120, 120), "fx_ring", 1);
@@ -97,11 +96,11 @@ void GameHUD::Awake() {
     // The move panel's clips ("FiveTurnRemain", "turn_count_ani") play on the number.
     _moves->node().AddComponent<engine::ClipPlayer>();
 
-    engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, 20), Vec2(kWidth, 180), "kit_popup_card", 0);
+    engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, 20), Vec2(kWidth, 180), "gadget_popup_card", 0);
     Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetText(YUUtils::GetText("text_ingame_hud_goal"));
     // The goal's help button, top right of the goal card, for the goals that have guide pages.
     _missionInfo = Box(goal, "Button_MissionInfo", Vec2(kWidth * 0.5f - 34, 62), Vec2(kInfoSize, kInfoSize),
-                       "kit_button_blue_normal", 1);
+                       "gadget_button_blue_normal", 1);
     Text(_missionInfo, "Label", Vec2(0, 2), 26, kWhite, 2)->SetText("?");
     _missionInfo->SetActive(false);
     _goalRow = goal->AddChild("Goals");
@@ -145,8 +144,8 @@ void GameHUD::Awake() {
     // The gauge bar; the three stars sit at its thresholds' fills, dim until reached.
     engine::Node* gauge = score->AddChild("Gauge");
     gauge->SetLocalPosition(Vec2(0, -22));
-    Box(gauge, "Sprite_Back", Vec2(0, 0), Vec2(kBarWidth + 16, 30), "kit_bar_back", 1);
-    engine::Node* fillNode = Box(gauge, "Sprite_Progress", Vec2(0, 0), Vec2(kBarWidth, 22), "kit_bar_fill_price", 2);
+    Box(gauge, "Sprite_Back", Vec2(0, 0), Vec2(kBarWidth + 16, 30), "gadget_bar_back", 1);
+    engine::Node* fillNode = Box(gauge, "Sprite_Progress", Vec2(0, 0), Vec2(kBarWidth, 22), "gadget_bar_fill_price", 2);
     auto* fill = fillNode->GetComponent<engine::UISprite>();
     fill->SetType(engine::UISpriteType::Filled);
     fill->SetFillDirection(engine::UIFillDirection::Horizontal);
@@ -186,7 +185,7 @@ void GameHUD::Awake() {
     firework->SetActive(false);
 
     // The pause button, top right.
-    _pause = Box(&node(), "Button_Pause", Vec2(0, 0), Vec2(kPauseSize, kPauseSize), "kit_button_plain_normal", 0);
+    _pause = Box(&node(), "Button_Pause", Vec2(0, 0), Vec2(kPauseSize, kPauseSize), "gadget_button_plain_normal", 0);
     Text(_pause, "Label", Vec2(0, 2), 34, kInk, 1)->SetText("II");
 
     // Where the event panels and the skill balloon stand (placed by Layout).

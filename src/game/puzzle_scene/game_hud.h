@@ -3,7 +3,7 @@
 // counters with their block icons, the happiness score on a bar with the three star
 // marks, the pause button (top right) and the praise words over the board for cascades.
 //
-// It reads the turn and board controllers each frame and draws with the kit and block
+// It reads the turn and board controllers each frame and draws with the gadget and block
 // atlases in one panel, in the scene's design units. The pause button opens the pause
 // screen "ui_gamepause" through the screen manager, with the rules of the board's
 // buttons: only while the player may swap, never twice, never after the goal is met.

@@ -29,7 +29,7 @@ constexpr const char* kEffectRigs[] = {"fx_sunglass", "fx_cap", "fx_vix"};
 constexpr const char* kBackdrops[] = {"bg_stage_meadow", "bg_stage_dusk", "bg_stage_snow", "bg_stage_beach"};
 
 struct State {
-    engine::AtlasPtr blocks, title, kit, gimmicks, icons, effects;
+    engine::AtlasPtr blocks, title, gadgets, gimmicks, icons, effects;
     std::vector<engine::AtlasPtr> backdrops;
     bool clipsLoaded = false, itemClipsLoaded = false, gimmickClipsLoaded = false, effectClipsLoaded = false;
     bool rigsLoaded = false;
@@ -71,7 +71,7 @@ bool PuzzleContent::Load() {
     auto& s = S();
     if (!s.blocks) s.blocks = LoadAtlas("blocks");
     if (!s.title) s.title = LoadAtlas("title");
-    if (!s.kit) s.kit = LoadAtlas("kit");
+    if (!s.gadgets) s.gadgets = LoadAtlas("gadget");
     if (!s.gimmicks) s.gimmicks = LoadAtlas("gimmicks");
     if (!s.icons) s.icons = LoadAtlas("icons", true);
     if (!s.effects) s.effects = LoadAtlas("effects");
@@ -137,10 +137,6 @@ bool PuzzleContent::Load() {
     return static_cast<bool>(s.blocks);
 }
 
-engine::AtlasPtr PuzzleContent::Blocks() { return S().blocks; }
-engine::AtlasPtr PuzzleContent::Title() { return S().title; }
-engine::AtlasPtr PuzzleContent::Kit() { return S().kit; }
-
 std::string PuzzleContent::SoundFile(std::string_view name) {
     auto it = kSoundFallbacks.find(name);
     return it != kSoundFallbacks.end() ? it->second : std::string(name);
@@ -159,7 +155,7 @@ std::shared_ptr<engine::AudioClip> PuzzleContent::Sound(std::string_view name) {
 
 void PuzzleContent::Clear() {
     auto& s = S();
-    for (auto* a : {&s.blocks, &s.title, &s.kit, &s.gimmicks, &s.icons, &s.effects})
+    for (auto* a : {&s.blocks, &s.title, &s.gadgets, &s.gimmicks, &s.icons, &s.effects})
         if (*a) engine::DrawAtlases::Remove(*a);
     for (const auto& backdrop : s.backdrops) engine::DrawAtlases::Remove(backdrop);
     s = State{};

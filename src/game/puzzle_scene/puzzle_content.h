@@ -1,6 +1,6 @@
 #pragma once
 // The art and sounds of the puzzle scene, from the content bundles: the block, title and
-// kit atlases (added to the shared draw atlases and to the UI toolkit), the board's frame
+// gadget atlases (added to the shared draw atlases and to the UI toolkit), the board's frame
 // clips and the effect sounds. Loaded once per process on the first stage; what is missing
 // is logged and drawn as nothing, so a stage still plays without art.
 
@@ -20,9 +20,6 @@ class PuzzleContent {
 public:
     // Loads what is not loaded yet; true when the block atlas is there.
     static bool Load();
-    static engine::AtlasPtr Blocks();
-    static engine::AtlasPtr Title();
-    static engine::AtlasPtr Kit();
     // An effect sound by the board's name; each has a recipe of its own, a few old spellings
     // play the sound they stand for. Null when there is none.
     static std::shared_ptr<engine::AudioClip> Sound(std::string_view name);

@@ -26,7 +26,6 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/player_place.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/board/board_draw.h"
@@ -53,6 +52,7 @@
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace game::puzzle_scene {
 

@@ -9,7 +9,6 @@
 #include "game/core/core_hooks.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/turn/game_control.h"
@@ -22,6 +21,7 @@
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace game::puzzle_scene {
 

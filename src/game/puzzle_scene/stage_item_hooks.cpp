@@ -27,7 +27,6 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
@@ -44,6 +43,7 @@
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace game::puzzle_scene {
 

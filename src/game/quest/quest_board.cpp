@@ -11,11 +11,11 @@
 #include "game/app/vx_common.h"
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 #include "game/world/world_seasons.h"
 

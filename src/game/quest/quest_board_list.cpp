@@ -26,7 +26,6 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
 #include "game/quest/quest_clips.h"
@@ -35,6 +34,7 @@
 #include "game/quest/ui_quest.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object_data.h"
 

@@ -7,9 +7,9 @@
 #include "game/app/network_control.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 void UIAlertSecretTool::Describe(engine::Type<UIAlertSecretTool>& type) { type.Base<UIBase>(); }
 

@@ -14,11 +14,11 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
 #include "game/core/sound.h"
-#include "game/core/yu_utils.h"
 #include "game/quest/quest_clips.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_utils.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object_data.h"
 

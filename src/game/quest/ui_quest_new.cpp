@@ -4,10 +4,10 @@
 #include "engine/values/text.h"
 #include "game/core/extension.h"
 #include "game/core/preferences.h"
-#include "game/core/yu_utils.h"
 #include "game/quest/quest_clips.h"
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_quest.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_object_data.h"
 
 using engine::Routine;

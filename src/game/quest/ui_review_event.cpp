@@ -4,7 +4,7 @@
 #include "game/app/setting_services.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
-#include "local/device/device.h"
+#include "game/platform/device.h"
 
 void UIReviewEvent::InitUI() {
     UIBase::InitUI();

@@ -15,7 +15,6 @@
 #include "game/content/item_util.h"
 #include "game/core/data_control.h"
 #include "game/core/josa.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
@@ -23,6 +22,7 @@
 #include "game/town_ui/ui_visit_world.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 #include "game/world/world_visit_info.h"
 

@@ -28,7 +28,6 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
@@ -39,6 +38,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 
 using engine::Node;

@@ -16,11 +16,11 @@
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
 #include "game/core/josa.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/town_ui/ui_room_deco.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using engine::Node;
 using Velmor::Struct::Reward;

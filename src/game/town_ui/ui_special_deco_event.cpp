@@ -9,7 +9,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "game/core/josa.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_object_data.h"
 #include "game/world/world_pic_loader.h"
 
@@ -26,8 +26,8 @@ Node* Part(Node* root, std::string_view name) { return root ? root->FindDeep(nam
 void ShowButton(Node* root, std::string_view name, std::string_view caption, bool live) {
     if (Node* n = Part(root, name))
         if (auto* button = n->GetComponent<engine::UIButton>())
-            button->SetStateSprites("kit_button_price_normal", "kit_button_price_normal", "kit_button_price_normal",
-                                    "kit_button_disabled_normal");
+            button->SetStateSprites("gadget_button_price_normal", "gadget_button_price_normal",
+                                    "gadget_button_price_normal", "gadget_button_disabled_normal");
     UIBase::SetButtonEnable(root, name, live);
     if (Node* n = Part(root, caption))
         if (auto* label = n->GetComponent<engine::UILabel>()) {

@@ -18,7 +18,6 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/game_hud.h"
@@ -30,6 +29,7 @@
 #include "game/ui/ui_dialog.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using engine::Node;
 using engine::Ref;

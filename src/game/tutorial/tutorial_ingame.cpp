@@ -8,7 +8,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/values/format.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
@@ -17,6 +16,7 @@
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_dialog.h"
+#include "game/ui/yu_utils.h"
 
 using engine::Node;
 using engine::Ref;

@@ -10,7 +10,6 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/game_option_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
@@ -21,6 +20,7 @@
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_dialog.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 
 using engine::Node;

@@ -10,13 +10,13 @@
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "engine/values/enum_names.h"
-#include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_dialog.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using engine::Node;
 using engine::Ref;

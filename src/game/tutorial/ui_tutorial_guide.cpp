@@ -6,9 +6,9 @@
 #include "engine/ui/label.h"
 #include "game/content/resource_manager.h"
 #include "game/core/sound.h"
-#include "game/core/yu_utils.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/yu_utils.h"
 
 using engine::Node;
 using engine::Routine;

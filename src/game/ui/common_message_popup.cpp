@@ -2,7 +2,7 @@
 
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

@@ -11,12 +11,12 @@
 #include "engine/ui/ui_resources.h"
 #include "engine/values/format.h"
 #include "game/core/preferences.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

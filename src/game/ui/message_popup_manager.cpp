@@ -2,9 +2,9 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/panel.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

@@ -168,7 +168,7 @@ public:
     static engine::UISprite* SetButtonTint(engine::Node* obj, engine::Color tintColor);
     static void SetButtonSprite(engine::Node* root, std::string_view objName, const std::string& strSpriteName);
     // The button's colour preset (0 none, 1 yellow, 2 grey, 3 blue, 4 green): its sprites take
-    // the kit's drawing of that colour; none leaves them.
+    // the gadgets' drawing of that colour; none leaves them.
     static engine::UIButton* SetButtonPreset(engine::Node* obj, int preset);
     static engine::UIButton* SetButtonPreset(engine::Node* obj, std::string_view strObjName, int preset);
     // The label's border in the preset's outline colour; none takes the border off.

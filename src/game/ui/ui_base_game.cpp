@@ -21,12 +21,12 @@
 #include "game/core/character_info.h"
 #include "game/core/josa.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/character_voice.h"
 #include "game/ui/item_kinds.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_layout_widgets.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 using namespace Velmor::Enum;

@@ -16,8 +16,8 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/widget_ports.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/yu_utils.h"
 
 #include "game/ui/button_presets.h"
 #include "game/ui/ui_character_render_texture.h"
@@ -207,12 +207,12 @@ void UIBase::SetButtonSprite(Node* root, std::string_view objName, const std::st
 }
 
 UIButton* UIBase::SetButtonPreset(Node* obj, int preset) {
-    // The kit's button drawings by preset: yellow, grey, blue, green.
+    // The gadgets' button drawings by preset: yellow, grey, blue, green.
     static const char* const kPalettes[] = {nullptr, "price", "disabled", "blue", "primary"};
     auto* button = obj ? obj->GetComponent<UIButton>() : nullptr;
     if (!button || preset < 1 || preset > 4) return button;
-    std::string normal = std::string("kit_button_") + kPalettes[preset] + "_normal";
-    std::string pressed = std::string("kit_button_") + kPalettes[preset] + "_pressed";
+    std::string normal = std::string("gadget_button_") + kPalettes[preset] + "_normal";
+    std::string pressed = std::string("gadget_button_") + kPalettes[preset] + "_pressed";
     button->SetStateSprites(normal, normal, pressed, "");
     if (auto* sprite = dynamic_cast<UISprite*>(button->TweenTarget())) sprite->SetSpriteName(normal);
     return button;

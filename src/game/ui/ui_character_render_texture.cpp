@@ -11,8 +11,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/content/resource_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

@@ -8,10 +8,10 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
 #include "game/core/sound.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

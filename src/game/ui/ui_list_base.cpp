@@ -14,9 +14,9 @@
 #include "engine/ui/widget.h"
 #include "game/content/resource_manager.h"
 #include "game/core/pools.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_button_base.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

@@ -23,13 +23,13 @@
 #include "game/core/player_place.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_message_popup.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

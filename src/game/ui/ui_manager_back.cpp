@@ -3,11 +3,11 @@
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
 #include "game/core/player_place.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

@@ -9,13 +9,13 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

@@ -12,10 +12,10 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

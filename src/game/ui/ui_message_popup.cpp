@@ -2,9 +2,9 @@
 
 #include "engine/physics/collider.h"
 #include "game/core/sound.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

@@ -9,7 +9,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

@@ -11,10 +11,9 @@
 #include "engine/core/time.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 

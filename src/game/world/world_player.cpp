@@ -21,7 +21,7 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
 #include "game/world/world_input.h"

@@ -1,7 +1,7 @@
 #include "game/world/world_seasons.h"
 
-#include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/yu_utils.h"
 
 #include <fmt/format.h>
 

@@ -8,7 +8,7 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/bonus_deco_manager.h"
 #include "game/world/world_tables.h"
 

@@ -5,14 +5,26 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "local/device/device.h"
+#include "local/device/desktop.h"
 
-namespace device {
+namespace local {
 namespace {
 
-std::function<void(Panel)>& Presenter() {
-    static std::function<void(Panel)> presenter;
-    return presenter;
+using namespace device;
+
+// The game's side, given when the services are made.
+Host& TheHost() {
+    static Host host;
+    return host;
+}
+
+void Present(Panel panel) {
+    if (TheHost().present) return TheHost().present(std::move(panel));
+    if (panel.done) panel.done(false);
+}
+
+void SendMessage(const std::string& object, const std::string& operation, const std::string& text) {
+    if (TheHost().send) TheHost().send(object, operation, text);
 }
 
 void Record(std::string call) { DesktopState().calls.push_back(std::move(call)); }
@@ -89,13 +101,11 @@ public:
 
 class DesktopNotifications : public LocalNotifications {
 public:
-    void CreateChannel(const std::string& id, const std::string& name) override {
+    void RegisterChannel(const std::string& id, const std::string& name, const std::string& description,
+                         int importance) override {
+        (void)description;
+        (void)importance;
         Record("notification:channel " + id + " " + name);
-    }
-    void Schedule(int32_t id, const std::string& title, const std::string& text, int64_t fireInSeconds) override {
-        (void)title;
-        (void)text;
-        Record("notification:schedule " + std::to_string(id) + " " + std::to_string(fireInSeconds));
     }
     bool IsScheduled(int32_t id) const override { return DesktopState().notifications.contains(id); }
     void Send(int32_t id, const std::string& channel, const Notification& notification) override {
@@ -149,7 +159,6 @@ public:
                      if (state->events.closed) state->events.closed();
                  }});
     }
-    bool GetVisibility() const override { return _state->visible; }
     void LoadURL(const std::string& url) override {
         Record("web:load " + url);
         _state->url = url;
@@ -190,13 +199,6 @@ private:
 class DesktopWebView : public WebView {
 public:
     std::unique_ptr<WebPage> NewPage() override { return std::make_unique<DesktopWebPage>(); }
-    void Open(const std::string& url, std::function<void()> closed) override {
-        Record("web:open " + url);
-        Present({"web", url, "", [closed](bool) {
-                     if (closed) closed();
-                 }});
-    }
-    void Close() override { Record("web:close"); }
 };
 
 class DesktopActivity : public Activity {
@@ -295,41 +297,19 @@ private:
     }
 };
 
-MessageSink& Sink() {
-    static MessageSink sink;
-    return sink;
-}
-
 }  // namespace
-
-void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
-
-void SendMessage(const std::string& object, const std::string& operation, const std::string& text) {
-    engine::Engine::Post([object, operation, text] {
-        if (Sink()) Sink()(object, operation, text);
-    });
-}
-
-void SetPanelPresenter(std::function<void(Panel)> presenter) { Presenter() = std::move(presenter); }
-
-void Present(Panel panel) {
-    if (Presenter()) return Presenter()(std::move(panel));
-    if (panel.done) panel.done(false);
-}
 
 Desktop& DesktopState() {
     static Desktop state;
     return state;
 }
 
-void SetDataDir(const std::filesystem::path& dir) { DesktopState().dataDir = dir; }
-
-Services& Get() {
-    static Services services{std::make_unique<DesktopAdverts>(),       std::make_unique<DesktopAttribution>(),
-                             std::make_unique<DesktopNotifications>(), std::make_unique<DesktopWebView>(),
-                             std::make_unique<DesktopActivity>(),      std::make_unique<DesktopShare>(),
-                             std::make_unique<DesktopPromotion>()};
-    return services;
+device::Services DesktopServices(device::Host host) {
+    TheHost() = std::move(host);
+    return {std::make_unique<DesktopAdverts>(),       std::make_unique<DesktopAttribution>(),
+            std::make_unique<DesktopNotifications>(), std::make_unique<DesktopWebView>(),
+            std::make_unique<DesktopActivity>(),      std::make_unique<DesktopShare>(),
+            std::make_unique<DesktopPromotion>()};
 }
 
-}  // namespace device
+}  // namespace local

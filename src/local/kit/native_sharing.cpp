@@ -186,8 +186,8 @@ const char* MessageOf(uint32_t code) {
         case E_UserCancel: return "The player closed the share sheet.";
         case E_InterfaceNotAvailable: return "The interface is not available.";
         case E_MismatchedLibraryVersion: return "The sharing library's version does not match.";
-        case E_NotInitialized: return "The sharing kit is not initialized.";
-        case E_AlreadyInitialized: return "The sharing kit is already initialized.";
+        case E_NotInitialized: return "The sharing library is not initialized.";
+        case E_AlreadyInitialized: return "The sharing library is already initialized.";
         case E_NotSupportedMediaFormat: return "The file is not a picture the share sheet can show.";
         case E_AlreadySharing: return "Another share is still open.";
         case E_UnreadableFile: return "The shared file cannot be read.";

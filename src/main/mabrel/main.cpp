@@ -11,7 +11,8 @@
 #include "engine/core/scene.h"
 #include "engine/platform/application.h"
 #include "game/app/game_start.h"
-#include "local/device/device.h"
+#include "game/platform/device.h"
+#include "local/device/desktop.h"
 #include "local/server/game_server.h"
 
 namespace {
@@ -59,8 +60,11 @@ int main(int argc, char** argv) {
     }
     engine::Application app;
     if (!app.Open()) return 1;
+    // The phone's services in their desktop forms; saved pictures go under the data folder.
+    local::DesktopState().dataDir = dataDir;
+    local::DesktopState().launchLink = link;
+    device::Install(local::DesktopServices(device::GameHost()));
     if (!shell::PrepareGame({dataDir, content, server, kitKey})) return 1;
-    device::DesktopState().launchLink = link;
     engine::Scenes::LoadNow("CorpLogoScene");
     app.Run();
     engine::Engine::Shutdown();

@@ -2,10 +2,10 @@
 
 #include "content/Event.pb.h"
 #include "game/app/ui_notice.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 void UIIntroduceCartoonEvent::Describe(engine::Type<UIIntroduceCartoonEvent>& type) { type.Base<UIBase>(); }
 

@@ -8,7 +8,6 @@
 #include "engine/ui/label.h"
 #include "engine/values/format.h"
 #include "game/core/push_cache.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -20,6 +19,7 @@
 #include "game/puzzle/gimmicks/tile_gimmicks.h"
 #include "game/puzzle/gimmicks/tile_rail.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/ui/yu_utils.h"
 
 namespace game::puzzle {
 

@@ -12,12 +12,12 @@
 #include "engine/core/time.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_bomb.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/ui/yu_utils.h"
 
 #include "game/puzzle/blocks/block_sushi.h"
 #include "game/puzzle/board/game_ui_control.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The small kit the board's effect objects are built from: a picture child in the board's
+// The helpers the board's effect objects are built from: a picture child in the board's
 // sorting order, a clip played on a node (its clip player added on first use) with the
 // clip's length, and a routine that waits while a clip plays. The clips are the effect
 // clips of the art (effects.clips.json and the other clip files); without them (tests load

@@ -13,7 +13,6 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_draw.h"
@@ -25,6 +24,7 @@
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/stage_items.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/ui/yu_utils.h"
 
 namespace game::puzzle {
 
@@ -85,7 +85,7 @@ const bool kRegistered = [] {
             root.AddComponent<engine::ClipPlayer>();
             // A wide balloon: the icon on its left, the announcement beside it.
             engine::Node* frame = root.AddChild("Window");
-            engine::SpriteRenderer* back = Picture(*frame, "Back", "kit_balloon", 1.0f, 0);
+            engine::SpriteRenderer* back = Picture(*frame, "Back", "gadget_balloon", 1.0f, 0);
             back->GetNode()->SetLocalScale(engine::Vec3(kWindowStretch, 1, 1));
             Picture(*frame, "Icon", "icon_question", 1.6f, -1)->GetNode()->SetLocalPosition(Vec3(-76, 6, -1));
             engine::Node* text = frame->AddChild("Label");

@@ -15,11 +15,11 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/effects/effect_kit.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/ui/yu_utils.h"
 
 namespace game::puzzle {
 

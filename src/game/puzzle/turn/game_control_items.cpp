@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/stage/puzzle_characters.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace game::puzzle {
 

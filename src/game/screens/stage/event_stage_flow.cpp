@@ -14,7 +14,6 @@
 #include "game/core/preferences.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -24,6 +23,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace ev = Velmor::Event;
 using Z = ZELT_StageType;

@@ -29,7 +29,6 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_result_clear.h"
@@ -37,6 +36,7 @@
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 constexpr const char* kDataFolder = "Assets/AssetBundles/Game_Data/";

@@ -13,7 +13,6 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
@@ -27,6 +26,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 namespace StageFlow {
 

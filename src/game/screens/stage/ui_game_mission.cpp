@@ -9,9 +9,9 @@
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
 #include "game/app/vx_common_stages.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 

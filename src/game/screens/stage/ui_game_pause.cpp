@@ -10,7 +10,6 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/game_option_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -23,6 +22,7 @@
 #include "game/screens/stage/ui_happiness_box.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 using Z = ZELT_StageType;
 

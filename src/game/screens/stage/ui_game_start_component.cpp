@@ -25,7 +25,6 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
@@ -37,6 +36,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 namespace ev = Velmor::Event;
 using Z = ZELT_StageType;

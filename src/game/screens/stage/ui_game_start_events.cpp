@@ -26,7 +26,6 @@
 #include "game/core/sound.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_result_popups.h"
 #include "game/screens/stage/stage_types.h"
@@ -36,6 +35,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 namespace ev = Velmor::Event;
 

@@ -18,13 +18,13 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 

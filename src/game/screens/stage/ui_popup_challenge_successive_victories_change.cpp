@@ -15,7 +15,6 @@
 #include "engine/values/format.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
@@ -25,6 +24,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_widgets.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 

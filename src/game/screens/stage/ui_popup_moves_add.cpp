@@ -9,7 +9,6 @@
 #include "game/app/network_control.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_result_popups.h"
 #include "game/net/network_manager.h"
@@ -23,6 +22,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 using Velmor::Enum::StageContinueType;
 

@@ -19,7 +19,6 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_result_popups.h"
 #include "game/net/network_manager.h"
@@ -35,6 +34,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 namespace ev = Velmor::Event;
 using Z = ZELT_StageType;

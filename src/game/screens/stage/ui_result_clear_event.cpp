@@ -17,7 +17,6 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
-#include "game/core/yu_utils.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/result_common.h"
@@ -26,6 +25,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 using Z = ZELT_StageType;
 

@@ -15,7 +15,6 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/events/event_result_popups.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
 #include "game/net/network_manager.h"
@@ -29,6 +28,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 

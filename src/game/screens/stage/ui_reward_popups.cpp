@@ -3,7 +3,7 @@
 #include "common/Struct.pb.h"
 #include "engine/core/node.h"
 #include "game/content/item_util.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 constexpr int kRewardGap = 6;  // pixels between the reward's icon and its count

@@ -6,10 +6,10 @@
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/user_profile_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/yu_utils.h"
 
 void UISkillInfo::Describe(engine::Type<UISkillInfo>& type) { type.Base<UIBase>(); }
 

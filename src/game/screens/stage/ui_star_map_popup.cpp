@@ -19,7 +19,6 @@
 #include "game/app/network_control.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/quest/quest_utils.h"
 #include "game/screens/stage/result_common.h"
@@ -29,6 +28,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/ui_widgets.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 
 #include <cmath>

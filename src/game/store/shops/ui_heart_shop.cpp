@@ -4,11 +4,11 @@
 #include "engine/core/node.h"
 #include "engine/values/format.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 void UIHeartShop::Describe(engine::Type<UIHeartShop>& type) { type.Base<UIBase>(); }
 

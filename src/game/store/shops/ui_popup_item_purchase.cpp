@@ -7,9 +7,9 @@
 #include "engine/values/format.h"
 #include "game/content/item_util.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 
 void UIPopupItemPurchase::Describe(engine::Type<UIPopupItemPurchase>& type) { type.Base<UIBase>(); }
 

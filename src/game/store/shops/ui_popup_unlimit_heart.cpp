@@ -1,7 +1,7 @@
 #include "game/store/shops/ui_popup_unlimit_heart.h"
 
 #include "engine/core/node.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 void UIPopupUnlimitHeart::InitUI() {
     UIBase::InitUI();

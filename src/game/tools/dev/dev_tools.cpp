@@ -1,5 +1,5 @@
 // What the testers' tools set up when their library loads: the log view's recorder, the
-// promotion kit's test scene, and the value popup its forms pick stored values from.
+// promotion service's test scene, and the value popup its forms pick stored values from.
 
 #include <functional>
 #include <string>

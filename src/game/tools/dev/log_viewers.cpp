@@ -10,11 +10,11 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/values/text.h"
 #include "game/app/log_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/tools/dev/dev_value_tools.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_input.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
 constexpr size_t kKeptLines = 200;  // the recorder keeps the newest lines

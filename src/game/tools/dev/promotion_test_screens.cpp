@@ -1,4 +1,4 @@
-// The promotion kit's two test screens and their tool scene.
+// The promotion service's two test screens and their tool scene.
 #include "game/tools/dev/promotion_test_screens.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-// Two screens for trying the promotion kit by hand; no game screen opens them, they run in
+// Two screens for trying the promotion service by hand; no game screen opens them, they run in
 // the tool scene "PromotionTestScene" or wherever a template binds them.
 //
 // `GameGontroller` is a form: the app id, user key and placement (each picked through the
@@ -18,7 +18,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
-#include "game/platform/promotion_kit.h"
+#include "game/platform/promotion_service.h"
 
 namespace engine {
 class Node;

@@ -20,11 +20,11 @@ void BuildTestScene(engine::Scene& scene, const char* name, bool first) {
     auto* buttons = root->AddComponent<ButtonManager>();
     shell::AddLabel(root, "Label_Scene", name, Vec2(0, 80), 40);
     engine::Ref<ButtonManager> owner(buttons);
-    shell::AddKitButton(root, first ? "Button_Next" : "Button_Back", first ? "Next" : "Back", Vec2(0, -60),
-                        Vec2(240, 80), "primary", 10, [owner, first] {
-                            if (!owner) return;
-                            first ? owner->OnNextScene() : owner->OnBackScene();
-                        });
+    shell::AddGadgetButton(root, first ? "Button_Next" : "Button_Back", first ? "Next" : "Back", Vec2(0, -60),
+                           Vec2(240, 80), "primary", 10, [owner, first] {
+                               if (!owner) return;
+                               first ? owner->OnNextScene() : owner->OnBackScene();
+                           });
 }
 
 const bool kRegistered = [] {

@@ -1,4 +1,4 @@
-#include "game/look/kit.h"
+#include "game/look/gadgets.h"
 
 #include <algorithm>
 
@@ -18,10 +18,10 @@ namespace look {
 
 namespace {
 
-// The kit's clip names (kit.clips.json).
-constexpr const char* kPopupOpen = "kit_popup_open";
-constexpr const char* kPopupClose = "kit_popup_close";
-constexpr const char* kBadgePulse = "kit_badge_pulse";
+// The gadgets' clip names (gadget.clips.json).
+constexpr const char* kPopupOpen = "gadget_popup_open";
+constexpr const char* kPopupClose = "gadget_popup_close";
+constexpr const char* kBadgePulse = "gadget_badge_pulse";
 
 // Label inks: dark ink on the light looks, white with an outline of the look's own line
 // colour on the strong ones, so text keeps its contrast on every button.
@@ -59,7 +59,7 @@ T* Own(engine::Component* self, const engine::Ref<T>& set, std::string_view chil
 }  // namespace
 
 std::string ButtonSprite(ButtonLook look, bool pressed) {
-    return std::string("kit_button_") + RowOf(look).palette + (pressed ? "_pressed" : "_normal");
+    return std::string("gadget_button_") + RowOf(look).palette + (pressed ? "_pressed" : "_normal");
 }
 
 std::string GroupDigits(long long value) {
@@ -72,43 +72,45 @@ std::string GroupDigits(long long value) {
     return value < 0 ? "-" + out : out;
 }
 
-// ---- KitButton ------------------------------------------------------------------------------
+// ---- GadgetButton ------------------------------------------------------------------------------
 
-void KitButton::Describe(engine::Type<KitButton>& type) {
-    type.Field("look", &KitButton::_look).Field("enabled", &KitButton::_enabled).Field("label", &KitButton::_label);
+void GadgetButton::Describe(engine::Type<GadgetButton>& type) {
+    type.Field("look", &GadgetButton::_look)
+        .Field("enabled", &GadgetButton::_enabled)
+        .Field("label", &GadgetButton::_label);
 }
 
-void KitButton::Awake() {
+void GadgetButton::Awake() {
     _button = engine::Ref<engine::UIButton>(GetNode()->GetComponent<engine::UIButton>());
     _sprite = engine::Ref<engine::UISprite>(GetNode()->GetComponent<engine::UISprite>());
     if (!_label) _label = engine::Ref<engine::UILabel>(GetNode()->GetComponentInChildren<engine::UILabel>(true));
     Apply();
 }
 
-void KitButton::SetLook(ButtonLook look) {
+void GadgetButton::SetLook(ButtonLook look) {
     _look = look;
     Apply();
 }
 
-bool KitButton::Enabled() const { return _enabled; }
+bool GadgetButton::Enabled() const { return _enabled; }
 
-void KitButton::SetEnabled(bool enabled) {
+void GadgetButton::SetEnabled(bool enabled) {
     _enabled = enabled;
     Apply();
 }
 
-void KitButton::SetText(std::string text) {
+void GadgetButton::SetText(std::string text) {
     if (_label) _label->SetText(std::move(text));
 }
 
-void KitButton::Apply() {
+void GadgetButton::Apply() {
     const LookRow& row = RowOf(_look);
     std::string normal = ButtonSprite(_look, false), pressed = ButtonSprite(_look, true);
-    if (_sprite) _sprite->SetSpriteName(_enabled ? normal : "kit_button_disabled_normal");
+    if (_sprite) _sprite->SetSpriteName(_enabled ? normal : "gadget_button_disabled_normal");
     if (_button) {
         // The sprites carry the states: no extra darkening by colour.
         _button->SetStateColors(kWhite, kWhite, kWhite);
-        _button->SetStateSprites(normal, normal, pressed, "kit_button_disabled_normal");
+        _button->SetStateSprites(normal, normal, pressed, "gadget_button_disabled_normal");
         _button->SetIsEnabled(_enabled);
     }
     if (_label) {
@@ -119,65 +121,65 @@ void KitButton::Apply() {
     }
 }
 
-// ---- KitPriceButton -------------------------------------------------------------------------
+// ---- GadgetPriceButton -------------------------------------------------------------------------
 
-void KitPriceButton::Describe(engine::Type<KitPriceButton>& type) {
-    type.Field("icon", &KitPriceButton::_icon).Field("price", &KitPriceButton::_price);
+void GadgetPriceButton::Describe(engine::Type<GadgetPriceButton>& type) {
+    type.Field("icon", &GadgetPriceButton::_icon).Field("price", &GadgetPriceButton::_price);
 }
 
-void KitPriceButton::Awake() {
+void GadgetPriceButton::Awake() {
     _icon = engine::Ref<engine::UISprite>(Own(this, _icon, "Sprite_Currency"));
     _price = engine::Ref<engine::UILabel>(Own(this, _price, "Label_Price"));
-    _button = engine::Ref<KitButton>(GetNode()->GetComponent<KitButton>());
+    _button = engine::Ref<GadgetButton>(GetNode()->GetComponent<GadgetButton>());
 }
 
-void KitPriceButton::Set(std::string icon, long long price, bool affordable) {
+void GadgetPriceButton::Set(std::string icon, long long price, bool affordable) {
     if (_icon) _icon->SetSpriteName(std::move(icon));
     if (_price) _price->SetText(GroupDigits(price));
     if (_button) _button->SetEnabled(affordable);
 }
 
-// ---- KitPopup -------------------------------------------------------------------------------
+// ---- GadgetPopup -------------------------------------------------------------------------------
 
-void KitPopup::Describe(engine::Type<KitPopup>& type) { type.Field("title", &KitPopup::_title); }
+void GadgetPopup::Describe(engine::Type<GadgetPopup>& type) { type.Field("title", &GadgetPopup::_title); }
 
-void KitPopup::Awake() {
+void GadgetPopup::Awake() {
     auto* player = GetNode()->GetComponent<engine::ClipPlayer>();
     if (!player) player = GetNode()->AddComponent<engine::ClipPlayer>();
     _player = engine::Ref<engine::ClipPlayer>(player);
     _title = engine::Ref<engine::UILabel>(Own(this, _title, "Label_Title"));
 }
 
-void KitPopup::OnEnable() {
+void GadgetPopup::OnEnable() {
     if (_player && _player->HasClip(kPopupOpen)) _player->Play(kPopupOpen);
 }
 
-float KitPopup::OpenSeconds() const { return _player ? _player->Length(kPopupOpen) : 0; }
-float KitPopup::CloseSeconds() const { return _player ? _player->Length(kPopupClose) : 0; }
-bool KitPopup::IsOpening() const { return _player && _player->IsPlaying(kPopupOpen); }
+float GadgetPopup::OpenSeconds() const { return _player ? _player->Length(kPopupOpen) : 0; }
+float GadgetPopup::CloseSeconds() const { return _player ? _player->Length(kPopupClose) : 0; }
+bool GadgetPopup::IsOpening() const { return _player && _player->IsPlaying(kPopupOpen); }
 
-void KitPopup::SetTitle(std::string text) {
+void GadgetPopup::SetTitle(std::string text) {
     if (_title) _title->SetText(std::move(text));
 }
 
-engine::Routine KitPopup::Close() {
+engine::Routine GadgetPopup::Close() {
     float seconds = CloseSeconds();
     if (seconds <= 0) co_return;
     _player->Play(kPopupClose);
     co_await engine::Seconds(seconds);
 }
 
-// ---- KitBadge -------------------------------------------------------------------------------
+// ---- GadgetBadge -------------------------------------------------------------------------------
 
-void KitBadge::Describe(engine::Type<KitBadge>& type) { type.Field("label", &KitBadge::_label); }
+void GadgetBadge::Describe(engine::Type<GadgetBadge>& type) { type.Field("label", &GadgetBadge::_label); }
 
-void KitBadge::Awake() {
+void GadgetBadge::Awake() {
     _label = engine::Ref<engine::UILabel>(Own(this, _label, "Label_Count"));
     _player = engine::Ref<engine::ClipPlayer>(GetNode()->GetComponent<engine::ClipPlayer>());
     GetNode()->SetActive(_count > 0);
 }
 
-void KitBadge::SetCount(int count) {
+void GadgetBadge::SetCount(int count) {
     count = std::max(count, 0);
     bool rose = count > _count;
     _count = count;
@@ -186,39 +188,39 @@ void KitBadge::SetCount(int count) {
     if (rose && _player && GetNode()->ActiveInHierarchy()) _player->Play(kBadgePulse);
 }
 
-// ---- KitBar ---------------------------------------------------------------------------------
+// ---- GadgetBar ---------------------------------------------------------------------------------
 
-void KitBar::Describe(engine::Type<KitBar>& type) { type.Field("label", &KitBar::_label); }
+void GadgetBar::Describe(engine::Type<GadgetBar>& type) { type.Field("label", &GadgetBar::_label); }
 
-void KitBar::Awake() {
+void GadgetBar::Awake() {
     _bar = engine::Ref<engine::UIProgressBar>(GetNode()->GetComponent<engine::UIProgressBar>());
     _label = engine::Ref<engine::UILabel>(Own(this, _label, "Label_Value"));
 }
 
-void KitBar::SetValue(int current, int maximum) {
+void GadgetBar::SetValue(int current, int maximum) {
     float fraction = maximum > 0 ? std::clamp(static_cast<float>(current) / maximum, 0.0f, 1.0f) : 0.0f;
     SetValue(fraction, std::to_string(current) + "/" + std::to_string(maximum));
 }
 
-void KitBar::SetValue(float fraction, std::string text) {
+void GadgetBar::SetValue(float fraction, std::string text) {
     if (_bar) _bar->SetValue(std::clamp(fraction, 0.0f, 1.0f), false);
     if (_label) _label->SetText(std::move(text));
 }
 
-float KitBar::Value() const { return _bar ? _bar->Value() : 0; }
+float GadgetBar::Value() const { return _bar ? _bar->Value() : 0; }
 
-// ---- KitRewardSlot --------------------------------------------------------------------------
+// ---- GadgetRewardSlot --------------------------------------------------------------------------
 
-void KitRewardSlot::Describe(engine::Type<KitRewardSlot>& type) {
-    type.Field("icon", &KitRewardSlot::_icon).Field("count", &KitRewardSlot::_count);
+void GadgetRewardSlot::Describe(engine::Type<GadgetRewardSlot>& type) {
+    type.Field("icon", &GadgetRewardSlot::_icon).Field("count", &GadgetRewardSlot::_count);
 }
 
-void KitRewardSlot::Awake() {
+void GadgetRewardSlot::Awake() {
     _icon = engine::Ref<engine::UISprite>(Own(this, _icon, "Sprite_Icon"));
     _count = engine::Ref<engine::UILabel>(Own(this, _count, "Label_Count"));
 }
 
-void KitRewardSlot::Set(std::string icon, int count) {
+void GadgetRewardSlot::Set(std::string icon, int count) {
     if (_icon) _icon->SetSpriteName(std::move(icon));
     if (_count) {
         _count->SetText("x" + GroupDigits(count));
@@ -226,11 +228,11 @@ void KitRewardSlot::Set(std::string icon, int count) {
     }
 }
 
-MABREL_COMPONENT(KitButton)
-MABREL_COMPONENT(KitPriceButton)
-MABREL_COMPONENT(KitPopup)
-MABREL_COMPONENT(KitBadge)
-MABREL_COMPONENT(KitBar)
-MABREL_COMPONENT(KitRewardSlot)
+MABREL_COMPONENT(GadgetButton)
+MABREL_COMPONENT(GadgetPriceButton)
+MABREL_COMPONENT(GadgetPopup)
+MABREL_COMPONENT(GadgetBadge)
+MABREL_COMPONENT(GadgetBar)
+MABREL_COMPONENT(GadgetRewardSlot)
 
 }  // namespace look

@@ -1,5 +1,5 @@
-// The sharing kit's call layer, wrappers and component.
-#include "game/platform/sharing_kit.h"
+// The sharing library's call layer, wrappers and component.
+#include "game/platform/sharing_library.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "local/device/device.h"
+#include "game/platform/device.h"
 
 namespace OvvoCorp::Fenwa::Sharing {
 
@@ -84,7 +84,7 @@ void Internal::FenwaHandle::Dispose() {
         try {
             SharingPINVOKE::IUnknown_Release(m_Handle);
         } catch (const std::exception& e) {
-            engine::Log::Error("sharing kit reference not released: {}", e.what());
+            engine::Log::Error("sharing library reference not released: {}", e.what());
         }
     }
     m_OwnsHandle = false;

@@ -1,4 +1,4 @@
-#include "game/core/yu_utils.h"
+#include "game/core/core_utils.h"
 
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -12,7 +12,7 @@
 namespace {
 
 std::string Language() {
-    if (YUUtils::s_languageSource) return YUUtils::s_languageSource();
+    if (CoreUtils::s_languageSource) return CoreUtils::s_languageSource();
     UserDataManager* user = UserDataManager::instance();
     return user ? user->GetLocalization() : std::string();
 }
@@ -26,12 +26,12 @@ const std::string& Column(const TextRow& row, const std::string& language) {
 
 }  // namespace
 
-std::string YUUtils::GetText(std::string_view strKey, bool bReplaceCarrigeReturn, bool bConvertJosa) {
+std::string CoreUtils::GetText(std::string_view strKey, bool bReplaceCarrigeReturn, bool bConvertJosa) {
     std::string key = engine::ToLowerAscii(strKey);
     std::string result = "Key not found (key: " + key + ")";
     MasterSource& master = MasterSource::Get();
     if (!master.Texts()) {
-        engine::Log::Info("YUUtils.GetText()");
+        engine::Log::Info("CoreUtils.GetText()");
         master.Init();
     }
     if (master.Texts())
@@ -46,21 +46,21 @@ std::string YUUtils::GetText(std::string_view strKey, bool bReplaceCarrigeReturn
     return result;
 }
 
-bool YUUtils::HasText(std::string_view strKey) {
+bool CoreUtils::HasText(std::string_view strKey) {
     MasterSource& master = MasterSource::Get();
     if (!master.Texts()) master.Init();
     return master.Texts() && master.Text(engine::ToLowerAscii(strKey));
 }
 
-void YUUtils::AddUpdateFont(engine::Callback<> updateFont) {
+void CoreUtils::AddUpdateFont(engine::Callback<> updateFont) {
     RemoveUpdateFont(updateFont);
     UpdateFont.push_back(updateFont);
     updateFont();
 }
 
-void YUUtils::RemoveUpdateFont(const engine::Callback<>& updateFont) { std::erase(UpdateFont, updateFont); }
+void CoreUtils::RemoveUpdateFont(const engine::Callback<>& updateFont) { std::erase(UpdateFont, updateFont); }
 
-void YUUtils::SetFont(const std::string& fontName) {
+void CoreUtils::SetFont(const std::string& fontName) {
     if (!s_currentUIFont.empty() && s_currentUIFont != fontName) UnloadFont();
     if (s_fontExists && !s_fontExists(fontName)) return;
     s_fontName = fontName;
@@ -70,7 +70,7 @@ void YUUtils::SetFont(const std::string& fontName) {
     for (auto& callback : callbacks) callback();
 }
 
-engine::Node* YUUtils::FindGameObject(engine::Node* pkObj, std::string_view objName) {
+engine::Node* CoreUtils::FindGameObject(engine::Node* pkObj, std::string_view objName) {
     if (!pkObj) return nullptr;
     if (pkObj->Name() == objName) return pkObj;
     if (engine::Node* found = pkObj->Find(objName)) return found;
@@ -79,11 +79,11 @@ engine::Node* YUUtils::FindGameObject(engine::Node* pkObj, std::string_view objN
     return nullptr;
 }
 
-void YUUtils::SetEnable(engine::Node* rootObj, std::string_view findName, bool enable) {
+void CoreUtils::SetEnable(engine::Node* rootObj, std::string_view findName, bool enable) {
     if (engine::Node* node = FindGameObject(rootObj, findName)) node->SetActive(enable);
 }
 
-engine::Node* YUUtils::MakeEmptyGameObject(const std::string& strName, engine::Node* parent, bool bInitTransform) {
+engine::Node* CoreUtils::MakeEmptyGameObject(const std::string& strName, engine::Node* parent, bool bInitTransform) {
     engine::Node* node = nullptr;
     if (parent) {
         node = parent->AddChild(strName);
@@ -101,7 +101,8 @@ engine::Node* YUUtils::MakeEmptyGameObject(const std::string& strName, engine::N
     return node;
 }
 
-engine::Node* YUUtils::MakeCloneObject(const engine::Node* objOri, engine::Node* transToAttach, bool bInitializeTrans) {
+engine::Node* CoreUtils::MakeCloneObject(const engine::Node* objOri, engine::Node* transToAttach,
+                                         bool bInitializeTrans) {
     if (!objOri) return nullptr;
     engine::Node* copy = engine::Instantiate(*objOri, transToAttach, true);
     if (copy && bInitializeTrans) {
@@ -111,8 +112,8 @@ engine::Node* YUUtils::MakeCloneObject(const engine::Node* objOri, engine::Node*
     return copy;
 }
 
-void YUUtils::SetLabelText(engine::Node* rootObj, std::string_view findName, const std::string& strText,
-                           bool bUseSupportedString) {
+void CoreUtils::SetLabelText(engine::Node* rootObj, std::string_view findName, const std::string& strText,
+                             bool bUseSupportedString) {
     engine::Node* node = FindGameObject(rootObj, findName);
     if (!node) return;
     for (auto* component : node->GetComponents<engine::Component>())
@@ -122,8 +123,8 @@ void YUUtils::SetLabelText(engine::Node* rootObj, std::string_view findName, con
         }
 }
 
-void YUUtils::SetLabelText(TextPort* label, std::string strText, bool bUseSupportedString,
-                           std::string_view strUserNameColorCode) {
+void CoreUtils::SetLabelText(TextPort* label, std::string strText, bool bUseSupportedString,
+                             std::string_view strUserNameColorCode) {
     if (!label) return;
     if (strText.find("$username") != std::string::npos) {
         strText = ConvertString(label, strText, strUserNameColorCode);
@@ -133,7 +134,7 @@ void YUUtils::SetLabelText(TextPort* label, std::string strText, bool bUseSuppor
     label->SetText(strText);
 }
 
-std::string YUUtils::ConvertString(const TextPort* label, std::string_view strText, std::string_view strColorCode) {
+std::string CoreUtils::ConvertString(const TextPort* label, std::string_view strText, std::string_view strColorCode) {
     engine::Color tint = label ? label->Tint() : engine::Color(1, 1, 1, 1);
     auto channel = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
     std::string own = engine::Format("[c][{0:X2}{1:X2}{2:X2}]", channel(tint.r), channel(tint.g), channel(tint.b));
@@ -142,7 +143,7 @@ std::string YUUtils::ConvertString(const TextPort* label, std::string_view strTe
     return own + engine::ReplaceAll(strText, "$username", named) + "[-][/c]";
 }
 
-std::string YUUtils::GetSupportedString(std::string_view text, size_t length) {
+std::string CoreUtils::GetSupportedString(std::string_view text, size_t length) {
     if (engine::TextLength(text) <= length) return std::string(text);
     return engine::TextLeft(text, length) + "...";
 }

@@ -1,11 +1,11 @@
 #pragma once
-// The kit of screen parts: small components that give the kit templates
-// (assets/templates/kit_*.xml) their behaviour, so that a screen only says what to show.
+// The gadgets, the game's own screen parts: small components that give the gadget templates
+// (assets/templates/gadget_*.xml) their behaviour, so that a screen only says what to show.
 //
-//   <include template="kit_popup" title="ui_popup_title_notice" close="OnCloseButtonClicked"/>
-//   <include template="kit_badge" name="Badge_Mail" pos="40 40"/>
+//   <include template="gadget_popup_head" title="ui_popup_title_notice" close="OnCloseButtonClicked"/>
+//   <include template="gadget_badge" name="Badge_Mail" pos="40 40"/>
 //   ...
-//   FindKit<KitBadge>(node, "Badge_Mail")->SetCount(unread);
+//   FindGadget<GadgetBadge>(node, "Badge_Mail")->SetCount(unread);
 //
 // Each part finds its own widgets by child name when its template gives no reference, so
 // a hand-made node tree with the same names works as well.
@@ -27,16 +27,16 @@ class ClipPlayer;
 
 namespace look {
 
-// The looks of a kit button; each is a palette of kit.art ("kit_button_<look>_normal").
+// The looks of a gadget button; each is a palette of gadget.art ("gadget_button_<look>_normal").
 enum class ButtonLook { Primary, Plain, Price, Blue, Pink, Red };
 // The atlas names of a look: normal, pressed.
 std::string ButtonSprite(ButtonLook look, bool pressed);
 
-// Gives a button of the kit its look in every state, and greys it out (with its own
+// Gives a button of the gadgets its look in every state, and greys it out (with its own
 // disabled sprite, and its label in the disabled ink) when it cannot be pressed.
-class KitButton : public engine::Component {
+class GadgetButton : public engine::Component {
 public:
-    static void Describe(engine::Type<KitButton>& type);
+    static void Describe(engine::Type<GadgetButton>& type);
 
     ButtonLook Look() const { return _look; }
     void SetLook(ButtonLook look);
@@ -57,9 +57,9 @@ private:
 
 // A price button: a currency icon and an amount on a price button, disabled when the
 // player cannot pay.
-class KitPriceButton : public engine::Component {
+class GadgetPriceButton : public engine::Component {
 public:
-    static void Describe(engine::Type<KitPriceButton>& type);
+    static void Describe(engine::Type<GadgetPriceButton>& type);
     // `icon` is a sprite name ("icon_gem_small"); the amount is shown with digit groups.
     void Set(std::string icon, long long price, bool affordable);
     void Awake() override;
@@ -67,13 +67,13 @@ public:
 private:
     engine::Ref<engine::UISprite> _icon;
     engine::Ref<engine::UILabel> _price;
-    engine::Ref<KitButton> _button;
+    engine::Ref<GadgetButton> _button;
 };
 
-// A popup frame: plays the kit's open clip when shown, and the close clip before it goes.
-class KitPopup : public engine::Component {
+// A popup frame: plays the gadgets' open clip when shown, and the close clip before it goes.
+class GadgetPopup : public engine::Component {
 public:
-    static void Describe(engine::Type<KitPopup>& type);
+    static void Describe(engine::Type<GadgetPopup>& type);
 
     // Seconds of the open and close clips (0 when the clip library lacks them).
     float OpenSeconds() const;
@@ -92,9 +92,9 @@ private:
 };
 
 // A red count badge: hidden at 0, "99+" above 99, a pulse when the count rises.
-class KitBadge : public engine::Component {
+class GadgetBadge : public engine::Component {
 public:
-    static void Describe(engine::Type<KitBadge>& type);
+    static void Describe(engine::Type<GadgetBadge>& type);
     static constexpr int kMaxShown = 99;
 
     int Count() const { return _count; }
@@ -108,9 +108,9 @@ private:
 };
 
 // A bar with its value written on it ("3/10", or a text of the caller's).
-class KitBar : public engine::Component {
+class GadgetBar : public engine::Component {
 public:
-    static void Describe(engine::Type<KitBar>& type);
+    static void Describe(engine::Type<GadgetBar>& type);
     void SetValue(int current, int maximum);
     void SetValue(float fraction, std::string text);
     float Value() const;
@@ -122,9 +122,9 @@ private:
 };
 
 // A reward slot: an item icon on a slot and its count ("x3"), the count hidden for 1.
-class KitRewardSlot : public engine::Component {
+class GadgetRewardSlot : public engine::Component {
 public:
-    static void Describe(engine::Type<KitRewardSlot>& type);
+    static void Describe(engine::Type<GadgetRewardSlot>& type);
     void Set(std::string icon, int count);
     void Awake() override;
 
@@ -133,13 +133,13 @@ private:
     engine::Ref<engine::UILabel> _count;
 };
 
-// The number text of the kit: digit groups with commas, whatever the locale ("12,500").
+// The number text of the gadgets: digit groups with commas, whatever the locale ("12,500").
 std::string GroupDigits(long long value);
 
 // The first component T on `root` or below it on a node named `name`; null when none.
 template <class T>
-T* FindKit(engine::Node* root, std::string_view name);
+T* FindGadget(engine::Node* root, std::string_view name);
 
 }  // namespace look
 
-#include "game/look/kit_find.h"
+#include "game/look/gadget_find.h"

@@ -1,17 +1,18 @@
 #pragma once
-// The phone's own services as the game uses them, with their desktop forms: rewarded
-// adverts, install attribution, local notifications, the web view, the application's
-// activity (file save, media index, launch link, quit) and the share sheet.
+// The phone's own services as the game uses them: rewarded adverts, install attribution,
+// local notifications, the web view, the application's activity (file save, media index,
+// launch link, browser) and the share sheet, with the promotion service's bridge.
 //
-// Where a player would see something (an advert, a web page) the desktop shows a plain
-// panel through the presenter the game registers; the player confirms or closes it. Each
-// desktop service records its calls, so tests and tools can read what the game asked.
-// Everything runs on the engine's main thread; asynchronous answers come a frame later.
+// These are the game's interfaces; the program's main installs the device's forms of them
+// (`Install`) and hands those the game's side of the contract (`GameHost`): where a player
+// would see something of the device's own (an advert, a web page) a service may show the
+// plain device panel through the presenter the game registers. A service that is not
+// installed is absent, and the game goes on without it. Everything runs on the engine's
+// main thread; asynchronous answers come a frame later.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ namespace device {
 
 // ---- panels ---------------------------------------------------------------------------------
 struct Panel {
-    std::string kind;   // "advert", "web"
+    std::string kind;   // "advert", "web", "share"
     std::string title;  // a text key or a URL
     std::string body;
     std::function<void(bool confirmed)> done;
@@ -87,17 +88,11 @@ class LocalNotifications {
 public:
     virtual ~LocalNotifications() = default;
     virtual void RegisterChannel(const std::string& id, const std::string& name, const std::string& description,
-                                 int importance) {
-        (void)description;
-        (void)importance;
-        CreateChannel(id, name);
-    }
+                                 int importance) = 0;
     // Whether a notification of this id waits to be shown.
     virtual bool IsScheduled(int32_t id) const = 0;
     virtual void Send(int32_t id, const std::string& channel, const Notification& notification) = 0;
     virtual void Replace(int32_t id, const Notification& notification) = 0;
-    virtual void CreateChannel(const std::string& id, const std::string& name) = 0;
-    virtual void Schedule(int32_t id, const std::string& title, const std::string& text, int64_t fireInSeconds) = 0;
     virtual void Cancel(int32_t id) = 0;
     virtual void CancelAll() = 0;
 };
@@ -120,16 +115,12 @@ public:
     virtual void Init(WebPageEvents events, bool transparent, const std::string& userAgent, bool modernEngine) = 0;
     virtual void SetMargins(int left, int top, int right, int bottom) = 0;
     virtual void SetVisibility(bool visible) = 0;
-    virtual bool GetVisibility() const = 0;
     virtual void LoadURL(const std::string& url) = 0;
 };
 
 class WebView {
 public:
     virtual ~WebView() = default;
-    // Shows the page; `closed` runs when the player closes it.
-    virtual void Open(const std::string& url, std::function<void()> closed) = 0;
-    virtual void Close() = 0;
     // A new native web view; none where the device has no web view.
     virtual std::unique_ptr<WebPage> NewPage() { return nullptr; }
 };
@@ -151,7 +142,7 @@ public:
     virtual bool Share(const std::string& filePath, const std::string& subject, const std::string& text) = 0;
 };
 
-// ---- the promotion kit's bridge ------------------------------------------------------------------------
+// ---- the promotion service's bridge ------------------------------------------------------------------------
 // The phone's promotion service behind its static bridge class. Keys are the game's callback
 // keys (-1 for none); answers come later as text messages to a named object of the scene,
 // through the message sink the game registers (object name, operation name, JSON text).
@@ -185,25 +176,26 @@ struct Services {
     std::unique_ptr<ShareSheet> share;
     std::unique_ptr<PromotionBridge> promotion;
 };
-// The desktop forms unless replaced.
+// The installed services; each is null until `Install` gives it.
 Services& Get();
-// The folder for saved pictures ("Pictures" under it).
-void SetDataDir(const std::filesystem::path& dir);
+void Install(Services services);
 
-// What the desktop forms recorded, and their switches for tests.
-struct Desktop {
-    std::vector<std::string> calls;  // "attribution:event registration_guest", "activity:save ..."
-    int advertLoadFailures = 0;      // the next loads that fail
-    int advertLoadFrames = 1;        // frames a load takes
-    bool advertShowFails = false;
-    std::string launchLink;
-    std::filesystem::path dataDir;
-    std::vector<std::string> opened;                // URLs given to the browser
-    std::filesystem::path builtinDir;               // the application's built-in read-only files
-    int promotionInitErrors = 0;                    // the next promotion start-ups that fail
-    std::string promotionStatus;                    // the "value" of status answers (JSON)
-    std::map<int32_t, Notification> notifications;  // scheduled, by id
+// What the device's services may ask of the game: to show a panel (its `done` gets the
+// player's answer) and to pass a message to a named object on a later frame.
+struct Host {
+    std::function<void(Panel)> present;
+    MessageSink send;
 };
-Desktop& DesktopState();
+// The game's presenter and message sink, for the services the program's main makes.
+Host GameHost();
+
+// ---- the application's folders -------------------------------------------------------------------------
+// Its writable data (the shared photo, copied web pages) and its read-only built-in files
+// (the web pages); the shell sets them at start.
+struct Folders {
+    std::filesystem::path data;
+    std::filesystem::path builtin;
+};
+Folders& AppFolders();
 
 }  // namespace device

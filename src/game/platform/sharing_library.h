@@ -1,6 +1,6 @@
 #pragma once
-// The sharing kit: hands a text, a URL and a file to the device's share function through
-// the sharing library, and reports how each share ended.
+// The game's side of the sharing library: hands a text, a URL and a file to the device's
+// share function through the library, and reports how each share ended.
 //
 // The library is a small object model: reference-counted native objects reached through
 // interfaces named by ids. Each wrapper below owns one reference to one interface and

@@ -1,5 +1,4 @@
-// The sprite and animation helpers of Extension: they need the drawing and animation
-// libraries, which the core does not link.
+// The sprite and animation helpers of Extension, on the drawing and animation libraries.
 #include <algorithm>
 
 #include "engine/anim/clip_player.h"

@@ -1,6 +1,7 @@
 // The helpers of YUUtils that speak the game's own vocabulary: reward, price and item
-// icons, card grades and shelves, skill icons, town names, the equipped characters'
-// skeletons, the clear voices, a picked town object and the operating system's permissions.
+// icons, card grades and shelves, skill icons, the screens' live portraits, town names, the
+// equipped characters' skeletons, the clear voices, a picked town object and the operating
+// system's permissions.
 #include <charconv>
 #include <string>
 
@@ -21,9 +22,11 @@
 #include "game/core/josa.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
 #include "game/ui/character_voice.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/yu_utils.h"
 
 using namespace engine;
 using namespace Velmor::Enum;
@@ -390,6 +393,14 @@ int YUUtils::GetSkillCategory(int nSkillType) {
 }
 
 // ---- characters and towns ------------------------------------------------------------------------
+
+UICharacterRenderTexture* YUUtils::SetSkeletonCharacterRenderTexture(engine::Node* FindObj, std::string_view strObjName,
+                                                                     const std::string& strCharName, float fScale,
+                                                                     bool bEnableAni, engine::Vec3 vecCameraOffset,
+                                                                     engine::Vec3 vecOffset) {
+    return UIBase::SetSpineCharacterRenderTexture(FindObj, strObjName, strCharName, fScale, bEnableAni, vecCameraOffset,
+                                                  vecOffset);
+}
 
 std::string YUUtils::GetEquipFriendsPrefab(int friendsType) {
     std::string path;

@@ -1,4 +1,4 @@
-// The kit's templates build a screen in a few lines, and its parts keep their promises:
+// The gadget templates build a screen in a few lines, and its parts keep their promises:
 // disabled buttons look disabled, badges hide at zero and cap their count, bars and slots
 // write their values.
 #include <gtest/gtest.h>
@@ -11,34 +11,35 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
-#include "game/look/kit.h"
+#include "game/look/gadgets.h"
 
 namespace {
 
 // The screen component the sample binds its handlers to.
-class KitSample : public engine::Component {
+class GadgetSample : public engine::Component {
 public:
-    static void Describe(engine::Type<KitSample>& type) {
-        type.Method("OnClose", &KitSample::OnClose)
-            .Method("OnPlay", &KitSample::OnClose)
-            .Method("OnToggle", &KitSample::OnClose);
+    static void Describe(engine::Type<GadgetSample>& type) {
+        type.Method("OnClose", &GadgetSample::OnClose)
+            .Method("OnPlay", &GadgetSample::OnClose)
+            .Method("OnToggle", &GadgetSample::OnClose);
     }
     void OnClose() {}
 };
-MABREL_COMPONENT(KitSample)
+MABREL_COMPONENT(GadgetSample)
 
-// A screen as a screens developer writes it with the kit.
-constexpr const char* kScreen = R"(<popup name="kit_sample" size="600 400" sprite="kit_popup_card" screen="KitSample">
-  <include template="kit_popup_head" title="ui_popup_title_notice" top="0 200" right="280 190" close="OnClose"/>
-  <include template="kit_button" name="Button_Play" look="primary" text="Play" pos="-130 -130" click="OnPlay"/>
-  <include template="kit_price_button" name="Button_Buy" pos="130 -130" click="OnPlay"/>
-  <include template="kit_bar" name="Bar_Stars" pos="0 60"/>
-  <include template="kit_slot" name="Slot_Reward" pos="-100 -20"/>
-  <include template="kit_badge" name="Badge_Mail" pos="250 -100"/>
-  <include template="kit_tab" name="Tab_Gems" text="Gems" pos="-100 120" change="OnToggle"/>
-  <include template="kit_switch" name="Switch_Music" pos="100 -20" change="OnToggle"/>
-  <include template="kit_row" name="Row_Friend" size="500 100" pos="0 -200"/>
-  <include template="kit_balloon" name="Balloon" pos="0 280"/>
+// A screen as a screens developer writes it with the gadgets.
+constexpr const char* kScreen =
+    R"(<popup name="gadget_sample" size="600 400" sprite="gadget_popup_card" screen="GadgetSample">
+  <include template="gadget_popup_head" title="ui_popup_title_notice" top="0 200" right="280 190" close="OnClose"/>
+  <include template="gadget_button" name="Button_Play" look="primary" text="Play" pos="-130 -130" click="OnPlay"/>
+  <include template="gadget_price_button" name="Button_Buy" pos="130 -130" click="OnPlay"/>
+  <include template="gadget_bar" name="Bar_Stars" pos="0 60"/>
+  <include template="gadget_slot" name="Slot_Reward" pos="-100 -20"/>
+  <include template="gadget_badge" name="Badge_Mail" pos="250 -100"/>
+  <include template="gadget_tab" name="Tab_Gems" text="Gems" pos="-100 120" change="OnToggle"/>
+  <include template="gadget_switch" name="Switch_Music" pos="100 -20" change="OnToggle"/>
+  <include template="gadget_row" name="Row_Friend" size="500 100" pos="0 -200"/>
+  <include template="gadget_balloon" name="Balloon" pos="0 280"/>
 </popup>)";
 
 class KitTest : public ::testing::Test {
@@ -47,12 +48,12 @@ protected:
         engine::Templates::Clear();
         engine::Templates::AddDirectory(std::string(MABREL_ASSETS) + "/templates");
         engine::Templates::SetSource([](std::string_view name) -> std::optional<std::string> {
-            if (name == "kit_sample") return std::string(kScreen);
+            if (name == "gadget_sample") return std::string(kScreen);
             return std::nullopt;
         });
         engine::Scenes::Register("Kit", [](engine::Scene&) {});
         engine::Scenes::LoadNow("Kit");
-        screen = engine::Templates::Instantiate("kit_sample", nullptr);
+        screen = engine::Templates::Instantiate("gadget_sample", nullptr);
         ASSERT_NE(screen, nullptr);
     }
     void TearDown() override {
@@ -64,17 +65,17 @@ protected:
 };
 
 TEST_F(KitTest, ButtonsShowTheirLookAndGreyOutWhenDisabled) {
-    auto* play = look::FindKit<look::KitButton>(screen, "Button_Play");
+    auto* play = look::FindGadget<look::GadgetButton>(screen, "Button_Play");
     ASSERT_NE(play, nullptr);
     auto* sprite = play->GetNode()->GetComponent<engine::UISprite>();
-    EXPECT_EQ(sprite->SpriteName(), "kit_button_primary_normal");
+    EXPECT_EQ(sprite->SpriteName(), "gadget_button_primary_normal");
     play->SetEnabled(false);
-    EXPECT_EQ(sprite->SpriteName(), "kit_button_disabled_normal");
+    EXPECT_EQ(sprite->SpriteName(), "gadget_button_disabled_normal");
     EXPECT_FALSE(play->GetNode()->GetComponent<engine::UIButton>()->IsEnabled());
     play->SetEnabled(true);
     EXPECT_TRUE(play->GetNode()->GetComponent<engine::UIButton>()->IsEnabled());
 
-    auto* buy = look::FindKit<look::KitPriceButton>(screen, "Button_Buy");
+    auto* buy = look::FindGadget<look::GadgetPriceButton>(screen, "Button_Buy");
     ASSERT_NE(buy, nullptr);
     buy->Set("icon_gem_small", 12500, false);
     EXPECT_EQ(screen->FindDeep("Label_Price")->GetComponent<engine::UILabel>()->Text(), "12,500");
@@ -83,7 +84,7 @@ TEST_F(KitTest, ButtonsShowTheirLookAndGreyOutWhenDisabled) {
 }
 
 TEST_F(KitTest, BadgesBarsAndSlotsWriteTheirValues) {
-    auto* badge = look::FindKit<look::KitBadge>(screen, "Badge_Mail");
+    auto* badge = look::FindGadget<look::GadgetBadge>(screen, "Badge_Mail");
     ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(badge->GetNode()->ActiveSelf());  // nothing to count yet
     badge->SetCount(140);
@@ -94,7 +95,7 @@ TEST_F(KitTest, BadgesBarsAndSlotsWriteTheirValues) {
     EXPECT_EQ(badge->Count(), 0);
     EXPECT_FALSE(badge->GetNode()->ActiveSelf());
 
-    auto* bar = look::FindKit<look::KitBar>(screen, "Bar_Stars");
+    auto* bar = look::FindGadget<look::GadgetBar>(screen, "Bar_Stars");
     ASSERT_NE(bar, nullptr);
     bar->SetValue(3, 10);
     EXPECT_FLOAT_EQ(bar->Value(), 0.3f);
@@ -104,7 +105,7 @@ TEST_F(KitTest, BadgesBarsAndSlotsWriteTheirValues) {
     bar->SetValue(1, 0);  // no maximum: empty, not a division by zero
     EXPECT_FLOAT_EQ(bar->Value(), 0.0f);
 
-    auto* slot = look::FindKit<look::KitRewardSlot>(screen, "Slot_Reward");
+    auto* slot = look::FindGadget<look::GadgetRewardSlot>(screen, "Slot_Reward");
     ASSERT_NE(slot, nullptr);
     slot->Set("icon_hammer_small", 1200);
     auto* slotCount = slot->GetNode()->FindDeep("Label_Count");
@@ -114,7 +115,7 @@ TEST_F(KitTest, BadgesBarsAndSlotsWriteTheirValues) {
     EXPECT_FALSE(slotCount->ActiveSelf());
 }
 
-TEST(KitText, GroupsDigitsWhateverTheLocale) {
+TEST(GadgetText, GroupsDigitsWhateverTheLocale) {
     EXPECT_EQ(look::GroupDigits(0), "0");
     EXPECT_EQ(look::GroupDigits(999), "999");
     EXPECT_EQ(look::GroupDigits(1000), "1,000");

@@ -1,5 +1,5 @@
 #pragma once
-// FindKit: the lookup behind the kit's parts (included by kit.h).
+// FindGadget: the lookup behind the gadgets (included by gadgets.h).
 #include <string_view>
 
 #include "engine/core/node.h"
@@ -7,7 +7,7 @@
 namespace look {
 
 template <class T>
-T* FindKit(engine::Node* root, std::string_view name) {
+T* FindGadget(engine::Node* root, std::string_view name) {
     if (!root) return nullptr;
     engine::Node* node = root->FindDeep(name, true);
     return node ? node->GetComponent<T>() : nullptr;

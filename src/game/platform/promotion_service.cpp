@@ -1,12 +1,12 @@
-// The promotion kit: facade, the bridge's implementation and the callback router.
-#include "game/platform/promotion_kit.h"
+// The promotion service: facade, the bridge's implementation and the callback router.
+#include "game/platform/promotion_service.h"
 
 #include <typeinfo>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "local/device/device.h"
+#include "game/platform/device.h"
 
 namespace OvvoCorp::Fenwa::Promotion {
 
@@ -39,7 +39,7 @@ std::optional<Result> Promotion::registerWebUIEventHandlerClass(const std::strin
 
 // ---- the bridge's implementation -----------------------------------------------------------------------------
 
-Promotion_Android::Promotion_Android() : _bridge(device::Get().promotion.get()) {}
+Promotion_Android::Promotion_Android() : _bridge(device::Get().promotion) {}
 
 void Promotion_Android::initialize(const std::string& appId, const std::string& appVersion, const std::string& userKey,
                                    Phase phase, std::shared_ptr<InitializeCallback> initializeCallback,

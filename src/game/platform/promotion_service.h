@@ -1,5 +1,5 @@
 #pragma once
-// The promotion kit's front end on the game's side: a static facade over the platform's
+// The promotion service's front end on the game's side: a static facade over the platform's
 // implementation, which calls the phone's promotion bridge, and a callback router that takes
 // the bridge's answers (JSON text messages to the router's named object) to the callback
 // registered for them. Everything runs on the main thread; nothing here is locked.
@@ -141,7 +141,8 @@ public:
 
 private:
     static std::optional<Result> ReadResult(const std::string& answer);
-    device::PromotionBridge* _bridge;  // the bridge class's handle, made once
+    // The bridge class's handle: the installed bridge's slot, so a bridge installed later is the one called.
+    const std::unique_ptr<device::PromotionBridge>& _bridge;
 };
 
 class PromotionManager {

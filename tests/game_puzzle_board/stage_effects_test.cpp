@@ -5,6 +5,7 @@
 #include "engine/anim/clip_player.h"
 #include "game/puzzle/effects/one_shot_effects.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game_ui/sound_log.h"
 
 namespace {
 
@@ -15,15 +16,15 @@ protected:
     void SetUp() override {
         BoardTest::SetUp();
         gp::BuildStageEffects(*scene->CreateRoot("StageEffects"), *board);
-        gp::PuzzleHooks::playBGMSound = [this](const std::string& clip, bool) { music.push_back(clip); };
         gp::PuzzleHooks::playEffSound = [this](const std::string& clip, bool) { sounds.push_back(clip); };
     }
     void TearDown() override {
-        gp::PuzzleHooks::playBGMSound = nullptr;
         gp::PuzzleHooks::playEffSound = nullptr;
         BoardTest::TearDown();
     }
-    std::vector<std::string> music, sounds;
+    SoundLog sound;
+    std::vector<std::string>& music = sound.music;
+    std::vector<std::string> sounds;
 };
 
 TEST_F(StageEffectsTest, TheClearBannerCallsBackOnceAndLowTowerFloorsClearWithoutMusic) {

@@ -26,7 +26,6 @@
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
-#include "game/world/world_sound.h"
 #include "game_app/game_road.h"
 
 namespace app_test {
@@ -110,10 +109,6 @@ const std::vector<Probe>& Probes() {
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, tutorialEndGame),
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, openMissionPopup),
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, closeMissionPopup),
-        STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, playBGMSound),
-        STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, playBGMFadeOut),
-        STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, playBGMFadeInOut),
-        STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, lobbyChristmas),
         SLOT(QuestHooks, QuestHooks::Get(), tutorialPresent),
         SLOT(QuestHooks, QuestHooks::Get(), startTutorial),
         SLOT(QuestHooks, QuestHooks::Get(), isCompleteTutorial),
@@ -182,11 +177,9 @@ const std::vector<Probe>& Probes() {
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isRoamingFriendsEnabled),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isQuestProcessing),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isPuzzleRunning),
-        SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), playEffSound),
         STATIC_SLOT(WorldControlHooks, WorldControlHooks, showLoading),
         STATIC_SLOT(WorldControlHooks, WorldControlHooks, enterWorld),
         STATIC_SLOT(WorldControlHooks, WorldControlHooks, visitWorld),
-        STATIC_SLOT(WorldControlHooks, WorldControlHooks, playBgm),
         STATIC_SLOT(WorldControlHooks, WorldControlHooks, messageBox),
         STATIC_SLOT(WorldControlHooks, WorldControlHooks, confirmNewWorld),
         STATIC_SLOT(WorldControlHooks, WorldControlHooks, loadLayout),
@@ -212,7 +205,6 @@ const std::vector<Probe>& Probes() {
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, makeLoopSound),
         STATIC_SLOT(WorldObjectHooks, WorldObjectHooks, openScreen),
         STATIC_SLOT(WorldObjectHooks, WorldObjectHooks, loadEffectTemplate),
-        STATIC_SLOT(WorldSoundHooks, WorldSoundHooks, playEffect),
     };
     return probes;
 }

@@ -4,6 +4,7 @@
 #include "engine/anim/skeleton.h"
 #include "engine/anim/tween.h"
 #include "engine_core/engine_fixture.h"
+#include "game_ui/sound_log.h"
 
 using namespace engine;
 
@@ -29,7 +30,6 @@ protected:
         AnimationLibrary::AddSkeleton("friend", SkeletonData::Parse(kRig));
         saved = WorldCharacterHooks::Get();
         WorldCharacterHooks::Get() = {};
-        WorldCharacterHooks::Get().playEffSound = [this](const std::string& s) { sounds.push_back(s); };
     }
     void TearDown() override {
         WorldCharacterHooks::Get() = saved;
@@ -54,7 +54,8 @@ protected:
         auto entry = c->anim()->State()->Current(0);
         return entry ? entry->Name() : "";
     }
-    std::vector<std::string> sounds;
+    SoundLog sound;
+    std::vector<std::string>& sounds = sound.played;
 };
 
 TEST_F(WorldCharacterTest, NoClipBeforeTheFirstStateAndSizeFromTheAnchor) {

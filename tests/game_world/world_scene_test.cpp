@@ -19,6 +19,7 @@
 #include "game/world/world_seasons.h"
 #include "game/world/world_simple_object.h"
 #include "game/world/world_sound.h"
+#include "game_ui/sound_log.h"
 #include "world_fixture.h"
 
 using namespace engine;
@@ -213,15 +214,13 @@ TEST_F(WorldSceneTest, BalloonOpensByClipAndANewTextOutlivesAClosingOne) {
     object->set_objectFlip(WorldObjectFlip::VERTICAL);
     EXPECT_EQ(object->flipState(), E_WORLD_PLAYER_FLIP_RIGHT);
 
-    std::vector<std::string> voices;
-    WorldSoundHooks::playEffect = [&](const std::string& name) { voices.push_back(name); };
+    SoundLog sound;
     for (int c : {1, 4, 0}) {
         object->set_friendsType(c);
         object->PlayVoice(E_WORLDPLAYER_STATE_SMILE);
         object->PlayVoice(E_WORLDPLAYER_STATE_TALK);
     }
-    WorldSoundHooks::playEffect = nullptr;
-    EXPECT_EQ(voices, (std::vector<std::string>{"kob_4", "kob_15", "quenby_4", "quenby_14"}));
+    EXPECT_EQ(sound.played, (std::vector<std::string>{"kob_4", "kob_15", "quenby_4", "quenby_14"}));
     Destroy(made);
     Frames(1);
 }

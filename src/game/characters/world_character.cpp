@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/ui/ui_character_render_texture.h"
 
 using namespace engine;
@@ -164,11 +165,10 @@ void WorldSkeletonCharacter::PlayCharacter(const std::string& clipName, bool loo
 
 void WorldSkeletonCharacter::PlaySound(const std::string& clipName) {
     auto& hooks = WorldCharacterHooks::Get();
-    if (!hooks.playEffSound) return;
     if (clipName == "APPEAR" || clipName == "EXIT") {
-        hooks.playEffSound("sfx_appear");
+        Sound::Play("sfx_appear");
     } else if (clipName == "HAPPY" && (Ask(hooks.isQuestProcessing) || Ask(hooks.isPuzzleRunning))) {
-        hooks.playEffSound("sfx_happy");
+        Sound::Play("sfx_happy");
     }
 }
 

@@ -68,14 +68,12 @@ MABREL_ENUM_NAMES(E_WORLD_PLAYER_FLIP, E_WORLD_PLAYER_FLIP_CURRENT, E_WORLD_PLAY
 
 enum class FriendsSkinType { DEFAULT = 0, SHADOW = 1 };
 
-// What the display asks of the scenes around it. The town, the puzzle and the sound
-// manager fill these when they start; empty hooks answer "no town", "no stage", silence.
+// What the display asks of the scenes around it. The town and the puzzle fill these when
+// they start; empty hooks answer "no town", "no stage". Its sounds go through the sound seam.
 struct WorldCharacterHooks {
     std::function<bool()> isRoamingFriendsEnabled;  // a town scene exists and roaming is on
     std::function<bool()> isQuestProcessing;        // a town scene exists and a quest script runs
     std::function<bool()> isPuzzleRunning;          // GameControl exists
-    // SoundManager.PlayEffSound(name, false, false, false), filled by the town.
-    std::function<void(const std::string&)> playEffSound;
 
     static WorldCharacterHooks& Get();
 };

@@ -84,20 +84,6 @@ struct PuzzleHooks {
     static inline std::function<bool()> openMissionPopup;
     static inline std::function<void()> closeMissionPopup;
 
-    // SoundManager.PlayBGMSound and PlayBGMFadeOut, filled by the puzzle scene.
-    static inline std::function<void(const std::string& clip, bool loop)> playBGMSound;
-    static inline std::function<void(float seconds)> playBGMFadeOut;
-    // SoundManager.PlayBGMFadeInOut: the old music fades out, the new one in.
-    static inline std::function<void(const std::string& clip, float fadeOut, float fadeIn)> playBGMFadeInOut;
-    // The lobby's winter-season flag (the stage music takes its winter tune).
-    static inline std::function<bool()> lobbyChristmas;
-    static void PlayBGMSound(const std::string& clip, bool loop) {
-        if (playBGMSound) playBGMSound(clip, loop);
-    }
-    static void PlayBGMFadeOut(float seconds) {
-        if (playBGMFadeOut) playBGMFadeOut(seconds);
-    }
-
     // The board's happiness gauge takes the amount, flying from `position`.
     static void AddHappiness(engine::Vec3 position, bool bonus, int amount);
     static void PlayEffSound(const std::string& clip, bool doNotDuplicate = false) {

@@ -18,13 +18,11 @@
 #include "game/app/game_root.h"
 #include "game/app/network_control.h"
 #include "game/app/screen_transitions.h"
-#include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/app/vx_common_stages.h"
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
-#include "game/core/player_place.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/lobby/ui_main_menu.h"
@@ -155,17 +153,6 @@ void PuzzleScene::Awake() {
     }
     ShareScreens();
     StageItemHooks::Install();
-    puzzle::PuzzleHooks::playBGMSound = [](const std::string& clip, bool loop) {
-        if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMSound(clip, loop);
-    };
-    puzzle::PuzzleHooks::playBGMFadeOut = [](float seconds) {
-        if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMFadeOut(seconds);
-    };
-    puzzle::PuzzleHooks::playBGMFadeInOut = [](const std::string& clip, float fadeOut, float fadeIn) {
-        if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMFadeInOut(clip, fadeOut, fadeIn);
-    };
-    // The lobby's winter look brings the stage's winter tune.
-    puzzle::PuzzleHooks::lobbyChristmas = [] { return PlayerPlace::Winter(); };
     puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
     puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool doNotDuplicate) {
@@ -243,12 +230,8 @@ void PuzzleScene::OnDestroy() {
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
     puzzle::PuzzleHooks::playEffSound = nullptr;
-    puzzle::PuzzleHooks::playBGMSound = nullptr;
-    puzzle::PuzzleHooks::playBGMFadeOut = nullptr;
-    puzzle::PuzzleHooks::playBGMFadeInOut = nullptr;
     puzzle::PuzzleHooks::openMissionPopup = nullptr;
     puzzle::PuzzleHooks::closeMissionPopup = nullptr;
-    puzzle::PuzzleHooks::lobbyChristmas = nullptr;
     puzzle::GameUIControl::nextFloorHooks = {};
     if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
     StageItemHooks::Uninstall();

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "game/app/vx_common.h"
 #include "game/core/push_cache.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/bonus_deco_manager.h"
@@ -545,7 +546,7 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
     }
     UpdateInfoAll<WorldObject>();
     ShowScreensAfterLoad(visit.isFriendWorld);
-    if (WorldControlHooks::playBgm) WorldControlHooks::playBgm(worldType() == 2 ? "bgm_lobby_S2" : "bgm_lobby");
+    Sound::Music(worldType() == 2 ? "bgm_lobby_S2" : "bgm_lobby", true, 1, 1);
     _isInputEnabled = true;
     UpdateInputEnable();
     set_isRoamingFriendsEnabled(true);

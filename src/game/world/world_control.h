@@ -61,8 +61,6 @@ struct WorldControlHooks {
                                      std::function<void(const Velmor::Social::VisitWorldRes&)> done,
                                      std::function<void()> failed)>
         visitWorld;
-    // The sound manager's music change with its fade.
-    static inline std::function<void(const std::string&)> playBgm;
     // A message box of a text key and its argument.
     static inline std::function<void(const std::string& key, int arg)> messageBox;
     // The lobby's menu confirms a newly opened world (UIMainMenu.RequestConfirmNewWorld) when

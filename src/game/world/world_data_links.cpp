@@ -8,7 +8,6 @@
 
 #include "engine/core/node.h"
 #include "engine/ui/sprite.h"
-#include "game/app/sound_manager.h"
 #include "game/characters/world_character.h"
 #include "game/content/masters.h"
 #include "game/core/core_hooks.h"
@@ -43,9 +42,6 @@ void Install() {
     };
     WorldCharacterHooks::Get().isQuestProcessing = [] {
         return WorldControl::instance() && WorldControl::instance()->isQuestProcessing();
-    };
-    WorldCharacterHooks::Get().playEffSound = [](const std::string& name) {
-        if (SoundManager::Exists()) SoundManager::instance()->PlayEffSound(name, false, false, false);
     };
 
     auto& ui = UIHooks::Get();

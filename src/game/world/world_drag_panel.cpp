@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
+#include "game/core/sound.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_sound.h"
@@ -201,7 +202,7 @@ Vec2 WQWorldDragPanel::PointerWorld() const {
 
 Vec3 WQWorldDragPanel::GetLocalMousePos() const { return Vec3((PointerWorld() - position()) / _scale, 0); }
 
-void WQWorldDragPanel::PlaySound(const char* name) { WorldSoundHooks::PlayEffect(name); }
+void WQWorldDragPanel::PlaySound(const char* name) { Sound::Play(name); }
 
 void WQWorldDragPanel::OnPress(Vec2 touch) {
     if (_isForcedTween || IsPointerOverScreens(node())) return;

@@ -396,14 +396,6 @@ void InstallHooks() {
         Send<Velmor::Social::VisitWorldRes>(req, std::move(done), std::move(failed));
     };
 
-    WorldControlHooks::playBgm = [](const std::string& name) {
-        if (VXCommon* root = VXCommon::Existing())
-            if (root->soundManager) root->soundManager->PlayBGMFadeInOut(name, 1, 1);
-    };
-    WorldSoundHooks::playEffect = [](const std::string& name) {
-        if (VXCommon* root = VXCommon::Existing())
-            if (root->soundManager) root->soundManager->PlayEffSound(name);
-    };
     WorldControlHooks::messageBox = [](const std::string& key, int arg) {
         if (VXCommon::Existing())
             MessagePopupManager::instance()->MessageBox(engine::Format(YUUtils::GetText(key), arg));

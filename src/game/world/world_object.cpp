@@ -20,6 +20,7 @@
 #include "game/app/network_control.h"
 #include "game/core/extension.h"
 #include "game/core/push_cache.h"
+#include "game/core/sound.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
 #include "game/world/world_effects.h"
@@ -371,7 +372,7 @@ Routine WorldObject::PlaySkeletonEffect(std::string templateName, std::string cl
 
 Routine WorldSpriteObject::Present(std::string sound, std::string animation, WorldBuildEffectType effect,
                                    Vec2 effectOffset, float effectScale, float effectDelay, bool destroy) {
-    if (!sound.empty() && sound != "None") WorldSoundHooks::PlayEffect(sound);
+    if (!sound.empty() && sound != "None") Sound::Play(sound);
     if (animation.empty()) {
         co_await NextFrame();
         co_return;

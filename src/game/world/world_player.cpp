@@ -19,6 +19,7 @@
 #include "engine/values/enum_names.h"
 #include "game/core/extension.h"
 #include "game/core/player_prefs_secure.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
 #include "game/ui/yu_utils.h"
@@ -442,7 +443,7 @@ void WorldPlayerObject::set_isQuestFriends(bool quest) {
         [markRef, anchorRef] {
             if (playQuestSound) {
                 playQuestSound = false;
-                WorldSoundHooks::PlayEffect("sfx_042");
+                Sound::Play("sfx_042");
             }
             if (markRef) markRef->SetActive(true);
             if (anchorRef) anchorRef->SetActive(false);
@@ -687,7 +688,7 @@ void WorldPlayerObject::ShowBalloon(const std::string& text, bool doSkipAnim) {
 
 Routine WorldPlayerObject::ShowBalloonRoutine(std::string text, float duration, bool doSkipAnim) {
     OpenBalloon(text);
-    WorldSoundHooks::PlayEffect("sfx_015");
+    Sound::Play("sfx_015");
     if (!doSkipAnim) PlayAnimation(E_WORLDPLAYER_STATE_TALK_LOOP, false);
     co_await Seconds(duration);
     if (!doSkipAnim) PlayAnimation(E_WORLDPLAYER_STATE_IDLE_1_LOOP, false);
@@ -698,7 +699,7 @@ Routine WorldPlayerObject::ShowBalloonRoutine(std::string text, float duration, 
 
 void WorldPlayerObject::ShowBalloon() {
     if (_isQuestFriends || (_balloonNode && _balloonNode->ActiveSelf())) return;
-    WorldSoundHooks::PlayEffect("sfx_015");
+    Sound::Play("sfx_015");
     PlayAnimation(E_WORLDPLAYER_STATE_HAPPY, true);
     if (_groupId == 0) {
         Log::Error("groupId is 0");
@@ -746,7 +747,7 @@ void WorldPlayerObject::PlayTouchAction() {
 void WorldPlayerObject::PlayVoice(E_WORLDPLAYER_STATE state) {
     if (_friendsType < 1 || _friendsType > 5) return;
     const VoiceRow& voice = kVoices[_friendsType - 1];
-    WorldSoundHooks::PlayEffect(state == E_WORLDPLAYER_STATE_SMILE ? voice.smile : voice.other);
+    Sound::Play(state == E_WORLDPLAYER_STATE_SMILE ? voice.smile : voice.other);
 }
 
 void WorldPlayerObject::SetColliderEnable(bool enable) {

@@ -11,6 +11,7 @@
 #include "engine/core/routine.h"
 #include "engine/render/layers.h"
 #include "game/core/extension.h"
+#include "game/core/sound.h"
 #include "game/world/world_effects.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object_info.h"
@@ -286,8 +287,8 @@ Routine WorldSimpleObject::PresentBuild(Presentation p) {
         SkeletonAnimation* anim = parts[i].Get();
         if (!anim) continue;
         anim->rendererEnabled = true;
-        if (PlaysSound(p.sound)) WorldSoundHooks::PlayEffect(p.sound);
-        if (i == 0) Extension::DelayInvoke(Delay(p.delay), [] { WorldSoundHooks::PlayEffect(kFirstPartSound); });
+        if (PlaysSound(p.sound)) Sound::Play(p.sound);
+        if (i == 0) Extension::DelayInvoke(Delay(p.delay), [] { Sound::Play(kFirstPartSound); });
         if (p.effect != WorldBuildEffectType::NONE && (p.respectively || i == 0)) {
             Ref<Node> parent(&anim->node());
             Extension::DelayInvoke(Delay(p.delay), [parent, p] {
@@ -308,7 +309,7 @@ Routine WorldSimpleObject::PresentDestroy(Presentation p) {
     for (size_t i = 0; i < parts.size(); ++i) {
         SkeletonAnimation* anim = parts[i].Get();
         if (!anim) continue;
-        if (PlaysSound(p.sound)) WorldSoundHooks::PlayEffect(p.sound);
+        if (PlaysSound(p.sound)) Sound::Play(p.sound);
         if (p.effect != WorldBuildEffectType::NONE && (p.respectively || i == 0)) {
             Ref<Node> parent(&anim->node());
             Extension::DelayInvoke(Delay(p.delay), [parent, p] {

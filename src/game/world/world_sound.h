@@ -12,14 +12,6 @@
 #include "engine/core/math.h"
 #include "engine/platform/audio.h"
 
-// What the town asks of the sound manager; the town's links to the shell fill these.
-struct WorldSoundHooks {
-    static inline std::function<void(const std::string&)> playEffect;
-    static void PlayEffect(const std::string& name) {
-        if (playEffect) playEffect(name);
-    }
-};
-
 class WorldSound : public engine::Component {
 public:
     static void Describe(engine::Type<WorldSound>& type);

@@ -13,6 +13,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
@@ -102,7 +103,7 @@ engine::Routine GameClearEff::_showClearEff() {
     auto* board = GameUIControl::instance;
     auto* control = GameControl::instance;
     const bool lowTower = board && control && board->stageType == kTowerStage && control->stageNo < kTowerMusicFrom;
-    if (!lowTower) PuzzleHooks::PlayBGMSound("bgm_stageclear_01", true);
+    if (!lowTower) Sound::Music("bgm_stageclear_01");
     co_await engine::NextFrame();
     while (_TextAni && _TextAni->IsPlaying()) co_await engine::NextFrame();
     if (_TextAni) _TextAni->Stop();
@@ -153,7 +154,7 @@ engine::Routine GameFailEff::_show() {
         length = _popupAni->Length("GameFailEffect");
     }
     PuzzleHooks::PlayEffSound("sfx_fail_01");
-    PuzzleHooks::PlayBGMFadeOut(0.1f);
+    Sound::FadeOutMusic(0.1f);
     SetCharacters(kStateSad);
     co_await engine::Seconds(length);
     ClosePopup();

@@ -5,6 +5,8 @@
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/values/format.h"
+#include "game/core/player_place.h"
+#include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_burst_control.h"
@@ -324,10 +326,11 @@ void GameControl::SetMissionPopupEvent() {
 bool GameControl::IsReadyForNextSceneTutorial() const { return _state == S::Waiting_Swap || _state == S::Start_Ani; }
 
 void GameControl::PrepareGame() {
-    const char* music = PuzzleHooks::christmasOpen                                     ? "bgm_event_christmas_01"
-                        : PuzzleHooks::lobbyChristmas && PuzzleHooks::lobbyChristmas() ? "bgm_ingame_Xmas"
-                                                                                       : "bgm_ingame";
-    if (PuzzleHooks::playBGMFadeInOut) PuzzleHooks::playBGMFadeInOut(music, kMusicFade, kMusicFade);
+    // The lobby's winter look brings the stage's winter tune.
+    const char* music = PuzzleHooks::christmasOpen ? "bgm_event_christmas_01"
+                        : PlayerPlace::Winter()    ? "bgm_ingame_Xmas"
+                                                   : "bgm_ingame";
+    Sound::Music(music, true, kMusicFade, kMusicFade);
     // The stage background is the scene's (it is set up before the board).
     InitValue();
 }

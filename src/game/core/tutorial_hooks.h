@@ -1,6 +1,6 @@
 #pragma once
-// What the shell and the lobby ask of the tutorials. The tutorial manager fills these when
-// it is created; empty, no tutorial runs and the callers go on.
+// What the shell, the screen framework, the quests and the lobby ask of the tutorials. The tutorial manager fills these
+// when it is created; empty, no tutorial runs and the callers go on.
 
 #include <functional>
 
@@ -15,6 +15,9 @@ struct TutorialHooks {
     std::function<bool()> isTutorialOnProgress;
     std::function<bool(int index)> isTutorialOnProgressIndex;  // one lesson, by its E_TUTORIAL_INDEX
     std::function<bool()> guideToStageRunning;                 // the main menu waits while it runs
+    // A lesson waits for its dialog or button: the back key and the quest board's own
+    // opening wait with it.
+    std::function<bool()> inputLocked;
     // The first-draw lesson, as the character room opens: `ready` hears whether it started
     // (a lesson already done, or one that does not start, answers false).
     std::function<void(std::function<void(bool started)> ready)> startGachaLesson;

@@ -10,6 +10,7 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/core/extension.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/ui_quest.h"
@@ -119,8 +120,7 @@ void UIQuest::InitUI() {
     if (UserDataManager* user = UserDataManager::instance())
         m_ePreMaterialMode = static_cast<int>(user->GetMaterialValueMode());
 
-    auto& hooks = QuestHooks::Get();
-    if (hooks.isTutorialOnProgressIndex && hooks.isTutorialOnProgressIndex(kTutorialBuildABuilding)) {
+    if (auto& lesson = TutorialHooks::Get().isTutorialOnProgressIndex; lesson && lesson(kTutorialBuildABuilding)) {
         SetActive("VideoPlayer", false);
         return;
     }

@@ -9,6 +9,7 @@
 #include "game/core/extension.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/platform/attribution_manager.h"
 #include "game/quest/quest_hooks.h"
@@ -125,7 +126,7 @@ Routine QuestManager::OnCompleteQuest() {
             ui->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow, false);
         if (hooks.isCompleteQuestCondition && hooks.isCompleteQuestCondition(quest->episode, quest->quest_order)) {
             if (hooks.onCompleteQuest) co_await hooks.onCompleteQuest(*quest);
-        } else if (hooks.isTutorialOnProgress && hooks.isTutorialOnProgress()) {
+        } else if (auto& lesson = TutorialHooks::Get().isTutorialOnProgress; lesson && lesson()) {
             if (hooks.onEnterWorldComplete) co_await hooks.onEnterWorldComplete();
         }
     }

@@ -19,8 +19,6 @@ struct QuestHooks {
     std::function<engine::Routine(int index)> startTutorial;  // StartTutorial(index, none, true)
     std::function<bool(int index)> isCompleteTutorial;
     std::function<bool(int episode, int questOrder)> isCompleteQuestCondition;
-    std::function<bool()> isTutorialOnProgress;
-    std::function<bool(int index)> isTutorialOnProgressIndex;  // IsTutorialOnProgress(index)
     std::function<engine::Routine(const QuestdataSQLData&)> onCompleteQuest;
     std::function<engine::Routine(const QuestdataSQLData&)> onPreCompleteDialog;
     std::function<engine::Routine()> onEnterWorldComplete;

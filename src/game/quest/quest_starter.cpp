@@ -2,6 +2,7 @@
 // tutorial runs or the board is already open or on its way.
 #include "engine/core/log.h"
 #include "engine/values/text.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_utils.h"
@@ -37,8 +38,7 @@ void QuestUtils::OnQuestFriendsClicked(int friendType) {
     (void)friendType;
     WorldControl* world = WorldControl::instance();
     if (!world || world->isQuestProcessing() || IsQuestOnProgress()) return;
-    auto& hooks = QuestHooks::Get();
-    if (hooks.isTutorialOnProgress && hooks.isTutorialOnProgress()) return;
+    if (auto& lesson = TutorialHooks::Get().isTutorialOnProgress; lesson && lesson()) return;
     UIManager* ui = UIManager::instance();
     if (!ui || ui->IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest") || UIQuest::instance) return;
     engine::Log::Info("quest character: the board opens");

@@ -7,7 +7,6 @@
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/quest/quest_hooks.h"
 #include "game/tutorial/tutorial_manager.h"
-#include "game/ui/ui_hooks.h"
 
 using engine::Routine;
 using game::puzzle::PuzzleHooks;
@@ -44,6 +43,9 @@ void InstallTutorialHooks() {
         return M() && M()->IsTutorialOnProgress(static_cast<E_TUTORIAL_INDEX>(index));
     };
     t.guideToStageRunning = [] { return M() && M()->IsTutorialOnProgress(E_TUTORIAL_INDEX_GUIDE_TO_STAGE); };
+    // A lesson waiting for its dialog or button must not lose it to the back key, nor does
+    // the quest board open on its own over it.
+    t.inputLocked = [] { return M() && M()->GetTutorialInputLock(); };
     t.startGachaLesson = [](std::function<void(bool)> ready) {
         TutorialManager* m = M();
         if (!m || m->IsCompledted(E_TUTORIAL_INDEX_START_GACHA)) return ready(false);
@@ -74,10 +76,6 @@ void InstallTutorialHooks() {
     q.isCompleteQuestCondition = [](int episode, int order) {
         return M() && M()->IsCompleteQuestCondition(episode, order);
     };
-    q.isTutorialOnProgress = [] { return M() && M()->IsTutorialOnProgress(); };
-    q.isTutorialOnProgressIndex = [](int index) {
-        return M() && M()->IsTutorialOnProgress(static_cast<E_TUTORIAL_INDEX>(index));
-    };
     q.onCompleteQuest = [](const QuestdataSQLData& quest) -> Routine {
         return M() ? M()->OnCompleteQuest(&quest) : Nothing();
     };
@@ -97,10 +95,6 @@ void InstallTutorialHooks() {
     q.setTutorialInputLock = [](bool lock) {
         if (auto* m = M()) m->SetTutorialInputLock(lock);
     };
-    // A lesson waiting for its dialog or button must not lose it to the back key.
-    UIHooks::Get().tutorialBlocksBackKey = [] { return M() && M()->GetTutorialInputLock(); };
-    // Nor does the quest board open on its own over a lesson that holds the input.
-    UIHooks::Get().tutorialInputLocked = [] { return M() && M()->GetTutorialInputLock(); };
 }
 
 void RemoveTutorialHooks() {
@@ -110,15 +104,11 @@ void RemoveTutorialHooks() {
     PuzzleHooks::canSwapBlockInTutorial = nullptr;
     PuzzleHooks::tutorialBlockMatched = nullptr;
     PuzzleHooks::tutorialEndGame = nullptr;
-    UIHooks::Get().tutorialBlocksBackKey = nullptr;
-    UIHooks::Get().tutorialInputLocked = nullptr;
     auto& q = QuestHooks::Get();
     q.tutorialPresent = nullptr;
     q.startTutorial = nullptr;
     q.isCompleteTutorial = nullptr;
     q.isCompleteQuestCondition = nullptr;
-    q.isTutorialOnProgress = nullptr;
-    q.isTutorialOnProgressIndex = nullptr;
     q.onCompleteQuest = nullptr;
     q.onPreCompleteDialog = nullptr;
     q.onEnterWorldComplete = nullptr;

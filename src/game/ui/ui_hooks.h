@@ -74,7 +74,6 @@ struct UIHooks {
     // ---- the back key ----------------------------------------------------------------------
     // TODO(tools): the stage and town editors tell whether one is open; unset, none is.
     std::function<bool()> toolEditorExists;
-    std::function<bool()> tutorialBlocksBackKey;
     // A screen that handles the key itself is open (the shops, the gacha, ...).
     // TODO(store): the shops and the gacha answer here; unset, none is open.
     std::function<bool()> screenTakesBackKey;
@@ -88,7 +87,6 @@ struct UIHooks {
     std::function<void()> showMainUI;
     // Quest input of the town and of the common root (the automatic quest screen locks both).
     std::function<void(bool)> setQuestInputEnable;
-    std::function<bool()> tutorialInputLocked;
 
     // ---- town objects on screens ----------------------------------------------------------------
     // Switches on the pick highlight of a town object's component; false when it has none.

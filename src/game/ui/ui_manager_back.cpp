@@ -3,6 +3,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
 #include "game/core/player_place.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
@@ -18,7 +19,8 @@ bool Holds(const std::function<bool()>& query) { return query && query(); }
 void UIManager::Update() {
     if (!Input::GetKeyUp(Key::Escape)) return;
     auto& hooks = UIHooks::Get();
-    if (Holds(hooks.toolEditorExists) || Holds(hooks.tutorialBlocksBackKey) || Holds(hooks.screenTakesBackKey)) return;
+    if (Holds(hooks.toolEditorExists) || Holds(TutorialHooks::Get().inputLocked) || Holds(hooks.screenTakesBackKey))
+        return;
     if (hooks.popupAnchorBackButton && !hooks.popupAnchorBackButton()) return;
     RemoveTop();
 }

@@ -8,6 +8,7 @@
 #include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/sound.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
@@ -91,7 +92,7 @@ Routine UIManager::ShowQuestPopupIfAvailable(bool bWait) {
     // Every house of the towns cleared: the common root's answer for all towns (0).
     auto& core = CoreHooks::Get();
     const bool allCleared = core.isAllCleared && core.isAllCleared(0);
-    if (!due || asks(hooks.tutorialInputLocked) || allCleared) co_return;
+    if (!due || asks(TutorialHooks::Get().inputLocked) || allCleared) co_return;
     auto questInput = [&hooks](bool on) {
         if (hooks.setQuestInputEnable) hooks.setQuestInputEnable(on);
     };

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(PlayerStateTest, InventoryPushesMoveCountsAndDisplaysTogetherUntilDisplayIsFrozen) {
     int refreshes = 0;
-    CoreHooks::Get().refreshMainStatus = [&] { ++refreshes; };
+    CoreHooks::Get().statusChanged = [&] { ++refreshes; };
     Item::BellInventorySyncPush bells;
     bells.set_bellqty(120);
     user->SetBellCount(bells.bellqty());
@@ -181,7 +181,7 @@ TEST_F(PlayerStateTest, EventIconsRejectARepeatedTypeKeepingEarlierOnes) {
     EXPECT_TRUE(user->HasEventIcon(Enum::ITEM_STAMP));
 
     int buttons = 0;
-    CoreHooks::Get().mainMenuUpdateEventButtons = [&] { ++buttons; };
+    CoreHooks::Get().eventsChanged = [&] { ++buttons; };
     PushCache::Set(Event::ItemStampEvent_NotiPush());
     Event::EventIconRefreshPush hide;
     *hide.mutable_eventicon() = *first;

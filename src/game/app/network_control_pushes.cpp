@@ -33,7 +33,7 @@ UserDataManager& User() {
     throw std::runtime_error("no player state");
 }
 void RefreshStatus() {
-    if (auto& refresh = CoreHooks::Get().refreshMainStatus) refresh();
+    if (auto& refresh = CoreHooks::Get().statusChanged) refresh();
 }
 // The entry at `i` of a list that must be as long as its partner.
 template <class List>
@@ -115,7 +115,7 @@ void NetworkControl::OnStageBuffTimePassNotiPush(const Velmor::Item::StageBuffTi
 void NetworkControl::OnMainStageSyncPush(const Velmor::Game::MainStageSyncPush& push) {
     User().SetCurStage(push.stageno());
     User().SetLastStage(push.lasstageno());
-    if (auto& openStage = CoreHooks::Get().mainMenuOpenStage) openStage(push.isnew());
+    if (auto& openStage = CoreHooks::Get().stageOpened) openStage(push.isnew());
 }
 void NetworkControl::OnCharacterInventorySyncPush(const Velmor::Character::CharacterInventorySyncPush& push) {
     User().UpdateCardDeck(push);

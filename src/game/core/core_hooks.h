@@ -27,16 +27,18 @@ struct CoreHooks {
     std::function<std::vector<std::pair<int, std::shared_ptr<const ProfilephotodataSQLData>>>()> profileDecoRows;
     std::function<TitledataMaster*()> titleMaster;
 
-    // UIMainStatus.RefreshUI, filled while the status bar lives.
-    std::function<void()> refreshMainStatus;
+    // ---- what changed in the player state, for whoever shows it ---------------------------
+    // The money, hearts or bells changed (the lobby's status bar refreshes while it lives).
+    std::function<void()> statusChanged;
     // TODO(characters): UICharacterManage refreshes when it is open.
     std::function<void()> characterManageRefresh;     // RefreshEquippedFriends, RefreshCards, UpdateCharacterCount
     std::function<void(int)> characterManageTickets;  // UpdateMiniKobTicketCount
-    // UIMainMenu's marks and event bar, filled by the lobby.
-    std::function<void()> mainMenuUpdateFriendsState;
-    std::function<void()> mainMenuUpdateEventButtons;
-    std::function<void(int)> mainMenuRemoveCustomEventIcon;  // event type
-    std::function<void(bool)> mainMenuOpenStage;             // UIMainMenu.isOpenStage, for its next showing
+    // The characters owned, the running events, an event of that type ended, and a stage
+    // opened (new or again); the lobby's marks and event bar follow them.
+    std::function<void()> friendsChanged;
+    std::function<void()> eventsChanged;
+    std::function<void(int eventType)> eventIconRemoved;
+    std::function<void(bool isNew)> stageOpened;
     // While the puzzle runs: GameUIControl.UpdateItemInfo (the item counts, then CheckEvent).
     std::function<void()> puzzleCheckEvent;
     // The mini character's new cool-down (milliseconds left, full length) while a stage runs.

@@ -331,7 +331,7 @@ void UserDataManager::SetEquippedCharacgter(E_FRIENDS_INDEX idx, int64_t equipFr
 
 void UserDataManager::SetEquipInfo(E_FRIENDS_INDEX idx, CharacterEquipInfo equipInfo) {
     m_CharacterEquippedDic[idx] = equipInfo;
-    if (auto& update = CoreHooks::Get().mainMenuUpdateFriendsState) update();
+    if (auto& update = CoreHooks::Get().friendsChanged) update();
 }
 
 void UserDataManager::ClearNewCardValue() {

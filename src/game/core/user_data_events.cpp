@@ -29,9 +29,9 @@ void UserDataManager::UpdateEventIcons(const Velmor::Event::EventIconRefreshPush
             if (hooks.puzzleCheckEvent) hooks.puzzleCheckEvent();
             if (hooks.removeItemStampBanner) hooks.removeItemStampBanner();
         }
-        if (hooks.mainMenuRemoveCustomEventIcon) hooks.mainMenuRemoveCustomEventIcon(type);
+        if (hooks.eventIconRemoved) hooks.eventIconRemoved(type);
     }
-    if (hooks.mainMenuUpdateEventButtons) hooks.mainMenuUpdateEventButtons();
+    if (hooks.eventsChanged) hooks.eventsChanged();
 }
 
 bool UserDataManager::HasEventIcon(Velmor::Enum::EventType eventType) const {

@@ -48,7 +48,7 @@ void UserDataManager::SetGNBDisplayUpdate(bool update) {
     m_bUpdateGNBDisplay = update;
     if (!update) return;
     StoreDisplayCounts();
-    if (auto& refresh = CoreHooks::Get().refreshMainStatus) refresh();
+    if (auto& refresh = CoreHooks::Get().statusChanged) refresh();
 }
 
 void UserDataManager::MoneySync() {
@@ -65,7 +65,7 @@ void UserDataManager::IgnoreResultRewardInfo() {
     m_nDecoBellDisplayCount = m_nDecoBellCount;
     m_nSilverBellDisplayCount = m_nSilverBellCount;
     m_nGemDisplayCount = m_nGemCount;
-    if (auto& refresh = CoreHooks::Get().refreshMainStatus) refresh();
+    if (auto& refresh = CoreHooks::Get().statusChanged) refresh();
 }
 
 int64_t UserDataManager::GetMoney(Velmor::Enum::ItemType eType) const {

@@ -5,8 +5,8 @@
 
 namespace {
 const bool kOpenStageLinked = [] {
-    CoreHooks::Get().mainMenuOpenStage = [](bool isNew) { UIMainMenu::isOpenStage = isNew; };
-    CoreHooks::Get().mainMenuUpdateFriendsState = [] {
+    CoreHooks::Get().stageOpened = [](bool isNew) { UIMainMenu::isOpenStage = isNew; };
+    CoreHooks::Get().friendsChanged = [] {
         if (UIMainMenu* menu = UIMainMenu::instance) menu->UpdateFriendsState();
     };
     return true;

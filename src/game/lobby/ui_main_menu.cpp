@@ -145,10 +145,10 @@ void UIMainMenu::InitUI() {
     };
     // The player state's icon refreshes rebuild the bar and take an ended event's widget away.
     auto& core = CoreHooks::Get();
-    core.mainMenuUpdateEventButtons = [] {
+    core.eventsChanged = [] {
         if (UIMainMenu::instance) UIMainMenu::instance->UpdateEventButtons();
     };
-    core.mainMenuRemoveCustomEventIcon = [](int type) {
+    core.eventIconRemoved = [](int type) {
         if (UIMainMenu::instance) UIMainMenu::instance->RemoveCustomEventIcon(type);
     };
     // The event icons' countdowns tell the menu when they reach zero.

@@ -93,7 +93,7 @@ void UIMainStatus::InitUI() {
         engine::Callback<int>(this, [this](int state) { SetState(static_cast<E_COMMONUI_STATE>(state)); }));
     UIManager::s_onMoneyArrived.Add(engine::Callback<int>(this, [this](int type) { ShowAddMoney(type); }));
     // Released display counts (the result screens' flight) refresh the bar at once.
-    CoreHooks::Get().refreshMainStatus = [self = engine::Ref<UIMainStatus>(this)] {
+    CoreHooks::Get().statusChanged = [self = engine::Ref<UIMainStatus>(this)] {
         if (self) self->RefreshUI();
     };
     RefreshUI();

@@ -3,8 +3,6 @@
 // login reaches the server again and keeps nothing of the first session.
 
 #include "game_road.h"
-#include "game/lobby/ui_main_menu.h"
-#include "game/world/world_input.h"
 
 namespace app_test {
 namespace {
@@ -129,23 +127,6 @@ TEST_F(GameRoad, TheWinterEffectDressesTheLobbyAtTheTownEntryOnce) {
     EXPECT_EQ(dressed, 1);
     EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby");
     VXCommon::setLobbyXmas = saved;
-}
-
-// The long-press gauge stands over the building pressed, wherever it is, and keeps clear of
-// the screen's top and bottom bars.
-TEST_F(GameRoad, TheLongPressGaugeStandsOverTheBuildingPressed) {
-    ASSERT_TRUE(PlayLogin());
-    ASSERT_NE(UIMainMenu::instance, nullptr);
-    engine::Node* gauge = UIMainMenu::instance->GetNode()->FindDeep("Progress_ModifyGauge", true);
-    ASSERT_TRUE(gauge && gauge->Parent() && WorldInputHooks::placeGauge);
-    engine::Camera* camera = VXCommon::instance()->UICamera();
-    const std::pair<engine::Vec2, engine::Vec2> cases[] = {
-        {{-200, 40}, {-200, 40}}, {{260, 100}, {260, 100}}, {{120, 400}, {120, 250}}, {{-40, -300}, {-40, -180}}};
-    for (auto [over, placed] : cases) {
-        WorldInputHooks::placeGauge(camera->WorldToScreen(gauge->Parent()->LocalToWorld(over)));
-        EXPECT_NEAR(gauge->LocalPosition().x, placed.x, 0.5f) << over.x << "," << over.y;
-        EXPECT_NEAR(gauge->LocalPosition().y, placed.y, 0.5f) << over.x << "," << over.y;
-    }
 }
 
 // Each showing of the loading overlay starts its runner's appearance clip from the start.

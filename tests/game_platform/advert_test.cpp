@@ -156,7 +156,13 @@ TEST_F(AdvertTest, TheGiftBoxFromItsEighthStepShowsItsFinalText) {
     Frames(1);
     EXPECT_EQ(app_test::AppTest::Text(box, "Button_Label_Disable"), Text("text_ad_gift_main_9"));
     EXPECT_EQ(app_test::AppTest::Text(box, "Button_Label_AdTime"), "01:02:03");
-    EXPECT_EQ(AdTimeText(90'061'000), "01:01:01");  // a whole day is not shown
+    // Whole seconds, hours and minutes of the time left, as a clock reads: a part second is
+    // not a second, and a whole day is not shown.
+    const std::pair<int64_t, const char*> clocks[] = {
+        {3'500, "00:00:03"},      {999, "00:00:00"},        {60'999, "00:01:00"},
+        {86'399'999, "23:59:59"}, {90'061'000, "01:01:01"},
+    };
+    for (auto [millis, text] : clocks) EXPECT_EQ(AdTimeText(millis), text) << millis;
 }
 
 }  // namespace

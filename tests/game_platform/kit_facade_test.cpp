@@ -80,30 +80,89 @@ TEST_F(KitFacadeTest, FailedPurchasesShowTheirTextAndAnswerTheCaller) {
     }
 }
 
-// A maintenance notice lets a whitelisted device go on by its button; for any other device
-// the back key leads out as the button does, so the login never waits for ever.
-TEST_F(KitFacadeTest, MaintenanceLetsTheWhitelistThroughAndOthersOut) {
-    const Orvane::Json notice = {
-        {"noticeId", 3}, {"revision", 1}, {"type", 1}, {"status", 0}, {"content", "Closed for now."}, {"link", ""}};
+// A start-up without a connection offers to leave on the left and to retry on the right; a
+// second start-up asked for meanwhile goes on once the first has ended, however it ended.
+TEST_F(KitFacadeTest, AStartUpWithoutAConnectionOffersLeaveAndRetry) {
     int restarts = 0;
     PlatformHooks::Get().restartToLogin = [&] { ++restarts; };
-    for (bool whitelist : {true, false}) {
-        StartKit({{"whitelist", whitelist}, {"notices", {notice}}});
+    for (const char* press : {"Lhs", "Rhs"}) {
+        SCOPED_TRACE(press);
+        restarts = 0;
+        PlatformManager::ConfigureKit({(dir / "kit").string(), {{"errors", {{"initialize", -163}}}}});
+        std::optional<bool> first, second;
+        auto& facade = PlatformManager::instance();
+        facade.Initialize([&](bool ok) { first = ok; });
+        facade.Initialize([&](bool ok) { second = ok; });
+        UIMessagePopup* popup = AwaitMessage();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(TopMessageText(), YUUtils::GetText("err_notconntected"));
+        EXPECT_EQ(Text(popup, "Label_LeftButton"), YUUtils::GetText("bqn_btn_exit"));
+        EXPECT_EQ(Text(popup, "Label_RightButton"), YUUtils::GetText("err_timeout_retry"));
+        ASSERT_TRUE(RunUntil([&] { return second.has_value(); }));
+        EXPECT_TRUE(*second);
+        EXPECT_FALSE(first.has_value());
+        EXPECT_TRUE(Tap(popup, press));
+        Seconds(0.5f);
+        const bool retried = std::string(press) == "Rhs";
+        EXPECT_EQ(restarts, retried ? 0 : 1);
+        // A retry starts the kit again, which fails again and asks again.
+        if (retried) EXPECT_EQ(TopMessageText(), YUUtils::GetText("err_notconntected"));
+        EXPECT_FALSE(first.has_value());
+        Orvane::OrvanePINVOKE::Desktop_shutdown();
+    }
+    PlatformHooks::Get().restartToLogin = nullptr;
+}
+
+// A maintenance notice lets a whitelisted device go on by its right button and leads out by
+// the left one; any other device gets one OK that leads out, as the back key does, so the
+// login never waits for ever. A system message has one OK that lets the game go on.
+TEST_F(KitFacadeTest, NoticesOfferTheirOwnButtons) {
+    struct Case {
+        int type;
+        bool whitelist;
+        const char* press;  // the button pressed, or "" for the back key
+        const char* left;   // the pair's labels; "" when one OK button stands alone
+        const char* right;
+        std::optional<bool> answer;
+        int restarts;
+    };
+    const Case cases[] = {
+        {1, true, "Rhs", "bqn_btn_exit", "bqn_btn_whitelist", true, 0},
+        {1, true, "Lhs", "bqn_btn_exit", "bqn_btn_whitelist", std::nullopt, 1},
+        {1, false, "Confirm_Button", "", "", std::nullopt, 1},
+        {1, false, "", "", "", std::nullopt, 1},
+        {3, false, "Confirm_Button", "", "", true, 0},
+    };
+    int restarts = 0;
+    PlatformHooks::Get().restartToLogin = [&] { ++restarts; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " whitelist " << c.whitelist << " " << c.press);
+        restarts = 0;
+        const Orvane::Json notice = {{"noticeId", 3}, {"revision", 1}, {"type", c.type},
+                                     {"status", 0},   {"link", ""},    {"content", "Closed for now."}};
+        StartKit({{"whitelist", c.whitelist}, {"notices", {notice}}});
         std::optional<bool> answer;
         BQNManager::UpdateNotice([&](bool ok) { answer = ok; });
         ASSERT_NE(AwaitMessage(), nullptr);
+        UIMessagePopup* popup = TopMessage();
         EXPECT_EQ(TopMessageText(), "Closed for now.");
-        if (whitelist) {
-            EXPECT_TRUE(Tap(TopMessage(), "Rhs"));
-            ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }));
-            EXPECT_TRUE(*answer);
-            EXPECT_EQ(restarts, 0);
+        const bool pair = *c.left != 0;
+        EXPECT_EQ(popup->GetControl("Confirm_Button")->ActiveInHierarchy(), !pair);
+        EXPECT_EQ(popup->GetControl("Rhs")->ActiveInHierarchy(), pair);
+        EXPECT_FALSE(popup->GetControl("Close_Button")->ActiveInHierarchy());
+        if (pair) {
+            EXPECT_EQ(Text(popup, "Label_LeftButton"), YUUtils::GetText(c.left));
+            EXPECT_EQ(Text(popup, "Label_RightButton"), YUUtils::GetText(c.right));
         } else {
-            BackKey();
-            ASSERT_TRUE(RunUntil([&] { return restarts == 1; }));
-            EXPECT_FALSE(answer.has_value());
+            EXPECT_EQ(Text(popup, "Label_Confirm"), YUUtils::GetText("cm_bt_ok"));
         }
-        Frames(5);
+        if (*c.press)
+            EXPECT_TRUE(Tap(popup, c.press));
+        else
+            BackKey();
+        Seconds(0.5f);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(restarts, c.restarts);
         Orvane::OrvanePINVOKE::Desktop_shutdown();
     }
     PlatformHooks::Get().restartToLogin = nullptr;

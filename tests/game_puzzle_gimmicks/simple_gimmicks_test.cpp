@@ -1,3 +1,5 @@
+#include "game/puzzle/board/board_pool.h"
+#include "game/puzzle/gimmicks/tile_art.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
 
@@ -42,6 +44,35 @@ TEST_F(GimmickTest, AChimneyIsHitLikeAStoneAndSmokesDustOntoANeighbour) {
             ++dust;
             EXPECT_EQ(BlockAt(c), nullptr);
         }
+    EXPECT_EQ(dust, 1);
+}
+
+namespace {
+// The dust template, as the game registers it, or one that yields no dust.
+void RegisterDust(bool yieldsDust) {
+    gp::BoardPool::Register("Dust", [yieldsDust](engine::Node& root) {
+        gp::ShowGimmickFrame(gp::AddGimmickSprite(root, "Sprite", engine::Vec3(0, 0, 0)), "block_dust");
+        if (yieldsDust) root.AddComponent<gp::Dust>();
+    });
+}
+}  // namespace
+
+// Dust that could not be put on a cell has not spread: the neighbours keep their blocks and
+// the turn is not held up for it.
+TEST_F(GimmickTest, DustThatFindsNoPlaceHasNotSpread) {
+    Load(kBoard, {{{2, 0}, Chimney(2)}});
+    const std::vector<Cell> around{{1, 0}, {3, 0}, {2, 1}};
+    RegisterDust(false);
+    EXPECT_FALSE(board->SpreadDust({TileAt({2, 0})}));
+    for (Cell c : around) {
+        EXPECT_FALSE(Has(c, P::Dust));
+        EXPECT_NE(BlockAt(c), nullptr);
+    }
+    gp::BoardPool::Clear();
+    RegisterDust(true);
+    EXPECT_TRUE(board->SpreadDust({TileAt({2, 0})}));
+    int dust = 0;
+    for (Cell c : around) dust += Has(c, P::Dust);
     EXPECT_EQ(dust, 1);
 }
 

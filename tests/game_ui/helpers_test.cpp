@@ -45,6 +45,28 @@ TEST_F(HelpersTest, ButtonEnableStopsAndRestoresRealClicks) {
     EXPECT_FALSE(screen->GetControl("Row")->ActiveSelf());
 }
 
+// A label found by name takes the text given, an empty one included. Literal text there
+// would turn into the flag of the label-on-the-node form and write the name instead, so the
+// compiler refuses it.
+template <class Text>
+concept WritesByName = requires(Node* root, Text text) { UIBase::SetLabelText(root, "Label_Name", text); };
+static_assert(WritesByName<std::string> && WritesByName<const std::string&>);
+static_assert(!WritesByName<const char*>);
+
+TEST_F(HelpersTest, LabelTextByNameOrOnTheNode) {
+    Node* root = scene->CreateRoot("Labels");
+    auto* own = root->AddComponent<UILabel>();
+    auto* named = root->AddChild("Label_Name")->AddComponent<UILabel>();
+    named->SetText("old");
+    EXPECT_EQ(UIBase::SetLabelText(root, "Label_Name", std::string("x2")), named);
+    EXPECT_EQ(named->Text(), "x2");
+    UIBase::SetLabelText(root, "Label_Name", std::string());
+    EXPECT_EQ(named->Text(), "");
+    EXPECT_EQ(UIBase::SetLabelText(root, "Label_Name"), own);
+    EXPECT_EQ(own->Text(), "Label_Name");
+    EXPECT_EQ(UIBase::SetLabelText(root, "Label_Nowhere", std::string("x")), nullptr);
+}
+
 // A preset gives a button the kit's drawing of its colour and a label its border colour;
 // none leaves the button and takes the border off.
 TEST_F(HelpersTest, ButtonAndLabelPresets) {

@@ -346,6 +346,20 @@ TEST_F(WorldWindowTest, ACharacterBesideTheHeartTreeTrunkTakesTheTap) {
     EXPECT_TRUE(state == E_WORLDPLAYER_STATE_TALK || state == E_WORLDPLAYER_STATE_SMILE) << state;
 }
 
+// A character's depth goes to its drawing and to its place in the town, walking or not.
+TEST_F(WorldWindowTest, ACharactersDepthReachesItsDrawingAndItsPlaceWhileItWalks) {
+    Player(3);
+    Load();
+    WorldPlayerObject* walker = nullptr;
+    for (auto* object : root->playerAnchor()->GetComponentsInChildren<WorldPlayerObject>())
+        if (!walker && object->manager() && object->manager()->routeLength() > 0) walker = object;
+    ASSERT_NE(walker, nullptr);
+    walker->set_objectDepth(40);
+    EXPECT_EQ(walker->objectDepth(), 40);
+    EXPECT_EQ(walker->manager()->depth(), 40);
+    EXPECT_EQ(walker->node().LocalPosition().z, -40);
+}
+
 TEST_F(WorldWindowTest, ALongPressOnAHouseFillsTheGaugeThenOpensItsSettingsAndAMoveCancelsIt) {
     Player(3);
     Load();

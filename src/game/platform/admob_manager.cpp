@@ -52,7 +52,8 @@ std::string AdUnitId(AdmobType type) {
 }
 
 std::string AdTimeText(int64_t remainMillis) {
-    int64_t s = std::max<int64_t>(0, (remainMillis + 999) / 1000);
+    // The clock's whole seconds: 3.5 s left read "00:00:03".
+    int64_t s = std::max<int64_t>(0, remainMillis / 1000);
     return engine::Format("{0:D2}:{1:D2}:{2:D2}", static_cast<int>(s / 3600 % 24), static_cast<int>(s / 60 % 60),
                           static_cast<int>(s % 60));
 }

@@ -132,13 +132,14 @@ void BQNManager::HandleNotices(const Orvane::Json& payload, std::function<void(b
             std::string link = notice.value("link", "");
             if (!link.empty())
                 content += engine::Format("\n\n[url={0}][u]{1}[/u][/url]", link, YUUtils::GetText("bqn_btn_link"));
-            // The back key on this popup leads out as its exit button does, never to a hang.
+            // Exit on the left (the back key too), the way in on the right. An ordinary message:
+            // a high-priority one would be dropped under another and leave the login waiting.
             if (whitelist)
                 popups->PushMessage(content, UIAction([onCompleted] { onCompleted(true); }),
                                     UIAction([] { RestartToLogin(); }), YUUtils::GetText("bqn_btn_exit"),
-                                    YUUtils::GetText("bqn_btn_whitelist"), true, E_MSG_POPUP_STATE_OKCANCEL);
-            else
-                popups->MessageBox(content, UIAction([] { RestartToLogin(); }), UIAction([] { RestartToLogin(); }));
+                                    YUUtils::GetText("bqn_btn_whitelist"), false, E_MSG_POPUP_STATE_OKCANCEL);
+            else  // one OK, which the back key answers too
+                popups->MessageBox(content, UIAction([] { RestartToLogin(); }));
             return;
         }
         if (type == Notice::TypeUpdate) {
@@ -146,9 +147,8 @@ void BQNManager::HandleNotices(const Orvane::Json& payload, std::function<void(b
             OpenUpdatePopup(content, [storeLink] { OpenStore(storeLink); }, [onCompleted] { onCompleted(true); });
             return;
         }
-        // A system message: OK and the back key both let the game go on.
-        popups->MessageBox(content, UIAction([onCompleted] { onCompleted(true); }),
-                           UIAction([onCompleted] { onCompleted(true); }));
+        // A system message: one OK, which the back key answers too, lets the game go on.
+        popups->MessageBox(content, UIAction([onCompleted] { onCompleted(true); }));
         return;
     }
     onCompleted(true);

@@ -268,11 +268,11 @@ void PlatformManager::Initialize(std::function<void(bool)> onCompleted) {
     }
 }
 
-// Another start-up was running: once it ends, this call starts the kit again when that one
-// failed, so a failure is never reported as success.
+// Another start-up was running: this call goes on once it has ended, however it ended. A
+// failed start-up is never answered with false: its own popup takes over (retry or leave).
 engine::Routine PlatformManager::WaitInitializing(std::function<void(bool)> onCompleted) {
     while (SdkFlag(&Orvane::OrvaneSDK::isInitializing)) co_await engine::NextFrame();
-    Initialize(std::move(onCompleted));
+    onCompleted(true);
 }
 
 void PlatformManager::OnInitialized(bool isSuccess, const Orvane::Ptr<Orvane::Error>& error,
@@ -286,10 +286,11 @@ void PlatformManager::OnInitialized(bool isSuccess, const Orvane::Ptr<Orvane::Er
     }
     auto* popups = MessagePopupManager::instance();
     if (PlatformExtension::errorCode == kVipSelectorRequestFailedError) {
-        popups->PushMessage(YUUtils::GetText("err_notconntected"), UIAction([] { RestartToLogin(); }),
+        // Leave on the left (the back key too), retry on the right.
+        popups->PushMessage(YUUtils::GetText("err_notconntected"),
                             UIAction(this, [this, onCompleted] { Initialize(onCompleted); }),
-                            YUUtils::GetText("bqn_btn_exit"), YUUtils::GetText("err_timeout_retry"), true,
-                            E_MSG_POPUP_STATE_OKCANCEL);
+                            UIAction([] { RestartToLogin(); }), YUUtils::GetText("bqn_btn_exit"),
+                            YUUtils::GetText("err_timeout_retry"), false, E_MSG_POPUP_STATE_OKCANCEL);
         return;
     }
     popups->ShowHighPriorityMessage(PlatformExtension::errorMessage, UIAction([] { RestartToLogin(); }),

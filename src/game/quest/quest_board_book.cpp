@@ -400,7 +400,7 @@ void UIQuest::UpdateAlbumTown(int town) {
                           YUUtils::SetEnable(episode, "Sprite_Arrow", true);
                       } else {
                           if (picture) picture->GetNode()->SetActive(false);
-                          SetLabelText(episode, "Label_Episode", "");
+                          SetLabelText(episode, "Label_Episode", std::string());
                           YUUtils::SetEnable(episode, "Sprite_Arrow", false);
                       }
                   }

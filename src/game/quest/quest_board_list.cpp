@@ -464,14 +464,14 @@ Routine UIQuest::RemoveQuestItemGracefullyAsync(int key) {
             Clips(b)->Play(QuestClips::kButtonRemove);
         if (!multi) {
             YUUtils::SetEnable(ref.Get(), "QuestCheckGrid", false);
-            SetLabelText(ref.Get(), "Label_CheckCount", "");
+            SetLabelText(ref.Get(), "Label_CheckCount", std::string());
         }
     }
     Sound::Play("sfx_020");
     co_await Seconds(1);
     if (multi && ref) {
         YUUtils::SetEnable(ref.Get(), "QuestCheckGrid", false);
-        SetLabelText(ref.Get(), "Label_CheckCount", "");
+        SetLabelText(ref.Get(), "Label_CheckCount", std::string());
     }
     co_await UpdateQuestProgressAsync();
     m_QuestList.Refresh();

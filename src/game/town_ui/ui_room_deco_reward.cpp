@@ -240,7 +240,7 @@ void UIRoomDecoRewardResultPopup::SetReward(const Velmor::Mission::StickerDeco_R
         Node* slot = GetControl(engine::Format("Reward ({0})", a++));
         if (!slot) continue;
         slot->SetActive(true);
-        SetLabelText(slot, "Reward Title", "");
+        SetLabelText(slot, "Reward Title", std::string());
         bool nothing = item.itemtype() == Velmor::Enum::UNKNOWN_ITEM;
         for (const char* part : {"Texture_Char", "Sprite_Reward_Icon", "Sprite_RewardBadge", "Reward Count"})
             Show(slot, part, !nothing);

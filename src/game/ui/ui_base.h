@@ -140,6 +140,9 @@ public:
                                          const std::string& strText, bool bUseSupportedString = false);
     static engine::UILabel* SetLabelText(engine::Node* obj, const std::string& strText,
                                          bool bUseSupportedString = false);
+    // A literal after a label's name is its text, yet it would turn into the flag above and
+    // write the name into `obj`: refused, so that such a call names a std::string text.
+    static engine::UILabel* SetLabelText(engine::Node* obj, const std::string& strText, const char*) = delete;
     // "1h 5m 3s" from the text rows' formats, of the absolute value; empty for 0.
     static std::string GetTimeString(int Seconds);
     static std::string GetConstantValue(const std::string& strKey);

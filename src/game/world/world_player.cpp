@@ -420,11 +420,15 @@ WorldCharacter* WorldPlayerObject::worldCharacter() const {
     return _characterControl ? _characterControl->worldCharacter() : nullptr;
 }
 
-int WorldPlayerObject::objectDepth() const { return _characterControl ? _characterControl->depth() : _objectDepth; }
+int WorldPlayerObject::objectDepth() const { return _objectDepth; }
 
+// The character draws at the depth given, walking or not (a way point it reaches later sets its
+// own), and stands that far back in the town.
 void WorldPlayerObject::set_objectDepth(int depth) {
     _objectDepth = depth;
-    if (_characterControl && _characterControl->routeLength() == 0) _characterControl->set_depth(depth);
+    if (_characterControl) _characterControl->set_depth(depth);
+    const Vec3 at = node().LocalPosition();
+    node().SetLocalPosition(Vec3(at.x, at.y, -static_cast<float>(depth)));
 }
 
 void WorldPlayerObject::set_isQuestFriends(bool quest) {

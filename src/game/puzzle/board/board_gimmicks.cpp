@@ -52,9 +52,11 @@ bool GameUIControl::SpreadDust(std::vector<BoardTile*> lstDust) {
         lstDust.erase(lstDust.begin() + pick);
         lstDust.push_back(t);
     }
-    // Plain blocks first, then random boxes, stars, bombs and popcorn, then specials.
+    // Plain blocks first, then random boxes, stars, bombs and popcorn, then specials. A cell
+    // takes dust through its feature control; one without it cannot take any.
     auto qualifies = [](BoardTile* n, int pass) {
-        if (!n || n->state() != TileState::Normal || n->IsFixedProperty() || !n->block()) return false;
+        if (!n || n->state() != TileState::Normal || n->IsFixedProperty() || !n->block() || !n->featureControl())
+            return false;
         const Block* b = n->block();
         const FeatureCategory f = b->feature();
         switch (pass) {
@@ -70,8 +72,8 @@ bool GameUIControl::SpreadDust(std::vector<BoardTile*> lstDust) {
             for (int d = 0; d < 4; ++d) {
                 BoardTile* n = source->GetBoardTile(static_cast<VXDirection>(d));
                 if (n == source || !qualifies(n, pass)) continue;
-                if (BoardTileFeatureControl* fc = n->featureControl()) fc->EquipDust(true, true);
-                return true;
+                // Spread only when the dust is really there: a turn that spread nothing goes on.
+                if (n->featureControl()->EquipDust(true, true)) return true;
             }
     return false;
 }

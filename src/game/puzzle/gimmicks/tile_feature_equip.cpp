@@ -94,10 +94,10 @@ Chimney* BoardTileFeatureControl::EquipChimney(bool bRemove) {
 
 Dust* BoardTileFeatureControl::EquipDust(bool bSpread, bool bRemove) {
     if (!IsNormal()) return nullptr;
-    if (bRemove) tile()->RemoveBlock();
     const float z = -12 - 0.1f * static_cast<float>(x()) + 0.1f * static_cast<float>(y());
     Dust* d = Take<Dust>("Dust", anchor(), {0, 0, z});
-    if (!d) return nullptr;
+    if (!d) return nullptr;  // the block stays where no dust came
+    if (bRemove) tile()->RemoveBlock();
     d->node().SetLocalScale(1.0f);
     d->Initialize();
     d->Appear(bSpread);

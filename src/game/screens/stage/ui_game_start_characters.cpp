@@ -109,7 +109,7 @@ void UIGameStart::UpdateMiniCharacterInfo() {
     auto* user = UserDataManager::instance();
     CharacterRef info = user ? user->GetEquippedMiniCostumeInfo() : nullptr;
     if (!info) {
-        UIBase::SetLabelText(group, "Label_MiniKob_Time", "");
+        UIBase::SetLabelText(group, "Label_MiniKob_Time", std::string());
         UIBase::SetEnable(group, "Button_Mini_Skill", false);
         SetGrade(group, Velmor::Enum::N, true);
         if (engine::Node* portrait = group->FindDeep("Texture_Char", true))
@@ -130,7 +130,7 @@ void UIGameStart::UpdateMiniCharacterInfo() {
     engine::Log::Error("remainTimeActivateSkill : {}", remain);
     engine::Log::Error("totalTime : {}", total);
     if (remain == 0) {
-        UIBase::SetLabelText(group, "Label_MiniKob_Time", "");
+        UIBase::SetLabelText(group, "Label_MiniKob_Time", std::string());
         return;
     }
     UIBase::SetSpriteFillAmount(group, "Sprite_Mini_Skill", MiniSkillFill(remain, total));
@@ -148,7 +148,7 @@ engine::Routine UIGameStart::CountMiniSkill(int64_t remainMillis, int64_t totalM
     }
     engine::Log::Error("End");
     coRemainTime = {};
-    if (group) UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", "");
+    if (group) UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", std::string());
 }
 
 void UIGameStart::UpdateMiniKobGoldenTicket() {

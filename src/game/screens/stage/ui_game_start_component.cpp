@@ -790,7 +790,7 @@ void UIGameStartStageContinuousClearEvent::EndOfPeriod() {
     UIBase::SetEnable(strip, "Label_EventRemainTimeText", false);
     UIBase::SetSprite(strip, "Sprite_EventRemainTime", "frm_160_island_starTimer_gray");
     bool lastCleared = _res->stageinfos_size() > 0 && _res->stageinfos(_res->stageinfos_size() - 1).iscleared();
-    UIBase::SetLabelText(strip, "Label_Clear", lastCleared ? "CLEAR!" : "START");
+    UIBase::SetLabelText(strip, "Label_Clear", std::string(lastCleared ? "CLEAR!" : "START"));
 }
 
 void UIGameStartStageContinuousClearEvent::OnPlayButtonClicked(engine::Node*, int) {

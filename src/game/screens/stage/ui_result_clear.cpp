@@ -277,7 +277,7 @@ void UIResultClear::BuildRewardRow() {
         UIBase::SetEnable(slot, "LeaderBonusGroup", false);
         auto* mini = game::puzzle::IngameMiniCharacterManager::instance;
         UIBase::SetEnable(slot, "Sprite_Bonus", mini && mini->isBoost);
-        UIBase::SetLabelText(slot, "Label_Bonus", "x2");
+        UIBase::SetLabelText(slot, "Label_Bonus", std::string("x2"));
         LayOut(slot, "LeaderBonusTable");
         UIBase::SetSprite(slot, "Sprite_Reward", "icon_minikobTicket_big");
         ++slots;
@@ -286,15 +286,15 @@ void UIResultClear::BuildRewardRow() {
         engine::Node* slot = AddRewardSlot(orgReward, rewardEventCount);
         UIBase::SetEnable(slot, "LeaderBonusGroup", false);
         UIBase::SetEnable(slot, "Sprite_Bonus", eventBoost);
-        if (eventBoost) UIBase::SetLabelText(slot, "Label_Bonus", "x2");
+        if (eventBoost) UIBase::SetLabelText(slot, "Label_Bonus", std::string("x2"));
         if (eventType == kEventBlockCollectNExchange) {
             bool flag = UICloverEventIngameInfo::hasBonus;
             if (flag) UIBase::SetEnable(slot, "Sprite_Bonus", true);
             UIBase::SetLabelText(slot, "Label_Bonus",
-                                 flag && eventBoost ? "x2.4"
-                                 : flag             ? "x1.2"
-                                 : eventBoost       ? "x2"
-                                                    : "");
+                                 std::string(flag && eventBoost ? "x2.4"
+                                             : flag             ? "x1.2"
+                                             : eventBoost       ? "x2"
+                                                                : ""));
             UIBase::SetEnable(slot, "Label_Bonus_Desc", true);
             UIBase::SetLabelText(slot, "Label_Bonus_Desc", YUUtils::GetText("text_event_block_collect_10"));
         }

@@ -3,14 +3,9 @@
 // deco-bell counter); an empty hook answers as if the feature were idle.
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 class QuestManager;
-namespace Velmor::Struct {
-class UserProfile;
-}
 
 struct TownUiHooks {
     // TutorialManager.IsTutorialOnProgress (an index, or -1 for any), filled by the tutorials.
@@ -30,22 +25,6 @@ struct TownUiHooks {
     // main interface back after a normal-mode close.
     static inline std::function<void(bool show)> showCommonLayer;
     static inline std::function<void()> showMainUi;
-
-    // What a profile popup shows of another player (the reply to a profile request).
-    struct UserProfileInfo {
-        std::shared_ptr<const Velmor::Struct::UserProfile> profile;
-        int stageNum = 0, starQty = 0, decoCount = 0;
-        std::vector<bool> lstOpenTowns;
-        std::vector<int> lstEquippedCharacter;
-        bool heartTreeGift = false;  // the player's tree holds a gift for the asker
-        int badgeId = 0, badgeDecoItemUId = 0, titleTagId = 0;
-    };
-    // TODO(game/social): UIPopupUserProfile.ProfileInfo filled, then "UI_PopupUserProfile" on
-    // the popup layer, moved to the top.
-    static inline std::function<void(const UserProfileInfo&)> openUserProfile;
-    // TODO(game/social): UIRankingList.m_eFriendsListTab = E_FRIENDSLIST_TAB_STAGE and
-    // "UI_RankingList" on the popup layer.
-    static inline std::function<void()> openRankingList;
 
     // The room-decoration event's neighbours.
     // TODO(game/tutorial): the room-decoration lesson, StartTutorial(E_TUTORIAL_LOBBY_ROOMDECO),

@@ -112,15 +112,8 @@ void UIBadgeInventory::InitUI() {
 
 void UIBadgeInventory::SetInfo(const Velmor::Social::GetBadgeDecoInventoryRes& res) {
     _res = res;
-    _lstLockBadge.clear();
-    _inventoryCount = res.badgedecoitemuids_size() + 1;
-    for (int id : _lstAlwaysDisplay) {
-        if (std::find(res.badgedecoitemuids().begin(), res.badgedecoitemuids().end(), id) !=
-            res.badgedecoitemuids().end())
-            continue;
-        _lstLockBadge.push_back(id);
-        ++_inventoryCount;
-    }
+    _lstLockBadge = LockedOf(_lstAlwaysDisplay, {res.badgedecoitemuids().begin(), res.badgedecoitemuids().end()});
+    _inventoryCount = res.badgedecoitemuids_size() + 1 + static_cast<int>(_lstLockBadge.size());
     if (!_scroll) return;
     _scroll->RemoveAll();
     _scroll->Init(SlotCount(), [this](VXUIListItem* item, int index) { UpdateListItem(item, index); });
@@ -128,14 +121,25 @@ void UIBadgeInventory::SetInfo(const Velmor::Social::GetBadgeDecoInventoryRes& r
 
 int UIBadgeInventory::SlotCount() const { return std::max(kMinSlots, _inventoryCount); }
 
-UIBadgeInventory::Slot UIBadgeInventory::SlotAt(int index) const {
-    const int locked = static_cast<int>(_lstLockBadge.size());
-    const int owned = _res.badgedecoitemuids_size();
+std::vector<int> UIBadgeInventory::LockedOf(const std::vector<int>& alwaysShown, const std::vector<int>& owned) {
+    std::vector<int> locked;
+    for (int id : alwaysShown)
+        if (std::find(owned.begin(), owned.end(), id) == owned.end()) locked.push_back(id);
+    return locked;
+}
+
+UIBadgeInventory::Slot UIBadgeInventory::SlotOf(int index, const std::vector<int>& locked,
+                                                const std::vector<int>& owned) {
+    const int l = static_cast<int>(locked.size());
+    const int n = static_cast<int>(owned.size());
     if (index == 0) return {SlotKind::Bare, 0};
-    if (index >= 1 && index <= locked) return {SlotKind::Locked, _lstLockBadge[index - 1]};
-    if (index - locked >= 1 && index - locked <= owned)
-        return {SlotKind::Owned, _res.badgedecoitemuids(index - locked - 1)};
+    if (index >= 1 && index <= l) return {SlotKind::Locked, locked[index - 1]};
+    if (index - l >= 1 && index - l <= n) return {SlotKind::Owned, owned[index - l - 1]};
     return {SlotKind::Empty, 0};
+}
+
+UIBadgeInventory::Slot UIBadgeInventory::SlotAt(int index) const {
+    return SlotOf(index, _lstLockBadge, {_res.badgedecoitemuids().begin(), _res.badgedecoitemuids().end()});
 }
 
 void UIBadgeInventory::UpdateListItem(VXUIListItem* item, int index) {

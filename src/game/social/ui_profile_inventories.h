@@ -42,6 +42,10 @@ public:
         int decoId = 0;
     };
     Slot SlotAt(int index) const;
+    // The slot of an index, for these locked and owned decorations: locked ones first.
+    static Slot SlotOf(int index, const std::vector<int>& locked, const std::vector<int>& owned);
+    // The always-shown decorations the player lacks, in their order.
+    static std::vector<int> LockedOf(const std::vector<int>& alwaysShown, const std::vector<int>& owned);
     int SlotCount() const;
     int inventoryCount() const { return _inventoryCount; }
     const std::vector<int>& lockedBadges() const { return _lstLockBadge; }

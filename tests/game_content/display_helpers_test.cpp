@@ -14,6 +14,7 @@
 #include "game/core/character_info.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
+#include "game_ui/sound_log.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ protected:
     void SetUp() override {
         engine::Scenes::Register("Helpers", [](engine::Scene&) {});
         scene = &engine::Scenes::LoadNow("Helpers");
-        UIHooks::Get().playEffSound = [this](const std::string& s) { sounds.push_back(s); };
         // A reward slot as the result and mail screens have it.
         slot = scene->CreateRoot("Slot");
         slot->AddChild("Texture")->AddComponent<UITexture>();
@@ -58,7 +58,8 @@ protected:
 
     engine::Scene* scene = nullptr;
     Node* slot = nullptr;
-    std::vector<std::string> sounds;
+    SoundLog soundLog;
+    std::vector<std::string>& sounds = soundLog.played;
 };
 
 TEST_F(DisplayHelpersTest, PriceIconNames) {

@@ -1,11 +1,13 @@
 #pragma once
-// A fresh engine, empty preferences, no master tables and no hooks for each test.
+// A fresh engine, empty preferences, no master tables, no hooks and the first town of the
+// first world for each test.
 
 #include <memory>
 
 #include "engine_core/engine_fixture.h"
 #include "game/core/core_hooks.h"
 #include "game/core/master_source.h"
+#include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
@@ -21,6 +23,7 @@ protected:
         master = std::make_shared<ListMasterSource>();
         MasterSource::Install(master);
         CoreHooks::Get() = CoreHooks{};
+        PlayerPlace::Reset();
         PushCache::Clear();
         YUUtils::s_languageSource = nullptr;
     }
@@ -28,6 +31,7 @@ protected:
         MasterSource::Install(nullptr);
         PushCache::Clear();
         CoreHooks::Get() = CoreHooks{};
+        PlayerPlace::Reset();
         EngineTest::TearDown();
     }
 

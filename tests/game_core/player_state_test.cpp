@@ -192,10 +192,25 @@ TEST_F(PlayerStateTest, EventIconsRejectARepeatedTypeKeepingEarlierOnes) {
     EXPECT_EQ(buttons, 1);
 }
 
+// A quest's state looks at the world the player is in, unless the caller names one: with
+// every town of the second world cleared, its quests read complete there and only there.
+TEST_F(PlayerStateTest, QuestStateChecksTheWorldThePlayerIsIn) {
+    CoreHooks::Get().isAllCleared = [](int world) { return world == 2; };
+    AddEpisode(100, 1, 1, 1000, {1001});
+    struct Case {
+        int place, asked;
+        E_QUEST_LIST_TYPE expected;
+    };
+    for (auto [place, asked, expected] :
+         {Case{1, 0, E_QUEST_LIST_TYPE_ADDED}, Case{2, 0, E_QUEST_LIST_TYPE_COMPLETEQUEST},
+          Case{2, 1, E_QUEST_LIST_TYPE_ADDED}, Case{1, 2, E_QUEST_LIST_TYPE_COMPLETEQUEST}}) {
+        PlayerPlace::SetWorld(place);
+        EXPECT_EQ(user->GetQuestState(1001, E_QUEST_LIST_TYPE_ADDED, asked), expected) << place << " " << asked;
+        EXPECT_EQ(user->GetEPQuestState(100, E_QUEST_LIST_TYPE_ADDED, asked), expected) << place << " " << asked;
+    }
+}
+
 TEST_F(PlayerStateTest, QuestSyncCompletesEarlierTownsAndGroupsItsQuests) {
-    int selected = 0;
-    CoreHooks::Get().setSelectedTown = [&](int t) { selected = t; };
-    CoreHooks::Get().selectedTown = [&] { return selected; };
     AddEpisode(100, 1, 1, 1000, {1001, 1002});
     AddEpisode(200, 2, 1, 2000, {2001});
     AddEpisode(300, 3, 1, 3000, {3001, 3002});
@@ -219,7 +234,7 @@ TEST_F(PlayerStateTest, QuestSyncCompletesEarlierTownsAndGroupsItsQuests) {
     EXPECT_TRUE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN3));
     EXPECT_FALSE(user->GetClearedHouse(E_FRIENDS_TOWN_TYPE_TOWN3));
     EXPECT_EQ(UserDataManager::GetCurrentEpisode(), 2);
-    EXPECT_EQ(selected, 3);
+    EXPECT_EQ(PlayerPlace::Town(), 3);
 
     // A completion in another town replaces the cached list.
     Mission::QuestComplatePush done;
@@ -228,7 +243,7 @@ TEST_F(PlayerStateTest, QuestSyncCompletesEarlierTownsAndGroupsItsQuests) {
     done.add_completedquests()->set_qstid(5);
     user->OnQuestComplatePush(done);
     EXPECT_EQ(PushCache::Get<Mission::QuestSyncPush>()->completedquests_size(), 1);
-    EXPECT_EQ(selected, 10);
+    EXPECT_EQ(PlayerPlace::Town(), 10);
 
     // A town number 0 names no earlier towns: the sync ends instead of counting for ever.
     Mission::QuestSyncPush nowhere;

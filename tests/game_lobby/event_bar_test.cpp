@@ -13,6 +13,7 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/ui/lobby_actions.h"
+#include "game_ui/sound_log.h"
 #include "local/device/device.h"
 #include "stage_screen_fixture.h"
 
@@ -139,9 +140,8 @@ TEST_F(EventBar, ButtonsFollowTheOrderAndTheCombinedEventHidesItsTwoParts) {
 }
 
 TEST_F(EventBar, EachTapPlaysTheButtonSoundOnceWhetherTheMenuOrTheEventTakesIt) {
-    std::vector<std::string> sounds;
-    auto keep = UIHooks::Get().playEffSound;
-    UIHooks::Get().playEffSound = [&sounds](const std::string& s) { sounds.push_back(s); };
+    SoundLog soundLog;
+    auto& sounds = soundLog.played;
     Icon(EventType::BINGO, 1);                 // the event's own entry
     Icon(EventType::GAME_OPENING_PACKAGE, 2);  // the menu's click
     Icon(EventType::TRIPLE_VICTORIES, 3);      // the menu's click
@@ -152,7 +152,6 @@ TEST_F(EventBar, EachTapPlaysTheButtonSoundOnceWhetherTheMenuOrTheEventTakesIt) 
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sfx_003-01"), 1) << name;
     }
     EXPECT_EQ(entered, std::vector<std::string>{"Button_Bingo"});
-    UIHooks::Get().playEffSound = keep;
 }
 
 TEST_F(EventBar, CountdownsShowOnlyWhileTimeIsLeftAndNeverOnTripleVictories) {

@@ -11,6 +11,7 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
@@ -20,7 +21,9 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/ui/screens.h"
 #include "game/world/world_control.h"
+#include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -29,8 +32,8 @@ class Lobby : public StageScreenTest {
 protected:
     void SetUp() override {
         StageScreenTest::SetUp();
+        Sound::Install(&soundLog);  // over the common root's sound manager
         BeforeMenu();
-        UIHooks::Get().playEffSound = [this](const std::string& s) { sounds.push_back(s); };
         // The houses of world 1: with no clear-house table every town would read as cleared.
         auto& masters = SQLiteDataManager::instance();
         auto* houses = masters.GetMasterData<ClearhousedataMaster>();
@@ -54,7 +57,8 @@ protected:
     engine::Vec2 Offset(const char* group) {
         return Menu()->GetControl(group)->GetComponent<engine::UIAnchor>()->pixelOffset;
     }
-    std::vector<std::string> sounds;
+    SoundLog soundLog;
+    std::vector<std::string>& sounds = soundLog.played;
 };
 
 // TODO(lobby): the star-map tap in the left column reaches no button in this fixture,
@@ -244,9 +248,13 @@ TEST_F(Lobby, TheWinterLookIsPutOnWhenTheTownEntryHandsItOver) {
     VXCommon::setLobbyXmas();
     for (const char* deco : {"Sprite_QuestBG_Deco", "Sprite_GameStart_Deco", "Animation_Deco"})
         EXPECT_TRUE(Shown(Menu(), deco)) << deco;
-    UIMainMenu::isXmas = false;
+    PlayerPlace::SetWinter(false);
 }
 
+// The medal shop is the store on its medal tab. The button takes no taps while the store is
+// on its way or stands, and comes back on every end: the store closed, the store failing to
+// open (its library hands the close action back at once), and a build without the store,
+// where the player is told it opens soon.
 TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
     ShowLobby();
     auto touchable = [this] {
@@ -254,19 +262,35 @@ TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
         return collider && collider->Enabled();
     };
     engine::Node* button = Menu()->GetControl("Button_MedalShop");
+    std::vector<Screens::Request> opened;
+    bool failing = false;
+    struct Unregister {
+        ~Unregister() { Screens::Unregister("UI_IntegratedStore"); }
+    } unregister;
+    Screens::Register("UI_IntegratedStore", [&](const Screens::Request& request) {
+        opened.push_back(request);
+        if (failing) request.onClosed();
+    });
     Menu()->OnClicked(button, 0);
-    EXPECT_FALSE(touchable());  // off while the store's request is out
-    ASSERT_TRUE(Idle());
-    EXPECT_TRUE(touchable());
-    // Refused: the message, answered, and the button is tappable again.
-    server->GetScenario() = local::Scenario::FromJson(
-        {{"errors",
-          {{{"request", "Velmor.Store.EnterIntegratedStoreReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].tab, UIManager::E_STORE_TAB_PANKORO);
+    ASSERT_TRUE(opened[0].onClosed);
     Frames(30);
+    EXPECT_FALSE(touchable());  // the store stands
+    opened[0].onClosed();
+    EXPECT_TRUE(touchable());
+
+    failing = true;
+    Menu()->OnClicked(button, 0);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(touchable());
+
+    Screens::Unregister("UI_IntegratedStore");
     Menu()->OnClicked(button, 0);
     EXPECT_FALSE(touchable());
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_MessagePopup") != nullptr; }));
     Frames(30);
+    EXPECT_FALSE(touchable());
     ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
     EXPECT_TRUE(RunUntil(touchable));
 }

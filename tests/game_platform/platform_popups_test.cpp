@@ -72,7 +72,9 @@ TEST_F(PlatformPopupsTest, FollowingRecordsTheStatusTheTimeAndOpensTheLink) {
     EXPECT_EQ(LastEvent("L_TAG"), "\"POPUP_SHOW\"");
     Frames(2);
     EXPECT_EQ(Text(popup, "Label_Confirm"), Text("text_oasimple_popup_1"));
-    EXPECT_EQ(popup->SecondsOpen(), 0);
+    // Whole seconds of the wall clock since the opening: a loaded machine may cross one or two.
+    EXPECT_GE(popup->SecondsOpen(), 0);
+    EXPECT_LE(popup->SecondsOpen(), 5);
     ASSERT_TRUE(Tap(popup, "Confirm_Button"));
     ASSERT_TRUE(RunUntil([] { return OAManager::instance()->oaStatus == OAManager::FRIEND_OA; }));
     EXPECT_EQ(LastEvent("L_TAG"), "\"ADD_OA\"");

@@ -31,6 +31,7 @@
 #include "game/screens/stage/ui_result_clear_event.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_reward_popups.h"
+#include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -598,9 +599,8 @@ TEST_F(EventNextStages, ARetryAfterTheDayRolledOverFollowsEachSeriesRule) {
         bool opens;
         const char* sound;
     };
-    std::vector<std::string> sounds;
-    auto keep = UIHooks::Get().playEffSound;
-    UIHooks::Get().playEffSound = [&sounds](const std::string& s) { sounds.push_back(s); };
+    SoundLog soundLog;
+    auto& sounds = soundLog.played;
     for (Case c : {Case{Z::DESSERT_STAGE, true, "sfx_event_space_04"}, Case{Z::FINDSECRETTOOL_STAGE, true, nullptr},
                    Case{Z::TILVI_STAGE, false, nullptr}}) {
         SCOPED_TRACE(static_cast<int>(c.mode));
@@ -632,7 +632,6 @@ TEST_F(EventNextStages, ARetryAfterTheDayRolledOverFollowsEachSeriesRule) {
         ASSERT_TRUE(Idle());
         Frames(30);
     }
-    UIHooks::Get().playEffSound = keep;
 }
 
 // A cartoon stage's next stage refused (the event ended under the clear screen): the screen

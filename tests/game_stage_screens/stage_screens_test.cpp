@@ -11,6 +11,7 @@
 #include "engine/values/format.h"
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/yu_utils.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
@@ -28,6 +29,7 @@
 #include "game/screens/stage/ui_result_level_up.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
+#include "game/ui/ui_templates.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -111,7 +113,7 @@ TEST_F(StageScreens, ARefilledGoldenTicketCountsDownOnlyFromItsNewTime) {
 // The play button wears the lobby's winter dressing exactly while the lobby does.
 TEST_F(StageScreens, TheStartPopupsPlayDecoFollowsTheLobbysWinterLook) {
     for (bool winter : {false, true}) {
-        UIMainMenu::isXmas = winter;
+        PlayerPlace::SetWinter(winter);
         ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
         ASSERT_TRUE(Idle());
         ASSERT_TRUE(UIGameStart::instance);
@@ -121,7 +123,7 @@ TEST_F(StageScreens, TheStartPopupsPlayDecoFollowsTheLobbysWinterLook) {
         ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
         Frames(30);
     }
-    UIMainMenu::isXmas = false;
+    PlayerPlace::SetWinter(false);
 }
 
 TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
@@ -451,12 +453,12 @@ TEST_F(StageScreens, StarMapReplaysAClearedStage) {
 }
 
 TEST_F(StageScreens, ObjectTemplatesAnswerToTheirNameFileNameAndAssetPath) {
-    auto byName = StageFlow::LoadObjectTemplate("UI_StarMapStageEvent");
+    auto byName = UITemplates::Lookup("UI_StarMapStageEvent");
     ASSERT_TRUE(byName);
-    EXPECT_EQ(StageFlow::LoadObjectTemplate("UI_StarMapStageEvent.prefab"), byName);
-    EXPECT_EQ(StageFlow::LoadObjectTemplate("Assets/AssetBundles/UI_Prefabs/UI_StarMapStageEvent.prefab"), byName);
-    EXPECT_FALSE(StageFlow::LoadObjectTemplate("Assets/AssetBundles/UI_Prefabs/.prefab"));
-    EXPECT_FALSE(StageFlow::LoadObjectTemplate("UI_NoSuchTemplate.prefab"));
+    EXPECT_EQ(UITemplates::Lookup("UI_StarMapStageEvent.prefab"), byName);
+    EXPECT_EQ(UITemplates::Lookup("Assets/AssetBundles/UI_Prefabs/UI_StarMapStageEvent.prefab"), byName);
+    EXPECT_FALSE(UITemplates::Lookup("Assets/AssetBundles/UI_Prefabs/.prefab"));
+    EXPECT_FALSE(UITemplates::Lookup("UI_NoSuchTemplate.prefab"));
 }
 
 // A long strip: 100 stages, 1 to 36 cleared with three stars, 37 the current one.

@@ -64,18 +64,18 @@ TEST_F(DialogTest, WithoutATapTheSpeechEndsTypedAndTheWaiterKeepsWaiting) {
 
 TEST_F(DialogTest, MarkupAppearsWholeAndBadDelaysFallBackToTheDefault) {
     for (const char* bad : {"fast", "12abc", ""}) {
-        UIHooks::Get().getConstantValue = [bad](const std::string&) { return std::string(bad); };
+        UIBase::s_constantSource = [bad](const std::string&) { return std::string(bad); };
         EXPECT_FLOAT_EQ(UIDialog::PrintDelay(), UIDialog::kDefaultPrintDelay) << bad;
     }
     // No delay at all, or one below it, types the whole speech in its first frame and stops.
     for (const char* none : {"0", "-1"}) {
-        UIHooks::Get().getConstantValue = [none](const std::string&) { return std::string(none); };
+        UIBase::s_constantSource = [none](const std::string&) { return std::string(none); };
         dialog->ShowDialog(1, "All at once!");
         Frames(2);
         EXPECT_EQ(Shown(), "All at once!") << none;
         EXPECT_TRUE(dialog->TextEnded()) << none;
     }
-    UIHooks::Get().getConstantValue = [](const std::string&) { return std::string("0.05"); };
+    UIBase::s_constantSource = [](const std::string&) { return std::string("0.05"); };
     EXPECT_FLOAT_EQ(UIDialog::PrintDelay(), 0.05f);
     dialog->ShowDialog(1, "a[FFEB79]bc[-]d");
     for (int i = 0; i < 30; ++i) {

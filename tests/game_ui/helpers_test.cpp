@@ -275,7 +275,7 @@ TEST_F(HelpersTest, TimeTextsConstantsAndProgressWrap) {
     EXPECT_EQ(UIBase::GetTimeString(25 * 3600), "25h ");
     MasterSource::Install(nullptr);
 
-    UIHooks::Get().getConstantValue = [](const std::string& key) {
+    UIBase::s_constantSource = [](const std::string& key) {
         return key == "count" ? std::string("12") : key == "junk" ? std::string("12abc") : std::string();
     };
     EXPECT_EQ(UIBase::GetConstantValueByInt("count"), 12);
@@ -311,16 +311,9 @@ namespace {
 
 TEST_F(HelpersTest, TownMoveViewByClicksWithItsReentryPause) {
     std::vector<int> menuStates, barStates;
-    auto& hooks = UIHooks::Get();
-    hooks.mainMenuSetState = [&](int s) {
-        menuStates.push_back(s);
-        return true;
-    };
-    hooks.mainStatusSetState = [&](int s) -> Node* {
-        barStates.push_back(s);
-        return nullptr;
-    };
     UITestScreen* screen = Open();
+    UIManager::s_onMainUIState.Add(Callback<int>(screen, [&](int s) { menuStates.push_back(s); }));
+    UIManager::s_onCommonUIState.Add(Callback<int>(screen, [&](int s) { barStates.push_back(s); }));
     bool enter = true;
     screen->GetControl("Button_Open")->GetComponent<UIButton>()->onClick.Add(Callback<>([&] {
         manager->UpdateMoveTownIcon(enter);

@@ -1,6 +1,7 @@
 // The currency flight: the icon leaves the counter, lands on time at its target, glows
 // with the amount, refreshes the counters and is gone before its completion runs.
 #include "engine/anim/animator.h"
+#include "game/core/user_data_manager.h"
 #include "screen_fixture.h"
 
 using namespace engine;
@@ -11,9 +12,8 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         UITemplates::RegisterBuiltIns();
-        auto& hooks = UIHooks::Get();
-        hooks.setGNBDisplayUpdate = [this](bool on) { refreshed += on; };
-        hooks.showAddMoney = [this](int type) { pulsed.push_back(type); };
+        user = Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
+        UIManager::s_onMoneyArrived.Add(Callback<int>(user, [this](int type) { pulsed.push_back(type); }));
         manager->InitMoneyEffect();
         ASSERT_NE(manager->MoneyEffectTemplate(), nullptr);
     }
@@ -24,7 +24,7 @@ protected:
             if (c->Name().starts_with("MoneyEffectParticle") && !c->IsDestroying()) return c.get();
         return nullptr;
     }
-    int refreshed = 0;
+    UserDataManager* user = nullptr;
     std::vector<int> pulsed;
 };
 
@@ -67,7 +67,7 @@ TEST_F(MoneyFlightTest, IconLandsGlowsAndCompletesOnce) {
     EXPECT_EQ(YUUtils::FindComponent<UILabel>(icon, "Label_Cost")->Text(), "25");
     Seconds(0.35f);
     EXPECT_EQ(played, 1);
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_TRUE(user->GetGNBDisplayUpdate());
     EXPECT_TRUE(pulsed.empty());  // no status bar screen to pulse
     Seconds(0.5f);
     EXPECT_EQ(completed, 1);

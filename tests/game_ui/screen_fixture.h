@@ -23,6 +23,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
+#include "game/core/player_place.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
@@ -31,6 +32,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
 #include "game/ui/ui_templates.h"
+#include "game_ui/sound_log.h"
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -44,15 +46,13 @@ protected:
         Templates::AddDirectory(MABREL_ASSETS "/templates");
         Renderer::SetScreenSize(1136, 640);
         UIHooks::Get() = {};
+        PlayerPlace::Reset();
         UIManager::SetInputEnable(true);
         YUUtils::s_languageSource = [] { return std::string("EN"); };
         auto& hooks = UIHooks::Get();
-        hooks.playEffSound = [this](const std::string& s) { sounds.push_back(s); };
-        hooks.townExists = [this] { return townExists; };
         hooks.setTownInputEnabled = [this](bool on) { townInput = on; };
         hooks.setTownSoundMute = [this](bool on) { townMuted = on; };
         hooks.isInGameScene = [this] { return puzzleExists; };
-        hooks.setPuzzleInputEnabled = [this](bool on) { puzzleInput = on; };
         hooks.quitGame = [this] { ++quits; };
         Scenes::Register("Test", [](Scene&) {});
         scene = &Scenes::LoadNow("Test");
@@ -67,6 +67,7 @@ protected:
     void TearDown() override {
         engine::Engine::Shutdown();
         UIHooks::Get() = {};
+        UIBase::s_constantSource = nullptr;
         engine::Templates::Clear();
         EXPECT_EQ(engine::Log::ExceptionCount(), 0);
     }
@@ -111,9 +112,10 @@ protected:
 
     engine::Scene* scene = nullptr;
     UIManager* manager = nullptr;
-    std::vector<std::string> sounds;
-    bool townExists = false, townInput = false, townMuted = false;
-    bool puzzleExists = false, puzzleInput = false;
+    SoundLog soundLog;
+    std::vector<std::string>& sounds = soundLog.played;
+    bool townInput = false, townMuted = false;
+    bool puzzleExists = false;
     int quits = 0;
 };
 

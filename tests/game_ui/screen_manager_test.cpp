@@ -88,12 +88,11 @@ TEST_F(ScreenManagerTest, CreateModesDecideBlockerDimmingAndWhatStays) {
     (void)main;
 }
 
-TEST_F(ScreenManagerTest, TownAndBoardInputFollowTheOpenScreens) {
-    townExists = puzzleExists = true;
+TEST_F(ScreenManagerTest, TownInputFollowsTheOpenScreens) {
+    PlayerPlace::SetInTown(true);
     manager->CreateUINow(E_UI_LAYER_MAIN, "UI_A", E_UI_CREATE_MODE_SINGLE);
     manager->CreateUINow(E_UI_LAYER_COMMON, "UI_B", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
-    EXPECT_TRUE(townInput);     // one MAIN screen; COMMON is not counted
-    EXPECT_FALSE(puzzleInput);  // any screen blocks the board
+    EXPECT_TRUE(townInput);  // one MAIN screen; COMMON is not counted
     auto* quest = manager->CreateUINow(E_UI_LAYER_QUEST, "UI_C", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
     EXPECT_FALSE(townInput);
     quest->OnCloseUINow();
@@ -102,7 +101,6 @@ TEST_F(ScreenManagerTest, TownAndBoardInputFollowTheOpenScreens) {
     EXPECT_FALSE(townInput);
     manager->RemoveUIAllForce();
     manager->RemoveUI(E_UI_LAYER_MAIN, nullptr);
-    EXPECT_TRUE(puzzleInput);
 }
 
 TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {
@@ -114,21 +112,18 @@ TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {
 
 // A built-in template is borrowed from the library, which a login reloads: the screen opened
 // a frame after the call is built from the prototype of that frame, not from the one the call
-// saw (freed by then in the game; kept here so that the test reads no freed memory).
+// saw.
 TEST_F(ScreenManagerTest, DelayedOpenTakesTheTemplateOfItsFrame) {
-    std::vector<std::unique_ptr<Node>> editions;
-    auto edition = [&](const std::string& mark) {
-        auto root = std::make_unique<Node>("UI_Library");
-        root->AddComponent<UIPanel>();
-        root->AddComponent<UITestScreen>();
-        root->AddChild(mark);
-        editions.push_back(std::move(root));
+    auto edition = [](const std::string& mark) {
+        UITemplates::Register("UI_Library", [mark] {
+            auto root = std::make_unique<Node>("UI_Library");
+            root->AddComponent<UIPanel>();
+            root->AddComponent<UITestScreen>();
+            root->AddChild(mark);
+            return root;
+        });
     };
     edition("Built_In");
-    UIHooks::Get().loadBuiltInTemplate = [&](const std::string& name) -> std::shared_ptr<const Node> {
-        if (name != "Prefabs_UI/UI_Library") return nullptr;
-        return std::shared_ptr<const Node>(std::shared_ptr<void>(), editions.back().get());
-    };
     manager->CreateUI(E_UI_LAYER_POPUP, "UI_Library", E_UI_CREATE_MODE_ADDITIVE, false);
     EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 0);
     edition("From_Bundle");  // the library reloaded before the next frame
@@ -138,6 +133,7 @@ TEST_F(ScreenManagerTest, DelayedOpenTakesTheTemplateOfItsFrame) {
     EXPECT_NE(screen->node().Find("From_Bundle"), nullptr);
     EXPECT_EQ(screen->node().Find("Built_In"), nullptr);
     EXPECT_TRUE(UIManager::IsInputEnable());
+    UITemplates::Unregister("UI_Library");
 }
 
 TEST_F(ScreenManagerTest, NameLookupPurgesDeadEntriesAndFindsTheTopOne) {
@@ -186,7 +182,7 @@ TEST_F(ScreenManagerTest, SingleInstanceIsClearedOnlyByItsOwnScreen) {
 }
 
 TEST_F(ScreenManagerTest, BackButtonStackRevivesSuspendedScreens) {
-    townExists = true;
+    PlayerPlace::SetInTown(true);
     manager->CreateUINow(E_UI_LAYER_MAIN, "UI_C", E_UI_CREATE_MODE_SINGLE);
     auto* a = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_BackA", E_UI_CREATE_MODE_ADDITIVE, false);
     manager->AddBackButtonList(a);
@@ -249,12 +245,12 @@ TEST_F(ScreenManagerTest, QuestScreenOpensByItselfForANewPlayer) {
     RegisterTestScreen("UI_Quest");
     auto* user = Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
     auto& hooks = UIHooks::Get();
-    hooks.getConstantValue = [](const std::string& key) {
+    UIBase::s_constantSource = [](const std::string& key) {
         return key == "popup_auto_show_off_stage" ? std::string("5") : std::string();
     };
     std::vector<bool> questInput;
     hooks.setQuestInputEnable = [&](bool on) { questInput.push_back(on); };
-    townExists = true;
+    PlayerPlace::SetInTown(true);
 
     user->SetCurStage(12);
     manager->StartRoutine(manager->ShowQuestPopupIfAvailable(false));

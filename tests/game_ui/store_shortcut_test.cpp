@@ -1,5 +1,6 @@
-// The manager's store shortcuts against the local server: each sends its enter request,
-// opens its store on the answer and runs the caller's close action once the store has left.
+// The manager's store shortcuts: each opens its store through the store's registered opening,
+// on its tab, and the caller's close action runs once the store has left; a store nobody
+// registered tells the player it opens soon.
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include "content/Auth.pb.h"
 #include "engine/http/http.h"
 #include "game/net/network_manager.h"
+#include "game/ui/screens.h"
 #include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
 #include "screen_fixture.h"
@@ -41,16 +43,24 @@ protected:
 
         RegisterTestScreen("UI_IntegratedStore");
         RegisterTestScreen("UI_HeartShop");
-        auto& hooks = UIHooks::Get();
-        hooks.integratedStoreSetInfo = [this](UIBase*, const Velmor::Store::EnterIntegratedStoreRes&, int tab) {
-            tabs.push_back(tab);
-        };
-        hooks.heartShopSetInfo = [this](UIBase*, int, int costGem, const std::string& storeId) {
-            heartCost = costGem;
-            heartStoreId = storeId;
-        };
+        // The store libraries' openings, as they register them: the store on its tab, handing
+        // the close action over; the heart shop.
+        Screens::Register("UI_IntegratedStore", [this](const Screens::Request& request) {
+            tabs.push_back(request.tab);
+            if (UIBase* store = manager->OpenStoreScreen("UI_IntegratedStore", true))
+                manager->StartRoutine(
+                    manager->WaitForUIClose(engine::Ref<UIBase>(store), UIAction([close = request.onClosed] {
+                                                if (close) close();
+                                            })));
+        });
+        Screens::Register("UI_HeartShop", [this](const Screens::Request&) {
+            ++heartShops;
+            manager->OpenStoreScreen("UI_HeartShop", false);
+        });
     }
     void TearDown() override {
+        Screens::Unregister("UI_IntegratedStore");
+        Screens::Unregister("UI_HeartShop");
         ScreenTest::TearDown();
         Http::CloseConnections();
         server.reset();
@@ -72,8 +82,7 @@ protected:
     std::unique_ptr<local::GameServer> server;
     Velmor::NetworkManager* net = nullptr;
     std::vector<int> tabs;
-    int heartCost = -1;
-    std::string heartStoreId;
+    int heartShops = 0;
 };
 
 TEST_F(StoreShortcutTest, TheGemShopOpensOnItsTabAndHandsOverTheCloseAction) {
@@ -96,12 +105,11 @@ TEST_F(StoreShortcutTest, TheGemShopOpensOnItsTabAndHandsOverTheCloseAction) {
 TEST_F(StoreShortcutTest, TheHeartShopTakesItsOfferAndAMissingStoreStrandsNoOne) {
     manager->OnPopupHeartShop();
     ASSERT_TRUE(RunUntil([&] { return Open("UI_HeartShop") != nullptr; }));
-    EXPECT_GT(heartCost, 0);
-    EXPECT_FALSE(heartStoreId.empty());
+    EXPECT_EQ(heartShops, 1);
 
     // A build without the store's screen: the player is told the shop opens soon, and the
     // close action runs once that message is answered by a real click.
-    UITemplates::Unregister("UI_IntegratedStore");
+    Screens::Unregister("UI_IntegratedStore");
     int closed = 0;
     manager->OnPopupPackageShop(UIAction([&] { ++closed; }));
     ASSERT_TRUE(RunUntil([&] { return TopMessage() != nullptr; }));

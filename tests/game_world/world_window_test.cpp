@@ -236,12 +236,11 @@ TEST_F(WorldWindowTest, ADoubleTapOpensTheTownViewAndAPressOrAZoomIntoATownClose
     Load();
     std::vector<int> menuStates;
     int rebuilt = 0;
-    auto& hooks = UIHooks::Get();
-    hooks.mainMenuSetState = [&](int state) {
+    // The lobby's side, as it listens: the town view rebuilds its town buttons on entry.
+    UIManager::s_onMainUIState.Add(engine::Callback<int>(panel, [&](int state) {
         menuStates.push_back(state);
-        return true;
-    };
-    hooks.updateNavigation = [&] { ++rebuilt; };
+        if (state == UIManager::kMainMyTown) ++rebuilt;
+    }));
     UIManager* ui = UIManager::instance();
     ui->SetMainUIState(UIManager::kMainShow);
     Seconds(0.5f);
@@ -274,6 +273,7 @@ TEST_F(WorldWindowTest, ADoubleTapOpensTheTownViewAndAPressOrAZoomIntoATownClose
     Seconds(0.5f);
     EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainHide);
     EXPECT_EQ(menuStates, (std::vector<int>{3, 4, 3, 4, 3, 2}));
+    UIManager::s_onMainUIState.RemoveOwner(panel);
     UIHooks::Get() = {};
 }
 

@@ -57,16 +57,7 @@ namespace shell {
 
 void InstallResourceSources() {
     engine::Templates::SetSource(TemplateText);
-    // Bundle templates are asked for only once some bundle holds them, so that a popup
-    // before the download quietly takes its built-in copy.
-    UIHooks::Get().loadBundleTemplate = [](const std::string& file) -> std::shared_ptr<const engine::Node> {
-        if (!engine::AssetLibrary::Main().Load(file)) return nullptr;
-        const engine::Node* node = ResourceManager::LoadTemplate(file);
-        return node ? std::shared_ptr<const engine::Node>(std::shared_ptr<void>(), node) : nullptr;
-    };
-    UITemplates::InstallLoaders();
-    // A built-in screen is the template library's prototype of that name.
-    UIHooks::Get().loadBuiltInTemplate = [](const std::string& name) { return UITemplates::FromLibrary(name); };
+    UITemplates::InstallDecoder();
     auto& library = engine::AssetLibrary::Main();
     for (const char* sheet : kBuiltInSheets) {
         std::string base = std::string("atlas/") + sheet;

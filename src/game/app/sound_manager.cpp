@@ -65,10 +65,14 @@ SoundManager* SoundManager::instance() {
     return _instance.Get();
 }
 
-void SoundManager::Awake() { _instance = Ref<SoundManager>(this); }
+void SoundManager::Awake() {
+    _instance = Ref<SoundManager>(this);
+    Sound::Install(this);
+}
 
 void SoundManager::OnDestroy() {
     if (_instance.SameAs(this)) _instance = {};
+    Sound::Uninstall(this);
 }
 
 void SoundManager::OnApplicationPause(bool paused) {
@@ -182,12 +186,37 @@ AudioSource* SoundManager::PlayEffSound(const std::string& strEffName, bool bDoN
     AudioSource* player = GetEffSound(strEffName, bVoice);
     if (!player) return nullptr;
     _lastEffect = strEffName;
+    // A pooled player that went back or plays another name is no longer this sound.
+    std::erase_if(_sounding, [](const auto& entry) {
+        return !entry.second || !entry.second->IsPlaying() || entry.second->GetNode()->Name() != entry.first;
+    });
+    _sounding.emplace_back(strEffName, Ref<AudioSource>(player));
     player->SetLoop(bLoop);
     player->SetVolume(m_fEffVolume);
     player->Play();
     if (!bLoop && !bVoice)
         Extension::StartCoroutine(_ReturnObject(Ref<Node>(player->GetNode()), player->Clip()->Length()));
     return player;
+}
+
+void SoundManager::StopEffSound(const std::string& strEffName) {
+    std::erase_if(_sounding, [&](const auto& entry) {
+        if (entry.first != strEffName) return false;
+        AudioSource* player = entry.second.Get();
+        if (player && player->GetNode()->Name() == strEffName) {
+            const bool looping = player->Loop();
+            player->Stop();
+            if (looping && EffectGameObjPool) EffectGameObjPool->ReturnObject(kPoolKey, player->GetNode());
+        }
+        return true;
+    });
+}
+
+void SoundManager::PlayMusic(const std::string& name, bool loop, float fadeOut, float fadeIn) {
+    if (fadeOut > 0 || fadeIn > 0)
+        PlayBGMFadeInOut(name, fadeOut, fadeIn);
+    else
+        PlayBGMSound(name, loop);
 }
 
 AudioSource* SoundManager::PlayEnvironmentSound(const std::string& strEffName) {

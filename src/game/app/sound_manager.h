@@ -21,8 +21,10 @@
 #include "engine/core/routine.h"
 #include "engine/platform/audio.h"
 #include "game/core/pools.h"
+#include "game/core/sound.h"
 
-class SoundManager : public engine::Component {
+// It is the player behind the foundation's Sound calls from its Awake to its destruction.
+class SoundManager : public engine::Component, public Sound::Player {
 public:
     static void Describe(engine::Type<SoundManager>& type);
     // The instance set at creation; logs "instance is null" when there is none.
@@ -49,6 +51,15 @@ public:
     void ReturnObject(engine::Node* obj, float fWaitSeconds, std::function<void()> next = nullptr);
     engine::Routine _ReturnObject(engine::Ref<engine::Node> obj, float fWaitSeconds);
     void PlayDefaultButton();
+    // Stops every effect of that name still sounding; a looping one goes back to the pool.
+    void StopEffSound(const std::string& strEffName);
+
+    // ---- Sound::Player ---------------------------------------------------------------------
+    void PlayEffect(const std::string& name, bool doNotDuplicate) override { PlayEffSound(name, doNotDuplicate); }
+    void LoopEffect(const std::string& name) override { PlayEffSound(name, false, true); }
+    void StopEffect(const std::string& name) override { StopEffSound(name); }
+    void PlayMusic(const std::string& name, bool loop, float fadeOut, float fadeIn) override;
+    void FadeOutMusic(float seconds) override { PlayBGMFadeOut(seconds); }
 
     // ---- music -----------------------------------------------------------------------------
     void PlayBGMSound(const std::string& strBGMName, bool loop = true);
@@ -102,6 +113,8 @@ private:
     engine::Ref<GameObjectPool> EffectGameObjPool;
     std::map<std::string, std::shared_ptr<engine::AudioClip>> m_dicAudioClipDic;
     std::vector<std::string> lstPlayClip;
+    // The effect players started, by the name they play, until they stop or are reused.
+    std::vector<std::pair<std::string, engine::Ref<engine::AudioSource>>> _sounding;
     std::vector<engine::RoutineHandle> _fades;
     std::string m_CurrentBGM;
     std::string _lastEffect;

@@ -206,8 +206,7 @@ void VXCommon::Awake() {
 
     auto& hooks = CoreHooks::Get();
     hooks.isAllCleared = [this](int world) { return IsAllCleared(world); };
-    hooks.selectedTown = [this] { return static_cast<int>(_selectTown); };
-    hooks.setSelectedTown = [this](int t) { _selectTown = static_cast<E_FRIENDS_TOWN_TYPE>(t); };
+    PlayerPlace::SetTown(PlayerPlace::kFirstTown);
     hooks.selectedStageType = [this] { return static_cast<int>(_selectMode); };
     InstallMasterHooks();
 }
@@ -256,6 +255,7 @@ void VXCommon::InstallUIHooks() {
         if (self) self->SetInputEnable(on);
     };
     ui.isInputEnable = [self] { return !self || self->IsInputEnable(); };
+    ui.isInGameScene = [self] { return self && self->IsInGameScene(); };
     ui.setPacketInputEnable = [self](bool on) {
         if (self) self->SetPacketInputEnable(on);
     };
@@ -264,9 +264,6 @@ void VXCommon::InstallUIHooks() {
     };
     // The quit question's answer ends the application.
     ui.quitGame = [] { MyApplication::Quit(); };
-    ui.playEffSound = [self](const std::string& name) {
-        if (self && self->soundManager) self->soundManager->PlayEffSound(name);
-    };
 }
 
 void VXCommon::BuildOverlay() {

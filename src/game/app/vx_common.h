@@ -21,6 +21,7 @@
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "game/core/player_place.h"
 #include "game/core/stage_type.h"
 #include "game/core/user_types.h"
 
@@ -67,8 +68,9 @@ public:
     engine::Component* GetQuestUtils() const { return questUtils.Get(); }
     ZELT_StageType selectMode() const { return _selectMode; }
     void setSelectMode(ZELT_StageType mode) { _selectMode = mode; }
-    E_FRIENDS_TOWN_TYPE selectTown() const { return _selectTown; }
-    void setSelectTown(E_FRIENDS_TOWN_TYPE town) { _selectTown = town; }
+    // The chosen town is the player's place.
+    E_FRIENDS_TOWN_TYPE selectTown() const { return static_cast<E_FRIENDS_TOWN_TYPE>(PlayerPlace::Town()); }
+    void setSelectTown(E_FRIENDS_TOWN_TYPE town) { PlayerPlace::SetTown(static_cast<int>(town)); }
 
     // ---- input locks ------------------------------------------------------------------
     void SetInputEnable(bool enable);
@@ -332,7 +334,6 @@ private:
     bool isCaptureNZApplicationResume = false;
 
     ZELT_StageType _selectMode = ZELT_StageType::NORMAL_STAGE;
-    E_FRIENDS_TOWN_TYPE _selectTown = static_cast<E_FRIENDS_TOWN_TYPE>(1);
     int clearHouseCount = -1;
     bool m_bAllClear = false;
     E_VISITOR_REWARD _visitorRewardType = COIN;

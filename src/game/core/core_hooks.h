@@ -29,7 +29,7 @@ struct CoreHooks {
 
     // UIMainStatus.RefreshUI, filled while the status bar lives.
     std::function<void()> refreshMainStatus;
-    // TODO(game/characters): UICharacterManage refreshes when it is open.
+    // TODO(characters): UICharacterManage refreshes when it is open.
     std::function<void()> characterManageRefresh;     // RefreshEquippedFriends, RefreshCards, UpdateCharacterCount
     std::function<void(int)> characterManageTickets;  // UpdateMiniKobTicketCount
     // UIMainMenu's marks and event bar, filled by the lobby.
@@ -44,7 +44,7 @@ struct CoreHooks {
     // The golden ticket's new time (UICharacterManage.remainTimeGoldTicket) reaches the open
     // stage-start popup.
     std::function<void()> miniGoldenTicketSync;
-    // TODO(game/store): destroys "UI_ItemStampBanner" of UIPopupItemPurchase when it is open.
+    // TODO(store): destroys "UI_ItemStampBanner" of UIPopupItemPurchase when it is open.
     std::function<void()> removeItemStampBanner;
     // UIResultClear's rewards still to count up; false when it is closed. The puzzle scene fills it.
     std::function<bool(int& pankoro, int& bonusPankoro, int& bell)> resultClearRewards;
@@ -53,12 +53,9 @@ struct CoreHooks {
     std::function<int(int objectId)> townTypeOfObject;   // the object's town type (1..18)
     std::function<void(int delta)> addSpecialDecoCount;  // WorldControl.m_nSpecialDecoCount += delta
     std::function<void()> resetSpecialDecoCount;         // WorldControl.m_nSpecialDecoCount = 0
-    std::function<int()> worldType;                      // WorldControl.worldType; 1 when no town
     // VXCommon state, filled by the common root.
     std::function<bool(int world)> isAllCleared;  // VXCommon.IsAllCleared
-    std::function<int()> selectedTown;            // VXCommon.selectTown
-    std::function<void(int)> setSelectedTown;
-    std::function<int()> selectedStageType;  // ZELT_StageType of the selected mode
+    std::function<int()> selectedStageType;       // ZELT_StageType of the selected mode
     // NotificationManager's local notices, filled by the platform layer.
     std::function<void(int id, const std::string& name, const std::string& item, double ms)> addSkillNotification;
     std::function<void(int id)> cancelNotification;

@@ -10,6 +10,7 @@
 #include "game/core/extension.h"
 #include "game/core/extension_protobuf.h"
 #include "game/core/master_source.h"
+#include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 
@@ -22,9 +23,7 @@ std::vector<int> QuestIds(const EpisodeQuestRow& row) {
 }  // namespace
 
 int UserDataManager::CurrentWorld(int currWorldType) const {
-    if (currWorldType != 0) return currWorldType;
-    auto& world = CoreHooks::Get().worldType;
-    return world ? world() : 1;
+    return currWorldType != 0 ? currWorldType : PlayerPlace::World();
 }
 
 bool UserDataManager::AllCleared(int currWorldType) const {
@@ -85,7 +84,7 @@ void UserDataManager::UpdateQuestSync() {
         if (IsClearTown(town, 0)) SetClearedHouse(town);
     }
     SetCurrentEpisode(episode);
-    if (auto& select = CoreHooks::Get().setSelectedTown) select(current);
+    PlayerPlace::SetTown(current);
     m_bIsFirstPreQuest = true;
 }
 
@@ -97,8 +96,7 @@ void UserDataManager::OnQuestComplatePush(const Velmor::Mission::QuestComplatePu
     cached->set_towntype(msg.towntype());
     for (const auto& quest : msg.completedquests()) *cached->add_completedquests() = quest;
     int town = Extension::ToFriendsIndex(msg.worldtype(), msg.towntype());
-    auto& hooks = CoreHooks::Get();
-    if (hooks.selectedTown && hooks.setSelectedTown && hooks.selectedTown() != town) hooks.setSelectedTown(town);
+    PlayerPlace::SetTown(town);
 }
 
 void UserDataManager::OnWorldChangePush(const Velmor::World::WorldChangePush& msg) {
@@ -135,8 +133,7 @@ E_QUEST_LIST_TYPE UserDataManager::GetEPQuestState(int epQuestID, E_QUEST_LIST_T
     if (auto it = m_dicEPQuestCompleted.find(epQuestID); it != m_dicEPQuestCompleted.end()) return it->second;
     auto row = MasterSource::Get().EpisodeQuest(epQuestID);
     if (!row) return eDefaultState;
-    auto& selected = CoreHooks::Get().selectedTown;
-    if (!selected || row->friend_id != selected()) return eDefaultState;
+    if (row->friend_id != PlayerPlace::Town()) return eDefaultState;
     return row->episode < m_nEpisodeNum ? E_QUEST_LIST_TYPE_COMPLETEQUEST : eDefaultState;
 }
 

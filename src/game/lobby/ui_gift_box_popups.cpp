@@ -18,6 +18,7 @@
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
 #include "game/content/item_util.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -25,6 +26,7 @@
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 
 namespace ev = Velmor::Event;
 
@@ -58,24 +60,11 @@ constexpr BoxLook kLooks[] = {
 
 const BoxLook* LookOf(int type) { return type >= 1 && type <= 5 ? &kLooks[type - 1] : nullptr; }
 
-void Play(const char* sound) {
-    if (auto& play = UIHooks::Get().playEffSound) play(sound);
-}
+void Play(const char* sound) { Sound::Play(sound); }
 
 void SetAlpha(engine::Node* node, float alpha) {
     if (!node) return;
     if (auto* w = node->GetComponent<engine::UIWidget>()) w->SetAlpha(alpha);
-}
-
-std::shared_ptr<const engine::Node> FindTemplate(const std::string& name) {
-    auto& hooks = UIHooks::Get();
-    if (hooks.loadBundleTemplate)
-        if (auto found = hooks.loadBundleTemplate(engine::ToLowerAscii(name) + ".prefab")) return found;
-    if (hooks.loadBuiltInTemplate)
-        if (auto found = hooks.loadBuiltInTemplate("Prefabs_UI/" + name)) return found;
-    if (engine::Node* found = engine::Templates::Load(name))
-        return std::shared_ptr<const engine::Node>(std::shared_ptr<const engine::Node>{}, found);
-    return nullptr;
 }
 
 }  // namespace
@@ -83,7 +72,7 @@ std::shared_ptr<const engine::Node> FindTemplate(const std::string& name) {
 // ---- shared -------------------------------------------------------------------------------------
 
 bool UIGiftBoxPopups::OpenIfPresent(const std::string& name) {
-    if (!FindTemplate(name)) {
+    if (!UITemplates::Lookup(name)) {
         engine::Log::Info("{} is not here yet", name);
         return false;
     }

@@ -32,6 +32,7 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/core/core_hooks.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_navigation.h"
@@ -48,6 +49,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 #include "game/world/world_control.h"
 #include "game/world/world_input.h"
 #include "game/world/world_seasons.h"
@@ -62,9 +64,6 @@ constexpr Vec2 kLeftHidden{-500, 0};
 constexpr Vec2 kRightHidden{1500, 0};
 constexpr float kMyTownSnapY = 1500;  // where SHOW from any state but MYTOWN puts the navigation
 
-void Sound(const std::string& name) {
-    if (auto& play = UIHooks::Get().playEffSound) play(name);
-}
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 // The anchor-offset tween's own anchor, set at once.
@@ -102,7 +101,7 @@ void UIMainMenu::InitUI() {
     if (engine::Node* anchor = GetControl("Anchor_MyTown")) {
         auto* bar = anchor->GetComponentInChildren<UIMainNavigation>(true);
         if (!bar)
-            if (auto proto = LoadScreenTemplate("UI_MainNavigation"))
+            if (auto proto = UITemplates::Lookup("UI_MainNavigation"))
                 bar = engine::Instantiate(*proto, anchor)->GetComponent<UIMainNavigation>();
         navigation = engine::Ref<UIMainNavigation>(bar);
     }
@@ -134,12 +133,12 @@ void UIMainMenu::InitUI() {
     UpdateAdvertisement();
     SetState(E_MAIN_UI_STATE_IDLE);
     // The screen manager's lobby states (hidden for building settings and visits, the town
-    // view, shown again) slide the menu's groups.
-    UIHooks::Get().mainMenuSetState = [](int state) {
-        if (!UIMainMenu::instance) return false;
-        UIMainMenu::instance->SetState(static_cast<E_MAIN_UI_STATE>(state));
-        return true;
-    };
+    // view, shown again) slide the menu's groups; entering the town view refreshes the town
+    // buttons of this menu (or of the visit bar) first.
+    UIManager::s_onMainUIState.Add(engine::Callback<int>(this, [this](int state) {
+        if (state == E_MAIN_UI_STATE_MYTOWN) UIMainNavigation::UpdateNavigation();
+        SetState(static_cast<E_MAIN_UI_STATE>(state));
+    }));
     // The common root's town entry shows the HUD once the status bar is there.
     UIHooks::Get().showMainUI = [] {
         if (UIMainMenu::instance) UIMainMenu::instance->StartRoutine(UIMainMenu::instance->ShowAfterIdle());
@@ -179,26 +178,6 @@ void UIMainMenu::Start() {
         if (UIMainMenu::instance) UIMainMenu::instance->UpdateAdvertisementTime(remainMillis);
     };
     if (auto* adverts = AdmobManager::instance(); !adverts->isInitialized()) adverts->Init();
-    // The screen framework's switches of this menu and the status bar.
-    auto& ui = UIHooks::Get();
-    if (!ui.mainMenuSetState)
-        ui.mainMenuSetState = [](int state) {
-            if (!UIMainMenu::instance) return false;
-            UIMainMenu::instance->SetState(static_cast<E_MAIN_UI_STATE>(state));
-            return true;
-        };
-    if (!ui.mainStatusSetState)
-        ui.mainStatusSetState = [](int state) -> engine::Node* {
-            if (!UIMainStatus::instance || state == E_COMMONUI_STATE_IDLE) return nullptr;
-            UIMainStatus::instance->SetState(static_cast<E_COMMONUI_STATE>(state));
-            return UIMainStatus::instance->GetNode();
-        };
-    ui.screenShotOpen = [] { return UIScreenShot::instance != nullptr; };
-    // The town view waits while the menu takes no taps (its opening steps, a character room on its way).
-    ui.mainMenuBlocksTownMove = [] { return UIMainMenu::instance && !UIMainMenu::instance->GetClickable(); };
-    ui.lobbyChristmas = [] { return UIMainMenu::isXmas; };
-    // Entering the town-move view refreshes the town buttons of this menu (or of the visit bar).
-    ui.updateNavigation = [] { UIMainNavigation::UpdateNavigation(); };
     // The photo screens switch the town's input and hand back the sharing reward's mark.
     auto& photo = PhotoHooks::Get();
     photo.setTownInput = [](bool on) {
@@ -274,8 +253,8 @@ void UIMainMenu::SetState(E_MAIN_UI_STATE state) {
             default: Restart(tween); break;
         }
     }
-    if (old == E_MAIN_UI_STATE_MYTOWN && state == E_MAIN_UI_STATE_SHOW) Sound("sfx_010");
-    if (state == E_MAIN_UI_STATE_MYTOWN) Sound("sfx_011");
+    if (old == E_MAIN_UI_STATE_MYTOWN && state == E_MAIN_UI_STATE_SHOW) Sound::Play("sfx_010");
+    if (state == E_MAIN_UI_STATE_MYTOWN) Sound::Play("sfx_011");
 }
 
 engine::Routine UIMainMenu::ShowAfterIdle() {
@@ -341,12 +320,8 @@ void UIMainMenu::ClickByName(const std::string& name) {
     OnClicked(&probe, 0);
 }
 
-std::shared_ptr<const engine::Node> UIMainMenu::LoadScreenTemplate(const std::string& name) {
-    return StageFlow::LoadObjectTemplate(name);
-}
-
 UIBase* UIMainMenu::OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode, bool popupAni) {
-    if (!LoadScreenTemplate(name)) {
+    if (!UITemplates::Lookup(name)) {
         // TODO(game/social): the mailbox, invitation and ranking screens open here once they exist.
         // TODO(game/events): so do the event screens of the post-login sequence and the stamp card.
         engine::Log::Info("lobby: no screen \"{}\" yet", name);
@@ -362,11 +337,11 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
     const bool tutorial = onProgress && onProgress();
     if (_uiState == E_MAIN_UI_STATE_HIDE || (_isLoginProcess && !tutorial) ||
-        (hooks.questScreenOpen && hooks.questScreenOpen()))
+        UIManager::instance()->IsQuestScreenOpen())
         return;
     const std::string name = obj->Name();
     if (name.starts_with("NaviTownDeck_")) {
-        Sound("sfx_003-01");
+        Sound::Play("sfx_003-01");
         if (SlotNum != 0) GoToTown(SlotNum);
         return;
     }
@@ -374,7 +349,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         UpdateIntroduceCartoonEvent();
         set_isOpenMenu(!_isOpenMenu);
         if (!_isOpenMenu) RequestConfirmNewWorld();
-        Sound(_isOpenMenu ? "sfx_005(in)" : "sfx_005(out)");
+        Sound::Play(_isOpenMenu ? "sfx_005(in)" : "sfx_005(out)");
         return;
     }
     CloseOpendMenu(1);
@@ -383,8 +358,8 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         if (engine::Node* button = GetControl("Button_GameStart"))
             if (auto* animator = button->GetComponent<engine::Animator>())
                 animator->PlayInFixedTime("main_start_btn_go", kGameStartPressOffset);
-        Sound("kob_34");
-        Sound("sfx_003");
+        Sound::Play("kob_34");
+        Sound::Play("sfx_003");
         OnClickedGameStart();
     } else if (name == "Button_StarMap") {
         OnClickedStarMap();
@@ -454,7 +429,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
 
 engine::Routine UIMainMenu::OpenPackage(std::string name, Velmor::Enum::EventType icon) {
     auto* ui = UIManager::instance();
-    if (!ui || !LoadScreenTemplate(name)) {
+    if (!ui || !UITemplates::Lookup(name)) {
         // TODO(game/store): the sale package screens open here once they exist.
         engine::Log::Info("lobby: no screen \"{}\" yet", name);
         co_return;
@@ -514,28 +489,13 @@ void UIMainMenu::OnClickedGameStart() {
 
 void UIMainMenu::OpenMedalShop() {
     NetworkControl::RemoveCachedMessage<Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush>();
+    if (!UIManager::Exists()) return;
     SetColliderEnabled("Button_MedalShop", false);
+    // The button takes taps again once the store, on its medal tab, has left.
     engine::Ref<UIMainMenu> self(this);
-    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterIntegratedStoreRes>(
-        Velmor::Store::EnterIntegratedStoreReq(),
-        {this,
-         [self](const Velmor::Store::EnterIntegratedStoreRes& res) {
-             if (!self) return;
-             auto* ui = UIManager::instance();
-             if (ui && LoadScreenTemplate("UI_IntegratedStore"))
-                 if (UIBase* store = ui->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore", E_UI_CREATE_MODE_ADDITIVE,
-                                                     true, true)) {
-                     // The store's SetInfo and its medal tab.
-                     if (auto& setInfo = UIHooks::Get().integratedStoreSetInfo)
-                         setInfo(store, res, UIManager::E_STORE_TAB_PANKORO);
-                     ui->OnPopupButtonClicked(store);
-                 }
-             self->SetColliderEnabled("Button_MedalShop", true);
-         }},
-        // A refused store leaves the button tappable.
-        {this, [self](Velmor::RequestEnd) {
-             if (self) self->SetColliderEnabled("Button_MedalShop", true);
-         }});
+    UIManager::instance()->OpenIntegratedStore(UIManager::E_STORE_TAB_PANKORO, UIAction([self] {
+                                                   if (self) self->SetColliderEnabled("Button_MedalShop", true);
+                                               }));
 }
 
 namespace {
@@ -546,7 +506,7 @@ void SetInput(bool on) {
 }  // namespace
 
 bool UIMainMenu::ScreenMissing(const std::string& name, const char* soonKey) {
-    if (LoadScreenTemplate(name)) return false;
+    if (UITemplates::Lookup(name)) return false;
     engine::Log::Info("lobby: no screen \"{}\" yet", name);
     if (MessagePopupManager::Exists()) MessagePopupManager::instance()->MessageBox(YUUtils::GetText(soonKey));
     return true;
@@ -624,7 +584,7 @@ void UIMainMenu::OpenCharacterGacha() {
 }
 
 void UIMainMenu::OpenCamera() {
-    Sound("sfx_003-01");
+    Sound::Play("sfx_003-01");
     if (auto* root = VXCommon::Existing()) root->SetInputEnable(false);
     // The photo needs both storage permissions; input opens again after the last answer.
     auto unlock = [] {
@@ -661,7 +621,7 @@ engine::Routine UIMainMenu::OpenStarMap() {
     // Input stays shut until the map is there, so a second tap cannot open a second one.
     VXCommon* root = VXCommon::Existing();
     if (root) root->SetInputEnable(false);
-    Sound("sfx_001");
+    Sound::Play("sfx_001");
     co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, "UI_StarMapPopup",
                                                   E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
     if ((root = VXCommon::Existing())) root->SetInputEnable(true);

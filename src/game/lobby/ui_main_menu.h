@@ -172,14 +172,11 @@ public:
     // guest's official-account popup) before it goes on, in seconds.
     static constexpr double kScreenComeSeconds = 3;
 
-    static inline bool isXmas = false;
-    // The winter decorations, shown exactly while isXmas is set.
+    // The winter decorations, shown exactly while the place wears its winter dressing.
     void ShowXmasDecoration();
     bool IsXmasDressed() const { return _xmasDressed; }
     static inline bool isOpenStage = false;
 
-    // A screen template by name from the bundles or the built-in resources; null when absent.
-    static std::shared_ptr<const engine::Node> LoadScreenTemplate(const std::string& name);
     // True, with the player told it opens soon, when this build has no such screen.
     static bool ScreenMissing(const std::string& name, const char* soonKey);
     // The owner of a reply that must come back whatever happens to this screen meanwhile.

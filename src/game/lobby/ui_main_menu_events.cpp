@@ -25,6 +25,7 @@
 #include "game/content/item_util.h"
 #include "game/core/date_time.h"
 #include "game/core/extension.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/events/event_timer.h"
@@ -35,6 +36,7 @@
 #include "game/platform/web_view.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/ui_templates.h"
 #include "local/device/device.h"
 
 namespace {
@@ -296,8 +298,7 @@ engine::Node* UIMainMenu::CreateEventButton(const Velmor::Struct::EventIcon& ico
     // A copy of the action runs: the handler may rebuild the bar and destroy this button.
     ReplaceClick(copy, [menu, action, menuClick] {
         if (!menu || menu->IsLoginProcess()) return;
-        if (!menuClick)
-            if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
+        if (!menuClick) Sound::Play("sfx_003-01");
         auto run = action;
         run();
     });
@@ -455,7 +456,7 @@ void UIMainMenu::OnClickEventButtons(const std::string& link) {
         return;
     }
     if (link == "Button_OvvoStampEvent") {
-        if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
+        Sound::Play("sfx_003-01");
         OpenPopupNow("UI_StampEvent", E_UI_CREATE_MODE_ADDITIVE, false);
         return;
     }
@@ -542,7 +543,7 @@ void UIMainMenu::UpdateIntroduceCartoonEvent() {
         return;
     }
     if (button) return;
-    auto proto = LoadScreenTemplate("Assets/AssetBundles/UI_Prefabs/Button_IntroduceCartoon.prefab");
+    auto proto = UITemplates::Lookup("Assets/AssetBundles/UI_Prefabs/Button_IntroduceCartoon.prefab");
     engine::Node* column = grid ? grid->FindDeep("ExpandButtons", true) : nullptr;
     if (!proto || !column) return;
     button = engine::Instantiate(*proto, column);
@@ -582,7 +583,7 @@ void UIMainMenu::InitEventInfoes() {
 }
 
 engine::Node* UIMainMenu::CreateEventNote(const std::string& templateName) {
-    auto proto = LoadScreenTemplate(templateName);
+    auto proto = UITemplates::Lookup(templateName);
     engine::Node* parent = GetControl(kNoteParent);
     if (!proto || !parent) return nullptr;
     engine::Node* note = engine::Instantiate(*proto, parent);

@@ -14,6 +14,7 @@
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_place.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/stage_type.h"
@@ -29,6 +30,7 @@
 #include "game/social/ui_ranking_list.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 #include "game/world/world_control.h"
 #include "game/world/world_visit_info.h"
 
@@ -161,7 +163,7 @@ engine::Routine UIMainMenu::RunLoginRow(std::string push, std::string screen, in
         co_return;
     }
     // Without its feature: a screen that needs nothing of the push opens by its template.
-    if (data || how == Open::Enter || how == Open::Kit || !LoadScreenTemplate(screen)) co_return;
+    if (data || how == Open::Enter || how == Open::Kit || !UITemplates::Lookup(screen)) co_return;
     co_await engine::Seconds(kStep);
     UIManager* ui = UIManager::instance();
     if (how == Open::Async)
@@ -257,7 +259,7 @@ engine::Routine UIMainMenu::LoginProcess() {
     }
     // 14: the room-decoration welcome, once a calendar month (Korea time) while the mode runs.
     if (auto deco = NetworkControl::GetCachedMessage<Velmor::Mission::StickerDecoIconPush>();
-        deco && deco->active() && LoadScreenTemplate("UI_RoomDecoWelcomePopup")) {
+        deco && deco->active() && UITemplates::Lookup("UI_RoomDecoWelcomePopup")) {
         const int month = KrMonth();
         if (month != Preferences::GetInt(kRoomDecoWelcomeKey, 0)) {
             Preferences::SetInt(kRoomDecoWelcomeKey, month);
@@ -275,7 +277,7 @@ engine::Routine UIMainMenu::LoginProcess() {
     }
     // 16: the quest board at every town entry up to stage 20, unless every house is cleared
     // (past stage 20 only within the first games since the start).
-    if (ShowsQuestBoard() && LoadScreenTemplate("UI_Quest")) {
+    if (ShowsQuestBoard() && UITemplates::Lookup("UI_Quest")) {
         co_await engine::Seconds(kQuestBoardDelay);
         if (!ui->GetUIObject(E_UI_LAYER_POPUP, "UI_Quest") && !ui->IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest"))
             co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, true);
@@ -288,10 +290,10 @@ engine::Routine UIMainMenu::LoginProcess() {
 
 void UIMainMenu::ShowXmasDecoration() {
     // The snow and the holly are drawn on the effects sheet.
-    if (isXmas) ResourceManager::LoadAtlas(kEffectSheet);
-    SetActive("Sprite_QuestBG_Deco", isXmas);
-    SetActive("Sprite_GameStart_Deco", isXmas);
-    SetActive("Animation_Deco", isXmas);
+    if (PlayerPlace::Winter()) ResourceManager::LoadAtlas(kEffectSheet);
+    SetActive("Sprite_QuestBG_Deco", PlayerPlace::Winter());
+    SetActive("Sprite_GameStart_Deco", PlayerPlace::Winter());
+    SetActive("Animation_Deco", PlayerPlace::Winter());
 }
 
 namespace {
@@ -325,7 +327,7 @@ const bool kRankingRewardsLinked = [] {
 // step puts it on at once.
 const bool kXmasLinked = [] {
     VXCommon::setLobbyXmas = [] {
-        UIMainMenu::isXmas = true;
+        PlayerPlace::SetWinter(true);
         if (UIMainMenu::instance && UIMainMenu::instance->IsXmasDressed()) UIMainMenu::instance->ShowXmasDecoration();
     };
     return true;

@@ -25,6 +25,7 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
+#include "game/ui/ui_templates.h"
 #include "game/world/world_effects.h"
 
 namespace {
@@ -163,7 +164,7 @@ constexpr const char* kPetalSheet = "Assets/AssetBundles/Board_Atlas/fx.atlas.js
 void UIMainMenu::UpdateEventEffect() {
     // The lobby's seasonal effect, made once: its notice goes with it.
     if (!NetworkControl::IsCachedMessage<Velmor::Event::LobbyEffectEvent_NotiPush>()) return;
-    if (auto proto = LoadScreenTemplate("Assets/AssetBundles/UI_Prefabs/UI_SakuraSpineEffect.prefab")) {
+    if (auto proto = UITemplates::Lookup("Assets/AssetBundles/UI_Prefabs/UI_SakuraSpineEffect.prefab")) {
         ResourceManager::LoadAtlas(kPetalSheet);  // the petals are drawn from the effects sheet
         engine::Node* effect = engine::Instantiate(*proto, GetNode());
         effect->SetLocalPosition(engine::Vec3(0));

@@ -11,6 +11,7 @@
 #include "engine/values/enum_names.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/lobby/ui_main_menu.h"
@@ -150,7 +151,7 @@ void UIMainNavigation::FocusTown(int town) {
             visiting ? WorldControl::GetVisitTownPosition(town) : WorldControl::GetAreaFocusPosition(town);
         world->GotoWorldPosition(engine::Vec3(-point, 0), visiting ? kVisitTownZoom : kOwnTownZoom);
     }
-    if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
+    Sound::Play("sfx_003-01");
 }
 
 void UIMainNavigation::OnClicked(engine::Node* obj, int SlotNum) {

@@ -17,6 +17,7 @@
 #include "game/app/vx_common.h"
 #include "game/core/core_hooks.h"
 #include "game/core/date_time.h"
+#include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
@@ -28,8 +29,10 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/store/shops/ui_heart_shop.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 #include "game/world/world_control.h"
 
 namespace {
@@ -45,9 +48,7 @@ constexpr float kPulseScale = 1.4f;
 constexpr const char* kGiftBoxWidget = "UI_MainStatus_GiftBoxEvent";
 const engine::Vec3 kGiftBoxInPuzzle(-206, -61, 0), kGiftBoxInTown(720, -61, 0);
 
-void PlaySound(const char* name) {
-    if (auto& play = UIHooks::Get().playEffSound) play(name);
-}
+void PlaySound(const char* name) { Sound::Play(name); }
 }  // namespace
 
 // The items in the order of the flight targets.
@@ -87,18 +88,13 @@ const bool kSilverBellsLinked = [] {
 
 void UIMainStatus::InitUI() {
     UIBase::InitUI();
-    // The screen manager's lobby states reach the bar through this hook.
-    UIHooks::Get().mainStatusSetState = [self = engine::Ref<UIMainStatus>(this)](int state) -> engine::Node* {
-        if (!self) return nullptr;
-        self->SetState(static_cast<E_COMMONUI_STATE>(state));
-        return self->GetNode();
-    };
+    // The screen manager's lobby states and arriving currencies reach the bar while it lives.
+    UIManager::s_onCommonUIState.Add(
+        engine::Callback<int>(this, [this](int state) { SetState(static_cast<E_COMMONUI_STATE>(state)); }));
+    UIManager::s_onMoneyArrived.Add(engine::Callback<int>(this, [this](int type) { ShowAddMoney(type); }));
     // Released display counts (the result screens' flight) refresh the bar at once.
     CoreHooks::Get().refreshMainStatus = [self = engine::Ref<UIMainStatus>(this)] {
         if (self) self->RefreshUI();
-    };
-    UIHooks::Get().showAddMoney = [self = engine::Ref<UIMainStatus>(this)](int type) {
-        if (self) self->ShowAddMoney(type);
     };
     RefreshUI();
     UpdateEvent();
@@ -172,9 +168,6 @@ void UIMainStatus::UpdateHeart() {
                                                            static_cast<int64_t>(remain) % 60));
     }
     UpdateEventIcons();
-    if (auto* ui = UIManager::instance())
-        if (UIBase* shop = ui->GetUIBase(E_UI_LAYER_POPUP, "UI_HeartShop"))
-            if (auto& refresh = UIHooks::Get().heartShopRefreshStatus) refresh(shop);
 }
 
 void UIMainStatus::UpdateGem() {
@@ -324,14 +317,14 @@ void UIMainStatus::OpenHeartShop() {
 
 engine::Routine UIMainStatus::OpenHeartShopAsync(int hpCnt, int costGem, std::string storeId) {
     auto* ui = UIManager::instance();
-    if (ui && UIMainMenu::LoadScreenTemplate("UI_HeartShop"))
+    if (ui && UITemplates::Lookup("UI_HeartShop"))
         co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_HeartShop", E_UI_CREATE_MODE_ADDITIVE, true, true);
     else if (ui)
         ui->OpenStoreScreen("UI_HeartShop", true);  // without its screen the player is told it opens soon
     ui = UIManager::instance();
     engine::Ref<UIBase> opened(ui ? ui->GetUIBase(E_UI_LAYER_POPUP, "UI_HeartShop") : nullptr);
     if (opened) {
-        if (auto& setInfo = UIHooks::Get().heartShopSetInfo) setInfo(opened.Get(), hpCnt, costGem, storeId);
+        if (auto* hearts = dynamic_cast<UIHeartShop*>(opened.Get())) hearts->SetHeartShopInfo(hpCnt, costGem, storeId);
         UIManager::instance()->OnPopupButtonClicked(opened.Get());
     }
     SetItemTouch("Heart", true);
@@ -342,29 +335,13 @@ void UIMainStatus::OpenIntegratedStore(const std::string& button, int tab) {
     auto* ui = UIManager::instance();
     if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_IntegratedStore")) return;
     SetItemTouch(button.c_str(), false);
+    // The item takes taps again once the store has left (or the player was told it opens soon).
     engine::Ref<UIMainStatus> self(this);
-    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterIntegratedStoreRes>(
-        Velmor::Store::EnterIntegratedStoreReq(),
-        {this,
-         [self, button, tab](const Velmor::Store::EnterIntegratedStoreRes& res) {
-             if (!self) return;
-             auto* manager = UIManager::instance();
-             if (manager && UIMainMenu::LoadScreenTemplate("UI_IntegratedStore")) {
-                 if (UIBase* store = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_IntegratedStore",
-                                                          E_UI_CREATE_MODE_ADDITIVE, true, true)) {
-                     // The store's SetInfo and SetTab.
-                     if (auto& setInfo = UIHooks::Get().integratedStoreSetInfo) setInfo(store, res, tab);
-                     manager->OnPopupButtonClicked(store);
-                 }
-             } else if (manager) {
-                 manager->OpenStoreScreen("UI_IntegratedStore", true);  // without its screen: "opens soon"
-             }
-             self->SetItemTouch(button.c_str(), true);
-             self->OnRemoveMainUIPopup(button);
-         }},
-        {this, [self, button](Velmor::RequestEnd) {
-             if (self) self->SetItemTouch(button.c_str(), true);
-         }});
+    ui->OpenIntegratedStore(tab, UIAction([self, button] {
+                                if (!self) return;
+                                self->SetItemTouch(button.c_str(), true);
+                                self->OnRemoveMainUIPopup(button);
+                            }));
 }
 
 void UIMainStatus::OnRemoveMainUIPopup(const std::string& openPopup) {
@@ -440,7 +417,7 @@ void UIMainStatus::UpdateEvent() {
         !NetworkControl::IsCachedMessage<ev::StarGiftBoxEvent_NotiPush>() &&
         !NetworkControl::IsCachedMessage<ev::StarTournamentEvent_NotiPush>())
         return;
-    auto proto = StageFlow::LoadObjectTemplate("UI_MainStatus_GiftBoxEvent.prefab");
+    auto proto = UITemplates::Lookup("UI_MainStatus_GiftBoxEvent.prefab");
     if (!proto) return;
     bool puzzle = game::puzzle::GameControl::instance != nullptr;
     engine::Node* anchor = GetControl(puzzle ? "Anchor_TopRight" : "Anchor_TopLeft");

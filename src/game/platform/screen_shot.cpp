@@ -18,6 +18,7 @@
 #include "engine/render/renderer.h"
 #include "engine/values/format.h"
 #include "game/core/push_cache.h"
+#include "game/core/sound.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/app_identity.h"
@@ -45,9 +46,7 @@ constexpr int kHiddenFrames = 3;       // frame ends with the buttons gone befor
 constexpr int kCaptureFrames = 4;      // frames to wait for the drawn picture
 constexpr float kCaptureDepth = -500;  // the development camera's z
 
-void PlayEffSound(const std::string& name) {
-    if (auto& play = UIHooks::Get().playEffSound) play(name);
-}
+void PlayEffSound(const std::string& name) { Sound::Play(name); }
 
 void ShowMessage(const std::string& key) {
     if (auto* popups = MessagePopupManager::instance()) popups->PushMessage(YUUtils::GetText(key));

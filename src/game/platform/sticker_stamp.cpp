@@ -7,6 +7,7 @@
 #include "game/core/extension_protobuf.h"
 #include "game/core/josa.h"
 #include "game/core/push_cache.h"
+#include "game/core/sound.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/app_identity.h"
@@ -95,7 +96,7 @@ void UIOvvoStampEvent::OnClicked(engine::Node* obj, int slot) {
         OnCloseUI();
     } else if (name == "Button_Receive") {
         if (PlatformManager::instance().IsGuestLogin(true)) return;
-        if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
+        Sound::Play("sfx_003-01");
         auto* net = Velmor::NetworkManager::Find();
         if (!net) return;
         net->Request<Velmor::Event::OvvoStickerLoginStampEvent_FinishRes>(

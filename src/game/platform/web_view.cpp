@@ -9,6 +9,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "engine/values/format.h"
+#include "game/core/sound.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -202,7 +203,7 @@ engine::Vec4 UIWebView::Margins() const {
 void UIWebView::OnClicked(engine::Node* obj, int slot) {
     UIBase::OnClicked(obj, slot);
     if (obj->Name() == "Close_Button") {
-        if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
+        Sound::Play("sfx_003-01");
         OnCloseUI();
     }
 }

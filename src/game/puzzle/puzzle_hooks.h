@@ -24,8 +24,6 @@ struct PuzzleHooks {
     // The effect sound player (SoundManager.PlayEffSound). A sound plays at every call; only
     // a caller that asks with `doNotDuplicate` is refused a name it asked for so within 0.2 s.
     static inline std::function<void(const std::string& clip, bool doNotDuplicate)> playEffSound;
-    // HappinessControl.AddHappiness of the happiness gauge, when something else owns it.
-    static inline std::function<void(engine::Vec3 position, bool, int amount)> addHappiness;
     // The skill's sprite name by skill id (the skill table; "_small" icons), and the
     // character drawn into a panel's "Texture_Char" (true when it drew one).
     static inline std::function<std::string(int skillId)> skillSprite;

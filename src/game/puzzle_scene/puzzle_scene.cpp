@@ -21,8 +21,10 @@
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/app/vx_common_stages.h"
+#include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_place.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
@@ -125,6 +127,8 @@ void BuildScene(engine::Scene& scene) {
 
 const bool kRegistered = [] {
     engine::Scenes::Register("VXGame", BuildScene);
+    // A character cheered by a board's happiness stays in its happy clip while the board runs.
+    WorldCharacterHooks::Get().isPuzzleRunning = [] { return puzzle::GameControl::instance != nullptr; };
     return true;
 }();
 
@@ -161,7 +165,7 @@ void PuzzleScene::Awake() {
         if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMFadeInOut(clip, fadeOut, fadeIn);
     };
     // The lobby's winter look brings the stage's winter tune.
-    puzzle::PuzzleHooks::lobbyChristmas = [] { return UIMainMenu::isXmas; };
+    puzzle::PuzzleHooks::lobbyChristmas = [] { return PlayerPlace::Winter(); };
     puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
     puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
     puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool doNotDuplicate) {

@@ -24,6 +24,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
 #include "game/core/player_prefs_secure.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -56,10 +57,6 @@ int CurrentWorld() { return WorldControl::worldType(); }
 int CurrentTown() {
     VXCommon* common = VXCommon::Existing();
     return common ? static_cast<int>(common->selectTown()) : 1;
-}
-void Sound(const std::string& name) {
-    if (VXCommon* common = VXCommon::Existing(); common && common->soundManager)
-        common->soundManager->PlayEffSound(name);
 }
 std::vector<int> Numbers(const std::string& text, bool keepZeros) {
     std::vector<int> out;
@@ -318,7 +315,7 @@ void UIQuest::SetQuestInfo(engine::Node* obj, QuestInfoList& info) {
             }
         }
         if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
-        if (p > 0) Sound("sfx_021");
+        if (p > 0) Sound::Play("sfx_021");
         if (count) {
             SetLabelText(count, engine::Format("{0}/{1}", std::max(0, counter), n));
             count->SetLocalPosition(engine::Vec3(static_cast<float>(n * 28 - 112 + 12), y, 0));
@@ -406,7 +403,7 @@ Routine UIQuest::Refresh_QuestListAsync() {
         if (engine::Node* obj = m_QuestList.GetObj(id))
             if (engine::Node* b = YUUtils::FindGameObject(obj, "Button_QuestList"))
                 Clips(b)->Play(QuestClips::kButtonAdd);
-        Sound("sfx_015");
+        Sound::Play("sfx_015");
         added = true;
     }
     CheckRemainQuest();
@@ -470,7 +467,7 @@ Routine UIQuest::RemoveQuestItemGracefullyAsync(int key) {
             SetLabelText(ref.Get(), "Label_CheckCount", "");
         }
     }
-    Sound("sfx_020");
+    Sound::Play("sfx_020");
     co_await Seconds(1);
     if (multi && ref) {
         YUUtils::SetEnable(ref.Get(), "QuestCheckGrid", false);
@@ -573,7 +570,7 @@ void UIQuest::OnStartButton(int slot) {
             ui->CreateUI(E_UI_LAYER_POPUP, "UI_PopupEmptyBell", E_UI_CREATE_MODE_ADDITIVE);
         return;
     }
-    Sound("sfx_001");
+    Sound::Play("sfx_001");
     m_ePreMaterialMode = static_cast<int>(user->GetMaterialValueMode());
     user->SetMaterialValueMode(E_MATERIAL_VALUE_MODE_MATERIAL);
     user->AddRealMoney(E_PRICE_TYPE_MATERIAL, -price);
@@ -614,7 +611,7 @@ void UIQuest::OnStartButton(int slot) {
 void UIQuest::PlayStartQuestScene() {
     if (!startQuestObject) return;
     if (engine::Node* parent = startQuestObject->Parent()) Clips(parent)->Play(QuestClips::kButtonAccept);
-    Sound("sfx_016");
+    Sound::Play("sfx_016");
 }
 
 void UIQuest::StartQuest() {

@@ -47,7 +47,7 @@ struct QuestHooks {
     std::function<void()> showDecoBells;
 
     // ---- the screen overlay ---------------------------------------------------------------------
-    // TODO(game/app): the full-screen colour fade (white for scripts, black before a door).
+    // TODO(quest): the full-screen colour fade (white for scripts, black before a door).
     // fadeIn true: the covering fades away; false: the screen fades to the colour.
     std::function<void(bool fadeIn, float seconds, float r, float g, float b, float a)> screenFade;
 

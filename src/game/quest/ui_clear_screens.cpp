@@ -13,6 +13,7 @@
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
+#include "game/core/sound.h"
 #include "game/core/yu_utils.h"
 #include "game/quest/quest_clips.h"
 #include "game/quest/quest_hooks.h"
@@ -30,10 +31,6 @@ namespace {
 constexpr int kHeartMaxAmount = -1;
 constexpr int kHeartMaxFontSize = 28;
 
-void Sound(const std::string& name) {
-    if (VXCommon* common = VXCommon::Existing(); common && common->soundManager)
-        common->soundManager->PlayEffSound(name);
-}
 UIBase* StatusBar() {
     UIManager* ui = UIManager::instance();
     return ui ? ui->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus") : nullptr;
@@ -63,9 +60,9 @@ std::string PriceSprite(E_PRICE_TYPE type) {
 
 void UIClearScreen::InitClearScreen(const char* firstSound) {
     UIBase::InitUI();
-    Sound(firstSound);
+    Sound::Play(firstSound);
     if (auto& decoBells = QuestHooks::Get().showDecoBells) decoBells();
-    Sound("sfx_012");
+    Sound::Play("sfx_012");
     objRewardGroup = GetControl("RewardGroup");
     if (objRewardGroup) {
         objRewardSprite = objRewardGroup->FindDeep("Reward_Sprite", true);
@@ -169,7 +166,7 @@ void UIClearScreen::OnClicked(engine::Node* obj, int slot) {
     UIBase::OnClicked(obj, slot);
     if (!obj || obj->Name() != "Button_Confirm") return;
     if (auto* collider = obj->GetComponent<engine::Collider>()) collider->SetEnabled(false);
-    Sound("sfx_029");
+    Sound::Play("sfx_029");
     StartRoutine(GainRewards());
 }
 

@@ -12,6 +12,7 @@
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
+#include "game/core/player_place.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/platform/platform_manager.h"
@@ -145,7 +146,7 @@ void Install() {
     };
     WorldHeartTreeHooks::isGuestLogin = [] { return PlatformManager::instance().IsGuestLogin(true); };
     TownUiHooks::openRoomDecoRewards = [] { UIRoomDecoRewardPopup::RequestEnter(); };
-    VXCommon::setLobbyXmas = [] { UIMainMenu::isXmas = true; };
+    VXCommon::setLobbyXmas = [] { PlayerPlace::SetWinter(true); };
     // Back from a room stage, the town reopens the room; its stages start from their popup.
     EventStateManager::RegisterCustomReturn("UIRoomDeco", {[] {
                                                                UIRoomDeco::RequestEnter();

@@ -76,6 +76,17 @@ std::string Remaining(int64_t millis) {
     return YUUtils::GetTextFormat("text_event_date_4", s / 86400, s / 3600 % 24, s / 60 % 60);
 }
 
+// Without sharing the photo component sends the standing room screen back out of camera mode.
+const bool kCameraLeaveWired = [] {
+    PhotoHooks::Get().leaveRoomCamera = [] {
+        UIRoomDeco* room = UIRoomDeco::instance;
+        if (!room) return false;
+        room->set_showCamera(false);
+        return true;
+    };
+    return true;
+}();
+
 }  // namespace
 
 void UIRoomDeco::Describe(engine::Type<UIRoomDeco>& type) { type.Base<UIBase>(); }
@@ -147,18 +158,10 @@ void UIRoomDeco::Start() {
                                        engine::Callback<>(this, &UIRoomDeco::UpdateRoomDeco));
     if (VXCommon* root = VXCommon::Existing())
         if (root->soundManager) root->soundManager->PlayBGMSound("bgm_kobroom");
-    // Without sharing the photo component sends the screen back out of camera mode.
-    engine::Ref<UIRoomDeco> self(this);
-    PhotoHooks::Get().leaveRoomCamera = [self] {
-        if (!self) return false;
-        self->set_showCamera(false);
-        return true;
-    };
 }
 
 void UIRoomDeco::OnDestroy() {
     UIBase::OnDestroy();
-    PhotoHooks::Get().leaveRoomCamera = nullptr;
     NetworkControl::RemoveMessageObserver(Velmor::Mission::StickerDecoIconPush::descriptor()->full_name(),
                                           engine::Callback<>(this, &UIRoomDeco::UpdateRoomDeco));
     if (!DataControl::IsInstanceNull()) DataControl::instance()->SaveAll();

@@ -18,6 +18,7 @@
 #include "game/net/network_manager.h"
 #include "game/platform/user_profile_manager.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/ui_templates.h"
 #include "game/world/world_control.h"
 #include "game/world/world_visit_info.h"
 
@@ -40,18 +41,6 @@ void SpritePart(engine::Node* button, std::string_view name, const std::string& 
         if (auto* s = n->GetComponent<engine::UISprite>()) s->SetSpriteName(sprite);
 }
 
-// The lobby's town navigation, from the bundles or the built-in templates as the menu loads it.
-std::shared_ptr<const engine::Node> LoadNavigation() {
-    auto& hooks = UIHooks::Get();
-    if (hooks.loadBundleTemplate)
-        if (auto found = hooks.loadBundleTemplate("ui_mainnavigation.prefab")) return found;
-    if (hooks.loadBuiltInTemplate)
-        if (auto found = hooks.loadBuiltInTemplate("Prefabs_UI/UI_MainNavigation")) return found;
-    if (engine::Node* found = engine::Templates::Load("UI_MainNavigation"))
-        return std::shared_ptr<const engine::Node>(std::shared_ptr<const engine::Node>{}, found);
-    return nullptr;
-}
-
 }  // namespace
 
 void UIVisitWorld::Describe(engine::Type<UIVisitWorld>& type) { type.Base<UIBase>(); }
@@ -70,7 +59,7 @@ void UIVisitWorld::InitUI() {
     if (engine::Node* anchor = GetControl("Anchor_MyTown")) {
         auto* bar = anchor->GetComponentInChildren<UIMainNavigation>(true);
         if (!bar)
-            if (auto proto = LoadNavigation())
+            if (auto proto = UITemplates::Lookup("UI_MainNavigation"))
                 bar = engine::Instantiate(*proto, anchor)->GetComponent<UIMainNavigation>();
         navigation = engine::Ref<UIMainNavigation>(bar);
     }

@@ -16,6 +16,7 @@
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -98,9 +99,7 @@ bool BoardFree() {
     return open == 0 || (open == 1 && UIDialog::instance() && UIDialog::instance()->IsClosing());
 }
 
-void PlaySound(const std::string& clip) {
-    if (auto& play = UIHooks::Get().playEffSound) play(clip);
-}
+void PlaySound(const std::string& clip) { Sound::Play(clip); }
 
 // The board shows owned plus the bonus on an item button.
 void UpdateItemDisplayCount(StageGameItemSId item, int bonus) {

@@ -22,6 +22,7 @@
 #include "engine/ui/widget.h"
 #include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
+#include "game/core/sound.h"
 #include "game/core/yu_utils.h"
 #include "game/puzzle_scene/game_hud.h"
 #include "game/puzzle_scene/puzzle_scene.h"
@@ -49,9 +50,7 @@ std::shared_ptr<engine::Texture> LoadPng(const std::string& name) {
     return engine::Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()));
 }
 
-void PlaySound(const std::string& clip) {
-    if (auto& play = UIHooks::Get().playEffSound) play(clip);
-}
+void PlaySound(const std::string& clip) { Sound::Play(clip); }
 
 WorldObject* TownObjectOf(Node* obj) {
     for (int i = 0; obj && i < 3; ++i, obj = obj->Parent())
@@ -480,8 +479,7 @@ void UITutorial::HideGauge() {
 }
 
 void UITutorial::StopGaugeSound() {
-    if (_gaugeSoundOn)
-        if (auto& stop = UIHooks::Get().stopEffSound) stop("sfx_009-01");
+    if (_gaugeSoundOn) Sound::Stop("sfx_009-01");
     _gaugeSoundOn = false;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "game/content/resource_manager.h"
+#include "game/core/sound.h"
 #include "game/core/yu_utils.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_hooks.h"
@@ -31,7 +32,7 @@ UITutorialGuide* UITutorialGuide::instance() {
 
 void UITutorialGuide::InitUI() {
     UIBase::InitUI();
-    if (auto& play = UIHooks::Get().playEffSound) play("sfx_001");
+    Sound::Play("sfx_001");
     _instance = engine::Ref<UITutorialGuide>(this);
     objGuidePrefab = engine::Ref<Node>(node().FindDeep("GuidePrefab"));
     SetLabelText("Button_Label_Confirm", YUUtils::GetText("cm_bt_ok"));

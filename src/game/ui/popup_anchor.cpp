@@ -22,6 +22,15 @@ bool Uncloseable(PopupType t) {
     return t == PopupType::FirstEntryCharacterSelectPopup || t == PopupType::CharacterCollectionPopup ||
            t == PopupType::CharacterTutorialPopup || t == PopupType::MessagePopup_Tutorial;
 }
+
+// The screen manager's back key asks the standing anchor first; with none it goes on.
+void WireBackKey() {
+    UIHooks::Get().popupAnchorBackButton = [] {
+        return PopupAnchor::Exists() ? PopupAnchor::instance()->OnBackButtonClicked() : true;
+    };
+}
+
+const bool kBackKeyWired = (WireBackKey(), true);
 }  // namespace
 
 void PopupAnchor::Describe(Type<PopupAnchor>& type) {
@@ -42,10 +51,7 @@ PopupAnchor* PopupAnchor::instance() {
 
 PopupAnchor* PopupAnchor::Ensure(Node* parent) {
     if (_instance) return _instance.Get();
-    std::shared_ptr<const Node> source;
-    if (auto& hook = UIHooks::Get().loadBuiltInTemplate) source = hook(kTemplate);
-    if (!source) source = UITemplates::Find(kTemplate);
-    if (!source) source = UITemplates::FromLibrary(kTemplate);
+    std::shared_ptr<const Node> source = UITemplates::Lookup(kTemplate);
     if (!source || !parent) {
         Log::Error("{}", std::string("no popup anchor template \"") + kTemplate + "\"");
         return nullptr;
@@ -62,14 +68,12 @@ void PopupAnchor::Awake() {
             if (!veil->GetTexture()) veil->SetTexture(Texture::White());
         _inputBlocker->GetNode()->SetActive(false);
     }
-    // The screen manager's back key asks the anchor first.
-    UIHooks::Get().popupAnchorBackButton = [] { return _instance ? _instance->OnBackButtonClicked() : true; };
+    WireBackKey();  // again, over a table cleared since the library loaded
 }
 
 void PopupAnchor::OnDestroy() {
     if (_instance.Get() == this) {
         _instance = {};
-        UIHooks::Get().popupAnchorBackButton = nullptr;
     }
     if (_fade) _fade->Kill();
 }
@@ -265,10 +269,7 @@ VXCommonPopup* PopupFactory::CreatePopup(PopupType type) {
     if (auto it = _dicPopupList.find(type); it != _dicPopupList.end() && it->second) return it->second.Get();
     const std::string name(PopupTypeName(type));
     const std::string path = "Prefabs/Popup/" + name;
-    std::shared_ptr<const Node> source;
-    if (auto& hook = UIHooks::Get().loadBuiltInTemplate) source = hook(path);
-    if (!source) source = UITemplates::Find(path);
-    if (!source) source = UITemplates::FromLibrary(name);
+    std::shared_ptr<const Node> source = UITemplates::Lookup(path);
     if (!source) {
         Log::Error("{}", "no popup template \"" + path + "\"");
         return nullptr;

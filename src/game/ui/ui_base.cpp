@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "game/core/sound.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -35,7 +36,6 @@ void UIBase::InitBase() {
     RegisterChildren(GetNode());
     InitUI();
     m_IsInitialized = true;
-    if (auto& hook = UIHooks::Get().onInitUI) hook(this);
 }
 
 void UIBase::RegisterChildren(Node* root) {
@@ -85,7 +85,7 @@ void UIBase::OnDestroy() { UninitUI(); }
 
 void UIBase::OnClicked(Node* obj, int) {
     (void)obj;
-    if (auto& play = UIHooks::Get().playEffSound) play(kClickSound);
+    Sound::Play(kClickSound);
 }
 
 void UIBase::OnToggled() {

@@ -143,6 +143,8 @@ public:
     // "1h 5m 3s" from the text rows' formats, of the absolute value; empty for 0.
     static std::string GetTimeString(int Seconds);
     static std::string GetConstantValue(const std::string& strKey);
+    // Where the constants come from: the master table unless a test puts its own values.
+    static inline std::function<std::string(const std::string&)> s_constantSource;
     // -1 when missing or not a whole number ("12abc" too).
     static int GetConstantValueByInt(const std::string& strKey);
     static engine::UIProgressBar* SetProgressBarValue(engine::Node* root, std::string_view strName, float value);

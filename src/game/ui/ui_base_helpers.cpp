@@ -80,7 +80,7 @@ std::string UIBase::GetTimeString(int Seconds) {
 }
 
 std::string UIBase::GetConstantValue(const std::string& strKey) {
-    if (auto& get = UIHooks::Get().getConstantValue) return get(strKey);
+    if (s_constantSource) return s_constantSource(strKey);
     auto* table = SQLiteDataManager::instance().GetMasterData<GameconstantsMaster>();
     auto row = table ? table->Get<GameconstantsSQLData>(strKey) : nullptr;
     return row ? row->value : std::string();

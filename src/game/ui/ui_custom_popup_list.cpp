@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
+#include "game/core/sound.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_button_base.h"
@@ -103,7 +104,7 @@ void UICustomPopupList::SelectItem(int index) {
 
 void UICustomPopupList::OnClicked(Node* obj, int SlotNum) {
     if (PopupBtn && obj == PopupBtn->GetNode()) {
-        if (auto& play = UIHooks::Get().playEffSound) play("sfx_003-01");
+        Sound::Play("sfx_003-01");
         m_bExpand = !m_bExpand;
         StartRoutine(SetListExpand(m_bExpand));
     } else if (obj->Name().starts_with("PopupList_") && m_dicListObject.contains(SlotNum)) {

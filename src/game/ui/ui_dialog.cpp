@@ -16,6 +16,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
 #include "game/content/resource_manager.h"
+#include "game/core/sound.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -33,9 +34,7 @@ constexpr float kWaitStep = 0.1f;
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kSlideDistance = 800;
 
-void Play(const char* sound) {
-    if (auto& play = UIHooks::Get().playEffSound) play(sound);
-}
+void Play(const char* sound) { Sound::Play(sound); }
 
 // Skips bracket codes at i, so that a code appears whole with the character after it.
 size_t SkipMarkup(const std::u32string& text, size_t i) {
@@ -239,13 +238,13 @@ Routine UIDialog::ShowAnimateLabelText(std::string strText, std::string strButto
         show(m_strLabelText);
         bTextEnded = true;
         bCoroutineEnded = true;
-        if (auto& stop = UIHooks::Get().stopEffSound) stop(kTypingSound);
+        Sound::Stop(kTypingSound);
     };
     for (;;) {
         size_t i = static_cast<size_t>(m_nCurTextIndex);
         if (i > length) break;
         if (bTextEnded) {
-            if (auto& stop = UIHooks::Get().stopEffSound) stop(kTypingSound);
+            Sound::Stop(kTypingSound);
             show(m_strLabelText);
             ShowConfirmMark(strButtonText);
             co_await Seconds(kConfirmDelay);

@@ -19,11 +19,6 @@ class Texture;
 class UITexture;
 }  // namespace engine
 
-class UIBase;
-namespace Velmor::Store {
-class EnterIntegratedStoreRes;
-}
-
 struct UIHooks {
     // ---- input locks of the common root --------------------------------------------------
     // The normal lock; while no common root answers, the framework keeps its own flag.
@@ -33,24 +28,14 @@ struct UIHooks {
     std::function<void(bool)> setUIInputEnable;      // the UI lock
     std::function<bool()> commonRootExists;
 
-    // ---- sound ---------------------------------------------------------------------------
-    std::function<void(const std::string&)> playEffSound;
-    // Stops an effect sound started by playEffSound (the dialog's typing loop).
-    std::function<void(const std::string&)> stopEffSound;
-
-    // ---- master data -------------------------------------------------------------------
-    // A "game_constants" value as text; empty when the row is missing.
-    std::function<std::string(const std::string&)> getConstantValue;
-
     // ---- the town and the puzzle ---------------------------------------------------------
-    std::function<bool()> townExists;
     std::function<void(bool)> setTownInputEnabled;
     std::function<void(bool)> setTownSoundMute;
+    // TODO(tools): the quest-event editor tells whether it runs; unset, it does not.
     std::function<bool()> questEditorRunning;
-    // The common root's isInGameScene: the puzzle scene is the current one. Unset, the
-    // framework asks whether the puzzle scene is loaded.
+    // The common root's isInGameScene: the puzzle scene is the current one. Unset (no common
+    // root), the framework asks whether the puzzle scene is loaded.
     std::function<bool()> isInGameScene;
-    std::function<void(bool)> setPuzzleInputEnabled;
     // The board's side of its effect clips' events: the running-effect count one lower (kept
     // at 0 or above) and the stage-clear effect's star 0..4 (A..E).
     // The puzzle scene fills both while its board lives; unset, those events change nothing.
@@ -65,34 +50,11 @@ struct UIHooks {
     std::function<engine::Camera*()> worldCamera;
     std::function<float()> worldScale;
 
-    // ---- the lobby's main menu and status bar (states as the lobby's E_MAIN_UI_STATE and
-    // E_COMMONUI_STATE numbers) ----------------------------------------------------------------
-    // False when the main menu is not open.
-    std::function<bool(int)> mainMenuSetState;
-    // The menu's delayed status-bar change, started on the manager.
-    std::function<engine::Routine(int)> mainMenuWaitAndChangeCommonUIState;
-    std::function<bool()> mainMenuBlocksTownMove;  // open and not clickable
-    // The lobby's winter dressing is on (the menu's isXmas); unset, it is off.
-    std::function<bool()> lobbyChristmas;
-    // The status bar's object after taking the state; null when it is not open.
-    std::function<engine::Node*(int)> mainStatusSetState;
+    // ---- the town the player is in -------------------------------------------------------------
     std::function<bool()> isFriendWorld;
-    std::function<bool()> screenShotOpen;
-    std::function<void()> updateNavigation;
     std::function<bool()> isChangingWorld;
-    // The store screens take the answer of their enter request once the manager opened them.
-    // The heart shop fills its SetHeartShopInfo; unset, a screen opens with what its template
-    // shows. TODO(game/store): the integrated store's SetInfo and SetTab answer here.
-    std::function<void(UIBase* store, const Velmor::Store::EnterIntegratedStoreRes&, int storeTab)>
-        integratedStoreSetInfo;
-    std::function<void(UIBase* shop, int hpCnt, int costGem, const std::string& storeId)> heartShopSetInfo;
-    // The open heart shop redraws itself from the player's heart state (its RefreshStatus).
-    std::function<void(UIBase* shop)> heartShopRefreshStatus;
-    // The heart shop shortcut of screens that cannot reach the manager's header; the manager
-    // fills it with its own OnPopupHeartShop unless the game set another.
-    std::function<void()> openHeartShop;
     // Replaces the guide book's pages before it opens.
-    // TODO(game/quest): the guide book screen takes its page list here.
+    // TODO(social): the guide book screen takes its page list here.
     std::function<void(const std::vector<std::string>&)> setGuideBookPages;
 
     // ---- pictures from addresses ---------------------------------------------------------------
@@ -110,9 +72,11 @@ struct UIHooks {
     std::function<void()> openGamePause;
 
     // ---- the back key ----------------------------------------------------------------------
+    // TODO(tools): the stage and town editors tell whether one is open; unset, none is.
     std::function<bool()> toolEditorExists;
     std::function<bool()> tutorialBlocksBackKey;
     // A screen that handles the key itself is open (the shops, the gacha, ...).
+    // TODO(store): the shops and the gacha answer here; unset, none is open.
     std::function<bool()> screenTakesBackKey;
     // The common-popup anchor: false when it took the key.
     std::function<bool()> popupAnchorBackButton;
@@ -122,26 +86,9 @@ struct UIHooks {
     std::function<bool()> stageResultOpen;
     // The lobby's HUD and status bar slide in at a town entry (the menu's show state).
     std::function<void()> showMainUI;
-    std::function<bool()> questScreenOpen;
     // Quest input of the town and of the common root (the automatic quest screen locks both).
     std::function<void(bool)> setQuestInputEnable;
     std::function<bool()> tutorialInputLocked;
-    std::function<bool()> allTownsCleared;  // every house of the towns is cleared
-    std::function<void(bool)> setGNBDisplayUpdate;
-    // The status bar pulses the counter of a currency (E_PRICE_TYPE) that an icon reached.
-    std::function<void(int)> showAddMoney;
-    // The icon sprite of a currency (E_PRICE_TYPE); the framework's own names when unset.
-    std::function<std::string(int)> priceTypeSpriteName;
-    // Resets the full-screen fade overlay when it is left visible.
-    std::function<void()> clearFadeOverlay;
-    // Started on every screen after its set-up (the tutorial's look at new screens).
-    std::function<void(UIBase*)> onInitUI;
-
-    // ---- templates ---------------------------------------------------------------------------
-    // A screen template from the content bundles by file name ("ui_heartshop.prefab").
-    std::function<std::shared_ptr<const engine::Node>(const std::string&)> loadBundleTemplate;
-    // A screen template of the built-in resources ("Prefabs_UI/UI_MessagePopup").
-    std::function<std::shared_ptr<const engine::Node>(const std::string&)> loadBuiltInTemplate;
 
     // ---- town objects on screens ----------------------------------------------------------------
     // Switches on the pick highlight of a town object's component; false when it has none.

@@ -20,6 +20,8 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
+#include "game/core/player_place.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
@@ -103,10 +105,6 @@ void UIManager::Awake() {
     UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
     if (!UIResources::FindTexture("white")) UIResources::AddTexture("white", Texture::White());
     BuildSharedObjects();
-    if (auto& heartShop = UIHooks::Get().openHeartShop; !heartShop)
-        heartShop = [] {
-            if (UIManager* manager = _instance.Get()) manager->OnPopupHeartShop();
-        };
 }
 
 void UIManager::OnDestroy() {
@@ -194,17 +192,7 @@ void UIManager::MoveBackEntryToTop(const std::string& resName) {
 }
 
 std::shared_ptr<const Node> UIManager::LoadTemplate(const std::string& resName, bool* fromBuiltIn) {
-    *fromBuiltIn = false;
-    auto& hooks = UIHooks::Get();
-    if (hooks.loadBundleTemplate)
-        if (auto found = hooks.loadBundleTemplate(Lower(resName) + ".prefab")) return found;
-    *fromBuiltIn = true;
-    const std::string builtIn = "Prefabs_UI/" + resName;
-    if (hooks.loadBuiltInTemplate)
-        if (auto found = hooks.loadBuiltInTemplate(builtIn)) return found;
-    if (auto found = UITemplates::Find(builtIn)) return found;
-    if (auto found = UITemplates::Find(resName)) return found;
-    return UITemplates::FromLibrary(resName);
+    return UITemplates::Lookup(resName, fromBuiltIn);
 }
 
 UIBase* UIManager::CreateUINow(E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode,
@@ -275,7 +263,7 @@ UIBase* UIManager::CreateUI(const Node& objUI, E_UI_LAYER layer, const std::stri
     }
     static const char* kMutesTown[] = {"ui_pankorogacha", "ui_charactermanage", "ui_gacha", "ui_friendsbook"};
     auto& hooks = UIHooks::Get();
-    if (hooks.townExists && hooks.townExists() && hooks.setTownSoundMute)
+    if (PlayerPlace::InTown() && hooks.setTownSoundMute)
         for (const char* name : kMutesTown)
             if (Lower(resName) == name) hooks.setTownSoundMute(true);
     obj->SetLocalScale(1.0f);
@@ -298,8 +286,7 @@ UIBase* UIManager::CreateUI(const Node& objUI, E_UI_LAYER layer, const std::stri
         }
         case E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK: AddUI(layer, obj, bForcedToPopup); break;
     }
-    if ((bForcedToPopup || layer == E_UI_LAYER_POPUP) && bIsPopupAni && hooks.playEffSound)
-        hooks.playEffSound("sfx_001");
+    if ((bForcedToPopup || layer == E_UI_LAYER_POPUP) && bIsPopupAni) Sound::Play("sfx_001");
     return objRef ? obj->GetComponent<UIBase>() : nullptr;
 }
 
@@ -371,7 +358,7 @@ void UIManager::RemoveUI(E_UI_LAYER layer, Node* objRemove, bool bRemoveNow) {
                     blocker->SetParent(temp);
                     Destroy(temp, length);
                 }
-                if (auto& play = UIHooks::Get().playEffSound) play("sfx_002");
+                Sound::Play("sfx_002");
                 StartRoutine(CloseWithClip(Ref<Node>(objRemove), length));
             } else {
                 Destroy(objRemove);
@@ -428,13 +415,8 @@ void UIManager::OnSceneMove() {
     // A back close after the move must not revive a screen of the old scene.
     m_backButtonUIList.clear();
     if (MessagePopupManager::Exists()) MessagePopupManager::instance()->RemoveAllPopup();
-    auto& hooks = UIHooks::Get();
     // The status bar shows fresh counts in the next scene.
-    if (hooks.setGNBDisplayUpdate)
-        hooks.setGNBDisplayUpdate(true);
-    else if (UserDataManager* user = UserDataManager::instance())
-        user->SetGNBDisplayUpdate(true);
-    if (hooks.clearFadeOverlay) hooks.clearFadeOverlay();
+    if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
 }
 
 // ---- queries ---------------------------------------------------------------------------------------------
@@ -588,13 +570,12 @@ void UIManager::RefreshCommonOrder() {
 
 void UIManager::RefreshInputGates() {
     auto& hooks = UIHooks::Get();
-    if (hooks.townExists && hooks.townExists() && !(hooks.questEditorRunning && hooks.questEditorRunning()) &&
+    if (PlayerPlace::InTown() && !(hooks.questEditorRunning && hooks.questEditorRunning()) &&
         hooks.setTownInputEnabled) {
         bool enabled =
             GetUICount(E_UI_LAYER_POPUP) == 0 && GetUICount(E_UI_LAYER_MAIN) + GetUICount(E_UI_LAYER_QUEST) == 1;
         hooks.setTownInputEnabled(enabled);
     }
-    if (IsInGameScene() && hooks.setPuzzleInputEnabled) hooks.setPuzzleInputEnabled(GetUICountAll() == 0);
 }
 
 void UIManager::RefreshDimming() {

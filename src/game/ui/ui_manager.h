@@ -148,6 +148,12 @@ public:
     static constexpr int kMainIdle = 1, kMainHide = 2, kMainShow = 3, kMainMyTown = 4;
     static constexpr int kCommonShow = 0, kCommonHide = 1, kCommonIdle = 2;
     void SetMainUIState(int eState, int eCommonUIState = kCommonIdle, bool bForce = false);
+    // The states as they change: the main menu takes the main state, the status bar the
+    // common one, each listening while it lives. A currency's icon that reached the status
+    // bar tells its E_PRICE_TYPE, for the bar to pulse that counter.
+    static inline engine::CallbackList<int> s_onMainUIState;
+    static inline engine::CallbackList<int> s_onCommonUIState;
+    static inline engine::CallbackList<int> s_onMoneyArrived;
     int GetMainUIState() const { return eMainUIState; }
     engine::Node* ChangeCommonUIState(int eState);
     void SetCommonUIState(int eCommonUIState, bool bClickable);
@@ -160,6 +166,9 @@ public:
     // of "popup_auto_show_off_stage", or with bells after a first clear).
     engine::Routine ShowQuestPopupIfAvailable(bool bWait = true);
     void OnPopupJewelShop(UIAction onClose = {});
+    // Opens "UI_IntegratedStore" on the tab through the store's registered opening; `onClose`
+    // runs once the store has left, or once the player was told it opens soon.
+    void OpenIntegratedStore(int storeTab, UIAction onClose);
     void OnPopupPackageShop(UIAction onClose = {});
     // Sends the heart shop's enter request and opens "UI_HeartShop" on its answer.
     void OnPopupHeartShop();
@@ -244,8 +253,6 @@ private:
     std::shared_ptr<const engine::Node> LoadTemplate(const std::string& resName, bool* fromBuiltIn);
     void MoveBackEntryToTop(const std::string& resName);
     engine::Node* MakeInputBlocker(engine::Node* screen);
-    // Sends the integrated store's enter request; its answer opens "UI_IntegratedStore" on the tab.
-    void OpenIntegratedStore(int storeTab, UIAction onClose);
     void RefreshDepth(E_UI_LAYER layer);
     // The common layer over the others while an open screen keeps it on top, else under them.
     void RefreshCommonOrder();

@@ -2,6 +2,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
+#include "game/core/player_place.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
@@ -101,7 +102,7 @@ void UIManager::OnBackButtonClicked(UIBase* uiBase) {
         }
     } else {
         auto& hooks = UIHooks::Get();
-        if (Holds(hooks.townExists) && hooks.setTownSoundMute) hooks.setTownSoundMute(false);
+        if (PlayerPlace::InTown() && hooks.setTownSoundMute) hooks.setTownSoundMute(false);
     }
     RemoveUI(layer, name);
 }
@@ -167,7 +168,6 @@ Routine UIManager::QuestCloseWaiter(UIAction next) {
 }
 
 bool UIManager::IsQuestScreenOpen() {
-    if (Holds(UIHooks::Get().questScreenOpen)) return true;
     Node* quest = GetUIObject(E_UI_LAYER_POPUP, kQuestScreen);
     return quest && !quest->IsDestroying();
 }

@@ -5,11 +5,14 @@
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
 #include "game/core/core_hooks.h"
+#include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -20,22 +23,29 @@ namespace {
 constexpr const char* kIntegratedStore = "UI_IntegratedStore";
 constexpr const char* kHeartShop = "UI_HeartShop";
 constexpr const char* kStoreNotOpen = "ui_store_not_open";
+constexpr const char* kScreenShot = "UI_ScreenShot";
+constexpr const char* kMainMenu = "UI_MainMenu";
+// A shop this build does not carry: the player is told it opens soon, and `onAnswered` runs
+// once that message is answered.
+void TellStoreNotOpen(UIAction onAnswered) {
+    if (MessagePopupManager::Exists())
+        MessagePopupManager::instance()->MessageBox(YUUtils::GetText(kStoreNotOpen), std::move(onAnswered));
+    else if (onAnswered)
+        onAnswered();
+}
 }  // namespace
 
 void UIManager::SetMainUIState(int eState, int eCommonUIState, bool bForce) {
     Log::Error("******** eState : {}, eCommonUIState : {}", eState, eCommonUIState);
     if (eState == eMainUIState && !bForce) return;
     eMainUIState = eState;
-    auto& hooks = UIHooks::Get();
-    if (hooks.mainMenuSetState && hooks.mainMenuSetState(eState) && eCommonUIState != kCommonIdle &&
-        hooks.mainMenuWaitAndChangeCommonUIState)
-        StartRoutine(hooks.mainMenuWaitAndChangeCommonUIState(eCommonUIState));
+    s_onMainUIState(eState);
     ChangeCommonUIState(eCommonUIState);
 }
 
 Node* UIManager::ChangeCommonUIState(int eState) {
-    auto& set = UIHooks::Get().mainStatusSetState;
-    return set ? set(eState) : nullptr;
+    s_onCommonUIState(eState);
+    return StatusBarObject();
 }
 
 void UIManager::SetCommonUIState(int eCommonUIState, bool bClickable) {
@@ -46,21 +56,19 @@ void UIManager::SetCommonUIState(int eCommonUIState, bool bClickable) {
 void UIManager::UpdateMoveTownIcon(bool isShow) {
     auto& hooks = UIHooks::Get();
     auto asks = [](const std::function<bool()>& hook) { return hook && hook(); };
-    if (asks(hooks.isFriendWorld) || asks(hooks.screenShotOpen)) return;
-    if (asks(hooks.mainMenuBlocksTownMove) || !IsInputEnable()) return;
-    auto play = [&](const char* sound) {
-        if (hooks.playEffSound) hooks.playEffSound(sound);
-    };
+    if (asks(hooks.isFriendWorld) || Screens::IsOpen(kScreenShot)) return;
+    // The town view waits while the menu takes no taps (its opening steps, a character room on its way).
+    if (UIBase* menu = GetUIBase(E_UI_LAYER_MAIN, kMainMenu); menu && !menu->GetClickable()) return;
+    if (!IsInputEnable()) return;
     if (isShow) {
         if (Time::Now() - MoveTownUICloseTime < kMoveTownReentrySeconds) return;
-        if (hooks.updateNavigation) hooks.updateNavigation();
         SetMainUIState(kMainMyTown, kCommonHide, false);
-        play("sfx_011");
+        Sound::Play("sfx_011");
         return;
     }
     if (eMainUIState == kMainMyTown) {
         MoveTownUICloseTime = Time::Now();
-        play("sfx_010");
+        Sound::Play("sfx_010");
     }
     if (!asks(hooks.isChangingWorld)) SetMainUIState(kMainShow, kCommonShow, false);
 }
@@ -76,13 +84,13 @@ Routine UIManager::ShowQuestPopupIfAvailable(bool bWait) {
     auto& hooks = UIHooks::Get();
     auto asks = [](const std::function<bool()>& hook) { return hook && hook(); };
     UserDataManager* user = UserDataManager::instance();
-    if (!user || !asks(hooks.townExists)) co_return;
+    if (!user || !PlayerPlace::InTown()) co_return;
     const int limitStage = UIBase::GetConstantValueByInt("popup_auto_show_off_stage");
     const bool due = limitStage >= user->GetCurStage() ||
                      (PlayerPrefsSecure::GetInt("STAGE_CLEARED", 0) != 0 && user->GetBellCount() != 0);
     // Every house of the towns cleared: the common root's answer for all towns (0).
     auto& core = CoreHooks::Get();
-    const bool allCleared = hooks.allTownsCleared ? hooks.allTownsCleared() : core.isAllCleared && core.isAllCleared(0);
+    const bool allCleared = core.isAllCleared && core.isAllCleared(0);
     if (!due || asks(hooks.tutorialInputLocked) || allCleared) co_return;
     auto questInput = [&hooks](bool on) {
         if (hooks.setQuestInputEnable) hooks.setQuestInputEnable(on);
@@ -102,13 +110,10 @@ void UIManager::OnPopupPackageShop(UIAction onClose) { OpenIntegratedStore(E_STO
 UIBase* UIManager::OpenStoreScreen(const std::string& resName, bool bForcedToPopup, UIAction onAbsent) {
     bool builtIn = false;
     if (!LoadTemplate(resName, &builtIn)) {
-        // TODO(game/store): the store screens; until they exist the player is told the shop opens
+        // TODO(store): the store screens; until they exist the player is told the shop opens
         // soon, and the close action runs once that message is answered.
         Log::Info("no store screen \"{}\"", resName);
-        if (MessagePopupManager::Exists())
-            MessagePopupManager::instance()->MessageBox(YUUtils::GetText(kStoreNotOpen), std::move(onAbsent));
-        else if (onAbsent)
-            onAbsent();
+        TellStoreNotOpen(std::move(onAbsent));
         return nullptr;
     }
     UIBase* store = CreateUINow(E_UI_LAYER_POPUP, resName, E_UI_CREATE_MODE_ADDITIVE, true, bForcedToPopup);
@@ -117,28 +122,12 @@ UIBase* UIManager::OpenStoreScreen(const std::string& resName, bool bForcedToPop
 }
 
 void UIManager::OpenIntegratedStore(int storeTab, UIAction onClose) {
-    Ref<UIManager> self(this);
-    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterIntegratedStoreRes>(
-        Velmor::Store::EnterIntegratedStoreReq(),
-        {this, [self, storeTab, onClose](const Velmor::Store::EnterIntegratedStoreRes& res) mutable {
-             UIManager* manager = self.Get();
-             if (!manager) return;
-             UIBase* store = manager->OpenStoreScreen(kIntegratedStore, true, onClose);
-             if (!store) return;
-             if (auto& setInfo = UIHooks::Get().integratedStoreSetInfo) setInfo(store, res, storeTab);
-             manager->StartRoutine(manager->WaitForUIClose(Ref<UIBase>(store), std::move(onClose)));
-         }});
+    // TODO(store): the integrated store registers its opening: its enter request, SetInfo and
+    // SetTab, and the close action once the store has left.
+    if (!Screens::Open(kIntegratedStore, {storeTab, [onClose] { onClose(); }})) TellStoreNotOpen(std::move(onClose));
 }
 
 void UIManager::OnPopupHeartShop() {
-    Ref<UIManager> self(this);
-    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterHPStoreRes>(
-        Velmor::Store::EnterHPStoreReq(), {this, [self](const Velmor::Store::EnterHPStoreRes& res) {
-                                               UIManager* manager = self.Get();
-                                               if (!manager) return;
-                                               UIBase* shop = manager->OpenStoreScreen(kHeartShop, false);
-                                               if (!shop) return;
-                                               if (auto& setInfo = UIHooks::Get().heartShopSetInfo)
-                                                   setInfo(shop, res.hpcnt(), res.costgem(), res.storeid());
-                                           }});
+    // The heart shop's library registers its opening; without it the player is told it opens soon.
+    if (!Screens::Open(kHeartShop)) TellStoreNotOpen({});
 }

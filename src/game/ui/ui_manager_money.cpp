@@ -27,10 +27,7 @@ constexpr const char* kEffectPath = "Assets/AssetBundles/UI_Prefabs/MoneyEffectP
 // The status bar of the COMMON layer: the lobby's screen, or the common one of its older name.
 constexpr const char* kStatusBars[] = {"UI_MainStatus", "ui_commonstatus"};
 
-std::string PriceSprite(E_PRICE_TYPE type) {
-    if (auto& hook = UIHooks::Get().priceTypeSpriteName) return hook(type);
-    return YUUtils::GetPriceTypeSpriteName(type);
-}
+std::string PriceSprite(E_PRICE_TYPE type) { return YUUtils::GetPriceTypeSpriteName(type); }
 }  // namespace
 
 Node* UIManager::StatusBarObject() {
@@ -41,9 +38,7 @@ Node* UIManager::StatusBarObject() {
 
 void UIManager::InitMoneyEffect() {
     if (MoneyEffectParticleObj) DestroyImmediate(MoneyEffectParticleObj.Get());
-    std::shared_ptr<const Node> source;
-    if (auto& hook = UIHooks::Get().loadBundleTemplate) source = hook(kEffectPath);
-    if (!source) source = UITemplates::FromLibrary("MoneyEffectParticle");
+    std::shared_ptr<const Node> source = UITemplates::Lookup(kEffectPath);
     if (!source) {
         Log::Error("{}", "no template MoneyEffectParticle");
         return;
@@ -164,12 +159,8 @@ Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 
         if (copy) {
             if (nPrice == 0 && icon) icon->GetNode()->SetActive(false);
             if (onPlayAni) onPlayAni();
-            auto& hooks = UIHooks::Get();
-            if (hooks.setGNBDisplayUpdate)
-                hooks.setGNBDisplayUpdate(true);
-            else if (UserDataManager* user = UserDataManager::instance())
-                user->SetGNBDisplayUpdate(true);
-            if (bAddMoneyEff && hooks.showAddMoney && StatusBarObject()) hooks.showAddMoney(ePriceType);
+            if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
+            if (bAddMoneyEff && StatusBarObject()) s_onMoneyArrived(ePriceType);
             float rest = animator->CurrentStateLength() - glowTime;
             if (rest > 0) co_await Seconds(rest);
         }

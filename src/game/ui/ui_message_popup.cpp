@@ -1,6 +1,7 @@
 #include "game/ui/ui_message_popup.h"
 
 #include "engine/physics/collider.h"
+#include "game/core/sound.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -76,7 +77,7 @@ void UIMessagePopup::OnBackButtonClicked() {
 
 void UIMessagePopup::OnCloseUI() {
     UIBase::OnCloseUI();
-    if (auto& play = UIHooks::Get().playEffSound) play("sfx_002");
+    Sound::Play("sfx_002");
 }
 
 MABREL_COMPONENT(UIMessagePopup)

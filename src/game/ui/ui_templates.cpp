@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "engine/content/asset_library.h"
 #include "engine/core/log.h"
 #include "engine/ui/template.h"
 #include "game/content/resource_manager.h"
-#include "game/ui/ui_hooks.h"
 
 namespace {
 struct Entry {
@@ -75,9 +75,24 @@ void UITemplates::InstallDecoder() {
     if (!ResourceManager::s_templateDecoder) ResourceManager::s_templateDecoder = &UITemplates::Decode;
 }
 
-void UITemplates::InstallLoaders() {
-    InstallDecoder();
-    auto& hooks = UIHooks::Get();
-    if (!hooks.loadBundleTemplate)
-        hooks.loadBundleTemplate = [](const std::string& file) { return Borrow(ResourceManager::LoadTemplate(file)); };
+std::string UITemplates::BareName(std::string_view path) {
+    constexpr std::string_view kSuffix = ".prefab";
+    if (size_t slash = path.find_last_of('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    if (path.size() > kSuffix.size() && Key(path.substr(path.size() - kSuffix.size())) == kSuffix)
+        path.remove_suffix(kSuffix.size());
+    return std::string(path);
+}
+
+std::shared_ptr<const engine::Node> UITemplates::Lookup(std::string_view name, bool* fromBuiltIn) {
+    if (fromBuiltIn) *fromBuiltIn = false;
+    const std::string bare = BareName(name);
+    if (bare.empty()) return nullptr;
+    const std::string file = Key(bare) + ".prefab";
+    if (engine::AssetLibrary::Main().Load(file))
+        if (auto found = Borrow(ResourceManager::LoadTemplate(file))) return found;
+    if (fromBuiltIn) *fromBuiltIn = true;
+    if (auto found = FromLibrary(bare)) return found;
+    for (const std::string& key : {std::string(name), bare, std::string("Prefabs_UI/") + bare})
+        if (auto found = Find(key)) return found;
+    return nullptr;
 }

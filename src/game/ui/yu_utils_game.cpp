@@ -19,6 +19,7 @@
 #include "game/core/character_info.h"
 #include "game/core/extension.h"
 #include "game/core/josa.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/ui/character_voice.h"
@@ -419,7 +420,7 @@ void YUUtils::PlayPickedObjAnimation(Node* objPicked, bool bPika, bool isPopup, 
     if (!objPicked) return;
     auto& hooks = UIHooks::Get();
     if (bPika && hooks.setTownObjectPika) hooks.setTownObjectPika(objPicked);
-    if (!isPopup && hooks.playEffSound) hooks.playEffSound("sfx_019");
+    if (!isPopup) Sound::Play("sfx_019");
 }
 
 // ---- texts and the system ----------------------------------------------------------------------

@@ -39,6 +39,7 @@ WorldControl* WorldControl::instance() { return s_instance.Get(); }
 
 void WorldControl::Awake() {
     s_instance = this;
+    PlayerPlace::SetInTown(true);
     WorldCharacterHooks& hooks = WorldCharacterHooks::Get();
     hooks.isRoamingFriendsEnabled = [] { return instance() && instance()->isRoamingFriendsEnabled(); };
     hooks.isQuestProcessing = [] { return instance() && instance()->isQuestProcessing(); };
@@ -82,7 +83,10 @@ void WorldControl::Start() {
 
 void WorldControl::OnDestroy() {
     RemoveAll();
-    if (s_instance.SameAs(this)) s_instance.Reset();
+    if (s_instance.SameAs(this)) {
+        s_instance.Reset();
+        PlayerPlace::SetInTown(false);
+    }
     _staticControl.Reset();
     _skyControl.Reset();
     _townControl.Reset();
@@ -272,6 +276,7 @@ void WorldControl::SetWorld(const WorldData* world, Vec2 screenSize, bool useBat
     if (!world) return;
     _worldName = world->worldName();
     _worldId = world->worldId();
+    PlayerPlace::SetWorld(_worldId == kWorldIdSeason2 ? 2 : 1);
     set_worldWidth(static_cast<float>(world->worldWidth()));
     set_worldHeight(static_cast<float>(world->worldHeight()));
     _screenWidth = screenSize.x;

@@ -16,6 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/core/player_place.h"
 #include "game/world/world_object_control.h"
 #include "game/world/world_object_info.h"
 #include "game/world/world_types.h"
@@ -93,9 +94,11 @@ public:
     static inline int preWorldType = 0;
     static inline int m_nSpecialDecoCount = 0;
     static int worldId() { return _worldId; }
-    static int worldType() { return _worldId == kWorldIdSeason2 ? 2 : 1; }
+    // The world type (1 or 2) is the player's place; the id is the world data's.
+    static int worldType() { return PlayerPlace::World(); }
     static void set_worldType(int season) {
         _worldId = season == 1 ? kWorldIdSeason1 : season == 2 ? kWorldIdSeason2 : 1;
+        PlayerPlace::SetWorld(season == 2 ? 2 : 1);
     }
 
     // ---- wiring (the scene builder sets these) -----------------------------------------------

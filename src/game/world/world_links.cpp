@@ -275,7 +275,6 @@ void InstallHooks() {
     // The screen manager opens the town's touch input whenever only the lobby stands, and
     // mutes the town's ambient sound under its screens.
     auto& ui = UIHooks::Get();
-    ui.townExists = [] { return WorldControl::instance() != nullptr; };
     ui.isFriendWorld = [] { return WorldVisitInfo::instance().isFriendWorld; };
     ui.setTownInputEnabled = [](bool on) {
         if (WorldControl* world = WorldControl::instance()) world->set_isInputEnabled(on);

@@ -53,7 +53,7 @@ Database::Database(const std::string& path) {
     try {
         // The first statements read the file: this is where one that is not a database fails.
         Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=FULL");
+        Exec("PRAGMA synchronous=NORMAL");
     } catch (...) {
         sqlite3_close(_db);
         throw;

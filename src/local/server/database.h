@@ -52,7 +52,8 @@ private:
 
 class Database {
 public:
-    // Opens or creates the file; durable commits (WAL, full sync).
+    // Opens or creates the file in WAL mode. A commit outlives the process being killed at
+    // once; one that must also outlive the machine losing power asks for it (Transaction).
     explicit Database(const std::string& path);
     ~Database();
     Database(const Database&) = delete;
@@ -66,9 +67,24 @@ private:
     sqlite3* _db = nullptr;
 };
 
+// How far a commit reaches before it returns. Every commit is atomic and outlives a killed
+// process; a durable one is on the disk itself too (a paid order and its grant), at the cost
+// of syncing the log, several milliseconds on a real disk.
+enum class Durability { UntilPowerLoss, Durable };
+
 class Transaction {
 public:
-    explicit Transaction(Database& db) : _db(db) { _db.Exec("BEGIN IMMEDIATE"); }
+    // SQLite takes the sync level only between transactions, so it is chosen here.
+    explicit Transaction(Database& db, Durability durability = Durability::UntilPowerLoss)
+        : _db(db), _durable(durability == Durability::Durable) {
+        if (_durable) _db.Exec("PRAGMA synchronous=FULL");
+        try {
+            _db.Exec("BEGIN IMMEDIATE");
+        } catch (...) {
+            RestoreSync();
+            throw;
+        }
+    }
     ~Transaction() {
         if (!_done) {
             try {
@@ -76,6 +92,7 @@ public:
             } catch (...) {
             }
         }
+        RestoreSync();
     }
     void Commit() {
         _db.Exec("COMMIT");
@@ -83,7 +100,16 @@ public:
     }
 
 private:
+    void RestoreSync() noexcept {
+        if (!_durable) return;
+        try {
+            _db.Exec("PRAGMA synchronous=NORMAL");
+        } catch (...) {
+        }
+    }
+
     Database& _db;
+    bool _durable;
     bool _done = false;
 };
 

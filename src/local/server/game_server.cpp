@@ -247,7 +247,7 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
     const bool gate = dynamic_cast<const Velmor::Auth::LoginReq*>(request.get()) ||
                       dynamic_cast<const Velmor::World::EnterWorldReq*>(request.get());
     for (int attempt = 0;; ++attempt) try {
-            Transaction tx(*_db);
+            Transaction tx(*_db, handler ? handler->durability : Durability::UntilPowerLoss);
             std::string token;
             bool setAside = false;
             std::optional<Json> player = ReadPlayerRecord(*_db, userKey, &token, &setAside);

@@ -29,11 +29,11 @@
 
 #include "game/wire/frame.h"
 #include "game/wire/protocol.h"
+#include "local/server/database.h"
 #include "local/server/scenario.h"
 
 namespace local {
 
-class Database;
 
 struct HandlerContext {
     Database& db;
@@ -69,6 +69,8 @@ struct Handler {
     const google::protobuf::Descriptor* request = nullptr;
     const google::protobuf::Descriptor* response = nullptr;
     bool needsSession = true;  // false only for the login
+    // A paid order's grant must outlive a power cut; the rest outlives a killed process.
+    Durability durability = Durability::UntilPowerLoss;
     // Fills `response` (a new message of the response type).
     std::function<void(HandlerContext&, const google::protobuf::Message& request, google::protobuf::Message& response)>
         run;
@@ -77,11 +79,13 @@ struct Handler {
 class Handlers {
 public:
     template <class Req, class Res>
-    static bool Add(void (*fn)(HandlerContext&, const Req&, Res&), bool needsSession = true) {
+    static bool Add(void (*fn)(HandlerContext&, const Req&, Res&), bool needsSession = true,
+                    Durability durability = Durability::UntilPowerLoss) {
         Handler h;
         h.request = Req::descriptor();
         h.response = Res::descriptor();
         h.needsSession = needsSession;
+        h.durability = durability;
         h.run = [fn](HandlerContext& ctx, const google::protobuf::Message& req, google::protobuf::Message& res) {
             fn(ctx, static_cast<const Req&>(req), static_cast<Res&>(res));
         };

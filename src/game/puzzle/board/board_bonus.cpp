@@ -23,10 +23,7 @@
 namespace game::puzzle {
 
 void PuzzleHooks::AddHappiness(engine::Vec3 position, bool bonus, int amount) {
-    if (addHappiness)
-        addHappiness(position, bonus, amount);
-    else if (HappinessControl* h = HappinessControl::Find())
-        h->AddHappiness(position, bonus, amount);
+    if (HappinessControl* h = HappinessControl::Find()) h->AddHappiness(position, bonus, amount);
 }
 
 int GameUIControl::GetBurstPopBlocks() {

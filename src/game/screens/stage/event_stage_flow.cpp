@@ -12,6 +12,7 @@
 #include "engine/core/node.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/preferences.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -249,7 +250,7 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
                                                          : ReplyStage(res, stageNo));
                             user->SetGameStartTime();
                         }
-                        if (auto& play = UIHooks::Get().playEffSound; play && !sound.empty()) play(sound);
+                        if (!sound.empty()) Sound::Play(sound);
                         UIBase* popup = UIManager::instance()->CreateUINow(
                             E_UI_LAYER_POPUP, "ui_gamestart",
                             transparent ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE);

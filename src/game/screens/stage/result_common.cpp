@@ -27,6 +27,7 @@
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
@@ -60,9 +61,7 @@ const bool kWidgetProperties = [] {
 
 namespace ResultUI {
 
-void Play(const std::string& sound) {
-    if (auto& play = UIHooks::Get().playEffSound) play(sound);
-}
+void Play(const std::string& sound) { Sound::Play(sound); }
 
 void PlayCheerVoice() {
     static constexpr const char* kVoices[] = {"kob_6", "harlo_6", "wenna_6", "quenby_6", "borvik_6"};

@@ -11,6 +11,7 @@
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -25,6 +26,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 
 namespace StageFlow {
 
@@ -89,29 +91,13 @@ void GotoLobby(std::function<void()> afterLoad) {
 void SetInputEnable(bool on) { VXCommon::instance()->SetInputEnable(on); }
 void SetPacketInputEnable(bool on) { VXCommon::instance()->SetPacketInputEnable(on); }
 
-std::shared_ptr<const engine::Node> LoadObjectTemplate(const std::string& resource) {
-    // An asset path ("Assets/AssetBundles/UI_Prefabs/Button_Event.prefab") names the same
-    // template as its bare file name.
-    constexpr std::string_view kSuffix = ".prefab";
-    std::string name = resource.substr(resource.find_last_of('/') + 1);
-    if (name.size() > kSuffix.size() && name.ends_with(kSuffix)) name.resize(name.size() - kSuffix.size());
-    auto& hooks = UIHooks::Get();
-    if (hooks.loadBundleTemplate)
-        if (auto found = hooks.loadBundleTemplate(engine::ToLowerAscii(name) + ".prefab")) return found;
-    if (hooks.loadBuiltInTemplate)
-        if (auto found = hooks.loadBuiltInTemplate("Prefabs_UI/" + name)) return found;
-    if (engine::Node* found = engine::Templates::Load(name))
-        return std::shared_ptr<const engine::Node>(std::shared_ptr<const engine::Node>{}, found);
-    return nullptr;
-}
-
 void PlaceEventAlert(engine::Node* parent, engine::Vec3 localPos, bool topArrow) {
     auto mode = SelectMode();
     const char* name = mode == ZELT_StageType::SUCCESSVICTORY_STAGE    ? "SuccessVictoryEventAlert"
                        : mode == ZELT_StageType::CONTINUOUSCLEAR_STAGE ? "StageContinuousClearEventAlert"
                                                                        : nullptr;
     if (!name || !parent) return;
-    auto proto = LoadObjectTemplate(name);
+    auto proto = UITemplates::Lookup(name);
     if (!proto) return;
     engine::Node* alert = engine::Instantiate(*proto, parent);
     alert->SetLocalScale(engine::Vec3(1, 1, 1));
@@ -157,7 +143,7 @@ void OpenMainStagePopup(int stageNo, ReadyOpener opener) {
         user->SetSelectStage(stageNo);
         user->SetGameStartTime();
     }
-    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
+    Sound::Play("sfx_004");
     UIManager::instance()->CreateUINow(
         E_UI_LAYER_POPUP, "ui_gamestart",
         opener == ReadyOpener::PlayTransparent ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE);

@@ -76,9 +76,6 @@ void ShowLeadQuestMessage(engine::Callback<> playAnyway = {});
 void SendReadyMain(int stageNo, int spot, std::function<void(const Velmor::Game::ReadyMainStageRes&)> reply,
                    std::function<void()> unanswered = nullptr);
 
-// An object template by name ("UI_HappinessBox"), file name ("UI_HappinessBox.prefab") or asset
-// path, from the bundles or the built-in resources; null when absent.
-std::shared_ptr<const engine::Node> LoadObjectTemplate(const std::string& name);
 // The event stage's note on the pause screen (left tail) or the continue offer (top tail),
 // for the continuous-clear and successive-victories stages; nothing for other stages.
 void PlaceEventAlert(engine::Node* parent, engine::Vec3 localPos, bool topArrow);

@@ -22,6 +22,7 @@
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_happiness_box.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_templates.h"
 
 using Z = ZELT_StageType;
 
@@ -215,7 +216,7 @@ void UIGamePause::PlaceEventNote() {
             StageFlow::PlaceEventAlert(GetNode(), note.pos, false);
             return;
         }
-        if (auto proto = StageFlow::LoadObjectTemplate(TemplateName(note.templatePath))) {
+        if (auto proto = UITemplates::Lookup(TemplateName(note.templatePath))) {
             engine::Node* alert = engine::Instantiate(*proto, GetNode());
             alert->SetLocalScale(engine::Vec3(1, 1, 1));
             alert->SetLocalPosition(note.pos);

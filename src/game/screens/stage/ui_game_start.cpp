@@ -17,11 +17,14 @@
 #include "game/app/vx_common.h"
 #include "game/app/vx_common_stages.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_place.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/store/shops/ui_heart_shop.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
@@ -34,10 +37,6 @@ constexpr const char* kGoalItems[] = {"MissionItemA", "MissionItemB", "MissionIt
 constexpr const char* kGoalLetters[] = {"A", "B", "C", "D"};
 // The goal items stand a little above the middle of their row.
 constexpr float kGoalItemY = 10;
-
-void Sound(const char* name) {
-    if (auto& play = UIHooks::Get().playEffSound) play(name);
-}
 
 UIManager* Screens() { return UIManager::Exists() ? UIManager::instance() : nullptr; }
 
@@ -86,8 +85,7 @@ void UIGameStart::InitUI() {
     if (engine::Node* grid = GetControl("ButtonGrid"))
         if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
     // The lobby's winter dressing carries over to the play button.
-    const auto& christmas = UIHooks::Get().lobbyChristmas;
-    SetActive("Button_Sprite_Play_Deco", christmas && christmas());
+    SetActive("Button_Sprite_Play_Deco", PlayerPlace::Winter());
 }
 
 void UIGameStart::UninitUI() { UIBase::UninitUI(); }
@@ -245,7 +243,7 @@ void UIGameStart::OnPlayButtonClicked() {
     if (!user) return;
     engine::Log::Info("OnPlayButtonClicked");
     StageFlow::SetPacketInputEnable(false);
-    Sound("sfx_028-01");
+    Sound::Play("sfx_028-01");
     engine::Random::Seed(static_cast<uint32_t>(engine::Time::FrameCount()));
     StageFlow::Data().SetGameFailedCount(1);
     if (user->GetHeartCount() <= 0 && !user->GetUsingHeartTimeCoupon() && !user->GetUnlimitedHeartEvent()) {
@@ -278,7 +276,7 @@ void UIGameStart::OnPopupHeartShop() {
     SetActive("Sprite_NoHeart", true);
     // The heart shop sends EnterHPStoreReq and opens "UI_HeartShop" on its reply, above this
     // popup; the popup stays as it was.
-    if (auto& shop = UIHooks::Get().openHeartShop) shop();
+    UIHeartShop::Open();
 }
 
 void UIGameStart::PlayAnimationGameStart() {
@@ -309,7 +307,7 @@ void UIGameStart::StartGame() {
 // ---- closing ---------------------------------------------------------------------------------
 
 void UIGameStart::OnCloseUI() {
-    Sound("sfx_002");
+    Sound::Play("sfx_002");
     StageFlow::SetInputEnable(true);
     CloseUI();
 }
@@ -343,7 +341,7 @@ engine::Routine UIGameStart::AnimClose() {
     if (anim && anim->Play(kUp)) co_await engine::Seconds(anim->CurrentClipLength());
     StageFlow::SetInputEnable(true);
     if (StageFlow::InPuzzle()) {
-        Sound("sfx_002");
+        Sound::Play("sfx_002");
         CloseUI(true);
         StageFlow::GotoLobby();
         co_return;

@@ -13,6 +13,7 @@
 #include "game/characters/ui_character_manage.h"
 #include "game/core/character_info.h"
 #include "game/core/core_hooks.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_hooks.h"
@@ -57,10 +58,6 @@ void SetGrade(engine::Node* group, int grade, bool brownNone) {
         UIBase::SetFriendsGradeSprite(group, "Sprite_Grade", grade);
     else
         UIBase::SetSprite(group, "Sprite_Grade", brownNone ? "icon_card_emblem_none" : "icon_card_emblem_n");
-}
-
-void Sound(const char* name) {
-    if (auto& play = UIHooks::Get().playEffSound) play(name);
 }
 
 }  // namespace
@@ -192,7 +189,7 @@ void UIGameStart::PlayAnimateMiniInfoPopup(bool open) {
         if (auto* clip = balloon->GetComponent<engine::Animator>())
             clip->Play(open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose");
     SetActive("Button_FullTouch", open);
-    Sound(open ? "sfx_001" : "sfx_002");
+    Sound::Play(open ? "sfx_001" : "sfx_002");
 }
 
 void UIGameStart::OpenCharacterRoom() {

@@ -23,6 +23,7 @@
 #include "game/app/network_control.h"
 #include "game/core/extension_protobuf.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/events/event_ingame_flags.h"
@@ -35,6 +36,7 @@
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 
 namespace ev = Velmor::Event;
 using Z = ZELT_StageType;
@@ -93,9 +95,7 @@ std::string FormatSpan(int64_t millis, std::string_view pattern) {
     return out;
 }
 
-void Play(const char* sound) {
-    if (auto& play = UIHooks::Get().playEffSound) play(sound);
-}
+void Play(const char* sound) { Sound::Play(sound); }
 
 // The start reply's copy into the play's data, for any family's reply.
 template <class Res>
@@ -168,7 +168,7 @@ void UIGameStartComponent::CreateStrip(const std::string& templateName) {
     if (templateName.empty() || !UIManager::instance()) return;
     std::string name = templateName;
     if (auto dot = name.rfind(".prefab"); dot != std::string::npos) name.erase(dot);
-    auto proto = StageFlow::LoadObjectTemplate(name);
+    auto proto = UITemplates::Lookup(name);
     if (!proto) return;
     engine::Node* strip = engine::Instantiate(*proto, GetNode());
     strip->SetLocalScale(engine::Vec3(1, 1, 1));

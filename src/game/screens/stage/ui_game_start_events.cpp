@@ -23,6 +23,7 @@
 #include "game/content/item_util.h"
 #include "game/core/date_time.h"
 #include "game/core/preferences.h"
+#include "game/core/sound.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
@@ -34,6 +35,7 @@
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 
 namespace ev = Velmor::Event;
 
@@ -60,9 +62,7 @@ bool NormalOrStar() {
     return mode == ZELT_StageType::NORMAL_STAGE || mode == ZELT_StageType::STAR_STAGE;
 }
 
-void Play(const char* sound) {
-    if (auto& play = UIHooks::Get().playEffSound) play(sound);
-}
+void Play(const char* sound) { Sound::Play(sound); }
 
 template <class T>
 std::shared_ptr<T> Cached() {
@@ -77,7 +77,7 @@ void Remove() {
 
 // A popup of another feature, opened only when its template is here.
 void OpenPopupIfPresent(const std::string& name) {
-    if (!StageFlow::LoadObjectTemplate(name)) {
+    if (!UITemplates::Lookup(name)) {
         // TODO(game/events): the screen of this notice belongs to its event.
         engine::Log::Info("{} is not here yet", name);
         return;
@@ -106,7 +106,7 @@ std::string UIGameStart::RemainTimeText(int64_t remainMillis) {
 }
 
 engine::Node* UIGameStart::PlaceStrip(const std::string& templateName, engine::Vec3 localPos, const char* name) {
-    auto proto = StageFlow::LoadObjectTemplate(templateName);
+    auto proto = UITemplates::Lookup(templateName);
     if (!proto) return nullptr;
     engine::Node* strip = engine::Instantiate(*proto, GetNode());
     if (name) strip->SetName(name);

@@ -13,6 +13,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/events/ui_challenge_successive_victories_event.h"
@@ -41,10 +42,6 @@ constexpr float kSkillIconY = 23;
 constexpr float kPlaceSpecialPause = 1;
 
 using Velmor::Enum::CharacterGrade;
-
-void Sound(const char* name) {
-    if (auto& play = UIHooks::Get().playEffSound) play(name);
-}
 
 // The number after a name's prefix, or -1.
 int NumberAfter(const std::string& name, std::string_view prefix) {
@@ -499,7 +496,7 @@ void UIPopupChallengeSuccessiveVictoriesChange::PlayAnimateInfoPopup(bool open) 
             clip->Play(open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose");
     SetActive("Button_FullTouch", open);
     SetColliderEnabled("Button_Info", !open);
-    Sound(open ? "sfx_001" : "sfx_002");
+    Sound::Play(open ? "sfx_001" : "sfx_002");
 }
 
 MABREL_COMPONENT(UIPopupChallengeSuccessiveVictoriesChange)

@@ -22,6 +22,7 @@
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 
 using Velmor::Enum::StageContinueType;
 
@@ -140,7 +141,7 @@ engine::Node* UIPopupMovesAdd::AddNote(const char* templatePath, engine::Vec3 at
     std::string_view path = templatePath;
     if (auto slash = path.rfind('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
     if (auto dot = path.rfind(".prefab"); dot != std::string_view::npos) path = path.substr(0, dot);
-    auto proto = StageFlow::LoadObjectTemplate(std::string(path));
+    auto proto = UITemplates::Lookup(std::string(path));
     if (!proto) return nullptr;
     engine::Node* note = engine::Instantiate(*proto, GetNode());
     note->SetLocalPosition(at);

@@ -34,6 +34,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 
 namespace ev = Velmor::Event;
 using Z = ZELT_StageType;
@@ -381,7 +382,7 @@ void UIResultClear::ShowEventPopup() {
 
 void UIResultClear::ShowComebackGauge() {
     auto push = NetworkControl::GetCachedMessage<ev::ComebackRewardEvent_BoxNotiPush>();
-    auto proto = StageFlow::LoadObjectTemplate("UI_GameResult_Comeback.prefab");
+    auto proto = UITemplates::Lookup("UI_GameResult_Comeback.prefab");
     if (!push || !proto) return;
     engine::Node* box = engine::Instantiate(*proto, GetNode());
     box->SetLocalScale(engine::Vec3(1, 1, 1));
@@ -397,7 +398,7 @@ engine::Routine UIResultClear::TripleVictoryRoutine() {
     SetClickable(false);
     auto push = NetworkControl::GetCachedMessage<ev::TripleVictoriesEvent_VitoriesNotiPush>();
     if (push) {
-        if (auto proto = StageFlow::LoadObjectTemplate("333Event")) {
+        if (auto proto = UITemplates::Lookup("333Event")) {
             engine::Node* widget = engine::Instantiate(*proto, GetNode());
             widget->SetLocalPosition(kTripleVictoryPos);
             widget->SetLocalScale(engine::Vec3(1, 1, 1));

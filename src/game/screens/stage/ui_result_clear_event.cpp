@@ -14,6 +14,7 @@
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
 #include "game/core/yu_utils.h"
@@ -42,9 +43,7 @@ constexpr int kTowerMusicFloors = 9;  // the tower's first floors clear to their
 // The events' last stages: only the wide home button is left there.
 constexpr int kTilviLast = 10, kDessertLast = 8, kSecretToolLast = 12;
 
-void Play(const std::string& sound) {
-    if (auto& play = UIHooks::Get().playEffSound) play(sound);
-}
+void Play(const std::string& sound) { Sound::Play(sound); }
 
 // The rows of reward icons that the card shows at their drawing's own size.
 void SetIconPixelPerfect(UIBase& screen, std::string_view name, const std::string& sprite) {

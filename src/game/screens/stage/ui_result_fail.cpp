@@ -13,6 +13,7 @@
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/core/player_prefs_secure.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/events/event_result_popups.h"
@@ -27,6 +28,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 
 namespace {
 
@@ -115,7 +117,7 @@ void UIResultFail::InitUI() {
         SetActive("Sprite_Success_BG", false);
     }
     if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMSound("bgm_stagefail_01", true);
-    if (auto& play = UIHooks::Get().playEffSound) play("sfx_fail_01");
+    Sound::Play("sfx_fail_01");
     SetActive("Button_Retry", true);
     SetActive("Button_Home", true);
     UpdateEventInfo();
@@ -137,7 +139,7 @@ void UIResultFail::SetInfo(int preStarQty, int medals) {
 
 void UIResultFail::UpdateEventInfo() {
     if (auto push = NetworkControl::GetCachedMessage<ev::TripleVictoriesEvent_VitoriesNotiPush>()) {
-        if (auto proto = StageFlow::LoadObjectTemplate("333Event")) {
+        if (auto proto = UITemplates::Lookup("333Event")) {
             engine::Node* widget = engine::Instantiate(*proto, GetNode());
             widget->SetLocalPosition(kTripleVictoryPos);
             widget->SetLocalScale(engine::Vec3(1, 1, 1));
@@ -178,7 +180,7 @@ void UIResultFail::UpdateEventInfo() {
     if (added) ShowRewardInfo();
 
     if (auto push = NetworkControl::GetCachedMessage<ev::ComebackRewardEvent_BoxNotiPush>()) {
-        if (auto proto = StageFlow::LoadObjectTemplate("UI_GameResult_Comeback.prefab")) {
+        if (auto proto = UITemplates::Lookup("UI_GameResult_Comeback.prefab")) {
             engine::Node* box = engine::Instantiate(*proto, GetNode());
             box->SetLocalScale(engine::Vec3(1, 1, 1));
             box->SetLocalPosition(engine::Vec3(0, 0, 0));
@@ -275,7 +277,7 @@ void UIResultFail::RequestADEventStageContinue(std::function<void()> next) {
 void UIResultFail::PlayLevel() {
     auto* user = UserDataManager::instance();
     if (user) user->SetGameStartTime();
-    if (auto& sound = UIHooks::Get().playEffSound) sound("sfx_004");
+    Sound::Play("sfx_004");
     UIManager* ui = Screens();
     if (!ui) return;
     ui->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);

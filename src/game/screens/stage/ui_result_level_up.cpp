@@ -9,6 +9,7 @@
 #include "game/app/network_control.h"
 #include "game/app/user_profile_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -20,9 +21,7 @@
 #include "game/ui/ui_manager.h"
 
 namespace {
-void Play(const char* sound) {
-    if (auto& play = UIHooks::Get().playEffSound) play(sound);
-}
+void Play(const char* sound) { Sound::Play(sound); }
 }  // namespace
 
 void UIResultLevelUp::Describe(engine::Type<UIResultLevelUp>& type) { type.Base<UIBase>(); }

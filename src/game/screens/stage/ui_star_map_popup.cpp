@@ -17,6 +17,7 @@
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
@@ -26,6 +27,7 @@
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 #include "game/ui/ui_widgets.h"
 #include "game/world/world_control.h"
 
@@ -57,7 +59,7 @@ UIStarMapStageEvent* UIStarMapStageEvent::GetNode(engine::Node* parent) {
     if (!parent) return nullptr;
     for (size_t i = 0; i < parent->ChildCount(); ++i)
         if (auto* mark = parent->Child(i)->GetComponent<UIStarMapStageEvent>()) return mark;
-    auto proto = StageFlow::LoadObjectTemplate("UI_StarMapStageEvent.prefab");
+    auto proto = UITemplates::Lookup("UI_StarMapStageEvent.prefab");
     if (!proto) return nullptr;
     engine::Node* made = engine::Instantiate(*proto, parent);
     made->SetName("Event");
@@ -320,7 +322,7 @@ void UIStarMapPopup::RequestReadyMainStage(int stageNo) {
 void UIStarMapPopup::OnCloseUI() {
     if (UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr)
         ui->SetCommonUIState(UIManager::kCommonShow, true);
-    if (auto& play = UIHooks::Get().playEffSound) play("sfx_002");
+    Sound::Play("sfx_002");
     UIBase::OnCloseUI();
 }
 

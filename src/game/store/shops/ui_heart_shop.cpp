@@ -6,18 +6,33 @@
 #include "game/core/user_data_manager.h"
 #include "game/core/yu_utils.h"
 #include "game/net/network_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
 void UIHeartShop::Describe(engine::Type<UIHeartShop>& type) { type.Base<UIBase>(); }
 
+namespace {
+constexpr const char* kTemplate = "UI_HeartShop";
+const bool kRegistered = [] {
+    Screens::Register(kTemplate, [](const Screens::Request&) { UIHeartShop::Open(); });
+    return true;
+}();
+}  // namespace
+
+void UIHeartShop::Open() {
+    Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterHPStoreRes>(
+        Velmor::Store::EnterHPStoreReq(),
+        Velmor::Response<Velmor::Store::EnterHPStoreRes>::Dispatch([](const Velmor::Store::EnterHPStoreRes& res) {
+            if (!UIManager::Exists()) return;
+            UIBase* shop = UIManager::instance()->OpenStoreScreen(kTemplate, false);
+            if (auto* hearts = dynamic_cast<UIHeartShop*>(shop))
+                hearts->SetHeartShopInfo(res.hpcnt(), res.costgem(), res.storeid());
+        }));
+}
+
 void UIHeartShop::InitUI() {
     UIBase::InitUI();
-    // The screen manager opens the shop by its template and then hands the offer over through
-    // this hook; set here, it is in place before the manager asks for it.
-    UIHooks::Get().heartShopSetInfo = [](UIBase* shop, int hpCnt, int costGem, const std::string& storeId) {
-        if (auto* hearts = dynamic_cast<UIHeartShop*>(shop)) hearts->SetHeartShopInfo(hpCnt, costGem, storeId);
-    };
     SetLabelText("Label_Title", YUUtils::GetText("text_heart_shop_title"));
 }
 

@@ -10,6 +10,9 @@
 class UIHeartShop : public UIBase {
 public:
     static void Describe(engine::Type<UIHeartShop>& type);
+    // Sends the heart shop's enter request and opens the shop with the offer of its answer,
+    // above whatever stands. Registered as the opening of "UI_HeartShop".
+    static void Open();
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
     // The offer of this visit: the hearts a charge gives, its price and the visit's id.

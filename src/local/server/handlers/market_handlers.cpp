@@ -57,7 +57,8 @@ void CancelMarketOrder(local::HandlerContext& ctx, const CancelMarketOrderReq& r
     (*it)["reason"] = req.reason().substr(0, 64);
 }
 
-const bool registered = local::Handlers::Add(&ReadyMarketOrder) && local::Handlers::Add(&FinishMarketOrder) &&
+const bool registered = local::Handlers::Add(&ReadyMarketOrder) &&
+                        local::Handlers::Add(&FinishMarketOrder, true, local::Durability::Durable) &&
                         local::Handlers::Add(&CancelMarketOrder);
 
 }  // namespace
@@ -69,7 +70,7 @@ int MarkOrderPaid(Database& db, const std::string& userKey, const std::string& b
     if (!order.is_object() || !order.contains("orderId") || !order["orderId"].is_string() || userKey.empty())
         return 400;
     std::string id = order["orderId"];
-    Transaction tx(db);
+    Transaction tx(db, Durability::Durable);
     Statement read(db, "SELECT state FROM players WHERE user_key = ?");
     read.Bind(1, userKey);
     if (!read.Step()) return 404;

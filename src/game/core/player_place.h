@@ -1,0 +1,24 @@
+#pragma once
+// Where the player is: the world whose towns the game shows (1 or 2), the town chosen in it
+// (an E_FRIENDS_TOWN_TYPE number), whether a town scene stands, and whether the town wears
+// its winter dressing (handed over by a town entry, kept until the restart to login). This is the one copy of
+// those facts: the town writes the world and its presence as it loads and goes, the common
+// root and the town move keep the chosen town, and every layer reads them here. Before any
+// town is shown the player stands in the first town of the first world, with no town scene.
+
+class PlayerPlace {
+public:
+    static constexpr int kFirstWorld = 1;
+    static constexpr int kFirstTown = 1;
+
+    static int World();
+    static void SetWorld(int world);
+    static int Town();
+    static void SetTown(int town);
+    static bool InTown();
+    static void SetInTown(bool inTown);
+    static bool Winter();
+    static void SetWinter(bool winter);
+    // Back to the first world and town, with no town scene (the restart to login, tests).
+    static void Reset();
+};

@@ -1,0 +1,36 @@
+#include "game/core/sound.h"
+
+namespace {
+Sound::Player*& Current() {
+    static Sound::Player* player = nullptr;
+    return player;
+}
+}  // namespace
+
+void Sound::Install(Player* player) { Current() = player; }
+
+void Sound::Uninstall(const Player* player) {
+    if (Current() == player) Current() = nullptr;
+}
+
+Sound::Player* Sound::Installed() { return Current(); }
+
+void Sound::Play(const std::string& name, bool doNotDuplicate) {
+    if (Player* player = Current()) player->PlayEffect(name, doNotDuplicate);
+}
+
+void Sound::Loop(const std::string& name) {
+    if (Player* player = Current()) player->LoopEffect(name);
+}
+
+void Sound::Stop(const std::string& name) {
+    if (Player* player = Current()) player->StopEffect(name);
+}
+
+void Sound::Music(const std::string& name, bool loop, float fadeOut, float fadeIn) {
+    if (Player* player = Current()) player->PlayMusic(name, loop, fadeOut, fadeIn);
+}
+
+void Sound::FadeOutMusic(float seconds) {
+    if (Player* player = Current()) player->FadeOutMusic(seconds);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Screens opened by name for callers that cannot reach the library that owns them. The
+// owner registers, from a static initialiser of its library, how its screen opens (its
+// enter request, what it is handed); a caller below it opens the screen by its template
+// name and learns whether anything opened. A name that nobody registered opens nothing, so
+// a screen this build does not carry leaves its caller going on as if it were closed.
+// Between two features of which one links the other, the call stays direct.
+
+#include <functional>
+#include <string>
+
+class Screens {
+public:
+    // What a caller may hand the screen: the tab to show first, and what to run once the
+    // screen has closed (or, when it could not open, once the player was told so).
+    struct Request {
+        int tab = 0;
+        std::function<void()> onClosed;
+    };
+    using Opener = std::function<void(const Request&)>;
+
+    // Registers (or replaces) how a screen opens; names ignore letter case.
+    static void Register(const std::string& name, Opener open);
+    static void Unregister(const std::string& name);
+    static bool IsRegistered(const std::string& name);
+    // Runs the registered opener; false, with `request` untouched, when none is registered.
+    static bool Open(const std::string& name, const Request& request);
+    static bool Open(const std::string& name) { return Open(name, Request()); }
+    // A live screen of that template name stands on any layer of the screen manager.
+    static bool IsOpen(const std::string& name);
+};

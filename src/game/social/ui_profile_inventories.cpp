@@ -13,6 +13,7 @@
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
@@ -42,9 +43,7 @@ void Lock(bool locked) {
     if (VXCommon* root = VXCommon::Existing()) root->SetPacketInputEnable(!locked);
 }
 
-void PlayEquip() {
-    if (auto& play = UIHooks::Get().playEffSound) play(kEquipSound);
-}
+void PlayEquip() { Sound::Play(kEquipSound); }
 
 void Show(engine::Node* root, std::string_view name, bool on) {
     if (engine::Node* n = root ? root->FindDeep(name, true) : nullptr) n->SetActive(on);

@@ -321,6 +321,7 @@ void UIRankingList::ShowTab(int tab) {
     SetActive("BadgeGroup", tab == E_FRIENDSLIST_TAB_BADGE);
     for (int i = 0; i < 3; ++i) {
         SetColliderEnabled(kTabs[i].button, i != tab);
+        SetButtonSprite(GetNode(), kTabs[i].button, i == tab ? "kit_tab_on" : "kit_tab_off");
         SetSpriteName(kTabs[i].button, i == tab ? "kit_tab_on" : "kit_tab_off");
         if (engine::Node* button = GetControl(kTabs[i].button))
             for (auto* label : button->GetComponentsInChildren<engine::UILabel>(true))

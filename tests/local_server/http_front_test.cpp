@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -403,4 +404,43 @@ TEST_F(HttpFrontTest, SlowAndIdleConnectionsAreDroppedAfterTheirBounds) {
     for (int i = 0; i < 600; ++i) crowd.push_back(std::make_unique<Wire>(server->Port()));
     Wire game(server->Port());
     EXPECT_TRUE(LoggedIn(game.Ask(Post(LoginPath(), LoginFrame("alice")))));
+}
+
+// Clients that each begin a request and send the rest slowly, more of them than the front
+// keeps connections for: the oldest of them makes room, and the game is served at once.
+TEST_F(HttpFrontTest, SlowSendersPastTheConnectionBoundMakeRoomForTheGame) {
+    local::ServerOptions options;
+    options.http.maxConnections = 16;
+    Open(options);
+    std::vector<std::unique_ptr<Wire>> slow;
+    for (int i = 0; i < 24; ++i) {
+        slow.push_back(std::make_unique<Wire>(server->Port()));
+        slow.back()->Send("POST " + LoginPath() + " HTTP/1.1\r\nContent-Length: 100\r\n\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (int i = 0; i < 3; ++i) {
+        Wire game(server->Port());
+        EXPECT_TRUE(LoggedIn(game.Ask(Post(LoginPath(), LoginFrame("alice", 20 + i)), 2000))) << "request " << i;
+        slow.front()->Send("a");  // the slow keep sending
+    }
+    EXPECT_TRUE(slow.front()->ClosedWithin(1000));  // the oldest made room
+}
+
+// Requests one after another on a kept-alive connection each cost a round trip on loopback,
+// not a wait on the client's delayed acknowledgement (about 40 ms a request when an answer
+// goes out in pieces with Nagle's algorithm on). The median holds on a loaded machine.
+TEST_F(HttpFrontTest, EachRequestOnAKeptAliveConnectionIsAnsweredAtOnce) {
+    Open();
+    Wire wire(server->Port());
+    ASSERT_TRUE(LoggedIn(wire.Ask(Post(LoginPath(), LoginFrame("alice", 1)))));
+    std::vector<double> millis;
+    for (int i = 0; i < 31; ++i) {
+        const auto start = Clock::now();
+        Answer a = wire.Ask(Post(LoginPath(), LoginFrame("alice", 2 + i)));
+        millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ASSERT_TRUE(LoggedIn(a)) << "request " << i;
+        EXPECT_TRUE(wire.Ask(Get("/cdn/sound.bundle", "Range: bytes=0-9\r\n")).body == file.substr(0, 10));
+    }
+    std::sort(millis.begin(), millis.end());
+    EXPECT_LT(millis[millis.size() / 2], 20.0);
 }

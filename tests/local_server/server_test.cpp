@@ -184,6 +184,23 @@ TEST_F(ServerTest, TheKitKeyIsMadePerDataFolderAndTheOldBuiltInKeySignsNobodyIn)
     set.dataDir = other;
     set.kitTokenKey = "a key from the settings";
     EXPECT_EQ(local::GameServer(set).KitTokenKey(), "a key from the settings");
+
+    // A key file that holds no key is set aside for a new one, and the server starts.
+    for (const bool folder : {false, true}) {
+        server.reset();
+        std::filesystem::remove(dir / "kit_token.key");
+        if (folder)
+            std::filesystem::create_directories(dir / "kit_token.key" / "inner");
+        else
+            std::ofstream(dir / "kit_token.key") << " \n";
+        ASSERT_NO_THROW(Open()) << folder;
+        EXPECT_GE(server->KitTokenKey().size(), 64u) << folder;
+        size_t aside = 0;
+        for (auto& entry : std::filesystem::directory_iterator(dir))
+            aside += entry.path().filename().string().rfind("kit_token.key.damaged-", 0) == 0;
+        EXPECT_EQ(aside, folder ? 2u : 1u) << folder;
+        EXPECT_FALSE(Login("alice", folder ? 3 : 2).empty()) << folder;
+    }
 }
 
 TEST_F(ServerTest, ForgedTokenOrAnotherPlayersKeyIsRefusedAndChangesNothing) {

@@ -46,10 +46,13 @@ inline std::string Mac(const std::string& key, const std::string& userKey, const
 }  // namespace token_detail
 
 // The key kept in `file`, made there from 32 random bytes when it is missing or empty;
-// empty when it can be neither read nor made.
+// empty when it can be neither read nor made (a folder or a blank file in its place).
 inline std::string LoadOrMakeTokenKey(const std::filesystem::path& file) {
     constexpr size_t kKeyBytes = 32;
     auto read = [&] {
+        // A folder opens as a stream too, and its read throws.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) return std::string();
         std::ifstream in(file, std::ios::binary);
         std::string key((std::istreambuf_iterator<char>(in)), {});
         while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' ')) key.pop_back();

@@ -99,8 +99,19 @@ GameServer::GameServer(ServerOptions options)
     : _options(std::move(options)), _faults(_options.faults), _impl(std::make_unique<Impl>(FrontOptionsOf(_options))) {
     if (_options.contentDir.empty()) _options.contentDir = _options.dataDir / "cdn";
     fs::create_directories(_options.dataDir);
-    _kitTokenKey = _options.kitTokenKey.empty() ? kit::LoadOrMakeTokenKey(_options.dataDir / "kit_token.key")
-                                                : _options.kitTokenKey;
+    const fs::path keyFile = _options.dataDir / "kit_token.key";
+    _kitTokenKey = _options.kitTokenKey.empty() ? kit::LoadOrMakeTokenKey(keyFile) : _options.kitTokenKey;
+    std::error_code ec;
+    if (_kitTokenKey.empty() && fs::exists(fs::symlink_status(keyFile, ec))) {
+        // A key file that holds no key (blank, a folder, unreadable) is set aside for a new
+        // one. That costs no player anything: a game that runs this server hands its kit the
+        // key at each start.
+        const fs::path aside = DamagedName(keyFile);
+        fs::rename(keyFile, aside, ec);
+        Log(keyFile.string() + " holds no key; set aside as " + aside.string() +
+            (ec ? " failed: " + ec.message() : ""));
+        if (!ec) _kitTokenKey = kit::LoadOrMakeTokenKey(keyFile);
+    }
     if (_kitTokenKey.empty()) throw std::runtime_error("cannot keep the kit's key in " + _options.dataDir.string());
     if (!_options.scenarioFile.empty()) _scenario = Scenario::Load(_options.scenarioFile);
     _db = OpenPlayerDatabase(_options.dataDir / "server.db");

@@ -177,7 +177,7 @@ struct HttpFront::Loop {
             }
             const int on = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            if (connections.size() >= options.maxConnections && !EvictIdle()) {
+            if (connections.size() >= options.maxConnections && !EvictIdle() && !EvictSlowest()) {
                 ::close(fd);  // every connection is at work: this one must come back later
                 continue;
             }
@@ -191,6 +191,19 @@ struct HttpFront::Loop {
         Connection* oldest = nullptr;
         for (auto& [id, c] : connections)
             if (c->state == Connection::State::Reading && !c->begun && (!oldest || c->idleSince < oldest->idleSince))
+                oldest = c.get();
+        if (!oldest) return false;
+        connections.erase(oldest->id);
+        return true;
+    }
+
+    // When none is idle: closes the connection whose request has been coming in the longest,
+    // so that clients that send slowly cannot keep every other one out.
+    bool EvictSlowest() {
+        Connection* oldest = nullptr;
+        for (auto& [id, c] : connections)
+            if (c->state == Connection::State::Reading && c->begun &&
+                (!oldest || c->requestStart < oldest->requestStart))
                 oldest = c.get();
         if (!oldest) return false;
         connections.erase(oldest->id);

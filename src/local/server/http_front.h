@@ -9,7 +9,8 @@
 // bounded in time too: a connection that has begun no request is closed after
 // `idleMillis`, a request not received whole within `requestMillis` is refused, and an
 // answer that makes no progress for `requestMillis` is given up. Past `maxConnections`, the
-// connection idle the longest makes room for a new one.
+// connection idle the longest makes room for a new one, else the one whose request has been
+// coming in the longest.
 //
 // Every socket has Nagle's algorithm off and every answer's head goes out with its body in
 // one write, so a request on a kept-alive connection costs one round trip.

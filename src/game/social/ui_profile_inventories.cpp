@@ -103,22 +103,22 @@ void UIBadgeInventory::InitUI() {
     SetLabelText("Label_Title", GetText("badge_change_title"));
     if (auto* user = UserDataManager::instance())
         for (const auto& [id, row] : user->GetBadgeDecoList()) {
-            _dicBadge[id] = row;
-            if (row && row->buildtype == kAlwaysShown) _lstAlwaysDisplay.push_back(id);
+            dicBadge[id] = row;
+            if (row && row->buildtype == kAlwaysShown) lstAlwaysDisplay.push_back(id);
         }
     _scroll = engine::Ref<VXUIScrollView>(ScrollOf(*this, "BadgeList"));
 }
 
 void UIBadgeInventory::SetInfo(const Velmor::Social::GetBadgeDecoInventoryRes& res) {
     _res = res;
-    _lstLockBadge = LockedOf(_lstAlwaysDisplay, {res.badgedecoitemuids().begin(), res.badgedecoitemuids().end()});
-    _inventoryCount = res.badgedecoitemuids_size() + 1 + static_cast<int>(_lstLockBadge.size());
+    lstLockBadge = LockedOf(lstAlwaysDisplay, {res.badgedecoitemuids().begin(), res.badgedecoitemuids().end()});
+    inventoryCount = res.badgedecoitemuids_size() + 1 + static_cast<int>(lstLockBadge.size());
     if (!_scroll) return;
     _scroll->RemoveAll();
     _scroll->Init(SlotCount(), [this](VXUIListItem* item, int index) { UpdateListItem(item, index); });
 }
 
-int UIBadgeInventory::SlotCount() const { return std::max(kMinSlots, _inventoryCount); }
+int UIBadgeInventory::SlotCount() const { return std::max(kMinSlots, inventoryCount); }
 
 std::vector<int> UIBadgeInventory::LockedOf(const std::vector<int>& alwaysShown, const std::vector<int>& owned) {
     std::vector<int> locked;
@@ -138,7 +138,7 @@ UIBadgeInventory::Slot UIBadgeInventory::SlotOf(int index, const std::vector<int
 }
 
 UIBadgeInventory::Slot UIBadgeInventory::SlotAt(int index) const {
-    return SlotOf(index, _lstLockBadge, {_res.badgedecoitemuids().begin(), _res.badgedecoitemuids().end()});
+    return SlotOf(index, lstLockBadge, {_res.badgedecoitemuids().begin(), _res.badgedecoitemuids().end()});
 }
 
 void UIBadgeInventory::UpdateListItem(VXUIListItem* item, int index) {
@@ -163,8 +163,8 @@ void UIBadgeInventory::UpdateListItem(VXUIListItem* item, int index) {
             break;
         case SlotKind::Locked:
         case SlotKind::Owned: {
-            auto found = _dicBadge.find(slot.decoId);
-            auto row = found == _dicBadge.end() ? nullptr : found->second;
+            auto found = dicBadge.find(slot.decoId);
+            auto row = found == dicBadge.end() ? nullptr : found->second;
             SetSprite(cell, "Sprite_Badge", SocialLook::BadgeSprite(badgeId, slot.decoId));
             bool on = slot.kind == SlotKind::Owned && slot.decoId == equipped;
             SetSprite(cell, "Sprite_BG", on ? kSelected : kNormal);
@@ -194,8 +194,8 @@ void UIBadgeInventory::OnClicked(engine::Node* obj, int SlotNum) {
         RequestEquipBadge(slot.decoId);
     } else if (name == "Button_Info") {
         Slot slot = SlotAt(SlotNum);
-        auto found = _dicBadge.find(slot.decoId);
-        if (found != _dicBadge.end() && found->second) OpenGuide(found->second->guide_name);
+        auto found = dicBadge.find(slot.decoId);
+        if (found != dicBadge.end() && found->second) OpenGuide(found->second->guide_name);
     }
 }
 

@@ -47,18 +47,16 @@ public:
     // The always-shown decorations the player lacks, in their order.
     static std::vector<int> LockedOf(const std::vector<int>& alwaysShown, const std::vector<int>& owned);
     int SlotCount() const;
-    int inventoryCount() const { return _inventoryCount; }
-    const std::vector<int>& lockedBadges() const { return _lstLockBadge; }
     const Velmor::Social::GetBadgeDecoInventoryRes& res() const { return _res; }
 
 private:
     void UpdateListItem(VXUIListItem* item, int index);
 
     Velmor::Social::GetBadgeDecoInventoryRes _res;
-    std::map<int, std::shared_ptr<const BadgedecodataSQLData>> _dicBadge;
-    std::vector<int> _lstAlwaysDisplay;
-    std::vector<int> _lstLockBadge;
-    int _inventoryCount = 1;
+    std::map<int, std::shared_ptr<const BadgedecodataSQLData>> dicBadge;
+    std::vector<int> lstAlwaysDisplay;
+    std::vector<int> lstLockBadge;
+    int inventoryCount = 1;
     engine::Ref<VXUIScrollView> _scroll;
 };
 

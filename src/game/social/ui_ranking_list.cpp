@@ -142,6 +142,13 @@ std::vector<RankingListInfo> UIRankingList::BuildRows(
         row.noHeartTreeGiftUser = Contains(noHeartTreeGift, row.userKey);
         rows.push_back(std::move(row));
     }
+    AddNPCRankingList(rows, noHeartTreeGift);
+    if (ownRank) *ownRank = own;
+    return rows;
+}
+
+void UIRankingList::AddNPCRankingList(std::vector<RankingListInfo>& rows,
+                                      const std::vector<std::string>& noHeartTreeGift) {
     UserProfileManager& profilesOf = UserProfileManager::instance();
     for (const UserProfile& npc : {profilesOf.NPC_1(), profilesOf.NPC_2()})
         rows.push_back(NpcRow(npc, static_cast<int>(rows.size()) + 1, noHeartTreeGift));
@@ -150,8 +157,6 @@ std::vector<RankingListInfo> UIRankingList::BuildRows(
     invite.userNick = kInviteKey;
     invite.nRank = static_cast<int>(rows.size()) + 1;
     rows.push_back(std::move(invite));
-    if (ownRank) *ownRank = own;
-    return rows;
 }
 
 std::vector<BadgeListInfo> UIRankingList::BuildBadges(int curBadgeId) {
@@ -390,15 +395,15 @@ void UIRankingList::SendBadgeReq() {
 }
 
 void UIRankingList::GetBadgeList(const Velmor::Social::GetUserBadgeProfileRes& res) {
-    _curBadgeId = res.badgeid();
-    _curStageNum = res.stageno();
-    _lastStageNum = res.laststageno();
-    _myStarCount = res.starqty();
+    curBadgeId = res.badgeid();
+    curStageNum = res.stageno();
+    lastStageNum = res.laststageno();
+    myStarCount = res.starqty();
     auto* own = UserProfileManager::instance().GetMyProfile();
     SetSpriteName("Sprite_MyBadgeIcon", engine::Format("badge_set_{0}", own ? own->badgeid() : 0));
-    SetLabelText("Label_MyStarCount", std::to_string(_myStarCount));
+    SetLabelText("Label_MyStarCount", std::to_string(myStarCount));
     RefreshCustomTableNow(GetNode(), "MyStar");
-    m_lstBadge = BuildBadges(_curBadgeId);
+    m_lstBadge = BuildBadges(curBadgeId);
     if (m_lstBadge.empty() || !_badgeView) return;
     _badgeView->RemoveAll();
     _badgeView->Init(static_cast<int>(m_lstBadge.size()),
@@ -419,7 +424,7 @@ void UIRankingList::OnScrollRankingItemChanged(VXUIListItem* item, int index) {
 void UIRankingList::OnScrollBadgeItemChanged(VXUIListItem* item, int index) {
     auto* cell = dynamic_cast<UIRankingBadgeItem*>(item);
     if (!cell || index < 0 || index >= static_cast<int>(m_lstBadge.size())) return;
-    cell->SetBadgeInfo(m_lstBadge[index], _curBadgeId);
+    cell->SetBadgeInfo(m_lstBadge[index], curBadgeId);
 }
 
 // ---- what the lesson asks

@@ -99,6 +99,8 @@ public:
         const std::vector<std::string>& unableGiveHp, const std::vector<std::string>& noHeartTreeGift,
         const google::protobuf::RepeatedPtrField<Velmor::Struct::UserProfile>& profiles, const std::string& myKey,
         int* ownRank);
+    // The two NPC rows and the invite row after the friends, numbered on.
+    static void AddNPCRankingList(std::vector<RankingListInfo>& rows, const std::vector<std::string>& noHeartTreeGift);
     // The row index shown first: the player's row is the third shown from rank 4 on.
     static int FirstShownRow(int ownRank) { return ownRank > 3 ? ownRank - 3 : 0; }
     // The badge cells of "badge_data", in table order, locked above the current badge.
@@ -106,7 +108,6 @@ public:
 
     const std::vector<RankingListInfo>& rows() const { return m_lstRanking; }
     const std::vector<BadgeListInfo>& badges() const { return m_lstBadge; }
-    int curBadgeId() const { return _curBadgeId; }
 
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
@@ -132,7 +133,7 @@ private:
     std::vector<BadgeListInfo> m_lstBadge;
     std::vector<std::string> m_lstUnableGiveHpUserKeys;
     std::vector<std::string> m_lstNoHeartTreeGiftUserKeys;
-    int _curBadgeId = 0, _curStageNum = 0, _lastStageNum = 0, _myStarCount = 0;
+    int curBadgeId = 0, curStageNum = 0, lastStageNum = 0, myStarCount = 0;
     int _listCount = 0;
     // Bumped by every tab switch: a reply for an older tab is dropped.
     int _generation = 0;

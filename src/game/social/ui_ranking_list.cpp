@@ -95,6 +95,11 @@ engine::UITexture* TextureOf(engine::Node* root, std::string_view name) {
     return n ? n->GetComponent<engine::UITexture>() : nullptr;
 }
 
+void SetRankText(engine::Node* row, const std::string& text) {
+    engine::Node* n = row ? row->FindDeep("Label_Rank", true) : nullptr;
+    if (auto* label = n ? n->GetComponent<engine::UILabel>() : nullptr) label->SetText(text);
+}
+
 RankingListInfo NpcRow(UserProfile npc, int rank, const std::vector<std::string>& noHeartTreeGift) {
     RankingListInfo row;
     row.nRank = rank;
@@ -223,11 +228,11 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
         Show(row, "Sprite_Badge", false);
         Show(row, "Texture_Portrait", false);
         Show(row, "Sprite_TitleTag", false);
-        UIBase::SetLabelText(row, "Label_Rank", "-");
+        SetRankText(row, "-");
         Place(row, "NameBlock", kNamePlain);
     } else {
         Show(row, "Sprite_Badge", true);
-        UIBase::SetLabelText(row, "Label_Rank", std::to_string(info.nRank));
+        SetRankText(row, std::to_string(info.nRank));
         UIBase::SetSprite(row, "Sprite_Badge", SocialLook::BadgeSprite(info.nBadgeId, info.nBadgeDecoItemUId));
         std::string tag = SocialLook::TitleTagSprite(info.titleTag);
         Show(row, "Sprite_TitleTag", !tag.empty());
@@ -235,8 +240,7 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
         Place(row, "NameBlock", tag.empty() ? kNamePlain : kNameWithTitle);
         Place(row, "Label_Deco", tag.empty() ? kDecoPlain : kDecoWithTitle);
     }
-    // The NPCs' pictures are built in and show on their rows too.
-    ProfilePicture::Show(TextureOf(row, "Texture_Portrait"), info.nProfileDecoItemUId, info.userPhotoURL);
+    if (!npc) ProfilePicture::Show(TextureOf(row, "Texture_Portrait"), info.nProfileDecoItemUId, info.userPhotoURL);
 
     auto* user = UserDataManager::instance();
     auto gift = user ? user->heartTreeGiftType : Velmor::Enum::NONE_GIFT;

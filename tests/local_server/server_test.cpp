@@ -571,7 +571,7 @@ TEST_F(ServerTest, TheVisitorBookCountsFriendsAndGrantsEachEarnedRewardOnce) {
         req.set_rewardid(id);
         return Send(req, seq, "gwen", token).error.errcode();
     };
-    EXPECT_EQ(claim(3, 20), Error::INVALID_ITEM);  // needs 5 visitors
+    EXPECT_EQ(claim(3, 20), Error::INVALID_USER_KEY);  // needs 5 visitors: a plain refusal
     EXPECT_EQ(claim(9, 21), Error::INVALID_ITEM);
     EXPECT_EQ(claim(2, 22), Error::OK);
     EXPECT_EQ(claim(2, 23), Error::ALREADY_REWARDED);

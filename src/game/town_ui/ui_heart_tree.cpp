@@ -18,7 +18,8 @@
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
-#include "game/town_ui/town_ui_hooks.h"
+#include "game/social/ui_popup_user_profile.h"
+#include "game/social/ui_ranking_list.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
@@ -253,7 +254,9 @@ void UIHeartTree::OnClicked(engine::Node* obj, int SlotNum) {
         if (row && row->userProfile) OpenProfile(row->userProfile->userkey(), row->userProfile);
     } else if (name == "Show Friend Ranking") {
         if (PlatformManager::instance().IsGuestLogin(true)) return;
-        if (TownUiHooks::openRankingList) TownUiHooks::openRankingList();
+        UIRankingList::m_eFriendsListTab = E_FRIENDSLIST_TAB_STAGE;
+        if (UIManager::Exists())
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RankingList", E_UI_CREATE_MODE_ADDITIVE, true);
     }
 }
 
@@ -278,26 +281,10 @@ void UIHeartTree::ShowReceived(engine::Node* slot) {
 }
 
 void UIHeartTree::OpenProfile(const std::string& userKey, std::shared_ptr<const UserProfile> profile) {
-    Velmor::Social::GetUserProfileReq req;
-    req.set_userkey(userKey);
-    Lock(true);
-    Velmor::NetworkManager::Instance().Request<Velmor::Social::GetUserProfileRes>(
-        req,
-        {this,
-         [profile](const Velmor::Social::GetUserProfileRes& res) {
-             Lock(false);
-             TownUiHooks::UserProfileInfo info;
-             info.profile = profile;
-             info.stageNum = res.stageno();
-             info.starQty = res.starqty();
-             info.decoCount = res.decocount();
-             for (bool open : res.isopentowns()) info.lstOpenTowns.push_back(open);
-             for (int id : res.equippedcharitemuids()) info.lstEquippedCharacter.push_back(id);
-             info.heartTreeGift = res.hearttreegift();
-             info.badgeId = res.badgeid();
-             info.badgeDecoItemUId = res.badgedecoitemuid();
-             info.titleTagId = res.titletagid();
-             if (TownUiHooks::openUserProfile) TownUiHooks::openUserProfile(info);
-         }},
-        {this, [](Velmor::RequestEnd) { Lock(false); }});
+    UIPopupUserProfile::OpenArgs args;
+    args.userKey = userKey;
+    if (profile) args.profile = *profile;
+    args.noHeartTreeGift = std::find(_noHeartTreeGiftUserKeys.begin(), _noHeartTreeGiftUserKeys.end(), userKey) !=
+                           _noHeartTreeGiftUserKeys.end();
+    UIPopupUserProfile::Open(args);
 }

@@ -9,6 +9,7 @@
 #include "content/Item.pb.h"
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
+#include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/town_rules.h"
 
@@ -67,7 +68,7 @@ void Fill(const Visited& v, Velmor::Struct::UserProfile& p) {
 Json& Tree(HandlerContext& ctx) {
     Json& tree = ctx.player["heartTree"];
     if (!tree.is_object()) tree = Json::object();
-    for (const char* list : {"decos", "owned", "giftTaken", "heartsGiven"})
+    for (const char* list : {"decos", "owned"})
         if (!tree[list].is_array()) tree[list] = Json::array();
     return tree;
 }
@@ -111,9 +112,9 @@ void VisitWorld(HandlerContext& ctx, const Velmor::Social::VisitWorldReq& req, V
     res.mutable_world()->set_worldtype(static_cast<Velmor::Enum::WorldType>(world));
     if (world <= v.world)
         for (int t = 1; t <= lastTown; ++t) AddTown(ctx, v, world, t, *res.mutable_world());
-    Json& tree = Tree(ctx);
-    res.set_ablegivehp(!Listed(tree["heartsGiven"], v.key));
-    for (const Json& key : tree["giftTaken"]) res.add_nohearttreegiftuserkeys(key.get<std::string>());
+    res.set_ablegivehp(!social::DayListed(ctx, social::kHeartsGiven, v.key));
+    for (const Json& key : social::DayList(ctx, social::kGiftsTaken))
+        res.add_nohearttreegiftuserkeys(key.get<std::string>());
     std::vector<int> decos = v.decos;
     if (decos.empty() && v.key.starts_with("NPC"))
         for (const BonusDeco& d : BonusDecos(ctx))
@@ -134,9 +135,9 @@ void GetHeartTreeGift(HandlerContext& ctx, const Velmor::Social::GetHeartTreeGif
                       Velmor::Social::GetHeartTreeGiftRes& res) {
     Visited v;
     if (!Find(ctx, req.targetuserkey(), v)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
-    Json& tree = Tree(ctx);
-    if (Listed(tree["giftTaken"], v.key)) return ctx.Fail(Velmor::Error::INVALID_ITEM);
-    tree["giftTaken"].push_back(v.key);
+    // A tree gives once a day: a second take is a plain refusal, not a broken session.
+    if (social::DayListed(ctx, social::kGiftsTaken, v.key)) return ctx.Fail(Velmor::Error::ALREADY_REWARDED);
+    social::DayAdd(ctx, social::kGiftsTaken, v.key);
     Json& purse = ctx.player["purse"];
     purse["hp"] = stage::Int(purse, "hp") + kTreeGiftHearts;
     stage::PushHearts(ctx);
@@ -147,12 +148,13 @@ void GetHeartTreeGift(HandlerContext& ctx, const Velmor::Social::GetHeartTreeGif
     reward->set_itemqty(kTreeGiftHearts);
 }
 
+// One heart a day to each friend of the scenario; the non-player towns take none.
 void GiveHP(HandlerContext& ctx, const Velmor::Social::GiveHPReq& req, Velmor::Social::GiveHPRes& res) {
-    Visited v;
-    if (!Find(ctx, req.targetuserkey(), v)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
-    Json& given = Tree(ctx)["heartsGiven"];
-    if (!Listed(given, v.key)) given.push_back(v.key);
-    res.set_targetuserkey(v.key);
+    social::Friend f;
+    if (!social::FindFriend(ctx, req.targetuserkey(), f) || f.npc) return ctx.Fail(Velmor::Error::INVALID_USER_KEY);
+    if (social::DayListed(ctx, social::kHeartsGiven, f.key)) return ctx.Fail(Velmor::Error::ALREADY_GIVE_HP);
+    social::DayAdd(ctx, social::kHeartsGiven, f.key);
+    res.set_targetuserkey(f.key);
 }
 
 void GetHeartTreeDecoInventory(HandlerContext& ctx, const Velmor::World::GetHeartTreeDecoInventoryReq&,
@@ -273,7 +275,8 @@ void EnterHeartTreeVisitorBook(HandlerContext& ctx, const Velmor::Social::EnterH
         // Another player's book shows their steps as earned once their total reaches them.
         step->set_isrewarded(own ? Listed(tree["visitorRewards"], r.id) : total >= r.total);
     }
-    for (const Json& k : tree["giftTaken"]) res.add_nohearttreegiftuserkeys(k.get<std::string>());
+    for (const Json& k : social::DayList(ctx, social::kGiftsTaken))
+        res.add_nohearttreegiftuserkeys(k.get<std::string>());
     for (const Visited& v : visitors) {
         res.add_visioruserkeys(v.key);
         Fill(v, *res.add_profiles());
@@ -290,7 +293,8 @@ void GetTotalVisitorReward(HandlerContext& ctx, const Velmor::Social::GetTotalVi
     Json& tree = Tree(ctx);
     if (!tree["visitorRewards"].is_array()) tree["visitorRewards"] = Json::array();
     if (Listed(tree["visitorRewards"], found->id)) return ctx.Fail(Velmor::Error::ALREADY_REWARDED);
-    if (OwnTotal(ctx) < found->total) return ctx.Fail(Velmor::Error::INVALID_ITEM);
+    if (OwnTotal(ctx) < found->total)
+        return ctx.Fail(Velmor::Error::INVALID_USER_KEY);  // plain: the total is not there yet
     tree["visitorRewards"].push_back(found->id);
     Json& purse = ctx.player["purse"];
     const char* wallet = found->item == Velmor::Enum::HP_ITEM          ? "hp"
@@ -308,23 +312,10 @@ void GetTotalVisitorReward(HandlerContext& ctx, const Velmor::Social::GetTotalVi
     FillReward(*found, *res.mutable_reward());
 }
 
-void GetUserProfile(HandlerContext& ctx, const Velmor::Social::GetUserProfileReq& req,
-                    Velmor::Social::GetUserProfileRes& res) {
-    Visited v;
-    if (!Find(ctx, req.userkey(), v)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
-    res.set_userkey(v.key);
-    res.set_stageno(v.stage);
-    int opened = (v.world - 1) * kTownsPerWorld + v.town;
-    for (int t = 1; t <= 2 * kTownsPerWorld; ++t) res.add_isopentowns(t <= opened);
-    res.set_hearttreegift(!Listed(Tree(ctx)["giftTaken"], v.key));
-    res.set_starqty(std::max(0, v.stage - 1) * 2);
-    res.set_decocount(static_cast<int>(v.articles.size()) + opened * 10);
-}
-
 const bool registered = Handlers::Add(&VisitWorld) && Handlers::Add(&GetHeartTreeGift) && Handlers::Add(&GiveHP) &&
                         Handlers::Add(&GetHeartTreeDecoInventory) && Handlers::Add(&EquipHeartTreeDeco) &&
                         Handlers::Add(&UnequipHeartTreeDeco) && Handlers::Add(&EnterHeartTreeVisitorBook) &&
-                        Handlers::Add(&GetTotalVisitorReward) && Handlers::Add(&GetUserProfile);
+                        Handlers::Add(&GetTotalVisitorReward);
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "local/server/handlers/platform_rules.h"
 #include "local/server/handlers/quest_rules.h"
 #include "local/server/handlers/scenario_pushes.h"
+#include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/town_rules.h"
 
@@ -46,12 +47,9 @@ void PushCharacters(local::HandlerContext& ctx) {
 void PushProfile(local::HandlerContext& ctx) {
     Velmor::Social::MyProfileSyncPush profile;
     auto* me = profile.mutable_myprofile();
-    me->set_userkey(ctx.userKey);
-    me->set_displayname(ctx.player.value("name", std::string("Guest")));
-    me->set_mainstageno(ctx.player.value("stage", 1));
+    // The badge, its decoration, the title and the photo as the friends' boards show them.
+    local::social::FillOwnProfile(ctx, *me);
     me->set_loginepochmills(ctx.nowMillis);
-    const Json& options = ctx.player.contains("options") ? ctx.player["options"] : Json::object();
-    me->set_ispublicpi(options.value("isProfilePublic", true));
     ctx.AddPush(profile);
 }
 

@@ -1,0 +1,219 @@
+// The friends' requests played through the real server on the packed tables: both
+// leaderboards, profiles for any key the own one included, hearts once a friend a game day,
+// the badge profile and the badge and photo equips.
+
+#include <gtest/gtest.h>
+
+#include "local/kit/kit_token.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/Error.pb.h"
+#include "content/Auth.pb.h"
+#include "content/Social.pb.h"
+#include "local/server/database.h"
+#include "local/server/game_server.h"
+#include "local/server/handlers/social_rules.h"
+
+using namespace Velmor;
+using local::Json;
+
+namespace {
+
+constexpr int64_t kStart = 1'700'000'000'000;  // 2023-11-14 22:13 UTC, 07:13 the next day at UTC+9
+constexpr int64_t kHour = 3600 * 1000;
+
+template <class Res>
+struct Answer {
+    int32_t error = 0;
+    Res res;
+    std::vector<std::pair<int32_t, std::string>> messages;
+
+    template <class P>
+    std::vector<P> Pushes() const {
+        std::vector<P> out;
+        for (auto& [code, bytes] : messages)
+            if (code == GetMsgCode<P>()) out.emplace_back().ParseFromString(bytes);
+        return out;
+    }
+};
+
+const Json kFriends = Json::array({
+    {{"userKey", "f-juno"},
+     {"name", "Juno"},
+     {"stage", 61},
+     {"decoPoints", 260},
+     {"badge", 2},
+     {"titleTag", 70000001},
+     {"characters", {90000411, 90002822}}},
+    {{"userKey", "f-pia"}, {"name", "Pia"}, {"stage", 40}, {"decoPoints", 500}, {"photoDeco", 80000002}},
+    {{"userKey", "f-juno"}, {"name", "Juno again"}, {"stage", 1}},
+});
+
+class SocialServerTest : public ::testing::Test {
+protected:
+    void Start(Json player = Json::object()) {
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_social_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+        options.clock = [this] { return now; };
+        server = std::make_unique<local::GameServer>(options);
+        server->GetScenario() = local::Scenario::FromJson({{"player", player}, {"friends", kFriends}});
+        Auth::LoginReq login;
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
+        token = Call<Auth::LoginRes>(login).res.token();
+        ASSERT_FALSE(token.empty());
+    }
+    void TearDown() override {
+        server.reset();
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+
+    template <class Res, class Req>
+    Answer<Res> Call(const Req& req) {
+        std::string body = req.SerializeAsString();
+        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
+        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
+        Answer<Res> out;
+        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
+        if (!read) return out;
+        Error::ErrorDetail error;
+        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
+        out.error = error.errcode();
+        for (auto& m : read->messages) {
+            out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
+            if (m.code == GetMsgCode<Res>()) out.res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+        }
+        return out;
+    }
+    Answer<Social::GiveHPRes> Give(const std::string& key) {
+        Social::GiveHPReq req;
+        req.set_targetuserkey(key);
+        return Call<Social::GiveHPRes>(req);
+    }
+
+    static constexpr const char* kKey = "social";
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    std::string token;
+    int32_t seq = 0;
+    int64_t now = kStart;
+};
+
+template <class Res>
+std::vector<std::pair<std::string, int>> Board(const Res& res) {
+    std::vector<std::pair<std::string, int>> rows;
+    for (const auto& r : res.rankings()) rows.emplace_back(r.userkey(), r.score());
+    return rows;
+}
+
+// Both boards hold the player and each friend once, best first, with one profile a key; the
+// non-player towns are the client's own rows.
+TEST_F(SocialServerTest, LeaderboardsRankThePlayerAndEachFriendOnce) {
+    Start({{"stage", 44}});
+    auto stage = Call<Social::EnterMainStageLeaderboardRes>(Social::EnterMainStageLeaderboardReq());
+    ASSERT_EQ(stage.error, 0);
+    EXPECT_EQ(Board(stage.res), (std::vector<std::pair<std::string, int>>{{"f-juno", 61}, {kKey, 44}, {"f-pia", 40}}));
+    ASSERT_EQ(stage.res.profiles_size(), 3);
+    EXPECT_EQ(stage.res.profiles(1).titletagid(), 70000001);
+    auto deco = Call<Social::EnterDecoLeaderboardRes>(Social::EnterDecoLeaderboardReq());
+    EXPECT_EQ(deco.res.rankings(0).userkey(), "f-pia");
+    EXPECT_EQ(deco.res.rankings(0).score(), 500);
+    EXPECT_EQ(deco.res.rankings(2).userkey(), kKey);
+}
+
+// The own card and a friend's answer; a stranger is a plain refusal, never a fatal one.
+TEST_F(SocialServerTest, ProfilesAnswerTheOwnKeyAndRefuseStrangersPlainly) {
+    Start({{"stage", 12}, {"badgeDeco", 60000002}, {"titleTag", 70000003}});
+    Social::GetUserProfileReq req;
+    req.set_userkey(kKey);
+    auto own = Call<Social::GetUserProfileRes>(req);
+    ASSERT_EQ(own.error, 0);
+    EXPECT_EQ(own.res.userkey(), kKey);
+    EXPECT_EQ(own.res.stageno(), 12);
+    EXPECT_EQ(own.res.badgedecoitemuid(), 60000002);
+    EXPECT_EQ(own.res.titletagid(), 70000003);
+
+    req.set_userkey("f-juno");
+    auto juno = Call<Social::GetUserProfileRes>(req);
+    EXPECT_EQ(juno.res.badgeid(), 2);
+    EXPECT_EQ(std::vector<int>(juno.res.equippedcharitemuids().begin(), juno.res.equippedcharitemuids().end()),
+              (std::vector<int>{90000411, 90002822}));
+    EXPECT_TRUE(juno.res.hearttreegift());
+
+    req.set_userkey("nobody");
+    EXPECT_EQ(Call<Social::GetUserProfileRes>(req).error, Error::INVALID_USER_KEY);
+}
+
+// A heart goes to each friend once a game day; the day turns at midnight UTC+9 (15:00 UTC),
+// and the boards list who has had one today.
+TEST_F(SocialServerTest, HeartsGoOnceAFriendAGameDay) {
+    Start();
+    EXPECT_EQ(Give("f-pia").error, 0);
+    EXPECT_EQ(Give("f-pia").error, Error::ALREADY_GIVE_HP);
+    EXPECT_EQ(Give("NPC_ZIBZIB_CAT").error, Error::INVALID_USER_KEY);
+    EXPECT_EQ(Give("nobody").error, Error::INVALID_USER_KEY);
+    auto board = Call<Social::EnterMainStageLeaderboardRes>(Social::EnterMainStageLeaderboardReq());
+    ASSERT_EQ(board.res.unablegivehpuserkeys_size(), 1);
+    EXPECT_EQ(board.res.unablegivehpuserkeys(0), "f-pia");
+
+    now = kStart + 7 * kHour;  // 14:13 UTC: still the same game day
+    EXPECT_EQ(Give("f-pia").error, Error::ALREADY_GIVE_HP);
+    now = kStart + 17 * kHour;  // past 15:00 UTC: the next day
+    EXPECT_EQ(Give("f-pia").error, 0);
+}
+
+TEST(SocialRules, DayKeyTurnsAtMidnightUtcPlusNine) {
+    EXPECT_EQ(local::social::DayKey(kStart), "2023-11-15");
+    EXPECT_EQ(local::social::DayKey(1'700'060'399'999), "2023-11-15");  // 14:59:59.999 UTC
+    EXPECT_EQ(local::social::DayKey(1'700'060'400'000), "2023-11-16");  // 15:00 UTC
+}
+
+// Only owned decorations go on, not twice in a row, and each equip pushes the new state.
+TEST_F(SocialServerTest, EquipsTakeOnlyOwnedDecorationsAndPushTheirState) {
+    Start({{"badgeDecos", {60000002, 60000003}}, {"photoDecos", {80000001}}});
+    auto badge = [&](int id) {
+        Social::EquipBadgeDecoReq req;
+        req.set_badgedecoitemuid(id);
+        return Call<Social::EquipBadgeDecoRes>(req);
+    };
+    EXPECT_EQ(badge(60000001).error, Error::NOT_ENOUGH_BADGE_DECO);
+    auto on = badge(60000003);
+    ASSERT_EQ(on.error, 0);
+    ASSERT_EQ(on.Pushes<Social::MyBadgeSyncPush>().size(), 1u);
+    EXPECT_EQ(on.Pushes<Social::MyBadgeSyncPush>()[0].badgedecoitemuid(), 60000003);
+    EXPECT_EQ(badge(60000003).error, Error::ALREADY_EQUIPPED_BADGE_DECO);
+    EXPECT_EQ(badge(0).error, 0);
+
+    auto inventory = Call<Social::GetBadgeDecoInventoryRes>(Social::GetBadgeDecoInventoryReq());
+    EXPECT_EQ(inventory.res.badgedecoitemuids_size(), 2);
+    EXPECT_EQ(inventory.res.equippedbadgedecoitemuid(), 0);
+
+    Social::EquipProfilePhotoDecoReq photo;
+    photo.set_profilephotodecoitemuid(80000003);
+    EXPECT_EQ(Call<Social::EquipProfilePhotoDecoRes>(photo).error, Error::NOT_ENOUGH_PROFILE_PHOTO_DECO);
+    photo.set_profilephotodecoitemuid(80000001);
+    auto worn = Call<Social::EquipProfilePhotoDecoRes>(photo);
+    ASSERT_EQ(worn.Pushes<Social::MyProfilePhotoDecoSyncPush>().size(), 1u);
+    EXPECT_EQ(worn.Pushes<Social::MyProfilePhotoDecoSyncPush>()[0].decoid(), 80000001);
+}
+
+// The own badge follows the stars: none below the first row, then the last row reached.
+TEST_F(SocialServerTest, TheOwnBadgeFollowsTheStars) {
+    Json stars = Json::object();
+    for (int s = 1; s <= 30; ++s) stars[std::to_string(s)] = 3;  // 90 stars: the second badge
+    Start({{"stage", 31}, {"lastStage", 40}, {"stars", stars}});
+    auto badge = Call<Social::GetUserBadgeProfileRes>(Social::GetUserBadgeProfileReq());
+    ASSERT_EQ(badge.error, 0);
+    EXPECT_EQ(badge.res.starqty(), 90);
+    EXPECT_EQ(badge.res.badgeid(), 2);
+    EXPECT_EQ(badge.res.stageno(), 31);
+}
+
+}  // namespace

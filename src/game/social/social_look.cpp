@@ -8,7 +8,7 @@
 #include "game/app/vx_common.h"
 #include "game/content/masters.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 
 namespace SocialLook {
 

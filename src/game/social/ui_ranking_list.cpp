@@ -19,7 +19,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/josa.h"
 #include "game/core/user_data_manager.h"
-#include "game/core/yu_utils.h"
+#include "game/ui/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
@@ -330,8 +330,8 @@ void UIRankingList::ShowTab(int tab) {
     SetActive("BadgeGroup", tab == E_FRIENDSLIST_TAB_BADGE);
     for (int i = 0; i < 3; ++i) {
         SetColliderEnabled(kTabs[i].button, i != tab);
-        SetButtonSprite(GetNode(), kTabs[i].button, i == tab ? "kit_tab_on" : "kit_tab_off");
-        SetSpriteName(kTabs[i].button, i == tab ? "kit_tab_on" : "kit_tab_off");
+        SetButtonSprite(GetNode(), kTabs[i].button, i == tab ? "gadget_tab_on" : "gadget_tab_off");
+        SetSpriteName(kTabs[i].button, i == tab ? "gadget_tab_on" : "gadget_tab_off");
         if (engine::Node* button = GetControl(kTabs[i].button))
             for (auto* label : button->GetComponentsInChildren<engine::UILabel>(true))
                 label->SetColor(GetColorFromString(i == tab ? kTabOn : kTabOff));

@@ -12,12 +12,12 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/ui/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/social/social_look.h"
 #include "game/social/ui_profile_inventories.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 
 namespace {

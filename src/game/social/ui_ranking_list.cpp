@@ -19,7 +19,6 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/josa.h"
 #include "game/core/user_data_manager.h"
-#include "game/ui/yu_utils.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
@@ -30,6 +29,7 @@
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 
 using Velmor::Struct::UserProfile;

@@ -34,7 +34,6 @@
 
 namespace local {
 
-
 struct HandlerContext {
     Database& db;
     Scenario& scenario;

@@ -5,6 +5,7 @@
 #include "content/World.pb.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/world/world_visit_info.h"
 
@@ -21,7 +22,7 @@ struct Listener : engine::Component {
 class CommonServices : public AppTest {
 protected:
     void TearDown() override {
-        WorldVisitInfo::instance().isFriendWorld = false;
+        PlayerPlace::SetVisiting(false);
         WorldVisitInfo::instance().targetUserKey.clear();
         AppTest::TearDown();
     }
@@ -36,9 +37,9 @@ TEST_F(CommonServices, MailCountTellsListenersWhetherItRoseAndRemovedOnesHearNot
     root->set_unreadMailCount(2);
     EXPECT_EQ(listener->mail, (std::vector<std::pair<int, bool>>{{3, true}, {5, true}, {2, false}}));
     EXPECT_EQ(PlayerPrefsSecure::GetInt("UnReadMailCount"), 2);
-    WorldVisitInfo::instance().isFriendWorld = true;
+    PlayerPlace::SetVisiting(true);
     EXPECT_EQ(root->unreadMailCount(), 0);  // a friend's town shows none of the player's mail
-    WorldVisitInfo::instance().isFriendWorld = false;
+    PlayerPlace::SetVisiting(false);
     EXPECT_EQ(root->unreadMailCount(), 2);
     root->RemoveUpdateMailAction(onMail);
     root->set_isNew(true);
@@ -49,7 +50,7 @@ TEST_F(CommonServices, AnArrowInATownOfTheGamesOwnCharactersBecomesNone) {
     auto* listener = root->GetNode()->AddChild("Listener")->AddComponent<Listener>();
     root->AddUpdateVisitorRewardAction({listener, &Listener::OnVisitor});
     root->SetVisitorRewardType(ARROW);
-    WorldVisitInfo::instance().isFriendWorld = true;
+    PlayerPlace::SetVisiting(true);
     WorldVisitInfo::instance().targetUserKey = "NPC_Bakery";
     root->SetVisitorRewardType(ARROW);
     root->SetVisitorRewardType(HEART);

@@ -3,6 +3,7 @@
 // login reaches the server again and keeps nothing of the first session.
 
 #include "game_road.h"
+#include "game/core/player_place.h"
 
 namespace app_test {
 namespace {
@@ -148,6 +149,16 @@ TEST_F(GameRoad, TheLoadingOverlayHopsInAnewAtEveryShowing) {
     EXPECT_EQ(common->GetNode()->FindDeep("LoadingAni"), node) << "one runner, kept";
     EXPECT_EQ(runner->State()->Current(0)->time, 0.0f);
     common->HideLoadingAni();
+}
+
+// A restart to login in the middle of a visit ends the visit: the next town entry builds the
+// player's own lobby instead of waiting for a visit that is gone.
+TEST_F(GameRoad, ARestartToLoginEndsAVisit) {
+    ASSERT_TRUE(PlayLogin());
+    PlayerPlace::SetVisiting(true);
+    VXCommon::instance()->GotoIntroScene();
+    ASSERT_TRUE(WaitScene("LoginScene"));
+    EXPECT_FALSE(PlayerPlace::Visiting());
 }
 
 // Back at the login screen with the content loaded, the loading screen's tip shows its

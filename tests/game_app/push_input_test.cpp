@@ -13,9 +13,10 @@
 #include "content/Tutorial.pb.h"
 #include "content/World.pb.h"
 #include "game/app/network_control.h"
-#include "game/characters/ui_character_manage.h"
+#include "game/characters/character_timers.h"
 #include "game/core/core_hooks.h"
-#include "game/events/ui_challenge_successive_victories_event.h"
+#include "game/core/time_manager.h"
+#include "game/events/event_stage_state.h"
 #include "game/wire/frame.h"
 
 namespace app_test {
@@ -178,19 +179,23 @@ TEST_F(PushInput, MiniCharacterTimersAreKeptForTheCharacterScreen) {
     ticket.set_remainmills(90'000);
     fake.Add(ticket);
     ASSERT_TRUE(Send(10));
-    EXPECT_EQ(UICharacterManage::remainTimeActivateSkill, 42'000);
-    EXPECT_EQ(UICharacterManage::totalTimeActiveSkill, 600'000);
-    EXPECT_EQ(UICharacterManage::remainTimeGoldTicket, 90'000);
+    // Kept as end instants on the game clock: a later reader sees what is left then.
+    EXPECT_NEAR(CharacterManageTimers::remainTimeActivateSkill(), 42'000, 1'000);
+    EXPECT_EQ(CharacterManageTimers::totalTimeActiveSkill, 600'000);
+    EXPECT_NEAR(CharacterManageTimers::remainTimeGoldTicket(), 90'000, 1'000);
+    Seconds(10);
+    EXPECT_NEAR(CharacterManageTimers::remainTimeActivateSkill(), 32'000, 1'000);
+    EXPECT_NEAR(CharacterManageTimers::remainTimeGoldTicket(), 80'000, 1'000);
     EXPECT_EQ(redraws, 1);
 
     ticket.set_remainmills(0);
     fake.Add(ticket);
     ASSERT_TRUE(Send(11));
-    EXPECT_EQ(UICharacterManage::remainTimeGoldTicket, 0);
+    EXPECT_EQ(CharacterManageTimers::remainTimeGoldTicket(), 0);
     EXPECT_EQ(redraws, 2);
     EXPECT_TRUE(failures.empty());
     CoreHooks::Get().miniGoldenTicketSync = kept;
-    UICharacterManage::remainTimeActivateSkill = UICharacterManage::totalTimeActiveSkill = 0;
+    CharacterManageTimers::Reset();
 }
 
 // An observer of a push type hears every push of that type that reaches the cache, and
@@ -232,12 +237,12 @@ TEST_F(PushInput, TheChallengeSquadTakesTheOwnedCharactersInOrder) {
     squad.add_equippedcharitemuuids(owned[0]);
     fake.Add(squad);
     ASSERT_TRUE(Send(12));
-    auto& table = UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter;
+    auto& table = EventStageState::Victories::dicEquipedCharacter;
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table.at(1)->charUUID, owned[1]);
     EXPECT_EQ(table.at(2)->charUUID, owned[0]);
-    EXPECT_TRUE(UIChallengeSuccessiveVictoriesEvent::IsEquiped(owned[0]));
-    EXPECT_FALSE(UIChallengeSuccessiveVictoriesEvent::IsEquiped(987654321));
+    EXPECT_TRUE(EventStageState::Victories::IsEquiped(owned[0]));
+    EXPECT_FALSE(EventStageState::Victories::IsEquiped(987654321));
     table.clear();
 }
 

@@ -45,7 +45,8 @@ protected:
     size_t Ready() { return sound->EffectPool()->ReadyCount(SoundManager::kPoolKey); }
 
     std::map<std::string, float> lengths{{"sfx_hit.wav", 2.5f}, {"sfx_short.wav", 0.1f}, {"kob_1.wav", 1.0f},
-                                         {"kob_2.wav", 1.0f},   {"bgm_town.wav", 30.0f}, {"bgm_stage.wav", 30.0f}};
+                                         {"kob_2.wav", 1.0f},   {"bgm_town.wav", 30.0f}, {"bgm_stage.wav", 30.0f},
+                                         {"wenna_7.wav", 1.0f}};
     std::vector<std::string> asked;
     SoundManager* sound = nullptr;
 };
@@ -81,6 +82,11 @@ TEST_F(SoundManagerTest, NoRepeatWindowAndPooledOneShots) {
     AudioSource* quiet = sound->PlayEffSound("sfx_hit");
     ASSERT_TRUE(quiet);
     EXPECT_EQ(quiet->Volume(), 0);
+    // A plain call does not hold its name against a guarded one.
+    EXPECT_TRUE(sound->PlayEffSound("sfx_hit", true));
+    // An old spelling plays the sound it stands for.
+    ASSERT_TRUE(sound->PlayEffSound("wenah_7"));
+    EXPECT_EQ(asked.back(), "wenna_7.wav");
 }
 
 TEST_F(SoundManagerTest, VoicesShareOnePlayer) {

@@ -36,7 +36,7 @@ TEST_F(StageFiles, CountsStagesAndSummarisesMissions) {
     EXPECT_EQ(root->LoadMapCount(NORMAL_STAGE), 300);
     EXPECT_EQ(root->LoadMapCount(STAR_STAGE), 300);  // the normal stages' file
     EXPECT_EQ(root->GetMaxStageCount(), 300);
-    EXPECT_EQ(root->LoadMapCount(SPACE_STAGE), 0);                      // a type without files
+    EXPECT_EQ(root->LoadMapCount(NONE), 0);                             // a type without files
     EXPECT_THROW(root->LoadMapCount(BINGO_STAGE), std::runtime_error);  // its count file is missing
 
     const auto& one = root->GetStageData(NORMAL_STAGE, 1);
@@ -54,7 +54,7 @@ TEST_F(StageFiles, CountsStagesAndSummarisesMissions) {
     // Above the count, or a stage with no file: the stage loaded last comes back.
     EXPECT_EQ(root->GetStageData(NORMAL_STAGE, 301).value("Width", 0), 9);
     EXPECT_EQ(root->GetStageData(NORMAL_STAGE, 0).value("Width", 0), 9);
-    EXPECT_EQ(root->GetStageData(SPACE_STAGE, 1).value("Width", 0), 9);
+    EXPECT_EQ(root->GetStageData(NONE, 1).value("Width", 0), 9);
     EXPECT_EQ(root->GetStageData(NORMAL_STAGE, 77).value("Width", 0), 9);
 
     root->GetStageData(STAR_STAGE, 2);

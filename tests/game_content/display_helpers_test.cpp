@@ -12,6 +12,7 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/character_info.h"
+#include "game/core/player_place.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
@@ -177,9 +178,10 @@ TEST_F(DisplayHelpersTest, TownsEpisodesPiecesAndVoices) {
     // Equip slots without an equipped costume show the plain characters.
     EXPECT_EQ(YUUtils::GetEquipFriendsPrefab(3), "Normal_Character3");
     EXPECT_EQ(YUUtils::GetEquipFriendsPrefab(6), "");
-    UIHooks::Get().isFriendWorld = [] { return true; };
+    PlayerPlace::SetVisiting(true);
     UIHooks::Get().visitedEquippedSpinePath = [](int slot) { return "Spine/Friend" + std::to_string(slot); };
     EXPECT_EQ(YUUtils::GetEquipFriendsPrefab(2), "Spine/Friend2");
+    PlayerPlace::SetVisiting(false);
 }
 
 TEST_F(DisplayHelpersTest, PermissionAnswersWithThePlayersChoice) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "engine/content/asset_library.h"
@@ -100,6 +101,29 @@ TEST_F(MasterDataTest, FirstRowsOfTheMainRoad) {
     EXPECT_FLOAT_EQ(friends->Find(1)->friend_clip_x, 0.5f);
     EXPECT_TRUE(manager.GetMasterData<CharacterdataMaster>()->Find(90000411));
     EXPECT_GE(manager.GetMasterData<GamepooldataMaster>()->GetDataList().Size(), 3u);
+}
+
+// A quest asks for a building's look once: the object focus, the build and the position focus
+// each open the choice of a look for a building with more than one, so a script that looks at
+// a building before it builds it moves the camera there instead.
+TEST_F(MasterDataTest, AQuestAsksForEachBuildingsLookOnce) {
+    ASSERT_TRUE(manager.Init(PackedImage()));
+    std::map<std::string, const QuestsubdataSQLData*> steps;
+    for (const auto& [id, row] : manager.GetMasterData<QuestsubdataMaster>()->GetDataList())
+        if (const auto* step = dynamic_cast<const QuestsubdataSQLData*>(row.get())) steps[step->keyname] = step;
+    int quests = 0;
+    for (const auto& [id, row] : manager.GetMasterData<QuestdataMaster>()->GetDataList()) {
+        const auto* quest = dynamic_cast<const QuestdataSQLData*>(row.get());
+        ASSERT_TRUE(quest);
+        std::map<std::string, int> asks;
+        std::set<std::string> seen;
+        for (auto it = steps.find(quest->start_subquest); it != steps.end() && seen.insert(it->first).second;
+             it = steps.find(it->second->next_sub_quest))
+            if (int type = it->second->type; type == 2 || type == 10 || type == 18) ++asks[it->second->opt1];
+        for (const auto& [object, count] : asks) EXPECT_EQ(count, 1) << quest->keyname << " asks for " << object;
+        quests += !asks.empty();
+    }
+    EXPECT_GE(quests, 10);
 }
 
 // Every collectable character is a kind of one of the five main types, a mini character or a

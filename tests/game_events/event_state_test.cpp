@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -13,8 +15,9 @@
 #include "engine/ui/label.h"
 #include "game/app/event_state_manager.h"
 #include "game/core/user_data_manager.h"
+#include "game/events/event_stage_state.h"
 #include "game/events/event_timer.h"
-#include "game/events/ui_bingo_event.h"
+#include "game/events/stage_series_events.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -185,24 +188,27 @@ TEST_F(EventReturnTest, TypesAndNamesOutsideTheTableOpenNothingAndAreCleared) {
 TEST_F(EventReturnTest, BingoMarksThePlayedCellOfItsBoard) {
     ASSERT_TRUE(EventStateManager::HasReturn(Velmor::Enum::BINGO));
     user->SetSelectStage(37);
-    UIBingoEvent::bingoSetNum = 2;
+    EventStageState::Bingo::bingoSetNum = 2;
     EventStateManager::SetEventType(Velmor::Enum::BINGO);
     ASSERT_TRUE(Return(1));
-    EXPECT_EQ(UIBingoEvent::preStage, 12);
+    EXPECT_EQ(EventStageState::Bingo::preStage, 12);
     EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
-    UIBingoEvent::bingoSetNum = 1;
-    UIBingoEvent::preStage = 0;
+    EventStageState::Bingo::bingoSetNum = 1;
+    EventStageState::Bingo::preStage = 0;
 }
 
-// Every screen of the table has its entry (the ladder's start popup and the decoration room
-// register beside their own code); one whose screen is not built opens nothing and the town
-// entry goes on in the same frame.
+// Every screen of the table has its entry (the ladder's start popup, the decoration room and
+// the screens of the event frame, the stage series' among them, register beside their own code); one whose screen is
+// not built opens nothing and the town entry goes on in the same frame.
 TEST_F(EventReturnTest, EveryEventScreenIsRegisteredAndAnUnbuiltOneIsPassedAtOnce) {
-    for (const auto& row : EventStateManager::kReturnScreens)
-        if (row.type != 2002500) EXPECT_TRUE(EventStateManager::HasReturn(row.type)) << row.screen;
-    EXPECT_TRUE(EventStateManager::HasCustomReturn("UIEventBlockCollect"));
-    EventStateManager::SetEventType(Velmor::Enum::UNIVERSE_STAGE);
-    EventStateManager::customEventType = "UIEventBlockCollect";
+    constexpr int kRegisteredElsewhere[] = {2002500, 2002700};
+    for (const auto& row : EventStateManager::kReturnScreens) {
+        // The screens of the stage series register in the event screens' library once built.
+        const bool series = FindStageSeriesByEvent(row.type) != nullptr;
+        if (!series && std::ranges::find(kRegisteredElsewhere, row.type) == std::end(kRegisteredElsewhere))
+            EXPECT_TRUE(EventStateManager::HasReturn(row.type)) << row.screen;
+    }
+    EventStateManager::SetEventType(Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET);
     ASSERT_TRUE(Return(1));
     EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
     EXPECT_TRUE(EventStateManager::customEventType.empty());

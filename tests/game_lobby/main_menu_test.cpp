@@ -7,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_root.h"
+#include "game/characters/screens/ui_character_manage.h"
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
@@ -314,20 +315,21 @@ TEST_F(Lobby, TheTripleVictoriesEntryAlwaysGivesInputBack) {
     }
 }
 
-// The character room and gacha buttons shut input while their entry is out. Their screens
-// are not in this build: the answer tells the player they open soon, and a refusal shows
-// its message; either way input comes back.
+// The character room and gacha buttons shut input while their entry is out. The answer
+// opens the screen, and a refusal shows its message; either way input comes back.
 TEST_F(Lobby, TheCharacterRoomAndGachaAskTheServerThenGiveInputBack) {
     ShowLobby();
     struct Case {
         const char* button;
         const char* request;
-        const char* soonKey;
+        const char* screen;
+        bool opensHere;  // the screen opens over this test's lobby
     };
     for (const Case& c :
-         {Case{"Button_MyFriends", "Velmor.Character.EnterCharacterRoomReq", "text_lobby_character_room_soon"},
-          Case{"Button_FriendsGacha", "Velmor.Store.EnterCharacterGachaStoreReq", "text_lobby_character_gacha_soon"}}) {
-        for (bool refused : {false, true}) {
+         {Case{"Button_MyFriends", "Velmor.Character.EnterCharacterRoomReq", "UI_CharacterManage", true},
+          Case{"Button_FriendsGacha", "Velmor.Store.EnterCharacterGachaStoreReq", "UI_Gacha", true}}) {
+        for (bool refused : {true, false}) {
+            if (!refused && !c.opensHere) continue;
             server->GetScenario() = local::Scenario::FromJson(
                 refused ? local::Json{{"errors", {{{"request", c.request}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}}
                         : local::Json::object());
@@ -336,21 +338,32 @@ TEST_F(Lobby, TheCharacterRoomAndGachaAskTheServerThenGiveInputBack) {
             Frames(30);
             Menu()->OnClicked(Menu()->GetControl(c.button), 0);
             EXPECT_FALSE(root->IsInputEnable()) << c.button;
-            ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; })) << c.button << " " << refused;
-            UIMessagePopup* message = TopMessage();
-            const std::string soon = YUUtils::GetText(c.soonKey);
-            EXPECT_EQ(Text(message, "Label_Message") == soon, !refused) << c.button;
-            // The soon message needs no answer to give input back (past the tap's own short lock).
-            if (!refused) EXPECT_TRUE(RunUntil([this] { return root->IsInputEnable(); }, 1)) << c.button;
-            Frames(30);
-            Tap(message, "Confirm_Button");
-            EXPECT_TRUE(RunUntil([this] { return root->IsInputEnable() && !net->IsSending(); })) << c.button;
+            if (refused) {
+                // The refusal's message, and input back once it is answered; nothing opened.
+                ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; })) << c.button;
+                Frames(30);
+                Tap(TopMessage(), "Confirm_Button");
+                EXPECT_TRUE(RunUntil([this] { return root->IsInputEnable() && !net->IsSending(); })) << c.button;
+                EXPECT_FALSE(Popup(c.screen)) << c.button;
+            } else if (std::string(c.button) == "Button_MyFriends") {
+                // The collection opens behind the fade and input comes back.
+                ASSERT_TRUE(RunUntil([this] { return UICharacterManage::instance && root->IsInputEnable(); }));
+                UICharacterManage::instance->OnCloseUI();
+                ASSERT_TRUE(RunUntil([] { return !UICharacterManage::instance; }));
+                PushCache::Remove<Velmor::Event::CharacterGachaDiscount_NotiPush>();
+                continue;
+            } else {
+                // The answer opens the screen, and input comes back after its fade.
+                EXPECT_TRUE(RunUntil([this, &c] { return Popup(c.screen) && root->IsInputEnable(); })) << c.button;
+            }
             // Only the gacha drops its discount notice: the store's answer brings it again.
             EXPECT_EQ(NetworkControl::IsCachedMessage<Velmor::Event::CharacterGachaDiscount_NotiPush>(),
                       std::string(c.button) != "Button_FriendsGacha")
                 << c.button;
             PushCache::Remove<Velmor::Event::CharacterGachaDiscount_NotiPush>();
         }
+        UIManager::instance()->CloseUIAll();
+        Frames(30);
     }
 }
 

@@ -24,7 +24,7 @@ void ZeroHp(local::HandlerContext& ctx, const Tutorial::TutoFirstZeroHPReq&, Tut
     status.set_ison(true);
     ctx.AddPush(status);
 }
-const bool registered = local::Handlers::Add(&ZeroHp);
+const bool registered = (local::Handlers::Replace(&ZeroHp), true);
 
 Bytes Serialized(const google::protobuf::Message& m) {
     std::string s = m.SerializeAsString();
@@ -112,12 +112,19 @@ TEST_F(NetTest, EachErrorClassTakesItsHandlerAndTreatsTheQueueAccordingly) {
     }
 }
 
-TEST_F(NetTest, RequestWithoutServerHandlerGetsAPlainError) {
-    Login("player-4");
+// The mailbox answers; a receipt of a mail that is not there is a plain refusal (shown with
+// its code) that ends only its own request.
+TEST_F(NetTest, TheMailboxAnswersAndARefusedReceiptEndsOnlyItself) {
+    Login("player-6");
+    Mail::ReceiveMailReq missing;
+    missing.set_mailid(987654);
     net->Request<Mail::EnterMailBoxRes>(Mail::EnterMailBoxReq(), Record<Mail::EnterMailBoxRes>("mail"), Ended("mail"));
+    net->Request<Mail::ReceiveMailRes>(missing, Record<Mail::ReceiveMailRes>("receive"), Ended("receive"));
+    net->Request<System::GetAllOptionRes>(System::GetAllOptionReq(), Record<System::GetAllOptionRes>("options"));
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(events, (std::vector<std::string>{"plain " + std::to_string(Error::RES_ERROR) + " TEXT_SVR_ERR_RES_ERROR",
-                                                "mail ended: error"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"mail", "plain " + std::to_string(Error::INVALID_MAIL_ID) + " ",
+                                                "receive ended: error", "options"}));
+    EXPECT_EQ(inputLocks, 0);
 }
 
 TEST_F(NetTest, ADeadCallersCallbacksAreSkipped) {

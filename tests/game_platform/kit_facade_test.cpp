@@ -91,14 +91,18 @@ TEST_F(KitFacadeTest, AStartUpWithoutAConnectionOffersLeaveAndRetry) {
         PlatformManager::ConfigureKit({(dir / "kit").string(), {{"errors", {{"initialize", -163}}}}});
         std::optional<bool> first, second;
         auto& facade = PlatformManager::instance();
+        // Both start-ups are asked before the kit can answer the first.
+        Orvane::OrvanePINVOKE::Desktop_setManualPump(1);
         facade.Initialize([&](bool ok) { first = ok; });
         facade.Initialize([&](bool ok) { second = ok; });
+        Orvane::OrvanePINVOKE::Desktop_setManualPump(0);
         UIMessagePopup* popup = AwaitMessage();
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(TopMessageText(), YUUtils::GetText("err_notconntected"));
         EXPECT_EQ(Text(popup, "Label_LeftButton"), YUUtils::GetText("bqn_btn_exit"));
         EXPECT_EQ(Text(popup, "Label_RightButton"), YUUtils::GetText("err_timeout_retry"));
-        ASSERT_TRUE(RunUntil([&] { return second.has_value(); }));
+        // The kit waits before it starts again; a loaded machine may take long over it.
+        ASSERT_TRUE(RunUntil([&] { return second.has_value(); }, 90));
         EXPECT_TRUE(*second);
         EXPECT_FALSE(first.has_value());
         EXPECT_TRUE(Tap(popup, press));

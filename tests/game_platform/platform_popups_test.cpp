@@ -1,11 +1,14 @@
 // The platform side's popups over the local server: the messenger sticker stamp, the
 // official-account invitation and the store review.
+#include <optional>
+
 #include "common/Struct.pb.h"
 #include "content/System.pb.h"
 #include "game/core/preferences.h"
 #include "game/platform/attribution_manager.h"
 #include "game/platform/oa_popup.h"
 #include "game/platform/sticker_stamp.h"
+#include "game/platform/ui_device_panel.h"
 #include "local/server/scenario.h"
 #include "platform_fixture.h"
 
@@ -126,6 +129,47 @@ TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndStaysOpen) {
     EXPECT_EQ(UIPopupStoreReview::instance(), nullptr);
     EXPECT_EQ(UIPopupStoreReview::StorePage(),
               "https://store.velmor.example/store/apps/details?id=com.ovvocorp.QZMVTA");
+}
+
+// The desktop's share sheet shows a shared photo itself and never where it lies on the disk;
+// a link is shown as it is.
+TEST_F(PlatformPopupsTest, TheShareSheetShowsThePhotoAndNoPlaceOnTheDisk) {
+    UIDevicePanel::Install();
+    const std::filesystem::path file = local::DesktopState().dataDir / "shared.png";
+    std::filesystem::create_directories(file.parent_path());
+    engine::Image picture{4, 2, std::vector<uint8_t>(4 * 2 * 4, 200)};
+    ASSERT_TRUE(picture.SavePng(file.string()));
+    struct Case {
+        std::string body;
+        bool photo;
+    };
+    for (const Case& c : {Case{file.string(), true}, Case{"https://example.com/town", false}}) {
+        std::optional<bool> answer;
+        device::Present({"share", "text_share_desktop_title", c.body, [&](bool ok) { answer = ok; }});
+        Frames(2);
+        UIBase* sheet = Popup("UI_DevicePanel");
+        ASSERT_TRUE(sheet);
+        auto* body = sheet->GetControl("Label_Body")->GetComponent<engine::UILabel>();
+        EXPECT_EQ(body->Text().find(file.parent_path().string()), std::string::npos) << c.body;
+        EXPECT_EQ(sheet->GetControl("Texture_Photo")->ActiveSelf(), c.photo) << c.body;
+        if (!c.photo) EXPECT_EQ(body->Text(), c.body);
+        ASSERT_TRUE(TapNode(sheet->GetControl("Button_Confirm"), 30));
+        EXPECT_EQ(answer, std::optional<bool>(true));
+    }
+}
+
+// A page the game opens outside itself stands on the device's panel, as a phone's browser
+// stands over the game, until the player comes back.
+TEST_F(PlatformPopupsTest, AnOpenedPageShowsOnThePanelUntilThePlayerComesBack) {
+    holdPanels = true;
+    ASSERT_TRUE(device::Get().activity);
+    device::Get().activity->OpenURL("https://example.com/listing");
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].kind, "web");
+    EXPECT_EQ(held[0].title, "https://example.com/listing");
+    EXPECT_EQ(local::DesktopState().opened.back(), "https://example.com/listing");
+    ASSERT_TRUE(held[0].done);
+    held[0].done(true);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/core/tutorial_hooks.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game_ui/sound_log.h"
 
 using gp::FeatureCategory;
 using gp::TurnState;
@@ -243,7 +244,8 @@ TEST_F(BoardTest, AStageObjectWithNoKeysBuildsTheDefaultBoard) {
 // shows over a popup or during a lesson, and a board with no move shows none and is silent.
 TEST_F(BoardTest, HintsShowOneGroupAndStayQuietWhenTheyMust) {
     int sounds = 0;
-    gp::PuzzleHooks::playEffSound = [&](const std::string& clip, bool) { sounds += clip == "sfx_block_24"; };
+    SoundLog log;
+    log.heard = [&](const std::string& clip, bool) { sounds += clip == "sfx_block_24"; };
     auto hinting = [&] {
         std::set<const gp::Block*> on;
         for (gp::BoardTile* t : board->GetBreakableBoardTiles())
@@ -284,7 +286,6 @@ TEST_F(BoardTest, HintsShowOneGroupAndStayQuietWhenTheyMust) {
     EXPECT_FALSE(board->FindHint());
     board->ShowHint();
     EXPECT_EQ(sounds, 0);
-    gp::PuzzleHooks::playEffSound = nullptr;
 }
 
 TEST_F(BoardTest, APlainCollectStagePlaysToItsEnd) {

@@ -16,15 +16,10 @@ protected:
     void SetUp() override {
         BoardTest::SetUp();
         gp::BuildStageEffects(*scene->CreateRoot("StageEffects"), *board);
-        gp::PuzzleHooks::playEffSound = [this](const std::string& clip, bool) { sounds.push_back(clip); };
-    }
-    void TearDown() override {
-        gp::PuzzleHooks::playEffSound = nullptr;
-        BoardTest::TearDown();
     }
     SoundLog sound;
     std::vector<std::string>& music = sound.music;
-    std::vector<std::string> sounds;
+    std::vector<std::string>& sounds = sound.played;
 };
 
 TEST_F(StageEffectsTest, TheClearBannerCallsBackOnceAndLowTowerFloorsClearWithoutMusic) {

@@ -18,6 +18,7 @@
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/puzzle_characters.h"
 #include "game/puzzle/stage/stage_items.h"
+#include "game_ui/sound_log.h"
 
 namespace {
 
@@ -139,14 +140,14 @@ TEST_F(ItemsTest, HammerIsChosenAimedAndSpentThenTheTurnGoesOn) {
 TEST_F(ItemsTest, ASecondTapWhileTheItemPlaysLaunchesNothing) {
     Play(kBoard);
     int hammers = 0;
-    const auto savedSound = gp::PuzzleHooks::playEffSound;
-    gp::PuzzleHooks::playEffSound = [&](const std::string& clip, bool) { hammers += clip == "sfx_item_01"; };
+    auto log = std::make_unique<SoundLog>();
+    log->heard = [&](const std::string& clip, bool) { hammers += clip == "sfx_item_01"; };
     board->OnHammerButtonClicked();
     Touch({2, 1});
     ASSERT_EQ(control->CurrentState(), S::Using_Item);
     Touch({0, 3});
     RunUntil([&] { return Settled(); });
-    gp::PuzzleHooks::playEffSound = savedSound;
+    log.reset();
     EXPECT_EQ(hammers, 1);
     EXPECT_EQ(Owned(Item::Hammer), 1);
     EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
@@ -521,13 +522,13 @@ TEST_F(ItemsTest, APuzzleCharactersBatBreaksItsCountOfTheTouchedColour) {
     // The hits come 0.1 s apart: each must sound, so none may ask for the no-repeat guard.
     // (The burst pass after the skill draws its own "sfx_block_0N" and is not counted.)
     int heardHits = 0;
-    const auto savedSound = gp::PuzzleHooks::playEffSound;
-    gp::PuzzleHooks::playEffSound = [&](const std::string& clip, bool doNotDuplicate) {
+    auto log = std::make_unique<SoundLog>();
+    log->heard = [&](const std::string& clip, bool doNotDuplicate) {
         if (clip == "sfx_block_01" && !doNotDuplicate && control->CurrentState() == S::Using_PuzzleSkill) ++heardHits;
     };
     Touch({1, 1});  // a yellow
     RunUntil([&] { return Settled(); });
-    gp::PuzzleHooks::playEffSound = savedSound;
+    log.reset();
     EXPECT_EQ(gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(gp::Category::Yellow)] - before, 4);
     EXPECT_EQ(heardHits, 3) << "the touched block and three more of its colour";
     EXPECT_EQ(characters->usedCount(), 1);

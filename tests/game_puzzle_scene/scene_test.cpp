@@ -356,12 +356,10 @@ TEST_F(PuzzleSceneTest, AStageFileThatCannotBeReadStartsNothing) {
     EXPECT_FALSE(ps::PuzzleScene::ReadStageFile(9999).has_value());
     EXPECT_EQ(ps::PuzzleScene::BackgroundOf(1), "bg_stage_meadow");
     EXPECT_EQ(ps::PuzzleScene::BackgroundOf(6), "bg_stage_dusk");
-    // Every board sound has its own recipe; an old spelling plays the sound it stands for.
-    EXPECT_EQ(ps::PuzzleContent::SoundFile("sfx_block_04"), "sfx_block_04");
-    EXPECT_EQ(ps::PuzzleContent::SoundFile("wenah_7"), "wenna_7");
+    // Every board sound has its own recipe in the bundles.
     for (const char* name :
-         {"sfx_block_04", "sfx_gimmick_13", "sfx_mission_22_3", "sfx_item_04_02", "wenah_11", "kob_33"})
-        EXPECT_TRUE(ps::PuzzleContent::Sound(name)) << name;
+         {"sfx_block_04", "sfx_gimmick_13", "sfx_mission_22_3", "sfx_item_04_02", "wenna_11", "kob_33"})
+        EXPECT_TRUE(ResourceManager::Load(std::string("Assets/AssetBundles/Sound/") + name + ".wav")) << name;
 }
 
 // An event stage within its kind's count must have its own file: without it the stage read
@@ -544,32 +542,6 @@ TEST_F(PuzzleSceneTest, NoPauseOpensDuringALesson) {
     EXPECT_EQ(asked, 1);
     lesson = saved;
     engine::Log::RemoveSink(sink);
-}
-
-// The stage's effect sounds play at every call; only a caller that asks for the guard is refused
-// a name it asked for with the guard within 0.2 s. A plain call neither is refused nor holds the name.
-TEST_F(PuzzleSceneTest, OnlyGuardedSoundsAreNotRepeatedWithinAFifthOfASecond) {
-    Open(1);
-    struct Case {
-        bool firstGuarded, secondGuarded;
-        int framesApart;  // at 60 frames a second
-        bool secondPlays;
-    };
-    const Case cases[] = {
-        {false, false, 6, true}, {true, true, 6, false}, {true, true, 15, true},
-        {false, true, 6, true},  {true, false, 6, true}, {false, false, 0, true},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        const std::string name = "sfx_probe_" + std::to_string(n++);
-        gp::PuzzleHooks::PlayEffSound(name, c.firstGuarded);
-        EXPECT_EQ(scene->lastSound, name);
-        Frames(c.framesApart);
-        scene->lastSound.clear();
-        gp::PuzzleHooks::PlayEffSound(name, c.secondGuarded);
-        EXPECT_EQ(scene->lastSound == name, c.secondPlays)
-            << c.firstGuarded << " then " << c.secondGuarded << ", " << c.framesApart << " frames apart";
-    }
 }
 
 // An event stage within its kind's count is played from its own file: with that file gone

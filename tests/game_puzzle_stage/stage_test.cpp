@@ -6,6 +6,9 @@
 #include "game/puzzle/board/best_move.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "game/puzzle/goals/mission_item.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/stage/ingame_event_info.h"
+#include "game_ui/sound_log.h"
 
 namespace {
 
@@ -457,6 +460,25 @@ TEST_F(StageTest, TheContinueIsOfferedForALossByMovesOrByABomb) {
         EXPECT_EQ(offers, c.offers);
         if (c.bomb) EXPECT_GT(board->turnCount(), 0);
     }
+}
+
+// The gift counter rings only when its count passes the highest it has shown; the count back
+// at 0 (the next stage) lets the first gift ring again.
+TEST_F(StageTest, TheGiftCounterRingsOnlyAboveItsHighestCount) {
+    SoundLog sounds;
+    auto* counter = scene->CreateRoot("ChristmasIngameInfo")->AddComponent<gp::UIChristmasIngameInfo>();
+    auto& gifts = gp::PuzzleHooks::christmasEventBizCount;
+    const std::vector<std::pair<int, bool>> steps = {{0, false}, {1, true},  {1, false}, {3, true},
+                                                     {2, false}, {3, false}, {0, false}, {1, true}};
+    for (const auto& [count, rings] : steps) {
+        sounds.played.clear();
+        gifts = count;
+        counter->Update();
+        EXPECT_EQ(sounds.played,
+                  rings ? std::vector<std::string>{gp::UIChristmasIngameInfo::kCountSound} : std::vector<std::string>{})
+            << "count " << count;
+    }
+    gifts = 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
@@ -13,14 +14,24 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
+#include "game/app/network_control.h"
 #include "game/content/item_util.h"
+#include "game/core/date_time.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/josa.h"
 #include "game/core/player_prefs_secure.h"
+#include "game/core/push_cache.h"
+#include "game/core/time_manager.h"
 #include "game/events/event_ingame_flags.h"
-#include "game/events/ui_challenge_successive_victories_event.h"
+#include "game/events/event_stage_state.h"
+#include "game/events/ui_333_event_info.h"
+#include "game/events/ui_333_event_popup.h"
+#include "game/events/ui_popup_flower_event.h"
 #include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/puzzle_scene/stage_item_hooks.h"
 #include "game/screens/stage/event_counter_alerts.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
@@ -30,6 +41,7 @@
 #include "game/screens/stage/ui_result_clear_event.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_reward_popups.h"
+#include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
@@ -96,7 +108,7 @@ protected:
         board->stageType = static_cast<int>(StageFlow::SelectMode());
         control->stageNo = User().GetSelectStage();
         control->stageUId = StageFlow::Data().StageUniqueID;
-        control->bingoSetNum = UIGameStartEventBingo::bingoSetNum;
+        control->bingoSetNum = EventStageState::Bingo::bingoSetNum;
         control->continuousBonusStage = UIGameStartStageContinuousClearEvent::bBonusStage;
         control->onMoveToLobby = [this] { movedToLobby = true; };
         return control;
@@ -108,7 +120,7 @@ protected:
 TEST_F(EventStageScreens, TilviStagesGoOnFromTheirClearScreen) {
     Ready(Z::TILVI_STAGE, 1);
     ASSERT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartTilviEvent>());
-    EXPECT_EQ(Text(UIGameStart::instance, "Label_RewardCount"), "x0");
+    EXPECT_EQ(Text(UIGameStart::instance, "Label_RewardCount"), "x5");  // what stage 1 pays
     EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Event Stage 1");
     PlayAndClear();
     EXPECT_EQ(User().GetHeartCount(), 4);  // one start for three taps
@@ -117,7 +129,7 @@ TEST_F(EventStageScreens, TilviStagesGoOnFromTheirClearScreen) {
     ASSERT_TRUE(clear);
     EXPECT_TRUE(clear->GetControl("Button_NextStage")->ActiveInHierarchy());
     EXPECT_FALSE(clear->GetControl("Button_Home_Wide")->ActiveInHierarchy());
-    EXPECT_EQ(Text(clear, "Label_RewardCount1"), "1");  // melon buns gathered
+    EXPECT_EQ(Text(clear, "Label_RewardCount1"), "5");  // the melon buns stage 1 paid
 
     Tap(clear, "Button_NextStage", 0);
     Tap(clear, "Button_NextStage", 0);
@@ -159,14 +171,14 @@ TEST_F(EventStagesLastHeart, FreeStagesStartWithoutHeartsAndOthersOpenTheHeartSh
 }
 
 TEST_F(EventStageScreens, ABingoTileIsPlayedAsItsStageAcrossTheBoards) {
-    UIGameStartEventBingo::bingoSetNum = 2;
+    EventStageState::Bingo::bingoSetNum = 2;
     Ready(Z::BINGO_STAGE, 1);
     EXPECT_EQ(User().GetSelectStage(), 26);  // tile 1 of board 2
-    UIGameStartEventBingo::bingoSetNum = 1;
+    EventStageState::Bingo::bingoSetNum = 1;
 }
 
 TEST_F(EventStageScreens, PauseRestartReadiesTheBingoTileAgainOnItsBoard) {
-    UIGameStartEventBingo::bingoSetNum = 2;
+    EventStageState::Bingo::bingoSetNum = 2;
     Ready(Z::BINGO_STAGE, 1);
     EXPECT_EQ(User().GetSelectStage(), 26);
     for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
@@ -185,7 +197,7 @@ TEST_F(EventStageScreens, PauseRestartReadiesTheBingoTileAgainOnItsBoard) {
     ASSERT_TRUE(UIGameStart::instance);
     EXPECT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartEventBingo>());
     EXPECT_EQ(User().GetSelectStage(), 26);
-    UIGameStartEventBingo::bingoSetNum = 1;
+    EventStageState::Bingo::bingoSetNum = 1;
 }
 
 TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToIt) {
@@ -332,7 +344,211 @@ TEST_F(RidingNotices, PauseShowsTheCloverNoteWithItsTailTowardsTheCard) {
     EXPECT_TRUE(note->FindDeep("Sprite_AlertTail_Left")->ActiveInHierarchy());
     EXPECT_FALSE(note->FindDeep("Sprite_AlertTail_Top")->ActiveInHierarchy());
     EXPECT_EQ(note->FindDeep("Label_Alert")->GetComponent<engine::UILabel>()->Text(),
-              YUUtils::GetText("event_note_clover"));
+              YUUtils::GetText("event_clover_block_collect_9"));
+    EXPECT_EQ(note->FindDeep("Label_Count")->GetComponent<engine::UILabel>()->Text(),
+              std::to_string(game::puzzle::PuzzleHooks::cloverEventBlockCount));
+}
+
+// The triple-victories badge with two wins of three, as the clear result shows it: two
+// characters lit, the third dimmed, and the second's entrance with its own sound.
+TEST_F(EventStageScreens, TheTripleVictoriesBadgeLightsTheWinsSoFar) {
+    std::ifstream clips(MABREL_ASSETS "/art/result.clips.json");
+    engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clips), {}));
+    SoundLog sounds;
+    auto proto = UITemplates::Lookup("333Event");
+    ASSERT_TRUE(proto);
+    engine::Node* badge = engine::Instantiate(*proto, engine::Scenes::Active()->CreateRoot("Holder"));
+    auto* info = badge->GetComponent<UI333EventInfo>();
+    ASSERT_TRUE(info);
+    info->SetInfo(2, true, false, false);
+    for (int i = 1; i <= 3; ++i) {
+        engine::Node* win = badge->FindDeep("Win_0" + std::to_string(i));
+        ASSERT_TRUE(win);
+        const bool lit = i <= 2;
+        EXPECT_EQ(win->FindDeep("Sprite_Character")->ActiveSelf(), lit) << i;
+        EXPECT_EQ(win->FindDeep("Sprite_Character_Disable")->ActiveSelf(), !lit) << i;
+        EXPECT_EQ(win->FindDeep("Sprite_WinText")->GetComponent<engine::UISprite>()->SpriteName(),
+                  "imgTxt_110_333event_ingame_win0" + std::to_string(i) + (lit ? "" : "_disable"));
+        EXPECT_EQ(win->GetComponent<engine::ClipPlayer>()->IsPlaying("UI333EventCharacter_Appear"), i == 2) << i;
+    }
+    EXPECT_EQ(sounds.played, std::vector<std::string>{"sfx_event_333_02"});
+    EXPECT_TRUE(badge->FindDeep("Sprite_Event_Arrow_Left")->ActiveSelf());
+    EXPECT_FALSE(badge->FindDeep("Sprite_Event_Arrow_Top")->ActiveSelf());
+    EXPECT_TRUE(badge->FindDeep("EventState")->ActiveSelf());
+    EXPECT_FALSE(badge->FindDeep("Label_EventPopupDesc")->ActiveSelf());
+    EXPECT_EQ(badge->FindDeep("Label_EventPopupTitle")->GetComponent<engine::UILabel>()->Text(),
+              YUUtils::GetText("1.1.0_event_333_8"));
+
+    // A free continue says so in place of the wins, with the tail on top.
+    info->SetInfo(2, false, true, true);
+    EXPECT_FALSE(badge->FindDeep("EventState")->ActiveSelf());
+    EXPECT_TRUE(badge->FindDeep("Label_EventPopupDesc")->ActiveSelf());
+    EXPECT_TRUE(badge->FindDeep("Sprite_Event_Arrow_Top")->ActiveSelf());
+}
+
+// The triple victories' popups: the victories paid counted in victories, an ended period at
+// once, and the reward popup's last reward told apart from the others.
+TEST_F(EventStageScreens, TheTripleVictoriesPopupsCountInVictories) {
+    auto* ui = UIManager::instance();
+    auto* popup = dynamic_cast<UI333EventPopup*>(
+        ui->CreateUINow(E_UI_LAYER_COMMON, "UI_333EventPopup", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_TRUE(popup);
+    popup->SetPeriodInfo(0);
+    popup->SetRewardInfo(2, 5);
+    popup->SetMaxStageNo(120);
+    EXPECT_EQ(popup->GetLabel("Label_Period")->Text(), YUUtils::GetText("1.1.0_event_common_15"));
+    EXPECT_EQ(popup->GetLabel("Label_RewardCount")->Text(), "[c][fff951]6[-][/c]/15");
+    EXPECT_EQ(popup->GetLabel("Label_EventDesc_05")->Text(), YUUtils::GetTextFormat("text_333_revise_1", 120));
+    popup->SetPeriodInfo(90'000);
+    EXPECT_EQ(popup->GetLabel("Label_Period")->Text(), YUUtils::GetTextFormat("text_event_date_4", 0, 0, 1));
+
+    for (auto [cur, max, text] : {std::tuple{5, 5, YUUtils::GetTextFormat("1.1.0_event_333_17", 5)},
+                                  std::tuple{2, 5, YUUtils::GetTextFormat("1.1.0_event_333_12", 3)}}) {
+        UI333EventRewardPopup::Open(cur, max);
+        ASSERT_TRUE(UI333EventRewardPopup::instance);
+        EXPECT_EQ(UI333EventRewardPopup::instance->GetLabel("Label_Desc")->Text(), text) << cur;
+        UI333EventRewardPopup::instance->OnCloseUI();
+        Frames(60);
+    }
+    popup->OnCloseUI();
+    Frames(60);
+}
+
+// The flower's progress popup: tiers as reached, next and later, the bar and its marker in
+// whole units, and an event without tiers drawn empty; the reward popup with an entry a reward.
+TEST_F(EventStageScreens, TheFlowerPopupShowsTiersBarAndMarker) {
+    auto tiers = [](std::initializer_list<int> goals, int cleared) {
+        auto push = std::make_shared<Velmor::Event::StageClearNGrowUpEvent_NotiPush>();
+        push->set_curclearcnt(cleared);
+        push->mutable_period()->set_remainmills(0);
+        for (int goal : goals) {
+            auto* tier = push->add_rewardinfos();
+            tier->set_clearcnt(goal);
+            auto* reward = tier->add_reward();
+            reward->set_itemtype(Velmor::Enum::GEM_ITEM);
+            reward->set_itemqty(goal);
+        }
+        return push;
+    };
+    auto marker = [](UIBase* popup) { return popup->GetControl("Sprite_Arrow")->LocalPosition().y; };
+    UIPopupFlowerEvent::Open(tiers({5, 10, 20}, 7));
+    auto* popup =
+        dynamic_cast<UIPopupFlowerEvent*>(UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, "UI_PopupFlowerEvent"));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(marker(popup), 7 * 284 / 20 - 16);
+    EXPECT_EQ(popup->GetLabel("Label_Progress")->Text(), "[e22c27]7[41b38a]/20");
+    EXPECT_EQ(popup->GetLabel("Label_Period")->Text(), YUUtils::GetText("text_svr_err_expired_event"));
+    auto frame = [popup](int i) {
+        return popup->GetNode()
+            ->FindDeep("Sprite_RewardGroup (" + std::to_string(i) + ")")
+            ->GetComponent<engine::UISprite>();
+    };
+    EXPECT_EQ(frame(1)->SpriteName(), "frm_220_flowerEvent_complete");
+    EXPECT_EQ(frame(2)->SpriteName(), "frm_220_flowerEvent_reward");
+    EXPECT_EQ(frame(3)->SpriteName(), "frm_220_flowerEvent_normal");
+    EXPECT_TRUE(frame(1)->node().FindDeep("Sprite_Check")->ActiveSelf());
+    EXPECT_TRUE(frame(2)->node().FindDeep("GroupEffect")->ActiveSelf());
+    EXPECT_EQ(popup->GetControl("Sprite_Flower")->GetComponent<engine::UISprite>()->SpriteName(),
+              "img_220_flowerEvent_flower_02");
+    popup->SetInfo(*tiers({}, 4));
+    EXPECT_EQ(marker(popup), -16);
+    EXPECT_EQ(popup->GetControl("Sprite_Progress")->GetComponent<engine::UISprite>()->Height(), 0);
+    popup->SetInfo(*tiers({1, 2}, 9));
+    EXPECT_EQ(popup->GetControl("Sprite_Flower")->GetComponent<engine::UISprite>()->SpriteName(),
+              "img_220_flowerEvent_flower_03");
+
+    auto paid = std::make_shared<Velmor::Event::StageClearNGrowUpEvent_RewardNotiPush>();
+    paid->set_step(2);
+    for (int qty : {1, 2, 3}) {
+        auto* r = paid->add_rewards();
+        r->set_itemtype(Velmor::Enum::GEM_ITEM);
+        r->set_itemqty(qty);
+    }
+    UIPopupFlowerEventReward::Open(paid);
+    UIBase* reward = UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, "UI_PopupFlowerEventReward");
+    ASSERT_TRUE(reward);
+    int shown = 0;
+    for (auto& child : reward->GetNode()->FindDeep("Rewards")->Children())
+        if (child->Name() == "Reward (1)" && child->ActiveSelf()) ++shown;
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(reward->GetLabel("Label_Title")->Text(), YUUtils::GetTextFormat("text_reward_popup_title", 2));
+    reward->OnCloseUI();
+    popup->OnCloseUI();
+    Frames(60);
+}
+
+// The basket screen at step 2: half the bar, two baskets ticked in the reached outline, the
+// second bouncing, the others ahead; and the time left told by its size.
+TEST_F(EventStageScreens, TheBasketScreenShowsTheBasketsReached) {
+    const int savedStep = UIBasketEvent::nStep;
+    const int64_t savedEnd = UIBasketEvent::dtEndDateTime;
+    UIBasketEvent::nStep = 2;
+    UIBasketEvent::dtEndDateTime = EpochMillis(TimeManager::UtcNow()) + 3'600'000;
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_BasketEvent", E_UI_CREATE_MODE_ADDITIVE, false);
+    ASSERT_TRUE(UIBasketEvent::instance);
+    engine::Node* root = UIBasketEvent::instance->GetNode();
+    EXPECT_FLOAT_EQ(root->FindDeep("Sprite_Progress")->GetComponent<engine::UISprite>()->FillAmount(), 0.5f);
+    const char* names[] = {"BasketA", "BasketB", "BasketC", "BasketD"};
+    for (int i = 1; i <= 4; ++i) {
+        engine::Node* basket = root->FindDeep(names[i - 1]);
+        ASSERT_TRUE(basket);
+        EXPECT_EQ(basket->FindDeep("Sprite_Check")->ActiveSelf(), i <= 2) << i;
+        EXPECT_EQ(basket->FindDeep("Anim")->ActiveSelf(), i == 2) << i;
+        EXPECT_EQ(basket->FindDeep("Label_Clear")->GetComponent<engine::UILabel>()->EffectColor(),
+                  ColorHex::ToColor(i <= 2 ? "D0BF7D" : "748899"))
+            << i;
+    }
+    EXPECT_EQ(UIBasketEvent::RemainText((24 + 3) * 3'600'000LL), YUUtils::GetTextFormat("text_post_desc_14", 1, 3));
+    EXPECT_EQ(UIBasketEvent::RemainText(2 * 3'600'000LL + 5 * 60'000),
+              YUUtils::GetTextFormat("text_post_desc_16", 2, 5));
+    EXPECT_EQ(UIBasketEvent::RemainText(4 * 60'000 + 9'000), YUUtils::GetTextFormat("text_post_desc_17", 4, 9));
+    UIBasketEvent::instance->OnCloseUI();
+    Frames(60);
+    UIBasketEvent::nStep = savedStep;
+    UIBasketEvent::dtEndDateTime = savedEnd;
+}
+
+// The new-year lottery's start push: the top board's points, kept when the stage's HUD lays the
+// boards out again, and the pause screen's note with the same points.
+class LotteryNotes : public RidingNotices {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 21, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"pushes": [
+              {"type": "Velmor.Event.NewYearLotteryEvent_StartPush", "on": ["start"], "body": {"point": 7}}]}]})";
+    }
+};
+
+TEST_F(LotteryNotes, TheStartPointsShowOnTheTopBoardAndInThePauseNote) {
+    // Notices of earlier plays would put their own note first.
+    PushCache::Clear();
+    UINewYearLottery::isOpenEvent = false;
+    UINewYearLottery::RewardPoint = 0;
+    ReadyStage21();
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    // The board reads the push with its top board, as the puzzle scene builds it, and the HUD
+    // lays the point boards out once more when it binds them: the flag stays.
+    game::puzzle::GameUIControl* board = MakeBoard()->board();
+    ASSERT_TRUE(board);
+    board->InitTopBoard();
+    game::puzzle_scene::StageItemHooks::SyncEventFlags();
+    board->InitPointBoards();
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::NewYearLotteryEvent_StartPush>());
+    EXPECT_TRUE(game::puzzle::PuzzleHooks::newYearLotteryOpen);
+    EXPECT_TRUE(UINewYearLottery::isOpenEvent);
+    EXPECT_EQ(UINewYearLottery::RewardPoint, 7);
+
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    ASSERT_TRUE(UIGamePause::instance);
+    engine::Node* note = UIGamePause::instance->GetNode()->FindDeep("NewYearLotteryAlert");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->FindDeep("Label_Alert")->GetComponent<engine::UILabel>()->Text(),
+              YUUtils::GetText("text_lottery_popup_7"));
+    EXPECT_EQ(note->FindDeep("Label_Count")->GetComponent<engine::UILabel>()->Text(), "+7");
 }
 
 // The care pushes of a ready: a reward for many stages cleared and a boost made free.
@@ -437,8 +653,8 @@ protected:
 
 TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     const EndCase& c = GetParam();
-    UIGameStartEventBingo::bingoSetNum = c.bingoSet;
-    UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = 7;
+    EventStageState::Bingo::bingoSetNum = c.bingoSet;
+    EventStageState::Victories::MySuccessiveVictories = 7;
     Ready(c.mode, 1);
     for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
     ASSERT_TRUE(Idle());
@@ -454,8 +670,8 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     EXPECT_FALSE(movedToLobby);
     EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "");
     if (c.mode == Z::SUCCESSVICTORY_STAGE)  // the server's streak after the loss, once the screen is up
-        EXPECT_EQ(UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories, 0);
-    UIGameStartEventBingo::bingoSetNum = 1;
+        EXPECT_EQ(EventStageState::Victories::MySuccessiveVictories, 0);
+    EventStageState::Bingo::bingoSetNum = 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(

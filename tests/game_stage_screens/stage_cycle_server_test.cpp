@@ -175,13 +175,15 @@ TEST_F(StageCycleTest, RefusalsChargeNothing) {
     Start(1, {Enum::RAINBOW}, &error);
     EXPECT_EQ(error, Error::NOT_ENOUGH_STAGE_BUFF_RAINBOW);
     EXPECT_EQ(State()["purse"]["hp"], 5);
-    // A stage not yet open, a star-map replay of an unplayed stage.
+    // A stage not yet open is refused, from the lobby and from the star map, which shows the
+    // current stage and takes it.
     Game::ReadyMainStageReq ready;
     ready.set_stageno(3);
     EXPECT_EQ(Send(ready).error, Error::UNABLE_NOT_OPENED_STAGE);
-    ready.set_stageno(1);
     ready.set_entryspot(Game::ReadyMainStageReq::STAR_MAP);
-    EXPECT_EQ(Send(ready).error, Error::UNABLE_NOT_CLEAR_PRE_STAGE);
+    EXPECT_EQ(Send(ready).error, Error::UNABLE_NOT_OPENED_STAGE);
+    ready.set_stageno(1);
+    EXPECT_EQ(Send(ready).error, 0);
     // Start of stage 1 without a ready (the first-stage tutorial) is accepted.
     Game::StartMainStageReq start;
     start.set_stageno(1);
@@ -396,8 +398,17 @@ TEST_F(EventStageCycleTest, AFamilyPlaysOnlyWhileItsEventRuns) {
     EXPECT_EQ(res.result(), Event::BingoEvent_ReadyStageRes::OK);
 }
 
-TEST_F(EventStageCycleTest, StickerStagesPlayWithNoEventAndPaySilverBells) {
+// The room's board, its stages and a clear share one record of progress, and the silver
+// bells the board promises are the ones a clear credits and reports.
+TEST_F(EventStageCycleTest, StickerStagesAdvanceTheRoomAndCreditThePromisedSilverBells) {
     RunEvents("[]");
+    auto enter = [&] { return Get<Mission::StickerDeco_EnterRes>(Mission::StickerDeco_EnterReq()); };
+    const Mission::StickerDeco_EnterRes before = enter();
+    ASSERT_EQ(before.stageno(), 1);
+    const int promised = before.rewardsilverbellqty();
+    ASSERT_GT(promised, 0);
+    const int silver = State()["purse"].value("silverBell", 0);
+
     int32_t error = 0;
     Mission::StickerDeco_ReadyStageReq ready;
     ready.set_stageno(1);
@@ -410,11 +421,26 @@ TEST_F(EventStageCycleTest, StickerStagesPlayWithNoEventAndPaySilverBells) {
     Mission::StickerDeco_ClearStageReq clear;  // the theme stays 0
     clear.set_stageno(1);
     clear.set_stageuid(play.stageuid());
-    auto res = Get<Mission::StickerDeco_ClearStageRes>(clear, &error);
-    ASSERT_EQ(error, 0);
-    EXPECT_EQ(res.rewardsiverbellqty(), 3);
+    Reply r = Send(clear);
+    ASSERT_EQ(r.error, 0);
+    Mission::StickerDeco_ClearStageRes res;
+    ASSERT_TRUE(r.Get(&res));
+    EXPECT_EQ(res.rewardsiverbellqty(), promised);
     EXPECT_EQ(res.rewardpankoromedalqty(), 2);
-    EXPECT_EQ(State()["eventStages"]["sticker"]["stage"], 2);
+    Item::SilverBellInventorySyncPush push;
+    ASSERT_TRUE(r.Get(&push));
+    EXPECT_EQ(push.silverbellqty(), silver + promised);
+    EXPECT_EQ(State()["purse"]["silverBell"], silver + promised);
+    EXPECT_EQ(Send(clear).error, Error::INVALID_STAGE_NO);  // the play is closed: paid once
+    EXPECT_EQ(State()["purse"]["silverBell"], silver + promised);
+
+    // The board reopens on stage 2, and only stage 2 is open.
+    EXPECT_EQ(enter().stageno(), 2);
+    Get<Mission::StickerDeco_ReadyStageRes>(ready, &error);
+    EXPECT_EQ(error, Error::UNABLE_NOT_OPENED_STAGE);
+    ready.set_stageno(2);
+    EXPECT_EQ(Get<Mission::StickerDeco_ReadyStageRes>(ready, &error).stageno(), 2);
+    EXPECT_EQ(error, 0);
 }
 
 TEST_F(EventStageCycleTest, AClearPaysOnceOpensTheNextStageAndStopsAtTheLast) {
@@ -431,7 +457,7 @@ TEST_F(EventStageCycleTest, AClearPaysOnceOpensTheNextStageAndStopsAtTheLast) {
     ASSERT_EQ(r.error, 0);
     Event::TilviStageEvent_ClearStageRes res;
     ASSERT_TRUE(r.Get(&res));
-    EXPECT_EQ(res.melonbreadcnts(), 1);
+    EXPECT_EQ(res.melonbreadcnts(), 5);  // stage 1's buns
     EXPECT_GT(res.rewardpankoromedalqty(), 0);
     EXPECT_EQ(r.Count<Item::PankoroMedalInventorySyncPush>(), 1);
     int medals = State()["purse"]["pankoroMedal"];
@@ -506,7 +532,7 @@ TEST_F(EventStageCycleTest, ATowerRunIsOnePlayEndedByItsClearMessageWithTheFloor
     EXPECT_EQ(res.rewardpankoromedalqty(), 9);
     EXPECT_TRUE(State()["play"].is_null());
     // The run is reported once; the next run starts on floor 1 again, and a floor past the
-    // tower's top is refused.
+    // tower's top counts as the top.
     Get<Event::PankoroTowerEvent_ClearStageRes>(end, &error);
     EXPECT_EQ(error, Error::INVALID_STAGE_NO);
     auto next = Get<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq{}, &error);
@@ -514,8 +540,8 @@ TEST_F(EventStageCycleTest, ATowerRunIsOnePlayEndedByItsClearMessageWithTheFloor
     EXPECT_EQ(State()["play"]["stage"], 1);
     end.set_stageno(11);
     end.set_stageuid(next.stageuid());
-    Get<Event::PankoroTowerEvent_ClearStageRes>(end, &error);
-    EXPECT_EQ(error, Error::INVALID_STAGE_NO);
+    EXPECT_EQ(Get<Event::PankoroTowerEvent_ClearStageRes>(end, &error).lastclearfloor(), 10);
+    EXPECT_EQ(error, 0);
 }
 
 TEST_F(EventStageCycleTest, AnOpenGiftBoxPaysOnceAndTheChainMovesOn) {

@@ -30,9 +30,12 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/core/master_source.h"
+#include "game/core/player_prefs_secure.h"
+#include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/net/network_manager.h"
+#include "game/screens/stage/ui_game_start.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
@@ -53,6 +56,9 @@ protected:
     void SetUp() override {
         using namespace engine;
         Time::Reset();
+        // Each test starts from a fresh install's preferences, whatever ran before it.
+        Preferences::Install(std::make_shared<MemoryPreferences>());
+        PlayerPrefsSecure::ResetForTests();
         Log::ResetExceptionCount();
         Input::Reset();
         UICamera::Reset();
@@ -60,6 +66,7 @@ protected:
         Templates::AddDirectory(MABREL_ASSETS "/templates");
         Renderer::SetScreenSize(1136, 640);
         UIHooks::Get() = {};
+        UIGameStart::InstallShopHooks();
         LoadTexts();
         YUUtils::s_languageSource = [] { return std::string("EN"); };
         UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
@@ -73,6 +80,10 @@ protected:
         local::ServerOptions options;
         options.dataDir = dir;
         options.scenarioFile = (dir / "scenario.json").string();
+#ifdef MABREL_CONTENT
+        // The server's character and gacha rules read the packed master image.
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+#endif
         server = std::make_unique<local::GameServer>(options);
         ASSERT_TRUE(server->Start());
 

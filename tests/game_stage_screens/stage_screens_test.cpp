@@ -10,10 +10,11 @@
 #include "engine/ui/panel.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common_stages.h"
+#include "game/content/item_util.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
-#include "game/events/ui_challenge_successive_victories_event.h"
+#include "game/events/event_stage_state.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/puzzle/turn/game_control.h"
@@ -513,10 +514,12 @@ TEST_F(StarMapStrip, PagesOfEightRecycleAroundTheCurrentStage) {
     EXPECT_FALSE(PageItem(0)->Find("Button_Stage_1")->ActiveSelf());
 }
 
+// The tutorial's one refill at zero hearts was had long ago.
 class NoHearts : public StageScreens {
 protected:
     std::string ScenarioJson() const override {
-        return R"({"player": {"stage": 2, "lastStage": 10, "stars": {"1": 3}, "purse": {"gem": 50, "hp": 1}}})";
+        return R"({"player": {"stage": 2, "lastStage": 10, "stars": {"1": 3}, "purse": {"gem": 50, "hp": 1},
+            "firstZeroHpGranted": true}})";
     }
 };
 
@@ -540,6 +543,30 @@ TEST_F(NoHearts, RunningOutOfHeartsAndOneComingBack) {
     EXPECT_NE(Text(Status(), "Label_HeartTime"), "Full");
 }
 
+// A player out of hearts for the first time: the start popup asks for the tutorial's refill.
+class FirstTimeWithoutHearts : public StageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 2, "lastStage": 10, "stars": {"1": 3}, "purse": {"gem": 50, "hp": 1}}})";
+    }
+};
+
+TEST_F(FirstTimeWithoutHearts, TheStartPopupRefillsTheHeartsOnceAndSettlesIt) {
+    EnterStage();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_GotoLobby"));
+    ASSERT_TRUE(RunUntil([&] { return engine::Scenes::ActiveName() == "VXWorld" && !root->IsMoving(); }));
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+    Frames(2);
+    ShowLobby();
+    ASSERT_EQ(User().GetHeartCount(), 0);
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(RunUntil([this] { return User().GetHeartCount() == 5 && Popup("UI_PopupUnlimitHeart"); }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(PlayerPrefsSecure::GetInt("CheckFirstFreeHeart"), 1);  // never asked again
+}
+
 TEST_F(NoHearts, TheHeartShopRefillsForGemsOnceAndThePlayStarts) {
     EnterStage();
     UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
@@ -558,14 +585,28 @@ TEST_F(NoHearts, TheHeartShopRefillsForGemsOnceAndThePlayStarts) {
     Frames(30);
     UIBase* shop = Popup("UI_HeartShop");
     ASSERT_TRUE(shop);
-    EXPECT_EQ(Text(shop, "Label_Price"), "10");
-    Tap(shop, "Button_Buy", 0);
-    Tap(shop, "Button_Buy", 0);
+    EXPECT_TRUE(Shown(UIGameStart::instance, "Sprite_NoHeart"));
+    EXPECT_EQ(Text(shop, "Label_ChargeValue"), "10");
+    EXPECT_EQ(Text(shop, "Label_HeartStatus"), YUUtils::GetText("TEXT_HEARTSHOP_2"));
+    // The refill asks first; a second tap while the question stands opens no second one.
+    Tap(shop, "Button_Charge", 0);
+    Tap(shop, "Button_Charge", 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("TEXT_HEARTSHOP_8"));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] {
+        return TopMessage() && Text(TopMessage(), "Label_Message") == YUUtils::GetText("TEXT_POST_TIMER_4");
+    }));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_HeartShop") == nullptr; }));
     ASSERT_TRUE(Idle());
     Frames(30);
-    EXPECT_FALSE(Popup("UI_HeartShop"));
+    EXPECT_TRUE(root->IsInputEnable());
     EXPECT_EQ(User().GetGemCount(), 40);
     EXPECT_EQ(User().GetHeartCount(), 5);
+    // The popup no longer says that no heart is left.
+    Frames(70);
+    EXPECT_FALSE(Shown(UIGameStart::instance, "Sprite_NoHeart"));
     ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
@@ -643,15 +684,24 @@ TEST_F(Boosts, ABoostBoughtFromItsSlotIsChargedOnceAndChosen) {
     auto* shop = dynamic_cast<UIPopupItemPurchase*>(Popup("UI_PopupItemPurchase"));
     ASSERT_TRUE(shop);
     // The rainbow at 15 gems alone and 37 for three.
-    EXPECT_EQ(Text(shop, "Label_Qty"), "x1");
-    EXPECT_EQ(
-        shop->GetNode()->FindDeep("Offer_Bundle")->FindDeep("Label_Price")->GetComponent<engine::UILabel>()->Text(),
-        "37");
-    Tap(shop, "Button_Buy_Bundle", 0);
-    Tap(shop, "Button_Buy_Bundle", 0);
-    ASSERT_TRUE(Idle());
+    engine::Node* pack = shop->GetNode()->FindDeep("Pack", true);
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(pack->FindDeep("Label_Count", true)->GetComponent<engine::UILabel>()->Text(), "x3");
+    EXPECT_EQ(pack->FindDeep("Label_Cur_Price", true)->GetComponent<engine::UILabel>()->Text(), "37");
+    EXPECT_EQ(shop->PriceOf(true), 15);
+    engine::Node* buy = pack->FindDeep("Buy_Button", true);
+    shop->OnClicked(buy, 1);
+    shop->OnClicked(buy, 1);  // the question stands: the second tap asks nothing
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_FALSE(shop->GetClickable());
+    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    const std::string bought =
+        YUUtils::GetTextFormat("TEXT_ITEM_PURCHASED", ItemUtil::GetItemName(Velmor::Enum::STAGE_BUFF_ITEM, 102));
+    ASSERT_TRUE(RunUntil([&] { return TopMessage() && Text(TopMessage(), "Label_Message") == bought; }));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") == nullptr; }));
     Frames(30);
-    EXPECT_FALSE(Popup("UI_PopupItemPurchase"));
+    EXPECT_TRUE(root->IsInputEnable());
     EXPECT_EQ(User().GetGemCount(), 13);
     EXPECT_EQ(User().GetStageBuffItemCount(Velmor::Enum::RAINBOW), 3);
     // Bought, the boost is chosen on its slot at once, one of the three taken.
@@ -692,7 +742,7 @@ protected:
 };
 
 TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
-    UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.clear();
+    EventStageState::Victories::dicEquipedCharacter.clear();
     // The test runs without the character table: the owned characters are made special here.
     for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isSpecialCharacter = true;
     auto* popup = UIPopupChallengeSuccessiveVictoriesChange::RequestEnter({});
@@ -712,14 +762,14 @@ TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
     popup->PlaceSelected(2);
     ASSERT_TRUE(Idle());
     EXPECT_FALSE(popup->showCurtain());
-    EXPECT_EQ(UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.at(2)->charUUID, 33);
+    EXPECT_EQ(EventStageState::Victories::dicEquipedCharacter.at(2)->charUUID, 33);
 
     popup->ChooseCard(borvik);
     popup->PlaceSelected(4);
-    ASSERT_TRUE(RunUntil([] { return !UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.contains(2); }));
+    ASSERT_TRUE(RunUntil([] { return !EventStageState::Victories::dicEquipedCharacter.contains(2); }));
     Frames(30);  // the second request waits a second after the first reply
-    EXPECT_FALSE(UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.contains(4));
-    ASSERT_TRUE(RunUntil([] { return UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.contains(4); }));
+    EXPECT_FALSE(EventStageState::Victories::dicEquipedCharacter.contains(4));
+    ASSERT_TRUE(RunUntil([] { return EventStageState::Victories::dicEquipedCharacter.contains(4); }));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(popup->Squad().size(), 1u);
     EXPECT_EQ(popup->Squad().at(4)->charUUID, 33);
@@ -746,20 +796,20 @@ TEST_F(VictoriesSquad, TheStartReplyPutsTheServersSquadInPlay) {
         source->characters.rows.push_back(row);
     }
     MasterSource::Install(source);
-    UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter.clear();
-    UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter[2] = User().GetCharacterCostumeInfoByUUID(33);
-    UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = 9;
+    EventStageState::Victories::dicEquipedCharacter.clear();
+    EventStageState::Victories::dicEquipedCharacter[2] = User().GetCharacterCostumeInfoByUUID(33);
+    EventStageState::Victories::MySuccessiveVictories = 9;
     StageFlow::SetSelectMode(ZELT_StageType::SUCCESSVICTORY_STAGE);
     StageFlow::RequestReadyEvent(ZELT_StageType::SUCCESSVICTORY_STAGE, 1);
     ASSERT_TRUE(Idle());
     ASSERT_TRUE(UIGameStart::instance);
-    EXPECT_EQ(UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories, 0);
+    EXPECT_EQ(EventStageState::Victories::MySuccessiveVictories, 0);
     Frames(30);
     ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
     ASSERT_TRUE(Idle());
     ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
 
-    const auto& squad = UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter;
+    const auto& squad = EventStageState::Victories::dicEquipedCharacter;
     std::map<int, int64_t> ids;
     for (const auto& [position, character] : squad) ids[position] = character ? character->charUUID : -1;
     EXPECT_EQ(ids, (std::map<int, int64_t>{{1, 31}, {3, 32}}));

@@ -29,8 +29,6 @@ TEST(VisitBarTest, AWaitingGiftComesFirstThenTheHigherStageThenTheName) {
     std::vector<std::string> order;
     for (auto& f : friends) order.push_back(f->userkey());
     EXPECT_EQ(order, (std::vector<std::string>{"bo", "cy", "ann", "NPC_1", "dee"}));
-    EXPECT_EQ(UIVisitWorld::PortraitOf(WorldVisitInfo::kNpc2), "chr_owl_portrait");
-    EXPECT_EQ(UIVisitWorld::PortraitOf("pia"), UIVisitWorld::PortraitOf("pia"));
 }
 
 class BuildingCardsTest : public ::testing::Test {

@@ -150,34 +150,38 @@ TEST_F(Tutorials, WhatTheServerAlreadyHasIsStoredAndNotRun) {
     EXPECT_FALSE(manager->GetTutorialObject(E_TUTORIAL_INDEX_BUILD_A_BUILDING));
 }
 
-TEST_F(Tutorials, TheCharacterLessonsWaitForScreensTheGameDoesNotHaveYet) {
-    // The gacha lesson starts at every town entry of stage 11: registered without its script it
-    // would hold the status bar, the quests and the pause button until the stage is played.
+TEST_F(Tutorials, TheRoomsWayInStartsTheFirstDrawLessonOnce) {
+    // Not done: the lesson asks the server, registers with its script and says it started.
     manager->SetTutorialInputLock(false);
-    for (E_TUTORIAL_INDEX index :
-         {E_TUTORIAL_INDEX_START_GACHA, E_TUTORIAL_INDEX_CHARACTER_MANAGE, E_TUTORIAL_INDEX_CHARACTER_LEVELUP}) {
-        std::vector<bool> started;
-        manager->StartRoutine(manager->StartTutorial(index, [&](bool s) { started.push_back(s); }, true));
-        Answer();
-        EXPECT_TRUE(asked.empty()) << TutorialName(index);
-        EXPECT_EQ(started, std::vector<bool>{false}) << TutorialName(index);
-        EXPECT_FALSE(manager->IsTutorialOnProgress()) << TutorialName(index);
-        EXPECT_FALSE(manager->GetTutorialInputLock()) << TutorialName(index);
-        EXPECT_FALSE(manager->IsCompledted(index)) << TutorialName(index);
-    }
-    // The character room's way in hears the same, before and after the lesson is done, and
-    // so takes taps at once.
     const auto& lesson = TutorialHooks::Get().startGachaLesson;
     ASSERT_TRUE(lesson);
-    for (bool done : {false, true}) {
-        if (done) manager->SetCompleteTutorial(E_TUTORIAL_INDEX_START_GACHA);
-        std::vector<bool> started;
-        lesson([&](bool s) { started.push_back(s); });
-        Answer();
-        EXPECT_EQ(started, std::vector<bool>{false}) << done;
-        EXPECT_FALSE(manager->IsTutorialOnProgress()) << done;
-    }
+    std::vector<bool> started;
+    lesson([&](bool s) { started.push_back(s); });
+    Answer();
+    EXPECT_EQ(started, std::vector<bool>{true});
+    ASSERT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_INDEX_START_GACHA));
+    engine::Node* script = manager->GetTutorialObject(E_TUTORIAL_INDEX_START_GACHA);
+    ASSERT_TRUE(script);
+    // A second way in while it runs (the room opened by the lesson itself) keeps the lesson:
+    // no new question, the same script.
+    asked.clear();
+    started.clear();
+    lesson([&](bool s) { started.push_back(s); });
+    Answer();
+    EXPECT_EQ(started, std::vector<bool>{true});
     EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(manager->GetTutorialObject(E_TUTORIAL_INDEX_START_GACHA), script);
+    // Done: the room takes taps at once.
+    manager->UnRegisterTuto(E_TUTORIAL_INDEX_START_GACHA);
+    manager->SetCompleteTutorial(E_TUTORIAL_INDEX_START_GACHA);
+    started.clear();
+    lesson([&](bool s) { started.push_back(s); });
+    EXPECT_EQ(started, std::vector<bool>{false});
+    // A refused forced request is counted by what it was to open, for the lesson to retry.
+    EXPECT_EQ(manager->RefusedCount("UI_Gacha"), 0);
+    TutorialHooks::NoteRefused("UI_Gacha");
+    EXPECT_EQ(manager->RefusedCount("UI_Gacha"), 1);
+    EXPECT_EQ(manager->RefusedCount("Button_EquipVillage"), 0);
 }
 
 TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {

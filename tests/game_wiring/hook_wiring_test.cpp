@@ -26,6 +26,7 @@
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
+#include "game/world/world_special_reward.h"
 #include "game_app/game_road.h"
 
 namespace app_test {
@@ -94,7 +95,6 @@ const std::vector<Probe>& Probes() {
         SLOT(PhotoHooks, PhotoHooks::Get(), leaveRoomCamera),
         SLOT(PlatformHooks, PlatformHooks::Get(), restartToLogin),
         SLOT(PlatformHooks, PlatformHooks::Get(), showLoadingIcon),
-        STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, playEffSound),
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, skillSprite),
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, renderCharacter),
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, showFriendsSkill),
@@ -135,9 +135,15 @@ const std::vector<Probe>& Probes() {
         SLOT(TutorialHooks, TutorialHooks::Get(), guideToStageRunning),
         SLOT(TutorialHooks, TutorialHooks::Get(), inputLocked),
         SLOT(TutorialHooks, TutorialHooks::Get(), startGachaLesson),
+        SLOT(TutorialHooks, TutorialHooks::Get(), lessonRequestRefused),
+        SLOT(TutorialHooks, TutorialHooks::Get(), isLessonComplete),
+        SLOT(TutorialHooks, TutorialHooks::Get(), updateLessonState),
+        SLOT(TutorialHooks, TutorialHooks::Get(), gotoGachaLesson),
+        SLOT(TutorialHooks, TutorialHooks::Get(), startScreenLesson),
         SLOT(UIHooks, UIHooks::Get(), setInputEnable),
         SLOT(UIHooks, UIHooks::Get(), isInputEnable),
         SLOT(UIHooks, UIHooks::Get(), setPacketInputEnable),
+        SLOT(UIHooks, UIHooks::Get(), hideLoading),
         SLOT(UIHooks, UIHooks::Get(), setUIInputEnable),
         SLOT(UIHooks, UIHooks::Get(), commonRootExists),
         SLOT(UIHooks, UIHooks::Get(), setTownInputEnabled),
@@ -149,8 +155,8 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), setWorldObjectRendererEnable),
         SLOT(UIHooks, UIHooks::Get(), worldCamera),
         SLOT(UIHooks, UIHooks::Get(), worldScale),
-        SLOT(UIHooks, UIHooks::Get(), isFriendWorld),
         SLOT(UIHooks, UIHooks::Get(), isChangingWorld),
+        SLOT(UIHooks, UIHooks::Get(), lobbyChristmas),
         SLOT(UIHooks, UIHooks::Get(), setGuideBookPages),
         SLOT(UIHooks, UIHooks::Get(), setTextureFromUrl),
         SLOT(UIHooks, UIHooks::Get(), downloadTexture),
@@ -165,10 +171,18 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), stageResultOpen),
         SLOT(UIHooks, UIHooks::Get(), showMainUI),
         SLOT(UIHooks, UIHooks::Get(), setQuestInputEnable),
+        SLOT(UIHooks, UIHooks::Get(), removeFirstPurchaseIcon),
+        SLOT(UIHooks, UIHooks::Get(), removeEventIcon),
+        SLOT(UIHooks, UIHooks::Get(), updateStatusEventIcons),
+        SLOT(UIHooks, UIHooks::Get(), refreshIntegratedStore),
+        SLOT(UIHooks, UIHooks::Get(), gameStartPurchased),
+        SLOT(UIHooks, UIHooks::Get(), gameStartUpdateEventIcons),
+        SLOT(UIHooks, UIHooks::Get(), openBoxResult),
         SLOT(UIHooks, UIHooks::Get(), setTownObjectPika),
         SLOT(UIHooks, UIHooks::Get(), variationSpriteName),
         SLOT(UIHooks, UIHooks::Get(), setBuildingPicture),
         SLOT(UIHooks, UIHooks::Get(), visitedEquippedSpinePath),
+        SLOT(UIHooks, UIHooks::Get(), redrawGameStartCharacters),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isRoamingFriendsEnabled),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isQuestProcessing),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isPuzzleRunning),
@@ -180,6 +194,7 @@ const std::vector<Probe>& Probes() {
         STATIC_SLOT(WorldControlHooks, WorldControlHooks, loadLayout),
         STATIC_SLOT(WorldHeartTreeHooks, WorldHeartTreeHooks, openVisitorBook),
         STATIC_SLOT(WorldHeartTreeHooks, WorldHeartTreeHooks, visitBarChanged),
+        STATIC_SLOT(WorldSpecialRewardHooks, WorldSpecialRewardHooks, navigationRewardsChanged),
         SLOT(WorldHooks, VXCommon::worldHooks, controllerExists),
         SLOT(WorldHooks, VXCommon::worldHooks, currentView),
         SLOT(WorldHooks, VXCommon::worldHooks, stopRoutines),
@@ -190,7 +205,6 @@ const std::vector<Probe>& Probes() {
         SLOT(WorldHooks, VXCommon::worldHooks, poolExists),
         SLOT(WorldHooks, VXCommon::worldHooks, poolReserving),
         SLOT(WorldHooks, VXCommon::worldHooks, poolRemoveAll),
-        SLOT(WorldHooks, VXCommon::worldHooks, isFriendWorld),
         SLOT(WorldHooks, VXCommon::worldHooks, visitedUserKey),
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, mainMenuBlocks),
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, mainMenuPress),
@@ -213,15 +227,9 @@ struct Waiting {
     std::string folder;
 };
 const std::vector<Waiting> kWaiting = {
-    {{"CoreHooks", "characterManageRefresh"}, "characters"},
-    {{"CoreHooks", "characterManageTickets"}, "characters"},
-    {{"CoreHooks", "removeItemStampBanner"}, "store"},
     {{"QuestHooks", "screenFade"}, "quest"},
     {{"TownUiHooks", "roomDecoTutorial"}, "events"},
-    {{"UIHooks", "questEditorRunning"}, "tools"},
     {{"UIHooks", "screenTakesBackKey"}, "store"},
-    {{"UIHooks", "setGuideBookPages"}, "social"},
-    {{"UIHooks", "toolEditorExists"}, "tools"},
 };
 // The folders of this round's open issues.
 const std::set<std::string> kOpenFolders = {"characters", "store", "social", "events", "tools", "quest"};
@@ -257,6 +265,32 @@ std::set<SlotName> DeclaredSlots() {
     return slots;
 }
 
+// The folder named by the `TODO(<folder>)` of the comment above a slot's declaration in the
+// game's headers (one comment may stand over a group of slots); empty when it has none.
+std::string TodoFolderOf(const std::string& slot) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(MABREL_SOURCE "/game")) {
+        if (entry.path().extension() != ".h") continue;
+        std::ifstream file(entry.path());
+        std::string line, todo;
+        while (std::getline(file, line)) {
+            const size_t first = line.find_first_not_of(' ');
+            if (first != std::string::npos && line.compare(first, 2, "//") == 0) {
+                if (size_t at = line.find("TODO("); at != std::string::npos)
+                    todo = line.substr(at + 5, line.find(')', at) - at - 5);
+                continue;
+            }
+            std::string code = line.substr(0, line.find("//"));
+            while (code.ends_with(' ')) code.pop_back();
+            if (line.find("std::function<") == std::string::npos) {
+                todo.clear();
+                continue;
+            }
+            if (code.ends_with(" " + slot + ";")) return todo;
+        }
+    }
+    return {};
+}
+
 TEST(HookSlots, EverySlotOfTheHeadersHasItsProbe) {
     std::set<SlotName> probed;
     for (const Probe& probe : Probes()) EXPECT_TRUE(probed.insert(probe.name).second) << "probed twice";
@@ -268,6 +302,8 @@ TEST(HookSlots, EverySlotOfTheHeadersHasItsProbe) {
     for (const Waiting& waiting : kWaiting) {
         EXPECT_TRUE(declared.contains(waiting.name)) << waiting.name.second << " is no longer declared";
         EXPECT_TRUE(kOpenFolders.contains(waiting.folder)) << waiting.name.second << ": " << waiting.folder;
+        EXPECT_EQ(TodoFolderOf(waiting.name.second), waiting.folder)
+            << waiting.name.second << ": the TODO beside the slot names another folder than the list";
     }
 }
 

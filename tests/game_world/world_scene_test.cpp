@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "game/characters/world_character.h"
+#include "game/core/player_place.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_drag_panel.h"
 #include "game/world/world_heart_tree.h"
@@ -101,7 +102,7 @@ TEST_F(WorldSceneTest, RefusedAndFailedWorldRequestsTakeTheOverlayDownAndRestore
     WorldControl* root = Load();
     WorldVisitInfo& visit = WorldVisitInfo::instance();
     // An error reply to the own-world request (after a visit was on).
-    visit.isFriendWorld = true;
+    PlayerPlace::SetVisiting(true);
     visit.isNPC = true;
     WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq&, std::function<void()>,
                                        std::function<void()> failed) { failed(); };
@@ -109,10 +110,10 @@ TEST_F(WorldSceneTest, RefusedAndFailedWorldRequestsTakeTheOverlayDownAndRestore
     root->RequestMyWorld(2, false, [&] { done = true; });
     EXPECT_FALSE(overlay);
     EXPECT_FALSE(done);
-    EXPECT_TRUE(visit.isFriendWorld);
+    EXPECT_TRUE(PlayerPlace::Visiting());
     EXPECT_TRUE(visit.isNPC);
     // A visit refused because the friend has not come that far.
-    visit.isFriendWorld = false;
+    PlayerPlace::SetVisiting(false);
     visit.isNPC = false;
     std::string message;
     WorldControlHooks::messageBox = [&](const std::string& key, int arg) { message = key + ":" + std::to_string(arg); };
@@ -127,7 +128,7 @@ TEST_F(WorldSceneTest, RefusedAndFailedWorldRequestsTakeTheOverlayDownAndRestore
     root->RequestVisitWorld(2, "NPC_1", [&](bool ok) { result = ok ? 1 : 0; });
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(overlay);
-    EXPECT_FALSE(visit.isFriendWorld);
+    EXPECT_FALSE(PlayerPlace::Visiting());
     EXPECT_FALSE(visit.isNPC);
     EXPECT_EQ(message, "text_quest_world_fin_1:2");
     // No network at all: the same.

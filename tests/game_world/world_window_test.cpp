@@ -110,8 +110,10 @@ protected:
     WQWorldDragPanel* panel = nullptr;
 };
 
+// A new player has finished no quest, so the player state opens no cloud yet: the first town
+// has none of its own, and shows itself from the first frame.
 TEST_F(WorldWindowTest, TownOneGreetsANewPlayer) {
-    Player(1);
+    Player(0);
     Load();
     EXPECT_EQ(WorldControl::worldType(), 1);
     EXPECT_FLOAT_EQ(panel->worldScale(), WorldControl::DEFAULT_TOWN_SCALE);
@@ -121,7 +123,9 @@ TEST_F(WorldWindowTest, TownOneGreetsANewPlayer) {
     for (auto& record : root->GetWorldObjectInfo(WorldObjectType::TOWN)) shown += record->HasObject() ? 1 : 0;
     EXPECT_GE(shown, 2);
     EXPECT_TRUE(root->GetWorldObjectInfo(111001)->HasObject());  // the island
-    EXPECT_FALSE(root->GetCloudObject(1)->isHidden() == false);  // town 1's cloud is gone
+    EXPECT_EQ(root->GetCloudObject(1), nullptr);                 // the first town has no cloud
+    ASSERT_TRUE(root->GetCloudObject(2));
+    EXPECT_FALSE(root->GetCloudObject(2)->isHidden());  // the next town is still covered
     Image image = Shot("town1_first_login");
     ASSERT_FALSE(image.Empty());
     // Not a blank screen: mostly the sunny green of the ground and trees.

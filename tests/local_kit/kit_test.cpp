@@ -142,6 +142,7 @@ TEST_F(KitTest, MigrationWaitsForTheAnswer) {
 TEST_F(KitTest, PurchasePaysTheOrderAndTheServerGrantsItOnce) {
     local::ServerOptions options;
     options.dataDir = home / "server";
+    options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";  // the packages the report is checked against
     local::GameServer server(options);
     ASSERT_TRUE(server.Start());
     const local::Handler* ready = local::Handlers::Find(1564677727);
@@ -149,7 +150,7 @@ TEST_F(KitTest, PurchasePaysTheOrderAndTheServerGrantsItOnce) {
     ASSERT_TRUE(ready && finish);
 
     for (std::string outcome : {"pay", "cancel", "fail"}) {
-        Configure({{"purchase", outcome}});
+        Configure({{"purchase", outcome}, {"tokenKey", server.KitTokenKey()}});
         ASSERT_EQ(Initialize(), 0);
         ASSERT_EQ(SignIn(Orvane::AuthProviderGuest), 0);
         std::string key = UserKey();
@@ -159,19 +160,19 @@ TEST_F(KitTest, PurchasePaysTheOrderAndTheServerGrantsItOnce) {
             local::Statement s(server.GetDatabase(),
                                "INSERT OR REPLACE INTO players (user_key, token, state, created) VALUES (?, '', ?, 0)");
             Json state = {{"purse", {{"gem", 0}}},
-                          {"marketOrders", {{"MO1", {{"packageId", "gem_1"}, {"state", "open"}}}}}};
+                          {"marketOrders", {{"MO1", {{"packageId", "qzmvta_01_s1"}, {"state", "open"}}}}}};
             s.Bind(1, key).Bind(2, state.dump()).Run();
             tx.Commit();
         }
         std::string url = server.BaseUrl() + "/game/v1_0/billing/serviceURL";
-        std::string param = R"({"PackageId":"gem_1","ShopOrderId":"MO1"})";
+        std::string param = R"({"PackageId":"qzmvta_01_s1","ShopOrderId":"MO1"})";
         auto billing = Orvane::ServiceManager::getInstance()->getService<Orvane::BillingService>();
         ASSERT_TRUE(billing);
         std::optional<bool> paid;
         Orvane::Text returned;
         int32_t code = 0;
         billing->doPurchase(
-            "gem_1", "MVTA_GG", url,
+            "mabrel.aos.qzmvta_01_s1", "MVTA_GG", url,
             [&](bool ok, Orvane::Text, Orvane::Text returnParam, Ptr<Orvane::Error> error) {
                 paid = ok;
                 returned = returnParam;
@@ -194,14 +195,19 @@ TEST_F(KitTest, PurchasePaysTheOrderAndTheServerGrantsItOnce) {
         req.set_orderid("MO1");
         for (int round = 0; round < 2; ++round) {
             local::HandlerContext ctx{server.GetDatabase(), server.GetScenario(), key, state, 0};
+            ctx.contentDir = options.contentDir;
             Velmor::Store::FinishMarketOrderRes res;
             finish->run(ctx, req, res);
             state = ctx.player;
             EXPECT_EQ(res.mustretry(), outcome != "pay");
         }
-        EXPECT_EQ(state["purse"]["gem"], outcome == "pay" ? 100 : 0);
+        EXPECT_EQ(state["purse"]["gem"], outcome == "pay" ? 60 : 0);
         // A second payment report for the same order is refused.
-        if (outcome == "pay") EXPECT_EQ(local::MarkOrderPaid(server.GetDatabase(), key, R"({"orderId":"MO1"})"), 409);
+        auto productOf = [](const std::string&) { return std::string("mabrel.aos.qzmvta_01_s1"); };
+        if (outcome == "pay")
+            EXPECT_EQ(local::MarkOrderPaid(server.GetDatabase(), key,
+                                           R"({"orderId":"MO1","productId":"mabrel.aos.qzmvta_01_s1"})", productOf),
+                      409);
         OrvanePINVOKE::Desktop_shutdown();
     }
     server.Stop();

@@ -493,7 +493,16 @@ TEST_F(CharacterServerTest, ASaleChargesItsPriceAndTheBonusGivesEveryThirdSingle
                           {{"10002", {{"discountCost", {{"itemType", "GEM_ITEM"}, {"itemQty", 20}}}}}}}}),
              GachaEvent("CharacterGachaBonusEvent_NotiPush", {{"normalRemainCnt", 2}})}}});
     auto store = Call<Store::EnterCharacterGachaStoreRes>(Store::EnterCharacterGachaStoreReq());
-    EXPECT_EQ(store.res.premiumgachainfo().cost().itemqty(), 20);
+    // The offer keeps its list price, which the screen strikes through; the sale price comes
+    // with the sale's notice, and the draw charges it.
+    EXPECT_EQ(store.res.premiumgachainfo().cost().itemqty(), 30);
+    EXPECT_EQ(store.Pushes<Event::CharacterGachaDiscount_NotiPush>()
+                  .at(0)
+                  .gachadiscountcostmap()
+                  .at(Enum::PREMIUM_GACHA)
+                  .discountcost()
+                  .itemqty(),
+              20);
     auto bonus = store.Pushes<Event::CharacterGachaBonusEvent_NotiPush>().at(0);
     EXPECT_EQ(bonus.normalremaincnt(), 2);
     EXPECT_FALSE(bonus.isnormalfree());

@@ -24,7 +24,7 @@ namespace {
 void GrantTenGems(local::HandlerContext& ctx, const Tutorial::TutoFirstZeroHPReq&, Tutorial::TutoFirstZeroHPRes&) {
     ctx.player["purse"]["gem"] = ctx.player["purse"]["gem"].get<int>() + 10;
 }
-const bool registered = local::Handlers::Add(&GrantTenGems);
+const bool registered = (local::Handlers::Replace(&GrantTenGems), true);
 
 std::string FrameOf(const google::protobuf::Message& m, int32_t seq) {
     std::string s = m.SerializeAsString();

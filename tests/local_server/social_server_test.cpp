@@ -1,6 +1,7 @@
 // The friends' requests played through the real server on the packed tables: both
 // leaderboards, profiles for any key the own one included, hearts once a friend a game day,
-// the badge profile and the badge and photo equips.
+// the badge profile and the badge and photo equips; heart requests, the daily gift and
+// invites once a friend a day, the invite campaign's rewards, and the new players' missions.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
+#include "content/Event.pb.h"
+#include "content/Item.pb.h"
+#include "content/Mission.pb.h"
 #include "content/Social.pb.h"
+#include "content/World.pb.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/social_rules.h"
@@ -47,14 +53,20 @@ const Json kFriends = Json::array({
      {"decoPoints", 260},
      {"badge", 2},
      {"titleTag", 70000001},
+     {"providerKey", "msg-juno"},
      {"characters", {90000411, 90002822}}},
-    {{"userKey", "f-pia"}, {"name", "Pia"}, {"stage", 40}, {"decoPoints", 500}, {"photoDeco", 80000002}},
+    {{"userKey", "f-pia"},
+     {"name", "Pia"},
+     {"stage", 40},
+     {"decoPoints", 500},
+     {"photoDeco", 80000002},
+     {"giftsReceived", 5}},
     {{"userKey", "f-juno"}, {"name", "Juno again"}, {"stage", 1}},
 });
 
 class SocialServerTest : public ::testing::Test {
 protected:
-    void Start(Json player = Json::object()) {
+    void Start(Json player = Json::object(), Json events = Json::array()) {
         dir =
             std::filesystem::temp_directory_path() / ("mabrel_social_" + std::to_string(::getpid()) + "_" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -64,7 +76,8 @@ protected:
         options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
         options.clock = [this] { return now; };
         server = std::make_unique<local::GameServer>(options);
-        server->GetScenario() = local::Scenario::FromJson({{"player", player}, {"friends", kFriends}});
+        server->GetScenario() =
+            local::Scenario::FromJson({{"player", player}, {"friends", kFriends}, {"events", events}});
         Auth::LoginReq login;
         login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
         token = Call<Auth::LoginRes>(login).res.token();
@@ -217,3 +230,206 @@ TEST_F(SocialServerTest, TheOwnBadgeFollowsTheStars) {
 }
 
 }  // namespace
+
+// A heart is asked of each game friend once a game day; the player, a non-player town and a
+// stranger are refused plainly, and the list of who was asked empties with the day.
+TEST_F(SocialServerTest, HeartRequestsGoOnceAFriendAGameDay) {
+    Start();
+    auto ask = [&](const std::string& key) {
+        Social::RequestHPGiftReq req;
+        req.set_targetuserkey(key);
+        return Call<Social::RequestHPGiftRes>(req).error;
+    };
+    EXPECT_EQ(ask("f-juno"), 0);
+    EXPECT_EQ(ask("f-juno"), Error::ALREADY_REQUEST_HP);
+    EXPECT_EQ(ask(kKey), Error::UNABLE_REQUEST_HP_MYSELF);
+    EXPECT_EQ(ask("NPC_CLOUD_ROBOT"), Error::INVALID_USER_KEY);
+    EXPECT_EQ(ask("nobody"), Error::INVALID_USER_KEY);
+    auto unable = Call<Social::GetUnableRequstHPUsersRes>(Social::GetUnableRequstHPUsersReq());
+    ASSERT_EQ(unable.res.unablerequesthpuserkeys_size(), 1);
+    EXPECT_EQ(unable.res.unablerequesthpuserkeys(0), "f-juno");
+
+    now = kStart + 17 * kHour;  // the next game day
+    EXPECT_EQ(
+        Call<Social::GetUnableRequstHPUsersRes>(Social::GetUnableRequstHPUsersReq()).res.unablerequesthpuserkeys_size(),
+        0);
+    EXPECT_EQ(ask("f-juno"), 0);
+}
+
+// The daily gift goes once a friend a day; a friend who holds the day's most is answered with
+// the flag and nothing is recorded, so the player may try another.
+TEST_F(SocialServerTest, TheDailyGiftGoesOnceAFriendAndNotPastTheirMost) {
+    Start();
+    auto enter = Call<Social::EnterGiveGiftDailyPopupRes>(Social::EnterGiveGiftDailyPopupReq());
+    ASSERT_EQ(enter.error, 0);
+    std::vector<std::string> offered;
+    for (const auto& p : enter.res.userprofiles()) offered.push_back(p.userkey());
+    EXPECT_EQ(offered, (std::vector<std::string>{"f-juno", "f-pia"}));  // each key once, the first kept
+    EXPECT_GT(enter.res.reward().itemqty(), 0);
+
+    auto give = [&](const std::string& key) {
+        Social::GiveGiftInDailyPopupReq req;
+        req.set_targetuserkey(key);
+        return Call<Social::GiveGiftInDailyPopupRes>(req);
+    };
+    auto full = give("f-pia");
+    EXPECT_EQ(full.error, 0);
+    EXPECT_TRUE(full.res.isexceedmaxrecvcount());
+    auto sent = give("f-juno");
+    EXPECT_EQ(sent.error, 0);
+    EXPECT_FALSE(sent.res.isexceedmaxrecvcount());
+    EXPECT_EQ(give("f-juno").error, Error::ALREADY_GIVE_GIFT_IN_DAILY_POPUP);
+    EXPECT_EQ(give("NPC_ZIBZIB_CAT").error, Error::INVALID_USER_KEY);
+    auto again = Call<Social::EnterGiveGiftDailyPopupRes>(Social::EnterGiveGiftDailyPopupReq());
+    ASSERT_EQ(again.res.alreadygiveuserkeys_size(), 1);
+    EXPECT_EQ(again.res.alreadygiveuserkeys(0), "f-juno");
+
+    now = kStart + 17 * kHour;
+    EXPECT_EQ(give("f-juno").error, 0);
+}
+
+// Invites count against the day's limit, each messenger friend once; someone who plays already
+// cannot be invited, and the count starts again the next day.
+TEST_F(SocialServerTest, InvitesStopAtTheDaysLimit) {
+    Start({{"inviteMaxPerDay", 2}});
+    auto invite = [&](const std::string& key) {
+        Social::InviteUserReq req;
+        req.set_targetuserproviderkey(key);
+        return Call<Social::InviteUserRes>(req);
+    };
+    auto first = invite("msg-1");
+    ASSERT_EQ(first.error, 0);
+    EXPECT_EQ(first.res.todayinvitecnt(), 1);
+    EXPECT_EQ(first.res.todaymaxinvitecnt(), 2);
+    EXPECT_EQ(invite("msg-1").error, Error::ALREADY_INVITE);
+    EXPECT_EQ(invite("msg-juno").error, Error::INVALID_USER_KEY);
+    EXPECT_EQ(invite("").error, Error::INVALID_USER_KEY);
+    EXPECT_EQ(invite("msg-2").res.todayinvitecnt(), 2);
+    EXPECT_EQ(invite("msg-3").error, Error::UNABLE_INVITE_EXCEED_TODAY_COUNT);
+    auto unable = Call<Social::GetUnableInviteUsersRes>(Social::GetUnableInviteUsersReq());
+    EXPECT_EQ(std::vector<std::string>(unable.res.unableinviteuserproviderkeys().begin(),
+                                       unable.res.unableinviteuserproviderkeys().end()),
+              (std::vector<std::string>{"msg-1", "msg-2"}));
+    EXPECT_EQ(unable.res.todayinvitecnt(), 2);
+
+    now = kStart + 17 * kHour;
+    EXPECT_EQ(Call<Social::GetUnableInviteUsersRes>(Social::GetUnableInviteUsersReq()).res.todayinvitecnt(), 0);
+    EXPECT_EQ(invite("msg-3").error, 0);
+}
+
+// While the invite campaign runs each invite is counted, and a reward step reached is granted
+// and announced once.
+TEST_F(SocialServerTest, TheInviteCampaignRewardsEachStepOnce) {
+    Start(Json::object(), Json::array({{{"type", "FRIEND_INVITE"}}}));
+    auto invite = [&](const std::string& key) {
+        Social::InviteUserReq req;
+        req.set_targetuserproviderkey(key);
+        return Call<Social::InviteUserRes>(req);
+    };
+    auto first = invite("msg-1");
+    ASSERT_EQ(first.error, 0);
+    auto counts = first.Pushes<Event::FriendInvite_CurCountSyncPush>();
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0].curinvitecount(), 1);
+    auto rewards = first.Pushes<Event::FriendInvite_RewardNotiPush>();
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].invitecount(), 1);
+    EXPECT_EQ(first.Pushes<Item::HPInventorySyncPush>().size(), 1u);
+
+    auto second = invite("msg-2");
+    EXPECT_EQ(second.Pushes<Event::FriendInvite_CurCountSyncPush>().at(0).curinvitecount(), 2);
+    EXPECT_TRUE(second.Pushes<Event::FriendInvite_RewardNotiPush>().empty());
+}
+
+// The new players' board: one step opens a game day from its start, a mission is claimed
+// once and only when done, the step's bonus once all its missions are claimed, and the board
+// is announced at the first town entry of a day.
+TEST_F(SocialServerTest, NewPlayersMissionsAreClaimedOnce) {
+    Start({{"nruMission",
+            {{"progress",
+              {{"TP_SOCIAL_GET_HEART_FROM_HEART_TREE", 1},
+               {"TP_ITEM_USE_STAGE_BUFF_ITEM_IN_MAIN_STAGE", 2},
+               {"TP_MAIN_STAGE_CLEAR_FIRST_3STAR", 3}}}}},
+           {"purse", {{"gem", 0}}}});
+    auto board = Call<Mission::NRUMission_EnterRes>(Mission::NRUMission_EnterReq());
+    ASSERT_EQ(board.error, 0);
+    ASSERT_EQ(board.res.steps_size(), 4);
+    EXPECT_EQ(board.res.curstepno(), 1);
+    EXPECT_FALSE(board.res.steps(0).lock());
+    EXPECT_TRUE(board.res.steps(1).lock());
+    EXPECT_TRUE(board.res.existnextmission());
+    EXPECT_EQ(board.res.nextmissionremainmillis(), 24 * kHour);
+
+    auto claim = [&](int id) {
+        Mission::NRUMission_RewardReq req;
+        req.set_missionid(id);
+        return Call<Mission::NRUMission_RewardRes>(req);
+    };
+    EXPECT_EQ(claim(199).error, Error::UNABLE_NRU_MISSION);  // the bonus before its missions
+    EXPECT_EQ(claim(201).error, Error::UNABLE_NRU_MISSION);  // a locked step
+    auto gems = claim(101);
+    ASSERT_EQ(gems.error, 0);
+    EXPECT_EQ(gems.res.reward().itemqty(), 5);
+    ASSERT_EQ(gems.Pushes<Item::GemInventorySyncPush>().size(), 1u);
+    EXPECT_EQ(claim(101).error, Error::ALREADY_REWARDED);
+    EXPECT_EQ(claim(102).error, 0);
+    EXPECT_EQ(claim(103).error, 0);
+    EXPECT_EQ(claim(199).error, 0);
+    EXPECT_EQ(claim(199).error, Error::ALREADY_REWARDED);
+
+    auto entry = Call<World::EnterWorldRes>(World::EnterWorldReq());
+    EXPECT_EQ(entry.Pushes<Mission::NRUMission_NotiPush>().size(), 1u);
+    EXPECT_EQ(entry.Pushes<Mission::NRUMission_Push>().size(), 1u);
+    EXPECT_TRUE(Call<World::EnterWorldRes>(World::EnterWorldReq()).Pushes<Mission::NRUMission_NotiPush>().empty());
+
+    now = kStart + 24 * kHour;
+    auto later = Call<Mission::NRUMission_EnterRes>(Mission::NRUMission_EnterReq());
+    EXPECT_EQ(later.res.curstepno(), 2);
+    EXPECT_FALSE(later.res.steps(1).lock());
+}
+
+// A player the board does not run for is refused it plainly.
+TEST_F(SocialServerTest, NoBoardWithoutNewPlayersMissions) {
+    Start();
+    EXPECT_EQ(Call<Mission::NRUMission_EnterRes>(Mission::NRUMission_EnterReq()).error, Error::UNABLE_NRU_MISSION);
+    EXPECT_TRUE(Call<World::EnterWorldRes>(World::EnterWorldReq()).Pushes<Mission::NRUMission_Push>().empty());
+}
+
+// Three game days on the clock: every daily list starts empty at midnight UTC+9 and holds each
+// friend once until then, whatever the player repeats.
+TEST_F(SocialServerTest, EveryDailyListResetsAtTheGameDaysTurn) {
+    Start({{"inviteMaxPerDay", 5}});
+    auto giveHeart = [&](const std::string& key) { return Give(key).error; };
+    auto askHeart = [&](const std::string& key) {
+        Social::RequestHPGiftReq req;
+        req.set_targetuserkey(key);
+        return Call<Social::RequestHPGiftRes>(req).error;
+    };
+    auto giveGift = [&](const std::string& key) {
+        Social::GiveGiftInDailyPopupReq req;
+        req.set_targetuserkey(key);
+        return Call<Social::GiveGiftInDailyPopupRes>(req).error;
+    };
+    auto invite = [&](const std::string& key) {
+        Social::InviteUserReq req;
+        req.set_targetuserproviderkey(key);
+        return Call<Social::InviteUserRes>(req).error;
+    };
+    struct List {
+        const char* name;
+        std::function<int32_t(const std::string&)> act;
+        std::string key;
+        int32_t repeat;
+    };
+    const std::vector<List> lists = {{"hearts", giveHeart, "f-juno", Error::ALREADY_GIVE_HP},
+                                     {"requests", askHeart, "f-juno", Error::ALREADY_REQUEST_HP},
+                                     {"daily gifts", giveGift, "f-juno", Error::ALREADY_GIVE_GIFT_IN_DAILY_POPUP},
+                                     {"invites", invite, "msg-1", Error::ALREADY_INVITE}};
+    for (int day = 0; day < 3; ++day) {
+        // 07:13 at UTC+9 on each day, then 23:59 the same game day.
+        now = kStart + day * 24 * kHour;
+        for (const List& l : lists) EXPECT_EQ(l.act(l.key), 0) << l.name << " day " << day;
+        now = kStart + day * 24 * kHour + 16 * kHour + 46 * 60 * 1000;
+        for (const List& l : lists) EXPECT_EQ(l.act(l.key), l.repeat) << l.name << " day " << day;
+    }
+}

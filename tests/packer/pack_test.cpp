@@ -128,7 +128,9 @@ TEST_F(PackTest, PackedBundlesGoThroughTheCacheAndLoad) {
     EXPECT_EQ(*library.BuiltIn("sql/doveziv"), *image);
     auto version = library.BuiltIn("version");
     ASSERT_TRUE(version);
-    EXPECT_EQ(std::string(version->begin(), version->end()), "{\"version\":\"1.0.0\"}\n");
+    EXPECT_EQ(std::string(version->begin(), version->end()),
+              "{\"version\":\"1.0.0\",\"android\":{\"majorVersion\":1,\"minorVersion\":0,\"subVersion\":0,"
+              "\"revision\":\"1\"}}\n");
     EXPECT_TRUE(library.BuiltIn("Prefabs_UI/InputBlocker"));
 }
 

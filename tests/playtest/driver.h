@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -34,6 +36,7 @@
 #include "game/kit/kit_tables.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/board/best_move.h"
+#include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/screens/stage/ui_game_pause.h"
@@ -41,12 +44,14 @@
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
+#include "game/tools/common/tool_scene.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/vx_common_popup.h"
 #include "game/world/world_control.h"
 #include "game/world/world_drag_panel.h"
 #include "local/server/game_server.h"
+#include "packer/core/tools_expand.h"
 
 namespace playtest {
 using engine::Node;
@@ -86,6 +91,7 @@ struct Driver {
                 app->CancelQuit();
             }
             gameMillis.store(static_cast<int64_t>(engine::Time::Realtime() * 1000.0), std::memory_order_relaxed);
+            gameWallMillis.store(engine::Time::WallMillisUtc(), std::memory_order_relaxed);
             if (afterFrame) afterFrame();
         }
     }
@@ -113,6 +119,9 @@ struct Driver {
     // The game's seconds since start in milliseconds, for the server's clock on its own thread:
     // the server's day moves with the game's (hearts refill while a script waits).
     static inline std::atomic<int64_t> gameMillis{0};
+    // The game's own wall clock at the last frame (its virtual one in a headless run); 0 before
+    // the first frame. The server in the same process tells the time by it.
+    static inline std::atomic<int64_t> gameWallMillis{0};
     // How often the game was asked to quit (the quit question answered yes).
     int quits = 0;
     // Called after every frame (the kill form's ledger).
@@ -305,6 +314,42 @@ struct Driver {
         Drag(a, b);
         return true;
     }
+    // The stage editor's play test, played by best swaps until the board's test has ended
+    // (a record is written then) or `maxSwaps` swaps are made. The board there stands on its
+    // own camera with no puzzle scene around it.
+    bool ToolBot(int maxSwaps) {
+        auto* control = game::puzzle::GameControl::instance;
+        if (!control || !control->board() || !control->viewCamera()) return false;
+        int swaps = 0;
+        for (int i = 0; i < kBotSeconds * 60; ++i) {
+            if (maxSwaps > 0 && swaps >= maxSwaps) return true;
+            if (control->result != game::puzzle::StageResult::Playing) {
+                Seconds(2);  // the end's record and effects
+                std::cout << "tool-bot: " << swaps << " swaps, "
+                          << (control->result == game::puzzle::StageResult::Cleared ? "cleared" : "failed") << "\n";
+                return true;
+            }
+            if (!control->InputEnabled || control->CurrentState() != game::puzzle::TurnState::Waiting_Swap) {
+                Frames(1);
+                continue;
+            }
+            auto move = game::puzzle::FindBestMove(*control->board(), control);
+            if (!move) {
+                Frames(1);
+                continue;
+            }
+            engine::Node* anchor = control->board()->anchor();
+            engine::Camera* camera = control->viewCamera();
+            auto at = [&](int x, int y) {
+                return camera->WorldToScreen(anchor->LocalToWorld(engine::Vec2(kCell * x, kCell * y)));
+            };
+            Drag(at(move->from.x, move->from.y), at(move->to.x, move->to.y));
+            ++swaps;
+            Frames(2);
+        }
+        std::cerr << "tool-bot: the play test did not end in " << kBotSeconds << " s\n";
+        return false;
+    }
     // Script points are on the design screen (1136 x 640), whatever the window: the window
     // shows the design whole and centred, so the same point lands on the same thing.
     static engine::Vec2 FromDesign(engine::Vec2 p) {
@@ -423,6 +468,9 @@ struct Driver {
         std::istringstream restWords(rest);
         if (cmd == "login")
             ok = Login(language);
+        else if (cmd == "die")
+            // The game killed at once, as the system kills it: nothing is saved on the way out.
+            std::raise(SIGKILL);
         else if (cmd == "login-account")
             ok = Login(language, {}, {}, true);
         else if (cmd == "login-until") {
@@ -469,6 +517,9 @@ struct Driver {
             restWords >> arg;
             std::getline(restWords, text);
             text.erase(0, text.find_first_not_of(' '));
+            // "\n" in the expected text stands for a line break.
+            for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+                text.replace(at, 2, "\n");
             std::string shown = shell::LabelText(Find(arg));
             ok = shown == text;
             if (!ok) std::cerr << "line " << lineNo << ": " << arg << " reads \"" << shown << "\"\n";
@@ -521,6 +572,66 @@ struct Driver {
             ok = Bot(maxSwaps);
         } else if (cmd == "home") {
             ok = Home();
+        } else if (cmd == "tool") {
+            // tool KIND DIR: the content editor of that kind on the tool folder DIR, in place
+            // of the game's scenes.
+            std::string kind, dir;
+            ok = static_cast<bool>(restWords >> kind >> dir);
+            std::string error;
+            ok = ok && tools::ToolScenes::Start({kind, dir, content}, &error);
+            if (!error.empty()) std::cerr << "line " << lineNo << ": " << error << "\n";
+            if (ok) Frames(3);
+        } else if (cmd == "tool-expand") {
+            // tool-expand DIR: the editors' files expanded from the assets into DIR
+            try {
+                packer::ExpandForTools(MABREL_ASSETS, rest);
+            } catch (const std::exception& e) {
+                std::cerr << "line " << lineNo << ": " << e.what() << "\n";
+                ok = false;
+            }
+        } else if (cmd == "tool-bot") {
+            int maxSwaps = 0;
+            restWords >> maxSwaps;
+            ok = ToolBot(maxSwaps);
+        } else if (cmd == "type") {
+            // type TEXT: the rest of the line typed into the selected field
+            engine::Input::InjectText(rest);
+            Frames(2);
+        } else if (cmd == "key") {
+            // key NAME: one press of Return, Backspace, Tab, Delete or Escape
+            const std::map<std::string, engine::Key> keys = {{"Return", engine::Key::Return},
+                                                             {"Backspace", engine::Key::Backspace},
+                                                             {"Escape", engine::Key::Escape}};
+            auto it = keys.find(rest);
+            ok = it != keys.end();
+            if (ok) {
+                engine::Input::InjectKey(it->second, true);
+                Frames(1);
+                engine::Input::InjectKey(it->second, false);
+                Frames(1);
+            }
+        } else if (cmd == "keydown" || cmd == "keyup") {
+            // keydown Shift|Control ... keyup Shift|Control: a modifier held across commands
+            ok = rest == "Shift" || rest == "Control";
+            if (ok) {
+                engine::Input::InjectKey(rest == "Shift" ? engine::Key::Shift : engine::Key::Control, cmd == "keydown");
+                Frames(1);
+            }
+        } else if (cmd == "rtap") {
+            // rtap NAME: a right click on the node
+            ok = WaitFor(rest, 10);
+            Node* node = ok ? Find(rest) : nullptr;
+            engine::Camera* camera = node ? CameraFor(*node) : nullptr;
+            ok = camera != nullptr;
+            if (ok) {
+                engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
+                PointerMove(at);
+                Frames(1);
+                engine::Input::InjectPointerButton(1, true, at);
+                Frames(1);
+                engine::Input::InjectPointerButton(1, false, at);
+                Frames(2);
+            }
         } else if (cmd == "screen") {
             // A picture of the gallery, named after the screen.
             ok = static_cast<bool>(restWords >> arg) && !galleryDir.empty();

@@ -16,9 +16,9 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions
 # seed, scenario (- for a first start)
 runs=(
     "1 far_into_game" "2 town_cleared" "3 last_stage" "4 event_gallery" "5 lobby_events"
-    "6 -" "7 -" "8 -" "9 -" "10 -"
+    "6 sale_packages" "7 -" "8 -" "9 -" "10 -"
     "11 far_into_game" "12 town_cleared" "13 last_stage" "14 event_stages" "15 room_deco"
-    "16 -" "17 -" "18 -" "19 -" "20 -"
+    "16 package_gallery" "17 -" "18 -" "19 -" "20 -"
 )
 one() {
     local seed=$1 scenario=$2 args=()

@@ -2,7 +2,10 @@
 //   mabrel-playtest script FILE|-   one command a line: login, wait NAME, tap NAME, back,
 //       drag X Y X Y (screen pixels), swap COL ROW COL ROW (board cells from the bottom left),
 //       bot (play the stage to its end), seconds N, expect NAME TEXT, shot FILE, tree,
-//       home (close every popup and wait for the idle town), hold SECONDS NAME (a long press)
+//       home (close every popup and wait for the idle town), hold SECONDS NAME (a long press),
+//       tool KIND DIR (a content editor on the tool folder DIR), type TEXT (into the selected
+//       field), key Return|Backspace|Escape, keydown|keyup Shift|Control, rtap NAME (a right click),
+//       die (the game killed at once with SIGKILL)
 //   mabrel-playtest gallery DIR     one picture of every screen, filled with real data: runs
 //       the tour (gallery.txt beside this source, or --list FILE), whose `screen NAME` lines
 //       save DIR/NAME.png; a failed step counts as an error and the tour goes on.

@@ -45,11 +45,16 @@ bool Session::Start(const SessionOptions& options) {
         serverOptions.contentDir = content / "cdn";
         serverOptions.scenarioFile = options.scenario;
         serverOptions.faults = options.faults;
-        // The server's wall clock starts at the real one and then runs on the game's clock.
+        // The server tells the time by the game's wall clock, so that both see one moment (the
+        // periods the server sends and the countdowns the game runs on them agree); before the
+        // game's first frame it starts at the real one.
         const int64_t wallStart =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
-        serverOptions.clock = [wallStart] { return wallStart + Driver::gameMillis.load(std::memory_order_relaxed); };
+        serverOptions.clock = [wallStart] {
+            const int64_t game = Driver::gameWallMillis.load(std::memory_order_relaxed);
+            return game != 0 ? game : wallStart + Driver::gameMillis.load(std::memory_order_relaxed);
+        };
         try {
             _server = std::make_unique<local::GameServer>(serverOptions);
         } catch (const std::exception& e) {

@@ -453,6 +453,10 @@ void Renderer::RenderFrame() {
             Texture::ReleaseIdle();
         }
         auto cameras = Camera::All();
+        // Cameras that draw into a texture go first, each group in depth order: a screen that
+        // shows such a texture (a portrait) shows this frame's picture, not an empty target
+        // on the frame it was made.
+        std::stable_partition(cameras.begin(), cameras.end(), [](const Camera* c) { return c->Target() != nullptr; });
         // Cameras with no target draw over the whole window: clear it first, black, in
         // case no camera covers every pixel.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -23,6 +23,7 @@ void UIInput::Describe(Type<UIInput>& type) {
     type.Field("value", &UIInput::_value)
         .Field("defaultText", &UIInput::_defaultText)
         .Field("characterLimit", &UIInput::_limit)
+        .Field("numeric", &UIInput::_numeric)
         .Field("label", &UIInput::_label)
         .Field("changeTarget", &UIInput::_changeTarget)
         .Field("changeMethod", &UIInput::_changeMethod)
@@ -107,7 +108,11 @@ void UIInput::OnDisable() {
 void UIInput::Update() {
     if (!IsSelected()) return;
     std::string value = _value;
-    if (!Input::TextTyped().empty()) value += Input::TextTyped();
+    for (char c : Input::TextTyped()) {
+        // A number field drops what cannot belong to a whole number.
+        if (_numeric && !(c >= '0' && c <= '9') && !(c == '-' && value.empty())) continue;
+        value += c;
+    }
     if (Input::GetKeyDown(Key::Backspace) && !value.empty()) {
         std::u32string chars = DecodeUtf8(value);
         chars.pop_back();

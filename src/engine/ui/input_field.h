@@ -36,6 +36,10 @@ public:
     void SetDefaultText(std::string text);
     int CharacterLimit() const { return _limit; }
     void SetCharacterLimit(int characters) { _limit = characters; }
+    // A number field keeps only what can be part of a whole number: digits, and a minus
+    // sign in front.
+    bool IsNumeric() const { return _numeric; }
+    void SetNumeric(bool numeric) { _numeric = numeric; }
     bool IsSelected() const;
     void SetSelected(bool selected);
 
@@ -57,6 +61,7 @@ private:
     std::string _value;
     std::string _defaultText;
     int _limit = 0;
+    bool _numeric = false;
     Ref<UILabel> _label;
     Ref<Component> _changeTarget, _submitTarget;
     std::string _changeMethod, _submitMethod;

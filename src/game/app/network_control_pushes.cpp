@@ -17,7 +17,7 @@
 #include "game/app/ui_notice.h"
 #include "game/app/user_profile_manager.h"
 #include "game/app/vx_common.h"
-#include "game/characters/ui_character_manage.h"
+#include "game/characters/character_timers.h"
 #include "game/core/core_hooks.h"
 #include "game/core/extension.h"
 #include "game/core/user_data_manager.h"
@@ -200,14 +200,14 @@ void NetworkControl::OnOvvoStickerStageStampEvent_FinishPopupNotiPush(
 }
 void NetworkControl::OnMiniCharacterSkillValueSyncPush(const Velmor::Character::MiniCharacterSkillValueSyncPush& push) {
     engine::Log::Error("{}", push.equippedskillvalue());
-    UICharacterManage::remainTimeActivateSkill = static_cast<int64_t>(push.equippedskillvalue());
-    UICharacterManage::totalTimeActiveSkill = static_cast<int64_t>(push.orgskillvalue());
+    CharacterManageTimers::remainTimeActivateSkill(push.equippedskillvalue());
+    CharacterManageTimers::totalTimeActiveSkill = push.orgskillvalue();
     if (auto& sync = CoreHooks::Get().miniSkillValueSync) sync(push.equippedskillvalue(), push.orgskillvalue());
 }
 void NetworkControl::OnMiniCharacterGoldenTicketInventorySyncPush(
     const Velmor::Item::MiniCharacterGoldenTicketInventorySyncPush& push) {
     engine::Log::Error("{}", push.remainmills());
-    UICharacterManage::remainTimeGoldTicket = static_cast<int64_t>(push.remainmills());
-    // TODO(game/characters): UICharacterManage.UpdateMiniKobGoldenTicket when the screen is open.
+    CharacterManageTimers::remainTimeGoldTicket(static_cast<double>(push.remainmills()));
+    if (CharacterManageTimers::onGoldenTicketChanged) CharacterManageTimers::onGoldenTicketChanged();
     if (auto& sync = CoreHooks::Get().miniGoldenTicketSync) sync();
 }

@@ -207,7 +207,7 @@ Color GadgetLineColor(const std::string& palette) {
         const char* palette;
         Color line;
     };
-    // The line colours of the kit sheet's palettes.
+    // The line colours of the gadget sheet's palettes.
     static const Row rows[] = {{"primary", Color(0x2a / 255.f, 0x8a / 255.f, 0x3a / 255.f, 1)},
                                {"price", Color(0xc2 / 255.f, 0x7a / 255.f, 0, 1)},
                                {"blue", Color(0x25 / 255.f, 0x66 / 255.f, 0xb8 / 255.f, 1)},

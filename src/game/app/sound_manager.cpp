@@ -25,11 +25,10 @@ using engine::Ref;
 namespace {
 // The names callers use for a sound our content keeps under another name: the same piece
 // of music, or a name that is no file name. Everything else has a recipe of its own.
-const std::map<std::string, std::string, std::less<>> kAliases = {{"bgm_lobby", "bgm_town"},
-                                                                  {"bgm_login", "bgm_title"},
-                                                                  {"bgm_ingame", "bgm_stage"},
-                                                                  {"sfx_005(in)", "sfx_005_in"},
-                                                                  {"sfx_005(out)", "sfx_005_out"}};
+const std::map<std::string, std::string, std::less<>> kAliases = {
+    {"bgm_lobby", "bgm_town"},     {"bgm_login", "bgm_title"},      {"bgm_ingame", "bgm_stage"},
+    {"sfx_005(in)", "sfx_005_in"}, {"sfx_005(out)", "sfx_005_out"}, {"wenah_7", "wenna_7"},
+    {"wenah_11", "wenna_11"},      {"wenah_12", "wenna_12"}};
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

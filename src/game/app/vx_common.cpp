@@ -45,6 +45,7 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/game_option_manager.h"
 #include "game/core/master_source.h"
+#include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
@@ -65,11 +66,8 @@ constexpr int kPopupLayerDepth = 600;
 constexpr int kOverlayOrder = 1500;
 constexpr int kIconOrder = 1600;
 
-// Whose town the scene shows, as the town tells it; the player's own without a town.
-bool InFriendWorld() {
-    auto& hook = VXCommon::worldHooks.isFriendWorld;
-    return hook && hook();
-}
+// Whose town the scene shows: another player's during a visit, the player's own otherwise.
+bool InFriendWorld() { return PlayerPlace::Visiting(); }
 std::string VisitedUserKey() {
     auto& hook = VXCommon::worldHooks.visitedUserKey;
     return hook ? hook() : std::string();
@@ -260,6 +258,9 @@ void VXCommon::InstallUIHooks() {
     };
     ui.setUIInputEnable = [self](bool on) {
         if (self) self->SetUIInputEnable(on);
+    };
+    ui.hideLoading = [self] {
+        if (self) self->HideLoadingAni();
     };
     // The quit question's answer ends the application.
     ui.quitGame = [] { MyApplication::Quit(); };

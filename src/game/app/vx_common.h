@@ -199,8 +199,7 @@ public:
         std::function<bool()> poolExists;
         std::function<bool()> poolReserving;  // the pool still waits for templates
         std::function<void()> poolRemoveAll;
-        // The scene shows another player's town, and that player's key.
-        std::function<bool()> isFriendWorld;
+        // The key of the player whose town the scene shows (`PlayerPlace::Visiting`).
         std::function<std::string()> visitedUserKey;
     };
     static inline WorldHooks worldHooks;

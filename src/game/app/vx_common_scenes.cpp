@@ -10,6 +10,7 @@
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
+#include "game/core/player_place.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
@@ -159,7 +160,7 @@ void VXCommon::StartEnterWorld() {
 engine::Routine VXCommon::OnEnterWorld() {
     engine::Log::Info("OnEnterWorld");
     co_await EventStateManager::ShowEventPopup();
-    if (auto& friendWorld = UIHooks::Get().isFriendWorld; friendWorld && friendWorld()) co_return;
+    if (PlayerPlace::Visiting()) co_return;
     _enteringWorld = true;
     // Cleared however the routine ends (the town stops its routines when it is left).
     struct Entered {
@@ -204,6 +205,8 @@ engine::Routine VXCommon::OnEnterWorld() {
 void VXCommon::Reset() {
     if (questRemoveAll) questRemoveAll();
     if (userDataManager) userDataManager->Reset();
+    // A restart to login ends any visit: the next town entry is the player's own.
+    PlayerPlace::Reset();
     SetClearedHouseCount(0);
     _selectMode = ZELT_StageType::NORMAL_STAGE;
 }

@@ -26,6 +26,7 @@ StageFiles FilesOf(ZELT_StageType mode) {
         case STAR_STAGE: return {"MapInfo_Normal.bytes", "mapfile_normal_"};
         case KOBTOWER_STAGE: return {"MapInfo_Kobtower.bytes", "mapfile_kobtower_"};
         case ENDCONTENTS_STAGE: return {"MapInfo_End_1.bytes", "mapfile_end1_"};
+        case SPACE_STAGE: return {"MapInfo_Space.bytes", "mapfile_space_"};
         case TILVI_STAGE: return {"MapInfo_Tilvi.bytes", "mapfile_tilvi_"};
         case CARTOON_STAGE: return {"MapInfo_Cartoon.bytes", "mapfile_cartoon_"};
         case CONCEPT_STAGE: return {"MapInfo_Concept.bytes", "mapfile_concept_"};

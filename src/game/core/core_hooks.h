@@ -30,7 +30,7 @@ struct CoreHooks {
     // ---- what changed in the player state, for whoever shows it ---------------------------
     // The money, hearts or bells changed (the lobby's status bar refreshes while it lives).
     std::function<void()> statusChanged;
-    // TODO(characters): UICharacterManage refreshes when it is open.
+    // The open character collection (UICharacterManage) redraws; filled by the character screens.
     std::function<void()> characterManageRefresh;     // RefreshEquippedFriends, RefreshCards, UpdateCharacterCount
     std::function<void(int)> characterManageTickets;  // UpdateMiniKobTicketCount
     // The characters owned, the running events, an event of that type ended, and a stage
@@ -46,7 +46,7 @@ struct CoreHooks {
     // The golden ticket's new time (UICharacterManage.remainTimeGoldTicket) reaches the open
     // stage-start popup.
     std::function<void()> miniGoldenTicketSync;
-    // TODO(store): destroys "UI_ItemStampBanner" of UIPopupItemPurchase when it is open.
+    // Destroys "UI_ItemStampBanner" of the open item shop (the item shop fills it).
     std::function<void()> removeItemStampBanner;
     // UIResultClear's rewards still to count up; false when it is closed. The puzzle scene fills it.
     std::function<bool(int& pankoro, int& bonusPankoro, int& bell)> resultClearRewards;

@@ -5,6 +5,7 @@ struct Place {
     int world = PlayerPlace::kFirstWorld;
     int town = PlayerPlace::kFirstTown;
     bool inTown = false;
+    bool visiting = false;
     bool winter = false;
 };
 Place& Current() {
@@ -19,6 +20,8 @@ int PlayerPlace::Town() { return Current().town; }
 void PlayerPlace::SetTown(int town) { Current().town = town; }
 bool PlayerPlace::InTown() { return Current().inTown; }
 void PlayerPlace::SetInTown(bool inTown) { Current().inTown = inTown; }
+bool PlayerPlace::Visiting() { return Current().visiting; }
+void PlayerPlace::SetVisiting(bool visiting) { Current().visiting = visiting; }
 bool PlayerPlace::Winter() { return Current().winter; }
 void PlayerPlace::SetWinter(bool winter) { Current().winter = winter; }
 void PlayerPlace::Reset() { Current() = {}; }

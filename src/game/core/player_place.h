@@ -1,6 +1,7 @@
 #pragma once
 // Where the player is: the world whose towns the game shows (1 or 2), the town chosen in it
-// (an E_FRIENDS_TOWN_TYPE number), whether a town scene stands, and whether the town wears
+// (an E_FRIENDS_TOWN_TYPE number), whether a town scene stands, whether it shows another
+// player's town (a visit), and whether the town wears
 // its winter dressing (handed over by a town entry, kept until the restart to login). This is the one copy of
 // those facts: the town writes the world and its presence as it loads and goes, the common
 // root and the town move keep the chosen town, and every layer reads them here. Before any
@@ -17,6 +18,10 @@ public:
     static void SetTown(int town);
     static bool InTown();
     static void SetInTown(bool inTown);
+    // The town on show is another player's (a friend's or a built-in neighbour's), not the
+    // player's own. The town sets it as a visit starts and clears it when the player goes home.
+    static bool Visiting();
+    static void SetVisiting(bool visiting);
     static bool Winter();
     static void SetWinter(bool winter);
     // Back to the first world and town, with no town scene (the restart to login, tests).

@@ -3,6 +3,7 @@
 // when it is created; empty, no tutorial runs and the callers go on.
 
 #include <functional>
+#include <string>
 
 #include "engine/core/routine.h"
 
@@ -21,6 +22,21 @@ struct TutorialHooks {
     // The first-draw lesson, as the character room opens: `ready` hears whether it started
     // (a lesson already done, or one that does not start, answers false).
     std::function<void(std::function<void(bool started)> ready)> startGachaLesson;
+    // A request that a lesson may have forced ended unanswered, or its screen refused the
+    // step: `what` names the screen it was to open or the refusal's text key.
+    std::function<void(const std::string& what)> lessonRequestRefused;
+    // Whether a lesson is done on this device, by its E_TUTORIAL_INDEX.
+    std::function<bool(int index)> isLessonComplete;
+    // Asks the server whether a lesson is done (and stores it), then runs `then`.
+    std::function<void(int index, std::function<void()> then)> updateLessonState;
+    // Leads the player from the town to the character gacha, where the first-draw lesson plays.
+    std::function<void()> gotoGachaLesson;
+    static void NoteRefused(const std::string& what) {
+        if (const auto& refused = Get().lessonRequestRefused) refused(what);
+    }
+    // A screen's own first-visit lesson (the ranking list's), by its E_TUTORIAL_INDEX: started
+    // unless it is done, here or on the server.
+    std::function<void(int index)> startScreenLesson;
 
     static TutorialHooks& Get() {
         static TutorialHooks hooks;

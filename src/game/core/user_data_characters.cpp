@@ -5,6 +5,7 @@
 #include "game/core/core_hooks.h"
 #include "game/core/core_utils.h"
 #include "game/core/master_source.h"
+#include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 
 namespace {
@@ -139,7 +140,8 @@ void UserDataManager::UpdateChangeCharacter(const Velmor::Struct::Character& c) 
 
 void UserDataManager::UpdateEquippedCharacterSkillValue(const Velmor::Character::CharacterSkillValueSyncPush& res) {
     m_CharacterSkillValues.assign(res.equippedskillvalues().begin(), res.equippedskillvalues().end());
-    DateTime now = DeviceUtcNow();
+    // On the game clock, which the slot countdowns read as well.
+    DateTime now = TimeManager::UtcNow();
     auto& hooks = CoreHooks::Get();
     for (size_t i = 0; i < m_CharacterSkillValues.size(); ++i) {
         double value = m_CharacterSkillValues[i];

@@ -7,22 +7,7 @@
 #include <memory>
 
 #include "game/events/event_screens.h"
-
-namespace Velmor::Event {
-class TreasureBasketEvent_ReadyPush;
-}
-
-// The treasure basket's climb: the step shown last and now, and when the basket closes.
-struct UIBasketEvent {
-    static inline int nPrevStep = -1;
-    static inline int nStep = 0;
-    static inline int64_t dtEndDateTime = 0;  // UTC milliseconds; the epoch when closed
-    // TODO(game/events): the basket screen keeps the whole push for its own page.
-    static void SetReadyInfo(const std::shared_ptr<Velmor::Event::TreasureBasketEvent_ReadyPush>& push);
-    // A normal stage, or a star stage that is the current one, from stage 20 on, before the end.
-    static bool isOpen(int64_t nowMillis);
-    static constexpr int kFirstStage = 20;
-};
+#include "game/events/ui_basket_event.h"
 
 struct UIComebackBoxInfoPopup {
     static inline int month = 0, day = 0;
@@ -75,6 +60,9 @@ struct UIEventBlockCollectIngameInfo {
 struct UICakeCollectIngameInfo {
     static inline bool isOpenEvent = false;
 };
+// The new-year lottery in a stage: whether it counts and the points a clear gives, written
+// from the top board's read of the start push.
 struct UINewYearLottery {
     static inline bool isOpenEvent = false;
+    static inline int RewardPoint = 0;
 };

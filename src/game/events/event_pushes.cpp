@@ -3,14 +3,14 @@
 
 #include "content/Event.pb.h"
 #include "game/app/network_control.h"
-#include "game/events/ui_challenge_successive_victories_event.h"
+#include "game/events/event_stage_state.h"
 
 namespace {
 
 [[maybe_unused]] const bool kInstalled = [] {
     NetworkControl::s_onSuccessiveVictoriesSquadPush =
         [](const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush& push) {
-            UIChallengeSuccessiveVictoriesEvent::SetCharacterInfo(push);
+            EventStageState::Victories::SetCharacterInfo(push);
         };
     return true;
 }();

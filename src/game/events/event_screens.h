@@ -10,20 +10,6 @@ struct UIEndContents {
     static bool RequestEnter() { return false; }
 };
 
-// The space event's stage series.
-struct UIEventSpaceStage {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The Tilvi stage event.
-struct UITilviEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
 // The winter gift-collect event.
 struct UIChristmasEventPopup {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
@@ -33,13 +19,6 @@ struct UIChristmasEventPopup {
 
 // The special-block battle.
 struct UISpecialBlockCollectBattleEventPopup {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The concept event's stage series.
-struct UIConceptStageEvent {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
     // then no screen is on its way and the town entry goes on at once.
     static bool RequestEnter() { return false; }
@@ -59,17 +38,6 @@ struct UIDessertEvent {
     static bool RequestEnter() { return false; }
 };
 
-// The tower event, with its state from the enter reply: the moves each floor after the
-// first adds.
-struct UIPankoroTowerEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once, and the puzzle scene
-    // asks the enter request once when a tower floor is set up.
-    static bool RequestEnter() { return false; }
-    static inline bool entered = false;
-    static inline int clearPlusMoveCnt = 0;
-};
-
 // The secret-tool finding event.
 struct UIFindSecretToolEvent {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
@@ -79,20 +47,6 @@ struct UIFindSecretToolEvent {
 
 // The group rank match (the race).
 struct UIRacingEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The block-collect event that adds up its blocks.
-struct UIEventBlockCollectAccumulateEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The cartoon event's stage series.
-struct UICartoonStageEvent {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
     // then no screen is on its way and the town entry goes on at once.
     static bool RequestEnter() { return false; }
@@ -112,15 +66,8 @@ struct UIGroupStageClearEvent {
     static bool RequestEnter() { return false; }
 };
 
-// The birthday event's stage series.
-struct UIBirthdayStageEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The block-collect exchange screen.
-struct UIEventBlockCollect {
+// The bingo board of stages, one board after another.
+struct UIBingoEvent {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
     // then no screen is on its way and the town entry goes on at once.
     static bool RequestEnter() { return false; }

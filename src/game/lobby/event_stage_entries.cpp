@@ -1,11 +1,9 @@
-// The event bar's way into the events' own stage series while their event screens are not
-// here: the button asks for the next stage of the series and the start popup opens with the
-// event's variant. Each event screen replaces its entry when it registers its own.
+// The event bar's way into the stage series whose event screens are not here yet: the button
+// readies the series' first stage and the start popup opens with the event's variant; the
+// server refuses what is not open. Each event screen replaces its entry when it registers its
+// own (the screens load after the lobby and assign over these; these skip a button already
+// taken).
 
-#include <string>
-
-#include "engine/values/format.h"
-#include "game/core/preferences.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/lobby_actions.h"
@@ -19,13 +17,8 @@ struct Entry {
     Z mode;
 };
 
-// TODO(game/events): each row gives way to its event screen's RequestEnter.
+// TODO(game/events/screens): each row gives way to its event screen's RequestEnter.
 constexpr Entry kEntries[] = {
-    {"CartoonStage", Z::CARTOON_STAGE},
-    {"ConceptStage", Z::CONCEPT_STAGE},
-    {"Button_UniverseStage", Z::SPACE_STAGE},
-    {"Button_TilviEvent", Z::TILVI_STAGE},
-    {"Button_BirthdayStage", Z::BIRTHDAY_STAGE},
     {"Button_Bingo", Z::BINGO_STAGE},
     {"Button_FindSecretTool", Z::FINDSECRETTOOL_STAGE},
     {"Button_GroupStageClear", Z::MARCHING_STAGE},
@@ -42,7 +35,7 @@ bool Register() {
         Z mode = entry.mode;
         actions[entry.button] = [mode] {
             StageFlow::SetSelectMode(mode);
-            StageFlow::RequestReadyEvent(mode, StageFlow::NextEventStage(mode));
+            StageFlow::RequestReadyEvent(mode, 1);
         };
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "content/Event.pb.h"
 #include "engine/anim/clip_player.h"
@@ -22,6 +23,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/result_common.h"
+#include "game/store/shops/ui_store_popups.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -81,11 +83,14 @@ bool UIGiftBoxPopups::OpenIfPresent(const std::string& name) {
 
 void UIGiftBoxPopups::OpenBoxInfo(const std::string& boxSprite, const std::string& title, const std::string& message,
                                   std::function<void()> confirm) {
-    // TODO(game/store): "UI_GiftBoxPurchasePopup" shows the box with these texts and runs `confirm`.
-    (void)boxSprite;
-    (void)title;
-    (void)message;
-    if (confirm) confirm();
+    if (!UIManager::Exists()) return;
+    auto* popup = dynamic_cast<UIGiftBoxPurchasePopup*>(UIManager::instance()->CreateUINow(
+        E_UI_LAYER_POPUP, "UI_GiftBoxPurchasePopup", E_UI_CREATE_MODE_ADDITIVE, true, false));
+    if (!popup) return;
+    popup->SetBoxSpriteName(boxSprite);
+    popup->SetTitle(title);
+    popup->SetDesc(message);
+    popup->onClickPurchase = std::move(confirm);
 }
 
 // ---- result popup ---------------------------------------------------------------------------------

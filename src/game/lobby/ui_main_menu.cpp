@@ -8,7 +8,7 @@
 
 #include "game/app/ui_notice.h"
 #include "game/characters/gacha/ui_gacha.h"
-#include "game/characters/ui_character_manage.h"
+#include "game/characters/screens/ui_character_manage.h"
 
 #include "game/core/extension.h"
 #include "game/quest/quest_utils.h"
@@ -55,6 +55,8 @@
 #include "game/world/world_seasons.h"
 
 namespace {
+// What a button says when its screen is not built yet.
+constexpr const char* kScreenSoon = "text_lobby_screen_soon";
 using engine::Vec2;
 
 constexpr float kClickLockSeconds = 0.3f;
@@ -143,6 +145,17 @@ void UIMainMenu::InitUI() {
     UIHooks::Get().showMainUI = [] {
         if (UIMainMenu::instance) UIMainMenu::instance->StartRoutine(UIMainMenu::instance->ShowAfterIdle());
     };
+    // A finished purchase takes the first-purchase offers and a bought package's button away.
+    UIHooks::Get().removeFirstPurchaseIcon = [] {
+        if (UIMainMenu::instance) UIMainMenu::instance->RemoveFirstPurchaseIcon();
+    };
+    UIHooks::Get().removeEventIcon = [](int eventType) {
+        if (UIMainMenu::instance) UIMainMenu::instance->RemoveEventIcon(eventType);
+    };
+    UIHooks::Get().updateStatusEventIcons = [] {
+        if (UIMainStatus::instance) UIMainStatus::instance->UpdateEventIcons();
+    };
+    UIHooks::Get().lobbyChristmas = [] { return UIMainMenu::instance && UIMainMenu::instance->IsXmasDressed(); };
     // The player state's icon refreshes rebuild the bar and take an ended event's widget away.
     auto& core = CoreHooks::Get();
     core.eventsChanged = [] {
@@ -330,6 +343,10 @@ UIBase* UIMainMenu::OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode,
     return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, name, mode, popupAni);
 }
 
+UIBase* UIMainMenu::OpenFromButton(const std::string& name, E_UI_CREATE_MODE mode, bool popupAni) {
+    return ScreenMissing(name, kScreenSoon) ? nullptr : OpenPopupNow(name, mode, popupAni);
+}
+
 void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     if (auto* root = VXCommon::Existing()) root->SetInputDiable(kClickLockSeconds);
     UIBase::OnClicked(obj, SlotNum);
@@ -373,19 +390,19 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_IntroduceCartoon") {
         LobbyActions::RunEventButton("Button_IntroduceCartoonEvent");
     } else if (name == "Button_Post") {
-        OpenPopupNow("UI_Post");
+        OpenFromButton("UI_Post");
     } else if (name == "Button_Setting") {
         OpenPopupNow("UI_Setting");
     } else if (name == "Button_Invite") {
         // A guest has no friends to invite: the account-linking offer comes instead.
         if (PlatformManager::instance().IsGuestLogin(true)) return;
-        OpenPopupNow(IsInviteEvent() ? "UI_FriendsInviteEvent" : "UI_FriendsInvite");
+        OpenFromButton(IsInviteEvent() ? "UI_FriendsInviteEvent" : "UI_FriendsInvite");
     } else if (name == "Button_Ranking" || name == "Button_RankingBadge" || name == "Button_RankingDeco") {
         if (PlatformManager::instance().IsGuestLogin(true)) return;
         UIRankingList::m_eFriendsListTab = name == "Button_RankingBadge"  ? E_FRIENDSLIST_TAB_BADGE
                                            : name == "Button_RankingDeco" ? E_FRIENDSLIST_TAB_DECO_POINT
                                                                           : E_FRIENDSLIST_TAB_STAGE;
-        OpenPopupNow("UI_RankingList");
+        OpenFromButton("UI_RankingList");
     } else if (name == "Button_MyFriends") {
         OpenCharacterRoom();
     } else if (name == "Button_FriendsGacha") {
@@ -429,11 +446,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
 
 engine::Routine UIMainMenu::OpenPackage(std::string name, Velmor::Enum::EventType icon) {
     auto* ui = UIManager::instance();
-    if (!ui || !UITemplates::Lookup(name)) {
-        // TODO(game/store): the sale package screens open here once they exist.
-        engine::Log::Info("lobby: no screen \"{}\" yet", name);
-        co_return;
-    }
+    if (!ui || ScreenMissing(name, kScreenSoon)) co_return;
     co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true, true);
     // The package counts down to its event icon's end.
     auto* user = UserDataManager::instance();
@@ -441,7 +454,7 @@ engine::Routine UIMainMenu::OpenPackage(std::string name, Velmor::Enum::EventTyp
     UIBase* screen = (ui = UIManager::instance()) ? ui->GetUIBase(E_UI_LAYER_POPUP, name) : nullptr;
     auto& periods = LobbyActions::PackagePeriods();
     if (auto it = periods.find(name); screen && found && *found && it != periods.end() && it->second)
-        it->second(screen, (*found)->remainmills());
+        it->second(screen, **found);
 }
 
 void UIMainMenu::OpenTripleVictories() {
@@ -462,10 +475,19 @@ void UIMainMenu::OpenTripleVictories() {
 
 engine::Routine UIMainMenu::OpenTripleVictoriesPopup(
     std::shared_ptr<Velmor::Event::TripleVictoriesEvent_EnterRes> res) {
+    // Input comes back however the wait ends: the popup made, or the lobby gone meanwhile
+    // (which ends this routine and drops the guard).
+    struct GiveInputBack {
+        ~GiveInputBack() {
+            if (auto* root = VXCommon::Existing()) root->SetInputEnable(true);
+        }
+    };
+    {
+        GiveInputBack guard;
+        auto* ui = UIManager::instance();
+        if (ui) co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_333EventPopup", E_UI_CREATE_MODE_ADDITIVE, false);
+    }
     auto* ui = UIManager::instance();
-    if (ui) co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_333EventPopup", E_UI_CREATE_MODE_ADDITIVE, false);
-    if (auto* root = VXCommon::Existing()) root->SetInputEnable(true);
-    ui = UIManager::instance();
     auto* popup = ui ? dynamic_cast<UI333EventPopup*>(ui->GetUIBase(E_UI_LAYER_COMMON, "UI_333EventPopup")) : nullptr;
     if (!popup) co_return;
     popup->SetPeriodInfo(res->period().remainmills());
@@ -525,7 +547,7 @@ void UIMainMenu::OpenCharacterRoom() {
         Velmor::Character::EnterCharacterRoomReq(),
         {LastingOwner(),
          [](const Res& res) {
-             // TODO(game/characters): the room's screen; until it exists input comes back here.
+             // A build without the collection's template says so and gives input back.
              if (ScreenMissing("UI_CharacterManage", "text_lobby_character_room_soon")) return SetInput(true);
              VXCommon* root = VXCommon::Existing();
              if (!root) return SetInput(true);
@@ -552,7 +574,10 @@ void UIMainMenu::OpenCharacterRoom() {
              });
          }},
         // A refused room opens nothing; input comes back with the error's message too.
-        {LastingOwner(), [](Velmor::RequestEnd) { SetInput(true); }});
+        {LastingOwner(), [](Velmor::RequestEnd) {
+             SetInput(true);
+             TutorialHooks::NoteRefused("UI_CharacterManage");
+         }});
 }
 
 void UIMainMenu::OpenCharacterGacha() {
@@ -576,7 +601,7 @@ void UIMainMenu::OpenCharacterGacha() {
                  if (!UIManager::Exists() || !common) return SetInput(true);
                  UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Gacha", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT,
                                                     false);
-                 UIGacha::SetGachaInfo(*kept);
+                 if (UIGacha::instance) UIGacha::instance->SetGachaInfo(*kept);
                  common->ExecuteCircleSceneChangeEffect_FadeOut([] { SetInput(true); });
              });
          }},

@@ -189,6 +189,10 @@ private:
     // Opens a screen when its template exists; a screen not built yet is skipped quietly.
     UIBase* OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode = E_UI_CREATE_MODE_ADDITIVE,
                          bool popupAni = true);
+    // The same for a button the player pressed: a screen not built yet tells the player it
+    // opens soon, as every such button does, so that no button is silent.
+    UIBase* OpenFromButton(const std::string& name, E_UI_CREATE_MODE mode = E_UI_CREATE_MODE_ADDITIVE,
+                           bool popupAni = true);
     // A shown copy of the bar's template button under the grid.
     engine::Node* CopyEventButton();
     engine::Routine WaitScreenOpenedAndClosed(std::string name);

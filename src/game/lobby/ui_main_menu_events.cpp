@@ -457,7 +457,7 @@ void UIMainMenu::OnClickEventButtons(const std::string& link) {
     }
     if (link == "Button_OvvoStampEvent") {
         Sound::Play("sfx_003-01");
-        OpenPopupNow("UI_StampEvent", E_UI_CREATE_MODE_ADDITIVE, false);
+        OpenFromButton("UI_StampEvent", E_UI_CREATE_MODE_ADDITIVE, false);
         return;
     }
     const LinkRow* row = LinkOf(link);

@@ -27,6 +27,7 @@
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/social/ui_ranking_list.h"
+#include "game/store/purchase/real_money_purchase.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
@@ -59,7 +60,7 @@ struct LoginRow {
 constexpr LoginRow kLoginRows[] = {
     {"Velmor.Event.ComebackRewardEvent_NotiPush", "UI_ComebackBoxEff", Open::Async, false},
     {"Velmor.Event.ComebackRewardEvent_BoxRewardPush", "UI_GiftBoxEventResultPopup", Open::Now, true},
-    {"Velmor.Event.TodayKobbleGiftBoxPush", "UI_Attendance", Open::Async, false},
+    {"Velmor.World.TodayKobbleGiftBoxPush", "UI_Attendance", Open::Async, false},
     {"Velmor.Event.Attendance_NotiPush", "UI_AttendanceDailyEvent", Open::Async, false},
     {"Velmor.Event.DailyStampAttendance_NotiPush", "UI_DailyStampAttendance", Open::Async, false},
     {"Velmor.Event.DailyStampAttendanceThemeEvent_NotiPush", "UI_DinoDailyStampAttendance", Open::Async, false},
@@ -183,6 +184,8 @@ engine::Routine UIMainMenu::LoginProcess() {
         co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE, true);
     SetState(E_MAIN_UI_STATE_IDLE);
     _idleSet = true;
+    // Orders charged in an earlier run and never finished are finished now, each granted once.
+    RealMoneyPurchase::instance().ResumeKeptOrders();
     // 3: quest scripts play first; a lesson seen meanwhile gets a second more; then the
     // tutorial's look before the notices.
     bool sawTutorial = false;
@@ -225,7 +228,7 @@ engine::Routine UIMainMenu::LoginProcess() {
             if (!waitFor.empty()) co_await WaitScreenOpenedAndClosed(waitFor);
             // A visit begun from the leaderboard holds the sequence until the player is home.
             if (row.ranking)
-                while (WorldVisitInfo::instance().isFriendWorld) co_await engine::Seconds(kFriendWorldStep);
+                while (PlayerPlace::Visiting()) co_await engine::Seconds(kFriendWorldStep);
         }
         Velmor::System::DailyPopupConfirmReq confirm;
         confirm.set_dayofmonth(daily->dayofmonth());
@@ -306,7 +309,7 @@ std::string OpenRankingReward(const char* titleKey) {
     auto* popup = dynamic_cast<UIRewardPopup*>(
         UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RewardPopup", E_UI_CREATE_MODE_ADDITIVE, true));
     if (!popup) return {};
-    popup->SetReward(push->reward());
+    popup->SetReward(&push->reward());
     popup->SetMessage(YUUtils::GetText(titleKey),
                       YUUtils::GetTextFormat("text_event_reward_2", ItemUtil::GetItemName(&push->reward())));
     return "UI_RewardPopup";

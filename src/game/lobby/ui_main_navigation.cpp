@@ -11,6 +11,7 @@
 #include "engine/values/enum_names.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
+#include "game/core/player_place.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/lobby/ui_main_menu.h"
@@ -131,7 +132,7 @@ void UIMainNavigation::UpdateReward(int index, engine::Node* go) {
     auto* user = UserDataManager::instance();
     bool open = user && user->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town));
     const auto& visit = WorldVisitInfo::instance();
-    bool reward = open && visit.isFriendWorld && visit.HasSpecialReward(town);
+    bool reward = open && PlayerPlace::Visiting() && visit.HasSpecialReward(town);
     if (auto* mark = go->Find("Sprite_DecoBell_BG")) mark->SetActive(reward);
 }
 
@@ -146,7 +147,7 @@ void UIMainNavigation::FocusTown(int town) {
     engine::Log::Info("townType : {}", engine::EnumName(static_cast<E_FRIENDS_TOWN_TYPE>(town)));
     auto* world = WorldControl::instance();
     if (world) {
-        bool visiting = WorldVisitInfo::instance().isFriendWorld;
+        bool visiting = PlayerPlace::Visiting();
         engine::Vec2 point =
             visiting ? WorldControl::GetVisitTownPosition(town) : WorldControl::GetAreaFocusPosition(town);
         world->GotoWorldPosition(engine::Vec3(-point, 0), visiting ? kVisitTownZoom : kOwnTownZoom);
@@ -158,11 +159,11 @@ void UIMainNavigation::OnClicked(engine::Node* obj, int SlotNum) {
     engine::Log::Info("OnClicked : {}", obj->Name());
     UIBase::OnClicked(obj, SlotNum);
     auto& visit = WorldVisitInfo::instance();
-    if (visit.isFriendWorld && engine::ToLowerAscii(visit.targetUserKey).starts_with("npc_")) return;
+    if (PlayerPlace::Visiting() && engine::ToLowerAscii(visit.targetUserKey).starts_with("npc_")) return;
     int target = obj->Name() == "Season1Disable" ? 1 : obj->Name() == "Season2Disable" ? 2 : 0;
     if (target == 0) return;
     if (!WorldSeasonControl::instance().CheckChangeWorld(target)) return;
-    bool visiting = visit.isFriendWorld;
+    bool visiting = PlayerPlace::Visiting();
     std::string key = visiting ? visit.targetUserKey : std::string();
     MessagePopupManager::instance()->PushMessage(
         YUUtils::GetText("TEXT_WORLD_MOVE_POP_" + std::to_string(target)), UIAction([target, visiting, key] {
@@ -192,7 +193,7 @@ UIMainNavigation* UIMainNavigation::VisitBarNavigation() {
 }
 
 void UIMainNavigation::UpdateNavigation() {
-    if (WorldVisitInfo::instance().isFriendWorld) {
+    if (PlayerPlace::Visiting()) {
         if (UIMainNavigation* navigation = VisitBarNavigation()) navigation->UpdateNavigationButtons();
         return;
     }
@@ -200,7 +201,7 @@ void UIMainNavigation::UpdateNavigation() {
 }
 
 void UIMainNavigation::UpdateReward() {
-    if (WorldVisitInfo::instance().isFriendWorld) {
+    if (PlayerPlace::Visiting()) {
         if (UIMainNavigation* navigation = VisitBarNavigation()) navigation->UpdateAllRewards();
         return;
     }

@@ -20,6 +20,7 @@
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -338,6 +339,16 @@ void UIMainStatus_GiftBoxEvent::CreateResultPopup(int boxType, const std::vector
     popup->PlayAnimation();
     popup->onClose = [] {};
 }
+
+namespace {
+// The medal shop's lucky box opens like the event's boxes.
+const bool kBoxResultHook = [] {
+    UIHooks::Get().openBoxResult = [](int boxType, const std::vector<Velmor::Struct::Reward>& rewards) {
+        if (UIManager::Exists()) UIMainStatus_GiftBoxEvent::CreateResultPopup(boxType, rewards);
+    };
+    return true;
+}();
+}  // namespace
 
 engine::Routine UIMainStatus_GiftBoxEvent::PlayStarIncreaseAnimation(
     engine::Ref<engine::Node> go, std::shared_ptr<Velmor::Event::StarGiftBoxEvent_NotiPush> push) {

@@ -1,9 +1,24 @@
 #include "game/platform/ui_device_panel.h"
 
+#include <filesystem>
+
+#include "engine/content/file_util.h"
+#include "engine/render/texture.h"
+#include "engine/ui/sprite.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(UIDevicePanel)
+
+namespace {
+// The picture of a shared file, null when the body names no picture file.
+std::shared_ptr<engine::Texture> PhotoOf(const std::string& body) {
+    std::error_code error;
+    if (body.empty() || !std::filesystem::is_regular_file(body, error)) return nullptr;
+    auto bytes = engine::ReadFileBytes(body);
+    return bytes ? engine::Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size())) : nullptr;
+}
+}  // namespace
 
 void UIDevicePanel::Install() {
     device::SetPanelPresenter([](device::Panel panel) {
@@ -19,10 +34,21 @@ void UIDevicePanel::Install() {
 
 void UIDevicePanel::Show(device::Panel panel) {
     if (panel.kind == "share") {
-        // The share sheet: the body is the shared file (or link, or text).
+        // The share sheet: a shared photo shows itself, as a phone's sheet does, never the
+        // file's place on the disk; a link or a text is shown as it is.
         SetLabelText("Label_Title", YUUtils::GetText(panel.title));
-        SetLabelText("Label_Body", YUUtils::GetTextFormat("text_share_desktop_body", panel.body));
         SetLabelText("Label_Confirm", YUUtils::GetText("text_share_desktop_share"));
+        if (auto photo = PhotoOf(panel.body)) {
+            if (engine::Node* node = GetControl("Texture_Photo")) {
+                node->SetActive(true);
+                if (auto* texture = node->GetComponent<engine::UITexture>()) texture->SetTexture(std::move(photo));
+            }
+            if (engine::Node* caption = GetControl("Label_Caption")) caption->SetActive(true);
+            SetLabelText("Label_Caption", YUUtils::GetText("text_share_desktop_photo"));
+            SetLabelText("Label_Body", std::string());
+        } else {
+            SetLabelText("Label_Body", panel.body);
+        }
         _done = std::move(panel.done);
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // What the board's cells, blocks and bursts need of the rest of the game, as small slots
-// that default to "absent": effect sounds, the running events' in-game flags and counters,
-// the happiness gauge. Their owners fill the slots when they exist.
+// that default to "absent": the running events' in-game flags and counters, the happiness
+// gauge. Its sounds go through `Sound::Play` (game/core/sound.h). Their owners fill the slots when they exist.
 
 #include <functional>
 #include <optional>
@@ -19,9 +19,6 @@ namespace game::puzzle {
 class Block;
 
 struct PuzzleHooks {
-    // The effect sound player (SoundManager.PlayEffSound). A sound plays at every call; only
-    // a caller that asks with `doNotDuplicate` is refused a name it asked for so within 0.2 s.
-    static inline std::function<void(const std::string& clip, bool doNotDuplicate)> playEffSound;
     // The skill's sprite name by skill id (the skill table; "_small" icons), and the
     // character drawn into a panel's "Texture_Char" (true when it drew one).
     static inline std::function<std::string(int skillId)> skillSprite;
@@ -59,6 +56,7 @@ struct PuzzleHooks {
     static inline int giftCollectCount = 0;
     static inline bool stampOpen = false, razorivOpen = false;  // stamp card, sunrise
     static inline bool specialBlockBattleOpen = false;
+    static inline int specialBlockFromTargetStageNo = 0;  // the battle's first ranked stage
     // The point boards: the stage-clear-point event and its reward point; the successive
     // victories so far; the new-year lottery's flag and start point, read from the cached push
     // when the board is set up.
@@ -86,9 +84,6 @@ struct PuzzleHooks {
 
     // The board's happiness gauge takes the amount, flying from `position`.
     static void AddHappiness(engine::Vec3 position, bool bonus, int amount);
-    static void PlayEffSound(const std::string& clip, bool doNotDuplicate = false) {
-        if (playEffSound) playEffSound(clip, doNotDuplicate);
-    }
 };
 
 }  // namespace game::puzzle

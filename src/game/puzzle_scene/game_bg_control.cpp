@@ -10,6 +10,7 @@
 #include "engine/values/format.h"
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/effects/effect_kit.h"
@@ -166,7 +167,7 @@ engine::Routine GameBGControl::ShowFriendsSkill(int friendsCustomeId, std::funct
     }
     if (!costume->isSpecialCharacter && !costume->isMiniCharacter)
         if (const std::string voice = SkillVoice(static_cast<int>(costume->charType)); !voice.empty())
-            puzzle::PuzzleHooks::PlayEffSound(voice);
+            Sound::Play(voice);
     engine::Node* character = engine::Instantiate(*proto, _anchorFriends.Get());
     character->SetActive(true);  // a character assembled from its rig comes as an inactive model
     character->SetLocalPosition(engine::Vec3(0, 0, -1));

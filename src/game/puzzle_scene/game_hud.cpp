@@ -20,6 +20,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/board_types.h"
@@ -324,7 +325,7 @@ void GameHUD::OnPauseButtonClicked() {
         return;
     if (!_pause || !_pause->ActiveSelf()) return;
     ++_pauseRequests;
-    puzzle::PuzzleHooks::PlayEffSound("sfx_003-01");
+    Sound::Play("sfx_003-01");
     UIManager::SetInputEnable(false);
     if (!ui->CreateUINow(E_UI_LAYER_MAIN, kPauseScreen, E_UI_CREATE_MODE_ADDITIVE)) {
         // No pause screen in this build: the board goes on.

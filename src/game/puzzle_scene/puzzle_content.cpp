@@ -9,7 +9,6 @@
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
 #include "engine/core/log.h"
-#include "engine/platform/audio.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui_resources.h"
 #include "game/content/resource_manager.h"
@@ -19,7 +18,6 @@ namespace game::puzzle_scene {
 namespace {
 
 constexpr const char* kArtFolder = "Assets/AssetBundles/Board_Atlas/";
-constexpr const char* kSoundFolder = "Assets/AssetBundles/Sound/";
 constexpr const char* kRigFolder = "Assets/AssetBundles/Game_Data/";
 // The cut-out effects of the bursts: the stripe's sunglasses, the ribbon's cap, the Specials'.
 constexpr const char* kEffectRigs[] = {"fx_sunglass", "fx_cap", "fx_vix"};
@@ -33,7 +31,6 @@ struct State {
     std::vector<engine::AtlasPtr> backdrops;
     bool clipsLoaded = false, itemClipsLoaded = false, gimmickClipsLoaded = false, effectClipsLoaded = false;
     bool rigsLoaded = false;
-    std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> sounds;
 };
 State& S() {
     static State s;
@@ -59,11 +56,6 @@ engine::AtlasPtr LoadAtlas(const std::string& sheet, bool keepUiAtlas = false) {
         return nullptr;
     }
 }
-
-// Board sound names played from a sound under another name: the same sound under the
-// name an older caller used. Every other board sound has a recipe of its own.
-const std::map<std::string, std::string, std::less<>> kSoundFallbacks = {
-    {"wenah_7", "wenna_7"}, {"wenah_11", "wenna_11"}, {"wenah_12", "wenna_12"}};
 
 }  // namespace
 
@@ -135,22 +127,6 @@ bool PuzzleContent::Load() {
         }
     }
     return static_cast<bool>(s.blocks);
-}
-
-std::string PuzzleContent::SoundFile(std::string_view name) {
-    auto it = kSoundFallbacks.find(name);
-    return it != kSoundFallbacks.end() ? it->second : std::string(name);
-}
-
-std::shared_ptr<engine::AudioClip> PuzzleContent::Sound(std::string_view name) {
-    const std::string file = SoundFile(name);
-    auto& sounds = S().sounds;
-    if (auto it = sounds.find(file); it != sounds.end()) return it->second;
-    std::shared_ptr<engine::AudioClip> clip;
-    if (auto bytes = ResourceManager::Load(std::string(kSoundFolder) + file + ".wav"))
-        clip = engine::AudioClip::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()), file);
-    sounds.emplace(file, clip);  // a missing sound is asked for once
-    return clip;
 }
 
 void PuzzleContent::Clear() {

@@ -10,7 +10,6 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/platform/audio.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -25,6 +24,7 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
+#include "game/events/event_stage_state.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
@@ -61,7 +61,6 @@ namespace {
 
 constexpr float kDesignHalfWidth = 568, kDesignHalfHeight = 320;
 constexpr float kBoardCameraDepth = -10;
-constexpr float kRepeatGap = 0.2f;  // a sound is not repeated within this many seconds
 
 // Whether a stage of an event kind may be played from the common root's loader. A stage
 // within the kind's count is one of its own: without its own file (or a file with no stage)
@@ -104,7 +103,6 @@ void BuildScene(engine::Scene& scene) {
     engine::Node* game = scene.CreateRoot("GameControl");
     game->AddComponent<puzzle::GameUIControl>();
     game->AddComponent<puzzle::GameControl>();
-    game->AddComponent<engine::AudioSource>();
 
     // The stage effects stand over the board's centre, in front of the board and the HUD.
     engine::Node* effects = scene.CreateRoot("StageEffects");
@@ -141,7 +139,6 @@ void PuzzleScene::Awake() {
     instance = this;
     _control = node().GetComponent<puzzle::GameControl>();
     _board = node().GetComponent<puzzle::GameUIControl>();
-    _audio = node().GetComponent<engine::AudioSource>();
     if (engine::Scene* scene = node().GetScene()) {
         if (engine::Node* c = scene->FindRoot("Main Camera")) {
             _camera = c->GetComponent<engine::Camera>();
@@ -155,9 +152,6 @@ void PuzzleScene::Awake() {
     StageItemHooks::Install();
     puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
     puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
-    puzzle::PuzzleHooks::playEffSound = [this](const std::string& clip, bool doNotDuplicate) {
-        PlaySound(clip, doNotDuplicate);
-    };
     if (_control) {
         _control->pointer = [] {
             return puzzle::GameControl::Pointer{engine::Input::GetMouseButton(0), engine::Input::MousePosition()};
@@ -229,7 +223,6 @@ void PuzzleScene::OnDestroy() {
     UIPopupMovesAdd::onContinueBought = nullptr;
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
-    puzzle::PuzzleHooks::playEffSound = nullptr;
     puzzle::PuzzleHooks::openMissionPopup = nullptr;
     puzzle::PuzzleHooks::closeMissionPopup = nullptr;
     puzzle::GameUIControl::nextFloorHooks = {};
@@ -309,9 +302,9 @@ bool PuzzleScene::StartStage(int stageNo) {
     _control->overtakenUserKey = session.OvertakenUserKey;
     _board->stageType = static_cast<int>(mode);
     _board->selectedStage = stageNo;
-    _control->bingoSetNum = UIGameStartEventBingo::bingoSetNum;
+    _control->bingoSetNum = EventStageState::Bingo::bingoSetNum;
     _control->continuousBonusStage = UIGameStartStageContinuousClearEvent::bBonusStage;
-    _board->bingoSetNumber = UIGameStartEventBingo::bingoSetNum;
+    _board->bingoSetNumber = EventStageState::Bingo::bingoSetNum;
     _board->continuousClearBonus = UIGameStartStageContinuousClearEvent::bBonusStage;
     if (UserDataManager* user = UserDataManager::instance()) _board->progressStage = user->GetCurStage();
     // The treasure basket's bonus for this stage, granted once: the push is dropped as read.
@@ -421,19 +414,6 @@ void PuzzleScene::ShareScreens() {
         c->SetClear(engine::CameraClear::Nothing);
         c->SetSubtree(top);
     }
-}
-
-void PuzzleScene::PlaySound(const std::string& name, bool doNotDuplicate) {
-    // Only guarded calls test and hold a name: a plain call neither is refused nor refuses.
-    if (doNotDuplicate) {
-        const float now = static_cast<float>(engine::Time::Realtime());
-        auto it = _lastPlayed.find(name);
-        if (it != _lastPlayed.end() && now - it->second < kRepeatGap) return;
-        _lastPlayed[name] = now;
-    }
-    lastSound = name;
-    if (!_audio) return;
-    if (auto clip = PuzzleContent::Sound(name)) _audio->PlayOneShot(clip);
 }
 
 engine::Routine PuzzleScene::Leave() {

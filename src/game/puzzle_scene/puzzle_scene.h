@@ -37,7 +37,6 @@
 namespace engine {
 class Camera;
 class SpriteRenderer;
-class AudioSource;
 }  // namespace engine
 
 namespace game::puzzle {
@@ -97,8 +96,6 @@ public:
 
     // The background of a stage: meadow, dusk, snow and beach in turn, five stages each.
     static std::string BackgroundOf(int stageNo);
-    // The last effect sound asked for (tests, the playtest log).
-    std::string lastSound;
 
 private:
     // Hands the stage end to the result screens and the continue offer (with a screen manager).
@@ -110,7 +107,6 @@ private:
     void ShareScreens();
     void FitCamera();
     void FitBoard();
-    void PlaySound(const std::string& name, bool doNotDuplicate);
     engine::Routine Leave();
     void ShowStageUnavailable();
 
@@ -121,11 +117,9 @@ private:
     puzzle::GameControl* _control = nullptr;
     puzzle::GameUIControl* _board = nullptr;
     GameHUD* _hud = nullptr;
-    engine::AudioSource* _audio = nullptr;
     int _stageNo = 0;
     bool _leaving = false;
     bool _resultShown = false;
-    std::map<std::string, float> _lastPlayed;
     // Cameras of the screens above the board, limited to their own tree while it lives, with
     // the tree they drew before.
     struct SharedCamera {

@@ -9,7 +9,7 @@
 #include "game/core/core_hooks.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/events/ui_challenge_successive_victories_event.h"
+#include "game/events/event_stage_state.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
@@ -36,7 +36,6 @@ UIBase* OpenResult(const std::string& name) {
 // Opens an event clear's screen and fills it as its row says; false when it did not open.
 bool OpenEventClear(const puzzle::GameControl::EventClearResult& r) {
     if (!UIManager::instance()) return false;
-    StageFlow::NoteEventStageCleared(static_cast<ZELT_StageType>(r.mode), r.stageNo);
     switch (r.fill) {
         case Fill::MainClear:
             return UIResultClear::OpenEvent(r.stageNo, r.count, r.medals, r.skillBonusMedals,
@@ -108,9 +107,7 @@ void WireStageEndScreens(puzzle::GameControl& control, std::function<void(bool)>
     screens.messageBox = [](const std::string& key) {
         if (auto* popups = MessagePopupManager::instance()) popups->MessageBox(YUUtils::GetText(key));
     };
-    screens.setSuccessiveVictories = [](int streak) {
-        UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = streak;
-    };
+    screens.setSuccessiveVictories = [](int streak) { EventStageState::Victories::MySuccessiveVictories = streak; };
     screens.unlockAchievement = [](const std::string& name) {
         engine::Log::Info("achievement {}", name);
         if (auto* root = VXCommon::Existing()) root->UnlockGoogleGamesAchievement(name);

@@ -17,6 +17,7 @@
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
+#include "game/characters/character_timers.h"
 #include "game/characters/world_character.h"
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
@@ -28,7 +29,7 @@
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
-#include "game/events/ui_challenge_successive_victories_event.h"
+#include "game/events/event_stage_state.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -245,27 +246,24 @@ void StageItemHooks::SyncEventFlags() {
     H::blockCollectRoyalPassOpen = UIEventBlockCollectNRoyalPassRewardIngameInfo::isOpenEvent;
     H::christmasOpen = UIChristmasIngameInfo::isOpenChrismasEvent;
     H::specialBlockBattleOpen = UISpecialBlockBattleIngameInfo::isOpenSpecialBlockEvent;
+    H::specialBlockFromTargetStageNo = UISpecialBlockBattleIngameInfo::fromTargetStageNo;
     H::cloverOpen = UICloverEventIngameInfo::isOpenEvent;
     H::stampOpen = UIStampEventIngameInfo::isOpenEvent;
     H::razorivOpen = UIRazorivEventIngameInfo::isOpenEvent;
     H::blockCollectOpen = UIEventBlockCollectIngameInfo::isOpenEvent;
     H::stageClearPointOpen = UIStageClearPointNRoyalPassRewardEvent::isOpenEvent;
     H::stageClearRewardPoint = UIStageClearPointNRoyalPassRewardEvent::RewardPoint;
-    H::successiveVictories = UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories;
+    H::successiveVictories = EventStageState::Victories::MySuccessiveVictories;
+    // The lottery's flag and point go the other way: the top board reads them from its push.
+    UINewYearLottery::isOpenEvent = H::newYearLotteryOpen;
+    UINewYearLottery::RewardPoint = H::newYearLotteryRewardPoint;
 }
 
 void StageItemHooks::SyncTowerMoves(gp::GameUIControl* board) {
     constexpr int kKobTowerStage = 3;
     if (!board || board->stageType != kKobTowerStage) return;
-    board->towerPlusMoveCount = UIPankoroTowerEvent::clearPlusMoveCnt;
-    if (UIPankoroTowerEvent::entered) return;
-    // The reply comes long before the second floor, the first to show the extra moves.
-    Velmor::NetworkManager::Instance().Request<Velmor::Event::PankoroTowerEvent_EnterRes>(
-        Velmor::Event::PankoroTowerEvent_EnterReq{}, [](const Velmor::Event::PankoroTowerEvent_EnterRes& res) {
-            UIPankoroTowerEvent::entered = true;
-            UIPankoroTowerEvent::clearPlusMoveCnt = res.clearplusmovecnt();
-            if (auto* b = gp::GameUIControl::instance) b->towerPlusMoveCount = res.clearplusmovecnt();
-        });
+    // The tower screen's enter answer set the moves before the climb began (3 before any).
+    board->towerPlusMoveCount = EventStageState::Tower::clearPlusMoveCnt;
 }
 
 void StageItemHooks::InitCharacters(int stageType) {
@@ -275,7 +273,7 @@ void StageItemHooks::InitCharacters(int stageType) {
         if (stageType == kSuccessVictoryStage) {
             // The challenge's squad by position; a position without a character stays empty.
             std::map<int, gp::PuzzleCostume> squad;
-            for (const auto& [slot, character] : UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter)
+            for (const auto& [slot, character] : EventStageState::Victories::dicEquipedCharacter)
                 squad[slot] = CostumeOf(character);
             p->InitChallenge(squad, p->lstGoal);
         } else {
@@ -297,8 +295,9 @@ void StageItemHooks::InitCharacters(int stageType) {
             ticketGoal = push->blockcount();
             NetworkControl::RemoveCachedMessage<Velmor::Game::MiniCharacterTicketConfigPush>();
         }
-        // TODO(game/characters): the golden ticket's remaining time (UICharacterManage.remainTimeGoldTicket).
-        m->InitUI(stageType == kNormalStage || stageType == kStarStage, ticketGoal, false);
+        // A running golden ticket boosts the tickets this stage earns.
+        m->InitUI(stageType == kNormalStage || stageType == kStarStage, ticketGoal,
+                  CharacterManageTimers::remainTimeGoldTicket() > 0);
         m->InitCharacter(user ? CostumeOf(user->GetEquippedMiniCostumeInfo()) : gp::PuzzleCostume{});
         m->requestUseSkill = [](int64_t uuid) {
             Velmor::Character::UseMiniCharacterActiveSkillReq req;

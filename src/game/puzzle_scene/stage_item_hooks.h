@@ -20,10 +20,11 @@ struct StageItemHooks {
     // successive-victories challenge, slot 6 otherwise.
     static void InitCharacterPanels(engine::Node* puzzlePanel, engine::Node* miniPanel, int stageType);
     // Copies the open flags the start popup set for the events that ride on play into the
-    // board's slots, before the board's set-up chooses its event panel.
+    // board's slots, before the board's set-up chooses its event panel, and hands the
+    // new-year lottery's flag and point, which the board read from its push, back to the
+    // event's state for the pause and continue notes.
     static void SyncEventFlags();
-    // A tower floor takes the tower's extra moves a floor (asking the tower's enter reply
-    // once, when nothing has asked it yet).
+    // A tower floor takes the tower's extra moves a floor, as the tower screen last heard them.
     static void SyncTowerMoves(puzzle::GameUIControl* board);
 };
 

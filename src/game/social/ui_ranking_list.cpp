@@ -18,6 +18,7 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/josa.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
@@ -31,6 +32,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
+#include "game/world/world_input.h"
 
 using Velmor::Struct::UserProfile;
 
@@ -304,9 +306,15 @@ void UIRankingList::StartTutorial() {
         isWeekendPopup = false;
         return;
     }
-    // TODO(game/tutorial): StartTutorial(E_TUTORIAL_LOBBY_RANKING) when that lesson is not
-    // complete; the lesson drives this screen through SetTab, RefreshFriendsList,
-    // GetListCount and GetFriendListItem.
+    // The first opening teaches the boards and a visit; the lesson drives this screen through
+    // SetTab, RefreshFriendsList, GetListCount and GetFriendListItem. It leads from the lobby and
+    // back, so it waits for an opening straight from the lobby (not over the mailbox or a shop).
+    UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr;
+    if (ui) {
+        const bool listed = ui->GetUIBase(E_UI_LAYER_POPUP, "UI_RankingList") == this;  // not yet while it opens
+        if (ui->GetUICount(E_UI_LAYER_POPUP) - (listed ? 1 : 0) > 0) return;
+    }
+    if (auto& start = TutorialHooks::Get().startScreenLesson) start(kRankingLesson);
 }
 
 void UIRankingList::SetTab(int tab) {

@@ -5,7 +5,7 @@
 #include <functional>
 
 struct TownUiHooks {
-    // TODO(game/tutorial): the room-decoration lesson, StartTutorial(E_TUTORIAL_LOBBY_ROOMDECO),
+    // TODO(events): the room-decoration lesson, StartTutorial(E_TUTORIAL_LOBBY_ROOMDECO),
     // once its steps are scripted past the screen's own taps.
     static inline std::function<void()> roomDecoTutorial;
 };

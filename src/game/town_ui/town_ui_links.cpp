@@ -14,6 +14,7 @@
 #include "game/app/vx_common.h"
 #include "game/core/player_place.h"
 #include "game/lobby/ui_main_menu.h"
+#include "game/lobby/ui_main_navigation.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
@@ -33,6 +34,7 @@
 #include "game/world/world_control.h"
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
+#include "game/world/world_special_reward.h"
 #include "game/world/world_visit_info.h"
 
 namespace {
@@ -134,6 +136,7 @@ void Install() {
             bar->UpdateFriendsList();
         }
     };
+    WorldSpecialRewardHooks::navigationRewardsChanged = [] { UIMainNavigation::UpdateReward(); };
     QuestHooks::Get().showDecoBells = [] {
         if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::DECO);
     };

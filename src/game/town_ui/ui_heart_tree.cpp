@@ -11,13 +11,16 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
+#include "game/app/profile_picture.h"
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
 #include "game/core/data_control.h"
 #include "game/core/josa.h"
+#include "game/core/player_place.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
+#include "game/social/social_look.h"
 #include "game/social/ui_popup_user_profile.h"
 #include "game/social/ui_ranking_list.h"
 #include "game/town_ui/ui_visit_world.h"
@@ -82,7 +85,7 @@ void UIHeartTree::RequestEnter(std::function<void()> onCompleted) {
     if (!UIManager::Exists()) return;
     const WorldVisitInfo& visit = WorldVisitInfo::instance();
     Velmor::Social::EnterHeartTreeVisitorBookReq req;
-    req.set_userkey(visit.isFriendWorld ? visit.targetUserKey : MyUserKey());
+    req.set_userkey(PlayerPlace::Visiting() ? visit.targetUserKey : MyUserKey());
     Lock(true);
     UIManager* owner = UIManager::instance();
     Velmor::NetworkManager::Instance().Request<Velmor::Social::EnterHeartTreeVisitorBookRes>(
@@ -143,7 +146,7 @@ void UIHeartTree::SetInfo(const Velmor::Social::EnterHeartTreeVisitorBookRes& re
         _giftType = gift->hearttreegifttype();
 
     const WorldVisitInfo& visit = WorldVisitInfo::instance();
-    _ownBook = !visit.isFriendWorld;
+    _ownBook = !PlayerPlace::Visiting();
     UserProfile owner;
     if (!_ownBook) {
         auto found = std::find_if(visit.Profiles.begin(), visit.Profiles.end(),
@@ -215,10 +218,13 @@ void UIHeartTree::UpdateListItem(engine::Node* row, UIListBaseInfo& base) {
     auto* info = dynamic_cast<VisitorListInfo*>(&base);
     if (!row || !info || !info->userProfile) return;
     UserProfile profile = *info->userProfile;
-    // TODO(game/social): the photo decoration's thumbnail, or the picture at the profile's
-    // address; until pictures are fetched the row shows the player's animal portrait.
-    SetSprite(row, "Thumbnail Tex", UIVisitWorld::PortraitOf(profile.userkey()));
-    Text(row, "Friend Name", UserProfileUtility::ToLimitedName(&profile, kNameLimit).value_or(std::string()));
+    // A reused row first stops the picture still coming for its last player.
+    if (engine::Node* tex = YUUtils::FindGameObject(row, "Thumbnail Tex"))
+        ProfilePicture::Show(tex->GetComponent<engine::UITexture>(), profile);
+    const int badge = SocialLook::IsBadge(profile.badgeid()) ? profile.badgeid() : 0;
+    SetSprite(row, "Badge", SocialLook::BadgeSprite(badge, profile.badgedecoitemuid()));
+    SocialLook::SetName(row, "Friend Name",
+                        UserProfileUtility::ToLimitedName(&profile, kNameLimit).value_or(std::string()));
     Text(row, "Friend Stage", YUUtils::GetTextFormat("text_rank_page_05", profile.mainstageno()));
     Show(row, "Visit Button", profile.userkey() != MyUserKey());
     bool gift = std::find(_noHeartTreeGiftUserKeys.begin(), _noHeartTreeGiftUserKeys.end(), profile.userkey()) ==

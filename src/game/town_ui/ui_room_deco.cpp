@@ -5,6 +5,7 @@
 #include "common/Struct.pb.h"
 #include "consts/Enum.pb.h"
 #include "engine/anim/clip_player.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/button.h"
@@ -37,6 +38,8 @@
 #include "game/town_ui/ui_room_deco_reward.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
+#include "game/ui/ui_character_render_texture.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
@@ -150,6 +153,8 @@ void UIRoomDeco::InitUI() {
         if (!known->ContainData(DataControl::kRoomDeco, version)) known->AddData(DataControl::kRoomDeco, version);
     }
     if (UIManager::Exists()) UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
+    // Showing the bar set it back to plain bells; the room counts silver ones.
+    StartRoutine(InitCommonStatus());
     if (PlayerPrefsSecure::GetInt(kGuideKey, 0) == 0) {
         if (TownUiHooks::roomDecoTutorial) TownUiHooks::roomDecoTutorial();
         PlayerPrefsSecure::SetInt(kGuideKey, 1);
@@ -171,8 +176,20 @@ void UIRoomDeco::OnDestroy() {
                                           engine::Callback<>(this, &UIRoomDeco::UpdateRoomDeco));
     if (!DataControl::IsInstanceNull()) DataControl::instance()->SaveAll();
     if (VXCommon* root = VXCommon::Existing())
-        if (root->soundManager)
-            root->soundManager->PlayBGMSound(WorldControl::worldType() == 1 ? "bgm_lobby" : "bgm_lobby_S2");
+        if (root->soundManager) {
+            const auto& xmas = UIHooks::Get().lobbyChristmas;
+            if (xmas && xmas())
+                root->soundManager->PlayBGMSound("bgm_lobby_Xmas");
+            else
+                root->soundManager->PlayBGMSound(WorldControl::worldType() == 1 ? "bgm_lobby" : "bgm_lobby_S2");
+        }
+}
+
+engine::Routine UIRoomDeco::InitCommonStatus() {
+    if (!UIMainStatus::instance && UIManager::Exists())
+        co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE, true,
+                                                      false);
+    if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::SILVER);
 }
 
 // ---- filling ------------------------------------------------------------------------------------
@@ -621,29 +638,51 @@ void UIRoomDeco::RequestGameStartPopup(int stage) {
 
 // ---- the room's friend ------------------------------------------------------------------------------
 
-// TODO(game/characters): the equipped slot-1 friend's skeleton in "CharacterRenderTexture"
-// ("APPEAR", then "IDLE_1" looping; "HAPPY" on a tap). Until the screens load the friends'
-// rig sheets, the room shows the friend's town sprite in "Sprite_Character" and plays the
-// same steps with its frames.
+namespace {
+
+// The skeleton the room's friend is drawn with: the main friend's rig for a plain character
+// ("Normal_Character1".."5"), else the costume's own rig.
+std::string RoomCharacterRig(const std::string& prefab) {
+    return prefab.starts_with("Normal_Character") ? std::string(UIRoomDeco::kKobbleRig) : prefab;
+}
+
+engine::SkeletonAnimation* SkeletonOf(const ListRoomInfo& room) {
+    return dynamic_cast<engine::SkeletonAnimation*>(room._anim.Get());
+}
+
+void SetRenderDepth(Node* root, int depth) {
+    if (Node* texture = Part(root, "CharacterRenderTexture"))
+        if (auto* widget = texture->GetComponent<engine::UIWidget>()) widget->SetDepth(depth);
+}
+
+}  // namespace
+
 void UIRoomDeco::CreateSpineCharacter(ListRoomInfo& room, bool left, bool playAppear) {
     (void)left;  // the friend faces its own way
     Node* root = room._goRoot.Get();
-    Node* friendNode = Part(root, "Sprite_Character");
-    if (room._anim || !friendNode) return;
-    room._anim = engine::Ref<engine::Object>(friendNode);
-    friendNode->SetActive(true);
+    if (room._anim || !Part(root, "CharacterRenderTexture")) return;
+    const std::string prefab = YUUtils::GetEquipFriendsPrefab(E_FRIENDS_INDEX_1);
+    if (prefab.empty()) return;
+    auto* portrait =
+        SetSpineCharacterRenderTexture(root, "CharacterRenderTexture", RoomCharacterRig(prefab), kCharacterScale, true);
+    Node* player = portrait ? portrait->Player() : nullptr;
+    auto* skeleton = player ? player->GetComponentInChildren<engine::SkeletonAnimation>(true) : nullptr;
+    if (!skeleton) return;
+    room._anim = engine::Ref<engine::Object>(skeleton);
     if (!playAppear) return PlaySkeletonAnimation(room, "IDLE_1", {}, true);
     size_t index = static_cast<size_t>(&room - lstRoom.data());
     engine::Ref<UIRoomDeco> self(this);
+    if (Node* balloon = Part(root, "Popup_Balloon")) Text(balloon, "LabeL_Info", GetText("text_kobroom_main_7"));
+    SetRenderDepth(root, kAppearDepth);
     PlaySkeletonAnimation(
         room, "APPEAR",
         [self, index] {
-            if (self && index < self->lstRoom.size())
-                self->PlaySkeletonAnimation(self->lstRoom[index], "IDLE_1", {}, true);
+            if (!self || index >= self->lstRoom.size()) return;
+            SetRenderDepth(self->lstRoom[index]._goRoot.Get(), kIdleDepth);
+            self->PlaySkeletonAnimation(self->lstRoom[index], "IDLE_1", {}, true);
+            self->StartRoutine(self->ShowBalloon(index));
         },
         false);
-    Text(root, "LabeL_Info", GetText("text_kobroom_main_7"));
-    StartRoutine(ShowBalloon(index));
 }
 
 engine::Routine UIRoomDeco::ShowBalloon(size_t index) {
@@ -651,8 +690,14 @@ engine::Routine UIRoomDeco::ShowBalloon(size_t index) {
     engine::Ref<Node> held(balloon);
     if (!balloon) co_return;
     balloon->SetActive(true);
+    auto* anim = balloon->GetComponent<engine::ClipPlayer>();
+    if (anim) anim->Play("UIRazorivInfoPopupOpen");
     co_await engine::Seconds(kBalloonSeconds);
-    if (held) held->SetActive(false);
+    if (!held) co_return;
+    if (auto* closing = held->GetComponent<engine::ClipPlayer>())
+        closing->Play("UIRazorivInfoPopupClose");
+    else
+        held->SetActive(false);
 }
 
 void UIRoomDeco::PlaySkeletonAnimation(ListRoomInfo& room, const std::string& clip, std::function<void()> done,
@@ -668,19 +713,13 @@ void UIRoomDeco::PlaySkeletonAnimation(ListRoomInfo& room, const std::string& cl
 }
 
 engine::Routine UIRoomDeco::RunClip(size_t index, std::string clip, std::function<void()> done, bool loop) {
-    // The clip's frames on the friend's sprite: idle breathes, happy and appear hop once.
-    auto frames = [&]() -> std::vector<std::string> {
-        if (clip == "HAPPY" || clip == "APPEAR") return {"chara_c1_happy0", "chara_c1_happy1", "chara_c1_happy0"};
-        return {"chara_c1_idle0", "chara_c1_idle1"};
-    }();
-    do {
-        for (const std::string& frame : frames) {
-            if (index >= lstRoom.size()) co_return;
-            Node* node = dynamic_cast<Node*>(lstRoom[index]._anim.Get());
-            if (auto* sprite = node ? node->GetComponent<engine::UISprite>() : nullptr) sprite->SetSpriteName(frame);
-            co_await engine::Seconds(kFrameSeconds);
-        }
-    } while (loop);
+    engine::SkeletonAnimation* skeleton = index < lstRoom.size() ? SkeletonOf(lstRoom[index]) : nullptr;
+    if (skeleton && skeleton->State() && !clip.empty()) {
+        engine::TrackEntryPtr entry = skeleton->SetAnimation(0, clip, loop);
+        engine::Ref<engine::SkeletonAnimation> held(skeleton);
+        // A looping clip completes its first pass, as a single one its only one.
+        while (entry && !entry->complete && entry->passes == 0 && held) co_await engine::NextFrame();
+    }
     if (index < lstRoom.size()) lstRoom[index]._coroutine.reset();
     if (done) done();
 }
@@ -717,6 +756,37 @@ void UIRoomDeco::set_showCamera(bool show) {
          {"Anchor_TopRight_Deco", "Anchor_Bottom_Deco", "Anchor_FullTouch_Deco", "Anchor_Variation_Deco"})
         SetActive(name, !show);
     SetActive("Anchor_ScreenShot_Deco", show);
+    if (!UIMainStatus::instance || !UIManager::Exists()) return;
+    if (show) {
+        UIManager::instance()->SetCommonUIState(UIManager::kCommonHide, false);
+    } else {
+        UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
+        if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::SILVER);
+    }
+}
+
+void UIRoomDeco::RequestCamera() {
+    static constexpr const char* kWrite = "android.permission.WRITE_EXTERNAL_STORAGE";
+    static constexpr const char* kRead = "android.permission.READ_EXTERNAL_STORAGE";
+    LockInput(true);
+    engine::Ref<UIRoomDeco> self(this);
+    // The answers come whether or not the screen still stands: the lock goes with the last.
+    YUUtils::CheckPermission(kWrite, [self](bool writable) {
+        if (!writable) return LockInput(false);
+        YUUtils::CheckPermission(kRead, [self](bool readable) {
+            if (readable && self) {
+                if (!self->screenshot)
+                    if (ScreenShot* photo = self->RoomPhoto()) {
+                        self->screenshot = engine::Ref<ScreenShot>(photo);
+                        photo->SetComplete([self] {
+                            if (self) self->set_showCamera(false);
+                        });
+                    }
+                self->set_showCamera(true);
+            }
+            LockInput(false);
+        });
+    });
 }
 
 // ---- clicks ---------------------------------------------------------------------------------------
@@ -724,9 +794,8 @@ void UIRoomDeco::set_showCamera(bool show) {
 void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
     if (!obj || !_isInputEnabled) return;
     UIBase::OnClicked(obj, SlotNum);
-    // In camera mode the photo component hears every click.
-    if (_showCamera)
-        if (auto* photo = RoomPhoto()) photo->OnClicked(obj);
+    // Once stored, the photo component hears the clicks (its buttons show in camera mode).
+    if (ScreenShot* photo = screenshot.Get()) photo->OnClicked(obj);
     const std::string& name = obj->Name();
     if (name == "Button_Deco_Count") {
         UIRoomDecoRewardPopup::RequestEnter();
@@ -757,14 +826,7 @@ void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
     } else if (name == "SelectBuildingAnimRoot") {
         SelectVariation(obj, SlotNum);
     } else if (name == "Button_Camera_On") {
-        // The desktop grants the storage permissions a phone would ask for.
-        if (auto* photo = RoomPhoto()) {
-            engine::Ref<UIRoomDeco> self(this);
-            photo->SetComplete([self] {
-                if (self) self->set_showCamera(false);
-            });
-        }
-        set_showCamera(true);
+        RequestCamera();
     } else if (name == "Button_BuyConfirm") {
         RequestChangeVariation(SlotNum);
     } else if (name == "Button_FullTouch") {

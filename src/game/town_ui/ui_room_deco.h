@@ -34,8 +34,10 @@ public:
     static constexpr float kPictureFit = 100;
     static constexpr float kBalloonTurnY = 170;
     static constexpr float kCloseDelay = 0.3f;
-    static constexpr float kCharacterScale = 0.3f;
-    static constexpr float kFrameSeconds = 0.25f;
+    // The rigs stand about 150 units tall: the friend fills a good part of its corner.
+    static constexpr float kCharacterScale = 0.75f;
+    // The rig of the main friend, whom a plain (costume-less) friend in the room stands for.
+    static constexpr const char* kKobbleRig = "chara_bear";
     static constexpr int kAppearDepth = 22;
     static constexpr int kIdleDepth = 18;
     static constexpr float kBalloonSeconds = 3;
@@ -51,6 +53,8 @@ public:
     void Start() override;
     void OnDestroy() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
+    // The status bar, counting silver bells, stands over the room.
+    bool KeepsCommonUIOnTop() const override { return true; }
 
     void SetInfo(const Velmor::Mission::StickerDeco_EnterRes& res);
     void UpdateRoomCount(bool playAppear);
@@ -81,6 +85,8 @@ public:
     int stageNo() const { return _stageNo; }
     void set_stageNo(int stage);
     void UpdateRoomDeco();
+    // Opens the status bar when it is not open and has it count silver bells.
+    engine::Routine InitCommonStatus();
     void UpdateTime(bool active, int64_t remainMillis);
     void RequestGameStartPopup(int stage);
     void PlayHappy(ListRoomInfo& room);
@@ -92,11 +98,16 @@ public:
     // The room photo component of camera mode (the child "ScreenShot").
     ScreenShot* RoomPhoto();
     void set_showCamera(bool show);
+    // Camera mode after the storage permissions are granted; the normal input lock covers
+    // the questions.
+    void RequestCamera();
     bool isDecoPurchasedOn() const { return _isDecoPurchasedOn; }
     void set_isDecoPurchasedOn(bool on);
 
     bool isActivated = false;
     bool isInfoPopupOpen = false;
+    // The room photo component, stored at the first camera mode.
+    engine::Ref<ScreenShot> screenshot;
     const std::vector<ListRoomInfo>& rooms() const { return lstRoom; }
 
 private:

@@ -38,6 +38,12 @@ engine::Color Tint(std::string_view hex) { return ColorHex::ToColor(hex.substr(h
 
 std::string Quantity(int qty) { return engine::Format("{0:x#0}", qty); }
 
+// A costume's large picture from its icon's name.
+std::string CostumePicture(std::string icon) {
+    if (size_t at = icon.find("_small"); at != std::string::npos) icon.replace(at, 6, "_big");
+    return icon;
+}
+
 // One item slot, as the list row and the result popup show it.
 void FillItem(Node* slot, const Reward& item) {
     Show(slot, "Texture_Char", item.itemtype() == Velmor::Enum::CHARACTER_ITEM);
@@ -50,9 +56,12 @@ void FillItem(Node* slot, const Reward& item) {
         return;
     }
     std::string icon = ItemUtil::GetSpriteName(&item);
-    // TODO(game/characters): a character reward's costume picture; its item icon meanwhile.
-    UIBase::SetSprite(slot, item.itemtype() == Velmor::Enum::CHARACTER_ITEM ? "Texture_Char" : "Sprite_Reward_Icon",
-                      icon);
+    if (item.itemtype() == Velmor::Enum::CHARACTER_ITEM) {
+        // The costume's large picture.
+        if (!icon.empty()) UIBase::SetSprite(slot, "Texture_Char", CostumePicture(icon));
+    } else {
+        UIBase::SetSprite(slot, "Sprite_Reward_Icon", icon);
+    }
     UIBase::SetLabelText(slot, "Reward Count", Quantity(item.itemqty()));
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "game/app/network_control.h"
+#include "game/app/profile_picture.h"
 #include "game/content/item_util.h"
 #include "game/core/data_control.h"
 #include "game/core/josa.h"
@@ -23,8 +24,6 @@
 #include "game/world/world_visit_info.h"
 
 namespace {
-
-const char* const kAnimals[] = {"fox", "rabbit", "bear", "squirrel", "hedgehog"};
 
 bool Listed(const std::vector<std::string>& keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -45,14 +44,6 @@ void SpritePart(engine::Node* button, std::string_view name, const std::string& 
 
 void UIVisitWorld::Describe(engine::Type<UIVisitWorld>& type) { type.Base<UIBase>(); }
 MABREL_COMPONENT(UIVisitWorld)
-
-std::string UIVisitWorld::PortraitOf(const std::string& userKey) {
-    if (userKey == WorldVisitInfo::kNpc1) return "chr_tortoise_portrait";
-    if (userKey == WorldVisitInfo::kNpc2) return "chr_owl_portrait";
-    size_t sum = 0;
-    for (unsigned char c : userKey) sum = sum * 31 + c;  // the same animal for a key on every run
-    return std::string("chr_") + kAnimals[sum % std::size(kAnimals)] + "_portrait";
-}
 
 void UIVisitWorld::InitUI() {
     UIBase::InitUI();
@@ -155,6 +146,7 @@ void UIVisitWorld::UpdateListItem(engine::Node* button, const Profile& profile, 
     if (engine::Node* name = Part(button, "Label_Name"))
         if (auto* label = name->GetComponent<engine::UILabel>()) {
             Velmor::Struct::UserProfile shown = *profile;
+            label->SetSupportEncoding(false);  // a name's brackets are text, not colours
             label->SetText(UserProfileUtility::ToLimitedName(&shown, 4).value_or(std::string()));
             label->SetColor(ColorHex::ToColor(isTarget ? "ffe91f" : "ffffff"));
             label->SetEffectColor(ColorHex::ToColor(isTarget ? "c00f77" : "3e7994"));
@@ -176,9 +168,9 @@ void UIVisitWorld::UpdateListItem(engine::Node* button, const Profile& profile, 
     ShowPart(button, "Sprite_Heart", heart);
     ShowPart(button, "Texture", true);
     ShowPart(button, "Sprite_NPC", false);
-    // TODO(game/social): the photo decoration's thumbnail or the profile's picture by address;
-    // until pictures are fetched the button shows the player's animal portrait.
-    SpritePart(button, "Texture", PortraitOf(profile->userkey()));
+    // A reused button first stops the picture still coming for its last player.
+    if (engine::Node* texture = Part(button, "Texture"))
+        ProfilePicture::Show(texture->GetComponent<engine::UITexture>(), *profile);
     auto* data = button->GetComponent<DataComponent>();
     if (!data) data = button->AddComponent<DataComponent>();
     data->stringData = profile->userkey();

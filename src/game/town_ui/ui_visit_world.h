@@ -37,7 +37,6 @@ public:
 
     // Orders the friends: a waiting heart-tree gift first, then the higher stage, then name.
     static void SortFriends(std::vector<Profile>& friends, const std::vector<std::string>& noGiftKeys);
-    static std::string PortraitOf(const std::string& userKey);
 
     int pageIndex() const { return _pageIndex; }
     int pageMax() const { return _pageMax; }

@@ -21,4 +21,11 @@ MABREL_LOBBY_LESSON(TutorialTask_Lobby_Ranking, )
 MABREL_LOBBY_LESSON(TutorialTask_Lobby_RoomDeco, )
 MABREL_LOBBY_LESSON(TutorialTask_Lobby_Post, engine::Routine OnBeforeNoticePopup() override;
                     engine::Routine OnEnterWorld() override;)
+// The character screens' lessons (tutorial_lobby_characters.cpp).
+MABREL_LOBBY_LESSON(TutorialTask_Lobby_StartGacha, engine::Routine OnEnterWorldComplete() override;
+                    void OnDestroy() override;)
+MABREL_LOBBY_LESSON(TutorialTask_Lobby_CharacterManage, engine::Routine OnBeforeNoticePopup() override;
+                    engine::Routine OnCharacterManage(); engine::Routine OnCompleteTutorial();)
+MABREL_LOBBY_LESSON(TutorialTask_Lobby_CharacterLevelUp, engine::Routine OnBeforeNoticePopup() override;
+                    engine::Routine OnCharacterEquip();)
 #undef MABREL_LOBBY_LESSON

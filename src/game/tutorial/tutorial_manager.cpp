@@ -174,14 +174,6 @@ Routine TutorialManager::StartTutorial(E_TUTORIAL_INDEX index, std::function<voi
     const std::string name(TutorialName(index));
     engine::Log::Info("Tutorial : {}", name);
     if (IsCompleteTutorial(index) != 0) co_return;
-    // A lesson whose screens the game does not have yet starts nothing: registered, it would
-    // hold the status bar, the quests and the pause button for as long as the player stays.
-    // Its callers go on as if it had not started, and it plays once its screens exist.
-    if (AwaitsUnbuiltScreens(index)) {
-        engine::Log::Info("Tutorial {} waits for its screens", name);
-        if (onStarted) onStarted(false);
-        co_return;
-    }
     engine::Log::Info("Start Tutorial : {}", name);
     if (!IsStageIndex(index)) {
         if (IsBonusItemIndex(index)) RegisterTuto(index, nullptr);

@@ -133,6 +133,16 @@ public:
     bool CanSwapBlockInTutorial(const game::puzzle::Block* block) const;
     const std::vector<MatchedBlockInfo>& WaitingMatchBlock() const { return waitingMatchBlock; }
 
+    // ---- refused forced requests -----------------------------------------------------------------
+    // A request that a lesson's forced click sent ended unanswered (or its screen refused the
+    // step): `what` names the screen it should have opened or the refusal. The lessons
+    // compare the count before and after their click and bring the button forward again.
+    void NoteRefused(const std::string& what) { ++refusals[what]; }
+    int RefusedCount(const std::string& what) const {
+        auto it = refusals.find(what);
+        return it == refusals.end() ? 0 : it->second;
+    }
+
     // ---- other ---------------------------------------------------------------------------------
     static int GetConstantValueByInt(const std::string& strKey);
     engine::Routine WaitConditionTimeOut(bool condition, float timeout);
@@ -196,9 +206,6 @@ public:
 
     // The script classes by index: the fixed creation table (tutorial_script_table.cpp).
     static TutorialTask* AddScript(E_TUTORIAL_INDEX index, engine::Node& node);
-    // A lesson that teaches screens the game does not have yet: it neither asks the server nor
-    // registers, so nothing waits on it.
-    static bool AwaitsUnbuiltScreens(E_TUTORIAL_INDEX index);
     // How the manager reaches the server; a test puts its own here.
     struct Server {
         std::function<void(const std::string& tutoId, std::function<void(bool isAlreadyRegistered)>)> getStatus;
@@ -221,4 +228,5 @@ private:
     std::vector<TutorialConditionInfo> tutorialConditionList;
     std::vector<MatchedBlockInfo> waitingMatchBlock;
     std::deque<MatchedBlockInfo> matchedBlockQueue;
+    std::map<std::string, int> refusals;
 };

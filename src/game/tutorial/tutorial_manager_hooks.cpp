@@ -26,6 +26,9 @@ bool IsNormalOrStar() {
     return root->selectMode() == ZELT_StageType::NORMAL_STAGE || root->selectMode() == ZELT_StageType::STAR_STAGE;
 }
 
+// The stage whose board lesson needs a friend beside the board.
+constexpr int kFirstFriendStage = 11;
+
 int CurStage() {
     UserDataManager* user = UserDataManager::instance();
     return user ? user->GetCurStage() : 0;
@@ -89,6 +92,10 @@ Routine TutorialManager::OnEnterWorld() {
 Routine TutorialManager::OnBeforeNoticePopup() {
     engine::Log::Info("TutorialManager OnBeforeNoticePopup");
     co_await Broadcast(&TutorialTask::OnBeforeNoticePopup, false, false);
+    // The stage-11 lesson on the board teaches a friend's skill: a player who reaches it
+    // without a friend is led to the first draw before the day's notices.
+    if (!IsTutorialOnProgress() && CurStage() == kFirstFriendStage && !IsCompledted(E_TUTORIAL_INDEX_START_GACHA))
+        co_await StartTutorial(E_TUTORIAL_INDEX_START_GACHA, {}, true);
 }
 
 Routine TutorialManager::OnEnterWorldComplete() {

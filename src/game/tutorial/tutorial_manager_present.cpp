@@ -43,6 +43,11 @@ Routine TutorialManager::ShowDialog(int tutorial_order, int focusedIdx, std::str
                                     int sortingOrder, E_UI_CREATE_MODE eCreateMode) {
     (void)nLabelWidth;  // the window is always laid out at 472
     Ref<TutorialManager> self(this);
+    // A line beside a focus step takes no taps; every other line is confirmed by a tap.
+    if (UIDialog* dialog = UIDialog::instance()) {
+        dialog->SetEnableInputBlocker(true);
+        dialog->SetColliderEnabled("Button_Dialog", true);
+    }
     if (!UIDialog::instance())
         if (UIManager* ui = UIManager::instance())
             co_await ui->CreateUIAsync(E_UI_LAYER_QUEST, "ui_dialog", eCreateMode, true, false);

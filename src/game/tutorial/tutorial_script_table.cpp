@@ -14,17 +14,6 @@ TutorialTask* Add(engine::Node& node) {
 }
 }  // namespace
 
-bool TutorialManager::AwaitsUnbuiltScreens(E_TUTORIAL_INDEX index) {
-    // TODO(game/characters): the character screen and the gacha; their three lessons play
-    // through them (first draw, equipping the drawn character, the level-up guide).
-    switch (index) {
-        case E_TUTORIAL_INDEX_START_GACHA:
-        case E_TUTORIAL_INDEX_CHARACTER_MANAGE:
-        case E_TUTORIAL_INDEX_CHARACTER_LEVELUP: return true;
-        default: return false;
-    }
-}
-
 TutorialTask* TutorialManager::AddScript(E_TUTORIAL_INDEX index, engine::Node& n) {
     switch (index) {
         case E_TUTORIAL_LOBBY_START: return Add<TutorialTask_Lobby_Start>(n);
@@ -33,7 +22,9 @@ TutorialTask* TutorialManager::AddScript(E_TUTORIAL_INDEX index, engine::Node& n
         case E_TUTORIAL_LOBBY_RANKING: return Add<TutorialTask_Lobby_Ranking>(n);
         case E_TUTORIAL_INDEX_POST: return Add<TutorialTask_Lobby_Post>(n);
         case E_TUTORIAL_LOBBY_ROOMDECO: return Add<TutorialTask_Lobby_RoomDeco>(n);
-        // TODO(game/characters): the character-screen lessons (start gacha, manage, level-up).
+        case E_TUTORIAL_INDEX_START_GACHA: return Add<TutorialTask_Lobby_StartGacha>(n);
+        case E_TUTORIAL_INDEX_CHARACTER_MANAGE: return Add<TutorialTask_Lobby_CharacterManage>(n);
+        case E_TUTORIAL_INDEX_CHARACTER_LEVELUP: return Add<TutorialTask_Lobby_CharacterLevelUp>(n);
         case E_TUTORIALINGAME_STAGE_1: return Add<TutorialTaskInGame_Stage_1>(n);
         case E_TUTORIALINGAME_STAGE_2: return Add<TutorialTaskInGame_Stage_2>(n);
         case E_TUTORIALINGAME_STAGE_3: return Add<TutorialTaskInGame_Stage_3>(n);

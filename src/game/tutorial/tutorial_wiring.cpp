@@ -49,7 +49,31 @@ void InstallTutorialHooks() {
     t.startGachaLesson = [](std::function<void(bool)> ready) {
         TutorialManager* m = M();
         if (!m || m->IsCompledted(E_TUTORIAL_INDEX_START_GACHA)) return ready(false);
+        // The lesson under way leads the screen itself; starting it again would end it.
+        if (m->IsTutorialOnProgress(E_TUTORIAL_INDEX_START_GACHA)) return ready(true);
         m->StartRoutine(m->StartTutorial(E_TUTORIAL_INDEX_START_GACHA, std::move(ready), true));
+    };
+    t.startScreenLesson = [](int index) {
+        TutorialManager* m = M();
+        auto lesson = static_cast<E_TUTORIAL_INDEX>(index);
+        if (m && !m->IsCompledted(lesson) && !m->IsTutorialOnProgress(lesson))
+            m->StartRoutine(m->StartTutorial(lesson));
+    };
+
+    t.isLessonComplete = [](int index) { return M() && M()->IsCompledted(static_cast<E_TUTORIAL_INDEX>(index)); };
+    t.updateLessonState = [](int index, std::function<void()> then) {
+        TutorialManager* m = M();
+        if (!m) {
+            if (then) then();
+            return;
+        }
+        m->StartRoutine(m->UpdateState(static_cast<E_TUTORIAL_INDEX>(index), std::move(then)));
+    };
+    t.gotoGachaLesson = [] {
+        if (auto* m = M()) m->GotoCharacterGachaTutorial();
+    };
+    t.lessonRequestRefused = [](const std::string& what) {
+        if (auto* m = M()) m->NoteRefused(what);
     };
 
     PuzzleHooks::tutorialEnterGame = [] {

@@ -12,6 +12,9 @@
 #include <string>
 
 class UIBase;
+namespace Velmor::Struct {
+class EventIcon;
+}
 
 struct LobbyActions {
     // Event-bar buttons by button name ("Button_Bingo" -> UIBingoEvent.RequestEnter).
@@ -32,10 +35,11 @@ struct LobbyActions {
         static std::map<std::string, std::function<std::string()>> actions;
         return actions;
     }
-    // The packages' period set-up by template name, given the remaining milliseconds of the
-    // package's event icon once the lobby's button has opened its screen.
-    static std::map<std::string, std::function<void(UIBase*, int64_t)>>& PackagePeriods() {
-        static std::map<std::string, std::function<void(UIBase*, int64_t)>> actions;
+    // The packages' period set-up by template name, given the package's event icon once the
+    // lobby's button has opened its screen: the screen counts down to the icon's end.
+    using PackagePeriod = std::function<void(UIBase*, const Velmor::Struct::EventIcon&)>;
+    static std::map<std::string, PackagePeriod>& PackagePeriods() {
+        static std::map<std::string, PackagePeriod> actions;
         return actions;
     }
     // The daily popup's screens by `DailyPopupType`: the action sets the screen's tab and

@@ -78,6 +78,7 @@ Routine MessagePopupManager::ErrorRoutine(std::shared_ptr<PopupData> data) {
     auto& hooks = UIHooks::Get();
     if (hooks.setUIInputEnable) hooks.setUIInputEnable(true);
     if (hooks.setPacketInputEnable) hooks.setPacketInputEnable(true);
+    if (hooks.hideLoading) hooks.hideLoading();
     UIManager::SetInputEnable(true);
     UIManager* manager = UIManager::instance();
     if (!manager) co_return;

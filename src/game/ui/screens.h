@@ -6,6 +6,7 @@
 // a screen this build does not carry leaves its caller going on as if it were closed.
 // Between two features of which one links the other, the call stays direct.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,12 @@ public:
     struct Request {
         int tab = 0;
         std::function<void()> onClosed;
+        // What the screen is about, when it shows one thing (a character's kind, a mail), and
+        // the item it offers (a ticket's id).
+        int64_t subject = 0;
+        int item = 0;
+        // The screen did what it was opened for (a ticket was used); not run when cancelled.
+        std::function<void()> onDone;
     };
     using Opener = std::function<void(const Request&)>;
 

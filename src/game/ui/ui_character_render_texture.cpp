@@ -183,8 +183,8 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
         camera->SetClearColor(Color(1, 1, 1, 0));
         camera->SetCullingMask(Layers::Bit(layer));
         camera->SetSubtree(player);  // characters placed close together never show in one another's picture
-        // Drawn after the screens: a portrait shows what its camera drew the frame before,
-        // and the screens' cameras stay the main ones.
+        // Deep, so that the screens' cameras stay the main ones; the renderer draws every
+        // camera with a target before the window's, so the portrait shows this frame.
         camera->SetDepth(100);
         if (mMat) camera->SetTarget(mMat);
         FitCamera();

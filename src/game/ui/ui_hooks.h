@@ -11,6 +11,9 @@
 
 #include "engine/core/routine.h"
 
+namespace Velmor::Struct {
+class Reward;
+}
 namespace engine {
 class Camera;
 class Component;
@@ -26,6 +29,9 @@ struct UIHooks {
     std::function<bool()> isInputEnable;             // false while any lock of the common root holds
     std::function<void(bool)> setPacketInputEnable;  // the request-in-flight lock
     std::function<void(bool)> setUIInputEnable;      // the UI lock
+    // The common root's loading mark goes: an error's popup must take its answer, and the
+    // mark lies above every popup (a refused visit left it over its own error).
+    std::function<void()> hideLoading;
     std::function<bool()> commonRootExists;
 
     // ---- the town and the puzzle ---------------------------------------------------------
@@ -51,10 +57,11 @@ struct UIHooks {
     std::function<float()> worldScale;
 
     // ---- the town the player is in -------------------------------------------------------------
-    std::function<bool()> isFriendWorld;
     std::function<bool()> isChangingWorld;
+    // The lobby wears its Christmas dress: screens that leave restore its Christmas music.
+    std::function<bool()> lobbyChristmas;
     // Replaces the guide book's pages before it opens.
-    // TODO(social): the guide book screen takes its page list here.
+    // The quests library fills it with the guide book's page list; unset, the book shows nothing.
     std::function<void(const std::vector<std::string>&)> setGuideBookPages;
 
     // ---- pictures from addresses ---------------------------------------------------------------
@@ -88,6 +95,24 @@ struct UIHooks {
     // Quest input of the town and of the common root (the automatic quest screen locks both).
     std::function<void(bool)> setQuestInputEnable;
 
+    // ---- the store and the lobby's offers -------------------------------------------------------
+    // After a purchase: the lobby drops its first-purchase offers (the beginner and example
+    // packages' pushes and buttons), removes an event's button by event type, and lets the
+    // status bar update its event marks. The lobby fills them; unset, nothing changes.
+    std::function<void()> removeFirstPurchaseIcon;
+    std::function<void(int eventType)> removeEventIcon;
+    std::function<void()> updateStatusEventIcons;
+    // Re-enters the open integrated store in place; nothing when none is open. The store fills it.
+    std::function<void()> refreshIntegratedStore;
+    // A boost bought from its shop reaches the open start popup, which redraws, shows the new
+    // count and chooses it; after a re-fetched offer the popup redraws its sale marks. The stage
+    // screens fill both; unset, no start popup is open.
+    std::function<void(int itemKey)> gameStartPurchased;
+    std::function<void()> gameStartUpdateEventIcons;
+    // The box-opening result popup of a box type (the medal shop's lucky box: 3) with the
+    // rewards the box gave. The lobby fills it; unset, the rewards show only in the purse.
+    std::function<void(int boxType, const std::vector<Velmor::Struct::Reward>& rewards)> openBoxResult;
+
     // ---- town objects on screens ----------------------------------------------------------------
     // Switches on the pick highlight of a town object's component; false when it has none.
     // The town fills it (WorldObject.SetSpritePikaCustom); unset, nothing lights up.
@@ -102,6 +127,9 @@ struct UIHooks {
     // The skeleton of the visited player's character in an equip slot while in a friend's
     // town (WorldVisitInfo.GetEquippedCharacterTable, filled by the town).
     std::function<std::string(int friendsType)> visitedEquippedSpinePath;
+    // The open stage-start popup redraws its puzzle and mini characters (after the character
+    // collection closes over it); filled by the stage screens.
+    std::function<void()> redrawGameStartCharacters;
 
     static UIHooks& Get();
 };

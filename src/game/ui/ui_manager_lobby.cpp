@@ -57,7 +57,7 @@ void UIManager::SetCommonUIState(int eCommonUIState, bool bClickable) {
 void UIManager::UpdateMoveTownIcon(bool isShow) {
     auto& hooks = UIHooks::Get();
     auto asks = [](const std::function<bool()>& hook) { return hook && hook(); };
-    if (asks(hooks.isFriendWorld) || Screens::IsOpen(kScreenShot)) return;
+    if (PlayerPlace::Visiting() || Screens::IsOpen(kScreenShot)) return;
     // The town view waits while the menu takes no taps (its opening steps, a character room on its way).
     if (UIBase* menu = GetUIBase(E_UI_LAYER_MAIN, kMainMenu); menu && !menu->GetClickable()) return;
     if (!IsInputEnable()) return;
@@ -123,8 +123,8 @@ UIBase* UIManager::OpenStoreScreen(const std::string& resName, bool bForcedToPop
 }
 
 void UIManager::OpenIntegratedStore(int storeTab, UIAction onClose) {
-    // TODO(store): the integrated store registers its opening: its enter request, SetInfo and
-    // SetTab, and the close action once the store has left.
+    // The integrated store registers its opening: its enter request, SetInfo and SetTab, and
+    // the close action once the store has left.
     if (!Screens::Open(kIntegratedStore, {storeTab, [onClose] { onClose(); }})) TellStoreNotOpen(std::move(onClose));
 }
 

@@ -20,6 +20,7 @@
 #include "game/core/character_info.h"
 #include "game/core/extension.h"
 #include "game/core/josa.h"
+#include "game/core/player_place.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/character_voice.h"
@@ -405,7 +406,7 @@ UICharacterRenderTexture* YUUtils::SetSkeletonCharacterRenderTexture(engine::Nod
 std::string YUUtils::GetEquipFriendsPrefab(int friendsType) {
     std::string path;
     auto& hooks = UIHooks::Get();
-    if (hooks.isFriendWorld && hooks.isFriendWorld()) {
+    if (PlayerPlace::Visiting()) {
         if (hooks.visitedEquippedSpinePath) path = hooks.visitedEquippedSpinePath(friendsType);
     } else if (friendsType != E_FRIENDS_INDEX_NONE && friendsType != E_FRIENDS_INDEX_MAX) {
         if (UserDataManager* user = UserDataManager::instance())

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
+#include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/world/world_control.h"
 #include "game/world/world_hierarchy.h"
@@ -346,7 +347,7 @@ void TownObjectManager::set_isEventShown(bool shown) {
     WorldControl* view = WorldControl::instance();
     if (!view) return;
     for (auto& info : m_lstEventObject)
-        view->SetTownHidden(info->townObjectId(), !shown ? true : WorldVisitInfo::instance().isFriendWorld);
+        view->SetTownHidden(info->townObjectId(), !shown ? true : PlayerPlace::Visiting());
 }
 
 std::map<E_FRIENDS_TOWN_TYPE, std::vector<std::shared_ptr<TownObjectBuildInfo>>> TownObjectManager::GetSpecialObjects()

@@ -1,4 +1,5 @@
 #include "game/world/world_assets.h"
+#include "game/world/world_special_reward.h"
 
 #include <fmt/format.h>
 
@@ -23,6 +24,7 @@ namespace {
 AtlasPtr s_atlas;
 // Effects draw over the town's objects and characters.
 constexpr int kEffectOrder = 800;
+constexpr float kVisitorMarkLift = 6;  // the visitor mark floats this far over its object
 std::map<std::string, std::unique_ptr<Node>, std::less<>> s_templates;
 
 SpriteRenderer* AddSprite(Node* node, const std::string& frame, int order) {
@@ -130,21 +132,19 @@ std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
         AddSprite(root->AddChild("Sprite"), name, kEffectOrder);
         return root;
     }
-    if (name == "WorldSpecialReward") {
-        auto root = std::make_unique<Node>(name);
-        AddSprite(root->AddChild("Sprite_Gift"), "world_special_reward", 0);
-        root->AddComponent<WorldSpecialReward>();
-        return root;
-    }
+    if (name == "WorldSpecialReward") return WorldSpecialReward::BuildTemplate();
     if (!HasSprite(name)) return nullptr;
     auto root = std::make_unique<Node>(name);
     Node* body = root->AddChild("Sprite");
     AddSprite(body, name, 0);
     if (name == "WorldPost")
         root->AddComponent<WorldMailObject>();
-    else if (name == "WorldDoor")
+    else if (name == "WorldDoor") {
         root->AddComponent<WorldDoorObject>();
-    else
+        // The visitor mark over the door: the way to the friends' towns.
+        Vec2 size = body->GetComponent<SpriteRenderer>()->LocalSize();
+        UIVisitorReward::Build(root.get(), Vec3(0, size.y + kVisitorMarkLift, 0));
+    } else
         root->AddComponent<WorldSpriteObject>();
     return root;
 }

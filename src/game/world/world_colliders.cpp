@@ -14,36 +14,12 @@
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_info.h"
+#include "game/world/world_special_reward.h"
 
 using namespace engine;
 
 void WorldObjectCollider::Describe(Type<WorldObjectCollider>& type) { (void)type; }
-void WorldSpecialReward::Describe(Type<WorldSpecialReward>& type) { type.Field("depth", &WorldSpecialReward::depth); }
-
-void WorldSpecialReward::set_objectDepth(int value) {
-    depth = value;
-    for (SpriteRenderer* sprite : node().GetComponentsInChildren<SpriteRenderer>(true)) sprite->SetSortingOrder(value);
-}
-
-void WorldSpecialReward::Init(WorldObject* visual) {
-    _visual = visual;
-    if (auto* collider = node().GetComponent<WorldObjectCollider>(); !collider) {
-        collider = node().AddComponent<WorldObjectCollider>();
-        constexpr float kIconSize = 56;  // the icon's drawing, in world units
-        collider->Init(this, Vec2(kIconSize), Vec2(0, kIconSize * 0.5f), Layers::NameToLayer("WorldObject"));
-    }
-}
-
-WorldObject* WorldSpecialReward::visual() const { return _visual.Get(); }
-
-void WorldSpecialReward::UpdateInfo() {
-    WorldObject* shown = _visual.Get();
-    node().SetActive(shown && shown->node().ActiveInHierarchy());
-}
-void WorldVisitorReward::Describe(Type<WorldVisitorReward>& type) { type.Field("depth", &WorldVisitorReward::depth); }
 MABREL_COMPONENT(WorldObjectCollider)
-MABREL_COMPONENT(WorldSpecialReward)
-MABREL_COMPONENT(WorldVisitorReward)
 
 namespace {
 // The shape template's children by name; filled on first use, kept for the process.
@@ -103,13 +79,15 @@ void WorldObjectCollider::Init(WorldSpecialReward* icon, Vec2 size, Vec2 center,
     if (layer >= 0) node().SetLayer(layer);
 }
 
-void WorldObjectCollider::Init(WorldVisitorReward* icon, Vec2 size, Vec2 center, int layer) {
-    _visitorReward = icon;
+void WorldObjectCollider::Init(UIVisitorReward* mark, Vec2 size, Vec2 center, int layer) {
+    _visitorReward = mark;
     AddShape(size, center, {});
     if (layer >= 0) node().SetLayer(layer);
 }
 
 WorldObject* WorldObjectCollider::worldObject() const { return _worldObject.Get(); }
+WorldSpecialReward* WorldObjectCollider::specialReward() const { return _specialReward.Get(); }
+UIVisitorReward* WorldObjectCollider::visitorReward() const { return _visitorReward.Get(); }
 
 int WorldObjectCollider::depth() const {
     if (WorldObject* owner = _worldObject.Get()) {
@@ -118,6 +96,6 @@ int WorldObjectCollider::depth() const {
         return owner->objectDepth();
     }
     if (WorldSpecialReward* icon = _specialReward.Get()) return icon->depth;
-    if (WorldVisitorReward* icon = _visitorReward.Get()) return icon->depth;
+    if (UIVisitorReward* mark = _visitorReward.Get()) return mark->depth();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/core/reflect.h"
 #include "engine/physics/collider.h"
 #include "game/app/vx_common.h"
+#include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
@@ -404,7 +405,7 @@ void WorldControl::UpdateETC() {
 void WorldControl::LoadFriendsGroupId() {
     std::map<int, int> groups;
     WorldVisitInfo& visit = WorldVisitInfo::instance();
-    if (visit.isFriendWorld) {
+    if (PlayerPlace::Visiting()) {
         for (int t = 1; t < visit.friendTown; ++t) groups[t] = t * 1000 + 501;
         groups[visit.friendTown] = visit.friendTown * 1000 + visit.friendEpisode * 100 + 1;
     } else if (UserDataManager* user = UserDataManager::instance()) {
@@ -419,14 +420,14 @@ void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<vo
     WorldVisitInfo& visit = WorldVisitInfo::instance();
     // The camera of each season is kept by the common root, across scene moves and visits.
     if (VXCommon* common = VXCommon::Existing()) {
-        if (visit.isFriendWorld)
+        if (PlayerPlace::Visiting())
             common->ReseteWorldPosition();
         else
             common->SetWorldPosition({worldType(), worldScaledPosition(), worldScale()});
     }
-    bool wasNPC = visit.isNPC, wasFriend = visit.isFriendWorld;
+    bool wasNPC = visit.isNPC, wasFriend = PlayerPlace::Visiting();
     visit.isNPC = false;
-    visit.isFriendWorld = false;
+    PlayerPlace::SetVisiting(false);
     Velmor::World::EnterWorldReq req;
     req.set_ismoveworld(true);
     req.set_isfirstenterworld(updateQuest);
@@ -436,7 +437,7 @@ void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<vo
         // An error reply or a refusal: the overlay goes and the visit flags come back.
         WorldVisitInfo& v = WorldVisitInfo::instance();
         v.isNPC = wasNPC;
-        v.isFriendWorld = wasFriend;
+        PlayerPlace::SetVisiting(wasFriend);
         if (self) self->ShowLoading(false);
     };
     if (!WorldControlHooks::enterWorld) {
@@ -472,9 +473,9 @@ void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<vo
 void WorldControl::RequestVisitWorld(int season, const std::string& userKey, std::function<void(bool)> next) {
     ShowLoading(true);
     WorldVisitInfo& visit = WorldVisitInfo::instance();
-    bool wasNPC = visit.isNPC, wasFriend = visit.isFriendWorld;
+    bool wasNPC = visit.isNPC, wasFriend = PlayerPlace::Visiting();
     visit.isNPC = userKey.find("NPC") != std::string::npos;
-    visit.isFriendWorld = true;
+    PlayerPlace::SetVisiting(true);
     Velmor::Social::VisitWorldReq req;
     req.set_targetuserkey(userKey);
     req.set_worldtype(static_cast<Velmor::Enum::WorldType>(season));
@@ -482,7 +483,7 @@ void WorldControl::RequestVisitWorld(int season, const std::string& userKey, std
     auto failed = [self, next, wasNPC, wasFriend] {
         WorldVisitInfo& v = WorldVisitInfo::instance();
         v.isNPC = wasNPC;
-        v.isFriendWorld = wasFriend;
+        PlayerPlace::SetVisiting(wasFriend);
         if (self) self->ShowLoading(false);
         if (next) next(false);
     };
@@ -533,7 +534,7 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
     TownObjectManager::Get().LoadVariationState(world.get());
     InitWorld();
     WorldVisitInfo& visit = WorldVisitInfo::instance();
-    if (visit.isFriendWorld) {
+    if (PlayerPlace::Visiting()) {
         LoadFriendsGroupId();
         GotoVisitTown(visit.focusTown);
         if (_skyControl) _skyControl->LoadCloud(visit.friendTown);
@@ -545,7 +546,7 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
         if (_skyControl) _skyControl->LoadCloud(selectedTown());
     }
     UpdateInfoAll<WorldObject>();
-    ShowScreensAfterLoad(visit.isFriendWorld);
+    ShowScreensAfterLoad(PlayerPlace::Visiting());
     Sound::Music(worldType() == 2 ? "bgm_lobby_S2" : "bgm_lobby", true, 1, 1);
     _isInputEnabled = true;
     UpdateInputEnable();

@@ -9,6 +9,7 @@
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/app/network_control.h"
+#include "game/core/player_place.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -79,7 +80,7 @@ void WorldSeasonObject::OnClicked() {
                  [self, target] {
                      if (self) self->UpdateEffect(true);
                      const WorldVisitInfo& visit = WorldVisitInfo::instance();
-                     if (visit.isFriendWorld) {
+                     if (PlayerPlace::Visiting()) {
                          WorldSeasonControl::instance().ChangeWorld(target, visit.targetUserKey, false, [](bool) {
                              WorldControl::ShowScreensAfterLoad(true);
                          });

@@ -12,18 +12,23 @@
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/render/atlas.h"
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/ui_resources.h"
 #include "game/app/network_control.h"
+#include "game/app/profile_picture.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/characters/world_character.h"
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/core/extension.h"
+#include "game/core/player_place.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
+#include "game/platform/user_profile_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -56,6 +61,8 @@ const std::vector<Vec2> kOutline = {
     {0, 188},  {-10, 204}, {-32, 212}, {-57, 206}, {-76, 189}, {-82, 160}, {-64, 127}, {-32, 98}, {-13, 86},
 };
 constexpr int kSmallIcon = 34, kTreeIcon = 50;
+// The frame name of a tag's picture: each picture is a one-frame sheet of its own.
+constexpr const char* kPictureFrame = "picture";
 
 // A guest is offered the account link instead of the friends' features (true when it was).
 bool GuestPrompted() {
@@ -194,7 +201,7 @@ void WorldHeartTreeObject::UpdateInfo() {
     UpdateUserImages();
     UpdateBonusDeco();
     const WorldVisitInfo& visit = Visit();
-    if (!visit.isFriendWorld) return;
+    if (!PlayerPlace::Visiting()) return;
     auto gift = NetworkControl::GetCachedMessage<Velmor::Social::HeartTreeGiftTypeSyncPush>();
     _heartTreeGiftType = gift ? gift->hearttreegifttype() : Velmor::Enum::NONE_GIFT;
     bool taken = Contains(visit.NoHeartTreeGiftUserKeys, visit.targetUserKey);
@@ -219,29 +226,35 @@ void WorldHeartTreeObject::CollectTags() {
 void WorldHeartTreeObject::ShowPicture(Node* tag, const Velmor::Struct::UserProfile* profile) {
     Node* texture = tag ? Find(*tag, "Texture") : nullptr;
     auto* sprite = texture ? texture->GetComponent<SpriteRenderer>() : nullptr;
-    if (!sprite || !profile) return;
-    // A photo decoration or the profile's picture; the town shows the owner's portrait
-    // badge, as pictures from addresses are not fetched into the town.
-    // TODO(game/social): UserDataManager.GetProfileDecoInfo and UserProfileUtility.LargeImageUrl.
-    static const char* const kAnimals[] = {"fox", "rabbit", "bear", "squirrel", "hedgehog"};
-    const std::string& key = profile->userkey();
-    size_t sum = 0;
-    for (unsigned char c : key) sum = sum * 31 + c;  // the same animal for a key on every run
-    std::string portrait = key == WorldVisitInfo::kNpc1   ? "chr_tortoise_portrait"
-                           : key == WorldVisitInfo::kNpc2 ? "chr_owl_portrait"
-                                                          : std::string("chr_") + kAnimals[sum % 5] + "_portrait";
-    SetSprite(sprite, portrait);
-    Fit(sprite, kTagSide - 8);
+    auto slot = std::find_if(_tags.begin(), _tags.end(), [tag](const Ref<Node>& t) { return t.Get() == tag; });
+    if (!sprite || !profile || slot == _tags.end()) return;
+    // The photo decoration's thumbnail, else the profile's picture. A tag refilled before a
+    // download lands keeps its new player's picture.
+    const size_t index = static_cast<size_t>(slot - _tags.begin());
+    _tagKeys.resize(_tags.size());
+    _tagKeys[index] = profile->userkey();
+    Velmor::Struct::UserProfile copy = *profile;
+    Ref<WorldHeartTreeObject> self(this);
+    Ref<SpriteRenderer> target(sprite);
+    std::string key = profile->userkey();
+    ProfilePicture::Load(
+        profile->profilephotodecoid(), UserProfileUtility::LargeImageUrl(&copy), Ref<Node>(texture),
+        [self, target, index, key](std::shared_ptr<Texture> picture) {
+            if (!self || !target || !picture || index >= self->_tagKeys.size() || self->_tagKeys[index] != key) return;
+            target->SetFrame(Atlas::Single(kPictureFrame, std::move(picture)), kPictureFrame);
+            Fit(target.Get(), kTagSide - 8);
+        });
 }
 
 void WorldHeartTreeObject::UpdateUserImages() {
     CollectTags();
+    _tagKeys.assign(_tags.size(), std::string());
     for (auto& tag : _tags)
         if (Node* t = tag.Get())
             if (Node* texture = Find(*t, "Texture"))
                 if (auto* sprite = texture->GetComponent<SpriteRenderer>()) sprite->SetFrame("");
     const WorldVisitInfo& visit = Visit();
-    if (visit.isFriendWorld) {
+    if (PlayerPlace::Visiting()) {
         for (size_t i = 0; i < visit.HeartTreeUserKeys.size() && i < _tags.size(); ++i)
             if (auto profile = visit.FindProfile(visit.HeartTreeUserKeys[i]))
                 ShowPicture(_tags[i].Get(), profile.get());
@@ -301,7 +314,7 @@ void WorldHeartTreeObject::UpdateHeartRewardState(State state) {
 void WorldHeartTreeObject::OnClicked(const std::string& name) {
     const WorldVisitInfo& visit = Visit();
     WorldControl* root = WorldControl::instance();
-    if (!visit.isFriendWorld && root && !root->IsOpenTown(Extension::ToFriendsIndex(static_cast<int>(townType()))))
+    if (!PlayerPlace::Visiting() && root && !root->IsOpenTown(Extension::ToFriendsIndex(static_cast<int>(townType()))))
         return;
     if (name == "Reward") {
         switch (_currentState) {
@@ -315,7 +328,7 @@ void WorldHeartTreeObject::OnClicked(const std::string& name) {
             case State::Visitor: break;
         }
     } else if (name == "BonusDeco" || name == "Plus") {
-        if (visit.isFriendWorld) return;
+        if (PlayerPlace::Visiting()) return;
         PlaySound("sfx_003-01");
         StartRoutine(OpenBuildSettingAsync());
         return;
@@ -434,7 +447,7 @@ void WorldHeartTreeObject::UpdateBonusDeco() {
             slot.arrow = Find(node(), "BonusDecoArrow (" + std::to_string(s) + ")");
             _inventories.push_back(std::move(slot));
         }
-    if (Visit().isFriendWorld)
+    if (PlayerPlace::Visiting())
         UpdateFriendBonusDeco();
     else
         UpdateMyBonusDeco();
@@ -566,7 +579,7 @@ void WorldDoorObject::OnClicked() {
     if (candidates.empty())
         candidates = {WorldVisitInfo::NpcProfile(1)->userkey(), WorldVisitInfo::NpcProfile(2)->userkey()};
     const WorldVisitInfo& visit = Visit();
-    std::string key = PickVisit(std::move(candidates), visit.isFriendWorld, visit.targetUserKey);
+    std::string key = PickVisit(std::move(candidates), PlayerPlace::Visiting(), visit.targetUserKey);
     if (key.empty()) return;
     if (WorldControl* root = WorldControl::instance()) root->RequestVisitWorld(0, key, nullptr);
     PlaySound("sfx_003-01");

@@ -81,6 +81,7 @@ private:
     static void ClearChildren(engine::Node* root);
 
     std::vector<engine::Ref<engine::Node>> _tags;
+    std::vector<std::string> _tagKeys;  // whose picture each tag shows or awaits
     std::vector<WorldHeartTreeDecoData> _inventories;
     HeartRewardState _currentState = HeartRewardState::Visitor;
     int _heartTreeGiftType = 0;

@@ -2,6 +2,7 @@
 // screens, the quests and the tutorials. The hit shapes and icons it meets are in
 // world_colliders.cpp.
 #include "game/world/world_input.h"
+#include "game/world/world_special_reward.h"
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -16,6 +17,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/events.h"
 #include "game/app/vx_common.h"
+#include "game/core/player_place.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/ui_manager.h"
@@ -174,7 +176,7 @@ void WorldInputControl::UpdateLongPress() {
 void WorldInputControl::OnTap(WorldObjectCollider* collider) {
     if (TownLessonRuns(kRankingLesson)) return;
     if (WorldSpecialReward* icon = collider->specialReward()) return icon->OnClicked();
-    if (WorldVisitorReward* icon = collider->visitorReward()) return icon->OnClicked();
+    if (UIVisitorReward* mark = collider->visitorReward()) return mark->OnClicked();
     WorldObject* object = collider->worldObject();
     if (!object) return;
     ++_tapCount;
@@ -202,7 +204,7 @@ void WorldInputControl::Update() {
     if (pressed) OnPress();
     if (!_pickingCollider) return;
     bool near = glm::length(Input::MousePosition() - Vec2(_mouseDownPosition)) <= kTapPixels;
-    if (held && !WorldVisitInfo::instance().isFriendWorld) {
+    if (held && !PlayerPlace::Visiting()) {
         if (!near) return ClearPick();
         UpdateLongPress();
     }

@@ -27,7 +27,7 @@ class Drawable;
 }  // namespace engine
 class WorldObject;
 class WorldSpecialReward;
-class WorldVisitorReward;
+class UIVisitorReward;
 
 enum E_COLLIDER_DEPTH { E_COLLIDER_DEPTH_OBJECT = 0, E_COLLIDER_DEPTH_SPRITE = 1, E_COLLIDER_DEPTH_SKELETON = 2 };
 
@@ -41,11 +41,11 @@ public:
     void Init(WorldObject* owner, engine::Vec2 size, engine::Vec2 center, int layer,
               E_COLLIDER_DEPTH mode = E_COLLIDER_DEPTH_OBJECT);
     void Init(WorldSpecialReward* icon, engine::Vec2 size, engine::Vec2 center, int layer);
-    void Init(WorldVisitorReward* icon, engine::Vec2 size, engine::Vec2 center, int layer);
+    void Init(UIVisitorReward* mark, engine::Vec2 size, engine::Vec2 center, int layer);
 
     WorldObject* worldObject() const;
-    WorldSpecialReward* specialReward() const { return _specialReward.Get(); }
-    WorldVisitorReward* visitorReward() const { return _visitorReward.Get(); }
+    WorldSpecialReward* specialReward() const;
+    UIVisitorReward* visitorReward() const;
     // The drawing depth that orders hits: the renderer's sorting order in the sprite and
     // skeleton modes, else the object's depth; an icon's own depth; 0 when bound to nothing.
     int depth() const;
@@ -61,39 +61,9 @@ private:
 
     engine::Ref<WorldObject> _worldObject;
     engine::Ref<WorldSpecialReward> _specialReward;
-    engine::Ref<WorldVisitorReward> _visitorReward;
+    engine::Ref<UIVisitorReward> _visitorReward;
     engine::Ref<engine::Drawable> _renderer;
     E_COLLIDER_DEPTH _eColliderDepth = E_COLLIDER_DEPTH_OBJECT;
-};
-
-// The special-reward icon that floats over a special decoration: a record asks the common
-// pool for it once its visual stands, binds it to the visual and gives it back with it. It
-// answers taps through its own collider.
-class WorldSpecialReward : public engine::Component {
-public:
-    static void Describe(engine::Type<WorldSpecialReward>& type);
-    int depth = 0;
-
-    // The drawing depth of the icon (and the order of its hits).
-    int objectDepth() const { return depth; }
-    void set_objectDepth(int value);
-    // Binds the icon to the visual it floats over.
-    void Init(WorldObject* visual);
-    WorldObject* visual() const;
-    // Shows the icon while its visual stands and is shown.
-    void UpdateInfo();
-    // TODO(game/town_ui): a tap takes a visited player's deco bells, or swaps the picture of
-    // who took them for the arrow and back.
-    virtual void OnClicked() {}
-
-private:
-    engine::Ref<WorldObject> _visual;
-};
-class WorldVisitorReward : public engine::Component {
-public:
-    static void Describe(engine::Type<WorldVisitorReward>& type);
-    int depth = 0;
-    virtual void OnClicked() {}
 };
 
 struct WorldModifyData {

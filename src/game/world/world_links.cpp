@@ -275,7 +275,6 @@ void InstallHooks() {
     // The screen manager opens the town's touch input whenever only the lobby stands, and
     // mutes the town's ambient sound under its screens.
     auto& ui = UIHooks::Get();
-    ui.isFriendWorld = [] { return WorldVisitInfo::instance().isFriendWorld; };
     ui.setTownInputEnabled = [](bool on) {
         if (WorldControl* world = WorldControl::instance()) world->set_isInputEnabled(on);
     };
@@ -382,7 +381,6 @@ void InstallHooks() {
     town.poolRemoveAll = [] {
         if (WorldPoolControl* pool = WorldPoolControl::instance()) pool->RemoveAll();
     };
-    town.isFriendWorld = [] { return WorldVisitInfo::instance().isFriendWorld; };
     town.visitedUserKey = [] { return WorldVisitInfo::instance().targetUserKey; };
 
     WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq& req, std::function<void()> done,

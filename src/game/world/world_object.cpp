@@ -19,6 +19,7 @@
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/core/extension.h"
+#include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
 #include "game/world/world_assets.h"
@@ -455,13 +456,13 @@ void WorldMailObject::UpdateMail() {
 }
 
 void WorldMailObject::UpdateInfo() {
-    if (Node* badge = node().Find("Badge")) badge->SetActive(!WorldVisitInfo::instance().isFriendWorld);
+    if (Node* badge = node().Find("Badge")) badge->SetActive(!PlayerPlace::Visiting());
 }
 
 void WorldMailObject::OnClicked() {
     int town = static_cast<int>(townType());
     town = town >= 2 && town <= 18 ? town : 1;
     int selected = WorldControl::selectedTown();
-    if (selected >= town && !WorldVisitInfo::instance().isFriendWorld && WorldObjectHooks::openScreen)
+    if (selected >= town && !PlayerPlace::Visiting() && WorldObjectHooks::openScreen)
         WorldObjectHooks::openScreen("UI_Post");
 }

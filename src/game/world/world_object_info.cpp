@@ -18,6 +18,7 @@
 #include "game/world/world_object.h"
 #include "game/world/world_object_data.h"
 #include "game/world/world_pool.h"
+#include "game/world/world_special_reward.h"
 
 using namespace engine;
 namespace wj = world_json;

@@ -18,6 +18,7 @@
 #include "engine/ui/panel.h"
 #include "engine/values/enum_names.h"
 #include "game/core/extension.h"
+#include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
@@ -505,7 +506,7 @@ void WorldPlayerObject::UpdateFriendType() {
     WorldControl* root = WorldControl::instance();
     UserDataManager* user = UserDataManager::instance();
     bool cleared = user && user->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(town));
-    if (!cleared && !WorldVisitInfo::instance().isFriendWorld) {
+    if (!cleared && !PlayerPlace::Visiting()) {
         _friendsType = 0;
         UpdateFriends();
         return;
@@ -727,9 +728,14 @@ void WorldPlayerObject::PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPrio
 }
 
 void WorldPlayerObject::OnClicked() {
-    if (WorldVisitInfo::instance().isFriendWorld) {
+    if (PlayerPlace::Visiting()) {
         PlayTouchAction();
-        // TODO(game/characters): the character information popup in visitor mode.
+        // The visited player's character of this walker, shown when its kind has a grade.
+        auto* user = UserDataManager::instance();
+        if (auto equipped = WorldVisitInfo::instance().GetEquippedCharacter(_friendsType);
+            equipped && user && onVisitorCharacterClicked)
+            if (CharacterRef info = user->GetCharacterCostumeInfo(*equipped); info && info->charGrade != 0)
+                onVisitorCharacterClicked(info);
         return;
     }
     if (!worldCharacter()) return;

@@ -25,6 +25,7 @@
 #include "game/world/world_object.h"
 #include "game/world/world_object_control.h"
 
+struct CharacterCostumeInfo;
 class WorldWayPointInfo;
 class WorldPlayerObject;
 
@@ -125,6 +126,8 @@ public:
     static inline bool playQuestSound = true;
     // A tap on a character with a quest mark; filled by the quests.
     static inline std::function<void(int friendType)> onQuestFriendsClicked;
+    // A tap on a visited player's character: its detail popup, which the character screens fill.
+    static inline std::function<void(std::shared_ptr<CharacterCostumeInfo>)> onVisitorCharacterClicked;
 
     int friendsType() const { return _friendsType; }
     void set_friendsType(int index) { _friendsType = index; }

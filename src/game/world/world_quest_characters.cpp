@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
 #include "engine/values/enum_names.h"
+#include "game/core/player_place.h"
 #include "game/core/user_types.h"
 #include "game/world/world_player.h"
 #include "game/world/world_pool.h"
@@ -105,7 +106,7 @@ void WorldPlayerControl::PlayFriendsAction(int friendIndex, E_WORLDPLAYER_STATE 
 
 void WorldPlayerControl::UpdateQuestFriends() {
     int current = currentQuestFriends ? currentQuestFriends() : E_FRIENDS_INDEX_1;
-    bool marks = _isQuestMarkEnabled && !_isQuestProccesing && !WorldVisitInfo::instance().isFriendWorld;
+    bool marks = _isQuestMarkEnabled && !_isQuestProccesing && !PlayerPlace::Visiting();
     for (auto& [index, ref] : _dicQuest)
         if (WorldPlayerObject* object = ref.Get()) object->set_isQuestFriends(marks && index == current);
 }

@@ -3,7 +3,8 @@
 // the visit reply brought: whose town, where the camera starts and how far that player has
 // come, the characters they have equipped, the heart-tree lists of the visit, the deco bells
 // a visitor may take and the profiles of their friends for the visit bar. One record for the
-// process; the world runtime writes the two flags, SetInfo the rest.
+// process; the world runtime writes whether a visit runs (`PlayerPlace::Visiting`) and
+// `isNPC`, SetInfo the rest.
 
 #include <functional>
 #include <map>
@@ -31,7 +32,6 @@ public:
     bool isNPC = false;
     std::string targetUserKey;
     Profile targetProfile;
-    bool isFriendWorld = false;
     int friendTown = 1;  // E_FRIENDS_TOWN_TYPE
     int focusTown = 1;
     int friendEpisode = 1;

@@ -219,9 +219,13 @@ public:
     }
     void MediaScanning(const std::string& path) override { Record("activity:scan " + path); }
     std::string GetURLString() override { return DesktopState().launchLink; }
+    // A phone leaves the game for the page and comes back to it: the game is paused while the
+    // page stands on the plain panel, and resumes when the player closes it.
     void OpenURL(const std::string& url) override {
         Record("activity:open " + url);
         DesktopState().opened.push_back(url);
+        engine::Engine::SendPause(true);
+        Present({"web", url, "", [](bool) { engine::Engine::SendPause(false); }});
     }
 };
 

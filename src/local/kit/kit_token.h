@@ -1,5 +1,6 @@
 #pragma once
-// The desktop kit's access tokens, which the local server checks at login.
+// The desktop kit's access tokens, which the local server checks at login, and the signature
+// of its billing reports, which the server checks before it marks an order paid.
 //
 // The kit keeps its accounts but never a token: it mints one at every start-up and
 // sign-in, "<nonce>.<mac>", where the mac is an HMAC-SHA256 over the user key and the
@@ -100,6 +101,20 @@ inline bool CheckToken(const std::string& key, const std::string& userKey, const
     std::string given = token.substr(dot + 1);
     return !expected.empty() && given.size() == expected.size() &&
            CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
+}
+
+// The signature of a billing report: the mac of the user key and the report's body, under the
+// key the kit and the server share. The server pays an order only for a report it verifies.
+inline std::string SignReport(const std::string& key, const std::string& userKey, const std::string& body) {
+    return token_detail::Mac(key, userKey, body);
+}
+
+inline bool CheckReport(const std::string& key, const std::string& userKey, const std::string& body,
+                        const std::string& signature) {
+    if (userKey.empty() || key.empty()) return false;
+    const std::string expected = token_detail::Mac(key, userKey, body);
+    return !expected.empty() && signature.size() == expected.size() &&
+           CRYPTO_memcmp(signature.data(), expected.data(), signature.size()) == 0;
 }
 
 }  // namespace kit

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "local/kit/kit_state.h"
 #include "local/kit/kit_token.h"
@@ -554,16 +555,67 @@ void Orvane_BillingService__initialize(void*, OrvanePurchaseCallback done, intpt
 }
 extern "C++" {
 namespace {
-// The store's catalogue when the settings give none: the game's gem packages.
+// The store's catalogue when the settings give none: every product of the game's store and
+// every sale package, with its price in dollars.
+struct DefaultProduct {
+    const char* productId;
+    const char* price;
+};
+constexpr DefaultProduct kDefaultProducts[] = {
+    {"mabrel.aos.gem_pack_01", "1.99"},
+    {"mabrel.aos.gem_pack_02", "4.99"},
+    {"mabrel.aos.gem_pack_03", "9.99"},
+    {"mabrel.aos.gem_pack_04", "19.99"},
+    {"mabrel.aos.qzmvta_01_s1", "0.99"},
+    {"mabrel.aos.qzmvta_02_s1", "4.99"},
+    {"mabrel.aos.qzmvta_03_s1", "9.99"},
+    {"mabrel.aos.qzmvta_04_s1", "19.99"},
+    {"mabrel.aos.qzmvta_05_s1", "39.99"},
+    {"mabrel.aos.qzmvta_p1_24", "1.99"},
+    // The sale packages.
+    {"mabrel.aos.qzmvta_p1_01", "9.99"},
+    {"mabrel.aos.qzmvta_p2_01", "1.99"},
+    {"mabrel.aos.qzmvta_p1_02", "0.99"},
+    {"mabrel.aos.qzmvta_p1_03", "1.99"},
+    {"mabrel.aos.qzmvta_p1_04", "2.99"},
+    {"mabrel.aos.qzmvta_p1_06", "2.99"},
+    {"mabrel.aos.qzmvta_p1_07", "3.99"},
+    {"mabrel.aos.qzmvta_p1_08", "2.99"},
+    {"mabrel.aos.qzmvta_p1_11", "9.99"},
+    {"mabrel.aos.qzmvta_p1_12", "9.99"},
+    {"mabrel.aos.qzmvta_p1_13", "4.99"},
+    {"mabrel.aos.qzmvta_p1_14", "4.99"},
+    {"mabrel.aos.qzmvta_p1_15", "9.99"},
+    {"mabrel.aos.qzmvta_p1_16", "19.99"},
+    {"mabrel.aos.qzmvta_p1_17", "14.99"},
+    {"mabrel.aos.qzmvta_p1_18", "9.99"},
+    {"mabrel.aos.qzmvta_p1_19", "19.99"},
+    {"mabrel.aos.qzmvta_p1_20", "29.99"},
+    {"mabrel.aos.qzmvta_p1_21", "0.99"},
+    {"mabrel.aos.qzmvta_p1_22", "2.99"},
+    {"mabrel.aos.qzmvta_p1_23", "4.99"},
+    {"mabrel.aos.qzmvta_p1_25", "1.99"},
+    {"mabrel.aos.qzmvta_p1_26", "4.99"},
+    {"mabrel.aos.qzmvta_p1_27", "9.99"},
+    {"mabrel.aos.qzmvta_p1_28", "9.99"},
+    {"mabrel.aos.qzmvta_p1_29", "0.99"},
+    {"mabrel.aos.qzmvta_p1_30", "2.99"},
+    {"mabrel.aos.qzmvta_p1_31", "4.99"},
+    {"mabrel.aos.qzmvta_p1_32", "3.99"},
+    {"mabrel.aos.qzmvta_p1_33", "0.99"},
+    {"mabrel.aos.qzmvta_p1_34", "2.99"},
+    {"mabrel.aos.qzmvta_p1_35", "4.99"},
+    {"mabrel.aos.qzmvta_g1_01", "1.99"},
+};
+
 const Json& DefaultProducts() {
     static const Json products = [] {
         Json list = Json::array();
-        const char* prices[] = {"1.99", "4.99", "9.99", "19.99"};
-        for (int i = 0; i < 4; ++i)
-            list.push_back({{"productId", "mabrel.aos.gem_pack_0" + std::to_string(i + 1)},
+        for (const DefaultProduct& product : kDefaultProducts)
+            list.push_back({{"productId", product.productId},
                             {"currency", "USD"},
-                            {"price", prices[i]},
-                            {"displayPrice", std::string("$") + prices[i]}});
+                            {"price", product.price},
+                            {"displayPrice", std::string("$") + product.price}});
         return list;
     }();
     return products;
@@ -618,11 +670,12 @@ void Purchase(const char* productId, const char* cpId, const char* serviceUrl, O
             Error error{code, std::string(message)};
             if (done) done(0, "", paramText, &error, context);
         };
-        std::string outcome, userKey;
+        std::string outcome, userKey, key;
         {
             std::lock_guard lock(K().mutex);
             outcome = K().settings.value("purchase", "pay");
             userKey = K().current.userKey;
+            key = K().tokenKey;
         }
         if (outcome == "cancel") return fail(kBillingCancelError, "cancelled by the player");
         if (outcome != "pay") return fail(kBillingPurchaseError, "the store refused");
@@ -632,8 +685,9 @@ void Purchase(const char* productId, const char* cpId, const char* serviceUrl, O
         client.set_connection_timeout(5);
         client.set_read_timeout(10);
         Json body{{"orderId", order}, {"productId", product}, {"cpId", cp}, {"returnParam", param.value_or("")}};
-        httplib::Headers headers{{"UserKey", userKey}};
-        auto res = client.Post(path, headers, body.dump(), "application/json");
+        const std::string report = body.dump();
+        httplib::Headers headers{{"UserKey", userKey}, {"Signature", SignReport(key, userKey, report)}};
+        auto res = client.Post(path, headers, report, "application/json");
         if (!res || res->status != 200) return fail(kBillingServerError, "verification failed");
         if (done) done(1, "paid", paramText, nullptr, context);
     });

@@ -2,6 +2,7 @@
 
 #include "local/server/handlers/market_orders.h"
 #include "local/server/handlers/notices.h"
+#include "local/server/handlers/store_rules.h"
 
 #include <fcntl.h>
 #include <openssl/sha.h>
@@ -98,6 +99,8 @@ http::FrontOptions FrontOptionsOf(const ServerOptions& options) {
 GameServer::GameServer(ServerOptions options)
     : _options(std::move(options)), _faults(_options.faults), _impl(std::make_unique<Impl>(FrontOptionsOf(_options))) {
     if (_options.contentDir.empty()) _options.contentDir = _options.dataDir / "cdn";
+    for (int32_t code : Handlers::Duplicates())
+        Log("request " + std::to_string(code) + " has two handlers; the first registered answers");
     fs::create_directories(_options.dataDir);
     const fs::path keyFile = _options.dataDir / "kit_token.key";
     _kitTokenKey = _options.kitTokenKey.empty() ? kit::LoadOrMakeTokenKey(keyFile) : _options.kitTokenKey;
@@ -143,7 +146,16 @@ GameServer::GameServer(ServerOptions options)
                 [this](const http::Request& req, http::Response& res) {
                     std::lock_guard lock(_mutex);
                     try {
-                        res.status = MarkOrderPaid(*_db, req.Field("UserKey"), req.body);
+                        const std::string userKey = req.Field("UserKey");
+                        if (!kit::CheckReport(_kitTokenKey, userKey, req.body, req.Field("Signature"))) {
+                            res.status = 401;
+                            return;
+                        }
+                        res.status = MarkOrderPaid(*_db, userKey, req.body, [this](const std::string& packageId) {
+                            auto& packages = store::Packages(_options.contentDir);
+                            auto found = packages.find(packageId);
+                            return found == packages.end() ? std::string() : found->second.productId;
+                        });
                     } catch (const std::exception& e) {
                         Log(std::string("billing: ") + e.what());
                         res.status = 500;

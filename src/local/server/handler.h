@@ -77,9 +77,28 @@ struct Handler {
 
 class Handlers {
 public:
+    // Registers the handler of a request. A second handler for the same request is refused
+    // (false) and listed in Duplicates, and the first one stays.
     template <class Req, class Res>
     static bool Add(void (*fn)(HandlerContext&, const Req&, Res&), bool needsSession = true,
                     Durability durability = Durability::UntilPowerLoss) {
+        return Add(Velmor::GetMsgCode(Req::descriptor()), Make(fn, needsSession, durability));
+    }
+    static bool Add(int32_t requestCode, Handler handler);
+    // Puts a handler in place of the registered one: tests stub a request this way.
+    template <class Req, class Res>
+    static void Replace(void (*fn)(HandlerContext&, const Req&, Res&)) {
+        Replace(Velmor::GetMsgCode(Req::descriptor()), Make(fn, true, Durability::UntilPowerLoss));
+    }
+    static void Replace(int32_t requestCode, Handler handler);
+    // The request codes that a second registration asked for; empty on a sound server.
+    static const std::vector<int32_t>& Duplicates();
+    static const Handler* Find(int32_t requestCode);
+    static size_t Count();
+
+private:
+    template <class Req, class Res>
+    static Handler Make(void (*fn)(HandlerContext&, const Req&, Res&), bool needsSession, Durability durability) {
         Handler h;
         h.request = Req::descriptor();
         h.response = Res::descriptor();
@@ -88,12 +107,8 @@ public:
         h.run = [fn](HandlerContext& ctx, const google::protobuf::Message& req, google::protobuf::Message& res) {
             fn(ctx, static_cast<const Req&>(req), static_cast<Res&>(res));
         };
-        return Add(Velmor::GetMsgCode(Req::descriptor()), std::move(h));
+        return h;
     }
-    // A later registration for the same request replaces the earlier one (tests stub handlers).
-    static bool Add(int32_t requestCode, Handler handler);
-    static const Handler* Find(int32_t requestCode);
-    static size_t Count();
 };
 
 }  // namespace local

@@ -40,6 +40,23 @@ Json DefaultPlayer() {
         {"characters", Json::array()},
         {"town", Json::object()},
         {"options", {{"isProfilePublic", true}, {"isOvvoMessageRecv", true}}},
+        // A new player's mailbox: a welcome from the team (see handlers/mail_rules.h).
+        {"mails", Json::array({{{"type", "DIRECT"},
+                                {"params",
+                                 {{"direct",
+                                   {{"en", "Welcome to Mabrel! A heart for your first stages."},
+                                    {"ja", "マブレルへようこそ!最初のステージにハートをどうぞ。"},
+                                    {"zh", "歡迎來到瑪布雷爾!送你一顆愛心。"}}}}},
+                                {"reward", {{"type", 200}, {"sid", 1}, {"qty", 1}}},
+                                {"remainMillis", 20LL * 3600 * 1000}},
+                               {{"type", "COMMON_GIFT"},
+                                {"titleKey", "text_post_gift_welcome"},
+                                {"reward", {{"type", 100}, {"sid", 1}, {"qty", 10}}},
+                                {"remainMillis", 7LL * 24 * 3600 * 1000}},
+                               {{"type", "COMMON_GIFT"},
+                                {"titleKey", "text_post_gift_bells"},
+                                {"reward", {{"type", 400}, {"sid", 1}, {"qty", 500}}},
+                                {"remainMillis", 3LL * 24 * 3600 * 1000}}})},
         {"abuserWarning", false}};
 }
 

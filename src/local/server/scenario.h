@@ -11,7 +11,8 @@
 //     "errors":  [ { "request": "Velmor.Game.StartMainStageReq", "error": "NOT_ENOUGH_HP", "times": 1 } ]
 //   }
 //
-// "player" is merged over the default starting state. A forced error answers the named
+// "player" is merged over the default starting state; its "lateReports": N makes every paid
+// market order answer its first N finishes as if the payment had not arrived yet. A forced error answers the named
 // request (by full name or code) with the error (by name or number) instead of its
 // handler, `times` times (0 or absent: always). An event whose "dayEndMillis" has passed
 // answers its ready requests with TODAY_PASSES (its day rolled over); an event entry with

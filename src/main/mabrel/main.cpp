@@ -1,6 +1,9 @@
 // mabrel [--data-dir DIR] [--server URL [--kit-key K]]: the game in a window. Without
 // --server the local game and content server runs inside this process, on a free port of
 // 127.0.0.1, and the kit signs its tokens with that server's key.
+// mabrel --tool stage|town|quest --tool-dir DIR: one of the content editors, on the packed
+// content, with no server, no login and no download; its files are kept under DIR.
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include <memory>
@@ -12,6 +15,7 @@
 #include "engine/platform/application.h"
 #include "game/app/game_start.h"
 #include "game/platform/device.h"
+#include "game/tools/common/tool_scene.h"
 #include "local/device/desktop.h"
 #include "local/server/game_server.h"
 
@@ -31,11 +35,20 @@ int main(int argc, char** argv) {
     cli.add_option("--kit-key", kitKey, "the key the kit signs its tokens with, the server's (with --server)");
     std::string link;
     cli.add_option("--link", link, "a launch link the game was opened with (mvtalink://...)");
+    std::string tool, toolDir;
+    cli.add_option("--tool", tool, "start a content editor instead of the game: stage, town or quest");
+    cli.add_option("--tool-dir", toolDir, "the folder an editor keeps its files in (with --tool)");
     CLI11_PARSE(cli, argc, argv);
+    if (!tool.empty() && toolDir.empty()) {
+        fmt::print(stderr, "--tool needs --tool-dir\n");
+        return 2;
+    }
 
     std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
     std::filesystem::path content = bin.parent_path() / "content";
     std::unique_ptr<local::GameServer> local;
+    // An editor sends no request: no server is started for it.
+    if (!tool.empty()) server = kNoServer;
     if (server.empty()) {
         local::ServerOptions options;
         options.dataDir = std::filesystem::path(dataDir) / "server";
@@ -65,7 +78,15 @@ int main(int argc, char** argv) {
     local::DesktopState().launchLink = link;
     device::Install(local::DesktopServices(device::GameHost()));
     if (!shell::PrepareGame({dataDir, content, server, kitKey})) return 1;
-    engine::Scenes::LoadNow("CorpLogoScene");
+    if (!tool.empty()) {
+        std::string error;
+        if (!tools::ToolScenes::Start({tool, toolDir, content}, &error)) {
+            fmt::print(stderr, "mabrel: {}\n", error);
+            return 2;
+        }
+    } else {
+        engine::Scenes::LoadNow("CorpLogoScene");
+    }
     app.Run();
     engine::Engine::Shutdown();
     if (local) local->Stop();

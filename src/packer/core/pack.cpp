@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "engine/content/bundle.h"
 #include "engine/content/manifest.h"
@@ -207,7 +209,10 @@ PackReport Pack(const PackOptions& options) {
         } else if (Under(source.path, "stages") && ext == ".list") {
             Unit unit{"campaign", source.path, {&source}};
             for (const Source& other : sources)
-                if (Under(other.path, "stages") && Extension(other.path) == ".grid") unit.inputs.push_back(&other);
+                if (Under(other.path, "stages") &&
+                    (Extension(other.path) == ".grid" || Extension(other.path) == ".txt" ||
+                     Extension(other.path) == ".json"))
+                    unit.inputs.push_back(&other);
             units.push_back(unit);
         } else if (Under(source.path, "stages") && (ext == ".txt" || ext == ".json")) {
             units.push_back({"stagejson", source.path, {&source}});
@@ -270,6 +275,15 @@ PackReport Pack(const PackOptions& options) {
                 failures.push_back({unit.main, 0, "asset " + name + " is also made by assets/" + at->second.first});
         }
     }
+    // The towns and their stories, checked across the files that tell them.
+    {
+        std::vector<const Source*> story;
+        for (const Source& source : sources)
+            if ((Under(source.path, "tables") && Extension(source.path) == ".csv") || Under(source.path, "towns") ||
+                (Under(source.path, "stages") && Extension(source.path) == ".list"))
+                story.push_back(&source);
+        for (Diagnostic& fault : CheckStory(story)) failures.push_back(std::move(fault));
+    }
     // Units no source makes any more leave the cache.
     for (const auto& item : fs::directory_iterator(cacheDir))
         if (!used.contains(item.path())) fs::remove(item.path());
@@ -307,10 +321,24 @@ PackReport Pack(const PackOptions& options) {
         manifest.bundles.push_back(std::move(entry));
     }
 
-    // Built-in resources: "<name>": "<asset>" pairs; "version" is made here.
+    // Built-in resources: "<name>": "<asset>" pairs; "version" is made here, with the numbers
+    // of the version and the build's revision ("revision" of the rules, 1 without one) in the
+    // form the application reads.
     BundleWriter builtIn;
     nlohmann::ordered_json version;
     version["version"] = report.version;
+    {
+        std::array<int, 3> parts{0, 0, 0};
+        std::istringstream numbers(report.version);
+        for (int& part : parts) {
+            numbers >> part;
+            numbers.ignore(1);
+        }
+        version["android"] = {{"majorVersion", parts[0]},
+                              {"minorVersion", parts[1]},
+                              {"subVersion", parts[2]},
+                              {"revision", rules.value("revision", std::string("1"))}};
+    }
     builtIn.Add("version", ToBytes(version.dump() + "\n"), true, true);
     const nlohmann::json builtInRules = rules.value("builtin", nlohmann::json::object());
     for (const auto& [name, asset] : builtInRules.items()) {

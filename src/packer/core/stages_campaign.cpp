@@ -129,10 +129,14 @@ Json Vary(const Json& file, const Variant& v, int number) {
 }  // namespace
 
 Outputs ExpandCampaign(const Source& list, const std::vector<const Source*>& grids) {
+    // Layouts come from grids only; a stage JSON of a number fills it as a grid would.
     std::map<std::string, const Source*> gridByName;
+    std::set<std::string> ownFiles;
     for (const Source* grid : grids) {
         std::string name(engine::FileNameOf(grid->path));
-        gridByName[name.substr(0, name.find('.'))] = grid;
+        const std::string stem = name.substr(0, name.find('.'));
+        ownFiles.insert(stem);
+        if (grid->path.ends_with(".grid")) gridByName[stem] = grid;
     }
     std::vector<Kind> kinds;
     std::istringstream in(list.text);
@@ -194,7 +198,7 @@ Outputs ExpandCampaign(const Source& list, const std::vector<const Source*>& gri
     for (const Kind& kind : kinds) {
         std::set<int> filled;
         for (int n = 1; n <= kind.count; ++n)
-            if (gridByName.contains(kind.prefix + std::to_string(n))) filled.insert(n);
+            if (ownFiles.contains(kind.prefix + std::to_string(n))) filled.insert(n);
         for (const Variant& v : kind.variants)
             for (int n = v.from; n <= v.to; ++n) {
                 if (filled.contains(n)) continue;

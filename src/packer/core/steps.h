@@ -38,11 +38,43 @@ std::string ExpandStageGrid(const Source& grid);
 void CheckStageJson(const Source& json);
 // stages/<name>.list (the campaign list) plus the stage grids it reuses -> the stage files
 // it fills ("mapfile_<kind>_<n>.txt") and each kind's count file ("<CountFile>.bytes",
-// a little-endian int32).
+// a little-endian int32). A number that has a source of its own (a grid, or a stage JSON
+// among `grids`) is left to it; only grids serve as layouts.
 Outputs ExpandCampaign(const Source& list, const std::vector<const Source*>& grids);
 
 // towns/<name>.town -> "<name>.txt" (the town layout JSON); see docs/formats/town.md.
 std::string ExpandTownLayout(const Source& town);
+
+// One object line of a town source as the checks see it: its place relative to the
+// town's `origin` (y up), its box as drawn and the town it stands in (the origin's order,
+// 0 before the first).
+struct TownObject {
+    int id = 0, line = 0, town = 0;
+    double x = 0, y = 0, width = 0, height = 0;
+    bool centred = false;     // the box is centred on the point, not standing on it
+    bool depthGiven = false;  // a layer of the ground (the source sets its depth)
+    std::string section;
+    // The box's edges (y up).
+    double Left() const { return x - width / 2; }
+    double Right() const { return x + width / 2; }
+    double Bottom() const { return centred ? y - height / 2 : y; }
+    double Top() const { return Bottom() + height; }
+};
+std::vector<TownObject> ReadTownObjects(const Source& town);
+
+// A CSV file's records with their 1-based lines, the header first, as the table step reads them.
+struct CsvRecord {
+    int line = 0;
+    std::vector<std::string> fields;
+};
+std::vector<CsvRecord> ReadCsv(const Source& source);
+
+// The towns and their stories checked together (towns/*.town with tables/*.csv and the
+// campaign list): a building that overlaps another, leaves its town's grass or the town's
+// default view or stands behind something upright, and a quest chain that cannot be
+// finished (a missing row, an unreachable group, a cost the campaign's bells cannot pay).
+// Every fault is one diagnostic naming the file, the line and the object.
+std::vector<Diagnostic> CheckStory(const std::vector<const Source*>& sources);
 
 // sound/<name>.sfx -> "<name>.wav" (16-bit mono PCM).
 Bytes SynthesiseSound(const Source& recipe);

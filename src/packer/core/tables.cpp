@@ -17,10 +17,7 @@ namespace packer {
 
 namespace {
 
-struct Record {
-    int line;
-    std::vector<std::string> fields;
-};
+using Record = CsvRecord;
 
 // RFC 4180 style: fields separated by ',', quoted with '"', '""' inside quotes.
 std::vector<Record> ParseCsv(const Source& source) {
@@ -144,6 +141,8 @@ struct Table {
 };
 
 }  // namespace
+
+std::vector<CsvRecord> ReadCsv(const Source& source) { return ParseCsv(source); }
 
 Bytes PackTables(const std::vector<Source>& sources) {
     std::map<std::string, Table> tables;

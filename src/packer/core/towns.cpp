@@ -213,4 +213,50 @@ std::string ExpandTownLayout(const Source& town) {
     return top.dump(1, '\t');
 }
 
+std::vector<TownObject> ReadTownObjects(const Source& town) {
+    // The layout step has refused a malformed source already; what does not read here is skipped.
+    std::vector<TownObject> objects;
+    std::string section = "area";
+    int townIndex = 0;
+    std::istringstream in(town.text);
+    std::string raw;
+    for (int line = 1; std::getline(in, raw); ++line) {
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty() || w[0] == "world" || w[0] == "name" || w[0] == "route") continue;
+        if (w[0] == "section" && w.size() == 2) {
+            section = w[1];
+            continue;
+        }
+        if (w[0] == "origin") {
+            ++townIndex;
+            continue;
+        }
+        if (w.size() < 4) continue;
+        try {
+            TownObject o;
+            o.id = std::stoi(w[0]);
+            o.line = line;
+            o.town = townIndex;
+            o.section = section;
+            o.x = std::stod(w[1]);
+            o.y = std::stod(w[2]);
+            std::string size = w[3];
+            o.centred = !size.empty() && size.back() == 'c';
+            if (o.centred) size.pop_back();
+            auto cross = size.find('x');
+            if (cross == std::string::npos) continue;
+            o.width = std::stod(size.substr(0, cross));
+            o.height = std::stod(size.substr(cross + 1));
+            for (size_t i = 4; i < w.size(); ++i) o.depthGiven = o.depthGiven || w[i].starts_with("depth=");
+            objects.push_back(o);
+        } catch (const std::logic_error&) {
+            continue;
+        }
+    }
+    return objects;
+}
+
 }  // namespace packer

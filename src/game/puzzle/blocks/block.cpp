@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block_burst_control.h"
 #include "game/puzzle/blocks/block_move_control.h"
 #include "game/puzzle/blocks/block_parts.h"
@@ -251,14 +252,14 @@ bool Block::MakeFeatureStripe(VXDirection direction, bool bonusTime) {
         set = true;
     }
     UpdateBlockSprite();
-    if (set && !bonusTime) PuzzleHooks::PlayEffSound("sfx_block_08", true);
+    if (set && !bonusTime) Sound::Play("sfx_block_08", true);
     return set;
 }
 
 bool Block::MakeFeatureRibbon(bool bonusTime) {
     SetFeature(FeatureCategory::Ribbon);
     UpdateBlockSprite();
-    if (_category != Category::Happiness && !bonusTime) PuzzleHooks::PlayEffSound("sfx_block_09", true);
+    if (_category != Category::Happiness && !bonusTime) Sound::Play("sfx_block_09", true);
     return true;
 }
 
@@ -266,7 +267,7 @@ bool Block::MakeFeatureSpecial(bool bonusTime) {
     SetFeature(FeatureCategory::Special);
     SetCategory(Category::None);
     UpdateBlockSprite();
-    if (!bonusTime) PuzzleHooks::PlayEffSound("sfx_block_10", true);
+    if (!bonusTime) Sound::Play("sfx_block_10", true);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -121,7 +122,7 @@ void BombTimer::SetTimer(int value) {
     if (_timer == 0)
         ExplodeBomb();
     else if (_timer <= kWarnAt)
-        PuzzleHooks::PlayEffSound("sfx_gimmick_20", true);
+        Sound::Play("sfx_gimmick_20", true);
 }
 
 void BombTimer::ShowWarning() {
@@ -155,7 +156,7 @@ void BombTimer::ExplodeBomb() {
     if (_pulsing) Pulse(PuzzleHooks::WarningPulse::Stop);
     _pulsing = false;
     engine::Node* obj = BoardPool::Take("ExplodeBomb", GetNode());
-    PuzzleHooks::PlayEffSound("sfx_gimmick_21", true);
+    Sound::Play("sfx_gimmick_21", true);
     if (!obj) return;
     obj->SetLocalPosition(engine::Vec3(0, 0, -5));
     obj->SetActive(true);
@@ -228,7 +229,7 @@ void BombTimer::Play(std::function<void()> next) {
 }
 
 engine::Routine BombTimer::_play(std::function<void()> next) {
-    PuzzleHooks::PlayEffSound("sfx_gimmick_05", true);
+    Sound::Play("sfx_gimmick_05", true);
     engine::Node* eff = BoardPool::Take("BombColorChangeEff", GetNode());
     if (eff) {
         eff->SetLocalPosition(engine::Vec3(0, 2, -1));
@@ -294,7 +295,7 @@ engine::Routine StarBlock::_idle() {
 }
 
 void StarBlock::Play(std::function<void()> next) {
-    PuzzleHooks::PlayEffSound("sfx_gimmick_05", true);
+    Sound::Play("sfx_gimmick_05", true);
     if (!CanHostRoutines()) {
         if (next) next();
         return;
@@ -413,7 +414,7 @@ void Cooler::Init(Block* block) {
 
 void Cooler::PlayAlet() {
     if (_coWarnning || !CanHostRoutines()) return;
-    PuzzleHooks::PlayEffSound("sfx_mission_22_1");
+    Sound::Play("sfx_mission_22_1");
     _coWarnning = StartRoutine(_warn());
 }
 
@@ -452,7 +453,7 @@ void Cooler::UpdateCoolerCountCheck() {
 }
 
 engine::Routine Cooler::_blowRoutine() {
-    PuzzleHooks::PlayEffSound("sfx_mission_22_2");
+    Sound::Play("sfx_mission_22_2");
     if (!_animShot) _animShot = StartRoutine(_shot());
     co_await engine::Seconds(kShotWait);
     if (engine::Node* wind = BoardPool::Take("CoolerWind", _anchorRotate ? _anchorRotate : GetNode())) {
@@ -496,7 +497,7 @@ engine::Routine Cooler::_blowRoutine() {
     _blow = {};
 }
 
-void Cooler::ShowCoolerLight(BoardTile*) { PuzzleHooks::PlayEffSound("sfx_mission_22_3"); }
+void Cooler::ShowCoolerLight(BoardTile*) { Sound::Play("sfx_mission_22_3"); }
 
 void Cooler::Clip(bool isShowing, float ypos, float) { SetAlphaCooler(ClipAlpha(isShowing, ypos)); }
 

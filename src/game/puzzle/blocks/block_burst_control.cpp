@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_parts.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
@@ -265,7 +266,7 @@ bool BlockBurstControl::PlayBurstSound(const std::string& normalClip, const std:
         return false;
     }
     Block* b = block();
-    PuzzleHooks::PlayEffSound(b && b->category() == Category::Happiness ? materialClip : normalClip, true);
+    Sound::Play(b && b->category() == Category::Happiness ? materialClip : normalClip, true);
     return true;
 }
 
@@ -378,10 +379,10 @@ bool BlockBurstControl::BreakFootBlock() {
     Block* b = block();
     Foot* foot = b ? b->footBlock() : nullptr;
     if (!foot) return true;
-    PuzzleHooks::PlayEffSound(foot->state() == E_FOOT_STATE::EMPTY  ? "sfx_mission_19_2"
-                              : foot->state() == E_FOOT_STATE::FOOT ? "sfx_mission_19_3"
-                                                                    : "sfx_mission_19_1",
-                              true);
+    Sound::Play(foot->state() == E_FOOT_STATE::EMPTY  ? "sfx_mission_19_2"
+                : foot->state() == E_FOOT_STATE::FOOT ? "sfx_mission_19_3"
+                                                      : "sfx_mission_19_1",
+                true);
     return foot->Burst();
 }
 
@@ -421,15 +422,15 @@ void BlockBurstControl::ShowReadyToBurst() {
 
 void BlockBurstControl::ShowBreakLight() { TakeEffect("BreakBlockLight", {0, 0, -51}); }
 void BlockBurstControl::ShowBubbleEff() {
-    PuzzleHooks::PlayEffSound("sfx_gimmick_23", true);
+    Sound::Play("sfx_gimmick_23", true);
     TakeEffect("Bubble_Burst", {0, 0, -61});
 }
 void BlockBurstControl::ShowBurstNumberBlock() {
-    PuzzleHooks::PlayEffSound("sfx_mission_18", true);
+    Sound::Play("sfx_mission_18", true);
     ShowNumberPop(TakeEffect(BurstNumberBlock::kPool, {0, 0, -52}));
 }
 void BlockBurstControl::ShowBurstDiceBlock() {
-    PuzzleHooks::PlayEffSound("sfx_mission_18", true);
+    Sound::Play("sfx_mission_18", true);
     ShowNumberPop(TakeEffect(BurstNumberBlock::kPool, {0, 0, -62}));
 }
 void BlockBurstControl::ShowNumberPop(engine::Node* obj) {
@@ -441,7 +442,7 @@ void BlockBurstControl::ShowNumberPop(engine::Node* obj) {
         BoardPool::Give(BurstNumberBlock::kPool, obj);
 }
 void BlockBurstControl::ShowBurstPopcornBlock() {
-    PuzzleHooks::PlayEffSound("sfx_mission_20_2", true);
+    Sound::Play("sfx_mission_20_2", true);
     TakeEffect("Popcorn_Burst", {0, 0, -61});
 }
 
@@ -464,11 +465,11 @@ void BlockBurstControl::CreatePopBlockEff() {
     if (CanHostRoutines()) StartRoutine(_createPopBlockEff());
 }
 void BlockBurstControl::ShowFootBlockEffA() {
-    PuzzleHooks::PlayEffSound("sfx_mission_19_1");
+    Sound::Play("sfx_mission_19_1");
     TakeEffect("Burst_Foot_A", {0, 0, -62});
 }
 void BlockBurstControl::ShowFootBlockEffB() {
-    PuzzleHooks::PlayEffSound("sfx_mission_19_1");
+    Sound::Play("sfx_mission_19_1");
     ShowFootBurst("Burst_Foot_B", false);
 }
 void BlockBurstControl::ShowFootBlockEffC() {

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/format.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -139,7 +140,7 @@ bool DiceBlock::Burst() {
     if (_isBursting) return false;
     --_durability;
     if (_durability < 1) {
-        PuzzleHooks::PlayEffSound("sfx_mission_23_2");
+        Sound::Play("sfx_mission_23_2");
         return true;
     }
     _isBursting = true;
@@ -152,7 +153,7 @@ bool DiceBlock::Burst() {
 }
 
 void DiceBlock::ChangeCategory(std::function<void()> next) {
-    PuzzleHooks::PlayEffSound("sfx_mission_23_1", true);
+    Sound::Play("sfx_mission_23_1", true);
     if (_dice) _dice->SetEnabled(false);
     ShowGimmickFrame(_diceEff, "fx_glow");
     auto roll = [this, next = std::move(next)] {
@@ -310,7 +311,7 @@ bool PopcornPot::BurstPopcornPot() {
         case E_POPCORNPOT_STAT::EMPTY:
         case E_POPCORNPOT_STAT::FILLED:
         case E_POPCORNPOT_STAT::COVERED:
-            PuzzleHooks::PlayEffSound("sfx_mission_20_1", true);
+            Sound::Play("sfx_mission_20_1", true);
             SetStat(static_cast<E_POPCORNPOT_STAT>(static_cast<int>(_stat) + 1));
             return true;
         case E_POPCORNPOT_STAT::POP: SetStat(E_POPCORNPOT_STAT::POP); return false;

@@ -6,6 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/gimmicks/gimmick_art.h"
@@ -159,7 +160,7 @@ void NumberBlock::ShowFeature(bool show) {
 }
 
 void NumberBlock::ShowEnableNumberBlock() {
-    PuzzleHooks::PlayEffSound("sfx_mission_18_2");
+    Sound::Play("sfx_mission_18_2");
     ShowGimmickFrame(_animEnable, "fx_glow");
     if (!CanHostRoutines()) {
         if (_animEnable) _animEnable->SetEnabled(false);

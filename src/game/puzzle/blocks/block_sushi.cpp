@@ -7,6 +7,7 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/effects/effect_kit.h"
@@ -126,7 +127,7 @@ void SushiBlock::UpdateSprite() {
             _riceName = RiceOf(_category, _state);
             Show("Move/Sushi/Plate", _plateName, false);
             Show("Move/Sushi/Rice", _riceName, true);
-            PuzzleHooks::PlayEffSound("sfx_mission_16_01");
+            Sound::Play("sfx_mission_16_01");
             ShowSushiMaking();
             break;
         case SushiState::Complete:
@@ -205,7 +206,7 @@ engine::Routine SushiBlock::_complete() {
     auto* board = GameUIControl::instance;
     if (board) board->AddEffect(this);
     SetIsEffShowing(true);
-    PuzzleHooks::PlayEffSound("sfx_mission_16_01");
+    Sound::Play("sfx_mission_16_01");
     const float length = ShowSushiAni(kCompleteClip);
     co_await engine::Seconds(length > 0 ? length : kCompleteSeconds);
     // A block with sushi left takes a new plate; the last one (or one that never had a
@@ -244,7 +245,7 @@ engine::Routine SushiBlock::_complete() {
 
 // The finished sushi's hop before its flight.
 engine::Routine SushiBlock::ShowCurveAni() {
-    PuzzleHooks::PlayEffSound("sfx_mission_16_02");
+    Sound::Play("sfx_mission_16_02");
     engine::Node* move = _objSushiMove.Get();
     for (float t = 0; t < kHopUp + kHopDown && move; t += engine::Time::Delta()) {
         const float y = t < kHopUp ? 30 * t / kHopUp : 30 * (1 - (t - kHopUp) / kHopDown);

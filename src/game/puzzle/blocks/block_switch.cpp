@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/gimmicks/gimmick_art.h"
 #include "game/puzzle/gimmicks/tile_art.h"
@@ -111,7 +112,7 @@ void SwitchBlock::TurnOnSwitch() {
 engine::Routine SwitchBlock::_turnOnSwitch() {
     _switchOnShown = true;
     ShowGimmickFrame(Part("Body/SwitchOn"), "block_rail_switch_on");
-    PuzzleHooks::PlayEffSound("sfx_gimmick_17", true);
+    Sound::Play("sfx_gimmick_17", true);
     const float on = PlayGimmickClip(GetNode(), "block_switch_on");
     co_await engine::Seconds(on > 0 ? on : kSwitchOnSeconds);
     _switchOnShown = false;

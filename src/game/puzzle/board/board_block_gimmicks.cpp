@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sushi.h"
 #include "game/puzzle/board/board_pool.h"
@@ -146,7 +147,7 @@ bool GameUIControl::CheckPopcornPotAction() {
         cell->block()->GetPopcornPot()->ResetPopcornPot();
         shown = ShowPopcornEff(cell->anchor() ? cell->anchor() : _anchor) || shown;
     }
-    if (shown) PuzzleHooks::PlayEffSound("sfx_mission_20_1", true);
+    if (shown) Sound::Play("sfx_mission_20_1", true);
     return shown;
 }
 
@@ -347,7 +348,7 @@ void GameUIControl::GetFootEff(BoardTile* tile) {
 void GameUIControl::GetDiceEff(BoardTile* tile) {
     engine::Node* panel = _missionItem.Get();
     if (!panel || !tile || !CanHostRoutines()) return;
-    PuzzleHooks::PlayEffSound("sfx_mission_23_2");
+    Sound::Play("sfx_mission_23_2");
     engine::Node* obj = BoardPool::Take(GetDice::kPool, panel);
     if (auto* goals = MissionControl::instance; goals && _missionType == MissionType::RemoveDice) {
         goals->UpdateMission(std::string("Dice"), true);

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/values/format.h"
+#include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -90,7 +91,7 @@ engine::Routine GameUIControl::_burstBonusBlocks() {
     while (turnCount() > 0) {
         ++actionCount;
         PuzzleHooks::AddHappiness(turnPos, true, 3);
-        PuzzleHooks::PlayEffSound("sfx_block_20");
+        Sound::Play("sfx_block_20");
         SetTurnCount(turnCount() - 1);
         co_await engine::Seconds(BonusWait(actionCount));
     }
@@ -139,7 +140,7 @@ engine::Routine GameUIControl::_showPopcorTimeEff(std::function<void()> complete
         co_await engine::NextFrame();
         while (_popcornTimeEff && _popcornTimeEff->IsPlaying()) co_await engine::NextFrame();
     } else {
-        PuzzleHooks::PlayEffSound("sfx_clear_02");
+        Sound::Play("sfx_clear_02");
         co_await engine::Seconds(kPopcornTimeSeconds);  // no banner on a bare board: its length
     }
     if (PopcornTimeEff* banner = _popcornTimeEff.Get()) banner->HidePopcornTimeEff();

@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "engine/values/format.h"
 #include "game/core/push_cache.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -157,6 +158,7 @@ void GameUIControl::InitTopBoard() {
     if (_playerLevel) _playerLevel->SetText(levelText);
     curPlayLevel = selectedStage;
     remainTurnClip.clear();
+    ReadLotteryStart();
     InitPointBoards();
 }
 
@@ -191,6 +193,17 @@ void HidePointBoard(engine::Ref<engine::Node>& board) {
 
 }  // namespace
 
+void GameUIControl::ReadLotteryStart() {
+    PuzzleHooks::newYearLotteryOpen = false;
+    if (stageType != kNormalStageType && stageType != kStarStageType) return;
+    // The new-year lottery's start point, taken from the cached push once per stage (the push is dropped).
+    if (auto push = PushCache::Get<Velmor::Event::NewYearLotteryEvent_StartPush>()) {
+        PushCache::Remove<Velmor::Event::NewYearLotteryEvent_StartPush>();
+        PuzzleHooks::newYearLotteryOpen = true;
+        PuzzleHooks::newYearLotteryRewardPoint = push->point();
+    }
+}
+
 void GameUIControl::InitPointBoards() {
     engine::Node* turnBoard = remainTurn();
     if (PuzzleHooks::stageClearPointOpen) {
@@ -209,15 +222,7 @@ void GameUIControl::InitPointBoards() {
     } else {
         HidePointBoard(_goSuccessVictoryBG);
     }
-    PuzzleHooks::newYearLotteryOpen = false;
-    if (stageType == kNormalStageType || stageType == kStarStageType) {
-        // The new-year lottery's start point, taken from the cached push (the push is dropped).
-        if (auto push = PushCache::Get<Velmor::Event::NewYearLotteryEvent_StartPush>()) {
-            PushCache::Remove<Velmor::Event::NewYearLotteryEvent_StartPush>();
-            PuzzleHooks::newYearLotteryOpen = true;
-            PuzzleHooks::newYearLotteryRewardPoint = push->point();
-        }
-    }
+    // The lottery's flag was read with the stage's top board; laying the boards out again keeps it.
     if (PuzzleHooks::newYearLotteryOpen) {
         PointBoard(_goNewYearLotteryBG, _NewYearLotteryCount, turnBoard,
                    "Assets/AssetBundles/Game_BG/NewYearLotteryPointBG.prefab", "PointText");
@@ -266,7 +271,7 @@ void GameUIControl::PlayRemainTurnClip(const char* clip) {
 
 void GameUIControl::AnimRemainFiveTurn() {
     PlayRemainTurnClip(kFiveTurnRemainClip);
-    PuzzleHooks::PlayEffSound("sfx_play_04");
+    Sound::Play("sfx_play_04");
 }
 
 void GameUIControl::ShowTurnCountAni() { PlayRemainTurnClip(kTurnCountClip); }

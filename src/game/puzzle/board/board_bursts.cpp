@@ -5,6 +5,7 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/core/random.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_burst_control.h"
 #include "game/puzzle/board/board_pool.h"
@@ -131,9 +132,9 @@ engine::Routine GameUIControl::_burstSpecialBlocks(TileRef special, BlockRef tar
         for (BoardTile* t : GetSameCategoryBlocks(colour))
             if (!t->CantBurst()) lstTiles.push_back(t);
 
-    PuzzleHooks::PlayEffSound(HasBits(targetFeature, FeatureCategory::Ribbon)   ? "sfx_block_18"
-                              : HasBits(targetFeature, FeatureCategory::Stripe) ? "sfx_block_19"
-                                                                                : "sfx_block_16");
+    Sound::Play(HasBits(targetFeature, FeatureCategory::Ribbon)   ? "sfx_block_18"
+                : HasBits(targetFeature, FeatureCategory::Stripe) ? "sfx_block_19"
+                                                                  : "sfx_block_16");
     int index = 0;
     for (BoardTile* t : lstTiles) {
         ShowSpecialAreaEff(special.Get(), t, ++index);
@@ -348,7 +349,7 @@ engine::Routine GameUIControl::_burstFixtureClear(std::string pool, std::string 
                 if (ref) ref->ShowCombiSSEff();
             });
     }
-    PuzzleHooks::PlayEffSound("sfx_mission_21_2");
+    Sound::Play("sfx_mission_21_2");
     engine::Ref<engine::Node> obj(BoardPool::Take(pool, GetNode()));
     if (obj) {
         obj->SetLocalPosition(engine::Vec3(18, 0, -60));

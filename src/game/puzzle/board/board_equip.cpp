@@ -10,6 +10,7 @@
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_parts.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
@@ -114,7 +115,7 @@ engine::Routine GameUIControl::ShowEquipItem() {
         std::erase(m_EquipedItemList, StageBuffItemSId::Mirror);
         co_await SetEquipLobbyLimitedItem();
         BurstAllBlocks(nullptr, nullptr, true);
-        PuzzleHooks::PlayEffSound("sfx_block_22");
+        Sound::Play("sfx_block_22");
         co_await engine::Seconds(0.1f);
     } else {
         if (control) control->SetSkillActivated(true);
@@ -137,6 +138,12 @@ engine::Routine GameUIControl::ShowEquipItem() {
         if (PuzzleHooks::blockCollectOpen) ShowIngameInfo(IngameInfoKind::EventBlockCollect);
         if (PuzzleHooks::blockCollectRoyalPassOpen) ShowIngameInfo(IngameInfoKind::EventBlockCollectNRoyalPass);
         if (PuzzleHooks::cakeCollectOpen) ShowIngameInfo(IngameInfoKind::CakeCollect);
+        // The panels made hidden at the lower right come up with them (a strip without a
+        // reward keeps itself hidden).
+        if (PuzzleHooks::christmasOpen) ShowIngameInfo(IngameInfoKind::Christmas);
+        if (PuzzleHooks::specialBlockBattleOpen) ShowIngameInfo(IngameInfoKind::SpecialBlock);
+        if (PuzzleHooks::stampOpen) ShowIngameInfo(IngameInfoKind::Stamp);
+        if (PuzzleHooks::razorivOpen) ShowIngameInfo(IngameInfoKind::Razoriv);
     } else if (stageType == kEndContentsStage) {
         ShowIngameInfo(IngameInfoKind::EndContents);
     }
@@ -345,7 +352,7 @@ engine::Routine GameUIControl::SetSkillComboItem(std::function<void(bool)> next)
     if (m->combostep() == 3) {
         m->SetCombostep(4);
         BurstAllBlocks(nullptr, nullptr, true);
-        PuzzleHooks::PlayEffSound("sfx_block_22");
+        Sound::Play("sfx_block_22");
         co_await engine::Seconds(0.5f);
         if (next) next(true);
         if (auto* again = IngamePuzzleCharacterManager::instance) again->SetDepth(0);
@@ -505,7 +512,7 @@ engine::Routine GameUIControl::ShowMirrorItemEff() {
                     player = engine::Ref<engine::ClipPlayer>(obj->GetComponent<engine::ClipPlayer>());
                     if (player) player->Play();
                 }
-                PuzzleHooks::PlayEffSound("sfx_block_026");
+                Sound::Play("sfx_block_026");
                 c->block()->SetCategory(Category::Happiness);
                 if (player) co_await WhilePlaying(player, player->CurrentClip());
                 if (obj) BoardPool::Give("MirrorItemEff", obj);
@@ -521,7 +528,7 @@ engine::Routine GameUIControl::ShowMirrorItemEff() {
 engine::Routine GameUIControl::_equipOnCell(engine::Node* parent, TileRef target, int feature, int category, bool line,
                                             bool lift) {
     if (!target) co_return;
-    PuzzleHooks::PlayEffSound("sfx_item_05", !line && feature >= 0);
+    Sound::Play("sfx_item_05", !line && feature >= 0);
     _lstMove.push_back(target);
     if (lift) target->SetHighlight(true);
     const Trail trail = TrailTo(parent, target.Get());
@@ -568,7 +575,7 @@ engine::Routine GameUIControl::ShowPlusMoveEff(int plusCount, bool bSkill) {
     engine::Node* counter = remainTurn();
     engine::Node* holder = counter ? counter : &node();
     if (bSkill) {
-        PuzzleHooks::PlayEffSound("sfx_item_05");
+        Sound::Play("sfx_item_05");
         if (engine::Node* obj = BoardPool::Take(EquipItemEff::kPool, holder)) {
             obj->SetLocalPosition(Vec3(0, 0, -51));
             float distance = 0, angle = 0;

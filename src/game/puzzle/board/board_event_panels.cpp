@@ -9,6 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "game/core/push_cache.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/ingame_event_info.h"
@@ -353,7 +354,7 @@ void GameUIControl::DestroyBottomBoard() {
 }
 
 void GameUIControl::OnSkillInfoButtonClicked() {
-    PuzzleHooks::PlayEffSound("sfx_003-01");
+    Sound::Play("sfx_003-01");
     if (UIManager::Exists())
         UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_SkillInfo", E_UI_CREATE_MODE_ADDITIVE, true);
 }

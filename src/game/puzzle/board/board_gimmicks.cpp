@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/random.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -422,7 +423,7 @@ bool GameUIControl::SetGiftBoxType(Block* block) {
 
 engine::Routine GameUIControl::ShowGiftBoxEff(engine::Node* source, TileRef target) {
     if (!target || !source) co_return;
-    PuzzleHooks::PlayEffSound("sfx_item_05");
+    Sound::Play("sfx_item_05");
     const engine::Vec3 start = source->Position() + engine::Vec3(0, 20, 0);
     const engine::Vec3 end = target->GetNode()->Position();
     const engine::Vec2 toward(end.x - start.x, end.y - start.y);
@@ -576,7 +577,7 @@ void GameUIControl::ShowLotteryGroup(const std::vector<engine::Ref<Lottery>>& gr
     auto* eff = obj ? obj->GetComponent<LotteryEff>() : nullptr;
     if (!eff) {
         if (obj) BoardPool::Give(LotteryEff::kPool, obj);
-        PuzzleHooks::PlayEffSound(matched ? "sfx_mission_11" : "sfx_mission_12");
+        Sound::Play(matched ? "sfx_mission_11" : "sfx_mission_12");
         for (Lottery* p : plates) p->ReturnObject();
         return;
     }

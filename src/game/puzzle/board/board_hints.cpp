@@ -1,5 +1,6 @@
 // Hints: one available move, found from a random start and shown on its blocks.
 #include "engine/core/random.h"
+#include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -19,7 +20,7 @@ void GameUIControl::ShowHint() {
     HideHint();
     if (!FindHint()) return;
     const auto& group = _lstHint[engine::Random::Range(0, static_cast<int>(_lstHint.size()))];
-    PuzzleHooks::PlayEffSound("sfx_block_24");
+    Sound::Play("sfx_block_24");
     for (auto& b : group)
         if (b) b->ShowHint();
 }

@@ -11,6 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/core/push_cache.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_bomb.h"
@@ -128,7 +129,7 @@ void GameUIControl::OnItemButtonClicked(StageGameItemSId item) {
             RequestItemInfo(static_cast<int>(item));
             return;
         }
-        PuzzleHooks::PlayEffSound("sfx_003-01");
+        Sound::Play("sfx_003-01");
     }
     if (_selectItemType == item)
         control->CancelItem(item);
@@ -137,7 +138,7 @@ void GameUIControl::OnItemButtonClicked(StageGameItemSId item) {
 }
 
 void GameUIControl::OnCancelButtonClicked() {
-    PuzzleHooks::PlayEffSound("sfx_003-01");
+    Sound::Play("sfx_003-01");
     if (GameControl::instance) GameControl::instance->CancelItem(_selectItemType);
 }
 
@@ -518,7 +519,7 @@ engine::Routine GameUIControl::_userPuzzleSkillBatActive(BlockRef target, int bu
     targetTile->SetHighlight(true);
     targetTile->Burst(nullptr, false, false);
     // Every hit sounds, however close together.
-    PuzzleHooks::PlayEffSound("sfx_item_05");
+    Sound::Play("sfx_item_05");
     int burst = 0;
     for (auto& t : cells) {
         if (burst >= burstCount - 1) break;
@@ -526,7 +527,7 @@ engine::Routine GameUIControl::_userPuzzleSkillBatActive(BlockRef target, int bu
         ++burst;
         t->SetHighlight(true);
         t->Burst(nullptr, false, false);
-        PuzzleHooks::PlayEffSound("sfx_block_01");
+        Sound::Play("sfx_block_01");
         co_await engine::Seconds(0.1f);
     }
     int lowered = 0;

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/gimmicks/tile_mole.h"
@@ -97,7 +98,7 @@ bool GameUIControl::CheckMoleAction() {
         if (phase != showMoleTurn()) return false;
         for (Mole* m : holes) {
             m->ChangeIndex(-1);
-            PuzzleHooks::PlayEffSound("sfx_mission_07");
+            Sound::Play("sfx_mission_07");
         }
         return true;
     }

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_pool.h"
@@ -167,19 +168,19 @@ engine::Routine GameUIControl::_checkMoveRail(std::function<void(bool)> complete
         for (auto& info : _lstRail) {
             if (!info->isMovable()) continue;
             if (info->isJammed()) {
-                PuzzleHooks::PlayEffSound("sfx_gimmick_19", true);
+                Sound::Play("sfx_gimmick_19", true);
                 for (auto& r : info->lstRail)
                     if (Block* b = r ? r->block() : nullptr) b->ShowRailBlockedAni();
                 jammedRail = true;
             } else {
                 moveRail = true;
-                PuzzleHooks::PlayEffSound("sfx_gimmick_18", true);
+                Sound::Play("sfx_gimmick_18", true);
                 MoveRailGroup(*info);
             }
         }
     }
     if (moveRail) {
-        PuzzleHooks::PlayEffSound("sfx_019");
+        Sound::Play("sfx_019");
         co_await engine::Seconds(kMoveWait);
     } else if (jammedRail) {
         co_await engine::Seconds(kJammedWait);

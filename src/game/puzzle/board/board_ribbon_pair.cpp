@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_move_control.h"
 #include "game/puzzle/board/board_pool.h"
@@ -57,7 +58,7 @@ engine::Routine GameUIControl::_showBurstCombiRR(BlockRef lhs, BlockRef rhs, Ord
                                                  bool doNotBreak) {
     TileRef lhsTile(lhs ? lhs->tile() : nullptr), rhsTile;
     const std::vector<Category> lstBurstCategory = lhs ? lhs->GetBurstCategory() : std::vector<Category>{};
-    PuzzleHooks::PlayEffSound("sfx_block_14");
+    Sound::Play("sfx_block_14");
 
     std::vector<TileRef> tiles;
     std::vector<BoardTile*> normalTiles;

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/text.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_draw.h"
@@ -173,7 +174,7 @@ engine::Routine GameUIControl::_blockShuffling(ArrangeMap lstArrange, BlockPool 
     SetArrangeRefresh(movable, dicBlocks);
 
     // Every block slides from where it stood into its new cell.
-    PuzzleHooks::PlayEffSound("sfx_item_03");
+    Sound::Play("sfx_item_03");
     struct Slide {
         BlockRef block;
         engine::Vec3 from, to;

@@ -7,6 +7,7 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
@@ -95,7 +96,7 @@ engine::Routine GameUIControl::ShowJewelBoxEff(Vec3 position, TileRef target, Ca
         PlayFromStart(obj);
         target->SetLocked(true);
         co_await SlideHome(engine::Ref<engine::Node>(obj), kJewelFlight);
-        PuzzleHooks::PlayEffSound("sfx_mission_24_2", true);
+        Sound::Play("sfx_mission_24_2", true);
         BlockRef block(target ? target->block() : nullptr);
         if (block) {
             block->MakeFeatureFake();
@@ -120,7 +121,7 @@ engine::Routine GameUIControl::ShowJewelBoxEff(Vec3 position, TileRef target, Ca
     obj->SetLocalPosition(Vec3(local.x, local.y, -51));
     PlayFromStart(obj);
     co_await SlideHome(engine::Ref<engine::Node>(obj), kJewelFlight);
-    PuzzleHooks::PlayEffSound("sfx_mission_24_2", true);
+    Sound::Play("sfx_mission_24_2", true);
     if (!control->missionControl.IsMissionClear()) {
         control->missionControl.UpdateMission(1);
         // The counter stands over the curtain for a moment as the fake lands in it.

@@ -109,6 +109,8 @@ public:
     // each made once, shown while its event runs, hidden otherwise. The scene runs it again
     // once the move counter exists.
     void InitPointBoards();
+    // Reads the new-year lottery's start push into its flag and point, once per stage start.
+    void ReadLotteryStart();
     // The goal's help button: the guide book with the goal's pages (none for some goals).
     void OnMissionInfoButtonClicked();
     // The head-up display's help button; it stands for every goal but the plain collecting one

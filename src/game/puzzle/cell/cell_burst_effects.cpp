@@ -10,6 +10,7 @@
 #include "engine/anim/skeleton_draw.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_draw.h"
@@ -117,7 +118,7 @@ void BoardTileBurstControl::ShowBreakStarEff() {
 
 void BoardTileBurstControl::ShowBreakFakeEff() {
     if (!block()) return;
-    PuzzleHooks::PlayEffSound("sfx_mission_02", true);
+    Sound::Play("sfx_mission_02", true);
     engine::Node* obj = anchor() ? BoardPool::Take(BurstFake::kPool, anchor()) : nullptr;
     if (!obj) return;
     obj->SetLocalPosition(engine::Vec3(0, 0, GetEffectZOffset() - 50));
@@ -132,7 +133,7 @@ void BoardTileBurstControl::ShowBreakFakeEff() {
 }
 
 void BoardTileBurstControl::ShowBreakWaffleEff() {
-    PuzzleHooks::PlayEffSound("sfx_mission_17_03", true);
+    Sound::Play("sfx_mission_17_03", true);
     Show(anchor(), "BurstWaffle", {0, 0, GetEffectZOffset() - 53});
 }
 

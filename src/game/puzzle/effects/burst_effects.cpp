@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/format.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_draw.h"
@@ -439,7 +440,7 @@ void BurstRandomBox::SetBurstRandom(BoardTile* tile, Block* block) {
     PlaceOn(node(), tile, Vec3(0, 0, -55));
     ShowNode(_anchor.Get(), true);
     if (_animDust) _animDust->Play(kClip);
-    PuzzleHooks::PlayEffSound("sfx_gimmick_11-01", true);
+    Sound::Play("sfx_gimmick_11-01", true);
     if (CanHostRoutines())
         StartRoutine(_play());
     else

@@ -13,6 +13,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_draw.h"
@@ -156,7 +157,7 @@ void HammerItemEff::ShowBurstEffect() {
 }
 
 engine::Routine HammerItemEff::_showHammerEff() {
-    PuzzleHooks::PlayEffSound("sfx_item_01");
+    Sound::Play("sfx_item_01");
     if (_EffAni) _EffAni->Play(kClip);
     co_await engine::Seconds(0.2f);
     ShowBurstEffect();
@@ -232,7 +233,7 @@ void ColorStickItemEff::ShowBurstEffect() {
 }
 
 engine::Routine ColorStickItemEff::_showColorStickEff() {
-    PuzzleHooks::PlayEffSound("sfx_item_02");
+    Sound::Play("sfx_item_02");
     if (_EffAni) _EffAni->Play(kClip);
     co_await engine::Seconds(0.2f);
     ShowBurstEffect();
@@ -252,7 +253,7 @@ engine::Routine ColorStickItemEff::_burst() {
         if (it == targets.end()) continue;
         for (auto& t : it->second)
             if (t) t->Burst(nullptr, false, false);
-        PuzzleHooks::PlayEffSound("sfx_block_01");
+        Sound::Play("sfx_block_01");
         co_await engine::Seconds(0.1f);
     }
     co_await engine::NextFrame();
@@ -285,7 +286,7 @@ void CrawEff::ShowBurstEffect() {
 }
 
 engine::Routine CrawEff::_showCrawEff() {
-    PuzzleHooks::PlayEffSound("sfx_item_01");
+    Sound::Play("sfx_item_01");
     if (_EffAni) _EffAni->Play(kClip);
     co_await engine::Seconds(0.2f);
     if (BoardTile* t = _target.Get()) {
@@ -316,7 +317,7 @@ engine::Routine PlusMoveItemEff::ShowPlusMove(int moveCount) {
     if (b) b->HighlightRemainTurn(true);
     _moveCountText = "+" + std::to_string(moveCount);
     if (b) b->SetPlusMoveText(_moveCountText);
-    PuzzleHooks::PlayEffSound("sfx_item_04");
+    Sound::Play("sfx_item_04");
     if (_effectSprite) _effectSprite->GetNode()->SetActive(true);  // a pooled copy may come back hidden
     const float length = _animTurn ? _animTurn->Length(kClip) : 0;
     if (_animTurn) _animTurn->Play(kClip);
@@ -327,7 +328,7 @@ engine::Routine PlusMoveItemEff::ShowPlusMove(int moveCount) {
             board->moveCountChanged++;
             board->ShowTurnCountAni();
         }
-        PuzzleHooks::PlayEffSound("sfx_item_04_02");
+        Sound::Play("sfx_item_04_02");
         co_await engine::Seconds(kStepSeconds);
     }
     if (auto* board = Board()) {

@@ -5,6 +5,7 @@
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/effects/effect_kit.h"
 #include "game/puzzle/gimmicks/tile_lottery.h"
@@ -71,7 +72,7 @@ void LotteryEff::ShowMatching(std::function<void()> completed) {
             p->ShowMatchingEff();
         }
     if (_anim) _anim->Play("LotteryMatchEff");
-    PuzzleHooks::PlayEffSound("sfx_mission_11");
+    Sound::Play("sfx_mission_11");
     if (CanHostRoutines())
         StartRoutine(_matching(std::move(completed)));
     else {
@@ -102,7 +103,7 @@ void LotteryEff::ShowUnmatching(std::function<void()> completed) {
             p->SetTweenAlpha(d, 0.01f);
         }
     if (_anim) _anim->Play("LotteryUnmatchEff");
-    PuzzleHooks::PlayEffSound("sfx_mission_12");
+    Sound::Play("sfx_mission_12");
     if (CanHostRoutines())
         StartRoutine(_unmatching(std::move(completed)));
     else {

@@ -99,7 +99,7 @@ engine::Routine GameClearEff::_showClearEff() {
     engine::Log::Info("_showClearEff Start");
     if (auto* board = GameUIControl::instance) board->SetHighlight(true, 0, true, 0.7f);
     if (_TextAni) _TextAni->Play("GameClearEffect_Text_1");
-    PuzzleHooks::PlayEffSound("sfx_clear_01");
+    Sound::Play("sfx_clear_01");
     auto* board = GameUIControl::instance;
     auto* control = GameControl::instance;
     const bool lowTower = board && control && board->stageType == kTowerStage && control->stageNo < kTowerMusicFrom;
@@ -153,7 +153,7 @@ engine::Routine GameFailEff::_show() {
         _popupAni->Play("GameFailEffect");
         length = _popupAni->Length("GameFailEffect");
     }
-    PuzzleHooks::PlayEffSound("sfx_fail_01");
+    Sound::Play("sfx_fail_01");
     Sound::FadeOutMusic(0.1f);
     SetCharacters(kStateSad);
     co_await engine::Seconds(length);
@@ -222,7 +222,7 @@ bool GameComboEffect::IsPlaying() const { return _animCombo && _animCombo->IsPla
 void GameComboEffect::ShowComboEff(ComboType comboType) {
     if (_animCombo && _animCombo->IsPlaying(kClip)) return;
     SetType(comboType);
-    if (const char* voice = VoiceOf(_type)) PuzzleHooks::PlayEffSound(voice);
+    if (const char* voice = VoiceOf(_type)) Sound::Play(voice);
     if (_animCombo) {
         _animCombo->Stop();
         _animCombo->Play(kClip);
@@ -354,7 +354,7 @@ void PopcornTimeEff::ShowPopcornTimeEff() {
     if (_popcornTimeText) _popcornTimeText->SetTint(engine::Color(1, 1, 1, 0));
     node().SetActive(true);
     if (_popcornTimeAni) _popcornTimeAni->Play(kClip);
-    PuzzleHooks::PlayEffSound("sfx_clear_02");
+    Sound::Play("sfx_clear_02");
 }
 
 void PopcornTimeEff::HidePopcornTimeEff() { node().SetActive(false); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/random.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -50,7 +51,7 @@ void BoardTileFeatureControl::RemoveChimney(int damage) {
     if (!c) return;
     c->SetDurability(c->durability - damage);
     PlayEffect("BurstChimney", {20, 0, -61});
-    PuzzleHooks::PlayEffSound("sfx_gimmick_24", true);
+    Sound::Play("sfx_gimmick_24", true);
     if (c->durability < 1) RemoveTileFeature("Chimney");
 }
 
@@ -59,14 +60,14 @@ void BoardTileFeatureControl::RemoveChimneyAllLevel() {
     if (!c) return;
     c->SetDurability(0);
     PlayEffect("BurstChimney", {0, 0, -61});
-    PuzzleHooks::PlayEffSound("sfx_gimmick_24", true);
+    Sound::Play("sfx_gimmick_24", true);
     RemoveTileFeature("Chimney");
 }
 
 bool BoardTileFeatureControl::RemoveJelly(int damage) {
     Jelly* j = GetTileFeature<Jelly>("Jelly");
     if (!j) return false;
-    PuzzleHooks::PlayEffSound("sfx_gimmick_13", true);
+    Sound::Play("sfx_gimmick_13", true);
     const bool doNotMakeBlock = j->doNotMakeBlock;
     const int before = j->durability;
     j->SetDurability(before - damage);
@@ -263,7 +264,7 @@ void BoardTileFeatureControl::RemoveColorStone(int damage) {
     // The break show gives the stone back once both halves are gone; it runs on this cell.
     if (CanHostRoutines()) StartRoutine(c->ShowBreakColorStone(breakLhs, breakRhs));
     if (c->durabilityLhs() < 1 && c->durabilityRhs() < 1) RemoveChild("ColorStone", false);
-    PuzzleHooks::PlayEffSound("sfx_mission_14");
+    Sound::Play("sfx_mission_14");
     UpdateColorStoneGoal();
 }
 
@@ -278,7 +279,7 @@ void BoardTileFeatureControl::RemoveSquareColorStone(int damage) {
         if (CanHostRoutines()) StartRoutine(c->ShowBreakColorStone());
         RemoveChild("SquareColorStone", false);
     }
-    PuzzleHooks::PlayEffSound("sfx_mission_14");
+    Sound::Play("sfx_mission_14");
     UpdateColorStoneGoal();
 }
 
@@ -291,7 +292,7 @@ void BoardTileFeatureControl::RemoveColorStoneAllLevel() {
         burst->BurstColorStoneTile(c->categoryLhs(), 1, true, 0);
     if (CanHostRoutines()) StartRoutine(c->ShowBreakColorStone(true, true));
     RemoveChild("ColorStone", false);
-    PuzzleHooks::PlayEffSound("sfx_mission_14");
+    Sound::Play("sfx_mission_14");
 }
 
 }  // namespace game::puzzle
@@ -315,7 +316,7 @@ void BoardTileFeatureControl::BurstPaper() {
             e->SetFrame(std::string("fx_paper_tear_") + (c >= 0 && c <= 6 ? kTear[c] : "gray"));
         PlayGimmickClip(tear, "BurstPaper_" + std::to_string(clip));
     }
-    PuzzleHooks::PlayEffSound("sfx_gimmick_22", true);
+    Sound::Play("sfx_gimmick_22", true);
     if (p->remainDurability() == 0) {
         p->Remove();
         RemovePaper();
@@ -334,7 +335,7 @@ void BoardTileFeatureControl::BurstLotteryCover(int damage) {
         if (MissionControl::instance) MissionControl::instance->UpdateMission();
         if (tile()) tile()->SetSkipBlockEff(true);
         PlayEffect("Burst_Lottery", {0, 0, -66});
-        PuzzleHooks::PlayEffSound("sfx_mission_10");
+        Sound::Play("sfx_mission_10");
         if (c->durability < 1) RemoveLotteryCover();
     }
 }

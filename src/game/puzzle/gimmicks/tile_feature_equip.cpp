@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -354,7 +355,7 @@ void BoardTileFeatureControl::RemoveDust() {
     if (!RemoveTileFeature("Dust")) return;
     const float z = -51 - 0.1f * static_cast<float>(x()) + 0.1f * static_cast<float>(y());
     PlayEffect("BurstDust", {0, 0, z});  // clip "Burst_Dust"
-    PuzzleHooks::PlayEffSound("sfx_gimmick_16", true);
+    Sound::Play("sfx_gimmick_16", true);
 }
 
 void BoardTileFeatureControl::RemoveWaffle() {
@@ -374,7 +375,7 @@ void BoardTileFeatureControl::RemovePaper() { RemoveChild("Paper", true); }
 
 void BoardTileFeatureControl::RemoveChain() {
     if (!RemoveTileFeature("Chain")) return;
-    PuzzleHooks::PlayEffSound("sfx_gimmick_01", true);
+    Sound::Play("sfx_gimmick_01", true);
     PlayEffect("Chain_Burst", {0, 0, -50});
 }
 

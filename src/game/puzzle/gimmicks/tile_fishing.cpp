@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
@@ -152,7 +153,7 @@ void FishingHole::UpdateFishingState() {
         case S::THROW_BAIT: {
             _floatSprite = "block_fishing_point_01";
             _floatClip = "FloatAni_04";
-            PuzzleHooks::PlayEffSound("sfx_mission_15_01");
+            Sound::Play("sfx_mission_15_01");
             auto* board = GameUIControl::instance;
             const StageGameItemSId item = board ? board->selectItemType() : StageGameItemSId::Unused;
             const bool byItem = item == StageGameItemSId::Hammer || item == StageGameItemSId::Claw;
@@ -216,7 +217,7 @@ void FishingHole::ShowTakeBait() {
     PlayGimmickClip(_floatAni, "FloatAni_03");
     PlayGimmickClip(_waterDrop, "FishingSplash");
     PlayGimmickClip(_floatWave, "FishingWave");
-    PuzzleHooks::PlayEffSound("sfx_mission_15_02", true);
+    Sound::Play("sfx_mission_15_02", true);
 }
 
 void FishingHole::ShakingFishingFloat() {

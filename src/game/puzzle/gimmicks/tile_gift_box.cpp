@@ -7,6 +7,7 @@
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
@@ -146,7 +147,7 @@ void GiftBox::UpdateGiftBoxCountCheck(Category giftBoxCategory) {
 }
 
 void GiftBox::PlayBounce() {
-    PuzzleHooks::PlayEffSound("sfx_block_25");
+    Sound::Play("sfx_block_25");
     if (CanHostRoutines()) _bounce = StartRoutine(_bounceRoutine());
 }
 
@@ -205,7 +206,7 @@ engine::Routine GiftBox::_completeRoutine(std::function<void()> action) {
         ShowGimmickFrame(GimmickSprite(*_openEff, "Sprite"), "fx_giftbox_open");
         StartRoutine(_openEffRoutine(PlayGimmickClip(_openEff, "GiftBox_Open")));
     }
-    PuzzleHooks::PlayEffSound("sfx_gimmick_14-01", true);
+    Sound::Play("sfx_gimmick_14-01", true);
     co_await engine::Seconds(length / 2);
     if (auto* board = GameUIControl::instance) board->ShowGiftBoxEff(_tile);
     co_await engine::Seconds(length / 2);

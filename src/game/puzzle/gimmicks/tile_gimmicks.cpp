@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/format.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -189,7 +190,7 @@ void Dust::Appear(bool bSpread) {
 
 void Dust::AppearDust() {
     _clip = kGenClip;
-    PuzzleHooks::PlayEffSound("sfx_gimmick_15", true);
+    Sound::Play("sfx_gimmick_15", true);
     const float length = PlayEffectClip(GetNode(), kGenClip);
     if (_dustAni) StopRoutine(_dustAni);
     if (CanHostRoutines()) _dustAni = StartRoutine(_idleAfter(length));

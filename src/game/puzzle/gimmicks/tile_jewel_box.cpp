@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -207,7 +208,7 @@ bool JewelBox::Damage() {
     if (_lstReserved.empty()) return false;
     JewelBoxJewel& jewel = *it;
     waitBurst.push_back({jewel._goEff ? jewel._goEff->Position() : node().Position(), jewel._category});
-    PuzzleHooks::PlayEffSound("sfx_mission_24_1");
+    Sound::Play("sfx_mission_24_1");
     if (CanHostRoutines()) StartRoutine(_pulse());
     if (_tile && CanHostRoutines())
         StartRoutine(

@@ -6,6 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_pool.h"
@@ -156,7 +157,7 @@ engine::Routine Mole::_hideBlock() {
 
 void Mole::AppearMole(int remain, int) {
     ChangeMoleState(remain, false);
-    PuzzleHooks::PlayEffSound("sfx_mission_06", true);
+    Sound::Play("sfx_mission_06", true);
 }
 
 void Mole::ChangeMoleState(int remain, bool burst) {
@@ -225,7 +226,7 @@ engine::Routine Mole::_hit(int remain) {
     co_await engine::Seconds(kHammerSeconds);
     HideGimmickSprite(hammer);
     if (remain < 1) {
-        PuzzleHooks::PlayEffSound("sfx_mission_09", true);
+        Sound::Play("sfx_mission_09", true);
         ShowMole(false);
         if (_tile)
             if (engine::Node* burst = BoardPool::Take(BurstMole::kPool, _tile->anchor())) {
@@ -240,7 +241,7 @@ engine::Routine Mole::_hit(int remain) {
         --_moleActionCount;
         co_return;
     }
-    PuzzleHooks::PlayEffSound("sfx_mission_08", true);
+    Sound::Play("sfx_mission_08", true);
     ChangeMoleState(remain, true);
     // "mole_mirror": the mole flinches.
     const float length = _animHammer ? PlayGimmickClip(_animHammer.Get(), "mole_mirror") : 0.0f;

@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -241,7 +242,7 @@ engine::Routine Pinwheel::_spin() {
 }
 
 void Pinwheel::ShowBurstPinwheel(const PinwheelWing& wing) {
-    PuzzleHooks::PlayEffSound("sfx_mission_21_1", true);
+    Sound::Play("sfx_mission_21_1", true);
     if (!_tile || !wing._goEff || !wing._goAngle || !CanHostRoutines()) return;
     const engine::Vec3 offset = wing._goEff->Position() - wing._goAngle->Position();
     StartRoutine(BurstEffect(_tile->anchor(), engine::Vec3(offset.x - 32, offset.y - 32, -66)));

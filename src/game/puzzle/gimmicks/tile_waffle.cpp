@@ -8,6 +8,7 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/gimmicks/gimmick_art.h"
@@ -100,13 +101,13 @@ void Waffle::UpdateWaffleState(bool updateNeighbor) {
             case S::Empty: _plateShown = true, _mixShown = false, _waffleShown = false; break;
             case S::Mix:
                 _plateShown = _mixShown = true, _waffleShown = false;
-                if (_prevState == S::Empty) PuzzleHooks::PlayEffSound("sfx_mission_17_01", true);
+                if (_prevState == S::Empty) Sound::Play("sfx_mission_17_01", true);
                 break;
             case S::Waffle:
                 _plateShown = _mixShown = false, _waffleShown = true;
                 // "BurstFarmField": the baked waffle pops up on the plate.
                 if (CanHostRoutines()) StartRoutine(_bake());
-                if (_prevState == S::Mix) PuzzleHooks::PlayEffSound("sfx_mission_17_02", true);
+                if (_prevState == S::Mix) Sound::Play("sfx_mission_17_02", true);
                 break;
             case S::None: _plateShown = _mixShown = _waffleShown = false; break;
         }

@@ -7,6 +7,7 @@
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -98,7 +99,7 @@ void CatchFish::ShowCatchFish(engine::Node* parent, engine::Vec2 startPos, std::
 
 engine::Routine CatchFish::_flop(std::function<void()> moveStart, std::function<void()> moveComplete) {
     co_await engine::Seconds(FlopDelay(FishingHole::fishingHoleAni));
-    PuzzleHooks::PlayEffSound("sfx_mission_15_03");
+    Sound::Play("sfx_mission_15_03");
     float length = 0;
     if (_moveFishAni) {
         _moveFishAni->Play(kClip);
@@ -219,7 +220,7 @@ engine::Routine GoalPickup::_fly(float seconds, std::function<void()> arrived, s
 }
 
 void GetDice::PlayGetDice(std::function<void()> arrived, std::function<void()> completed) {
-    PuzzleHooks::PlayEffSound("sfx_mission_23_2", true);
+    Sound::Play("sfx_mission_23_2", true);
     Play("GetDiceBounce", std::move(arrived), std::move(completed));
 }
 
@@ -337,7 +338,7 @@ engine::Routine GetHappiness::_fly(float delay, bool isBonus, std::function<void
     }
     if (arrived) arrived();
     if (completed) completed();
-    PuzzleHooks::PlayEffSound("sfx_play_02", true);
+    Sound::Play("sfx_play_02", true);
 }
 
 engine::Routine GetHappiness::_sparkle(int i, float delay) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/node.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_number.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -54,7 +55,7 @@ void NumberMission::SetMissionNumberList() {
     std::erase_if(_lstNumbers, [](const NumberBlockOrder& o) { return o.block() == nullptr; });
     _started = true;
     if (_lstNumbers.empty()) return;
-    PuzzleHooks::PlayEffSound("sfx_mission_18_2");
+    Sound::Play("sfx_mission_18_2");
     EnableNextNumber();
 }
 

@@ -4,6 +4,8 @@
 #include "engine/core/reflect.h"
 #include "engine/ui/label.h"
 #include "engine/values/format.h"
+#include "game/core/core_utils.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 
@@ -32,9 +34,10 @@ void IngameEventInfo::SetEnableEvent() { node().SetActive(true); }
 
 void IngameEventInfo::Update() {
     const int count = Count();
-    if (count == _shown || !_label) return;
+    if (count == _shown) return;
     _shown = count;
-    _label->SetText(CountText());
+    if (_label) _label->SetText(CountText());
+    CountShown(count);
 }
 
 // Each kind registers under its own name, with the shared body's fields and methods.
@@ -44,8 +47,6 @@ void IngameEventInfo::Update() {
 
 MABREL_EVENT_INFO(UICakeCollectIngameInfo)
 MABREL_EVENT_INFO(UIEventBlockCollectNRoyalPassRewardIngameInfo)
-MABREL_EVENT_INFO(UIChristmasIngameInfo)
-MABREL_EVENT_INFO(UISpecialBlockBattleIngameInfo)
 MABREL_EVENT_INFO(UICloverEventIngameInfo)
 MABREL_EVENT_INFO(UIEventBlockCollectIngameInfo)
 MABREL_EVENT_INFO(UIStampEventIngameInfo)
@@ -58,6 +59,36 @@ MABREL_EVENT_INFO(UIDessertEventIngameInfo)
 MABREL_EVENT_INFO(UIFindSecretToolEventIngameInfo)
 MABREL_EVENT_INFO(UIPankoroTowerIngameInfo)
 #undef MABREL_EVENT_INFO
+
+void UIChristmasIngameInfo::Describe(engine::Type<UIChristmasIngameInfo>& type) {
+    type.Base<IngameEventInfo>().Method("Reset", &UIChristmasIngameInfo::Reset);
+}
+MABREL_COMPONENT(UIChristmasIngameInfo)
+
+void UIChristmasIngameInfo::CountShown(int count) {
+    if (count == 0) _prevCount = 0;
+    if (count <= _prevCount) return;
+    _prevCount = count;
+    Sound::Play(kCountSound);
+}
+
+void UISpecialBlockBattleIngameInfo::Describe(engine::Type<UISpecialBlockBattleIngameInfo>& type) {
+    type.Base<IngameEventInfo>()
+        .Field("labelWarning", &UISpecialBlockBattleIngameInfo::_labelWarning)
+        .Field("objWarning", &UISpecialBlockBattleIngameInfo::_objWarning)
+        .Field("objCounter", &UISpecialBlockBattleIngameInfo::_objCounter);
+}
+MABREL_COMPONENT(UISpecialBlockBattleIngameInfo)
+
+void UISpecialBlockBattleIngameInfo::SetInfo() {
+    const GameUIControl* board = GameUIControl::instance;
+    const int from = H::specialBlockFromTargetStageNo;
+    const bool below = board && board->selectedStage < from;
+    if (_labelWarning) _labelWarning->SetText(engine::Format(CoreUtils::GetText("event_special_block_battle_3"), from));
+    if (_objWarning) _objWarning->SetActive(below);
+    if (_objCounter) _objCounter->SetActive(!below);
+    IngameEventInfo::SetInfo();
+}
 
 int UICakeCollectIngameInfo::Count() const { return H::cakeEventBlockCount; }
 int UIEventBlockCollectNRoyalPassRewardIngameInfo::Count() const { return H::blockCollectRoyalPassCount; }

@@ -15,6 +15,7 @@
 #include "engine/core/object.h"
 
 namespace engine {
+class Node;
 class UILabel;
 template <class C>
 class Type;
@@ -37,6 +38,9 @@ public:
     std::string CountText() const;
 
 protected:
+    // A new count has just been written to the label.
+    virtual void CountShown(int count) { (void)count; }
+
     engine::Ref<engine::UILabel> _label;
 
 private:
@@ -54,15 +58,33 @@ public:
     static void Describe(engine::Type<UIEventBlockCollectNRoyalPassRewardIngameInfo>& type);
     int Count() const override;
 };
+// The gift count rings each time it passes the highest count it has shown; a count back at
+// 0 (the next stage) starts the highest again.
 class UIChristmasIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UIChristmasIngameInfo>& type);
     int Count() const override;
+    void Reset() { _prevCount = 0; }
+
+    static constexpr const char* kCountSound = "sfx_event_christmas_02";
+
+protected:
+    void CountShown(int count) override;
+
+private:
+    int _prevCount = 0;
 };
+// Below the battle's first ranked stage the panel shows a warning of where the ranking starts
+// in place of the count; the bursts count all the same.
 class UISpecialBlockBattleIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UISpecialBlockBattleIngameInfo>& type);
     int Count() const override;
+    void SetInfo() override;
+
+private:
+    engine::Ref<engine::UILabel> _labelWarning;
+    engine::Ref<engine::Node> _objWarning, _objCounter;
 };
 class UICloverEventIngameInfo final : public IngameEventInfo {
 public:

@@ -15,6 +15,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
+#include "game/core/sound.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/effects/effect_kit.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -214,7 +215,7 @@ void PuzzleCharacterInfo::SetPuzzleCharacterState(int newState) {
     if (PuzzleHooks::characterState && spineChar) PuzzleHooks::characterState(spineChar.Get(), newState);
     if (_costume.isSpecial || _costume.isMini) return;
     lastVoice = Voice(_costume.charType, newState);
-    if (!lastVoice.empty()) PuzzleHooks::PlayEffSound(lastVoice);
+    if (!lastVoice.empty()) Sound::Play(lastVoice);
 }
 
 // ---- the puzzle-character panel ------------------------------------------------------------------
@@ -666,7 +667,7 @@ void IngameMiniCharacterManager::ChooseItem(StageGameItemSId item) {
     useSkill = true;
     board->miniSkillInUse = true;
     SetDepth(2);  // sorting order 3 while the item waits for its target
-    PuzzleHooks::PlayEffSound("sfx_003-01");
+    Sound::Play("sfx_003-01");
     if (GameControl::instance) GameControl::instance->SelectItem(item);
 }
 

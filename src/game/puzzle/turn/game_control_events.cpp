@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_burst_control.h"
 #include "game/puzzle/board/board_pool.h"
@@ -192,8 +193,7 @@ void GameControl::BurstSpecialMatch(Block* f, Block* s) {
             f->SetFeature(static_cast<FeatureCategory>(0x111));
         s->SetFeature(FeatureCategory::Stripe);
         f->AddBurstCategory(s->category());
-        if (f->burstControl())
-            f->burstControl()->SetBurstSoundAction([] { PuzzleHooks::PlayEffSound("sfx_block_12"); });
+        if (f->burstControl()) f->burstControl()->SetBurstSoundAction([] { Sound::Play("sfx_block_12"); });
         Silence(s);
         fc->Burst(s, true, false);
         if (s->tile()) s->tile()->Burst(f, true, true);

@@ -2,6 +2,7 @@
 // exit requests of the stage's mode and their replies, and leaving for the town.
 #include "content/Game.pb.h"
 #include "engine/core/log.h"
+#include "game/core/sound.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/effects/stage_effects.h"
@@ -83,7 +84,7 @@ void GameControl::PopupProcess_Clear() {
         clear->ShowMissionClearEff(next);
         return;
     }
-    PuzzleHooks::PlayEffSound("sfx_clear_01");
+    Sound::Play("sfx_clear_01");
     StartRoutine(DelayedCall(kClearEffectSeconds, next));
 }
 
@@ -419,7 +420,7 @@ void GameControl::ShowStageFailedEffect() {
         fail->ShowMissionFailEff([] {});
         return;
     }
-    PuzzleHooks::PlayEffSound("sfx_fail_01");
+    Sound::Play("sfx_fail_01");
 }
 
 void GameControl::ShowResultFail(int preStarQty, std::function<void()> next) {
@@ -435,7 +436,7 @@ void GameControl::ShowResultFail(int preStarQty, std::function<void()> next) {
         fail->ShowMissionFailEff(open);
         return;
     }
-    PuzzleHooks::PlayEffSound("sfx_fail_01");
+    Sound::Play("sfx_fail_01");
     StartRoutine(DelayedCall(kFailEffectSeconds, open));
 }
 

@@ -488,7 +488,7 @@ bool GameControl::HandleWaitingMatch(const VXEvent& e) {
             if (e.cross) e.cross->StartCrossAni();
             return true;
         case Sig::RESTORE_BLOCK_SIG:
-            PuzzleHooks::PlayEffSound("sfx_block_23");
+            Sound::Play("sfx_block_23");
             if (e.cross) e.cross->StartCrossAni();
             return true;
         case Sig::WAIT_SWAP_SIG: TransitionTo(S::Waiting_Swap); return true;
@@ -615,14 +615,13 @@ void GameControl::BurstStep() {
 void GameControl::PlayBurstSound() {
     // Stones crack louder the more broke this frame.
     if (Stone::burstCount > 0)
-        PuzzleHooks::PlayEffSound(Stone::burstCount == 1   ? "sfx_gimmick_02"
-                                  : Stone::burstCount == 2 ? "sfx_gimmick_03"
-                                                           : "sfx_gimmick_04");
+        Sound::Play(Stone::burstCount == 1   ? "sfx_gimmick_02"
+                    : Stone::burstCount == 2 ? "sfx_gimmick_03"
+                                             : "sfx_gimmick_04");
     Stone::burstCount = 0;
-    if (Block::burstPopcornCount > 0) PuzzleHooks::PlayEffSound("sfx_mission_20_3");
+    if (Block::burstPopcornCount > 0) Sound::Play("sfx_mission_20_3");
     // One of the seven match sounds, drawn from the engine's random, when blocks broke.
-    if (Block::burstCount > 0)
-        PuzzleHooks::PlayEffSound(engine::Format("sfx_block_{0:00}", engine::Random::Range(1, 8)));
+    if (Block::burstCount > 0) Sound::Play(engine::Format("sfx_block_{0:00}", engine::Random::Range(1, 8)));
     Block::burstCount = 0;
     Block::burstPopcornCount = 0;
 }

@@ -2,8 +2,12 @@
 
 #include "engine/core/node.h"
 #include "engine/values/format.h"
+#include "game/events/event_ingame_flags.h"
+#include "game/puzzle/puzzle_hooks.h"
+#include "game/ui/yu_utils.h"
 
 namespace {
+using H = game::puzzle::PuzzleHooks;
 // Where the balloon stands from the note's origin: right of a tail on the left, under a tail on top.
 constexpr float kBesideX = 140, kBelowY = -60;
 }  // namespace
@@ -35,16 +39,64 @@ void UIEventBlockCollectAlert::SetInfo(const std::string& text, int eventBlockCo
 
 void UICloverEventAlert::Describe(engine::Type<UICloverEventAlert>& type) { type.Base<EventCounterAlert>(); }
 
+void UICloverEventAlert::InitUI() { SetLabelText("Label_Count", std::to_string(H::cloverEventBlockCount)); }
+
 void UICloverEventAlert::SetInfo(bool tailLeft) { SetTail(tailLeft); }
 
 void UISpecialBlockEventAlert::Describe(engine::Type<UISpecialBlockEventAlert>& type) {
     type.Base<EventCounterAlert>();
 }
 
+void UISpecialBlockEventAlert::InitUI() { SetLabelText("Label_Count", std::to_string(H::specialBlockCount)); }
+
 void UISpecialBlockEventAlert::SetInfo(bool tailLeft) { SetTail(tailLeft); }
+
+void UIEventBlockCollectNRoyalPassRewardEventAlert::Describe(
+    engine::Type<UIEventBlockCollectNRoyalPassRewardEventAlert>& type) {
+    type.Base<EventCounterAlert>();
+}
+
+void UIEventBlockCollectNRoyalPassRewardEventAlert::InitUI() {
+    SetLabelText("Label_Count", std::to_string(H::blockCollectRoyalPassCount));
+}
+
+void UIEventStageClearPointNRoyalPassRewardEventAlert::Describe(
+    engine::Type<UIEventStageClearPointNRoyalPassRewardEventAlert>& type) {
+    type.Base<EventCounterAlert>();
+}
+
+void UIEventStageClearPointNRoyalPassRewardEventAlert::InitUI() {
+    SetLabelText("Label_Count", engine::Format("+{0}", UIStageClearPointNRoyalPassRewardEvent::RewardPoint));
+}
+
+void UINewYearLotteryAlert::Describe(engine::Type<UINewYearLotteryAlert>& type) { type.Base<EventCounterAlert>(); }
+
+void UINewYearLotteryAlert::InitUI() {
+    SetLabelText("Label_Count", engine::Format("+{0}", UINewYearLottery::RewardPoint));
+}
+
+void UI333EventAlert::Describe(engine::Type<UI333EventAlert>& type) { type.Base<UIBase>(); }
+
+void UI333EventAlert::InitUI() {
+    SetLabelText("Label_EventPopupTitle", YUUtils::GetText("1.1.0_event_333_8"));
+    SetLabelText("Label_EventPopupDesc", YUUtils::GetText("1.1.0_event_333_14"));
+    SetLabelText("Label_Event_Arrow_Tag", YUUtils::GetText("1.1.0_event_333_19"));
+}
+
+void UIChristmasEventAlert::Describe(engine::Type<UIChristmasEventAlert>& type) { type.Base<UIBase>(); }
+
+void UIChristmasEventAlert::InitUI() {
+    SetLabelText("Label_ChristmasAlert", YUUtils::GetText("text_event_xmas_3"));
+    SetLabelText("Label_BizCount", std::to_string(H::christmasEventBizCount));
+}
 
 MABREL_COMPONENT(EventCounterAlert)
 MABREL_COMPONENT(UICakeCollectAlert)
 MABREL_COMPONENT(UIEventBlockCollectAlert)
 MABREL_COMPONENT(UICloverEventAlert)
 MABREL_COMPONENT(UISpecialBlockEventAlert)
+MABREL_COMPONENT(UIEventBlockCollectNRoyalPassRewardEventAlert)
+MABREL_COMPONENT(UIEventStageClearPointNRoyalPassRewardEventAlert)
+MABREL_COMPONENT(UINewYearLotteryAlert)
+MABREL_COMPONENT(UI333EventAlert)
+MABREL_COMPONENT(UIChristmasEventAlert)

@@ -31,16 +31,54 @@ public:
     void SetInfo(const std::string& text, int eventBlockCount, bool tailLeft);
 };
 
-// The clover exchange: its text is its template's own.
+// The clover exchange: its text is its template's own; when made it shows the clovers of this stage.
 class UICloverEventAlert : public EventCounterAlert {
 public:
     static void Describe(engine::Type<UICloverEventAlert>& type);
+    void InitUI() override;
     void SetInfo(bool tailLeft);
 };
 
-// The special-block battle: its text is its template's own.
+// The special-block battle: its text is its template's own; when made it shows the special
+// blocks of this stage.
 class UISpecialBlockEventAlert : public EventCounterAlert {
 public:
     static void Describe(engine::Type<UISpecialBlockEventAlert>& type);
+    void InitUI() override;
     void SetInfo(bool tailLeft);
+};
+
+// The event blocks of the royal pass collected in this stage.
+class UIEventBlockCollectNRoyalPassRewardEventAlert : public EventCounterAlert {
+public:
+    static void Describe(engine::Type<UIEventBlockCollectNRoyalPassRewardEventAlert>& type);
+    void InitUI() override;
+};
+
+// The pass points a clear of this stage gives ("+{0}").
+class UIEventStageClearPointNRoyalPassRewardEventAlert : public EventCounterAlert {
+public:
+    static void Describe(engine::Type<UIEventStageClearPointNRoyalPassRewardEventAlert>& type);
+    void InitUI() override;
+};
+
+// The new-year lottery points a clear of this stage gives ("+{0}").
+class UINewYearLotteryAlert : public EventCounterAlert {
+public:
+    static void Describe(engine::Type<UINewYearLotteryAlert>& type);
+    void InitUI() override;
+};
+
+// The free continue of the triple victories: the event's name, why it is free, its tag.
+class UI333EventAlert : public UIBase {
+public:
+    static void Describe(engine::Type<UI333EventAlert>& type);
+    void InitUI() override;
+};
+
+// The Christmas gifts of this stage, in the pause screen's own balloon.
+class UIChristmasEventAlert : public UIBase {
+public:
+    static void Describe(engine::Type<UIChristmasEventAlert>& type);
+    void InitUI() override;
 };

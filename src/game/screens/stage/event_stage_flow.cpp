@@ -3,6 +3,7 @@
 // A family is one row of message types; the steps are told once over them.
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 
 #include "content/Event.pb.h"
@@ -11,9 +12,9 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "game/core/game_data_manager.h"
-#include "game/core/preferences.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
+#include "game/events/event_stage_state.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -74,9 +75,6 @@ struct Tower {
     using ExitRes = ev::PankoroTowerEvent_ExitStageRes;
 };
 
-// The birthday event's last stage, where only the way home is offered.
-constexpr int kBirthdayLastStage = 6;
-
 // Runs `fn` with the family tag of `mode`; false for a type that is no event family.
 template <class Fn>
 bool WithFamily(Z mode, Fn&& fn) {
@@ -107,27 +105,28 @@ T* Attach(UIBase* popup) {
 }
 
 // The variant of each family, filled from its ready reply.
-void AttachVariant(Z mode, UIBase* popup, const google::protobuf::Message& reply) {
+void AttachVariant(Z mode, UIBase* popup, const google::protobuf::Message& reply, std::optional<bool> isFree) {
     switch (mode) {
         case Z::CARTOON_STAGE: {
             auto& r = static_cast<const ev::CartoonStageEvent_ReadyStageRes&>(reply);
-            if (auto* m = Attach<UIGameStartCartoonStage>(popup)) m->SetInfo(r.stageno(), r.isfree());
+            if (auto* m = Attach<UIGameStartCartoonStage>(popup)) m->SetInfo(r.stageno(), isFree.value_or(r.isfree()));
             break;
         }
         case Z::CONCEPT_STAGE: {
             auto& r = static_cast<const ev::ConceptStageEvent_ReadyStageRes&>(reply);
-            if (auto* m = Attach<UIGameStartConceptStage>(popup)) m->SetInfo(r.stageno(), r.isfree());
+            if (auto* m = Attach<UIGameStartConceptStage>(popup)) m->SetInfo(r.stageno(), isFree.value_or(r.isfree()));
             break;
         }
         case Z::SPACE_STAGE: {
-            // TODO(game/events): the space screen's free-stage count decides the free flag.
+            // The space screen's free-stage count decides the free flag; a retry has none to give.
             auto& r = static_cast<const ev::UniverseStageEvent_ReadyStageRes&>(reply);
-            if (auto* m = Attach<UIGameStartEventSpace>(popup)) m->SetInfo(r.stageno(), false);
+            if (auto* m = Attach<UIGameStartEventSpace>(popup)) m->SetInfo(r.stageno(), isFree.value_or(false));
             break;
         }
         case Z::BIRTHDAY_STAGE: {
             auto& r = static_cast<const ev::BirthdayStageEvent_ReadyStageRes&>(reply);
-            if (auto* m = Attach<UIGameStartBirthdayStageEvent>(popup)) m->SetInfo(r.stageno(), r.isfree());
+            if (auto* m = Attach<UIGameStartBirthdayStageEvent>(popup))
+                m->SetInfo(r.stageno(), isFree.value_or(r.isfree()));
             break;
         }
         case Z::BINGO_STAGE: {
@@ -189,38 +188,16 @@ int ReplyStage(const Res& res, int asked) {
 
 }  // namespace
 
-namespace {
-std::string NextStageKey(Z mode) { return "EventStageNext_" + std::to_string(static_cast<int>(mode)); }
-// The last stages of the series with an end (the reply's stage is the next one's base).
-int LastStageOf(Z mode) {
-    switch (mode) {
-        case Z::TILVI_STAGE: return 10;
-        case Z::DESSERT_STAGE: return 8;
-        case Z::FINDSECRETTOOL_STAGE: return 12;
-        case Z::BIRTHDAY_STAGE: return kBirthdayLastStage;
-        case Z::BINGO_STAGE: return 25;
-        default: return 10;
-    }
-}
-}  // namespace
-
-void NoteEventStageCleared(ZELT_StageType mode, int stage) {
-    if (mode == Z::KOBTOWER_STAGE || mode == Z::ENDCONTENTS_STAGE || mode == Z::SUCCESSVICTORY_STAGE) return;
-    int next = std::min(stage + 1, LastStageOf(mode));
-    if (next > Preferences::GetInt(NextStageKey(mode), 1)) {
-        Preferences::SetInt(NextStageKey(mode), next);
-        Preferences::Save();
-    }
-}
-
-int NextEventStage(ZELT_StageType mode) { return std::max(1, Preferences::GetInt(NextStageKey(mode), 1)); }
-
 bool IsEventStage(ZELT_StageType mode) {
     return WithFamily(mode, [](auto) {});
 }
 
-void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done, bool transparent,
-                       std::string sound, bool anyResult) {
+namespace {
+
+// The ready request of every entry point; `alertHere` shows the reset alert (whose OK goes to
+// the town) for TODAY_PASSES, else the caller reads that result itself.
+void SendReady(ZELT_StageType mode, int stageNo, engine::Callback<int> done, bool transparent, std::string sound,
+               bool anyResult, std::optional<bool> isFree, bool alertHere) {
     auto finished = std::make_shared<engine::Callback<int>>(std::move(done));
     bool known = WithFamily(mode, [&]<class F>(F) {
         using Res = typename F::ReadyRes;
@@ -231,13 +208,14 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
         Velmor::NetworkManager::Instance().Request<Res>(
             req,
             typename Velmor::Response<Res>::Dispatch(
-                [finished, mode, stageNo, transparent, sound, anyResult](const Res& res) {
+                [finished, mode, stageNo, transparent, sound, anyResult, isFree, alertHere](const Res& res) {
                     // (The ladder's family opens its own screen and reads none of these.)
-                    (void)mode, (void)stageNo, (void)transparent;
+                    (void)mode, (void)stageNo, (void)transparent, (void)isFree;
                     int result = static_cast<int>(res.result());
                     if (result == Res::TODAY_PASSES && !anyResult) {
-                        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
-                                                                    UIAction([] { GotoLobby(); }));
+                        if (alertHere)
+                            MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
+                                                                        UIAction([] { GotoLobby(); }));
                     } else if constexpr (std::is_same_v<F, Continuous>) {
                         // The ladder's start screen, whatever the result.
                         UIGameStartStageContinuousClearEvent::Open(res, true);
@@ -246,7 +224,7 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
                             // The crown's reply names no stage: its selection stays as it was.
                             if (mode != Z::ENDCONTENTS_STAGE)
                                 user->SetSelectStage(mode == Z::BINGO_STAGE
-                                                         ? UIGameStartEventBingo::GlobalStage(ReplyStage(res, stageNo))
+                                                         ? EventStageState::Bingo::GlobalStage(ReplyStage(res, stageNo))
                                                          : ReplyStage(res, stageNo));
                             user->SetGameStartTime();
                         }
@@ -254,7 +232,7 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
                         UIBase* popup = UIManager::instance()->CreateUINow(
                             E_UI_LAYER_POPUP, "ui_gamestart",
                             transparent ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE);
-                        AttachVariant(mode, popup, res);
+                        AttachVariant(mode, popup, res, isFree);
                     }
                     if (*finished) (*finished)(result);
                 }),
@@ -263,6 +241,18 @@ void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> d
             }));
     });
     if (!known && *finished) (*finished)(kUnanswered);
+}
+
+}  // namespace
+
+void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done, bool transparent,
+                       std::string sound, bool anyResult) {
+    SendReady(mode, stageNo, std::move(done), transparent, std::move(sound), anyResult, std::nullopt, true);
+}
+
+void RequestReadyFromScreen(ZELT_StageType mode, int stageNo, std::optional<bool> isFree, std::string sound,
+                            bool anyResult, engine::Callback<int> done) {
+    SendReady(mode, stageNo, std::move(done), false, std::move(sound), anyResult, isFree, false);
 }
 
 }  // namespace StageFlow

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/callback.h"
@@ -93,12 +94,11 @@ bool IsEventStage(ZELT_StageType mode);
 void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done = {}, bool transparent = false,
                        std::string sound = "sfx_004", bool anyResult = false);
 
-// The stage of the series to play next, as this device saw it cleared (1 before any clear).
-int NextEventStage(ZELT_StageType mode);
-
-// Remembers a cleared stage of the series: the next one to offer (the puzzle's stage end
-// reports every event clear here).
-void NoteEventStageCleared(ZELT_StageType mode, int stage);
+// The ready request of an event screen's stage button: as above, with the free flag the
+// screen knows (none: the reply's), and without the reset alert: TODAY_PASSES reaches `done`
+// for the screen to answer. An empty `sound` plays none.
+void RequestReadyFromScreen(ZELT_StageType mode, int stageNo, std::optional<bool> isFree, std::string sound,
+                            bool anyResult, engine::Callback<int> done);
 
 // The thumbnail of a profile-photo decoration, from its master row; null without a row or picture.
 std::shared_ptr<engine::Texture> ProfileDecoThumbnail(int profilePhotoDecoId);

@@ -9,6 +9,7 @@
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
 #include "game/app/vx_common_stages.h"
+#include "game/core/sound.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -56,7 +57,7 @@ void UIGameMission::Close() {
 void UIGameMission::InitUI() {
     UIBase::InitUI();
     if (!anim) anim = engine::Ref<engine::ClipPlayer>(node().GetComponent<engine::ClipPlayer>());
-    game::puzzle::PuzzleHooks::PlayEffSound("sfx_play_01");
+    Sound::Play("sfx_play_01");
     SetLabelText("Label_Mission_Desc", YUUtils::GetText("TEXT_GAME_MISSION_1"));
     ShowMissionData();
     if (anim) anim->Play(kInState);

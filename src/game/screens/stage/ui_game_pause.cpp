@@ -11,6 +11,7 @@
 #include "game/core/game_option_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
+#include "game/events/event_stage_state.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -331,8 +332,8 @@ void UIGamePause::RequestConceptEventRestart() { RequestEventRestart(Z::CONCEPT_
 void UIGamePause::RequestDessertEventRestart() { RequestEventRestart(Z::DESSERT_STAGE, SelectedStage()); }
 void UIGamePause::RequestBingoEventRestart() {
     // The request names the tile of the current board; the reply's tile is selected back on it.
-    RequestEventRestart(Z::BINGO_STAGE, SelectedStage() - UIGameStartEventBingo::kTilesPerBoard *
-                                                              (UIGameStartEventBingo::bingoSetNum - 1));
+    RequestEventRestart(Z::BINGO_STAGE, SelectedStage() - EventStageState::Bingo::kCellsPerBoard *
+                                                              (EventStageState::Bingo::bingoSetNum - 1));
 }
 void UIGamePause::RequestContinuousClearEventStage() { RequestEventRestart(Z::CONTINUOUSCLEAR_STAGE, 0); }
 void UIGamePause::RequestFindSecretToolEventRestart() { RequestEventRestart(Z::FINDSECRETTOOL_STAGE, SelectedStage()); }

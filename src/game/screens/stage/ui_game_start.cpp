@@ -16,6 +16,7 @@
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/app/vx_common_stages.h"
+#include "game/characters/screens/ui_character_info_popup.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/player_place.h"
 #include "game/core/sound.h"
@@ -104,6 +105,8 @@ void UIGameStart::Update() {
     m_fUpdateTime = 0;
     auto* user = UserDataManager::instance();
     if (!user) return;
+    // The no-heart line goes as soon as a heart is there again (bought, refilled or given).
+    if (user->GetHeartCount() > 0) SetActive("Sprite_NoHeart", false);
     for (int item : {101, 102, 103}) {
         auto it = m_dicItemObject.find(item);
         if (it == m_dicItemObject.end() || !it->second) continue;
@@ -222,8 +225,12 @@ void UIGameStart::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Button_Replace" || name == "Button_Mini_Replace") return OpenCharacterRoom();
     if (name == "Button_Character" || name == "Button_Skill" || name == "Button_Mini_Character" ||
         name == "Button_Mini_Skill") {
-        // TODO(game/characters): UICharacterInfoPopup.RequestEnter with the equipped puzzle or
-        // mini character, E_FRIENDSINFO_POPUP_MODE_PUZZLE_FRIENDS.
+        auto* user = UserDataManager::instance();
+        const bool mini = name.rfind("Button_Mini_", 0) == 0;
+        CharacterRef shown = !user  ? nullptr
+                             : mini ? user->GetEquippedMiniCostumeInfo()
+                                    : user->GetEquippedPuzzleCostumeInfo(true);
+        UICharacterInfoPopup::RequestEnter(shown, E_FRIENDSINFO_POPUP_MODE_PUZZLE_FRIENDS, true, true, nullptr);
         return;
     }
     if (name == "Button_Basket") {

@@ -4,19 +4,25 @@
 
 #include <algorithm>
 
+#include "content/Character.pb.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
-#include "game/characters/ui_character_manage.h"
+#include "game/app/vx_common.h"
+#include "game/characters/character_timers.h"
+#include "game/characters/screens/ui_character_manage.h"
 #include "game/core/character_info.h"
 #include "game/core/core_hooks.h"
 #include "game/core/sound.h"
+#include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
+#include "game/net/network_manager.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
 
 namespace {
 
@@ -62,19 +68,23 @@ void SetGrade(engine::Node* group, int grade, bool brownNone) {
 
 }  // namespace
 
-// The character screen's timers (milliseconds), which the server's pushes keep.
-namespace CharacterManageTimes {
-int64_t& remainTimeActivateSkill = UICharacterManage::remainTimeActivateSkill;
-int64_t& totalTimeActiveSkill = UICharacterManage::totalTimeActiveSkill;
-int64_t& remainTimeGoldTicket = UICharacterManage::remainTimeGoldTicket;
+namespace {
 // A golden-ticket push redraws the open popup's booster.
 const bool kGoldenTicketHook = [] {
     CoreHooks::Get().miniGoldenTicketSync = [] {
         if (UIGameStart::instance) UIGameStart::instance->UpdateMiniKobGoldenTicket();
     };
+    UIHooks::Get().redrawGameStartCharacters = [] {
+        if (!UIGameStart::instance) return;
+        UIGameStart::instance->UpdatePuzzleCharacterInfo();
+        UIGameStart::instance->UpdateMiniCharacterInfo();
+    };
     return true;
 }();
-}  // namespace CharacterManageTimes
+
+// Milliseconds from the timers' clock's now to an end instant, never below 0.
+int64_t MillisUntil(DateTime end) { return std::max<int64_t>(0, (end - CharacterManageTimers::Now()).count()); }
+}  // namespace
 
 float UIGameStart::MiniSkillFill(int64_t remainMillis, int64_t totalMillis) {
     if (totalMillis <= 0) return 1;
@@ -125,8 +135,8 @@ void UIGameStart::UpdateMiniCharacterInfo() {
         portrait->SetLocalScale(engine::Vec3(-1, 1, 1));
     }
     SetGrade(group, info->charGrade, false);
-    int64_t remain = std::max<int64_t>(0, CharacterManageTimes::remainTimeActivateSkill);
-    int64_t total = CharacterManageTimes::totalTimeActiveSkill;
+    auto remain = static_cast<int64_t>(CharacterManageTimers::remainTimeActivateSkill());
+    auto total = static_cast<int64_t>(CharacterManageTimers::totalTimeActiveSkill);
     engine::Log::Error("remainTimeActivateSkill : {}", remain);
     engine::Log::Error("totalTime : {}", total);
     if (remain == 0) {
@@ -138,13 +148,15 @@ void UIGameStart::UpdateMiniCharacterInfo() {
 }
 
 engine::Routine UIGameStart::CountMiniSkill(int64_t remainMillis, int64_t totalMillis) {
+    // Each tick reads the time left from the skill's end, so a popup opened later shows what
+    // is left now, not the whole cool-down again.
+    const DateTime end = CharacterManageTimers::Now() + TimeSpan(remainMillis);
     engine::Ref<engine::Node> group(GetControl("EquippedMiniCharacterGroup"));
-    while (remainMillis > 0 && group) {
+    for (remainMillis = MillisUntil(end); remainMillis > 0 && group; remainMillis = MillisUntil(end)) {
         engine::Log::Error("remainTime : {}", remainMillis);
         UIBase::SetSpriteFillAmount(group.Get(), "Sprite_Mini_Skill", MiniSkillFill(remainMillis, totalMillis));
         UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", ClockText(remainMillis));
         co_await engine::Seconds(1);
-        remainMillis -= 1000;
     }
     engine::Log::Error("End");
     coRemainTime = {};
@@ -152,7 +164,7 @@ engine::Routine UIGameStart::CountMiniSkill(int64_t remainMillis, int64_t totalM
 }
 
 void UIGameStart::UpdateMiniKobGoldenTicket() {
-    int64_t remain = CharacterManageTimes::remainTimeGoldTicket;
+    auto remain = static_cast<int64_t>(CharacterManageTimers::remainTimeGoldTicket());
     if (remain > 0) {
         SetActive("Booster", true);
         SetMiniKobGoldenTicket(remain);
@@ -173,10 +185,10 @@ void UIGameStart::SetMiniKobGoldenTicket(int64_t remainMills) {
 }
 
 engine::Routine UIGameStart::CountGoldenTicket(int64_t remainMillis) {
-    while (remainMillis > 0) {
+    const DateTime end = CharacterManageTimers::Now() + TimeSpan(remainMillis);
+    for (remainMillis = MillisUntil(end); remainMillis > 0; remainMillis = MillisUntil(end)) {
         SetLabelText("Label_UsingBooster_Time", ClockText(remainMillis));
         co_await engine::Seconds(1);
-        remainMillis -= 1000;
     }
     SetActive("Booster", false);
     coGoldenTicket = {};
@@ -193,7 +205,30 @@ void UIGameStart::PlayAnimateMiniInfoPopup(bool open) {
 }
 
 void UIGameStart::OpenCharacterRoom() {
-    // TODO(game/characters): EnterCharacterRoomReq, then "UI_CharacterManage" behind the
-    // circle fade with the gacha tutorial; the popup stays open under it.
-    engine::Log::Info("character room is not open yet");
+    // The collection opens over this popup behind the circle fade; the popup stays under it
+    // and redraws its characters when the collection closes.
+    auto input = [](bool on) {
+        if (auto* root = VXCommon::Existing()) root->SetInputEnable(on);
+    };
+    input(false);
+    engine::Object* owner = VXCommon::Existing() ? static_cast<engine::Object*>(VXCommon::Existing()) : this;
+    using Res = Velmor::Character::EnterCharacterRoomRes;
+    Velmor::NetworkManager::Instance().Request<Res>(
+        Velmor::Character::EnterCharacterRoomReq(),
+        {owner,
+         [input](const Res& res) {
+             VXCommon* root = VXCommon::Existing();
+             if (!root || !UIManager::Exists()) return input(true);
+             const int capacity = res.charactermaxinventory();
+             root->ExecuteCircleSceneChangeEffect_FadeIn([input, capacity] {
+                 VXCommon* common = VXCommon::Existing();
+                 if (UIManager::Exists())
+                     UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
+                                                        E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+                 UICharacterManage::SetInfo(capacity);
+                 if (!common) return input(true);
+                 common->ExecuteCircleSceneChangeEffect_FadeOut([input] { input(true); });
+             });
+         }},
+        {owner, [input](Velmor::RequestEnd) { input(true); }});
 }

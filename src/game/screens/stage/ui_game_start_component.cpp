@@ -26,7 +26,7 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
-#include "game/events/ui_challenge_successive_victories_event.h"
+#include "game/events/event_stage_state.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -336,8 +336,9 @@ void UIGameStartEventBingo::OnPlayButtonClicked(engine::Node*, int) {
     ev::BingoEvent_StartStageReq req;
     req.set_stageno(_stage);
     // The board's tile is played as its stage across all boards.
-    SendStart<ev::BingoEvent_StartStageRes>(
-        this, kBingo, req, [](const ev::BingoEvent_StartStageRes& res) { return GlobalStage(res.stageno()); });
+    SendStart<ev::BingoEvent_StartStageRes>(this, kBingo, req, [](const ev::BingoEvent_StartStageRes& res) {
+        return EventStageState::Bingo::GlobalStage(res.stageno());
+    });
 }
 
 void UIGameStartGroupStageClear::Describe(engine::Type<UIGameStartGroupStageClear>& type) {
@@ -359,7 +360,7 @@ void UIGameStartGroupStageClear::OnPlayButtonClicked(engine::Node*, int) {
     req.set_stageno(_stage);
     SendStart<ev::GroupStageClearEvent_StartStageRes>(
         this, kGroup, req, ReplyStage<ev::GroupStageClearEvent_StartStageRes>(),
-        [](const ev::GroupStageClearEvent_StartStageRes& res) { curStageNo = res.stageno(); });
+        [](const ev::GroupStageClearEvent_StartStageRes& res) { EventStageState::Group::curStageNo = res.stageno(); });
 }
 
 void UIGameStartDessert::Describe(engine::Type<UIGameStartDessert>& type) { type.Base<UIGameStartComponent>(); }
@@ -436,7 +437,7 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::SetInfo(
     const ev::ChallengeSuccessiveVictoriesEvent_ReadyStageRes& res) {
     Init("UI_GameStartChallengeSuccessiveVictoriesEvent.prefab");
     _stage = res.stageno();
-    const int streak = UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories = res.nowsuccessivevictories();
+    const int streak = EventStageState::Victories::MySuccessiveVictories = res.nowsuccessivevictories();
     SetPopupActive("Balloon", streak >= 1);
     if (streak >= 1) SetPopupLabel("Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", streak));
     SetLevelLabel(_stage, false);
@@ -448,8 +449,7 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::SetInfo(
         UIBase::SetLabelText(change, "Label_Change", YUUtils::GetText("text_straight_challenge_squad_title"));
         relay->onClicked = [](engine::Node*, int) {
             Play("sfx_003-01");
-            UIPopupChallengeSuccessiveVictoriesChange::RequestEnter(
-                UIChallengeSuccessiveVictoriesEvent::dicEquipedCharacter);
+            UIPopupChallengeSuccessiveVictoriesChange::RequestEnter(EventStageState::Victories::dicEquipedCharacter);
         };
     }
 }
@@ -462,7 +462,7 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::OnPlayButtonClicked(engine::N
     SendStart<ev::ChallengeSuccessiveVictoriesEvent_StartStageRes>(
         this, kVictories, req, ReplyStage<ev::ChallengeSuccessiveVictoriesEvent_StartStageRes>(),
         [](const ev::ChallengeSuccessiveVictoriesEvent_StartStageRes& res) {
-            UIChallengeSuccessiveVictoriesEvent::SetCharacterInfo(res.equippedcharacters());
+            EventStageState::Victories::SetCharacterInfo(res.equippedcharacters());
         });
 }
 

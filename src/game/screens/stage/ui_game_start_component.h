@@ -111,11 +111,6 @@ public:
     static void Describe(engine::Type<UIGameStartEventBingo>& type);
     void SetInfo(int stage);
     void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
-    // The board being played, counted from 1.
-    // TODO(game/events): the bingo screen's own board number (UIBingoEvent.bingoSetNum).
-    static inline int bingoSetNum = 1;
-    static constexpr int kTilesPerBoard = 25;
-    static int GlobalStage(int tile) { return tile + (bingoSetNum - 1) * kTilesPerBoard; }
 };
 
 class UIGameStartGroupStageClear : public UIGameStartComponent {
@@ -124,8 +119,6 @@ public:
     void Init(const std::string& templateName) override;
     void SetInfo(int stage);
     void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
-    // TODO(game/events): the group-clear screen's stage (UIGroupStageClearEvent.curStageNo).
-    static inline int curStageNo = 0;
 };
 
 class UIGameStartDessert : public UIGameStartComponent {

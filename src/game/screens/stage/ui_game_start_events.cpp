@@ -28,6 +28,8 @@
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_result_popups.h"
+#include "game/events/ui_333_event_info.h"
+#include "game/events/ui_popup_flower_event.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_reward_popups.h"
@@ -54,6 +56,7 @@ constexpr const char* kBasketSparkleClip = "BasketStepSparkle";
 constexpr const char* kInfoOpenClip = "UIRazorivInfoPopupOpen";
 constexpr const char* kInfoCloseClip = "UIRazorivInfoPopupClose";
 constexpr int kStampRewardGap = 4;
+constexpr float kTripleBadgeScale = 0.6f;
 constexpr const char* kFlowerGrowClip = "UIGameStartFlowerEventGrow";
 constexpr const char* kFlowerGradeKey = "StageClearNGrowUpEvent_LastGrade";
 
@@ -247,11 +250,7 @@ void UIGameStart::UpdateFlowerEvent() {
     }(engine::Ref<UIGameStart>(this), push->period().endepochmills()));
     if (engine::Node* button = GetControl("Button_Flower"))
         if (auto* relay = button->GetComponent<UIButtonBase>())
-            relay->onClicked = [push](engine::Node*, int) {
-                // TODO(game/events): hands the push to UIPopupFlowerEvent.SetInfo.
-                (void)push;
-                OpenPopupIfPresent("UI_PopupFlowerEvent");
-            };
+            relay->onClicked = [push](engine::Node*, int) { UIPopupFlowerEvent::Open(push); };
     SetActive("Button_Flower", true);
 }
 
@@ -260,9 +259,14 @@ void UIGameStart::UpdateFlowerEvent() {
 void UIGameStart::UpdateEventInfo() {
     bool shown = false;
     if (auto push = Cached<ev::TripleVictoriesEvent_VitoriesNotiPush>()) {
+        // The badge, smaller, sits on the card's top-left corner, clear of the title and of the
+        // other events' strips.
         if (engine::Node* strip =
-                PlaceStrip("Assets/AssetBundles/UI_Prefabs/333Event.prefab", engine::Vec3(298, 17, 0), "333Event"))
-            UI333EventInfo::SetInfo(strip, push->curvictories(), false, false, false);
+                PlaceStrip("Assets/AssetBundles/UI_Prefabs/333Event.prefab", engine::Vec3(-352, 172, 0), "333Event")) {
+            strip->SetLocalScale(engine::Vec3(kTripleBadgeScale, kTripleBadgeScale, 1));
+            if (auto* info = strip->GetComponent<UI333EventInfo>())
+                info->SetInfo(push->curvictories(), false, false, false);
+        }
         Remove<ev::TripleVictoriesEvent_VitoriesNotiPush>();
     }
     if (Cached<Velmor::Store::NeverGiveUpComboPackageEvent_NotiPush>()) {
@@ -318,7 +322,7 @@ void UIGameStart::UpdateEventInfo() {
     if (auto care = Cached<Velmor::Game::ClearManyStageCareNotiPush>()) {
         if (auto* popup = dynamic_cast<UIRewardPopup*>(UIManager::instance()->CreateUINow(
                 E_UI_LAYER_POPUP, "UI_RewardPopup", E_UI_CREATE_MODE_ADDITIVE, true))) {
-            popup->SetReward(care->reward());
+            popup->SetReward(&care->reward());
             popup->SetMessage(YUUtils::GetText("text_st27_kob30_1"), YUUtils::GetText("text_st27_kob30_2"));
         }
         Remove<Velmor::Game::ClearManyStageCareNotiPush>();

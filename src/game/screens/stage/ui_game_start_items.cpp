@@ -23,6 +23,7 @@
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/ui_button_base.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -211,12 +212,28 @@ void UIGameStart::ShowItemPurchase(int item) {
                   if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_PopupItemPurchase")) return;
                   if (auto* shop = dynamic_cast<UIPopupItemPurchase*>(
                           ui->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupItemPurchase", E_UI_CREATE_MODE_ADDITIVE, true)))
-                      shop->SetInfo(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false,
-                                    [](int bought) {
-                                        if (UIGameStart::instance) UIGameStart::instance->Purchased(bought);
-                                    });
+                      shop->SetInfo(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false);
               }});
 }
+
+void UIGameStart::InstallShopHooks() {
+    // A boost bought in its shop is chosen here at once; a re-fetched offer redraws the marks.
+    UIHooks::Get().gameStartPurchased = [](int itemKey) {
+        if (!UIGameStart::instance) return;
+        UIGameStart::instance->SetInfo();
+        UIGameStart::instance->Purchased(itemKey);
+    };
+    UIHooks::Get().gameStartUpdateEventIcons = [] {
+        if (UIGameStart::instance) UIGameStart::instance->UpdateEventIcons();
+    };
+}
+
+namespace {
+const bool kItemShopHooks = [] {
+    UIGameStart::InstallShopHooks();
+    return true;
+}();
+}  // namespace
 
 void UIGameStart::Purchased(int itemKey) {
     auto at = std::find(ingameItemList.begin(), ingameItemList.end(), itemKey);

@@ -13,9 +13,10 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
+#include "game/characters/screens/ui_character_info_popup.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/events/ui_challenge_successive_victories_event.h"
+#include "game/events/event_stage_state.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -396,12 +397,12 @@ void UIPopupChallengeSuccessiveVictoriesChange::OnClicked(engine::Node* obj, int
 
 void UIPopupChallengeSuccessiveVictoriesChange::ShowCharInfo(const CharacterCardInfo& card,
                                                              std::function<void()> choose) {
-    // TODO(game/characters): UICharacterInfoPopup.RequestEnter(card, mode
-    // E_FRIENDSINFO_POPUP_MODE_SUCCESS_VICTORY_FRIENDS, owned, not collected), whose
-    // "Button_EquipSuccessVictory" runs `choose` once. Until the detail popup exists the card
-    // is chosen at once.
+    // The detail popup's "Button_EquipSuccessVictory" runs `choose` once.
     engine::Log::Info("squad card {}", card.cardInfo ? card.cardInfo->charUUID : 0);
-    if (choose) choose();
+    if (!card.cardInfo) return;
+    UICharacterInfoPopup::SetEquipAction(std::move(choose));
+    UICharacterInfoPopup::RequestEnter(card.cardInfo, E_FRIENDSINFO_POPUP_MODE_SUCCESS_VICTORY_FRIENDS, true, false,
+                                       nullptr);
 }
 
 void UIPopupChallengeSuccessiveVictoriesChange::ChooseCard(CharacterRef card) {
@@ -481,7 +482,7 @@ void UIPopupChallengeSuccessiveVictoriesChange::RequestEquip(int position, Chara
         {nullptr,
          [position, character, then](const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquipCharacterRes&) {
              StageFlow::SetInputEnable(true);
-             UIChallengeSuccessiveVictoriesEvent::SetEquip(position, character);
+             EventStageState::Victories::SetEquip(position, character);
              if (then) then();
          }},
         // No reply must not leave the input held: the squad stays as this popup shows it.

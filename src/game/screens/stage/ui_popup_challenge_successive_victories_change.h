@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/routine.h"
+#include "game/characters/character_types.h"
 #include "game/core/character_info.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_list_base.h"
@@ -21,17 +22,6 @@
 namespace engine {
 class UIGrid;
 }
-
-// The deck's sort orders; only the rarity order is used here.
-enum E_CARD_SORT_MODE { E_CARD_SORT_MODE_NONE = 0, E_CARD_SORT_MODE_RARITY = 1 };
-
-// A deck row: one owned character.
-struct CharacterCardInfo : UIListBaseInfo {
-    CharacterRef cardInfo;
-    // The running countdown of the row's remaining sale time, stopped when the row is reused;
-    // empty when none runs.
-    engine::RoutineHandle coRemain;
-};
 
 class UIPopupChallengeSuccessiveVictoriesChange : public UIBaseOf<UIPopupChallengeSuccessiveVictoriesChange> {
 public:

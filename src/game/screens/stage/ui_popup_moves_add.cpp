@@ -11,6 +11,8 @@
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_result_popups.h"
+#include "game/events/event_stage_state.h"
+#include "game/events/ui_333_event_info.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/turn/game_control.h"
@@ -35,8 +37,8 @@ int ContinueStageNo() {
     auto* user = UserDataManager::instance();
     const int stage = user ? user->GetSelectStage() : 0;
     if (StageFlow::SelectMode() != ZELT_StageType::BINGO_STAGE) return stage;
-    return stage - UIGameStartEventBingo::bingoSetNum * UIGameStartEventBingo::kTilesPerBoard +
-           UIGameStartEventBingo::kTilesPerBoard;
+    return stage - EventStageState::Bingo::bingoSetNum * EventStageState::Bingo::kCellsPerBoard +
+           EventStageState::Bingo::kCellsPerBoard;
 }
 }  // namespace
 
@@ -158,7 +160,8 @@ void UIPopupMovesAdd::UpdateEventInfo() {
             AddNote("Assets/AssetBundles/UI_Prefabs/333EventAlert.prefab", at);
             SetFreeButton();
         } else if (engine::Node* note = AddNote("Assets/AssetBundles/UI_Prefabs/333Event.prefab", at)) {
-            UI333EventInfo::SetInfo(note, push->curvictories(), false, true, false);
+            if (auto* info = note->GetComponent<UI333EventInfo>())
+                info->SetInfo(push->curvictories(), false, true, false);
         }
         NetworkControl::RemoveCachedMessage<Velmor::Event::TripleVictoriesEvent_ContinueNotiPush>();
         return;

@@ -21,6 +21,9 @@
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_result_popups.h"
+#include "game/events/ui_333_event_info.h"
+#include "game/events/ui_333_event_popup.h"
+#include "game/events/ui_popup_flower_event.h"
 #include "game/net/network_manager.h"
 #include "game/platform/attribution_manager.h"
 #include "game/puzzle/stage/puzzle_characters.h"
@@ -44,7 +47,8 @@ constexpr float kEventPopupDelay = 0.3f;
 constexpr float kStarEffDelay = 0.7f;
 constexpr float kRewardCellWidth = 148;
 constexpr int kBellsEndStage = 2810;
-const engine::Vec3 kTripleVictoryPos(329, 390, 0);
+// The badge stands beside the card, over the dimmed move and goal boards.
+const engine::Vec3 kTripleVictoryPos(-470, 70, 0);
 const engine::Vec3 kClearPosWithRewards(0, 155, 0), kLevelPosWithRewards(0, 65, 0);
 const engine::Vec3 kClearPosBare(0, 34, 0), kLevelPosBare(0, -56, 0);
 
@@ -402,7 +406,8 @@ engine::Routine UIResultClear::TripleVictoryRoutine() {
             engine::Node* widget = engine::Instantiate(*proto, GetNode());
             widget->SetLocalPosition(kTripleVictoryPos);
             widget->SetLocalScale(engine::Vec3(1, 1, 1));
-            UI333EventInfo::SetInfo(widget, push->curvictories(), true, false, false);
+            if (auto* info = widget->GetComponent<UI333EventInfo>())
+                info->SetInfo(push->curvictories(), true, false, false);
         }
         if (push->rewarded()) {
             co_await engine::Seconds(0.3f);

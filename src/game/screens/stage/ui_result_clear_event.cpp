@@ -17,7 +17,7 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
-#include "game/events/ui_challenge_successive_victories_event.h"
+#include "game/events/event_stage_state.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
@@ -299,9 +299,8 @@ void UIResultClearEventStage::EnableInfo() {
             SetActive("Sprite_Success_BG", true);
             SetLabelText("Label_EventStage", "");
             SetActive("Label_Success", true);
-            SetLabelText("Label_Success",
-                         YUUtils::GetTextFormat("text_straight_challenge_desc_11",
-                                                UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories));
+            SetLabelText("Label_Success", YUUtils::GetTextFormat("text_straight_challenge_desc_11",
+                                                                 EventStageState::Victories::MySuccessiveVictories));
             if (objClear) {
                 engine::Vec3 p = objClear->LocalPosition();
                 objClear->SetLocalPosition(engine::Vec3(p.x, 72, p.z));
@@ -693,7 +692,7 @@ void SuccessVictoryEventAlert::InitUI() {
     UIBase::InitUI();
     SetLabelText("Label_Alert", YUUtils::GetText("text_straight_challenge_desc_14"));
     SetLabelText("Label_Success", YUUtils::GetTextFormat("text_straight_challenge_desc_13",
-                                                         UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories));
+                                                         EventStageState::Victories::MySuccessiveVictories));
 }
 
 void SuccessVictoryEventAlert::SetInfo(bool bTopArrow) {

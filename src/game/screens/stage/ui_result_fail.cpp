@@ -16,7 +16,8 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_result_popups.h"
-#include "game/events/ui_challenge_successive_victories_event.h"
+#include "game/events/event_stage_state.h"
+#include "game/events/ui_333_event_info.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
 #include "game/puzzle/stage/puzzle_characters.h"
@@ -35,7 +36,8 @@ namespace {
 namespace ev = Velmor::Event;
 using Z = ZELT_StageType;
 
-const engine::Vec3 kTripleVictoryPos(310, 270, 0);
+// The badge stands beside the card, over the dimmed move and goal boards.
+const engine::Vec3 kTripleVictoryPos(-470, 70, 0);
 constexpr float kRewardCellWidth = 166;
 constexpr const char* kEventFailTitle = "imgTxt_110_Event_endContents_ingame_fail";
 constexpr const char* kFailTitle = "imgTxt_ingameResult_fail";
@@ -101,9 +103,8 @@ void UIResultFail::InitUI() {
         SetActive("Label_Level", true);
         SetLabelText("Label_Level", "");
         SetActive("Sprite_Success_BG", true);
-        SetLabelText("Label_Success",
-                     YUUtils::GetTextFormat("text_straight_challenge_desc_12",
-                                            UIChallengeSuccessiveVictoriesEvent::MySuccessiveVictories + 1));
+        SetLabelText("Label_Success", YUUtils::GetTextFormat("text_straight_challenge_desc_12",
+                                                             EventStageState::Victories::MySuccessiveVictories + 1));
         if (engine::Node* fail = GetControl("Fail")) fail->SetLocalPosition(engine::Vec3(0, 10, 0));
     } else if (mode == Z::ENDCONTENTS_STAGE || mode == Z::TILVI_STAGE || mode == Z::BIRTHDAY_STAGE ||
                mode == Z::DESSERT_STAGE || mode == Z::BINGO_STAGE || mode == Z::FINDSECRETTOOL_STAGE ||
@@ -143,14 +144,16 @@ void UIResultFail::UpdateEventInfo() {
             engine::Node* widget = engine::Instantiate(*proto, GetNode());
             widget->SetLocalPosition(kTripleVictoryPos);
             widget->SetLocalScale(engine::Vec3(1, 1, 1));
-            UI333EventInfo::SetInfo(widget, push->curvictories(), true, false, false);
+            if (auto* info = widget->GetComponent<UI333EventInfo>())
+                info->SetInfo(push->curvictories(), true, false, false);
         }
         NetworkControl::RemoveCachedMessage<ev::TripleVictoriesEvent_VitoriesNotiPush>();
     }
     // The push stays cached: the next start popup offers the package again.
-    if (NetworkControl::IsCachedMessage<Velmor::Store::NeverGiveUpComboPackageEvent_NotiPush>())
-        // TODO(game/store): the sale package "UI_ConsecutiveFailuresUserPackage" opens here.
-        engine::Log::Info("never-give-up package offered");
+    if (NetworkControl::IsCachedMessage<Velmor::Store::NeverGiveUpComboPackageEvent_NotiPush>() &&
+        UITemplates::Lookup("UI_ConsecutiveFailuresUserPackage"))
+        UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_ConsecutiveFailuresUserPackage",
+                                        E_UI_CREATE_MODE_ADDITIVE, true);
 
     engine::Node* orgReward = GetControl("orgReward");
     if (orgReward) {
@@ -343,7 +346,7 @@ void UIResultFail::RequestRetry() {
     // The family's own ready: its table of results opens the variant's popup or the reset
     // alert. A bingo tile is asked by its number on the board.
     if (mode == Z::BINGO_STAGE)
-        stage -= (UIGameStartEventBingo::bingoSetNum - 1) * UIGameStartEventBingo::kTilesPerBoard;
+        stage -= (EventStageState::Bingo::bingoSetNum - 1) * EventStageState::Bingo::kCellsPerBoard;
     // The bingo, dessert, secret-tool and ladder series open their popup whatever the answer.
     const bool anyResult = mode == Z::BINGO_STAGE || mode == Z::DESSERT_STAGE || mode == Z::FINDSECRETTOOL_STAGE ||
                            mode == Z::CONTINUOUSCLEAR_STAGE;

@@ -1,5 +1,7 @@
 #include "game/screens/stage/ui_reward_popups.h"
 
+#include <utility>
+
 #include "common/Struct.pb.h"
 #include "engine/core/node.h"
 #include "game/content/item_util.h"
@@ -16,11 +18,47 @@ void UIRewardPopup::InitUI() {
     SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
 }
 
-void UIRewardPopup::SetReward(const Velmor::Struct::Reward& reward) {
-    if (engine::Node* slot = GetControl("Reward")) {
-        ItemUtil::SetItem(slot, &reward);
-        ItemUtil::CenterAlign(slot, kRewardGap);
+UIRewardPopup::Look UIRewardPopup::LookOf(int itemType, bool rewardForm) {
+    switch (itemType) {
+        case Velmor::Enum::CHARACTER_ITEM: return Look::Picture;
+        case Velmor::Enum::HEART_TREE_DECO_ITEM: return rewardForm ? Look::Picture : Look::Icon;
+        case Velmor::Enum::BADGE_DECO_ITEM: return rewardForm ? Look::Badge : Look::Icon;
+        default: return Look::Icon;
     }
+}
+
+void UIRewardPopup::SetReward(const Velmor::Struct::Reward* reward) {
+    if (reward) Show(reward->itemtype(), reward->itemsid(), reward->itemqty(), true);
+}
+
+void UIRewardPopup::SetReward(const Velmor::Struct::ItemPack* itemPack) {
+    if (itemPack) Show(itemPack->itemtype(), itemPack->itemsid(), itemPack->itemqty(), false);
+}
+
+void UIRewardPopup::Show(int itemType, int itemSId, int itemQty, bool rewardForm) {
+    engine::Node* slot = GetControl("Reward");
+    if (!slot) return;
+    auto type = static_cast<Velmor::Enum::ItemType>(itemType);
+    const Look look = LookOf(itemType, rewardForm);
+    SetActive("Texture_Character", look == Look::Picture);
+    SetActive("Sprite_Reward", look != Look::Picture);
+    SetActive("Label_Reward", look != Look::Picture);
+    if (look == Look::Picture) {
+        // The costume's or decoration's picture, drawn large, without a count.
+        YUUtils::SetReward(this->GetNode(), type, itemSId, itemQty, "Texture_Character", "", "", true);
+        return;
+    }
+    ItemUtil::SetItem(slot, type, itemSId, itemQty, "x#0");
+    if (look == Look::Badge) {
+        Velmor::Struct::ItemPack badge;
+        badge.set_itemtype(type);
+        badge.set_itemsid(itemSId);
+        SetSpriteName("Sprite_Reward", ItemUtil::GetBigSpriteName(&badge));
+        SetLabelText("Label_Reward", std::string());
+        if (engine::Node* icon = GetControl("Sprite_Reward")) icon->SetLocalPosition(engine::Vec3(0, 0, 0));
+        return;
+    }
+    ItemUtil::CenterAlign(slot, kRewardGap);
 }
 
 void UIRewardPopup::SetMessage(const std::string& title, const std::string& message) {
@@ -31,6 +69,12 @@ void UIRewardPopup::SetMessage(const std::string& title, const std::string& mess
 void UIRewardPopup::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     if (obj->Name() == "Button_Confirm" || obj->Name() == "Button_Close") OnCloseUI();
+}
+
+void UIRewardPopup::OnDestroy() {
+    UIBase::OnDestroy();
+    // Moved out first, so that it runs once even when the callback closes something itself.
+    if (auto onClose = std::exchange(_onClose, nullptr)) onClose();
 }
 
 void UIConsecutiveFailuresCareNotiPopup::Describe(engine::Type<UIConsecutiveFailuresCareNotiPopup>& type) {

@@ -1,37 +1,82 @@
 #pragma once
-// The shop of one item, opened from the start popup's boost slots: the store's single and
-// bundle offers side by side, each bought with gems once per tap. A bought boost is chosen on
-// the start popup at once; the counts themselves arrive as inventory pushes. Without gems
-// enough the gem shop opens instead of a purchase.
+// The shop of one stage item ("UI_PopupItemPurchase", popup layer): the single item ("Single")
+// and the bundle ("Pack"), each with its price in gems or snack medals and its discount. It
+// sells the in-stage items (hammer 201 .. claw 204) while a puzzle runs, and the boosts
+// (101 .. 104) from the start popup; either only while the player holds none. The goods arrive
+// as inventory pushes. In a puzzle, where no status bar stands, the popup brings one with it.
+//
+// The openers (the board's item button, the start popup's item slot) set `_itemKey`, send the
+// store's enter request and create the popup on its answer; a bought boost reaches the start
+// popup through `UIHooks::gameStartPurchased`.
 
-#include <functional>
 #include <string>
 
 #include "common/Struct.pb.h"
+#include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
 
-class UIPopupItemPurchase : public UIBase {
+struct ItemdataSQLData;
+
+class UIPopupItemPurchase : public UIBaseOf<UIPopupItemPurchase> {
 public:
     static void Describe(engine::Type<UIPopupItemPurchase>& type);
-    void InitUI() override;
-    void OnClicked(engine::Node* obj, int SlotNum) override;
 
-    // `item` is the boost's id of the start popup's slots (101 to 104) or an in-stage item's.
-    // `bought` runs with the item once a purchase went through and the shop has closed.
-    void SetInfo(int item, const Velmor::Struct::Product& single, const Velmor::Struct::Product& bundle,
-                 const std::string& storeId, bool isInGameItem, std::function<void(int)> bought = {});
-
-    // The item the shop was opened for, kept while its store request is under way.
+    // The item of the popup, set by the opener before the popup is created.
     static inline int _itemKey = 0;
 
-private:
-    void ShowOffer(const char* group, const Velmor::Struct::Product& product);
-    void Buy(const Velmor::Struct::Product& product);
+    void InitUI() override;
+    void OnDestroy() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    void OnCloseUI() override;
 
-    int _item = 0;
-    bool _inGameItem = false;
-    bool _buying = false;
-    std::string _storeId;
-    std::function<void(int)> _bought;
-    Velmor::Struct::Product _single, _bundle;
+    void SetInfo(int itemKey, const Velmor::Struct::Product& singleProduct,
+                 const Velmor::Struct::Product& bundleProduct, const std::string& storeId, bool bInGameItem);
+    // Fetches the offer again for the same item (after a reload answer).
+    void RequestItemInfo();
+    // Drops the offer's cached pushes; `bEnter` drops the stamp event's too.
+    void ClearCachedInfo(bool bEnter);
+    void RequestBuyItem(bool buySingle);
+    // Fetches the boost's offer for `_itemKey` and opens the popup when none is open: the
+    // back action the medal shortage popup keeps.
+    static void AddBackButton();
+    void OnPopupJewelShop();
+    void SmoothClose();
+
+    // The price a part sells at now: its discount when it has one.
+    int PriceOf(bool single) const;
+    const std::string& StoreId() const { return storeID; }
+
+private:
+    static constexpr float kSmoothCloseSeconds = 0.3f;
+    static constexpr float kStatusRemoveDelay = 0.1f;
+
+    void SetItemInfo();
+    void ShowItemInfo(const Velmor::Struct::DiscountCost* discount, engine::Node* part,
+                      const Velmor::Struct::Product& product, int cost);
+    void ShowLimitedTag();
+    void ShowStampBanner();
+    int HeldCount() const;
+    void Buy(bool buySingle);
+    void RequestBuyInGameItem(bool buySingle);
+    void RequestBuyLobbyItem(bool buySingle);
+    // The purchase's answer: OK, a reload, or anything else; every end gives input back.
+    void OnBought(int result);
+    void ReleaseInput();
+    std::string ItemName() const;
+    engine::Routine SmoothCloseRoutine();
+    engine::Routine CloseRoutine();
+
+    bool m_bMadeMainStatus = false;
+    Velmor::Struct::Product singleProductInfo, bundleProductInfo;
+    std::shared_ptr<ItemdataSQLData> itemSqlData;
+    bool hasDiscountSingle = false, hasDiscountPack = false;
+    Velmor::Struct::DiscountCost itemDiscountInfo_Single, itemDiscountInfo_Pack;
+    int costSingle = 0, costBundle = 0;
+    bool ingameItem = false;
+    engine::Ref<engine::Node> _objSingle, _objPack;
+    std::string storeID;
+    // The normal input lock this popup took (the confirmation's OK, SmoothClose); released at
+    // every end of the purchase and when the popup goes.
+    bool _holdsInputLock = false;
+    bool _closing = false;
 };

@@ -5,14 +5,14 @@
 
 void UIPopupUnlimitHeart::InitUI() {
     UIBase::InitUI();
-    SetLabelText("Label_Title", YUUtils::GetText("text_free_heart_title"));
-    SetLabelText("Label_Message", YUUtils::GetText("text_free_heart_desc"));
-    SetLabelText("Label_OK", YUUtils::GetText("cm_bt_ok"));
+    SetLabelText("Label_Title", YUUtils::GetText("text_heart_empty_1"));
+    SetLabelText("Label_Message", YUUtils::GetText("text_heart_empty_2"));
+    SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
 }
 
 void UIPopupUnlimitHeart::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
-    if (obj && obj->Name() == "Button_OK") OnCloseUI();
+    if (obj && obj->Name() == "Confirm_Button") OnCloseUI();
 }
 
 MABREL_COMPONENT(UIPopupUnlimitHeart)

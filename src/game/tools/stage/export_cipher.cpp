@@ -97,6 +97,7 @@ using Context = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 std::optional<std::vector<unsigned char>> Run(bool encrypt, const std::vector<unsigned char>& in,
                                               const ExportCipherSettings& settings) {
+    if (settings.passPhrase.empty()) return std::nullopt;
     KeyAndIv k = Derive(settings);
     Context ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k.key.data(), k.iv.data(), encrypt) != 1)
@@ -115,15 +116,22 @@ const ExportCipherSettings& ExportCipherSettings::Current() {
     static const ExportCipherSettings settings = [] {
         ExportCipherSettings s;
         const char* file = std::getenv("MABREL_EXPORT_CIPHER");
-        if (!file || !*file) return s;
+        if (!file || !*file) {
+            engine::Log::Error("no export cipher setting (MABREL_EXPORT_CIPHER): archives are refused");
+            return s;
+        }
         std::ifstream in(file);
         auto json = nlohmann::json::parse(in, nullptr, false);
         if (!json.is_object()) {
-            engine::Log::Error("export cipher setting {} is not a JSON object; the defaults hold", file);
+            engine::Log::Error("export cipher setting {} is not a JSON object: archives are refused", file);
             return s;
         }
-        s.passPhrase = json.value("passPhrase", s.passPhrase);
-        s.salt = json.value("salt", s.salt);
+        auto text = [&](const char* key) {
+            auto it = json.find(key);
+            return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        s.passPhrase = text("passPhrase");
+        s.salt = text("salt");
         return s;
     }();
     return settings;

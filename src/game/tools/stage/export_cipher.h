@@ -3,16 +3,17 @@
 // padding, under a key and an initialisation vector derived from a pass phrase and a salt
 // (PBKDF2 with SHA-1). Exports carry UTF-16 text, written as Base64.
 //
-// The pass phrase and salt are a setting shared with the editor's export: by default the
-// values below, or those of the JSON file {"passPhrase": ..., "salt": ...} that the
-// environment variable MABREL_EXPORT_CIPHER names.
+// The pass phrase and salt are a setting shared with the editor's export, and nothing else:
+// the JSON file {"passPhrase": ..., "salt": ...} that the environment variable
+// MABREL_EXPORT_CIPHER names. With no setting there is no pass phrase, and the cipher
+// refuses (nothing is sealed or opened under a key built into the program).
 
 #include <optional>
 #include <string>
 
 struct ExportCipherSettings {
-    std::string passPhrase = "mabrelstagetool";
-    std::string salt = "mabrel-7";
+    std::string passPhrase;
+    std::string salt;
     int iterations = 1000;
 
     // The setting in force (read once).

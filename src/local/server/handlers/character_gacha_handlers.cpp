@@ -10,6 +10,7 @@
 #include "common/Error.pb.h"
 #include "content/Character.pb.h"
 #include "content/Event.pb.h"
+#include "content/Mission.pb.h"
 #include "content/Store.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/character_gacha.h"
@@ -116,7 +117,8 @@ void FillOffer(const HandlerContext& ctx, int type, bool oneMore, Velmor::Struct
         any = true;
     }
     out->mutable_cost()->set_itemtype(static_cast<Velmor::Enum::ItemType>(offer->priceType));
-    out->mutable_cost()->set_itemqty(PriceOf(ctx, *offer, oneMore));
+    // The list price: a sale's price comes with its notice, and the client strikes this one.
+    out->mutable_cost()->set_itemqty(oneMore ? offer->retryPrice : offer->price);
 }
 
 void EnterCharacterGachaStore(HandlerContext& ctx, const EnterCharacterGachaStoreReq&,
@@ -133,6 +135,33 @@ void EnterCharacterGachaStore(HandlerContext& ctx, const EnterCharacterGachaStor
     FillOffer(ctx, Velmor::Enum::PREMIUM_10_GACHA, false, res.mutable_premiumgacha10info());
     FillOffer(ctx, Velmor::Enum::NORMAL_10_GACHA, false, res.mutable_normalgacha10info());
     AddNotices(ctx, "gacha");
+}
+
+// A secret character's tool joins the player's secret tools with its first copy only.
+bool GrantSecretTool(HandlerContext& ctx, const ch::Kind& kind) {
+    const auto& tools = ch::Tables(ctx).characterTools;
+    auto it = tools.find((kind.id / 10) % 10000);
+    if (it == tools.end()) return false;
+    Json& owned = ctx.player["secretTools"];
+    if (!owned.is_array()) owned = Json::array();
+    if (std::ranges::count(owned, Json(it->second.id))) return false;
+    owned.push_back(it->second.id);
+    return true;
+}
+
+Velmor::Mission::SecretToolAcquisitionPush ToolPush(const ch::Masters& m, const ch::Kind& kind) {
+    const ch::SecretToolRow& row = m.characterTools.at((kind.id / 10) % 10000);
+    Velmor::Mission::SecretToolAcquisitionPush push;
+    auto* tool = push.mutable_secrettool();
+    tool->set_uid(row.id);
+    tool->set_tooltype(Velmor::Enum::CHARACTER_TOOL);
+    tool->set_toolid(row.toolId);
+    tool->set_toolstrid(row.strId);
+    if (Velmor::Enum::SecretToolRibbonType_IsValid(row.ribbonType))
+        tool->set_ribbontype(static_cast<Velmor::Enum::SecretToolRibbonType>(row.ribbonType));
+    tool->set_url(row.url);
+    tool->set_iscollected(true);
+    return push;
 }
 
 int ShortOf(int itemType) {
@@ -190,17 +219,21 @@ void PlayCharacterGacha(HandlerContext& ctx, const PlayCharacterGachaReq& req, P
     ch::Spend(ctx, offer->priceType, price);
 
     Velmor::Character::CharacterIncreasePush increase;
+    std::vector<Velmor::Mission::SecretToolAcquisitionPush> tools;
     for (int kind : kinds) {
         const bool fresh = !std::ranges::count(ch::Collected(ctx), kind);
-        const Json& c = ch::Grant(ctx, *ch::Tables(ctx).Find(kind), 1);
+        const ch::Kind& k = *ch::Tables(ctx).Find(kind);
+        const Json& c = ch::Grant(ctx, k, 1);
         ch::Fill(c, 0, res.add_wincharacters());
         ch::Fill(c, 0, increase.add_characters());
         res.add_isnewcollections(fresh);
+        if (k.secret && GrantSecretTool(ctx, k)) tools.push_back(ToolPush(ch::Tables(ctx), k));
     }
     res.set_result(PlayCharacterGachaRes::OK);
     FillOffer(ctx, type, true, res.mutable_onemoregachainfo());
     Gacha(ctx)["oneMore"] = type;
     ctx.AddPush(increase);
+    for (const auto& push : tools) ctx.AddPush(push);
     ch::PushHolding(ctx, offer->priceType);
     AddNotices(ctx, "gacha_draw");
 }

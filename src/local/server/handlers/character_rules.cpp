@@ -87,8 +87,13 @@ int Masters::Constant(const std::string& key, int fallback) const {
 const Masters& Tables(const HandlerContext& ctx) {
     return ReadOncePerContent<Masters>(ctx.contentDir, [](const MasterImage& db, Masters& m) {
         std::set<int> secretNumbers;
-        db.Select("select tool_id from secret_inventory_data where tool_type = 0",
-                  [&](sqlite3_stmt* s) { secretNumbers.insert(sqlite3_column_int(s, 0)); });
+        db.Select("select id, tool_id, tool_str_id, ribbon_type, url from secret_inventory_data where tool_type = 0",
+                  [&](sqlite3_stmt* s) {
+                      SecretToolRow row{sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), MasterImage::Text(s, 2),
+                                        MasterImage::Text(s, 4), sqlite3_column_int(s, 3)};
+                      secretNumbers.insert(row.toolId);
+                      m.characterTools[row.toolId] = row;
+                  });
         db.Select(
             "select id, char_type, rarity, special_type, lvup_material, upgrade_id, main_skill, sub_skill, "
             "bonus_skill_1, bonus_skill_2, set_no, version from character_data",

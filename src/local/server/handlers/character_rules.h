@@ -56,8 +56,17 @@ struct LevelRow {
     int cost[4] = {};       // medals for consuming a material of this level, by the target's grade
 };
 
+// A secret tool that a secret character brings ("secret_inventory_data", tool type 0).
+struct SecretToolRow {
+    int id = 0;  // the row, as the player's "secretTools" lists it
+    int toolId = 0;
+    std::string strId, url;
+    int ribbonType = 0;
+};
+
 struct Masters {
-    std::vector<Kind> kinds;  // master order
+    std::vector<Kind> kinds;                      // master order
+    std::map<int, SecretToolRow> characterTools;  // by tool number
     std::map<int, size_t> byId;
     std::vector<LevelRow> levels;                             // entry l - 1 for level l
     std::map<std::tuple<int, int, int>, double> skillValues;  // (skill, grade, level)

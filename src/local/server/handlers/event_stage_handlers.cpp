@@ -3,9 +3,9 @@
 // (stageNo, stageUId, moveCnt, isFree, melonBreadCnts, ...), so one set of handlers fills
 // whichever of them a family's message has.
 //
-// Player fields: "eventStages": { "<family>": { "stage": next stage to play, "collected":
-// the event's own reward gathered so far, "streak": wins in a row, "best": best streak } }.
-// A family plays only while the scenario runs its event.
+// The player's record of each family is `eventStages.<family>` (event_rules.h): a clear
+// advances "stage" and writes the stage's stars and clears there, and each family unlocks its
+// stages by its own rule. A family plays only while the scenario runs its event.
 
 #include <algorithm>
 #include <string>
@@ -22,6 +22,7 @@
 #include "content/System.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/character_rules.h"
+#include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -32,6 +33,8 @@ using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 using local::HandlerContext;
 using local::Json;
+namespace series = local::events::series;
+using Unlock = series::Unlock;
 
 struct Family {
     const char* key;                // the play family and the player's progress key
@@ -41,25 +44,32 @@ struct Family {
     int clearMedals;                // snack medals of a clear
     int clearReward;                // the event's own reward of a clear (melon breads, trophies)
     bool streak;                    // counts wins in a row, reset by a fail
+    Unlock unlock;                  // which stages a ready or start accepts
 };
 
 // Last stages: Tilvi 10, dessert 8, secret tool 12, birthday 6, group clear 5; bingo 25
 // tiles a board.
-constexpr Family kCartoon{"cartoon", Velmor::Enum::CARTOON_STAGE, 10, 3, 2, 0, false};
-constexpr Family kConcept{"concept", Velmor::Enum::CONCEPT_STAGE, 10, 3, 2, 0, false};
-constexpr Family kUniverse{"universe", Velmor::Enum::UNIVERSE_STAGE, 10, 2, 2, 0, false};
-constexpr Family kTilvi{"tilvi", Velmor::Enum::TILVI_STAGE, 10, 0, 2, 1, false};
-constexpr Family kBirthday{"birthday", Velmor::Enum::BIRTHDAY_STAGE, 6, 6, 2, 0, false};
-constexpr Family kBingo{"bingo", Velmor::Enum::BINGO, 25, 0, 2, 0, false};
-constexpr Family kSecretTool{"secretTool", Velmor::Enum::FIND_SECRET_TOOL, 12, 0, 2, 1, false};
-constexpr Family kGroup{"group", Velmor::Enum::GROUP_STAGE_CLEAR, 5, 0, 2, 0, false};
-constexpr Family kDessert{"dessert", Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET, 8, 0, 2, 1, false};
-constexpr Family kVictories{"victories", Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES, 0, 0, 0, 0, true};
-constexpr Family kTower{"tower", Velmor::Enum::PANKORO_TOWER, 0, 0, 3, 0, false};
-constexpr Family kCrown{"crown", Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN, 0, 0, 3, 1, true};
-// The room decoration's sticker stages: silver bells for a clear.
-constexpr Family kSticker{"sticker", Velmor::Enum::EventType{}, 10, 0, 2, 0, false};
-constexpr int kStickerSilverBells = 3;
+constexpr Family kCartoon{
+    "cartoon", Velmor::Enum::CARTOON_STAGE, series::kCartoonStages, series::kCartoonFreeStages, 2, 0,
+    false,     Unlock::FirstUnstarred};
+constexpr Family kConcept{
+    "concept", Velmor::Enum::CONCEPT_STAGE, series::kConceptStages, series::kConceptFreeStages, 2, 0,
+    false,     Unlock::FirstUnstarred};
+constexpr Family kUniverse{
+    "universe",        Velmor::Enum::UNIVERSE_STAGE, series::kUniverseStages, series::kUniverseFreeStages, 2, 0, false,
+    Unlock::Sequential};
+constexpr Family kTilvi{"tilvi", Velmor::Enum::TILVI_STAGE, series::kTilviStages, 0, 2, 1, false, Unlock::Sequential};
+constexpr Family kBirthday{
+    "birthday", Velmor::Enum::BIRTHDAY_STAGE, series::kBirthdayStages, series::kBirthdayFreeStages, 2, 0,
+    false,      Unlock::UpToHighestNext};
+constexpr Family kBingo{"bingo", Velmor::Enum::BINGO, 25, 0, 2, 0, false, Unlock::AnyUncleared};
+constexpr Family kSecretTool{"secretTool", Velmor::Enum::FIND_SECRET_TOOL, 12, 0, 2, 1, false, Unlock::AnyOpen};
+constexpr Family kGroup{"group", Velmor::Enum::GROUP_STAGE_CLEAR, 5, 0, 2, 0, false, Unlock::AnyAwake};
+constexpr Family kDessert{"dessert", Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET, 8, 0, 2, 1, false, Unlock::AnyOpen};
+constexpr Family kVictories{"victories",      Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES, 0, 0, 0, 0, true,
+                            Unlock::Unbounded};
+constexpr Family kTower{"tower", Velmor::Enum::PANKORO_TOWER, 0, 0, 3, 0, false, Unlock::Unbounded};
+constexpr Family kCrown{"crown", Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN, 0, 0, 3, 1, true, Unlock::Unbounded};
 
 // ---- fields by name ----------------------------------------------------------------------------
 
@@ -133,7 +143,9 @@ void AddMedalRecord(Message& m, const char* name, int qty) {
     reward->set_itemqty(qty);
 }
 
-constexpr int kTodayPasses = 2;  // the ready replies' result for a rolled-over day
+constexpr int kTodayPasses = 2;
+// The stars of a clear: the start answers the stage's terms, and every clear meets all three.
+constexpr int kClearStars = 3;  // the ready replies' result for a rolled-over day
 
 // ---- the family's state -----------------------------------------------------------------------
 
@@ -169,23 +181,19 @@ bool DayRolledOver(const HandlerContext& ctx, const Family& family) {
     return dayEnd > 0 && ctx.nowMillis >= dayEnd;
 }
 
-Json& Progress(HandlerContext& ctx, const Family& family) {
-    Json& all = ctx.player["eventStages"];
-    if (!all.is_object()) all = Json::object();
-    Json& mine = all[family.key];
-    if (!mine.is_object()) mine = Json{{"stage", 1}};
-    return mine;
-}
+Json& Progress(HandlerContext& ctx, const Family& family) { return series::Record(ctx, family.key); }
 
 // The stage a request asks for; a family whose messages carry no stage plays its next one.
+// A series without stage numbers (a challenge's rounds) leaves the stage to the server even
+// where its message has the field: 0 asks for the next one.
 int AskedStage(HandlerContext& ctx, const Family& family, const Message& req) {
-    return Has(req, "stageNo") ? static_cast<int>(Get(req, "stageNo")) : st::Int(Progress(ctx, family), "stage", 1);
+    const bool picked = family.unlock == Unlock::Unbounded && Get(req, "stageNo") == 0;
+    return Has(req, "stageNo") && !picked ? static_cast<int>(Get(req, "stageNo"))
+                                          : st::Int(Progress(ctx, family), "stage", 1);
 }
 
 bool Playable(HandlerContext& ctx, const Family& family, int stage) {
-    int next = st::Int(Progress(ctx, family), "stage", 1);
-    int cap = family.lastStage > 0 ? std::min(next, family.lastStage) : next;
-    return stage >= 1 && stage <= cap;
+    return series::Playable(Progress(ctx, family), family.unlock, stage, family.lastStage, ctx.nowMillis);
 }
 
 void FillCounts(HandlerContext& ctx, const Family& family, Message& res) {
@@ -227,6 +235,7 @@ void Ready(HandlerContext& ctx, const Req& req, Res& res) {
     Set(res, "stageNo", stage);
     Set(res, "isFree", stage <= F.freeStages);
     FillCounts(ctx, F, res);
+    series::OnPlay(ctx, F.key, Progress(ctx, F), stage, res);
 }
 
 template <const Family& F, class Req, class Res>
@@ -257,6 +266,7 @@ void Start(HandlerContext& ctx, const Req& req, Res& res) {
     AddInts(res, "usedStageBuffItemSIds", granted);
     AddInts(res, "starTerms", st::StarTerms(ctx, stage));
     FillCounts(ctx, F, res);
+    series::OnPlay(ctx, F.key, Progress(ctx, F), stage, res);
     if constexpr (std::is_same_v<Res, ChallengeSuccessiveVictoriesEvent_StartStageRes>) AddTeam(ctx, res);
     st::PushHearts(ctx);
     if (!granted.empty()) st::PushBuffItems(ctx);
@@ -278,6 +288,9 @@ void Clear(HandlerContext& ctx, const Req& req, Res& res) {
     Json& p = Progress(ctx, F);
     int next = st::Int(p, "stage", 1);
     if (stage >= next) p["stage"] = F.lastStage > 0 ? std::min(stage + 1, F.lastStage) : stage + 1;
+    const bool firstClear = series::Clears(p, stage) == 0;
+    series::RecordStars(p, stage, kClearStars);
+    series::AddClear(p, stage);
     p["collected"] = st::Int(p, "collected") + F.clearReward;
     if (F.streak) {
         p["streak"] = st::Int(p, "streak") + 1;
@@ -289,52 +302,14 @@ void Clear(HandlerContext& ctx, const Req& req, Res& res) {
     st::PushMedals(ctx);
     st::PushHearts(ctx);
     Set(res, "stageNo", stage);
-    Set(res, "rewardStarQty", 3);
+    Set(res, "rewardStarQty", kClearStars);
     Set(res, "rewardPankoroMedalQty", F.clearMedals);
     Set(res, "melonBreadCnts", st::Int(p, "collected"));
     Set(res, "lastClearFloor", stage);
     Set(res, "rewardTrophyQty", F.clearReward);
     Set(res, "nowSuccessiveVictories", st::Int(p, "streak"));
-    Set(res, "rewardSiverBellQty", &F == &kSticker ? kStickerSilverBells : 0);
     AddMedalRecord(res, "rewards", F.clearMedals);
-}
-
-// The tower: 10 floors, and the moves each floor after the first adds to those carried up.
-constexpr int kTowerFloors = 10, kTowerClearPlusMoves = 5;
-
-// The tower's entry: its floors, those up to the best run so far cleared, and the moves a
-// floor adds.
-void TowerEnter(HandlerContext& ctx, const PankoroTowerEvent_EnterReq&, PankoroTowerEvent_EnterRes& res) {
-    if (!Running(ctx, kTower)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
-    const int best = st::Int(Progress(ctx, kTower), "best");
-    for (int floor = 1; floor <= kTowerFloors; ++floor) {
-        PankoroTowerEvent::FloorInfo* info = res.add_floorinfos();
-        info->set_floor(floor);
-        info->set_clear(floor <= best);
-    }
-    res.set_clearplusmovecnt(kTowerClearPlusMoves);
-}
-
-// The tower's one end message: a run's clear, its loss (the floor before the lost one) and
-// leaving it all close the run, which started on floor 1, with the last floor cleared.
-void TowerEnd(HandlerContext& ctx, const PankoroTowerEvent_ClearStageReq& req, PankoroTowerEvent_ClearStageRes& res) {
-    auto it = ctx.player.find("play");
-    if (it == ctx.player.end() || !it->is_object()) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
-    Json* play = st::MatchPlay(ctx, kTower.key, req.stageuid(), st::Int(*it, "stage"));
-    if (!play) return;
-    if (req.stageno() < 0 || req.stageno() > kTowerFloors) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
-    const int floors = req.stageno();
-    Json& p = Progress(ctx, kTower);
-    p["best"] = std::max(st::Int(p, "best"), floors);
-    Json& purse = ctx.player["purse"];
-    const int medals = floors * kTower.clearMedals;
-    purse["pankoroMedal"] = st::Int(purse, "pankoroMedal") + medals;
-    st::ClosePlay(ctx);
-    st::RefillHearts(ctx);
-    st::PushMedals(ctx);
-    st::PushHearts(ctx);
-    res.set_lastclearfloor(floors);
-    res.set_rewardpankoromedalqty(medals);
+    series::OnClear(ctx, F.key, p, stage, firstClear, res);
 }
 
 template <const Family& F, class Req, class Res>
@@ -400,13 +375,11 @@ void AdEventStageContinue(HandlerContext& ctx, const Velmor::System::AdEventStag
     ctx.player["adStageContinues"] = st::Int(ctx.player, "adStageContinues") + 1;
 }
 
-// The tower ends a run with its clear message alone; the exit message is answered as well,
-// for a client that sends it.
+// The tower ends a run with its clear message alone (event_challenge_handlers.cpp, with its
+// floors); the exit message is answered as well, for a client that sends it.
 bool RegisterTower() {
-    return local::Handlers::Add(&TowerEnter) &&
-           local::Handlers::Add(&Ready<kTower, PankoroTowerEvent_ReadyStageReq, PankoroTowerEvent_ReadyStageRes>) &&
+    return local::Handlers::Add(&Ready<kTower, PankoroTowerEvent_ReadyStageReq, PankoroTowerEvent_ReadyStageRes>) &&
            local::Handlers::Add(&Start<kTower, PankoroTowerEvent_StartStageReq, PankoroTowerEvent_StartStageRes>) &&
-           local::Handlers::Add(&TowerEnd) &&
            local::Handlers::Add(&Exit<kTower, PankoroTowerEvent_ExitStageReq, PankoroTowerEvent_ExitStageRes>);
 }
 
@@ -418,11 +391,6 @@ const bool registered =
     MABREL_EVENT_FAMILY(kDessert, CollectMaterialsNCreateSetEvent) &&
     MABREL_EVENT_FAMILY(kVictories, ChallengeSuccessiveVictoriesEvent) &&
     MABREL_EVENT_FAMILY(kCrown, BattleForCloudKingdomCrownEvent) && RegisterTower() &&
-    Register<kSticker, Velmor::Mission::StickerDeco_ReadyStageReq, Velmor::Mission::StickerDeco_ReadyStageRes,
-             Velmor::Mission::StickerDeco_StartStageReq, Velmor::Mission::StickerDeco_StartStageRes,
-             Velmor::Mission::StickerDeco_ClearStageReq, Velmor::Mission::StickerDeco_ClearStageRes,
-             Velmor::Mission::StickerDeco_FailStageReq, Velmor::Mission::StickerDeco_FailStageRes,
-             Velmor::Mission::StickerDeco_ExitStageReq, Velmor::Mission::StickerDeco_ExitStageRes>() &&
     local::Handlers::Add(&EquipVictoriesCharacter) && local::Handlers::Add(&AdEventStageContinue);
 
 }  // namespace

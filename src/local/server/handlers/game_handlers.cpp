@@ -9,6 +9,7 @@
 #include "content/Game.pb.h"
 #include "content/Social.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/gift_box_handlers.h"
 #include "local/server/handlers/overtake_handlers.h"
 #include "local/server/handlers/scenario_pushes.h"
@@ -64,14 +65,15 @@ void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMain
     // Every open stage cleared: the current stage stands one above the last one.
     if (stage > st::LastStage(ctx) && st::CurrentStage(ctx) > st::LastStage(ctx))
         return res.set_result(ReadyMainStageRes::ALL_MAIN_STAGE_CLEAR);
+    // Every way in, the star map's included (it shows the current stage with no stars yet),
+    // may start any open stage up to the current one.
     if (!Playable(ctx, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
-    if (req.entryspot() == ReadyMainStageReq::STAR_MAP && stage >= st::CurrentStage(ctx))
-        return ctx.Fail(Velmor::Error::UNABLE_NOT_CLEAR_PRE_STAGE);
     // A leading quest waits from this stage on: the client offers the town for it first.
     if (int lead = LeadQuestStage(ctx); lead > 0 && stage >= lead) return res.set_result(ReadyMainStageRes::LEAD_QUEST);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
     local::AddScenarioPushes(ctx, "ready");
+    local::events::OnMainReady(ctx, stage);
     local::basket::PushReady(ctx);
     res.set_result(ReadyMainStageRes::OK);
 }
@@ -84,10 +86,13 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     st::RefillHearts(ctx);
     Json& purse = ctx.player["purse"];
     int hp = st::Int(purse, "hp");
-    if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);
-    // A full bar starts charging with the heart spent now.
-    if (hp >= st::HeartMax(ctx)) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
-    purse["hp"] = hp - 1;
+    // A heart time pass lets the stage start without a heart.
+    if (!st::HeartPassRunning(ctx)) {
+        if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);
+        // A full bar starts charging with the heart spent now.
+        if (hp >= st::HeartMax(ctx)) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
+        purse["hp"] = hp - 1;
+    }
 
     std::vector<int> granted;
     for (int sid : req.equipstagebuffitemsids()) {
@@ -116,6 +121,7 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     st::PushHearts(ctx);
     if (!granted.empty()) st::PushBuffItems(ctx);
     local::AddScenarioPushes(ctx, "start");
+    local::events::OnMainStart(ctx, stage);
     local::basket::PushActive(ctx, stage);
     // Blocks per mini-character ticket, read by the stage once.
     MiniCharacterTicketConfigPush tickets;
@@ -150,6 +156,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
         if (opened) ctx.player["stageOpenUnseen"] = true;
     }
     local::basket::OnCleared(ctx, stage);
+    local::events::OnMainEnd(ctx, stage, true, firstClear, req.clearblockmap());
     st::ClosePlay(ctx);
     // Pushes stand ahead of the response: the stage, then the purse.
     st::PushMainStage(ctx, opened);
@@ -175,6 +182,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
 void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainStageRes& res) {
     int stage = req.stageno();
     if (!st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage)) return;
+    local::events::OnMainEnd(ctx, stage, false, stage >= st::CurrentStage(ctx), req.clearblockmap());
     st::ClosePlay(ctx);
     local::basket::OnFailed(ctx);
     st::RefillHearts(ctx);
@@ -209,6 +217,10 @@ void GetStageContinueInfo(HandlerContext& ctx, const GetStageContinueInfoReq& re
     Json& play = *it;
     int bought = st::Int(play, "continues");
     int cost = st::kContinueBaseGems + st::kContinueStepGems * bought;
+    // An event may make a main stage's continue free (the notice goes with this reply).
+    if (play.value("family", std::string()) == kMainFamily &&
+        local::events::OnMainContinueOffer(ctx, st::Int(play, "stage")))
+        cost = 0;
     // A refresh (no fail type) keeps the offered type.
     int type = req.stagefailtype() != Velmor::Enum::STAGE_FAIL_TYPE_UNUSED
                    ? ContinueTypeFor(req.stagefailtype())

@@ -97,6 +97,22 @@ void Grant(HandlerContext& ctx, const QuestReward& reward, Velmor::Mission::Comp
     r->set_itemqty(reward.qty);
 }
 
+// A finished town opens the one after it (the first of the next world after the ninth), so that
+// the next entry of the world stands in the new town; a town finished again changes nothing.
+void OpenNextTown(HandlerContext& ctx, int world, int town) {
+    constexpr int kTownsPerWorld = 9, kWorlds = 2;
+    Json& place = ctx.player["town"];
+    if (!place.is_object()) place = Json::object();
+    const int openWorld = place.value("world", 1), openTown = place.value("town", 1);
+    if (world != openWorld || town != openTown) return;
+    if (town < kTownsPerWorld) {
+        place["town"] = town + 1;
+    } else if (world < kWorlds) {
+        place["world"] = world + 1;
+        place["town"] = 1;
+    }
+}
+
 void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq& req,
                    Velmor::Mission::CompleteQuestRes& res) {
     const int world = req.worldtype(), town = req.towntype();
@@ -107,7 +123,7 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
     // Every key is made before a reference is taken: the player is an insertion-ordered map,
     // and a key added later moves the values already there.
     if (!ctx.player.contains("quests")) ctx.player["quests"] = Json::array();
-    for (const char* key : {"purse", "articles"})
+    for (const char* key : {"purse", "articles", "town"})
         if (!ctx.player.contains(key)) ctx.player[key] = Json::object();
     Json& quests = ctx.player["quests"];
     if (!quests.is_array()) quests = Json::array();
@@ -143,6 +159,7 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
             }
         }
         if (cost > 0 || res.rewards_size() > 0) stage::PushBells(ctx);
+        if (res.questcompletedtype() == Velmor::Enum::TOWN_COMPLETED) OpenNextTown(ctx, world, town);
     }
     res.set_worldtype(req.worldtype());
     res.set_towntype(req.towntype());

@@ -2,7 +2,9 @@
 // bells and installed, collection rewards for the number owned, and the event's stages.
 //
 // Player fields: "roomDeco" { "positions": { "<position>": { "installed": <sticker>,
-// "owned": [<sticker>...] } }, "rewarded": [<reward id>...], "stage": <next stage> }.
+// "owned": [<sticker>...] } }, "rewarded": [<reward id>...], "stage": <next stage> }. These
+// handlers are the one owner of the room's stage progress: the board's enter reply and the
+// stages' ready, start and clear all read and write "stage" here.
 
 #include <algorithm>
 
@@ -18,7 +20,9 @@ namespace {
 
 constexpr int kTheme = 1;
 constexpr int kStages = 10;
-constexpr int kSilverPerClear = 20;
+constexpr int kSilverPerClear = 20;  // what the board promises and a clear credits
+constexpr int kMedalsPerClear = 2;
+constexpr const char* kFamily = "sticker";  // the open play's family
 constexpr int64_t kActiveMillis = 2LL * 24 * 3600 * 1000;
 
 // Collection rewards: the number of owned stickers that earns one, and what it gives.
@@ -39,6 +43,9 @@ Json& State(HandlerContext& ctx) {
     if (!state["rewarded"].is_array()) state["rewarded"] = Json::array();
     return state;
 }
+
+// The stage the room offers next: 1 + the stages cleared, past the last once all are.
+int NextStage(HandlerContext& ctx) { return stage::Int(State(ctx), "stage", 1); }
 
 bool Listed(const Json& list, int value) {
     return std::any_of(list.begin(), list.end(), [&](const Json& v) { return v.is_number_integer() && v == value; });
@@ -81,7 +88,7 @@ void Enter(HandlerContext& ctx, const Velmor::Mission::StickerDeco_EnterReq&,
         if (stored.contains("owned") && stored["owned"].is_array())
             for (const Json& id : stored["owned"]) p->add_ownedstickerdecoids(id.get<int>());
     }
-    int next = state.value("stage", 1);
+    int next = NextStage(ctx);
     res.set_themeno(kTheme);
     res.set_active(true);
     res.mutable_period()->set_remainmills(kActiveMillis);
@@ -158,15 +165,85 @@ void Reward(HandlerContext& ctx, const Velmor::Mission::StickerDeco_RewardReq& r
 
 void ReadyStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_ReadyStageReq& req,
                 Velmor::Mission::StickerDeco_ReadyStageRes& res) {
-    int next = State(ctx).value("stage", 1);
-    if (req.stageno() != next || next > kStages) return ctx.Fail(Velmor::Error::INVALID_ITEM);
+    int next = NextStage(ctx);
+    if (req.stageno() != next || next > kStages) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
+    stage::RefillHearts(ctx);
+    stage::PushHearts(ctx);
     res.set_result(Velmor::Mission::StickerDeco_ReadyStageRes::OK);
     res.set_themeno(kTheme);
     res.set_stageno(next);
 }
 
+void StartStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_StartStageReq& req,
+                Velmor::Mission::StickerDeco_StartStageRes& res) {
+    int next = NextStage(ctx);
+    if (req.stageno() != next || next > kStages) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
+    stage::RefillHearts(ctx);
+    Json& purse = ctx.player["purse"];
+    int hp = stage::Int(purse, "hp");
+    if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);
+    if (hp >= stage::HeartMax(ctx)) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
+    purse["hp"] = hp - 1;
+    std::vector<int> granted;
+    for (int sid : req.equipstagebuffitemsids()) {
+        if (std::find(granted.begin(), granted.end(), sid) != granted.end()) continue;  // one of each
+        int held = stage::ItemCount(ctx, "buffItems", sid);
+        if (held < 1) return ctx.Fail(Velmor::Error::INVALID_ITEM);
+        stage::SetItemCount(ctx, "buffItems", sid, held - 1);
+        granted.push_back(sid);
+    }
+    res.set_themeno(kTheme);
+    res.set_stageno(next);
+    res.set_stageuid(stage::OpenPlay(ctx, kFamily, next));
+    res.set_movecnt(stage::Int(ctx.player, "moveCount", 0));
+    for (int sid : granted) res.add_usedstagebuffitemsids(static_cast<Velmor::Enum::StageBuffItemSId>(sid));
+    stage::PushHearts(ctx);
+    if (!granted.empty()) stage::PushBuffItems(ctx);
+}
+
+// A clear advances the room's progress and credits the silver bells the board promised,
+// reporting the same number.
+void ClearStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_ClearStageReq& req,
+                Velmor::Mission::StickerDeco_ClearStageRes& res) {
+    if (!stage::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
+    Json& state = State(ctx);
+    if (req.stageno() >= NextStage(ctx)) state["stage"] = req.stageno() + 1;
+    Json& purse = ctx.player["purse"];
+    purse["silverBell"] = stage::Int(purse, "silverBell") + kSilverPerClear;
+    purse["pankoroMedal"] = stage::Int(purse, "pankoroMedal") + kMedalsPerClear;
+    stage::ClosePlay(ctx);
+    PushSilver(ctx);
+    stage::PushMedals(ctx);
+    stage::PushHearts(ctx);
+    res.set_themeno(kTheme);
+    res.set_stageno(req.stageno());
+    res.set_rewardsiverbellqty(kSilverPerClear);
+    res.set_rewardpankoromedalqty(kMedalsPerClear);
+}
+
+void FailStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_FailStageReq& req,
+               Velmor::Mission::StickerDeco_FailStageRes& res) {
+    if (!stage::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
+    stage::ClosePlay(ctx);
+    stage::RefillHearts(ctx);
+    stage::PushHearts(ctx);
+    res.set_themeno(kTheme);
+    res.set_stageno(req.stageno());
+}
+
+void ExitStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_ExitStageReq& req,
+               Velmor::Mission::StickerDeco_ExitStageRes& res) {
+    if (!stage::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
+    stage::ClosePlay(ctx);
+    stage::RefillHearts(ctx);
+    stage::PushHearts(ctx);
+    res.set_themeno(kTheme);
+    res.set_stageno(req.stageno());
+}
+
 const bool registered = Handlers::Add(&Enter) && Handlers::Add(&Put) && Handlers::Add(&GetRewardList) &&
-                        Handlers::Add(&Reward) && Handlers::Add(&ReadyStage);
+                        Handlers::Add(&Reward) && Handlers::Add(&ReadyStage) && Handlers::Add(&StartStage) &&
+                        Handlers::Add(&ClearStage) && Handlers::Add(&FailStage) && Handlers::Add(&ExitStage);
 
 }  // namespace
 }  // namespace local::town

@@ -55,6 +55,8 @@ Friend FromScenario(const Json& f) {
     out.decoPoints = f.value("decoPoints", static_cast<int>(out.articles.size()) + opened * kPointsPerOpenTown);
     out.stars = f.value("stars", std::max(0, out.stage - 1) * 2);
     out.characters = Ints(f, "characters");
+    out.characterLevel = std::max(1, f.value("characterLevel", 1));
+    out.giftsReceived = std::max(0, f.value("giftsReceived", 0));
     return out;
 }
 

@@ -5,7 +5,8 @@
 //
 // Scenario friend fields: "userKey", "name", "picture", "providerKey", "stage", "world",
 // "town", "decos", "articles", "badge", "badgeDeco", "titleTag", "photoDeco", "decoPoints",
-// "stars", "characters" (equipped character ids).
+// "stars", "characters" (equipped character ids), "giftsReceived" (daily gifts the friend holds
+// today from other players).
 //
 // Player fields:
 //   "social" { "day": "<day key>", "<list>": [user keys] }: the lists of the current day,
@@ -25,8 +26,12 @@ class UserProfile;
 namespace local::social {
 
 // The lists that start empty every game day.
-inline constexpr const char* kHeartsGiven = "heartsGiven";  // friends given a heart
-inline constexpr const char* kGiftsTaken = "giftTaken";     // friends whose tree gift was taken
+inline constexpr const char* kHeartsGiven = "heartsGiven";        // friends given a heart
+inline constexpr const char* kGiftsTaken = "giftTaken";           // friends whose tree gift was taken
+inline constexpr const char* kHeartsAsked = "heartsAsked";        // friends asked for a heart
+inline constexpr const char* kDailyGifts = "dailyGifts";          // friends given the daily popup's gift
+inline constexpr const char* kInvites = "invites";                // provider keys invited
+inline constexpr const char* kDecoBellsTaken = "decoBellsTaken";  // "<friend>/<article>" whose bells were taken
 
 // A player the rules know, as other players see them.
 struct Friend {
@@ -36,7 +41,9 @@ struct Friend {
     Json articles = Json::object();  // "<article>": variation
     int badge = 0, badgeDeco = 0, titleTag = 0, photoDeco = 0;
     int decoPoints = 0, stars = 0;
-    std::vector<int> characters;
+    std::vector<int> characters;  // the kinds in the friend's town slots
+    int characterLevel = 1;
+    int giftsReceived = 0;
     bool npc = false;
 };
 

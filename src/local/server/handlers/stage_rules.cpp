@@ -79,10 +79,20 @@ int64_t HeartRemainMillis(const HandlerContext& ctx) {
     return std::max<int64_t>(1, HeartChargeMillis(ctx) - (ctx.nowMillis - start));
 }
 
+bool HeartPassRunning(const HandlerContext& ctx) { return Int64(ctx.player, "hpPassEndMillis", 0) > ctx.nowMillis; }
+
+void AddHeartPass(HandlerContext& ctx, int minutes) {
+    const int64_t from = std::max(ctx.nowMillis, Int64(ctx.player, "hpPassEndMillis", 0));
+    ctx.player["hpPassEndMillis"] = from + minutes * 60LL * 1000;
+}
+
 void PushHearts(HandlerContext& ctx) {
     Velmor::Item::HPInventorySyncPush push;
     push.set_hpqty(Int(Purse(ctx), "hp"));
-    push.set_remainmills(HeartRemainMillis(ctx));
+    // While a pass runs the bar counts down the pass, not the next heart.
+    const bool pass = HeartPassRunning(ctx);
+    push.set_istimepass(pass);
+    push.set_remainmills(pass ? Int64(ctx.player, "hpPassEndMillis", 0) - ctx.nowMillis : HeartRemainMillis(ctx));
     ctx.AddPush(push);
 }
 
@@ -90,9 +100,12 @@ void PushHearts(HandlerContext& ctx) {
 
 void PushGems(HandlerContext& ctx) {
     Velmor::Item::GemInventorySyncPush push;
+    // Gems bought for money are spent last: the paid part is what was bought, at most the gems held.
     int gems = Int(Purse(ctx), "gem");
+    int paid = std::clamp(Int(Purse(ctx), "paidGem"), 0, std::max(gems, 0));
     push.set_gemqty(gems);
-    push.set_freeqty(gems);
+    push.set_paidqty(paid);
+    push.set_freeqty(gems - paid);
     ctx.AddPush(push);
 }
 

@@ -8,6 +8,7 @@
 //   "stageOpenUnseen"    a clear opened a stage the next town entry has not announced yet
 //   "stars"              { "<stage>": best star rating }
 //   "hpChargeStartMillis" when the heart being charged began to charge (UTC ms)
+//   "hpPassEndMillis"    when the heart time pass bought last runs out (UTC ms)
 //   "buffItems"          { "<StageBuffItemSId>": count }
 //   "gameItems"          { "<StageGameItemSId>": count }
 //   "play"               the open play: uid, family, stage, continues, offer; null when none
@@ -58,6 +59,10 @@ int Int(const Json& j, const char* key, int fallback = 0);
 // Adds the hearts charged since the charge began (never above the maximum) and moves the charge
 // start on by the hearts added.
 void RefillHearts(HandlerContext& ctx);
+// A heart time pass runs: stages start without spending a heart until it ends.
+bool HeartPassRunning(const HandlerContext& ctx);
+// Starts a pass of `minutes`, or lengthens the running one by as much.
+void AddHeartPass(HandlerContext& ctx, int minutes);
 // Milliseconds to the next heart; 0 when full.
 int64_t HeartRemainMillis(const HandlerContext& ctx);
 void PushHearts(HandlerContext& ctx);

@@ -9,6 +9,7 @@
 #include "content/Item.pb.h"
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
+#include "local/server/handlers/character_rules.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/town_rules.h"
@@ -21,49 +22,23 @@ constexpr int kTreeGiftHearts = 1;
 constexpr int kTreeSlots = 2;
 constexpr Velmor::Enum::HeartTreeGiftType kGiftType = Velmor::Enum::HP_GIFT;
 
-// A visited player as the server knows it.
-struct Visited {
-    std::string key, name;
-    int stage = 1, world = 1, town = 1;
-    std::vector<int> decos;
-    Json articles = Json::object();  // "<article>": variation
-};
+using social::Friend;
 
-// The two non-player towns: the first season finished, every house in its last look.
-bool NonPlayer(const std::string& key, Visited& out) {
-    if (key == "NPC_CLOUD_ROBOT")
-        out = {key, "Tobin", 120, 1, 9, {}};
-    else if (key == "NPC_ZIBZIB_CAT")
-        out = {key, "Hoot", 80, 1, 6, {}};
-    else
-        return false;
-    return true;
-}
+bool Find(const HandlerContext& ctx, const std::string& key, Friend& out) { return social::FindFriend(ctx, key, out); }
+void Fill(const Friend& f, Velmor::Struct::UserProfile& p) { social::FillProfile(f, p); }
 
-bool Find(const HandlerContext& ctx, const std::string& key, Visited& out) {
-    if (NonPlayer(key, out)) return true;
-    for (const Json& f : ctx.scenario.Friends()) {
-        if (!f.is_object() || f.value("userKey", std::string()) != key) continue;
-        out.key = key;
-        out.name = f.value("name", key);
-        out.stage = f.value("stage", 1);
-        out.world = std::clamp(f.value("world", 1), 1, 2);
-        out.town = std::clamp(f.value("town", 1), 1, kTownsPerWorld);
-        if (f.contains("decos") && f["decos"].is_array())
-            for (const Json& d : f["decos"])
-                if (d.is_number_integer()) out.decos.push_back(d.get<int>());
-        if (f.contains("articles") && f["articles"].is_object()) out.articles = f["articles"];
-        return true;
-    }
+// Deco bells: a special decoration a friend has built holds this many for each visitor a
+// game day; the non-player towns hold none.
+constexpr int kVisitorDecoBells = 3;
+
+bool IsSpecialVariation(const HandlerContext& ctx, int articleId, int decoId) {
+    for (const Variation& v : VariationsOf(ctx, articleId))
+        if (v.id == decoId) return v.variType == 2 || v.variType == 3;
     return false;
 }
 
-void Fill(const Visited& v, Velmor::Struct::UserProfile& p) {
-    p.set_userkey(v.key);
-    p.set_displayname(v.name);
-    p.set_mainstageno(v.stage);
-    p.set_ispublicpi(true);
-}
+// The day-list entry of one decoration of one visited player.
+std::string BellKey(const std::string& owner, int articleId) { return owner + "/" + std::to_string(articleId); }
 
 Json& Tree(HandlerContext& ctx) {
     Json& tree = ctx.player["heartTree"];
@@ -83,25 +58,47 @@ void PushTreeDecos(HandlerContext& ctx) {
 
 // A town of the visited world: every object with looks stands in a look of its own, the last
 // one for a non-player town, else what the scenario names or one picked by the key.
-void AddTown(const HandlerContext& ctx, const Visited& v, int world, int town, Velmor::Struct::World& out) {
+int BuiltDeco(const HandlerContext& ctx, const Friend& v, int id) {
+    auto variations = VariationsOf(ctx, id);
+    if (variations.empty()) return 0;
+    if (auto it = v.articles.find(std::to_string(id)); it != v.articles.end() && it->is_number_integer())
+        return it->get<int>();
+    size_t salt = std::hash<std::string>{}(v.key);
+    return v.npc ? variations.back().id : variations[(salt + id) % variations.size()].id;
+}
+
+void AddTown(HandlerContext& ctx, const Friend& v, int world, int town, Velmor::Struct::World& out) {
     auto* t = out.add_towns();
     t->set_towntype(static_cast<Velmor::Enum::TownType>(town));
-    size_t salt = std::hash<std::string>{}(v.key);
     for (int id : ObjectsOf(ctx, world, town)) {
-        auto variations = VariationsOf(ctx, id);
-        if (variations.empty()) continue;
-        int deco = v.key.starts_with("NPC") ? variations.back().id : variations[(salt + id) % variations.size()].id;
-        if (auto it = v.articles.find(std::to_string(id)); it != v.articles.end() && it->is_number_integer())
-            deco = it->get<int>();
+        int deco = BuiltDeco(ctx, v, id);
+        if (!deco) continue;
         auto* a = t->add_articles();
         a->set_articleid(id);
         a->set_decoid(deco);
         a->set_status(Velmor::Enum::BUILD_STATUS);
+        if (IsSpecialVariation(ctx, id, deco) && social::DayListed(ctx, social::kDecoBellsTaken, BellKey(v.key, id)))
+            a->set_takendecobelluserkey(ctx.userKey);
+    }
+}
+
+// The deco bells waiting for the player in the visited towns: every special decoration built
+// there whose bells the player has not taken today.
+void AddDecoBells(HandlerContext& ctx, const Friend& v, Velmor::Social::VisitWorldRes& res) {
+    if (v.npc) return;
+    for (const auto& town : res.world().towns()) {
+        Velmor::Struct::TownDecoBellGift gift;
+        gift.set_towntype(town.towntype());
+        for (const auto& a : town.articles())
+            if (IsSpecialVariation(ctx, a.articleid(), a.decoid()) &&
+                !social::DayListed(ctx, social::kDecoBellsTaken, BellKey(v.key, a.articleid())))
+                (*gift.mutable_articledecobellqtymap())[a.articleid()] = kVisitorDecoBells;
+        if (!gift.articledecobellqtymap().empty()) *res.add_towndecobellgifts() = std::move(gift);
     }
 }
 
 void VisitWorld(HandlerContext& ctx, const Velmor::Social::VisitWorldReq& req, Velmor::Social::VisitWorldRes& res) {
-    Visited v;
+    Friend v;
     if (!Find(ctx, req.targetuserkey(), v)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
     int world = req.worldtype() == Velmor::Enum::WORLD_USER_LAST ? v.world : static_cast<int>(req.worldtype());
     res.set_targetuserkey(v.key);
@@ -120,20 +117,54 @@ void VisitWorld(HandlerContext& ctx, const Velmor::Social::VisitWorldReq& req, V
         for (const BonusDeco& d : BonusDecos(ctx))
             if (decos.size() < kTreeSlots) decos.push_back(d.id);
     for (int id : decos) res.add_hearttreedecoids(id);
+    // The friend's town walkers: one equipped character per type, with the skills its kind and
+    // level give. Kinds the tables lack are left out.
+    int64_t shown = 0;
+    for (int id : v.characters)
+        if (const character::Kind* kind = character::Tables(ctx).Find(id)) {
+            Json c = {{"uuid", ++shown}, {"slot", "normal"}};
+            character::Become(ctx, c, *kind, v.characterLevel);
+            character::Fill(c, shown, res.add_equipcharters());
+        }
+    AddDecoBells(ctx, v, res);
     Fill(v, *res.add_profiles());
+    // The visitor's own profile: the picture of who took a decoration's bells.
+    social::FillOwnProfile(ctx, *res.add_profiles());
     // The visited player's visitors and friends: the other friends of the scenario.
-    for (const Json& f : ctx.scenario.Friends()) {
-        Visited other;
-        if (!f.is_object() || !Find(ctx, f.value("userKey", std::string()), other) || other.key == v.key) continue;
+    for (const Friend& other : social::Friends(ctx)) {
+        if (other.key == v.key) continue;
         Fill(other, *res.add_profiles());
         res.add_frienduserkeys(other.key);
         if (res.hearttreeuserkeys_size() < 6) res.add_hearttreeuserkeys(other.key);
     }
 }
 
+// The bells of one special decoration of a visited friend's town, once a decoration a game day.
+void GetDecoBellFromVisitedWorld(HandlerContext& ctx, const Velmor::Social::GetDecoBellFromVisitedWorldReq& req,
+                                 Velmor::Social::GetDecoBellFromVisitedWorldRes& res) {
+    Friend v;
+    if (!Find(ctx, req.targetuserkey(), v) || v.npc) return ctx.Fail(Velmor::Error::INVALID_USER_KEY);
+    // Only a decoration standing in a town the friend has opened holds bells.
+    auto [world, town] = PlaceOf(ctx, req.articleid());
+    bool opened = world >= 1 && (world < v.world || (world == v.world && town <= v.town));
+    if (!opened || !IsSpecialVariation(ctx, req.articleid(), BuiltDeco(ctx, v, req.articleid())))
+        return ctx.Fail(Velmor::Error::INVALID_DECO_ID);
+    std::string key = BellKey(v.key, req.articleid());
+    if (social::DayListed(ctx, social::kDecoBellsTaken, key)) return ctx.Fail(Velmor::Error::ALREADY_REWARDED);
+    social::DayAdd(ctx, social::kDecoBellsTaken, key);
+    Json& purse = ctx.player["purse"];
+    purse["decoBell"] = stage::Int(purse, "decoBell") + kVisitorDecoBells;
+    Velmor::Item::DecoBellInventorySyncPush deco;
+    deco.set_decobellqty(stage::Int(purse, "decoBell"));
+    ctx.AddPush(deco);
+    res.set_targetuserkey(v.key);
+    res.set_articleid(req.articleid());
+    res.set_rewarddecobellqty(kVisitorDecoBells);
+}
+
 void GetHeartTreeGift(HandlerContext& ctx, const Velmor::Social::GetHeartTreeGiftReq& req,
                       Velmor::Social::GetHeartTreeGiftRes& res) {
-    Visited v;
+    Friend v;
     if (!Find(ctx, req.targetuserkey(), v)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
     // A tree gives once a day: a second take is a plain refusal, not a broken session.
     if (social::DayListed(ctx, social::kGiftsTaken, v.key)) return ctx.Fail(Velmor::Error::ALREADY_REWARDED);
@@ -220,13 +251,10 @@ void UnequipHeartTreeDeco(HandlerContext& ctx, const Velmor::World::UnequipHeart
 constexpr int kVisitorsShown = 6;
 
 // Today's visitors of a book: the scenario's friends other than its owner.
-std::vector<Visited> VisitorsOf(const HandlerContext& ctx, const std::string& owner) {
-    std::vector<Visited> out;
-    for (const Json& f : ctx.scenario.Friends()) {
-        Visited v;
-        if (!f.is_object() || !Find(ctx, f.value("userKey", std::string()), v) || v.key == owner) continue;
-        if (static_cast<int>(out.size()) < kVisitorsShown) out.push_back(v);
-    }
+std::vector<Friend> VisitorsOf(const HandlerContext& ctx, const std::string& owner) {
+    std::vector<Friend> out;
+    for (const Friend& f : social::Friends(ctx))
+        if (f.key != owner && static_cast<int>(out.size()) < kVisitorsShown) out.push_back(f);
     return out;
 }
 
@@ -247,7 +275,7 @@ void FillReward(const VisitorReward& r, Velmor::Struct::Reward& out) {
 void EnterHeartTreeVisitorBook(HandlerContext& ctx, const Velmor::Social::EnterHeartTreeVisitorBookReq& req,
                                Velmor::Social::EnterHeartTreeVisitorBookRes& res) {
     bool own = req.userkey().empty() || req.userkey() == ctx.userKey;
-    Visited owner;
+    Friend owner;
     if (!own && !Find(ctx, req.userkey(), owner)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
     std::string key = own ? ctx.userKey : owner.key;
     auto visitors = VisitorsOf(ctx, key);
@@ -277,7 +305,7 @@ void EnterHeartTreeVisitorBook(HandlerContext& ctx, const Velmor::Social::EnterH
     }
     for (const Json& k : social::DayList(ctx, social::kGiftsTaken))
         res.add_nohearttreegiftuserkeys(k.get<std::string>());
-    for (const Visited& v : visitors) {
+    for (const Friend& v : visitors) {
         res.add_visioruserkeys(v.key);
         Fill(v, *res.add_profiles());
     }
@@ -312,7 +340,8 @@ void GetTotalVisitorReward(HandlerContext& ctx, const Velmor::Social::GetTotalVi
     FillReward(*found, *res.mutable_reward());
 }
 
-const bool registered = Handlers::Add(&VisitWorld) && Handlers::Add(&GetHeartTreeGift) && Handlers::Add(&GiveHP) &&
+const bool registered = Handlers::Add(&VisitWorld) && Handlers::Add(&GetDecoBellFromVisitedWorld) &&
+                        Handlers::Add(&GetHeartTreeGift) && Handlers::Add(&GiveHP) &&
                         Handlers::Add(&GetHeartTreeDecoInventory) && Handlers::Add(&EquipHeartTreeDeco) &&
                         Handlers::Add(&UnequipHeartTreeDeco) && Handlers::Add(&EnterHeartTreeVisitorBook) &&
                         Handlers::Add(&GetTotalVisitorReward);
@@ -326,9 +355,7 @@ void PushTownExtras(HandlerContext& ctx) {
     PushTreeDecos(ctx);
     Velmor::World::HeartTreeSyncPush visitors;
     Velmor::Social::FriendUserProfileSyncPush friends;
-    for (const Json& f : ctx.scenario.Friends()) {
-        Visited v;
-        if (!f.is_object() || !Find(ctx, f.value("userKey", std::string()), v)) continue;
+    for (const Friend& v : social::Friends(ctx)) {
         Fill(v, *friends.add_frienduserprofiles());
         if (visitors.visitoruserkeys_size() < 6) {
             visitors.add_visitoruserkeys(v.key);

@@ -16,8 +16,11 @@
 #include "content/World.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/character_rules.h"
+#include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/gift_box_handlers.h"
+#include "local/server/handlers/mail_rules.h"
 #include "local/server/handlers/notices.h"
+#include "local/server/handlers/nru_rules.h"
 #include "local/server/handlers/overtake_handlers.h"
 #include "local/server/handlers/platform_rules.h"
 #include "local/server/handlers/quest_rules.h"
@@ -58,6 +61,7 @@ void PushProfile(local::HandlerContext& ctx) {
 void PushEventIcons(local::HandlerContext& ctx) {
     constexpr int64_t kWeekMillis = 7LL * 24 * 3600 * 1000;
     Velmor::Event::EventIconSyncPush icons;
+    local::events::Anchor(ctx);
     std::vector<int> seen;
     for (const Json& e : ctx.scenario.Events()) {
         if (!e.is_object()) continue;
@@ -71,7 +75,7 @@ void PushEventIcons(local::HandlerContext& ctx) {
         }
         if (type == 0 || !Velmor::Enum::EventType_IsValid(type) || std::ranges::count(seen, type)) continue;
         int64_t start = e.value("startMillis", int64_t{0});
-        int64_t end = e.value("endMillis", int64_t{0});
+        int64_t end = local::events::EndOf(ctx, e);
         if (end <= 0) end = ctx.nowMillis + kWeekMillis;
         if (end <= ctx.nowMillis || start > ctx.nowMillis) continue;
         seen.push_back(type);
@@ -110,7 +114,14 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq& 
         local::town::AddArticles(ctx, entered, t, *reached);
     }
     sync.set_openedworldtype(static_cast<Velmor::Enum::WorldType>(world));
-    sync.set_openedtowntype(static_cast<Velmor::Enum::TownType>(current));
+    // The opened town is the last one the content has a story for (at least the player's own):
+    // the client counts a world as all cleared only when every opened town is, so a finished
+    // town leads on to the next instead of to the notice that no more towns have come out.
+    int released = current;
+    for (const auto& group : local::quest::Masters(ctx.contentDir).groups)
+        if ((group.town > kTownsPerWorld ? 2 : 1) == world)
+            released = std::max(released, group.town > kTownsPerWorld ? group.town - kTownsPerWorld : group.town);
+    sync.set_openedtowntype(static_cast<Velmor::Enum::TownType>(released));
     local::quest::FillTownArticles(ctx, *sync.mutable_world());
     ctx.AddPush(sync);
 
@@ -147,13 +158,19 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq& 
     local::platform::PushPlatformState(ctx);
     local::PushFriendProfiles(ctx);
     local::PushGiftBoxes(ctx);
+    local::mail::PushMailCount(ctx);
+    local::mail::PushAdOffer(ctx);
+    local::nru::PushAtEntry(ctx);
     // The second world, once opened, is announced until the player has looked at it.
     // (The player's members move as handlers add to it: the town is looked up again.)
     if (world >= 2 && !ctx.player["town"].value("newWorldConfirmed", false))
         ctx.AddPush(Velmor::World::NewWorldNotiPush());
     local::AddScenarioPushes(ctx, "enter");
-    // The notices of the day, once per login.
-    if (req.isfirstenterworld()) local::AddNotices(ctx);
+    // The notices and the gifts of the day, once per login.
+    if (req.isfirstenterworld()) {
+        local::AddNotices(ctx);
+        local::events::OnLogin(ctx);
+    }
 }
 
 // The lobby has shown the new world's marks: the notice stops.

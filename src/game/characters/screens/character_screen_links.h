@@ -1,0 +1,14 @@
+#pragma once
+// What the character screens reach in the gacha library above them: the gacha fills these
+// from a static initialiser when it loads; empty, the screens leave the gacha closed.
+
+#include <functional>
+
+namespace Velmor::Store {
+class EnterCharacterGachaStoreRes;
+}
+
+struct UIGachaLink {
+    // Lays the store's answer out on the gacha screen just created.
+    static inline std::function<void(const Velmor::Store::EnterCharacterGachaStoreRes&)> setGachaInfo;
+};

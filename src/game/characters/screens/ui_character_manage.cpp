@@ -1,0 +1,653 @@
+#include "game/characters/screens/ui_character_manage.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "content/Character.pb.h"
+#include "content/Event.pb.h"
+#include "content/Store.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/values/format.h"
+#include "game/app/network_control.h"
+#include "game/app/vx_common.h"
+#include "game/characters/screens/character_cards.h"
+#include "game/characters/screens/character_screen_links.h"
+#include "game/characters/screens/ui_character_info_popup.h"
+#include "game/characters/screens/ui_friends_book.h"
+#include "game/content/master_columns.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/core_hooks.h"
+#include "game/core/sound.h"
+#include "game/core/time_manager.h"
+#include "game/core/tutorial_hooks.h"
+#include "game/core/user_data_manager.h"
+#include "game/net/network_manager.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
+#include "game/ui/ui_button_base.h"
+#include "game/ui/ui_custom_popup_list.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
+#include "game/ui/ui_widgets.h"
+#include "game/ui/yu_utils.h"
+#include "game/world/world_control.h"
+
+void UICharacterManage::Describe(engine::Type<UICharacterManage>& type) { type.Base<UIBase>(); }
+MABREL_COMPONENT(UICharacterManage)
+
+namespace {
+
+constexpr const char* kTabPrefix = "Button_CharSelect_";
+constexpr const char* kSlotPrefix = "EquippedFriends_";
+constexpr int kCardsPerPage = 10;
+constexpr int kCardPool = 20;
+
+// The limit a caller handed over before (or after) the screen existed.
+int s_maxInventory = 0;
+
+VXCommon* Common() { return VXCommon::Existing(); }
+void SetInput(bool on) {
+    if (auto* root = Common()) root->SetInputEnable(on);
+}
+void SetPacketInput(bool on) {
+    if (auto* root = Common()) root->SetPacketInputEnable(on);
+}
+// A lasting owner for answers and unlocks that must run after this screen has gone.
+engine::Object* Lasting(engine::Object* fallback) {
+    if (VXCommon* root = Common()) return root;
+    return fallback;
+}
+
+int NumberAfter(const std::string& name, std::string_view prefix) {
+    if (name.rfind(prefix, 0) != 0) return -1;
+    try {
+        return std::stoi(name.substr(prefix.size()));
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+bool IsMaterial(const CharacterCostumeInfo& c) { return c.charType == Velmor::Enum::LV_UP_MATERIAL; }
+
+// The screen reports to TimerUtil's hooks while it lives.
+const bool kTimerHooks = [] {
+    TimerUtil::s_characterManageOpen = [] { return UICharacterManage::instance != nullptr; };
+    TimerUtil::s_onFinishTimer = [](E_FRIENDS_INDEX idx) {
+        if (UICharacterManage::instance) UICharacterManage::instance->OnFinishTimer(idx);
+    };
+    // The player state's full character sync and ticket count redraw the open screen.
+    CoreHooks::Get().characterManageRefresh = [] {
+        if (!UICharacterManage::instance) return;
+        UICharacterManage::instance->RefreshEquippedFriends();
+        UICharacterManage::instance->RefreshCards();
+        UICharacterManage::instance->UpdateCharacterCount();
+    };
+    CoreHooks::Get().characterManageTickets = [](int) {
+        if (UICharacterManage::instance) UICharacterManage::instance->UpdateMiniKobTicketCount();
+    };
+    CharacterManageTimers::onGoldenTicketChanged = [] {
+        if (UICharacterManage::instance) UICharacterManage::instance->UpdateMiniKobGoldenTicket();
+    };
+    CharacterManageTimers::onTicketBuffCostChanged = [](int gems) {
+        if (UICharacterManage::instance)
+            UIBase::SetLabelText(UICharacterManage::instance->GetNode(), "Label_TicketBuff_Purchase_Cost",
+                                 std::to_string(gems));
+    };
+    return true;
+}();
+
+}  // namespace
+
+// ---- ways in ---------------------------------------------------------------------------------
+
+void UICharacterManage::RequestEnterCharacterManage() {
+    engine::Log::Info("RequestEnterCharacterManage");
+    if (!UIManager::Exists()) return;
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, kTemplate, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+    using Res = Velmor::Character::EnterCharacterRoomRes;
+    Velmor::NetworkManager::Instance().Request<Res>(
+        Velmor::Character::EnterCharacterRoomReq(),
+        {Lasting(instance), [](const Res& res) { SetInfo(res.charactermaxinventory()); }});
+}
+
+void UICharacterManage::SetInfo(int characterMaxInventory) {
+    s_maxInventory = characterMaxInventory;
+    if (!instance) return;
+    instance->m_nCharacterMaxInventory = characterMaxInventory;
+    instance->UpdateCharacterCount();
+}
+
+// ---- set-up ---------------------------------------------------------------------------------------
+
+void UICharacterManage::InitUI() {
+    UIBase::InitUI();
+    // Closing brings back the book or the gacha when one stepped aside for this screen.
+    UseBackButton = true;
+    m_nCharacterMaxInventory = s_maxInventory;
+    FindObjects();
+    m_dicOriginalEquippedChar.clear();
+    if (auto* user = UserDataManager::instance())
+        for (int i = 1; i <= kTownSlots; ++i) {
+            CharacterRef c = user->GetEquippedCostumeInfo(static_cast<E_FRIENDS_INDEX>(i));
+            m_dicOriginalEquippedChar[i] = c ? c->charUUID : -1;
+        }
+    if (auto* levels = SQLiteDataManager::instance().GetMasterData<CharacterleveldataMaster>()) {
+        if (levels->GetDataList().Size() == 0) levels->GetDataAllFromLDB();
+        for (const auto& [key, row] : levels->GetDataList())
+            if (auto level = std::dynamic_pointer_cast<const CharacterleveldataSQLData>(row))
+                m_dicCardLevelData[key] = level;
+    }
+    SetUpLists();
+    RefreshEquippedFriends();
+    SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
+    UpdateCharacterCount();
+}
+
+void UICharacterManage::FindObjects() {
+    auto ref = [this](std::string_view name) { return engine::Ref<engine::Node>(GetControl(name)); };
+    objFriendsLevelUpEffect = ref("UI_FriendsLevelUpEffect");
+    objLevelUpEffectGroup = ref("LevelUpEffectGroup");
+    if (objFriendsLevelUpEffect)
+        if (engine::Node* ori = objFriendsLevelUpEffect->FindDeep("VictimsCardOri", true)) {
+            objLelvelUpVictimsCardOri = engine::Ref<engine::Node>(ori);
+            ori->SetActive(false);
+        }
+    objPuzzleCharacterInfo = ref("PuzzleCharacterInfo");
+    objMiniCharacterInfo = ref("MiniCharacterInfo");
+    objMiniCharacterTicketInfo = ref("MiniCharacterTicketInfo");
+    SetLabelText(objPuzzleCharacterInfo.Get(), "Label_MyPuzzleCharacter", GetText("newcharac_mypuzzle"));
+    SetLabelText(objMiniCharacterInfo.Get(), "Label_MyMiniCharacter", std::string());
+    SetLabelText("LabeL_Info", GetText("text_minikob_UI_2"));
+    SetLabelText("Label_Ticke_Desc", GetText("text_minikob_ui_4"));
+    SetLabelText("Label_TicketBuffInfo", GetText("text_minikob_golden_1"));
+    SetLabelText("Label_TicketBuff_Purchase_Cost", std::to_string(Timers::ticketBuffCost()));
+    objEquipEff = ref("CharacterEquipEff");
+    objPuzzleEquipEff = ref("PuzzleCharEquipEff");
+    objMiniEquipEff = ref("MiniCharEquipEff");
+    for (auto* eff : {objEquipEff.Get(), objPuzzleEquipEff.Get(), objMiniEquipEff.Get()})
+        if (eff) eff->SetActive(false);
+    objCharacterListGroup = ref("CharacterListGroup");
+    objEquipCharacterOri = ref("Character_Ori");
+    if (objEquipCharacterOri) objEquipCharacterOri->SetActive(false);
+    for (int n = 1; n <= kMaxMaterials; ++n) {
+        engine::Node* deck = GetControl(engine::Format("SelectedVictims_{0}", n));
+        objLevelUpDecks.emplace_back(deck);
+        if (!deck) continue;
+        WireButton(deck, n - 1);
+        WireButton(deck->FindDeep("Button_Remove", true), n - 1);
+        UIBase::SetLabelText(deck, "Label_SelectMaterial", GetText("text_character_manage_29"));
+    }
+    if (engine::Node* grid = GetControl("CharacterGrid"))
+        characterGrid = engine::Ref<engine::UIGrid>(grid->GetComponent<engine::UIGrid>());
+    if (engine::Node* tabs = GetControl("CharSelectBtns"))
+        charFilterRadioBtn = engine::Ref<UIRadioButton>(tabs->GetComponent<UIRadioButton>());
+    if (engine::Node* list = GetControl("CustomPopupList"))
+        _popupButtonList = engine::Ref<UICustomPopupList>(list->GetComponent<UICustomPopupList>());
+    objCardLevelUpListGroup = ref("CardLevelUpGroup");
+    objLevelUpChar = ref("Card_LvUp");
+    objLevelUpInfo = ref("LevelUpInfoGroup");
+    objCardGradeUpGroup = ref("CradGradeUpGroup");
+    objTargetChar = ref("TargetCard");
+    objGradeUpChar = ref("GradeUpCard");
+    engine::Node* lvGroup = objCardLevelUpListGroup.Get();
+    UIBase::SetLabelText(lvGroup, "Label_LevelUpDesc", GetText("TEXT_CHARACTER_MANAGE_26"));
+    UIBase::SetLabelText(lvGroup, "Label_LevelUpNoCard", GetText("TEXT_CHARACTER_MANAGE_27"));
+    UIBase::SetLabelText(lvGroup, "Label_LevelUp", GetText("TEXT_CHARACTER_MANAGE_28"));
+    UIBase::SetLabelText(lvGroup, "Label_Remove", GetText("TEXT_CHARACTER_MANAGE_30"));
+    // Tab captions: the five main characters, the puzzle characters, the minis, the materials.
+    for (int n = 1; n <= 5; ++n)
+        if (engine::Node* tab = GetControl(engine::Format("Button_CharSelect_{0}", n)))
+            UIBase::SetLabelText(tab, "Label_CharSelect", GetText(engine::Format("char_900001{0}0", n)));
+    if (engine::Node* tab = GetControl("Button_CharSelect_0"))
+        UIBase::SetLabelText(tab, "Label_CharSelect", GetText("text_character_manage_tab_puzzle"));
+    if (engine::Node* tab = GetControl("Button_CharSelect_6"))
+        UIBase::SetLabelText(tab, "Label_CharSelect", GetText("text_character_manage_tab_material"));
+    if (engine::Node* tab = GetControl("Button_CharSelect_7"))
+        UIBase::SetLabelText(tab, "Label_CharSelect", GetText("text_character_manage_tab_mini"));
+    if (engine::Node* all = GetControl("Button_CharSortAll"))
+        UIBase::SetLabelText(all, "Label_CharSelect", GetText("text_character_manage_tab_all"));
+    SetLabelText("Label_Title", GetText("text_character_manage_title"));
+    SetLabelText("Label_Gacha", GetText("text_character_manage_gacha"));
+    SetLabelText("Label_FriendsBook", GetText("text_character_manage_book"));
+}
+
+void UICharacterManage::SetUpLists() {
+    objCharacterCardListRoot = engine::Ref<engine::Node>(GetControl("MainListViewRoot"));
+    m_CharacterCardList.uiRoot = this;
+    m_CharacterCardList.ListOriName = "ListViewOri";
+    m_CharacterCardList.BtnName = "CharCardDeck";
+    m_CharacterCardList.ListGridName = "MainGrid";
+    m_CharacterCardList.ScrollViewName = "MainListView";
+    m_CharacterCardList.MaxObjectInPage = kCardsPerPage;
+    m_CharacterCardList.m_bRestrictInPanelCustom = true;
+    m_CharacterCardList.setInfo = [this](engine::Node* row, UIListBaseInfo& info) { SetCharacterCardInfo(row, info); };
+    if (objCharacterCardListRoot) m_CharacterCardList.Init(objCharacterCardListRoot.Get(), kCardPool);
+    if (engine::Node* grid = GetControl("MainGrid"))
+        mainGrid = engine::Ref<engine::UIGrid>(grid->GetComponent<engine::UIGrid>());
+    if (engine::Node* view = GetControl("MainListView"))
+        mainPanel = engine::Ref<engine::UIPanel>(view->GetComponent<engine::UIPanel>());
+
+    objLevelUpCardListRoot = engine::Ref<engine::Node>(GetControl("CardListViewRoot"));
+    m_LevelUpCardList.uiRoot = this;
+    m_LevelUpCardList.ListOriName = "CardListViewOri";
+    m_LevelUpCardList.BtnName = "LevelUpCardDeck";
+    m_LevelUpCardList.ListGridName = "CardListViewGrid";
+    m_LevelUpCardList.ScrollViewName = "CardListView";
+    m_LevelUpCardList.MaxObjectInPage = kCardsPerPage;
+    m_LevelUpCardList.m_bRestrictInPanelCustom = true;
+    m_LevelUpCardList.setInfo = [this](engine::Node* row, UIListBaseInfo& info) { SetLevelUpCardInfo(row, info); };
+    m_LevelUpCardList.onReturnInfo = [](engine::Node*, UIListBaseInfo&) {};
+    if (objLevelUpCardListRoot) m_LevelUpCardList.Init(objLevelUpCardListRoot.Get(), kCardPool);
+    if (engine::Node* grid = GetControl("LevelUpCardGrid"))
+        levelUpCardGrid = engine::Ref<engine::UIGrid>(grid->GetComponent<engine::UIGrid>());
+}
+
+void UICharacterManage::Start() {
+    UIBase::Start();
+    ApplyWidthLayout();
+}
+
+// The owned list spans the usable width; the mini tab's ticket panel takes 194 units of it.
+void UICharacterManage::ApplyWidthLayout() {
+    if (engine::Node* top = GetControl("Sprite_BG_Top"))
+        if (auto* widget = top->GetComponent<engine::UIWidget>()) m_fWidthSize = static_cast<float>(widget->Width());
+    ShowMiniLayout(m_nCurSortFriend == kFilterMini && m_eMode == E_CHARACTERMANAGE_MODE_NORMAL);
+}
+
+void UICharacterManage::ShowMiniLayout(bool mini) {
+    constexpr float kTicketPanel = 194, kCellHalf = 138;
+    const float w = mini ? m_fWidthSize - kTicketPanel : m_fWidthSize;
+    if (objCharacterCardListRoot) {
+        engine::Vec3 p = objCharacterCardListRoot->LocalPosition();
+        objCharacterCardListRoot->SetLocalPosition(engine::Vec3(mini ? -kTicketPanel / 2 : 0, p.y, p.z));
+    }
+    if (mainPanel) {
+        engine::Vec4 clip = mainPanel->BaseClipRegion();
+        mainPanel->SetBaseClipRegion(engine::Vec4(clip.x, clip.y, w, clip.w));
+    }
+    if (mainGrid) {
+        engine::Node* grid = mainGrid->GetNode();
+        engine::Vec3 p = grid->LocalPosition();
+        grid->SetLocalPosition(engine::Vec3(-w / 2 + kCellHalf, p.y, p.z));
+    }
+    if (objMiniCharacterTicketInfo) objMiniCharacterTicketInfo->SetActive(mini);
+}
+
+void UICharacterManage::OnDestroy() {
+    // The screen's locks do not outlive it: a growth cut short by the screen's end (its effect
+    // routine stops with it, an answer to a closed screen is skipped) and the way in's wait.
+    if (_growthHoldsInput) HoldGrowthInput(false);
+    if (!instance || instance == this) m_bClickable = true;
+    if (coRemainSkillTime) StopRoutine(coRemainSkillTime);
+    if (coRemainBuffTime) StopRoutine(coRemainBuffTime);
+    m_CharacterCardList.Uninit();
+    m_LevelUpCardList.Uninit();
+    if (Screens::IsOpen("UI_GameStartChallengeSuccessiveVictoriesEvent") && UIManager::Exists())
+        UIManager::instance()->SetCommonUIState(UIManager::kCommonHide, true);
+    UIBaseOf<UICharacterManage>::OnDestroy();
+    if (auto* user = UserDataManager::instance()) user->ClearNewCardValue();
+}
+
+void UICharacterManage::WireButton(engine::Node* node, int slot) {
+    auto* button = node ? node->GetComponent<engine::UIButton>() : nullptr;
+    if (!button) return;
+    auto* relay = node->GetComponent<UIButtonBase>();
+    if (!relay) relay = node->AddComponent<UIButtonBase>();
+    relay->Manager = engine::Ref<engine::Node>(GetNode());
+    relay->SlotNumber = slot;
+    if (relay->onClicked) return;  // registered with the template already
+    engine::Ref<UIBase> self(this);
+    relay->onClicked = [self](engine::Node* obj, int s) {
+        if (UIBase* screen = self.Get()) screen->OnClicked(obj, s);
+    };
+    engine::Ref<UIButtonBase> relayRef(relay);
+    button->onClick.Add(engine::Callback<>(relay, [relayRef] {
+        if (auto* r = relayRef.Get()) r->OnClick();
+    }));
+}
+
+// ---- mode switch ------------------------------------------------------------------------------------
+
+void UICharacterManage::SetMode(E_CHARACTERMANAGE_MODE eMode) {
+    m_eMode = eMode;
+    if (objLevelUpEffectGroup) objLevelUpEffectGroup->SetActive(false);
+    if (objFriendsLevelUpEffect) objFriendsLevelUpEffect->SetActive(false);
+    const bool normal = eMode == E_CHARACTERMANAGE_MODE_NORMAL;
+    const bool levelUp = eMode == E_CHARACTERMANAGE_MODE_CARD_LEVELUP;
+    const bool gradeUp = eMode == E_CHARACTERMANAGE_MODE_CARD_GRADEUP;
+    SetActive("Button_Close", normal);
+    SetActive("Button_Back", !normal);
+    SetActive("Sprite_Tree_Back_05", !levelUp);
+    if (objCharacterListGroup) objCharacterListGroup->SetActive(normal);
+    if (objCardLevelUpListGroup) objCardLevelUpListGroup->SetActive(levelUp);
+    if (objCardGradeUpGroup) objCardGradeUpGroup->SetActive(gradeUp);
+    if (normal)
+        SortCardAndRefresh(m_eSortMode);
+    else if (levelUp)
+        ShowLevelUpView();
+    else
+        ShowGradeUpView();
+}
+
+void UICharacterManage::UpdateCharacterCount() {
+    int owned = 0;
+    if (auto* user = UserDataManager::instance())
+        for (const CharacterRef& c : user->GetFriendsCostumeInfoList(false))
+            if (c && c->charUUID >= 1) ++owned;
+    SetLabelText("Label_CharCount", engine::Format("({0}/{1})", owned, m_nCharacterMaxInventory));
+}
+
+// ---- the owned list ------------------------------------------------------------------------------------
+
+bool UICharacterManage::PassesFilter(const CharacterCostumeInfo& c, int filter) {
+    switch (filter) {
+        case kFilterAll: return true;
+        case kFilterPuzzle: return c.mainSkill.skillType == Velmor::Enum::ACTIVE_SKILL;
+        case kFilterMini: return c.charType == Velmor::Enum::MINI_CHARACTER;
+        case kFilterMaterial: return IsMaterial(c) || c.isSpecialCharacter;
+        default: return c.charType == filter && !c.isSpecialCharacter;
+    }
+}
+
+int UICharacterManage::FilterOfTab(int tabNumber) {
+    if (tabNumber == 0) return kFilterPuzzle;
+    if (tabNumber == 6) return kFilterMaterial;
+    return tabNumber;
+}
+
+bool UICharacterManage::CardBefore(const CharacterCostumeInfo& a, const CharacterCostumeInfo& b, E_CARD_SORT_MODE mode,
+                                   bool withNew) {
+    if (withNew && a.isNew != b.isNew) return a.isNew;
+    const bool am = IsMaterial(a), bm = IsMaterial(b);
+    if (mode == E_CARD_SORT_MODE_LEVEL) {
+        if (a.charLevel != b.charLevel) return a.charLevel > b.charLevel;
+        if (a.charExp != b.charExp) return a.charExp > b.charExp;
+        if (a.charGrade != b.charGrade) return a.charGrade > b.charGrade;
+        if (am != bm) return am;
+    } else {
+        if (a.charGrade != b.charGrade) return a.charGrade > b.charGrade;
+        if (am != bm) return am;
+        if (a.charLevel != b.charLevel) return a.charLevel > b.charLevel;
+        if (a.charExp != b.charExp) return a.charExp > b.charExp;
+    }
+    if (a.charType != b.charType) return a.charType < b.charType;
+    return a.costumeID < b.costumeID;
+}
+
+void UICharacterManage::SortCards(std::vector<CharacterRef>& records, E_CARD_SORT_MODE mode, bool withNew) {
+    // Null records are never listed, so the order is a strict weak one; the position breaks ties.
+    std::vector<std::pair<size_t, CharacterRef>> ranked;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i]) ranked.emplace_back(i, records[i]);
+    std::sort(ranked.begin(), ranked.end(), [mode, withNew](const auto& a, const auto& b) {
+        if (CardBefore(*a.second, *b.second, mode, withNew)) return true;
+        if (CardBefore(*b.second, *a.second, mode, withNew)) return false;
+        return a.first < b.first;
+    });
+    records.clear();
+    for (auto& [index, record] : ranked) records.push_back(std::move(record));
+}
+
+void UICharacterManage::RefreshCards() {
+    if (m_nCurSortFriend == kFilterMini && m_eMode == E_CHARACTERMANAGE_MODE_NORMAL) return RequestMiniCharacterShop();
+    SortCardAndRefresh(m_eSortMode);
+}
+
+void UICharacterManage::SortCardAndRefresh(E_CARD_SORT_MODE eSortMode) {
+    const E_CARD_SORT_MODE previous = m_eSortMode;
+    m_eSortMode = eSortMode;
+    listFriendsCardInfo.clear();
+    if (auto* user = UserDataManager::instance())
+        for (const CharacterRef& c : user->GetFriendsCostumeInfoList(false))
+            if (c && c->charUUID >= 1 && PassesFilter(*c, m_nCurSortFriend)) listFriendsCardInfo.push_back(c);
+    SortCards(listFriendsCardInfo, eSortMode, true);
+    m_CharacterCardList.Clear();
+    for (size_t i = 0; i < listFriendsCardInfo.size(); ++i) {
+        auto row = std::make_shared<CharacterCardInfo>();
+        row->index = static_cast<int>(i);
+        row->cardInfo = listFriendsCardInfo[i];
+        m_CharacterCardList.AddInfo(static_cast<int>(i), row);
+    }
+    m_CharacterCardList.Refresh(true);
+    m_CharacterCardList.RefreshScrollView();
+    if (previous != eSortMode) RefreshScrollView();
+}
+
+void UICharacterManage::RefreshScrollView() {
+    if (auto* scroll = m_CharacterCardList.GetScrollView()) scroll->ResetPosition();
+}
+
+void UICharacterManage::JustRefreshData() {
+    for (int key : m_CharacterCardList.GetKeyList())
+        if (UIListBaseInfo* info = m_CharacterCardList.GetInfo(key)) info->isDirty = true;
+    m_CharacterCardList.UpdateInfo();
+}
+
+void UICharacterManage::SetCharacterCardInfo(engine::Node* row, UIListBaseInfo& info) {
+    auto* card = dynamic_cast<CharacterCardInfo*>(&info);
+    if (!card || !row) return;
+    if (card->coRemain) StopRoutine(card->coRemain);
+    card->coRemain = {};
+    if (!card->cardInfo) return;
+    const CharacterCostumeInfo& c = *card->cardInfo;
+    auto* user = UserDataManager::instance();
+    bool placed = false;
+    if (user && c.charUUID >= 1) {
+        CharacterRef inSlot = user->GetEquippedCostumeInfo(static_cast<E_FRIENDS_INDEX>(c.charType));
+        placed = (inSlot && inSlot->charUUID == c.charUUID) || user->GetEquippedPuzzleCharacterUUID() == c.charUUID ||
+                 user->GetEquippedMiniCharacterUUID() == c.charUUID;
+    }
+    UIBase::SetEnable(row, "Sprite_Check", placed);
+    CharacterCards::Show(row, c);
+    UIBase::SetEnable(row, "Anchor_CardPeriod", false);
+    if (c.needToPurchase) {
+        UIBase::SetEnable(row, "Anchor_SkillGroup", false);
+        UIBase::SetEnable(row, "Anchor_PurchaseGroup", true);
+        UIBase::SetLabelText(row, "Label_MiniTicket_Cost", std::to_string(c.costMiniCharacterTicket));
+        TimeSpan left = c.expireDate - TimeManager::UtcNow();
+        const bool running = c.expireDate != kDateTimeMin && left.count() >= 1;
+        UIBase::SetEnable(row, "Anchor_CardPeriod", running);
+        if (running) card->coRemain = StartRoutine(CountSaleTime(engine::Ref<engine::Node>(row), c.expireDate));
+    } else {
+        UIBase::SetEnable(row, "Anchor_SkillGroup", true);
+        UIBase::SetEnable(row, "Anchor_PurchaseGroup", false);
+    }
+}
+
+engine::Routine UICharacterManage::CountSaleTime(engine::Ref<engine::Node> row, DateTime end) {
+    for (;;) {
+        int64_t left = (end - TimeManager::UtcNow()).count();
+        if (!row) co_return;
+        if (left < 1) break;
+        int64_t minutes = left / 60000;
+        UIBase::SetLabelText(
+            row.Get(), "Label_CardPeriod",
+            YUUtils::GetTextFormat("text_minikob_sale", minutes / (24 * 60), minutes / 60 % 24, minutes % 60));
+        co_await engine::Seconds(1);
+    }
+    UIBase::SetEnable(row.Get(), "Anchor_CardPeriod", false);
+    // The ended entry leaves the shop: the list is rebuilt, and nothing of this row is
+    // touched afterwards.
+    RefreshCards();
+}
+
+// ---- clicks -----------------------------------------------------------------------------------------
+
+void UICharacterManage::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    if (!obj || !m_bClickable) return;
+    const std::string& name = obj->Name();
+    if (name == "Button_Close") return OnClose();
+    if (name == "UI_FriendsLevelUpEffect") return OpenLevelUpResult();
+    if (name == "Button_GuideBook") {
+        if (UIManager::Exists()) UIManager::instance()->ShowFriendsGuide();
+        return;
+    }
+    if (name.find("Button_Char") != std::string::npos) return OnTab(name);
+    if (name.find("PopupList_") != std::string::npos) return OnSortEntry(name);
+    if (name.find("CharCardDeck") != std::string::npos) return OnCardClicked(SlotNum);
+    if (name.rfind(kSlotPrefix, 0) == 0) return OnTownSlotClicked(SlotNum);
+    if (OnLevelUpClick(obj, name, SlotNum)) return;
+    if (name == "Button_Receive") return OnReceive(obj, SlotNum);
+    if (name == "Button_Gacha") return OnGacha();
+    if (name == "Button_FriendsBook") return OnFriendsBook();
+    auto* user = UserDataManager::instance();
+    if (name == "PuzzleCharacterCard" || name == "MiniCharacterCard") {
+        if (!user) return;
+        CharacterRef c = name == "PuzzleCharacterCard" ? user->GetEquippedPuzzleCostumeInfo(false)
+                                                       : user->GetEquippedMiniCostumeInfo();
+        if (c) UICharacterInfoPopup::RequestEnter(c, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+        return;
+    }
+    if (name == "Button_Mini_Info" || name == "Button_FullTouch") {
+        isInfoPopupOpen = name == "Button_Mini_Info";
+        SetActive("Popup_Mini_Info", isInfoPopupOpen);
+        SetActive("Button_FullTouch", isInfoPopupOpen);
+        Sound::Play(isInfoPopupOpen ? "sfx_001" : "sfx_002");
+        return;
+    }
+    if (name == "Button_TicketBuff_Purchase") return OnBuyGoldenTicket();
+}
+
+void UICharacterManage::OnTab(const std::string& name) {
+    if (_popupButtonList && _popupButtonList->IsOpen()) _popupButtonList->SetOpenList(false);
+    int filter = -1;
+    if (name == "Button_CharSortAll") {
+        filter = kFilterAll;
+    } else if (int n = NumberAfter(name, kTabPrefix); n >= 0) {
+        filter = FilterOfTab(n);
+    }
+    if (filter < 0 || filter == m_nCurSortFriend) return;
+    if (filter == kFilterAll && charFilterRadioBtn) charFilterRadioBtn->SetActiveButton(std::string());
+    m_nCurSortFriend = filter;
+    ShowMiniLayout(filter == kFilterMini);
+    RefreshCards();
+    RefreshScrollView();
+}
+
+void UICharacterManage::OnSortEntry(const std::string& name) {
+    Sound::Play("sfx_003-01");
+    const E_CARD_SORT_MODE order = name == "PopupList_0" ? E_CARD_SORT_MODE_LEVEL : E_CARD_SORT_MODE_RARITY;
+    if (m_eMode == E_CHARACTERMANAGE_MODE_NORMAL) return SortCardAndRefresh(order);
+    m_eLevelUpSortMode = order;
+    RefreshLevelUpList(true);
+}
+
+void UICharacterManage::OnCardClicked(int slot) {
+    engine::Log::Info("OnClicked CharCardDeck");
+    auto* card = dynamic_cast<CharacterCardInfo*>(m_CharacterCardList.GetInfo(slot));
+    if (!card || !card->cardInfo) return;
+    UICharacterInfoPopup::RequestEnter(card->cardInfo, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+}
+
+// A screen this build does not carry yet: the player is told, and nothing is sent.
+bool UICharacterManage::Absent(const char* templateName, const char* soonKey) {
+    if (UITemplates::Lookup(templateName)) return false;
+    if (MessagePopupManager::Exists()) MessagePopupManager::instance()->MessageBox(GetText(soonKey));
+    return true;
+}
+
+void UICharacterManage::OnGacha() {
+    if (Absent("UI_Gacha", "text_lobby_character_gacha_soon")) return;
+    SetPacketInput(false);
+    NetworkControl::RemoveCachedMessage<Velmor::Event::CharacterGachaDiscount_NotiPush>();
+    using Res = Velmor::Store::EnterCharacterGachaStoreRes;
+    engine::Object* owner = Lasting(this);
+    Velmor::NetworkManager::Instance().Request<Res>(
+        Velmor::Store::EnterCharacterGachaStoreReq(),
+        {owner,
+         [](const Res& res) {
+             VXCommon* root = Common();
+             if (!root || !UIGachaLink::setGachaInfo) return SetPacketInput(true);
+             auto kept = std::make_shared<Res>(res);
+             root->ExecuteCircleSceneChangeEffect_FadeIn([kept] {
+                 VXCommon* common = Common();
+                 if (!UIManager::Exists() || !common) return SetPacketInput(true);
+                 UIBase* gacha = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Gacha",
+                                                                    E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+                 // The collection steps aside only for a gacha that stands.
+                 if (gacha) {
+                     UIGachaLink::setGachaInfo(*kept);
+                     if (instance) UIManager::instance()->AddBackButtonList(instance, &RequestEnterCharacterManage);
+                 }
+                 common->ExecuteCircleSceneChangeEffect_FadeOut([] { SetPacketInput(true); });
+             });
+         }},
+        // A refused store leaves the screen as it was, and takes taps again.
+        {owner, [](Velmor::RequestEnd) {
+             SetPacketInput(true);
+             TutorialHooks::NoteRefused("UI_Gacha");
+         }});
+}
+
+void UICharacterManage::OnFriendsBook() {
+    if (Absent(UIFriendsBook::kTemplate, "text_character_manage_book_soon")) return;
+    SetPacketInput(false);
+    using Res = Velmor::Character::EnterCharacterCollectionRes;
+    engine::Object* owner = Lasting(this);
+    Velmor::NetworkManager::Instance().Request<Res>(
+        Velmor::Character::EnterCharacterCollectionReq(),
+        {owner,
+         [](const Res& res) {
+             VXCommon* root = Common();
+             if (!root) return SetPacketInput(true);
+             auto kept = std::make_shared<Res>(res);
+             root->ExecuteCircleSceneChangeEffect_FadeIn([kept] {
+                 VXCommon* common = Common();
+                 if (!UIManager::Exists() || !common) return SetPacketInput(true);
+                 UIFriendsBook::listHaveFriendsID.clear();
+                 UIFriendsBook::lstCollectionCharUIds.assign(kept->charuids().begin(), kept->charuids().end());
+                 UIFriendsBook::lstClosedCharUIds.assign(kept->closedcharuid().begin(), kept->closedcharuid().end());
+                 UIFriendsBook::isMyBook = true;
+                 UIFriendsBook::m_nCharacterMaxInventory = kept->charactermaxinventory();
+                 // The collection steps aside first, so that the book takes the lowest place and
+                 // its list never draws over the popups opened above it.
+                 if (instance) UIManager::instance()->AddBackButtonList(instance, &RequestEnterCharacterManage);
+                 UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UIFriendsBook::kTemplate,
+                                                    E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+                 common->ExecuteCircleSceneChangeEffect_FadeOut([] { SetPacketInput(true); });
+             });
+         }},
+        {owner, [](Velmor::RequestEnd) { SetPacketInput(true); }});
+}
+
+void UICharacterManage::OnClose() {
+    VXCommon* root = Common();
+    if (!root) return OnCloseUI();
+    SetInput(false);
+    engine::Ref<UICharacterManage> self(this);
+    root->ExecuteCircleSceneChangeEffect_FadeIn([self] {
+        SetInput(true);
+        if (self) self->OnCloseUI();
+        if (VXCommon* common = Common()) common->ExecuteCircleSceneChangeEffect_FadeOut({});
+    });
+}
+
+void UICharacterManage::OnCloseUI() {
+    std::vector<int> changed;
+    if (auto* user = UserDataManager::instance())
+        for (int i = 1; i <= kTownSlots; ++i) {
+            CharacterRef c = user->GetEquippedCostumeInfo(static_cast<E_FRIENDS_INDEX>(i));
+            if (c && m_dicOriginalEquippedChar[i] != c->charUUID) changed.push_back(i);
+        }
+    if (!changed.empty())
+        if (WorldControl* town = WorldControl::instance()) town->UpdateFriends(changed);
+    if (UIHooks::Get().redrawGameStartCharacters) UIHooks::Get().redrawGameStartCharacters();
+    UIBase::OnCloseUI();
+}
+
+void UICharacterManage::PlayEquipCharacterSound(const CharacterCostumeInfo& record) {
+    if (record.isSpecialCharacter || record.isMiniCharacter) return;
+    static constexpr const char* kVoices[] = {"kob_4", "harlo_4", "wenna_4", "quenby_9", "borvik_9"};
+    if (record.charType >= 1 && record.charType <= 5) Sound::Play(kVoices[record.charType - 1]);
+}
+
+void UICharacterManage::OnConfirm() { SetInput(true); }

@@ -1,0 +1,363 @@
+#include "game/characters/screens/ui_friends_book.h"
+
+#include <algorithm>
+
+#include "content/Character.pb.h"
+#include "content/Event.pb.h"
+#include "content/Store.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
+#include "engine/values/format.h"
+#include "game/app/network_control.h"
+#include "game/app/vx_common.h"
+#include "game/characters/screens/character_screen_links.h"
+#include "game/characters/screens/ui_character_info_popup.h"
+#include "game/characters/screens/ui_character_manage.h"
+#include "game/core/sound.h"
+#include "game/core/user_data_manager.h"
+#include "game/net/network_manager.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_widgets.h"
+#include "game/ui/yu_utils.h"
+
+void UIFriendsBook::Describe(engine::Type<UIFriendsBook>& type) { type.Base<UIBase>(); }
+MABREL_COMPONENT(UIFriendsBook)
+
+namespace {
+
+constexpr const char* kTabPrefix = "Button_CharSelect_";
+constexpr const char* kCardName = "CharCardDeck";
+constexpr int kTypeCount = 5;
+constexpr int kMaterialTab = 6;
+constexpr int kCardsPerPage = 14;
+constexpr int kCardPool = 28;
+constexpr float kCloseDelay = 0.3f;
+constexpr const char* kNameColor = "FFEB79";
+
+VXCommon* Common() { return VXCommon::Existing(); }
+void SetInput(bool on) {
+    if (auto* root = Common()) root->SetInputEnable(on);
+}
+void SetPacketInput(bool on) {
+    if (auto* root = Common()) root->SetPacketInputEnable(on);
+}
+// Answers and unlocks that must run after the book has gone are the common root's.
+engine::Object* Lasting(engine::Object* fallback) {
+    if (VXCommon* root = Common()) return root;
+    return fallback;
+}
+
+bool Contains(const std::vector<int>& list, int value) { return std::ranges::find(list, value) != list.end(); }
+
+int NumberAfter(const std::string& name, std::string_view prefix) {
+    if (name.rfind(prefix, 0) != 0) return -1;
+    try {
+        return std::stoi(name.substr(prefix.size()));
+    } catch (...) {
+        return -1;
+    }
+}
+
+// An unmet kind is shaded in its grade's colour.
+const char* SilhouetteColor(int grade) {
+    switch (grade) {
+        case Velmor::Enum::C: return "#C08A5AFF";
+        case Velmor::Enum::B: return "#A8A290FF";
+        case Velmor::Enum::A: return "#D6A45AFF";
+        case Velmor::Enum::S: return "#C58ACBFF";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+// ---- rules -----------------------------------------------------------------------------------------
+
+bool UIFriendsBook::PassesFilter(const CharacterCostumeInfo& c, int filter) {
+    if (filter == kFilterAll) return true;
+    if (filter >= 1 && filter <= kTypeCount) return c.charType == filter && !c.isSpecialCharacter && !c.isMiniCharacter;
+    if (filter == kFilterMini) return c.isMiniCharacter;
+    if (filter == kFilterMaterial) return c.charType == Velmor::Enum::LV_UP_MATERIAL || c.isSpecialCharacter;
+    return false;
+}
+
+bool UIFriendsBook::BookBefore(const CharacterCostumeInfo& a, const CharacterCostumeInfo& b) {
+    if (a.charGrade != b.charGrade) return a.charGrade > b.charGrade;
+    const bool ma = a.charType == Velmor::Enum::LV_UP_MATERIAL, mb = b.charType == Velmor::Enum::LV_UP_MATERIAL;
+    if (ma != mb) return ma;
+    if (a.isSpecialCharacter != b.isSpecialCharacter) return a.isSpecialCharacter;
+    if (a.isMiniCharacter != b.isMiniCharacter) return a.isMiniCharacter;
+    if (a.charType != b.charType) return a.charType < b.charType;
+    return a.costumeID < b.costumeID;
+}
+
+std::vector<CharacterRef> UIFriendsBook::ListedRecords(const std::vector<CharacterRef>& all, int filter,
+                                                       E_CARD_SORT_MODE mode, bool myBook, std::vector<int>& owned,
+                                                       const std::vector<int>& closed) {
+    // The own book's owned kinds come from the records of this moment, not from earlier
+    // refreshes: a friend used up as a material meanwhile is no longer owned.
+    if (myBook) {
+        owned.clear();
+        for (const CharacterRef& c : all)
+            if (c && c->charUUID >= 1 && !Contains(owned, c->costumeID)) owned.push_back(c->costumeID);
+    }
+    std::vector<CharacterRef> listed;
+    for (const CharacterRef& c : all) {
+        if (!c || Contains(closed, c->costumeID) || c->charGrade < Velmor::Enum::C) continue;
+        if (!PassesFilter(*c, filter)) continue;
+        if (mode == E_CARD_SORT_MODE_HOLD && !Contains(owned, c->costumeID)) continue;
+        listed.push_back(c);
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const CharacterRef& a, const CharacterRef& b) { return BookBefore(*a, *b); });
+    return listed;
+}
+
+// ---- set-up ---------------------------------------------------------------------------------------
+
+void UIFriendsBook::InitUI() {
+    UIBase::InitUI();
+    // Closing brings back the screen that stepped aside for the book (the back list).
+    UseBackButton = true;
+    m_eSortMode = isMyBook ? E_CARD_SORT_MODE_ALL : E_CARD_SORT_MODE_HOLD;
+    m_nCurSortFriend = kFilterAll;
+    auto label = [](engine::Node* root, std::string_view name, const std::string& key) {
+        UIBase::SetLabelText(root, name, YUUtils::DialogConvertString(nullptr, GetText(key), kNameColor));
+    };
+    label(GetControl("Button_CharSortAll"), "Label_CharSelect", "TEXT_CHARACTER_MANAGE_VIEW_ALL");
+    if (engine::Node* tabs = GetControl("CharSelectBtns"))
+        charFilterRadioBtn = engine::Ref<UIRadioButton>(tabs->GetComponent<UIRadioButton>());
+    label(&node(), "Label_Selected", "text_character_manage_6");
+    label(&node(), "Label_Title", "text_character_manage_book");
+    for (int n = 1; n <= kTypeCount; ++n)
+        label(GetControl(engine::Format("Button_CharSelect_{0}", n)), "Label_CharSelect",
+              engine::Format("char_900001{0}0", n));
+    label(GetControl("Button_CharSelect_6"), "Label_CharSelect", "text_category_levelup");
+    label(GetControl("Button_CharSelect_7"), "Label_CharSelect", "text_minikob_ui_1");
+    label(GetControl("Button_CharacterManage"), "Label_CharacterManage", "text_character_gacha_btn_3");
+    label(GetControl("Button_Gacha"), "Label_Gacha", "text_character_manage_gacha");
+    SetActive("TopButtons", isMyBook);
+
+    m_CardList.uiRoot = this;
+    m_CardList.ListOriName = "BookCardOri";
+    m_CardList.BtnName = kCardName;
+    m_CardList.ListGridName = "BookGrid";
+    m_CardList.ScrollViewName = "BookListView";
+    m_CardList.MaxObjectInPage = kCardsPerPage;
+    m_CardList.m_bRestrictInPanelCustom = true;
+    m_CardList.setInfo = [this](engine::Node* row, UIListBaseInfo& info) { SetCardInfo(row, info); };
+    if (engine::Node* root = GetControl("BookListViewRoot")) m_CardList.Init(root, kCardPool);
+}
+
+void UIFriendsBook::Start() {
+    UIBase::Start();
+    RefreshCards();
+}
+
+void UIFriendsBook::OnDestroy() {
+    m_CardList.Uninit();
+    UIBaseOf<UIFriendsBook>::OnDestroy();
+}
+
+// ---- the cards ------------------------------------------------------------------------------------
+
+void UIFriendsBook::RefreshCards() {
+    SetActive("Sprite_PopupListBtn", m_eSortMode == E_CARD_SORT_MODE_HOLD);
+    m_CardList.Clear();
+    listFriendsCardInfo.clear();
+    auto* user = UserDataManager::instance();
+    const std::vector<CharacterRef> all = user ? user->GetFriendsCostumeInfoList(true) : std::vector<CharacterRef>{};
+    for (const CharacterRef& c :
+         ListedRecords(all, m_nCurSortFriend, m_eSortMode, isMyBook, listHaveFriendsID, lstClosedCharUIds)) {
+        auto card = std::make_shared<FriendsBookInfo>();
+        card->costumeInfo = c;
+        card->bAlreadyHave = Contains(listHaveFriendsID, c->costumeID);
+        card->bCollected = Contains(lstCollectionCharUIds, c->costumeID);
+        card->index = static_cast<int>(listFriendsCardInfo.size());
+        m_CardList.AddInfo(card->index, card);
+        listFriendsCardInfo.push_back(std::move(card));
+    }
+    m_CardList.Refresh(true);
+    m_CardList.RefreshScrollView();
+    if (auto* scroll = m_CardList.GetScrollView()) scroll->ResetPosition();
+    UpdateCharacterCount();
+}
+
+const FriendsBookInfo* UIFriendsBook::GetFriendsBookInfo(int index) const {
+    if (index < 0 || index >= static_cast<int>(listFriendsCardInfo.size())) return nullptr;
+    return listFriendsCardInfo[static_cast<size_t>(index)].get();
+}
+
+void UIFriendsBook::UpdateCharacterCount() {
+    auto* user = UserDataManager::instance();
+    SetLabelText("Label_CharCount",
+                 engine::Format("({0}/{1})", user ? user->GetMyCharacterCount() : 0, m_nCharacterMaxInventory));
+}
+
+void UIFriendsBook::SetCardInfo(engine::Node* row, UIListBaseInfo& info) {
+    auto* card = dynamic_cast<FriendsBookInfo*>(&info);
+    if (!card || !row || !card->costumeInfo) return;
+    const CharacterCostumeInfo& c = *card->costumeInfo;
+    const bool material = c.charType == Velmor::Enum::LV_UP_MATERIAL;
+    SetEnable(row, "SkillRow", !material);
+    ShowCardInfo(row, c.charGrade);
+    SetLabelText(row, "Label_CardName", GetText(c.charName));
+    if (!material) SetSkillTypeIconSprite(row, c);
+    // The kind's icon, or the stand-in when its art is missing.
+    const std::string icon = c.spinePath + "_icon";
+    const bool drawn = !c.spinePath.empty() && engine::UIResources::AtlasOfSprite(icon) != nullptr;
+    engine::UISprite* picture = drawn ? SetSprite(row, "Sprite_Char", icon) : nullptr;
+    SetEnable(row, "Sprite_Char", drawn);
+    SetEnable(row, "Sprite_DefaultChar", !drawn);
+    const bool known = card->bAlreadyHave || card->bCollected;
+    SetEnable(row, "Sprite_AlreadyHave", card->bAlreadyHave);
+    SetEnable(row, "Sprite_Lock", known && c.isLocked);
+    if (picture) {
+        const char* shade = known ? nullptr : SilhouetteColor(c.charGrade);
+        // The icons stand on a round plate: a flat silhouette would leave a disc, so the
+        // unmet kind shows its picture in its grade's shade instead.
+        picture->SetShader(shade ? engine::ShaderMode::Grey : engine::ShaderMode::Normal);
+        picture->SetColor(shade ? GetColorFromString(shade) : engine::Color(1, 1, 1, 1));
+    }
+}
+
+void UIFriendsBook::ShowCardInfo(engine::Node* row, int grade) {
+    UIBase::ShowCardInfo(row, "", 0, grade, true);
+    SetFriendsGradeSprite(row, "Sprite_CardGrade", grade);
+}
+
+void UIFriendsBook::SetSkillTypeIconSprite(engine::Node* row, const CharacterCostumeInfo& c) {
+    UIBase::SetSkillTypeIconSprite(row, c.mainSkill, c.subSkill, c.lstBonusSkill);
+}
+
+// ---- clicks ---------------------------------------------------------------------------------------
+
+void UIFriendsBook::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    if (!obj) return;
+    const std::string& name = obj->Name();
+    if (name == "Button_Close") return OnClose();
+    if (name.find(kCardName) != std::string::npos) return OnCardTapped(SlotNum);
+    if (name == "Button_CharacterManage") return OpenCollection();
+    if (name == "Button_Gacha") return OpenGacha();
+    if (name == "Button_Filter")
+        return SetFilter(m_nCurSortFriend + 1 >= kMaterialTab ? kFilterAll : m_nCurSortFriend + 1);
+    if (name == "Button_CharSortAll") {
+        if (m_nCurSortFriend == kFilterAll) return;
+        if (charFilterRadioBtn) charFilterRadioBtn->SetActiveButton("");
+        return SetFilter(kFilterAll);
+    }
+    if (name.find("Button_Char") != std::string::npos) {
+        const int n = NumberAfter(name, kTabPrefix);
+        // The material tab compares its own number with the stored 9: it refreshes again.
+        if (n < 0 || n == m_nCurSortFriend) return;
+        return SetFilter(n == kMaterialTab ? kFilterMaterial : n);
+    }
+    if (name == "Button_PopupList") {
+        Sound::Play("sfx_003-01");
+        m_eSortMode = m_eSortMode == E_CARD_SORT_MODE_HOLD ? E_CARD_SORT_MODE_ALL : E_CARD_SORT_MODE_HOLD;
+        return RefreshCards();
+    }
+    if (name == "Button_GuideBook" && UIManager::Exists()) UIManager::instance()->ShowFriendsGuide();
+}
+
+void UIFriendsBook::SetFilter(int filter) {
+    m_nCurSortFriend = filter;
+    RefreshCards();
+}
+
+void UIFriendsBook::OnCardTapped(int slot) {
+    const FriendsBookInfo* card = GetFriendsBookInfo(slot);
+    if (!card || !card->costumeInfo) return;
+    const auto mode = isMyBook ? E_FRIENDSINFO_POPUP_MODE_COLLECTION : E_FRIENDSINFO_POPUP_MODE_VISITOR_FRIENDS;
+    // A lock changed in the popup redraws the card that shows it, from the live record.
+    engine::Ref<UIFriendsBook> self(this);
+    const int64_t uuid = card->costumeInfo->charUUID;
+    const int kind = card->costumeInfo->costumeID;
+    UICharacterInfoPopup::RequestEnter(card->costumeInfo, mode, card->bAlreadyHave, card->bCollected,
+                                       [self, slot, uuid, kind] {
+                                           if (!self || slot >= self->CardCount()) return;
+                                           auto& shown = self->listFriendsCardInfo[static_cast<size_t>(slot)];
+                                           if (auto* user = UserDataManager::instance())
+                                               if (CharacterRef live = user->GetCostumeInfo(uuid, kind))
+                                                   shown->costumeInfo = live;
+                                           shown->isDirty = true;
+                                           self->m_CardList.UpdateInfo();
+                                       });
+}
+
+void UIFriendsBook::OnClose() {
+    VXCommon* root = Common();
+    if (!root) return OnCloseUI();
+    SetInput(false);
+    Sound::Play("sfx_006-01");
+    engine::Ref<UIFriendsBook> self(this);
+    root->ExecuteCircleSceneChangeEffect_FadeIn([self] {
+        SetInput(true);
+        if (!self) return;
+        self->StartRoutine([](engine::Ref<UIFriendsBook> book) -> engine::Routine {
+            co_await engine::Seconds(kCloseDelay);
+            if (book) book->ClosePopup();
+        }(self));
+    });
+}
+
+void UIFriendsBook::ClosePopup() {
+    OnCloseUI();
+    if (VXCommon* root = Common()) root->ExecuteCircleSceneChangeEffect_FadeOut({});
+}
+
+void UIFriendsBook::OpenCollection() {
+    SetPacketInput(false);
+    using Res = Velmor::Character::EnterCharacterRoomRes;
+    Velmor::NetworkManager::Instance().Request<Res>(
+        Velmor::Character::EnterCharacterRoomReq(),
+        {Lasting(this),
+         [](const Res& res) {
+             VXCommon* root = Common();
+             if (!root) return SetPacketInput(true);
+             const int capacity = res.charactermaxinventory();
+             root->ExecuteCircleSceneChangeEffect_FadeIn([capacity] {
+                 VXCommon* common = Common();
+                 if (!UIManager::Exists() || !common) return SetPacketInput(true);
+                 // The book steps aside first: the collection's list then never draws over its popups.
+                 if (instance) UIManager::instance()->AddBackButtonList(instance, {});
+                 UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
+                                                    E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+                 UICharacterManage::SetInfo(capacity);
+                 common->ExecuteCircleSceneChangeEffect_FadeOut([] { SetPacketInput(true); });
+             });
+         }},
+        // A refused room leaves the book as it was, taking taps again.
+        {Lasting(this), [](Velmor::RequestEnd) { SetPacketInput(true); }});
+}
+
+void UIFriendsBook::OpenGacha() {
+    if (!UIGachaLink::setGachaInfo) return;
+    SetPacketInput(false);
+    NetworkControl::RemoveCachedMessage<Velmor::Event::CharacterGachaDiscount_NotiPush>();
+    using Res = Velmor::Store::EnterCharacterGachaStoreRes;
+    Velmor::NetworkManager::Instance().Request<Res>(
+        Velmor::Store::EnterCharacterGachaStoreReq(),
+        {Lasting(this),
+         [](const Res& res) {
+             VXCommon* root = Common();
+             if (!root || !UIGachaLink::setGachaInfo) return SetPacketInput(true);
+             auto kept = std::make_shared<Res>(res);
+             root->ExecuteCircleSceneChangeEffect_FadeIn([kept] {
+                 VXCommon* common = Common();
+                 if (!UIManager::Exists() || !common) return SetPacketInput(true);
+                 UIBase* gacha = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Gacha",
+                                                                    E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+                 if (gacha) {
+                     UIGachaLink::setGachaInfo(*kept);
+                     if (instance) UIManager::instance()->AddBackButtonList(instance, {});
+                 }
+                 common->ExecuteCircleSceneChangeEffect_FadeOut([] { SetPacketInput(true); });
+             });
+         }},
+        {Lasting(this), [](Velmor::RequestEnd) { SetPacketInput(true); }});
+}

@@ -1,0 +1,201 @@
+#include "game/characters/screens/ui_friends_level_up.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/ui/label.h"
+#include "engine/values/format.h"
+#include "game/characters/screens/ui_character_info_popup.h"
+#include "game/characters/screens/ui_character_manage.h"
+#include "game/characters/world_character.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/sound.h"
+#include "game/core/user_data_manager.h"
+#include "game/ui/ui_character_render_texture.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
+
+void UIFriendsLevelUp::Describe(engine::Type<UIFriendsLevelUp>& type) { type.Base<UIBase>(); }
+MABREL_COMPONENT(UIFriendsLevelUp)
+
+namespace {
+
+constexpr int kMiniTopLevel = 10;
+
+int Percent(int part, int total) { return total > 0 ? std::max(0, part * 100 / total) : 0; }
+float Share(int part, int total) { return total > 0 ? std::clamp(static_cast<float>(part) / total, 0.0f, 1.0f) : 0.0f; }
+
+void SkillRows(engine::Node* root, const CharacterCostumeInfo& c) {
+    std::vector<CharacterSkillInfo> skills;
+    if (c.mainSkill.skillID) skills.push_back(c.mainSkill);
+    if (c.subSkill.skillID) skills.push_back(c.subSkill);
+    for (const CharacterSkillInfo& b : c.lstBonusSkill)
+        if (b.skillID) skills.push_back(b);
+    for (int n = 1; n <= UICharacterManage::SKILL_SLOT_COUNT; ++n) {
+        engine::Node* group = root ? root->FindDeep(engine::Format("Skill{0}_Group", n), true) : nullptr;
+        if (!group) continue;
+        group->SetActive(true);
+        UIBase::SetLabelText(group, engine::Format("Label_Skill_{0}_Name", n),
+                             YUUtils::GetTextFormat("skill_text", ""));
+        const std::string desc = engine::Format("Label_Skill_{0}_Desc", n);
+        const std::string sprite = engine::Format("Sprite_Skill_{0}", n);
+        if (n > static_cast<int>(skills.size())) {
+            UIBase::SetLabelText(group, desc, YUUtils::GetText("text_char_skill_3"));
+            UIBase::SetSprite(group, sprite, "icon_cardSelect_item_n");
+            continue;
+        }
+        const CharacterSkillInfo& s = skills[static_cast<size_t>(n - 1)];
+        UIBase::SetSkillTypeSprite(group, sprite, s.skillID);
+        UIBase::SetSkillTypeDesc(group, desc, s.skillID, s.skillValue, false);
+    }
+}
+
+void HappyFigure(UICharacterRenderTexture* render) {
+    if (!render || !render->Player()) return;
+    if (auto* figure = render->Player()->GetComponentInChildren<WorldCharacter>()) {
+        figure->ClearAnimationState();
+        figure->SetPlayerState(E_WORLDPLAYER_STATE_HAPPY_LOOP, false);
+    }
+}
+
+}  // namespace
+
+bool UIFriendsLevelUp::IsMaxLevel(E_CARD_RARITY grade, int level, bool isMini) {
+    if (isMini) return level == kMiniTopLevel;
+    auto* levels = SQLiteDataManager::instance().GetMasterData<CharacterleveldataMaster>();
+    auto row = levels ? levels->Get<CharacterleveldataSQLData>(level) : nullptr;
+    if (!row) return false;
+    switch (grade) {
+        case E_CARD_RARITY_C: return row->exp_c == 0;
+        case E_CARD_RARITY_B: return row->exp_b == 0;
+        case E_CARD_RARITY_A: return row->exp_a == 0;
+        case E_CARD_RARITY_S: return row->exp_s == 0;
+        default: return false;
+    }
+}
+
+void UIFriendsLevelUp::InitUI() {
+    UIBase::InitUI();
+    SetLabelText("Label_Confirm", GetText("cm_bt_ok"));
+    if (!afterCostumeInfo || !beforeCostumeInfo) return;
+    Sound::Play("sfx_040_02");
+    if (m_eFriendsLevelUpMode == E_FRIENDS_LEVELUP_MODE_LEVEL_UP) {
+        ShowLevelUp();
+        SetActive("LevelUpGroup", true);
+        SetActive("GradeUpGroup", false);
+        StartRoutine(RunGauge());
+    } else {
+        ShowGradeUp();
+        SetActive("LevelUpGroup", false);
+        SetActive("GradeUpGroup", true);
+    }
+    YUUtils::PlayResultCharacterSound(*afterCostumeInfo);
+}
+
+void UIFriendsLevelUp::ShowLevelUp() {
+    const CharacterCostumeInfo& before = *beforeCostumeInfo;
+    const CharacterCostumeInfo& after = *afterCostumeInfo;
+    engine::Node* root = GetNode();
+    SetLabelText("Label_FriendsName", GetText(after.charName));
+    SetLabelText("Label_FriendsLevel", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", before.charLevel));
+    SetActive("Progress_Exp", true);
+    SetActive("Texture_GaugeEffect", false);
+    SetProgressBarValue(root, "Progress_Exp", Share(before.charExp, before.charTotalExp));
+    SetLabelText("Label_Progress_Exp", engine::Format("{0}%", Percent(before.charExp, before.charTotalExp)));
+    SetFriendsGradeSprite(root, "Sprite_CurGrade", after.charGrade);
+    HappyFigure(SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, engine::Vec3(0, -5, 0)));
+    SkillRows(GetControl("SkillGroup_BeforeLv"), before);
+    SkillRows(GetControl("SkillGroup_AfterLv"), after);
+    SetActive("LevelUpArrowGroup", before.charLevel < after.charLevel);
+}
+
+void UIFriendsLevelUp::ShowGradeUp() {
+    const CharacterCostumeInfo& before = *beforeCostumeInfo;
+    const CharacterCostumeInfo& after = *afterCostumeInfo;
+    engine::Node* root = GetNode();
+    SetActive("Sprite_GradeUp_Aura", after.charGrade == Velmor::Enum::S);
+    SetActive("New_Ani", IsNew);
+    SetLabelText("Label_FriendsName", GetText(after.charName));
+    SetFriendsGradeSprite(root, "Sprite_BeforeGrade", before.charGrade);
+    SetFriendsGradeSprite(root, "Sprite_CurGrade", after.charGrade);
+    SetActive("Texture_GaugeEffect", false);
+    SetActive("Button_Upgrade", false);
+    SetLabelText("Label_FriendsLevel", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", after.charLevel));
+    HappyFigure(
+        SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, engine::Vec3(0, -10, 0)));
+    SkillRows(GetControl("SkillGroup_AfterLv"), after);
+    SkillRows(GetControl("SkillGroup_BeforeLv"), before);
+}
+
+engine::Routine UIFriendsLevelUp::RunGauge() {
+    const CharacterCostumeInfo before = *beforeCostumeInfo;
+    const CharacterCostumeInfo after = *afterCostumeInfo;
+    const bool mini = after.isMiniCharacter;
+    const auto grade = static_cast<E_CARD_RARITY>(after.charGrade);
+    engine::Ref<engine::Node> root(GetNode());
+    engine::Node* labelNode = GetControl("Label_Progress_Exp");
+    engine::Ref<engine::UILabel> percent(labelNode ? labelNode->GetComponent<engine::UILabel>() : nullptr);
+    int level = before.charLevel;
+    SetLabelText("Label_FriendsLevel", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", level));
+    SetProgressBarValue(root.Get(), "Progress_Exp", Share(before.charExp, before.charTotalExp));
+    while (level < after.charLevel) {
+        co_await SetProgressBarValueAsync(root, "Progress_Exp", 1.0f, 0.02f, percent);
+        if (IsMaxLevel(grade, level, mini)) {
+            SetLabelText("Label_Progress_Exp", GetText("TEXT_CHARACTER_MANAGE_13"));
+            SetProgressBarValue(root.Get(), "Progress_Exp", 1.0f);
+        } else {
+            SetProgressBarValue(root.Get(), "Progress_Exp", 0.0f);
+            SetLabelText("Label_Progress_Exp", "0%");
+        }
+        SetLabelText("Label_FriendsLevel", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", level + 1));
+        co_await engine::NextFrame();
+        ++level;
+    }
+    // A zero total would make the goal undefined: such a character is shown as full.
+    if (!IsMaxLevel(grade, after.charLevel, mini) && after.charTotalExp > 0 && after.charExp != after.charTotalExp) {
+        co_await SetProgressBarValueAsync(root, "Progress_Exp", Share(after.charExp, after.charTotalExp), 0.005f,
+                                          percent);
+        co_return;
+    }
+    SetLabelText("Label_Progress_Exp", GetText("TEXT_CHARACTER_MANAGE_13"));
+    SetActive("Progress_Exp", false);
+    SetActive("Texture_GaugeEffect", true);
+}
+
+void UIFriendsLevelUp::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    if (obj && obj->Name() == "Confirm_Button") OnConfirm();
+}
+
+void UIFriendsLevelUp::OnConfirm() {
+    UICharacterManage* manage = UICharacterManage::instance;
+    CharacterRef after = afterCostumeInfo;
+    auto* user = UserDataManager::instance();
+    if (manage && after && user) {
+        const bool puzzle = user->GetEquippedPuzzleCharacterUUID() == after->charUUID;
+        const bool mini = user->GetEquippedMiniCharacterUUID() == after->charUUID;
+        const bool town =
+            user->GetEquippedFriendsUUID(static_cast<E_FRIENDS_INDEX>(after->charType)) == after->charUUID;
+        if (m_eFriendsLevelUpMode == E_FRIENDS_LEVELUP_MODE_LEVEL_UP) {
+            if (puzzle)
+                manage->RefreshEquippedPuzzleCharacter();
+            else if (mini)
+                manage->RefreshEquippedMiniCharacter();
+            if (!manage->IsMaxLevel(*after)) {
+                manage->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+            } else {
+                manage->targetCostumeInfo = after;
+                manage->SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
+                manage->UpdateCharacterCount();
+                UICharacterInfoPopup::RequestEnter(after, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+            }
+        } else {
+            manage->SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
+            manage->RefreshScrollView();
+            if (puzzle || mini || town) manage->RefreshEquippedFriends();
+        }
+    }
+    OnCloseUI();
+}

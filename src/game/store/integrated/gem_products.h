@@ -1,0 +1,43 @@
+#pragma once
+// The gem products the integrated store's gem group and the gem store sell: built from the
+// product tables for a list of package ids, drawn into a slot, and sold through the real-money
+// purchase with the row both screens share.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "game/store/purchase/real_money_purchase.h"
+
+namespace engine {
+class Node;
+}
+
+struct GemProductInfo {
+    std::string packageId;
+    std::string strSprName;
+    int salesType = 0;
+    std::string displayRealPrice;
+    int64_t displayRealValue = 0;
+    std::string displayDiscountProp;
+    int64_t displayOrigValue = 0;
+    std::string displayValueProp;
+    std::string productId;
+};
+
+using GemProducts = std::map<int, GemProductInfo>;
+
+// The products of `ids` by position; an id without a package row leaves its position empty.
+GemProducts BuildGemProducts(const std::vector<std::string>& ids);
+// The gem count of the first product of the package, 0 when none.
+int64_t GemCountOf(const GemProducts& products, const std::string& packageId);
+// Fills one slot: its picture, counts, bonus marks and price. `bonusEvent` shows the count
+// before the bonus with its arrow.
+void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent);
+// The purchase row of a gem product: the end-of-billing warning, the gem's name in the
+// confirmation and the success popup, the count bought from `products`.
+PurchaseRow GemPurchaseRow(const GemProductInfo& product, const GemProducts& products);
+// The gem's item name.
+std::string GemName();

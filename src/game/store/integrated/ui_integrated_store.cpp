@@ -1,0 +1,316 @@
+#include "game/store/integrated/ui_integrated_store.h"
+
+#include "content/Event.pb.h"
+#include "content/Store.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
+#include "game/app/network_control.h"
+#include "game/core/user_data_manager.h"
+#include "game/net/network_manager.h"
+#include "game/platform/platform_manager.h"
+#include "game/ui/screens.h"
+#include "game/ui/ui_button_base.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_widgets.h"
+#include "game/ui/yu_utils.h"
+
+MABREL_COMPONENT(UIIntegratedStore)
+
+void UIIntegratedStore::Describe(engine::Type<UIIntegratedStore>& type) { type.Base<UIBase>(); }
+
+namespace {
+using namespace Velmor::Store;
+
+constexpr const char* kTemplate = "UI_IntegratedStore";
+constexpr const char* kStarterPackage = "qzmvta_p1_24";
+constexpr int kGemSlots = 6;
+
+struct TabLook {
+    const char* button;
+    const char* label;
+};
+constexpr TabLook kTabs[] = {{"Button_PackageShop", "Label_PackageTab"},
+                             {"Button_GemShop", "Label_GemTab"},
+                             {"Button_PankoroShop", "Label_PankoroTab"}};
+
+const bool kRegistered = [] {
+    Screens::Register(kTemplate,
+                      [](const Screens::Request& request) { UIIntegratedStore::Open(request.tab, request.onClosed); });
+    UIHooks::Get().refreshIntegratedStore = [] {
+        if (UIIntegratedStore::instance) UIIntegratedStore::instance->RefreshIntegratedSore();
+    };
+    return true;
+}();
+
+void SetTabLook(UIBase& screen, const TabLook& tab, bool selected) {
+    if (engine::Node* node = screen.GetControl(tab.button))
+        if (auto* button = node->GetComponent<engine::UIButton>()) button->SetIsEnabled(!selected);
+    if (engine::Node* node = screen.GetControl(tab.label))
+        if (auto* label = node->GetComponent<engine::UILabel>()) {
+            label->SetColor(GetColorFromString(selected ? "#FFFBC1FF" : "#054873FF"));
+            label->SetEffectColor(GetColorFromString(selected ? "#CA924AFF" : "#CA924A00"));
+        }
+}
+}  // namespace
+
+void UIIntegratedStore::Open(int tab, std::function<void()> onClosed) {
+    auto run = [onClosed] {
+        if (onClosed) onClosed();
+    };
+    Velmor::NetworkManager::Instance().Request<EnterIntegratedStoreRes>(
+        EnterIntegratedStoreReq(),
+        Velmor::Response<EnterIntegratedStoreRes>::Dispatch([tab, onClosed, run](const EnterIntegratedStoreRes& res) {
+            if (!UIManager::Exists()) return run();
+            if (instance) {  // one store at a time: the open one takes the new contents
+                instance->SetInfo(res);
+                instance->SetTab(static_cast<E_STORE_TAB>(tab));
+                return run();
+            }
+            UIBase* screen = UIManager::instance()->OpenStoreScreen(kTemplate, true, UIAction(run));
+            auto* store = dynamic_cast<UIIntegratedStore*>(screen);
+            if (!store) return;
+            store->_onClosed = onClosed;
+            store->SetInfo(res);
+            store->SetTab(static_cast<E_STORE_TAB>(tab));
+        }),
+        Velmor::OnUnanswered([run](Velmor::RequestEnd) { run(); }));
+}
+
+void UIIntegratedStore::InitUI() {
+    UIBase::InitUI();
+    SetLabelText("Label_Caution_01", YUUtils::GetText("text_gem_shop_12"));
+    SetLabelText("Label_Caution_02", YUUtils::GetText("text_gem_shop_13"));
+    SetLabelText("Label_PackageTab", YUUtils::GetText("text_180_shop_main_title1"));
+    SetLabelText("Label_GemTab", YUUtils::GetText("text_180_shop_main_title2"));
+    SetLabelText("Label_PankoroTab", YUUtils::GetText("text_180_shop_main_title3"));
+    SetLabelText("Label_Desc", YUUtils::GetText("text_180_shop_main_ui_4"));
+    auto* user = UserDataManager::instance();
+    const bool jp = user && user->GetLocalization() == "JP";
+    SetActive("Button_Info_01", jp);
+    SetActive("Button_Info_02", jp);
+    if (engine::Node* desc = GetControl("Label_Desc")) {
+        desc->SetLocalPosition({jp ? -25.0f : 0.0f, desc->LocalPosition().y, 0});
+        if (auto* label = desc->GetComponent<engine::UILabel>())
+            label->SetAlignment(jp ? engine::TextAlign::Right : engine::TextAlign::Center);
+    }
+    if (engine::Node* table = GetControl("Table"))
+        shopTable = engine::Ref<engine::UITable>(table->GetComponent<engine::UITable>());
+    if (engine::Node* list = GetControl("ListView"))
+        uiScrollView = engine::Ref<engine::UIScrollView>(list->GetComponent<engine::UIScrollView>());
+    for (const TabLook& tab : kTabs) SetTabLook(*this, tab, false);
+    for (const char* group : {"PackageGroup", "GemGroup", "PankoroMedalGroup"}) SetActive(group, false);
+    for (const char* limit : {"Anchor_Limit", "Button_FullTouch", "Popup_Info"}) SetActive(limit, false);
+    m_doUpdate = false;
+}
+
+void UIIntegratedStore::Start() {
+    UIBase::Start();
+    // The list is as wide as the dark backing, less the safe area's margins.
+    if (engine::Node* dark = GetControl("Sprite_Dark"))
+        if (auto* sprite = dark->GetComponent<engine::UIWidget>()) m_fWidthSize = sprite->Width();
+}
+
+void UIIntegratedStore::OnDestroy() {
+    NetworkControl::RemoveCachedMessage<Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush>();
+    auto closed = std::move(_onClosed);
+    _onClosed = nullptr;
+    UIBaseOf<UIIntegratedStore>::OnDestroy();
+    if (closed) closed();
+}
+
+// ---- filling ---------------------------------------------------------------------------------
+
+void UIIntegratedStore::SetInfo(const EnterIntegratedStoreRes& res) {
+    objPackageGroup.Reset();
+    objGemGroup.Reset();
+    objPankoroMedalGroup.Reset();
+    m_doUpdate = true;
+    _storeId = res.storeid();
+    if (auto* table = shopTable.Get())
+        for (auto& child : table->GetNode()->Children()) engine::Destroy(child.get());
+    // TODO(game/store): the package banners (PackageStorePush) build their group here; until
+    // then their push is dropped.
+    eventPackageCount = normalPackageCount = 0;
+    NetworkControl::RemoveCachedMessage<PackageStorePush>();
+    if (auto push = NetworkControl::GetCachedMessage<GemStorePush>()) {
+        SetGemStoreInfo({push->packageids().begin(), push->packageids().end()});
+        NetworkControl::RemoveCachedMessage<GemStorePush>();
+    }
+    if (auto push = NetworkControl::GetCachedMessage<PankoroMedalStorePush>()) {
+        SetPankoroMedalStoreInfo(*push);
+        NetworkControl::RemoveCachedMessage<PankoroMedalStorePush>();
+    }
+    if (auto* table = shopTable.Get()) table->Reposition();
+    CalculateScrollValue();
+}
+
+engine::Node* UIIntegratedStore::CopyGroup(const char* templateName) {
+    engine::Node* source = GetControl(templateName);
+    auto* table = shopTable.Get();
+    if (!source || !table) return nullptr;
+    engine::Node* copy = YUUtils::MakeCloneObject(source, table->GetNode(), true);
+    if (!copy) return nullptr;
+    copy->SetName(templateName);
+    copy->SetActive(true);
+    source->SetActive(false);
+    RegisterChildren(copy);
+    return copy;
+}
+
+void UIIntegratedStore::SetGemStoreInfo(const std::vector<std::string>& packageIds) {
+    engine::Node* group = CopyGroup("GemGroup");
+    objGemGroup = engine::Ref<engine::Node>(group);
+    _lstGemStoreId.clear();
+    if (auto bonus = NetworkControl::GetCachedMessage<Velmor::Event::GemBonusEvent_NotiPush>()) {
+        bBonusEvent = true;
+        _lstGemStoreId.assign(bonus->packageids().begin(), bonus->packageids().end());
+    } else {
+        bBonusEvent = false;
+        _lstGemStoreId = packageIds;
+    }
+    UpdateStarterPackage();
+    SetGemInfo();
+    ShowGemInfo();
+}
+
+void UIIntegratedStore::UpdateStarterPackage() {
+    engine::Node* group = objGemGroup.Get();
+    if (NetworkControl::IsCachedMessage<Velmor::Event::StartGemEvent_NotiPush>()) {
+        UIBase::SetLabelText(group, "Label_StarterTitle", YUUtils::GetText("text_mail_package_start"));
+        UIBase::SetLabelText(group, "Label_StarterDesc", YUUtils::GetText("text_package_start_1"));
+        _lstGemStoreId.push_back(kStarterPackage);
+    } else if (engine::Node* starter = group ? YUUtils::FindGameObject(group, "Gem_6") : nullptr) {
+        starter->SetActive(false);
+    }
+}
+
+void UIIntegratedStore::SetGemInfo() { m_dicBuyGemInfo = BuildGemProducts(_lstGemStoreId); }
+
+void UIIntegratedStore::ShowGemInfo() {
+    engine::Node* group = objGemGroup.Get();
+    if (!group) return;
+    UIBase::SetLabelText(group, "Label_GroupTitle", YUUtils::GetText("text_180_shop_main_ui_2"));
+    for (const auto& [slot, product] : m_dicBuyGemInfo) {
+        if (slot >= kGemSlots) continue;
+        engine::Node* cell = YUUtils::FindGameObject(group, "Gem_" + std::to_string(slot + 1));
+        if (!cell) continue;
+        if (engine::Node* buy = YUUtils::FindGameObject(cell, "Button_Buy"))
+            if (auto* relay = buy->GetComponent<UIButtonBase>()) relay->SlotNumber = slot;
+        FillGemSlot(cell, product, bBonusEvent);
+    }
+}
+
+// ---- tabs --------------------------------------------------------------------------------------
+
+bool UIIntegratedStore::Measure(float& contentWidth, float& halfClip) {
+    auto* view = uiScrollView.Get();
+    if (!view) return false;
+    const engine::Rect bounds = view->Bounds();
+    contentWidth = bounds.width;
+    if (contentWidth <= 0) return false;
+    int clip = 0;
+    if (auto* panel = view->Panel()) clip = static_cast<int>(std::lround(panel->FinalClipRegion().width));
+    if (clip % 2 != 0) clip -= 1;
+    halfClip = static_cast<float>(clip / 2);
+    return true;
+}
+
+void UIIntegratedStore::CalculateScrollValue() {
+    float w = 0, h = 0;
+    if (!Measure(w, h)) return;
+    const float n = static_cast<float>(PackageCount());
+    m_fGemScrollMinValue = n * kBannerWidth / (w - h) - 0.1f;
+    m_fPankoroScrollMinValue = n * kBannerWidth / (w - 2 * h);
+}
+
+void UIIntegratedStore::ShowTab(E_STORE_TAB tab) {
+    m_eStoreTab = tab;
+    for (int i = 0; i < 3; ++i) SetTabLook(*this, kTabs[i], i == tab);
+}
+
+void UIIntegratedStore::SetTab(E_STORE_TAB tab) {
+    ShowTab(tab);
+    auto* view = uiScrollView.Get();
+    if (!view) return;
+    float value = 0;
+    if (tab == E_STORE_TAB_PANKORO) {
+        value = 1;
+    } else if (tab == E_STORE_TAB_GEM) {
+        float w = 0, h = 0;
+        if (!Measure(w, h)) return;
+        value = static_cast<float>(PackageCount()) * kBannerWidth / (w - h);
+    }
+    view->SetDragAmount(std::clamp(value, 0.0f, 1.0f), 0);
+}
+
+void UIIntegratedStore::Update() {
+    UIBase::Update();
+    auto* view = uiScrollView.Get();
+    if (!m_doUpdate || !view) return;
+    const float v = view->DragAmount().x;
+    if (v < m_fGemScrollMinValue) {
+        if (m_eStoreTab != E_STORE_TAB_PACKAGE) ShowTab(E_STORE_TAB_PACKAGE);
+    } else if (v < m_fPankoroScrollMinValue) {
+        if (m_eStoreTab != E_STORE_TAB_GEM) ShowTab(E_STORE_TAB_GEM);
+    } else if (v > m_fPankoroScrollMinValue && m_eStoreTab != E_STORE_TAB_PANKORO) {
+        ShowTab(E_STORE_TAB_PANKORO);
+    }
+}
+
+// ---- clicks ------------------------------------------------------------------------------------
+
+void UIIntegratedStore::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    const std::string& name = obj->Name();
+    if (name == "Button_Close") return OnCloseUI();
+    if (name == "Button_PackageShop") return SetTab(E_STORE_TAB_PACKAGE);
+    if (name == "Button_GemShop") return SetTab(E_STORE_TAB_GEM);
+    if (name == "Button_PankoroShop") return SetTab(E_STORE_TAB_PANKORO);
+    if (name == "Button_Info_01")
+        return PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "QZMVTA_sikin",
+                                                           YUUtils::GetText("text_gem_shop_12"));
+    if (name == "Button_Info_02")
+        return PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms,
+                                                           "RUVUR_ebiz_rules", YUUtils::GetText("text_gem_shop_13"));
+    if (name == "Button_Buy") return OnClickedBuyGem(obj, SlotNum);
+    if (name == "Button_Purchase" || name == "Button_PurchaseLuckyBox" || name == "Button_Limit_Info" ||
+        name == "Button_FullTouch")
+        OnClickedPankoroStore(obj, SlotNum);
+}
+
+void UIIntegratedStore::OnClickedBuyGem(engine::Node* obj, int slot) {
+    if (!obj || obj->Name() != "Button_Buy") return;
+    auto found = m_dicBuyGemInfo.find(slot);
+    if (found == m_dicBuyGemInfo.end()) return;
+    PurchaseRow row = GemPurchaseRow(found->second, m_dicBuyGemInfo);
+    row.onFinished = [](const std::string& packageId) {
+        // What follows a finished order, whether or not the store still stands.
+        if (auto& remove = UIHooks::Get().removeFirstPurchaseIcon) remove();
+        if (packageId == kStarterPackage) {
+            NetworkControl::RemoveCachedMessage<Velmor::Event::StartGemEvent_NotiPush>();
+            if (auto& update = UIHooks::Get().updateStatusEventIcons) update();
+        }
+        if (instance) instance->RefreshIntegratedSore();
+    };
+    RealMoneyPurchase::instance().Buy(engine::Ref<UIBase>(this), std::move(row));
+}
+
+void UIIntegratedStore::RefreshIntegratedSore() {
+    SetClickable(false);
+    engine::Ref<UIIntegratedStore> self(this);
+    Velmor::NetworkManager::Instance().Request<EnterIntegratedStoreRes>(
+        EnterIntegratedStoreReq(),
+        {this,
+         [this](const EnterIntegratedStoreRes& res) {
+             SetClickable(true);
+             if (instance == this) SetInfo(res);
+         }},
+        {this, [this](Velmor::RequestEnd) { SetClickable(true); }});
+}

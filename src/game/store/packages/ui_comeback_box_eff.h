@@ -1,0 +1,32 @@
+#pragma once
+// "UI_ComebackBoxEff": the welcome back of a returning player. The lobby's post-login
+// sequence opens it while the comeback notice is cached; it shows the notice's rewards
+// fading in one after the other under two garlands, and its confirmation claims them once
+// (the goods arrive as the server's inventory pushes) and closes it.
+
+#include "game/ui/ui_base.h"
+
+namespace engine {
+class SkeletonAnimation;
+}
+
+class UIComebackBoxEff : public UIBaseSingleton<UIComebackBoxEff> {
+public:
+    static void Describe(engine::Type<UIComebackBoxEff>& type) { type.Base<UIBase>(); }
+
+    void InitUI() override;
+    void OnClicked(engine::Node* obj, int slot) override;
+
+    // The rows stand this far apart around the middle; each fades in after the one before.
+    static constexpr float kRowStep = 100, kRowY = -9;
+    static constexpr float kFadeSeconds = 0.3f, kFirstDelay = 0.5f, kDelayStep = 0.2f;
+
+private:
+    void ShowSpineEff();
+    engine::Routine ShowSpineAnim(engine::Ref<engine::SkeletonAnimation> anim);
+    void ReuqestReward();
+
+    engine::Ref<engine::Node> _objRewardOri, _objGrid;
+    engine::Ref<engine::SkeletonAnimation> _effGarlandLeft, _effGarlandRight;
+    bool _claimed = false;
+};

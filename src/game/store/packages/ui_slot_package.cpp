@@ -1,0 +1,232 @@
+// The coupon packages: their rows, the offers and buying.
+#include "game/store/packages/ui_slot_package.h"
+
+#include "consts/Enum.pb.h"
+#include "content/Store.pb.h"
+#include "engine/core/node.h"
+#include "engine/ui/sprite.h"
+#include "engine/values/format.h"
+#include "game/content/item_util.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/platform/platform_manager.h"
+#include "game/store/packages/ui_sale_package.h"
+#include "game/store/purchase/real_money_purchase.h"
+#include "game/ui/lobby_actions.h"
+#include "game/ui/screens.h"
+#include "game/ui/ui_button_base.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
+
+MABREL_COMPONENT(UISlotPackage)
+
+namespace {
+constexpr const char* kMailbox = "UI_Post";
+// The third offer is the best: it alone carries the sparkle, and each picture sits a little
+// differently on its row.
+const engine::Vec2 kSpriteAt[] = {{1, 143}, {1, 150}, {1, 137}};
+constexpr int kSparkleSlot = 2;
+}  // namespace
+
+const std::vector<SlotPackageMember>& UISlotPackage::Members() {
+    namespace en = Velmor::Enum;
+    static const std::vector<SlotPackageMember> members = {
+        {.screen = "UI_GachaTicketPackagePopup",
+         .packages = {"qzmvta_p1_08", "qzmvta_p1_18", "qzmvta_p1_19"},
+         .mainItemType = en::CHARACTER_GACHA_TICKET_ITEM,
+         .labels = {{"Label_Title", "text_140_pack_gachaticket_1"},
+                    {"Label_Desc", "1.1.0_package_heartticket_4"},
+                    {"Label_Desc_03", "text_140_pack_gachaticket_5"},
+                    {"Label_Ticket_Info", "text_character_gacha_prob"}},
+         .nameKey = "text_pack_list",
+         .nameBase = 1,
+         .spriteFormat = "icon_110_shop_gachaPackage_product_0{0}",
+         .mainName = "Label_GachaTicketName",
+         .mainCount = "Label_GachaTicketCount",
+         .mainSprite = "Sprite_GachaTicket",
+         .confirmName = "text_140_pack_gachaticket_7",
+         .successKey = "text_140_pack_gachaticket_8",
+         .push = "Velmor.Event.GachaTicketDiscountCouponEvent_PopupNotiPush"},
+        {.screen = "UI_HPTimePassPackage",
+         .packages = {"qzmvta_p1_02", "qzmvta_p1_03", "qzmvta_p1_04"},
+         .mainItemType = en::HP_TIME_PASS_ITEM,
+         .labels = {{"Label_Title", "1.1.0_package_heartticket_3"},
+                    {"Label_Desc", "1.1.0_package_heartticket_4"},
+                    {"Label_Desc_03", "package_common_desc_3"}},
+         .nameKey = "1.1.0_package_heartticket_{0}",
+         .nameBase = 5,
+         .spriteFormat = "icon_110_shop_heartPackage_product_0{0}",
+         .mainName = "Label_HPTimePassName",
+         .mainCount = "Label_HPTimePassCount",
+         .mainSprite = "Sprite_HPTimePass",
+         .confirmName = nullptr,
+         .successKey = "1.1.0_package_heartticket_8",
+         .push = "Velmor.Event.HPTimePassDiscountCouponEvent_PopupNotiPush"},
+    };
+    return members;
+}
+
+const SlotPackageMember* UISlotPackage::MemberOfScreen(const std::string& screen) {
+    for (const auto& member : Members())
+        if (screen == member.screen) return &member;
+    return nullptr;
+}
+
+void UISlotPackage::InitUI() {
+    UIBase::InitUI();
+    _member = MemberOfScreen(Name());
+    if (!_member) return;
+    if (engine::Node* row = GetControl("Package_Item")) {
+        _rowTemplate = engine::Ref<engine::Node>(row);
+        row->SetActive(false);
+    }
+    for (const auto& [child, key] : _member->labels) SetLabelText(GetNode(), child, GetText(key, true, false), false);
+    SetLabelText(GetNode(), "Label_Caution_01", GetText("text_gem_shop_12", true, false), false);
+    SetLabelText(GetNode(), "Label_Caution_02", GetText("text_gem_shop_13", true, false), false);
+    auto* user = UserDataManager::instance();
+    const bool japanese = user && user->GetLocalization() == "JP";
+    SetActive("Button_Info_01", japanese);
+    SetActive("Button_Info_02", japanese);
+    SetPackageInfo();
+    ShowPackageInfo();
+}
+
+void UISlotPackage::SetPackageInfo() {
+    _offers.clear();
+    auto* master = SQLiteDataManager::instance().GetMasterData<ProductpackagedataMaster>();
+    if (!master) return;
+    for (size_t k = 0; k < _member->packages.size(); ++k) {
+        const std::string package = _member->packages[k];
+        Offer offer;
+        offer.productId = RealMoneyPurchase::ProductIdOf(package);
+        offer.displayRealPrice = RealMoneyPurchase::PriceText(offer.productId);
+        // A later row of a kind replaces an earlier one.
+        for (const auto& [id, data] : master->GetDataList()) {
+            auto row = std::dynamic_pointer_cast<ProductpackagedataSQLData>(data);
+            if (!row || row->keyname != package) continue;
+            if (row->item_type == _member->mainItemType) {
+                offer.packageId = row->keyname;
+                offer.spriteName = row->item_icon;
+                offer.itemType = row->item_type;
+                offer.itemId = row->item_item_id;
+                offer.itemCount = row->display_real_value;
+            } else {
+                offer.bonusType = row->item_type;
+                offer.bonusId = row->item_item_id;
+                offer.bonusCount = row->display_real_value;
+            }
+        }
+        _offers[static_cast<int>(k)] = offer;
+    }
+}
+
+void UISlotPackage::ShowPackageInfo() {
+    if (!_rowTemplate) return;
+    for (const auto& [k, offer] : _offers) {
+        engine::Node* row = nullptr;
+        if (auto found = _rows.find(k); found != _rows.end() && found->second) row = found->second.Get();
+        if (!row) {
+            row = engine::Instantiate(*_rowTemplate, GetNode());
+            row->SetName(engine::Format("Package_Item_{0}", k + 1));
+            RegisterChildren(row);
+            _rows[k] = engine::Ref<engine::Node>(row);
+        }
+        if (auto* buy = YUUtils::FindGameObject(row, "Button_Buy"))
+            if (auto* relay = buy->GetComponent<UIButtonBase>()) relay->SlotNumber = k;
+        row->SetLocalScale(engine::Vec3(1, 1, 1));
+        row->SetLocalPosition(engine::Vec2(kRowStep * static_cast<float>(k) + kFirstRowX, kRowY));
+        row->SetActive(true);
+        SetLabelText(
+            row, "Label_PackageName",
+            YUUtils::GetTextFormat(engine::Format(_member->nameKey, k + _member->nameBase), k + _member->nameBase),
+            false);
+        SetLabelText(row, "Label_Price", offer.displayRealPrice, false);
+        if (auto* sprite = SetSprite(row, "Sprite_Pack", engine::Format(_member->spriteFormat, k + 1))) {
+            sprite->MakePixelPerfect();
+            if (k < static_cast<int>(std::size(kSpriteAt))) sprite->GetNode()->SetLocalPosition(kSpriteAt[k]);
+        }
+        if (k <= kSparkleSlot)
+            if (auto* sparkle = YUUtils::FindGameObject(row, "PackageAni")) sparkle->SetActive(k == kSparkleSlot);
+        if (offer.itemType) {
+            const auto type = static_cast<Velmor::Enum::ItemType>(offer.itemType);
+            SetLabelText(row, _member->mainName, ItemUtil::GetItemName(type, offer.itemId), false);
+            SetLabelText(row, _member->mainCount, engine::Format("x{0}", offer.itemCount), false);
+            YUUtils::SetPriceTypeSprite(row, _member->mainSprite, type, offer.itemId, false);
+        }
+        if (offer.bonusType) {
+            YUUtils::SetPriceTypeSprite(row, "Sprite_Gem", static_cast<Velmor::Enum::ItemType>(offer.bonusType),
+                                        offer.bonusId, false);
+            SetLabelText(row, "Label_GemCount", engine::Format("x{0}", offer.bonusCount), false);
+        }
+    }
+}
+
+void UISlotPackage::OnClicked(engine::Node* obj, int slot) {
+    UIBase::OnClicked(obj, slot);
+    const std::string& name = obj->Name();
+    if (name == "Button_Close") {
+        OnCloseUI();
+    } else if (name == "Button_Buy") {
+        Buy(slot);
+    } else if (name == "Button_Ticket_Info") {
+        UISalePackage::OpenOdds();
+    } else if (name == "Button_Info_01") {
+        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "QZMVTA_sikin",
+                                                    GetText("text_gem_shop_12"));
+    } else if (name == "Button_Info_02") {
+        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "RUVUR_ebiz_rules",
+                                                    GetText("text_gem_shop_13"));
+    }
+}
+
+void UISlotPackage::Buy(int slot) {
+    auto found = _offers.find(slot);
+    if (!_member || found == _offers.end()) return;
+    const Offer& offer = found->second;
+    PurchaseRow row;
+    row.packageId = _member->packages[slot];
+    row.productId = offer.productId;
+    row.priceText = offer.displayRealPrice;
+    row.endOfBillingWarning = false;
+    row.confirmName =
+        _member->confirmName ? GetText(_member->confirmName) : ItemUtil::GetItemName(Velmor::Enum::GEM_ITEM, 0);
+    row.billingTakesOrderPackageId = true;
+    // The success names the bought offer's bonus, then its main count; an offer that the
+    // finished package matches nowhere gives 0 and 0.
+    row.successKey = _member->successKey;
+    std::map<std::string, std::pair<int, int>> counts;
+    for (const auto& [k, o] : _offers) counts[o.packageId] = {o.bonusCount, o.itemCount};
+    row.successName = std::to_string(offer.packageId.empty() ? 0 : offer.bonusCount);
+    row.successCount = [counts](const std::string& packageId) -> int64_t {
+        auto it = counts.find(packageId);
+        return it == counts.end() ? 0 : it->second.second;
+    };
+    row.onFinished = [](const std::string&) {
+        if (auto& remove = UIHooks::Get().removeFirstPurchaseIcon) remove();
+        if (auto& refresh = UIHooks::Get().refreshIntegratedStore) refresh();
+    };
+    engine::Ref<UISlotPackage> self(this);
+    row.onSuccessOk = [self] {
+        // Taken from the mailbox's coupon mail, the mailbox goes too.
+        if (UIManager::Exists() && Screens::IsOpen(kMailbox))
+            UIManager::instance()->RemoveUI(E_UI_LAYER_POPUP, kMailbox);
+        if (self) self->OnCloseUI();
+    };
+    RealMoneyPurchase::instance().Buy(engine::Ref<UIBase>(this), std::move(row));
+}
+
+namespace {
+const bool kLinked = [] {
+    for (const SlotPackageMember& member : UISlotPackage::Members()) {
+        const SlotPackageMember* m = &member;
+        LobbyActions::LoginSteps()[member.push] = [m]() -> std::string {
+            if (!UIManager::Exists()) return {};
+            UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, m->screen, E_UI_CREATE_MODE_ADDITIVE, true);
+            return m->screen;
+        };
+    }
+    return true;
+}();
+}  // namespace

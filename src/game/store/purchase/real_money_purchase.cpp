@@ -1,0 +1,385 @@
+// The real-money purchase: checks, confirmation, notice check, market order, the kit's charge,
+// the finish with its retries, and the orders kept across runs.
+#include "game/store/purchase/real_money_purchase.h"
+
+#include <nlohmann/json.hpp>
+
+#include "consts/Enum.pb.h"
+#include "content/Store.pb.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/values/format.h"
+#include "game/content/item_util.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/preferences.h"
+#include "game/kit/kit.h"
+#include "game/net/network_manager.h"
+#include "game/platform/bqn_manager.h"
+#include "game/platform/platform_manager.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/yu_utils.h"
+
+MABREL_COMPONENT(RealMoneyPurchase)
+
+namespace {
+
+using Json = nlohmann::json;
+using namespace Velmor::Store;
+
+// The orders charged and not finished: {"<order id>": {"packageId": "..", "tries": n}}.
+constexpr const char* kKeptOrdersKey = "RealMoneyPurchase.KeptOrders";
+// Logins at which a kept order still found unpaid is asked again before it is let go.
+constexpr int kKeptTries = 3;
+
+engine::Ref<RealMoneyPurchase> s_instance;
+
+Json ReadKept() {
+    Json kept = Json::parse(Preferences::GetString(kKeptOrdersKey, "{}"), nullptr, false);
+    return kept.is_object() ? kept : Json::object();
+}
+
+void WriteKept(const Json& kept) {
+    Preferences::SetString(kKeptOrdersKey, kept.dump());
+    Preferences::Save();
+}
+
+// A text with {0} and {1}; a text that names other arguments shows as it stands.
+std::string FormatText(const std::string& key, const std::string& first, const std::string& second) {
+    std::string text = YUUtils::GetText(key);
+    try {
+        return engine::Format(text, first, second);
+    } catch (const std::exception&) {
+        return text;
+    }
+}
+
+// What the success popup of an order finished after a restart names: the gems and their count
+// for a package of gems alone, else the package's name and 1.
+std::pair<std::string, int64_t> KeptSuccess(const std::string& packageId) {
+    auto* packages = SQLiteDataManager::instance().GetMasterData<ProductpackagedataMaster>();
+    int64_t gems = 0;
+    bool onlyGems = true;
+    std::string title;
+    if (packages)
+        for (const auto& [id, data] : packages->GetDataList()) {
+            auto row = std::dynamic_pointer_cast<ProductpackagedataSQLData>(data);
+            if (!row || row->keyname != packageId) continue;
+            if (title.empty()) title = row->package_name;
+            if (row->item_type == Velmor::Enum::GEM_ITEM)
+                gems += row->display_real_value;
+            else
+                onlyGems = false;
+        }
+    if (onlyGems && gems > 0) return {ItemUtil::GetItemName(Velmor::Enum::GEM_ITEM, 0), gems};
+    return {title.empty() ? packageId : YUUtils::GetText(title), 1};
+}
+
+void SetClickable(const engine::Ref<UIBase>& screen, bool on) {
+    if (UIBase* live = screen.Get()) live->SetClickable(on);
+}
+
+}  // namespace
+
+void RealMoneyPurchase::Describe(engine::Type<RealMoneyPurchase>&) {}
+
+RealMoneyPurchase& RealMoneyPurchase::instance() {
+    if (auto* live = s_instance.Get()) return *live;
+    engine::Node* node = engine::Scenes::FindNode("RealMoneyPurchase");
+    RealMoneyPurchase* owner = node ? node->GetComponent<RealMoneyPurchase>() : nullptr;
+    if (!owner) owner = engine::Scenes::Persistent().CreateRoot("RealMoneyPurchase")->AddComponent<RealMoneyPurchase>();
+    s_instance = owner;
+    return *owner;
+}
+
+RealMoneyPurchase* RealMoneyPurchase::Existing() { return s_instance.Get(); }
+
+void RealMoneyPurchase::Awake() { s_instance = this; }
+
+void RealMoneyPurchase::OnDestroy() {
+    // The screen must not stay locked by an order that ends with its owner; the order itself
+    // stays kept and is finished after the next login.
+    if (_current) SetClickable(_current->screen, true);
+    if (s_instance.Get() == this) s_instance.Reset();
+}
+
+// ---- step 1: the buy click ------------------------------------------------------------------
+
+void RealMoneyPurchase::Buy(engine::Ref<UIBase> screen, PurchaseRow row) {
+    if (_current) {
+        engine::Log::Warning("purchase of {} refused: the order of {} runs", row.packageId, _current->row.packageId);
+        return;
+    }
+    if (row.productId.empty()) row.productId = ProductIdOf(row.packageId);
+    if (row.priceText.empty()) row.priceText = PriceText(row.productId);
+    auto& platform = PlatformManager::instance();
+    auto* popups = MessagePopupManager::instance();
+    if (!platform.inappBillingSupported()) return popups->PushMessage(YUUtils::GetText("text_gem_shop_6"));
+    if (!platform.isPurchasePossible()) return popups->PushMessage(YUUtils::GetText("text_fin_pay_popup_2"));
+    if (!row.endOfBillingWarning) return Confirm(std::move(screen), std::move(row));
+    engine::Ref<RealMoneyPurchase> self(this);
+    auto kept = std::make_shared<PurchaseRow>(std::move(row));
+    platform.CheckEndDate([self, screen, kept](bool go) {
+        if (auto* owner = self.Get(); owner && go) owner->Confirm(screen, std::move(*kept));
+    });
+}
+
+void RealMoneyPurchase::Confirm(engine::Ref<UIBase> screen, PurchaseRow row) {
+    if (_current) return;
+    SetClickable(screen, false);
+    std::string text = FormatText(row.confirmKey, row.confirmName, row.priceText);
+    _current = Order{std::move(screen), std::move(row), {}};
+    MessagePopupManager::instance()->PushMessage(text, UIAction(this, &RealMoneyPurchase::CheckNotice),
+                                                 UIAction(this, &RealMoneyPurchase::End));
+}
+
+// ---- step 2: the notice check ----------------------------------------------------------------
+
+void RealMoneyPurchase::CheckNotice() {
+    if (!_current) return;
+    engine::Ref<RealMoneyPurchase> self(this);
+    BQNManager::UpdateNotice([self](bool go) {
+        auto* owner = self.Get();
+        if (!owner || !owner->_current) return;
+        if (go) return owner->OpenOrder();
+        MessagePopupManager::instance()->PushMessage(PlatformExtension::errorMessage);
+        owner->End();
+    });
+}
+
+// ---- step 3: opening the order ---------------------------------------------------------------
+
+void RealMoneyPurchase::OpenOrder() {
+    ReadyMarketOrderReq req;
+    req.set_packageid(_current->row.packageId);
+    Velmor::NetworkManager::Instance().Request<ReadyMarketOrderRes>(req, {this, &RealMoneyPurchase::OnReady},
+                                                                    {this, &RealMoneyPurchase::OnOrderUnanswered});
+}
+
+void RealMoneyPurchase::OnReady(const ReadyMarketOrderRes& res) {
+    if (!_current) return;
+    if (!res.issuccess() || res.orderid().empty()) {
+        MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_fin_pay_popup_2"));
+        return End();
+    }
+    _current->orderId = res.orderid();
+    const PurchaseRow& row = _current->row;
+    // Kept before the charge: a run that ends during the charge still finishes it next time.
+    Keep(res.orderid(), row.packageId);
+    const std::string billingPackage = row.billingTakesOrderPackageId ? res.packageid() : row.packageId;
+    PlatformManager::instance().IABPurchase(
+        billingPackage, res.orderid(), PlatformManager::billingCpId, row.productId,
+        engine::Callback<const std::string&>(this, &RealMoneyPurchase::OnCharged),
+        engine::Callback<const std::string&, int32_t>(this, &RealMoneyPurchase::OnChargeFailed));
+}
+
+void RealMoneyPurchase::OnOrderUnanswered(Velmor::RequestEnd) { End(); }
+
+// ---- step 5: the finish ----------------------------------------------------------------------
+
+void RealMoneyPurchase::OnCharged(const std::string& returnParam) {
+    ReturnIds ids = ReadReturnParam(returnParam);
+    // A parameter without the order id finishes the order this purchase opened: an empty
+    // finish is never sent.
+    if (ids.orderId.empty() && _current) ids.orderId = _current->orderId;
+    ScheduleFinish(std::move(ids.packageId), std::move(ids.orderId));
+}
+
+void RealMoneyPurchase::ScheduleFinish(std::string packageId, std::string orderId) {
+    _finish = StartRoutine(FinishRoutine(std::move(packageId), std::move(orderId)));
+}
+
+engine::Routine RealMoneyPurchase::FinishRoutine(std::string packageId, std::string orderId) {
+    co_await engine::Seconds(kFinishDelaySeconds);
+    if (orderId.empty()) {
+        engine::Log::Error("finish of {} without an order id", packageId);
+        MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_gem_shop_8"));
+        End();
+        co_return;
+    }
+    FinishMarketOrderReq req;
+    req.set_orderid(orderId);
+    Velmor::NetworkManager::Instance().Request<FinishMarketOrderRes>(req, {this, &RealMoneyPurchase::OnFinish},
+                                                                     {this, &RealMoneyPurchase::OnFinishUnanswered});
+}
+
+void RealMoneyPurchase::OnFinish(const FinishMarketOrderRes& res) {
+    const std::string orderId = !res.orderid().empty() ? res.orderid() : (_current ? _current->orderId : std::string());
+    if (res.mustretry()) {
+        std::string packageId = res.packageid();
+        engine::Ref<RealMoneyPurchase> self(this);
+        MessagePopupManager::instance()->MessageBox(
+            YUUtils::GetText("text_gem_shop_9"),
+            UIAction(this, [this, packageId, orderId] { ScheduleFinish(packageId, orderId); }));
+        return;
+    }
+    Forget(orderId);
+    if (!_current) return;
+    const PurchaseRow& row = _current->row;
+    const std::string& packageId = res.packageid();
+    if (row.onFinished) row.onFinished(packageId);
+    if (!_current) return;
+    const int64_t count = _current->row.successCount ? _current->row.successCount(packageId) : 1;
+    std::string text = FormatText(_current->row.successKey, _current->row.successName, std::to_string(count));
+    MessagePopupManager::instance()->MessageBox(text, UIAction(this, [this] {
+                                                    if (!_current) return;
+                                                    std::function<void()> ok = _current->row.onSuccessOk;
+                                                    EndWithAction(ok);
+                                                }));
+}
+
+void RealMoneyPurchase::OnFinishUnanswered(Velmor::RequestEnd why) {
+    if (!_current || _current->orderId.empty()) return End();
+    if (why != Velmor::RequestEnd::Error) return End();  // cleared with the queue: the next login finishes it
+    // The finish failed after the charge: the screen takes taps again, and the player may ask
+    // again now or leave it to the next login.
+    SetClickable(_current->screen, true);
+    const std::string orderId = _current->orderId;
+    const std::string packageId = _current->row.packageId;
+    MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_gem_shop_9"),
+                                                 UIAction(this,
+                                                          [this, packageId, orderId] {
+                                                              if (_current) SetClickable(_current->screen, false);
+                                                              ScheduleFinish(packageId, orderId);
+                                                          }),
+                                                 UIAction(this, &RealMoneyPurchase::End));
+}
+
+// ---- step 6: a failed charge -----------------------------------------------------------------
+
+void RealMoneyPurchase::OnChargeFailed(const std::string& returnParam, int32_t code) {
+    std::string orderId = ReadReturnParam(returnParam).orderId;
+    if (orderId.empty() && _current) orderId = _current->orderId;
+    End();
+    if (orderId.empty()) return;
+    Forget(orderId);
+    CancelMarketOrderReq req;
+    req.set_orderid(orderId);
+    req.set_reason(CancelReason(code));
+    Velmor::NetworkManager::Instance().Request<CancelMarketOrderRes>(req);
+}
+
+// ---- the ends --------------------------------------------------------------------------------
+
+void RealMoneyPurchase::End() { EndWithAction({}); }
+
+void RealMoneyPurchase::EndWithAction(const std::function<void()>& action) {
+    if (!_current) return;
+    Order ended = std::move(*_current);
+    _current.reset();
+    SetClickable(ended.screen, true);
+    if (action) action();
+    if (ended.row.onEnd) ended.row.onEnd();
+}
+
+// ---- orders of an earlier run ----------------------------------------------------------------
+
+std::map<std::string, std::string> RealMoneyPurchase::KeptOrders() {
+    std::map<std::string, std::string> out;
+    const Json kept = ReadKept();  // held here: the loop's proxy does not keep it alive
+    for (const auto& [id, entry] : kept.items())
+        if (entry.is_object()) out[id] = entry.value("packageId", "");
+    return out;
+}
+
+void RealMoneyPurchase::Keep(const std::string& orderId, const std::string& packageId) {
+    Json kept = ReadKept();
+    kept[orderId] = {{"packageId", packageId}, {"tries", 0}};
+    WriteKept(kept);
+}
+
+void RealMoneyPurchase::Forget(const std::string& orderId) {
+    Json kept = ReadKept();
+    if (kept.erase(orderId) == 0) return;
+    WriteKept(kept);
+}
+
+void RealMoneyPurchase::ResumeKeptOrders() {
+    if (_resumeRunning) return;
+    _resuming = KeptOrders();
+    if (_current) _resuming.erase(_current->orderId);
+    if (_resuming.empty()) return;
+    _resumeRunning = true;
+    SendNextKept();
+}
+
+void RealMoneyPurchase::SendNextKept() {
+    if (_resuming.empty()) {
+        _resumeRunning = false;
+        return;
+    }
+    FinishMarketOrderReq req;
+    req.set_orderid(_resuming.begin()->first);
+    Velmor::NetworkManager::Instance().Request<FinishMarketOrderRes>(req, {this, &RealMoneyPurchase::OnKeptFinish},
+                                                                     {this, &RealMoneyPurchase::OnKeptUnanswered});
+}
+
+void RealMoneyPurchase::OnKeptFinish(const FinishMarketOrderRes& res) {
+    if (_resuming.empty()) return;
+    const std::string orderId = _resuming.begin()->first;
+    _resuming.erase(_resuming.begin());
+    if (res.mustretry()) {
+        // Still unpaid: asked again at a few more logins, then let go.
+        Json kept = ReadKept();
+        if (kept.contains(orderId)) {
+            const int tries = kept[orderId].value("tries", 0) + 1;
+            if (tries >= kKeptTries)
+                kept.erase(orderId);
+            else
+                kept[orderId]["tries"] = tries;
+            WriteKept(kept);
+        }
+    } else {
+        Forget(orderId);
+        const auto [name, count] = KeptSuccess(res.packageid());
+        MessagePopupManager::instance()->MessageBox(FormatText("text_gem_shop_4", name, std::to_string(count)));
+    }
+    SendNextKept();
+}
+
+void RealMoneyPurchase::OnKeptUnanswered(Velmor::RequestEnd why) {
+    if (!_resuming.empty()) {
+        // The server knows no such order of this player: nothing is left to finish.
+        if (why == Velmor::RequestEnd::Error) Forget(_resuming.begin()->first);
+        _resuming.erase(_resuming.begin());
+    }
+    if (why == Velmor::RequestEnd::Cleared) {
+        _resuming.clear();
+        _resumeRunning = false;
+        return;
+    }
+    SendNextKept();
+}
+
+// ---- the pieces every screen shares ----------------------------------------------------------
+
+std::string RealMoneyPurchase::PriceText(const std::string& productId) {
+    auto* platform = PlatformManager::Existing();
+    if (platform && platform->readyToPurcase()) {
+        auto found = platform->dicProduct().find(productId);
+        if (found != platform->dicProduct().end()) return found->second.displayPrice;
+    }
+    return YUUtils::GetText("text_item_purchase");
+}
+
+std::string RealMoneyPurchase::ProductIdOf(const std::string& packageId) {
+    auto* market = SQLiteDataManager::instance().GetMasterData<ProductmarketdataMaster>();
+    if (!market || packageId.empty()) return {};
+    auto row = std::dynamic_pointer_cast<ProductmarketdataSQLData>(market->GetTableData(std::string_view(packageId)));
+    return row ? row->aos_item_id : std::string();
+}
+
+RealMoneyPurchase::ReturnIds RealMoneyPurchase::ReadReturnParam(const std::string& returnParam) {
+    ReturnIds ids;
+    Json param = Json::parse(returnParam, nullptr, false);
+    if (!param.is_object()) return ids;
+    auto text = [&](const char* name) {
+        auto found = param.find(name);
+        return found != param.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    ids.packageId = text("PackageId");
+    ids.orderId = text("ShopOrderId");
+    return ids;
+}
+
+std::string RealMoneyPurchase::CancelReason(int32_t code) { return Orvane::BillingErrorName(code); }

@@ -1,0 +1,57 @@
+#pragma once
+// The editors' scenes and their launch: `mabrel --tool stage|town|quest --tool-dir DIR`
+// starts straight into the editor's scene, with no login and no download. The scene reads
+// the built-in master image, takes the packed content bundles as its own asset table
+// (ToolResourceManager) and keeps its files under the tool root DIR (ToolPaths).
+//
+// Each editor registers its scene builder under its kind from its own library; the
+// program's main only names the kind. An editor's component marks itself present while it
+// lives (ToolPresence), and the game's back key, the lobby and the quest screens ask that.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+
+namespace tools {
+
+enum class ToolEditor { Stage, Town, Quest };
+
+// Which editors live now. An editor's component calls Set(editor, true) when it wakes and
+// Set(editor, false) when it is destroyed.
+class ToolPresence {
+public:
+    static void Set(ToolEditor editor, bool present);
+    static bool Has(ToolEditor editor);
+    static bool Any();
+};
+
+class ToolScenes {
+public:
+    using Builder = std::function<void(engine::Scene&)>;
+    // Registers the scene of an editor kind ("stage", "town", "quest").
+    static void Register(const std::string& kind, Builder builder);
+    static bool IsRegistered(const std::string& kind);
+    static std::vector<std::string> Kinds();
+    // The engine scene's name of a kind ("Tool_stage").
+    static std::string SceneName(const std::string& kind);
+
+    struct Launch {
+        std::string kind;
+        std::filesystem::path root;        // the tool root
+        std::filesystem::path contentDir;  // <bin>/../content, whose cdn holds the bundles
+        std::string language = "en";       // which language's atlas bundle is mounted
+    };
+    // Sets the root (created when missing), mounts the bundles and loads the kind's scene.
+    // False, with the reason, when the kind is unknown or the root cannot be made.
+    static bool Start(const Launch& launch, std::string* error = nullptr);
+    // Mounts the packed bundles under `contentDir` as the current scene's tool asset table;
+    // the number of assets.
+    static int MountBundles(const std::filesystem::path& contentDir, const std::string& language);
+};
+
+}  // namespace tools

@@ -1,0 +1,722 @@
+#include "game/tools/stage/map_tool_list_control.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/app/vx_common.h"
+#include "game/puzzle/board/board_types.h"
+#include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/turn/game_control.h"
+#include "game/tools/common/tool_paths.h"
+#include "game/tools/common/tool_scene.h"
+#include "game/tools/stage/map_archive.h"
+
+using Json = nlohmann::ordered_json;
+using game::puzzle::GameControl;
+using game::puzzle::GameUIControl;
+
+namespace tools::stage {
+
+namespace {
+
+// The notices of the editor, as its users know them.
+constexpr const char* kNothingToSave = "저장할 맵 리스트가 없습니다.";
+constexpr const char* kSaved = "맵 리스트가 저장되었습니다.";
+constexpr const char* kSaveFailed = "맵 리스트 저장이 실패하였습니다.";
+constexpr const char* kMapSaveFailed = "번맵 저장이 실패하였습니다.";
+constexpr const char* kAskDelete = "맵을 삭제 합니다.";
+constexpr const char* kAskUp = "맵을 위로 이동합니다.";
+constexpr const char* kAskDown = "맵을 아래로 이동합니다.";
+constexpr const char* kAskRename = "맵 위치를 변경합니다.";
+constexpr const char* kPlaying = "현재 플레이 중입니다.\n정지 후 수정하세요.";
+constexpr const char* kNotSupported = "지원하지 않는 맵입니다.";
+constexpr const char* kCheckMission = "미션 카운트를 확인해주세요.";
+constexpr const char* kPlayRecords = "VXMapData/playrecords.csv";
+constexpr const char* kAskZip = "맵 리스트를 압축하시겠습니까?";
+constexpr const char* kZipped = "압축을 성공하였습니다.";
+constexpr const char* kZipFailed = "압축을 실패하였습니다.";
+constexpr const char* kAskUnZip = "맵 리스트 압축을 푸시겠습니까?";
+constexpr const char* kUnZipped = "압축 해제를 성공하였습니다.";
+constexpr const char* kUnZipFailed = "압축 해제를 실패하였습니다.";
+
+struct MissionRow {
+    const char* name;
+    const char* label;
+};
+constexpr MissionRow kMissionLabels[] = {
+    {"Fishing", "낚시하기"},       {"MakeSushi", "스시만들기"},  {"ConnectHeartSignal", "하트시그널"},
+    {"MakeWaffle", "와플굽기"},    {"RemoveNumber", "숫자미션"}, {"FindFoot", "Gorp발찾기"},
+    {"MakePopcorn", "팝콘만들기"}, {"RemoveDice", "주사위"},     {"RemoveColorStone", "컬러돌제거"},
+    {"CollectBlock", "블럭수집"},  {"FindFake", "가짜찾기"},     {"FindMole", "두더지"},
+    {"MatchLottery", "복권긁기"},
+};
+
+std::optional<int> WholeNumber(const std::string& text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Rows of the map list, top to bottom, this far apart.
+constexpr float kRowPitch = 43;
+
+// Where the board stands in the editor: between the list and the settings, in board units.
+constexpr float kBoardCentreX = 86, kBoardCentreY = 30;
+constexpr float kBoardArea = 430;
+
+}  // namespace
+
+// ---- rows -------------------------------------------------------------------------------------------
+
+void MapToolListItem::Describe(engine::Type<MapToolListItem>& type) {
+    type.Field("indexLabel", &MapToolListItem::indexLabel)
+        .Field("missionLabel", &MapToolListItem::missionLabel)
+        .Field("nameInput", &MapToolListItem::nameInput)
+        .Field("selection", &MapToolListItem::selection);
+}
+
+void MapToolListItem::SetIndex(int index) {
+    _index = index;
+    if (indexLabel) indexLabel->SetText(std::to_string(index + 1));
+    GetNode()->SetActive(index >= 0);
+}
+
+void MapToolListItem::SetMissionType(const std::string& label) {
+    if (missionLabel) missionLabel->SetText(label);
+}
+
+void MapToolListItem::SetMapName(const std::string& name) {
+    if (nameInput) nameInput->SetValue(name, false);
+}
+
+void MapToolListItem::SetSelected(bool selected) {
+    if (selection) selection->GetNode()->SetActive(selected);
+}
+
+std::string MapToolListItem::TypedName() const { return nameInput ? nameInput->Value() : std::string(); }
+
+void MapToolListItem::Wire(MapToolListControl* owner) {
+    engine::Ref<MapToolListControl> control(owner);
+    engine::Ref<MapToolListItem> self(this);
+    auto bind = [&](const char* name, std::function<void(MapToolListControl&, int)> action) {
+        engine::Node* node = GetNode()->FindDeep(name);
+        auto* button = node ? node->GetComponent<engine::UIButton>() : nullptr;
+        if (!button) return;
+        button->onClick.Add(engine::Callback<>(this, [control, self, action] {
+            if (control && self && self->index() >= 0) action(*control, self->index());
+        }));
+    };
+    bind("Button_Edit", [](MapToolListControl& c, int i) { c.EditRow(i); });
+    bind("Button_Delete", [](MapToolListControl& c, int i) { c.DeleteMap(i); });
+    bind("Button_Up", [](MapToolListControl& c, int i) { c.AskMove(i, true); });
+    bind("Button_Down", [](MapToolListControl& c, int i) { c.AskMove(i, false); });
+    bind("Button_Rename", [](MapToolListControl& c, int i) { c.AskRename(i); });
+}
+
+// ---- the control ------------------------------------------------------------------------------------
+
+void MapToolListControl::Describe(engine::Type<MapToolListControl>& type) {
+    type.Field("totalLabel", &MapToolListControl::totalLabel)
+        .Field("modeLabel", &MapToolListControl::modeLabel)
+        .Field("pageLabel", &MapToolListControl::pageLabel)
+        .Field("noticeLabel", &MapToolListControl::noticeLabel)
+        .Field("rowTable", &MapToolListControl::rowTable)
+        .Field("rowTemplate", &MapToolListControl::rowTemplate)
+        .Field("noticePopup", &MapToolListControl::noticePopup)
+        .Field("modePopup", &MapToolListControl::modePopup)
+        .Field("stageInfo", &MapToolListControl::stageInfo)
+        .Field("importPopup", &MapToolListControl::importPopup)
+        .Method("AddMap", &MapToolListControl::AddMap)
+        .Method("OnImportOK", &MapToolListControl::OnImportOK)
+        .Method("OnFileBrowserClose", &MapToolListControl::OnFileBrowserClose)
+        .Method("OnSaveMapListButtonClicked", &MapToolListControl::OnSaveMapListButtonClicked)
+        .Method("NewMap", &MapToolListControl::NewMap)
+        .Method("SortMapName", &MapToolListControl::SortMapName)
+        .Method("ShowMapModePopup", &MapToolListControl::ShowMapModePopup)
+        .Method("OnMapModeCloseClicked", &MapToolListControl::OnMapModeCloseClicked)
+        .Method("OnNotiOKClicked", &MapToolListControl::OnNotiOKClicked)
+        .Method("OnNotiCloseClicked", &MapToolListControl::OnNotiCloseClicked)
+        .Method("OnPrevPage", &MapToolListControl::OnPrevPage)
+        .Method("OnNextPage", &MapToolListControl::OnNextPage)
+        .Method("PlayMap", &MapToolListControl::PlayMap)
+        .Method("ZipListButtonClicked", &MapToolListControl::ZipListButtonClicked)
+        .Method("UnZipListButtonClicked", &MapToolListControl::UnZipListButtonClicked)
+        .Method("StopPlayMap", &MapToolListControl::StopPlayMap)
+        .Method("OnNormalModeClicked", &MapToolListControl::OnNormalModeClicked)
+        .Method("OnEndContentsEventModeClicked", &MapToolListControl::OnEndContentsEventModeClicked)
+        .Method("OnKobTowerEventModeClicked", &MapToolListControl::OnKobTowerEventModeClicked)
+        .Method("OnTilviEventModeClicked", &MapToolListControl::OnTilviEventModeClicked)
+        .Method("OnCartoonEventModeClicked", &MapToolListControl::OnCartoonEventModeClicked)
+        .Method("OnConceptEventModeClicked", &MapToolListControl::OnConceptEventModeClicked)
+        .Method("OnBingoEventModeClicked", &MapToolListControl::OnBingoEventModeClicked)
+        .Method("OnDessertEventModeClicked", &MapToolListControl::OnDessertEventModeClicked)
+        .Method("OnStageContinuousClearEventModeClicked", &MapToolListControl::OnStageContinuousClearEventModeClicked)
+        .Method("OnFindSecretToolEventModeClicked", &MapToolListControl::OnFindSecretToolEventModeClicked)
+        .Method("OnMarchingEventModeClicked", &MapToolListControl::OnMarchingEventModeClicked)
+        .Method("OnBirthdayEventModeClicked", &MapToolListControl::OnBirthdayEventModeClicked)
+        .Method("OnRoomDecoModeClicked", &MapToolListControl::OnRoomDecoModeClicked)
+        .Method("OnVictoriesModeClicked", &MapToolListControl::OnVictoriesModeClicked);
+}
+
+void MapToolListControl::Awake() {
+    s_instance = engine::Ref<MapToolListControl>(this);
+    ToolPresence::Set(ToolEditor::Stage, true);
+}
+
+void MapToolListControl::OnDestroy() {
+    ToolPresence::Set(ToolEditor::Stage, false);
+    if (GameControl* control = GameControl::instance) control->screens.WritePlayRecordCSV = nullptr;
+    if (s_instance.Get() == this) s_instance.Reset();
+}
+
+void MapToolListControl::Start() {
+    if (rowTemplate && rowTable) {
+        rowTemplate->SetActive(false);
+        for (int i = 0; i < kRowsPerPage; ++i) {
+            engine::Node* copy = engine::Instantiate(*rowTemplate, rowTable.Get());
+            copy->SetName(fmt::format("MapRow_{}", i));
+            copy->SetLocalPosition(engine::Vec3(0, kRowPitch * ((kRowsPerPage - 1) * 0.5f - i), 0));
+            auto* row = copy->GetComponent<MapToolListItem>();
+            if (!row) continue;
+            row->Wire(this);
+            row->SetIndex(-1);
+            _rows.emplace_back(row);
+        }
+    }
+    HideNoticePopup();
+    HideMapModePopup();
+    if (importPopup) importPopup->SetActive(false);
+    if (engine::Node* stop = GetNode()->FindDeep("Button_Stop")) stop->SetActive(false);
+    if (GameControl* control = GameControl::instance) {
+        control->stageEditorPresent = true;
+        control->InputEnabled = false;
+        engine::Ref<MapToolListControl> self(this);
+        control->screens.WritePlayRecordCSV = [self](bool isClear) {
+            if (self) self->WritePlayRecordCSV(isClear);
+        };
+        control->onStageEnd = [self](game::puzzle::StageResult) {
+            if (self) self->_playing = false;
+        };
+    }
+    if (GameUIControl* board = GameUIControl::instance) board->stageEditorList = true;
+    // The mode is Normal until one is chosen; no list is read before that.
+    if (modeLabel) modeLabel->SetText(FilesOf(MapMode::Normal).name);
+    if (VXCommon* common = VXCommon::Existing()) common->setSelectMode(ZELT_StageType::NORMAL_STAGE);
+    RefreshTotal();
+    ShowPage(0);
+}
+
+void MapToolListControl::Update() {
+    // The moves left, while a play test runs.
+    if (!stageInfo) return;
+    engine::Node* node = stageInfo->FindDeep("Label_Moves");
+    auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr;
+    GameUIControl* board = GameUIControl::instance;
+    if (!label) return;
+    const std::string text = _playing && board ? fmt::format("Moves : {}", board->turnCount()) : std::string(" ");
+    if (label->Text() != text) label->SetText(text);
+}
+
+bool MapToolListControl::IsPlaying() const {
+    GameControl* control = GameControl::instance;
+    return _playing || (control && control->IsPlaying());
+}
+
+// ---- notice -----------------------------------------------------------------------------------------
+
+void MapToolListControl::ShowNoticePopup(const std::string& message) {
+    // A plain notice never inherits the action of the confirmation it replaces.
+    _notiAction = nullptr;
+    _noticeText = message;
+    if (noticeLabel) noticeLabel->SetText(message);
+    if (noticePopup) {
+        noticePopup->SetLocalPosition(engine::Vec3(-539, 23, 0));
+        noticePopup->SetActive(true);
+    }
+}
+
+void MapToolListControl::AskNoticePopup(const std::string& message, std::function<void()> onOK) {
+    ShowNoticePopup(message);
+    _notiAction = std::move(onOK);
+}
+
+void MapToolListControl::HideNoticePopup() {
+    if (noticePopup) noticePopup->SetActive(false);
+}
+
+void MapToolListControl::OnNotiOKClicked() {
+    HideNoticePopup();
+    auto action = std::move(_notiAction);
+    _notiAction = nullptr;
+    if (action) action();
+}
+
+void MapToolListControl::OnNotiCloseClicked() {
+    _notiAction = nullptr;
+    HideNoticePopup();
+}
+
+// ---- modes ------------------------------------------------------------------------------------------
+
+void MapToolListControl::ShowMapModePopup() {
+    if (modePopup) {
+        modePopup->SetLocalPosition(engine::Vec3(-539, 23, 0));
+        modePopup->SetActive(true);
+    }
+}
+
+void MapToolListControl::HideMapModePopup() {
+    if (modePopup) modePopup->SetActive(false);
+}
+
+void MapToolListControl::SetMode(MapMode mode) {
+    HideMapModePopup();
+    if (IsPlaying()) {
+        ShowNoticePopup(kPlaying);
+        return;
+    }
+    // The old mode's list is kept first, without a notice.
+    if (_list.size() > 0) SaveMapList(false);
+    if (modeLabel) modeLabel->SetText(FilesOf(mode).name);
+    if (VXCommon* common = VXCommon::Existing()) common->setSelectMode(FilesOf(mode).stageType);
+    if (GameUIControl* board = GameUIControl::instance) board->stageType = static_cast<int>(FilesOf(mode).stageType);
+    _list.Load(mode);
+    LoadMapList();
+}
+
+// ---- the list ---------------------------------------------------------------------------------------
+
+void MapToolListControl::LoadMapList() {
+    _curMapIndex = -1;
+    std::string error;
+    if (!MapList::Backup(&error) && !error.empty()) engine::Log::Error("backup: {}", error);
+    RefreshTotal();
+    ShowPage(0);
+    if (!_list.loadProblems().empty()) {
+        const auto& problem = _list.loadProblems().front();
+        ShowNoticePopup(fmt::format("{} {}", problem.file, problem.message));
+    }
+}
+
+void MapToolListControl::RefreshTotal() {
+    if (totalLabel) totalLabel->SetText(fmt::format("Total Map Count : {}", _list.totalCount()));
+}
+
+void MapToolListControl::ShowPage(int page) {
+    const int pages = std::max(1, (_list.size() + kRowsPerPage - 1) / kRowsPerPage);
+    _page = std::clamp(page, 0, pages - 1);
+    if (pageLabel) pageLabel->SetText(fmt::format("{} / {}", _page + 1, pages));
+    RefreshRows();
+}
+
+void MapToolListControl::OnPrevPage() { ShowPage(_page - 1); }
+void MapToolListControl::OnNextPage() { ShowPage(_page + 1); }
+
+void MapToolListControl::RefreshRows() {
+    for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
+        MapToolListItem* row = _rows[i].Get();
+        if (!row) continue;
+        const int index = _page * kRowsPerPage + i;
+        if (index >= _list.size()) {
+            row->SetIndex(-1);
+            continue;
+        }
+        const GameStageData& entry = _list.entries()[index];
+        row->SetIndex(index);
+        row->SetMissionType(MissionLabel(entry.stageData ? &*entry.stageData : nullptr));
+        row->SetMapName(entry.mapName);
+        row->SetSelected(index == _curMapIndex);
+    }
+}
+
+std::string MapToolListControl::MissionLabel(const Json* stage) {
+    if (!stage) return {};
+    auto it = stage->find("MissionType");
+    if (it == stage->end() || !it->is_string()) return {};
+    const std::string name = it->get<std::string>();
+    for (const MissionRow& row : kMissionLabels)
+        if (name == row.name) return row.label;
+    return {};
+}
+
+engine::UIInput* MapToolListControl::SettingInput(const char* name) const {
+    engine::Node* node = stageInfo ? stageInfo->FindDeep(name) : nullptr;
+    return node ? node->GetComponent<engine::UIInput>() : nullptr;
+}
+
+void MapToolListControl::ReadSettings() {
+    GameUIControl* board = GameUIControl::instance;
+    if (!board) return;
+    if (auto* input = SettingInput("Input_TurnCount")) input->SetValue(std::to_string(board->turnInitCount), false);
+    if (auto* input = SettingInput("Input_MaxCategory")) input->SetValue(std::to_string(board->maxCategory()), false);
+    if (stageInfo) {
+        if (engine::Node* n = stageInfo->FindDeep("Label_Board"))
+            if (auto* label = n->GetComponent<engine::UILabel>())
+                label->SetText(fmt::format("{} x {}", board->BOARD_WIDTH, board->BOARD_HEIGHT));
+        if (engine::Node* n = stageInfo->FindDeep("Label_StageMission"))
+            if (auto* label = n->GetComponent<engine::UILabel>()) {
+                const GameStageData* entry =
+                    _curMapIndex >= 0 && _curMapIndex < _list.size() ? &_list.entries()[_curMapIndex] : nullptr;
+                label->SetText(entry ? MissionLabel(entry->stageData ? &*entry->stageData : nullptr) : "");
+            }
+    }
+}
+
+void MapToolListControl::SaveCurMap() {
+    GameControl* control = GameControl::instance;
+    GameUIControl* board = GameUIControl::instance;
+    if (!control || !board || _curMapIndex < 0 || _curMapIndex >= _list.size()) return;
+    // The settings panel's move and colour counts reach the board first.
+    if (auto* input = SettingInput("Input_TurnCount"))
+        if (auto moves = WholeNumber(input->Value()); moves && *moves >= 0) {
+            board->SetTurnCount(*moves);
+            board->turnInitCount = *moves;
+        }
+    if (auto* input = SettingInput("Input_MaxCategory"))
+        if (auto colours = WholeNumber(input->Value()); colours && *colours > 0) board->SetMaxCategory(*colours);
+    Json stage = control->SaveStageData();
+    // A stage the board did not change keeps the very text it was read from.
+    if (_shownNormal && *_shownNormal == stage) return;
+    _list.SetStage(_curMapIndex, std::move(stage));
+}
+
+void MapToolListControl::SaveMapList(bool showNoti) {
+    if (_list.size() == 0) {
+        if (showNoti) ShowNoticePopup(kNothingToSave);
+        return;
+    }
+    if (!IsPlaying()) SaveCurMap();
+    MapList::SaveReport report = _list.Save();
+    RefreshTotal();
+    if (!report.refused.empty()) {
+        ShowNoticePopup(fmt::format("{}\n{}", kSaveFailed, report.refused));
+        return;
+    }
+    if (!report.failedFiles.empty()) {
+        ShowNoticePopup(fmt::format("{}{}", report.failedFiles.front(), kMapSaveFailed));
+        return;
+    }
+    if (!report.saved) {
+        ShowNoticePopup(kSaveFailed);
+        return;
+    }
+    if (showNoti) ShowNoticePopup(kSaved);
+}
+
+void MapToolListControl::ShowStage(int index) {
+    GameControl* control = GameControl::instance;
+    if (!control || index < 0 || index >= _list.size()) return;
+    const GameStageData& entry = _list.entries()[index];
+    try {
+        // A tower test that reached the next floor leaves carried moves behind: the stored
+        // stage's own count is what the editor shows.
+        control->serverTurnCount = 0;
+        if (GameUIControl* board = GameUIControl::instance) board->selectedStage = 1;
+        control->StopGame();
+        control->LoadStageData(entry.stageData ? &*entry.stageData : nullptr);
+        control->ArrangeBlock();
+        control->InputEnabled = false;
+        _shownNormal = control->SaveStageData();
+    } catch (const std::exception& e) {
+        _shownNormal.reset();
+        engine::Log::Error("stage editor: stage {} does not load: {}", index + 1, e.what());
+        ShowNoticePopup(fmt::format("{}: {}", MapList::StageFileName(_list.mode(), index + 1), e.what()));
+    }
+    FitBoard();
+    ReadSettings();
+}
+
+void MapToolListControl::FitBoard() {
+    GameUIControl* board = GameUIControl::instance;
+    if (!board || !board->anchor()) return;
+    engine::Node* root = &board->node();
+    const float width = 67.0f * std::max(board->BOARD_WIDTH, 1), height = 67.0f * std::max(board->BOARD_HEIGHT, 1);
+    const float s = std::min({kBoardArea / width, kBoardArea / height, 1.0f});
+    root->SetLocalScale(engine::Vec3(s, s, 1));
+    root->SetLocalPosition(engine::Vec3(0, 0, 0));
+    const engine::Vec2 centre = board->anchor()->LocalToWorld(
+        engine::Vec2(67.0f * (board->BOARD_WIDTH - 1) * 0.5f, 67.0f * (board->BOARD_HEIGHT - 1) * 0.5f));
+    root->SetLocalPosition(engine::Vec3(kBoardCentreX - centre.x, kBoardCentreY - centre.y, 0));
+}
+
+void MapToolListControl::SelectMap(int index) {
+    if (IsPlaying()) {
+        ShowNoticePopup(kPlaying);
+        return;
+    }
+    if (index >= _list.size() || index < 0) return;
+    // The board's edits of the stage shown so far are kept before another is shown.
+    SaveCurMap();
+    _curMapIndex = index;
+    ShowStage(index);
+    RefreshRows();
+}
+
+void MapToolListControl::EditRow(int index) {
+    const GameStageData& entry = _list.entries()[index];
+    if (MissionLabel(entry.stageData ? &*entry.stageData : nullptr).empty()) {
+        ShowNoticePopup(kNotSupported);
+        return;
+    }
+    SelectMap(index);
+}
+
+void MapToolListControl::NewMap() {
+    if (IsPlaying()) {
+        ShowNoticePopup(kPlaying);
+        return;
+    }
+    SaveCurMap();
+    _list.Append(std::nullopt);
+    _curMapIndex = _list.size() - 1;
+    if (GameControl* control = GameControl::instance) {
+        control->serverTurnCount = 0;
+        control->StopGame();
+        control->LoadStageData(nullptr);
+        control->ArrangeBlock();
+        _shownNormal = control->SaveStageData();
+        _list.SetStage(_curMapIndex, *_shownNormal);
+    }
+    FitBoard();
+    ReadSettings();
+    RefreshTotal();
+    ShowPage(_curMapIndex / kRowsPerPage);
+}
+
+void MapToolListControl::DeleteMap(int index) {
+    if (index < 0 || index >= _list.size()) return;
+    const uint64_t id = _list.entries()[index].id;
+    const MapMode mode = _list.mode();
+    engine::Ref<MapToolListControl> self(this);
+    AskNoticePopup(kAskDelete, [self, id, mode] {
+        // The entry that was asked about, in the list that was shown.
+        if (!self || self->_list.mode() != mode || self->_list.IndexOf(id) < 0) return;
+        self->_list.Remove(id);
+        self->_curMapIndex = -1;
+        self->RefreshTotal();
+        self->ShowPage(self->_page);
+    });
+}
+
+void MapToolListControl::ChangeMapListPosition(int curIndex, int changeIndex) {
+    if (changeIndex < 0 || changeIndex >= _list.size()) return;
+    SaveCurMap();
+    _curMapIndex = -1;
+    _list.Swap(curIndex, changeIndex);
+    RefreshRows();
+}
+
+void MapToolListControl::AskMove(int index, bool up) {
+    if (index < 0 || index >= _list.size()) return;
+    const uint64_t id = _list.entries()[index].id;
+    engine::Ref<MapToolListControl> self(this);
+    AskNoticePopup(fmt::format("{}{}", index + 1, up ? kAskUp : kAskDown), [self, id, up] {
+        if (!self) return;
+        const int at = self->_list.IndexOf(id);
+        if (at < 0) return;
+        if (up && at > 0) self->ChangeMapListPosition(at, at - 1);
+        if (!up) self->ChangeMapListPosition(at, at + 1);
+    });
+}
+
+void MapToolListControl::AskRename(int index) {
+    if (index < 0 || index >= _list.size()) return;
+    const uint64_t id = _list.entries()[index].id;
+    std::string typed;
+    const int slot = index - _page * kRowsPerPage;
+    if (slot >= 0 && slot < static_cast<int>(_rows.size()) && _rows[slot]) typed = _rows[slot]->TypedName();
+    engine::Ref<MapToolListControl> self(this);
+    AskNoticePopup(fmt::format("{}{}", index + 1, kAskRename), [self, id, typed] {
+        if (!self) return;
+        const int at = self->_list.IndexOf(id);
+        if (at >= 0) self->ChangeMapName(at, typed);
+    });
+}
+
+void MapToolListControl::ChangeMapName(int index, const std::string& mapName) {
+    if (index < 0 || index >= _list.size() || _list.entries()[index].mapName == mapName) return;
+    SaveCurMap();
+    const int at = _list.Rename(index, mapName);
+    if (at != index) {
+        _curMapIndex = -1;
+        SelectMap(at);
+        ShowPage(at / kRowsPerPage);
+        return;
+    }
+    RefreshRows();
+}
+
+void MapToolListControl::SortMapName() {
+    _list.SortNames();
+    RefreshRows();
+}
+
+void MapToolListControl::AddMap() {
+    std::error_code ec;
+    std::filesystem::create_directories(ToolPaths::Under(kDataFolder), ec);
+    if (!importPopup) return;
+    importPopup->SetLocalPosition(engine::Vec3(-539, 23, 0));
+    importPopup->SetActive(true);
+}
+
+void MapToolListControl::OnFileBrowserClose() {
+    if (importPopup) importPopup->SetActive(false);
+}
+
+void MapToolListControl::OnImportOK() {
+    if (!importPopup) return;
+    auto input = [&](const char* name) -> engine::UIInput* {
+        engine::Node* node = importPopup->FindDeep(name);
+        return node ? node->GetComponent<engine::UIInput>() : nullptr;
+    };
+    const std::string typedPos = input("Input_ImportPos") ? input("Input_ImportPos")->Value() : std::string();
+    const std::string typedPath = input("Input_ImportPath") ? input("Input_ImportPath")->Value() : std::string();
+    // A position that is no whole number keeps the window open and imports nothing.
+    auto pos = typedPos.empty() ? std::optional<int>(-1) : WholeNumber(typedPos);
+    if (!pos) {
+        engine::Log::Error("insert position \"{}\" is not a whole number", typedPos);
+        return;
+    }
+    const std::filesystem::path path = (ToolPaths::Under(kDataFolder) / typedPath).lexically_normal();
+    if (!ToolPaths::InsideRoot(path)) {
+        engine::Log::Error("{} is outside the tool folder", typedPath);
+        return;
+    }
+    OnFileBrowserClose();
+    OnOpenFile(path.string(), *pos);
+}
+
+void MapToolListControl::OnOpenFile(const std::string& path, int insertPos) {
+    std::error_code ec;
+    std::string error;
+    // The selection follows its entry: the board's stage goes back to the one it came from.
+    const uint64_t selected = _curMapIndex >= 0 && _curMapIndex < _list.size() ? _list.entries()[_curMapIndex].id : 0;
+    if (std::filesystem::is_directory(path, ec)) {
+        _list.ImportFolder(path, insertPos, &error);
+    } else if (std::filesystem::is_regular_file(path, ec)) {
+        _list.ImportFile(path, insertPos, &error);
+    } else {
+        engine::Log::Error("{} does not exist!!", path);
+        return;
+    }
+    if (!error.empty()) engine::Log::Error("{}", error);
+    if (selected) _curMapIndex = _list.IndexOf(selected);
+    RefreshTotal();
+    ShowPage(_page);
+}
+
+// ---- archives ---------------------------------------------------------------------------------------
+
+void MapToolListControl::ZipListButtonClicked() {
+    engine::Ref<MapToolListControl> self(this);
+    AskNoticePopup(kAskZip, [self] {
+        if (!self) return;
+        ArchiveResult result = MapArchive::ZipList();
+        if (!result.ok) engine::Log::Error("archive: {}", result.error);
+        self->ShowNoticePopup(result.ok ? kZipped : kZipFailed);
+    });
+}
+
+void MapToolListControl::UnZipListButtonClicked() {
+    engine::Ref<MapToolListControl> self(this);
+    AskNoticePopup(kAskUnZip, [self] {
+        if (!self) return;
+        // An archive that does not open is a failure the user is told of, not only the log.
+        ArchiveResult result = MapArchive::UnZipList();
+        if (!result.ok) engine::Log::Error("archive: {}", result.error);
+        self->ShowNoticePopup(result.ok ? kUnZipped : kUnZipFailed);
+    });
+}
+
+// ---- play test --------------------------------------------------------------------------------------
+
+void MapToolListControl::PlayMap() {
+    GameControl* control = GameControl::instance;
+    if (!control || _curMapIndex < 0 || _curMapIndex >= _list.size() || IsPlaying()) return;
+    SaveCurMap();
+    if (!control->missionControl.CheckMissionData()) {
+        ShowNoticePopup(kCheckMission);
+        return;
+    }
+    engine::Log::Info("curMapIndex = {}", _curMapIndex);
+    const GameStageData& entry = _list.entries()[_curMapIndex];
+    try {
+        control->serverTurnCount = 0;
+        control->StopGame();
+        control->LoadStageData(entry.stageData ? &*entry.stageData : nullptr);
+        control->ArrangeBlock();
+        control->ReadyForGame();
+        control->InputEnabled = true;
+        _playing = true;
+    } catch (const std::exception& e) {
+        engine::Log::Error("stage editor: play test of stage {}: {}", _curMapIndex + 1, e.what());
+        control->StopGame();
+    }
+    FitBoard();
+    if (engine::Node* stop = GetNode()->FindDeep("Button_Stop")) stop->SetActive(true);
+    if (engine::Node* play = GetNode()->FindDeep("Button_Play")) play->SetActive(false);
+}
+
+void MapToolListControl::StopPlayMap() {
+    GameUIControl* board = GameUIControl::instance;
+    if (board && (GameUIControl::burstCount() > 0 || GameUIControl::effCount() > 0)) {
+        engine::Log::Info("stage editor: stop waits for the bursts and effects to end");
+        return;
+    }
+    _playing = false;
+    if (GameControl* control = GameControl::instance) control->StopGame();
+    if (engine::Node* stop = GetNode()->FindDeep("Button_Stop")) stop->SetActive(false);
+    if (engine::Node* play = GetNode()->FindDeep("Button_Play")) play->SetActive(true);
+    ShowStage(_curMapIndex);
+}
+
+void MapToolListControl::WritePlayRecordCSV(bool isClear) {
+    GameControl* control = GameControl::instance;
+    GameUIControl* board = GameUIControl::instance;
+    if (!control || !board) return;
+    std::vector<std::string> rows;
+    if (auto text = ToolPaths::ReadText(ToolPaths::Under(kPlayRecords))) {
+        size_t at = 0;
+        while (at < text->size()) {
+            size_t end = text->find('\n', at);
+            std::string row = text->substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (row.empty()) break;
+            rows.push_back(row);
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+    }
+    if (rows.empty())
+        rows.push_back(
+            "MapIndex,Type,Time,Cleared,Used,Remain,Pink,Blue,Brown,Yellow,White,Red,Total A,Total B,History");
+    const auto& counts = GameUIControl::_arrBreakBlockCount;
+    std::string record =
+        fmt::format("{},{},{},{},{},{}", _curMapIndex + 1, game::puzzle::Name(control->missionControl.type()),
+                    ToolPaths::PlayRecordStamp(engine::Time::WallMillisUtc()), isClear ? "True" : "False",
+                    board->turnUsedCount(), board->turnInitCount - board->turnUsedCount());
+    for (int category = 1; category <= 6; ++category) record += fmt::format(",{}", counts[category]);
+    record += fmt::format(",{},{}", board->lastBrokenCount, counts[0]);
+    for (const std::string& value : board->_lstBrokenMaterial) record += "," + value;
+    rows.push_back(record);
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    text += "\n";
+    std::string error;
+    if (!ToolPaths::WriteAtomically(ToolPaths::Under(kPlayRecords), text, &error)) engine::Log::Error("{}", error);
+    _playing = false;
+}
+
+MABREL_COMPONENT(MapToolListItem)
+MABREL_COMPONENT(MapToolListControl)
+
+}  // namespace tools::stage

@@ -1,0 +1,163 @@
+#pragma once
+// The stage editor's hub, on the root of the "ToolStageEditor" template in the stage tool
+// scene: the list of one stage kind (MapList) shown a page of rows at a time, the mode
+// popup, the notice popup that doubles as a confirmation, the board of the selected stage
+// and its settings, the save and the play test.
+//
+// A confirmation captures the identity of what it acts on and checks it again at OK: a list
+// reloaded or changed meanwhile makes the OK do nothing. Every notice forgets the action of
+// the one it replaces.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/reflect.h"
+#include "game/tools/stage/map_list.h"
+
+namespace engine {
+class Node;
+class UIInput;
+class UILabel;
+class UISprite;
+}  // namespace engine
+
+namespace tools::stage {
+
+class MapToolListControl;
+
+// One visible row of the map list.
+class MapToolListItem : public engine::Component {
+public:
+    static void Describe(engine::Type<MapToolListItem>& type);
+
+    // The entry's position, shown as position + 1; -1 hides the row.
+    int index() const { return _index; }
+    void SetIndex(int index);
+    void SetMissionType(const std::string& label);
+    void SetMapName(const std::string& name);
+    void SetSelected(bool selected);
+    std::string TypedName() const;
+    // The row's buttons report to the list control.
+    void Wire(MapToolListControl* owner);
+
+    engine::Ref<engine::UILabel> indexLabel, missionLabel;
+    engine::Ref<engine::UIInput> nameInput;
+    engine::Ref<engine::UISprite> selection;
+
+private:
+    int _index = -1;
+};
+
+class MapToolListControl : public engine::Component {
+public:
+    static void Describe(engine::Type<MapToolListControl>& type);
+    static MapToolListControl* instance() { return s_instance.Get(); }
+
+    static constexpr int kRowsPerPage = 10;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    MapList& list() { return _list; }
+    int curMapIndex() const { return _curMapIndex; }
+    MapMode mapMode() const { return _list.mode(); }
+    bool IsPlaying() const;
+
+    // ---- the list -------------------------------------------------------------------------
+    void LoadMapList();
+    void SaveMapList(bool showNoti);
+    void OnSaveMapListButtonClicked() { SaveMapList(true); }
+    void SaveCurMap();
+    void NewMap();
+    void SelectMap(int index);
+    void DeleteMap(int index);
+    void ChangeMapListPosition(int curIndex, int changeIndex);
+    void AskMove(int index, bool up);
+    void AskRename(int index);
+    void ChangeMapName(int index, const std::string& mapName);
+    void SortMapName();
+    void EditRow(int index);
+    // Opens the import window on the data folder; its Open imports the typed file or folder
+    // (relative to "VXMapData") at the typed position.
+    void AddMap();
+    void OnImportOK();
+    void OnFileBrowserClose();
+    // Imports a stage file or a folder of them at a position (-1: at the end).
+    void OnOpenFile(const std::string& path, int insertPos);
+
+    // ---- modes ----------------------------------------------------------------------------
+    void SetMode(MapMode mode);
+    void ShowMapModePopup();
+    void HideMapModePopup();
+    void OnMapModeCloseClicked() { HideMapModePopup(); }
+    void OnNormalModeClicked() { SetMode(MapMode::Normal); }
+    void OnEndContentsEventModeClicked() { SetMode(MapMode::EndContentsEvent); }
+    void OnKobTowerEventModeClicked() { SetMode(MapMode::KobTower); }
+    void OnTilviEventModeClicked() { SetMode(MapMode::TilviEvent); }
+    void OnCartoonEventModeClicked() { SetMode(MapMode::Cartoon); }
+    void OnConceptEventModeClicked() { SetMode(MapMode::Concept); }
+    void OnBingoEventModeClicked() { SetMode(MapMode::Bingo); }
+    void OnDessertEventModeClicked() { SetMode(MapMode::Dessert); }
+    void OnStageContinuousClearEventModeClicked() { SetMode(MapMode::ContinuousClear); }
+    void OnFindSecretToolEventModeClicked() { SetMode(MapMode::SecretTool); }
+    void OnMarchingEventModeClicked() { SetMode(MapMode::Marching); }
+    void OnBirthdayEventModeClicked() { SetMode(MapMode::Birthday); }
+    void OnRoomDecoModeClicked() { SetMode(MapMode::RoomDeco); }
+    void OnVictoriesModeClicked() { SetMode(MapMode::Victories); }
+
+    // ---- pages ----------------------------------------------------------------------------
+    void OnPrevPage();
+    void OnNextPage();
+    void ShowPage(int page);
+
+    // ---- notice ---------------------------------------------------------------------------
+    // A plain notice: forgets any pending action.
+    void ShowNoticePopup(const std::string& message);
+    // A confirmation: OK runs `onOK` once.
+    void AskNoticePopup(const std::string& message, std::function<void()> onOK);
+    void HideNoticePopup();
+    void OnNotiOKClicked();
+    void OnNotiCloseClicked();
+    const std::string& noticeText() const { return _noticeText; }
+
+    // ---- archives -------------------------------------------------------------------------
+    void ZipListButtonClicked();
+    void UnZipListButtonClicked();
+
+    // ---- play test ------------------------------------------------------------------------
+    void PlayMap();
+    void StopPlayMap();
+    void WritePlayRecordCSV(bool isClear);
+
+    // The row label of a stage's goal ("블럭수집"); empty for none or an unknown one.
+    static std::string MissionLabel(const nlohmann::ordered_json* stage);
+
+    engine::Ref<engine::UILabel> totalLabel, modeLabel, pageLabel, noticeLabel;
+    engine::Ref<engine::Node> rowTable, rowTemplate, noticePopup, modePopup, stageInfo, importPopup;
+
+private:
+    void RefreshRows();
+    void RefreshTotal();
+    void ShowStage(int index);
+    void ReadSettings();
+    void FitBoard();
+    engine::UIInput* SettingInput(const char* name) const;
+
+    static inline engine::Ref<MapToolListControl> s_instance;
+    MapList _list;
+    int _curMapIndex = -1;
+    int _page = 0;
+    std::vector<engine::Ref<MapToolListItem>> _rows;
+    // The board's own form of the stage it was last given, to tell an edit from none.
+    std::optional<nlohmann::ordered_json> _shownNormal;
+    std::function<void()> _notiAction;
+    std::string _noticeText;
+    bool _playing = false;
+};
+
+}  // namespace tools::stage

@@ -1,0 +1,365 @@
+// The three lessons of the character screens: the first draw, placing the drawn friend in
+// the town's first slot, and the level-up guide. Each hands over to the next; all of them
+// wait on screens that a refused request may never open, so every forced request that ends
+// unanswered puts its button back in front of the player (TutorialManager::RefusedCount).
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/reflect.h"
+#include "engine/physics/collider.h"
+#include "game/app/vx_common.h"
+#include "game/characters/gacha/ui_gacha.h"
+#include "game/characters/screens/ui_character_info_popup.h"
+#include "game/characters/screens/ui_character_manage.h"
+#include "game/core/user_data_manager.h"
+#include "game/tutorial/tutorial_lobby.h"
+#include "game/tutorial/tutorial_lobby_steps.h"
+#include "game/tutorial/tutorial_manager.h"
+#include "game/tutorial/ui_tutorial.h"
+#include "game/ui/ui_button_base.h"
+#include "game/ui/ui_dialog.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
+
+using engine::Node;
+using engine::Ref;
+using engine::Routine;
+using engine::Vec2;
+using engine::Vec3;
+using namespace lobby_steps;
+
+namespace {
+// The friend the first draw gives and the equip lesson places.
+constexpr int kLessonKind = 90000411;
+constexpr int kDialogWidth = 472;
+constexpr const char* kCollection = "UI_CharacterManage";
+constexpr const char* kGacha = "UI_Gacha";
+constexpr const char* kInfoPopup = "UI_CharacterInfoPopup";
+constexpr const char* kCardPrefix = "CharCardDeck_";
+constexpr double kPoll = 0.1;
+// How long a lesson handed over from the gacha waits for the collection it asked for.
+constexpr double kCollectionArrival = 5;
+
+bool CollectionOpen() { return UICharacterManage::instance != nullptr; }
+
+void ForceClick(Node* screen, const std::string& button) {
+    if (!screen) return;
+    if (Node* found = YUUtils::FindGameObject(screen, button))
+        if (auto* relay = found->GetComponent<UIButtonBase>()) relay->OnClickForce();
+}
+
+Node* Screen(E_UI_LAYER layer, const char* name) {
+    return UIManager::Exists() ? UIManager::instance()->GetUIObject(layer, name) : nullptr;
+}
+
+int Refused(const char* what) {
+    TutorialManager* manager = TutorialManager::instance();
+    return manager ? manager->RefusedCount(what) : 0;
+}
+
+// Focuses a button, forces its click and waits for `arrived`; when the click's request ends
+// unanswered (`what` counts up) the button is focused again.
+Routine FocusUntil(E_UI_LAYER layer, std::string screen, std::string button, Vec3 arrow, float turn, std::string what,
+                   std::function<bool()> arrived) {
+    TutorialManager* manager = TutorialManager::instance();
+    while (manager && UIManager::Exists() && !arrived()) {
+        const int before = Refused(what.c_str());
+        co_await manager->FocusUIForClick(layer, screen, button, button, arrow, true,
+                                          [turn](Node* copy) { TurnArrow(copy, "Sprite_Arrow", turn); });
+        manager->ClearUI();
+        ForceClick(Screen(layer, screen.c_str()), button);
+        while (!arrived() && Refused(what.c_str()) == before) co_await engine::Seconds(kPoll);
+    }
+}
+
+void TakeTaps(bool on);
+
+// A dialog without a button beside a focus step: the line only, the taps go to the focus.
+Routine Caption(int order, std::string key, std::string portrait) {
+    Ref<TutorialManager> manager(TutorialManager::instance());
+    if (!manager) co_return;
+    manager->StartRoutine(Say(order, key, "hide", portrait, true, kDialogWidth, E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK));
+    while (manager && !UIDialog::instance()) co_await engine::NextFrame();
+    TakeTaps(false);
+}
+
+// The dialog takes taps again before it closes, so that a later line can be confirmed.
+void TakeTaps(bool on) {
+    if (UIDialog* dialog = UIDialog::instance()) {
+        dialog->SetEnableInputBlocker(on);
+        dialog->SetColliderEnabled("Button_Dialog", on);
+    }
+}
+
+// A box hole around named objects of a screen, in the overlay's frame, with a margin of
+// `pad` overlay units and `above` more at the top (the figures over the slots): the
+// screens' layout decides where the holes stand.
+void FrameWithHole(E_UI_LAYER layer, const char* screen, std::initializer_list<const char*> names, Vec2 pad,
+                   float above) {
+    TutorialManager* manager = TutorialManager::instance();
+    UITutorial* overlay = manager ? manager->uiTutorial() : nullptr;
+    Node* root = Screen(layer, screen);
+    if (!overlay || !root) return;
+    bool any = false;
+    Vec2 low(0, 0), high(0, 0);
+    for (const char* name : names) {
+        Node* n = YUUtils::FindGameObject(root, name);
+        if (!n) continue;
+        const Vec3 w = n->Position();
+        const Vec2 at = overlay->GetNode()->WorldToLocal(Vec2(w.x, w.y));
+        low = any ? Vec2(std::min(low.x, at.x), std::min(low.y, at.y)) : at;
+        high = any ? Vec2(std::max(high.x, at.x), std::max(high.y, at.y)) : at;
+        any = true;
+    }
+    if (!any) return;
+    low = low - pad;
+    high = high + pad + Vec2(0, above);
+    manager->ShowBoxHole((low + high) * 0.5f, Vec3(high.x - low.x, high.y - low.y, 0));
+}
+
+// The lobby's friends button brought forward until the collection stands.
+Routine LeadToCollection(Vec3 arrow) {
+    TutorialManager* manager = TutorialManager::instance();
+    manager->SetDimming(true);
+    co_await FocusUntil(E_UI_LAYER_MAIN, "UI_MainMenu", "Button_MyFriends", arrow, 0, kCollection, CollectionOpen);
+    manager->SetDimming(false);
+}
+
+// The handed-over lesson's collection may still be on its way from the gacha.
+Routine AwaitCollectionFromGacha() {
+    for (double waited = 0; !CollectionOpen() && UIGacha::instance && waited < kCollectionArrival; waited += kPoll)
+        co_await engine::Seconds(kPoll);
+}
+}  // namespace
+
+// ---- the first draw -------------------------------------------------------------------------------
+
+Routine TutorialTask_Lobby_StartGacha::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
+    co_await TutorialTask::DoTutorialTask(eTutoIndex);
+    TutorialManager* manager = TutorialManager::instance();
+    CloseQuestBoard();
+    // Started at the town's entry neither screen stands: the friends button leads in first.
+    if (!CollectionOpen() && !UIGacha::instance) co_await LeadToCollection(Vec3(0, 55, 0));
+    if (CollectionOpen()) {
+        co_await Caption(401, "text_tuto_05_00", "img_tutorial_npc_idle");
+        UICharacterManage::m_bClickable = true;
+        manager->SetDimming(true);
+        co_await FocusUntil(E_UI_LAYER_POPUP, kCollection, "Button_Gacha", Vec3(0, -70, 0), 180, kGacha,
+                            [] { return UIGacha::instance != nullptr; });
+        TakeTaps(true);
+        CloseDialog();
+    }
+    while (!UIGacha::instance) co_await engine::Seconds(kPoll);
+    manager->SetDimming(false);
+    co_await Say(402, "text_tuto_05_01", "text_tuto_05_01_btn", "img_tutorial_npc_wait", false, kDialogWidth);
+    manager->ClearUI();
+    CloseDialog();
+    manager->SetDimming(true);
+    UIGacha::bTutorialPurchase = true;
+    co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, kGacha, "Button_Gacha (1)", "Button_Gacha (1)", Vec3(0, 30, 0),
+                                      true, {});
+    manager->ClearUI();
+    ForceClick(Screen(E_UI_LAYER_POPUP, kGacha), "Button_Gacha (1)");
+    manager->SetDimming(false);
+    manager->OnCompleteTutorial(E_TUTORIAL_INDEX_START_GACHA, false);
+    co_await engine::Seconds(1);
+    manager->SetTutorialInputLock(false, false);
+    // The draw's reveal; a gacha closed meanwhile has nothing more to show.
+    while (UIGacha::instance && UIGacha::instance->GetGachaState() != E_GACHA_STATE_OPEN_RESULT)
+        co_await engine::NextFrame();
+    UIGacha::bTutorialPurchase = false;
+    if (UIGacha::instance) {
+        co_await Say(403, "text_tuto_05_02", "text_tuto_05_02_btn", "img_tutorial_npc_talk", false, kDialogWidth);
+        CloseDialog();
+        manager->SetTutorialInputLock(true, false);
+        manager->SetDimming(true);
+        if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(true);
+        co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, kGacha, "Button_CharacterManage", "Button_CharacterManage",
+                                          Vec3(0, -70, 0), true,
+                                          [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", 180); });
+        // The pause over the collection's opening; its end runs on the manager, so that a
+        // script ended meanwhile (a restart, a scene move) still gives input back.
+        if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(false);
+        manager->StartRoutine([]() -> Routine {
+            co_await engine::Seconds(2);
+            if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(true);
+        }());
+        manager->ClearUI();
+        ForceClick(Screen(E_UI_LAYER_POPUP, kGacha), "Button_CharacterManage");
+        manager->SetDimming(false);
+        co_await engine::Seconds(1);
+    }
+    manager->StartRoutine(manager->StartTutorial(
+        E_TUTORIAL_INDEX_CHARACTER_MANAGE,
+        [](bool) {
+            if (CollectionOpen()) UICharacterManage::m_bClickable = true;
+        },
+        true));
+    manager->UnRegisterTuto(E_TUTORIAL_INDEX_START_GACHA);
+    manager->SetTutorialInputLock(false);
+}
+
+// A lesson ended midway (a restart, a scene move) gives the dialog its taps back and closes
+// the line it left beside its focus.
+void TutorialTask_Lobby_StartGacha::OnDestroy() {
+    if (UIDialog* dialog = UIDialog::instance(); dialog && !dialog->IsDestroying()) {
+        Node* button = dialog->GetControl("Button_Dialog");
+        auto* collider = button ? button->GetComponent<engine::Collider>() : nullptr;
+        const bool caption = collider && !collider->Enabled();
+        TakeTaps(true);
+        if (caption) CloseDialog();
+    }
+    TutorialTask::OnDestroy();
+}
+
+Routine TutorialTask_Lobby_StartGacha::OnEnterWorldComplete() {
+    if (TutorialManager* manager = TutorialManager::instance()) manager->SetTutorialInputLock(true, false);
+    co_await TutorialTask::OnEnterWorldComplete();
+    co_await engine::Seconds(1);
+}
+
+// ---- placing the drawn friend --------------------------------------------------------------------
+
+Routine TutorialTask_Lobby_CharacterManage::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
+    co_await TutorialTask::DoTutorialTask(eTutoIndex);
+    CloseQuestBoard();
+    co_await AwaitCollectionFromGacha();
+    if (CollectionOpen()) {
+        co_await OnCharacterManage();
+        co_return;
+    }
+    // The steps begin at the lobby's notice hook; until then the town takes taps.
+    TutorialManager::instance()->SetTutorialInputLock(false, false);
+}
+
+Routine TutorialTask_Lobby_CharacterManage::OnBeforeNoticePopup() {
+    co_await TutorialTask::OnBeforeNoticePopup();
+    if (CollectionOpen()) co_return;
+    TutorialManager::instance()->SetTutorialInputLock(true, false);
+    co_await LeadToCollection(Vec3(0, 55, 0));
+    co_await OnCharacterManage();
+}
+
+Routine TutorialTask_Lobby_CharacterManage::OnCharacterManage() {
+    TutorialManager* manager = TutorialManager::instance();
+    auto* user = UserDataManager::instance();
+    const CharacterRef first = user ? user->GetEquippedCostumeInfo(E_FRIENDS_INDEX_1) : nullptr;
+    if (first && first->costumeID == kLessonKind) {
+        co_await OnCompleteTutorial();
+        co_return;
+    }
+    manager->SetDimming(true);
+    manager->SetTutorialInputLock(true, false);
+    // The five town slots, their figures above them.
+    FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1", "EquippedFriends_5"}, Vec2(75, 40), 110);
+    co_await EnsureDialog();
+    co_await Say(408, "text_tuto_05_03", "text_tuto_05_03_btn", "img_tutorial_npc_idle", true, kDialogWidth);
+    manager->HideBoxHole();
+    CloseDialog();
+    // The last card of the lesson's kind, in the list's order.
+    int index = 0;
+    if (UICharacterManage* screen = UICharacterManage::instance) {
+        const UIListBase& list = screen->CardList();
+        for (int key : list.GetKeyList())
+            if (auto* card = dynamic_cast<CharacterCardInfo*>(list.GetInfo(key));
+                card && card->cardInfo && card->cardInfo->costumeID == kLessonKind)
+                index = key;
+    }
+    const std::string card = kCardPrefix + std::to_string(index);
+    Node* collection = Screen(E_UI_LAYER_POPUP, kCollection);
+    if (!collection || !YUUtils::FindGameObject(collection, card)) {
+        manager->SetTutorialInputLock(false);
+        manager->SetDimming(false);
+        manager->OnCompleteTutorial(E_TUTORIAL_INDEX_CHARACTER_MANAGE, true);
+        co_return;
+    }
+    manager->SetDimming(true);
+    co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, kCollection, card, card, Vec3(-45, 90, 0), true, {});
+    manager->ClearUI();
+    ForceClick(Screen(E_UI_LAYER_POPUP, kCollection), card);
+    UICharacterInfoPopup::m_ePopupMode = E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS;
+    // The equip is the server's: a refused one brings the button forward again, and a slot
+    // the popup will not fill (too many producers) ends the lesson with the town's taps back.
+    auto equipped = [] {
+        return UICharacterInfoPopup::instance && UICharacterInfoPopup::instance->m_bEquippedNormalSlot;
+    };
+    bool placed = false;
+    while (!placed) {
+        const int refused = Refused("Button_EquipVillage");
+        const int blocked = Refused("text_character_manage_36");
+        co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, kInfoPopup, "Button_EquipVillage", "Button_EquipVillage",
+                                          Vec3(0, 30, 0), true, {});
+        manager->ClearUI();
+        Ref<UICharacterInfoPopup> popup(UICharacterInfoPopup::instance);
+        ForceClick(Screen(E_UI_LAYER_POPUP, kInfoPopup), "Button_EquipVillage");
+        while (popup && !equipped() && Refused("Button_EquipVillage") == refused &&
+               Refused("text_character_manage_36") == blocked)
+            co_await engine::Seconds(kPoll);
+        if (Refused("text_character_manage_36") != blocked || !popup) break;
+        placed = equipped();
+    }
+    manager->SetDimming(false);
+    // The popup closes itself after a placing; one still open closes by its button.
+    if (Node* open = Screen(E_UI_LAYER_POPUP, kInfoPopup)) ForceClick(open, "Button_Close");
+    co_await OnCompleteTutorial();
+}
+
+Routine TutorialTask_Lobby_CharacterManage::OnCompleteTutorial() {
+    TutorialManager* manager = TutorialManager::instance();
+    manager->OnCompleteTutorial(E_TUTORIAL_INDEX_CHARACTER_MANAGE, true);
+    if (manager->IsCompleteTutorial(E_TUTORIAL_INDEX_CHARACTER_LEVELUP) == 0)
+        co_await manager->StartTutorial(E_TUTORIAL_INDEX_CHARACTER_LEVELUP, {}, true);
+}
+
+// ---- the level-up guide --------------------------------------------------------------------------
+
+Routine TutorialTask_Lobby_CharacterLevelUp::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
+    co_await TutorialTask::DoTutorialTask(eTutoIndex);
+    TutorialManager* manager = TutorialManager::instance();
+    manager->SetTutorialInputLock(true, false);
+    CloseQuestBoard();
+    if (CollectionOpen()) {
+        co_await OnCharacterEquip();
+        co_return;
+    }
+    manager->SetTutorialInputLock(false, false);
+}
+
+Routine TutorialTask_Lobby_CharacterLevelUp::OnBeforeNoticePopup() {
+    co_await TutorialTask::OnBeforeNoticePopup();
+    if (CollectionOpen()) co_return;
+    TutorialManager::instance()->SetTutorialInputLock(true, false);
+    co_await LeadToCollection(Vec3(0, 40, 0));
+    co_await engine::Seconds(0.5);
+    co_await OnCharacterEquip();
+}
+
+Routine TutorialTask_Lobby_CharacterLevelUp::OnCharacterEquip() {
+    TutorialManager* manager = TutorialManager::instance();
+    manager->SetTutorialInputLock(true, false);
+    // The friend just placed in the first slot: its detail popup holds the level-up.
+    FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1"}, Vec2(70, 40), 110);
+    manager->SetDimming(true);
+    co_await EnsureDialog();
+    co_await Say(410, "text_tuto_05_04", "text_tuto_05_04_btn", "img_tutorial_npc_smile", true, kDialogWidth);
+    manager->ClearUI();
+    CloseDialog();
+    manager->HideBoxHole();
+    manager->SetDimming(true);
+    static constexpr const char* kPages[] = {"Tutorial_FriendsGuide_2", "Tutorial_FriendsGuide_3",
+                                             "Tutorial_FriendsGuide_4", "Tutorial_FriendsGuide_5",
+                                             "Tutorial_FriendsGuide_6"};
+    constexpr int kPageCount = static_cast<int>(std::size(kPages));
+    for (int page = 0; page < kPageCount; ++page) co_await ShowTutorialGuide(kPages[page], page + 1, kPageCount);
+    manager->SetDimming(false);
+    co_await Say(414, "text_tuto_05_10", "", "img_tutorial_npc_talk", false, kDialogWidth);
+    manager->ClearUI();
+    CloseDialog();
+    manager->OnCompleteTutorial(E_TUTORIAL_INDEX_CHARACTER_LEVELUP, true);
+}
+
+MABREL_COMPONENT(TutorialTask_Lobby_StartGacha)
+MABREL_COMPONENT(TutorialTask_Lobby_CharacterManage)
+MABREL_COMPONENT(TutorialTask_Lobby_CharacterLevelUp)

@@ -1,0 +1,173 @@
+#pragma once
+// The rules the events that ride on normal play share: which scenario event runs now, its
+// period, the player's own record of it, the goods it grants and the stage results it counts.
+//
+// A scenario event entry may give, beside "type", "startMillis" and "endMillis":
+//   "endInMillis"  an end relative to the player's first request, so that an event can end
+//                  while one of its screens is open (wins over "endMillis")
+//   "state"        the player's starting record of the event (its balance, ...), merged
+//                  over an empty one the first time the event is read
+// and whatever the event's own handlers read ("rewards", "boostCostGem", ...).
+//
+// The player's record of every event is `player["eventState"][<type name>]`; what it grants
+// once is listed in its "taken" array, so a repeated claim finds it there and is refused.
+
+#include <cstdint>
+#include <string>
+
+#include <google/protobuf/map.h>
+#include <google/protobuf/message.h>
+
+#include "consts/Enum.pb.h"
+#include "local/server/handler.h"
+
+namespace Velmor::Struct {
+class ItemPack;
+class Period;
+}  // namespace Velmor::Struct
+
+namespace local::events {
+
+// A week: the end of an event whose entry gives none, counted from now.
+constexpr int64_t kOpenEndMillis = 7LL * 24 * 3600 * 1000;
+
+// Fixes the moment relative ends count from, at the player's first town entry or event request.
+void Anchor(HandlerContext& ctx);
+// The event entry's end in epoch milliseconds, with a relative end resolved; 0 when none.
+int64_t EndOf(const HandlerContext& ctx, const Json& event);
+// The first entry of that type whose period holds now, or null.
+const Json* Running(const HandlerContext& ctx, Velmor::Enum::EventType type);
+// The period of a running entry, counted from now.
+void FillPeriod(const HandlerContext& ctx, const Json& event, Velmor::Struct::Period* period);
+
+// The player's record of the event, created from the entry's "state" on first use.
+Json& State(HandlerContext& ctx, Velmor::Enum::EventType type, const Json& event);
+bool Taken(const Json& state, const std::string& key);
+void MarkTaken(Json& state, const std::string& key);
+
+// The refusals the events share, each with the message the client shows.
+void FailExpired(HandlerContext& ctx);
+void FailTaken(HandlerContext& ctx);
+void FailShort(HandlerContext& ctx);
+// A product the event does not offer now (unknown, or not the next in order).
+void FailProduct(HandlerContext& ctx);
+
+// The gem boost of an event: the time it still runs, and its purchase (refused while one runs
+// or when the gems are short; else charged, with the gems pushed). Returns its length, or 0
+// after a refusal.
+int64_t BoostRemain(const HandlerContext& ctx, const Json& state);
+int64_t BuyBoost(HandlerContext& ctx, Json& state, int costGem, int64_t lengthMillis);
+
+// Adds one pack to the player's goods and sends the inventory push of its kind. Kinds the
+// local server keeps no count of are granted as nothing beyond the answer that names them.
+void GrantPack(HandlerContext& ctx, const Velmor::Struct::ItemPack& pack);
+
+// The count a stage result carries for the event under `key` ("EVENT_BLOCK", ...); 0 when absent
+// or negative.
+int ClearCount(const google::protobuf::Map<std::string, int32_t>& clearBlockMap, const std::string& key);
+
+// The main-stage moments the events hear, called by the main-stage handlers before their
+// own pushes end; each event adds its notices and credits.
+void OnMainReady(HandlerContext& ctx, int stage);
+void OnMainStart(HandlerContext& ctx, int stage);
+void OnMainEnd(HandlerContext& ctx, int stage, bool cleared, bool wasCurrent,
+               const google::protobuf::Map<std::string, int32_t>& clearBlockMap);
+// The continue offered when a main stage's moves run out: true when a family makes it free.
+bool OnMainContinueOffer(HandlerContext& ctx, int stage);
+
+}  // namespace local::events
+
+namespace local::events {
+
+// What one family does at the main-stage moments; any member may be empty. Families register
+// theirs from a static initialiser of their handler file, and are heard in that order.
+struct StageListener {
+    void (*ready)(HandlerContext& ctx, int stage) = nullptr;
+    void (*start)(HandlerContext& ctx, int stage) = nullptr;
+    void (*end)(HandlerContext& ctx, int stage, bool cleared, bool wasCurrent,
+                const google::protobuf::Map<std::string, int32_t>& clearBlockMap) = nullptr;
+    bool (*continueOffer)(HandlerContext& ctx, int stage) = nullptr;  // true: this continue is free
+};
+bool AddStageListener(StageListener listener);
+
+// What a family adds at the player's first town entry of a login (its gifts of the day);
+// heard in the order of registration.
+bool AddLoginListener(void (*listener)(HandlerContext& ctx));
+void OnLogin(HandlerContext& ctx);
+
+}  // namespace local::events
+
+namespace local::events::series {
+
+// The player's record of one stage-series event, `player["eventStages"][<family>]`, which the
+// stage cycle (event_stage_handlers.cpp) and the events' screen handlers
+// (event_screen_handlers.cpp) share:
+//   "stage"      the next stage of a family played in order (1 before any clear)
+//   "stars"      { "<stageNo>": the best stars of the stage }
+//   "clears"     { "<stageNo>": how often the stage was cleared }
+//   "counts"     { "<kind>": a count the event gathers (medals, tools, materials, ...) }
+//   "restUntil"  { "<stageNo>": epoch milliseconds until which the stage rests }
+//   "claimed"    [ "<key>", ... ] what was granted once (a bonus, a tier, a board's line)
+//   "boardSet"   the board being played, from 1 (bingo)
+//   "collected", "streak", "best", "team" as the stage cycle keeps them
+// Every member is created on first use, so an older record reads as empty.
+
+// The record of `family`, created on first use.
+Json& Record(HandlerContext& ctx, const char* family);
+
+int Stars(const Json& record, int stage);
+// Keeps the better of the stage's stars and `stars`.
+void RecordStars(Json& record, int stage, int stars);
+int Clears(const Json& record, int stage);
+void AddClear(Json& record, int stage);
+// The highest stage cleared at least once; 0 for none.
+int HighestCleared(const Json& record);
+// The number of stages cleared at least once.
+int ClearedCount(const Json& record);
+
+int Count(const Json& record, const std::string& kind);
+void AddCount(Json& record, const std::string& kind, int amount);
+
+int64_t RestUntil(const Json& record, int stage);
+void SetRestUntil(Json& record, int stage, int64_t untilMillis);
+
+bool Claimed(const Json& record, const std::string& key);
+void MarkClaimed(Json& record, const std::string& key);
+
+int BoardSet(const Json& record);
+void SetBoardSet(Json& record, int boardSet);
+
+// Which stages of a family a ready or start accepts.
+enum class Unlock {
+    Sequential,       // up to the next stage ("stage"), as it advanced by clears
+    FirstUnstarred,   // with fewer than 3 stars, up to the first stage without a star
+    UpToHighestNext,  // up to 1 + the highest cleared, replays allowed
+    AnyOpen,          // any stage of the series (the screen picks freely)
+    AnyUncleared,     // any stage not yet cleared, by its number on the current board
+    AnyAwake,         // any stage that is not resting
+    Unbounded,        // no stage numbers (a tower's floors, a challenge's rounds)
+};
+
+// Whether `stage` of a series of `stageCount` stages (0: no end) may be played now.
+bool Playable(const Json& record, Unlock rule, int stage, int stageCount, int64_t nowMillis);
+
+// The stage counts and free stages of the series both the cycle and the screens answer for.
+constexpr int kCartoonStages = 10, kCartoonFreeStages = 3;
+constexpr int kConceptStages = 10, kConceptFreeStages = 3;
+constexpr int kBirthdayStages = 6, kBirthdayFreeStages = 6;
+constexpr int kUniverseStages = 10, kUniverseFreeStages = 2;
+constexpr int kTilviStages = 10;
+
+// What a family adds to a clear of its stage, after the cycle has written the stars and the
+// clear (`firstClear`: the stage's first); `res` is the family's clear reply. One per family.
+using ClearHook = void (*)(HandlerContext& ctx, Json& record, int stage, bool firstClear,
+                           google::protobuf::Message& res);
+bool SetClearHook(const char* family, ClearHook hook);
+// What a family adds to its ready and start replies of `stage` (what the stage will pay).
+using PlayHook = void (*)(HandlerContext& ctx, Json& record, int stage, google::protobuf::Message& res);
+bool SetPlayHook(const char* family, PlayHook hook);
+void OnPlay(HandlerContext& ctx, const char* family, Json& record, int stage, google::protobuf::Message& res);
+void OnClear(HandlerContext& ctx, const char* family, Json& record, int stage, bool firstClear,
+             google::protobuf::Message& res);
+
+}  // namespace local::events::series

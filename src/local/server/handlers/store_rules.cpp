@@ -1,0 +1,87 @@
+#include "local/server/handlers/store_rules.h"
+
+#include <algorithm>
+
+#include "consts/Enum.pb.h"
+#include "content/Item.pb.h"
+#include "local/server/handler.h"
+#include "local/server/handlers/master_image.h"
+#include "local/server/handlers/stage_rules.h"
+
+namespace local::store {
+
+const std::map<std::string, Package>& Packages(const std::filesystem::path& contentDir) {
+    using Catalogue = std::map<std::string, Package>;
+    return ReadOncePerContent<Catalogue>(contentDir, [](const MasterImage& db, Catalogue& packages) {
+        db.Select("select keyname, aos_item_id from product_market_data",
+                  [&](sqlite3_stmt* s) { packages[MasterImage::Text(s, 0)].productId = MasterImage::Text(s, 1); });
+        // The rows in the order the table holds them, as the client lists them.
+        db.Select("select keyname, item_type, item_item_id, display_real_value from product_package_data order by id",
+                  [&](sqlite3_stmt* s) {
+                      auto found = packages.find(MasterImage::Text(s, 0));
+                      if (found == packages.end()) return;
+                      found->second.items.push_back(
+                          {sqlite3_column_int(s, 1), sqlite3_column_int(s, 2), sqlite3_column_int64(s, 3)});
+                  });
+    });
+}
+
+const Package* FindPackage(const HandlerContext& ctx, const std::string& packageId) {
+    const auto& packages = Packages(ctx.contentDir);
+    auto found = packages.find(packageId);
+    return found == packages.end() ? nullptr : &found->second;
+}
+
+void GrantPackage(HandlerContext& ctx, const Package& package) {
+    using namespace Velmor::Enum;
+    // Every key is made before a reference is taken: a key added later moves the values there.
+    for (const char* key : {"purse", "gameItems", "buffItems"})
+        if (!ctx.player.contains(key) || !ctx.player[key].is_object()) ctx.player[key] = Json::object();
+    bool gems = false, bells = false, medals = false, hearts = false, gameItems = false, buffItems = false;
+    for (const PackageItem& item : package.items) {
+        if (item.count <= 0) continue;
+        Json& purse = ctx.player["purse"];
+        auto add = [&](const char* key) { purse[key] = stage::Int(purse, key) + static_cast<int>(item.count); };
+        switch (item.itemType) {
+            case GEM_ITEM:
+                add("gem");
+                add("paidGem");
+                gems = true;
+                break;
+            case BELL_ITEM: add("bell"), bells = true; break;
+            case DECO_BELL_ITEM: add("decoBell"); break;
+            case SILVER_BELL_ITEM: add("silverBell"); break;
+            case PANKORO_MEDAL_ITEM: add("pankoroMedal"), medals = true; break;
+            case HP_ITEM: add("hp"), hearts = true; break;
+            case STAGE_GAME_ITEM:
+            case STAGE_BUFF_ITEM: {
+                // The id within the type; a combined id (type x 100000 + id) is read as its id.
+                const int sid = item.itemId >= 100000 ? item.itemId % 100000 : item.itemId;
+                const char* bag = item.itemType == STAGE_GAME_ITEM ? "gameItems" : "buffItems";
+                stage::SetItemCount(ctx, bag, sid, stage::ItemCount(ctx, bag, sid) + static_cast<int>(item.count));
+                (item.itemType == STAGE_GAME_ITEM ? gameItems : buffItems) = true;
+                break;
+            }
+            default: break;  // goods of other kinds are granted by the screens' own replies
+        }
+    }
+    if (gems) stage::PushGems(ctx);
+    if (bells) stage::PushBells(ctx);
+    if (medals) stage::PushMedals(ctx);
+    if (hearts) stage::PushHearts(ctx);
+    if (gameItems) stage::PushGameItems(ctx);
+    if (buffItems) stage::PushBuffItems(ctx);
+}
+
+std::string NextStoreId(HandlerContext& ctx, const char* kind) {
+    const int next = stage::Int(ctx.player, "nextStoreVisit", 1);
+    ctx.player["nextStoreVisit"] = next + 1;
+    return std::string(kind) + "-" + std::to_string(next);
+}
+
+bool IsLatestStoreId(const HandlerContext& ctx, const char* kind, const std::string& storeId) {
+    const int visit = stage::Int(ctx.player, "nextStoreVisit", 1) - 1;
+    return visit >= 1 && storeId == std::string(kind) + "-" + std::to_string(visit);
+}
+
+}  // namespace local::store

@@ -1,0 +1,140 @@
+// The collection book: which kinds it lists for a filter and mode, in which order, and that
+// the own book's owned kinds follow the records of the moment; then the book itself, opened
+// from the collection against the local server.
+
+#include <fstream>
+#include <sstream>
+
+#include "game/characters/screens/ui_character_manage.h"
+#include "game/characters/screens/ui_friends_book.h"
+#include "game/core/master_source.h"
+#include "game/core/user_data_manager.h"
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+CharacterRef Kind(int kind, int grade, int type, int64_t uuid = 0, bool special = false, bool mini = false) {
+    auto c = std::make_shared<CharacterCostumeInfo>();
+    c->costumeID = kind, c->charUUID = uuid;
+    c->charGrade = static_cast<Velmor::Enum::CharacterGrade>(grade);
+    c->charType = static_cast<Velmor::Enum::CharacterType>(type);
+    c->isSpecialCharacter = special, c->isMiniCharacter = mini;
+    return c;
+}
+
+std::vector<int> Kinds(const std::vector<CharacterRef>& records) {
+    std::vector<int> kinds;
+    for (const auto& r : records) kinds.push_back(r->costumeID);
+    return kinds;
+}
+
+constexpr int kMaterial = Velmor::Enum::LV_UP_MATERIAL;
+constexpr int kMini = Velmor::Enum::MINI_CHARACTER;
+
+// One record per kind, as the collection list gives them: owned ones carry a unique id.
+std::vector<CharacterRef> Collection() {
+    return {Kind(11, 1, 1, 7),
+            Kind(12, 3, 1),
+            Kind(21, 1, 2, 8),
+            Kind(13, 3, 1, 0, true),
+            Kind(91, 2, kMaterial),
+            Kind(71, 2, kMini, 9, false, true),
+            Kind(14, 0, 1, 10) /* grade N */,
+            Kind(15, 4, 1) /* closed */,
+            Kind(22, 3, 2)};
+}
+
+// Filters and modes over the same kinds: grade N and closed kinds never show; the order is
+// grade, materials, specials, minis, type, kind.
+TEST(BookList, FiltersModesAndOrder) {
+    struct Case {
+        int filter;
+        E_CARD_SORT_MODE mode;
+        std::vector<int> kinds;
+    };
+    for (const Case& c :
+         {Case{0, E_CARD_SORT_MODE_ALL, {13, 12, 22, 91, 71, 11, 21}}, Case{1, E_CARD_SORT_MODE_ALL, {12, 11}},
+          Case{9, E_CARD_SORT_MODE_ALL, {13, 91}}, Case{7, E_CARD_SORT_MODE_ALL, {71}},
+          Case{0, E_CARD_SORT_MODE_HOLD, {71, 11, 21}}, Case{2, E_CARD_SORT_MODE_HOLD, {21}}}) {
+        std::vector<int> owned;
+        const auto listed = UIFriendsBook::ListedRecords(Collection(), c.filter, c.mode, true, owned, {15});
+        EXPECT_EQ(Kinds(listed), c.kinds) << "filter " << c.filter << " mode " << c.mode;
+    }
+}
+
+// The own book rebuilds its owned kinds from the records each time: a kind used up since the
+// last refresh is owned no more. Another player's book keeps the owned list it was given.
+TEST(BookList, OwnedKindsFollowTheRecords) {
+    std::vector<int> owned = {12, 11};  // 12 was owned at an earlier refresh
+    auto listed = UIFriendsBook::ListedRecords(Collection(), 0, E_CARD_SORT_MODE_HOLD, true, owned, {});
+    EXPECT_EQ(owned, (std::vector<int>{11, 21, 71, 14}));
+    EXPECT_EQ(Kinds(listed), (std::vector<int>{71, 11, 21}));
+
+    std::vector<int> theirs = {22};
+    listed = UIFriendsBook::ListedRecords(Collection(), 0, E_CARD_SORT_MODE_HOLD, false, theirs, {});
+    EXPECT_EQ(theirs, (std::vector<int>{22}));
+    EXPECT_EQ(Kinds(listed), (std::vector<int>{22}));
+}
+
+class Book : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 3},
+            "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                          "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
+            "characters": [
+              {"uuid": 1, "id": 90000411, "type": 1, "grade": 1, "lv": 10, "slot": "normal"},
+              {"uuid": 2, "id": 90000411, "type": 1, "grade": 1, "lv": 3},
+              {"uuid": 3, "id": 90002811, "type": 2, "grade": 1, "lv": 7}]}})";
+    }
+    void SetUp() override {
+        StageScreenTest::SetUp();
+        // The book lists the kinds of the character master: the shipped table's rows.
+        if (auto* source = dynamic_cast<ListMasterSource*>(&MasterSource::Get())) {
+            std::ifstream in(MABREL_ASSETS "/tables/character_data.csv");
+            std::string line;
+            std::getline(in, line);
+            while (std::getline(in, line)) {
+                std::vector<std::string> cells;
+                std::stringstream cells_in(line);
+                for (std::string cell; std::getline(cells_in, cell, ',');) cells.push_back(cell);
+                if (cells.size() < 16) continue;
+                auto row = std::make_shared<CharacterRow>();
+                row->id = std::stoi(cells[0]), row->keyname = cells[1], row->desc = cells[3];
+                row->char_type = std::stoi(cells[5]), row->rarity = std::stoi(cells[6]);
+                row->lvup_material = std::stoi(cells[8]), row->special_type = std::stoi(cells[9]);
+                row->main_skill = std::stoi(cells[11]), row->spinepath = cells[15];
+                source->characters.rows.push_back(row);
+            }
+            source->characters.loaded = true;
+        }
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+        Frames(2);
+        ShowLobby();
+    }
+};
+
+// From the collection the book lists every kind; the owned-only switch leaves the two kinds
+// the player owns; closing the book brings the collection back.
+TEST_F(Book, OpensFromTheCollectionAndListsOwnedKinds) {
+    ASSERT_TRUE(Tap(Screen(E_UI_LAYER_MAIN, "ui_mainmenu"), "Button_MyFriends"));
+    ASSERT_TRUE(RunUntil([] { return UICharacterManage::instance && UICharacterManage::m_bClickable; }));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Tap(UICharacterManage::instance, "Button_FriendsBook"));
+    ASSERT_TRUE(RunUntil([] { return UIFriendsBook::instance != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(5);
+    UIFriendsBook* book = UIFriendsBook::instance;
+    EXPECT_GT(book->CardCount(), 10);
+    ASSERT_TRUE(Tap(book, "Button_PopupList"));
+    EXPECT_EQ(book->SortMode(), E_CARD_SORT_MODE_HOLD);
+    ASSERT_EQ(book->CardCount(), 2);
+    for (int i = 0; i < book->CardCount(); ++i) EXPECT_TRUE(book->GetFriendsBookInfo(i)->bAlreadyHave) << i;
+    EXPECT_EQ(book->GetFriendsBookInfo(2), nullptr);
+
+    ASSERT_TRUE(Tap(book, "Button_Close"));
+    ASSERT_TRUE(RunUntil([] { return !UIFriendsBook::instance && UICharacterManage::instance; }));
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The character collection against the local server, by taps on the real widgets: the way in
+// from the lobby, the filters and orders, placing a card in the town through its detail
+// popup (also when the server refuses), the heart harvest, and the level-up's price.
+
+#include "engine/physics/collider.h"
+#include "engine/ui/label.h"
+#include "game/characters/screens/ui_character_info_popup.h"
+#include "game/characters/screens/ui_character_manage.h"
+#include "game/lobby/ui_main_menu.h"
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+class Collection : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 3, "pankoroMedal": 20000},
+            "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                          "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
+            "characters": [
+              {"uuid": 1, "id": 90000411, "type": 1, "grade": 1, "lv": 10, "slot": "normal",
+               "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 2, "id": 90000411, "type": 1, "grade": 1, "lv": 3, "mainSkill": {"id": 10001, "value": 3300}},
+              {"uuid": 3, "id": 90002811, "type": 2, "grade": 1, "lv": 7, "mainSkill": {"id": 20001, "value": 2}},
+              {"uuid": 4, "id": 90002853, "type": 1, "grade": 3, "lv": 5, "mainSkill": {"id": 50044, "value": 3}},
+              {"uuid": 5, "id": 90000412, "type": 1, "grade": 2, "lv": 9, "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 6, "id": 90000411, "type": 1, "grade": 1, "lv": 1, "mainSkill": {"id": 10001, "value": 3300}}]})" +
+               Errors() + "}";
+    }
+    virtual std::string Errors() const { return ""; }
+
+    void SetUp() override {
+        StageScreenTest::SetUp();
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+        Frames(2);
+        ShowLobby();
+    }
+    UIBase* Menu() { return Screen(E_UI_LAYER_MAIN, "ui_mainmenu"); }
+    UICharacterManage* Open() {
+        EXPECT_TRUE(Tap(Menu(), "Button_MyFriends"));
+        EXPECT_TRUE(RunUntil([] { return UICharacterManage::instance && UICharacterManage::m_bClickable; }));
+        EXPECT_TRUE(Idle());
+        Frames(10);
+        return UICharacterManage::instance;
+    }
+    std::vector<int64_t> Ids(const std::vector<CharacterRef>& cards) {
+        std::vector<int64_t> ids;
+        for (const auto& c : cards) ids.push_back(c->charUUID);
+        return ids;
+    }
+    std::string Text(UIBase* screen, const char* label) {
+        auto* l = screen ? screen->GetLabel(label) : nullptr;
+        return l ? l->Text() : std::string();
+    }
+};
+
+// The count against the room's limit; a main character's tab lists its own kind only (not a
+// special one), the level order puts the higher level first.
+TEST_F(Collection, TabsAndOrdersListTheOwnedCards) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(Text(screen, "Label_CharCount"), "(6/100)");
+    ASSERT_EQ(screen->Cards().size(), 6u);
+
+    ASSERT_TRUE(Tap(screen, "Button_CharSelect_1"));
+    for (const auto& c : screen->Cards()) {
+        EXPECT_EQ(c->charType, Velmor::Enum::KOBBLE_CHARACTER) << c->charUUID;
+        EXPECT_FALSE(c->isSpecialCharacter) << c->charUUID;
+    }
+    ASSERT_TRUE(Tap(screen, "PopupBtn", 30));
+    // The drop-down's entries are made when it opens, under the list itself.
+    engine::Node* byLevel = screen->GetNode()->FindDeep("PopupList_0", true);
+    ASSERT_TRUE(byLevel);
+    screen->OnClicked(byLevel, 0);
+    std::vector<int> levels;
+    for (const auto& c : screen->Cards()) levels.push_back(c->charLevel);
+    EXPECT_TRUE(std::is_sorted(levels.rbegin(), levels.rend())) << ::testing::PrintToString(levels);
+}
+
+// A card placed through its detail popup takes the town slot of its kind on the server; the
+// town slot's old character goes.
+TEST_F(Collection, ACardTakesItsTownSlotAfterTheSwapQuestion) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    CharacterRef second = User().GetCharacterCostumeInfoByUUID(2);
+    ASSERT_TRUE(second);
+    UICharacterInfoPopup::RequestEnter(second, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+    Frames(40);
+    UIBase* popup = UICharacterInfoPopup::instance;
+    popup->OnClicked(popup->GetControl("Button_EquipVillage"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    UIMessagePopup* question = TopMessage();
+    Frames(30);
+    engine::Node* ok = question->GetNode()->FindDeep("Rhs", true);
+    ASSERT_TRUE(ok);
+    question->OnClicked(ok, 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_1), 2);
+}
+
+// A refused placement leaves the button answering: its collider comes back.
+class RefusedEquip : public Collection {
+    std::string Errors() const override {
+        return R"(, "errors": [{"request": "Velmor.Character.EquipCharacterNormalSlotReq",
+                                 "error": "ALREADY_EQUIPPED_CHARACTER", "times": 1}])";
+    }
+};
+
+TEST_F(RefusedEquip, TheButtonAnswersAgain) {
+    ASSERT_TRUE(Open());
+    CharacterRef third = User().GetCharacterCostumeInfoByUUID(3);
+    ASSERT_TRUE(third);
+    UICharacterInfoPopup::RequestEnter(third, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+    Frames(40);
+    UIBase* popup = UICharacterInfoPopup::instance;
+    popup->OnClicked(popup->GetControl("Button_EquipVillage"), 0);
+    // The refusal's message waits for its answer.
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    UIMessagePopup* error = TopMessage();
+    error->OnClicked(error->GetNode()->FindDeep("Confirm_Button", true), 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UICharacterInfoPopup::instance);
+    auto* collider = popup->GetControl("Button_EquipVillage")->GetComponent<engine::Collider>();
+    ASSERT_TRUE(collider);
+    EXPECT_TRUE(collider->Enabled());
+    EXPECT_NE(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_2), 3);
+}
+
+// The heart-producing character's harvest adds hearts once; with full hearts a note says so
+// and nothing is sent.
+TEST_F(Collection, AReadySlotHarvestsHeartsOnce) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    const int hearts = User().GetHeartCount();
+    engine::Node* slot = screen->GetNode()->FindDeep("EquippedFriends_1", true);
+    ASSERT_TRUE(slot);
+    engine::Node* receive = slot->FindDeep("Button_Receive", true);
+    ASSERT_TRUE(receive && receive->ActiveInHierarchy());
+    screen->OnClicked(receive, 1);
+    ASSERT_TRUE(Idle());
+    EXPECT_GT(User().GetHeartCount(), hearts);
+    // The slot counts down again: its balloon is gone.
+    EXPECT_FALSE(receive->ActiveInHierarchy());
+}
+
+// The orders' keys in their ranks: in the level order equal levels and experience fall to the
+// grade, then materials first, then type and kind; new cards lead the owned list only.
+TEST(CardOrder, KeysDecideInTheirRanks) {
+    auto card = [](int64_t id, int grade, int level, int exp, int type, int kind, bool isNew = false) {
+        auto c = std::make_shared<CharacterCostumeInfo>();
+        c->charUUID = id, c->charGrade = static_cast<Velmor::Enum::CharacterGrade>(grade), c->charLevel = level;
+        c->charExp = exp, c->charType = static_cast<Velmor::Enum::CharacterType>(type), c->costumeID = kind;
+        c->isNew = isNew;
+        return c;
+    };
+    const int kMaterial = Velmor::Enum::LV_UP_MATERIAL;
+    std::vector<CharacterRef> cards = {card(1, 1, 5, 0, 2, 20),
+                                       card(2, 2, 5, 0, 1, 10),
+                                       card(3, 2, 5, 0, kMaterial, 90),
+                                       card(4, 1, 9, 0, 1, 11),
+                                       card(5, 1, 5, 3, 1, 12),
+                                       card(6, 1, 1, 0, 3, 30, true),
+                                       nullptr,
+                                       card(7, 1, 5, 0, 1, 13)};
+    struct Case {
+        E_CARD_SORT_MODE mode;
+        bool withNew;
+        std::vector<int64_t> order;
+    };
+    for (const Case& c : {Case{E_CARD_SORT_MODE_LEVEL, true, {6, 4, 5, 3, 2, 7, 1}},
+                          Case{E_CARD_SORT_MODE_LEVEL, false, {4, 5, 3, 2, 7, 1, 6}},
+                          Case{E_CARD_SORT_MODE_RARITY, false, {3, 2, 4, 5, 7, 1, 6}}}) {
+        std::vector<CharacterRef> sorted = cards;
+        UICharacterManage::SortCards(sorted, c.mode, c.withNew);
+        std::vector<int64_t> ids;
+        for (const auto& r : sorted) ids.push_back(r->charUUID);
+        EXPECT_EQ(ids, c.order) << c.mode << " " << c.withNew;
+    }
+}
+
+// The filter values of the tabs: a main character's tab leaves its special kinds out, the
+// puzzle tab takes them, the extras tab lists materials and special kinds.
+TEST(CardFilter, TabsListTheirCards) {
+    CharacterCostumeInfo kobble, special, puzzle, material, mini;
+    kobble.charType = special.charType = puzzle.charType = Velmor::Enum::KOBBLE_CHARACTER;
+    special.isSpecialCharacter = puzzle.isSpecialCharacter = true;
+    puzzle.mainSkill = CharacterSkillInfo::FromId(50021);
+    material.charType = Velmor::Enum::LV_UP_MATERIAL;
+    mini.charType = Velmor::Enum::MINI_CHARACTER;
+    struct Case {
+        int tab;
+        std::vector<bool> passes;  // kobble, special, puzzle, material, mini
+    };
+    for (const Case& c : {Case{1, {true, false, false, false, false}}, Case{0, {false, false, true, false, false}},
+                          Case{6, {false, true, true, true, false}}, Case{7, {false, false, false, false, true}}}) {
+        const int filter = UICharacterManage::FilterOfTab(c.tab);
+        std::vector<bool> got;
+        for (const auto* r : {&kobble, &special, &puzzle, &material, &mini})
+            got.push_back(UICharacterManage::PassesFilter(*r, filter));
+        EXPECT_EQ(got, c.passes) << "tab " << c.tab;
+    }
+}
+
+}  // namespace

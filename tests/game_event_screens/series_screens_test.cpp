@@ -1,0 +1,180 @@
+// The stage-series screens against the local server: the cartoon strip readied from its entry
+// after a refused ready, the birthday bonus claimed once, the frame's input ledger given back
+// when a screen goes mid-fade, and the rules the screens draw by.
+
+#include "content/Event.pb.h"
+#include "game/app/event_state_manager.h"
+#include "game/app/vx_common.h"
+#include "game/events/event_stage_state.h"
+#include "game/events/screens/ui_birthday_stage_event.h"
+#include "game/events/screens/ui_cartoon_stage_event.h"
+#include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_reward_popups.h"
+#include "game/ui/lobby_actions.h"
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+class SeriesScreens : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5},
+                              "eventStages": {"birthday": {"counts": {"medals": 12}}}},
+            "events": [{"type": "CARTOON_STAGE"}, {"type": "BIRTHDAY_STAGE", "targetMedals": 12}],
+            "errors": [{"request": "Velmor.Event.CartoonStageEvent_ReadyStageReq",
+                        "error": "EXPIRED_EVENT", "times": 1}]})";
+    }
+    UIBase* Cartoon() { return Popup("UI_CartoonStageEvent"); }
+    UIBase* Birthday() { return Popup("UI_BirthdayStageEvent"); }
+    bool UIInputOn() { return VXCommon::Existing() && VXCommon::Existing()->IsInputEnable(); }
+    engine::Node* Entry(const char* name) { return Cartoon() ? Cartoon()->GetNode()->FindDeep(name, true) : nullptr; }
+    bool TapNode(engine::Node* node) {
+        if (!node || !node->ActiveInHierarchy()) return false;
+        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(1);
+        return true;
+    }
+    bool TapPlay(const char* entry) {
+        engine::Node* node = Entry(entry);
+        return TapNode(node ? node->FindDeep("Button_Play", true) : nullptr);
+    }
+};
+
+// A refused ready leaves the strip as it was and taking taps; the next tap readies the entry's
+// stage and opens the start popup.
+TEST_F(SeriesScreens, TheCartoonStripReadiesItsEntryAgainAfterARefusal) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("CartoonStage"));
+    ASSERT_TRUE(RunUntil([this] { return Entry("StageLast") != nullptr; }));
+    ASSERT_TRUE(RunUntil([this] { return UIInputOn(); }));  // the strip's fade is over
+    EXPECT_EQ(Text(Cartoon(), "Label_SpecialRewardCount"), "[c][ffe771]0[-][/c][ffffff]/30[-][/c]");
+    engine::Node* first = Entry("Stage_1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->FindDeep("Label_StageNum", true)->GetComponent<engine::UILabel>()->Text(), "STAGE\n1");
+
+    ASSERT_TRUE(TapPlay("Stage_1"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
+    Frames(10);
+    EXPECT_TRUE(Cartoon()->GetClickable());
+    EXPECT_EQ(UIGameStart::instance, nullptr);
+
+    ASSERT_TRUE(TapPlay("Stage_1"));
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    EXPECT_TRUE(Cartoon()->GetClickable());
+}
+
+// The target met: the claim is sent once; its answer turns the button off, and a second tap
+// sends nothing.
+TEST_F(SeriesScreens, TheBirthdayBonusIsClaimedOnce) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_BirthdayStage"));
+    ASSERT_TRUE(RunUntil([this] { return Birthday() != nullptr && !net->IsSending(); }));
+    Frames(30);
+    EXPECT_EQ(Text(Birthday(), "Label_Progress"), "[ee4c38]12[5c3108]/12");
+    EXPECT_EQ(Text(Birthday(), "Label_Button_StageNum"), "STAGE.1");
+    ASSERT_TRUE(Tap(Birthday(), "Button_Reward"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
+    auto* screen = dynamic_cast<UIBirthdayStageEvent*>(Birthday());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->CanClaim());
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    Frames(30);
+    Tap(Birthday(), "Button_Reward");
+    Frames(5);
+    EXPECT_FALSE(net->IsSending());
+}
+
+// The strip's fade holds the UI input; a screen closed before the fade ends gives it back.
+TEST_F(SeriesScreens, AScreenClosedMidFadeGivesTheInputBack) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("CartoonStage"));
+    ASSERT_TRUE(RunUntil([this] { return Entry("StageLast") != nullptr; }));
+    EXPECT_FALSE(UIInputOn());
+    Cartoon()->OnCloseUINow();
+    Frames(3);
+    EXPECT_EQ(Cartoon(), nullptr);
+    EXPECT_TRUE(UIInputOn());
+}
+
+// Each series screen registered its lobby button and the town's return when its library loaded.
+TEST(SeriesRules, EverySeriesScreenHereRegistersItsButtonAndReturn) {
+    for (const char* screen :
+         {"UICartoonStageEvent", "UIConceptStageEvent", "UIBirthdayStageEvent", "UIEventSpaceStage", "UITilviEvent"}) {
+        const StageSeriesEvent* row = FindStageSeries(screen);
+        ASSERT_NE(row, nullptr) << screen;
+        ASSERT_NE(FindEventRow(screen), nullptr) << screen;
+        EXPECT_EQ(FindEventRow(screen)->series, row) << screen;
+        EXPECT_TRUE(EventStateManager::HasReturn(row->eventType)) << screen;
+        EXPECT_TRUE(LobbyActions::EventButtons().contains(row->lobbyButton)) << screen;
+    }
+}
+
+// ---- rules -----------------------------------------------------------------------------------------
+
+TEST(SeriesRules, TheCartoonStripScrollsToItsFirstUnstarredStage) {
+    struct Case {
+        int first, count;
+        float value;
+    };
+    for (const Case& c : {Case{-1, 10, 1}, Case{1, 10, 0}, Case{2, 10, 0}, Case{3, 10, 0}, Case{5, 10, 0.4f},
+                          Case{8, 10, 1}, Case{9, 10, 1}, Case{4, 5, 1}})
+        EXPECT_FLOAT_EQ(UICartoonStageEvent::ScrollValueOf(c.first, c.count), c.value) << c.first << "/" << c.count;
+}
+
+TEST(SeriesRules, ACartoonStageIsPlayableBelowThreeStarsUpToTheLimit) {
+    UICartoonStageEvent::EnterRes res;
+    for (int stars : {3, 1, 0, 0}) {
+        auto* info = res.add_stageinfos();
+        info->set_stageno(res.stageinfos_size());
+        info->set_starcnt(stars);
+    }
+    const int limit = UICartoonStageEvent::PlayLimit(res);
+    EXPECT_EQ(limit, 3);
+    EXPECT_FALSE(UICartoonStageEvent::IsPlayable(res.stageinfos(0), true, limit));  // three stars
+    EXPECT_TRUE(UICartoonStageEvent::IsPlayable(res.stageinfos(1), true, limit));
+    EXPECT_TRUE(UICartoonStageEvent::IsPlayable(res.stageinfos(2), true, limit));
+    EXPECT_FALSE(UICartoonStageEvent::IsPlayable(res.stageinfos(3), true, limit));   // past the limit
+    EXPECT_FALSE(UICartoonStageEvent::IsPlayable(res.stageinfos(1), false, limit));  // period over
+    for (auto& info : *res.mutable_stageinfos()) info.set_starcnt(1);
+    EXPECT_EQ(UICartoonStageEvent::PlayLimit(res), UICartoonStageEvent::kNoLimit);
+}
+
+TEST(SeriesRules, TheBirthdayBarDividesInFloatAndStaysEmptyWithoutATarget) {
+    EXPECT_FLOAT_EQ(UIBirthdayStageEvent::Progress(5, 12), 5.0f / 12.0f);
+    EXPECT_FLOAT_EQ(UIBirthdayStageEvent::Progress(30, 12), 1.0f);
+    EXPECT_FLOAT_EQ(UIBirthdayStageEvent::Progress(5, 0), 0.0f);
+
+    UIBirthdayStageEvent::EnterRes res;
+    for (int stage = 1; stage <= 6; ++stage) res.add_stageinfos()->set_stageno(stage);
+    EXPECT_EQ(UIBirthdayStageEvent::NextStage(res), 1);
+    res.mutable_stageinfos(2)->set_clear(true);
+    EXPECT_EQ(UIBirthdayStageEvent::NextStage(res), 4);
+    res.mutable_stageinfos(5)->set_clear(true);
+    EXPECT_EQ(UIBirthdayStageEvent::NextStage(res), 6);
+}
+
+// The bingo board's stage just played, as a cell of the board; none outside it.
+TEST(SeriesRules, TheBingoReturnMarksOnlyACellOfTheCurrentBoard) {
+    using Bingo = EventStageState::Bingo;
+    struct Case {
+        int board, stage, cell;
+    };
+    for (const Case& c : {Case{1, 13, 13}, Case{2, 30, 5}, Case{2, 3, 0}, Case{1, 26, 0}, Case{2, 50, 25}}) {
+        Bingo::bingoSetNum = c.board;
+        Bingo::NotePlayed(c.stage);
+        EXPECT_EQ(Bingo::preStage, c.cell) << c.board << ":" << c.stage;
+    }
+    Bingo::bingoSetNum = 1;
+    Bingo::preStage = 0;
+    EXPECT_EQ(EventStageState::Tower::clearPlusMoveCnt, 3);
+}
+
+}  // namespace

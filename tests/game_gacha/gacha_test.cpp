@@ -1,0 +1,186 @@
+// The gacha over its real template and the local server: the store's prices on the four
+// offers, a draw revealed and paid once, the ten cards of a ten-draw, refusals that leave the
+// screen answering, and the rate popups' order and shares.
+
+#include "content/Store.pb.h"
+#include "engine/ui/label.h"
+#include "game/characters/gacha/ui_gacha.h"
+#include "game/characters/gacha/ui_gacha_rates.h"
+#include "stage_screen_fixture.h"
+
+namespace {
+namespace en = Velmor::Enum;
+using Velmor::Struct::CharacterGachaRatio;
+
+class GachaScreen : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 0, "bell": 5000, "hp": 5},
+            "characterMaxInventory": )" +
+               std::to_string(capacity) + R"(}, "errors": )" + errors + "}";
+    }
+    int capacity = 100;
+    std::string errors = "[]";
+
+    UIGacha* Open() {
+        UIGacha::RequestEnterGacha();
+        if (!RunUntil([] { return UIGacha::instance && UIGacha::instance->GetGachaState() == E_GACHA_STATE_IDLE; }))
+            return nullptr;
+        Frames(20);
+        return UIGacha::instance;
+    }
+    static std::string OfferText(UIGacha* g, const char* button, const char* label) {
+        engine::Node* b = g->GetControl(button);
+        engine::Node* l = b ? b->FindDeep(label, true) : nullptr;
+        auto* text = l ? l->GetComponent<engine::UILabel>() : nullptr;
+        return text ? text->Text() : "<none>";
+    }
+    bool WaitState(E_GACHA_STATE state) {
+        return RunUntil([state] { return UIGacha::instance && UIGacha::instance->GetGachaState() == state; });
+    }
+    bool Answering() { return root->IsInputEnable(); }
+};
+
+TEST_F(GachaScreen, TheOffersShowTheStoresPricesAndAShortPurseSendsNothing) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    for (const char* b : {"Button_Gacha (1)", "Button_Gacha (2)", "Button_Gacha (3)", "Button_Gacha (4)"})
+        EXPECT_TRUE(Shown(g, b)) << b;
+    EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaPrice"), std::to_string(g->normalInfo.cost));
+    EXPECT_EQ(OfferText(g, "Button_Gacha (4)", "Label_GachaPrice"), std::to_string(g->premium10Info.cost));
+    EXPECT_EQ(g->normalInfo.costType, en::BELL_ITEM);
+    EXPECT_EQ(g->premiumInfo.costType, en::GEM_ITEM);
+    EXPECT_EQ(OfferText(g, "Button_Gacha (2)", "Label_GachaCount"), "10x");
+    EXPECT_TRUE(g->GetControl("Button_Gacha (4)")->FindDeep("Sprite_GradeAGacha", true)->ActiveSelf());
+    EXPECT_FALSE(g->GetControl("Button_Gacha (3)")->FindDeep("Sprite_GradeAGacha", true)->ActiveSelf());
+    // No gems: the shortage message, no draw, the purse untouched.
+    ASSERT_TRUE(Tap(g, "Button_Gacha (3)", 10));
+    EXPECT_FALSE(net->IsSending());
+    ASSERT_TRUE(TopMessage());
+    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+    EXPECT_EQ(User().GetBellCount(), 5000);
+}
+
+TEST_F(GachaScreen, ADrawRevealsItsCardPaysOnceAndConfirmReturnsToTheOffers) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    const int price = g->normalInfo.cost;
+    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+    EXPECT_TRUE(Answering());
+    EXPECT_EQ(User().GetBellCount(), 5000 - price);
+    ASSERT_EQ(g->lstResultInfo.size(), 1u);
+    EXPECT_EQ(g->resultInfo, g->lstResultInfo.front());
+    EXPECT_TRUE(Shown(g, "Card"));
+    EXPECT_TRUE(Shown(g, "Button_OneMoreTime"));
+    Frames(30);
+    ASSERT_TRUE(Tap(g, "Button_Confirm", 5));
+    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+    EXPECT_TRUE(Shown(g, "Button_Gacha (1)"));
+    EXPECT_EQ(User().GetBellCount(), 5000 - price);
+}
+
+TEST_F(GachaScreen, ATenDrawWalksItsTenCardsOneConfirmEach) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(Tap(g, "Button_Gacha (2)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT_10));
+    ASSERT_EQ(g->lstResultInfo.size(), 10u);
+    ASSERT_EQ(g->lstResultNew.size(), 10u);
+    Frames(30);
+    for (int shown = 1; shown < 10; ++shown) {
+        ASSERT_TRUE(Tap(g, "Button_Confirm", 3)) << shown;
+        EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_OPEN_RESULT_10) << shown;
+        EXPECT_EQ(g->lstResultInfo.size(), 10u - shown);
+        EXPECT_EQ(g->resultInfo, g->lstResultInfo.front());
+    }
+    ASSERT_TRUE(Tap(g, "Button_Confirm", 3));
+    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+}
+
+class GachaRefusals : public GachaScreen {
+protected:
+    void SetUp() override {
+        errors =
+            R"([{"request": "Velmor.Store.PlayCharacterGachaReq", "error": "INVALID_CHARACTER_GACHA", "times": 1}])";
+        GachaScreen::SetUp();
+    }
+};
+
+// A refused draw from the offers, then a refused one-more: the screen
+// keeps its state and its card, nothing stays locked, and confirm still walks on.
+TEST_F(GachaRefusals, RefusedDrawsLeaveNoLockAndTheResultStillConfirms) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    Tap(TopMessage(), "Confirm_Button", 20);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+    EXPECT_TRUE(Answering());
+    EXPECT_EQ(User().GetBellCount(), 5000);
+    // The next draw goes through; the one-more after it finds no room.
+    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+    const CharacterRef shown = g->resultInfo;
+    // A one-more of another kind than the server offered is refused.
+    g->oneMoreInfo.gachaType = en::NORMAL_10_GACHA;
+    g->oneMoreInfo.costType = en::BELL_ITEM;
+    g->oneMoreInfo.cost = 1;
+    Frames(30);
+    ASSERT_TRUE(Tap(g, "Button_OneMoreTime"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    Tap(TopMessage(), "Confirm_Button", 20);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_OPEN_RESULT);
+    EXPECT_EQ(g->resultInfo, shown);
+    ASSERT_EQ(g->lstResultInfo.size(), 1u);
+    EXPECT_TRUE(Answering());
+    ASSERT_TRUE(Tap(g, "Button_Confirm", 3));
+    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+}
+
+// An answer OK without a character has nothing to reveal: the offers stay and input answers.
+TEST_F(GachaScreen, AnEmptyAnswerGoesBackToTheOffers) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    Velmor::Store::PlayCharacterGachaRes empty;
+    empty.set_result(Velmor::Store::PlayCharacterGachaRes::OK);
+    g->OnPlayAnswer(empty, en::NORMAL_10_GACHA);
+    Frames(2);
+    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+    EXPECT_TRUE(g->lstResultInfo.empty());
+    EXPECT_TRUE(Answering());
+}
+
+CharacterGachaRatio Rate(int kind, en::CharacterGrade grade, double ratio, bool up = false) {
+    CharacterGachaRatio r;
+    r.set_charitemuid(kind);
+    r.set_grade(grade);
+    r.set_ratio(ratio);
+    r.set_ratioup(up);
+    return r;
+}
+
+TEST(GachaRates, HigherGradesFirstThenTheTensDigitThenTheHundreds) {
+    std::vector<CharacterGachaRatio> rows = {Rate(90000321, en::C, 1), Rate(90002853, en::S, 1),
+                                             Rate(90000411, en::C, 1), Rate(90000412, en::C, 2),
+                                             Rate(90002811, en::C, 3), Rate(90002842, en::A, 1)};
+    GachaRates::Sort(rows);
+    std::vector<int> kinds;
+    for (const auto& r : rows) kinds.push_back(r.charitemuid());
+    // Among the grade-C rows: tens digit 1 before 2 (411 before 321), then hundreds 4 before 28;
+    // 90000411 and 90000412 tie on all keys and keep their order.
+    EXPECT_EQ(kinds, (std::vector<int>{90002853, 90002842, 90000411, 90000412, 90002811, 90000321}));
+}
+
+TEST(GachaRates, TheGradeAViewSharesEquallyAndTheOthersShowTheirRate) {
+    const auto row = Rate(90002842, en::A, 7.126, true);
+    EXPECT_EQ(GachaRates::RateText(row), "7.13%");
+    EXPECT_EQ(GachaRates::RateText(row, 3), "33.33%");
+    EXPECT_EQ(GachaRates::RateText(row, 8), "12.50%");
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The mailbox's rules that need no window: the count's colours and the warning at their fixed
+// thresholds, when receive-all may take anything, both sort orders, and the operators' titles
+// by language.
+#include <gtest/gtest.h>
+
+#include "common/Struct.pb.h"
+#include "game/social/post/ui_post.h"
+
+namespace {
+
+using Velmor::Struct::Mail;
+
+Mail MailOf(int64_t id, int64_t remain, Velmor::Enum::ItemType type = Velmor::Enum::GEM_ITEM) {
+    Mail m;
+    m.set_mailid(id);
+    m.set_remainmills(remain);
+    m.mutable_reward()->set_itemtype(type);
+    return m;
+}
+
+TEST(MailboxRulesTest, TheCountTurnsRedAtFortyAndWarnsAtFortyFiveWhateverTheCapacity) {
+    struct Case {
+        int count, max;
+        const char* text;
+        bool warning;
+    } cases[] = {
+        {39, 100, "[c][00a8f4]39[-][/c]/100", false}, {40, 100, "[c][ff4040]40[-][/c]/100", false},
+        {44, 100, "[c][ff4040]44[-][/c]/100", false}, {45, 100, "[c][ff4040]45[-][/c]/100", true},
+        {40, 500, "[c][ff4040]40[-][/c]/500", false}, {0, 0, "[c][00a8f4]0[-][/c]/0", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UIPost::CountText(c.count, c.max), c.text) << c.count;
+        EXPECT_EQ(UIPost::ShowsWarning(c.count), c.warning) << c.count;
+    }
+}
+
+TEST(MailboxRulesTest, ReceiveAllNeedsAMailThatIsNeitherAHeartNorATicket) {
+    google::protobuf::RepeatedPtrField<Mail> box;
+    EXPECT_FALSE(UIPost::CanReceiveAll(box));
+    *box.Add() = MailOf(1, 10, Velmor::Enum::HP_ITEM);
+    *box.Add() = MailOf(2, 10, Velmor::Enum::CHARACTER_GACHA_TICKET_ITEM);
+    EXPECT_FALSE(UIPost::CanReceiveAll(box));
+    *box.Add() = MailOf(3, 10, Velmor::Enum::BELL_ITEM);
+    EXPECT_TRUE(UIPost::CanReceiveAll(box));
+}
+
+TEST(MailboxRulesTest, NewestFirstOrSoonestExpiryFirst) {
+    std::vector<Mail> mails = {MailOf(5, 300), MailOf(9, 100), MailOf(7, 200)};
+    auto ids = [&] {
+        std::vector<int64_t> out;
+        for (const Mail& m : mails) out.push_back(m.mailid());
+        return out;
+    };
+    UIPost::SortMails(mails, 0);
+    EXPECT_EQ(ids(), (std::vector<int64_t>{9, 7, 5}));
+    UIPost::SortMails(mails, 1);
+    EXPECT_EQ(ids(), (std::vector<int64_t>{9, 7, 5}));
+    mails = {MailOf(1, 50), MailOf(2, 10), MailOf(3, 30)};
+    UIPost::SortMails(mails, 1);
+    EXPECT_EQ(ids(), (std::vector<int64_t>{2, 3, 1}));
+    EXPECT_EQ(UIPost::RemainText(0), "00:00:00");
+    EXPECT_EQ(UIPost::RemainText(-5), "00:00:00");
+}
+
+TEST(MailboxRulesTest, AnOperatorsTitleIsReadInThePlayersLanguageOnly) {
+    const std::string data = R"({"direct":{"en":"Hello","ja":"こんにちは","zh":"你好"}})";
+    EXPECT_EQ(UIPost::GetAdminText(data, "en"), "Hello");
+    EXPECT_EQ(UIPost::GetAdminText(data, "ja"), "こんにちは");
+    EXPECT_EQ(UIPost::GetAdminText(data, "zh"), "你好");
+    EXPECT_EQ(UIPost::GetAdminText(data, "kr"), "");
+    EXPECT_EQ(UIPost::GetAdminText("not json", "en"), "");
+    EXPECT_EQ(UIPost::GetAdminText(R"({"direct":{"ja":"x"}})", "en"), "");
+    EXPECT_EQ(UIPost::GetAdminText(R"({"direct":"Hello"})", "en"), "");
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The guide book opened as its openers open it: the page buttons and number follow the page
+// shown, a book of one page has only its confirm button, and a book with no page closes.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/label.h"
+#include "engine/ui/template.h"
+#include "game/quest/ui_guide_book.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+
+namespace {
+
+class GuideBookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::Reset();
+        engine::Log::ResetExceptionCount();
+        engine::Templates::Clear();
+        engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+        engine::Renderer::SetScreenSize(1136, 640);
+        engine::Scenes::Register("Test", [](engine::Scene&) {});
+        engine::Scenes::LoadNow("Test");
+        ASSERT_TRUE(UIManager::instance());
+    }
+    void TearDown() override {
+        engine::Engine::Shutdown();
+        engine::Templates::Clear();
+        EXPECT_EQ(engine::Log::ExceptionCount(), 0);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine::Engine::Tick(1.0f / 60);
+    }
+    UIGuideBook* Open(const std::vector<std::string>& pages) {
+        // The openers hand their pages over through the framework's hook, filled by the library.
+        EXPECT_TRUE(UIHooks::Get().setGuideBookPages);
+        UIHooks::Get().setGuideBookPages(pages);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
+        Frames(2);
+        return UIGuideBook::instance();
+    }
+    static bool Shown(UIGuideBook* book, const char* name) {
+        engine::Node* node = book->GetControl(name);
+        return node && node->ActiveSelf();
+    }
+    static std::string Text(UIGuideBook* book, const char* name) {
+        engine::UILabel* label = book->GetLabel(name);
+        return label ? label->Text() : std::string();
+    }
+};
+
+TEST_F(GuideBookTest, ThePageButtonsAndNumberFollowThePage) {
+    UIGuideBook* book = Open({"Tutorial_FriendsGuide_1", "Tutorial_FriendsGuide_2", "Tutorial_FriendsGuide_3"});
+    ASSERT_NE(book, nullptr);
+    struct Step {
+        const char* number;
+        bool prev, next;
+    };
+    const Step steps[] = {{"(1/3)", false, true}, {"(2/3)", true, true}, {"(3/3)", true, false}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(book->CurrentPage(), static_cast<int>(i));
+        EXPECT_EQ(Text(book, "Label_PageNum"), steps[i].number);
+        EXPECT_EQ(Shown(book, "Button_Prev"), steps[i].prev) << i;
+        EXPECT_EQ(Shown(book, "Button_Next"), steps[i].next) << i;
+        EXPECT_FALSE(Shown(book, "Button_Confirm"));
+        if (i < 2) book->OnClicked(book->GetControl("Button_Next"), 0);
+    }
+    book->OnClicked(book->GetControl("Button_Prev"), 0);
+    EXPECT_EQ(Text(book, "Label_PageNum"), "(2/3)");
+}
+
+TEST_F(GuideBookTest, ABookOfOnePageHasOnlyItsConfirmButton) {
+    UIGuideBook* book = Open({"Tutorial_BadgeGuide"});
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(Shown(book, "Button_Confirm"));
+    EXPECT_FALSE(Shown(book, "Label_PageNum"));
+    EXPECT_FALSE(Shown(book, "Button_Prev"));
+    EXPECT_FALSE(Shown(book, "Button_Next"));
+    EXPECT_EQ(Text(book, "Button_Label_Confirm"), UIBase::GetText("TEXT_TUTO_BUTTON_02"));
+}
+
+TEST_F(GuideBookTest, ABookWithNoPageClosesAtOnce) {
+    Open({});
+    Frames(30);
+    EXPECT_EQ(UIGuideBook::instance(), nullptr);
+    EXPECT_EQ(UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_GuideBook"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The new players' board's rules that need no window: the order of a step's missions, when the
+// bonus may be claimed, the time left in days or as a countdown, and where each shortcut leads.
+#include <gtest/gtest.h>
+
+#include "game/quest/ui_nru_mission.h"
+
+namespace {
+
+using Mission = Velmor::Mission::NRUMission_Mission;
+
+Mission Make(int id, int cur, int goal, bool rewarded = false, bool lock = false,
+             Velmor::Enum::MissionType type = Velmor::Enum::TP_MAIN_STAGE_DEL_BLOCK_LINE) {
+    Mission m;
+    m.set_id(id);
+    m.set_type(type);
+    m.set_curpoint(cur);
+    m.set_goalpoint(goal);
+    m.set_rewarded(rewarded);
+    m.set_lock(lock);
+    return m;
+}
+
+// Claimable first, then in progress, locked, claimed, each by id; the bonus type is not listed.
+TEST(NruMissionTest, MissionsShowClaimableInProgressLockedThenClaimed) {
+    Velmor::Mission::NRUMission_Step step;
+    *step.add_missions() = Make(5, 1, 1, true);
+    *step.add_missions() = Make(3, 0, 2);
+    *step.add_missions() = Make(7, 0, 1, false, true);
+    *step.add_missions() = Make(9, 4, 2);
+    *step.add_missions() = Make(1, 3, 3, false, false, Velmor::Enum::TP_MISSION_BONUS_ALL_CLEAR);
+    std::vector<int> ids;
+    for (const Mission& m : UINRUMission::Ordered(step)) ids.push_back(m.id());
+    EXPECT_EQ(ids, (std::vector<int>{9, 3, 7, 5}));
+}
+
+TEST(NruMissionTest, TheBonusIsClaimableOnlyAtItsGoal) {
+    EXPECT_TRUE(UINRUMission::BonusClaimable(Make(1, 3, 3)));
+    EXPECT_FALSE(UINRUMission::BonusClaimable(Make(1, 4, 3)));
+    EXPECT_FALSE(UINRUMission::BonusClaimable(Make(1, 2, 3)));
+    EXPECT_FALSE(UINRUMission::BonusClaimable(Make(1, 3, 3, true)));
+}
+
+// A whole day or more shows in days; less counts down in hours, minutes and seconds.
+TEST(NruMissionTest, TheNextMissionsInDaysOrAsACountdown) {
+    Velmor::Mission::NRUMission_EnterRes res;
+    res.set_existnextmission(true);
+    res.set_nextmissionremainmillis(86'400'000);
+    EXPECT_FALSE(UINRUMission::BottomBoxText(res).empty());
+    res.set_nextmissionremainmillis(86'399'999);
+    EXPECT_TRUE(UINRUMission::BottomBoxText(res).empty());
+    EXPECT_TRUE(UINRUMission::CountdownText(86'399'999).ends_with("[6cb800]23:59:59"));
+    EXPECT_TRUE(UINRUMission::CountdownText(61'000).ends_with("00:01:01"));
+    res.set_existnextmission(false);
+    EXPECT_FALSE(UINRUMission::BottomBoxText(res).empty());
+}
+
+TEST(NruMissionTest, EachMissionTypeHasItsShortcut) {
+    using S = UINRUMission::Shortcut;
+    struct Case {
+        Velmor::Enum::MissionType type;
+        S kind;
+        std::string button;
+    };
+    for (const Case& c :
+         {Case{Velmor::Enum::TP_UNUSED, S::None, ""},
+          Case{Velmor::Enum::TP_MAIN_STAGE_CLEAR_FIRST_3STAR, S::NextStage, ""},
+          Case{Velmor::Enum::TP_ITEM_USE_STAGE_ITEM_IN_MAIN_STAGE, S::NextStage, ""},
+          Case{Velmor::Enum::TP_ITEM_BUY_LUCKY_BOX_IN_PANKRO_MEDAL_STORE, S::LobbyButton, "Button_MedalShop"},
+          Case{Velmor::Enum::TP_SOCIAL_GET_HEART_FROM_HEART_TREE, S::LobbyButton, "Button_Ranking"},
+          Case{Velmor::Enum::TP_WORLD_GET_SECRET_TOOL, S::QuestSecret, ""},
+          Case{Velmor::Enum::TP_WORLD_GET_COLLECTION_SPECIAL_DECO, S::QuestSpecial, ""},
+          Case{Velmor::Enum::TP_CHARACTER_PLAY_NOMRAL_GACHA, S::LobbyButton, "Button_FriendsGacha"},
+          Case{Velmor::Enum::TP_CHARACTER_UPGRADE, S::LobbyButton, "Button_MyFriends"},
+          Case{Velmor::Enum::TP_MISSION_BONUS_ALL_CLEAR, S::Undefined, ""}}) {
+        auto target = UINRUMission::ShortcutOf(c.type);
+        EXPECT_EQ(target.kind, c.kind) << c.type;
+        EXPECT_EQ(target.button ? target.button : "", c.button) << c.type;
+    }
+}
+
+}  // namespace

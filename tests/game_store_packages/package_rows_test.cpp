@@ -1,0 +1,94 @@
+// Every package a screen sells has its rows in the packed product tables, and every screen its
+// template: a package without a market row cannot be bought, one without contents shows
+// nothing and the server grants nothing for it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "consts/Enum.pb.h"
+#include "game/store/packages/ui_fizzmo_package.h"
+#include "game/store/packages/ui_sale_package.h"
+#include "game/store/packages/ui_slot_package.h"
+#include "game/store/packages/ui_step_package.h"
+#include "local/server/handlers/master_image.h"
+
+namespace {
+
+struct Row {
+    int type, value, original;
+};
+
+class PackageRows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        image = std::make_unique<local::MasterImage>(std::filesystem::path(MABREL_CONTENT) / "cdn");
+        ASSERT_TRUE(image->IsOpen());
+        image->Select("SELECT keyname, aos_item_id FROM product_market_data",
+                      [](sqlite3_stmt* s) { market[local::MasterImage::Text(s, 0)] = local::MasterImage::Text(s, 1); });
+        image->Select(
+            "SELECT keyname, item_type, display_real_value, display_original_value FROM product_package_data "
+            "ORDER BY id",
+            [](sqlite3_stmt* s) {
+                contents[local::MasterImage::Text(s, 0)].push_back(
+                    {sqlite3_column_int(s, 1), sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
+            });
+    }
+    static void TearDownTestSuite() { image.reset(); }
+
+    static void ExpectSold(const std::string& package) {
+        SCOPED_TRACE(package);
+        EXPECT_FALSE(market[package].empty()) << "no market row";
+        EXPECT_FALSE(contents[package].empty()) << "no contents";
+    }
+    static void ExpectTemplate(const std::string& screen) {
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MABREL_ASSETS) / "templates" / (screen + ".xml")))
+            << screen;
+    }
+
+    static inline std::unique_ptr<local::MasterImage> image;
+    static inline std::map<std::string, std::string> market;
+    static inline std::map<std::string, std::vector<Row>> contents;
+};
+
+TEST_F(PackageRows, EveryScreenSellsPackagesOfTheTablesAndHasItsTemplate) {
+    std::set<std::string> seen;
+    for (const auto& member : UISalePackage::Members()) {
+        ExpectTemplate(member.screen);
+        ExpectSold(member.packageId);
+        EXPECT_TRUE(seen.insert(member.packageId).second) << member.packageId << " sold twice";
+        EXPECT_EQ(UISalePackage::MemberOfPackage(member.packageId), &member);
+    }
+    for (const auto& member : UIStepPackage::Members()) ExpectTemplate(member.screen);
+    for (const char* id : {"qzmvta_p1_21", "qzmvta_p1_22", "qzmvta_p1_23", "qzmvta_p1_29", "qzmvta_p1_30",
+                           "qzmvta_p1_31", "qzmvta_p1_33", "qzmvta_p1_34", "qzmvta_p1_35"})
+        ExpectSold(id);
+    for (const char* id : UIFizzmoPackage::kPackages) ExpectSold(id);
+    ExpectTemplate("UI_FizzmoPackage");
+    for (const auto& member : UISlotPackage::Members()) {
+        ExpectTemplate(member.screen);
+        for (const char* id : member.packages) ExpectSold(id);
+    }
+}
+
+TEST_F(PackageRows, CouponOffersHoldOneMainRowAndOneBonusAndTheFailureCareOneRowWithItsBonus) {
+    // A second main or bonus row would replace the first on the screen but still be granted.
+    for (const auto& member : UISlotPackage::Members())
+        for (const char* id : member.packages) {
+            SCOPED_TRACE(id);
+            int main = 0, bonus = 0;
+            for (const Row& row : contents[id]) (row.type == member.mainItemType ? main : bonus)++;
+            EXPECT_EQ(main, 1);
+            EXPECT_EQ(bonus, 1);
+        }
+    const auto& care = contents["qzmvta_g1_01"];
+    ASSERT_EQ(care.size(), 1u);
+    EXPECT_EQ(care[0].type, Velmor::Enum::GEM_ITEM);
+    EXPECT_LT(care[0].original, care[0].value) << "the base amount is below the whole, the bonus their difference";
+}
+
+}  // namespace

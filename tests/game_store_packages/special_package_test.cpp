@@ -1,0 +1,88 @@
+// The special package played through its screen against the local server: a refused buy,
+// the free pack, the gem packs and the bonus once all three are in.
+
+#include "game/store/packages/ui_special_package.h"
+
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+class SpecialPackageTest : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "bell": 0, "hp": 5}},
+            "events": [{"type": "SPECIAL_PACKAGE"}],
+            "errors": [{"request": "Velmor.Event.SpecialPackageEvent_BuyReq", "error": "NOT_ENOUGH_GEM", "times": 1}]})";
+    }
+    UISpecialPackage* Open() {
+        UISpecialPackage::RequestEnter();
+        RunUntil([this] { return Popup("UI_SpecialPackage") != nullptr; });
+        Frames(30);
+        return dynamic_cast<UISpecialPackage*>(Popup("UI_SpecialPackage"));
+    }
+    engine::Node* Entry(UIBase* screen, int n) {
+        return YUUtils::FindGameObject(screen->GetNode(), "Item_Pack_" + std::to_string(n));
+    }
+    bool TapIn(UIBase* screen, int entry, const char* button) {
+        engine::Node* node = YUUtils::FindGameObject(Entry(screen, entry), button);
+        if (!node || !node->ActiveInHierarchy()) return false;
+        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(2);
+        return true;
+    }
+    // Answers the message on top: its right button (OK of a question), else its only one.
+    void AnswerMessage() {
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        Frames(30);
+        UIBase* top = TopMessage();
+        if (!Tap(top, "Rhs")) ASSERT_TRUE(Tap(top, "Confirm_Button"));
+        ASSERT_TRUE(Idle());
+        Frames(30);
+    }
+};
+
+TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClosesTheScreen) {
+    UISpecialPackage* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Text(screen, "Label_Progress"), "0/3");
+
+    // The server refuses the free pack once: its message, then the screen takes taps again.
+    ASSERT_TRUE(TapIn(screen, 1, "Button_Free"));
+    AnswerMessage();
+    EXPECT_TRUE(UIManager::IsInputEnable());
+    EXPECT_EQ(Text(screen, "Label_Progress"), "0/3");
+
+    // The free pack: no question, no lock.
+    ASSERT_TRUE(TapIn(screen, 1, "Button_Free"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Text(screen, "Label_Progress"), "1/3");
+    EXPECT_FALSE(YUUtils::FindGameObject(Entry(screen, 1), "Button_Free")->ActiveInHierarchy());
+    EXPECT_TRUE(YUUtils::FindGameObject(Entry(screen, 1), "Button_Free_Disable")->ActiveInHierarchy());
+    AnswerMessage();
+
+    // A gem pack: the question locks input until the answer, which charges the price.
+    const int64_t gems = User().GetMoney(Velmor::Enum::GEM_ITEM);
+    ASSERT_TRUE(TapIn(screen, 2, "Button_Buy"));
+    AnswerMessage();  // the question
+    AnswerMessage();  // bought
+    EXPECT_TRUE(UIManager::IsInputEnable());
+    EXPECT_EQ(Text(screen, "Label_Progress"), "2/3");
+    EXPECT_LT(User().GetMoney(Velmor::Enum::GEM_ITEM), gems);
+
+    ASSERT_TRUE(TapIn(screen, 3, "Button_Buy"));
+    AnswerMessage();
+    AnswerMessage();
+    EXPECT_EQ(Text(screen, "Label_Progress"), "3/3");
+
+    // The bonus: its popup, then the screen closes.
+    ASSERT_TRUE(TapIn(screen, 4, "Button_Receive"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    EXPECT_TRUE(RunUntil([this] { return Popup("UI_SpecialPackage") == nullptr; }));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The deco-bell icon in the real town scene: nothing to tap in the own town without a taker,
+// the bells' count in a visited town, the taker's picture once none wait, and a tap on the
+// picture swapping it for the arrow and back; the visitor mark's children follow its kind.
+#include <gtest/gtest.h>
+
+#include "common/Struct.pb.h"
+#include "content/Social.pb.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/label.h"
+#include "game/core/player_place.h"
+#include "game/world/world_special_reward.h"
+#include "world_fixture.h"
+
+using namespace engine;
+using State = WorldSpecialReward::State;
+
+namespace {
+
+constexpr int kSpecialObject = 1107010, kSpecialDeco = 1107040;
+
+class SpecialRewardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Log::ResetExceptionCount();
+        world_test::InstallWorld();
+        auto* user = Scenes::Persistent().CreateRoot("Common")->AddComponent<UserDataManager>();
+        user->SetOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN1, true);
+        world_test::PushWorld(1, {{kSpecialObject, kSpecialDeco}}, 1);
+        Scenes::LoadNow(WorldScene::kName);
+        Frames(5);
+    }
+    void TearDown() override {
+        Engine::Shutdown();
+        PlayerPlace::SetVisiting(false);
+        world_test::ResetHooks();
+        TownObjectManager::Get().LoadVariationState(nullptr);
+        EXPECT_EQ(Log::ExceptionCount(), 0);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Engine::Tick(1.0f / 60);
+    }
+    WorldSpecialReward* Icon() {
+        WorldControl* root = WorldControl::instance();
+        WorldObjectInfo* info = root ? root->GetWorldObjectInfo(kSpecialObject) : nullptr;
+        return info ? info->GetSpecialReward() : nullptr;
+    }
+    static bool Tappable(WorldSpecialReward* icon) {
+        auto* collider = icon->node().GetComponentInChildren<Collider>(true);
+        return collider && collider->Enabled();
+    }
+    // A visit reply whose special decoration holds `bells`, with the profiles it shows.
+    static void Visit(int bells, const std::vector<std::string>& profiles) {
+        Velmor::Social::VisitWorldRes res;
+        res.set_targetuserkey("friend-juno");
+        res.set_worldtype(Velmor::Enum::WORLD_1);
+        if (bells > 0) {
+            auto* gift = res.add_towndecobellgifts();
+            gift->set_towntype(Velmor::Enum::TOWN_1);
+            (*gift->mutable_articledecobellqtymap())[kSpecialObject] = bells;
+        }
+        for (const auto& key : profiles) res.add_profiles()->set_userkey(key);
+        WorldVisitInfo::instance().SetInfo(res);
+        PlayerPlace::SetVisiting(true);
+    }
+};
+
+TEST_F(SpecialRewardTest, TheStateFollowsTheWaitingBellsThenTheTaker) {
+    WorldSpecialReward* icon = Icon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->state(), State::None) << "the own town, nobody took the bells";
+    EXPECT_FALSE(Tappable(icon));
+    icon->OnClicked();
+    EXPECT_EQ(icon->state(), State::None);
+
+    Visit(3, {"friend-juno", "visitor"});
+    WorldControl::instance()->UpdateInfoAll<WorldSpecialReward>();
+    EXPECT_EQ(icon->state(), State::Decobell);
+    EXPECT_EQ(icon->rewardCount(), 3);
+    EXPECT_TRUE(Tappable(icon));
+    auto* count = icon->node().FindDeep("Label_Count", true)->GetComponent<UILabel>();
+    EXPECT_EQ(count->Text(), "3");
+
+    // The bells went to a visitor whose profile the visit carries: the picture, then the arrow.
+    TownObjectManager::Get().GetTownObjectBuildInfo(kSpecialObject)->takenDecoBellUserKey = "visitor";
+    WorldVisitInfo::instance().ClearSpecialReward();
+    WorldControl::instance()->UpdateInfoAll<WorldSpecialReward>();
+    EXPECT_EQ(icon->state(), State::Profile);
+    ASSERT_NE(icon->userVisitProfile(), nullptr);
+    EXPECT_EQ(icon->userVisitProfile()->userkey(), "visitor");
+    for (State expected : {State::Arrow, State::Profile, State::Arrow}) {
+        icon->OnClicked();
+        EXPECT_EQ(icon->state(), expected);
+    }
+
+    // A taker the visit does not know counts as none.
+    TownObjectManager::Get().GetTownObjectBuildInfo(kSpecialObject)->takenDecoBellUserKey = "stranger";
+    WorldControl::instance()->UpdateInfoAll<WorldSpecialReward>();
+    EXPECT_EQ(icon->state(), State::None);
+    EXPECT_FALSE(Tappable(icon));
+}
+
+TEST_F(SpecialRewardTest, TheVisitorMarkShowsTheChildrenOfItsKind) {
+    Node* parent = Scenes::Active()->CreateRoot("Mark");
+    UIVisitorReward* mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
+    ASSERT_NE(mark, nullptr);
+    struct Row {
+        E_VISITOR_REWARD type;
+        bool coin, arrow, heart, reward;
+    } rows[] = {
+        {NONE, false, false, false, false}, {HEART, false, false, true, false}, {SEND_HEART, false, false, true, false},
+        {COIN, true, false, false, false},  {ARROW, false, true, false, false}, {REWARD, false, false, false, true},
+    };
+    auto on = [&](const char* name) { return mark->node().FindDeep(name, true)->ActiveSelf(); };
+    for (const Row& r : rows) {
+        mark->set_type(r.type);
+        EXPECT_EQ(on("Reward_Coin"), r.coin) << r.type;
+        EXPECT_EQ(on("Arrow"), r.arrow) << r.type;
+        EXPECT_EQ(on("Reward_Heart"), r.heart) << r.type;
+        EXPECT_EQ(on("Reward_Visit"), r.reward) << r.type;
+    }
+    mark->set_type(SEND_HEART);
+    EXPECT_EQ(mark->node().FindDeep("Sprite_Heart", true)->GetComponent<SpriteRenderer>()->FrameName(),
+              "icon_small_heartArrow");
+}
+
+}  // namespace

@@ -1,0 +1,486 @@
+// The events that ride on normal play, through the real server: the block exchange's chain
+// taken strictly in order and each product once, its gem boost charged once, the stages'
+// credits with their bonuses, the notices in the stage replies, and a relative end after which
+// every request of the event is refused.
+
+#include <gtest/gtest.h>
+
+#include "local/kit/kit_token.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/Error.pb.h"
+#include "content/Auth.pb.h"
+#include "content/Event.pb.h"
+#include "content/Game.pb.h"
+#include "content/Item.pb.h"
+#include "content/World.pb.h"
+#include "local/server/database.h"
+#include "local/server/game_server.h"
+#include "local/server/handler.h"
+
+using namespace Velmor;
+using local::Json;
+
+namespace {
+
+constexpr int64_t kStart = 1'700'000'000'000;
+constexpr int64_t kHour = 3600 * 1000;
+
+template <class Res>
+struct Answer {
+    int32_t error = 0;
+    Res res;
+    std::vector<int32_t> codes;  // every message of the reply, in order
+    std::vector<std::pair<int32_t, std::string>> messages;
+
+    template <class P>
+    std::vector<P> Pushes() const {
+        std::vector<P> out;
+        for (auto& [code, bytes] : messages)
+            if (code == GetMsgCode<P>()) out.emplace_back().ParseFromString(bytes);
+        return out;
+    }
+};
+
+Json Product(const std::string& id, int gems, int cost) {
+    return {{"productId", id}, {"itemType", 100}, {"itemQty", gems}, {"cost", cost}};
+}
+
+class EventServerTest : public ::testing::Test {
+protected:
+    void Start(Json event, const char* type = "EVENT_BLOCK_COLLECT_N_EXCHANGE") {
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_events_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.clock = [this] { return now; };
+        server = std::make_unique<local::GameServer>(options);
+        event["type"] = type;
+        Json player = {{"stage", 5}, {"lastStage", 5}, {"purse", {{"gem", 40}, {"hp", 5}}}};
+        server->GetScenario() = local::Scenario::FromJson({{"player", player}, {"events", Json::array({event})}});
+        Auth::LoginReq login;
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
+        token = Call<Auth::LoginRes>(login).res.token();
+        ASSERT_FALSE(token.empty());
+    }
+    void TearDown() override {
+        server.reset();
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+
+    template <class Res, class Req>
+    Answer<Res> Call(const Req& req) {
+        std::string body = req.SerializeAsString();
+        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
+        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
+        Answer<Res> out;
+        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
+        if (!read) return out;
+        Error::ErrorDetail error;
+        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
+        out.error = error.errcode();
+        for (auto& m : read->messages) {
+            out.codes.push_back(m.code);
+            out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
+            if (m.code == GetMsgCode<Res>()) out.res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+        }
+        return out;
+    }
+
+    auto Enter() {
+        return Call<Event::EventBlockCollectNExchangeEvent_EnterRes>(Event::EventBlockCollectNExchangeEvent_EnterReq());
+    }
+    auto Claim(const std::string& id) {
+        Event::EventBlockCollectNExchangeEvent_RewardReq req;
+        req.set_rewardproductid(id);
+        return Call<Event::EventBlockCollectNExchangeEvent_RewardRes>(req);
+    }
+    auto Boost() {
+        return Call<Event::EventBlockCollectNExchangeEvent_BoostRes>(Event::EventBlockCollectNExchangeEvent_BoostReq());
+    }
+    // Plays `stage` to its clear with `blocks` event blocks burst; the clear's answer.
+    Answer<Game::ClearMainStageRes> Clear(int stage, int blocks, const char* key = "EVENT_BLOCK") {
+        Game::StartMainStageReq start;
+        start.set_stageno(stage);
+        auto started = Call<Game::StartMainStageRes>(start);
+        Game::ClearMainStageReq clear;
+        clear.set_stageno(stage);
+        clear.set_stageuid(started.res.stageuid());
+        (*clear.mutable_clearblockmap())[key] = blocks;
+        return Call<Game::ClearMainStageRes>(clear);
+    }
+
+    static constexpr const char* kKey = "events";
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    std::string token;
+    int32_t seq = 0;
+    int64_t now = kStart;
+};
+
+// Strictly in list order, each product once, never beyond the balance; a refusal changes nothing.
+TEST_F(EventServerTest, ExchangeTakesTheChainInOrderAndEachProductOnce) {
+    Start({{"rewards", {Product("a", 5, 10), Product("b", 6, 10), Product("c", 7, 50)}}, {"state", {{"blocks", 25}}}});
+    EXPECT_EQ(Claim("b").error, Error::INVALID_PRODUCT);
+    EXPECT_EQ(Claim("nothing").error, Error::INVALID_PRODUCT);
+
+    auto first = Claim("a");
+    ASSERT_EQ(first.error, 0);
+    EXPECT_EQ(first.res.reward().productid(), "a");
+    ASSERT_EQ(first.Pushes<Item::GemInventorySyncPush>().size(), 1u);
+    EXPECT_EQ(first.Pushes<Item::GemInventorySyncPush>()[0].gemqty(), 45);
+    EXPECT_EQ(Claim("a").error, Error::ALREADY_REWARDED);
+
+    ASSERT_EQ(Claim("b").error, 0);
+    auto shortOf = Claim("c");
+    EXPECT_EQ(shortOf.error, Error::NOT_ENOUGH_COST_ITEM);
+    EXPECT_TRUE(shortOf.Pushes<Item::GemInventorySyncPush>().empty());
+
+    auto state = Enter();
+    ASSERT_EQ(state.error, 0);
+    EXPECT_EQ(state.res.myblockcnt(), 5);
+    ASSERT_EQ(state.res.rewards_size(), 3);
+    EXPECT_TRUE(state.res.rewards(0).isrewarded());
+    EXPECT_TRUE(state.res.rewards(1).isrewarded());
+    EXPECT_FALSE(state.res.rewards(2).isrewarded());
+}
+
+// The boost charges its gems once and doubles the credits; the player's current stage adds a
+// fifth; the notices stand ahead of the stage replies' responses.
+TEST_F(EventServerTest, BoostIsChargedOnceAndStagesCreditWithTheirBonuses) {
+    Start({{"boostCostGem", 30}, {"boostMillis", kHour}});
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(5);
+    auto readied = Call<Game::ReadyMainStageRes>(ready);
+    ASSERT_EQ(readied.Pushes<Event::EventBlockCollectNExchangeEvent_NotiPush>().size(), 1u);
+    EXPECT_EQ(readied.codes.back(), GetMsgCode<Game::ReadyMainStageRes>());
+
+    auto plain = Clear(3, 10);  // an earlier stage, no boost: as counted
+    ASSERT_EQ(plain.Pushes<Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush>().size(), 1u);
+    EXPECT_EQ(plain.Pushes<Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush>()[0].blockcnt(), 10);
+
+    auto bought = Boost();
+    ASSERT_EQ(bought.error, 0);
+    EXPECT_EQ(bought.res.boostremainmillis(), kHour);
+    ASSERT_EQ(bought.Pushes<Item::GemInventorySyncPush>().size(), 1u);
+    EXPECT_EQ(bought.Pushes<Item::GemInventorySyncPush>()[0].gemqty(), 10);
+    EXPECT_NE(Boost().error, 0);
+
+    auto boosted = Clear(5, 10);  // the current stage under the boost: 1.2 x 2
+    auto credit = boosted.Pushes<Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush>();
+    ASSERT_EQ(credit.size(), 1u);
+    EXPECT_EQ(credit[0].blockcnt(), 24);
+    EXPECT_TRUE(credit[0].isboost());
+    EXPECT_EQ(Enter().res.myblockcnt(), 34);
+
+    now += 2 * kHour;  // the boost has run out; another costs more gems than are left
+    EXPECT_EQ(Enter().res.boostremainmillis(), 0);
+    EXPECT_EQ(Boost().error, Error::NOT_ENOUGH_GEM);
+}
+
+// A relative end: the event runs for an hour from the first town entry, then every request of
+// it is refused and a stage credits nothing.
+TEST_F(EventServerTest, AfterARelativeEndEveryRequestIsRefused) {
+    Start({{"endInMillis", kHour}, {"state", {{"blocks", 100}}}});
+    auto open = Enter();
+    ASSERT_EQ(open.error, 0);
+    EXPECT_EQ(open.res.period().remainmills(), kHour);
+    now += kHour;
+    EXPECT_EQ(Enter().error, Error::EXPIRED_EVENT);
+    EXPECT_EQ(Claim("exchange_1").error, Error::EXPIRED_EVENT);
+    EXPECT_EQ(Boost().error, Error::EXPIRED_EVENT);
+    EXPECT_TRUE(Clear(3, 10).Pushes<Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush>().empty());
+}
+
+// The point exchange shares the chain's rules; its points take no bonus for the current stage,
+// and its notice tells whether a boost runs.
+TEST_F(EventServerTest, PointExchangeCountsPointsAsTheyCame) {
+    Start({{"boostCostGem", 10}}, "POINT_BLOCK_COLLECT_N_EXCHANGE");
+    auto cleared = Clear(5, 10);
+    auto points = cleared.Pushes<Event::PointBlockCollectNExchangeEvent_CollectedCntNotiPush>();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].point(), 10);
+    EXPECT_TRUE(cleared.Pushes<Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush>().empty());
+    ASSERT_EQ(
+        Call<Event::PointBlockCollectNExchangeEvent_BoostRes>(Event::PointBlockCollectNExchangeEvent_BoostReq()).error,
+        0);
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(6);
+    auto notices = Call<Game::ReadyMainStageRes>(ready).Pushes<Event::PointBlockCollectNExchangeEvent_NotiPush>();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].isboost());
+    Event::PointBlockCollectNExchangeEvent_RewardReq claim;
+    claim.set_rewardproductid("point_1");
+    EXPECT_EQ(Call<Event::PointBlockCollectNExchangeEvent_RewardRes>(claim).error, 0);
+}
+
+// The accumulate shop: the balance is checked before the stock, a product's stock runs out, and
+// the bonus is granted once, when the total the stages credited reaches its cost.
+TEST_F(EventServerTest, AccumulateSellsWithinStockAndGrantsTheBonusOnce) {
+    Start({{"rewards", {{{"productId", "a"}, {"itemType", 100}, {"itemQty", 2}, {"cost", 10}, {"max", 1}}}},
+           {"bonus", Product("bonus", 9, 30)},
+           {"state", {{"blocks", 25}, {"total", 25}}}},
+          "EVENT_BLOCK_COLLECT_ACCUMULATE");
+    using Req = Event::EventBlockCollectAccumulateEvent_RewardReq;
+    using Res = Event::EventBlockCollectAccumulateEvent_RewardRes;
+    Req a;
+    a.set_rewardproductid("a");
+    auto taken = Call<Res>(a);
+    ASSERT_EQ(taken.error, 0);
+    EXPECT_EQ(taken.res.reward().currewardcnt(), 1);
+    EXPECT_TRUE(taken.res.reward().reward().isrewarded());
+    EXPECT_EQ(Call<Res>(a).error, Error::ALREADY_REWARDED);
+
+    using BonusRes = Event::EventBlockCollectAccumulateEvent_BonusRewardRes;
+    EXPECT_EQ(Call<BonusRes>(Event::EventBlockCollectAccumulateEvent_BonusRewardReq()).error,
+              Error::NOT_ENOUGH_COST_ITEM);
+    auto cleared = Clear(3, 5, "ACC_EVENT_BLOCK");
+    ASSERT_EQ(cleared.Pushes<Event::EventBlockCollectAccumulateEvent_CollectedCntNotiPush>().size(), 1u);
+    auto bonus = Call<BonusRes>(Event::EventBlockCollectAccumulateEvent_BonusRewardReq());
+    ASSERT_EQ(bonus.error, 0);
+    EXPECT_EQ(bonus.res.reward().itemqty(), 9);
+    EXPECT_EQ(bonus.Pushes<Item::GemInventorySyncPush>().size(), 1u);
+    EXPECT_EQ(Call<BonusRes>(Event::EventBlockCollectAccumulateEvent_BonusRewardReq()).error, Error::ALREADY_REWARDED);
+
+    auto state =
+        Call<Event::EventBlockCollectAccumulateEvent_EnterRes>(Event::EventBlockCollectAccumulateEvent_EnterReq());
+    EXPECT_EQ(state.res.myblockcnt(), 20);
+    EXPECT_EQ(state.res.myaccumulateblockcnt(), 30);
+    EXPECT_TRUE(state.res.bonusreward().isrewarded());
+}
+
+// Below the event's minimum stage nothing counts and nothing is sold.
+TEST_F(EventServerTest, AccumulateKeepsItsMinimumStage) {
+    Start({{"moreThanStageNo", 10}, {"state", {{"blocks", 100}}}}, "EVENT_BLOCK_COLLECT_ACCUMULATE");
+    Event::EventBlockCollectAccumulateEvent_RewardReq req;
+    req.set_rewardproductid("accumulate_1");
+    EXPECT_EQ(Call<Event::EventBlockCollectAccumulateEvent_RewardRes>(req).error, Error::INVALID_STAGE_NO);
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(5);
+    EXPECT_TRUE(
+        Call<Game::ReadyMainStageRes>(ready).Pushes<Event::EventBlockCollectAccumulateEvent_NotiPush>().empty());
+    EXPECT_TRUE(
+        Clear(3, 5, "ACC_EVENT_BLOCK").Pushes<Event::EventBlockCollectAccumulateEvent_CollectedCntNotiPush>().empty());
+}
+
+// The gifts of the day come with the first town entry of a login, once a game day; the
+// anniversary gift only once.
+TEST_F(EventServerTest, TheGiftsOfTheDayComeOnceADay) {
+    Start({{"reward", {{"itemType", 100}, {"itemQty", 5}}}}, "ATTENDANCE");
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"events", Json::array({{{"type", "ATTENDANCE"}, {"reward", {{"itemType", 100}, {"itemQty", 5}}}},
+                                 {{"type", "ANNIVERSARY_ATTENDANCE"}}})}});
+    auto enter = [this] {
+        World::EnterWorldReq req;
+        req.set_isfirstenterworld(true);
+        return Call<World::EnterWorldRes>(req);
+    };
+    auto first = enter();
+    ASSERT_EQ(first.error, 0);
+    ASSERT_EQ(first.Pushes<Event::Attendance_NotiPush>().size(), 1u);
+    EXPECT_EQ(first.Pushes<Event::Attendance_NotiPush>()[0].reward().itemqty(), 5);
+    EXPECT_EQ(first.Pushes<Event::AnniversaryAttendance_NotiPush>().size(), 1u);
+    auto again = enter();
+    EXPECT_TRUE(again.Pushes<Event::Attendance_NotiPush>().empty());
+    EXPECT_TRUE(again.Pushes<Event::AnniversaryAttendance_NotiPush>().empty());
+    now += 24 * kHour;
+    auto tomorrow = enter();
+    EXPECT_EQ(tomorrow.Pushes<Event::Attendance_NotiPush>().size(), 1u);
+    EXPECT_TRUE(tomorrow.Pushes<Event::AnniversaryAttendance_NotiPush>().empty());
+}
+
+// The triple victories: a streak told with every ready and result, a reward for each three
+// clears in a row up to the most the event pays, a lost stage starting over, and the first
+// continue of a play free on the streak's last win to go.
+TEST_F(EventServerTest, TripleVictoriesPayEachTripleOnceUpToTheirMost) {
+    Start({{"maxRewards", 2}, {"reward", {{"itemType", "GEM_ITEM"}, {"itemQty", 7}}}, {"state", {{"victories", 1}}}},
+          "TRIPLE_VICTORIES");
+    using Push = Event::TripleVictoriesEvent_VitoriesNotiPush;
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(3);
+    auto told = Call<Game::ReadyMainStageRes>(ready).Pushes<Push>();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].curvictories(), 1);
+    EXPECT_EQ(told[0].maxrewardcnt(), 2);
+
+    auto second = Clear(3, 0).Pushes<Push>();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].curvictories(), 2);
+    EXPECT_FALSE(second[0].rewarded());
+
+    // The moves run out on the last win to go: the first continue is free, and said so.
+    Game::StartMainStageReq start;
+    start.set_stageno(4);
+    auto play = Call<Game::StartMainStageRes>(start);
+    Game::GetStageContinueInfoReq offer;
+    offer.set_stageno(4);
+    offer.set_stageuid(play.res.stageuid());
+    offer.set_stagefailtype(Velmor::Enum::MOVE_STAGE_FAIL);
+    auto offered = Call<Game::GetStageContinueInfoRes>(offer);
+    ASSERT_EQ(offered.Pushes<Event::TripleVictoriesEvent_ContinueNotiPush>().size(), 1u);
+    EXPECT_TRUE(offered.Pushes<Event::TripleVictoriesEvent_ContinueNotiPush>()[0].isfreecontinue());
+    EXPECT_EQ(offered.res.costgem(), 0);
+    Game::ClearMainStageReq clear;
+    clear.set_stageno(4);
+    clear.set_stageuid(play.res.stageuid());
+    auto third = Call<Game::ClearMainStageRes>(clear);
+    ASSERT_EQ(third.Pushes<Push>().size(), 1u);
+    EXPECT_EQ(third.Pushes<Push>()[0].curvictories(), 3);
+    EXPECT_TRUE(third.Pushes<Push>()[0].rewarded());
+    EXPECT_EQ(third.Pushes<Push>()[0].currewardcnt(), 1);
+    ASSERT_EQ(third.Pushes<Item::GemInventorySyncPush>().size(), 1u);
+
+    // A lost stage starts over; the next triple pays the last reward, and then nothing counts.
+    Game::StartMainStageReq again;
+    again.set_stageno(3);
+    Game::FailMainStageReq fail;
+    fail.set_stageno(3);
+    fail.set_stageuid(Call<Game::StartMainStageRes>(again).res.stageuid());
+    auto lost = Call<Game::FailMainStageRes>(fail).Pushes<Push>();
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].curvictories(), 0);
+    now += 24 * kHour;  // the hearts come back
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(Clear(3, 0).Pushes<Push>()[0].rewarded());
+    auto last = Clear(3, 0).Pushes<Push>();
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_TRUE(last[0].rewarded());
+    EXPECT_EQ(last[0].currewardcnt(), 2);
+    EXPECT_TRUE(Clear(3, 0).Pushes<Push>().empty());
+    EXPECT_TRUE(Call<Game::ReadyMainStageRes>(ready).Pushes<Push>().empty());
+
+    auto entered = Call<Event::TripleVictoriesEvent_EnterRes>(Event::TripleVictoriesEvent_EnterReq());
+    ASSERT_EQ(entered.error, 0);
+    EXPECT_EQ(entered.res.currewardcnt(), 2);
+    EXPECT_EQ(entered.res.maxrewardcnt(), 2);
+}
+
+// Outside its period the event refuses its page and tells nothing with the stages.
+TEST_F(EventServerTest, TripleVictoriesOutsideTheirPeriodRefuseAndTellNothing) {
+    Start({{"endMillis", kStart - 1}}, "TRIPLE_VICTORIES");
+    EXPECT_EQ(Call<Event::TripleVictoriesEvent_EnterRes>(Event::TripleVictoriesEvent_EnterReq()).error,
+              Error::EXPIRED_EVENT);
+    EXPECT_TRUE(Clear(3, 0).Pushes<Event::TripleVictoriesEvent_VitoriesNotiPush>().empty());
+}
+
+// The flower growing event: the clears below its stage limit are counted, each tier pays once
+// with the clear that reaches it, and the ready tells the count so far.
+TEST_F(EventServerTest, FlowerTiersPayOnceWithTheClearThatReachesThem) {
+    Json tiers = Json::array(
+        {{{"clearCnt", 1}, {"reward", {{{"itemType", "GEM_ITEM"}, {"itemQty", 4}}}}},
+         {{"clearCnt", 2},
+          {"reward", {{{"itemType", "GEM_ITEM"}, {"itemQty", 6}}, {{"itemType", "GEM_ITEM"}, {"itemQty", 1}}}}}});
+    Start({{"tiers", tiers}, {"lessThanStageNo", 5}}, "STAGE_CLEAR_N_GROW_UP");
+    using Reward = Event::StageClearNGrowUpEvent_RewardNotiPush;
+    auto first = Clear(3, 0);
+    ASSERT_EQ(first.Pushes<Reward>().size(), 1u);
+    EXPECT_EQ(first.Pushes<Reward>()[0].step(), 1);
+    EXPECT_EQ(first.Pushes<Item::GemInventorySyncPush>().size(), 1u);
+    auto second = Clear(3, 0).Pushes<Reward>();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].step(), 2);
+    EXPECT_EQ(second[0].rewards_size(), 2);
+    EXPECT_TRUE(Clear(3, 0).Pushes<Reward>().empty());
+    EXPECT_TRUE(Clear(5, 0).Pushes<Reward>().empty());  // not counted: at the stage limit
+
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(3);
+    auto told = Call<Game::ReadyMainStageRes>(ready).Pushes<Event::StageClearNGrowUpEvent_NotiPush>();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].curclearcnt(), 3);
+    EXPECT_EQ(told[0].rewardinfos_size(), 2);
+    EXPECT_GT(told[0].period().remainmills(), 0);
+}
+
+}  // namespace
+
+// The tower: a floor's reward is claimed once, and only once some climb has cleared the floor;
+// a climb's end reports the floors reached, capped at the top.
+TEST_F(EventServerTest, TowerFloorsAreClaimedOnceAfterAClimbClearsThem) {
+    Start({{"moreThanStageNo", 3}}, "PANKORO_TOWER");
+    auto claim = [&](int floor) {
+        Event::PankoroTowerEvent_RewardReq req;
+        req.set_floor(floor);
+        return Call<Event::PankoroTowerEvent_RewardRes>(req);
+    };
+    auto enter = [&] { return Call<Event::PankoroTowerEvent_EnterRes>(Event::PankoroTowerEvent_EnterReq()); };
+    auto climb = [&](int reported) {
+        auto started = Call<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq());
+        Event::PankoroTowerEvent_ClearStageReq end;
+        end.set_stageno(reported);
+        end.set_stageuid(started.res.stageuid());
+        return Call<Event::PankoroTowerEvent_ClearStageRes>(end);
+    };
+    auto first = enter();
+    ASSERT_EQ(first.error, 0);
+    ASSERT_EQ(first.res.floorinfos_size(), 10);
+    EXPECT_EQ(first.res.morethanstageno(), 3);
+    EXPECT_FALSE(first.res.floorinfos(0).clear());
+    EXPECT_NE(first.res.floorinfos(0).reward().itemtype(), Enum::UNKNOWN_ITEM);
+    EXPECT_EQ(claim(1).error, Error::UNABLE_NOT_OPENED_STAGE);  // no climb yet
+
+    EXPECT_EQ(climb(2).res.lastclearfloor(), 2);  // lost on floor 3
+    auto after = enter();
+    EXPECT_TRUE(after.res.floorinfos(0).clear());
+    EXPECT_TRUE(after.res.floorinfos(1).clear());
+    EXPECT_FALSE(after.res.floorinfos(2).clear());
+
+    auto granted = claim(1);
+    ASSERT_EQ(granted.error, 0);
+    EXPECT_EQ(granted.res.reward().itemtype(), first.res.floorinfos(0).reward().itemtype());
+    EXPECT_FALSE(granted.Pushes<Item::BellInventorySyncPush>().empty());
+    auto again = claim(1);
+    EXPECT_EQ(again.error, Error::ALREADY_REWARDED);
+    EXPECT_TRUE(again.Pushes<Item::BellInventorySyncPush>().empty());
+    EXPECT_EQ(claim(3).error, Error::UNABLE_NOT_OPENED_STAGE);
+    EXPECT_TRUE(enter().res.floorinfos(0).rewarded());
+
+    EXPECT_EQ(climb(14).res.lastclearfloor(), 10);  // above the top counts as the top
+    EXPECT_TRUE(enter().res.floorinfos(9).clear());
+}
+
+// The challenge's steps: one the best streak has reached is granted once; one above it and an
+// unknown count are refused, and the enter shows what was claimed.
+TEST_F(EventServerTest, VictoryStepsAreClaimedOnceWhenTheBestStreakReachesThem) {
+    Start({{"steps", Json::array({{{"victoriesCnt", 3}, {"itemType", Enum::GEM_ITEM}, {"itemQty", 5}},
+                                  {{"victoriesCnt", 5}, {"itemType", Enum::GEM_ITEM}, {"itemQty", 9}}})}},
+          "CHALLENGE_SUCCESSIVE_VICTORIES");
+    auto win = [&] {
+        Event::ChallengeSuccessiveVictoriesEvent_ReadyStageReq ready;  // no stage: the server picks
+        ASSERT_EQ(Call<Event::ChallengeSuccessiveVictoriesEvent_ReadyStageRes>(ready).error, 0);
+        auto started = Call<Event::ChallengeSuccessiveVictoriesEvent_StartStageRes>(
+            Event::ChallengeSuccessiveVictoriesEvent_StartStageReq());
+        ASSERT_EQ(started.error, 0);
+        Event::ChallengeSuccessiveVictoriesEvent_ClearStageReq clear;
+        clear.set_stageno(started.res.stageno());
+        clear.set_stageuid(started.res.stageuid());
+        ASSERT_EQ(Call<Event::ChallengeSuccessiveVictoriesEvent_ClearStageRes>(clear).error, 0);
+    };
+    auto claim = [&](int wins) {
+        Event::ChallengeSuccessiveVictoriesEvent_RewardReq req;
+        req.set_victoriescnt(wins);
+        return Call<Event::ChallengeSuccessiveVictoriesEvent_RewardRes>(req);
+    };
+    auto enter = [&] {
+        return Call<Event::ChallengeSuccessiveVictoriesEvent_EnterRes>(
+            Event::ChallengeSuccessiveVictoriesEvent_EnterReq());
+    };
+    for (int i = 0; i < 3; ++i) win();
+    auto entered = enter();
+    ASSERT_EQ(entered.error, 0);
+    EXPECT_EQ(entered.res.mybestsuccessivevictories(), 3);
+    EXPECT_EQ(entered.res.nowsuccessivevictories(), 3);
+    ASSERT_EQ(entered.res.rewards_size(), 2);
+    EXPECT_EQ(claim(5).error, Error::INVALID_ITEM);  // not reached
+    EXPECT_EQ(claim(4).error, Error::INVALID_ITEM);  // no such step
+    auto granted = claim(3);
+    ASSERT_EQ(granted.error, 0);
+    EXPECT_EQ(granted.res.reward().itemqty(), 5);
+    EXPECT_EQ(claim(3).error, Error::ALREADY_REWARDED);
+    EXPECT_TRUE(enter().res.rewards(0).rewarded());
+    EXPECT_FALSE(enter().res.rewards(1).rewarded());
+}

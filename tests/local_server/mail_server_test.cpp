@@ -1,0 +1,313 @@
+// The mailbox played through the real server: both boxes with their senders, each mail granted
+// once however often it is asked for, the heart cap, expiry, receive-all, and the advert offer.
+
+#include <gtest/gtest.h>
+
+#include "local/kit/kit_token.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/Error.pb.h"
+#include "content/Auth.pb.h"
+#include "content/Character.pb.h"
+#include "content/Item.pb.h"
+#include "content/Mail.pb.h"
+#include "content/System.pb.h"
+#include "content/World.pb.h"
+#include "local/server/database.h"
+#include "local/server/game_server.h"
+#include "local/server/handlers/mail_rules.h"
+
+using namespace Velmor;
+using local::Json;
+
+namespace {
+
+constexpr int64_t kStart = 1'700'000'000'000;
+constexpr int64_t kHour = 3600 * 1000;
+
+template <class Res>
+struct Answer {
+    int32_t error = 0;
+    Res res;
+    std::vector<std::pair<int32_t, std::string>> messages;
+
+    template <class P>
+    std::vector<P> Pushes() const {
+        std::vector<P> out;
+        for (auto& [code, bytes] : messages)
+            if (code == GetMsgCode<P>()) out.emplace_back().ParseFromString(bytes);
+        return out;
+    }
+};
+
+Json MailRow(const char* box, const char* type, int itemType, int qty, int64_t remain = 48 * kHour,
+             const char* sender = "") {
+    return {{"box", box},
+            {"type", type},
+            {"titleKey", "text_post_gift_welcome"},
+            {"sender", sender},
+            {"reward", {{"type", itemType}, {"sid", 1}, {"qty", qty}}},
+            {"remainMillis", remain}};
+}
+
+class MailServerTest : public ::testing::Test {
+protected:
+    void Start(Json mails, int hearts = 5) {
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_mail_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";  // the character tables
+        options.clock = [this] { return now; };
+        // The character mails read the kinds from the shipped tables.
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+        server = std::make_unique<local::GameServer>(options);
+        Json player = {{"mails", std::move(mails)}, {"purse", {{"gem", 3}, {"hp", hearts}, {"bell", 0}}}};
+        Json friends = Json::array({{{"userKey", "f-pia"}, {"name", "Pia"}}});
+        server->GetScenario() = local::Scenario::FromJson({{"player", player}, {"friends", friends}});
+        Auth::LoginReq login;
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
+        token = Call<Auth::LoginRes>(login).res.token();
+        ASSERT_FALSE(token.empty());
+    }
+    void TearDown() override {
+        server.reset();
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+
+    template <class Res, class Req>
+    Answer<Res> Call(const Req& req) {
+        std::string body = req.SerializeAsString();
+        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
+        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
+        Answer<Res> out;
+        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
+        if (!read) return out;
+        Error::ErrorDetail error;
+        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
+        out.error = error.errcode();
+        for (auto& m : read->messages) {
+            out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
+            if (m.code == GetMsgCode<Res>()) out.res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+        }
+        return out;
+    }
+    Mail::EnterMailBoxRes Box() { return Call<Mail::EnterMailBoxRes>(Mail::EnterMailBoxReq()).res; }
+    Answer<Mail::ReceiveMailRes> Receive(int64_t id) {
+        Mail::ReceiveMailReq req;
+        req.set_mailid(id);
+        return Call<Mail::ReceiveMailRes>(req);
+    }
+    Json Purse() {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, std::string(kKey));
+        return s.Step() ? Json::parse(s.Text(0))["purse"] : Json();
+    }
+
+    static constexpr const char* kKey = "mailer";
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    std::string token;
+    int32_t seq = 0;
+    int64_t now = kStart;
+};
+
+// Each mail in its box with its sender's profile; a taken mail is granted once, and every later
+// receipt of it (a replay under a new number included) is refused with a plain code and grants
+// nothing. The count push follows each receipt.
+TEST_F(MailServerTest, AMailIsGrantedOnceAndItsRepeatsAreRefused) {
+    Start(Json::array({MailRow("gift", "COMMON_GIFT", 100, 10),
+                       MailRow("post", "FRIEND_GIFT", 400, 50, 48 * kHour, "f-pia"),
+                       MailRow("gift", "COMMON_GIFT", 400, 7, kHour)}));
+    Mail::EnterMailBoxRes box = Box();
+    ASSERT_EQ(box.giftmails_size(), 2);
+    ASSERT_EQ(box.postmails_size(), 1);
+    EXPECT_EQ(box.maxcount(), local::mail::kMaxCount);
+    EXPECT_EQ(box.postmails(0).senderuserkey(), "f-pia");
+    ASSERT_EQ(box.profiles_size(), 1);
+    EXPECT_EQ(box.profiles(0).userkey(), "f-pia");
+    EXPECT_EQ(box.giftmails(0).remainmills(), 48 * kHour);
+    const int64_t gems = box.giftmails(0).mailid();
+
+    auto first = Receive(gems);
+    ASSERT_EQ(first.error, Error::OK);
+    EXPECT_EQ(first.res.reward().itemqty(), 10);
+    ASSERT_EQ(first.Pushes<Item::GemInventorySyncPush>().size(), 1u);
+    auto count = first.Pushes<Mail::MailCountSyncPush>();
+    ASSERT_EQ(count.size(), 1u);
+    EXPECT_EQ(count[0].totalmailcnt(), 2);
+    EXPECT_FALSE(count[0].isnew());
+    EXPECT_EQ(Purse()["gem"], 13);
+
+    for (int64_t id : {gems, gems}) EXPECT_EQ(Receive(id).error, Error::ALREADY_RECV_MAIL);
+    EXPECT_EQ(Receive(424242).error, Error::INVALID_MAIL_ID);
+    EXPECT_EQ(Receive(0).error, Error::INVALID_MAIL_ID);
+    EXPECT_EQ(Purse()["gem"], 13);
+
+    // The hour-long mail runs out: it leaves the list and its receipt is refused.
+    const int64_t shortLived = Box().giftmails(0).mailid();
+    now += 2 * kHour;
+    EXPECT_EQ(Box().giftmails_size(), 0);
+    EXPECT_EQ(Receive(shortLived).error, Error::EXPIRED_MAIL);
+    EXPECT_EQ(Purse()["bell"], 0);
+}
+
+// A character mail brings its friend once, at level 1; a mail of a kind the tables lack is
+// refused and stays in the box.
+TEST_F(MailServerTest, ACharacterMailBringsItsFriendOnce) {
+    Json known = MailRow("gift", "COMMON_GIFT", Velmor::Enum::CHARACTER_ITEM, 1);
+    known["reward"]["sid"] = 411;  // kind 90000411
+    Json unknown = MailRow("gift", "COMMON_GIFT", Velmor::Enum::CHARACTER_ITEM, 1);
+    unknown["reward"]["sid"] = 9999;
+    Start(Json::array({known, unknown}));
+    Mail::EnterMailBoxRes box = Box();
+    ASSERT_EQ(box.giftmails_size(), 2);
+    auto first = Receive(box.giftmails(0).mailid());
+    ASSERT_EQ(first.error, Error::OK);
+    auto increase = first.Pushes<Character::CharacterIncreasePush>();
+    ASSERT_EQ(increase.size(), 1u);
+    ASSERT_EQ(increase[0].characters_size(), 1);
+    EXPECT_EQ(increase[0].characters(0).itemuid(), 90000411);
+    EXPECT_EQ(increase[0].characters(0).lv(), 1);
+    auto again = Receive(box.giftmails(0).mailid());
+    EXPECT_EQ(again.error, Error::ALREADY_RECV_MAIL);
+    EXPECT_TRUE(again.Pushes<Character::CharacterIncreasePush>().empty());
+    EXPECT_EQ(Receive(box.giftmails(1).mailid()).error, Error::INVALID_MAIL_ATTACHMENT);
+    EXPECT_EQ(Box().giftmails_size(), 1);
+}
+
+// A ticket mail opens as one draw: a friend of the ticket's kind joins once, and the mail goes.
+TEST_F(MailServerTest, ATicketMailDrawsOnce) {
+    Json ticket = MailRow("gift", "COMMON_GIFT", Velmor::Enum::CHARACTER_GACHA_TICKET_ITEM, 1);
+    ticket["reward"]["sid"] = Velmor::Enum::KOBBLE_FIX_TICKET;
+    Start(Json::array({ticket}));
+    const int64_t id = Box().giftmails(0).mailid();
+    Mail::ReceiveCharacterGachaTicketMailReq req;
+    req.set_mailid(id);
+    auto first = Call<Mail::ReceiveCharacterGachaTicketMailRes>(req);
+    ASSERT_EQ(first.error, Error::OK);
+    ASSERT_EQ(first.res.wincharacters_size(), 1);
+    EXPECT_EQ(first.res.wincharacters(0).type(), Velmor::Enum::KOBBLE_CHARACTER);
+    EXPECT_EQ(first.res.charactergachaticketitemsid(), Velmor::Enum::KOBBLE_FIX_TICKET);
+    EXPECT_EQ(first.Pushes<Character::CharacterIncreasePush>().size(), 1u);
+    EXPECT_EQ(Box().giftmails_size(), 0);
+    EXPECT_EQ(Call<Mail::ReceiveCharacterGachaTicketMailRes>(req).error, Error::ALREADY_RECV_MAIL);
+}
+
+// A heart mail waits while the hearts are full; with one missing it is taken.
+TEST_F(MailServerTest, AHeartMailWaitsWhileTheHeartsAreFull) {
+    for (int hearts : {5, 4}) {
+        Start(Json::array({MailRow("gift", "COMMON_GIFT", 200, 1)}), hearts);
+        const int64_t id = Box().giftmails(0).mailid();
+        auto answer = Receive(id);
+        EXPECT_EQ(answer.error, hearts == 5 ? Error::EXCEED_HP : Error::OK) << hearts;
+        EXPECT_EQ(Purse()["hp"], 5) << hearts;
+        EXPECT_EQ(Box().giftmails_size(), hearts == 5 ? 1 : 0) << hearts;
+        TearDown();
+        seq = 0;
+    }
+}
+
+// Receive-all takes the box's plain rewards once; hearts, tickets and heart requests stay for
+// their own receipts, and the other box is left alone.
+TEST_F(MailServerTest, ReceiveAllTakesThePlainRewardsOfOneBoxOnce) {
+    Start(Json::array({MailRow("gift", "COMMON_GIFT", 100, 4), MailRow("gift", "COMMON_GIFT", 400, 30),
+                       MailRow("gift", "COMMON_GIFT", 200, 1), MailRow("gift", "COMMON_GIFT", 990, 1),
+                       MailRow("gift", "REQUEST_HP", 0, 0, 48 * kHour, "f-pia"),
+                       MailRow("post", "COMMON_GIFT", 100, 100)}),
+          2);
+    Mail::ReceiveAllMailReq all;
+    all.set_mailboxtype(Enum::GIFT_BOX);
+    auto answer = Call<Mail::ReceiveAllMailRes>(all);
+    ASSERT_EQ(answer.error, Error::OK);
+    EXPECT_EQ(answer.res.mailids_size(), 2);
+    EXPECT_EQ(answer.Pushes<Mail::MailCountSyncPush>().at(0).totalmailcnt(), 4);
+    EXPECT_EQ(Purse()["gem"], 7);
+    EXPECT_EQ(Purse()["bell"], 30);
+    EXPECT_EQ(Purse()["hp"], 2);
+
+    auto again = Call<Mail::ReceiveAllMailRes>(all);
+    EXPECT_EQ(again.error, Error::OK);
+    EXPECT_EQ(again.res.mailids_size(), 0);
+    EXPECT_EQ(Purse()["gem"], 7);
+    Mail::EnterMailBoxRes box = Box();
+    EXPECT_EQ(box.giftmails_size(), 3);
+    EXPECT_EQ(box.postmails_size(), 1);
+
+    all.set_mailboxtype(Enum::UNKNOWN_BOX);
+    EXPECT_EQ(Call<Mail::ReceiveAllMailRes>(all).error, Error::INVALID_RECV_MAIL_REQ);
+}
+
+// The town entry announces the count and the advert offer; each offer pays once, three a
+// game day, and the next day opens new ones.
+TEST_F(MailServerTest, TheAdvertOfferPaysOncePerOfferAndResetsDaily) {
+    Start(Json::array({MailRow("gift", "COMMON_GIFT", 100, 1)}));
+    auto entry = Call<World::EnterWorldRes>(World::EnterWorldReq());
+    ASSERT_EQ(entry.error, Error::OK);
+    auto counts = entry.Pushes<Mail::MailCountSyncPush>();
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0].totalmailcnt(), 1);
+    EXPECT_TRUE(counts[0].isnew());
+    auto offers = entry.Pushes<System::AdMailBoxNotiPush>();
+    ASSERT_EQ(offers.size(), 1u);
+
+    System::AdMailBoxRewardReq claim;
+    std::string adId = offers[0].adid();
+    for (int n = 0; n < local::mail::kAdOffersPerDay; ++n) {
+        claim.set_adid(adId);
+        auto paid = Call<System::AdMailBoxRewardRes>(claim);
+        ASSERT_EQ(paid.error, Error::OK) << n;
+        EXPECT_EQ(Call<System::AdMailBoxRewardRes>(claim).error, Error::ALREADY_REWARDED) << n;
+        adId = paid.res.nextadid();
+    }
+    EXPECT_TRUE(adId.empty());
+    EXPECT_EQ(Purse()["gem"], 3 + local::mail::kAdOffersPerDay * local::mail::kAdRewardGems);
+    // Opening the box saw the mail: its count, and the next one, are not new.
+    auto opened = Call<Mail::EnterMailBoxRes>(Mail::EnterMailBoxReq());
+    EXPECT_FALSE(opened.Pushes<Mail::MailCountSyncPush>().at(0).isnew());
+    now += 24 * kHour;
+    entry = Call<World::EnterWorldRes>(World::EnterWorldReq());
+    EXPECT_FALSE(entry.Pushes<Mail::MailCountSyncPush>().at(0).isnew());
+    ASSERT_EQ(entry.Pushes<System::AdMailBoxNotiPush>().size(), 1u);
+    claim.set_adid(entry.Pushes<System::AdMailBoxNotiPush>()[0].adid());
+    EXPECT_EQ(Call<System::AdMailBoxRewardRes>(claim).error, Error::OK);
+}
+
+}  // namespace
+
+// A character mail brings its character once; a ticket mail opens as one draw of its gacha,
+// once, and the plain receipt refuses it.
+TEST_F(MailServerTest, CharacterAndTicketMailsBringOneCharacterEach) {
+    Json character = MailRow("gift", "COMMON_GIFT", 900, 1);
+    character["reward"]["sid"] = 411;  // the kind without its prefix
+    Json ticket = MailRow("gift", "COMMON_GIFT", 990, 1);
+    ticket["reward"]["sid"] = 20001;
+    Start(Json::array({character, ticket}));
+    Mail::EnterMailBoxRes box = Box();
+    ASSERT_EQ(box.giftmails_size(), 2);
+    const int64_t characterId = box.giftmails(0).mailid(), ticketId = box.giftmails(1).mailid();
+
+    auto got = Receive(characterId);
+    ASSERT_EQ(got.error, Error::OK);
+    auto increase = got.Pushes<Character::CharacterIncreasePush>();
+    ASSERT_EQ(increase.size(), 1u);
+    ASSERT_EQ(increase[0].characters_size(), 1);
+    EXPECT_EQ(increase[0].characters(0).itemuid(), 90000411);
+    EXPECT_EQ(Receive(characterId).error, Error::ALREADY_RECV_MAIL);
+
+    EXPECT_EQ(Receive(ticketId).error, Error::INVALID_RECV_MAIL_REQ);
+    Mail::ReceiveCharacterGachaTicketMailReq draw;
+    draw.set_mailid(ticketId);
+    auto drawn = Call<Mail::ReceiveCharacterGachaTicketMailRes>(draw);
+    ASSERT_EQ(drawn.error, Error::OK);
+    ASSERT_EQ(drawn.res.wincharacters_size(), 1);
+    EXPECT_EQ(drawn.res.charactergachaticketitemsid(), Enum::KOBBLE_FIX_TICKET);
+    EXPECT_EQ(drawn.Pushes<Character::CharacterIncreasePush>().size(), 1u);
+    EXPECT_EQ(Call<Mail::ReceiveCharacterGachaTicketMailRes>(draw).error, Error::ALREADY_RECV_MAIL);
+    EXPECT_EQ(Box().giftmails_size(), 0);
+}

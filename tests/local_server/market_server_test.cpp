@@ -1,0 +1,162 @@
+// Real-money orders played through the real server on the packed tables: an order opens only
+// for a package of the market table, the kit's payment report counts only when it is signed
+// for the player and names the order's own product, and a paid order grants its package's rows
+// once, with their inventory pushes.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "content/Auth.pb.h"
+#include "content/Item.pb.h"
+#include "content/Store.pb.h"
+#include "game/wire/frame.h"
+#include "game/wire/protocol.h"
+#include "local/kit/kit_token.h"
+#include "local/server/database.h"
+#include "local/server/game_server.h"
+#include "local/server/handler.h"
+
+using namespace Velmor;
+using local::Json;
+
+namespace {
+
+class MarketServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_market_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+        server = std::make_unique<local::GameServer>(options);
+        server->GetScenario() = local::Scenario::FromJson({{"player", {{"purse", {{"gem", 5}}}}}});
+        ASSERT_TRUE(server->Start());
+        Auth::LoginReq login;
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
+        token = Call<Auth::LoginRes>(login, nullptr).token();
+        ASSERT_FALSE(token.empty());
+    }
+    void TearDown() override {
+        server.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // The response, and the reply's other messages by code.
+    template <class Res, class Req>
+    Res Call(const Req& req, std::vector<std::pair<int32_t, std::string>>* messages) {
+        std::string body = req.SerializeAsString();
+        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
+        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
+        Res res;
+        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
+        if (!read) return res;
+        for (auto& m : read->messages) {
+            if (messages) messages->emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
+            if (m.code == GetMsgCode<Res>()) res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+        }
+        return res;
+    }
+    std::string Open(const std::string& packageId) {
+        Store::ReadyMarketOrderReq req;
+        req.set_packageid(packageId);
+        auto res = Call<Store::ReadyMarketOrderRes>(req, nullptr);
+        return res.issuccess() ? res.orderid() : std::string();
+    }
+    // The kit's report of a charge, as the stand-in kit sends it.
+    int Report(const std::string& orderId, const std::string& productId, const std::string& userKey,
+               const std::string& signedFor) {
+        httplib::Client client("127.0.0.1", server->Port());
+        const std::string body = Json{{"orderId", orderId}, {"productId", productId}}.dump();
+        httplib::Headers headers{{"UserKey", userKey},
+                                 {"Signature", kit::SignReport(server->KitTokenKey(), signedFor, body)}};
+        auto res = client.Post("/game/v1_0/billing/serviceURL", headers, body, "application/json");
+        return res ? res->status : -1;
+    }
+    Store::FinishMarketOrderRes Finish(const std::string& orderId,
+                                       std::vector<std::pair<int32_t, std::string>>* messages = nullptr) {
+        Store::FinishMarketOrderReq req;
+        req.set_orderid(orderId);
+        return Call<Store::FinishMarketOrderRes>(req, messages);
+    }
+    Json Player() {
+        local::Statement read(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        read.Bind(1, std::string(kKey));
+        return read.Step() ? Json::parse(read.Text(0)) : Json();
+    }
+
+    static constexpr const char* kKey = "market";
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    std::string token;
+    int32_t seq = 0;
+};
+
+// Only packages of the market table open an order.
+TEST_F(MarketServerTest, AnOrderOpensOnlyForAPackageOfTheMarketTable) {
+    EXPECT_FALSE(Open("qzmvta_02_s1").empty());
+    EXPECT_TRUE(Open("no_such_package").empty());
+    EXPECT_TRUE(Open("").empty());
+}
+
+// A report without the shared key's signature for this player, or for another product than the
+// order's package, leaves the order open; the right one pays it once.
+TEST_F(MarketServerTest, TheReportMustBeSignedForThePlayerAndNameTheOrdersProduct) {
+    const std::string order = Open("qzmvta_02_s1");
+    ASSERT_FALSE(order.empty());
+    struct Case {
+        const char* product;
+        const char* userKey;
+        const char* signedFor;
+        int status;
+    };
+    const Case cases[] = {
+        {"mabrel.aos.qzmvta_02_s1", kKey, "someone", 401},       // signed for another player
+        {"mabrel.aos.qzmvta_02_s1", "someone", "someone", 404},  // another player's own report
+        {"mabrel.aos.qzmvta_01_s1", kKey, kKey, 403},            // a cheaper product
+        {"mabrel.aos.qzmvta_02_s1", kKey, kKey, 200},
+        {"mabrel.aos.qzmvta_02_s1", kKey, kKey, 409},  // paid already
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Report(order, c.product, c.userKey, c.signedFor), c.status) << c.product << " " << c.userKey;
+        if (c.status != 200) EXPECT_NE(Player()["marketOrders"][order]["state"], "granted");
+    }
+    EXPECT_EQ(Player()["marketOrders"][order]["state"], "paid");
+}
+
+// The finish of an open order asks to try again; of a paid one grants the package's gems once,
+// counted as paid, with the gem push; a second finish grants nothing more.
+TEST_F(MarketServerTest, APaidOrderGrantsItsPackageOnce) {
+    const std::string order = Open("qzmvta_02_s1");
+    ASSERT_FALSE(order.empty());
+    EXPECT_TRUE(Finish(order).mustretry());
+    ASSERT_EQ(Report(order, "mabrel.aos.qzmvta_02_s1", kKey, kKey), 200);
+    std::vector<std::pair<int32_t, std::string>> messages;
+    auto res = Finish(order, &messages);
+    EXPECT_FALSE(res.mustretry());
+    EXPECT_EQ(res.packageid(), "qzmvta_02_s1");
+    EXPECT_EQ(res.orderid(), order);
+    int pushes = 0;
+    for (auto& [code, bytes] : messages)
+        if (code == GetMsgCode<Item::GemInventorySyncPush>()) {
+            Item::GemInventorySyncPush push;
+            push.ParseFromString(bytes);
+            EXPECT_EQ(push.gemqty(), 325);
+            EXPECT_EQ(push.paidqty(), 320);
+            EXPECT_EQ(push.freeqty(), 5);
+            ++pushes;
+        }
+    EXPECT_EQ(pushes, 1);
+    messages.clear();
+    auto again = Finish(order, &messages);
+    EXPECT_FALSE(again.mustretry());
+    EXPECT_EQ(Player()["purse"]["gem"], 325);
+    EXPECT_EQ(Player()["marketLedger"].size(), 1u);
+}
+
+}  // namespace

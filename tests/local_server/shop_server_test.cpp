@@ -1,0 +1,240 @@
+// The heart shop and the medal shop played through the real server: hearts are refilled only
+// once none is left and only for the latest visit's id, a heart pass is sold once (the daily
+// one once a game day) and starts stages without a heart, and the medal shop charges its sale
+// price, refuses what is held or already bought today, and asks a stale visit to enter again.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "content/Auth.pb.h"
+#include "content/Event.pb.h"
+#include "content/Game.pb.h"
+#include "content/Item.pb.h"
+#include "content/Store.pb.h"
+#include "content/System.pb.h"
+#include "game/wire/frame.h"
+#include "game/wire/protocol.h"
+#include "local/kit/kit_token.h"
+#include "local/server/database.h"
+#include "local/server/game_server.h"
+
+using namespace Velmor;
+using local::Json;
+
+namespace {
+
+class ShopServerTest : public ::testing::Test {
+protected:
+    void Start(const Json& scenario) {
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_shop_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+        server = std::make_unique<local::GameServer>(options);
+        server->GetScenario() = local::Scenario::FromJson(scenario);
+        ASSERT_TRUE(server->Start());
+        Auth::LoginReq login;
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
+        token = Call<Auth::LoginRes>(login).token();
+        ASSERT_FALSE(token.empty());
+    }
+    void TearDown() override {
+        server.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // The response (default when the reply carried an error), and the reply's pushes by code.
+    template <class Res, class Req>
+    Res Call(const Req& req, std::vector<std::pair<int32_t, std::string>>* messages = nullptr) {
+        std::string body = req.SerializeAsString();
+        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
+        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
+        Res res;
+        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
+        if (!read) return res;
+        for (auto& m : read->messages) {
+            if (messages) messages->emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
+            if (m.code == GetMsgCode<Res>()) res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+        }
+        return res;
+    }
+    template <class Push>
+    static bool Has(const std::vector<std::pair<int32_t, std::string>>& messages, Push* out = nullptr) {
+        for (const auto& [code, bytes] : messages)
+            if (code == GetMsgCode<Push>()) {
+                if (out) out->ParseFromString(bytes);
+                return true;
+            }
+        return false;
+    }
+    Json Player() {
+        local::Statement read(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        read.Bind(1, std::string(kKey));
+        return read.Step() ? Json::parse(read.Text(0)) : Json();
+    }
+    int Purse(const char* key) { return Player()["purse"].value(key, 0); }
+    std::string EnterHeartShop(std::vector<std::pair<int32_t, std::string>>* messages = nullptr) {
+        return Call<Store::EnterHPStoreRes>(Store::EnterHPStoreReq(), messages).storeid();
+    }
+    bool BuyHP(const std::string& storeId) {
+        Store::BuyHPReq req;
+        req.set_storeid(storeId);
+        return Call<Store::BuyHPRes>(req).hpcnt() > 0;
+    }
+    std::string EnterStore() {
+        return Call<Store::EnterIntegratedStoreRes>(Store::EnterIntegratedStoreReq()).storeid();
+    }
+    // The exchange's answer; false when the server refused it.
+    bool Exchange(const std::string& storeId, const std::string& product, int* result = nullptr) {
+        Store::ExchangePankoroMedalForItemReq req;
+        req.set_storeid(storeId);
+        req.set_productid(product);
+        std::vector<std::pair<int32_t, std::string>> messages;
+        auto res = Call<Store::ExchangePankoroMedalForItemRes>(req, &messages);
+        if (result) *result = res.result();
+        bool answered = false;
+        for (auto& [code, bytes] : messages) answered |= code == GetMsgCode<Store::ExchangePankoroMedalForItemRes>();
+        return answered;
+    }
+
+    static constexpr const char* kKey = "shopper";
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    std::string token;
+    int32_t seq = 0;
+};
+
+Json HeartScenario(int hearts, int gems) {
+    return {{"player", {{"firstZeroHpGranted", true}, {"purse", {{"gem", gems}, {"hp", hearts}}}}},
+            {"events",
+             {{{"type", "HP_TIME_PASS_DAILY_SALE"},
+               {"pushes",
+                {{{"type", "Velmor.Event.HPTimePassDailySaleEvent_NotiPush"},
+                  {"on", {"heart_shop"}},
+                  {"body",
+                   {{"period", Json::object()},
+                    {"itemType", "HP_TIME_PASS_ITEM"},
+                    {"hpTimePassSId", "PASS_1_HOUR"},
+                    {"costGem", 15}}}}}}}}}};
+}
+
+// A refill only at 0 hearts, only for the latest visit, charged once.
+TEST_F(ShopServerTest, HeartsAreRefilledOnlyWhenNoneIsLeftAndForTheLatestVisit) {
+    Start(HeartScenario(0, 25));
+    const std::string first = EnterHeartShop();
+    const std::string latest = EnterHeartShop();
+    EXPECT_FALSE(BuyHP(first));
+    EXPECT_EQ(Purse("gem"), 25);
+    EXPECT_TRUE(BuyHP(latest));
+    EXPECT_EQ(Purse("hp"), 5);
+    EXPECT_EQ(Purse("gem"), 15);
+    EXPECT_FALSE(BuyHP(EnterHeartShop()));  // hearts left: nothing sold
+    EXPECT_EQ(Purse("gem"), 15);
+}
+
+// The daily pass: its price once a game day, the heart push says a pass runs, stages start
+// without spending a heart, and no refill is sold meanwhile.
+TEST_F(ShopServerTest, TheDailyHeartPassSellsOnceAndStagesStartWithoutHearts) {
+    Start(HeartScenario(0, 40));
+    std::vector<std::pair<int32_t, std::string>> entry;
+    EnterHeartShop(&entry);
+    Event::HPTimePassDailySaleEvent_NotiPush sale;
+    ASSERT_TRUE(Has(entry, &sale));
+    EXPECT_TRUE(sale.isablepurchasetoday());
+    EXPECT_TRUE(Has<System::AdHPStoreNotiPush>(entry));
+
+    std::vector<std::pair<int32_t, std::string>> bought;
+    auto res = Call<Event::HPTimePassDailySaleEvent_BuyRes>(Event::HPTimePassDailySaleEvent_BuyReq(), &bought);
+    EXPECT_EQ(res.hptimepasssid(), Enum::PASS_1_HOUR);
+    Item::HPInventorySyncPush hearts;
+    ASSERT_TRUE(Has(bought, &hearts));
+    EXPECT_TRUE(hearts.istimepass());
+    EXPECT_EQ(hearts.remainmills(), 60LL * 60 * 1000);
+    EXPECT_EQ(Purse("gem"), 25);
+
+    Call<Event::HPTimePassDailySaleEvent_BuyRes>(Event::HPTimePassDailySaleEvent_BuyReq());
+    EXPECT_EQ(Purse("gem"), 25);  // once a day
+    EXPECT_FALSE(BuyHP(EnterHeartShop()));
+    EXPECT_EQ(Purse("gem"), 25);
+
+    Game::StartMainStageReq start;
+    start.set_stageno(1);
+    EXPECT_GT(Call<Game::StartMainStageRes>(start).stageuid(), 0);
+    EXPECT_EQ(Purse("hp"), 0);
+}
+
+// The advert's heart once for each offered id; the offer moves on to the next one.
+TEST_F(ShopServerTest, AnAdvertsHeartIsGrantedOncePerOfferedId) {
+    Start(HeartScenario(2, 0));
+    std::vector<std::pair<int32_t, std::string>> entry;
+    EnterHeartShop(&entry);
+    System::AdHPStoreNotiPush offer;
+    ASSERT_TRUE(Has(entry, &offer));
+    System::AdHPStoreRewardReq req;
+    req.set_adid(offer.adid());
+    auto first = Call<System::AdHPStoreRewardRes>(req);
+    EXPECT_FALSE(first.nextadid().empty());
+    EXPECT_NE(first.nextadid(), offer.adid());
+    Call<System::AdHPStoreRewardRes>(req);  // the same id again
+    EXPECT_EQ(Purse("hp"), 3);
+}
+
+Json MedalScenario(int medals) {
+    return {{"player", {{"purse", {{"pankoroMedal", medals}, {"hp", 5}}}}},
+            {"events",
+             {{{"type", "PANKORO_MEDAL_STORE_DISCOUNT"},
+               {"pushes",
+                {{{"type", "Velmor.Event.PankoroMedalStoreDiscountEvent_NotiPush"},
+                  {"on", {"store"}},
+                  {"body", {{"codePankoroMedals", {{"medal_hammer_1", 12}}}}}}}}}}}};
+}
+
+// The medal shop's rules, in the order a player meets them.
+TEST_F(ShopServerTest, TheMedalShopChargesItsSalePriceAndRefusesWhatItMust) {
+    Start(MedalScenario(60));
+    const std::string visit = EnterStore();
+    struct Case {
+        const char* product;
+        bool sold;
+        int medalsAfter;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"medal_hammer_1", true, 48, "the sale price"},     {"medal_hammer_1", false, 48, "a hammer held"},
+        {"medal_bells_500", true, 33, "bells, once a day"}, {"medal_bells_500", false, 33, "bought today"},
+        {"medal_hearts_5", false, 33, "hearts left"},       {"no_such_product", false, 33, "not in the assortment"},
+        {"medal_gems_5", false, 33, "too few medals"},
+    };
+    for (const Case& c : cases) {
+        int result = -1;
+        EXPECT_EQ(Exchange(visit, c.product, &result), c.sold) << c.why;
+        EXPECT_EQ(Purse("pankoroMedal"), c.medalsAfter) << c.why;
+    }
+    EXPECT_EQ(Player()["gameItems"].value("201", 0), 1);
+    EXPECT_EQ(Purse("bell"), 500);
+
+    // A visit before the latest one is asked to enter again, and nothing is charged.
+    const std::string stale = visit;
+    EnterStore();
+    int result = -1;
+    EXPECT_TRUE(Exchange(stale, "medal_rainbow_1", &result));
+    EXPECT_EQ(result, Store::ExchangePankoroMedalForItemRes::RELOAD_EVENT_OPEN);
+    EXPECT_EQ(Purse("pankoroMedal"), 33);
+}
+
+// The lucky box charges its price for one prize and refuses a purse short of it.
+TEST_F(ShopServerTest, TheLuckyBoxChargesItsPriceForOnePrize) {
+    Start(MedalScenario(15));
+    EnterStore();
+    auto res = Call<Store::PlayGachaPankoroMedalRes>(Store::PlayGachaPankoroMedalReq());
+    ASSERT_EQ(res.rewards_size(), 1);
+    EXPECT_EQ(Purse("pankoroMedal"), 5);
+    EXPECT_EQ(Call<Store::PlayGachaPankoroMedalRes>(Store::PlayGachaPankoroMedalReq()).rewards_size(), 0);
+    EXPECT_EQ(Purse("pankoroMedal"), 5);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// A bot plays the campaign and the quests together through the real server on the packed
+// tables: it clears the main stages in order with two stars, and after each clear starts
+// every quest of the story its bells can pay, in the order the quest board offers them, until
+// the story's last quest is done. The
+// story must be payable to its end within the campaign, each town after the first must take
+// about as many stages as the next town's opening allows, and a finished town opens the next.
+// The figures (the stage at which each town opens, the stages played in it, the bells spent
+// and left) are printed for the notes.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <tuple>
+
+#include "common/Error.pb.h"
+#include "consts/Enum.pb.h"
+#include "content/Auth.pb.h"
+#include "content/Game.pb.h"
+#include "content/Mission.pb.h"
+#include "content/World.pb.h"
+#include "game/wire/frame.h"
+#include "game/wire/protocol.h"
+#include "local/kit/kit_token.h"
+#include "local/server/database.h"
+#include "local/server/game_server.h"
+#include "local/server/handlers/quest_rules.h"
+
+using namespace Velmor;
+using local::Json;
+
+namespace {
+
+constexpr const char* kKey = "story-bot";
+// Enough hearts for the whole campaign: the bot never waits for one.
+constexpr int kHearts = 5000;
+// The stages a town after the first may take: a new town about every 100 to 150 stages.
+constexpr int kFewestTownStages = 80, kMostTownStages = 170;
+
+class StoryBot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("mabrel_story_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+        server = std::make_unique<local::GameServer>(options);
+        server->GetScenario() = local::Scenario::FromJson(
+            {{"player", {{"stage", 1}, {"lastStage", 1}, {"purse", {{"hp", kHearts}, {"bell", 0}}}}}});
+        Auth::LoginReq login;
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
+        token = Call<Auth::LoginRes>(login).token();
+        ASSERT_FALSE(token.empty());
+    }
+    void TearDown() override {
+        server.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    template <class Res, class Req>
+    Res Call(const Req& req, int* error = nullptr) {
+        std::string body = req.SerializeAsString();
+        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
+        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
+        Res res;
+        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
+        if (!read) return res;
+        if (error) {
+            Error::ErrorDetail block;
+            block.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
+            *error = block.errcode();
+        }
+        for (auto& m : read->messages)
+            if (m.code == GetMsgCode<Res>()) res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+        return res;
+    }
+    Json State() {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, kKey);
+        return s.Step() ? Json::parse(s.Text(0)) : Json::object();
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    std::string token;
+    int32_t seq = 0;
+};
+
+struct TownFigures {
+    int opensAt = 0, lastStage = 0, spent = 0, left = 0;
+    bool finished = false;
+};
+
+TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
+    const auto& masters = local::quest::Masters(std::filesystem::path(MABREL_CONTENT) / "cdn");
+    ASSERT_FALSE(masters.groups.empty());
+    // The quest board's order: town by town, episode by episode, groups as the table lists them.
+    std::vector<const local::quest::QuestGroup*> story;
+    for (const auto& g : masters.groups) story.push_back(&g);
+    auto place = [&](const local::quest::QuestGroup* g) {
+        return std::tuple(g->town, g->episode, g - &masters.groups[0]);
+    };
+    std::sort(story.begin(), story.end(), [&](auto* a, auto* b) { return place(a) < place(b); });
+    const int lastTown = story.back()->town;
+
+    std::map<int, TownFigures> towns;
+    towns[1].opensAt = 1;
+    size_t next = 0, quest = 0;  // the group and the quest within it the bot starts next
+    int stage = 1, stageCount = 0, bells = 0;
+    // It plays on until the story has no quest left (or the campaign no stage).
+    for (; next < story.size(); ++stage) {
+        Game::StartMainStageReq start;
+        start.set_stageno(stage);
+        int error = 0;
+        auto started = Call<Game::StartMainStageRes>(start, &error);
+        if (error != Error::OK || started.starterms_size() < 2) break;  // past the campaign's last stage
+        Game::ClearMainStageReq clear;
+        clear.set_stageno(stage);
+        clear.set_stageuid(started.stageuid());
+        (*clear.mutable_clearblockmap())["PANKORO"] = started.starterms(1);
+        auto cleared = Call<Game::ClearMainStageRes>(clear, &error);
+        ASSERT_EQ(error, Error::OK) << "stage " << stage;
+        ASSERT_EQ(cleared.rewardstarqty(), 2) << "stage " << stage;
+        bells += cleared.rewardbellqty();
+        stageCount = stage;
+
+        while (next < story.size()) {
+            const auto& g = *story[next];
+            const int cost = quest < g.costs.size() ? g.costs[quest] : local::quest::kDefaultQuestBells;
+            if (bells < cost) break;
+            Mission::CompleteQuestReq report;
+            report.set_worldtype(static_cast<Enum::WorldType>(g.town > 9 ? 2 : 1));
+            report.set_towntype(static_cast<Enum::TownType>(g.town > 9 ? g.town - 9 : g.town));
+            report.set_episodeno(g.episode);
+            report.set_questid(g.id);
+            report.set_questsubid(g.quests[quest]);
+            auto done = Call<Mission::CompleteQuestRes>(report, &error);
+            ASSERT_EQ(error, Error::OK) << "quest " << g.quests[quest] << " at stage " << stage;
+            bells -= cost;
+            towns[g.town].spent += cost;
+            for (const auto& r : done.rewards())
+                if (r.itemtype() == Enum::BELL_ITEM) bells += r.itemqty();
+            if (++quest < g.quests.size()) continue;
+            quest = 0;
+            ++next;
+            if (done.questcompletedtype() == Enum::TOWN_COMPLETED) {
+                TownFigures& t = towns[g.town];
+                t.finished = true;
+                t.lastStage = stage;
+                t.left = bells;
+                towns[g.town + 1].opensAt = stage;
+                // The server stands the player in the next town from now on.
+                const Json place = State()["town"];
+                const int opened = place.value("world", 1) == 2 ? place.value("town", 1) + 9 : place.value("town", 1);
+                EXPECT_EQ(opened, g.town + 1) << "after town " << g.town;
+            }
+        }
+    }
+    EXPECT_EQ(State()["purse"].value("bell", -1), bells);
+
+    std::cout << "stages played to the story's end: " << stageCount << "\n";
+    std::cout << "town | opens at stage | stages in it | bells spent | bells left\n";
+    for (const auto& [town, t] : towns) {
+        std::cout << town << " | " << t.opensAt << " | " << (t.finished ? t.lastStage - t.opensAt + 1 : 0) << " | "
+                  << t.spent << " | " << (t.finished ? std::to_string(t.left) : "-") << "\n";
+    }
+    EXPECT_EQ(next, story.size()) << "the story stops at group " << (next < story.size() ? story[next]->id : 0);
+    for (int town = 2; town <= lastTown; ++town) {
+        const TownFigures& t = towns[town];
+        const int played = t.lastStage - t.opensAt + 1;
+        EXPECT_TRUE(t.finished) << "town " << town;
+        EXPECT_GE(played, kFewestTownStages) << "town " << town;
+        EXPECT_LE(played, kMostTownStages) << "town " << town;
+    }
+}
+
+}  // namespace
+
+// The world entry opens every town the content has a story for, while the towns reached stay
+// the player's own: the client then counts a finished town as leading on to the next.
+TEST_F(StoryBot, TheWorldEntryOpensEveryTownWithAStoryAndListsOnlyTheTownsReached) {
+    int lastTown = 1;
+    for (const auto& g : local::quest::Masters(std::filesystem::path(MABREL_CONTENT) / "cdn").groups)
+        if (g.town <= 9) lastTown = std::max(lastTown, g.town);
+    ASSERT_GT(lastTown, 1);
+    World::EnterWorldReq enter;
+    enter.set_worldtype(Enum::WORLD_1);
+    std::string body = enter.SerializeAsString();
+    Bytes frame = BuildRequestFrame(GetMsgCode(enter), ++seq, Bytes(body.begin(), body.end()));
+    auto answer = server->HandleGame(GetMsgCode(enter), kKey, token, frame);
+    auto reply = ReadReplyFrame(GetMsgCode(enter), answer.body);
+    ASSERT_TRUE(reply);
+    World::WorldSyncPush sync;
+    for (auto& m : reply->messages)
+        if (m.code == GetMsgCode<World::WorldSyncPush>())
+            sync.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+    EXPECT_EQ(sync.openedtowntype(), lastTown);
+    EXPECT_EQ(sync.world().towns_size(), 1);
+}

@@ -1,0 +1,271 @@
+// Visits played through the real server on the packed tables: the deco bells of a friend's
+// special decoration once a decoration a game day, who took them, and the visitor's own
+// profile in the visit.
+
+#include <gtest/gtest.h>
+
+#include "local/kit/kit_token.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/Error.pb.h"
+#include "content/Auth.pb.h"
+#include "content/Item.pb.h"
+#include "content/Mail.pb.h"
+#include "content/Social.pb.h"
+#include "local/server/database.h"
+#include "local/server/game_server.h"
+#include "local/server/handler.h"
+
+using namespace Velmor;
+using local::Json;
+
+namespace {
+
+constexpr int64_t kStart = 1'700'000'000'000;  // 07:13 at UTC+9
+constexpr int64_t kHour = 3600 * 1000;
+constexpr int kSpecialObject = 1107010, kSpecialDeco = 1107040, kPlainDeco = 1107020;
+
+const Json kFriends = Json::array({
+    {{"userKey", "f-juno"}, {"name", "Juno"}, {"town", 3}, {"articles", {{"1107010", kSpecialDeco}}}},
+    {{"userKey", "f-pia"}, {"name", "Pia"}, {"town", 3}, {"articles", {{"1107010", kPlainDeco}}}},
+});
+
+class VisitServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_visit_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+        options.clock = [this] { return now; };
+        server = std::make_unique<local::GameServer>(options);
+        server->GetScenario() =
+            local::Scenario::FromJson({{"player", {{"stage", 30}, {"name", "Me"}}}, {"friends", kFriends}});
+        Auth::LoginReq login;
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
+        token = Call<Auth::LoginRes>(login).second.token();
+        ASSERT_FALSE(token.empty());
+    }
+    void TearDown() override {
+        server.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // The error code (0 on success) and the response; `decoBells` takes the last deco-bell push.
+    template <class Res, class Req>
+    std::pair<int32_t, Res> Call(const Req& req) {
+        std::string body = req.SerializeAsString();
+        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
+        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
+        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
+        std::pair<int32_t, Res> out{-1, Res()};
+        if (!read) return out;
+        Error::ErrorDetail error;
+        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
+        out.first = error.errcode();
+        for (auto& m : read->messages) {
+            if (m.code == GetMsgCode<Res>())
+                out.second.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+            if (m.code == GetMsgCode<Item::DecoBellInventorySyncPush>()) {
+                Item::DecoBellInventorySyncPush push;
+                push.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+                decoBells = push.decobellqty();
+            }
+        }
+        return out;
+    }
+    Social::VisitWorldRes Visit(const std::string& key) {
+        Social::VisitWorldReq req;
+        req.set_targetuserkey(key);
+        req.set_worldtype(Enum::WORLD_USER_LAST);
+        auto [error, res] = Call<Social::VisitWorldRes>(req);
+        EXPECT_EQ(error, 0);
+        return res;
+    }
+    int32_t Take(const std::string& key, int article) {
+        Social::GetDecoBellFromVisitedWorldReq req;
+        req.set_targetuserkey(key);
+        req.set_articleid(article);
+        auto [error, res] = Call<Social::GetDecoBellFromVisitedWorldRes>(req);
+        if (!error) EXPECT_EQ(res.articleid(), article);
+        return error;
+    }
+    static int Waiting(const Social::VisitWorldRes& res, int article) {
+        for (const auto& gift : res.towndecobellgifts())
+            if (auto it = gift.articledecobellqtymap().find(article); it != gift.articledecobellqtymap().end())
+                return it->second;
+        return 0;
+    }
+    static std::string Taker(const Social::VisitWorldRes& res, int article) {
+        for (const auto& town : res.world().towns())
+            for (const auto& a : town.articles())
+                if (a.articleid() == article) return a.takendecobelluserkey();
+        return "-";
+    }
+
+    Json Purse() {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, std::string(kKey));
+        return s.Step() ? Json::parse(s.Text(0))["purse"] : Json();
+    }
+    // Starts again with another scenario (the fixture's own login is replaced).
+    void Restart(const Json& scenario) {
+        server.reset();
+        std::filesystem::remove_all(dir);
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+        options.clock = [this] { return now; };
+        server = std::make_unique<local::GameServer>(options);
+        server->GetScenario() = local::Scenario::FromJson(scenario);
+        Auth::LoginReq login;
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
+        token = Call<Auth::LoginRes>(login).second.token();
+    }
+
+    static constexpr const char* kKey = "visitor";
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    std::string token;
+    int32_t seq = 0;
+    int64_t now = kStart;
+    int decoBells = -1;
+};
+
+// A friend's special decoration holds bells for the visitor once a game day: the take grants
+// them with the purse's push, a repeat grants nothing, the next visit shows the visitor as the
+// taker, and the day's turn at midnight UTC+9 offers them again.
+TEST_F(VisitServerTest, DecoBellsGoOnceADecorationAGameDay) {
+    auto first = Visit("f-juno");
+    EXPECT_EQ(Waiting(first, kSpecialObject), 3);
+    EXPECT_EQ(Taker(first, kSpecialObject), "");
+    bool own = false;
+    for (const auto& p : first.profiles()) own |= p.userkey() == kKey && p.displayname() == "Me";
+    EXPECT_TRUE(own) << "the visitor's own profile pictures the taker";
+
+    ASSERT_EQ(Take("f-juno", kSpecialObject), 0);
+    EXPECT_EQ(decoBells, 3);
+    decoBells = -1;
+    EXPECT_EQ(Take("f-juno", kSpecialObject), Error::ALREADY_REWARDED);
+    EXPECT_EQ(decoBells, -1);
+
+    auto again = Visit("f-juno");
+    EXPECT_EQ(Waiting(again, kSpecialObject), 0);
+    EXPECT_EQ(again.towndecobellgifts_size(), 0);
+    EXPECT_EQ(Taker(again, kSpecialObject), kKey);
+
+    now = kStart + 17 * kHour;  // past 15:00 UTC: the next game day
+    auto tomorrow = Visit("f-juno");
+    EXPECT_EQ(Waiting(tomorrow, kSpecialObject), 3);
+    EXPECT_EQ(Taker(tomorrow, kSpecialObject), "");
+    ASSERT_EQ(Take("f-juno", kSpecialObject), 0);
+    EXPECT_EQ(decoBells, 6);
+}
+
+// Only a special decoration that stands in a friend's opened town holds bells; everything
+// else is a plain refusal that grants nothing.
+TEST_F(VisitServerTest, BellsAreRefusedPlainlyWhereNoneWait) {
+    struct Case {
+        const char* key;
+        int article;
+        int32_t error;
+    } cases[] = {
+        {"f-pia", kSpecialObject, Error::INVALID_DECO_ID},            // a plain look
+        {"f-juno", 1107020, Error::INVALID_DECO_ID},                  // not a town object
+        {"NPC_ZIBZIB_CAT", kSpecialObject, Error::INVALID_USER_KEY},  // nobody's bells
+        {"nobody", kSpecialObject, Error::INVALID_USER_KEY},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Take(c.key, c.article), c.error) << c.key << " " << c.article;
+        EXPECT_FALSE(c.error & 0x1000000) << "never fatal";
+    }
+    EXPECT_EQ(decoBells, -1);
+    EXPECT_EQ(Waiting(Visit("NPC_ZIBZIB_CAT"), kSpecialObject), 0);
+    EXPECT_EQ(Waiting(Visit("f-pia"), kSpecialObject), 0);
+}
+
+// Thirty friends, sixty mails and every badge state, played over three game days: each day
+// every friend takes one heart, gives one tree gift and one decoration's bells, the repeats are
+// refused, the lists turn at midnight UTC+9 and not a minute before, and a mail is granted once
+// for good. The purse ends as the sum of what the answers granted.
+TEST_F(VisitServerTest, ThreeGameDaysGrantEachDailyThingOnce) {
+    constexpr int kFriendCount = 30, kMailCount = 60, kDays = 3;
+    Json friends = Json::array();
+    for (int i = 0; i < kFriendCount; ++i)
+        friends.push_back({{"userKey", "f-" + std::to_string(i)},
+                           {"name", "Friend " + std::to_string(i)},
+                           {"town", 2},
+                           {"badge", i % 4},
+                           {"articles", {{"1107010", kSpecialDeco}}}});
+    Json mails = Json::array();
+    for (int i = 0; i < kMailCount; ++i)
+        mails.push_back({{"box", "gift"},
+                         {"type", "COMMON_GIFT"},
+                         {"titleKey", "text_post_gift_welcome"},
+                         {"reward", {{"type", 100}, {"sid", 1}, {"qty", 1}}},
+                         {"remainMillis", 10 * 24 * kHour}});
+    Restart(
+        {{"player", {{"mails", mails}, {"purse", {{"gem", 0}, {"hp", 0}, {"decoBell", 0}}}}}, {"friends", friends}});
+    ASSERT_FALSE(token.empty());
+
+    int granted[3] = {0, 0, 0};  // gems, hearts, deco bells
+    std::vector<int64_t> mailIds;
+    const auto box = Call<Mail::EnterMailBoxRes>(Mail::EnterMailBoxReq()).second;
+    for (const auto& m : box.giftmails()) mailIds.push_back(m.mailid());
+    ASSERT_EQ(mailIds.size(), static_cast<size_t>(kMailCount));
+
+    for (int day = 0; day < kDays; ++day) {
+        now = kStart + day * 24 * kHour;  // 07:13 of each game day at UTC+9
+        for (const Json& f : friends) {
+            const std::string key = f["userKey"];
+            Social::GiveHPReq give;
+            give.set_targetuserkey(key);
+            EXPECT_EQ(Call<Social::GiveHPRes>(give).first, 0) << key << " day " << day;
+            EXPECT_EQ(Call<Social::GiveHPRes>(give).first, Error::ALREADY_GIVE_HP);
+
+            EXPECT_EQ(Waiting(Visit(key), kSpecialObject), 3);
+            if (Take(key, kSpecialObject) == 0) granted[2] += 3;
+            EXPECT_EQ(Take(key, kSpecialObject), Error::ALREADY_REWARDED);
+
+            Social::GetHeartTreeGiftReq gift;
+            gift.set_targetuserkey(key);
+            auto [error, res] = Call<Social::GetHeartTreeGiftRes>(gift);
+            EXPECT_EQ(error, 0);
+            if (!error) granted[1] += res.reward().itemqty();
+            EXPECT_EQ(Call<Social::GetHeartTreeGiftRes>(gift).first, Error::ALREADY_REWARDED);
+        }
+        for (int64_t id : mailIds) {
+            Mail::ReceiveMailReq req;
+            req.set_mailid(id);
+            auto [error, res] = Call<Mail::ReceiveMailRes>(req);
+            if (day == 0) {
+                EXPECT_EQ(error, 0);
+                if (!error) granted[0] += res.reward().itemqty();
+            } else {
+                EXPECT_EQ(error, Error::ALREADY_RECV_MAIL);
+            }
+            EXPECT_EQ(Call<Mail::ReceiveMailRes>(req).first, Error::ALREADY_RECV_MAIL);
+        }
+        // A minute before the turn the day's lists still hold.
+        now = kStart + day * 24 * kHour + 7 * kHour + 46 * 60 * 1000;  // 14:59 UTC
+        Social::GiveHPReq give;
+        give.set_targetuserkey("f-0");
+        EXPECT_EQ(Call<Social::GiveHPRes>(give).first, Error::ALREADY_GIVE_HP);
+        EXPECT_EQ(Take("f-0", kSpecialObject), Error::ALREADY_REWARDED);
+    }
+    Json purse = Purse();
+    EXPECT_EQ(granted[0], kMailCount);
+    EXPECT_EQ(granted[1], kFriendCount * kDays);
+    EXPECT_EQ(granted[2], 3 * kFriendCount * kDays);
+    EXPECT_EQ(purse.value("gem", -1), granted[0]);
+    EXPECT_EQ(purse.value("hp", -1), granted[1]);
+    EXPECT_EQ(purse.value("decoBell", -1), granted[2]);
+}
+
+}  // namespace

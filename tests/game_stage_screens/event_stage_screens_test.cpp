@@ -662,7 +662,7 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     EndPlay(c.kind);
     ASSERT_TRUE(Idle());
     if (c.screen) {
-        EXPECT_TRUE(RunUntil([&] { return Screen(E_UI_LAYER_MAIN, c.screen) != nullptr; }, 5)) << c.screen;
+        EXPECT_TRUE(RunUntil([&] { return Screen(E_UI_LAYER_MAIN, c.screen) != nullptr; })) << c.screen;
         ExpectCurtainOverTheWindow(Screen(E_UI_LAYER_MAIN, c.screen));
     } else
         EXPECT_EQ(exitsCompleted, 1);
@@ -825,7 +825,7 @@ TEST_F(EventNextStages, ARetryAfterTheDayRolledOverFollowsEachSeriesRule) {
         for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
         ASSERT_TRUE(Idle());
         EndPlay(1);
-        ASSERT_TRUE(RunUntil([] { return UIResultFail::instance != nullptr; }, 5));
+        ASSERT_TRUE(RunUntil([] { return UIResultFail::instance != nullptr; }));
         Frames(60);  // the screen's opening
         RollTheDayOver();
         sounds.clear();

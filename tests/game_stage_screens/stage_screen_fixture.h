@@ -136,8 +136,10 @@ protected:
     void Frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) engine::Engine::Tick(dt);
     }
-    // Frames with real time passing until `done` holds (replies come over loopback).
-    bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
+    // Frames with real time passing until `done` holds (replies come over loopback). The
+    // bound is generous: under the sanitizers on a busy machine a frame can take a tenth of
+    // a second.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
         auto start = std::chrono::steady_clock::now();
         while (!done()) {
             if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;

@@ -19,6 +19,7 @@
 #include "engine/content/file_util.h"
 #include "game/tutorial/tutorial_types.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/quest_rules.h"
 #include "local/server/handlers/town_rules.h"
 
 extern char** environ;
@@ -88,8 +89,9 @@ int HeaviestStage(const std::filesystem::path& content) {
     return best;
 }
 
-// The measuring player: every lesson done, at the heaviest stage, hearts for every trip, and
-// every object of the world's towns built at its last variation (the fully built town).
+// The measuring player: every lesson done, at the heaviest stage, hearts for every trip,
+// every object of the world's towns built at its last variation (the fully built town) and
+// the quests that built them confirmed, so that no quest's scene plays over the town.
 Json MeasureScenario(const std::filesystem::path& content, const std::filesystem::path& scratch, int stage,
                      int hearts) {
     local::ServerOptions options;
@@ -108,6 +110,11 @@ Json MeasureScenario(const std::filesystem::path& content, const std::filesystem
             articles[std::to_string(article)] = {{"built", variations.back().id}, {"owned", owned}};
             lastTown = town;
         }
+    Json quests = Json::array();
+    for (const auto& group : local::quest::Masters(options.contentDir).groups)
+        if (group.town >= 1 && group.town <= lastTown)
+            for (int quest : group.quests)
+                quests.push_back({{"world", 1}, {"town", group.town}, {"group", group.id}, {"quest", quest}});
     Json tutorials = Json::array();
     for (int i = E_TUTORIAL_S; i < E_TUTORIAL_INDEX_MAX; ++i)
         tutorials.push_back(std::string(TutorialName(static_cast<E_TUTORIAL_INDEX>(i))));
@@ -120,7 +127,8 @@ Json MeasureScenario(const std::filesystem::path& content, const std::filesystem
                   {"stars", stars},
                   {"purse", {{"gem", 500}, {"bell", 50000}, {"decoBell", 500}, {"hp", hearts}}},
                   {"tutorials", tutorials},
-                  {"town", {{"world", 1}, {"town", lastTown}, {"articles", articles}}}}}};
+                  {"town", {{"world", 1}, {"town", lastTown}, {"articles", articles}}},
+                  {"quests", quests}}}};
 }
 
 // ---- the launch ---------------------------------------------------------------------------

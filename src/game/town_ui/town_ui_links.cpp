@@ -97,8 +97,9 @@ void Install() {
         if (!gauge || !root || !root->UICamera() || !gauge->Parent()) return;
         engine::Vec2 world = root->UICamera()->ScreenToWorld(screen);
         engine::Vec2 local = gauge->Parent()->WorldToLocal(world);
+        // Over the building pressed, kept clear of the screen's top and bottom bars.
         float y = std::clamp(local.y, WorldInputControl::kGaugeMinY, WorldInputControl::kGaugeMaxY);
-        gauge->SetLocalPosition(engine::Vec2(gauge->LocalPosition().x, y));
+        gauge->SetLocalPosition(engine::Vec2(local.x, y));
     };
     WorldInputHooks::openBuildSetting = [](int objectId, std::function<void()> closed) {
         if (!UIManager::Exists()) return closed();

@@ -185,9 +185,18 @@ void UIDialog::ShowDialog(int focusedIdx, const std::string& strText, int labelW
 }
 
 void UIDialog::ShowPortrait() {
-    // The portrait always shows slot 1, whichever side speaks.
+    // The portrait always shows slot 1, whichever side speaks. A speech with nobody there (the
+    // narrator's) shows no empty frame and no blank name plate.
     auto it = m_dicDialogChar.find(1);
-    if (it == m_dicDialogChar.end() || it->second.strPrefabName == m_curTextureName) return;
+    const bool speaker = it != m_dicDialogChar.end();
+    for (const char* part : {"Sprite_Portrait_Back", "Texture_Character"}) SetActive(part, speaker);
+    if (!speaker) {
+        SetActive("Sprite_Character", false);
+        SetActive("Sprite_Name", false);
+        m_curTextureName.clear();
+        return;
+    }
+    if (it->second.strPrefabName == m_curTextureName) return;
     const std::string& name = it->second.strPrefabName;
     if (Node* node = GetControl("Texture_Character"))
         if (auto* picture = node->GetComponent<UITexture>()) {
@@ -202,15 +211,20 @@ void UIDialog::ShowPortrait() {
             if (texture) picture->MakePixelPerfect();
         }
     // Without a portrait picture the character's own talking drawing of the town stands in.
+    static const char* const kNames[] = {"kobble", "harlo", "wenna", "quenby", "borvik"};
+    int friendIndex = -1;
+    for (int i = 0; i < 5; ++i)
+        if (name.starts_with(kNames[i])) friendIndex = i;
     if (auto* stand = YUUtils::FindComponent<UISprite>(GetNode(), "Sprite_Character")) {
-        static const char* const kNames[] = {"kobble", "harlo", "wenna", "quenby", "borvik"};
-        std::string sprite;
-        for (int i = 0; i < 5; ++i)
-            if (name.starts_with(kNames[i])) sprite = "chara_c" + std::to_string(i + 1) + "_talk0";
+        std::string sprite = friendIndex < 0 ? std::string() : "chara_c" + std::to_string(friendIndex + 1) + "_talk0";
         bool shown = !sprite.empty() && UIResources::AtlasOfSprite(sprite) != nullptr;
         if (shown) stand->SetSpriteName(sprite);
         stand->GetNode()->SetActive(shown);
     }
+    // The plate under the portrait names the friend who speaks; another speaker has none.
+    SetActive("Sprite_Name", friendIndex >= 0);
+    if (friendIndex >= 0)
+        SetLabelText("Label_Name", YUUtils::GetText(std::string("text_friend_name_") + kNames[friendIndex]));
     m_curTextureName = name;
 }
 

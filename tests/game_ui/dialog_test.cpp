@@ -1,5 +1,6 @@
 // The dialog window through its real template and real taps: typing, the confirm mark,
 // the waiter, markup that never shows half a code, and a close reversed by a new speech.
+#include "engine/ui/sprite.h"
 #include "game/ui/ui_dialog.h"
 #include "game/ui/yu_utils.h"
 #include "screen_fixture.h"
@@ -97,17 +98,22 @@ TEST_F(DialogTest, ThePlateNamesTheFriendWhoSpeaksAndANarratorShowsNoEmptyFrame)
     Frames(2);
     EXPECT_FALSE(shown("Sprite_Portrait_Back"));
     EXPECT_FALSE(shown("Sprite_Name"));
+    // The frame stands behind a drawn speaker only: the portrait picture or the town drawing.
+    auto framed = [&] {
+        auto* picture = Find(dialog, "Texture_Character")->GetComponent<UITexture>();
+        return (picture && picture->GetTexture() != nullptr) || shown("Sprite_Character");
+    };
     UIDialog::AddCharacter(1, "wenna_idle", false);
     dialog->ShowDialog(1, "Hello!");
     Frames(2);
-    EXPECT_TRUE(shown("Sprite_Portrait_Back"));
+    EXPECT_EQ(shown("Sprite_Portrait_Back"), framed());
     ASSERT_TRUE(shown("Sprite_Name"));
     ASSERT_TRUE(YUUtils::HasText("text_friend_name_wenna"));
     EXPECT_EQ(LabelText(dialog, "Label_Name"), YUUtils::GetText("text_friend_name_wenna"));
     UIDialog::AddCharacter(1, "tobbo_idle", false);
     dialog->ShowDialog(1, "Hm.");
     Frames(2);
-    EXPECT_TRUE(shown("Sprite_Portrait_Back"));
+    EXPECT_EQ(shown("Sprite_Portrait_Back"), framed());
     EXPECT_FALSE(shown("Sprite_Name"));
     dialog->OnCloseUI();  // the shared slot table is left empty for the next test
     Seconds(1);

@@ -185,19 +185,19 @@ void UIDialog::ShowDialog(int focusedIdx, const std::string& strText, int labelW
 }
 
 void UIDialog::ShowPortrait() {
-    // The portrait always shows slot 1, whichever side speaks. A speech with nobody there (the
-    // narrator's) shows no empty frame and no blank name plate.
+    // The portrait always shows slot 1, whichever side speaks. A speech with nobody drawn there
+    // (the narrator's) shows no empty frame and no blank name plate.
     auto it = m_dicDialogChar.find(1);
-    const bool speaker = it != m_dicDialogChar.end();
-    for (const char* part : {"Sprite_Portrait_Back", "Texture_Character"}) SetActive(part, speaker);
-    if (!speaker) {
-        SetActive("Sprite_Character", false);
-        SetActive("Sprite_Name", false);
+    if (it == m_dicDialogChar.end()) {
+        for (const char* part : {"Sprite_Portrait_Back", "Texture_Character", "Sprite_Character", "Sprite_Name"})
+            SetActive(part, false);
         m_curTextureName.clear();
         return;
     }
     if (it->second.strPrefabName == m_curTextureName) return;
     const std::string& name = it->second.strPrefabName;
+    SetActive("Texture_Character", true);
+    bool drawn = false;
     if (Node* node = GetControl("Texture_Character"))
         if (auto* picture = node->GetComponent<UITexture>()) {
             TexturePtr texture;
@@ -209,6 +209,7 @@ void UIDialog::ShowPortrait() {
             node->SetLocalScale(Vec3(std::abs(scale.x), scale.y, scale.z));
             node->SetLocalPosition(Vec3(node->LocalPosition().x, 0, 0));
             if (texture) picture->MakePixelPerfect();
+            drawn = texture != nullptr;
         }
     // Without a portrait picture the character's own talking drawing of the town stands in.
     static const char* const kNames[] = {"kobble", "harlo", "wenna", "quenby", "borvik"};
@@ -220,7 +221,9 @@ void UIDialog::ShowPortrait() {
         bool shown = !sprite.empty() && UIResources::AtlasOfSprite(sprite) != nullptr;
         if (shown) stand->SetSpriteName(sprite);
         stand->GetNode()->SetActive(shown);
+        drawn = drawn || shown;
     }
+    SetActive("Sprite_Portrait_Back", drawn);
     // The plate under the portrait names the friend who speaks; another speaker has none.
     SetActive("Sprite_Name", friendIndex >= 0);
     if (friendIndex >= 0)

@@ -65,14 +65,12 @@ void UserDataManager::SetLocalization(const std::string& strLocal) {
 std::string UserDataManager::GetLanguageCode() const {
     if (m_strLocalization == "EN") return "en";
     if (m_strLocalization == "TW") return "zh";
-    if (m_strLocalization == "KR") return "ko";
     return "ja";
 }
 
 OrvaneLanguage UserDataManager::GetOrvaneLanguage() const {
     if (m_strLocalization == "EN") return OrvaneEnglish;
     if (m_strLocalization == "TW") return OrvaneChineseTraditional;
-    if (m_strLocalization == "KR") return OrvaneKorean;
     return OrvaneJapanese;
 }
 

@@ -38,7 +38,6 @@ std::string LanguageOf(int orvaneLanguage) {
 Orvane::OrvaneLanguage OrvaneLanguageFor(const std::string& code) {
     if (code == "EN") return Orvane::OrvaneEnglish;
     if (code == "TW") return Orvane::OrvaneChineseTraditional;
-    if (code == "KR") return Orvane::OrvaneKorean;
     return Orvane::OrvaneJapanese;  // "JP" and anything else
 }
 

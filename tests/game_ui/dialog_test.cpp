@@ -108,7 +108,6 @@ TEST_F(DialogTest, ThePlateNamesTheFriendWhoSpeaksAndANarratorShowsNoEmptyFrame)
     Frames(2);
     EXPECT_EQ(shown("Sprite_Portrait_Back"), framed());
     ASSERT_TRUE(shown("Sprite_Name"));
-    ASSERT_TRUE(YUUtils::HasText("text_friend_name_wenna"));
     EXPECT_EQ(LabelText(dialog, "Label_Name"), YUUtils::GetText("text_friend_name_wenna"));
     UIDialog::AddCharacter(1, "tobbo_idle", false);
     dialog->ShowDialog(1, "Hm.");

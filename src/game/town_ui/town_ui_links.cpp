@@ -12,7 +12,6 @@
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
-#include "game/core/player_place.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_navigation.h"
 #include "game/lobby/ui_main_status.h"
@@ -115,7 +114,6 @@ void Install() {
     WorldVisitInfo::npcProfile = [](int which) {
         return which == 2 ? UserProfileManager::instance().NPC_2() : UserProfileManager::instance().NPC_1();
     };
-    VXCommon::setLobbyXmas = [] { PlayerPlace::SetWinter(true); };
     // Back from a room stage, the town reopens the room; its stages start from their popup.
     EventStateManager::RegisterCustomReturn("UIRoomDeco", {[] {
                                                                UIRoomDeco::RequestEnter();

@@ -191,6 +191,26 @@ TEST_F(GameRoad, TheLoginTipShowsItsPictures) {
     Shot("login_tip.png");
 }
 
+// At the first start the tips show before anything is downloaded: their pictures come with
+// the program.
+TEST_F(GameRoad, TheFirstStartsTipsShowTheirPicturesBeforeTheDownload) {
+    ASSERT_TRUE(LoginUntilText("TEXT_FILEDOWNLOAD_CONFIRM"));
+    engine::Node* group = Find("ProgressBar");
+    auto* tips = group ? group->GetComponent<UILoading>() : nullptr;
+    ASSERT_TRUE(tips);
+    ASSERT_GE(tips->RowCount(), 4);
+    auto texture = [group](const char* name) {
+        engine::Node* node = group->FindDeep(name);
+        auto* widget = node ? node->GetComponent<engine::UITexture>() : nullptr;
+        return widget && widget->GetTexture();
+    };
+    for (int id = 1; id <= tips->RowCount(); ++id) {
+        ASSERT_TRUE(tips->ShowTip(id));
+        EXPECT_TRUE(texture("Texture_TipImg_1")) << id;
+        EXPECT_EQ(texture("Texture_TipImg_2"), id == 4) << id;
+    }
+}
+
 // Over mobile data the size question is followed by the mobile-data one; refusing that starts
 // the login over at the sign-in, and agreeing to both downloads and reaches the town.
 TEST_F(GameRoad, OnMobileDataTheDownloadIsAskedTwiceAndARefusalStartsOver) {

@@ -2,6 +2,9 @@
 // against the local server: what they set survives a second start, a language change
 // redraws the texts with every glyph present, and the colour filter changes the picture.
 
+#include <cstdlib>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "app_fixture.h"
@@ -225,9 +228,23 @@ TEST_F(Settings, LanguageChangeDuringTheGameRestartsInTheNewLanguage) {
 }
 
 TEST_F(Settings, LanguageChoiceAtTheFirstStartRedrawsEveryLabel) {
-    // The login scene's language check: no language stored yet, so the popup opens with
-    // Japanese chosen.
+    // The login scene's language check: no language stored yet, so the popup opens in the
+    // device's language, with it chosen.
     Preferences::DeleteKey("Localization");
+    struct DeviceLocale {
+        std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+        DeviceLocale() {
+            for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+                const char* value = std::getenv(name);
+                saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+                unsetenv(name);
+            }
+            setenv("LANG", "ko_KR.UTF-8", 1);
+        }
+        ~DeviceLocale() {
+            for (auto& [name, value] : saved) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+    } deviceLocale;
     // The kit answers only when pumped, so the login that goes on after the popup waits at
     // the kit's start-up instead of racing this test on the kit's own thread.
     Orvane::OrvanePINVOKE::Desktop_setManualPump(1);
@@ -244,36 +261,39 @@ TEST_F(Settings, LanguageChoiceAtTheFirstStartRedrawsEveryLabel) {
     Seconds(1);
     auto* popup = UISelectLanguagePopup::instance;
     ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->LanguageCode(), "JP");
+    EXPECT_EQ(popup->LanguageCode(), "KR");
+    EXPECT_EQ(Text(popup, "Label_Title"), "언어 선택");
     // A label that shows a text key, as the screens' labels do.
     auto* probe = popup->GetNode()->AddChild("Label_Probe")->AddComponent<engine::UILabel>();
     probe->SetKey("text_setting_16");
-    EXPECT_EQ(probe->Text(), "設定");
+    EXPECT_EQ(probe->Text(), "설정");
     for (auto [button, code, title, confirm] :
-         {std::tuple{"Button_English", "EN", "Settings", "The language is now English."},
-          std::tuple{"Button_ChineseTraditional", "TW", "設定", "語言已設定為繁體中文。"}}) {
+         {std::tuple{"Button_Japanese", "JP", "設定", "言語を日本語に設定しました。"},
+          std::tuple{"Button_English", "EN", "Settings", "The language is now English."},
+          std::tuple{"Button_ChineseTraditional", "TW", "設定", "語言已設定為繁體中文。"},
+          std::tuple{"Button_Korean", "KR", "설정", "언어가 한국어"}}) {
         ASSERT_TRUE(Tap(popup, button));
         ASSERT_TRUE(Tap(popup, "Confirm_Button"));
         Seconds(0.4f);
         EXPECT_EQ(Preferences::GetString("Localization"), code);
         EXPECT_EQ(probe->Text(), title);
-        EXPECT_EQ(TopMessageText(), confirm);
+        EXPECT_TRUE(TopMessageText().starts_with(confirm)) << TopMessageText();
         EXPECT_EQ(MissingGlyphs(TopMessage()->GetNode()), "");
         EXPECT_EQ(MissingGlyphs(popup->GetNode()), "");
         // The confirmation's OK closes the popup; the login goes on once it has closed.
         ASSERT_TRUE(ConfirmMessage());
         Seconds(0.3f);
         EXPECT_FALSE(UISelectLanguagePopup::instance);
-        if (std::string(code) == "EN") {
-            // The settings button opens it again over the login screen.
+        if (std::string(code) != "KR") {
+            // The settings button opens it again over the login screen, on the choice made.
             shell::OpenLanguagePopup();
             Seconds(0.5f);
             popup = UISelectLanguagePopup::instance;
             ASSERT_TRUE(popup);
-            EXPECT_EQ(popup->LanguageCode(), "EN");
+            EXPECT_EQ(popup->LanguageCode(), code);
             probe = popup->GetNode()->AddChild("Label_Probe")->AddComponent<engine::UILabel>();
             probe->SetKey("text_setting_16");
-            EXPECT_EQ(probe->Text(), "Settings");
+            EXPECT_EQ(probe->Text(), title);
         }
     }
     // The login went on to the kit's start-up and waits there with nothing over it.

@@ -24,6 +24,7 @@
 #include "game/ui/screens.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
+#include "game/world/world_input.h"
 #include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
 
@@ -239,6 +240,22 @@ TEST_F(Lobby, SideMenuOpensClosesAndClosesItselfAfterAnotherButton) {
     EXPECT_TRUE(Menu()->isOpenMenu());
     Frames(70);
     EXPECT_FALSE(Menu()->isOpenMenu());
+}
+
+// The long-press gauge stands over the building pressed, wherever it is, and keeps clear of
+// the screen's top and bottom bars.
+TEST_F(Lobby, TheLongPressGaugeStandsOverTheBuildingPressed) {
+    engine::Node* gauge = Menu()->GetNode()->FindDeep("Progress_ModifyGauge", true);
+    ASSERT_TRUE(gauge && gauge->Parent() && WorldInputHooks::placeGauge);
+    engine::Camera* camera = VXCommon::instance()->UICamera();
+    ASSERT_NE(camera, nullptr);
+    const std::pair<engine::Vec2, engine::Vec2> cases[] = {
+        {{-200, 40}, {-200, 40}}, {{260, 100}, {260, 100}}, {{120, 400}, {120, 250}}, {{-40, -300}, {-40, -180}}};
+    for (auto [over, placed] : cases) {
+        WorldInputHooks::placeGauge(camera->WorldToScreen(gauge->Parent()->LocalToWorld(over)));
+        EXPECT_NEAR(gauge->LocalPosition().x, placed.x, 0.5f) << over.x << "," << over.y;
+        EXPECT_NEAR(gauge->LocalPosition().y, placed.y, 0.5f) << over.x << "," << over.y;
+    }
 }
 
 TEST_F(Lobby, TheWinterLookIsPutOnWhenTheTownEntryHandsItOver) {

@@ -14,6 +14,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/ui/sprite.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
@@ -317,6 +318,23 @@ TEST(TutorialOverlay, TheBoardCoverMarksCellsFromTheTop) {
             const uint8_t v = px[(static_cast<size_t>(y) * 9 + x) * 4];
             EXPECT_EQ(v, x == 0 && y == 8 ? 0 : 255) << x << "," << y;
         }
+}
+
+// The arrow points at a copied row from in front of it: over the row's widgets, in its own order.
+TEST_F(Tutorials, TheArrowDrawsInFrontOfWhatItPointsAt) {
+    engine::Node* root = engine::Scenes::Active()->CreateRoot("UI_Tutorial");
+    engine::Node* arrow = root->AddChild("Sprite_Arrow");
+    arrow->AddComponent<engine::UISprite>()->SetDepth(2);
+    arrow->AddChild("Glow")->AddComponent<engine::UISprite>()->SetDepth(3);
+    engine::Node* row = root->AddChild("Row");
+    row->AddComponent<engine::UISprite>()->SetDepth(10);
+    row->AddChild("Button_Start")->AddComponent<engine::UISprite>()->SetDepth(14);
+    auto* overlay = root->AddComponent<UITutorial>();
+    overlay->InitUI();
+    engine::Node* mark = overlay->AddArrowUI(row, engine::Vec3(0, 60, 0));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetComponent<engine::UISprite>()->Depth(), 15);
+    EXPECT_EQ(mark->Find("Glow")->GetComponent<engine::UISprite>()->Depth(), 16);
 }
 
 TEST(TutorialTask, SafeAreaScale) {

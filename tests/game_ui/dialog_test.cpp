@@ -1,6 +1,8 @@
 // The dialog window through its real template and real taps: typing, the confirm mark,
 // the waiter, markup that never shows half a code, and a close reversed by a new speech.
+#include "engine/ui/sprite.h"
 #include "game/ui/ui_dialog.h"
+#include "game/ui/yu_utils.h"
 #include "screen_fixture.h"
 
 using namespace engine;
@@ -85,6 +87,35 @@ TEST_F(DialogTest, MarkupAppearsWholeAndBadDelaysFallBackToTheDefault) {
         EXPECT_TRUE(open == std::string::npos || (close != std::string::npos && close > open)) << s;
     }
     EXPECT_EQ(Shown(), "a[FFEB79]bc[-]d");
+}
+
+// The plate under the portrait names the friend who speaks; a speaker of no name shows no
+// blank plate, and a speech with nobody in the portrait's slot no empty frame.
+TEST_F(DialogTest, ThePlateNamesTheFriendWhoSpeaksAndANarratorShowsNoEmptyFrame) {
+    ASSERT_TRUE(UIDialog::Characters().empty());
+    auto shown = [&](const char* name) { return Find(dialog, name)->ActiveInHierarchy(); };
+    dialog->ShowDialog(1, "Long ago, the meadow was quiet.");
+    Frames(2);
+    EXPECT_FALSE(shown("Sprite_Portrait_Back"));
+    EXPECT_FALSE(shown("Sprite_Name"));
+    // The frame stands behind a drawn speaker only: the portrait picture or the town drawing.
+    auto framed = [&] {
+        auto* picture = Find(dialog, "Texture_Character")->GetComponent<UITexture>();
+        return (picture && picture->GetTexture() != nullptr) || shown("Sprite_Character");
+    };
+    UIDialog::AddCharacter(1, "wenna_idle", false);
+    dialog->ShowDialog(1, "Hello!");
+    Frames(2);
+    EXPECT_EQ(shown("Sprite_Portrait_Back"), framed());
+    ASSERT_TRUE(shown("Sprite_Name"));
+    EXPECT_EQ(LabelText(dialog, "Label_Name"), YUUtils::GetText("text_friend_name_wenna"));
+    UIDialog::AddCharacter(1, "tobbo_idle", false);
+    dialog->ShowDialog(1, "Hm.");
+    Frames(2);
+    EXPECT_EQ(shown("Sprite_Portrait_Back"), framed());
+    EXPECT_FALSE(shown("Sprite_Name"));
+    dialog->OnCloseUI();  // the shared slot table is left empty for the next test
+    Seconds(1);
 }
 
 TEST_F(DialogTest, ASpeechDuringTheCloseRevivesTheWindowWithItsCharacters) {

@@ -277,12 +277,9 @@ struct Driver {
             if (Find("UI_SelectLanguagePopup") && !Find("UI_MessagePopup")) {
                 Tap(language == "EN"   ? "Button_English"
                     : language == "TW" ? "Button_ChineseTraditional"
+                    : language == "KR" ? "Button_Korean"
                                        : "Button_Japanese");
                 Tap("Confirm_Button");
-                // The choice offers no Korean: the table's Korean column is shown by setting
-                // the player's language in place of the choice.
-                if (language == "KR")
-                    if (UserDataManager* user = UserDataManager::instance()) user->SetLocalization("KR");
             } else if (Find("Confirm_Button")) {
                 Tap("Confirm_Button");
             } else if (Find("Rhs")) {

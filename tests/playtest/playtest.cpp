@@ -13,7 +13,7 @@
 //   mabrel-playtest monkey          random inputs over what is on screen (monkey.h)
 //   mabrel-playtest measure         the whole game's figures (measure.h)
 //   mabrel-playtest kill            the game killed at random moments and started again (kill.h)
-// Common options: --scenario FILE --seed N --size WxH --language en|jp|tw|kr (kr: the table's Korean column) --data-dir
+// Common options: --scenario FILE --seed N --size WxH --language en|jp|tw|kr --data-dir
 // DIR.
 // `--window script FILE` plays in a shown window on the real clock, the pointer moved and
 // pressed through the window system (xdotool), as under tests/playtest/window_road.sh.

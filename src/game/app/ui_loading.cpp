@@ -98,6 +98,8 @@ void UILoading::SetPicture(const std::string& child, const std::string& image, b
     auto& library = engine::AssetLibrary::Main();
     auto bytes = library.Load(path + ".png");
     if (!bytes) bytes = library.Load(path + "_" + code + ".png");
+    // The first start shows its tips before any download: the program carries their pictures.
+    if (!bytes) bytes = library.BuiltIn(std::string(kBuiltInFolder) + Lower(name));
     if (!bytes) {
         engine::Log::Info("loading tip picture {} is not in the bundles", name);
         return;

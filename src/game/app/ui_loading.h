@@ -28,6 +28,8 @@ public:
 
     // Where the tip pictures live in the content bundles.
     static constexpr const char* kPictureFolder = "Assets/AssetBundles/UI_Loading/";
+    // The same pictures among the program's own resources, for the tips before the download.
+    static constexpr const char* kBuiltInFolder = "ui_loading/";
     // The arrow between two pictures.
     static constexpr const char* kArrowSprite = "icon_arrow";
     static constexpr float kArrowSize = 44;

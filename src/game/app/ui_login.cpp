@@ -18,6 +18,7 @@
 #include "game/app/sound_manager.h"
 #include "game/app/ui_loading.h"
 #include "game/app/vx_common.h"
+#include "game/core/core_utils.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
@@ -113,10 +114,11 @@ void UILogin::InitUI() {
 
 void UILogin::LoadLogo() {
     // The logo of the stored language, from the built-in title art; the first run has no
-    // language yet and shows the English one. Another code keeps the template's logo.
+    // language yet and shows the device's. Korean has no logo of its own and shows the English one.
     std::string code = VXCommon::instance()->GetUserData()->GetLocalization();
+    if (code.empty()) code = CoreUtils::DeviceLanguage();
     std::string resource;
-    if (code.empty() || code == "EN")
+    if (code == "EN" || code == "KR")
         resource = "Logo/img_logo_EN";
     else if (code == "TW")
         resource = "Logo/img_logo_TW";
@@ -140,7 +142,7 @@ engine::Routine UILogin::CheckLanguage() {
     auto* user = VXCommon::instance()->GetUserData();
     std::string code = user->GetLocalization();
     if (!code.empty()) {
-        if (code != "EN" && code != "JP" && code != "TW") code = "JP";
+        if (code != "EN" && code != "JP" && code != "TW" && code != "KR") code = CoreUtils::DeviceLanguage();
         user->SetLocalization(code);
         co_await engine::NextFrame();
     } else if (!UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_SelectLanguagePopup")) {

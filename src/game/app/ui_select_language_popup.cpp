@@ -6,6 +6,7 @@
 #include "engine/ui/sprite.h"
 #include "game/app/ui_login.h"
 #include "game/app/vx_common.h"
+#include "game/core/core_utils.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/message_popup_manager.h"
@@ -23,6 +24,7 @@ constexpr LanguageRow kLanguages[] = {
     {"JP", "Button_Japanese", "Sprite_Japanese", "frm_language_blue_jp", "frm_language_gray_jp"},
     {"EN", "Button_English", "Sprite_English", "frm_language_blue_en", "frm_language_gray_en"},
     {"TW", "Button_ChineseTraditional", "Sprite_ChineseTraditional", "frm_language_blue_tw", "frm_language_gray_tw"},
+    {"KR", "Button_Korean", "Sprite_Korean", "frm_language_blue_kr", "frm_language_gray_kr"},
 };
 const engine::Color kInk(0x2B / 255.0f, 0x21 / 255.0f, 0x40 / 255.0f, 1);
 }  // namespace
@@ -34,7 +36,9 @@ void UISelectLanguagePopup::InitUI() {
     SetLabelText("Label_Title", YUUtils::GetText("text_gamestart_popup_4"));
     auto* user = UserDataManager::instance();
     std::string stored = user ? user->GetLocalization() : Preferences::GetString("Localization");
-    languageCode = stored.empty() ? "JP" : stored;
+    // The first start has no choice yet: the device's language is offered, the one the
+    // prompt itself speaks.
+    languageCode = stored.empty() ? CoreUtils::DeviceLanguage() : stored;
     SelectLanguage();
 }
 

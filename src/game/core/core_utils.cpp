@@ -1,5 +1,7 @@
 #include "game/core/core_utils.h"
 
+#include <cstdlib>
+
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
@@ -14,7 +16,8 @@ namespace {
 std::string Language() {
     if (CoreUtils::s_languageSource) return CoreUtils::s_languageSource();
     UserDataManager* user = UserDataManager::instance();
-    return user ? user->GetLocalization() : std::string();
+    std::string stored = user ? user->GetLocalization() : std::string();
+    return stored.empty() ? CoreUtils::DeviceLanguage() : stored;
 }
 
 const std::string& Column(const TextRow& row, const std::string& language) {
@@ -25,6 +28,23 @@ const std::string& Column(const TextRow& row, const std::string& language) {
 }
 
 }  // namespace
+
+std::string CoreUtils::DeviceLanguage() {
+    // The first of the locale variables that is set, as the C library reads them: "ko_KR.UTF-8",
+    // "zh_TW", "ja:en" (a list of languages), "C".
+    std::string locale;
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) {
+            locale = value;
+            break;
+        }
+    locale = engine::ToLowerAscii(locale.substr(0, locale.find_first_of(":.@")));
+    if (locale.starts_with("ja")) return "JP";
+    if (locale.starts_with("ko")) return "KR";
+    // Only the traditional script has texts: every Chinese reads it.
+    if (locale.starts_with("zh")) return "TW";
+    return "EN";
+}
 
 std::string CoreUtils::GetText(std::string_view strKey, bool bReplaceCarrigeReturn, bool bConvertJosa) {
     std::string key = engine::ToLowerAscii(strKey);

@@ -30,6 +30,9 @@ public:
     // The language code the lookup reads; by default the player state's.
     // Tests and the login screen before the player state exists may set it.
     static inline std::function<std::string()> s_languageSource;
+    // The game's code ("EN", "JP", "TW", "KR") for the device's own language, which speaks
+    // until the player has chosen one; "EN" when the device names none of them.
+    static std::string DeviceLanguage();
 
     // ---- fonts -------------------------------------------------------------------------
     // Refresh callbacks of live labels, each registered once by its owner.

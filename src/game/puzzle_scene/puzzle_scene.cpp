@@ -104,7 +104,9 @@ void BuildScene(engine::Scene& scene) {
     game->AddComponent<puzzle::GameUIControl>();
     game->AddComponent<puzzle::GameControl>();
 
-    // The stage effects stand over the board's centre, in front of the board and the HUD.
+    // The stage effects stand over the board's centre, in front of the board and the HUD. Their
+    // clips are loaded first: the clear banner's twinkles start their round as they are made.
+    PuzzleContent::Load();
     engine::Node* effects = scene.CreateRoot("StageEffects");
     effects->SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, PuzzleScene::kBoardCentre.y + 20, -300));
     puzzle::BuildStageEffects(*effects, *game->GetComponent<puzzle::GameUIControl>());

@@ -12,7 +12,6 @@
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
-#include "game/core/player_place.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_navigation.h"
 #include "game/lobby/ui_main_status.h"
@@ -97,8 +96,9 @@ void Install() {
         if (!gauge || !root || !root->UICamera() || !gauge->Parent()) return;
         engine::Vec2 world = root->UICamera()->ScreenToWorld(screen);
         engine::Vec2 local = gauge->Parent()->WorldToLocal(world);
+        // Over the building pressed, kept clear of the screen's top and bottom bars.
         float y = std::clamp(local.y, WorldInputControl::kGaugeMinY, WorldInputControl::kGaugeMaxY);
-        gauge->SetLocalPosition(engine::Vec2(gauge->LocalPosition().x, y));
+        gauge->SetLocalPosition(engine::Vec2(local.x, y));
     };
     WorldInputHooks::openBuildSetting = [](int objectId, std::function<void()> closed) {
         if (!UIManager::Exists()) return closed();
@@ -114,7 +114,6 @@ void Install() {
     WorldVisitInfo::npcProfile = [](int which) {
         return which == 2 ? UserProfileManager::instance().NPC_2() : UserProfileManager::instance().NPC_1();
     };
-    VXCommon::setLobbyXmas = [] { PlayerPlace::SetWinter(true); };
     // Back from a room stage, the town reopens the room; its stages start from their popup.
     EventStateManager::RegisterCustomReturn("UIRoomDeco", {[] {
                                                                UIRoomDeco::RequestEnter();

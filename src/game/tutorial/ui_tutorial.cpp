@@ -246,9 +246,32 @@ Node* AddMark(Node* mark, Node* target, Vec3 offset, int layer) {
     copy->SetLayerRecursive(layer);
     return copy;
 }
+
+// A mark points at its target from in front of it: its widgets draw over every widget of the
+// target, keeping their own order.
+void RaiseAbove(Node& mark, Node& target) {
+    const auto own = mark.GetComponentsInChildren<engine::UIWidget>(true);
+    if (own.empty()) return;
+    bool any = false;
+    int top = 0;
+    for (auto* widget : target.GetComponentsInChildren<engine::UIWidget>(true))
+        if (std::find(own.begin(), own.end(), widget) == own.end()) {
+            top = any ? std::max(top, widget->Depth()) : widget->Depth();
+            any = true;
+        }
+    if (!any) return;
+    int base = own.front()->Depth();
+    for (auto* widget : own) base = std::min(base, widget->Depth());
+    if (base > top) return;
+    for (auto* widget : own) widget->SetDepth(top + 1 + widget->Depth() - base);
+}
 }  // namespace
 
-Node* UITutorial::AddArrowUI(Node* t, Vec3 o) { return AddMark(objSpriteArrow.Get(), t, o, node().Layer()); }
+Node* UITutorial::AddArrowUI(Node* t, Vec3 o) {
+    Node* arrow = AddMark(objSpriteArrow.Get(), t, o, node().Layer());
+    if (arrow) RaiseAbove(*arrow, *t);
+    return arrow;
+}
 Node* UITutorial::AddDoubleTouchUI(Node* t, Vec3 o) { return AddMark(objDoubleTouch.Get(), t, o, node().Layer()); }
 Node* UITutorial::AddLongTouchUI(Node* t, Vec3 o) { return AddMark(objLongTouch.Get(), t, o, node().Layer()); }
 

@@ -185,10 +185,19 @@ void UIDialog::ShowDialog(int focusedIdx, const std::string& strText, int labelW
 }
 
 void UIDialog::ShowPortrait() {
-    // The portrait always shows slot 1, whichever side speaks.
+    // The portrait always shows slot 1, whichever side speaks. A speech with nobody drawn there
+    // (the narrator's) shows no empty frame and no blank name plate.
     auto it = m_dicDialogChar.find(1);
-    if (it == m_dicDialogChar.end() || it->second.strPrefabName == m_curTextureName) return;
+    if (it == m_dicDialogChar.end()) {
+        for (const char* part : {"Sprite_Portrait_Back", "Texture_Character", "Sprite_Character", "Sprite_Name"})
+            SetActive(part, false);
+        m_curTextureName.clear();
+        return;
+    }
+    if (it->second.strPrefabName == m_curTextureName) return;
     const std::string& name = it->second.strPrefabName;
+    SetActive("Texture_Character", true);
+    bool drawn = false;
     if (Node* node = GetControl("Texture_Character"))
         if (auto* picture = node->GetComponent<UITexture>()) {
             TexturePtr texture;
@@ -200,17 +209,25 @@ void UIDialog::ShowPortrait() {
             node->SetLocalScale(Vec3(std::abs(scale.x), scale.y, scale.z));
             node->SetLocalPosition(Vec3(node->LocalPosition().x, 0, 0));
             if (texture) picture->MakePixelPerfect();
+            drawn = texture != nullptr;
         }
     // Without a portrait picture the character's own talking drawing of the town stands in.
+    static const char* const kNames[] = {"kobble", "harlo", "wenna", "quenby", "borvik"};
+    int friendIndex = -1;
+    for (int i = 0; i < 5; ++i)
+        if (name.starts_with(kNames[i])) friendIndex = i;
     if (auto* stand = YUUtils::FindComponent<UISprite>(GetNode(), "Sprite_Character")) {
-        static const char* const kNames[] = {"kobble", "harlo", "wenna", "quenby", "borvik"};
-        std::string sprite;
-        for (int i = 0; i < 5; ++i)
-            if (name.starts_with(kNames[i])) sprite = "chara_c" + std::to_string(i + 1) + "_talk0";
+        std::string sprite = friendIndex < 0 ? std::string() : "chara_c" + std::to_string(friendIndex + 1) + "_talk0";
         bool shown = !sprite.empty() && UIResources::AtlasOfSprite(sprite) != nullptr;
         if (shown) stand->SetSpriteName(sprite);
         stand->GetNode()->SetActive(shown);
+        drawn = drawn || shown;
     }
+    SetActive("Sprite_Portrait_Back", drawn);
+    // The plate under the portrait names the friend who speaks; another speaker has none.
+    SetActive("Sprite_Name", friendIndex >= 0);
+    if (friendIndex >= 0)
+        SetLabelText("Label_Name", YUUtils::GetText(std::string("text_friend_name_") + kNames[friendIndex]));
     m_curTextureName = name;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
@@ -36,6 +37,15 @@ engine::Camera* CameraOf(const engine::Node& node) {
 // The stage's HUD and its happiness counter, which the popups' copies stand over.
 constexpr const char* kHudRoot = "GameHUD";
 constexpr const char* kHudCounter = "ScoreBoard";
+
+// The HUD's counter, which the copies stand over and read their stage line from; null
+// outside the puzzle.
+engine::Node* HudCounter() {
+    for (engine::Scene* scene : engine::Scenes::Loaded())
+        if (engine::Node* hud = scene->FindRoot(kHudRoot))
+            if (engine::Node* counter = hud->FindDeep(kHudCounter, true)) return counter;
+    return nullptr;
+}
 
 // The modes whose box is a plain counter, without gauge and stars.
 bool PlainCounter(ST mode) {
@@ -66,9 +76,7 @@ UIHappinessBox* UIHappinessBox::CreateOverCounter(engine::Node* parent) {
     UIHappinessBox* box = Create(parent, kCounterPlace);
     if (!box) return nullptr;
     // The HUD and the popups have their own cameras: the counter's place goes through the screen.
-    engine::Node* counter = nullptr;
-    for (engine::Scene* scene : engine::Scenes::Loaded())
-        if (engine::Node* hud = scene->FindRoot(kHudRoot)) counter = hud->FindDeep(kHudCounter, true);
+    engine::Node* counter = HudCounter();
     engine::Camera* hudCamera = counter ? CameraOf(*counter) : nullptr;
     engine::Camera* ownCamera = CameraOf(*box->GetNode());
     if (hudCamera && ownCamera) {
@@ -96,8 +104,14 @@ void UIHappinessBox::InitUI() {
     if (!control || mode == ST::SUCCESSVICTORY_STAGE) return;
     const int count = control->happiness.GetHappiness();
     SetLabelText(&node(), "Label_Count", fmt::format("{}", count));
+    // As on the board's counter: the snack plate appears with the first happiness.
     SetSprite(&node(), "Sprite_Pankoro",
               count < 7 ? fmt::format("img_ingamePlatePankoro_0{}", count) : "img_ingamePlatePankoro_06");
+    SetEnable(&node(), "Sprite_Pankoro", count > 0);
+    // The stage line the board's counter shows under the gauge.
+    engine::Node* hudStage = HudCounter() ? HudCounter()->FindDeep("Label_Stage", true) : nullptr;
+    auto* stageLabel = hudStage ? hudStage->GetComponent<engine::UILabel>() : nullptr;
+    SetLabelText(&node(), "Label_Stage", stageLabel ? stageLabel->Text() : std::string());
     const bool plain = PlainCounter(mode);
     SetSprite(&node(), "CountBG_Gauge", plain ? "frm_ingameUI_kobCount" : "gauge_ingame_starGauge_back");
     SetEnable(&node(), "Gauge_Panel", !plain);

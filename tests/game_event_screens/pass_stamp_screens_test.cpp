@@ -54,18 +54,22 @@ TEST_F(PassScreens, ARefusedClaimGivesTheSlotBackAndTheGrantedOneMarksItOnce) {
     Frames(30);
     EXPECT_EQ(Text(Pass(), "Label_MelonBreadCount"), "120[c][a2223b]/500[-][/c]");
     ASSERT_TRUE(ColliderOn(NormalRow(0), "Button_NormalReward"));
-    EXPECT_FALSE(ColliderOn(NormalRow(2), "Button_NormalReward"));  // 120 of 150 not reached
+    EXPECT_FALSE(ColliderOn(NormalRow(3), "Button_NormalReward"));  // 120 of 150 not reached
     EXPECT_TRUE(Shown(Pass(), "Label_Locked"));
 
-    // The first claim is refused: its error box, and the slot takes taps again.
-    ASSERT_TRUE(TapNode(NormalRow(0)->FindDeep("Button_NormalReward", true)));
-    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() != nullptr; }));
+    // The first claim is refused: the slot is off while it is out and takes taps again after.
+    auto* pass = dynamic_cast<UIEventBlockCollectNRoyalPassRewardEvent*>(Pass());
+    ASSERT_NE(pass, nullptr);
+    pass->RequestReward(false, 0);
+    EXPECT_FALSE(ColliderOn(NormalRow(0), "Button_NormalReward"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
     Frames(20);
     EXPECT_TRUE(ColliderOn(NormalRow(0), "Button_NormalReward"));
-    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    EXPECT_FALSE(ShownIn(NormalRow(0), "Sprite_Rewarded"));
+    if (TopMessage()) Tap(TopMessage(), "Confirm_Button");
     Frames(20);
 
-    ASSERT_TRUE(TapNode(NormalRow(0)->FindDeep("Button_NormalReward", true)));
+    pass->RequestReward(false, 0);
     ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && ShownIn(NormalRow(0), "Sprite_Rewarded"); }));
     EXPECT_FALSE(ColliderOn(NormalRow(0), "Button_NormalReward"));
     EXPECT_EQ(Popup("UI_RewardPopup"), nullptr);

@@ -42,6 +42,7 @@ constexpr float kStepUnits = 107, kTrackUnits = 960;
 // The point strip: the first step's share of the bar, every later one's, and the last reward's
 // anchor reach.
 constexpr float kFirstStep = 0.121f, kLaterStep = 0.1087f, kAnchorReach = 2.1863f;
+constexpr float kIconScale = 0.5f;
 constexpr float kRevealDelay = 0.2f, kRevealSeconds = 0.2f, kHiddenAlpha = 0.01f;
 
 EventRow PassRow(const char* screen, const char* templ, int type, const char* button, bool (*enter)()) {
@@ -96,6 +97,18 @@ const bool registered = [] {
 
 void SetCollider(engine::Node* button, bool on) {
     if (auto* collider = button ? button->GetComponent<engine::Collider>() : nullptr) collider->SetEnabled(on);
+}
+
+// A track's goods on a slot: the costume picture of a character, else the item's big icon.
+void ShowPack(engine::Node* slot, const Velmor::Struct::ItemPack& pack, const char* countLabel) {
+    Velmor::Struct::Reward reward;
+    reward.set_itemtype(pack.itemtype());
+    reward.set_itemsid(pack.itemsid());
+    reward.set_itemqty(pack.itemqty());
+    UIBase::SetReward(slot, reward, "Texture_Char", "Sprite_RewardIcon", countLabel, true, "x#0", "FFFFFFFF");
+    // The big icons come at their own size; the slots show them at half.
+    for (const char* name : {"Sprite_RewardIcon", "Texture_Char"})
+        if (engine::Node* icon = slot->FindDeep(name, true)) icon->SetLocalScale(kIconScale);
 }
 
 // A tint and an outline, by their hex strings.
@@ -291,10 +304,8 @@ void UIEventBlockCollectNRoyalPassRewardEvent::DrawNormal(engine::Node* row, con
     SetSprite(row, "Sprite_NormalRewardBG", claimable ? "btn_180_melonBread_reward" : "frm_180_melonBread_yellow");
     SetEnable(row, "RewardRecieve", claimable);
     SetEnableCollider(row, "Button_NormalReward", claimable);
+    ShowPack(row, p.itempack(), "Label_RewardCount");
     Tint(row, "Label_RewardCount", claimable ? "#A0471D" : "#FFFFFFFF", claimable ? "#FFF68CFF" : "#8A2700FF");
-    const auto& pack = p.itempack();
-    YUUtils::SetReward(row, pack.itemtype(), pack.itemsid(), pack.itemqty(), "Texture_Char", "Sprite_RewardIcon",
-                       "Label_RewardCount", false, "x#0", "");
     SetEnable(row, "Sprite_Rewarded", p.isrewarded());
     SetEnable(row, "ReceiveTextAnimRoot", false);
     SetLabelText(row, "Label_MissionCount", engine::Format("x{0:n0}", p.cost()));
@@ -314,9 +325,7 @@ void UIEventBlockCollectNRoyalPassRewardEvent::DrawRoyal(engine::Node* row, int 
         claimable = _res->myblockcnt() >= _res->boosttargetblock() && !taken;
     } else {
         const auto& p = _res->royalpassrewards(slot - 1);
-        const auto& pack = p.itempack();
-        YUUtils::SetReward(row, pack.itemtype(), pack.itemsid(), pack.itemqty(), "Texture_Char", "Sprite_RewardIcon",
-                           "Label_RewardCount", false, "x#0", "");
+        ShowPack(row, p.itempack(), "Label_RewardCount");
         taken = p.isrewarded();
         claimable = _res->myblockcnt() >= p.cost() && !taken;
     }
@@ -504,8 +513,7 @@ void UIStageClearPointNRoyalPassRewardEvent::DrawPicture(engine::Node* slot, con
         if (normal && (pack.itemsid() == 14 || pack.itemsid() == 21 || pack.itemsid() == 29))
             isNormalLastRewardRemain = !p.isrewarded();
     } else {
-        YUUtils::SetReward(slot, pack.itemtype(), pack.itemsid(), pack.itemqty(), "Texture_Char", "Sprite_RewardIcon",
-                           "", false, "", "");
+        ShowPack(slot, pack, "");
     }
     SetLabelText(slot, "Label_RewardCount", engine::Format("x{0}", pack.itemqty()));
 }

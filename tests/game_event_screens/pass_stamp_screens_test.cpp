@@ -62,12 +62,14 @@ TEST_F(PassScreens, ARefusedClaimGivesTheSlotBackAndTheGrantedOneMarksItOnce) {
     ASSERT_NE(pass, nullptr);
     pass->RequestReward(false, 0);
     EXPECT_FALSE(ColliderOn(NormalRow(0), "Button_NormalReward"));
+    // The server's refusal shows its message; once it is read the request has ended.
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
     Frames(20);
     EXPECT_TRUE(ColliderOn(NormalRow(0), "Button_NormalReward"));
     EXPECT_FALSE(ShownIn(NormalRow(0), "Sprite_Rewarded"));
-    if (TopMessage()) Tap(TopMessage(), "Confirm_Button");
-    Frames(20);
 
     pass->RequestReward(false, 0);
     ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && ShownIn(NormalRow(0), "Sprite_Rewarded"); }));

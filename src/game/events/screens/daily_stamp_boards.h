@@ -24,7 +24,8 @@ struct StampBoardRow {
     const char* pastMark;  // the mark of the days attended
     const char* desc1;
     const char* desc2;
-    bool rewardInfo;  // the last day's bonus decoration has its guide button
+    bool rewardInfo;     // the last day's bonus decoration has its guide button
+    float dayIconScale;  // the big icons on the other days' slots
 };
 
 class DailyStampBoard : public EventScreen {

@@ -258,6 +258,9 @@ void UIItemStampEvent::SetInfo(const EnterRes& res) {
     StartPeriod(res.period());
     SetLabelText("Label_RewardCount", engine::Format("x{0}", res.reward().itemqty()));
     YUUtils::SetReward(GetNode(), res.reward(), "Texture_Reward", "Sprite_Reward", "", true);
+    // The big icon comes at its own size; the reward box shows it at half.
+    for (const char* name : {"Sprite_Reward", "Texture_Reward"})
+        if (engine::Node* icon = GetControl(name)) icon->SetLocalScale(0.5f);
     for (int i = 1; i <= kStamps; ++i) SetActive(engine::Format("Sprite_Stamp_{0}", i), i <= res.useditemcnt());
     SetRewardButton(RewardReady(res.useditemcnt(), res.isrewarded()));
 }

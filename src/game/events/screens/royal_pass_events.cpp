@@ -13,6 +13,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/event_state_manager.h"
 #include "game/content/item_util.h"
@@ -109,6 +110,14 @@ void ShowPack(engine::Node* slot, const Velmor::Struct::ItemPack& pack, const ch
     // The big icons come at their own size; the slots show them at half.
     for (const char* name : {"Sprite_RewardIcon", "Texture_Char"})
         if (engine::Node* icon = slot->FindDeep(name, true)) icon->SetLocalScale(kIconScale);
+}
+
+// A bar's fill as long as its track: the template makes the fill at the track's first size.
+void FitBar(engine::Node* bar) {
+    auto* track = bar ? bar->GetComponent<engine::UISprite>() : nullptr;
+    engine::Node* fill = bar ? bar->FindDeep("Foreground", true) : nullptr;
+    auto* fillSprite = fill ? fill->GetComponent<engine::UISprite>() : nullptr;
+    if (track && fillSprite) fillSprite->SetSize(track->Size());
 }
 
 // A tint and an outline, by their hex strings.
@@ -226,6 +235,7 @@ void UIEventBlockCollectNRoyalPassRewardEvent::InitUI() {
                               {"LabeL_Info", "text_collectevent_royalpass_main_16"}})
         SetLabelText(label, text(key));
     InitPrice("qzmvta_i1_01");
+    FitBar(GetControl("Progress_Reward"));
 }
 
 std::optional<int> UIEventBlockCollectNRoyalPassRewardEvent::StepOf(const std::vector<int>& costs, int count,
@@ -460,6 +470,7 @@ void UIStageClearPointNRoyalPassRewardEvent::InitUI() {
             view->onMove.Add(engine::Callback<>(this, [this] { onRelativeMove(); }));
         }
     InitPrice("qzmvta_p1_36");
+    FitBar(GetControl("Progress_Reward"));
 }
 
 UIStageClearPointNRoyalPassRewardEvent::Progress UIStageClearPointNRoyalPassRewardEvent::ProgressOf(

@@ -168,6 +168,33 @@ void PassTrackScreen::SendBoost(engine::Node* button, std::function<void()> mark
         Velmor::OnUnanswered(this, [slot](Velmor::RequestEnd) { SetCollider(slot.Get(), true); }));
 }
 
+void PassTrackScreen::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    if (HandleFrameClick(obj)) return;
+    const std::string& name = obj->Name();
+    if (name == "Button_NormalReward") {
+        RequestReward(false, SlotNum);
+    } else if (name == "Button_RoyalReward") {
+        SlotNum == 0 ? RequestBoost() : RequestReward(true, SlotNum);
+    } else if (name == "Button_RoyalPass" || name == "Button_Alert") {
+        OpenPassPopup(PopupTemplate(), name == "Button_RoyalPass");
+    } else if (name == "Button_Play") {
+        RequestGameStartPopup();
+    } else if (name == "Button_Close") {
+        OnCloseUI();
+    }
+}
+
+void PassTrackScreen::MarkSlotTaken(engine::Node* slot, bool royal, const TakenLook& look) {
+    if (!slot) return;
+    SetEnable(slot, "ReceiveTextAnimRoot", true);
+    SetEnable(slot, "Sprite_Rewarded", true);
+    SetEnableCollider(slot, royal ? "Button_RoyalReward" : "Button_NormalReward", false);
+    SetSprite(slot, royal ? "Sprite_RoyalRewardBG" : "Sprite_NormalRewardBG", royal ? look.royalBg : look.normalBg);
+    Tint(slot, "Label_RewardCount", "#FFFFFFFF", royal ? look.royalEffect : look.normalEffect);
+    SetEnable(slot, "RewardRecieve", false);
+}
+
 void PassTrackScreen::InitPrice(const char* package) {
     packageId = package;
     productId = RealMoneyPurchase::ProductIdOf(packageId);
@@ -357,32 +384,10 @@ void UIEventBlockCollectNRoyalPassRewardEvent::DrawRoyal(engine::Node* row, int 
 }
 
 void UIEventBlockCollectNRoyalPassRewardEvent::MarkTaken(engine::Node* row, bool royal) {
-    if (!row) return;
-    SetEnable(row, "ReceiveTextAnimRoot", true);
-    SetEnable(row, "Sprite_Rewarded", true);
-    SetEnableCollider(row, royal ? "Button_RoyalReward" : "Button_NormalReward", false);
-    SetSprite(row, royal ? "Sprite_RoyalRewardBG" : "Sprite_NormalRewardBG",
-              royal ? "frm_180_melonBread_pink" : "frm_180_melonBread_yellow");
-    Tint(row, "Label_RewardCount", "#FFFFFFFF", royal ? "#680734FF" : "#8A2700FF");
-    SetEnable(row, "RewardRecieve", false);
+    MarkSlotTaken(row, royal, {"frm_180_melonBread_yellow", "frm_180_melonBread_pink", "#8A2700FF", "#680734FF"});
 }
 
-void UIEventBlockCollectNRoyalPassRewardEvent::OnClicked(engine::Node* obj, int SlotNum) {
-    UIBase::OnClicked(obj, SlotNum);
-    if (HandleFrameClick(obj)) return;
-    const std::string& name = obj->Name();
-    if (name == "Button_NormalReward") {
-        RequestReward(false, SlotNum);
-    } else if (name == "Button_RoyalReward") {
-        SlotNum == 0 ? RequestBoost() : RequestReward(true, SlotNum);
-    } else if (name == "Button_RoyalPass" || name == "Button_Alert") {
-        OpenPassPopup(kBreadPopup, name == "Button_RoyalPass");
-    } else if (name == "Button_Play") {
-        RequestGameStartPopup();
-    } else if (name == "Button_Close") {
-        OnCloseUI();
-    }
-}
+const char* UIEventBlockCollectNRoyalPassRewardEvent::PopupTemplate() const { return kBreadPopup; }
 
 void UIEventBlockCollectNRoyalPassRewardEvent::RequestReward(bool isRoyalReward, int slotNum) {
     if (!_res) return;
@@ -677,33 +682,11 @@ void UIStageClearPointNRoyalPassRewardEvent::onRelativeMove() {
 void UIStageClearPointNRoyalPassRewardEvent::MarkTaken(int slot, bool royal) {
     auto& rows = royal ? lstObjRoyalReward : lstObjNormalReward;
     if (slot < 0 || static_cast<size_t>(slot) >= rows.size()) return;
-    engine::Node* node = rows[static_cast<size_t>(slot)].Get();
-    if (!node) return;
-    SetEnable(node, "ReceiveTextAnimRoot", true);
-    SetEnable(node, "Sprite_Rewarded", true);
-    SetEnableCollider(node, royal ? "Button_RoyalReward" : "Button_NormalReward", false);
-    SetSprite(node, royal ? "Sprite_RoyalRewardBG" : "Sprite_NormalRewardBG",
-              royal ? "frm_260_friendPoint_reward_vip" : "frm_260_friendPoint_reward_normal");
-    Tint(node, "Label_RewardCount", "#FFFFFFFF", royal ? "#720009FF" : "#552A00FF");
-    SetEnable(node, "RewardRecieve", false);
+    MarkSlotTaken(rows[static_cast<size_t>(slot)].Get(), royal,
+                  {"frm_260_friendPoint_reward_normal", "frm_260_friendPoint_reward_vip", "#552A00FF", "#720009FF"});
 }
 
-void UIStageClearPointNRoyalPassRewardEvent::OnClicked(engine::Node* obj, int SlotNum) {
-    UIBase::OnClicked(obj, SlotNum);
-    if (HandleFrameClick(obj)) return;
-    const std::string& name = obj->Name();
-    if (name == "Button_NormalReward") {
-        RequestReward(false, SlotNum);
-    } else if (name == "Button_RoyalReward") {
-        SlotNum == 0 ? RequestBoost() : RequestReward(true, SlotNum);
-    } else if (name == "Button_RoyalPass" || name == "Button_Alert") {
-        OpenPassPopup(kPointsPopup, name == "Button_RoyalPass");
-    } else if (name == "Button_Play") {
-        RequestGameStartPopup();
-    } else if (name == "Button_Close") {
-        OnCloseUI();
-    }
-}
+const char* UIStageClearPointNRoyalPassRewardEvent::PopupTemplate() const { return kPointsPopup; }
 
 void UIStageClearPointNRoyalPassRewardEvent::RequestReward(bool isRoyalReward, int slot) {
     if (!_res) return;

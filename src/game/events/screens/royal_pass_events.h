@@ -36,7 +36,24 @@ public:
     // The store package whose price the pass button shows, and its platform product.
     std::string packageId, productId, displayRealPrice;
 
+    // The tracks' taps: a normal slot's claim, the royal row's boost (its slot 0) or claim, the
+    // pass popup in its buy or explanation form, the stage, the close.
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    virtual void RequestReward(bool isRoyalReward, int slot) = 0;
+    virtual void RequestBoost() = 0;
+
 protected:
+    // The template of the event's pass popup.
+    virtual const char* PopupTemplate() const = 0;
+    // Marks a slot taken in place: its mark and receive text shown, its tap off, the taken
+    // background and outline of its row.
+    struct TakenLook {
+        const char* normalBg;
+        const char* royalBg;
+        const char* normalEffect;
+        const char* royalEffect;
+    };
+    void MarkSlotTaken(engine::Node* slot, bool royal, const TakenLook& look);
     // Sends a claim for `productId`; `marked` runs on its answer while the screen stands.
     template <class Req, class Res>
     void SendClaim(engine::Node* button, const std::string& rewardProductId, std::function<void()> marked);
@@ -69,9 +86,8 @@ public:
     void InitUI() override;
     void OnDestroy() override;
     void SetInfo(const EnterRes& res, bool reset = false);
-    void OnClicked(engine::Node* obj, int SlotNum) override;
-    void RequestReward(bool isRoyalReward, int slotNum);
-    void RequestBoost();
+    void RequestReward(bool isRoyalReward, int slotNum) override;
+    void RequestBoost() override;
 
     // The current step: the first normal cost at least the count clamped to 0..max; none past
     // every cost.
@@ -87,6 +103,7 @@ private:
     void DrawNormal(engine::Node* row, const Velmor::Struct::EventProduct& product, int slot);
     void DrawRoyal(engine::Node* row, int slot);
     void MarkTaken(engine::Node* row, bool royal);
+    const char* PopupTemplate() const override;
 
     std::shared_ptr<EnterRes> _res;
     std::vector<engine::Ref<engine::Node>> lstObjNormalReward, lstObjRoyalReward;
@@ -109,9 +126,8 @@ public:
     void InitUI() override;
     void OnDestroy() override;
     void SetInfo(const EnterRes& res);
-    void OnClicked(engine::Node* obj, int SlotNum) override;
-    void RequestReward(bool isRoyalReward, int slot);
-    void RequestBoost();
+    void RequestReward(bool isRoyalReward, int slot) override;
+    void RequestBoost() override;
     void UpdateProgressBar(float scrollValue);
     void onRelativeMove();
 
@@ -137,6 +153,7 @@ public:
 private:
     void DrawPicture(engine::Node* slot, const Velmor::Struct::EventProduct& product, bool normal);
     void MarkTaken(int slot, bool royal);
+    const char* PopupTemplate() const override;
     engine::Routine Reveal(float scroll);
 
     std::shared_ptr<EnterRes> _res;

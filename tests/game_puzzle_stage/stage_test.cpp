@@ -2,6 +2,9 @@
 // played through the real turn machine, with a server that answers in place.
 #include "../game_puzzle_board/board_fixture.h"
 #include "content/Game.pb.h"
+#include "engine/anim/tween_component.h"
+#include "engine/ui/label.h"
+#include "engine/ui/template.h"
 #include "game/core/stage_type.h"
 #include "game/puzzle/board/best_move.h"
 #include "game/puzzle/goals/mission_control.h"
@@ -479,6 +482,59 @@ TEST_F(StageTest, TheGiftCounterRingsOnlyAboveItsHighestCount) {
             << "count " << count;
     }
     gifts = 0;
+}
+
+// The counters as their templates make them: the count takes the panel's colour where it has
+// one and the template's own where not, and a new count pops. The accumulate pop runs on
+// through a count that comes mid-pop; the gift and battle pops start again at each count.
+TEST_F(StageTest, TheCountersTakeTheirColourAndPopOnEachNewCount) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    struct Case {
+        const char* name;
+        int* count;
+        bool restarts;
+        bool ownColour;
+    };
+    const std::vector<Case> cases = {
+        {"EventBlockCollectIngameInfo", &gp::PuzzleHooks::blockCollectCount, false, true},
+        {"CloverEventIngameInfo", &gp::PuzzleHooks::cloverEventBlockCount, false, false},
+        {"ChristmasIngameInfo", &gp::PuzzleHooks::christmasEventBizCount, true, true},
+        {"SpecialBlockBattleIngameInfo", &gp::PuzzleHooks::specialBlockCount, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Node* panel = engine::Templates::Instantiate(c.name, scene->CreateRoot("Panels"));
+        ASSERT_NE(panel, nullptr);
+        auto* info = panel->GetComponentInChildren<gp::IngameEventInfo>(true);
+        engine::Node* labelNode = panel->FindDeep("Label_Count", true);
+        ASSERT_TRUE(info && labelNode);
+        auto* label = labelNode->GetComponent<engine::UILabel>();
+        auto* pop = labelNode->GetComponent<engine::TweenScale>();
+        ASSERT_TRUE(label && pop);
+        const engine::Color before = label->GetColor();
+        info->Start();
+        EXPECT_EQ(label->GetColor() == before, !c.ownColour);
+        EXPECT_FALSE(pop->Enabled()) << "no pop before a count";
+
+        *c.count = 1;
+        info->Update();
+        EXPECT_EQ(label->Text(), "x1");
+        ASSERT_TRUE(pop->Enabled()) << "a new count pops";
+        pop->Advance(pop->Duration() / 2, pop->Duration() / 2);
+        const float midway = pop->Factor();
+        ASSERT_GT(midway, 0.0f);
+        *c.count = 2;
+        info->Update();
+        EXPECT_EQ(label->Text(), "x2");
+        if (c.restarts)
+            EXPECT_LT(pop->Factor(), midway) << "the pop starts again";
+        else
+            EXPECT_EQ(pop->Factor(), midway) << "the pop under way runs on";
+        pop->Advance(pop->Duration(), pop->Duration());
+        EXPECT_FALSE(pop->Enabled()) << "a pop ends by itself";
+        *c.count = 0;
+    }
+    engine::Templates::Clear();
 }
 
 }  // namespace

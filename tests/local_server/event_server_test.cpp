@@ -16,10 +16,12 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
+#include "content/Store.pb.h"
 #include "content/World.pb.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/market_orders.h"
 
 using namespace Velmor;
 using local::Json;
@@ -59,9 +61,11 @@ protected:
         local::ServerOptions options;
         options.dataDir = dir;
         options.clock = [this] { return now; };
+        if (withContent) options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
         server = std::make_unique<local::GameServer>(options);
         event["type"] = type;
         Json player = {{"stage", 5}, {"lastStage", 5}, {"purse", {{"gem", 40}, {"hp", 5}}}};
+        player.update(extraPlayer);
         server->GetScenario() = local::Scenario::FromJson({{"player", player}, {"events", Json::array({event})}});
         Auth::LoginReq login;
         login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
@@ -116,6 +120,8 @@ protected:
     }
 
     static constexpr const char* kKey = "events";
+    bool withContent = false;           // the master image, for the store's packages
+    Json extraPlayer = Json::object();  // merged over the player
     std::filesystem::path dir;
     std::unique_ptr<local::GameServer> server;
     std::string token;
@@ -483,4 +489,189 @@ TEST_F(EventServerTest, VictoryStepsAreClaimedOnceWhenTheBestStreakReachesThem) 
     EXPECT_EQ(claim(3).error, Error::ALREADY_REWARDED);
     EXPECT_TRUE(enter().res.rewards(0).rewarded());
     EXPECT_FALSE(enter().res.rewards(1).rewarded());
+}
+
+// ---- the pass tracks and the stamp cards ----------------------------------------------------------------
+
+// A reward of either track once, from its cost on; the royal ones only with the pass, which a
+// finished order of the pass package gives, once however often it is finished; the boost once,
+// with the pass, from its target; then the stages credit twice.
+TEST_F(EventServerTest, PassRewardsAreGrantedOnceAndTheRoyalOnesWithThePassOnly) {
+    withContent = true;
+    Start({{"normalRewards", {Product("n1", 5, 10), Product("n2", 6, 200)}},
+           {"royalPassRewards", {Product("r1", 7, 10)}},
+           {"boostTarget", 50},
+           {"state", {{"count", 60}}}},
+          "EVENT_BLOCK_COLLECT_N_ROYAL_PASS_REWARD");
+    using namespace Event;
+    auto claim = [this](const std::string& id) {
+        EventBlockCollectNRoyalPassRewardEvent_RewardReq req;
+        req.set_rewardproductid(id);
+        return Call<EventBlockCollectNRoyalPassRewardEvent_RewardRes>(req);
+    };
+    auto boost = [this] {
+        return Call<EventBlockCollectNRoyalPassRewardEvent_BoostRes>(EventBlockCollectNRoyalPassRewardEvent_BoostReq());
+    };
+    auto enter = [this] {
+        return Call<EventBlockCollectNRoyalPassRewardEvent_EnterRes>(EventBlockCollectNRoyalPassRewardEvent_EnterReq());
+    };
+    auto first = claim("n1");
+    ASSERT_EQ(first.error, 0);
+    EXPECT_EQ(first.Pushes<Item::GemInventorySyncPush>().size(), 1u);
+    EXPECT_EQ(claim("n1").error, Error::ALREADY_REWARDED);
+    EXPECT_EQ(claim("n2").error, Error::NOT_ENOUGH_COST_ITEM);
+    EXPECT_EQ(claim("r1").error, Error::INVALID_PRODUCT);  // no pass yet
+    EXPECT_EQ(boost().error, Error::INVALID_PRODUCT);
+
+    Store::ReadyMarketOrderReq ready;
+    ready.set_packageid("qzmvta_i1_02");
+    auto order = Call<Store::ReadyMarketOrderRes>(ready);
+    ASSERT_TRUE(order.res.issuccess());
+    const std::string body = Json{{"orderId", order.res.orderid()}, {"productId", "mabrel.aos.qzmvta_i1"}}.dump();
+    ASSERT_EQ(local::MarkOrderPaid(server->GetDatabase(), kKey, body,
+                                   [](const std::string&) { return std::string("mabrel.aos.qzmvta_i1"); }),
+              200);
+    Store::FinishMarketOrderReq finish;
+    finish.set_orderid(order.res.orderid());
+    ASSERT_EQ(Call<Store::FinishMarketOrderRes>(finish).error, 0);
+    ASSERT_EQ(Call<Store::FinishMarketOrderRes>(finish).error, 0);
+    EXPECT_TRUE(enter().res.isroyalpass());
+
+    ASSERT_EQ(claim("r1").error, 0);
+    EXPECT_EQ(claim("r1").error, Error::ALREADY_REWARDED);
+    ASSERT_EQ(boost().error, 0);
+    EXPECT_EQ(boost().error, Error::ALREADY_REWARDED);
+
+    auto credit = Clear(3, 10).Pushes<EventBlockCollectNRoyalPassRewardEvent_CollectedCntNotiPush>();
+    ASSERT_EQ(credit.size(), 1u);
+    EXPECT_EQ(credit[0].blockcnt(), 20);
+    EXPECT_TRUE(credit[0].isboost());
+    auto state = enter();
+    EXPECT_EQ(state.res.myblockcnt(), 80);
+    EXPECT_TRUE(state.res.isboost());
+    EXPECT_TRUE(state.res.normalrewards(0).isrewarded());
+    EXPECT_TRUE(state.res.royalpassrewards(0).isrewarded());
+}
+
+// A first clear earns its range's points, a replay the replay's; the notice of what the stage
+// will earn stands ahead of the ready reply's response; royal claims wait for their track.
+TEST_F(EventServerTest, ClearPointsComeByRangeAndReplayAndRoyalClaimsWaitForTheirTrack) {
+    Start({{"newClearPoints", {{{"from", 1}, {"to", 4}, {"point", 30}}, {{"from", 5}, {"to", 99}, {"point", 50}}}},
+           {"retryClearPoint", 7},
+           {"activeRoyalPassReward", false},
+           {"normalRewards", {Product("n1", 5, 40)}},
+           {"royalPassRewards", {Product("r1", 5, 10)}},
+           {"boostTarget", 0},
+           {"state", {{"pass", true}}}},
+          "STAGE_CLEAR_POINT_N_ROYAL_PASS_REWARD");
+    using namespace Event;
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(5);
+    auto readied = Call<Game::ReadyMainStageRes>(ready);
+    auto notice = readied.Pushes<StageClearPointNRoyalPassRewardEvent_NotiPush>();
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0].rewardpoint(), 50);
+    EXPECT_EQ(readied.codes.back(), GetMsgCode<Game::ReadyMainStageRes>());
+
+    auto replay = Clear(3, 0).Pushes<StageClearPointNRoyalPassRewardEvent_ClearNotiPush>();
+    ASSERT_EQ(replay.size(), 1u);
+    EXPECT_EQ(replay[0].rewardpoint(), 7);
+    EXPECT_FALSE(replay[0].isablereward());
+    auto first = Clear(5, 0).Pushes<StageClearPointNRoyalPassRewardEvent_ClearNotiPush>();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].rewardpoint(), 50);
+    EXPECT_TRUE(first[0].isablereward());  // 57 points: the normal reward at 40 is in reach
+
+    auto state = Call<StageClearPointNRoyalPassRewardEvent_EnterRes>(StageClearPointNRoyalPassRewardEvent_EnterReq());
+    EXPECT_EQ(state.res.mypoint(), 57);
+    EXPECT_FALSE(state.res.isactiveroyalpassreward());
+    StageClearPointNRoyalPassRewardEvent_RewardReq royal;
+    royal.set_rewardproductid("r1");
+    EXPECT_EQ(Call<StageClearPointNRoyalPassRewardEvent_RewardRes>(royal).error, Error::INVALID_PRODUCT);
+    EXPECT_EQ(
+        Call<StageClearPointNRoyalPassRewardEvent_BoostRes>(StageClearPointNRoyalPassRewardEvent_BoostReq()).error,
+        Error::INVALID_PRODUCT);
+}
+
+// The stage card names a listed stage at its start and pays it once, with the clear that
+// stamps it.
+TEST_F(EventServerTest, TheStageCardPaysEachListedStageOnce) {
+    Start({{"stages", {{{"stageNo", 3}, {"itemType", 100}, {"itemQty", 4}}, {{"stageNo", 4}}}}},
+          "MAIN_STAGE_CLEAR_STAMP");
+    using namespace Event;
+    Game::StartMainStageReq start;
+    start.set_stageno(3);
+    auto started = Call<Game::StartMainStageRes>(start);
+    ASSERT_EQ(started.Pushes<MainStageClearStampEvent_StagePush>().size(), 1u);
+    EXPECT_EQ(started.codes.back(), GetMsgCode<Game::StartMainStageRes>());
+    Game::ClearMainStageReq clear;
+    clear.set_stageno(3);
+    clear.set_stageuid(started.res.stageuid());
+    auto paid = Call<Game::ClearMainStageRes>(clear).Pushes<MainStageClearStampEvent_RewardPush>();
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid[0].reward().itemqty(), 4);
+    EXPECT_TRUE(Clear(3, 0).Pushes<MainStageClearStampEvent_RewardPush>().empty());
+    auto card = Call<MainStageClearStampEvent_EnterRes>(MainStageClearStampEvent_EnterReq());
+    ASSERT_EQ(card.res.stageinfos_size(), 2);
+    EXPECT_TRUE(card.res.stageinfos(0).clear());
+    EXPECT_FALSE(card.res.stageinfos(1).clear());
+}
+
+// The sticker card finishes only when every target is cleared, and once.
+TEST_F(EventServerTest, TheStickerCardFinishesOnceWhenFull) {
+    Start({{"targetStageNos", {1, 2, 3, 4, 5}}, {"packageId", "set_01"}}, "OVVO_STICKER_STAGE_STAMP");
+    using namespace Event;
+    auto card = Call<OvvoStickerStageStampEvent_EnterRes>(OvvoStickerStageStampEvent_EnterReq());
+    ASSERT_EQ(card.res.isclearstageno_size(), 5);
+    EXPECT_FALSE(card.res.isclearstageno(4));  // the player's stage 5 is not cleared yet
+    EXPECT_EQ(Call<OvvoStickerStageStampEvent_FinishRes>(OvvoStickerStageStampEvent_FinishReq()).error,
+              Error::NOT_ENOUGH_COST_ITEM);
+    Clear(5, 0);
+    auto done = Call<OvvoStickerStageStampEvent_FinishRes>(OvvoStickerStageStampEvent_FinishReq());
+    ASSERT_EQ(done.error, 0);
+    EXPECT_EQ(done.res.packageid(), "set_01");
+    EXPECT_EQ(Call<OvvoStickerStageStampEvent_FinishRes>(OvvoStickerStageStampEvent_FinishReq()).error,
+              Error::ALREADY_REWARDED);
+}
+
+// The item card stamps each item used in a stage and pays once at three.
+TEST_F(EventServerTest, TheItemCardCountsItemsUsedAndPaysOnceAtThree) {
+    extraPlayer = {{"gameItems", {{"201", 2}}}};
+    Start({{"state", {{"used", 2}}}}, "ITEM_STAMP");
+    using namespace Event;
+    EXPECT_EQ(Call<ItemStampEvent_RewardRes>(ItemStampEvent_RewardReq()).error, Error::NOT_ENOUGH_COST_ITEM);
+    Game::StartMainStageReq start;
+    start.set_stageno(5);
+    auto started = Call<Game::StartMainStageRes>(start);
+    ASSERT_EQ(started.Pushes<ItemStampEvent_NotiPush>().size(), 1u);
+    Game::UseStageGameItemReq use;
+    use.set_stageno(5);
+    use.set_stageuid(started.res.stageuid());
+    use.set_usestagegameitemsid(static_cast<Enum::StageGameItemSId>(201));
+    ASSERT_EQ(Call<Game::UseStageGameItemRes>(use).error, 0);
+    EXPECT_EQ(Call<ItemStampEvent_EnterRes>(ItemStampEvent_EnterReq()).res.useditemcnt(), 3);
+    auto paid = Call<ItemStampEvent_RewardRes>(ItemStampEvent_RewardReq());
+    ASSERT_EQ(paid.error, 0);
+    EXPECT_EQ(paid.Pushes<Item::GemInventorySyncPush>().size(), 1u);
+    EXPECT_EQ(Call<ItemStampEvent_RewardRes>(ItemStampEvent_RewardReq()).error, Error::ALREADY_REWARDED);
+    EXPECT_TRUE(Call<ItemStampEvent_EnterRes>(ItemStampEvent_EnterReq()).res.isrewarded());
+}
+
+// Each stamp board stamps one day at the first town entry of a game day, with that day's goods.
+TEST_F(EventServerTest, AStampBoardStampsOneDayADay) {
+    Start({{"state", {{"day", 2}}}}, "DAILY_STAMP_ATTENDANCE");
+    auto enter = [this] {
+        World::EnterWorldReq req;
+        req.set_isfirstenterworld(true);
+        return Call<World::EnterWorldRes>(req);
+    };
+    auto first = enter().Pushes<Event::DailyStampAttendance_NotiPush>();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].curdayseq(), 3);
+    EXPECT_EQ(first[0].dailyrewards_size(), 7);
+    EXPECT_TRUE(enter().Pushes<Event::DailyStampAttendance_NotiPush>().empty());
+    now += 24 * kHour;
+    auto next = enter().Pushes<Event::DailyStampAttendance_NotiPush>();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].curdayseq(), 4);
 }

@@ -13,21 +13,22 @@ struct UIComebackBoxInfoPopup {
     static inline int month = 0, day = 0;
 };
 
-struct UIStageClearPointNRoyalPassRewardEvent {
+// The stage-clear-point pass as the stage screens see it: whether the stage being played earns
+// its points and how many. The pass screen (UIStageClearPointNRoyalPassRewardEvent, above the
+// stage screens) takes these over as its class-wide state.
+struct StageClearPointPass {
     static inline int RewardPoint = 0;
     static inline bool isOpenEvent = false;
-    // TODO(game/events): true while the reward-pass screen is open.
-    static bool IsScreenOpen() { return false; }
-    // TODO(game/events): sends the enter request and opens the screen on its answer. Until
-    // then no screen is on its way.
-    static bool RequestEnter() { return false; }
+    // Whether the pass screen is open on the popup layer.
+    static bool IsScreenOpen();
 };
 
 // ---- flags of the in-puzzle widgets --------------------------------------------------------------
 // TODO(game/events): the widgets read these when the puzzle starts.
 struct UIEventBlockCollectNRoyalPassRewardIngameInfo {
     static inline bool isOpenEvent = false;
-    static bool IsEventScreenOpen() { return false; }
+    // Whether the block pass screen is open on the popup layer.
+    static bool IsEventScreenOpen();
 };
 struct UIChristmasIngameInfo {
     static inline bool isOpenChrismasEvent = false;

@@ -29,8 +29,6 @@ const bool kRegistered = [] {
     Return<UIDessertEvent>(2001700);
     Return<UIFindSecretToolEvent>(2002300);
     Return<UIRacingEvent>(2002600);
-    Return<UIStageClearPointNRoyalPassRewardEvent>(2002800);
-    Return<UIEventBlockCollectNRoyalPassRewardEvent>(2003000);
     Return<UIGroupStageClearEvent>(2003100);
     return true;
 }();

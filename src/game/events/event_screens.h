@@ -52,13 +52,6 @@ struct UIRacingEvent {
     static bool RequestEnter() { return false; }
 };
 
-// The block-collect event with its royal pass.
-struct UIEventBlockCollectNRoyalPassRewardEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
 // The group stage-clear event.
 struct UIGroupStageClearEvent {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until

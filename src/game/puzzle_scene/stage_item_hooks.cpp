@@ -251,8 +251,8 @@ void StageItemHooks::SyncEventFlags() {
     H::stampOpen = UIStampEventIngameInfo::isOpenEvent;
     H::razorivOpen = UIRazorivEventIngameInfo::isOpenEvent;
     H::blockCollectOpen = UIEventBlockCollectIngameInfo::isOpenEvent;
-    H::stageClearPointOpen = UIStageClearPointNRoyalPassRewardEvent::isOpenEvent;
-    H::stageClearRewardPoint = UIStageClearPointNRoyalPassRewardEvent::RewardPoint;
+    H::stageClearPointOpen = StageClearPointPass::isOpenEvent;
+    H::stageClearRewardPoint = StageClearPointPass::RewardPoint;
     H::successiveVictories = EventStageState::Victories::MySuccessiveVictories;
     // The lottery's flag and point go the other way: the top board reads them from its push.
     UINewYearLottery::isOpenEvent = H::newYearLotteryOpen;

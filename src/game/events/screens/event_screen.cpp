@@ -279,7 +279,7 @@ void EventScreen::BoostBought(std::function<void()> refresh) {
                                                 UIAction(this, [refresh = std::move(refresh)] { refresh(); }));
 }
 
-void EventScreen::StartBoost(int64_t boostRemainMillis) {
+void EventScreen::UpdateBooster(int64_t boostRemainMillis) {
     if (_timer) StopRoutine(*_timer);
     _timer.reset();
     if (engine::Node* price = GetControl("PriceItemRoot")) price->SetLocalPosition(engine::Vec3(0, 0, 0));

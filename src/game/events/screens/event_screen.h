@@ -137,7 +137,7 @@ public:
     void BoostBought(std::function<void()> refresh);
     // Counts a running boost down in "Label_UsingBooster"; the purchase button comes back when
     // it ends (at once for 0 or less). Stops an earlier count first.
-    void StartBoost(int64_t boostRemainMillis);
+    void UpdateBooster(int64_t boostRemainMillis);
 
     // ---- the stage and the panel ---------------------------------------------------------------
     // Starts the row's main stage from the screen; `startStrip` adds the event's part to the

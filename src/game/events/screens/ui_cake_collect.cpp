@@ -108,10 +108,10 @@ void UICakeCollect::SetInfo(const Res& res) {
         SetLabelText("Label_PlayStage", std::to_string(std::min(user->GetLastStage(), user->m_nCurStage)));
     SetLabelText("Label_Purchase_Price", std::to_string(res.boostcostgem()));
     if (res.period().remainmills() < 1) {
-        StartBoost(0);
+        UpdateBooster(0);
         SetPurchaseButton(false);
     } else {
-        StartBoost(res.boostremainmillis());
+        UpdateBooster(res.boostremainmillis());
     }
 
     MakeSlots();

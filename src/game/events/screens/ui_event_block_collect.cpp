@@ -89,9 +89,9 @@ void UIEventBlockCollect::SetInfo(const Res& res) {
     const bool running = res.period().remainmills() > 0;
     ApplyPlayGate(running);
     if (running) {
-        StartBoost(res.boostremainmillis());
+        UpdateBooster(res.boostremainmillis());
     } else {
-        StartBoost(0);  // stops a countdown still running from before
+        UpdateBooster(0);  // stops a countdown still running from before
         SetPurchaseButton(false);
     }
 

@@ -91,7 +91,7 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
     StartPeriod(res.period());
     const bool running = res.period().remainmills() > 0;
     ApplyPlayGate(running);
-    StartBoost(running ? res.boostremainmillis() : 0);
+    UpdateBooster(running ? res.boostremainmillis() : 0);
     if (!running) SetPurchaseButton(false);
     SetCurrency(running && res.boostremainmillis() <= 0);
 

@@ -1,5 +1,6 @@
 #include "game/puzzle/stage/ingame_event_info.h"
 
+#include "engine/anim/tween_component.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/label.h"
@@ -15,6 +16,8 @@ using H = PuzzleHooks;
 
 void IngameEventInfo::Describe(engine::Type<IngameEventInfo>& type) {
     type.Field("label", &IngameEventInfo::_label)
+        .Field("aniScale", &IngameEventInfo::_aniScale)
+        .Field("labelColor", &IngameEventInfo::_labelColor)
         .Method("SetInfo", &IngameEventInfo::SetInfo)
         .Method("SetEnableEvent", &IngameEventInfo::SetEnableEvent);
 }
@@ -30,6 +33,18 @@ void IngameEventInfo::SetInfo() {
     Update();
 }
 
+void IngameEventInfo::Start() {
+    if (_label && _labelColor.a > 0) _label->SetColor(_labelColor);
+}
+
+void IngameEventInfo::PlayPop(bool restart) {
+    if (!_aniScale) return;
+    if (_aniScale->Enabled() && !restart) return;
+    _aniScale->ResetToBeginning();
+    _aniScale->SetEnabled(true);
+    _aniScale->PlayForward();
+}
+
 void IngameEventInfo::SetEnableEvent() { node().SetActive(true); }
 
 void IngameEventInfo::Update() {
@@ -38,6 +53,11 @@ void IngameEventInfo::Update() {
     _shown = count;
     if (_label) _label->SetText(CountText());
     CountShown(count);
+}
+
+// A shown count pops unless its pop is under way; the gift and battle counts replay theirs.
+void IngameEventInfo::CountShown(int count) {
+    if (count >= 0) PlayPop(false);
 }
 
 // Each kind registers under its own name, with the shared body's fields and methods.
@@ -66,9 +86,10 @@ void UIChristmasIngameInfo::Describe(engine::Type<UIChristmasIngameInfo>& type) 
 MABREL_COMPONENT(UIChristmasIngameInfo)
 
 void UIChristmasIngameInfo::CountShown(int count) {
-    if (count == 0) _prevCount = 0;
-    if (count <= _prevCount) return;
-    _prevCount = count;
+    PlayPop(true);
+    if (count == 0) prevCount = 0;
+    if (count <= prevCount) return;
+    prevCount = count;
     Sound::Play(kCountSound);
 }
 
@@ -88,6 +109,11 @@ void UISpecialBlockBattleIngameInfo::SetInfo() {
     if (_objWarning) _objWarning->SetActive(below);
     if (_objCounter) _objCounter->SetActive(!below);
     IngameEventInfo::SetInfo();
+}
+
+void UISpecialBlockBattleIngameInfo::CountShown(int count) {
+    (void)count;
+    PlayPop(true);
 }
 
 int UICakeCollectIngameInfo::Count() const { return H::cakeEventBlockCount; }

@@ -12,10 +12,12 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
 class Node;
+class TweenScale;
 class UILabel;
 template <class C>
 class Type;
@@ -27,6 +29,7 @@ class IngameEventInfo : public engine::Component {
 public:
     static void Describe(engine::Type<IngameEventInfo>& type);
 
+    void Start() override;
     void Update() override;
     // The board's set-up: fill from the event's state (the count shows again at once).
     virtual void SetInfo();
@@ -39,9 +42,16 @@ public:
 
 protected:
     // A new count has just been written to the label.
-    virtual void CountShown(int count) { (void)count; }
+    virtual void CountShown(int count);
+    // The count's pop: a new count plays it unless it is still playing; `restart` plays it
+    // again from the start.
+    void PlayPop(bool restart);
 
     engine::Ref<engine::UILabel> _label;
+    engine::Ref<engine::TweenScale> _aniScale;
+    // The count's colour, given to the label when the panel starts; a clear colour (the
+    // default) keeps the label's own.
+    engine::Color _labelColor{0, 0, 0, 0};
 
 private:
     int _shown = -2;
@@ -64,7 +74,7 @@ class UIChristmasIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UIChristmasIngameInfo>& type);
     int Count() const override;
-    void Reset() { _prevCount = 0; }
+    void Reset() { prevCount = 0; }
 
     static constexpr const char* kCountSound = "sfx_event_christmas_02";
 
@@ -72,7 +82,7 @@ protected:
     void CountShown(int count) override;
 
 private:
-    int _prevCount = 0;
+    int prevCount = 0;
 };
 // Below the battle's first ranked stage the panel shows a warning of where the ranking starts
 // in place of the count; the bursts count all the same.
@@ -81,6 +91,10 @@ public:
     static void Describe(engine::Type<UISpecialBlockBattleIngameInfo>& type);
     int Count() const override;
     void SetInfo() override;
+
+protected:
+    // Each new count pops again from the start.
+    void CountShown(int count) override;
 
 private:
     engine::Ref<engine::UILabel> _labelWarning;

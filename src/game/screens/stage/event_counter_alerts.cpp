@@ -66,7 +66,7 @@ void UIEventStageClearPointNRoyalPassRewardEventAlert::Describe(
 }
 
 void UIEventStageClearPointNRoyalPassRewardEventAlert::InitUI() {
-    SetLabelText("Label_Count", engine::Format("+{0}", UIStageClearPointNRoyalPassRewardEvent::RewardPoint));
+    SetLabelText("Label_Count", engine::Format("+{0}", StageClearPointPass::RewardPoint));
 }
 
 void UINewYearLotteryAlert::Describe(engine::Type<UINewYearLotteryAlert>& type) { type.Base<EventCounterAlert>(); }

@@ -95,7 +95,7 @@ const std::array<EventNote, 9> kEventNotes{{
      "Assets/AssetBundles/UI_Prefabs/EventBlockCollectNRoyalPassRewardEventAlert.prefab",
      {275, 0, 0},
      true},
-    {[] { return UIStageClearPointNRoyalPassRewardEvent::isOpenEvent; },
+    {[] { return StageClearPointPass::isOpenEvent; },
      "Assets/AssetBundles/UI_Prefabs/EventStageClearPointNRoyalPassRewardEventAlert.prefab",
      {275, 0, 0},
      true},

@@ -279,7 +279,7 @@ void UIGameStart::UpdateEventInfo() {
     }
     if (NormalOrStar()) {
         if (auto push = Cached<ev::StageClearPointNRoyalPassRewardEvent_NotiPush>()) {
-            UIStageClearPointNRoyalPassRewardEvent::RewardPoint = push->rewardpoint();
+            StageClearPointPass::RewardPoint = push->rewardpoint();
             if (!shown)
                 if (engine::Node* strip = PlaceStrip("UI_GameStart_StageClearPointNRoyalPassRewardEvent.prefab",
                                                      engine::Vec3(-180, -210, 0))) {
@@ -388,13 +388,12 @@ void UIGameStart::SetEventInfo() {
     UIRazorivEventIngameInfo::isOpenEvent = Cached<ev::RazorivEvent_StageRewardNotiPush>() != nullptr && play;
     UIEventBlockCollectIngameInfo::isOpenEvent =
         Cached<ev::EventBlockCollectAccumulateEvent_NotiPush>() != nullptr && play;
-    if (UIStageClearPointNRoyalPassRewardEvent::IsScreenOpen())
-        EventStateManager::SetEventType(static_cast<EventType>(2002800));
+    if (StageClearPointPass::IsScreenOpen()) EventStateManager::SetEventType(static_cast<EventType>(2002800));
     if (Cached<ev::StageClearPointNRoyalPassRewardEvent_NotiPush>()) {
-        UIStageClearPointNRoyalPassRewardEvent::isOpenEvent = play;
+        StageClearPointPass::isOpenEvent = play;
         Remove<ev::StageClearPointNRoyalPassRewardEvent_NotiPush>();
     } else {
-        UIStageClearPointNRoyalPassRewardEvent::isOpenEvent = false;
+        StageClearPointPass::isOpenEvent = false;
     }
     UICakeCollectIngameInfo::isOpenEvent = Cached<ev::PointBlockCollectNExchangeEvent_NotiPush>() != nullptr && play;
 }

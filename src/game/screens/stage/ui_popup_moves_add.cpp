@@ -180,7 +180,7 @@ void UIPopupMovesAdd::UpdateEventInfo() {
             if (auto* alert = note->GetComponent<UICakeCollectAlert>())
                 alert->SetInfo(YUUtils::GetText("coincollect_text_2"), game::puzzle::PuzzleHooks::cakeEventBlockCount,
                                true);
-    } else if (UIStageClearPointNRoyalPassRewardEvent::isOpenEvent)
+    } else if (StageClearPointPass::isOpenEvent)
         AddNote("Assets/AssetBundles/UI_Prefabs/EventStageClearPointNRoyalPassRewardEventAlert.prefab",
                 engine::Vec3(275, -118, 0));
     else if (UINewYearLottery::isOpenEvent)

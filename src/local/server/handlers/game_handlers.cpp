@@ -14,6 +14,7 @@
 #include "local/server/handlers/overtake_handlers.h"
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/stamp_cards.h"
 #include "local/server/handlers/treasure_basket.h"
 
 namespace {
@@ -121,6 +122,7 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     st::PushHearts(ctx);
     if (!granted.empty()) st::PushBuffItems(ctx);
     local::AddScenarioPushes(ctx, "start");
+    local::stamps::OnItemsUsed(ctx, static_cast<int>(granted.size()));
     local::events::OnMainStart(ctx, stage);
     local::basket::PushActive(ctx, stage);
     // Blocks per mini-character ticket, read by the stage once.
@@ -266,6 +268,7 @@ void UseStageGameItem(HandlerContext& ctx, const UseStageGameItemReq& req, UseSt
     if (held < 1) return ctx.Fail(NotEnoughGameItem(sid));
     st::SetItemCount(ctx, "gameItems", sid, held - 1);
     st::PushGameItems(ctx);
+    local::stamps::OnItemsUsed(ctx, 1);
     res.set_stageno(req.stageno());
     res.set_usedstagegameitemsid(req.usestagegameitemsid());
 }

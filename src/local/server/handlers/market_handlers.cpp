@@ -6,6 +6,7 @@
 #include "local/server/database.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/market_orders.h"
+#include "local/server/handlers/royal_pass.h"
 #include "local/server/handlers/store_rules.h"
 
 namespace {
@@ -60,6 +61,8 @@ void FinishMarketOrder(local::HandlerContext& ctx, const FinishMarketOrderReq& r
     Json& ledger = ctx.player["marketLedger"];
     if (!ledger.is_array()) ledger = Json::array();
     ledger.push_back({{"orderId", req.orderid()}, {"packageId", packageId}, {"at", ctx.nowMillis}});
+    // A pass package gives its event's pass, with the order granted once like any other.
+    local::passes::OnPackageFinished(ctx, packageId);
 }
 
 void CancelMarketOrder(local::HandlerContext& ctx, const CancelMarketOrderReq& req, CancelMarketOrderRes& res) {

@@ -1,0 +1,142 @@
+// The pass tracks and the stamp cards: a claim the server refuses gives its slot back and the
+// granted one marks it in place, and the shapes the screens draw by their rules.
+
+#include "engine/physics/collider.h"
+#include "game/events/screens/daily_stamp_boards.h"
+#include "game/events/screens/royal_pass_events.h"
+#include "game/events/screens/stamp_card_events.h"
+#include "game/ui/lobby_actions.h"
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+class PassScreens : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "EVENT_BLOCK_COLLECT_N_ROYAL_PASS_REWARD", "state": {"count": 120}}],
+            "errors": [{"request": "Velmor.Event.EventBlockCollectNRoyalPassRewardEvent_RewardReq",
+                        "error": "INVALID_PRODUCT", "times": 1}]})";
+    }
+    UIBase* Pass() { return Popup("UI_EventBlockCollectNRoyalPassRewardEvent"); }
+    // The normal row of slot `n` (from 0), as the screen made it.
+    engine::Node* NormalRow(int n) {
+        return Pass() ? Pass()->GetNode()->FindDeep("NormalRewardOri_" + std::to_string(n), true) : nullptr;
+    }
+    bool TapNode(engine::Node* node) {
+        if (!node || !node->ActiveInHierarchy()) return false;
+        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(1);
+        return true;
+    }
+    static bool ShownIn(engine::Node* row, const char* name) {
+        engine::Node* node = row ? row->FindDeep(name, true) : nullptr;
+        return node && node->ActiveInHierarchy();
+    }
+    static bool ColliderOn(engine::Node* row, const char* button) {
+        engine::Node* node = row ? row->FindDeep(button, true) : nullptr;
+        auto* collider = node ? node->GetComponent<engine::Collider>() : nullptr;
+        return collider && collider->Enabled();
+    }
+};
+
+// A refused claim gives the slot its tap back; the granted one marks it taken, with no popup;
+// the slots stay locked on the royal row without the pass.
+TEST_F(PassScreens, ARefusedClaimGivesTheSlotBackAndTheGrantedOneMarksItOnce) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_EventBlockCollectNRoyalPassReward"));
+    ASSERT_TRUE(RunUntil([this] { return Pass() && NormalRow(0); }));
+    Frames(30);
+    EXPECT_EQ(Text(Pass(), "Label_MelonBreadCount"), "120[c][a2223b]/500[-][/c]");
+    ASSERT_TRUE(ColliderOn(NormalRow(0), "Button_NormalReward"));
+    EXPECT_FALSE(ColliderOn(NormalRow(3), "Button_NormalReward"));  // 120 of 150 not reached
+    EXPECT_TRUE(Shown(Pass(), "Label_Locked"));
+
+    // The first claim is refused: the slot is off while it is out and takes taps again after.
+    auto* pass = dynamic_cast<UIEventBlockCollectNRoyalPassRewardEvent*>(Pass());
+    ASSERT_NE(pass, nullptr);
+    pass->RequestReward(false, 0);
+    EXPECT_FALSE(ColliderOn(NormalRow(0), "Button_NormalReward"));
+    // The server's refusal shows its message; once it is read the request has ended.
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
+    Frames(20);
+    EXPECT_TRUE(ColliderOn(NormalRow(0), "Button_NormalReward"));
+    EXPECT_FALSE(ShownIn(NormalRow(0), "Sprite_Rewarded"));
+
+    pass->RequestReward(false, 0);
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && ShownIn(NormalRow(0), "Sprite_Rewarded"); }));
+    EXPECT_FALSE(ColliderOn(NormalRow(0), "Button_NormalReward"));
+    EXPECT_EQ(Popup("UI_RewardPopup"), nullptr);
+    EXPECT_TRUE(Pass()->GetClickable());
+}
+
+TEST(PassRules, TheBreadBarFillsItsStepAndAStepOfNoSizeIsFull) {
+    using S = UIEventBlockCollectNRoyalPassRewardEvent;
+    const std::vector<int> costs{100, 250, 500};
+    EXPECT_EQ(S::StepOf(costs, 300, 500), 2);
+    EXPECT_NEAR(*S::BarValue(costs, 300, 500), (214 + 107 * 50.0 / 250) / 960, 1e-6);
+    EXPECT_FLOAT_EQ(*S::BarValue(costs, 0, 500), 0);
+    EXPECT_FALSE(S::BarValue(costs, 600, 700).has_value());  // past every cost: the bar keeps its value
+    // Equal costs, and a first cost of 0: the step counts as filled, never a division by zero.
+    EXPECT_FLOAT_EQ(*S::BarValue({0, 100}, 0, 100), 107.0f / 960);
+    EXPECT_FLOAT_EQ(*S::BarValue({100, 100, 200}, 100, 200), 107.0f / 960);
+}
+
+TEST(PassRules, ThePointStepsPassStrictlyBelowTheCountAndTheStripFollowsThem) {
+    using S = UIStageClearPointNRoyalPassRewardEvent;
+    const std::vector<int> costs{60, 120, 180};
+    struct Case {
+        int count, max, passed;
+        float remain;
+    };
+    for (const Case& c : {Case{0, 180, 0, 0}, Case{60, 180, 0, 1}, Case{90, 180, 1, 0.5f},
+                          Case{500, 180, 2, 380.0f / 60}, Case{200, 200, 3, 0}}) {
+        auto p = S::ProgressOf(costs, c.count, c.max);
+        EXPECT_EQ(p.passed, c.passed) << c.count;
+        EXPECT_FLOAT_EQ(p.remain, c.remain) << c.count;
+    }
+    EXPECT_FLOAT_EQ(S::ProgressOf({0, 0}, 0, 10).remain, 1);
+    EXPECT_FLOAT_EQ(S::ScrollOf(3), 0);
+    EXPECT_FLOAT_EQ(S::ScrollOf(8), 0.5f);
+    EXPECT_FLOAT_EQ(S::ScrollOf(15), 1);
+    EXPECT_FLOAT_EQ(S::FillOf(0, 0.5f, 21, 0, 1.26f), 0.0605f);
+    EXPECT_FLOAT_EQ(S::FillOf(3, 0, 21, 0, 1.26f), 2 * 0.1087f + 0.121f);
+    EXPECT_FLOAT_EQ(S::FillOf(3, 0, 21, 0.1f, 1.26f), 2 * 0.1087f + 0.121f - 0.126f);
+    EXPECT_FLOAT_EQ(S::FillOf(20, 0, 21, 0.5f, 1.26f), 1);
+    EXPECT_STREQ(S::BadgeSprite(28), "icon_260_frinedPoint_badge");
+    EXPECT_STREQ(S::BadgeSprite(99), "badge_set_deco_13_small_2");
+}
+
+TEST(StampRules, TheStickerCardReadsNoFurtherThanBothListsAndItsShopAddressStaysOneSegment) {
+    EXPECT_EQ(UIStampEvent::StampCount(8, 8), 8);
+    EXPECT_EQ(UIStampEvent::StampCount(8, 5), 5);
+    EXPECT_EQ(UIStampEvent::StampCount(10, 12), 8);
+    const std::string plain = UIStampEvent::ShopAddress("set_01-b");
+    EXPECT_TRUE(plain.ends_with("/R/shop/detail/set_01-b")) << plain;
+    const std::string odd = UIStampEvent::ShopAddress("../x?y=1 z");
+    EXPECT_TRUE(odd.ends_with("/R/shop/detail/%2E%2E%2Fx%3Fy%3D1%20z")) << odd;
+    EXPECT_TRUE(UIItemStampEvent::RewardReady(3, false));
+    EXPECT_FALSE(UIItemStampEvent::RewardReady(3, true));
+    EXPECT_FALSE(UIItemStampEvent::RewardReady(4, false));
+}
+
+TEST(StampRules, TheBoardsPlaceTheirDaysOnTheirGrids) {
+    for (auto [themed, seq, x, y] : {std::tuple{false, 5, -86.0f, -117.0f},
+                                     {false, 6, 64.0f, -117.0f},
+                                     {true, 12, -180.0f, -150.0f},
+                                     {true, 15, 111.0f, -150.0f}}) {
+        engine::Vec3 at = DailyStampBoard::DayPosition(DailyStampBoard::BoardOf(themed), seq);
+        EXPECT_FLOAT_EQ(at.x, x) << seq;
+        EXPECT_FLOAT_EQ(at.y, y) << seq;
+    }
+}
+
+}  // namespace

@@ -48,7 +48,7 @@ protected:
         }
     };
 
-    void Start(Json event, const char* type) {
+    void Start(Json event, const char* type, Json stars = Json::object()) {
         dir =
             std::filesystem::temp_directory_path() / ("mabrel_rank_" + std::to_string(::getpid()) + "_" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -61,7 +61,7 @@ protected:
         Json friends = Json::array({{{"userKey", "f-ann"}, {"name", "Ann"}, {"stage", 30}},
                                     {{"userKey", "f-bo"}, {"name", "Bo"}, {"stage", 20}},
                                     {{"userKey", "f-cy"}, {"name", "Cy"}, {"stage", 10}}});
-        Json player = {{"stage", 12}, {"lastStage", 40}, {"purse", {{"gem", 40}, {"hp", 5}}}};
+        Json player = {{"stage", 12}, {"lastStage", 40}, {"stars", stars}, {"purse", {{"gem", 40}, {"hp", 5}}}};
         server->GetScenario() =
             local::Scenario::FromJson({{"player", player}, {"friends", friends}, {"events", Json::array({event})}});
         Auth::LoginReq login;
@@ -69,7 +69,7 @@ protected:
         token = Call(login).One<Auth::LoginRes>().token();
         ASSERT_FALSE(token.empty());
         // The first town entry anchors relative ends.
-        EnterTown();
+        firstEntry = EnterTown();
     }
     void TearDown() override {
         server.reset();
@@ -116,6 +116,7 @@ protected:
     std::filesystem::path dir;
     std::unique_ptr<local::GameServer> server;
     std::string token;
+    Reply firstEntry;
     int32_t seq = 0;
     int64_t now = kStart;
 };
@@ -230,6 +231,25 @@ TEST_F(RankEventServerTest, BattleCountsFromItsStageAndHandsTheRewardOverOnce) {
     EXPECT_TRUE(EnterTown().All<Event::SpecialBlockBattleEvent_RewardPush>().empty());
     EXPECT_TRUE(
         Call(Event::SpecialBlockBattleEvent_EnterReq()).One<Event::SpecialBlockBattleEvent_EnterRes>().isrewarded());
+}
+
+// The tournament's board ranks by stars; the season's welcome comes once to a player below three
+// stars, and the clear that brings the third star registers the player, told once.
+TEST_F(RankEventServerTest, TournamentWelcomesOnceAndRegistersWithTheThirdStar) {
+    Start({{"scores", {{"f-ann", 2}, {"f-bo", 20}}}}, "STAR_TOURNAMENT", {{"1", 2}});
+    EXPECT_EQ(firstEntry.All<Event::StarTournamentEvent_PopupNotiPush>().size(), 1u);
+    EXPECT_TRUE(EnterTown().All<Event::StarTournamentEvent_PopupNotiPush>().empty());
+    auto board = Call(Event::StarTournamentEvent_EnterReq()).One<Event::StarTournamentEvent_EnterRes>();
+    EXPECT_FALSE(board.isregistered());
+    ASSERT_EQ(board.leaderboard_size(), 2);  // not yet on the board
+
+    EXPECT_EQ(Clear(2, {{"PANKORO", 1000000}}).All<Event::StarTournamentEvent_RegisterNotiPush>().size(), 1u);
+    EXPECT_TRUE(Clear(3, {{"PANKORO", 1000000}}).All<Event::StarTournamentEvent_RegisterNotiPush>().empty());
+    board = Call(Event::StarTournamentEvent_EnterReq()).One<Event::StarTournamentEvent_EnterRes>();
+    EXPECT_TRUE(board.isregistered());
+    ASSERT_EQ(board.leaderboard_size(), 3);
+    EXPECT_EQ(board.leaderboard(0).userkey(), "f-bo");
+    EXPECT_EQ(board.leaderboard(2).userkey(), "f-ann");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// The two leaderboard events of the main stages: the gift collection (the gifts burst in a
-// cleared stage, doubled under a gem boost) and the special-block battle (the stripe and ribbon
-// blocks burst from a given stage on). Both rank the player among the scenario's friends; once
-// the period is over the final rank earns one reward, claimed on the gift screen and handed over
-// by a push at login for the battle, each at most once.
+// The leaderboard events of the main stages: the gift collection (the gifts burst in a cleared
+// stage, doubled under a gem boost), the special-block battle (the stripe and ribbon blocks
+// burst from a given stage on) and the star tournament's board (the stars of the main stages).
+// Each ranks the player among the scenario's friends. Once the gift collection or the battle is
+// over, the final rank earns one reward, claimed on the gift screen and handed over by a push at
+// login for the battle, each at most once; the tournament's season reward is the gift box's.
 //
-// Their scenario entries ("type": "XMAS_GIFT_COLLECT" or "SPECIAL_BLOCK_BATTLE") may give
-//   "scores"          { "<friend key>": N } the friends' counts (else each friend's stage)
+// Their scenario entries ("type": "XMAS_GIFT_COLLECT", "SPECIAL_BLOCK_BATTLE" or
+// "STAR_TOURNAMENT") may give
+//   "scores"          { "<friend key>": N } the friends' counts (else each friend's stage, or
+//                     stars for the tournament)
 //   "rankingRewards"  [ { "from", "to", "itemType", "itemSId", "itemQty" } ] in list order
 //   "boostCostGem", "boostMillis" (gifts), "fromTargetStageNo" (battle)
 //   "state"           { "score": N, "boostEndMillis": T, "taken": ["rank"] }
@@ -110,17 +113,21 @@ struct Entry {
 
 // The players with a count above 0, highest first (the player before a friend of the same
 // count, then the scenario's order), ranked so that equal counts share a rank (1, 2, 2, 4).
+// A friend's count when the entry gives none: how far the friend has come.
+int FriendStage(const so::Friend& f) { return f.stage; }
+
 template <class Res>
-int FillBoard(const HandlerContext& ctx, const Json& event, int ownScore, Res& res) {
+int FillBoard(const HandlerContext& ctx, const Json& event, int ownScore, Res& res,
+              int (*friendDefault)(const so::Friend&) = &FriendStage) {
     std::vector<Entry> entries;
     if (ownScore > 0) entries.push_back({ctx.userKey, ownScore});
     const Json* scores = nullptr;
     if (auto it = event.find("scores"); it != event.end() && it->is_object()) scores = &*it;
     const std::vector<so::Friend> friends = so::Friends(ctx);
     for (const so::Friend& f : friends) {
-        int score =
-            scores ? (scores->contains(f.key) && (*scores)[f.key].is_number_integer() ? (*scores)[f.key].get<int>() : 0)
-                   : f.stage;
+        int score = friendDefault(f);
+        if (scores)
+            score = scores->contains(f.key) && (*scores)[f.key].is_number_integer() ? (*scores)[f.key].get<int>() : 0;
         if (score > 0) entries.push_back({f.key, score});
     }
     std::ranges::stable_sort(entries, [](const Entry& a, const Entry& b) { return a.score > b.score; });
@@ -268,9 +275,54 @@ void BattleReward(HandlerContext& ctx) {
     ctx.AddPush(push);
 }
 
+// ---- the star tournament ------------------------------------------------------------------------
+// The stars of every main stage; the player takes part from the third star on, and is told so
+// once, with the clear that brings it.
+
+constexpr auto kTournament = Velmor::Enum::STAR_TOURNAMENT;
+constexpr int kTournamentStars = 3;
+
+int FriendStars(const so::Friend& f) { return f.stars; }
+
+void TournamentEnter(HandlerContext& ctx, const StarTournamentEvent_EnterReq&, StarTournamentEvent_EnterRes& res) {
+    const Json* e = ev::Running(ctx, kTournament);
+    if (!e) return ev::FailExpired(ctx);
+    ev::FillPeriod(ctx, *e, res.mutable_period());
+    const int stars = st::StarTotal(ctx);
+    const bool registered = stars >= kTournamentStars;
+    FillBoard(ctx, *e, registered ? stars : 0, res, &FriendStars);
+    res.set_isregistered(registered);
+}
+
+void TournamentRegister(HandlerContext& ctx, int, bool cleared, bool,
+                        const google::protobuf::Map<std::string, int32_t>&) {
+    const Json* e = ev::Running(ctx, kTournament);
+    if (!e || !cleared || st::StarTotal(ctx) < kTournamentStars) return;
+    Json& state = ev::State(ctx, kTournament, *e);
+    if (ev::Taken(state, "registered")) return;
+    ev::MarkTaken(state, "registered");
+    StarTournamentEvent_RegisterNotiPush push;
+    ev::FillPeriod(ctx, *e, push.mutable_period());
+    ctx.AddPush(push);
+}
+
+// A season's welcome, once, at the first login of a player not yet taking part.
+void TournamentWelcome(HandlerContext& ctx) {
+    const Json* e = ev::Running(ctx, kTournament);
+    if (!e || st::StarTotal(ctx) >= kTournamentStars) return;
+    Json& state = ev::State(ctx, kTournament, *e);
+    if (ev::Taken(state, "welcome")) return;
+    ev::MarkTaken(state, "welcome");
+    StarTournamentEvent_PopupNotiPush push;
+    ev::FillPeriod(ctx, *e, push.mutable_period());
+    ctx.AddPush(push);
+}
+
 const bool registered =
     local::Handlers::Add(&GiftEnter) && local::Handlers::Add(&GiftReward) && local::Handlers::Add(&GiftBoost) &&
     local::Handlers::Add(&BattleEnter) && ev::AddStageListener({&GiftNotice, &GiftNotice, &GiftCredit, nullptr}) &&
-    ev::AddStageListener({&BattleNotice, &BattleNotice, &BattleCredit, nullptr}) && ev::AddLoginListener(&BattleReward);
+    ev::AddStageListener({&BattleNotice, &BattleNotice, &BattleCredit, nullptr}) &&
+    ev::AddLoginListener(&BattleReward) && local::Handlers::Add(&TournamentEnter) &&
+    ev::AddStageListener({nullptr, nullptr, &TournamentRegister, nullptr}) && ev::AddLoginListener(&TournamentWelcome);
 
 }  // namespace

@@ -174,7 +174,15 @@ TEST_F(RankEventServerTest, GiftRewardIsGrantedOnceAfterTheEnd) {
     // Still running: the rank is not final.
     EXPECT_EQ(Call(Event::XMasGiftCollectEvent_RewardReq()).error, Error::EXPIRED_EVENT);
 
+    // The lobby keeps the event's button while its reward can be claimed.
+    auto listed = [this] {
+        const auto icons = EnterTown().One<Event::EventIconSyncPush>();
+        for (const auto& icon : icons.eventicons())
+            if (icon.eventtype() == Enum::XMAS_GIFT_COLLECT) return true;
+        return false;
+    };
     now += 2 * kHour;
+    EXPECT_TRUE(listed());
     EXPECT_EQ(Call(Event::XMasGiftCollectEvent_BoostReq()).error, Error::EXPIRED_EVENT);
     EXPECT_TRUE(Clear(12, {{"XMAS_BALL", 4}}).All<Event::XMasGiftCollectEvent_CollectedGiftNotiPush>().empty());
     auto over = Call(Event::XMasGiftCollectEvent_EnterReq());
@@ -194,6 +202,7 @@ TEST_F(RankEventServerTest, GiftRewardIsGrantedOnceAfterTheEnd) {
     // A week after the end the event is gone.
     now += 8 * 24 * kHour;
     EXPECT_EQ(Call(Event::XMasGiftCollectEvent_EnterReq()).error, Error::EXPIRED_EVENT);
+    EXPECT_FALSE(listed());
 }
 
 // A player who collected nothing earns nothing, however the ranges read.

@@ -98,6 +98,15 @@ std::vector<Velmor::Struct::RewardRange> Ranges(const Json& event) {
     return out;
 }
 
+}  // namespace
+
+bool local::events::ShownAfterEnd(const HandlerContext& ctx, int type, int64_t endMillis) {
+    return (type == Velmor::Enum::XMAS_GIFT_COLLECT || type == Velmor::Enum::SPECIAL_BLOCK_BATTLE) &&
+           ctx.nowMillis < endMillis + kRewardWindowMillis;
+}
+
+namespace {
+
 // The reward of a rank: the first range that holds it.
 const Velmor::Struct::Reward* RewardOf(const std::vector<Velmor::Struct::RewardRange>& ranges, int rank) {
     if (rank < 1) return nullptr;

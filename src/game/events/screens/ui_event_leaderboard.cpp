@@ -50,7 +50,11 @@ const engine::Color kFirstScore = UIBase::GetColorFromString("A44500");
 const engine::Color kOtherName = UIBase::GetColorFromString("0466BC");
 const engine::Color kOtherScore = UIBase::GetColorFromString("47A1EF");
 
-std::string MyKey() { return PlatformManager::instance().userKey(); }
+// The player's key as the platform knows it, else as the connection does.
+std::string MyKey() {
+    std::string key = PlatformManager::instance().userKey();
+    return key.empty() ? Velmor::NetworkManager::Instance().UserKey() : key;
+}
 
 void SetSpriteAlpha(engine::Node* root, std::string_view name, float alpha) {
     if (engine::Node* node = YUUtils::FindGameObject(root, name))

@@ -36,7 +36,9 @@ struct UIChristmasIngameInfo {
 struct UISpecialBlockBattleIngameInfo {
     static inline int fromTargetStageNo = 0;
     static inline bool isOpenSpecialBlockEvent = false;
-    static bool IsEventPopupOpen() { return false; }
+    // Set by the battle's screen while it is open: a stage started then returns to it.
+    static inline bool eventPopupOpen = false;
+    static bool IsEventPopupOpen() { return eventPopupOpen; }
 };
 struct UICloverEventIngameInfo {
     static inline bool isOpenEvent = false, hasBonus = false;

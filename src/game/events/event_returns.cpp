@@ -22,8 +22,6 @@ bool ReopenBingo() {
 
 const bool kRegistered = [] {
     Return<UIEndContents>(1000100);
-    Return<UIChristmasEventPopup>(2001000);
-    Return<UISpecialBlockCollectBattleEventPopup>(2001100);
     Return<UIStarTournamentEvent>(2001500);
     EventStateManager::RegisterReturn(Velmor::Enum::BINGO, {ReopenBingo, ""});
     Return<UIDessertEvent>(2001700);

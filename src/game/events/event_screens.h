@@ -10,20 +10,6 @@ struct UIEndContents {
     static bool RequestEnter() { return false; }
 };
 
-// The winter gift-collect event.
-struct UIChristmasEventPopup {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The special-block battle.
-struct UISpecialBlockCollectBattleEventPopup {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
 // The star tournament.
 struct UIStarTournamentEvent {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until

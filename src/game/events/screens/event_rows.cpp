@@ -10,6 +10,7 @@
 #include "game/events/screens/ui_cake_collect.h"
 #include "game/events/screens/ui_event_block_collect.h"
 #include "game/events/screens/ui_event_block_collect_accumulate_event.h"
+#include "game/events/screens/ui_event_leaderboard.h"
 #include "game/ui/lobby_actions.h"
 
 namespace {
@@ -100,6 +101,63 @@ const std::vector<EventRow> kRows = {
         .boostIdleText = nullptr,
         .boostHoursOfDay = true,
         .claimCostFirst = true,
+    },
+    // ---- the leaderboard events ----
+    {
+        .screenClass = "UIChristmasEventPopup",
+        .templateName = "UI_ChristmasEventPopup",
+        .eventType = Velmor::Enum::XMAS_GIFT_COLLECT,
+        .lobbyButton = "Button_XmasGiftCollect",
+        .requestEnter = &UIChristmasEventPopup::RequestEnter,
+        .periodForm = R::PeriodForm::EndDate,
+        .periodLabel = "Label_Period",
+        .endText = "text_svr_err_expired_event",
+        .minimumStage = false,
+        .statusBar = R::StatusBar::Hidden,
+        .openAnimation = false,
+        .returnBy = R::Return::Strip,
+        .playStage = R::PlayStage::CurrentBelowLast,
+        .skipQuest = true,
+        .playGate = R::PlayGate::HiddenAfterEnd,
+        .claimConfirm = nullptr,
+        .claimShort = nullptr,
+        .claimTitle = "1.1.0_event_common_05",
+        .claimLocks = false,
+        .boostConfirm = "text_event_xmas_8",
+        .boostDone = "text_event_xmas_9",
+        .boostRunText = "text_event_xmas_7",
+        .boostTimeLabel = "Label_ItemRemainTime",
+        .boostIdleText = nullptr,
+        .boostHoursOfDay = false,
+        .claimCostFirst = false,
+    },
+    {
+        .screenClass = "UISpecialBlockCollectBattleEventPopup",
+        .templateName = "UI_SpecialBlockCollectBattleEventPopup",
+        .eventType = Velmor::Enum::SPECIAL_BLOCK_BATTLE,
+        .lobbyButton = "SpecialBlockBattle",
+        .requestEnter = &UISpecialBlockCollectBattleEventPopup::RequestEnter,
+        .periodForm = R::PeriodForm::EndDate,
+        .periodLabel = "Label_Period",
+        .endText = "text_svr_err_expired_event",
+        .minimumStage = false,
+        .statusBar = R::StatusBar::Hidden,
+        .openAnimation = true,
+        .returnBy = R::Return::StartPopup,
+        .playStage = R::PlayStage::CurrentBelowLast,
+        .skipQuest = true,
+        .playGate = R::PlayGate::HiddenAfterEnd,
+        .claimConfirm = nullptr,
+        .claimShort = nullptr,
+        .claimTitle = "1.1.0_event_common_05",
+        .claimLocks = false,
+        .boostConfirm = nullptr,
+        .boostDone = nullptr,
+        .boostRunText = nullptr,
+        .boostTimeLabel = nullptr,
+        .boostIdleText = nullptr,
+        .boostHoursOfDay = false,
+        .claimCostFirst = false,
     },
 };
 

@@ -571,6 +571,8 @@ void Block::UpdateBrokenCategory() {
             if (_category == Category::Yellow && PuzzleHooks::blockCollectRoyalPassOpen)
                 ++PuzzleHooks::blockCollectRoyalPassCount;
             if (_category == Category::Blue && PuzzleHooks::blockCollectOpen) ++PuzzleHooks::blockCollectCount;
+            // The gift collection: every plain pink block burst is one gift.
+            if (_category == Category::Pink && PuzzleHooks::christmasOpen) ++PuzzleHooks::christmasEventBizCount;
             if (_category == Category::Pink && PuzzleHooks::cloverOpen) {
                 ++PuzzleHooks::cloverEventBlockCount;
                 if (PuzzleHooks::giftCollectFlag) ++PuzzleHooks::giftCollectCount;

@@ -528,7 +528,8 @@ void UIGameStartEventChristmas::SetInfo() {
 
 void UIGameStartEventChristmas::OnPlayButtonClicked(engine::Node*, int) {
     engine::Log::Info("OnPlayButtonClicked");
-    // TODO(game/events): XMAS_GIFT_COLLECT is marked only while the Christmas event popup is open.
+    // The strip is added only from the gift-collect screen: the town reopens it after the stage.
+    EventStateManager::SetEventType(Velmor::Enum::XMAS_GIFT_COLLECT);
     if (UIGameStart* host = Host()) host->OnPlayButtonClicked();
 }
 

@@ -194,7 +194,7 @@ public:
     void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
 
 protected:
-    // TODO(game/events): only while the Christmas event popup (UIChristmasEventPopup) is open.
+    // Added only from the gift-collect screen, which keeps the status bar hidden.
     bool HidesStatusOnClose() const override { return false; }
 };
 

@@ -40,6 +40,10 @@ const Json* Running(const HandlerContext& ctx, Velmor::Enum::EventType type);
 // The period of a running entry, counted from now.
 void FillPeriod(const HandlerContext& ctx, const Json& event, Velmor::Struct::Period* period);
 
+// Whether an event's lobby button stays after its end (`endMillis`), so that its screen shows
+// the final rank's reward: the leaderboard events, for a week (rank_event_handlers.cpp).
+bool ShownAfterEnd(const HandlerContext& ctx, int type, int64_t endMillis);
+
 // The player's record of the event, created from the entry's "state" on first use.
 Json& State(HandlerContext& ctx, Velmor::Enum::EventType type, const Json& event);
 bool Taken(const Json& state, const std::string& key);

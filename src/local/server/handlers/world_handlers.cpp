@@ -77,7 +77,7 @@ void PushEventIcons(local::HandlerContext& ctx) {
         int64_t start = e.value("startMillis", int64_t{0});
         int64_t end = local::events::EndOf(ctx, e);
         if (end <= 0) end = ctx.nowMillis + kWeekMillis;
-        if (end <= ctx.nowMillis || start > ctx.nowMillis) continue;
+        if (start > ctx.nowMillis || (end <= ctx.nowMillis && !local::events::ShownAfterEnd(ctx, type, end))) continue;
         seen.push_back(type);
         auto* icon = icons.add_eventicons();
         icon->set_order(static_cast<int>(seen.size()));

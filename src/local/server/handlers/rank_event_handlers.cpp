@@ -1,0 +1,337 @@
+// The leaderboard events of the main stages: the gift collection (the gifts burst in a cleared
+// stage, doubled under a gem boost), the special-block battle (the stripe and ribbon blocks
+// burst from a given stage on) and the star tournament's board (the stars of the main stages).
+// Each ranks the player among the scenario's friends. Once the gift collection or the battle is
+// over, the final rank earns one reward, claimed on the gift screen and handed over by a push at
+// login for the battle, each at most once; the tournament's season reward is the gift box's.
+//
+// Their scenario entries ("type": "XMAS_GIFT_COLLECT", "SPECIAL_BLOCK_BATTLE" or
+// "STAR_TOURNAMENT") may give
+//   "scores"          { "<friend key>": N } the friends' counts (else each friend's stage, or
+//                     stars for the tournament)
+//   "rankingRewards"  [ { "from", "to", "itemType", "itemSId", "itemQty" } ] in list order
+//   "boostCostGem", "boostMillis" (gifts), "fromTargetStageNo" (battle)
+//   "state"           { "score": N, "boostEndMillis": T, "taken": ["rank"] }
+// An entry stays open to its screen for a week after its end, so that the rank reward can be
+// seen and claimed; every other request is refused as expired then.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/Error.pb.h"
+#include "common/Struct.pb.h"
+#include "content/Event.pb.h"
+#include "local/server/handler.h"
+#include "local/server/handlers/event_rules.h"
+#include "local/server/handlers/social_rules.h"
+#include "local/server/handlers/stage_rules.h"
+
+namespace {
+
+using namespace Velmor::Event;
+namespace ev = local::events;
+namespace so = local::social;
+namespace st = local::stage;
+using local::HandlerContext;
+using local::Json;
+
+constexpr int64_t kRewardWindowMillis = 7LL * 24 * 3600 * 1000;
+constexpr int kDefaultBoostGems = 30;
+constexpr int64_t kDefaultBoostMillis = 3LL * 3600 * 1000;
+constexpr int kBoostFactor = 2;
+constexpr int kDefaultFromStage = 1;
+constexpr const char* kRankKey = "rank";
+
+struct DefaultRange {
+    int from, to;
+    Velmor::Enum::ItemType type;
+    int qty;
+};
+constexpr DefaultRange kDefaultRanges[] = {
+    {1, 1, Velmor::Enum::GEM_ITEM, 50},
+    {2, 3, Velmor::Enum::GEM_ITEM, 30},
+    {4, 10, Velmor::Enum::BELL_ITEM, 1000},
+};
+
+// The event's entry that has started and whose reward window is still open: running, or over
+// for less than the window.
+const Json* Open(const HandlerContext& ctx, Velmor::Enum::EventType type, bool& over) {
+    if (const Json* e = ev::Running(ctx, type)) {
+        over = false;
+        return e;
+    }
+    const std::string name = Velmor::Enum::EventType_Name(type);
+    for (const Json& e : ctx.scenario.Events()) {
+        if (!e.is_object() || !e.contains("type")) continue;
+        const Json& t = e["type"];
+        if (!(t.is_string() ? t.get<std::string>() == name : t.is_number_integer() && t.get<int>() == type)) continue;
+        const int64_t end = ev::EndOf(ctx, e);
+        if (e.value("startMillis", int64_t{0}) <= ctx.nowMillis && end > 0 && end <= ctx.nowMillis &&
+            ctx.nowMillis < end + kRewardWindowMillis) {
+            over = true;
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Velmor::Struct::RewardRange> Ranges(const Json& event) {
+    std::vector<Velmor::Struct::RewardRange> out;
+    auto fill = [&](int from, int to, int type, int sid, int qty) {
+        auto& r = out.emplace_back();
+        r.set_from(from);
+        r.set_to(to);
+        r.mutable_reward()->set_rewardtype(Velmor::Enum::ITEM_REWARD);
+        r.mutable_reward()->set_itemtype(static_cast<Velmor::Enum::ItemType>(type));
+        r.mutable_reward()->set_itemsid(sid);
+        r.mutable_reward()->set_itemqty(qty);
+    };
+    if (auto rows = event.find("rankingRewards"); rows != event.end() && rows->is_array()) {
+        for (const Json& r : *rows)
+            if (r.is_object())
+                fill(r.value("from", 0), r.value("to", 0), r.value("itemType", 100), r.value("itemSId", 0),
+                     r.value("itemQty", 1));
+        return out;
+    }
+    for (const DefaultRange& d : kDefaultRanges) fill(d.from, d.to, d.type, 0, d.qty);
+    return out;
+}
+
+}  // namespace
+
+bool local::events::ShownAfterEnd(const HandlerContext& ctx, int type, int64_t endMillis) {
+    return (type == Velmor::Enum::XMAS_GIFT_COLLECT || type == Velmor::Enum::SPECIAL_BLOCK_BATTLE) &&
+           ctx.nowMillis < endMillis + kRewardWindowMillis;
+}
+
+namespace {
+
+// The reward of a rank: the first range that holds it.
+const Velmor::Struct::Reward* RewardOf(const std::vector<Velmor::Struct::RewardRange>& ranges, int rank) {
+    if (rank < 1) return nullptr;
+    for (const auto& r : ranges)
+        if (r.from() <= rank && rank <= r.to()) return &r.reward();
+    return nullptr;
+}
+
+struct Entry {
+    std::string key;
+    int score = 0;
+};
+
+// The players with a count above 0, highest first (the player before a friend of the same
+// count, then the scenario's order), ranked so that equal counts share a rank (1, 2, 2, 4).
+// A friend's count when the entry gives none: how far the friend has come.
+int FriendStage(const so::Friend& f) { return f.stage; }
+
+template <class Res>
+int FillBoard(const HandlerContext& ctx, const Json& event, int ownScore, Res& res,
+              int (*friendDefault)(const so::Friend&) = &FriendStage) {
+    std::vector<Entry> entries;
+    if (ownScore > 0) entries.push_back({ctx.userKey, ownScore});
+    const Json* scores = nullptr;
+    if (auto it = event.find("scores"); it != event.end() && it->is_object()) scores = &*it;
+    const std::vector<so::Friend> friends = so::Friends(ctx);
+    for (const so::Friend& f : friends) {
+        int score = friendDefault(f);
+        if (scores)
+            score = scores->contains(f.key) && (*scores)[f.key].is_number_integer() ? (*scores)[f.key].get<int>() : 0;
+        if (score > 0) entries.push_back({f.key, score});
+    }
+    std::ranges::stable_sort(entries, [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    int ownRank = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        int rank = static_cast<int>(i) + 1;
+        if (i > 0 && entries[i].score == entries[i - 1].score)
+            rank = res.leaderboard(static_cast<int>(i) - 1).ranking();
+        auto* row = res.add_leaderboard();
+        row->set_ranking(rank);
+        row->set_userkey(entries[i].key);
+        row->set_score(entries[i].score);
+        if (entries[i].key == ctx.userKey) {
+            ownRank = rank;
+            so::FillOwnProfile(ctx, *res.add_profiles());
+        } else {
+            for (const so::Friend& f : friends)
+                if (f.key == entries[i].key) so::FillProfile(f, *res.add_profiles());
+        }
+    }
+    for (const auto& r : Ranges(event)) *res.add_rankingrewardsinfo() = r;
+    return ownRank;
+}
+
+// ---- the gift collection -------------------------------------------------------------------
+
+constexpr auto kGift = Velmor::Enum::XMAS_GIFT_COLLECT;
+
+void GiftEnter(HandlerContext& ctx, const XMasGiftCollectEvent_EnterReq&, XMasGiftCollectEvent_EnterRes& res) {
+    bool over = false;
+    const Json* e = Open(ctx, kGift, over);
+    if (!e) return ev::FailExpired(ctx);
+    Json& state = ev::State(ctx, kGift, *e);
+    ev::FillPeriod(ctx, *e, res.mutable_period());
+    FillBoard(ctx, *e, st::Int(state, "score"), res);
+    res.set_boostcostgem(e->value("boostCostGem", kDefaultBoostGems));
+    res.set_boostremainmillis(ev::BoostRemain(ctx, state));
+    res.set_isrewarded(ev::Taken(state, kRankKey));
+}
+
+void GiftReward(HandlerContext& ctx, const XMasGiftCollectEvent_RewardReq&, XMasGiftCollectEvent_RewardRes& res) {
+    bool over = false;
+    const Json* e = Open(ctx, kGift, over);
+    // The rank is final only once the period is over.
+    if (!e || !over) return ev::FailExpired(ctx);
+    Json& state = ev::State(ctx, kGift, *e);
+    if (ev::Taken(state, kRankKey)) return ev::FailTaken(ctx);
+    XMasGiftCollectEvent_EnterRes board;
+    const int rank = FillBoard(ctx, *e, st::Int(state, "score"), board);
+    const auto ranges = Ranges(*e);
+    const Velmor::Struct::Reward* reward = RewardOf(ranges, rank);
+    if (!reward) return ev::FailProduct(ctx);
+    ev::MarkTaken(state, kRankKey);
+    Velmor::Struct::ItemPack pack;
+    pack.set_itemtype(reward->itemtype());
+    pack.set_itemsid(reward->itemsid());
+    pack.set_itemqty(reward->itemqty());
+    ev::GrantPack(ctx, pack);
+    *res.mutable_reward() = *reward;
+}
+
+void GiftBoost(HandlerContext& ctx, const XMasGiftCollectEvent_BoostReq&, XMasGiftCollectEvent_BoostRes& res) {
+    const Json* e = ev::Running(ctx, kGift);
+    if (!e) return ev::FailExpired(ctx);
+    Json& state = ev::State(ctx, kGift, *e);
+    const int64_t length = ev::BuyBoost(ctx, state, e->value("boostCostGem", kDefaultBoostGems),
+                                        e->value("boostMillis", kDefaultBoostMillis));
+    if (ctx.Failed()) return;
+    res.set_boostremainmillis(length);
+}
+
+void GiftNotice(HandlerContext& ctx, int) {
+    if (ev::Running(ctx, kGift)) ctx.AddPush(XMasGiftCollectEvent_NotiPush{});
+}
+
+void GiftCredit(HandlerContext& ctx, int, bool cleared, bool, const google::protobuf::Map<std::string, int32_t>& map) {
+    const Json* e = ev::Running(ctx, kGift);
+    if (!e || !cleared) return;
+    Json& state = ev::State(ctx, kGift, *e);
+    const bool boosted = ev::BoostRemain(ctx, state) > 0;
+    const int gifts = ev::ClearCount(map, "XMAS_BALL") * (boosted ? kBoostFactor : 1);
+    state["score"] = st::Int(state, "score") + gifts;
+    XMasGiftCollectEvent_CollectedGiftNotiPush push;
+    push.set_giftcnt(gifts);
+    push.set_isboost(boosted);
+    ctx.AddPush(push);
+}
+
+// ---- the special-block battle ----------------------------------------------------------------
+
+constexpr auto kBattle = Velmor::Enum::SPECIAL_BLOCK_BATTLE;
+
+void BattleEnter(HandlerContext& ctx, const SpecialBlockBattleEvent_EnterReq&, SpecialBlockBattleEvent_EnterRes& res) {
+    bool over = false;
+    const Json* e = Open(ctx, kBattle, over);
+    if (!e) return ev::FailExpired(ctx);
+    Json& state = ev::State(ctx, kBattle, *e);
+    ev::FillPeriod(ctx, *e, res.mutable_period());
+    res.set_fromtargetstageno(e->value("fromTargetStageNo", kDefaultFromStage));
+    FillBoard(ctx, *e, st::Int(state, "score"), res);
+    res.set_isrewarded(ev::Taken(state, kRankKey));
+}
+
+void BattleNotice(HandlerContext& ctx, int) {
+    const Json* e = ev::Running(ctx, kBattle);
+    if (!e) return;
+    SpecialBlockBattleEvent_NotiPush push;
+    push.set_fromtargetstageno(e->value("fromTargetStageNo", kDefaultFromStage));
+    ctx.AddPush(push);
+}
+
+// The stripe and ribbon blocks of a cleared stage from the first stage that counts.
+void BattleCredit(HandlerContext& ctx, int stage, bool cleared, bool,
+                  const google::protobuf::Map<std::string, int32_t>& map) {
+    const Json* e = ev::Running(ctx, kBattle);
+    if (!e || !cleared || stage < e->value("fromTargetStageNo", kDefaultFromStage)) return;
+    Json& state = ev::State(ctx, kBattle, *e);
+    const int blocks = ev::ClearCount(map, "LINE") + ev::ClearCount(map, "TWINKLE");
+    state["score"] = st::Int(state, "score") + blocks;
+    SpecialBlockBattleEvent_CollectedCntNotiPush push;
+    push.set_blockcnt(blocks);
+    ctx.AddPush(push);
+}
+
+// After the end, the first login hands the final rank's reward over, once.
+void BattleReward(HandlerContext& ctx) {
+    bool over = false;
+    const Json* e = Open(ctx, kBattle, over);
+    if (!e || !over) return;
+    Json& state = ev::State(ctx, kBattle, *e);
+    if (ev::Taken(state, kRankKey)) return;
+    SpecialBlockBattleEvent_EnterRes board;
+    const int rank = FillBoard(ctx, *e, st::Int(state, "score"), board);
+    const auto ranges = Ranges(*e);
+    const Velmor::Struct::Reward* reward = RewardOf(ranges, rank);
+    if (!reward) return;
+    ev::MarkTaken(state, kRankKey);
+    Velmor::Struct::ItemPack pack;
+    pack.set_itemtype(reward->itemtype());
+    pack.set_itemsid(reward->itemsid());
+    pack.set_itemqty(reward->itemqty());
+    ev::GrantPack(ctx, pack);
+    SpecialBlockBattleEvent_RewardPush push;
+    *push.mutable_reward() = *reward;
+    ctx.AddPush(push);
+}
+
+// ---- the star tournament ------------------------------------------------------------------------
+// The stars of every main stage; the player takes part from the third star on, and is told so
+// once, with the clear that brings it.
+
+constexpr auto kTournament = Velmor::Enum::STAR_TOURNAMENT;
+constexpr int kTournamentStars = 3;
+
+int FriendStars(const so::Friend& f) { return f.stars; }
+
+void TournamentEnter(HandlerContext& ctx, const StarTournamentEvent_EnterReq&, StarTournamentEvent_EnterRes& res) {
+    const Json* e = ev::Running(ctx, kTournament);
+    if (!e) return ev::FailExpired(ctx);
+    ev::FillPeriod(ctx, *e, res.mutable_period());
+    const int stars = st::StarTotal(ctx);
+    const bool registered = stars >= kTournamentStars;
+    FillBoard(ctx, *e, registered ? stars : 0, res, &FriendStars);
+    res.set_isregistered(registered);
+}
+
+void TournamentRegister(HandlerContext& ctx, int, bool cleared, bool,
+                        const google::protobuf::Map<std::string, int32_t>&) {
+    const Json* e = ev::Running(ctx, kTournament);
+    if (!e || !cleared || st::StarTotal(ctx) < kTournamentStars) return;
+    Json& state = ev::State(ctx, kTournament, *e);
+    if (ev::Taken(state, "registered")) return;
+    ev::MarkTaken(state, "registered");
+    StarTournamentEvent_RegisterNotiPush push;
+    ev::FillPeriod(ctx, *e, push.mutable_period());
+    ctx.AddPush(push);
+}
+
+// A season's welcome, once, at the first login of a player not yet taking part.
+void TournamentWelcome(HandlerContext& ctx) {
+    const Json* e = ev::Running(ctx, kTournament);
+    if (!e || st::StarTotal(ctx) >= kTournamentStars) return;
+    Json& state = ev::State(ctx, kTournament, *e);
+    if (ev::Taken(state, "welcome")) return;
+    ev::MarkTaken(state, "welcome");
+    StarTournamentEvent_PopupNotiPush push;
+    ev::FillPeriod(ctx, *e, push.mutable_period());
+    ctx.AddPush(push);
+}
+
+const bool registered =
+    local::Handlers::Add(&GiftEnter) && local::Handlers::Add(&GiftReward) && local::Handlers::Add(&GiftBoost) &&
+    local::Handlers::Add(&BattleEnter) && ev::AddStageListener({&GiftNotice, &GiftNotice, &GiftCredit, nullptr}) &&
+    ev::AddStageListener({&BattleNotice, &BattleNotice, &BattleCredit, nullptr}) &&
+    ev::AddLoginListener(&BattleReward) && local::Handlers::Add(&TournamentEnter) &&
+    ev::AddStageListener({nullptr, nullptr, &TournamentRegister, nullptr}) && ev::AddLoginListener(&TournamentWelcome);
+
+}  // namespace

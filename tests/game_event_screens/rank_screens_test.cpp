@@ -1,0 +1,136 @@
+// The leaderboard event screens, by taps against the local server once the gift collection is
+// over: a refused rank-reward claim and a refused profile card leave the screen and the game's
+// input usable, the granted claim dims the button and a later tap sends nothing; and the rules
+// the boards read, as a table.
+
+#include "common/Struct.pb.h"
+#include "content/Event.pb.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/app/vx_common.h"
+#include "game/events/screens/ui_event_leaderboard.h"
+#include "game/ui/lobby_actions.h"
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+using Velmor::Struct::Ranking;
+
+class RankScreens : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "friends": [{"userKey": "f-ann", "name": "Ann", "stage": 40}, {"userKey": "f-bo", "name": "Bo", "stage": 20}],
+            "events": [{"type": "XMAS_GIFT_COLLECT", "endInMillis": -3600000,
+                        "scores": {"f-ann": 90, "f-bo": 10}, "state": {"score": 30},
+                        "rankingRewards": [{"from": 1, "to": 3, "itemType": 100, "itemQty": 7}]}],
+            "errors": [{"request": "Velmor.Event.XMasGiftCollectEvent_RewardReq", "error": "INVALID_PRODUCT", "times": 1},
+                       {"request": "Velmor.Social.GetUserProfileReq", "error": "INVALID_PRODUCT", "times": 1}]})";
+    }
+    UIBase* Gifts() { return Popup("UI_ChristmasEventPopup"); }
+    std::string Sprite(UIBase* screen, const char* name) {
+        engine::Node* node = screen ? screen->GetControl(name) : nullptr;
+        auto* sprite = node ? node->GetComponent<engine::UISprite>() : nullptr;
+        return sprite ? sprite->SpriteName() : "<none>";
+    }
+    bool TapNode(engine::Node* node) {
+        if (!node || !node->ActiveInHierarchy()) return false;
+        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(1);
+        return true;
+    }
+    bool InputOn() { return VXCommon::Existing() && VXCommon::Existing()->IsInputEnable(); }
+};
+
+TEST_F(RankScreens, RefusalsLeaveTheScreenUsableAndTheRankRewardIsClaimedOnce) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_XmasGiftCollect"));
+    ASSERT_TRUE(RunUntil([this] { return Gifts() != nullptr; }));
+    Frames(30);
+    // Over: no play, the reward of rank 2 on offer, the own row below the list.
+    EXPECT_FALSE(Shown(Gifts(), "Button_Play"));
+    ASSERT_TRUE(Shown(Gifts(), "Button_Reward"));
+    EXPECT_EQ(Text(Gifts(), "Label_ButtonRewardCount"), "x7");
+    engine::Node* own = Gifts()->GetControl("MyRankingListItem");
+    ASSERT_NE(own, nullptr);
+    auto* rank = own->FindDeep("Label_Ranking", true)->GetComponent<engine::UILabel>();
+    EXPECT_EQ(rank->Text(), "2");
+
+    // The profile card's request fails: nothing opens, and the game takes input again.
+    ASSERT_TRUE(TapNode(own->FindDeep("PortraitGroup", true)));
+    EXPECT_TRUE(net->IsSending());
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
+    Frames(20);
+    EXPECT_TRUE(InputOn());
+    EXPECT_EQ(Popup("UI_PopupUserProfile"), nullptr);
+
+    // The first claim is refused: its message, and the button takes taps again.
+    ASSERT_TRUE(Tap(Gifts(), "Button_Reward"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
+    Frames(20);
+    EXPECT_TRUE(Gifts()->GetClickable());
+    EXPECT_EQ(Sprite(Gifts(), "Sprite_ButtonReward"), "btn_yellow_big");
+
+    // Granted: the reward popup, the button dimmed, and a later tap sends nothing.
+    ASSERT_TRUE(Tap(Gifts(), "Button_Reward"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
+    Frames(20);
+    EXPECT_EQ(Text(Popup("UI_ChristmasEventRewardPopup"), "Label_RewardCount"), "x7");
+    ASSERT_TRUE(Tap(Popup("UI_ChristmasEventRewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") == nullptr; }));
+    EXPECT_EQ(Sprite(Gifts(), "Sprite_ButtonReward"), "btn_dim_big");
+    Tap(Gifts(), "Button_Reward");
+    EXPECT_FALSE(net->IsSending());
+}
+
+Ranking Row(int ranking, const char* key, int score) {
+    Ranking r;
+    r.set_ranking(ranking);
+    r.set_userkey(key);
+    r.set_score(score);
+    return r;
+}
+
+// The own row is the last entry with the player's key, or rank 0 and count 0; a rank's reward
+// is the first range holding it; a row without a count earns none.
+TEST(EventLeaderboardRules, OwnRowRewardAndRankText) {
+    const std::vector<Ranking> board = {Row(1, "a", 9), Row(2, "me", 5), Row(2, "b", 5), Row(4, "me", 3)};
+    EXPECT_EQ(EventLeaderboard::OwnRow(board, "me").ranking(), 4);
+    const Ranking absent = EventLeaderboard::OwnRow(board, "nobody");
+    EXPECT_EQ(absent.ranking(), 0);
+    EXPECT_EQ(absent.score(), 0);
+    EXPECT_EQ(absent.userkey(), "nobody");
+
+    std::vector<Velmor::Struct::RewardRange> ranges(3);
+    const int bounds[3][3] = {{1, 1, 50}, {2, 5, 20}, {5, 9, 5}};
+    for (int i = 0; i < 3; ++i) {
+        ranges[i].set_from(bounds[i][0]);
+        ranges[i].set_to(bounds[i][1]);
+        ranges[i].mutable_reward()->set_itemqty(bounds[i][2]);
+    }
+    const struct {
+        int rank, qty;  // 0: none
+    } cases[] = {{0, 0}, {1, 50}, {2, 20}, {5, 20}, {6, 5}, {10, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        auto reward = EventLeaderboard::RewardOf(ranges, c.rank);
+        EXPECT_EQ(reward ? reward->itemqty() : 0, c.qty) << "rank " << c.rank;
+    }
+    EXPECT_EQ(EventLeaderboard::RewardRank(Row(3, "x", 0)), 0);
+    EXPECT_EQ(EventLeaderboard::RewardRank(Row(3, "x", 1)), 3);
+    EXPECT_EQ(EventLeaderboard::RankText(0), "-");
+    EXPECT_EQ(EventLeaderboard::RankText(1), "");
+    EXPECT_EQ(EventLeaderboard::RankText(12), "12");
+}
+
+}  // namespace

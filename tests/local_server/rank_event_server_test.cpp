@@ -1,0 +1,264 @@
+// The leaderboard events through the real server: the board's order among the scenario's
+// friends with shared ranks, the stage credits and notices, the gift boost charged once, and the
+// rank reward granted once only after the end: claimed for the gifts, handed over at login for
+// the battle.
+
+#include <gtest/gtest.h>
+
+#include "local/kit/kit_token.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/Error.pb.h"
+#include "content/Auth.pb.h"
+#include "content/Event.pb.h"
+#include "content/Game.pb.h"
+#include "content/Item.pb.h"
+#include "content/World.pb.h"
+#include "local/server/database.h"
+#include "local/server/game_server.h"
+#include "local/server/handler.h"
+
+using namespace Velmor;
+using local::Json;
+
+namespace {
+
+constexpr int64_t kStart = 1'700'000'000'000;
+constexpr int64_t kHour = 3600 * 1000;
+
+class RankEventServerTest : public ::testing::Test {
+protected:
+    struct Reply {
+        int32_t error = 0;
+        std::vector<std::pair<int32_t, std::string>> messages;
+        template <class P>
+        std::vector<P> All() const {
+            std::vector<P> out;
+            for (auto& [code, bytes] : messages)
+                if (code == GetMsgCode<P>()) out.emplace_back().ParseFromString(bytes);
+            return out;
+        }
+        template <class P>
+        P One() const {
+            auto all = All<P>();
+            return all.empty() ? P() : all.front();
+        }
+    };
+
+    void Start(Json event, const char* type, Json stars = Json::object()) {
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_rank_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.clock = [this] { return now; };
+        server = std::make_unique<local::GameServer>(options);
+        event["type"] = type;
+        Json friends = Json::array({{{"userKey", "f-ann"}, {"name", "Ann"}, {"stage", 30}},
+                                    {{"userKey", "f-bo"}, {"name", "Bo"}, {"stage", 20}},
+                                    {{"userKey", "f-cy"}, {"name", "Cy"}, {"stage", 10}}});
+        Json player = {{"stage", 12}, {"lastStage", 40}, {"stars", stars}, {"purse", {{"gem", 40}, {"hp", 5}}}};
+        server->GetScenario() =
+            local::Scenario::FromJson({{"player", player}, {"friends", friends}, {"events", Json::array({event})}});
+        Auth::LoginReq login;
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "rank"));
+        token = Call(login).One<Auth::LoginRes>().token();
+        ASSERT_FALSE(token.empty());
+        // The first town entry anchors relative ends.
+        firstEntry = EnterTown();
+    }
+    void TearDown() override {
+        server.reset();
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+
+    template <class Req>
+    Reply Call(const Req& req) {
+        std::string body = req.SerializeAsString();
+        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
+        auto reply = server->HandleGame(GetMsgCode(req), "rank", token, frame);
+        Reply out;
+        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
+        if (!read) return out;
+        Error::ErrorDetail error;
+        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
+        out.error = error.errcode();
+        for (auto& m : read->messages) out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
+        return out;
+    }
+
+    Reply EnterTown() {
+        World::EnterWorldReq req;
+        req.set_isfirstenterworld(true);
+        return Call(req);
+    }
+    // Plays `stage` to its clear with these counts in its result.
+    Reply Clear(int stage, const std::map<std::string, int>& counts) {
+        Game::StartMainStageReq start;
+        start.set_stageno(stage);
+        auto started = Call(start).One<Game::StartMainStageRes>();
+        Game::ClearMainStageReq clear;
+        clear.set_stageno(stage);
+        clear.set_stageuid(started.stageuid());
+        for (auto& [k, v] : counts) (*clear.mutable_clearblockmap())[k] = v;
+        return Call(clear);
+    }
+    // The gems after the reply: its last gem push.
+    int Gems(const Reply& r) {
+        auto all = r.All<Item::GemInventorySyncPush>();
+        return all.empty() ? -1 : all.back().gemqty();
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    std::string token;
+    Reply firstEntry;
+    int32_t seq = 0;
+    int64_t now = kStart;
+};
+
+// Highest first; equal counts share a rank and the next rank skips; the player stands before a
+// friend of the same count; a player with no count is not listed, and every listed player has
+// a profile.
+TEST_F(RankEventServerTest, TheBoardRanksThePlayerAmongTheFriendsWithSharedRanks) {
+    Start({{"scores", {{"f-ann", 50}, {"f-bo", 20}, {"f-cy", 0}}}}, "XMAS_GIFT_COLLECT");
+    auto absent = Call(Event::XMasGiftCollectEvent_EnterReq()).One<Event::XMasGiftCollectEvent_EnterRes>();
+    ASSERT_EQ(absent.leaderboard_size(), 2);
+    EXPECT_EQ(absent.leaderboard(0).userkey(), "f-ann");
+
+    auto cleared = Clear(12, {{"XMAS_BALL", 20}});
+    ASSERT_EQ(cleared.error, 0);
+    EXPECT_EQ(cleared.One<Event::XMasGiftCollectEvent_CollectedGiftNotiPush>().giftcnt(), 20);
+
+    auto res = Call(Event::XMasGiftCollectEvent_EnterReq()).One<Event::XMasGiftCollectEvent_EnterRes>();
+    ASSERT_EQ(res.leaderboard_size(), 3);
+    std::vector<std::pair<int, int>> ranks;
+    for (const auto& row : res.leaderboard()) ranks.emplace_back(row.ranking(), row.score());
+    EXPECT_EQ(ranks, (std::vector<std::pair<int, int>>{{1, 50}, {2, 20}, {2, 20}}));
+    EXPECT_NE(res.leaderboard(1).userkey(), "f-bo");
+    EXPECT_EQ(res.leaderboard(2).userkey(), "f-bo");
+    ASSERT_EQ(res.profiles_size(), 3);
+    EXPECT_EQ(res.profiles(0).displayname(), "Ann");
+    EXPECT_EQ(res.profiles(1).userkey(), res.leaderboard(1).userkey());
+    EXPECT_GT(res.rankingrewardsinfo_size(), 0);
+}
+
+// The notices ride on the stage replies while the event runs; the boost is charged once and
+// doubles the gifts; the rank reward waits for the end, is granted once, and the answer after
+// says so.
+TEST_F(RankEventServerTest, GiftRewardIsGrantedOnceAfterTheEnd) {
+    Start({{"endInMillis", 2 * kHour},
+           {"boostCostGem", 30},
+           {"boostMillis", kHour},
+           {"scores", {{"f-ann", 50}}},
+           {"rankingRewards", Json::array({{{"from", 1}, {"to", 1}, {"itemType", 100}, {"itemQty", 9}},
+                                           {{"from", 2}, {"to", 2}, {"itemType", 100}, {"itemQty", 5}},
+                                           {{"from", 2}, {"to", 3}, {"itemType", 100}, {"itemQty", 1}}})}},
+          "XMAS_GIFT_COLLECT");
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(12);
+    EXPECT_EQ(Call(ready).All<Event::XMasGiftCollectEvent_NotiPush>().size(), 1u);
+
+    auto bought = Call(Event::XMasGiftCollectEvent_BoostReq());
+    ASSERT_EQ(bought.error, 0);
+    EXPECT_EQ(Gems(bought), 10);
+    EXPECT_EQ(Call(Event::XMasGiftCollectEvent_BoostReq()).error, Error::ALREADY_OWNED);
+    auto boosted = Clear(12, {{"XMAS_BALL", 4}}).One<Event::XMasGiftCollectEvent_CollectedGiftNotiPush>();
+    EXPECT_EQ(boosted.giftcnt(), 8);
+    EXPECT_TRUE(boosted.isboost());
+
+    // Still running: the rank is not final.
+    EXPECT_EQ(Call(Event::XMasGiftCollectEvent_RewardReq()).error, Error::EXPIRED_EVENT);
+
+    // The lobby keeps the event's button while its reward can be claimed.
+    auto listed = [this] {
+        const auto icons = EnterTown().One<Event::EventIconSyncPush>();
+        for (const auto& icon : icons.eventicons())
+            if (icon.eventtype() == Enum::XMAS_GIFT_COLLECT) return true;
+        return false;
+    };
+    now += 2 * kHour;
+    EXPECT_TRUE(listed());
+    EXPECT_EQ(Call(Event::XMasGiftCollectEvent_BoostReq()).error, Error::EXPIRED_EVENT);
+    EXPECT_TRUE(Clear(12, {{"XMAS_BALL", 4}}).All<Event::XMasGiftCollectEvent_CollectedGiftNotiPush>().empty());
+    auto over = Call(Event::XMasGiftCollectEvent_EnterReq());
+    ASSERT_EQ(over.error, 0);
+    EXPECT_EQ(over.One<Event::XMasGiftCollectEvent_EnterRes>().period().remainmills(), 0);
+
+    // Second place: the first range that holds rank 2.
+    auto claimed = Call(Event::XMasGiftCollectEvent_RewardReq());
+    ASSERT_EQ(claimed.error, 0);
+    EXPECT_EQ(claimed.One<Event::XMasGiftCollectEvent_RewardRes>().reward().itemqty(), 5);
+    EXPECT_EQ(Gems(claimed), 15);
+    auto again = Call(Event::XMasGiftCollectEvent_RewardReq());
+    EXPECT_EQ(again.error, Error::ALREADY_REWARDED);
+    EXPECT_TRUE(again.All<Item::GemInventorySyncPush>().empty());
+    EXPECT_TRUE(Call(Event::XMasGiftCollectEvent_EnterReq()).One<Event::XMasGiftCollectEvent_EnterRes>().isrewarded());
+
+    // A week after the end the event is gone.
+    now += 8 * 24 * kHour;
+    EXPECT_EQ(Call(Event::XMasGiftCollectEvent_EnterReq()).error, Error::EXPIRED_EVENT);
+    EXPECT_FALSE(listed());
+}
+
+// A player who collected nothing earns nothing, however the ranges read.
+TEST_F(RankEventServerTest, NoGiftsNoReward) {
+    Start({{"endInMillis", kHour}, {"scores", Json::object()}}, "XMAS_GIFT_COLLECT");
+    now += kHour;
+    auto refused = Call(Event::XMasGiftCollectEvent_RewardReq());
+    EXPECT_EQ(refused.error, Error::INVALID_PRODUCT);
+    EXPECT_TRUE(refused.All<Item::GemInventorySyncPush>().empty());
+}
+
+// The battle counts stripe and ribbon blocks of cleared stages from its first stage on; after
+// the end the first login hands the rank reward over, once.
+TEST_F(RankEventServerTest, BattleCountsFromItsStageAndHandsTheRewardOverOnce) {
+    Start({{"endInMillis", kHour}, {"fromTargetStageNo", 10}, {"scores", {{"f-ann", 3}}}}, "SPECIAL_BLOCK_BATTLE");
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(5);
+    EXPECT_EQ(Call(ready).One<Event::SpecialBlockBattleEvent_NotiPush>().fromtargetstageno(), 10);
+
+    EXPECT_TRUE(Clear(5, {{"LINE", 9}}).All<Event::SpecialBlockBattleEvent_CollectedCntNotiPush>().empty());
+    auto counted = Clear(12, {{"LINE", 2}, {"TWINKLE", 3}, {"RAINBOW", 4}});
+    EXPECT_EQ(counted.One<Event::SpecialBlockBattleEvent_CollectedCntNotiPush>().blockcnt(), 5);
+    auto board = Call(Event::SpecialBlockBattleEvent_EnterReq()).One<Event::SpecialBlockBattleEvent_EnterRes>();
+    ASSERT_GE(board.leaderboard_size(), 1);
+    EXPECT_EQ(board.leaderboard(0).score(), 5);
+    EXPECT_EQ(board.fromtargetstageno(), 10);
+
+    EXPECT_TRUE(EnterTown().All<Event::SpecialBlockBattleEvent_RewardPush>().empty());
+    now += kHour;
+    auto login = EnterTown();
+    auto pushes = login.All<Event::SpecialBlockBattleEvent_RewardPush>();
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].reward().itemqty(), 50);
+    EXPECT_EQ(Gems(login), 90);
+    EXPECT_TRUE(EnterTown().All<Event::SpecialBlockBattleEvent_RewardPush>().empty());
+    EXPECT_TRUE(
+        Call(Event::SpecialBlockBattleEvent_EnterReq()).One<Event::SpecialBlockBattleEvent_EnterRes>().isrewarded());
+}
+
+// The tournament's board ranks by stars; the season's welcome comes once to a player below three
+// stars, and the clear that brings the third star registers the player, told once.
+TEST_F(RankEventServerTest, TournamentWelcomesOnceAndRegistersWithTheThirdStar) {
+    Start({{"scores", {{"f-ann", 2}, {"f-bo", 20}}}}, "STAR_TOURNAMENT", {{"1", 2}});
+    EXPECT_EQ(firstEntry.All<Event::StarTournamentEvent_PopupNotiPush>().size(), 1u);
+    EXPECT_TRUE(EnterTown().All<Event::StarTournamentEvent_PopupNotiPush>().empty());
+    auto board = Call(Event::StarTournamentEvent_EnterReq()).One<Event::StarTournamentEvent_EnterRes>();
+    EXPECT_FALSE(board.isregistered());
+    ASSERT_EQ(board.leaderboard_size(), 2);  // not yet on the board
+
+    EXPECT_EQ(Clear(2, {{"PANKORO", 1000000}}).All<Event::StarTournamentEvent_RegisterNotiPush>().size(), 1u);
+    EXPECT_TRUE(Clear(3, {{"PANKORO", 1000000}}).All<Event::StarTournamentEvent_RegisterNotiPush>().empty());
+    board = Call(Event::StarTournamentEvent_EnterReq()).One<Event::StarTournamentEvent_EnterRes>();
+    EXPECT_TRUE(board.isregistered());
+    ASSERT_EQ(board.leaderboard_size(), 3);
+    EXPECT_EQ(board.leaderboard(0).userkey(), "f-bo");
+    EXPECT_EQ(board.leaderboard(2).userkey(), "f-ann");
+}
+
+}  // namespace

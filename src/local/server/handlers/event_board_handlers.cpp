@@ -346,8 +346,6 @@ void DessertReward(HandlerContext& ctx, const CollectMaterialsNCreateSetEvent_Re
 
 // ---- the crown battle ----------------------------------------------------------------------------
 
-constexpr int64_t kCrownClaimMillis = 3LL * 24 * 3600 * 1000;
-
 // The crown's entry while it can be entered: its play period, then its claim phase. `playing`
 // says which.
 const Json* CrownEntry(const HandlerContext& ctx, bool* playing) {
@@ -366,7 +364,7 @@ const Json* CrownEntry(const HandlerContext& ctx, bool* playing) {
             *playing = true;
             return &e;
         }
-        if (ctx.nowMillis < e.value("closeMillis", end + kCrownClaimMillis)) {
+        if (ctx.nowMillis < events::ClaimCloseOf(ctx, e)) {
             *playing = false;
             return &e;
         }
@@ -433,8 +431,7 @@ void CrownEnter(HandlerContext& ctx, const BattleForCloudKingdomCrownEvent_Enter
     const Json* event = CrownEntry(ctx, &playing);
     if (!event) return events::FailExpired(ctx);
     events::FillPeriod(ctx, *event, res.mutable_period());
-    res.mutable_period()->set_closeepochmills(
-        event->value("closeMillis", events::EndOf(ctx, *event) + kCrownClaimMillis));
+    res.mutable_period()->set_closeepochmills(events::ClaimCloseOf(ctx, *event));
     res.set_targetstageno(event->value("targetStageNo", 1));
     const std::vector<CrownRow> board = CrownBoard(ctx, *event);
     for (size_t i = 0; i < board.size(); ++i) {

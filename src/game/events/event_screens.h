@@ -3,13 +3,6 @@
 // (see EventStateManager). Each one's entry sends its enter request and opens the screen
 // on the answer.
 
-// The crown battle's end-contents screen.
-struct UIEndContents {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
 // The winter gift-collect event.
 struct UIChristmasEventPopup {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
@@ -31,20 +24,6 @@ struct UIStarTournamentEvent {
     static bool RequestEnter() { return false; }
 };
 
-// The dessert event: materials collected into sets.
-struct UIDessertEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The secret-tool finding event.
-struct UIFindSecretToolEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
 // The group rank match (the race).
 struct UIRacingEvent {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
@@ -54,20 +33,6 @@ struct UIRacingEvent {
 
 // The block-collect event with its royal pass.
 struct UIEventBlockCollectNRoyalPassRewardEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The group stage-clear event.
-struct UIGroupStageClearEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The bingo board of stages, one board after another.
-struct UIBingoEvent {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
     // then no screen is on its way and the town entry goes on at once.
     static bool RequestEnter() { return false; }

@@ -93,9 +93,11 @@ TEST_F(BoardScreens, ARefusedStepClaimLeavesTheBandTakingTaps) {
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(TapIn(first, "Button_Recieve"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
-    ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
-    Frames(5);
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() == nullptr; }));
+    Frames(40);  // the message's closing
+    ASSERT_NE(Band(), nullptr);
     EXPECT_TRUE(Band()->GetClickable());
     ASSERT_TRUE(TapIn(first, "Button_Recieve"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));

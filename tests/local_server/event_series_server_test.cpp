@@ -325,4 +325,171 @@ TEST(EventSeriesRules, EachFamilyOpensItsOwnStages) {
     EXPECT_EQ(series::HighestCleared(record), 2);
 }
 
+// ---- the board and collection events -------------------------------------------------------
+
+// Readies, starts and clears a stage of the family whose messages start with P.
+#define MABREL_PLAY(P)                                                                        \
+    (this->Play<Event::P##_ReadyStageReq, Event::P##_ReadyStageRes, Event::P##_StartStageReq, \
+                Event::P##_StartStageRes, Event::P##_ClearStageReq, Event::P##_ClearStageRes>)
+
+// A cleared stage rests and is refused until it wakes; the fifth clear completes a set, which
+// opens one step, announced once; each step is paid once and none before its set.
+TEST_F(EventSeriesServerTest, GroupStagesRestAndEachSetOpensOneStepPaidOnce) {
+    Start(Json::array({{{"type", "GROUP_STAGE_CLEAR"}, {"restMillis", 60'000}}}));
+    using namespace Velmor::Event;
+    auto reward = [&](int seq) {
+        GroupStageClearEvent_RewardReq req;
+        req.set_seq(seq);
+        return Call<GroupStageClearEvent_RewardRes>(req);
+    };
+    ASSERT_EQ(MABREL_PLAY(GroupStageClearEvent)(3).error, 0);
+    EXPECT_EQ(MABREL_PLAY(GroupStageClearEvent)(3).error, Error::UNABLE_NOT_OPENED_STAGE);
+    auto resting = Call<GroupStageClearEvent_EnterRes>(GroupStageClearEvent_EnterReq());
+    EXPECT_EQ(resting.res.stageinfos(2).remainmillis(), 60'000);
+    EXPECT_EQ(resting.res.stageinfos(0).remainmillis(), 0);
+    EXPECT_EQ(reward(1).error, Error::NOT_ENOUGH_COST_ITEM);
+    for (int stage : {5, 1, 4, 2}) ASSERT_EQ(MABREL_PLAY(GroupStageClearEvent)(stage).error, 0) << stage;
+
+    auto done = Call<GroupStageClearEvent_EnterRes>(GroupStageClearEvent_EnterReq());
+    EXPECT_EQ(done.res.currewardseq(), 2);
+    EXPECT_TRUE(done.res.existnewreward());
+    EXPECT_FALSE(Call<GroupStageClearEvent_EnterRes>(GroupStageClearEvent_EnterReq()).res.existnewreward());
+    EXPECT_EQ(reward(2).error, Error::NOT_ENOUGH_COST_ITEM);
+    auto first = reward(1);
+    ASSERT_EQ(first.error, 0);
+    EXPECT_EQ(first.res.seq(), 1);
+    EXPECT_EQ(reward(1).error, Error::ALREADY_REWARDED);
+    EXPECT_TRUE(Call<GroupStageClearEvent_EnterRes>(GroupStageClearEvent_EnterReq()).res.rewardinfos(0).isrewarded());
+    for (int seq : {0, 8, -1}) EXPECT_EQ(reward(seq).error, Error::NOT_ENOUGH_COST_ITEM) << seq;
+    now += 60'000;
+    EXPECT_EQ(MABREL_PLAY(GroupStageClearEvent)(3).error, 0);
+}
+
+// Any uncleared tile plays by its number; a line's reward is paid once and not before the line;
+// the board's last reward moves on to the next board, whose tiles start uncleared.
+TEST_F(EventSeriesServerTest, BingoPaysEachLineOnceAndMovesToTheNextBoard) {
+    // A heart a play, for a whole board.
+    Start(Json::array({{{"type", "BINGO"}, {"moreThanStageNo", 20}}}), {{"purse", {{"gem", 10}, {"hp", 40}}}});
+    using namespace Velmor::Event;
+    auto claim = [&](int seq) {
+        BingoEvent_RewardReq req;
+        req.set_seq(seq);
+        return Call<BingoEvent_RewardRes>(req);
+    };
+    EXPECT_EQ(claim(1).error, Error::NOT_ENOUGH_COST_ITEM);
+    for (int cell : {11, 12, 14, 15, 13}) ASSERT_EQ(MABREL_PLAY(BingoEvent)(cell).error, 0) << cell;
+    EXPECT_EQ(MABREL_PLAY(BingoEvent)(13).error, Error::UNABLE_NOT_OPENED_STAGE);
+    EXPECT_EQ(MABREL_PLAY(BingoEvent)(26).error, Error::UNABLE_NOT_OPENED_STAGE);
+    auto enter = Call<BingoEvent_EnterRes>(BingoEvent_EnterReq());
+    EXPECT_EQ(enter.res.morethanstageno(), 20);
+    EXPECT_EQ(enter.res.boardsetno(), 1);
+    EXPECT_TRUE(enter.res.board(12).clear());
+    EXPECT_EQ(claim(2).error, Error::NOT_ENOUGH_COST_ITEM);
+    auto first = claim(1);
+    ASSERT_EQ(first.error, 0);
+    EXPECT_FALSE(first.res.reset());
+    auto again = claim(1);
+    EXPECT_EQ(again.error, Error::ALREADY_REWARDED);
+    EXPECT_TRUE(again.Pushes<BingoEvent_RewardNotiPush>().empty());
+    EXPECT_EQ(Call<BingoEvent_EnterRes>(BingoEvent_EnterReq()).res.rewardedseqs_size(), 1);
+
+    for (int cell = 1; cell <= 25; ++cell)
+        if (cell < 11 || cell > 15) ASSERT_EQ(MABREL_PLAY(BingoEvent)(cell).error, 0) << cell;
+    for (int seq = 2; seq <= 11; ++seq) ASSERT_FALSE(claim(seq).res.reset()) << seq;
+    auto last = claim(12);
+    ASSERT_EQ(last.error, 0);
+    EXPECT_TRUE(last.res.reset());
+    EXPECT_EQ(last.Pushes<BingoEvent_RewardNotiPush>().size(), 1u);
+    auto second = Call<BingoEvent_EnterRes>(BingoEvent_EnterReq());
+    EXPECT_EQ(second.res.boardsetno(), 2);
+    EXPECT_EQ(second.res.rewardedseqs_size(), 0);
+    EXPECT_FALSE(second.res.board(0).clear());
+    EXPECT_EQ(claim(1).error, Error::NOT_ENOUGH_COST_ITEM);
+    EXPECT_EQ(MABREL_PLAY(BingoEvent)(1).error, 0);
+}
+
+// A clear gathers its stage's kind; an exchange spends one of each kind asked and stops at the
+// event's maximum.
+TEST_F(EventSeriesServerTest, SecretToolsAndDessertSetsAreExchangedForWhatWasGathered) {
+    Start(Json::array(
+        {{{"type", "FIND_SECRET_TOOL"}, {"missions", Json::array({Json::array({2, 5})})}, {"maxRewardCnt", 1}},
+         {{"type", "COLLECT_MATERIALS_N_CREATE_SET"}, {"maxRewardCnt", 1}}}));
+    using namespace Velmor::Event;
+    auto exchange = [&] { return Call<FindSecretToolEvent_RewardRes>(FindSecretToolEvent_RewardReq()); };
+    ASSERT_EQ(MABREL_PLAY(FindSecretToolEvent)(5).res.secrettooltype(), FindSecretToolEvent::SECRET_TOOL_5);
+    EXPECT_EQ(exchange().error, Error::NOT_ENOUGH_COST_ITEM);
+    ASSERT_EQ(MABREL_PLAY(FindSecretToolEvent)(2).error, 0);
+    ASSERT_EQ(MABREL_PLAY(FindSecretToolEvent)(2).error, 0);
+    EXPECT_EQ(exchange().error, 0);
+    EXPECT_EQ(exchange().error, Error::ALREADY_REWARDED);
+    auto tools = Call<FindSecretToolEvent_EnterRes>(FindSecretToolEvent_EnterReq());
+    EXPECT_EQ(tools.res.secrettools(1).count(), 1);
+    EXPECT_EQ(tools.res.secrettools(4).count(), 0);
+    EXPECT_EQ(tools.res.currewardcnt(), 1);
+
+    auto bake = [&] {
+        return Call<CollectMaterialsNCreateSetEvent_RewardRes>(CollectMaterialsNCreateSetEvent_RewardReq());
+    };
+    for (int m = 1; m <= 7; ++m) ASSERT_EQ(MABREL_PLAY(CollectMaterialsNCreateSetEvent)(m).error, 0) << m;
+    EXPECT_EQ(bake().error, Error::NOT_ENOUGH_COST_ITEM);
+    ASSERT_EQ(MABREL_PLAY(CollectMaterialsNCreateSetEvent)(8).error, 0);
+    EXPECT_EQ(bake().error, 0);
+    EXPECT_EQ(bake().error, Error::ALREADY_REWARDED);
+    auto dessert = Call<CollectMaterialsNCreateSetEvent_EnterRes>(CollectMaterialsNCreateSetEvent_EnterReq());
+    EXPECT_EQ(dessert.res.materials(7).count(), 0);
+    EXPECT_EQ(dessert.res.currewardcnt(), 1);
+}
+
+// The crown ranks the player among its rivals with a profile for every row, still answers in
+// its claim phase, and pays both rewards once, only after the play period.
+TEST_F(EventSeriesServerTest, CrownRanksEveryRowAndPaysOnceAfterItsEnd) {
+    Start(Json::array({{{"type", "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}, {"endMillis", kStart + 100'000}}}));
+    using namespace Velmor::Event;
+    // The server picks the crown's stage: only the clear names it back.
+    auto play = [&] {
+        if (int e = Call<BattleForCloudKingdomCrownEvent_ReadyStageRes>(BattleForCloudKingdomCrownEvent_ReadyStageReq())
+                        .error)
+            return e;
+        auto started =
+            Call<BattleForCloudKingdomCrownEvent_StartStageRes>(BattleForCloudKingdomCrownEvent_StartStageReq());
+        if (started.error) return started.error;
+        BattleForCloudKingdomCrownEvent_ClearStageReq clear;
+        clear.set_stageno(started.res.stageno());
+        clear.set_stageuid(started.res.stageuid());
+        return Call<BattleForCloudKingdomCrownEvent_ClearStageRes>(clear).error;
+    };
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(play(), 0);
+    auto claim = [&] {
+        return Call<BattleForCloudKingdomCrownEvent_RewardRes>(BattleForCloudKingdomCrownEvent_RewardReq());
+    };
+    EXPECT_EQ(claim().error, Error::NOT_ENOUGH_COST_ITEM);
+    auto enter = Call<BattleForCloudKingdomCrownEvent_EnterRes>(BattleForCloudKingdomCrownEvent_EnterReq());
+    ASSERT_EQ(enter.error, 0);
+    EXPECT_EQ(enter.res.leaderboard_size(), enter.res.profiles_size());
+    for (const auto& row : enter.res.leaderboard()) {
+        bool found = false;
+        for (const auto& p : enter.res.profiles()) found |= p.userkey() == row.userkey();
+        EXPECT_TRUE(found) << row.userkey();
+    }
+    EXPECT_EQ(enter.res.myranking().score(), 2);
+    EXPECT_EQ(enter.res.myranking().ranking(), 5);  // under the four rivals' 40, 24, 12 and 5
+
+    now = kStart + 200'000;
+    auto after = Call<BattleForCloudKingdomCrownEvent_EnterRes>(BattleForCloudKingdomCrownEvent_EnterReq());
+    ASSERT_EQ(after.error, 0);
+    EXPECT_EQ(after.res.period().remainmills(), 0);
+    EXPECT_EQ(play(), Error::EXPIRED_EVENT);
+    auto paid = claim();
+    ASSERT_EQ(paid.error, 0);
+    EXPECT_EQ(paid.res.rankingreward().itemtype(), Enum::GEM_ITEM);
+    EXPECT_EQ(claim().error, Error::ALREADY_REWARDED);
+    EXPECT_TRUE(
+        Call<BattleForCloudKingdomCrownEvent_EnterRes>(BattleForCloudKingdomCrownEvent_EnterReq()).res.rewarded());
+    now = kStart + 100'000 + 4LL * 24 * 3600 * 1000;
+    EXPECT_EQ(Call<BattleForCloudKingdomCrownEvent_EnterRes>(BattleForCloudKingdomCrownEvent_EnterReq()).error,
+              Error::EXPIRED_EVENT);
+}
+
+#undef MABREL_PLAY
+
 }  // namespace

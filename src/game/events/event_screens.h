@@ -3,29 +3,8 @@
 // (see EventStateManager). Each one's entry sends its enter request and opens the screen
 // on the answer.
 
-// The crown battle's end-contents screen.
-struct UIEndContents {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
 // The star tournament.
 struct UIStarTournamentEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The dessert event: materials collected into sets.
-struct UIDessertEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The secret-tool finding event.
-struct UIFindSecretToolEvent {
     // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
     // then no screen is on its way and the town entry goes on at once.
     static bool RequestEnter() { return false; }
@@ -38,16 +17,3 @@ struct UIRacingEvent {
     static bool RequestEnter() { return false; }
 };
 
-// The group stage-clear event.
-struct UIGroupStageClearEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};
-
-// The bingo board of stages, one board after another.
-struct UIBingoEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};

@@ -19,12 +19,7 @@ struct Entry {
 
 // TODO(game/events/screens): each row gives way to its event screen's RequestEnter.
 constexpr Entry kEntries[] = {
-    {"Button_Bingo", Z::BINGO_STAGE},
-    {"Button_FindSecretTool", Z::FINDSECRETTOOL_STAGE},
-    {"Button_GroupStageClear", Z::MARCHING_STAGE},
-    {"Button_DessertShop", Z::DESSERT_STAGE},
     {"Button_UIChallengeSuccessiveVictories", Z::SUCCESSVICTORY_STAGE},
-    {"Button_EndContents", Z::ENDCONTENTS_STAGE},
     {"Button_PankoroTower", Z::KOBTOWER_STAGE},
 };
 

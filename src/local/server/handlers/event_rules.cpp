@@ -44,6 +44,15 @@ int64_t EndOf(const HandlerContext& ctx, const Json& event) {
     return event.value("endMillis", int64_t{0});
 }
 
+int64_t ClaimCloseOf(const HandlerContext& ctx, const Json& event) {
+    constexpr int64_t kCrownClaimMillis = 3LL * 24 * 3600 * 1000;
+    const int64_t end = EndOf(ctx, event);
+    if (end <= 0) return 0;
+    const int64_t fallback =
+        TypeOf(event) == Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN ? end + kCrownClaimMillis : end;
+    return event.value("closeMillis", fallback);
+}
+
 const Json* Running(const HandlerContext& ctx, Velmor::Enum::EventType type) {
     for (const Json& e : ctx.scenario.Events()) {
         if (!e.is_object() || TypeOf(e) != type) continue;

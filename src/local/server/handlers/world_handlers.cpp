@@ -77,6 +77,8 @@ void PushEventIcons(local::HandlerContext& ctx) {
         int64_t start = e.value("startMillis", int64_t{0});
         int64_t end = local::events::EndOf(ctx, e);
         if (end <= 0) end = ctx.nowMillis + kWeekMillis;
+        // An event with a claim phase (the crown battle) keeps its button until that closes.
+        if (const int64_t close = local::events::ClaimCloseOf(ctx, e); close > end) end = close;
         if (start > ctx.nowMillis || (end <= ctx.nowMillis && !local::events::ShownAfterEnd(ctx, type, end))) continue;
         seen.push_back(type);
         auto* icon = icons.add_eventicons();

@@ -1,0 +1,229 @@
+// The board and collection screens against the local server: the bingo board's effects hold
+// the input and give it back (also when the screen goes mid-effect), a claim is sent once and
+// a refused one leaves the screen taking taps; and the rules the screens draw by, with the
+// bounds of their lists.
+
+#include "content/Event.pb.h"
+#include "game/app/event_state_manager.h"
+#include "game/app/vx_common.h"
+#include "game/events/event_stage_state.h"
+#include "game/events/screens/ui_bingo_event.h"
+#include "game/events/screens/ui_dessert_event.h"
+#include "game/events/screens/ui_end_contents.h"
+#include "game/events/screens/ui_find_secret_tool_event.h"
+#include "game/events/screens/ui_group_stage_clear_event.h"
+#include "game/ui/lobby_actions.h"
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+using Bingo = EventStageState::Bingo;
+
+class BoardScreens : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5},
+                              "eventStages": {"bingo": {"clears": {"11": 1, "12": 1, "13": 1, "14": 1, "15": 1}},
+                                              "group": {"counts": {"sets": 2}}}},
+            "events": [{"type": "BINGO"}, {"type": "GROUP_STAGE_CLEAR"},
+                       {"type": "COLLECT_MATERIALS_N_CREATE_SET", "moreThanStageNo": 40}],
+            "errors": [{"request": "Velmor.Event.GroupStageClearEvent_RewardReq", "error": "EXPIRED_EVENT",
+                        "times": 1}]})";
+    }
+    UIBase* Board() { return Popup("UI_BingoEvent"); }
+    UIBase* Band() { return Popup("UI_GroupStageClearEvent"); }
+    bool InputOn() { return VXCommon::Existing() && VXCommon::Existing()->IsInputEnable(); }
+    bool TapIn(engine::Node* root, const char* name) {
+        engine::Node* node = root ? root->FindDeep(name, true) : nullptr;
+        if (!node || !node->ActiveInHierarchy()) return false;
+        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(1);
+        return true;
+    }
+    void TearDown() override {
+        Bingo::preStage = 0;
+        StageScreenTest::TearDown();
+    }
+};
+
+// Back from cell 13, which completed its row: the input is held through both effects and
+// comes back once the line has played; the line count shows the row.
+TEST_F(BoardScreens, TheBingoEffectsHoldTheInputUntilTheLineHasPlayed) {
+    ShowLobby();
+    Bingo::preStage = 13;
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_Bingo"));
+    ASSERT_TRUE(RunUntil([this] { return Board() != nullptr && !net->IsSending(); }));
+    Frames(2);
+    EXPECT_FALSE(InputOn());
+    EXPECT_EQ(Text(Board(), "Label_Complete_Count"), "1/12");
+    auto* screen = dynamic_cast<UIBingoEvent*>(Board());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->lstBingoLine.size(), 1u);
+    ASSERT_TRUE(RunUntil([this] { return InputOn(); }));
+}
+
+// A screen that goes mid-effect gives the input back; leaving forgets the played cell.
+TEST_F(BoardScreens, ABingoBoardClosedMidEffectGivesTheInputBack) {
+    ShowLobby();
+    Bingo::preStage = 13;
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_Bingo"));
+    ASSERT_TRUE(RunUntil([this] { return Board() != nullptr && !net->IsSending(); }));
+    Frames(2);
+    ASSERT_FALSE(InputOn());
+    Board()->OnCloseUINow();
+    Frames(3);
+    EXPECT_EQ(Board(), nullptr);
+    EXPECT_TRUE(InputOn());
+    EXPECT_EQ(Bingo::preStage, 0);
+}
+
+// A refused claim leaves the band taking taps; the next claim is granted, and its row takes
+// no further tap.
+TEST_F(BoardScreens, ARefusedStepClaimLeavesTheBandTakingTaps) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_GroupStageClear"));
+    ASSERT_TRUE(RunUntil([this] { return Band() != nullptr && !net->IsSending(); }));
+    Frames(5);
+    engine::Node* first = Band()->GetNode()->FindDeep("Reward_1", true);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(TapIn(first, "Button_Recieve"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() == nullptr; }));
+    Frames(40);  // the message's closing
+    ASSERT_NE(Band(), nullptr);
+    EXPECT_TRUE(Band()->GetClickable());
+    ASSERT_TRUE(TapIn(first, "Button_Recieve"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
+    EXPECT_TRUE(first->FindDeep("Sprite_Rewarded", true)->ActiveSelf());
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    Frames(10);
+    TapIn(first, "Button_Recieve");
+    Frames(5);
+    EXPECT_FALSE(net->IsSending());
+}
+
+// Below the event's stage the bakery stays shut with the limit named, and the town goes on.
+TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_DessertShop"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Popup("UI_DessertEvent"), nullptr);
+    EXPECT_NE(Text(TopMessage(), "Label_Message").find("40"), std::string::npos);
+}
+
+// ---- rules -----------------------------------------------------------------------------------------
+
+TEST(BoardRules, BingoLinesCountRowsColumnsAndDiagonalsAndCollectThePlayedCells) {
+    std::array<bool, 25> cleared{};
+    for (int cell : {11, 12, 13, 14, 15, 3, 8, 18, 23, 1, 7, 19, 25}) cleared[static_cast<size_t>(cell - 1)] = true;
+    std::vector<UIBingoEvent::Line> lines;
+    // Row 3, column 3 and the first diagonal hold 13; the second diagonal lacks 5, 9, 17, 21.
+    EXPECT_EQ(UIBingoEvent::CountLines(cleared, 13, &lines), 3);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], (UIBingoEvent::Line{11, 12, 13, 14, 15}));  // row 2 comes before column 2
+    EXPECT_EQ(lines[1], (UIBingoEvent::Line{3, 8, 13, 18, 23}));
+    EXPECT_EQ(lines[2], (UIBingoEvent::Line{1, 7, 13, 19, 25}));
+    lines.clear();
+    EXPECT_EQ(UIBingoEvent::CountLines(cleared, 0, &lines), 3);
+    EXPECT_TRUE(lines.empty());
+    cleared.fill(true);
+    EXPECT_EQ(UIBingoEvent::CountLines(cleared, 13, &lines), 12);
+    EXPECT_EQ(lines.size(), 4u);  // the centre lies on four lines
+    // Integer rows, fractional spacing.
+    EXPECT_FLOAT_EQ(UIBingoEvent::CellPosition(6).x, 88.5f - 425.f);
+    EXPECT_FLOAT_EQ(UIBingoEvent::CellPosition(6).y, 125.5f - 89.f);
+}
+
+// The played cell is remembered only inside the current board: another board's stage, or a
+// stale selection, marks none.
+TEST(BoardRules, TheBingoReturnKeepsOnlyACellOfTheCurrentBoard) {
+    struct Case {
+        int board, global, cell;
+    };
+    for (const Case& c : {Case{1, 13, 13}, Case{2, 38, 13}, Case{2, 13, 0}, Case{1, 26, 0}, Case{1, 0, 0}}) {
+        Bingo::bingoSetNum = c.board;
+        Bingo::NotePlayed(c.global);
+        EXPECT_EQ(Bingo::preStage, c.cell) << c.board << " " << c.global;
+    }
+    Bingo::bingoSetNum = 1;
+    Bingo::preStage = 0;
+}
+
+TEST(BoardRules, TheBandsSlotsRestAndCloseAndASixthRecordHasNoCharacter) {
+    using G = UIGroupStageClearEvent;
+    EXPECT_EQ(G::SlotState(3, true, 0), G::Slot::Playable);
+    EXPECT_EQ(G::SlotState(3, true, 5000), G::Slot::Resting);
+    EXPECT_EQ(G::SlotState(8, true, 0), G::Slot::Closed);
+    EXPECT_EQ(G::SlotState(0, true, 0), G::Slot::Closed);
+    EXPECT_EQ(G::SlotState(3, false, 5000), G::Slot::Closed);
+    EXPECT_EQ(G::CharacterOf(0), 90002811);
+    EXPECT_EQ(G::CharacterOf(4), 90002853);
+    EXPECT_EQ(G::CharacterOf(5), 0);
+    EXPECT_EQ(G::CharacterOf(-1), 0);
+    EXPECT_EQ(G::RestText(59'000), "00:00:59");  // an hours field below one hour too
+    EXPECT_EQ(G::RestText(26LL * 3600 * 1000 + 61'000), "26:01:01");
+    EXPECT_EQ(G::RestText(0), "00:00");
+    EXPECT_TRUE(G::Claimable(1, 2, false));
+    EXPECT_FALSE(G::Claimable(1, 2, true));
+    EXPECT_FALSE(G::Claimable(2, 2, false));
+    EXPECT_STREQ(G::ClearVoice(5), "borvik_7");
+    EXPECT_STREQ(G::ClearVoice(1), "kob_7");
+}
+
+// A tool kind outside the list (none, or past its end) counts as not held.
+TEST(BoardRules, ASecretToolOutsideTheListIsNotHeld) {
+    UIFindSecretToolEvent::EnterRes res;
+    for (int k = 1; k <= 3; ++k) {
+        auto* tool = res.add_secrettools();
+        tool->set_secrettooltype(static_cast<Velmor::Event::FindSecretToolEvent::SecretToolType>(k));
+        tool->set_count(k == 2 ? 0 : 1);
+    }
+    for (int kind : {1, 2, 12, 0})
+        res.add_exchangesecrettools(static_cast<Velmor::Event::FindSecretToolEvent::SecretToolType>(kind));
+    EXPECT_EQ(UIFindSecretToolEvent::HeldOf(res, 1), 1);
+    EXPECT_EQ(UIFindSecretToolEvent::HeldOf(res, 0), 0);
+    EXPECT_EQ(UIFindSecretToolEvent::HeldOf(res, 12), 0);
+    EXPECT_EQ(UIFindSecretToolEvent::CollectedKinds(res), 1);
+    float x = 0, y = 0;
+    ASSERT_TRUE(UIFindSecretToolEvent::MissionSlotPosition(3, 3, &x, &y));
+    EXPECT_FLOAT_EQ(x, 429.7f);
+    EXPECT_FLOAT_EQ(y, 68.5f);
+    EXPECT_FALSE(UIFindSecretToolEvent::MissionSlotPosition(5, 1, &x, &y));
+    EXPECT_FALSE(UIFindSecretToolEvent::MissionSlotPosition(2, 3, &x, &y));
+}
+
+TEST(BoardRules, TheBakeryMakesTheSmallestCountOfSets) {
+    UIDessertEvent::EnterRes res;
+    EXPECT_EQ(UIDessertEvent::SetsOf(res), -1);
+    res.set_maxrewardcnt(3);
+    EXPECT_EQ(UIDessertEvent::ClaimState(res), UIDessertEvent::Claim::NoSet);
+    for (int count : {2, 1, 3}) res.add_materials()->set_count(count);
+    EXPECT_EQ(UIDessertEvent::SetsOf(res), 1);
+    EXPECT_EQ(UIDessertEvent::ClaimState(res), UIDessertEvent::Claim::Claimable);
+    res.set_currewardcnt(3);
+    EXPECT_EQ(UIDessertEvent::ClaimState(res), UIDessertEvent::Claim::AllClaimed);
+}
+
+// A leaderboard row whose key has no profile is drawn with an empty name, not read through.
+TEST(BoardRules, ACrownRowWithoutAProfileShowsNoName) {
+    UIEndContents::EnterRes res;
+    auto* profile = res.add_profiles();
+    profile->set_userkey("a");
+    profile->set_displayname("Pip");
+    EXPECT_EQ(UIEndContents::GetUserProfile(res, "a"), profile);
+    EXPECT_EQ(UIEndContents::GetUserProfile(res, "b"), nullptr);
+    EXPECT_EQ(UIEndContents::CollectState(res), UIEndContents::Collect::Nothing);
+    res.mutable_mytrophyreward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+    EXPECT_EQ(UIEndContents::CollectState(res), UIEndContents::Collect::Request);
+    res.set_rewarded(true);
+    EXPECT_EQ(UIEndContents::CollectState(res), UIEndContents::Collect::Collected);
+}
+
+}  // namespace

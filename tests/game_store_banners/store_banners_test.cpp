@@ -36,7 +36,7 @@ protected:
                 "costGem": 15, "isAblePurchaseToday": true}}]},
               {"type": "RANDOM_TIME_PASS_PACKAGE", "pushes": [{"type": "Velmor.Event.RandomTimePassPackageEvent_NotiPush",
                 "on": ["store"], "body": {"period": {}, "itemType": "STAGE_BUFF_TIME_PASS_ITEM",
-                "StageBuffTimePassItemSId": "RAINBOW_1HOUR", "costGem": 30}}]},
+                "StageBuffTimePassItemSId": "RAINBOW_30MIN", "costGem": 30}}]},
               {"type": "TIME_PASS_PACKAGE"},
               {"type": "NEW_YEAR_PACKAGE"},
               {"type": "PUZZLE_CHEER_UP_PACKAGE"},
@@ -50,11 +50,17 @@ protected:
         Frames(30);
         return dynamic_cast<UIIntegratedStore*>(Popup("UI_IntegratedStore"));
     }
+    // The banners of the live package group (a refill leaves the old group destroying).
     static std::vector<engine::Node*> Banners(UIIntegratedStore* store) {
         std::vector<engine::Node*> banners;
-        if (engine::Node* grid = store->GetControl("PackageGrid"))
-            for (auto& child : grid->Children())
-                if (!child->IsDestroying()) banners.push_back(child.get());
+        engine::Node* table = store->GetControl("Table");
+        if (!table) return banners;
+        for (auto& group : table->Children()) {
+            if (group->IsDestroying() || group->Name() != "PackageGroup") continue;
+            if (engine::Node* grid = YUUtils::FindGameObject(group.get(), "PackageGrid"))
+                for (auto& child : grid->Children())
+                    if (!child->IsDestroying()) banners.push_back(child.get());
+        }
         return banners;
     }
     static std::string LabelIn(engine::Node* root, const char* name) {

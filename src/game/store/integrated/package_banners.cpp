@@ -4,6 +4,7 @@
 // the package's own screen, where the purchase runs, or buys a time pass for gems at once.
 #include "game/store/integrated/package_banners.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <memory>
@@ -142,14 +143,29 @@ std::string TimeLeftText(TimeSpan left) {
     return YUUtils::GetTextFormat("text_event_date_4", minutes / (24 * 60), minutes / 60 % 24, minutes % 60);
 }
 
+constexpr int kRowsPerLine = 3;
+constexpr float kRowWidth = 72;
+
+// Lays the rows out again, a short line centred under the picture.
+void LayOutRows(engine::Node* grid, int rows) {
+    auto* layout = grid ? grid->GetComponent<engine::UIGrid>() : nullptr;
+    if (!layout) return;
+    layout->Reposition();
+    const int perLine = std::clamp(rows, 1, kRowsPerLine);
+    engine::Vec3 at = grid->LocalPosition();
+    grid->SetLocalPosition({-kRowWidth * static_cast<float>(perLine - 1) / 2, at.y, at.z});
+}
+
 // Reward rows: one shown copy of the row template per package row, the template hidden.
 void FillRewardRows(engine::Node* banner, const char* gridName, const char* rowName, const std::string& packageId) {
     engine::Node* grid = Find(banner, gridName);
     engine::Node* source = Find(banner, rowName);
     if (!grid || !source) return;
+    int rows = 0;
     for (const auto& row : PackageRows(packageId)) {
         engine::Node* copy = YUUtils::MakeCloneObject(source, grid, true);
         if (!copy) continue;
+        ++rows;
         copy->SetLocalScale(1);
         copy->SetActive(true);
         YUUtils::SetReward(copy, static_cast<ItemType>(row->item_type), row->item_item_id, row->display_real_value,
@@ -157,7 +173,7 @@ void FillRewardRows(engine::Node* banner, const char* gridName, const char* rowN
         SetLabel(copy, "Label_BonusCount", engine::Format("x{0}", row->display_real_value));
     }
     source->SetActive(false);
-    if (auto* table = grid->GetComponent<engine::UIGrid>()) table->Reposition();
+    LayOutRows(grid, rows);
 }
 
 void FillMovie(engine::Node* banner) {
@@ -209,6 +225,7 @@ void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackagePr
     engine::Node* grid = Find(banner, "BonusGrid");
     engine::Node* source = Find(banner, "BonusItem");
     const bool listed = kind.step != StepLook::Zapron;
+    int rows = 0;
     for (const auto& row : PackageRows(product.packageId)) {
         if (product.packageSeq <= 1) {
             if (row->item_type == CHARACTER_ITEM) {
@@ -223,11 +240,14 @@ void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackagePr
                 }
             } else {
                 Show(banner, "RewardTable", true);
+                SetIcon(banner, "Sprite_RewardIcon",
+                        ItemUtil::GetSpriteName(static_cast<ItemType>(row->item_type), row->item_item_id));
                 SetLabel(banner, "Label_RewardCount", engine::Format("x{0}", row->display_real_value));
             }
         } else if (grid && source) {
             engine::Node* copy = YUUtils::MakeCloneObject(source, grid, true);
             if (copy) {
+                ++rows;
                 copy->SetLocalScale(1);
                 copy->SetActive(true);
                 SetIcon(copy, "Sprite_BonusIcon",
@@ -241,7 +261,7 @@ void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackagePr
     }
     if (product.packageSeq > 1) {
         if (source) source->SetActive(false);
-        if (auto* table = grid ? grid->GetComponent<engine::UIGrid>() : nullptr) table->Reposition();
+        LayOutRows(grid, rows);
     }
 }
 

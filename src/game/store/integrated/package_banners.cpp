@@ -259,10 +259,9 @@ void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackagePr
         }
         if (listed && source) source->SetActive(false);
     }
-    if (product.packageSeq > 1) {
-        if (source) source->SetActive(false);
-        LayOutRows(grid, rows);
-    }
+    // The row template never shows itself, whatever the step.
+    if (source) source->SetActive(false);
+    if (product.packageSeq > 1) LayOutRows(grid, rows);
 }
 
 // The banner's button opens the Fizzmo screen itself, with no end-of-billing warning.

@@ -53,7 +53,7 @@ Json Product(const std::string& id, int gems, int cost) {
 
 class EventServerTest : public ::testing::Test {
 protected:
-    void Start(Json event, const char* type = "EVENT_BLOCK_COLLECT_N_EXCHANGE") {
+    void Start(Json event, const char* type = "EVENT_BLOCK_COLLECT_N_EXCHANGE", const Json& playerExtra = {}) {
         dir =
             std::filesystem::temp_directory_path() / ("mabrel_events_" + std::to_string(::getpid()) + "_" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -66,6 +66,7 @@ protected:
         event["type"] = type;
         Json player = {{"stage", 5}, {"lastStage", 5}, {"purse", {{"gem", 40}, {"hp", 5}}}};
         player.update(extraPlayer);
+        if (playerExtra.is_object()) player.update(playerExtra);
         server->GetScenario() = local::Scenario::FromJson({{"player", player}, {"events", Json::array({event})}});
         Auth::LoginReq login;
         login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
@@ -403,6 +404,21 @@ TEST_F(EventServerTest, FlowerTiersPayOnceWithTheClearThatReachesThem) {
 }
 
 }  // namespace
+
+// A running heart pass starts an event stage without a heart, as it does a main stage.
+TEST_F(EventServerTest, AHeartPassStartsAnEventStageWithoutAHeart) {
+    Start({{"moreThanStageNo", 3}}, "PANKORO_TOWER", {{"hpPassEndMillis", kStart + 3600 * 1000}});
+    auto hearts = [&] {
+        local::Statement read(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        read.Bind(1, std::string(kKey));
+        return read.Step() ? Json::parse(read.Text(0))["purse"].value("hp", -1) : -1;
+    };
+    const int before = hearts();
+    auto started = Call<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq());
+    ASSERT_EQ(started.error, 0);
+    EXPECT_GT(started.res.stageuid(), 0);
+    EXPECT_EQ(hearts(), before);
+}
 
 // The tower: a floor's reward is claimed once, and only once some climb has cleared the floor;
 // a climb's end reports the floors reached, capped at the top.

@@ -237,4 +237,48 @@ TEST_F(ShopServerTest, TheLuckyBoxChargesItsPriceForOnePrize) {
     EXPECT_EQ(Purse("pankoroMedal"), 5);
 }
 
+// The store's package banners follow the running events: a one-off package leaves once its
+// order is granted, a step package offers the step after the granted ones, the time-pass
+// package goes too; the day's random time pass sells once for its gems.
+TEST_F(ShopServerTest, TheStoreListsTheRunningPackagesAndSellsTheRandomPassOnce) {
+    Json scenario = {{"player",
+                      {{"purse", {{"gem", 50}, {"hp", 5}}},
+                       {"marketOrders",
+                        {{"MO1", {{"state", "granted"}, {"packageId", "qzmvta_p1_06"}}},
+                         {"MO2", {{"state", "granted"}, {"packageId", "qzmvta_p1_21"}}},
+                         {"MO3", {{"state", "paid"}, {"packageId", "qzmvta_p1_07"}}}}}}},
+                     {"events",
+                      {{{"type", "PUZZLE_CHEER_UP_PACKAGE"}},
+                       {{"type", "RAINBOW_PACKAGE"}},
+                       {{"type", "ZAPRON_PACKAGE"}},
+                       {{"type", "RANDOM_TIME_PASS_PACKAGE"},
+                        {"pushes",
+                         {{{"type", "Velmor.Event.RandomTimePassPackageEvent_NotiPush"},
+                           {"on", {"store"}},
+                           {"body",
+                            {{"period", Json::object()},
+                             {"itemType", "STAGE_BUFF_TIME_PASS_ITEM"},
+                             {"StageBuffTimePassItemSId", "RAINBOW_30MIN"},
+                             {"costGem", 30}}}}}}}}}};
+    Start(scenario);
+    std::vector<std::pair<int32_t, std::string>> messages;
+    Call<Store::EnterIntegratedStoreRes>(Store::EnterIntegratedStoreReq(), &messages);
+    Store::PackageStorePush packages;
+    ASSERT_TRUE(Has(messages, &packages));
+    ASSERT_EQ(packages.eventpackagegroups_size(), 2);
+    EXPECT_EQ(packages.eventpackagegroups(0).packageid(), "qzmvta_p1_07");  // paid, not yet granted
+    EXPECT_EQ(packages.eventpackagegroups(1).eventtype(), Enum::ZAPRON_PACKAGE);
+    EXPECT_EQ(packages.eventpackagegroups(1).packageid(), "qzmvta_p1_22");
+    EXPECT_EQ(packages.eventpackagegroups(1).packageseq(), 2);
+    EXPECT_GT(packages.eventpackagegroups(1).period().remainmills(), 0);
+    EXPECT_EQ(packages.alwaysonpackageids_size(), 4);
+    EXPECT_TRUE(Has<Event::RandomTimePassPackageEvent_NotiPush>(messages));
+
+    auto bought = Call<Event::RandomTimePassPackageEvent_BuyRes>(Event::RandomTimePassPackageEvent_BuyReq());
+    EXPECT_EQ(bought.stagebufftimepassitemsid(), Enum::RAINBOW_30MIN);
+    EXPECT_EQ(Purse("gem"), 20);
+    Call<Event::RandomTimePassPackageEvent_BuyRes>(Event::RandomTimePassPackageEvent_BuyReq());
+    EXPECT_EQ(Purse("gem"), 20);
+}
+
 }  // namespace

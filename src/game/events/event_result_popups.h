@@ -13,8 +13,3 @@ struct UIStarTournamentEventStartPopup {
     // TODO(game/events): creates "UI_StarTournamentEventStartPopup" on the main layer and hands it the push.
     static void Open(const std::shared_ptr<Velmor::Event::StarTournamentEvent_RegisterNotiPush>&) {}
 };
-
-struct UIAchieveStagePackage {
-    // TODO(game/store): sends the package event's enter request and opens its package screen.
-    static void RequestEnter() {}
-};

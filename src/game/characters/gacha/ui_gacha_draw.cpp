@@ -24,8 +24,8 @@
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 
 namespace ev = Velmor::Event;
@@ -87,11 +87,8 @@ void UIGacha::OnBuyGacha(const FriendsGachaInfo& offer, bool oneMore) {
                                                           }},
                                                          {}, {}, {}, false, E_MSG_POPUP_STATE_SMALL);
     } else if (offer.costType == en::PANKORO_MEDAL_ITEM) {
-        // TODO(game/store): "UI_PopupNotEnoughCon" with "TEXT_GACHA_6", this screen and the reload as its back action.
-        if (UIManager::Exists() && UITemplates::Lookup("UI_PopupNotEnoughCon"))
-            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupNotEnoughCon", E_UI_CREATE_MODE_ADDITIVE,
-                                               true);
-        else if (MessagePopupManager::Exists())
+        // The store's medal shortage notice; without the store, the same text in a message.
+        if (!Screens::Open("UI_PopupNotEnoughVix") && MessagePopupManager::Exists())
             MessagePopupManager::instance()->MessageBox(YUUtils::GetText("TEXT_GACHA_6"));
     }
 }

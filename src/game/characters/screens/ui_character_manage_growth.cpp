@@ -26,13 +26,13 @@
 #include "game/events/event_stage_state.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 
 namespace {
 
-constexpr const char* kNotEnoughPopup = "UI_PopupNotEnoughCon";
+constexpr const char* kNotEnoughPopup = "UI_PopupNotEnoughVix";
 constexpr float kFigureScale = 0.7f;
 constexpr int kFirstVictimSortingOrder = 31;
 
@@ -388,11 +388,8 @@ void UICharacterManage::OnLevelUpConfirm() {
     if (!user) return;
     if (user->GetPankoroMedalCount() < m_nLevelUpPrice) {
         // Too few medals: the store's shortage popup says so; nothing is sent.
-        // TODO(store): UIPopupNotEnoughCon.SetDesc("TEXT_GACHA_6") once the store's popup exists;
-        // until then the same text in a message.
-        if (UITemplates::Lookup(kNotEnoughPopup) && UIManager::Exists())
-            UIManager::instance()->OpenStoreScreen(kNotEnoughPopup, false);
-        else if (MessagePopupManager::Exists())
+        // Without the store's notice, the same text in a message.
+        if (!Screens::Open(kNotEnoughPopup) && MessagePopupManager::Exists())
             MessagePopupManager::instance()->MessageBox(GetText("TEXT_GACHA_6"));
         return;
     }

@@ -34,6 +34,7 @@
 #include "game/screens/stage/ui_result_level_up.h"
 #include "game/screens/stage/ui_stage_master_popup.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
@@ -373,7 +374,7 @@ void UIResultClear::ShowEventPopup() {
         NetworkControl::RemoveCachedMessage<ev::StageClearNGrowUpEvent_RewardNotiPush>();
     }
     if (NetworkControl::IsCachedMessage<ev::AchieveStagePackageEvent_NotiPush>()) {
-        UIAchieveStagePackage::RequestEnter();
+        Screens::Open("UI_AchieveStagePackage");
         NetworkControl::RemoveCachedMessage<ev::AchieveStagePackageEvent_NotiPush>();
     }
     if (StageFlow::SelectMode() == Z::NORMAL_STAGE && m_nStage == kBellsEndStage &&

@@ -135,10 +135,11 @@ void UIIntegratedStore::SetInfo(const EnterIntegratedStoreRes& res) {
     _storeId = res.storeid();
     if (auto* table = shopTable.Get())
         for (auto& child : table->GetNode()->Children()) engine::Destroy(child.get());
-    // TODO(game/store): the package banners (PackageStorePush) build their group here; until
-    // then their push is dropped.
     eventPackageCount = normalPackageCount = 0;
-    NetworkControl::RemoveCachedMessage<PackageStorePush>();
+    if (auto push = NetworkControl::GetCachedMessage<PackageStorePush>()) {
+        SetPackageStoreInfo(*push);
+        NetworkControl::RemoveCachedMessage<PackageStorePush>();
+    }
     if (auto push = NetworkControl::GetCachedMessage<GemStorePush>()) {
         SetGemStoreInfo({push->packageids().begin(), push->packageids().end()});
         NetworkControl::RemoveCachedMessage<GemStorePush>();
@@ -279,6 +280,7 @@ void UIIntegratedStore::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Button_Info_02")
         return PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms,
                                                            "RUVUR_ebiz_rules", YUUtils::GetText("text_gem_shop_13"));
+    if (OnClickedPackageBanner(obj, SlotNum)) return;
     if (name == "Button_Buy") return OnClickedBuyGem(obj, SlotNum);
     if (name == "Button_Purchase" || name == "Button_PurchaseLuckyBox" || name == "Button_Limit_Info" ||
         name == "Button_FullTouch")

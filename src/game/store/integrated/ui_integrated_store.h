@@ -4,6 +4,7 @@
 // the pushes of its enter reply; gems sell through the real-money purchase.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/store/integrated/gem_products.h"
+#include "game/store/integrated/package_banners.h"
 #include "game/ui/ui_base.h"
 
 namespace engine {
@@ -20,6 +22,7 @@ class UITable;
 }  // namespace engine
 namespace Velmor::Store {
 class EnterIntegratedStoreRes;
+class PackageStorePush;
 class PankoroMedalStorePush;
 }  // namespace Velmor::Store
 namespace Velmor::Struct {
@@ -53,6 +56,19 @@ public:
     void ShowGemInfo();
     void UpdateStarterPackage();
     void CalculateScrollValue();
+
+    // ---- the package banners (package_banners.cpp) ---------------------------------------------
+    void SetPackageStoreInfo(const Velmor::Store::PackageStorePush& push);
+    void ShowPackageInfo();
+    void OnClickedEventPackage(engine::Node* obj, int slot);
+    void OnClickedNormalPackage(engine::Node* obj, int slot);
+    void OnClickedHPTimePassDailyPackage(engine::Node* obj, int slot);
+    void RequestHPTimePassDailySaleEventBuy();
+    void OnClickedRandomTimePassPackage(engine::Node* obj, int slot);
+    void RequestRandomTimePassPackageEventBuy();
+    const std::map<int, PackageProductInfo>& EventPackages() const { return m_dicBuyEventPackageInfo; }
+    const std::map<int, PackageProductInfo>& NormalPackages() const { return m_dicBuyNormalPackageInfo; }
+    int EventPackageCount() const { return eventPackageCount; }
 
     // ---- the medal shop (medal_shop.cpp) ---------------------------------------------------
     // One shown product of the medal shop and what the player may do with it.
@@ -94,6 +110,13 @@ private:
     // The width W of the list's content and the half clip width h; false when W <= 0.
     bool Measure(float& contentWidth, float& halfClip);
     int PackageCount() const { return eventPackageCount + normalPackageCount; }
+    // A banner's button: true when `obj` belongs to a package banner.
+    bool OnClickedPackageBanner(engine::Node* obj, int slot);
+    void OpenBanner(engine::Node* obj, int slot, bool event);
+    engine::Node* AddBanner(const char* bannerTemplate);
+    // "Label_Period" of the banner counts down to the period's end, or from now for
+    // `fromNow`; a period with nothing left empties it.
+    void StartBannerCountdown(engine::Node* banner, const Velmor::Struct::Period& period, bool fromNow);
 
     E_STORE_TAB m_eStoreTab = E_STORE_TAB_PACKAGE;
     engine::Ref<engine::UITable> shopTable;
@@ -105,6 +128,9 @@ private:
     bool m_doUpdate = false;
     int eventPackageCount = 0;
     int normalPackageCount = 0;
+    std::map<int, PackageProductInfo> m_dicBuyEventPackageInfo, m_dicBuyNormalPackageInfo;
+    std::string randomTimePassName;
+    std::vector<engine::RoutineHandle> _bannerCountdowns;
     std::string _storeId;
     std::vector<std::string> _lstGemStoreId;
     GemProducts m_dicBuyGemInfo;

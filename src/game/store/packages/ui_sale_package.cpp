@@ -21,6 +21,7 @@
 #include "game/store/purchase/real_money_purchase.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
@@ -562,6 +563,8 @@ const bool kLinked = [] {
     for (const SalePackageMember& member : UISalePackage::Members()) {
         const SalePackageMember* m = &member;
         if (member.button) LobbyActions::EventButtons()[member.button] = [m] { UISalePackage::RequestEnter(*m); };
+        // The screens below the store (the stage-clear result) open a package by its screen's name.
+        Screens::Register(member.screen, [m](const Screens::Request&) { UISalePackage::RequestEnter(*m); });
         LobbyActions::PackagePeriods()[member.screen] = [](UIBase* screen, const Velmor::Struct::EventIcon& icon) {
             if (auto* package = dynamic_cast<UISalePackage*>(screen)) package->SetPeriodInfo(icon);
         };

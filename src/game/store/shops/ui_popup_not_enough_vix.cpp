@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/node.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -12,7 +13,16 @@ void UIPopupNotEnoughVix::Describe(engine::Type<UIPopupNotEnoughVix>& type) { ty
 
 namespace {
 constexpr const char* kTemplate = "UI_PopupNotEnoughVix";
-}
+
+// The screens below the store (the gacha, the character screens) open the notice by name: it
+// always tells them of too few medals.
+const bool kRegistered = [] {
+    Screens::Register(kTemplate, [](const Screens::Request&) {
+        UIPopupNotEnoughVix::Open(YUUtils::GetText("TEXT_GACHA_6"), nullptr, nullptr);
+    });
+    return true;
+}();
+}  // namespace
 
 void UIPopupNotEnoughVix::Open(std::string desc, UIBase* uiBase, std::function<void()> backButtonAction) {
     if (!UIManager::Exists()) return;

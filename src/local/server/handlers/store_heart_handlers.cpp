@@ -51,9 +51,7 @@ std::string NextAdvertId(HandlerContext& ctx) {
 bool Blocked(const HandlerContext& ctx) { return st::HeartPassRunning(ctx); }
 
 constexpr const char* kDailyDay = "hpDailyPassDay";
-bool DailyBoughtToday(const HandlerContext& ctx) {
-    return ctx.player.value(kDailyDay, std::string()) == local::social::DayKey(ctx.nowMillis);
-}
+bool DailyBoughtToday(const HandlerContext& ctx) { return local::store::DailyHeartPassBoughtToday(ctx); }
 
 void EnterHPStore(HandlerContext& ctx, const EnterHPStoreReq&, EnterHPStoreRes& res) {
     st::RefillHearts(ctx);
@@ -156,6 +154,14 @@ void BuyHPTimePassDaily(HandlerContext& ctx, const Velmor::Event::HPTimePassDail
     res.set_itemtype(Velmor::Enum::HP_TIME_PASS_ITEM);
     res.set_hptimepasssid(sale.hptimepasssid());
 }
+
+}  // namespace
+
+bool local::store::DailyHeartPassBoughtToday(const HandlerContext& ctx) {
+    return ctx.player.value(kDailyDay, std::string()) == local::social::DayKey(ctx.nowMillis);
+}
+
+namespace {
 
 const bool registered = local::Handlers::Add(&EnterHPStore) && local::Handlers::Add(&BuyHP) &&
                         local::Handlers::Add(&AdHPStoreReward) && local::Handlers::Add(&BuyHPTimePassSale) &&

@@ -20,11 +20,14 @@
 #include <string>
 #include <vector>
 
+#include <google/protobuf/util/json_util.h>
+
 #include "common/Error.pb.h"
 #include "content/Event.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/store_rules.h"
 
 namespace {
 
@@ -34,32 +37,8 @@ using Velmor::Enum::EventType;
 using Velmor::Enum::ItemType;
 namespace err = Velmor::Error;
 
-constexpr int64_t kWeekMillis = 7LL * 24 * 3600 * 1000;
-
-const Json* RunningEvent(const HandlerContext& ctx, EventType type) {
-    for (const Json& e : ctx.scenario.Events()) {
-        if (!e.is_object() || !e.contains("type")) continue;
-        EventType parsed{};
-        if (e["type"].is_string()) {
-            if (!Velmor::Enum::EventType_Parse(e["type"].get<std::string>(), &parsed)) continue;
-        } else if (e["type"].is_number_integer()) {
-            parsed = static_cast<EventType>(e["type"].get<int>());
-        }
-        if (parsed != type) continue;
-        const int64_t start = e.value("startMillis", int64_t{0}), end = e.value("endMillis", int64_t{0});
-        if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return &e;
-    }
-    return nullptr;
-}
-
-void FillPeriod(const HandlerContext& ctx, const Json& e, Velmor::Struct::Period* period) {
-    // An event without an end runs a week from now, as its icon says.
-    int64_t end = e.value("endMillis", int64_t{0});
-    if (end <= 0) end = ctx.nowMillis + kWeekMillis;
-    period->set_startepochmills(e.value("startMillis", int64_t{0}));
-    period->set_endepochmills(end);
-    period->set_remainmills(std::max<int64_t>(0, end - ctx.nowMillis));
-}
+using local::store::FillPeriod;
+using local::store::RunningEvent;
 
 // ---- the packages sold for money: their enters ---------------------------------------------------
 
@@ -80,36 +59,29 @@ void AchieveStageEnter(HandlerContext& ctx, const Velmor::Event::AchieveStagePac
 
 // ---- the step packages ---------------------------------------------------------------------------
 
-constexpr int kSteps = 3;
-
 template <EventType Type, class Req, class Res>
-void StepEnter(HandlerContext& ctx, const Req&, Res& res, const std::array<const char*, kSteps>& packages) {
+void StepEnter(HandlerContext& ctx, const Req&, Res& res, const local::store::StepPackages& packages) {
     const Json* e = RunningEvent(ctx, Type);
     if (!e) return ctx.Fail(err::EXPIRED_EVENT);
     FillPeriod(ctx, *e, res.mutable_period());
-    int bought = 0;
-    if (const auto orders = ctx.player.find("marketOrders"); orders != ctx.player.end() && orders->is_object())
-        for (const Json& order : *orders)
-            if (order.is_object() && order.value("state", "") == "granted" &&
-                std::find(packages.begin(), packages.end(), order.value("packageId", "")) != packages.end())
-                ++bought;
+    const int bought = local::store::StepsBought(ctx, packages);
     // Past the last step the last one stays on offer; the lobby takes the icon away.
-    const int step = std::min(bought + 1, kSteps);
-    res.set_curstep(bought >= kSteps ? bought : step);
+    const int step = std::min(bought + 1, local::store::kSteps);
+    res.set_curstep(bought >= local::store::kSteps ? bought : step);
     res.set_packageid(packages[step - 1]);
 }
 
 void ZapronEnter(HandlerContext& ctx, const Velmor::Event::ZapronPackageEvent_EnterReq& req,
                  Velmor::Event::ZapronPackageEvent_EnterRes& res) {
-    StepEnter<Velmor::Enum::ZAPRON_PACKAGE>(ctx, req, res, {"qzmvta_p1_21", "qzmvta_p1_22", "qzmvta_p1_23"});
+    StepEnter<Velmor::Enum::ZAPRON_PACKAGE>(ctx, req, res, local::store::kZapronSteps);
 }
 void MecklouEnter(HandlerContext& ctx, const Velmor::Event::MecklouPackageEvent_EnterReq& req,
                   Velmor::Event::MecklouPackageEvent_EnterRes& res) {
-    StepEnter<Velmor::Enum::MECKLOU_PACKAGE>(ctx, req, res, {"qzmvta_p1_33", "qzmvta_p1_34", "qzmvta_p1_35"});
+    StepEnter<Velmor::Enum::MECKLOU_PACKAGE>(ctx, req, res, local::store::kMecklouSteps);
 }
 void NewYearDayEnter(HandlerContext& ctx, const Velmor::Event::NewYearDayPackageEvent_EnterReq& req,
                      Velmor::Event::NewYearDayPackageEvent_EnterRes& res) {
-    StepEnter<Velmor::Enum::NEW_YEAR_DAY_PACKAGE>(ctx, req, res, {"qzmvta_p1_29", "qzmvta_p1_30", "qzmvta_p1_31"});
+    StepEnter<Velmor::Enum::NEW_YEAR_DAY_PACKAGE>(ctx, req, res, local::store::kNewYearDaySteps);
 }
 
 // ---- the special package ------------------------------------------------------------------------
@@ -347,6 +319,33 @@ void BundleBuy(HandlerContext& ctx, const GemBundle& bundle) {
     local::stage::PushGems(ctx);
 }
 
+// The store's random time pass of the day: the pass its notice (a scenario's "store" push)
+// names, for its gems, once in each run of its event.
+void RandomTimePassBuy(HandlerContext& ctx, const Velmor::Event::RandomTimePassPackageEvent_BuyReq&,
+                       Velmor::Event::RandomTimePassPackageEvent_BuyRes& res) {
+    using Velmor::Event::RandomTimePassPackageEvent_NotiPush;
+    const Json* e = RunningEvent(ctx, Velmor::Enum::RANDOM_TIME_PASS_PACKAGE);
+    const Json* body = local::RunningPushBody(ctx, RandomTimePassPackageEvent_NotiPush::descriptor()->full_name());
+    RandomTimePassPackageEvent_NotiPush sale;
+    google::protobuf::util::JsonParseOptions options;
+    options.ignore_unknown_fields = true;
+    if (!e || !body || !google::protobuf::util::JsonStringToMessage(body->dump(), &sale, options).ok())
+        return ctx.Fail(err::EXPIRED_EVENT);
+    if (sale.costgem() < 1 || sale.stagebufftimepassitemsid() == 0) return ctx.Fail(err::INVALID_PRODUCT);
+    if (!ctx.player["gemPackages"].is_object()) ctx.player["gemPackages"] = Json::object();
+    const std::string key = std::to_string(Velmor::Enum::RANDOM_TIME_PASS_PACKAGE) + ":" +
+                            std::to_string(e->value("startMillis", int64_t{0}));
+    if (ctx.player["gemPackages"].value(key, false)) return ctx.Fail(err::ALREADY_BUY_PRODUCT);
+    Json& purse = ctx.player["purse"];
+    if (local::stage::Int(purse, "gem") < sale.costgem()) return ctx.Fail(err::NOT_ENOUGH_GEM);
+    purse["gem"] = local::stage::Int(purse, "gem") - sale.costgem();
+    ctx.player["gemPackages"][key] = true;
+    GrantItems(ctx, {{Velmor::Enum::STAGE_BUFF_TIME_PASS_ITEM, static_cast<int>(sale.stagebufftimepassitemsid()), 1}});
+    local::stage::PushGems(ctx);
+    res.set_itemtype(Velmor::Enum::STAGE_BUFF_TIME_PASS_ITEM);
+    res.set_stagebufftimepassitemsid(sale.stagebufftimepassitemsid());
+}
+
 void TimePassEnter(HandlerContext& ctx, const Velmor::Event::TimePassPackageEvent_EnterReq&,
                    Velmor::Event::TimePassPackageEvent_EnterRes& res) {
     BundleEnter(ctx, TimePassBundle(), res);
@@ -403,6 +402,7 @@ const bool registered =
     local::Handlers::Add(&MecklouEnter) && local::Handlers::Add(&NewYearDayEnter) &&
     local::Handlers::Add(&SpecialEnter) && local::Handlers::Add(&SpecialBuy) && local::Handlers::Add(&SpecialReward) &&
     local::Handlers::Add(&TimePassEnter) && local::Handlers::Add(&TimePassBuy) && local::Handlers::Add(&DessertEnter) &&
-    local::Handlers::Add(&DessertBuy) && local::Handlers::Add(&ComebackReward);
+    local::Handlers::Add(&DessertBuy) && local::Handlers::Add(&ComebackReward) &&
+    local::Handlers::Add(&RandomTimePassBuy);
 
 }  // namespace

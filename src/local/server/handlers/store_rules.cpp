@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Struct.pb.h"
 #include "consts/Enum.pb.h"
 #include "content/Item.pb.h"
 #include "local/server/handler.h"
@@ -9,6 +10,57 @@
 #include "local/server/handlers/stage_rules.h"
 
 namespace local::store {
+
+namespace {
+constexpr int64_t kWeekMillis = 7LL * 24 * 3600 * 1000;
+
+// Calls `each` with the package id of every order the player has been granted.
+template <class F>
+void ForEachGrantedOrder(const HandlerContext& ctx, F each) {
+    const auto orders = ctx.player.find("marketOrders");
+    if (orders == ctx.player.end() || !orders->is_object()) return;
+    for (const Json& order : *orders)
+        if (order.is_object() && order.value("state", "") == "granted") each(order.value("packageId", std::string()));
+}
+}  // namespace
+
+const Json* RunningEvent(const HandlerContext& ctx, Velmor::Enum::EventType type) {
+    for (const Json& e : ctx.scenario.Events()) {
+        if (!e.is_object() || !e.contains("type")) continue;
+        Velmor::Enum::EventType parsed{};
+        if (e["type"].is_string()) {
+            if (!Velmor::Enum::EventType_Parse(e["type"].get<std::string>(), &parsed)) continue;
+        } else if (e["type"].is_number_integer()) {
+            parsed = static_cast<Velmor::Enum::EventType>(e["type"].get<int>());
+        }
+        if (parsed != type) continue;
+        const int64_t start = e.value("startMillis", int64_t{0}), end = e.value("endMillis", int64_t{0});
+        if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return &e;
+    }
+    return nullptr;
+}
+
+void FillPeriod(const HandlerContext& ctx, const Json& e, Velmor::Struct::Period* period) {
+    int64_t end = e.value("endMillis", int64_t{0});
+    if (end <= 0) end = ctx.nowMillis + kWeekMillis;
+    period->set_startepochmills(e.value("startMillis", int64_t{0}));
+    period->set_endepochmills(end);
+    period->set_remainmills(std::max<int64_t>(0, end - ctx.nowMillis));
+}
+
+int StepsBought(const HandlerContext& ctx, const StepPackages& packages) {
+    int bought = 0;
+    ForEachGrantedOrder(ctx, [&](const std::string& id) {
+        if (std::find(packages.begin(), packages.end(), id) != packages.end()) ++bought;
+    });
+    return bought;
+}
+
+bool PackageGranted(const HandlerContext& ctx, const std::string& packageId) {
+    bool granted = false;
+    ForEachGrantedOrder(ctx, [&](const std::string& id) { granted = granted || id == packageId; });
+    return granted;
+}
 
 const std::map<std::string, Package>& Packages(const std::filesystem::path& contentDir) {
     using Catalogue = std::map<std::string, Package>;

@@ -2,11 +2,19 @@
 // The store's packages as the server grants them: the rows of the product tables in the master
 // image the client shows, read once per content folder.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "consts/Enum.pb.h"
+#include "local/server/handler.h"
+
+namespace Velmor::Struct {
+class Period;
+}
 
 namespace local {
 
@@ -39,6 +47,34 @@ void GrantPackage(HandlerContext& ctx, const Package& package);
 // visit's id is good (IsLatestStoreId).
 std::string NextStoreId(HandlerContext& ctx, const char* kind);
 bool IsLatestStoreId(const HandlerContext& ctx, const char* kind, const std::string& storeId);
+
+// ---- the package events ------------------------------------------------------------------------
+
+// The scenario event of that type running now (its "type" the `EventType` name or number), or
+// null.
+const Json* RunningEvent(const HandlerContext& ctx, Velmor::Enum::EventType type);
+// The event's period; one without an end runs a week from now, as its icon says.
+void FillPeriod(const HandlerContext& ctx, const Json& event, Velmor::Struct::Period* period);
+
+// The step packages sell one package per step of three, in this order.
+constexpr int kSteps = 3;
+using StepPackages = std::array<const char*, kSteps>;
+constexpr StepPackages kZapronSteps = {"qzmvta_p1_21", "qzmvta_p1_22", "qzmvta_p1_23"};
+constexpr StepPackages kMecklouSteps = {"qzmvta_p1_33", "qzmvta_p1_34", "qzmvta_p1_35"};
+constexpr StepPackages kNewYearDaySteps = {"qzmvta_p1_29", "qzmvta_p1_30", "qzmvta_p1_31"};
+// The steps whose market order the player has been granted (the orders' own record), so a
+// granted order moves the offer on and nothing else does.
+int StepsBought(const HandlerContext& ctx, const StepPackages& packages);
+// Whether the player has been granted an order of the package.
+bool PackageGranted(const HandlerContext& ctx, const std::string& packageId);
+
+// The integrated store's package banners: the running package events, each with the package
+// on offer (a step package its step), less the one-off packages already bought, then the
+// packages always on sale (store_entry_handlers.cpp).
+void PushPackageStore(HandlerContext& ctx);
+
+// Whether today's daily heart pass is bought (store_heart_handlers.cpp).
+bool DailyHeartPassBoughtToday(const HandlerContext& ctx);
 
 // The medal shop's assortment with today's purchases, the time to its reset and the lucky
 // box's price, as the integrated store's visit shows it (store_medal_handlers.cpp).

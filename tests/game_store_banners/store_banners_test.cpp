@@ -1,0 +1,188 @@
+// The integrated store's package group played against the local server: which banners the
+// running events and the time-pass notices give, in which order and with which slots, what a
+// step banner and a package's rows show, and the daily heart pass bought from its banner.
+
+#include <gtest/gtest.h>
+
+#include "content/Store.pb.h"
+#include "engine/content/asset_library.h"
+#include "engine/ui/label.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/store/integrated/package_banners.h"
+#include "game/store/integrated/ui_integrated_store.h"
+#include "game/store/packages/package_routes.h"
+#include "game/store/purchase/real_money_purchase.h"
+#include "game/ui/ui_button_base.h"
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+using namespace Velmor::Enum;
+
+class StoreBannersTest : public StageScreenTest {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(std::string(MABREL_CONTENT) + "/builtin.bundle"));
+        InstallContentServices();
+        SQLiteDataManager::instance().Reset();
+        SQLiteDataManager::instance().Init();
+    }
+
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "bell": 0, "hp": 5}},
+            "events": [
+              {"type": "HP_TIME_PASS_DAILY_SALE", "pushes": [{"type": "Velmor.Event.HPTimePassDailySaleEvent_NotiPush",
+                "on": ["store"], "body": {"period": {}, "itemType": "HP_TIME_PASS_ITEM", "hpTimePassSId": "PASS_1_HOUR",
+                "costGem": 15, "isAblePurchaseToday": true}}]},
+              {"type": "RANDOM_TIME_PASS_PACKAGE", "pushes": [{"type": "Velmor.Event.RandomTimePassPackageEvent_NotiPush",
+                "on": ["store"], "body": {"period": {}, "itemType": "STAGE_BUFF_TIME_PASS_ITEM",
+                "StageBuffTimePassItemSId": "RAINBOW_30MIN", "costGem": 30}}]},
+              {"type": "TIME_PASS_PACKAGE"},
+              {"type": "NEW_YEAR_PACKAGE"},
+              {"type": "PUZZLE_CHEER_UP_PACKAGE"},
+              {"type": "ZAPRON_PACKAGE"}]})";
+    }
+
+    UIIntegratedStore* Open() {
+        UIIntegratedStore::Open(UIIntegratedStore::E_STORE_TAB_PACKAGE, {});
+        RunUntil([this] { return Popup("UI_IntegratedStore") != nullptr; });
+        EXPECT_TRUE(Idle());
+        Frames(30);
+        return dynamic_cast<UIIntegratedStore*>(Popup("UI_IntegratedStore"));
+    }
+    // The banners of the live package group (a refill leaves the old group destroying).
+    static std::vector<engine::Node*> Banners(UIIntegratedStore* store) {
+        std::vector<engine::Node*> banners;
+        engine::Node* table = store->GetControl("Table");
+        if (!table) return banners;
+        for (auto& group : table->Children()) {
+            if (group->IsDestroying() || group->Name() != "PackageGroup") continue;
+            if (engine::Node* grid = YUUtils::FindGameObject(group.get(), "PackageGrid"))
+                for (auto& child : grid->Children())
+                    if (!child->IsDestroying()) banners.push_back(child.get());
+        }
+        return banners;
+    }
+    static std::string LabelIn(engine::Node* root, const char* name) {
+        auto* label = YUUtils::FindComponent<engine::UILabel>(root, name);
+        return label ? label->Text() : "<none>";
+    }
+    static bool ShownIn(engine::Node* root, const char* name) {
+        engine::Node* node = YUUtils::FindGameObject(root, name);
+        return node && node->ActiveInHierarchy();
+    }
+    bool TapIn(engine::Node* root, const char* name) {
+        engine::Node* node = YUUtils::FindGameObject(root, name);
+        if (!node || !node->ActiveInHierarchy()) return false;
+        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(2);
+        return true;
+    }
+};
+
+// The products of a push as the client reads them, whatever the server sends: the time-pass
+// package neither shown nor counted, the fixed packages named by their event, an event without
+// a package and a package without a market row priced as not on sale.
+TEST_F(StoreBannersTest, TheProductsOfAPushTakeTheirIdsPricesAndSlots) {
+    Velmor::Store::PackageStorePush push;
+    auto group = [&](EventType type, const char* id, int seq = 1) {
+        auto* g = push.add_eventpackagegroups();
+        g->set_eventtype(type);
+        g->set_packageid(id);
+        g->set_packageseq(seq);
+        g->mutable_period()->set_remainmills(60000);
+    };
+    group(TIME_PASS_PACKAGE, "");
+    group(NEW_YEAR_PACKAGE, "");
+    group(ZAPRON_PACKAGE, "", 2);
+    group(PUZZLE_CHEER_UP_PACKAGE, "qzmvta_p1_06");
+    push.add_alwaysonpackageids("qzmvta_p1_17");
+    push.add_alwaysonpackageids("qzmvta_p1_18");
+
+    const PackageProducts products = BuildPackageProducts(push);
+    const std::string notOnSale = YUUtils::GetText("text_item_purchase");
+    ASSERT_EQ(products.events.size(), 3u);
+    EXPECT_EQ(products.events.at(0).packageId, "qzmvta_p1_28");
+    EXPECT_EQ(products.events.at(0).productId, RealMoneyPurchase::ProductIdOf("qzmvta_p1_28"));
+    EXPECT_FALSE(products.events.at(0).productId.empty());
+    EXPECT_EQ(products.events.at(1).eventType, ZAPRON_PACKAGE);
+    EXPECT_EQ(products.events.at(1).packageSeq, 2);
+    EXPECT_TRUE(products.events.at(1).productId.empty());
+    EXPECT_EQ(products.events.at(1).displayRealPrice, notOnSale);
+    EXPECT_EQ(products.events.at(2).productId, RealMoneyPurchase::ProductIdOf("qzmvta_p1_06"));
+    EXPECT_EQ(products.events.at(2).period.remainmills(), 60000);
+
+    ASSERT_EQ(products.normals.size(), 2u);
+    EXPECT_STREQ(NormalBannerTemplate(products.normals.at(0).packageId), "UI_NormalPackage_Monthly");
+    EXPECT_STREQ(NormalBannerTemplate(products.normals.at(1).packageId), "UI_NormalPackage");
+    EXPECT_STREQ(EventBannerTemplate(PUZZLE_CHEER_UP_PACKAGE), "UI_EventPackage_Normal");
+    EXPECT_STREQ(EventBannerTemplate(ZAPRON_PACKAGE), "UI_EventPackage_Zapron");
+    // The route table knows the monthly package and no screen sells the five-ticket one.
+    EXPECT_FALSE(StorePackages::OpenByPackageId("qzmvta_p1_18"));
+}
+
+// The server's push and the notices make the banners, in order, each with its slot; the daily
+// heart pass bought from its banner charges its gems once and comes back greyed.
+TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtOnce) {
+    UIIntegratedStore* store = Open();
+    ASSERT_NE(store, nullptr);
+    // Two notices, then the new-year, cheer-up and Zapron events; the time pass is not counted.
+    EXPECT_EQ(store->EventPackageCount(), 5);
+    ASSERT_EQ(store->EventPackages().size(), 3u);
+    EXPECT_EQ(store->EventPackages().at(2).packageId, "qzmvta_p1_21");
+    EXPECT_EQ(store->NormalPackages().size(), 4u);
+
+    std::vector<engine::Node*> banners = Banners(store);
+    std::vector<std::string> names;
+    for (engine::Node* banner : banners) names.push_back(banner->Name());
+    const std::vector<std::string> expected = {"UI_EventPackage_HPTimePassDaily",
+                                               "UI_EventPackage_RandomTimePass",
+                                               "UI_EventPackage_NewYear",
+                                               "UI_EventPackage_Normal",
+                                               "UI_EventPackage_Zapron",
+                                               "UI_NormalPackage",
+                                               "UI_NormalPackage",
+                                               "UI_NormalPackage",
+                                               "UI_NormalPackage_Monthly"};
+    ASSERT_EQ(names, expected);
+
+    // The Zapron banner offers its first step; the cheer-up banner lists its four rows; the
+    // event banners' slots count from the first event, the normal ones from the first normal.
+    EXPECT_EQ(LabelIn(banners[4], "Label_BuyCount"), "1/3");
+    int rows = 0;
+    for (auto& child : YUUtils::FindGameObject(banners[3], "BonusGrid")->Children())
+        if (child->ActiveSelf() && !child->IsDestroying()) ++rows;
+    EXPECT_EQ(rows, 4);
+    auto slotOf = [](engine::Node* banner) {
+        return YUUtils::FindComponent<UIButtonBase>(banner, "Button_Buy")->SlotNumber;
+    };
+    EXPECT_EQ(slotOf(banners[2]), 0);
+    EXPECT_EQ(slotOf(banners[4]), 2);
+    EXPECT_EQ(slotOf(banners[8]), 3);
+    EXPECT_EQ(LabelIn(banners[0], "Label_Price"), "15");
+    EXPECT_FALSE(LabelIn(banners[0], "Label_Period").empty());
+
+    // The daily heart pass: the question, the gems charged, and a refilled store whose banner
+    // can no longer be bought today.
+    const int64_t gems = User().GetMoney(GEM_ITEM);
+    ASSERT_TRUE(ShownIn(banners[0], "Button_Buy"));
+    ASSERT_TRUE(TapIn(banners[0], "Button_Buy"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_EQ(User().GetMoney(GEM_ITEM), gems - 15);
+    ASSERT_EQ(UIIntegratedStore::instance, store);
+    banners = Banners(store);
+    ASSERT_FALSE(banners.empty());
+    EXPECT_EQ(banners[0]->Name(), "UI_EventPackage_HPTimePassDaily");
+    EXPECT_FALSE(ShownIn(banners[0], "Button_Buy"));
+    EXPECT_TRUE(ShownIn(banners[0], "Button_BuyDisable"));
+    EXPECT_TRUE(UIManager::IsInputEnable());
+}
+
+}  // namespace

@@ -19,6 +19,8 @@
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/common/tool_scene.h"
 #include "game/tools/stage/map_archive.h"
+#include "game/tools/stage/stage_info_control.h"
+#include "game/tools/stage/tile_selector.h"
 
 using Json = nlohmann::ordered_json;
 using game::puzzle::GameControl;
@@ -349,41 +351,34 @@ std::string MapToolListControl::MissionLabel(const Json* stage) {
     return {};
 }
 
-engine::UIInput* MapToolListControl::SettingInput(const char* name) const {
-    engine::Node* node = stageInfo ? stageInfo->FindDeep(name) : nullptr;
-    return node ? node->GetComponent<engine::UIInput>() : nullptr;
+void MapToolListControl::ReadSettings() {
+    if (StageInfoControl* info = StageInfoControl::instance()) info->SetMapInfo(_curMapIndex);
+    GameUIControl* board = GameUIControl::instance;
+    if (!board || !stageInfo) return;
+    if (engine::Node* n = stageInfo->FindDeep("Label_Board"))
+        if (auto* label = n->GetComponent<engine::UILabel>())
+            label->SetText(fmt::format("{} x {}", board->BOARD_WIDTH, board->BOARD_HEIGHT));
 }
 
-void MapToolListControl::ReadSettings() {
+void MapToolListControl::UpdateTileInfo(game::puzzle::BoardTile* tile) {
+    if (TileStateInfo* info = TileStateInfo::instance()) info->UpdateTileInfo(tile);
+}
+
+void MapToolListControl::UpdateListItemInfo() {
     GameUIControl* board = GameUIControl::instance;
-    if (!board) return;
-    if (auto* input = SettingInput("Input_TurnCount")) input->SetValue(std::to_string(board->turnInitCount), false);
-    if (auto* input = SettingInput("Input_MaxCategory")) input->SetValue(std::to_string(board->maxCategory()), false);
-    if (stageInfo) {
-        if (engine::Node* n = stageInfo->FindDeep("Label_Board"))
-            if (auto* label = n->GetComponent<engine::UILabel>())
-                label->SetText(fmt::format("{} x {}", board->BOARD_WIDTH, board->BOARD_HEIGHT));
-        if (engine::Node* n = stageInfo->FindDeep("Label_StageMission"))
-            if (auto* label = n->GetComponent<engine::UILabel>()) {
-                const GameStageData* entry =
-                    _curMapIndex >= 0 && _curMapIndex < _list.size() ? &_list.entries()[_curMapIndex] : nullptr;
-                label->SetText(entry ? MissionLabel(entry->stageData ? &*entry->stageData : nullptr) : "");
-            }
-    }
+    const int slot = _curMapIndex - _page * kRowsPerPage;
+    if (!board || slot < 0 || slot >= static_cast<int>(_rows.size()) || !_rows[slot]) return;
+    const Json goal = {{"MissionType", game::puzzle::Name(board->missionType())}};
+    _rows[slot]->SetMissionType(MissionLabel(&goal));
 }
 
 void MapToolListControl::SaveCurMap() {
     GameControl* control = GameControl::instance;
     GameUIControl* board = GameUIControl::instance;
-    if (!control || !board || _curMapIndex < 0 || _curMapIndex >= _list.size()) return;
+    if (!control || !board) return;
     // The settings panel's move and colour counts reach the board first.
-    if (auto* input = SettingInput("Input_TurnCount"))
-        if (auto moves = WholeNumber(input->Value()); moves && *moves >= 0) {
-            board->SetTurnCount(*moves);
-            board->turnInitCount = *moves;
-        }
-    if (auto* input = SettingInput("Input_MaxCategory"))
-        if (auto colours = WholeNumber(input->Value()); colours && *colours > 0) board->SetMaxCategory(*colours);
+    if (StageInfoControl* info = StageInfoControl::instance()) info->SaveAllData();
+    if (_curMapIndex < 0 || _curMapIndex >= _list.size()) return;
     Json stage = control->SaveStageData();
     // A stage the board did not change keeps the very text it was read from.
     if (_shownNormal && *_shownNormal == stage) return;
@@ -414,6 +409,8 @@ void MapToolListControl::SaveMapList(bool showNoti) {
 }
 
 void MapToolListControl::ShowStage(int index) {
+    // Highlighters never stay on cells the board is about to take back.
+    if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
     GameControl* control = GameControl::instance;
     if (!control || index < 0 || index >= _list.size()) return;
     const GameStageData& entry = _list.entries()[index];
@@ -454,6 +451,7 @@ void MapToolListControl::SelectMap(int index) {
         ShowNoticePopup(kPlaying);
         return;
     }
+    if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
     if (index >= _list.size() || index < 0) return;
     // The board's edits of the stage shown so far are kept before another is shown.
     SaveCurMap();
@@ -481,6 +479,7 @@ void MapToolListControl::NewMap() {
     _curMapIndex = _list.size() - 1;
     if (GameControl* control = GameControl::instance) {
         control->serverTurnCount = 0;
+        if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
         control->StopGame();
         control->LoadStageData(nullptr);
         control->ArrangeBlock();
@@ -648,6 +647,7 @@ void MapToolListControl::PlayMap() {
         ShowNoticePopup(kCheckMission);
         return;
     }
+    if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
     engine::Log::Info("curMapIndex = {}", _curMapIndex);
     const GameStageData& entry = _list.entries()[_curMapIndex];
     try {

@@ -24,6 +24,10 @@ class UILabel;
 class UISprite;
 }  // namespace engine
 
+namespace game::puzzle {
+class BoardTile;
+}
+
 namespace tools::stage {
 
 class MapToolListControl;
@@ -82,6 +86,10 @@ public:
     void ChangeMapName(int index, const std::string& mapName);
     void SortMapName();
     void EditRow(int index);
+    // Passes a cell to the cell inspector.
+    void UpdateTileInfo(game::puzzle::BoardTile* tile);
+    // Shows the board's goal in the selected row (the settings panel changed it).
+    void UpdateListItemInfo();
     // Opens the import window on the data folder; its Open imports the typed file or folder
     // (relative to "VXMapData") at the typed position.
     void AddMap();
@@ -146,7 +154,6 @@ private:
     void ShowStage(int index);
     void ReadSettings();
     void FitBoard();
-    engine::UIInput* SettingInput(const char* name) const;
 
     static inline engine::Ref<MapToolListControl> s_instance;
     MapList _list;

@@ -182,6 +182,36 @@ TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     EXPECT_EQ(Input("Input_BoardWidth")->Value(), "3");
 }
 
+TEST_F(StageEditor, EditRequestsWithTheSameFirstFourCharactersShareOneValue) {
+    std::vector<std::string> got;
+    auto keep = [&](const char* who) { return [&got, who](const std::string& v) { got.push_back(who + v); }; };
+    editor->ShowEditPopup("블럭 색상 A", "3", keep("a"));
+    EXPECT_TRUE(editor->isEditPopupShown());
+    EXPECT_EQ(LabelText(editor->editPopup.Get(), "Label_Message"), "블럭 색상 A");
+    auto* value = editor->editPopup->FindDeep("Input_Value")->GetComponent<engine::UIInput>();
+    EXPECT_EQ(value->Value(), "3");
+    editor->ShowEditPopup("블럭 색상 B", "9", keep("b"));  // four characters, not four bytes
+    EXPECT_EQ(LabelText(editor->editPopup.Get(), "Label_Message"), "블럭 색");
+    EXPECT_EQ(value->Value(), "3");
+    editor->ShowEditPopup("Durability", "1", keep("c"));  // another kind of value: ignored
+    value->SetValue("7");
+    editor->OnEditOKClicked();
+    EXPECT_EQ(got, (std::vector<std::string>{"a7", "b7"}));
+    EXPECT_FALSE(editor->isEditPopupShown());
+    EXPECT_EQ(LabelText(editor->editPopup.Get(), "Label_Message"), "Message");
+
+    // Four values join without the empty ones; Close forgets what was asked.
+    got.clear();
+    editor->ShowEditPopupA("Rail", "1", "", "3", "4", keep("r"));
+    editor->OnEditOKClickedA();
+    EXPECT_EQ(got, std::vector<std::string>{"r1;3;4"});
+    editor->ShowEditPopupA("Rail", "1", "2", "3", "4", keep("x"));
+    editor->OnEditCloseClickedA();
+    editor->ShowEditPopupA("Wall", "5", "", "", "", keep("w"));
+    editor->OnEditOKClickedA();
+    EXPECT_EQ(got, (std::vector<std::string>{"r1;3;4", "w5"}));
+}
+
 TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     editor->OnDessertEventModeClicked();
     editor->SelectMap(0);

@@ -50,6 +50,23 @@ constexpr const char* kAskUnZip = "맵 리스트 압축을 푸시겠습니까?";
 constexpr const char* kUnZipped = "압축 해제를 성공하였습니다.";
 constexpr const char* kUnZipFailed = "압축 해제를 실패하였습니다.";
 
+constexpr const char* kMessage = "Message";
+
+// The first `count` characters of a UTF-8 text (its code points, not its bytes).
+std::string FirstCharacters(const std::string& text, int count) {
+    size_t at = 0;
+    for (int n = 0; n < count && at < text.size(); ++n) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    return text.substr(0, at);
+}
+
+engine::UIInput* InputIn(engine::Node* root, const char* name) {
+    engine::Node* node = root ? root->FindDeep(name) : nullptr;
+    return node ? node->GetComponent<engine::UIInput>() : nullptr;
+}
+
 struct MissionRow {
     const char* name;
     const char* label;
@@ -138,6 +155,17 @@ void MapToolListControl::Describe(engine::Type<MapToolListControl>& type) {
         .Field("modePopup", &MapToolListControl::modePopup)
         .Field("stageInfo", &MapToolListControl::stageInfo)
         .Field("importPopup", &MapToolListControl::importPopup)
+        .Field("editPopup", &MapToolListControl::editPopup)
+        .Field("editPopupA", &MapToolListControl::editPopupA)
+        .Field("editLabel", &MapToolListControl::editLabel)
+        .Field("editLabelA", &MapToolListControl::editLabelA)
+        .Field("tipList", &MapToolListControl::tipList)
+        .Method("OnEditOKClicked", &MapToolListControl::OnEditOKClicked)
+        .Method("OnEditCloseClicked", &MapToolListControl::OnEditCloseClicked)
+        .Method("OnEditOKClickedA", &MapToolListControl::OnEditOKClickedA)
+        .Method("OnEditCloseClickedA", &MapToolListControl::OnEditCloseClickedA)
+        .Method("ShowTip", &MapToolListControl::ShowTip)
+        .Method("ShowMapList", &MapToolListControl::ShowMapList)
         .Method("AddMap", &MapToolListControl::AddMap)
         .Method("OnImportOK", &MapToolListControl::OnImportOK)
         .Method("OnFileBrowserClose", &MapToolListControl::OnFileBrowserClose)
@@ -198,6 +226,11 @@ void MapToolListControl::Start() {
     HideNoticePopup();
     HideMapModePopup();
     if (importPopup) importPopup->SetActive(false);
+    if (editLabel) editLabel->SetText(kMessage);
+    if (editLabelA) editLabelA->SetText(kMessage);
+    if (editPopup) editPopup->SetActive(false);
+    if (editPopupA) editPopupA->SetActive(false);
+    if (tipList) tipList->SetActive(false);
     if (engine::Node* stop = GetNode()->FindDeep("Button_Stop")) stop->SetActive(false);
     if (GameControl* control = GameControl::instance) {
         control->stageEditorPresent = true;
@@ -266,6 +299,136 @@ void MapToolListControl::OnNotiOKClicked() {
 void MapToolListControl::OnNotiCloseClicked() {
     _notiAction = nullptr;
     HideNoticePopup();
+}
+
+// ---- value entry ------------------------------------------------------------------------------------
+
+bool MapToolListControl::isEditPopupShown() const { return editPopup && editPopup->ActiveInHierarchy(); }
+bool MapToolListControl::isEditPopupShownA() const { return editPopupA && editPopupA->ActiveInHierarchy(); }
+
+void MapToolListControl::ShowEditPopup(const std::string& message, const std::string& prevValue,
+                                       EditAction editAction) {
+    if (!editPopup || !editLabel) return;
+    editPopup->SetLocalPosition(engine::Vec3(685, 23, 0));
+    editPopup->SetActive(true);
+    const std::string shown = editLabel->Text();
+    if (shown.empty() || shown == kMessage) {
+        editLabel->SetText(message);
+        if (auto* input = InputIn(editPopup.Get(), "Input_Value")) input->SetValue(prevValue, false);
+    } else {
+        // Another request joins the shown one only when it asks for the same kind of value.
+        const std::string head = FirstCharacters(message, 4);
+        if (shown.rfind(head, 0) != 0) return;
+        editLabel->SetText(head);
+    }
+    if (editAction) _editAction.push_back(std::move(editAction));
+}
+
+void MapToolListControl::HideEditPopup() {
+    if (editPopup) editPopup->SetActive(false);
+}
+
+void MapToolListControl::OnEditOKClicked() {
+    HideEditPopup();
+    auto* input = InputIn(editPopup.Get(), "Input_Value");
+    const std::string value = input ? input->Value() : std::string();
+    auto actions = std::move(_editAction);
+    _editAction.clear();
+    for (auto& action : actions) action(value);
+    if (editLabel) editLabel->SetText(kMessage);
+}
+
+void MapToolListControl::OnEditCloseClicked() {
+    if (editLabel) editLabel->SetText(kMessage);
+    _editAction.clear();
+    HideEditPopup();
+}
+
+void MapToolListControl::ShowEditPopupA(const std::string& message, const std::string& prevValueA,
+                                        const std::string& prevValueB, const std::string& prevValueC,
+                                        const std::string& prevValueD, EditAction editAction) {
+    if (!editPopupA || !editLabelA) return;
+    editPopupA->SetLocalPosition(engine::Vec3(685, 23, 0));
+    editPopupA->SetActive(true);
+    const std::string shown = editLabelA->Text();
+    if (shown.empty() || shown == kMessage) {
+        editLabelA->SetText(message);
+        const std::string values[4] = {prevValueA, prevValueB, prevValueC, prevValueD};
+        const char* names[4] = {"Input_A", "Input_B", "Input_C", "Input_D"};
+        for (int i = 0; i < 4; ++i)
+            if (auto* input = InputIn(editPopupA.Get(), names[i])) input->SetValue(values[i], false);
+        if (auto* first = InputIn(editPopupA.Get(), "Input_A")) first->SetSelected(true);
+    } else {
+        const std::string head = FirstCharacters(message, 4);
+        if (shown.rfind(head, 0) != 0) return;
+        editLabelA->SetText(head);
+    }
+    if (editAction) _editActionA.push_back(std::move(editAction));
+}
+
+void MapToolListControl::OnEditOKClickedA() {
+    std::string joined;
+    for (const char* name : {"Input_A", "Input_B", "Input_C", "Input_D"}) {
+        auto* input = InputIn(editPopupA.Get(), name);
+        if (!input) continue;
+        input->Submit();
+        if (input->Value().empty()) continue;
+        joined += (joined.empty() ? "" : ";") + input->Value();
+    }
+    if (editPopupA) editPopupA->SetActive(false);
+    auto actions = std::move(_editActionA);
+    _editActionA.clear();
+    for (auto& action : actions) action(joined);
+    if (editLabelA) editLabelA->SetText(kMessage);
+}
+
+void MapToolListControl::OnEditCloseClickedA() {
+    if (editLabelA) editLabelA->SetText(kMessage);
+    _editActionA.clear();
+    if (editPopupA) editPopupA->SetActive(false);
+}
+
+// ---- tips -------------------------------------------------------------------------------------------
+
+void MapToolTipData::Describe(engine::Type<MapToolTipData>& type) {
+    type.Field("keys", &MapToolTipData::keys).Field("descs", &MapToolTipData::descs);
+}
+
+void MapToolTipData::Awake() { s_instance = engine::Ref<MapToolTipData>(this); }
+
+void MapToolTipData::OnDestroy() {
+    keys.clear();
+    descs.clear();
+    if (s_instance.Get() == this) s_instance.Reset();
+}
+
+std::vector<MapToolTipData::ToolTip> MapToolTipData::lstTip() const {
+    std::vector<ToolTip> tips;
+    for (size_t i = 0; i < keys.size(); ++i) tips.push_back({keys[i], i < descs.size() ? descs[i] : std::string()});
+    return tips;
+}
+
+void MapToolListControl::ShowTip() {
+    if (!tipList) return;
+    if (rowTable) rowTable->SetActive(false);
+    tipList->SetActive(true);
+    const std::vector<MapToolTipData::ToolTip> tips =
+        MapToolTipData::instance() ? MapToolTipData::instance()->lstTip() : std::vector<MapToolTipData::ToolTip>{};
+    for (size_t i = 0; i < tipList->ChildCount(); ++i) {
+        engine::Node* row = tipList->Child(i);
+        const bool shown = i < tips.size();
+        row->SetActive(shown);
+        if (!shown) continue;
+        if (engine::Node* key = row->FindDeep("Label_Key"))
+            if (auto* label = key->GetComponent<engine::UILabel>()) label->SetText("키 : " + tips[i].key);
+        if (engine::Node* desc = row->FindDeep("Label_Desc"))
+            if (auto* label = desc->GetComponent<engine::UILabel>()) label->SetText(tips[i].desc);
+    }
+}
+
+void MapToolListControl::ShowMapList() {
+    if (tipList) tipList->SetActive(false);
+    if (rowTable) rowTable->SetActive(true);
 }
 
 // ---- modes ------------------------------------------------------------------------------------------
@@ -716,6 +879,7 @@ void MapToolListControl::WritePlayRecordCSV(bool isClear) {
     _playing = false;
 }
 
+MABREL_COMPONENT(MapToolTipData)
 MABREL_COMPONENT(MapToolListItem)
 MABREL_COMPONENT(MapToolListControl)
 

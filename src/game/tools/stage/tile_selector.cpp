@@ -94,6 +94,8 @@ void TileSelector::Step(const Pointer& pointer) {
         if (_isDragging) EndDrag();
         return;
     }
+    // A value being entered for the selected cells keeps the selection as it is.
+    if (editor && editor->isEditPopupShown()) return;
     if (pointer.leftDown) {
         _startPosInScreen = pointer.screen;
         const engine::Vec2 local = ScreenToLocal(pointer.screen);

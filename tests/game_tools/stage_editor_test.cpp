@@ -165,7 +165,8 @@ TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     EXPECT_EQ(*board->dicRandomBoxInfo.Find("StripeNS"), 40);
 
     // Choosing CollectBlock resets the goal inputs; 20 Pink is the goal's one entry.
-    info->missionSelector->SetValue("CollectBlock");
+    info->missionSelector->SetValue("CollectBlock", false);
+    info->OnSelectMissionType();
     EXPECT_EQ(board->missionType(), game::puzzle::MissionType::CollectBlock);
     EXPECT_EQ(Input("Input_Collect_Pink")->Value(), "0");
     Input("Input_Collect_Pink")->SetValue("20");

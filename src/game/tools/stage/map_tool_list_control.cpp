@@ -811,6 +811,7 @@ void MapToolListControl::PlayMap() {
         return;
     }
     if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
+    if (StageInfoControl* info = StageInfoControl::instance()) info->SetMapInfo(_curMapIndex);
     engine::Log::Info("curMapIndex = {}", _curMapIndex);
     const GameStageData& entry = _list.entries()[_curMapIndex];
     try {

@@ -190,6 +190,8 @@ void StageInfoControl::Start() {
         std::vector<std::string> items;
         for (MissionType type : kMissionTypes) items.emplace_back(game::puzzle::Name(type));
         missionSelector->SetItems(std::move(items));
+        // The chosen goal reads on the panel's light field.
+        if (engine::UILabel* label = missionSelector->Label()) label->SetColor(engine::Color(0.17f, 0.13f, 0.25f, 1));
     }
     InitMapInfo();
     ShowPage(0);
@@ -688,6 +690,7 @@ void StageInfoControl::SetMapInfo(int mapIndex) {
     UpdateRandomBoxTotalRatio();
     if (missionSelector) {
         missionSelector->SetValue(std::string(game::puzzle::Name(board->missionType())), false);
+        if (engine::UILabel* label = missionSelector->Label()) label->SetText(missionSelector->Value());
         ShowMissionChild(missionSelector->Value());
         // The type is unchanged, so the goal keeps its data; the inputs show it.
         InitMissionList();

@@ -583,17 +583,22 @@ void MapToolListControl::ShowStage(int index) {
         control->serverTurnCount = 0;
         if (GameUIControl* board = GameUIControl::instance) board->selectedStage = 1;
         control->StopGame();
+        // The stage as stored: its random blocks stay random until a play test arranges it.
         control->LoadStageData(entry.stageData ? &*entry.stageData : nullptr);
-        control->ArrangeBlock();
         control->InputEnabled = false;
-        _shownNormal = control->SaveStageData();
     } catch (const std::exception& e) {
         _shownNormal.reset();
         engine::Log::Error("stage editor: stage {} does not load: {}", index + 1, e.what());
         ShowNoticePopup(fmt::format("{}: {}", MapList::StageFileName(_list.mode(), index + 1), e.what()));
+        FitBoard();
+        ReadSettings();
+        return;
     }
     FitBoard();
     ReadSettings();
+    // What the panel filled in while showing (a grade's ratios) is no edit of the user's: a
+    // stage saved without one keeps its file's own text.
+    _shownNormal = control->SaveStageData();
 }
 
 void MapToolListControl::FitBoard() {
@@ -645,12 +650,13 @@ void MapToolListControl::NewMap() {
         if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
         control->StopGame();
         control->LoadStageData(nullptr);
-        control->ArrangeBlock();
-        _shownNormal = control->SaveStageData();
-        _list.SetStage(_curMapIndex, *_shownNormal);
     }
     FitBoard();
     ReadSettings();
+    if (GameControl* control = GameControl::instance) {
+        _shownNormal = control->SaveStageData();
+        _list.SetStage(_curMapIndex, *_shownNormal);
+    }
     RefreshTotal();
     ShowPage(_curMapIndex / kRowsPerPage);
 }

@@ -352,7 +352,6 @@ void StageInfoControl::SetBoardWidth() {
     if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
     board->BOARD_WIDTH = *width;
     control->LoadStageData(nullptr);
-    control->ArrangeBlock();
 }
 
 void StageInfoControl::OnClickWidthButton(const std::string& buttonName) {

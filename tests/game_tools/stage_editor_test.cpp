@@ -127,6 +127,21 @@ TEST_F(StageEditor, AModeListsItsStagesAndATypedMoveCountIsSavedWithTheStage) {
     }
 }
 
+// Showing a stage arranges nothing and the panel's refresh is no edit: every stage of a mode
+// shown in turn and saved keeps its file byte for byte (the content round trip needs it).
+TEST_F(StageEditor, StagesShownAndSavedWithoutAnEditKeepTheirFiles) {
+    std::map<fs::path, std::string> before;
+    for (const auto& file : fs::directory_iterator(toolRoot / "VXMapData"))
+        if (file.path().filename().string().starts_with("mapfile_dessert_"))
+            before[file.path()] = ReadFile(file.path());
+    ASSERT_EQ(before.size(), 8u);
+    editor->OnDessertEventModeClicked();
+    for (int i = 0; i < 8; ++i) editor->SelectMap(i);
+    editor->SaveMapList(true);
+    EXPECT_EQ(editor->noticeText(), "맵 리스트가 저장되었습니다.");
+    for (const auto& [path, text] : before) EXPECT_EQ(ReadFile(path), text) << path;
+}
+
 TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     editor->OnDessertEventModeClicked();
     editor->SelectMap(0);

@@ -96,6 +96,12 @@ void TileSelector::Step(const Pointer& pointer) {
     }
     // A value being entered for the selected cells keeps the selection as it is.
     if (editor && editor->isEditPopupShown()) return;
+    // A press on the editor's own widgets (a notice over the board, a button) is theirs.
+    if (pointer.leftDown && !_isDragging && engine::Input::IsOverWidget(pointer.screen)) {
+        _isMouseLeftButtonDown = false;
+        _needToCheckStartOfDrag = false;
+        return;
+    }
     if (pointer.leftDown) {
         _startPosInScreen = pointer.screen;
         const engine::Vec2 local = ScreenToLocal(pointer.screen);

@@ -835,6 +835,8 @@ void MapToolListControl::PlayMap() {
     FitBoard();
     if (engine::Node* stop = GetNode()->FindDeep("Button_Stop")) stop->SetActive(true);
     if (engine::Node* play = GetNode()->FindDeep("Button_Play")) play->SetActive(false);
+    // No other list is loaded while the test runs.
+    if (engine::Node* mode = GetNode()->FindDeep("Button_Mode")) mode->SetActive(!_playing);
 }
 
 void MapToolListControl::StopPlayMap() {
@@ -847,6 +849,7 @@ void MapToolListControl::StopPlayMap() {
     if (GameControl* control = GameControl::instance) control->StopGame();
     if (engine::Node* stop = GetNode()->FindDeep("Button_Stop")) stop->SetActive(false);
     if (engine::Node* play = GetNode()->FindDeep("Button_Play")) play->SetActive(true);
+    if (engine::Node* mode = GetNode()->FindDeep("Button_Mode")) mode->SetActive(true);
     ShowStage(_curMapIndex);
 }
 

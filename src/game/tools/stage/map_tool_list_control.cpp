@@ -19,6 +19,8 @@
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/common/tool_scene.h"
 #include "game/tools/stage/map_archive.h"
+#include "game/tools/stage/stage_info_control.h"
+#include "game/tools/stage/tile_selector.h"
 
 using Json = nlohmann::ordered_json;
 using game::puzzle::GameControl;
@@ -47,6 +49,23 @@ constexpr const char* kZipFailed = "압축을 실패하였습니다.";
 constexpr const char* kAskUnZip = "맵 리스트 압축을 푸시겠습니까?";
 constexpr const char* kUnZipped = "압축 해제를 성공하였습니다.";
 constexpr const char* kUnZipFailed = "압축 해제를 실패하였습니다.";
+
+constexpr const char* kMessage = "Message";
+
+// The first `count` characters of a UTF-8 text (its code points, not its bytes).
+std::string FirstCharacters(const std::string& text, int count) {
+    size_t at = 0;
+    for (int n = 0; n < count && at < text.size(); ++n) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    return text.substr(0, at);
+}
+
+engine::UIInput* InputIn(engine::Node* root, const char* name) {
+    engine::Node* node = root ? root->FindDeep(name) : nullptr;
+    return node ? node->GetComponent<engine::UIInput>() : nullptr;
+}
 
 struct MissionRow {
     const char* name;
@@ -136,6 +155,17 @@ void MapToolListControl::Describe(engine::Type<MapToolListControl>& type) {
         .Field("modePopup", &MapToolListControl::modePopup)
         .Field("stageInfo", &MapToolListControl::stageInfo)
         .Field("importPopup", &MapToolListControl::importPopup)
+        .Field("editPopup", &MapToolListControl::editPopup)
+        .Field("editPopupA", &MapToolListControl::editPopupA)
+        .Field("editLabel", &MapToolListControl::editLabel)
+        .Field("editLabelA", &MapToolListControl::editLabelA)
+        .Field("tipList", &MapToolListControl::tipList)
+        .Method("OnEditOKClicked", &MapToolListControl::OnEditOKClicked)
+        .Method("OnEditCloseClicked", &MapToolListControl::OnEditCloseClicked)
+        .Method("OnEditOKClickedA", &MapToolListControl::OnEditOKClickedA)
+        .Method("OnEditCloseClickedA", &MapToolListControl::OnEditCloseClickedA)
+        .Method("ShowTip", &MapToolListControl::ShowTip)
+        .Method("ShowMapList", &MapToolListControl::ShowMapList)
         .Method("AddMap", &MapToolListControl::AddMap)
         .Method("OnImportOK", &MapToolListControl::OnImportOK)
         .Method("OnFileBrowserClose", &MapToolListControl::OnFileBrowserClose)
@@ -196,6 +226,11 @@ void MapToolListControl::Start() {
     HideNoticePopup();
     HideMapModePopup();
     if (importPopup) importPopup->SetActive(false);
+    if (editLabel) editLabel->SetText(kMessage);
+    if (editLabelA) editLabelA->SetText(kMessage);
+    if (editPopup) editPopup->SetActive(false);
+    if (editPopupA) editPopupA->SetActive(false);
+    if (tipList) tipList->SetActive(false);
     if (engine::Node* stop = GetNode()->FindDeep("Button_Stop")) stop->SetActive(false);
     if (GameControl* control = GameControl::instance) {
         control->stageEditorPresent = true;
@@ -264,6 +299,136 @@ void MapToolListControl::OnNotiOKClicked() {
 void MapToolListControl::OnNotiCloseClicked() {
     _notiAction = nullptr;
     HideNoticePopup();
+}
+
+// ---- value entry ------------------------------------------------------------------------------------
+
+bool MapToolListControl::isEditPopupShown() const { return editPopup && editPopup->ActiveInHierarchy(); }
+bool MapToolListControl::isEditPopupShownA() const { return editPopupA && editPopupA->ActiveInHierarchy(); }
+
+void MapToolListControl::ShowEditPopup(const std::string& message, const std::string& prevValue,
+                                       EditAction editAction) {
+    if (!editPopup || !editLabel) return;
+    editPopup->SetLocalPosition(engine::Vec3(685, 23, 0));
+    editPopup->SetActive(true);
+    const std::string shown = editLabel->Text();
+    if (shown.empty() || shown == kMessage) {
+        editLabel->SetText(message);
+        if (auto* input = InputIn(editPopup.Get(), "Input_Value")) input->SetValue(prevValue, false);
+    } else {
+        // Another request joins the shown one only when it asks for the same kind of value.
+        const std::string head = FirstCharacters(message, 4);
+        if (shown.rfind(head, 0) != 0) return;
+        editLabel->SetText(head);
+    }
+    if (editAction) _editAction.push_back(std::move(editAction));
+}
+
+void MapToolListControl::HideEditPopup() {
+    if (editPopup) editPopup->SetActive(false);
+}
+
+void MapToolListControl::OnEditOKClicked() {
+    HideEditPopup();
+    auto* input = InputIn(editPopup.Get(), "Input_Value");
+    const std::string value = input ? input->Value() : std::string();
+    auto actions = std::move(_editAction);
+    _editAction.clear();
+    for (auto& action : actions) action(value);
+    if (editLabel) editLabel->SetText(kMessage);
+}
+
+void MapToolListControl::OnEditCloseClicked() {
+    if (editLabel) editLabel->SetText(kMessage);
+    _editAction.clear();
+    HideEditPopup();
+}
+
+void MapToolListControl::ShowEditPopupA(const std::string& message, const std::string& prevValueA,
+                                        const std::string& prevValueB, const std::string& prevValueC,
+                                        const std::string& prevValueD, EditAction editAction) {
+    if (!editPopupA || !editLabelA) return;
+    editPopupA->SetLocalPosition(engine::Vec3(685, 23, 0));
+    editPopupA->SetActive(true);
+    const std::string shown = editLabelA->Text();
+    if (shown.empty() || shown == kMessage) {
+        editLabelA->SetText(message);
+        const std::string values[4] = {prevValueA, prevValueB, prevValueC, prevValueD};
+        const char* names[4] = {"Input_A", "Input_B", "Input_C", "Input_D"};
+        for (int i = 0; i < 4; ++i)
+            if (auto* input = InputIn(editPopupA.Get(), names[i])) input->SetValue(values[i], false);
+        if (auto* first = InputIn(editPopupA.Get(), "Input_A")) first->SetSelected(true);
+    } else {
+        const std::string head = FirstCharacters(message, 4);
+        if (shown.rfind(head, 0) != 0) return;
+        editLabelA->SetText(head);
+    }
+    if (editAction) _editActionA.push_back(std::move(editAction));
+}
+
+void MapToolListControl::OnEditOKClickedA() {
+    std::string joined;
+    for (const char* name : {"Input_A", "Input_B", "Input_C", "Input_D"}) {
+        auto* input = InputIn(editPopupA.Get(), name);
+        if (!input) continue;
+        input->Submit();
+        if (input->Value().empty()) continue;
+        joined += (joined.empty() ? "" : ";") + input->Value();
+    }
+    if (editPopupA) editPopupA->SetActive(false);
+    auto actions = std::move(_editActionA);
+    _editActionA.clear();
+    for (auto& action : actions) action(joined);
+    if (editLabelA) editLabelA->SetText(kMessage);
+}
+
+void MapToolListControl::OnEditCloseClickedA() {
+    if (editLabelA) editLabelA->SetText(kMessage);
+    _editActionA.clear();
+    if (editPopupA) editPopupA->SetActive(false);
+}
+
+// ---- tips -------------------------------------------------------------------------------------------
+
+void MapToolTipData::Describe(engine::Type<MapToolTipData>& type) {
+    type.Field("keys", &MapToolTipData::keys).Field("descs", &MapToolTipData::descs);
+}
+
+void MapToolTipData::Awake() { s_instance = engine::Ref<MapToolTipData>(this); }
+
+void MapToolTipData::OnDestroy() {
+    keys.clear();
+    descs.clear();
+    if (s_instance.Get() == this) s_instance.Reset();
+}
+
+std::vector<MapToolTipData::ToolTip> MapToolTipData::lstTip() const {
+    std::vector<ToolTip> tips;
+    for (size_t i = 0; i < keys.size(); ++i) tips.push_back({keys[i], i < descs.size() ? descs[i] : std::string()});
+    return tips;
+}
+
+void MapToolListControl::ShowTip() {
+    if (!tipList) return;
+    if (rowTable) rowTable->SetActive(false);
+    tipList->SetActive(true);
+    const std::vector<MapToolTipData::ToolTip> tips =
+        MapToolTipData::instance() ? MapToolTipData::instance()->lstTip() : std::vector<MapToolTipData::ToolTip>{};
+    for (size_t i = 0; i < tipList->ChildCount(); ++i) {
+        engine::Node* row = tipList->Child(i);
+        const bool shown = i < tips.size();
+        row->SetActive(shown);
+        if (!shown) continue;
+        if (engine::Node* key = row->FindDeep("Label_Key"))
+            if (auto* label = key->GetComponent<engine::UILabel>()) label->SetText("키 : " + tips[i].key);
+        if (engine::Node* desc = row->FindDeep("Label_Desc"))
+            if (auto* label = desc->GetComponent<engine::UILabel>()) label->SetText(tips[i].desc);
+    }
+}
+
+void MapToolListControl::ShowMapList() {
+    if (tipList) tipList->SetActive(false);
+    if (rowTable) rowTable->SetActive(true);
 }
 
 // ---- modes ------------------------------------------------------------------------------------------
@@ -349,41 +514,34 @@ std::string MapToolListControl::MissionLabel(const Json* stage) {
     return {};
 }
 
-engine::UIInput* MapToolListControl::SettingInput(const char* name) const {
-    engine::Node* node = stageInfo ? stageInfo->FindDeep(name) : nullptr;
-    return node ? node->GetComponent<engine::UIInput>() : nullptr;
+void MapToolListControl::ReadSettings() {
+    if (StageInfoControl* info = StageInfoControl::instance()) info->SetMapInfo(_curMapIndex);
+    GameUIControl* board = GameUIControl::instance;
+    if (!board || !stageInfo) return;
+    if (engine::Node* n = stageInfo->FindDeep("Label_Board"))
+        if (auto* label = n->GetComponent<engine::UILabel>())
+            label->SetText(fmt::format("{} x {}", board->BOARD_WIDTH, board->BOARD_HEIGHT));
 }
 
-void MapToolListControl::ReadSettings() {
+void MapToolListControl::UpdateTileInfo(game::puzzle::BoardTile* tile) {
+    if (TileStateInfo* info = TileStateInfo::instance()) info->UpdateTileInfo(tile);
+}
+
+void MapToolListControl::UpdateListItemInfo() {
     GameUIControl* board = GameUIControl::instance;
-    if (!board) return;
-    if (auto* input = SettingInput("Input_TurnCount")) input->SetValue(std::to_string(board->turnInitCount), false);
-    if (auto* input = SettingInput("Input_MaxCategory")) input->SetValue(std::to_string(board->maxCategory()), false);
-    if (stageInfo) {
-        if (engine::Node* n = stageInfo->FindDeep("Label_Board"))
-            if (auto* label = n->GetComponent<engine::UILabel>())
-                label->SetText(fmt::format("{} x {}", board->BOARD_WIDTH, board->BOARD_HEIGHT));
-        if (engine::Node* n = stageInfo->FindDeep("Label_StageMission"))
-            if (auto* label = n->GetComponent<engine::UILabel>()) {
-                const GameStageData* entry =
-                    _curMapIndex >= 0 && _curMapIndex < _list.size() ? &_list.entries()[_curMapIndex] : nullptr;
-                label->SetText(entry ? MissionLabel(entry->stageData ? &*entry->stageData : nullptr) : "");
-            }
-    }
+    const int slot = _curMapIndex - _page * kRowsPerPage;
+    if (!board || slot < 0 || slot >= static_cast<int>(_rows.size()) || !_rows[slot]) return;
+    const Json goal = {{"MissionType", game::puzzle::Name(board->missionType())}};
+    _rows[slot]->SetMissionType(MissionLabel(&goal));
 }
 
 void MapToolListControl::SaveCurMap() {
     GameControl* control = GameControl::instance;
     GameUIControl* board = GameUIControl::instance;
-    if (!control || !board || _curMapIndex < 0 || _curMapIndex >= _list.size()) return;
+    if (!control || !board) return;
     // The settings panel's move and colour counts reach the board first.
-    if (auto* input = SettingInput("Input_TurnCount"))
-        if (auto moves = WholeNumber(input->Value()); moves && *moves >= 0) {
-            board->SetTurnCount(*moves);
-            board->turnInitCount = *moves;
-        }
-    if (auto* input = SettingInput("Input_MaxCategory"))
-        if (auto colours = WholeNumber(input->Value()); colours && *colours > 0) board->SetMaxCategory(*colours);
+    if (StageInfoControl* info = StageInfoControl::instance()) info->SaveAllData();
+    if (_curMapIndex < 0 || _curMapIndex >= _list.size()) return;
     Json stage = control->SaveStageData();
     // A stage the board did not change keeps the very text it was read from.
     if (_shownNormal && *_shownNormal == stage) return;
@@ -414,6 +572,8 @@ void MapToolListControl::SaveMapList(bool showNoti) {
 }
 
 void MapToolListControl::ShowStage(int index) {
+    // Highlighters never stay on cells the board is about to take back.
+    if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
     GameControl* control = GameControl::instance;
     if (!control || index < 0 || index >= _list.size()) return;
     const GameStageData& entry = _list.entries()[index];
@@ -423,17 +583,22 @@ void MapToolListControl::ShowStage(int index) {
         control->serverTurnCount = 0;
         if (GameUIControl* board = GameUIControl::instance) board->selectedStage = 1;
         control->StopGame();
+        // The stage as stored: its random blocks stay random until a play test arranges it.
         control->LoadStageData(entry.stageData ? &*entry.stageData : nullptr);
-        control->ArrangeBlock();
         control->InputEnabled = false;
-        _shownNormal = control->SaveStageData();
     } catch (const std::exception& e) {
         _shownNormal.reset();
         engine::Log::Error("stage editor: stage {} does not load: {}", index + 1, e.what());
         ShowNoticePopup(fmt::format("{}: {}", MapList::StageFileName(_list.mode(), index + 1), e.what()));
+        FitBoard();
+        ReadSettings();
+        return;
     }
     FitBoard();
     ReadSettings();
+    // What the panel filled in while showing (a grade's ratios) is no edit of the user's: a
+    // stage saved without one keeps its file's own text.
+    _shownNormal = control->SaveStageData();
 }
 
 void MapToolListControl::FitBoard() {
@@ -454,6 +619,7 @@ void MapToolListControl::SelectMap(int index) {
         ShowNoticePopup(kPlaying);
         return;
     }
+    if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
     if (index >= _list.size() || index < 0) return;
     // The board's edits of the stage shown so far are kept before another is shown.
     SaveCurMap();
@@ -481,14 +647,16 @@ void MapToolListControl::NewMap() {
     _curMapIndex = _list.size() - 1;
     if (GameControl* control = GameControl::instance) {
         control->serverTurnCount = 0;
+        if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
         control->StopGame();
         control->LoadStageData(nullptr);
-        control->ArrangeBlock();
-        _shownNormal = control->SaveStageData();
-        _list.SetStage(_curMapIndex, *_shownNormal);
     }
     FitBoard();
     ReadSettings();
+    if (GameControl* control = GameControl::instance) {
+        _shownNormal = control->SaveStageData();
+        _list.SetStage(_curMapIndex, *_shownNormal);
+    }
     RefreshTotal();
     ShowPage(_curMapIndex / kRowsPerPage);
 }
@@ -648,6 +816,8 @@ void MapToolListControl::PlayMap() {
         ShowNoticePopup(kCheckMission);
         return;
     }
+    if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
+    if (StageInfoControl* info = StageInfoControl::instance()) info->SetMapInfo(_curMapIndex);
     engine::Log::Info("curMapIndex = {}", _curMapIndex);
     const GameStageData& entry = _list.entries()[_curMapIndex];
     try {
@@ -665,6 +835,8 @@ void MapToolListControl::PlayMap() {
     FitBoard();
     if (engine::Node* stop = GetNode()->FindDeep("Button_Stop")) stop->SetActive(true);
     if (engine::Node* play = GetNode()->FindDeep("Button_Play")) play->SetActive(false);
+    // No other list is loaded while the test runs.
+    if (engine::Node* mode = GetNode()->FindDeep("Button_Mode")) mode->SetActive(!_playing);
 }
 
 void MapToolListControl::StopPlayMap() {
@@ -677,6 +849,7 @@ void MapToolListControl::StopPlayMap() {
     if (GameControl* control = GameControl::instance) control->StopGame();
     if (engine::Node* stop = GetNode()->FindDeep("Button_Stop")) stop->SetActive(false);
     if (engine::Node* play = GetNode()->FindDeep("Button_Play")) play->SetActive(true);
+    if (engine::Node* mode = GetNode()->FindDeep("Button_Mode")) mode->SetActive(true);
     ShowStage(_curMapIndex);
 }
 
@@ -716,6 +889,7 @@ void MapToolListControl::WritePlayRecordCSV(bool isClear) {
     _playing = false;
 }
 
+MABREL_COMPONENT(MapToolTipData)
 MABREL_COMPONENT(MapToolListItem)
 MABREL_COMPONENT(MapToolListControl)
 

@@ -24,9 +24,32 @@ class UILabel;
 class UISprite;
 }  // namespace engine
 
+namespace game::puzzle {
+class BoardTile;
+}
+
 namespace tools::stage {
 
 class MapToolListControl;
+
+// The editor's tips, from the scene: one key and its description each.
+class MapToolTipData : public engine::Component {
+public:
+    static void Describe(engine::Type<MapToolTipData>& type);
+    static MapToolTipData* instance() { return s_instance.Get(); }
+    void Awake() override;
+    void OnDestroy() override;
+
+    struct ToolTip {
+        std::string key, desc;
+    };
+    std::vector<ToolTip> lstTip() const;
+    // Parallel lists, as the template sets them.
+    std::vector<std::string> keys, descs;
+
+private:
+    static inline engine::Ref<MapToolTipData> s_instance;
+};
 
 // One visible row of the map list.
 class MapToolListItem : public engine::Component {
@@ -82,6 +105,10 @@ public:
     void ChangeMapName(int index, const std::string& mapName);
     void SortMapName();
     void EditRow(int index);
+    // Passes a cell to the cell inspector.
+    void UpdateTileInfo(game::puzzle::BoardTile* tile);
+    // Shows the board's goal in the selected row (the settings panel changed it).
+    void UpdateListItemInfo();
     // Opens the import window on the data folder; its Open imports the typed file or folder
     // (relative to "VXMapData") at the typed position.
     void AddMap();
@@ -125,6 +152,28 @@ public:
     void OnNotiCloseClicked();
     const std::string& noticeText() const { return _noticeText; }
 
+    // ---- value entry for the cell-editing tools ---------------------------------------------
+    // One value: a fresh request shows `message` and `prevValue`; while a request shows,
+    // another is taken only when its message starts as the shown one does (its first four
+    // characters), and every accepted action receives the one value entered at OK.
+    using EditAction = std::function<void(const std::string&)>;
+    void ShowEditPopup(const std::string& message, const std::string& prevValue, EditAction editAction);
+    void HideEditPopup();
+    void OnEditOKClicked();
+    void OnEditCloseClicked();
+    bool isEditPopupShown() const;
+    // Four values, joined at OK by ";" (empty ones left out).
+    void ShowEditPopupA(const std::string& message, const std::string& prevValueA, const std::string& prevValueB,
+                        const std::string& prevValueC, const std::string& prevValueD, EditAction editAction);
+    void OnEditOKClickedA();
+    void OnEditCloseClickedA();
+    bool isEditPopupShownA() const;
+
+    // ---- tips -----------------------------------------------------------------------------
+    // The tip list in place of the map list, and back.
+    void ShowTip();
+    void ShowMapList();
+
     // ---- archives -------------------------------------------------------------------------
     void ZipListButtonClicked();
     void UnZipListButtonClicked();
@@ -139,6 +188,8 @@ public:
 
     engine::Ref<engine::UILabel> totalLabel, modeLabel, pageLabel, noticeLabel;
     engine::Ref<engine::Node> rowTable, rowTemplate, noticePopup, modePopup, stageInfo, importPopup;
+    engine::Ref<engine::Node> editPopup, editPopupA, tipList;
+    engine::Ref<engine::UILabel> editLabel, editLabelA;
 
 private:
     void RefreshRows();
@@ -146,7 +197,6 @@ private:
     void ShowStage(int index);
     void ReadSettings();
     void FitBoard();
-    engine::UIInput* SettingInput(const char* name) const;
 
     static inline engine::Ref<MapToolListControl> s_instance;
     MapList _list;
@@ -156,6 +206,7 @@ private:
     // The board's own form of the stage it was last given, to tell an edit from none.
     std::optional<nlohmann::ordered_json> _shownNormal;
     std::function<void()> _notiAction;
+    std::vector<EditAction> _editAction, _editActionA;
     std::string _noticeText;
     bool _playing = false;
 };

@@ -1,0 +1,291 @@
+// The stage editor in its tool scene, on a tool folder expanded from the assets: the list of a
+// mode, the settings panel writing into the board and from there into the saved stage, and
+// the cell selection by clicks, modifiers and boxes.
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/cell/cell.h"
+#include "game/puzzle/turn/game_control.h"
+#include "game/tools/common/tool_paths.h"
+#include "game/tools/common/tool_scene.h"
+#include "game/tools/stage/map_tool_list_control.h"
+#include "game/tools/stage/stage_info_control.h"
+#include "game/tools/stage/tile_selector.h"
+#include "game_app/app_fixture.h"
+#include "packer/core/tools_expand.h"
+
+namespace app_test {
+namespace {
+
+namespace fs = std::filesystem;
+using game::puzzle::BoardTile;
+using game::puzzle::GameControl;
+using game::puzzle::GameUIControl;
+using tools::stage::MapMode;
+using tools::stage::MapToolListControl;
+using tools::stage::SelectOption;
+using tools::stage::StageInfoControl;
+using tools::stage::TileSelector;
+using tools::stage::TileStateInfo;
+using Json = nlohmann::ordered_json;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class StageEditor : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        toolRoot = dir / "tool";
+        packer::ExpandForTools(MABREL_ASSETS, toolRoot);
+        std::string error;
+        ASSERT_TRUE(tools::ToolScenes::Start({"stage", toolRoot, MABREL_CONTENT}, &error)) << error;
+        Frames(3);
+        editor = MapToolListControl::instance();
+        info = StageInfoControl::instance();
+        ASSERT_TRUE(editor && info && TileSelector::instance());
+    }
+    void TearDown() override {
+        tools::ToolPaths::SetRoot({});
+        AppTest::TearDown();
+    }
+    engine::UIInput* Input(const std::string& name, const char* under = nullptr) {
+        engine::Node* scope = info->GetNode();
+        if (under) scope = scope->FindDeep(under);
+        engine::Node* node = scope ? scope->FindDeep(name) : nullptr;
+        if (node && under) node = node->FindDeep(name);  // a group's input sits under its key
+        return node ? node->GetComponent<engine::UIInput>() : nullptr;
+    }
+    std::string LabelText(engine::Node* root, const char* name) {
+        engine::Node* node = root->FindDeep(name);
+        auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr;
+        return label ? label->Text() : "<none>";
+    }
+    engine::Vec2 ScreenOf(int x, int y) {
+        BoardTile* tile = GameUIControl::instance->GetBoardTile(x, y);
+        EXPECT_TRUE(tile);
+        return GameControl::instance->viewCamera()->WorldToScreen(tile->GetNode()->LocalToWorld(engine::Vec2(0, 0)));
+    }
+    // A press and release at one point, with a modifier.
+    void Click(engine::Vec2 at, SelectOption option = SelectOption::None) {
+        TileSelector::Pointer p{at, true, true, false, false, option};
+        TileSelector::instance()->Step(p);
+        p.leftDown = false;
+        p.leftHeld = false;
+        p.leftUp = true;
+        TileSelector::instance()->Step(p);
+    }
+    fs::path toolRoot;
+    MapToolListControl* editor = nullptr;
+    StageInfoControl* info = nullptr;
+};
+
+TEST_F(StageEditor, AModeListsItsStagesAndATypedMoveCountIsSavedWithTheStage) {
+    editor->OnDessertEventModeClicked();
+    EXPECT_EQ(editor->list().size(), 8);
+    EXPECT_EQ(LabelText(editor->GetNode(), "Label_Total"), "Total Map Count : 8");
+    const std::string secondBefore = ReadFile(toolRoot / "VXMapData" / "mapfile_dessert_2.txt");
+
+    editor->SelectMap(2);
+    EXPECT_EQ(editor->curMapIndex(), 2);
+    EXPECT_EQ(LabelText(info->GetNode(), "Label_MapIndex"), "Map Index : 3");
+    GameUIControl* board = GameUIControl::instance;
+    EXPECT_EQ(Input("Input_TurnCount")->Value(), std::to_string(board->turnInitCount));
+    EXPECT_EQ(Input("Input_BoardWidth")->Value(), std::to_string(board->BOARD_WIDTH));
+
+    // Typed without its change reaching the board, the count still goes with the save.
+    Input("Input_TurnCount")->SetValue("17", false);
+    editor->SaveMapList(true);
+    EXPECT_EQ(editor->noticeText(), "맵 리스트가 저장되었습니다.");
+    const Json third = Json::parse(ReadFile(toolRoot / "VXMapData" / "mapfile_dessert_3.txt"));
+    EXPECT_EQ(third["Stage"]["TurnCount"], 17);
+    EXPECT_EQ(ReadFile(toolRoot / "VXMapData" / "mapfile_dessert_2.txt"), secondBefore);
+
+    // The ratios clamp on the board, the mole counts write their clamped value back.
+    Input("Input_StripeNSRatio")->SetValue("20000");
+    EXPECT_EQ(board->stripeNSRatio, 10000);
+    Input("Input_MaxMoleCount")->SetValue("3");
+    Input("Input_MinMoleCount")->SetValue("5");
+    EXPECT_EQ(board->minMoleCount(), 3);
+    EXPECT_EQ(Input("Input_MinMoleCount")->Value(), "3");
+    // Selecting during a play test is refused with its notice.
+    editor->PlayMap();
+    if (editor->IsPlaying()) {
+        editor->SelectMap(0);
+        EXPECT_EQ(editor->noticeText(), "현재 플레이 중입니다.\n정지 후 수정하세요.");
+        EXPECT_EQ(editor->curMapIndex(), 2);
+    }
+}
+
+// Showing a stage arranges nothing and the panel's refresh is no edit: every stage of a mode
+// shown in turn and saved keeps its file byte for byte (the content round trip needs it).
+TEST_F(StageEditor, StagesShownAndSavedWithoutAnEditKeepTheirFiles) {
+    std::map<fs::path, std::string> before;
+    for (const auto& file : fs::directory_iterator(toolRoot / "VXMapData"))
+        if (file.path().filename().string().starts_with("mapfile_dessert_"))
+            before[file.path()] = ReadFile(file.path());
+    ASSERT_EQ(before.size(), 8u);
+    editor->OnDessertEventModeClicked();
+    for (int i = 0; i < 8; ++i) editor->SelectMap(i);
+    editor->SaveMapList(true);
+    EXPECT_EQ(editor->noticeText(), "맵 리스트가 저장되었습니다.");
+    for (const auto& [path, text] : before) EXPECT_EQ(ReadFile(path), text) << path;
+}
+
+TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
+    editor->OnDessertEventModeClicked();
+    editor->SelectMap(0);
+    GameUIControl* board = GameUIControl::instance;
+    board->dicCreatorInfo.Clear();
+
+    // A creator value above 0 adds its key and turns its toggle on; 0 takes both away.
+    engine::UIInput* pink = Input("Pink", "CreatorGroup");
+    ASSERT_TRUE(pink);
+    auto* toggle = pink->GetNode()->Parent()->GetComponent<engine::UIToggle>();
+    ASSERT_TRUE(toggle);
+    pink->SetValue("12");
+    EXPECT_EQ(*board->dicCreatorInfo.Find("Pink"), 12);
+    EXPECT_TRUE(toggle->Value());
+    Input("StripeNS", "CreatorGroup")->SetValue("5");
+    EXPECT_EQ(info->creatorNormalRatioTotal(), 12);
+    EXPECT_EQ(info->creatorFeatureRatioTotal(), 5);
+    pink->SetValue("0");
+    EXPECT_FALSE(board->dicCreatorInfo.Contains("Pink"));
+    EXPECT_FALSE(toggle->Value());
+
+    // A new grade fills the eleven detail ratios with its row.
+    board->randomBoxBlockGrade = 1;
+    Input("Input_RandomBoxBlockGrade")->SetValue("3");
+    const std::vector<int> row = StageInfoControl::GradeRow(3);
+    for (size_t i = 0; i < row.size(); ++i) {
+        const std::string& key = StageInfoControl::RandomBoxKeys()[i];
+        EXPECT_EQ(Input(key, "RandomBoxGroup")->Value(), std::to_string(row[i])) << key;
+        EXPECT_EQ(*board->dicRandomBoxInfo.Find(key), row[i]) << key;
+    }
+    EXPECT_EQ(LabelText(info->GetNode(), "Label_RandomBoxTotal"), "Total : 100");
+    // The same grade again, with ratios there, changes nothing.
+    Input("StripeNS", "RandomBoxGroup")->SetValue("40");
+    Input("Input_RandomBoxBlockGrade")->SetValue("3", false);
+    info->SetRandomBoxBlockGrade();
+    EXPECT_EQ(*board->dicRandomBoxInfo.Find("StripeNS"), 40);
+
+    // Choosing CollectBlock resets the goal inputs; 20 Pink is the goal's one entry.
+    info->missionSelector->SetValue("CollectBlock", false);
+    info->OnSelectMissionType();
+    EXPECT_EQ(board->missionType(), game::puzzle::MissionType::CollectBlock);
+    EXPECT_EQ(Input("Input_Collect_Pink")->Value(), "0");
+    Input("Input_Collect_Pink")->SetValue("20");
+    const Json goal = GameControl::instance->missionControl.GetMissionData();
+    ASSERT_TRUE(goal.contains("MissionList"));
+    ASSERT_EQ(goal["MissionList"].size(), 1u);
+    EXPECT_EQ(goal["MissionList"][0]["Category"], "Pink");
+    EXPECT_EQ(goal["MissionList"][0]["Count"], 20);
+
+    // The column buttons keep the width within 3 to 11 and show it.
+    board->BOARD_WIDTH = 3;
+    info->OnClickWidthButton("LeftRemoveButton");
+    EXPECT_EQ(board->BOARD_WIDTH, 3);
+    EXPECT_EQ(Input("Input_BoardWidth")->Value(), "3");
+}
+
+TEST_F(StageEditor, EditRequestsWithTheSameFirstFourCharactersShareOneValue) {
+    std::vector<std::string> got;
+    auto keep = [&](const char* who) { return [&got, who](const std::string& v) { got.push_back(who + v); }; };
+    editor->ShowEditPopup("블럭 색상 A", "3", keep("a"));
+    EXPECT_TRUE(editor->isEditPopupShown());
+    EXPECT_EQ(LabelText(editor->editPopup.Get(), "Label_Message"), "블럭 색상 A");
+    auto* value = editor->editPopup->FindDeep("Input_Value")->GetComponent<engine::UIInput>();
+    EXPECT_EQ(value->Value(), "3");
+    editor->ShowEditPopup("블럭 색상 B", "9", keep("b"));  // four characters, not four bytes
+    EXPECT_EQ(LabelText(editor->editPopup.Get(), "Label_Message"), "블럭 색");
+    EXPECT_EQ(value->Value(), "3");
+    editor->ShowEditPopup("Durability", "1", keep("c"));  // another kind of value: ignored
+    value->SetValue("7");
+    editor->OnEditOKClicked();
+    EXPECT_EQ(got, (std::vector<std::string>{"a7", "b7"}));
+    EXPECT_FALSE(editor->isEditPopupShown());
+    EXPECT_EQ(LabelText(editor->editPopup.Get(), "Label_Message"), "Message");
+
+    // Four values join without the empty ones; Close forgets what was asked.
+    got.clear();
+    editor->ShowEditPopupA("Rail", "1", "", "3", "4", keep("r"));
+    editor->OnEditOKClickedA();
+    EXPECT_EQ(got, std::vector<std::string>{"r1;3;4"});
+    editor->ShowEditPopupA("Rail", "1", "2", "3", "4", keep("x"));
+    editor->OnEditCloseClickedA();
+    editor->ShowEditPopupA("Wall", "5", "", "", "", keep("w"));
+    editor->OnEditOKClickedA();
+    EXPECT_EQ(got, (std::vector<std::string>{"r1;3;4", "w5"}));
+}
+
+TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
+    editor->OnDessertEventModeClicked();
+    editor->SelectMap(0);
+    TileSelector* selector = TileSelector::instance();
+    GameUIControl* board = GameUIControl::instance;
+    BoardTile* a = board->GetBoardTile(1, 1);
+    BoardTile* b = board->GetBoardTile(2, 1);
+    ASSERT_TRUE(a && b);
+
+    Click(ScreenOf(1, 1));
+    EXPECT_EQ(selector->numberOfSelectedTiles(), 1);
+    EXPECT_TRUE(selector->IsTileSelected(a));
+    EXPECT_TRUE(a->GetNode()->Find(TileSelector::kHighlighterName));
+    EXPECT_EQ(TileStateInfo::TextsOf(a).position, "Position [1,1]");
+    Click(ScreenOf(2, 1), SelectOption::Shift);
+    EXPECT_EQ(selector->numberOfSelectedTiles(), 2);
+    Click(ScreenOf(1, 1), SelectOption::Control);
+    EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{b});
+    EXPECT_FALSE(a->GetNode()->Find(TileSelector::kHighlighterName));
+    // A plain click elsewhere starts over.
+    Click(ScreenOf(1, 1));
+    EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
+
+    // A drag from one corner cell to another selects the rectangle between, in board order.
+    const engine::Vec2 from = ScreenOf(0, 0), to = ScreenOf(2, 2);
+    TileSelector::Pointer p{from, true, true, false, false, SelectOption::None};
+    selector->Step(p);
+    p.leftDown = false;
+    p.screen = to;
+    selector->Step(p);  // becomes a drag
+    selector->Step(p);
+    EXPECT_TRUE(selector->isDragging());
+    p.leftHeld = false;
+    p.leftUp = true;
+    selector->Step(p);
+    EXPECT_FALSE(selector->isDragging());
+    int expected = 0;
+    for (int x = 0; x <= 2; ++x)
+        for (int y = 0; y <= 2; ++y)
+            if (BoardTile* t = board->GetBoardTile(x, y)) {
+                ++expected;
+                EXPECT_TRUE(selector->IsTileSelected(t)) << x << "," << y;
+            }
+    EXPECT_EQ(selector->numberOfSelectedTiles(), expected);
+    EXPECT_EQ(selector->enumerator().front(), board->GetBoardTile(0, 0));
+
+    // A right-button release cancels and clears; a cell never holds two highlighters.
+    TileSelector::Pointer cancel{from, false, false, false, true, SelectOption::None};
+    selector->Step(cancel);
+    EXPECT_EQ(selector->numberOfSelectedTiles(), 0);
+    selector->AddTileHighlighter(a);
+    selector->AddTileHighlighter(a);
+    int highlighters = 0;
+    for (size_t i = 0; i < a->GetNode()->ChildCount(); ++i)
+        highlighters += a->GetNode()->Child(i)->Name() == TileSelector::kHighlighterName;
+    EXPECT_EQ(highlighters, 1);
+    selector->RemoveTileHighlighter(a);
+}
+
+}  // namespace
+}  // namespace app_test

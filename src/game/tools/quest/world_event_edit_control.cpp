@@ -10,10 +10,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
 #include "game/core/extension.h"
 #include "game/tools/common/tool_scene.h"
 #include "game/tools/town/world_popup_control.h"
 #include "game/world/world_control.h"
+#include "game/world/world_data.h"
 #include "game/world/world_drag_panel.h"
 #include "game/world/world_object_control.h"
 
@@ -300,15 +302,18 @@ void WorldEventActionListItem::UpdateEventInfo() {
     step.set_duration(step.duration());
     if (_labelActionType) _labelActionType->SetText(Cut(engine::EnumName(step.subQuestType()), 16));
     const std::vector<std::string> shown = GroupsOf(step.subQuestType());
+    for (const GroupWidth& group : kGroups)
+        if (engine::Node* node = GetNode()->FindDeep(group.name))
+            node->SetActive(std::find(shown.begin(), shown.end(), group.name) != shown.end());
+    // The shown groups side by side, in the order the type names them.
     float x = kGroupsLeft;
-    for (const GroupWidth& group : kGroups) {
-        engine::Node* node = GetNode()->FindDeep(group.name);
-        if (!node) continue;
-        const bool on = std::find(shown.begin(), shown.end(), group.name) != shown.end();
-        node->SetActive(on);
-        if (!on) continue;
-        node->SetLocalPosition(engine::Vec3(x + group.width * 0.5f, 0, 0));
-        x += group.width + kGroupGap;
+    for (const std::string& name : shown) {
+        auto group =
+            std::find_if(std::begin(kGroups), std::end(kGroups), [&](const GroupWidth& g) { return name == g.name; });
+        engine::Node* node = GetNode()->FindDeep(name);
+        if (!node || group == std::end(kGroups)) continue;
+        node->SetLocalPosition(engine::Vec3(x + group->width * 0.5f, 0, 0));
+        x += group->width + kGroupGap;
     }
     auto setInput = [&](const char* name, const std::string& text) {
         engine::Node* node = GetNode()->FindDeep(name);
@@ -610,6 +615,21 @@ void WorldEventEditControl::Start() {
         }));
     }
     _book.InitEventlist();
+    ShowSeasonTown();
+}
+
+void WorldEventEditControl::ShowSeasonTown() {
+    // The first season's town stands behind the editor, for the preview and the positions.
+    WorldControl* world = WorldControl::instance();
+    if (!world || !WorldControlHooks::loadLayout) return;
+    auto text = WorldControlHooks::loadLayout(1);
+    if (!text) return;
+    try {
+        const WorldData layout = WorldData::FromFile(*text);
+        world->SetWorld(&layout, engine::Vec2(engine::UIRoot::kDesignWidth, engine::UIRoot::kDesignHeight), false);
+    } catch (const std::exception& e) {
+        engine::Log::Error("the town behind the quest editor: {}", e.what());
+    }
 }
 
 void WorldEventEditControl::Update() {

@@ -160,6 +160,7 @@ public:
     void UpdateSubQuestList();
     void InitTownHidden();
     void UpdateCurTownHidden();
+    void ShowSeasonTown();
 
     engine::Ref<engine::Node> questRows, questRowTemplate, stepRows, stepRowTemplate;
     engine::Ref<engine::UIInput> _inputTown, _inputMoveX, _inputMoveY;

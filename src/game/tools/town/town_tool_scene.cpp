@@ -1,10 +1,16 @@
 #include "game/tools/town/town_tool_scene.h"
 
+#include <algorithm>
+
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/ui/events.h"
+#include "engine/ui/label.h"  // whole, before the input that holds one
+
+#include "engine/ui/input_field.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
 #include "game/tools/common/tool_scene.h"
@@ -56,7 +62,17 @@ engine::Node* BuildToolScreen(engine::Scene& scene, const std::string& templateN
     uiCamera->SetSubtree(ui);
     uiCameraNode->AddComponent<engine::UICamera>();
     engine::Node* editor = engine::Templates::Instantiate(templateName, ui);
-    if (editor) editor->SetLayerRecursive(kToolUILayer);
+    if (!editor) return nullptr;
+    editor->SetLayerRecursive(kToolUILayer);
+    // The editors' fields are small: their text fits the field, shrinking when it is long.
+    for (engine::UIInput* input : editor->GetComponentsInChildren<engine::UIInput>(true)) {
+        engine::UILabel* label = input->Label();
+        auto* back = input->GetNode()->GetComponent<engine::UISprite>();
+        if (!label || !back) continue;
+        label->SetSize(engine::Vec2(back->Size().x - 10, back->Size().y - 6));
+        label->SetFontSize(std::min(18, static_cast<int>(back->Size().y * 0.5f)));
+        label->SetOverflow(engine::TextOverflow::ShrinkContent);
+    }
     return editor;
 }
 

@@ -533,7 +533,7 @@ TEST_F(QuestFolder, BatchMoveNeedsANamedTown) {
     notices.OK();
     EXPECT_EQ(book.questInfo()->GetSubQuest()[0]->xPos(), 11);
     EXPECT_EQ(book.questInfo()->GetSubQuest()[0]->yPos(), -4);
-    EXPECT_EQ(book.questInfo()->GetSubQuest()[1]->xPos(), 1);  // a build has no position
+    EXPECT_EQ(book.questInfo()->GetSubQuest()[1]->xPos(), 0);  // a build has no position to move
     EXPECT_EQ(book.CurTownQuests()[0]->GetSubQuest()[0]->xPos(), 11);
 }
 

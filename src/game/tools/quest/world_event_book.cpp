@@ -131,10 +131,11 @@ void WorldEventBook::LoadEventDataList() {
     if (exists) {
         pugi::xml_document doc;
         size_t elements = 0;
-        if (doc.load_string(text.c_str()) && doc.document_element())
+        const bool parsed = doc.load_string(text.c_str()) && doc.document_element();
+        if (parsed)
             for (pugi::xml_node e : doc.document_element().children())
                 if (e.type() == pugi::node_element) ++elements;
-        if (!text.empty() && (!doc.document_element() || elements != quests.size())) {
+        if (!text.empty() && (!parsed || elements != quests.size())) {
             _loadFailed = true;
             engine::Log::Error("{} did not read whole: {} of its quests read", kQuestFile, quests.size());
         }

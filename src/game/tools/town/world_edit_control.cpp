@@ -254,7 +254,12 @@ void WorldEditControl::ShowWorld(int index) {
     _shownId = entry.data.worldId();
     if (WorldControl* world = WorldControl::instance()) {
         world->SetWorld(&entry.data, engine::Vec2(engine::UIRoot::kDesignWidth, engine::UIRoot::kDesignHeight), false);
-        if (WQWorldDragPanel* panel = world->dragPanel()) panel->UpdatePosition();
+        world->Resize();
+        // The view opens on the middle of the layout, where the first towns stand.
+        if (WQWorldDragPanel* panel = world->dragPanel()) {
+            panel->SetPositionAndScale(engine::Vec3(0, 0, 0), WorldControl::DEFAULT_TOWN_SCALE);
+            panel->UpdatePosition();
+        }
     }
     if (_worldInfo) _worldInfo->UpdateWorldInfo();
     RefreshRows();

@@ -224,11 +224,21 @@ void WorldEditControl::SaveCurWorld() {
     if (_curWorldIndex < 0 || _curWorldIndex >= _list.count()) return;
     WorldLayout& entry = _list.entries()[_curWorldIndex];
     if (entry.readOnly()) return;
-    if (WorldControl* world = WorldControl::instance()) {
-        WorldJson data = world->GetWorld();
-        data["ID"] = _shownId;
-        entry.data.SetData(&data);
+    WorldControl* world = WorldControl::instance();
+    if (!world) return;
+    WorldJson live = world->GetWorld();
+    live["ID"] = _shownId;
+    if (!entry.data.GetData()) {
+        entry.data.SetData(&live);
+        return;
     }
+    // The editor changes a layout's id and size only; its objects are kept as they were read,
+    // not as the town's layers rebuilt them (sorted, rounded, and without what a layer skips).
+    WorldJson data = *entry.data.GetData();
+    data["ID"] = _shownId;
+    if (static_cast<int>(world->worldWidth()) != entry.data.worldWidth()) data["Width"] = live["Width"];
+    if (static_cast<int>(world->worldHeight()) != entry.data.worldHeight()) data["Height"] = live["Height"];
+    entry.data.SetData(&data);
 }
 
 void WorldEditControl::SaveWorldDataList(bool showNoti) {

@@ -45,6 +45,7 @@
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/tools/common/tool_scene.h"
+#include "game/tools/quest/quest_tables.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/vx_common_popup.h"
@@ -582,6 +583,7 @@ struct Driver {
             // tool-expand DIR: the editors' files expanded from the assets into DIR
             try {
                 packer::ExpandForTools(MABREL_ASSETS, rest);
+                tools::quest::ExpandQuestsForTools(MABREL_ASSETS, rest);
             } catch (const std::exception& e) {
                 std::cerr << "line " << lineNo << ": " << e.what() << "\n";
                 ok = false;

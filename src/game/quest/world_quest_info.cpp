@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/content/file_util.h"
 #include "engine/core/log.h"
 #include "game/core/extension.h"
 
@@ -504,6 +505,49 @@ std::optional<std::vector<std::pair<std::string, std::string>>> WorldQuestInfo::
 
 // ---- XMLUtil ----------------------------------------------------------------------------------
 
+WorldEventCharacter::WorldEventCharacter(const WorldSubQuestInfo& first) : _prefabName(first.prefabName()) {
+    SetWorldEventCharacter(first);
+}
+
+void WorldEventCharacter::SetWorldEventCharacter(const WorldSubQuestInfo& step) {
+    const engine::Vec3 stepPos(-static_cast<float>(step.xPos()), -static_cast<float>(step.yPos()), 0);
+    switch (step.subQuestType()) {
+        case E_SUBQUEST_TYPE_QUEST_ACTION:
+            if (_nextPos != _position) _position = _nextPos;
+            _depth = step.depth();
+            _flip = step.flip();
+            break;
+        case E_SUBQUEST_TYPE_QUEST_MOVE:
+            _nextPos = stepPos;
+            _depth = step.depth();
+            _flip = _nextPos.x > _position.x ? E_WORLD_PLAYER_FLIP_RIGHT : E_WORLD_PLAYER_FLIP_LEFT;
+            break;
+        case E_SUBQUEST_TYPE_QUEST_SUMMON:
+            _nextPos = stepPos;
+            _position = stepPos;
+            _depth = step.depth();
+            break;
+        default:
+            if (_nextPos != _position) _position = _nextPos;
+            break;
+    }
+}
+
+std::vector<std::pair<std::string, WorldEventCharacter>> WorldQuestInfo::GetEventCharacter(int index) const {
+    std::vector<std::pair<std::string, WorldEventCharacter>> characters;
+    const int last = index < 0 ? Length() - 1 : std::min(index, Length() - 1);
+    for (int i = 0; i <= last; ++i) {
+        const WorldSubQuestInfo& step = *_lstSubQuest[i];
+        auto known = std::find_if(characters.begin(), characters.end(),
+                                  [&](const auto& entry) { return entry.first == step.prefabName(); });
+        if (known == characters.end())
+            characters.emplace_back(step.prefabName(), WorldEventCharacter(step));
+        else
+            known->second.SetWorldEventCharacter(step);
+    }
+    return characters;
+}
+
 std::string XMLUtil::QuestXmlText(const std::vector<WorldQuestInfoPtr>& lstQuest) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Quests");
@@ -514,12 +558,9 @@ std::string XMLUtil::QuestXmlText(const std::vector<WorldQuestInfoPtr>& lstQuest
 }
 
 std::string XMLUtil::SaveQuestXmlData(const std::string& path, const std::vector<WorldQuestInfoPtr>& lstQuest) {
-    std::string text = QuestXmlText(lstQuest);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return "cannot write " + path;
-    file << text;
-    file.close();
-    if (!file) return "cannot write " + path;
+    // Replaced whole: a failed or killed save leaves the old document.
+    engine::WriteFault fault = engine::WriteFault::None;
+    if (!engine::WriteFileAtomically(path, QuestXmlText(lstQuest), &fault)) return "cannot write " + path;
     return {};
 }
 

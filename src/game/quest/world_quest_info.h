@@ -193,6 +193,27 @@ private:
 
 using WorldSubQuestInfoPtr = std::shared_ptr<WorldSubQuestInfo>;
 
+// Where one character of a quest stands as its steps play up to a given step, for the quest
+// editor's preview: made from the first step naming it, moved on by every later one.
+class WorldEventCharacter {
+public:
+    explicit WorldEventCharacter(const WorldSubQuestInfo& first);
+    void SetWorldEventCharacter(const WorldSubQuestInfo& step);
+
+    const std::string& charId() const { return _charId; }
+    const std::string& prefabName() const { return _prefabName; }
+    engine::Vec3 nextPos() const { return _nextPos; }
+    engine::Vec3 position() const { return _position; }
+    int depth() const { return _depth; }
+    E_WORLD_PLAYER_FLIP flip() const { return _flip; }
+
+private:
+    std::string _charId, _prefabName;
+    engine::Vec3 _nextPos{0, 0, 0}, _position{0, 0, 0};
+    int _depth = 0;
+    E_WORLD_PLAYER_FLIP _flip = E_WORLD_PLAYER_FLIP_LEFT;
+};
+
 class WorldQuestInfo : public WorldQuestData {
 public:
     WorldQuestInfo() = default;
@@ -221,6 +242,9 @@ public:
     std::vector<WorldSubQuestInfoPtr>& GetSubQuest() { return _lstSubQuest; }
     const std::vector<WorldSubQuestInfoPtr>& GetSubQuest() const { return _lstSubQuest; }
     std::optional<std::vector<std::pair<std::string, std::string>>> GetSubQuest(int index) const;
+    // The characters of the steps 0..index (all with a negative index) by template name, in
+    // the order they first appear.
+    std::vector<std::pair<std::string, WorldEventCharacter>> GetEventCharacter(int index = -1) const;
 
 private:
     bool MoveBlock(const std::vector<int>& indices, int offset);

@@ -1,6 +1,7 @@
 // The town root: life cycle, loading, reloading, visits, switches and input gates.
 #include "game/world/world_control.h"
 #include "game/world/world_sort.h"
+#include "game/world/world_tool_hooks.h"
 
 #include <fmt/format.h>
 
@@ -76,7 +77,8 @@ WorldBackgroundControl* WorldControl::backgroundControl() const { return _backgr
 WQWorldDragPanel* WorldControl::dragPanel() const { return _dragPanel.Get(); }
 
 void WorldControl::Start() {
-    // TODO(game/tools): with the town layout editor present, roaming on and the blocker shown.
+    // The layout editor shows its own layouts.
+    if (WorldToolHooks::layoutEditorExists && WorldToolHooks::layoutEditorExists()) return;
     LoadWorld();
 }
 

@@ -76,6 +76,10 @@ Outputs RunUnit(const Unit& unit, const std::vector<Source>& all) {
         out[Stem(main.path) + ".txt"] = ToBytes(main.text);
     } else if (unit.kind == "town") {
         out[Stem(main.path) + ".txt"] = ToBytes(ExpandTownLayout(main));
+    } else if (unit.kind == "townjson") {
+        // A layout the town editor wrote, taken as it is.
+        CheckJson(main);
+        out[Stem(main.path) + ".txt"] = ToBytes(main.text);
     } else if (unit.kind == "sound") {
         out[Stem(main.path) + ".wav"] = SynthesiseSound(main);
     } else if (unit.kind == "art") {
@@ -218,6 +222,8 @@ PackReport Pack(const PackOptions& options) {
             units.push_back({"stagejson", source.path, {&source}});
         } else if (Under(source.path, "towns") && ext == ".town") {
             units.push_back({"town", source.path, {&source}});
+        } else if (Under(source.path, "towns") && ext == ".txt") {
+            units.push_back({"townjson", source.path, {&source}});
         } else if (Under(source.path, "sound") && ext == ".sfx") {
             units.push_back({"sound", source.path, {&source}});
         } else if (ext == ".json") {

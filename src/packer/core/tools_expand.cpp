@@ -15,6 +15,7 @@
 #include "engine/content/file_util.h"
 #include "packer/core/pack.h"
 #include "packer/core/steps.h"
+#include "packer/core/tools_towns.h"
 
 namespace fs = std::filesystem;
 
@@ -134,6 +135,8 @@ ExpandReport ExpandForTools(const fs::path& assets, const fs::path& root) {
         Write(data / name, bytes);
         ++(name.ends_with(".bytes") ? report.countFiles : report.stageFiles);
     }
+    // The town layouts beside the stages.
+    ExpandTownsForTools(assets, root);
     return report;
 }
 
@@ -189,6 +192,7 @@ AdoptReport AdoptFromTools(const fs::path& assets, const fs::path& root) {
             }
         }
     }
+    AdoptTownsFromTools(assets, root, report);
     return report;
 }
 

@@ -1,0 +1,776 @@
+#include "game/tools/quest/world_event_edit_control.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/platform/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
+#include "game/core/extension.h"
+#include "game/tools/common/tool_scene.h"
+#include "game/tools/town/world_popup_control.h"
+#include "game/world/world_control.h"
+#include "game/world/world_data.h"
+#include "game/world/world_drag_panel.h"
+#include "game/world/world_object_control.h"
+
+using tools::town::WorldPopupControl;
+
+namespace tools::quest {
+
+namespace {
+
+constexpr float kQuestPitch = 44, kStepPitch = 46;
+
+float ToFloat(const std::string& text) {
+    float value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0.0f;
+}
+
+std::string Shortest(float value) { return fmt::format("{}", value); }
+
+// The part of a name after its last "_" ("E_UI_LAYER_POPUP" is "POPUP").
+std::string AfterLast(std::string_view name, std::string_view mark) {
+    auto at = name.rfind(mark);
+    return std::string(at == std::string_view::npos ? name : name.substr(at + mark.size()));
+}
+
+std::string Cut(std::string_view name, size_t characters) {
+    return std::string(name.size() > characters ? name.substr(characters) : std::string_view());
+}
+
+engine::UIButton* ButtonAt(engine::Node* root, const char* name) {
+    engine::Node* node = root->FindDeep(name);
+    return node ? node->GetComponent<engine::UIButton>() : nullptr;
+}
+
+struct GroupWidth {
+    const char* name;
+    float width;
+};
+constexpr GroupWidth kGroups[] = {
+    {"Group_Position", 124},     {"Group_Duration", 70},    {"Group_Scale", 70},      {"Group_Depth", 70},
+    {"Group_BuildId", 86},       {"Group_QuestId", 100},    {"Group_TalkId", 110},    {"Group_TalkSlotId", 60},
+    {"Group_TalkTemplate", 150}, {"Group_SkipTalk", 80},    {"Group_FriendType", 70}, {"Group_TownType", 110},
+    {"Group_State", 190},        {"Group_ScreenName", 130}, {"Group_UIPopup", 130},   {"Group_UILayer", 80},
+    {"Group_GroupId", 70},
+};
+// The screen layers by number, as the layer button names them.
+constexpr const char* kLayers[] = {"NONE", "MAIN", "COMMON", "QUEST", "POPUP"};
+std::string StepLayerName(E_UI_LAYER layer) {
+    const int i = static_cast<int>(layer);
+    return i >= 0 && i < static_cast<int>(std::size(kLayers)) ? kLayers[i] : std::to_string(i);
+}
+
+constexpr float kGroupsLeft = -150, kGroupGap = 6;
+
+}  // namespace
+
+// ---- quest rows ---------------------------------------------------------------------------------------
+
+void WorldEventListItem::Describe(engine::Type<WorldEventListItem>& type) {
+    type.Field("labelIndex", &WorldEventListItem::_labelIndex)
+        .Field("inputName", &WorldEventListItem::_inputName)
+        .Field("inputBalloonID", &WorldEventListItem::_inputBalloonID)
+        .Field("inputFriendID", &WorldEventListItem::_inputFriendID)
+        .Field("inputEpisode", &WorldEventListItem::_inputEpisode)
+        .Field("inputEpisodeOrder", &WorldEventListItem::_inputEpisodeOrder)
+        .Field("inputQuestOrder", &WorldEventListItem::_inputQuestOrder)
+        .Field("selectBG", &WorldEventListItem::_selectBG)
+        .Field("goPreQuest", &WorldEventListItem::_goPreQuest);
+}
+
+void WorldEventListItem::set_index(int index) {
+    _index = index;
+    if (_labelIndex) _labelIndex->SetText(std::to_string(index + 1));
+    GetNode()->SetActive(index >= 0);
+}
+
+void WorldEventListItem::set_pre_quest(bool flag) {
+    _pre_quest = flag;
+    if (_goPreQuest) _goPreQuest->SetActive(flag);
+    if (_inputBalloonID) {
+        if (!flag) _inputBalloonID->SetValue("0", false);
+        _inputBalloonID->GetNode()->SetActive(flag);
+    }
+}
+
+void WorldEventListItem::SetInfo(const WorldQuestInfo& quest) {
+    if (_inputName) _inputName->SetValue(quest.keyName(), false);
+    if (_inputFriendID) _inputFriendID->SetValue(std::to_string(quest.townId()), false);
+    if (_inputEpisode) _inputEpisode->SetValue(std::to_string(quest.episode()), false);
+    if (_inputEpisodeOrder) _inputEpisodeOrder->SetValue(std::to_string(quest.episode_order()), false);
+    if (_inputQuestOrder) _inputQuestOrder->SetValue(std::to_string(quest.quest_order()), false);
+    if (_inputBalloonID) _inputBalloonID->SetValue(std::to_string(quest.balloonId()), false);
+    set_pre_quest(quest.pre_quest());
+}
+
+void WorldEventListItem::SetSelected(bool selected) {
+    if (_selectBG) _selectBG->SetActive(selected);
+}
+
+void WorldEventListItem::Wire(WorldEventEditControl* owner) {
+    _owner = engine::Ref<WorldEventEditControl>(owner);
+    engine::Ref<WorldEventListItem> self(this);
+    auto bind = [&](const char* name, void (WorldEventListItem::*action)()) {
+        if (auto* button = ButtonAt(GetNode(), name))
+            button->onClick.Add(engine::Callback<>(this, [self, action] {
+                if (self && self->index() >= 0) (self.Get()->*action)();
+            }));
+    };
+    bind("Button_Edit", &WorldEventListItem::OnEdit);
+    bind("Button_Delete", &WorldEventListItem::OnDelete);
+    bind("Button_Up", &WorldEventListItem::OnChangePositionUp);
+    bind("Button_Down", &WorldEventListItem::OnChangePositionDown);
+    bind("Button_PreQuest", &WorldEventListItem::OnPreQuestButtonClicked);
+    auto submit = [&](engine::UIInput* input, void (WorldEventListItem::*action)()) {
+        if (input)
+            input->onSubmit.Add(engine::Callback<>(this, [self, action] {
+                if (self && self->index() >= 0) (self.Get()->*action)();
+            }));
+    };
+    submit(_inputName.Get(), &WorldEventListItem::OnSubmitEventName);
+    submit(_inputBalloonID.Get(), &WorldEventListItem::OnSubmitBalloonID);
+    submit(_inputFriendID.Get(), &WorldEventListItem::OnSubmitFriendID);
+    submit(_inputEpisode.Get(), &WorldEventListItem::OnSubmitEpisode);
+    submit(_inputEpisodeOrder.Get(), &WorldEventListItem::OnSubmitEpisodeOrder);
+    submit(_inputQuestOrder.Get(), &WorldEventListItem::OnSubmitQuestOrder);
+}
+
+void WorldEventListItem::OnEdit() {
+    engine::Log::Info("OnEdit");
+    if (_owner) _owner->SelectEvent(_index);
+}
+
+void WorldEventListItem::OnDelete() {
+    engine::Log::Info("OnDelete");
+    if (_owner) _owner->book().DeleteEvent(_index);
+}
+
+void WorldEventListItem::OnChangePositionUp() {
+    if (_owner) _owner->book().AskMoveEvent(_index, true);
+}
+
+void WorldEventListItem::OnChangePositionDown() {
+    if (_owner) _owner->book().AskMoveEvent(_index, false);
+}
+
+void WorldEventListItem::OnSubmitEventName() {
+    if (_owner && _inputName) _owner->book().SetEventName(_index, _inputName->Value());
+}
+
+namespace {
+void Resubmit(engine::UIInput* input, const std::function<int(int)>& set) {
+    if (!input) return;
+    input->SetValue(std::to_string(set(Extension::ToInt(input->Value()))), false);
+}
+}  // namespace
+
+void WorldEventListItem::OnSubmitBalloonID() {
+    if (!_owner) return;
+    Resubmit(_inputBalloonID.Get(), [&](int v) { return _owner->book().SetEventBalloonID(_index, v); });
+}
+
+void WorldEventListItem::OnSubmitFriendID() {
+    if (!_owner) return;
+    Resubmit(_inputFriendID.Get(), [&](int v) { return _owner->book().SetQuestFriendID(_index, v); });
+}
+
+void WorldEventListItem::OnSubmitEpisode() {
+    if (!_owner) return;
+    Resubmit(_inputEpisode.Get(), [&](int v) { return _owner->book().SetQuestEpisode(_index, v); });
+}
+
+void WorldEventListItem::OnSubmitEpisodeOrder() {
+    if (!_owner) return;
+    Resubmit(_inputEpisodeOrder.Get(), [&](int v) { return _owner->book().SetQuestEpisodeOrder(_index, v); });
+}
+
+void WorldEventListItem::OnSubmitQuestOrder() {
+    if (!_owner) return;
+    Resubmit(_inputQuestOrder.Get(), [&](int v) { return _owner->book().SetQuestQuestOrder(_index, v); });
+}
+
+void WorldEventListItem::OnPreQuestButtonClicked() {
+    if (_owner) set_pre_quest(_owner->book().SetQuestPreQuest(_index, !_pre_quest));
+}
+
+// ---- step rows ----------------------------------------------------------------------------------------
+
+void WorldEventActionListItem::Describe(engine::Type<WorldEventActionListItem>& type) {
+    type.Field("labelIndex", &WorldEventActionListItem::_labelIndex)
+        .Field("labelActionType", &WorldEventActionListItem::_labelActionType)
+        .Field("goSelected", &WorldEventActionListItem::_goSelected)
+        .Field("goWait", &WorldEventActionListItem::_goWait);
+}
+
+std::vector<std::string> WorldEventActionListItem::GroupsOf(E_SUBQUEST_TYPE type) {
+    switch (type) {
+        case E_SUBQUEST_TYPE_WAIT_TIME:
+        case E_SUBQUEST_TYPE_FADEIN:
+        case E_SUBQUEST_TYPE_FADEOUT: return {"Group_Duration"};
+        case E_SUBQUEST_TYPE_OBJECT_FOCUS:
+        case E_SUBQUEST_TYPE_POSITION_FOCUS: return {"Group_BuildId", "Group_Scale", "Group_Duration"};
+        case E_SUBQUEST_TYPE_OPEN_UI: return {"Group_ScreenName", "Group_UIPopup", "Group_UILayer"};
+        case E_SUBQUEST_TYPE_CLOSE_UI: return {"Group_ScreenName", "Group_UILayer"};
+        case E_SUBQUEST_TYPE_WAIT_QUEST_COMPLETE: return {"Group_QuestId"};
+        case E_SUBQUEST_TYPE_CAMERA: return {"Group_Position", "Group_Scale", "Group_Duration"};
+        case E_SUBQUEST_TYPE_QUEST_SUMMON: return {"Group_FriendType", "Group_Position", "Group_Depth"};
+        case E_SUBQUEST_TYPE_QUEST_EXIT:
+        case E_SUBQUEST_TYPE_BRIDGE:
+        case E_SUBQUEST_TYPE_CHANGE_QUEST_CHARACTER: return {"Group_FriendType"};
+        case E_SUBQUEST_TYPE_QUEST_MOVE: return {"Group_FriendType", "Group_Position", "Group_Depth", "Group_Duration"};
+        case E_SUBQUEST_TYPE_BUILD:
+        case E_SUBQUEST_TYPE_DESTROY: return {"Group_BuildId"};
+        case E_SUBQUEST_TYPE_QUEST_ACTION: return {"Group_FriendType", "Group_State", "Group_Depth", "Group_Duration"};
+        case E_SUBQUEST_TYPE_DIALOG_ADD_CHARACTER: return {"Group_TalkSlotId", "Group_TalkTemplate"};
+        case E_SUBQUEST_TYPE_DIALOG_REMOVE_CHARACTER: return {"Group_TalkSlotId"};
+        case E_SUBQUEST_TYPE_DIALOG_SHOW: return {"Group_TalkSlotId", "Group_TalkId", "Group_SkipTalk"};
+        case E_SUBQUEST_TYPE_OPEN_TOWN: return {"Group_TownType"};
+        case E_SUBQUEST_TYPE_BALLOON_SHOW:
+            return {"Group_TalkId", "Group_FriendType", "Group_Duration", "Group_SkipTalk"};
+        default: return {};
+    }
+}
+
+std::vector<std::string> WorldEventActionListItem::TypeMenu() {
+    static const E_SUBQUEST_TYPE kMenu[] = {
+        E_SUBQUEST_TYPE_WAIT_TIME,         E_SUBQUEST_TYPE_CAMERA,         E_SUBQUEST_TYPE_QUEST_SUMMON,
+        E_SUBQUEST_TYPE_QUEST_EXIT,        E_SUBQUEST_TYPE_QUEST_MOVE,     E_SUBQUEST_TYPE_BUILD,
+        E_SUBQUEST_TYPE_DESTROY,           E_SUBQUEST_TYPE_QUEST_ACTION,   E_SUBQUEST_TYPE_FADEIN,
+        E_SUBQUEST_TYPE_FADEOUT,           E_SUBQUEST_TYPE_POSITION_FOCUS, E_SUBQUEST_TYPE_OPEN_TOWN,
+        E_SUBQUEST_TYPE_BALLOON_SHOW,      E_SUBQUEST_TYPE_INPUT_ENABLE,   E_SUBQUEST_TYPE_INPUT_DISABLE,
+        E_SUBQUEST_TYPE_REMOVE_MAIN_QUEST, E_SUBQUEST_TYPE_BRIDGE,         E_SUBQUEST_TYPE_CHANGE_QUEST_CHARACTER,
+    };
+    std::vector<std::string> names;
+    for (E_SUBQUEST_TYPE type : kMenu) names.push_back(Cut(engine::EnumName(type), 16));
+    return names;
+}
+
+void WorldEventActionListItem::ChooseType(WorldSubQuestInfo& step, E_SUBQUEST_TYPE type) {
+    step.set_subQuestType(type);
+    switch (type) {
+        case E_SUBQUEST_TYPE_CAMERA:
+        case E_SUBQUEST_TYPE_POSITION_FOCUS: step.set_scale(1.3f); break;
+        case E_SUBQUEST_TYPE_QUEST_ACTION:
+            step.set_depth(200);
+            step.set_duration(2);
+            break;
+        case E_SUBQUEST_TYPE_FADEIN: step.set_duration(1); break;
+        case E_SUBQUEST_TYPE_FADEOUT:
+        case E_SUBQUEST_TYPE_BALLOON_SHOW: step.set_duration(2); break;
+        case E_SUBQUEST_TYPE_BRIDGE: step.set_friendType(E_FRIENDS_INDEX_NONE); break;
+        default: break;
+    }
+}
+
+void WorldEventActionListItem::set_index(int index) {
+    _index = index;
+    if (_labelIndex) _labelIndex->SetText(std::to_string(index + 1));
+    GetNode()->SetActive(index >= 0);
+}
+
+void WorldEventActionListItem::set_isSelected(bool selected) {
+    _isSelected = selected;
+    if (_goSelected) _goSelected->SetActive(selected);
+}
+
+void WorldEventActionListItem::SetInfo(int dataIndex, WorldSubQuestInfoPtr step) {
+    set_index(dataIndex);
+    _eventInfo = std::move(step);
+    UpdateEventInfo();
+}
+
+void WorldEventActionListItem::SetLabel(const char* path, const std::string& text) {
+    engine::Node* node = GetNode()->FindDeep(path);
+    if (!node) return;
+    if (auto* label = node->GetComponentInChildren<engine::UILabel>(true)) label->SetText(text);
+}
+
+void WorldEventActionListItem::UpdateEventInfo() {
+    if (!_eventInfo) return;
+    WorldSubQuestInfo& step = *_eventInfo;
+    // Shown values are the step's own, clamped into their ranges as the step keeps them.
+    step.set_depth(step.depth());
+    step.set_scale(step.scale());
+    step.set_duration(step.duration());
+    if (_labelActionType) _labelActionType->SetText(Cut(engine::EnumName(step.subQuestType()), 16));
+    const std::vector<std::string> shown = GroupsOf(step.subQuestType());
+    for (const GroupWidth& group : kGroups)
+        if (engine::Node* node = GetNode()->FindDeep(group.name))
+            node->SetActive(std::find(shown.begin(), shown.end(), group.name) != shown.end());
+    // The shown groups side by side, in the order the type names them.
+    float x = kGroupsLeft;
+    for (const std::string& name : shown) {
+        auto group =
+            std::find_if(std::begin(kGroups), std::end(kGroups), [&](const GroupWidth& g) { return name == g.name; });
+        engine::Node* node = GetNode()->FindDeep(name);
+        if (!node || group == std::end(kGroups)) continue;
+        node->SetLocalPosition(engine::Vec3(x + group->width * 0.5f, 0, 0));
+        x += group->width + kGroupGap;
+    }
+    auto setInput = [&](const char* name, const std::string& text) {
+        engine::Node* node = GetNode()->FindDeep(name);
+        if (auto* input = node ? node->GetComponent<engine::UIInput>() : nullptr) input->SetValue(text, false);
+    };
+    setInput("Input_PosX", std::to_string(step.xPos()));
+    setInput("Input_PosY", std::to_string(step.yPos()));
+    setInput("Input_Depth", std::to_string(step.depth()));
+    setInput("Input_Scale", Shortest(step.scale()));
+    setInput("Input_Duration", Shortest(step.duration()));
+    setInput("Input_BuildId", step.buildId() < 1 ? std::string() : std::to_string(step.buildId()));
+    setInput("Input_QuestId", step.questId());
+    setInput("Input_TalkId", step.talkId());
+    SetLabel("Button_State", AfterLast(engine::EnumName(step.state()), "STATE_"));
+    SetLabel("Button_Direction", AfterLast(engine::EnumName(step.flip()), "_"));
+    SetLabel("Button_TalkSlot", step.talkSlotId().empty() ? std::string("Slot") : step.talkSlotId());
+    SetLabel("Button_TalkTemplate",
+             step.talkPrefabName().empty() ? std::string("TalkTemplate") : step.talkPrefabName());
+    SetLabel("Button_SkipTalk", step.skipTalkAnim() ? "Skip ✓" : "Skip");
+    SetLabel("Button_ScreenName", step.prefabName().empty() ? std::string("Screen") : step.prefabName());
+    SetLabel("Button_Town", Cut(engine::EnumName(step.townType()), 20));
+    SetLabel("Button_Friend", Cut(engine::EnumName(step.friendType()), 16));
+    SetLabel("Button_Layer", StepLayerName(step.uiLayer()));
+    SetLabel("Button_WaitUI", step.waitUI() ? "Wait ✓" : "Wait");
+    SetLabel("Button_UIBGTrans", step.isUIBGTrans() ? "BG ✓" : "BG");
+    if (_goWait) _goWait->SetActive(step.isWaiting());
+}
+
+void WorldEventActionListItem::Bind(const char* name, void (WorldEventActionListItem::*action)()) {
+    engine::Ref<WorldEventActionListItem> self(this);
+    if (auto* button = ButtonAt(GetNode(), name))
+        button->onClick.Add(engine::Callback<>(this, [self, action] {
+            if (self && self->_eventInfo) (self.Get()->*action)();
+        }));
+}
+
+void WorldEventActionListItem::BindInput(const char* name,
+                                         void (WorldEventActionListItem::*action)(const std::string&)) {
+    engine::Node* node = GetNode()->FindDeep(name);
+    auto* input = node ? node->GetComponent<engine::UIInput>() : nullptr;
+    if (!input) return;
+    engine::Ref<WorldEventActionListItem> self(this);
+    engine::Ref<engine::UIInput> field(input);
+    input->onSubmit.Add(engine::Callback<>(this, [self, field, action] {
+        if (self && field && self->_eventInfo) {
+            (self.Get()->*action)(field->Value());
+            self->UpdateEventInfo();
+        }
+    }));
+}
+
+void WorldEventActionListItem::Wire(WorldEventEditControl* owner) {
+    _owner = engine::Ref<WorldEventEditControl>(owner);
+    Bind("Button_Select", &WorldEventActionListItem::OnSelected);
+    Bind("Button_Type", &WorldEventActionListItem::OnTypeButton);
+    Bind("Button_Friend", &WorldEventActionListItem::OnFriendButton);
+    Bind("Button_Town", &WorldEventActionListItem::OnTownButton);
+    Bind("Button_State", &WorldEventActionListItem::OnStateButton);
+    Bind("Button_Direction", &WorldEventActionListItem::OnDirectionButton);
+    Bind("Button_TalkSlot", &WorldEventActionListItem::OnTalkSlotButton);
+    Bind("Button_TalkTemplate", &WorldEventActionListItem::OnTalkTemplateButton);
+    Bind("Button_ScreenName", &WorldEventActionListItem::OnScreenNameButton);
+    Bind("Button_Layer", &WorldEventActionListItem::OnLayerButton);
+    Bind("Button_Wait", &WorldEventActionListItem::OnWaitButton);
+    Bind("Button_WaitUI", &WorldEventActionListItem::OnWaitUIButton);
+    Bind("Button_UIBGTrans", &WorldEventActionListItem::OnUIBGTransButton);
+    Bind("Button_SkipTalk", &WorldEventActionListItem::OnSkipTalkButton);
+    BindInput("Input_PosX", &WorldEventActionListItem::OnSubmitPosX);
+    BindInput("Input_PosY", &WorldEventActionListItem::OnSubmitPosY);
+    BindInput("Input_Depth", &WorldEventActionListItem::OnSubmitDepth);
+    BindInput("Input_Scale", &WorldEventActionListItem::OnSubmitScale);
+    BindInput("Input_Duration", &WorldEventActionListItem::OnSubmitDuration);
+    BindInput("Input_BuildId", &WorldEventActionListItem::OnSubmitBuildId);
+    BindInput("Input_QuestId", &WorldEventActionListItem::OnSubmitQuestId);
+    BindInput("Input_TalkId", &WorldEventActionListItem::OnSubmitTalkId);
+}
+
+void WorldEventActionListItem::OnSelected() {
+    if (_owner) _owner->OnSelectAction(_index);
+}
+
+void WorldEventActionListItem::OpenMenu(std::vector<std::string> entries,
+                                        std::function<void(WorldSubQuestInfo&, const std::string&)> pick) {
+    WorldPopupControl* popups = WorldPopupControl::instance();
+    if (!popups) return;
+    // The step itself is held: a row refilled meanwhile does not redirect the choice.
+    WorldSubQuestInfoPtr step = _eventInfo;
+    engine::Ref<WorldEventEditControl> owner = _owner;
+    popups->OpenEventTextPopup(entries, [step, owner, pick](const std::string& text) {
+        pick(*step, text);
+        if (owner) owner->UpdateSubQuestList();
+    });
+}
+
+void WorldEventActionListItem::OnTypeButton() {
+    engine::Log::Info("OnTypeButton");
+    OpenMenu(TypeMenu(), [](WorldSubQuestInfo& step, const std::string& text) {
+        if (auto type = engine::EnumNames<E_SUBQUEST_TYPE>::Parse("E_SUBQUEST_TYPE_" + text)) ChooseType(step, *type);
+    });
+}
+
+void WorldEventActionListItem::OnFriendButton() {
+    engine::Log::Info("OnFriendButton");
+    std::vector<std::string> entries;
+    const auto type = _eventInfo->subQuestType();
+    if (type == E_SUBQUEST_TYPE_QUEST_EXIT || type == E_SUBQUEST_TYPE_BRIDGE) entries.push_back("NONE");
+    for (int i = 1; i <= 5; ++i) entries.push_back(std::to_string(i));
+    OpenMenu(entries, [](WorldSubQuestInfo& step, const std::string& text) {
+        if (auto v = engine::EnumNames<E_FRIENDS_INDEX>::Parse("E_FRIENDS_INDEX_" + text)) step.set_friendType(*v);
+    });
+}
+
+void WorldEventActionListItem::OnTownButton() {
+    engine::Log::Info("OnTownButton");
+    std::vector<std::string> entries;
+    for (int i = 0; i <= 18; ++i) entries.push_back(Cut(engine::EnumName(static_cast<E_FRIENDS_TOWN_TYPE>(i)), 20));
+    OpenMenu(entries, [](WorldSubQuestInfo& step, const std::string& text) {
+        if (auto v = engine::EnumNames<E_FRIENDS_TOWN_TYPE>::Parse("E_FRIENDS_TOWN_TYPE_" + text))
+            step.set_townType(*v);
+    });
+}
+
+void WorldEventActionListItem::OnStateButton() {
+    engine::Log::Info("OnStateButton");
+    std::vector<std::string> entries;
+    for (int i = 0; i <= 25; ++i)
+        entries.push_back(AfterLast(engine::EnumName(static_cast<E_WORLDPLAYER_STATE>(i)), "STATE_"));
+    OpenMenu(entries, [](WorldSubQuestInfo& step, const std::string& text) {
+        if (auto v = engine::EnumNames<E_WORLDPLAYER_STATE>::Parse("E_WORLDPLAYER_STATE_" + text)) step.set_state(*v);
+    });
+}
+
+void WorldEventActionListItem::OnDirectionButton() {
+    engine::Log::Info("OnDirectionButton");
+    OpenMenu({"CURRENT", "LEFT", "RIGHT"}, [](WorldSubQuestInfo& step, const std::string& text) {
+        if (auto v = engine::EnumNames<E_WORLD_PLAYER_FLIP>::Parse("E_WORLD_PLAYER_FLIP_" + text)) step.set_flip(*v);
+    });
+}
+
+void WorldEventActionListItem::OnTalkSlotButton() {
+    engine::Log::Info("OnTalkSlotButton");
+    std::vector<std::string> entries;
+    for (int i = 1; i <= 10; ++i) entries.push_back(std::to_string(i));
+    OpenMenu(entries, [](WorldSubQuestInfo& step, const std::string& text) { step.set_talkSlotId(text); });
+}
+
+void WorldEventActionListItem::OnTalkTemplateButton() {
+    engine::Log::Info("OnTalkTemplateButton");
+    std::vector<std::string> entries;
+    for (int i = 1; i <= 8; ++i) entries.push_back(fmt::format("Normal_Character{}", i));
+    OpenMenu(entries, [](WorldSubQuestInfo& step, const std::string& text) { step.set_talkPrefabName(text); });
+}
+
+void WorldEventActionListItem::OnScreenNameButton() {
+    engine::Log::Info("OnScreenNameButton");
+    OpenMenu({"UI_GemStore"}, [](WorldSubQuestInfo& step, const std::string& text) { step.set_prefabName(text); });
+}
+
+void WorldEventActionListItem::OnLayerButton() {
+    engine::Log::Info("OnLayerButton");
+    OpenMenu(std::vector<std::string>(std::begin(kLayers), std::end(kLayers)),
+             [](WorldSubQuestInfo& step, const std::string& text) {
+                 for (int i = 0; i < static_cast<int>(std::size(kLayers)); ++i)
+                     if (text == kLayers[i]) step.set_uiLayer(static_cast<E_UI_LAYER>(i));
+             });
+}
+
+void WorldEventActionListItem::OnWaitButton() {
+    engine::Log::Info("OnWaitButton");
+    _eventInfo->set_isWaiting(!_eventInfo->isWaiting());
+    UpdateEventInfo();
+}
+
+void WorldEventActionListItem::OnWaitUIButton() {
+    engine::Log::Info("OnWaitUIButton");
+    _eventInfo->set_waitUI(!_eventInfo->waitUI());
+    UpdateEventInfo();
+}
+
+void WorldEventActionListItem::OnUIBGTransButton() {
+    engine::Log::Info("OnUIBGTransButton");
+    _eventInfo->set_isUIBGTrans(!_eventInfo->isUIBGTrans());
+    UpdateEventInfo();
+}
+
+void WorldEventActionListItem::OnSkipTalkButton() {
+    engine::Log::Info("OnSkipTalkButton");
+    _eventInfo->set_skipTalkAnim(!_eventInfo->skipTalkAnim());
+    UpdateEventInfo();
+}
+
+void WorldEventActionListItem::OnSubmitPosX(const std::string& t) { _eventInfo->set_xPos(Extension::ToInt(t)); }
+void WorldEventActionListItem::OnSubmitPosY(const std::string& t) { _eventInfo->set_yPos(Extension::ToInt(t)); }
+void WorldEventActionListItem::OnSubmitDepth(const std::string& t) { _eventInfo->set_depth(Extension::ToInt(t)); }
+void WorldEventActionListItem::OnSubmitScale(const std::string& t) { _eventInfo->set_scale(ToFloat(t)); }
+void WorldEventActionListItem::OnSubmitDuration(const std::string& t) { _eventInfo->set_duration(ToFloat(t)); }
+void WorldEventActionListItem::OnSubmitBuildId(const std::string& t) { _eventInfo->set_buildId(Extension::ToInt(t)); }
+void WorldEventActionListItem::OnSubmitQuestId(const std::string& t) { _eventInfo->set_questId(t); }
+void WorldEventActionListItem::OnSubmitTalkId(const std::string& t) { _eventInfo->set_talkId(t); }
+
+// ---- the editor ---------------------------------------------------------------------------------------
+
+void WorldEventEditControl::Describe(engine::Type<WorldEventEditControl>& type) {
+    type.Field("questRows", &WorldEventEditControl::questRows)
+        .Field("questRowTemplate", &WorldEventEditControl::questRowTemplate)
+        .Field("stepRows", &WorldEventEditControl::stepRows)
+        .Field("stepRowTemplate", &WorldEventEditControl::stepRowTemplate)
+        .Field("inputTown", &WorldEventEditControl::_inputTown)
+        .Field("inputMoveX", &WorldEventEditControl::_inputMoveX)
+        .Field("inputMoveY", &WorldEventEditControl::_inputMoveY)
+        .Field("labelPosition", &WorldEventEditControl::_labelPosition)
+        .Field("questPageLabel", &WorldEventEditControl::questPageLabel)
+        .Field("stepPageLabel", &WorldEventEditControl::stepPageLabel)
+        .Method("OnLoadEventListButtonClicked", &WorldEventEditControl::OnLoadEventListButtonClicked)
+        .Method("OnSaveEventListButtonClicked", &WorldEventEditControl::OnSaveEventListButtonClicked)
+        .Method("OnNewEventButtonClicked", &WorldEventEditControl::OnNewEventButtonClicked)
+        .Method("OnInsertEventButtonClicked", &WorldEventEditControl::OnInsertEventButtonClicked)
+        .Method("OnSubmitTown", &WorldEventEditControl::OnSubmitTown)
+        .Method("OnAddAction", &WorldEventEditControl::OnAddAction)
+        .Method("OnInsertAction", &WorldEventEditControl::OnInsertAction)
+        .Method("OnRemoveAction", &WorldEventEditControl::OnRemoveAction)
+        .Method("OnMoveUpAction", &WorldEventEditControl::OnMoveUpAction)
+        .Method("OnMoveDownAction", &WorldEventEditControl::OnMoveDownAction)
+        .Method("Copy", &WorldEventEditControl::Copy)
+        .Method("Paste", &WorldEventEditControl::Paste)
+        .Method("OnPlayEvent", &WorldEventEditControl::OnPlayEvent)
+        .Method("OnButtonUpdateTownHidden", &WorldEventEditControl::OnButtonUpdateTownHidden)
+        .Method("OnButtonMove", &WorldEventEditControl::OnButtonMove)
+        .Method("CheckMoveTime", &WorldEventEditControl::CheckMoveTime)
+        .Method("SetAllMoveTimeDefault", &WorldEventEditControl::SetAllMoveTimeDefault)
+        .Method("OnQuestPrevPage", &WorldEventEditControl::OnQuestPrevPage)
+        .Method("OnQuestNextPage", &WorldEventEditControl::OnQuestNextPage)
+        .Method("OnStepPrevPage", &WorldEventEditControl::OnStepPrevPage)
+        .Method("OnStepNextPage", &WorldEventEditControl::OnStepNextPage);
+}
+
+void WorldEventEditControl::Awake() {
+    s_instance = engine::Ref<WorldEventEditControl>(this);
+    ToolPresence::Set(ToolEditor::Quest, true);
+    engine::Ref<WorldEventEditControl> self(this);
+    _book.SetNotice([self](const std::string& text, std::function<void()> onOK) {
+        WorldPopupControl* popups = WorldPopupControl::instance();
+        if (!popups) return;
+        // The action dies with the editor: a notice left open then does nothing on OK.
+        popups->ShowNoticePopup(text, onOK ? std::function<void()>([self, onOK] {
+                                    if (self) onOK();
+                                })
+                                           : std::function<void()>());
+    });
+    _book.onChanged = [self] {
+        if (self) self->UpdateSubQuestList();
+    };
+}
+
+void WorldEventEditControl::OnDestroy() {
+    ToolPresence::Set(ToolEditor::Quest, false);
+    _book.onChanged = nullptr;
+    _book.SetNotice(nullptr);
+    _questRows.clear();
+    _stepRows.clear();
+    if (s_instance.Get() == this) s_instance.Reset();
+}
+
+void WorldEventEditControl::Start() {
+    auto build = [&](engine::Node* table, engine::Node* proto, int count, float pitch, auto wire, auto& out) {
+        if (!table || !proto) return;
+        proto->SetActive(false);
+        for (int i = 0; i < count; ++i) {
+            engine::Node* copy = engine::Instantiate(*proto, table);
+            copy->SetName(fmt::format("{}_{}", proto->Name(), i));
+            copy->SetLocalPosition(engine::Vec3(0, pitch * ((count - 1) * 0.5f - i), 0));
+            wire(copy, out);
+        }
+    };
+    build(
+        questRows.Get(), questRowTemplate.Get(), kQuestRows, kQuestPitch,
+        [this](engine::Node* copy, auto& out) {
+            if (auto* row = copy->GetComponent<WorldEventListItem>()) {
+                row->Wire(this);
+                row->set_index(-1);
+                out.emplace_back(row);
+            }
+        },
+        _questRows);
+    build(
+        stepRows.Get(), stepRowTemplate.Get(), kStepRows, kStepPitch,
+        [this](engine::Node* copy, auto& out) {
+            if (auto* row = copy->GetComponent<WorldEventActionListItem>()) {
+                row->Wire(this);
+                row->set_index(-1);
+                out.emplace_back(row);
+            }
+        },
+        _stepRows);
+    if (_inputTown) {
+        engine::Ref<WorldEventEditControl> self(this);
+        _inputTown->onSubmit.Add(engine::Callback<>(this, [self] {
+            if (self) self->OnSubmitTown();
+        }));
+    }
+    _book.InitEventlist();
+    ShowSeasonTown();
+}
+
+void WorldEventEditControl::ShowSeasonTown() {
+    // The first season's town stands behind the editor, for the preview and the positions.
+    WorldControl* world = WorldControl::instance();
+    if (!world || !WorldControlHooks::loadLayout) return;
+    auto text = WorldControlHooks::loadLayout(1);
+    if (!text) return;
+    try {
+        const WorldData layout = WorldData::FromFile(*text);
+        world->SetWorld(&layout, engine::Vec2(engine::UIRoot::kDesignWidth, engine::UIRoot::kDesignHeight), false);
+    } catch (const std::exception& e) {
+        engine::Log::Error("the town behind the quest editor: {}", e.what());
+    }
+}
+
+void WorldEventEditControl::Update() {
+    if (!_labelPosition) return;
+    WorldControl* world = WorldControl::instance();
+    WQWorldDragPanel* panel = world ? world->dragPanel() : nullptr;
+    if (!panel) return;
+    const float scale = panel->worldScale() == 0 ? 1.0f : panel->worldScale();
+    const engine::Vec3 p = panel->GetNode()->Position();
+    _labelPosition->SetText(fmt::format("POS : {} X {}, SCALE : {}", static_cast<int>(-p.x / scale),
+                                        static_cast<int>(-p.y / scale), Shortest(scale)));
+}
+
+void WorldEventEditControl::OnNewEventButtonClicked() {
+    _book.OnNewEventButtonClicked();
+    _stepPage = 0;
+}
+
+void WorldEventEditControl::OnInsertEventButtonClicked() {
+    _book.OnInsertEventButtonClicked();
+    _stepPage = 0;
+}
+
+void WorldEventEditControl::SelectEvent(int index) {
+    _book.SelectEvent(index);
+    _stepPage = 0;
+}
+
+void WorldEventEditControl::OnSubmitTown() {
+    if (!_inputTown) return;
+    _book.OnSubmitTown(_inputTown->Value());
+    _questPage = 0;
+}
+
+void WorldEventEditControl::OnSelectAction(int index) {
+    // Control wins when both are held.
+    using M = WorldEventBook::Modifier;
+    const M modifier = engine::Input::GetKey(engine::Key::Control) ? M::Control
+                       : engine::Input::GetKey(engine::Key::Shift) ? M::Shift
+                                                                   : M::None;
+    _book.OnSelectAction(index, modifier);
+}
+
+void WorldEventEditControl::OnButtonMove() {
+    _book.OnButtonMove(_inputMoveX ? Extension::ToInt(_inputMoveX->Value()) : 0,
+                       _inputMoveY ? Extension::ToInt(_inputMoveY->Value()) : 0);
+}
+
+void WorldEventEditControl::InitTownHidden() {
+    _setCurTownHidden = false;
+    if (WorldControl* world = WorldControl::instance())
+        if (WorldObjectControl* town = world->townControl()) town->UpdateTownHidden(nullptr);
+}
+
+void WorldEventEditControl::UpdateCurTownHidden() {
+    _setCurTownHidden = true;
+    if (!_book.TownList(_book.curTownIndex())) return;
+    const std::map<int, bool> hidden = _book.TownHiddenMap();
+    if (WorldControl* world = WorldControl::instance())
+        if (WorldObjectControl* town = world->townControl()) town->UpdateTownHidden(&hidden);
+}
+
+void WorldEventEditControl::OnButtonUpdateTownHidden() {
+    engine::Log::Info("OnButtonUpdateTownHidden curTownIndex : {}", _book.curTownIndex());
+    if (_setCurTownHidden)
+        InitTownHidden();
+    else
+        UpdateCurTownHidden();
+}
+
+void WorldEventEditControl::OnQuestPrevPage() {
+    if (_questPage > 0) --_questPage;
+    UpdateSubQuestList();
+}
+
+void WorldEventEditControl::OnQuestNextPage() {
+    if ((_questPage + 1) * kQuestRows < static_cast<int>(_book.CurTownQuests().size())) ++_questPage;
+    UpdateSubQuestList();
+}
+
+void WorldEventEditControl::OnStepPrevPage() {
+    if (_stepPage > 0) --_stepPage;
+    UpdateSubQuestList();
+}
+
+void WorldEventEditControl::OnStepNextPage() {
+    const int steps = _book.questInfo() ? _book.questInfo()->Length() : 0;
+    if ((_stepPage + 1) * kStepRows < steps) ++_stepPage;
+    UpdateSubQuestList();
+}
+
+void WorldEventEditControl::UpdateSubQuestList() {
+    if (_inputTown && !_inputTown->IsSelected()) _inputTown->SetValue(std::to_string(_book.curTownIndex()), false);
+    if (_shownTown != _book.curTownIndex()) {
+        _shownTown = _book.curTownIndex();
+        _questPage = 0;
+    }
+    const auto& quests = _book.CurTownQuests();
+    const int questPages = std::max(1, (static_cast<int>(quests.size()) + kQuestRows - 1) / kQuestRows);
+    _questPage = std::clamp(_questPage, 0, questPages - 1);
+    for (int i = 0; i < static_cast<int>(_questRows.size()); ++i) {
+        WorldEventListItem* row = _questRows[i].Get();
+        if (!row) continue;
+        const int index = _questPage * kQuestRows + i;
+        if (index >= static_cast<int>(quests.size())) {
+            row->set_index(-1);
+            continue;
+        }
+        row->set_index(index);
+        row->SetInfo(*quests[index]);
+        row->SetSelected(index == _book.curQuestIndex());
+    }
+    if (questPageLabel) questPageLabel->SetText(fmt::format("{} / {}", _questPage + 1, questPages));
+
+    const WorldQuestInfo* quest = _book.questInfo();
+    const int steps = quest ? quest->Length() : 0;
+    const int stepPages = std::max(1, (steps + kStepRows - 1) / kStepRows);
+    _stepPage = std::clamp(_stepPage, 0, stepPages - 1);
+    const auto& selected = _book.lstSelectedSubQuestIndex();
+    for (int i = 0; i < static_cast<int>(_stepRows.size()); ++i) {
+        WorldEventActionListItem* row = _stepRows[i].Get();
+        if (!row) continue;
+        const int index = _stepPage * kStepRows + i;
+        if (index >= steps) {
+            row->SetInfo(-1, nullptr);
+            continue;
+        }
+        row->SetInfo(index, quest->GetSubQuest()[index]);
+        row->set_isSelected(std::find(selected.begin(), selected.end(), index) != selected.end());
+    }
+    if (stepPageLabel) stepPageLabel->SetText(fmt::format("{} / {}", _stepPage + 1, stepPages));
+    if (_setCurTownHidden) {
+        if (_book.curQuestIndex() < 0)
+            InitTownHidden();
+        else
+            UpdateCurTownHidden();
+    }
+}
+
+MABREL_COMPONENT(WorldEventListItem)
+MABREL_COMPONENT(WorldEventActionListItem)
+MABREL_COMPONENT(WorldEventEditControl)
+
+}  // namespace tools::quest

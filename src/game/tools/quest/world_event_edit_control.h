@@ -1,0 +1,179 @@
+#pragma once
+// The quest-event editor, on the root of the "ToolQuestEditor" template in the quest tool
+// scene (the live town behind it): the quests of the current town a page of rows at a time
+// (WorldEventListItem), the steps of the current quest (WorldEventActionListItem) and the
+// buttons of the book's operations. The book (WorldEventBook) holds the data and the rules;
+// this component shows them and asks through the tool scene's popups.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/reflect.h"
+#include "game/tools/quest/world_event_book.h"
+
+namespace engine {
+class Node;
+class UIInput;
+class UILabel;
+}  // namespace engine
+
+namespace tools::quest {
+
+class WorldEventEditControl;
+
+// One quest of the current town: its header, edited in place.
+class WorldEventListItem : public engine::Component {
+public:
+    static void Describe(engine::Type<WorldEventListItem>& type);
+
+    int index() const { return _index; }
+    void set_index(int index);
+    bool pre_quest() const { return _pre_quest; }
+    void set_pre_quest(bool flag);
+    void SetInfo(const WorldQuestInfo& quest);
+    void SetSelected(bool selected);
+    void Wire(WorldEventEditControl* owner);
+
+    void OnEdit();
+    void OnDelete();
+    void OnChangePositionUp();
+    void OnChangePositionDown();
+    void OnSubmitEventName();
+    void OnSubmitBalloonID();
+    void OnSubmitFriendID();
+    void OnSubmitEpisode();
+    void OnSubmitEpisodeOrder();
+    void OnSubmitQuestOrder();
+    void OnPreQuestButtonClicked();
+
+    engine::Ref<engine::UILabel> _labelIndex;
+    engine::Ref<engine::UIInput> _inputName, _inputBalloonID, _inputFriendID, _inputEpisode, _inputEpisodeOrder,
+        _inputQuestOrder;
+    engine::Ref<engine::Node> _selectBG, _goPreQuest;
+
+private:
+    engine::Ref<WorldEventEditControl> _owner;
+    int _index = -1;
+    bool _pre_quest = false;
+};
+
+// One step of the current quest: its number, its type and the inputs its type uses.
+class WorldEventActionListItem : public engine::Component {
+public:
+    static void Describe(engine::Type<WorldEventActionListItem>& type);
+
+    int index() const { return _index; }
+    void set_index(int index);
+    bool isSelected() const { return _isSelected; }
+    void set_isSelected(bool selected);
+    void SetInfo(int dataIndex, WorldSubQuestInfoPtr step);
+    void UpdateEventInfo();
+    void Wire(WorldEventEditControl* owner);
+    const WorldSubQuestInfoPtr& eventInfo() const { return _eventInfo; }
+
+    // The groups a step type shows, by group name.
+    static std::vector<std::string> GroupsOf(E_SUBQUEST_TYPE type);
+    // The types the type menu offers, by their short names.
+    static std::vector<std::string> TypeMenu();
+    // Chooses a type: the values the type starts with are set.
+    static void ChooseType(WorldSubQuestInfo& step, E_SUBQUEST_TYPE type);
+
+    void OnSelected();
+
+    engine::Ref<engine::UILabel> _labelIndex, _labelActionType;
+    engine::Ref<engine::Node> _goSelected, _goWait;
+
+private:
+    void Bind(const char* button, void (WorldEventActionListItem::*action)());
+    void BindInput(const char* input, void (WorldEventActionListItem::*action)(const std::string&));
+    void SetLabel(const char* path, const std::string& text);
+    void OpenMenu(std::vector<std::string> entries, std::function<void(WorldSubQuestInfo&, const std::string&)> pick);
+    void OnTypeButton();
+    void OnFriendButton();
+    void OnTownButton();
+    void OnStateButton();
+    void OnDirectionButton();
+    void OnTalkSlotButton();
+    void OnTalkTemplateButton();
+    void OnScreenNameButton();
+    void OnLayerButton();
+    void OnWaitButton();
+    void OnWaitUIButton();
+    void OnUIBGTransButton();
+    void OnSkipTalkButton();
+    void OnSubmitPosX(const std::string& text);
+    void OnSubmitPosY(const std::string& text);
+    void OnSubmitDepth(const std::string& text);
+    void OnSubmitScale(const std::string& text);
+    void OnSubmitDuration(const std::string& text);
+    void OnSubmitBuildId(const std::string& text);
+    void OnSubmitQuestId(const std::string& text);
+    void OnSubmitTalkId(const std::string& text);
+
+    engine::Ref<WorldEventEditControl> _owner;
+    WorldSubQuestInfoPtr _eventInfo;
+    int _index = -1;
+    bool _isSelected = false;
+};
+
+class WorldEventEditControl : public engine::Component {
+public:
+    static void Describe(engine::Type<WorldEventEditControl>& type);
+    static WorldEventEditControl* instance() { return s_instance.Get(); }
+
+    static constexpr int kQuestRows = 10;
+    static constexpr int kStepRows = 10;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    WorldEventBook& book() { return _book; }
+
+    void OnLoadEventListButtonClicked() { _book.LoadEventDataList(); }
+    void OnSaveEventListButtonClicked() { _book.SaveEventDataList(true); }
+    void OnNewEventButtonClicked();
+    void OnInsertEventButtonClicked();
+    void OnSubmitTown();
+    void OnAddAction() { _book.Add(); }
+    void OnInsertAction() { _book.Insert(); }
+    void OnRemoveAction() { _book.Remove(); }
+    void OnMoveUpAction() { _book.MoveUp(); }
+    void OnMoveDownAction() { _book.MoveDown(); }
+    void Copy() { _book.Copy(); }
+    void Paste() { _book.Paste(); }
+    void OnPlayEvent() { _book.OnPlayEvent(); }
+    void OnButtonUpdateTownHidden();
+    void OnButtonMove();
+    void CheckMoveTime() { _book.CheckMoveTime(); }
+    void SetAllMoveTimeDefault() { _book.SetAllMoveTimeDefault(); }
+    void OnSelectAction(int index);
+    void SelectEvent(int index);
+    void OnQuestPrevPage();
+    void OnQuestNextPage();
+    void OnStepPrevPage();
+    void OnStepNextPage();
+
+    // Refreshes every row from the book.
+    void UpdateSubQuestList();
+    void InitTownHidden();
+    void UpdateCurTownHidden();
+    void ShowSeasonTown();
+
+    engine::Ref<engine::Node> questRows, questRowTemplate, stepRows, stepRowTemplate;
+    engine::Ref<engine::UIInput> _inputTown, _inputMoveX, _inputMoveY;
+    engine::Ref<engine::UILabel> _labelPosition, questPageLabel, stepPageLabel;
+
+private:
+    static inline engine::Ref<WorldEventEditControl> s_instance;
+    WorldEventBook _book;
+    std::vector<engine::Ref<WorldEventListItem>> _questRows;
+    std::vector<engine::Ref<WorldEventActionListItem>> _stepRows;
+    int _questPage = 0, _stepPage = 0;
+    bool _setCurTownHidden = false;
+    int _shownTown = -1;
+};
+
+}  // namespace tools::quest

@@ -1,0 +1,79 @@
+#include "game/tools/town/town_tool_scene.h"
+
+#include <algorithm>
+
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/layers.h"
+#include "engine/ui/events.h"
+#include "engine/ui/label.h"  // whole, before the input that holds one
+
+#include "engine/ui/input_field.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
+#include "engine/ui/ui_root.h"
+#include "game/tools/common/tool_scene.h"
+#include "game/world/world_control.h"
+#include "game/world/world_scene.h"
+#include "game/world/world_tool_hooks.h"
+
+namespace tools::town {
+
+namespace {
+constexpr int kToolUILayer = 5;
+
+const bool kHooks = [] {
+    WorldToolHooks::layoutEditorExists = [] {
+        return ToolPresence::Has(ToolEditor::Town) || ToolPresence::Has(ToolEditor::Quest);
+    };
+    return true;
+}();
+
+void BuildTownTool(engine::Scene& scene) {
+    // The editor first: the town asks at its start whether an editor shows the layouts.
+    BuildToolScreen(scene, "ToolTownEditor");
+    BuildToolTown(scene);
+}
+
+const bool kRegistered = [] {
+    ToolScenes::Register("town", BuildTownTool);
+    return true;
+}();
+}  // namespace
+
+void BuildToolTown(engine::Scene& scene) {
+    // The town's art loads with the layout text of a season; the text itself is not used.
+    if (WorldControlHooks::loadLayout) (void)WorldControlHooks::loadLayout(1);
+    WorldScene::Build(scene);
+}
+
+engine::Node* BuildToolScreen(engine::Scene& scene, const std::string& templateName) {
+    engine::Node* ui = scene.CreateRoot("ToolUI");
+    ui->SetLayer(kToolUILayer);
+    auto* root = ui->AddComponent<engine::UIRoot>();
+    engine::Node* uiCameraNode = ui->AddChild("Camera");
+    uiCameraNode->SetLayer(kToolUILayer);
+    auto* uiCamera = uiCameraNode->AddComponent<engine::Camera>();
+    root->SetupCamera(*uiCamera);
+    uiCamera->SetClear(engine::CameraClear::Nothing);
+    uiCamera->SetDepth(10);
+    uiCamera->SetCullingMask(engine::Layers::Bit(kToolUILayer));
+    uiCamera->SetSubtree(ui);
+    uiCameraNode->AddComponent<engine::UICamera>();
+    engine::Node* editor = engine::Templates::Instantiate(templateName, ui);
+    if (!editor) return nullptr;
+    editor->SetLayerRecursive(kToolUILayer);
+    // The editors' fields are small: their text fits the field, shrinking when it is long.
+    for (engine::UIInput* input : editor->GetComponentsInChildren<engine::UIInput>(true)) {
+        engine::UILabel* label = input->Label();
+        auto* back = input->GetNode()->GetComponent<engine::UISprite>();
+        if (!label || !back) continue;
+        label->SetSize(engine::Vec2(back->Size().x - 10, back->Size().y - 6));
+        label->SetFontSize(std::min(18, static_cast<int>(back->Size().y * 0.5f)));
+        label->SetOverflow(engine::TextOverflow::ShrinkContent);
+    }
+    return editor;
+}
+
+}  // namespace tools::town

@@ -1,0 +1,582 @@
+// The town and quest editors' files and rules on a real tool folder: the browser keeps typed
+// names inside its folder, the layout list saves new files before it drops old ones and never
+// saves a list that did not load whole, and the quest book refuses a step after INPUT_ENABLE,
+// a repeated id and a file it could not read, keeping the old file as the backup.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "game/tools/common/browser.h"
+#include "game/tools/common/tool_paths.h"
+#include "game/tools/quest/quest_tables.h"
+#include "game/tools/quest/world_event_book.h"
+#include "game/tools/town/world_layout_list.h"
+#include "packer/core/tools_towns.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tools::Browser;
+using tools::ToolPaths;
+using tools::quest::WorldEventBook;
+using tools::town::WorldLayoutList;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ToolFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("mabrel-town-tools-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        root = base / "root";
+        fs::create_directories(root);
+        ToolPaths::SetRoot(root);
+    }
+    void TearDown() override {
+        ToolPaths::SetRoot({});
+        fs::remove_all(base);
+    }
+    std::vector<std::string> FilesIn(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path base, root;
+};
+
+// ---- the file browser ---------------------------------------------------------------------------------
+
+TEST_F(ToolFolder, BrowserRefusesFolderNamesThatLeaveItsFolder) {
+    const fs::path main = root / "WorldData";
+    fs::create_directories(main / "Backup");
+    Browser browser;
+    ASSERT_TRUE(browser.OpenFile(main.string()));
+    const auto before = FilesIn(base);
+    for (const char* name : {"../x", "", "a/b", "..", ".", "a\\b", "../../escape"}) {
+        SCOPED_TRACE(name);
+        browser.StartCreatingFolder();
+        EXPECT_FALSE(browser.CreateFolder(name));
+        EXPECT_FALSE(browser.creatingFolder);
+    }
+    EXPECT_EQ(FilesIn(base), before);
+    EXPECT_EQ(FilesIn(main), std::vector<std::string>{"Backup"});
+    EXPECT_FALSE(fs::exists(root / "x"));
+
+    // A plain name is made in the folder chosen last, and the tree is read again.
+    browser.Choose(0, 0);
+    EXPECT_EQ(browser.WindowName, "/WorldData/Backup");
+    EXPECT_TRUE(browser.CreateFolder("Old"));
+    EXPECT_TRUE(fs::is_directory(main / "Backup" / "Old"));
+    EXPECT_EQ(browser.ColumnEntries(1).size(), 1u);
+}
+
+TEST_F(ToolFolder, BrowserOpensFoldersOnlyAndChecksTheInsertPosition) {
+    const fs::path main = root / "VXMapData";
+    for (const char* name : {"map2.txt", "readme.txt", "map10.txt", "map1.txt"}) Write(main / name, "{}");
+    Browser browser;
+    EXPECT_FALSE(browser.OpenFile((main / "map1.txt").string()));
+    EXPECT_FALSE(browser.WindowOpen);
+    EXPECT_FALSE(browser.OpenFile((root / "absent").string()));
+
+    int calls = 0, position = 0;
+    std::string opened;
+    browser._openFileDelegate = [&](const std::string& path, int insertPos) {
+        ++calls;
+        opened = path;
+        position = insertPos;
+    };
+    ASSERT_TRUE(browser.OpenFile(main.string()));
+    std::vector<std::string> names;
+    for (const auto& entry : browser.ColumnEntries(0)) names.push_back(entry.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"map1.txt", "map2.txt", "map10.txt", "readme.txt"}));
+
+    // Choosing a file adds a width but no column.
+    const size_t widths = browser.Widths.size();
+    browser.Choose(0, 2);
+    EXPECT_EQ(browser.ColumnCount(), 1);
+    EXPECT_EQ(browser.Widths.size(), widths + 1);
+
+    for (const char* bad : {"", "1.5", "two", "3x"}) {
+        browser.stringToEdit = bad;
+        EXPECT_FALSE(browser.Open()) << bad;
+        EXPECT_TRUE(browser.WindowOpen);
+    }
+    EXPECT_EQ(calls, 0);
+    browser.stringToEdit = "2";
+    EXPECT_TRUE(browser.Open());
+    EXPECT_FALSE(browser.WindowOpen);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(position, 2);
+    EXPECT_EQ(fs::path(opened).filename(), "map10.txt");
+}
+
+TEST_F(ToolFolder, BrowserSaveStaysInsideAndNeverDeletesTheRoot) {
+    const fs::path main = root / "WorldData";
+    fs::create_directories(main);
+    Write(root / "temp.txt", "new");
+    Write(main / "keep.txt", "old");
+    Browser browser;
+    for (const char* name : {"..", "../root", "", "a/b"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(browser.SaveFile((root / "temp.txt").string(), main.string()));
+        browser.NameOfFileToSave = name;
+        EXPECT_FALSE(browser.Save());
+        EXPECT_TRUE(fs::exists(root / "temp.txt"));
+        EXPECT_EQ(Read(main / "keep.txt"), "old");
+    }
+    ASSERT_TRUE(browser.SaveFile((root / "temp.txt").string(), main.string()));
+    browser.NameOfFileToSave = "keep.txt";
+    EXPECT_TRUE(browser.Save());
+    EXPECT_EQ(Read(main / "keep.txt"), "new");
+    EXPECT_FALSE(fs::exists(root / "temp.txt"));
+}
+
+TEST(BrowserDrag, WindowAndColumnsKeepTheirSmallestSize) {
+    Browser browser;
+    browser.Widths = {100};
+    Browser::BrowserRect = {};
+    browser.BeginWindowScale({0, 0});
+    browser.UpdateDrag({-500, -500}, true);
+    EXPECT_EQ(Browser::BrowserRect.width, 400);
+    EXPECT_EQ(Browser::BrowserRect.height, 150);
+    browser.UpdateDrag({0, 0}, false);
+    EXPECT_FALSE(browser.DragStat.Dragging);
+    browser.BeginColumnDrag(0, {200, 0});
+    browser.UpdateDrag({0, 0}, true);
+    EXPECT_EQ(browser.Widths[0], 50);
+}
+
+// ---- town layouts -------------------------------------------------------------------------------------
+
+std::string Layout(const std::string& name, int id) {
+    return R"({"Name":")" + name + R"(","Data":{"ID":)" + std::to_string(id) +
+           R"(,"Width":4000,"Height":2000,"StaticInfo":[],"SkyInfo":[],"AreaInfo":[],"CommonInfo":[]}})";
+}
+
+TEST_F(ToolFolder, LayoutSaveWritesNewFilesThenTheCountThenDropsTheSurplus) {
+    const fs::path data = root / "WorldData";
+    Write(data / "WorldInfo_Normal.bytes", ToolPaths::CountBytes(3));
+    for (int n = 1; n <= 3; ++n)
+        Write(data / ("world_normal_" + std::to_string(n) + ".txt"), Layout("T" + std::to_string(n), n));
+    Write(data / "world_normal_3.txt", R"({"Name":"T3"})");  // no "Data"
+
+    WorldLayoutList list;
+    const auto loaded = list.Load();
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_TRUE(loaded.missing.empty());
+    EXPECT_EQ(list.entries()[2].data.worldId(), 1001);
+    EXPECT_EQ(list.entries()[2].data.worldWidth(), 10240);
+    EXPECT_EQ(list.entries()[2].data.worldHeight(), 5120);
+    EXPECT_EQ(FilesIn(root / "BackupWorldFile").size(), 1u);  // the folder copied at load
+
+    list.Remove(1);
+    const auto saved = list.Save();
+    ASSERT_TRUE(saved.saved) << saved.error;
+    EXPECT_EQ(Read(data / "WorldInfo_Normal.bytes"), std::string("\x02\x00\x00\x00", 4));
+    EXPECT_NE(Read(data / "world_normal_1.txt").find("\"T1\""), std::string::npos);
+    EXPECT_NE(Read(data / "world_normal_2.txt").find("\"T3\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(data / "world_normal_3.txt"));
+    EXPECT_EQ(FilesIn(data / "Backup").size(), 2u);
+
+    WorldLayoutList again;
+    again.Load();
+    ASSERT_EQ(again.count(), 2);
+    EXPECT_EQ(again.entries()[1].data.worldName(), "T3");
+}
+
+TEST_F(ToolFolder, LayoutListThatDidNotLoadWholeIsNeverSaved) {
+    const fs::path data = root / "WorldData";
+    Write(data / "WorldInfo_Normal.bytes", ToolPaths::CountBytes(3));
+    Write(data / "world_normal_1.txt", Layout("One", 1));
+    Write(data / "world_normal_3.txt", Layout("Three", 3));
+    WorldLayoutList list;
+    const auto loaded = list.Load();
+    EXPECT_EQ(loaded.indexCount, 3);
+    EXPECT_EQ(list.count(), 2);
+    ASSERT_EQ(loaded.missing, std::vector<std::string>{"world_normal_2.txt"});
+    const auto saved = list.Save();
+    EXPECT_FALSE(saved.saved);
+    EXPECT_NE(saved.error.find("world_normal_2.txt"), std::string::npos);
+    EXPECT_NE(Read(data / "world_normal_3.txt").find("Three"), std::string::npos);  // not renumbered
+    EXPECT_EQ(Read(data / "WorldInfo_Normal.bytes"), ToolPaths::CountBytes(3));
+}
+
+TEST_F(ToolFolder, UnreadableLayoutIsWrittenBackAsItWas) {
+    const fs::path data = root / "WorldData";
+    const std::string broken = "{\"Name\":\"Half\",\"Data\":{\"ID\":";
+    Write(data / "WorldInfo_Normal.bytes", ToolPaths::CountBytes(2));
+    Write(data / "world_normal_1.txt", broken);
+    Write(data / "world_normal_2.txt", Layout("Two", 2));
+    WorldLayoutList list;
+    const auto loaded = list.Load();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_TRUE(list.entries()[0].readOnly());
+    EXPECT_EQ(loaded.unreadable, std::vector<std::string>{"world_normal_1.txt"});
+    list.Swap(0, 1);
+    ASSERT_TRUE(list.Save().saved);
+    EXPECT_EQ(Read(data / "world_normal_2.txt"), broken);
+}
+
+TEST_F(ToolFolder, NewLayoutIsNumberedAndSavedWithNullData) {
+    WorldLayoutList list;
+    list.Load();
+    EXPECT_EQ(list.Add("0"), 0);
+    EXPECT_EQ(list.entries()[0].data.worldId(), 101);
+    ASSERT_TRUE(list.Save().saved);
+    const auto saved = nlohmann::json::parse(Read(root / "WorldData" / "world_normal_1.txt"));
+    EXPECT_EQ(saved["Name"], "0");
+    EXPECT_TRUE(saved["Data"].is_null());
+}
+
+TEST_F(ToolFolder, ExpandedLayoutsSavedUnchangedAdoptNothingAndAnEditIsTakenBack) {
+    const fs::path assets = base / "assets";
+    fs::create_directories(assets / "towns");
+    for (const auto& entry : fs::directory_iterator(fs::path(MABREL_ASSETS) / "towns"))
+        fs::copy_file(entry.path(), assets / "towns" / entry.path().filename());
+    EXPECT_EQ(packer::ExpandTownsForTools(assets, root), 2);
+    WorldLayoutList list;
+    list.Load();
+    ASSERT_EQ(list.count(), 2);
+    ASSERT_TRUE(list.Save().saved);
+    packer::AdoptReport unchanged;
+    packer::AdoptTownsFromTools(assets, root, unchanged);
+    EXPECT_TRUE(unchanged.written.empty()) << unchanged.written.front();
+    EXPECT_TRUE(unchanged.refused.empty());
+
+    list.entries()[0].data.set_worldName("Renamed");
+    ASSERT_TRUE(list.Save().saved);
+    packer::AdoptReport edited;
+    packer::AdoptTownsFromTools(assets, root, edited);
+    EXPECT_EQ(edited.written, std::vector<std::string>{"towns/world_normal_1.txt"});
+    EXPECT_EQ(edited.removed, std::vector<std::string>{"towns/world_normal_1.town"});
+    EXPECT_TRUE(fs::exists(assets / "towns" / "world_normal_2.town"));
+}
+
+// ---- quests -------------------------------------------------------------------------------------------
+
+struct Notices {
+    std::vector<std::string> texts;
+    std::function<void()> pending;
+    tools::quest::NoticeFn Fn() {
+        return [this](const std::string& text, std::function<void()> onOK) {
+            texts.push_back(text);
+            pending = std::move(onOK);
+        };
+    }
+    void OK() {
+        auto action = std::move(pending);
+        pending = nullptr;
+        if (action) action();
+    }
+    const std::string& last() const { return texts.back(); }
+};
+
+WorldSubQuestInfoPtr Step(E_SUBQUEST_TYPE type, int x = 0, int y = 0, E_FRIENDS_INDEX friendType = E_FRIENDS_INDEX_1) {
+    auto step = WorldEventBook::NewStep();
+    step->set_subQuestType(type);
+    step->set_xPos(x);
+    step->set_yPos(y);
+    step->set_friendType(friendType);
+    return step;
+}
+
+WorldQuestInfoPtr Quest(const std::string& name, int town, int episode, int order, int questOrder,
+                        std::vector<WorldSubQuestInfoPtr> steps = {}) {
+    auto quest = std::make_shared<WorldQuestInfo>();
+    quest->set_keyName(name);
+    quest->set_townId(town);
+    quest->set_episode(episode);
+    quest->set_episode_order(order);
+    quest->set_quest_order(questOrder);
+    for (auto& step : steps) quest->AddSubQuest(step);
+    return quest;
+}
+
+class QuestFolder : public ToolFolder {
+protected:
+    fs::path File() const { return root / WorldEventBook::kQuestFile; }
+    void WriteQuests(const std::vector<WorldQuestInfoPtr>& quests) { Write(File(), XMLUtil::QuestXmlText(quests)); }
+    Notices notices;
+};
+
+TEST_F(QuestFolder, StepAfterInputEnableBlocksTheSaveAndTheFixedSaveKeepsABackup) {
+    WriteQuests({Quest("First", 1, 1, 1, 1, {Step(E_SUBQUEST_TYPE_WAIT_TIME)}), Quest("Second", 1, 1, 1, 2)});
+    const std::string original = Read(File());
+    WorldEventBook book(notices.Fn());
+    book.LoadEventDataList();
+    ASSERT_EQ(book.CurTownQuests().size(), 2u);
+    book.SelectEvent(0);
+    auto& steps = book.questInfo()->GetSubQuest();
+    steps.push_back(Step(E_SUBQUEST_TYPE_INPUT_ENABLE));
+    steps.push_back(Step(E_SUBQUEST_TYPE_DIALOG_SHOW));
+    steps.push_back(Step(E_SUBQUEST_TYPE_CAMERA));
+    EXPECT_EQ(book.CheckCurQuest(), 3);
+    EXPECT_FALSE(book.SaveEventDataList(true));
+    EXPECT_EQ(notices.last().rfind("4번 항목이 잘못됐습니다..", 0), 0u) << notices.last();
+    EXPECT_EQ(Read(File()), original);
+    // Selecting another quest is refused too: the working copy stays.
+    book.SelectEvent(1);
+    EXPECT_EQ(book.curQuestIndex(), 0);
+
+    steps.pop_back();
+    EXPECT_EQ(book.CheckCurQuest(), -1);
+    ASSERT_TRUE(book.SaveEventDataList(true));
+    EXPECT_EQ(notices.last(), "이벤트 리스트가 저장되었습니다.");
+    const auto backups = FilesIn(root / "TableExcel" / "Backup");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(Read(root / "TableExcel" / "Backup" / backups[0]), original);
+    WorldEventBook again;
+    again.LoadEventDataList();
+    ASSERT_EQ(again.CurTownQuests().size(), 2u);
+    EXPECT_EQ(again.CurTownQuests()[0]->Length(), 3);
+}
+
+TEST_F(QuestFolder, UnreadableFileIsNeverOverwritten) {
+    for (const std::string broken : {std::string("<Quests><Quest id=\"1\""), std::string("not xml at all"),
+                                     std::string("<Quests><Quest id=\"1000001\" keyname=\"A\" friend_id=\"1\" "
+                                                 "episode=\"0\" episode_order=\"0\" quest_order=\"1\" "
+                                                 "balloon_id=\"0\" pre_quest=\"0\"><E_SUBQUEST_TYPE_NOSUCH "
+                                                 "wait=\"1\"/></Quest></Quests>")}) {
+        SCOPED_TRACE(broken);
+        Write(File(), broken);
+        WorldEventBook book(notices.Fn());
+        book.LoadEventDataList();
+        EXPECT_TRUE(book.loadFailed());
+        book.OnNewEventButtonClicked();
+        EXPECT_FALSE(book.SaveEventDataList(true));
+        EXPECT_NE(notices.last().find("quest_data_xml.xml"), std::string::npos);
+        EXPECT_EQ(Read(File()), broken);
+    }
+    // The next load of a good file works again.
+    WriteQuests({Quest("A", 1, 0, 0, 1)});
+    WorldEventBook book(notices.Fn());
+    book.LoadEventDataList();
+    EXPECT_FALSE(book.loadFailed());
+    EXPECT_TRUE(book.SaveEventDataList(true));
+}
+
+TEST_F(QuestFolder, QuestsOfTownsWithoutAListSurviveASave) {
+    WriteQuests({Quest("Zero", 0, 0, 0, 1), Quest("Three", 3, 1, 1, 1), Quest("Nineteen", 19, 1, 1, 1)});
+    WorldEventBook book(notices.Fn());
+    book.LoadEventDataList();
+    EXPECT_EQ(book.curTownIndex(), 3);
+    EXPECT_EQ(book.questTotalCount(), 3);
+    ASSERT_TRUE(book.SaveEventDataList(false));
+    WorldEventBook again;
+    again.LoadEventDataList();
+    std::vector<std::string> names;
+    for (const auto& quest : again.AllQuests()) names.push_back(quest->keyName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Three", "Zero", "Nineteen"}));
+}
+
+TEST_F(QuestFolder, RepeatedIdsBlockTheSaveZeroIncluded) {
+    WorldEventBook book(notices.Fn());
+    book.LoadEventDataList();
+    book.OnNewEventButtonClicked();
+    EXPECT_EQ(book.CheckQuestId(), -1);
+    book.OnNewEventButtonClicked();  // a second quest of town 0, all zero
+    EXPECT_EQ(book.CheckQuestId(), 0);
+    EXPECT_FALSE(book.SaveEventDataList(true));
+    EXPECT_EQ(notices.last(), "퀘스트 아이디가 겹칩니다.\n0");
+    EXPECT_FALSE(fs::exists(File()));
+
+    book.SetQuestFriendID(0, 1);
+    book.SetQuestEpisode(0, 2);
+    book.SetQuestEpisodeOrder(0, 3);
+    book.SetQuestQuestOrder(0, 4);
+    book.SetQuestFriendID(1, 1);
+    book.SetQuestEpisode(1, 2);
+    book.SetQuestEpisodeOrder(1, 3);
+    book.SetQuestQuestOrder(1, 4);
+    EXPECT_EQ(book.CheckQuestId(), 102030400LL);
+    book.SetQuestQuestOrder(1, 5);
+    EXPECT_EQ(book.CheckQuestId(), -1);
+    EXPECT_TRUE(book.SaveEventDataList(true));
+}
+
+TEST_F(QuestFolder, ConfirmationsActOnWhatTheyWereAskedAbout) {
+    WriteQuests({Quest("A", 2, 0, 0, 1), Quest("B", 2, 0, 0, 2), Quest("C", 2, 0, 0, 3)});
+    WorldEventBook book(notices.Fn());
+    book.LoadEventDataList();
+    book.DeleteEvent(1);                 // B
+    book.ChangeQuestListPosition(0, 1);  // B moves to the top meanwhile
+    notices.OK();
+    std::vector<std::string> names;
+    for (const auto& quest : book.CurTownQuests()) names.push_back(quest->keyName());
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "C"}));
+
+    // A town change meanwhile makes OK do nothing.
+    book.DeleteEvent(0);
+    book.OnSubmitTown("5");
+    notices.OK();
+    book.OnSubmitTown("2");
+    EXPECT_EQ(book.CurTownQuests().size(), 2u);
+
+    // The working copy follows its quest when one above it goes.
+    book.SelectEvent(1);  // C
+    book.questInfo()->AddSubQuest(Step(E_SUBQUEST_TYPE_BUILD));
+    book.DeleteEvent(0);
+    notices.OK();
+    EXPECT_EQ(book.curQuestIndex(), 0);
+    book.SaveCurQuest();
+    ASSERT_EQ(book.CurTownQuests().size(), 1u);
+    EXPECT_EQ(book.CurTownQuests()[0]->keyName(), "C");
+    EXPECT_EQ(book.CurTownQuests()[0]->Length(), 1);
+}
+
+TEST_F(QuestFolder, StepSelectionMovesCopiesAndPastes) {
+    using M = WorldEventBook::Modifier;
+    std::vector<WorldSubQuestInfoPtr> steps;
+    for (int i = 0; i < 6; ++i) steps.push_back(Step(E_SUBQUEST_TYPE_CAMERA, i));
+    WriteQuests({Quest("A", 1, 0, 0, 1, steps)});
+    WorldEventBook book(notices.Fn());
+    book.LoadEventDataList();
+    book.SelectEvent(0);
+    auto xs = [&] {
+        std::vector<int> out;
+        for (const auto& step : book.questInfo()->GetSubQuest()) out.push_back(step->xPos());
+        return out;
+    };
+
+    book.OnSelectAction(3, M::None);
+    book.OnSelectAction(1, M::Shift);  // not above the largest: nothing
+    EXPECT_EQ(book.lstSelectedSubQuestIndex(), std::vector<int>{3});
+    book.OnSelectAction(5, M::Shift);
+    EXPECT_EQ(book.lstSelectedSubQuestIndex(), (std::vector<int>{5, 4, 3}));
+
+    book.OnSelectAction(1, M::None);
+    book.OnSelectAction(4, M::Control);
+    book.MoveUp();
+    EXPECT_EQ(xs(), (std::vector<int>{1, 4, 0, 2, 3, 5}));
+    EXPECT_EQ(book.lstSelectedSubQuestIndex(), (std::vector<int>{3, 0}));
+    book.OnSelectAction(0, M::None);
+    book.MoveUp();
+    EXPECT_EQ(notices.last(), "더 이상 이동할 수 없습니다.");
+
+    // Copy rows 3 and 1 (clicked in that order), paste before row 5.
+    book.OnSelectAction(2, M::None);
+    book.OnSelectAction(0, M::Control);
+    book.Copy();
+    EXPECT_EQ(notices.last(), "2개의 항목을 복사했습니다.");
+    book.OnSelectAction(4, M::None);
+    book.Paste();
+    notices.OK();
+    EXPECT_EQ(xs(), (std::vector<int>{1, 4, 0, 2, 1, 0, 3, 5}));
+    // Pasting with nothing selected appends, in document order, steps of their own.
+    book.Paste();
+    notices.OK();
+    EXPECT_EQ(xs(), (std::vector<int>{1, 4, 0, 2, 1, 0, 3, 5, 1, 0}));
+    const auto& all = book.questInfo()->GetSubQuest();
+    EXPECT_NE(all[4], all[8]);
+
+    book.OnSelectAction(0, M::None);
+    book.OnSelectAction(1, M::Control);
+    book.Insert();
+    EXPECT_EQ(notices.last(), "항목을 하나만 선택해주세요.");
+    book.Remove();
+    notices.OK();
+    EXPECT_EQ(book.questInfo()->Length(), 8);
+}
+
+TEST_F(QuestFolder, WalkingTimesFollowTheDistance) {
+    auto quest = [](int distance) {
+        return Quest(
+            "M", 1, 0, 0, distance,
+            {Step(E_SUBQUEST_TYPE_QUEST_SUMMON, 0, 0), Step(E_SUBQUEST_TYPE_QUEST_MOVE, 0, 0, E_FRIENDS_INDEX_2),
+             Step(E_SUBQUEST_TYPE_QUEST_MOVE, distance, 0)});
+    };
+    WriteQuests({quest(140), quest(105)});
+    WorldEventBook book(notices.Fn());
+    book.LoadEventDataList();
+    book.SetAllMoveTimeDefault();
+    EXPECT_FLOAT_EQ(book.CurTownQuests()[0]->GetSubQuest()[2]->duration(), 2.0f);
+    EXPECT_FLOAT_EQ(book.CurTownQuests()[1]->GetSubQuest()[2]->duration(), 1.5f);
+    EXPECT_FLOAT_EQ(book.CurTownQuests()[0]->GetSubQuest()[1]->duration(), 0.0f);  // no earlier step of friend 2
+
+    book.SelectEvent(1);
+    book.OnSelectAction(2, WorldEventBook::Modifier::None);
+    book.CheckMoveTime();
+    EXPECT_FLOAT_EQ(book.questInfo()->GetSubQuest()[2]->duration(), 1.5f);
+    book.OnSelectAction(1, WorldEventBook::Modifier::None);
+    book.CheckMoveTime();
+    EXPECT_FLOAT_EQ(book.questInfo()->GetSubQuest()[1]->duration(), 1.0f);
+}
+
+TEST_F(QuestFolder, BatchMoveNeedsANamedTown) {
+    WriteQuests({Quest("A", 2, 0, 0, 1, {Step(E_SUBQUEST_TYPE_CAMERA, 1, 1), Step(E_SUBQUEST_TYPE_BUILD, 1, 1)}),
+                 Quest("B", 1, 0, 0, 1, {Step(E_SUBQUEST_TYPE_CAMERA, 1, 1)})});
+    WorldEventBook book(notices.Fn());
+    book.LoadEventDataList();
+    EXPECT_EQ(book.curTownIndex(), 1);
+    book.OnButtonMove(10, -5);
+    EXPECT_EQ(notices.last(), "마을을 선택해주세요.");
+    book.OnSubmitTown("2");
+    book.SelectEvent(0);
+    book.OnButtonMove(10, -5);
+    notices.OK();
+    EXPECT_EQ(book.questInfo()->GetSubQuest()[0]->xPos(), 11);
+    EXPECT_EQ(book.questInfo()->GetSubQuest()[0]->yPos(), -4);
+    EXPECT_EQ(book.questInfo()->GetSubQuest()[1]->xPos(), 0);  // a build has no position to move
+    EXPECT_EQ(book.CurTownQuests()[0]->GetSubQuest()[0]->xPos(), 11);
+}
+
+TEST_F(QuestFolder, TablesExpandToAFileTheEditorSavesUnchanged) {
+    const int quests = tools::quest::ExpandQuestsForTools(MABREL_ASSETS, root);
+    EXPECT_GT(quests, 100);
+    const std::string expanded = Read(File());
+    WorldEventBook book(notices.Fn());
+    book.LoadEventDataList();
+    EXPECT_FALSE(book.loadFailed());
+    EXPECT_EQ(book.questTotalCount(), quests);
+    ASSERT_TRUE(book.SaveEventDataList(false));
+    // Same quests, same steps: only the order may differ, towns without a list going last.
+    std::multiset<std::string> before, after;
+    for (const auto& q : XMLUtil::LoadQuestXMLData(expanded)) before.insert(XMLUtil::QuestXmlText({q}));
+    for (const auto& q : XMLUtil::LoadQuestXMLData(Read(File()))) after.insert(XMLUtil::QuestXmlText({q}));
+    EXPECT_EQ(before, after);
+}
+
+TEST(QuestCharacters, PreviewFollowsSummonMoveAndAction) {
+    auto quest = Quest("C", 1, 0, 0, 1);
+    auto summon = Step(E_SUBQUEST_TYPE_QUEST_SUMMON, 100, 50);
+    summon->set_prefabName("Pelmy");
+    summon->set_depth(120);
+    auto move = Step(E_SUBQUEST_TYPE_QUEST_MOVE, 300, 50);
+    move->set_prefabName("Pelmy");
+    auto act = Step(E_SUBQUEST_TYPE_QUEST_ACTION);
+    act->set_prefabName("Pelmy");
+    act->set_flip(E_WORLD_PLAYER_FLIP_RIGHT);
+    act->set_depth(200);
+    quest->AddSubQuest(summon);
+    quest->AddSubQuest(move);
+    quest->AddSubQuest(act);
+    auto upToMove = quest->GetEventCharacter(1);
+    ASSERT_EQ(upToMove.size(), 1u);
+    const WorldEventCharacter& moving = upToMove[0].second;
+    EXPECT_EQ(moving.position(), engine::Vec3(-100, -50, 0));
+    EXPECT_EQ(moving.nextPos(), engine::Vec3(-300, -50, 0));
+    EXPECT_EQ(moving.flip(), E_WORLD_PLAYER_FLIP_LEFT);  // -300 is left of -100
+    const WorldEventCharacter acted = quest->GetEventCharacter()[0].second;
+    EXPECT_EQ(acted.position(), engine::Vec3(-300, -50, 0));
+    EXPECT_EQ(acted.depth(), 200);
+    EXPECT_EQ(acted.flip(), E_WORLD_PLAYER_FLIP_RIGHT);
+}
+
+}  // namespace

@@ -159,6 +159,8 @@ void UIPopupUserProfile::DrawCharacters() {
         std::string icon = row && !row->spinepath.empty() ? row->spinepath + "_icon" : "icon_version_error";
         SetSprite(copy, "Texture_Char", icon);
         SetSprite(copy, "Sprite_Shelf", GradeShelfSprite(row ? row->rarity : 0));
+        copy->SetName("CharacterGroup");
+        BindSlotButtons(this, copy, id);
         copy->SetActive(true);
     }
     if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
@@ -196,6 +198,8 @@ void UIPopupUserProfile::OnClicked(engine::Node* obj, int SlotNum) {
         UIProfileInventory::RequestEnter();
     } else if (name == "Button_ChangeBadge") {
         UIBadgeInventory::RequestEnter();
+    } else if (name == "CharacterGroup") {
+        if (onCharacterTapped) onCharacterTapped(SlotNum);
     }
 }
 

@@ -564,12 +564,16 @@ void UICharacterInfoPopup::OnLockAnswered(int64_t uuid) {
 }
 
 int UICharacterInfoPopup::GetCharacterProductionSkillCount() const {
+    return cardInfo ? ProductionSkillCountWith(*cardInfo) : 0;
+}
+
+int UICharacterInfoPopup::ProductionSkillCountWith(const CharacterCostumeInfo& shown) {
     auto* user = UserDataManager::instance();
-    if (!user || !cardInfo) return 0;
+    if (!user) return 0;
     int count = 0;
     for (int i = 1; i <= UICharacterManage::kTownSlots; ++i) {
-        if (i == cardInfo->charType) {
-            if (cardInfo->mainSkill.skillType == Velmor::Enum::PRODUCTION_SKILL) ++count;
+        if (i == shown.charType) {
+            if (shown.mainSkill.skillType == Velmor::Enum::PRODUCTION_SKILL) ++count;
             continue;
         }
         CharacterRef in = user->GetEquippedCostumeInfo(static_cast<E_FRIENDS_INDEX>(i));

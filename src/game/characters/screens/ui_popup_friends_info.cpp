@@ -12,7 +12,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
-#include "game/characters/gacha/ui_gacha.h"
+#include "game/characters/screens/character_screen_links.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_book.h"
@@ -21,7 +21,6 @@
 #include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
-#include "game/lobby/ui_main_status.h"
 #include "game/net/network_manager.h"
 #include "game/social/ui_popup_user_profile.h"
 #include "game/ui/message_popup_manager.h"
@@ -439,13 +438,12 @@ void UIPopupFriendsInfo::HandToCollection(bool levelUp, const std::function<void
         UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
                                            E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);
     // The back button then re-enters the gacha through its request.
-    if (levelUp && UIGacha::instance)
-        UIManager::instance()->AddBackButtonList(UIGacha::instance, [] { UIGacha::RequestEnterGacha(); });
+    if (levelUp && UIGachaLink::stepAsideToBackList) UIGachaLink::stepAsideToBackList();
     UICharacterManage* manage = UICharacterManage::instance;
     if (!manage) return;
     manage->targetCostumeInfo = cardInfo;
     fill(*manage);
-    if (UIMainStatus* status = UIMainStatus::instance) {
+    if (UIBase* status = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus")) {
         status->SetClickable(true);
         if (auto* panel = status->GetNode()->GetComponent<engine::UIPanel>()) {
             commonPanel = engine::Ref<engine::UIPanel>(panel);

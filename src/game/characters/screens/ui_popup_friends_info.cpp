@@ -262,6 +262,16 @@ void UIPopupFriendsInfo::RefreshInfo(bool bRefreshCharacterManagePage) {
         // The picture: the kind's icon; neither owned nor collected, its grade's silhouette.
         engine::UITexture* picture =
             SetUITexture(root, "Texture_Char", c.spinePath + "_icon", false, "Prefabs_UI/Texture/icon_version_error");
+        // A kind whose icon is drawn in the sprite sheets shows that drawing instead.
+        const bool drawn = !picture || !picture->GetTexture();
+        SetActive("Sprite_Char", drawn);
+        if (drawn) {
+            SetSprite(root, "Sprite_Char", c.spinePath + "_icon");
+            const bool shadow = !m_bAlreadyExist && !m_bCollected;
+            const char* colour = SilhouetteColour(c.charGrade);
+            SetSpriteTint(root, "Sprite_Char",
+                          shadow && colour ? GetColorFromString(colour) : engine::Color(1, 1, 1, 1));
+        }
         if (picture) {
             const bool silhouette = !m_bAlreadyExist && !m_bCollected;
             engine::ShaderMode shader = engine::ShaderMode::Normal;

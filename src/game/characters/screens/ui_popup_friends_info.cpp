@@ -12,6 +12,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
+#include "game/characters/screens/character_grade_rules.h"
 #include "game/characters/screens/character_screen_links.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
@@ -36,6 +37,11 @@ MABREL_COMPONENT(UIPopupFriendsInfo)
 
 namespace {
 
+using grade_rules::CostOfGrade;
+using grade_rules::ExpOfGrade;
+using grade_rules::GradeUpCostKey;
+using grade_rules::SilhouetteColour;
+
 constexpr int kMiniTopLevel = 10;
 constexpr int kCharacterManageLesson = 12;  // E_TUTORIAL_INDEX_CHARACTER_MANAGE
 constexpr int kMedalItemType = 110;         // the snack medals that pay for a level-up
@@ -51,46 +57,6 @@ M* Master() {
     M* master = SQLiteDataManager::instance().GetMasterData<M>();
     if (master && master->GetDataList().Size() == 0) master->GetDataAllFromLDB();
     return master;
-}
-
-int ExpOfGrade(const CharacterleveldataSQLData& row, int grade) {
-    switch (grade) {
-        case Velmor::Enum::C: return row.exp_c;
-        case Velmor::Enum::B: return row.exp_b;
-        case Velmor::Enum::A: return row.exp_a;
-        case Velmor::Enum::S: return row.exp_s;
-        default: return -1;
-    }
-}
-
-int CostOfGrade(const CharacterleveldataSQLData& row, int grade) {
-    switch (grade) {
-        case Velmor::Enum::C: return row.cost_coin_c;
-        case Velmor::Enum::B: return row.cost_coin_b;
-        case Velmor::Enum::A: return row.cost_coin_a;
-        case Velmor::Enum::S: return row.cost_coin_s;
-        default: return -1;
-    }
-}
-
-const char* GradeUpCostKey(int grade) {
-    switch (grade) {
-        case Velmor::Enum::C: return "friends_gradeup_cost_c_b";
-        case Velmor::Enum::B: return "friends_gradeup_cost_b_a";
-        case Velmor::Enum::A: return "friends_gradeup_cost_a_s";
-        default: return nullptr;
-    }
-}
-
-// An uncollected kind is drawn as a silhouette in its grade's colour.
-const char* SilhouetteColour(int grade) {
-    switch (grade) {
-        case Velmor::Enum::S: return "#A24AA2FF";
-        case Velmor::Enum::A: return "#824B01FF";
-        case Velmor::Enum::B: return "#3E585FFF";
-        case Velmor::Enum::C: return "#77400DFF";
-        default: return nullptr;
-    }
 }
 
 void SetPictureColour(engine::Node* root, const char* name, engine::Color colour) {

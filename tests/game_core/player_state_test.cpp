@@ -294,3 +294,30 @@ TEST_F(PlayerStateTest, LanguageCodesFallBackToJapanese) {
     }
     EXPECT_FLOAT_EQ(UserDataManager().GetCurEXPRate(), 15.0f / 35.0f);
 }
+
+// The simpler costume record: without a stored record each request makes a fresh one from
+// the master table (unique id -1, level 1, no experience), null row for an unknown kind;
+// a stored record answers with the key it is stored under.
+TEST_F(PlayerStateTest, SimpleCostumeRecordsComeFromTheMasterUnlessStored) {
+    auto row = std::make_shared<CharacterRow>();
+    row->id = 3001;
+    master->characters.loaded = true;
+    master->characters.rows.push_back(row);
+    auto first = user->GetFriendsCostumeInfo(3001, true);
+    auto second = user->GetFriendsCostumeInfo(3001, true);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->unique_id, -1);
+    EXPECT_EQ(first->friendsCostume_id, 3001);
+    EXPECT_EQ(first->level, 1);
+    EXPECT_EQ(first->exp, 0);
+    EXPECT_EQ(first->remainTime, 0);
+    EXPECT_EQ(first->sqlData, row);
+    EXPECT_EQ(user->GetFriendsCostumeInfo(4242, true)->sqlData, nullptr);
+
+    auto stored = std::make_shared<FriendsCostumeInfo>();
+    stored->level = 7;
+    user->SetFriendsCostume(55, stored);
+    EXPECT_EQ(user->GetFriendsCostumeInfo(55, false), stored);
+    EXPECT_EQ(stored->unique_id, 55);
+}

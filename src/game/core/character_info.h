@@ -73,11 +73,24 @@ struct CharacterEquipInfo {
     DateTime rewardReceivedTime = kDateTimeMin;
 };
 
+// The simpler record of one owned costume, kept beside CharacterCostumeInfo for the other
+// player's cached cards and the lesson's start check. Made from the master table it has the
+// unique id -1, level 1 and no experience; stored, it carries the key it is stored under.
 struct FriendsCostumeInfo {
     int64_t unique_id = -1;
     int friendsCostume_id = 0;
-    std::shared_ptr<const CharacterRow> sqlData;
-    double remainTime = 0;
+    std::shared_ptr<const CharacterRow> sqlData;  // null when the master has no such row
     int level = 1;
     int exp = 0;
+    int remainTime = 0;  // of a timed effect
+    bool isNew = false;
+    DateTime timerEnd = kDateTimeMin;  // when the timed effect ends
+};
+
+// An equipped slot in the simpler model: who stands there, since when, and when its skill
+// reward was last taken (both as the server wrote them).
+struct FriendsEquipInfo {
+    int64_t unique_id = 0;
+    std::string equipped_time;
+    std::string skill_reward_received_time;
 };

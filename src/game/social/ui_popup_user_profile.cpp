@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/button.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
@@ -16,6 +17,7 @@
 #include "game/platform/platform_manager.h"
 #include "game/social/social_look.h"
 #include "game/social/ui_profile_inventories.h"
+#include "game/ui/ui_button_base.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
@@ -159,6 +161,24 @@ void UIPopupUserProfile::DrawCharacters() {
         std::string icon = row && !row->spinepath.empty() ? row->spinepath + "_icon" : "icon_version_error";
         SetSprite(copy, "Texture_Char", icon);
         SetSprite(copy, "Sprite_Shelf", GradeShelfSprite(row ? row->rarity : 0));
+        // The copy's button reports to this card with the kind as slot; what it copied from
+        // the hidden original does not carry the card's handler.
+        engine::Ref<UIBase> self(this);
+        for (engine::UIButton* button : copy->GetComponentsInChildren<engine::UIButton>(true)) {
+            engine::Node* node = button->GetNode();
+            auto* relay = node->GetComponent<UIButtonBase>();
+            if (!relay) relay = node->AddComponent<UIButtonBase>();
+            relay->Manager = engine::Ref<engine::Node>(GetNode());
+            relay->SlotNumber = id;
+            relay->onClicked = [self](engine::Node* obj, int slot) {
+                if (self) self->OnClicked(obj, slot);
+            };
+            engine::Ref<UIButtonBase> target(relay);
+            button->onClick.RemoveOwner(relay);
+            button->onClick.Add(engine::Callback<>(relay, [target] {
+                if (target) target->OnClick();
+            }));
+        }
         copy->SetActive(true);
     }
     if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
@@ -196,6 +216,8 @@ void UIPopupUserProfile::OnClicked(engine::Node* obj, int SlotNum) {
         UIProfileInventory::RequestEnter();
     } else if (name == "Button_ChangeBadge") {
         UIBadgeInventory::RequestEnter();
+    } else if (name == "Button_Character") {
+        if (onCharacterTapped) onCharacterTapped(SlotNum);
     }
 }
 

@@ -8,6 +8,7 @@
 // opens the template. Screens that list players (the leaderboards, the visitor book, the
 // event leaderboards) go through Open, which asks for the profile and does both.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,8 @@ public:
 
     // The shelf under an equipped character, by its grade; empty for an unknown grade.
     static std::string GradeShelfSprite(int grade);
+    // A shelf character was tapped: the characters' library opens its detail card here.
+    static inline std::function<void(int costumeId)> onCharacterTapped;
 
     bool IsOwnCard() const;
 

@@ -8,6 +8,7 @@
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
@@ -184,8 +185,44 @@ std::vector<BadgeListInfo> UIRankingList::BuildBadges(int curBadgeId) {
 
 // ---- drawing a row
 
-void UIRankingListItem::Describe(engine::Type<UIRankingListItem>& type) { type.Base<VXUIListItem>(); }
+void UIRankingListItem::Describe(engine::Type<UIRankingListItem>& type) {
+    type.Base<VXUIListItem>()
+        .Method("OnClickedVisitHome", &UIRankingListItem::OnClickedVisitHome)
+        .Method("OnClickedSendHeart", &UIRankingListItem::OnClickedSendHeart)
+        .Method("OnClickedPortraitGroup", &UIRankingListItem::OnClickedPortraitGroup)
+        .Method("OnClickedChangeBadge", &UIRankingListItem::OnClickedChangeBadge)
+        .Method("OnClickedInviteFriends", &UIRankingListItem::OnClickedInviteFriends);
+}
 MABREL_COMPONENT(UIRankingListItem)
+
+void UIRankingListItem::BindRelays() {
+    if (_relaysBound) return;
+    _relaysBound = true;
+    using Relay = void (UIRankingListItem::*)();
+    static constexpr std::pair<const char*, Relay> kRelays[] = {
+        {"Button_VisitHome", &UIRankingListItem::OnClickedVisitHome},
+        {"Button_SendHeart", &UIRankingListItem::OnClickedSendHeart},
+        {"PortraitGroup", &UIRankingListItem::OnClickedPortraitGroup},
+        {"Button_ChangeBadge", &UIRankingListItem::OnClickedChangeBadge},
+        {"Button_Invite", &UIRankingListItem::OnClickedInviteFriends},
+    };
+    for (const auto& [name, relay] : kRelays)
+        if (engine::Node* node = GetNode()->FindDeep(name, true))
+            if (auto* button = node->GetComponent<engine::UIButton>())
+                button->onClick.Add(engine::Callback<>(this, relay));
+}
+
+void UIRankingListItem::Relay(const char* button, int slot) {
+    UIRankingList* screen = UIRankingList::instance;
+    engine::Node* obj = GetNode()->FindDeep(button, true);
+    if (screen && obj) screen->OnClicked(obj, slot);
+}
+
+void UIRankingListItem::OnClickedVisitHome() { Relay("Button_VisitHome", nRank); }
+void UIRankingListItem::OnClickedSendHeart() { Relay("Button_SendHeart", nRank); }
+void UIRankingListItem::OnClickedPortraitGroup() { Relay("PortraitGroup", nRank); }
+void UIRankingListItem::OnClickedChangeBadge() { Relay("PortraitGroup", nRank); }
+void UIRankingListItem::OnClickedInviteFriends() { Relay("Button_Invite", 0); }
 
 void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_TAB tab) {
     engine::Node* row = GetNode();
@@ -426,10 +463,7 @@ void UIRankingList::OnScrollRankingItemChanged(VXUIListItem* item, int index) {
     auto* row = dynamic_cast<UIRankingListItem*>(item);
     if (!row || index < 0 || index >= static_cast<int>(m_lstRanking.size())) return;
     const RankingListInfo& info = m_lstRanking[index];
-    BindSlotButtons(this, row->GetNode(), info.nRank);
-    // The invite button reports slot 0.
-    if (engine::Node* invite = row->GetNode()->FindDeep("Button_Invite", true))
-        if (auto* relay = invite->GetComponent<UIButtonBase>()) relay->SlotNumber = 0;
+    row->BindRelays();
     row->SetUserInfo(info, m_eFriendsListTab);
 }
 

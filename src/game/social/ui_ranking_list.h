@@ -63,6 +63,19 @@ public:
     std::string userKey;
     int nRank = 0;
     void SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_TAB tab);
+
+    // The row's buttons report to the screen with the row's rank as slot; the badge button
+    // reports as the portrait does, the invite button with slot 0. Bound once per row object.
+    void BindRelays();
+    void OnClickedVisitHome();
+    void OnClickedSendHeart();
+    void OnClickedPortraitGroup();
+    void OnClickedChangeBadge();
+    void OnClickedInviteFriends();
+
+private:
+    void Relay(const char* button, int slot);
+    bool _relaysBound = false;
 };
 
 class UIRankingBadgeItem : public VXUIListItem {

@@ -11,4 +11,7 @@ class EnterCharacterGachaStoreRes;
 struct UIGachaLink {
     // Lays the store's answer out on the gacha screen just created.
     static inline std::function<void(const Velmor::Store::EnterCharacterGachaStoreRes&)> setGachaInfo;
+    // A live gacha steps aside onto the back-button list, so that the back button re-enters
+    // it through its request.
+    static inline std::function<void()> stepAsideToBackList;
 };

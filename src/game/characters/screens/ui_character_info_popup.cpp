@@ -16,6 +16,7 @@
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
 #include "game/characters/screens/character_cards.h"
+#include "game/characters/screens/character_grade_rules.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
@@ -34,6 +35,10 @@ void UICharacterInfoPopup::Describe(engine::Type<UICharacterInfoPopup>& type) { 
 MABREL_COMPONENT(UICharacterInfoPopup)
 
 namespace {
+
+using grade_rules::CostOfGrade;
+using grade_rules::ExpOfGrade;
+using grade_rules::GradeUpCostKey;
 
 constexpr int kMiniTopLevel = 10;
 constexpr int kCharacterManageLesson = 12;  // E_TUTORIAL_INDEX_CHARACTER_MANAGE
@@ -82,44 +87,10 @@ std::shared_ptr<const CharacterleveldataSQLData> LevelRow(int level) {
     return levels ? levels->Get<CharacterleveldataSQLData>(level) : nullptr;
 }
 
-int ExpOfGrade(const CharacterleveldataSQLData& row, int grade) {
-    switch (grade) {
-        case Velmor::Enum::C: return row.exp_c;
-        case Velmor::Enum::B: return row.exp_b;
-        case Velmor::Enum::A: return row.exp_a;
-        case Velmor::Enum::S: return row.exp_s;
-        default: return -1;
-    }
-}
-
-int CostOfGrade(const CharacterleveldataSQLData& row, int grade) {
-    switch (grade) {
-        case Velmor::Enum::C: return row.cost_coin_c;
-        case Velmor::Enum::B: return row.cost_coin_b;
-        case Velmor::Enum::A: return row.cost_coin_a;
-        case Velmor::Enum::S: return row.cost_coin_s;
-        default: return -1;
-    }
-}
-
 // An uncollected kind is drawn as a silhouette in its grade's colour.
 engine::Color SilhouetteTint(int grade) {
-    switch (grade) {
-        case Velmor::Enum::S: return UIBase::GetColorFromString("#A24AA2FF");
-        case Velmor::Enum::A: return UIBase::GetColorFromString("#824B01FF");
-        case Velmor::Enum::B: return UIBase::GetColorFromString("#3E585FFF");
-        case Velmor::Enum::C: return UIBase::GetColorFromString("#77400DFF");
-        default: return engine::Color(1, 1, 1, 1);
-    }
-}
-
-const char* GradeUpCostKey(int grade) {
-    switch (grade) {
-        case Velmor::Enum::C: return "friends_gradeup_cost_c_b";
-        case Velmor::Enum::B: return "friends_gradeup_cost_b_a";
-        case Velmor::Enum::A: return "friends_gradeup_cost_a_s";
-        default: return nullptr;
-    }
+    const char* colour = grade_rules::SilhouetteColour(grade);
+    return colour ? UIBase::GetColorFromString(colour) : engine::Color(1, 1, 1, 1);
 }
 
 // Which slot the record sits in, if any.
@@ -564,12 +535,16 @@ void UICharacterInfoPopup::OnLockAnswered(int64_t uuid) {
 }
 
 int UICharacterInfoPopup::GetCharacterProductionSkillCount() const {
+    return cardInfo ? ProductionSkillCountWith(*cardInfo) : 0;
+}
+
+int UICharacterInfoPopup::ProductionSkillCountWith(const CharacterCostumeInfo& shown) {
     auto* user = UserDataManager::instance();
-    if (!user || !cardInfo) return 0;
+    if (!user) return 0;
     int count = 0;
     for (int i = 1; i <= UICharacterManage::kTownSlots; ++i) {
-        if (i == cardInfo->charType) {
-            if (cardInfo->mainSkill.skillType == Velmor::Enum::PRODUCTION_SKILL) ++count;
+        if (i == shown.charType) {
+            if (shown.mainSkill.skillType == Velmor::Enum::PRODUCTION_SKILL) ++count;
             continue;
         }
         CharacterRef in = user->GetEquippedCostumeInfo(static_cast<E_FRIENDS_INDEX>(i));

@@ -70,6 +70,9 @@ public:
     // Production-skill characters in the town slots, the shown one's slot excluded when it
     // would be replaced by it.
     int GetCharacterProductionSkillCount() const;
+    // The same count for any character: its kind's slot counts it, every other town slot
+    // its present holder. The basic detail popup asks the same question.
+    static int ProductionSkillCountWith(const CharacterCostumeInfo& shown);
 
     bool m_bEquippedNormalSlot = false;
     bool m_bEquippedActiveSlot = false;

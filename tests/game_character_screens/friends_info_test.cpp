@@ -1,0 +1,133 @@
+// The basic character detail popup against the local server: its buttons by mode and the
+// town slot it fills (refused when a fourth producer would stand in the town, and answering
+// again after a refused request).
+
+#include "engine/physics/collider.h"
+#include "engine/ui/label.h"
+#include "game/characters/screens/ui_popup_friends_info.h"
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+class FriendsInfo : public StageScreenTest {
+protected:
+    // Town slots 2 to 4 hold producers and slot 1 is empty: a producer of kind 1 would be
+    // the fourth. Character 7 is a grade N friend, 5 a non-producer of kind 5.
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 3, "pankoroMedal": 20000},
+            "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                          "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
+            "characters": [
+              {"uuid": 1, "id": 90000411, "type": 1, "grade": 1, "lv": 3, "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 2, "id": 90002811, "type": 2, "grade": 1, "lv": 2, "slot": "normal",
+               "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 3, "id": 90001031, "type": 3, "grade": 1, "lv": 2, "slot": "normal",
+               "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 4, "id": 90002832, "type": 4, "grade": 2, "lv": 2, "slot": "normal",
+               "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 5, "id": 90002842, "type": 5, "grade": 2, "lv": 2, "mainSkill": {"id": 20003, "value": 2}},
+              {"uuid": 7, "id": 90001010, "type": 1, "grade": 0, "lv": 1, "mainSkill": {"id": 20001, "value": 2}},
+              {"uuid": 8, "id": 90002853, "type": 1, "grade": 3, "lv": 4, "mainSkill": {"id": 50044, "value": 3}}]})" +
+               Errors() + "}";
+    }
+    virtual std::string Errors() const { return ""; }
+
+    UIPopupFriendsInfo* Open(int64_t uuid, E_FRIENDSINFO_POPUP_MODE mode) {
+        CharacterRef c = User().GetCharacterCostumeInfoByUUID(uuid);
+        EXPECT_TRUE(c) << uuid;
+        UIPopupFriendsInfo::Open(c, mode, true, true);
+        EXPECT_TRUE(RunUntil([] { return UIPopupFriendsInfo::instance != nullptr; }));
+        Frames(40);
+        return UIPopupFriendsInfo::instance;
+    }
+    void Close() {
+        if (UIPopupFriendsInfo::instance) UIPopupFriendsInfo::instance->OnCloseUINow();
+        Frames(3);
+    }
+    bool Shown(const char* name) {
+        engine::Node* node = UIPopupFriendsInfo::instance->GetControl(name);
+        return node && node->ActiveSelf();
+    }
+    bool ColliderOn(const char* name) {
+        auto* col = UIPopupFriendsInfo::instance->GetControl(name)->GetComponent<engine::Collider>();
+        return col && col->Enabled();
+    }
+};
+
+// Which buttons each opener sees; a grade N character's equip button stands alone.
+TEST_F(FriendsInfo, ButtonsFollowTheMode) {
+    struct Case {
+        int64_t uuid;
+        E_FRIENDSINFO_POPUP_MODE mode;
+        std::vector<bool> shown;  // close, equip, level-up, grade-up, OK
+    };
+    for (const Case& c : {Case{1, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, {true, true, true, false, false}},
+                          Case{7, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, {true, true, false, false, false}},
+                          Case{1, E_FRIENDSINFO_POPUP_MODE_LEVELUP_VICTIM, {false, false, false, false, false}},
+                          Case{1, E_FRIENDSINFO_POPUP_MODE_COLLECTION, {false, false, false, false, true}},
+                          Case{1, E_FRIENDSINFO_POPUP_MODE_OTHERS_FRIENDS, {false, false, false, false, true}}}) {
+        ASSERT_TRUE(Open(c.uuid, c.mode));
+        std::vector<bool> got;
+        for (const char* b : {"Button_Close", "Button_Equip", "Button_LevelUp", "Button_GradeUp", "Button_OK"})
+            got.push_back(Shown(b));
+        EXPECT_EQ(got, c.shown) << c.uuid << " mode " << c.mode;
+        if (c.uuid == 7 && c.mode == E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS)
+            EXPECT_FLOAT_EQ(UIPopupFriendsInfo::instance->GetControl("Button_Equip")->LocalPosition().x, 0);
+        Close();
+        EXPECT_EQ(UIPopupFriendsInfo::m_ePopupMode, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS);
+    }
+}
+
+// With slots 2 to 4 holding producers and slot 1 empty, a producer of kind 1 would be the
+// fourth: refused with a note and nothing sent. A non-producer goes in at once.
+TEST_F(FriendsInfo, AFourthProducerIsRefused) {
+    UIPopupFriendsInfo* popup = Open(1, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->GetCharacterProductionSkillCount(), 4);
+    popup->OnClicked(popup->GetControl("Button_Equip"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_FALSE(net->IsSending());
+    EXPECT_LT(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_1), 1);
+    TopMessage()->OnCloseUINow();
+    Frames(3);
+    Close();
+
+    popup = Open(5, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS);
+    ASSERT_TRUE(popup);
+    popup->OnClicked(popup->GetControl("Button_Equip"), 0);
+    ASSERT_TRUE(RunUntil([this] { return User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_5) == 5; }));
+    ASSERT_TRUE(RunUntil([] { return UIPopupFriendsInfo::instance == nullptr; }));
+}
+
+// A refused equip gives the button its collider back; the slot is unchanged. Equipping the
+// character already in the slot sends nothing.
+class FriendsInfoRefused : public FriendsInfo {
+    std::string Errors() const override {
+        return R"(, "errors": [{"request": "Velmor.Character.EquipCharacterNormalSlotReq",
+                                 "error": "ALREADY_EQUIPPED_CHARACTER", "times": 1}])";
+    }
+};
+
+TEST_F(FriendsInfoRefused, TheEquipButtonAnswersAgain) {
+    UIPopupFriendsInfo* popup = Open(5, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS);
+    ASSERT_TRUE(popup);
+    popup->OnClicked(popup->GetControl("Button_Equip"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    UIMessagePopup* error = TopMessage();
+    error->OnClicked(error->GetNode()->FindDeep("Confirm_Button", true), 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIPopupFriendsInfo::instance);
+    EXPECT_TRUE(ColliderOn("Button_Equip"));
+    EXPECT_LT(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_5), 1);
+
+    Close();
+    popup = Open(2, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS);
+    ASSERT_TRUE(popup);
+    popup->OnClicked(popup->GetControl("Button_Equip"), 0);
+    EXPECT_FALSE(net->IsSending());
+    Frames(5);
+    EXPECT_TRUE(UIPopupFriendsInfo::instance);
+    EXPECT_EQ(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_2), 2);
+}
+
+}  // namespace

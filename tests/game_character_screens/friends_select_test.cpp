@@ -1,0 +1,152 @@
+// The home selection screen, made by name as a scene or a quest step makes it: which homes
+// open, the entries' looks, the balloons' hand-over, the start question (cancel gives the
+// input back, OK moves to the town) and clip buttons that never stay dead.
+
+#include "engine/physics/collider.h"
+#include "engine/ui/label.h"
+#include "game/characters/screens/ui_friends_select.h"
+#include "game/characters/screens/video_player.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+TEST(FriendsSelectRules, WhichHomesOpen) {
+    struct Case {
+        int open, firstTime, houses, cleared;
+        bool opens;
+    };
+    for (const Case& c : {Case{1, 0, 0, 0, false}, Case{1, 1, 0, 0, true}, Case{0, 1, 0, 3, false},
+                          Case{1, 0, 2, 1, false}, Case{1, 0, 2, 2, true}, Case{1, 0, 0, 1, true}}) {
+        FriendsdataSQLData row;
+        row.open = c.open, row.available_firsttime = c.firstTime, row.complete_house_num = c.houses;
+        EXPECT_EQ(UIFriendsSelect::IsOpen(row, c.cleared), c.opens)
+            << c.open << c.firstTime << c.houses << " cleared " << c.cleared;
+    }
+    EXPECT_EQ(UIFriendsSelect::LockedSprite(9), "img_friendsHomeSelect_locked_question");
+    EXPECT_EQ(UIFriendsSelect::LockedSprite(3), "img_friendsHomeSelect_locked_03");
+}
+
+class FriendsSelect : public StageScreenTest {
+protected:
+    // Five homes as the table ships them: the first open from the start, the others after
+    // one to four cleared houses; none has a clip.
+    void SetUp() override {
+        StageScreenTest::SetUp();
+        auto& masters = SQLiteDataManager::instance();
+        auto* friends = masters.GetMasterData<FriendsdataMaster>();
+        if (!friends) friends = masters.RegistMasterData<FriendsdataMaster>();
+        for (int id = 1; id <= 5; ++id) {
+            auto row = std::make_shared<FriendsdataSQLData>();
+            row->id = id;
+            row->spinepath = "chara_fox";
+            row->msgballoon_pos = "0;175";
+            row->msgballoon_vari = "text_friendsselect_balloon_kobble_1;text_friendsselect_balloon_kobble_2";
+            row->char_size = 210;
+            row->open = 1;
+            row->available_firsttime = id == 1 ? 1 : 0;
+            row->complete_house_num = id - 1;
+            row->text_selected = "text_friend_kobble_selected";
+            row->text_selected_again = "text_friend_kobble_again";
+            friends->GetDataList().Set(id, row);
+        }
+    }
+    UIFriendsSelect* Open(int clearedHouses) {
+        root->SetClearedHouseCount(clearedHouses);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, UIFriendsSelect::kTemplate, E_UI_CREATE_MODE_ADDITIVE);
+        Frames(5);
+        return UIFriendsSelect::instance;
+    }
+    engine::Node* Entry(int id) {
+        return UIFriendsSelect::instance->GetNode()->FindDeep("Friends_" + std::to_string(id), true);
+    }
+    bool Shown(engine::Node* entry, const char* child) {
+        engine::Node* node = entry->FindDeep(child, true);
+        return node && node->ActiveSelf();
+    }
+    bool Tappable(engine::Node* node) {
+        auto* col = node ? node->GetComponent<engine::Collider>() : nullptr;
+        return col && col->Enabled();
+    }
+};
+
+// With one house cleared the first two homes open; the rest show their silhouettes and
+// cannot be picked. Picking the second lets the first balloon go after a moment.
+TEST_F(FriendsSelect, EntriesAndBalloons) {
+    UIFriendsSelect* screen = Open(1);
+    ASSERT_TRUE(screen);
+    engine::Node* first = Entry(1);
+    engine::Node* third = Entry(3);
+    ASSERT_TRUE(first && third);
+    EXPECT_TRUE(Shown(first, "Sprite_Opened"));
+    EXPECT_FALSE(Shown(first, "Sprite_LockedChar"));
+    EXPECT_TRUE(Tappable(first));
+    EXPECT_TRUE(Shown(third, "Sprite_LockedChar"));
+    EXPECT_FALSE(Shown(third, "Button_VideoClip"));
+    EXPECT_FALSE(Tappable(third));
+
+    screen->OnClicked(first, 1);
+    EXPECT_EQ(screen->Selected(), 1);
+    EXPECT_FLOAT_EQ(screen->BalloonTimer(1), UIFriendsSelect::kBalloonSeconds);
+    EXPECT_TRUE(Tappable(screen->GetControl("Button_Start")));
+    EXPECT_TRUE(Shown(first, "SelectedEffect"));
+    screen->OnClicked(Entry(2), 2);
+    EXPECT_FLOAT_EQ(screen->BalloonTimer(1), UIFriendsSelect::kBalloonHandover);
+    EXPECT_FLOAT_EQ(screen->BalloonTimer(2), UIFriendsSelect::kBalloonSeconds);
+    EXPECT_FALSE(Shown(first, "SelectedEffect"));
+    Frames(12);
+    EXPECT_FLOAT_EQ(screen->BalloonTimer(1), 0);
+    EXPECT_GT(screen->BalloonTimer(2), 0);
+    EXPECT_EQ(screen->BalloonTimer(3), -1);  // closed homes have no balloon
+}
+
+// The start question: cancel gives the input back and clears the pick; OK moves to the town.
+TEST_F(FriendsSelect, StartAsksThenMovesToTheTown) {
+    UIFriendsSelect* screen = Open(0);
+    ASSERT_TRUE(screen);
+    screen->OnClicked(Entry(1), 1);
+    screen->OnClicked(screen->GetControl("Button_Start"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    UIMessagePopup* question = TopMessage();
+    question->OnClicked(question->GetNode()->FindDeep("Lhs", true), 0);
+    Frames(30);
+    EXPECT_TRUE(root->IsInputEnable());
+    EXPECT_EQ(screen->Selected(), -1);
+
+    screen->OnClicked(Entry(1), 1);
+    screen->OnClicked(screen->GetControl("Button_Start"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    question = TopMessage();
+    question->OnClicked(question->GetNode()->FindDeep("Rhs", true), 0);
+    ASSERT_TRUE(RunUntil([this] { return !sceneLoads.empty() && sceneLoads.back() == std::string("VXWorld"); }));
+}
+
+// A clip the device cannot play, or an entry without one, leaves every clip button working.
+TEST_F(FriendsSelect, ClipButtonsNeverStayDead) {
+    UIFriendsSelect* screen = Open(0);
+    ASSERT_TRUE(screen);
+    engine::Node* clip = Entry(1)->FindDeep("Button_VideoClip", true);
+    ASSERT_TRUE(clip);
+    screen->OnClicked(clip, 1);  // the table's rows carry no address
+    EXPECT_TRUE(Tappable(clip));
+
+    auto* friends = SQLiteDataManager::instance().GetMasterData<FriendsdataMaster>();
+    ASSERT_TRUE(friends);
+    auto row = std::const_pointer_cast<FriendsdataSQLData>(friends->Get<FriendsdataSQLData>(1));
+    ASSERT_TRUE(row);
+    row->movie_url = "clips/kobble.webm";
+    Frames(1);
+    UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, UIFriendsSelect::kTemplate)->OnCloseUINow();
+    Frames(3);
+    screen = Open(0);
+    ASSERT_TRUE(screen);
+    clip = Entry(1)->FindDeep("Button_VideoClip", true);
+    screen->OnClicked(clip, 1);  // no decoder here: the preparation fails
+    EXPECT_TRUE(Tappable(clip));
+    EXPECT_FALSE(screen->GetControl("Texture_Video")->ActiveSelf());
+}
+
+}  // namespace

@@ -117,6 +117,11 @@ TEST(SeriesRules, EverySeriesScreenHereRegistersItsButtonAndReturn) {
     }
 }
 
+// The screens built on the event frame register the town's return from their rows.
+TEST(SeriesRules, TheFrameScreensOfTheRidingEventsRegisterTheirReturn) {
+    for (int type : {2001000, 2001100, 2002800, 2003000}) EXPECT_TRUE(EventStateManager::HasReturn(type)) << type;
+}
+
 // ---- rules -----------------------------------------------------------------------------------------
 
 TEST(SeriesRules, TheCartoonStripScrollsToItsFirstUnstarredStage) {

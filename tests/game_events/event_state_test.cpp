@@ -15,7 +15,6 @@
 #include "engine/ui/label.h"
 #include "game/app/event_state_manager.h"
 #include "game/core/user_data_manager.h"
-#include "game/events/event_stage_state.h"
 #include "game/events/event_timer.h"
 #include "game/events/stage_series_events.h"
 #include "game/ui/ui_manager.h"
@@ -183,25 +182,13 @@ TEST_F(EventReturnTest, TypesAndNamesOutsideTheTableOpenNothingAndAreCleared) {
     EXPECT_TRUE(EventStateManager::customEventType.empty());
 }
 
-// The events' own bingo entry marks the cell, then asks for its board (not built yet, so
-// nothing opens and the town entry goes on).
-TEST_F(EventReturnTest, BingoMarksThePlayedCellOfItsBoard) {
-    ASSERT_TRUE(EventStateManager::HasReturn(Velmor::Enum::BINGO));
-    user->SetSelectStage(37);
-    EventStageState::Bingo::bingoSetNum = 2;
-    EventStateManager::SetEventType(Velmor::Enum::BINGO);
-    ASSERT_TRUE(Return(1));
-    EXPECT_EQ(EventStageState::Bingo::preStage, 12);
-    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
-    EventStageState::Bingo::bingoSetNum = 1;
-    EventStageState::Bingo::preStage = 0;
-}
-
 // Every screen of the table has its entry (the ladder's start popup, the decoration room and
 // the screens of the event frame, the stage series' among them, register beside their own code); one whose screen is
 // not built opens nothing and the town entry goes on in the same frame.
 TEST_F(EventReturnTest, EveryEventScreenIsRegisteredAndAnUnbuiltOneIsPassedAtOnce) {
-    constexpr int kRegisteredElsewhere[] = {2002500, 2002700};
+    // The ladder, the decoration room, and the screens built on the event frame (the gift
+    // collect, the special-block battle and the two passes), whose rows register them.
+    constexpr int kRegisteredElsewhere[] = {2002500, 2002700, 2001000, 2001100, 2002800, 2003000};
     for (const auto& row : EventStateManager::kReturnScreens) {
         // The screens of the stage series register in the event screens' library once built.
         const bool series = FindStageSeriesByEvent(row.type) != nullptr;

@@ -27,6 +27,7 @@
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_special_reward.h"
+#include "game/world/world_tool_hooks.h"
 #include "game_app/game_road.h"
 
 namespace app_test {
@@ -214,6 +215,7 @@ const std::vector<Probe>& Probes() {
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, makeLoopSound),
         STATIC_SLOT(WorldObjectHooks, WorldObjectHooks, openScreen),
         STATIC_SLOT(WorldObjectHooks, WorldObjectHooks, loadEffectTemplate),
+        STATIC_SLOT(WorldToolHooks, WorldToolHooks, layoutEditorExists),
     };
     return probes;
 }

@@ -6,6 +6,7 @@
 #include "content/Event.pb.h"
 #include "content/World.pb.h"
 #include "engine/anim/clip_player.h"
+#include "engine/anim/frame_clip.h"
 #include "engine/core/node.h"
 #include "engine/values/format.h"
 #include "game/content/item_util.h"
@@ -73,6 +74,16 @@ void UIAttendance::OnClicked(engine::Node* obj, int SlotNum) {
     const std::string& name = obj->Name();
     if (name == "Button_Open") {
         Play(GetControl("CookieRoot"), "UI_FortuneCookie_Open");
+        if (engine::Node* eff = GetControl("Sprite_CookieOpenEff")) {
+            eff->SetActive(true);
+            if (auto* burst = eff->GetComponent<engine::SpriteAnimator>()) {
+                burst->SetCompletionHandler(engine::Callback<const std::string&>(
+                    eff, [node = engine::Ref<engine::Node>(eff)](const std::string&) {
+                        if (node) node->SetActive(false);
+                    }));
+                burst->Play("UI_FortuneCookie_OpenEff");
+            }
+        }
         // The medals the server granted count into the status bar as the cookie opens.
         ShowMoneyEff();
     } else if (name == "Button_Confirm") {

@@ -7,6 +7,8 @@
 #include "content/Event.pb.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/progress.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/values/format.h"
 #include "game/content/item_util.h"
 #include "game/core/user_data_manager.h"
@@ -69,6 +71,11 @@ bool UICakeCollect::RequestEnter() {
 
 void UICakeCollect::InitUI() {
     EventScreen::InitUI();
+    lstPos.assign(std::begin(kSlotPositions), std::end(kSlotPositions));
+    goBackground = GetControl("Background");
+    if (engine::Node* box = GetControl("RewardListBox"))
+        if (auto* view = box->GetComponent<engine::UIScrollView>())
+            view->onMove.Add(engine::Callback<>(this, [this] { onRelativeMove(); }));
     auto text = [](const char* key) { return YUUtils::GetText(key); };
     SetLabelText("Label_Title", text("text_point_block_title"));
     SetLabelText("Label_Title_Shadow", text("text_point_block_title"));
@@ -91,7 +98,9 @@ void UICakeCollect::MakeSlots() {
             slot->SetName(engine::Format("Reward_{0}", i + 1));
             slot->SetActive(true);
             slot->SetLocalScale(engine::Vec3(1));
-            slot->SetLocalPosition(engine::Vec3(kSlotPositions[i].x, kSlotPositions[i].y, 0));
+            const engine::Vec2 at =
+                static_cast<size_t>(i) < lstPos.size() ? lstPos[static_cast<size_t>(i)] : engine::Vec2(0);
+            slot->SetLocalPosition(engine::Vec3(at.x, at.y, 0));
             m_Controls.emplace(slot->Name(), engine::Ref<engine::Node>(slot));
             BindRowButton(slot->FindDeep("Button_Reward", true), i);
         }
@@ -191,25 +200,38 @@ void UICakeCollect::OnClicked(engine::Node* obj, int SlotNum) {
             if (UIGameStart::instance) UIGameStart::instance->GetNode()->AddComponent<UIGameStartEventBlockCollect>();
         });
     } else if (name == "Button_Purchase") {
-        if (!_res) return;
-        BuyBoost(_res->boostcostgem(), [self = engine::Ref<UICakeCollect>(this)] {
-            if (!self) return;
-            using BoostRes = ev::PointBlockCollectNExchangeEvent_BoostRes;
-            self->Lock();
-            Velmor::NetworkManager::Instance().Request<BoostRes>(
-                ev::PointBlockCollectNExchangeEvent_BoostReq{},
-                Velmor::Response<BoostRes>::Dispatch(self.Get(),
-                                                     [self](const BoostRes&) {
-                                                         self->Unlock();
-                                                         self->BoostBought([self] {
-                                                             if (self) self->Refresh();
-                                                         });
-                                                     }),
-                self->UnlockOnUnanswered());
-        });
+        RequestPurchaseBooster();
     } else if (name == "Button_Reward") {
         Claim(SlotNum);
     }
+}
+
+void UICakeCollect::RequestPurchaseBooster() {
+    if (!_res) return;
+    BuyBoost(_res->boostcostgem(), [self = engine::Ref<UICakeCollect>(this)] {
+        if (!self) return;
+        using BoostRes = ev::PointBlockCollectNExchangeEvent_BoostRes;
+        self->Lock();
+        Velmor::NetworkManager::Instance().Request<BoostRes>(
+            ev::PointBlockCollectNExchangeEvent_BoostReq{},
+            Velmor::Response<BoostRes>::Dispatch(self.Get(),
+                                                 [self](const BoostRes&) {
+                                                     self->Unlock();
+                                                     self->BoostBought([self] {
+                                                         if (self) self->Refresh();
+                                                     });
+                                                 }),
+            self->UnlockOnUnanswered());
+    });
+}
+
+void UICakeCollect::onRelativeMove() {
+    engine::Node* box = GetControl("RewardListBox");
+    engine::Node* barNode = GetControl("ScrollBar");
+    auto* view = box ? box->GetComponent<engine::UIScrollView>() : nullptr;
+    auto* bar = barNode ? barNode->GetComponent<engine::UIProgressBar>() : nullptr;
+    if (!view || !bar || !goBackground) return;
+    goBackground->SetLocalPosition(engine::Vec3(0, (1 - bar->Value()) * -410.0f, 0));
 }
 
 void UICakeCollect::Claim(int index) {

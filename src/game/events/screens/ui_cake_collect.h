@@ -5,6 +5,10 @@
 // after a stage.
 
 #include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
 
 #include "game/events/screens/event_screen.h"
 
@@ -36,11 +40,20 @@ public:
     void SetInfo(const Velmor::Event::PointBlockCollectNExchangeEvent_EnterRes& res);
     void UpdateListItem(engine::Node* slot, const Velmor::Struct::EventProduct& product, int index, bool current);
     void OnClicked(engine::Node* obj, int SlotNum) override;
+    // Buys the gem boost for the answer's price, then redraws with its countdown.
+    void RequestPurchaseBooster();
+    // The background follows the reward list's scroll bar when the screen has one.
+    void onRelativeMove();
+
+    // Where each slot stands on the cake, in slot order; a slot past its end stands at (0, 0).
+    std::vector<engine::Vec2> lstPos;
 
 private:
     void MakeSlots();
     void Claim(int index);
     void Refresh();
+
+    engine::Ref<engine::Node> goBackground;
 
     std::shared_ptr<Velmor::Event::PointBlockCollectNExchangeEvent_EnterRes> _res;
 };

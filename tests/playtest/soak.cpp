@@ -22,15 +22,19 @@
 #include "engine/platform/input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/events/stage_series_events.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/best_move.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/k_random.h"
+#include "game/puzzle/stage/stage_end_families.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/screens/stage/stage_types.h"
 #include "game/ui/yu_utils.h"
 
 namespace playtest {
@@ -104,6 +108,15 @@ public:
         };
         server.exit = [](const Velmor::Game::ExitMainStageReq&, auto ok, auto) {
             ok(Velmor::Game::ExitMainStageRes());
+        };
+        // An event family's report: its stage back, as every family's reply carries it.
+        server.event = [](ZELT_StageType mode, const gp::StageEndReport& report, auto reply, auto) {
+            if (!gp::FindStageEndFamily(mode)) return false;
+            gp::StageEndReply res;
+            res.stageNo = report.stageNo;
+            res.lastClearFloor = report.stageNo;
+            reply(res);
+            return true;
         };
     }
 
@@ -219,6 +232,16 @@ private:
     ps::PuzzleScene* _scene = nullptr;
 };
 
+// The stage type of an event family's name; none for a name no family has.
+std::optional<ZELT_StageType> FamilyMode(const std::string& name) {
+    for (const StageSeriesEvent& row : kStageSeriesEvents)
+        if (name == row.family) return row.stageType;
+    // The families whose stages are played from screens outside the series.
+    if (name == "roomdeco") return ZELT_StageType::ROOMDECO_STAGE;
+    if (name == "continuousclear") return ZELT_StageType::CONTINUOUSCLEAR_STAGE;
+    return std::nullopt;
+}
+
 int Median(std::vector<int> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -246,9 +269,8 @@ bool ParseStages(const std::string& text, std::vector<int>& stages) {
 }  // namespace
 
 int RunSoak(engine::Application& app, const SoakOptions& options) {
-    std::vector<int> stages;
-    if (!ParseStages(options.stages, stages) || options.plays < 1) {
-        std::cerr << "soak: --stages A-B[,C-D...] (A >= 1) and --plays N (N >= 1)\n";
+    auto refuse = [](const char* why) {
+        std::cerr << "soak: " << why << "\n";
         std::cout << nlohmann::json{{"plays", 0},
                                     {"cleared", 0},
                                     {"never_cleared", nlohmann::json::array()},
@@ -257,7 +279,10 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
                          .dump()
                   << "\n";
         return 1;
-    }
+    };
+    std::optional<ZELT_StageType> mode;
+    if (!options.family.empty() && !(mode = FamilyMode(options.family))) return refuse("--family names no family");
+    if (options.plays < 1) return refuse("--plays N (N >= 1)");
     // The console keeps quiet; what counts as an error is shown with the play it came from.
     engine::Log::SetConsole(false);
     const int sink = engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
@@ -268,16 +293,21 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
     Soak soak(app);
     int plays = 0, cleared = 0, stalls = 0, errors = 0;
     nlohmann::json never = nlohmann::json::array();
-    if (!soak.LoadContent(bin.parent_path() / "content")) {
-        std::cout << nlohmann::json{{"plays", 0},
-                                    {"cleared", 0},
-                                    {"never_cleared", nlohmann::json::array()},
-                                    {"stalls", 0},
-                                    {"errors", 1}}
-                         .dump()
-                  << "\n";
-        return 1;
+    if (!soak.LoadContent(bin.parent_path() / "content")) return refuse("no content");
+    // A family's stages are its own files, as many as its count file gives.
+    std::string stageList = options.stages;
+    int count = 0;
+    if (mode) {
+        StageFlow::SetSelectMode(*mode);
+        count = VXCommon::instance()->LoadMapCount(*mode);
+        if (count < 1) return refuse("the family has no stage files");
+        if (stageList.empty()) stageList = "1-" + std::to_string(count);
     }
+    std::vector<int> stages;
+    if (!ParseStages(stageList.empty() ? "1-10" : stageList, stages)) return refuse("--stages A-B[,C-D...] (A >= 1)");
+    // Past its count a family has no stage of its own to play.
+    if (mode && std::any_of(stages.begin(), stages.end(), [count](int stage) { return stage > count; }))
+        return refuse("--stages goes past the family's count file");
     Soak::AnswerStageEnds();
     YUUtils::s_languageSource = [language = options.language] { return language; };
     if (!options.shots.empty()) std::filesystem::create_directories(options.shots);
@@ -322,7 +352,8 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
     ps::PuzzleScene::stageOverride = 0;
     engine::Engine::Shutdown();
     engine::Log::RemoveSink(sink);
-    std::cout << nlohmann::json{{"plays", plays},
+    std::cout << nlohmann::json{{"family", options.family.empty() ? "main" : options.family},
+                                {"plays", plays},
                                 {"cleared", cleared},
                                 {"never_cleared", never},
                                 {"stalls", stalls},

@@ -319,7 +319,8 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
             const uint64_t seed = options.seed * 1000003u + static_cast<uint64_t>(stage) * 1009u + play;
             std::filesystem::path shot;
             if (!options.shots.empty() && play == 0)
-                shot = std::filesystem::path(options.shots) / ("stage_" + std::to_string(stage) + ".png");
+                shot = std::filesystem::path(options.shots) /
+                       ((options.family.empty() ? "stage" : options.family) + "_" + std::to_string(stage) + ".png");
             PlayResult r = soak.Play(stage, seed, shot);
             ++plays;
             stageClears += r.cleared;

@@ -8,7 +8,7 @@
 // answer a clear or a loss, so the scene ends each play as it does in the game.
 //
 //   mabrel-playtest soak --stages 1-10 --plays 10 --seed 3
-//   mabrel-playtest soak --stages 1-91,151-155 --plays 1 --shots DIR   (DIR/stage_N.png)
+//   mabrel-playtest soak --stages 1-91,151-155 --plays 1 --shots DIR   (DIR/stage_N.png, a family DIR/bingo_N.png)
 //   mabrel-playtest soak --family bingo --stages 1-50 --plays 20
 //
 // An event family ("bingo", "cartoon", "tower", "roomdeco" ...: the stage series' progress

@@ -67,6 +67,10 @@ struct PlayResult {
 class Soak {
 public:
     explicit Soak(engine::Application& app) : _app(app) {}
+    // The tower's floors are one run from the first floor up, the next floor following a
+    // cleared one on the same board: a floor is played by a run from the first, and cleared
+    // when the run gets past it.
+    bool tower = false;
 
     // The built-in resources (the shell's pictures the head-up display draws with) and the
     // bundles of the puzzle, as the game loads them, through the resource manager's table.
@@ -129,11 +133,12 @@ public:
         const int errorsBefore = Errors();
         gp::KRandom::InitState(static_cast<int>(seed & 0x7fffffff));
         engine::Random::Seed(seed);
-        ps::PuzzleScene::stageOverride = stage;
+        const int first = tower ? 1 : stage;
+        ps::PuzzleScene::stageOverride = first;
         engine::Scenes::LoadNow("VXGame");
         Frames(2);
         _scene = ps::PuzzleScene::instance;
-        if (!_scene || !_scene->control() || !_scene->board() || _scene->stageNo() != stage) {
+        if (!_scene || !_scene->control() || !_scene->board() || _scene->stageNo() != first) {
             std::cerr << "soak: stage " << stage << " did not start\n";
             result.errors = 1 + Errors() - errorsBefore;
             return result;
@@ -174,7 +179,10 @@ public:
         }
         // The stage-end requests and the result show run to their end.
         for (int i = 0; i < kFramesPerSecond && !result.stalled; ++i) Frames(1);
-        result.cleared = control->result == gp::StageResult::Cleared;
+        // The tower reports a lost floor with its clear message, whose answer ends the play as
+        // a clear: the goal tells the two apart.
+        result.cleared = control->result == gp::StageResult::Cleared && control->missionControl.IsMissionClear();
+        if (tower) result.cleared = (result.cleared ? control->stageNo : control->stageNo - 1) >= stage;
         if (!result.cleared || result.movesLeft < 0) result.movesLeft = 0;
         result.happiness = control->happiness.labelHappiness();
         result.errors = Errors() - errorsBefore;
@@ -309,6 +317,7 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
     if (mode && std::any_of(stages.begin(), stages.end(), [count](int stage) { return stage > count; }))
         return refuse("--stages goes past the family's count file");
     Soak::AnswerStageEnds();
+    soak.tower = mode == ZELT_StageType::KOBTOWER_STAGE;
     YUUtils::s_languageSource = [language = options.language] { return language; };
     if (!options.shots.empty()) std::filesystem::create_directories(options.shots);
     for (const int stage : stages) {

@@ -25,6 +25,7 @@
 #include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/game_data_manager.h"
 #include "game/events/stage_series_events.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/best_move.h"
@@ -134,6 +135,10 @@ public:
         gp::KRandom::InitState(static_cast<int>(seed & 0x7fffffff));
         engine::Random::Seed(seed);
         const int first = tower ? 1 : stage;
+        // Each play starts as a start reply that gives no moves of its own leaves it: the
+        // tower's floor change keeps its carried moves and losses in the play's data.
+        StageFlow::Data().SetMoveCount(0);
+        StageFlow::Data().SetGameFailedCount(0);
         ps::PuzzleScene::stageOverride = first;
         engine::Scenes::LoadNow("VXGame");
         Frames(2);

@@ -11,6 +11,7 @@
 #include "game/puzzle/goals/mission_item.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/ingame_event_info.h"
+#include "game/puzzle/stage/stage_end_families.h"
 #include "game_ui/sound_log.h"
 
 namespace {
@@ -413,6 +414,40 @@ TEST_F(StageEndTest, EachModeReportsItsOwnStageNumber) {
         control->stageNo = c.selected;
         EXPECT_EQ(control->StageNoOfMode(c.towerFail), c.reported) << static_cast<int>(c.mode);
     }
+}
+
+// An event mode's report goes to the stage-end server (the soak answers it in place), with the
+// mode's own number, and its answer ends the play; a mode the server has no message for
+// releases the lock it took.
+TEST_F(StageEndTest, AnEventReportGoesToTheServerAndItsAnswerEndsThePlay) {
+    std::vector<std::pair<Z, gp::StageEndReport>> sent;
+    bool known = true;
+    gp::GameControl::Server().event = [&](Z mode, const gp::StageEndReport& report, auto reply, auto) {
+        sent.emplace_back(mode, report);
+        if (!known) return false;
+        gp::StageEndReply res;
+        res.stageNo = report.stageNo;
+        reply(res);
+        return true;
+    };
+    board->stageType = static_cast<int>(Z::BINGO_STAGE);
+    control->bingoSetNum = 2;
+    control->stageNo = 31;
+    known = false;
+    control->RequestClearStage();
+    Frames(10);
+    EXPECT_EQ(locks, (std::vector<bool>{false, true}));
+    EXPECT_EQ(control->result, gp::StageResult::Playing);
+    known = true;
+    locks.clear();
+    control->RequestClearStage();
+    Frames(120);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].first, Z::BINGO_STAGE);
+    EXPECT_EQ(sent[1].second.kind, gp::StageEndKind::Clear);
+    EXPECT_EQ(sent[1].second.stageNo, 6);
+    EXPECT_EQ(locks, (std::vector<bool>{false, true}));
+    EXPECT_EQ(control->result, gp::StageResult::Cleared);
 }
 
 TEST_F(StageEndTest, ModesWithoutMessagesSendNothing) {

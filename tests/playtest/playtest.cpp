@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
                            "the tour of the screens (a script whose `screen NAME` lines take the pictures)");
     galleryCmd->fallthrough();
     auto* soakCmd = cli.add_subcommand("soak", "a bot plays stages many times (see soak.h)");
-    soakCmd->add_option("--stages", soak.stages, "A-B, or several: 1-30,151");
+    soakCmd->add_option("--stages", soak.stages, "A-B, or several: 1-30,151 (default 1-10, or a family's all)");
+    soakCmd->add_option("--family", soak.family, "an event family's stages: bingo, tower, roomdeco ...");
     soakCmd->add_option("--plays", soak.plays);
     soakCmd->add_flag("--verbose", soak.verbose, "one line per play");
     soakCmd->add_option("--shots", soak.shots, "a folder for a picture of each stage's board");

@@ -22,15 +22,20 @@
 #include "engine/platform/input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/game_data_manager.h"
+#include "game/events/stage_series_events.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/best_move.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/k_random.h"
+#include "game/puzzle/stage/stage_end_families.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/screens/stage/stage_types.h"
 #include "game/ui/yu_utils.h"
 
 namespace playtest {
@@ -63,6 +68,10 @@ struct PlayResult {
 class Soak {
 public:
     explicit Soak(engine::Application& app) : _app(app) {}
+    // The tower's floors are one run from the first floor up, the next floor following a
+    // cleared one on the same board: a floor is played by a run from the first, and cleared
+    // when the run gets past it.
+    bool tower = false;
 
     // The built-in resources (the shell's pictures the head-up display draws with) and the
     // bundles of the puzzle, as the game loads them, through the resource manager's table.
@@ -105,6 +114,15 @@ public:
         server.exit = [](const Velmor::Game::ExitMainStageReq&, auto ok, auto) {
             ok(Velmor::Game::ExitMainStageRes());
         };
+        // An event family's report: its stage back, as every family's reply carries it.
+        server.event = [](ZELT_StageType mode, const gp::StageEndReport& report, auto reply, auto) {
+            if (!gp::FindStageEndFamily(mode)) return false;
+            gp::StageEndReply res;
+            res.stageNo = report.stageNo;
+            res.lastClearFloor = report.stageNo;
+            reply(res);
+            return true;
+        };
     }
 
     // A board's picture once its opening has played out (the drop-in and the goal banner).
@@ -116,11 +134,16 @@ public:
         const int errorsBefore = Errors();
         gp::KRandom::InitState(static_cast<int>(seed & 0x7fffffff));
         engine::Random::Seed(seed);
-        ps::PuzzleScene::stageOverride = stage;
+        const int first = tower ? 1 : stage;
+        // Each play starts as a start reply that gives no moves of its own leaves it: the
+        // tower's floor change keeps its carried moves and losses in the play's data.
+        StageFlow::Data().SetMoveCount(0);
+        StageFlow::Data().SetGameFailedCount(0);
+        ps::PuzzleScene::stageOverride = first;
         engine::Scenes::LoadNow("VXGame");
         Frames(2);
         _scene = ps::PuzzleScene::instance;
-        if (!_scene || !_scene->control() || !_scene->board() || _scene->stageNo() != stage) {
+        if (!_scene || !_scene->control() || !_scene->board() || _scene->stageNo() != first) {
             std::cerr << "soak: stage " << stage << " did not start\n";
             result.errors = 1 + Errors() - errorsBefore;
             return result;
@@ -161,7 +184,10 @@ public:
         }
         // The stage-end requests and the result show run to their end.
         for (int i = 0; i < kFramesPerSecond && !result.stalled; ++i) Frames(1);
-        result.cleared = control->result == gp::StageResult::Cleared;
+        // The tower reports a lost floor with its clear message, whose answer ends the play as
+        // a clear: the goal tells the two apart.
+        result.cleared = control->result == gp::StageResult::Cleared && control->missionControl.IsMissionClear();
+        if (tower) result.cleared = (result.cleared ? control->stageNo : control->stageNo - 1) >= stage;
         if (!result.cleared || result.movesLeft < 0) result.movesLeft = 0;
         result.happiness = control->happiness.labelHappiness();
         result.errors = Errors() - errorsBefore;
@@ -219,6 +245,16 @@ private:
     ps::PuzzleScene* _scene = nullptr;
 };
 
+// The stage type of an event family's name; none for a name no family has.
+std::optional<ZELT_StageType> FamilyMode(const std::string& name) {
+    for (const StageSeriesEvent& row : kStageSeriesEvents)
+        if (name == row.family) return row.stageType;
+    // The families whose stages are played from screens outside the series.
+    if (name == "roomdeco") return ZELT_StageType::ROOMDECO_STAGE;
+    if (name == "continuousclear") return ZELT_StageType::CONTINUOUSCLEAR_STAGE;
+    return std::nullopt;
+}
+
 int Median(std::vector<int> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -246,9 +282,8 @@ bool ParseStages(const std::string& text, std::vector<int>& stages) {
 }  // namespace
 
 int RunSoak(engine::Application& app, const SoakOptions& options) {
-    std::vector<int> stages;
-    if (!ParseStages(options.stages, stages) || options.plays < 1) {
-        std::cerr << "soak: --stages A-B[,C-D...] (A >= 1) and --plays N (N >= 1)\n";
+    auto refuse = [](const char* why) {
+        std::cerr << "soak: " << why << "\n";
         std::cout << nlohmann::json{{"plays", 0},
                                     {"cleared", 0},
                                     {"never_cleared", nlohmann::json::array()},
@@ -257,7 +292,10 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
                          .dump()
                   << "\n";
         return 1;
-    }
+    };
+    std::optional<ZELT_StageType> mode;
+    if (!options.family.empty() && !(mode = FamilyMode(options.family))) return refuse("--family names no family");
+    if (options.plays < 1) return refuse("--plays N (N >= 1)");
     // The console keeps quiet; what counts as an error is shown with the play it came from.
     engine::Log::SetConsole(false);
     const int sink = engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
@@ -268,17 +306,23 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
     Soak soak(app);
     int plays = 0, cleared = 0, stalls = 0, errors = 0;
     nlohmann::json never = nlohmann::json::array();
-    if (!soak.LoadContent(bin.parent_path() / "content")) {
-        std::cout << nlohmann::json{{"plays", 0},
-                                    {"cleared", 0},
-                                    {"never_cleared", nlohmann::json::array()},
-                                    {"stalls", 0},
-                                    {"errors", 1}}
-                         .dump()
-                  << "\n";
-        return 1;
+    if (!soak.LoadContent(bin.parent_path() / "content")) return refuse("no content");
+    // A family's stages are its own files, as many as its count file gives.
+    std::string stageList = options.stages;
+    int count = 0;
+    if (mode) {
+        StageFlow::SetSelectMode(*mode);
+        count = VXCommon::instance()->LoadMapCount(*mode);
+        if (count < 1) return refuse("the family has no stage files");
+        if (stageList.empty()) stageList = "1-" + std::to_string(count);
     }
+    std::vector<int> stages;
+    if (!ParseStages(stageList.empty() ? "1-10" : stageList, stages)) return refuse("--stages A-B[,C-D...] (A >= 1)");
+    // Past its count a family has no stage of its own to play.
+    if (mode && std::any_of(stages.begin(), stages.end(), [count](int stage) { return stage > count; }))
+        return refuse("--stages goes past the family's count file");
     Soak::AnswerStageEnds();
+    soak.tower = mode == ZELT_StageType::KOBTOWER_STAGE;
     YUUtils::s_languageSource = [language = options.language] { return language; };
     if (!options.shots.empty()) std::filesystem::create_directories(options.shots);
     for (const int stage : stages) {
@@ -289,7 +333,8 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
             const uint64_t seed = options.seed * 1000003u + static_cast<uint64_t>(stage) * 1009u + play;
             std::filesystem::path shot;
             if (!options.shots.empty() && play == 0)
-                shot = std::filesystem::path(options.shots) / ("stage_" + std::to_string(stage) + ".png");
+                shot = std::filesystem::path(options.shots) /
+                       ((options.family.empty() ? "stage" : options.family) + "_" + std::to_string(stage) + ".png");
             PlayResult r = soak.Play(stage, seed, shot);
             ++plays;
             stageClears += r.cleared;
@@ -322,7 +367,8 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
     ps::PuzzleScene::stageOverride = 0;
     engine::Engine::Shutdown();
     engine::Log::RemoveSink(sink);
-    std::cout << nlohmann::json{{"plays", plays},
+    std::cout << nlohmann::json{{"family", options.family.empty() ? "main" : options.family},
+                                {"plays", plays},
                                 {"cleared", cleared},
                                 {"never_cleared", never},
                                 {"stalls", stalls},

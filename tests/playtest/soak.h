@@ -8,7 +8,13 @@
 // answer a clear or a loss, so the scene ends each play as it does in the game.
 //
 //   mabrel-playtest soak --stages 1-10 --plays 10 --seed 3
-//   mabrel-playtest soak --stages 1-91,151-155 --plays 1 --shots DIR   (DIR/stage_N.png)
+//   mabrel-playtest soak --stages 1-91,151-155 --plays 1 --shots DIR   (DIR/stage_N.png, a family DIR/bingo_N.png)
+//   mabrel-playtest soak --family bingo --stages 1-50 --plays 20
+//
+// An event family ("bingo", "cartoon", "tower", "roomdeco" ...: the stage series' progress
+// keys, and "roomdeco" and "continuousclear") plays its own stage files, read as the game
+// reads them through the common root, and its stage-end reports are answered in place.
+// Without --stages a family plays every stage its count file gives.
 //
 // Output: one line per stage ({"stage","plays","cleared","stalls","errors","moves_left"}),
 // then {"plays","cleared","never_cleared":[],"stalls","errors"}; non-zero exit on any
@@ -24,7 +30,8 @@ class Application;
 namespace playtest {
 
 struct SoakOptions {
-    std::string stages = "1-10";  // "A-B", "A", or several of them: "1-30,151,2641"
+    std::string stages;  // "A-B", "A", or several of them: "1-30,151,2641"; empty: 1-10, or a family's all
+    std::string family;  // an event family's stages; empty: the main stages
     int plays = 10;
     uint64_t seed = 1;
     bool verbose = false;         // one line per play on stderr

@@ -22,6 +22,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/fsm/state_machine.h"
+#include "game/core/stage_type.h"
 #include "game/puzzle/board/board_types.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "game/puzzle/stage/happiness_control.h"
@@ -46,6 +47,7 @@ class Block;
 class BoardTile;
 class GameUIControl;
 struct StageEndReply;
+struct StageEndReport;
 
 enum class VXQSignals : int {
     Q_INIT_SIG = 1,
@@ -402,6 +404,10 @@ public:
         std::function<void(const Velmor::Game::ExitMainStageReq&, Reply<Velmor::Game::ExitMainStageRes>,
                            std::function<void()> unanswered)>
             exit;
+        // An event mode's clear, fail or exit report; false when the mode has no such message.
+        std::function<bool(ZELT_StageType, const StageEndReport&, std::function<void(const StageEndReply&)>,
+                           std::function<void()> unanswered)>
+            event;
         static StageEndServer Network();
     };
     static StageEndServer& Server();

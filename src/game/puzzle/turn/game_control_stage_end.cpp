@@ -60,6 +60,7 @@ GameControl::StageEndServer GameControl::StageEndServer::Network() {
                 if (StrandsThePlay(why)) unanswered();
             });
     };
+    s.event = SendStageEnd;
     return s;
 }
 
@@ -362,7 +363,7 @@ void GameControl::RequestEventStageEnd(int kind, bool bRetry, std::function<void
         self->SetPacketInputEnable(true);
         self->MoveToLobby();
     };
-    if (!SendStageEnd(mode, report, reply, unanswered)) SetPacketInputEnable(true);
+    if (!Server().event(mode, report, reply, unanswered)) SetPacketInputEnable(true);
 }
 
 void GameControl::OnEventClear(const StageEndReply& res) {

@@ -16,4 +16,3 @@ struct UIRacingEvent {
     // then no screen is on its way and the town entry goes on at once.
     static bool RequestEnter() { return false; }
 };
-

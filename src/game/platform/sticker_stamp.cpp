@@ -1,6 +1,8 @@
 // The messenger-sticker login stamp popup.
 #include "game/platform/sticker_stamp.h"
 
+#include <cctype>
+
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "engine/ui/label.h"
@@ -22,6 +24,21 @@ namespace {
 constexpr float kCountdownSeconds = 1;
 constexpr const char* kShopPath = "/R/shop/detail/";
 }  // namespace
+
+std::string StickerShopAddress(std::string_view packageId) {
+    std::string address = std::string(app_identity::kMessengerWeb) + kShopPath;
+    constexpr const char* kHex = "0123456789ABCDEF";
+    for (const unsigned char c : packageId) {
+        if (std::isalnum(c) || c == '_' || c == '-') {
+            address += static_cast<char>(c);
+        } else {
+            address += '%';
+            address += kHex[c >> 4];
+            address += kHex[c & 15];
+        }
+    }
+    return address;
+}
 
 void UIOvvoStampEvent::RequestEnter() {
     auto* net = Velmor::NetworkManager::Find();
@@ -103,8 +120,7 @@ void UIOvvoStampEvent::OnClicked(engine::Node* obj, int slot) {
             Velmor::Event::OvvoStickerLoginStampEvent_FinishReq(),
             [](const Velmor::Event::OvvoStickerLoginStampEvent_FinishRes& res) {
                 // The messenger's sticker shop in the device's browser; the popup stays.
-                if (auto& activity = device::Get().activity)
-                    activity->OpenURL(std::string(app_identity::kMessengerWeb) + kShopPath + res.packageid());
+                if (auto& activity = device::Get().activity) activity->OpenURL(StickerShopAddress(res.packageid()));
             });
     }
 }

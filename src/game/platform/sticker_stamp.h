@@ -5,12 +5,18 @@
 // when the server pushed the event's notice; the event bar opens it through RequestEnter.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "game/ui/ui_base.h"
 
 namespace Velmor::Struct {
 class Period;
 }
+
+// The messenger's shop page of a sticker package. An id holding anything but letters, digits,
+// '_' and '-' is percent-encoded, so that what the server sends stays one path segment.
+std::string StickerShopAddress(std::string_view packageId);
 
 class UIOvvoStampEvent : public UIBaseOf<UIOvvoStampEvent> {
 public:

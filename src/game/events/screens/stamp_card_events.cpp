@@ -1,7 +1,6 @@
 #include "game/events/screens/stamp_card_events.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "common/Struct.pb.h"
@@ -14,9 +13,9 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
-#include "game/platform/app_identity.h"
 #include "game/platform/device.h"
 #include "game/platform/platform_manager.h"
+#include "game/platform/sticker_stamp.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -29,7 +28,6 @@ using R = EventRow;
 constexpr const char* kMainCard = "UIMainStageClearStampEvent";
 constexpr const char* kStickerCard = "UIStampEvent";
 constexpr const char* kItemCard = "UIItemStampEvent";
-constexpr const char* kShopPath = "/R/shop/detail/";
 
 EventRow CardRow(const char* screen, const char* templ, int type, const char* button, bool (*enter)(),
                  R::StatusBar bar) {
@@ -157,20 +155,7 @@ bool UIStampEvent::Open() {
 
 int UIStampEvent::StampCount(int targets, int flags) { return std::min({kStamps, targets, flags}); }
 
-std::string UIStampEvent::ShopAddress(std::string_view packageId) {
-    std::string address = std::string(app_identity::kMessengerWeb) + kShopPath;
-    constexpr const char* kHex = "0123456789ABCDEF";
-    for (unsigned char c : packageId) {
-        if (std::isalnum(c) || c == '_' || c == '-') {
-            address += static_cast<char>(c);
-        } else {
-            address += '%';
-            address += kHex[c >> 4];
-            address += kHex[c & 15];
-        }
-    }
-    return address;
-}
+std::string UIStampEvent::ShopAddress(std::string_view packageId) { return StickerShopAddress(packageId); }
 
 void UIStampEvent::InitUI() {
     EventScreen::InitUI();

@@ -337,22 +337,18 @@ void UIFriendsSelect::Confirm() {
     auto row = m_dicFriendsData.find(m_nSelectedCharacter);
     if (row == m_dicFriendsData.end()) {
         if (m_nSelectedCharacter == -1 && root && root->IsAllCleared(0)) {
-            if (root) root->SetInputEnable(false);
+            HoldInput(true);
             StartRoutine(PreloadWorldScene());
         }
         return;
     }
-    if (root) root->SetInputEnable(false);
+    HoldInput(true);
     const std::string& key = ClearedHouses() == 0 ? row->second->text_selected : row->second->text_selected_again;
-    if (!MessagePopupManager::Exists()) {
-        if (root) root->SetInputEnable(true);
-        return;
-    }
+    if (!MessagePopupManager::Exists()) return HoldInput(false);
     MessagePopupManager::instance()->PushMessage(GetText(key), {this, [this] { StartRoutine(PreloadWorldScene()); }},
                                                  {this,
                                                   [this] {
-                                                      if (VXCommon* common = VXCommon::Existing())
-                                                          common->SetInputEnable(true);
+                                                      HoldInput(false);
                                                       m_nSelectedCharacter = -1;
                                                       RefreshEffect();
                                                   }},
@@ -365,13 +361,22 @@ engine::Routine UIFriendsSelect::PreloadWorldScene() {
     if (!root) co_return;
     root->ShowLoadingAni();
     co_await engine::NextFrame();
-    if (VXCommon* common = VXCommon::Existing()) {
-        common->SetInputEnable(true);
-        common->MoveScene("VXWorld", engine::LoadMode::Single);
-    }
+    HoldInput(false);
+    if (VXCommon* common = VXCommon::Existing()) common->MoveScene("VXWorld", engine::LoadMode::Single);
 }
 
 void UIFriendsSelect::OnCloseUI() { UIBase::OnCloseUI(); }
+
+void UIFriendsSelect::OnDestroy() {
+    HoldInput(false);
+    UIBaseOf<UIFriendsSelect>::OnDestroy();
+}
+
+void UIFriendsSelect::HoldInput(bool hold) {
+    if (hold == _inputHeld) return;
+    _inputHeld = hold;
+    if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(!hold);
+}
 
 // ---- clips ---------------------------------------------------------------------------------------
 

@@ -39,6 +39,8 @@ public:
     void Update() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnCloseUI() override;
+    // A start question or the town's preload that the screen's end cuts short gives input back.
+    void OnDestroy() override;
 
     // Whether a row's home can be picked: open, available to a first choice or after one
     // cleared house, and enough houses cleared.
@@ -70,6 +72,9 @@ private:
     engine::Routine PlayPreparedVideo();
     void StopVideo();
     void Confirm();
+    // The town's input, held from the start question to the move to the town.
+    void HoldInput(bool hold);
+    bool _inputHeld = false;
 
     int m_nSelectedCharacter = -1;
     std::map<int, std::shared_ptr<const FriendsdataSQLData>> m_dicFriendsData;

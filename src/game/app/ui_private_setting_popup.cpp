@@ -6,6 +6,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/text.h"
+#include "game/app/profile_picture.h"
 #include "game/app/setting_services.h"
 #include "game/app/user_profile_manager.h"
 #include "game/net/network_manager.h"
@@ -22,18 +23,25 @@ void UIPrivateSettingPopup::InitUI() {
     engine::Node* place = GetControl("Profile");
     if (isPrivate) {
         SetLabelText("Label_Message", YUUtils::GetText("text_setting_27"));
-        SetSpriteName("Texture_Thumbnail", kPrivateIcon);
+        ShowThumbnail(0, UserProfileUtility::PRIVATE_IMAGE_URL());
         SetLabelText("Label_Username", UserProfileUtility::PrivateName(&profile).value_or(""));
         SetLabelText("Label_Alret", YUUtils::GetText("text_setting_46"));
         if (place) place->SetLocalPosition(engine::Vec3(0, 20, 0));
     } else {
         SetLabelText("Label_Message", YUUtils::GetText("text_setting_28"));
-        // TODO(game/social): the profile picture or the photo decoration's thumbnail.
-        SetSpriteName("Texture_Thumbnail", kPublicIcon);
+        // A decoration without a row leaves the thumbnail as it stands.
+        const int deco = profile.profilephotodecoid();
+        if (deco == 0 || !ProfilePicture::DecoThumbnailPath(deco).empty())
+            ShowThumbnail(deco, UserProfileUtility::LargeImageUrl(&profile));
         SetLabelText("Label_Username", UserProfileUtility::ToLimitedName(profile.displayname(), kNameLength));
         SetLabelText("Label_Alret", "");
         if (place) place->SetLocalPosition(engine::Vec3(0, 10, 0));
     }
+}
+
+void UIPrivateSettingPopup::ShowThumbnail(int profilePhotoDecoId, const std::string& url) {
+    engine::Node* node = GetControl("Texture_Thumbnail");
+    ProfilePicture::Show(node ? node->GetComponent<engine::UITexture>() : nullptr, profilePhotoDecoId, url);
 }
 
 void UIPrivateSettingPopup::OnClicked(engine::Node* obj, int SlotNum) {

@@ -4,6 +4,8 @@
 // the switch send SetProfilePublicOptionReq and open the popup with the answer; guests
 // cannot change the option.
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/ui/ui_base.h"
@@ -21,10 +23,12 @@ public:
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
 
-    // The thumbnail's sprites: the shell's stand-ins for the private and public pictures.
-    static constexpr const char* kPrivateIcon = "icon_lock";
-    static constexpr const char* kPublicIcon = "icon_friends";
     static constexpr int kNameLength = 10;
+
+private:
+    // The player's picture as others now see it: the photo decoration's thumbnail, else the
+    // picture at the address (the built-in public or private one included).
+    void ShowThumbnail(int profilePhotoDecoId, const std::string& url);
 };
 
 class UIProfilePrivateSetting : public engine::Component {

@@ -335,8 +335,7 @@ void UIMainMenu::ClickByName(const std::string& name) {
 
 UIBase* UIMainMenu::OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode, bool popupAni) {
     if (!UITemplates::Lookup(name)) {
-        // TODO(game/social): the mailbox, invitation and ranking screens open here once they exist.
-        // TODO(game/events): so do the event screens of the post-login sequence and the stamp card.
+        // TODO(game/events): the event screens of the post-login sequence and the stamp card open here.
         engine::Log::Info("lobby: no screen \"{}\" yet", name);
         return nullptr;
     }

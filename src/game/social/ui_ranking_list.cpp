@@ -364,10 +364,16 @@ void UIRankingList::SetTab(int tab) {
     if (_badgeView) _badgeView->RemoveAll();
     if (tab < E_FRIENDSLIST_TAB_DECO_POINT || tab > E_FRIENDSLIST_TAB_BADGE) return;
     ShowTab(tab);
-    if (tab == E_FRIENDSLIST_TAB_BADGE)
+    if (tab == E_FRIENDSLIST_TAB_BADGE) {
         SendBadgeReq();
-    else
-        RequestLeaderboard(tab);
+        return;
+    }
+    // The podium over the boards only decorates: its frames take no heart, visit or badge.
+    for (const char* frame : {"FirstRank", "SecondRank", "ThirdRank"})
+        if (engine::Node* podium = GetControl(frame))
+            for (const char* part : {"Button_SendHeart", "Button_VisitHome", "Sprite_BadgeIcon"})
+                if (engine::Node* child = podium->FindDeep(part)) child->SetActive(false);
+    RequestLeaderboard(tab);
 }
 
 void UIRankingList::ShowTab(int tab) {

@@ -183,8 +183,9 @@ Routine TutorialTask_Lobby_Quest::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     co_await manager->WaitForTouch(Vec2(0, 50), Vec2(250, 250));
     manager->HideBoxHole();
     ui->ChangeCommonUIState(E_COMMONUI_STATE_SHOW);
-    co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, true);
+    if (!UIQuest::instance) co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, true);
     co_await engine::Seconds(0.1);
+    while (UIQuest::instance && UIQuest::instance->isPlayingQuestAnimation()) co_await engine::NextFrame();
     co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, "UI_Quest", "Button_QuestList", "Button_StartQuest",
                                       Vec3(160, 60, 0), true, [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", 0); });
     // The press landed on the copy over the veil: the board hears it as its own row's.

@@ -168,6 +168,9 @@ public:
     // ---- post-login sequence -----------------------------------------------------------------------------------
     engine::Routine LoginProcess();
     bool IsLoginProcess() const { return _isLoginProcess; }
+    // A first-lesson start that the server refused leaves the player in the lobby: the menu,
+    // whose routines the start stopped, takes clicks again with its login sequence over.
+    void ResumeAfterRefusedStart();
     // How long a step waits for a screen that may never come (a refused enter request, a
     // guest's official-account popup) before it goes on, in seconds.
     static constexpr double kScreenComeSeconds = 3;

@@ -291,6 +291,12 @@ engine::Routine UIMainMenu::LoginProcess() {
     _isLoginProcess = false;
 }
 
+void UIMainMenu::ResumeAfterRefusedStart() {
+    SetClickable(true);
+    _isLoginProcess = false;
+    UpdateOpenStage();
+}
+
 void UIMainMenu::ShowXmasDecoration() {
     // The snow and the holly are drawn on the effects sheet.
     if (PlayerPlace::Winter()) ResourceManager::LoadAtlas(kEffectSheet);

@@ -134,7 +134,8 @@ Routine TutorialTask_Lobby_Start::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_START, true);
     Velmor::Game::StartMainStageReq req;
     req.set_stageno(1);
-    // A refused start gives the lobby its clicks back: the play button starts the stage as usual.
+    // A refused start gives the lobby its clicks back, its login sequence ended with the
+    // routines the step stopped: the play button starts the stage as usual.
     Velmor::NetworkManager::Instance().Request<Velmor::Game::StartMainStageRes>(
         req, engine::Callback<const Velmor::Game::StartMainStageRes&>([](const Velmor::Game::StartMainStageRes& res) {
             if (UserDataManager* user = UserDataManager::instance()) user->SetGameStartTime();
@@ -142,7 +143,7 @@ Routine TutorialTask_Lobby_Start::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
             GameStart(1);
         }),
         engine::Callback<Velmor::RequestEnd>([](Velmor::RequestEnd) {
-            if (UIMainMenu* menu = UIMainMenu::instance) menu->SetClickable(true);
+            if (UIMainMenu* menu = UIMainMenu::instance) menu->ResumeAfterRefusedStart();
         }));
 }
 

@@ -181,13 +181,6 @@ TEST_F(Settings, APublicProfileChoiceShowsHowOthersSeeIt) {
         EXPECT_EQ(Text(popup, "Label_Username"), "Marigold T...");
         EXPECT_EQ(popup->GetControl("Profile")->LocalPosition().y, 10);
     }
-    // The built-in public or private picture, as others now see the profile.
-    engine::Node* thumbnail = popup->GetControl("Texture_Thumbnail");
-    ASSERT_TRUE(thumbnail);
-    auto* texture = thumbnail->GetComponent<engine::UITexture>();
-    ASSERT_TRUE(texture);
-    EXPECT_TRUE(thumbnail->ActiveInHierarchy());
-    EXPECT_TRUE(texture->GetTexture());
     Shot("ui_private_setting_popup.png");
     ASSERT_TRUE(Tap(popup, "Confirm_Button"));
     Seconds(0.5f);

@@ -3,6 +3,7 @@
 // saves a list that did not load whole, and the quest book refuses a step after INPUT_ENABLE,
 // a repeated id and a file it could not read, keeping the old file as the backup.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -551,6 +552,109 @@ TEST_F(QuestFolder, TablesExpandToAFileTheEditorSavesUnchanged) {
     for (const auto& q : XMLUtil::LoadQuestXMLData(expanded)) before.insert(XMLUtil::QuestXmlText({q}));
     for (const auto& q : XMLUtil::LoadQuestXMLData(Read(File()))) after.insert(XMLUtil::QuestXmlText({q}));
     EXPECT_EQ(before, after);
+}
+
+// ---- the adopt step -----------------------------------------------------------------------------------
+
+// The lines of `after` that `before` does not hold, in order.
+std::vector<std::string> NewLines(const std::string& before, const std::string& after) {
+    std::multiset<std::string> old;
+    std::istringstream in(before), out(after);
+    for (std::string line; std::getline(in, line);) old.insert(line);
+    std::vector<std::string> added;
+    for (std::string line; std::getline(out, line);)
+        if (auto it = old.find(line); it != old.end())
+            old.erase(it);
+        else
+            added.push_back(line);
+    return added;
+}
+
+TEST_F(QuestFolder, SavedUnchangedQuestsAdoptNothingAndAnEditRewritesOnlyItsQuest) {
+    const fs::path assets = base / "assets";
+    fs::create_directories(assets / "tables");
+    for (const char* table : {"quest_data.csv", "quest_sub_data.csv"})
+        fs::copy_file(fs::path(MABREL_ASSETS) / "tables" / table, assets / "tables" / table);
+    const std::string quests = Read(assets / "tables" / "quest_data.csv");
+    const std::string steps = Read(assets / "tables" / "quest_sub_data.csv");
+    tools::quest::ExpandQuestsForTools(assets, root);
+    {
+        WorldEventBook book(notices.Fn());
+        book.LoadEventDataList();
+        ASSERT_TRUE(book.SaveEventDataList(false));
+    }
+    auto report = tools::quest::AdoptQuestsFromTools(assets, root);
+    EXPECT_TRUE(report.changed.empty());
+    EXPECT_TRUE(report.refused.empty());
+    EXPECT_EQ(Read(assets / "tables" / "quest_data.csv"), quests);
+    EXPECT_EQ(Read(assets / "tables" / "quest_sub_data.csv"), steps);
+
+    // One more step at the end of town1_start: its last row points on to one new row.
+    auto loaded = XMLUtil::LoadQuestXMLData(Read(File()));
+    auto quest = std::find_if(loaded.begin(), loaded.end(), [](auto& q) { return q->keyName() == "town1_start"; });
+    ASSERT_NE(quest, loaded.end());
+    const int length = (*quest)->Length();
+    (*quest)->AddSubQuest(Step(E_SUBQUEST_TYPE_WAIT_TIME));
+    Write(File(), XMLUtil::QuestXmlText(loaded));
+    report = tools::quest::AdoptQuestsFromTools(assets, root);
+    EXPECT_EQ(report.changed, std::vector<std::string>{"town1_start"});
+    EXPECT_EQ(Read(assets / "tables" / "quest_data.csv"), quests);
+    const std::string adopted = Read(assets / "tables" / "quest_sub_data.csv");
+    const auto added = NewLines(steps, adopted);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_TRUE(added[0].starts_with(fmt::format("{},t1_start_{},{},", length, length, length))) << added[0];
+    EXPECT_TRUE(added[0].ends_with(fmt::format(",t1_start_{}", length + 1))) << added[0];
+    EXPECT_NE(added[1].find(fmt::format(",t1_start_{},{},0,", length + 1, length + 1)), std::string::npos) << added[1];
+    EXPECT_EQ(NewLines(adopted, steps).size(), 1u);  // only the old last row went
+    // The adopted tables make the file that was adopted.
+    std::multiset<std::string> edited, remade;
+    for (const auto& q : loaded) edited.insert(XMLUtil::QuestXmlText({q}));
+    for (const auto& q : XMLUtil::LoadQuestXMLData(tools::quest::QuestXmlFromTables(quests, adopted)))
+        remade.insert(XMLUtil::QuestXmlText({q}));
+    EXPECT_EQ(edited, remade);
+}
+
+TEST(QuestAdopt, ChainsKeepTheirKeysNewQuestsGetRowsAndDroppedQuestsLoseThem) {
+    const tools::quest::QuestTables tables{
+        "id:INTEGER KEY,keyname:TEXT,description:TEXT,quest_type:INTEGER,start_subquest:TEXT,pre_quest:INTEGER,"
+        "friend_id:INTEGER,episode:INTEGER,episode_order:INTEGER,quest_order:INTEGER,balloon_id:INTEGER\n"
+        "1000001,a,First,2,a_01,0,1,0,0,1,0\n"
+        "1000002,b,Second,0,b_01,0,1,0,0,2,0\n",
+        "id:INTEGER KEY,keyname:TEXT,idx:INTEGER,type:INTEGER,value:TEXT,opt1:TEXT,opt2:TEXT,opt3:TEXT,opt4:TEXT,"
+        "wait:INTEGER,next_sub_quest:TEXT\n"
+        "1,a_01,1,0,v,,,,1.0,1,a_02\n"
+        "2,a_02,2,0,,,,,2,0,\n"
+        "3,b_01,1,0,,,,,1,0,\n"};
+    auto wait = [](const char* seconds) {
+        auto step = std::make_shared<WorldSubQuestInfo>();
+        QuestDataMap map{{"type", "0"}, {"opt4", seconds}, {"wait", "0"}};
+        step->SetData(map);
+        return step;
+    };
+    auto a = Quest("a", 1, 0, 0, 1, {wait("3")});  // one step fewer, the first one changed
+    a->UpdateId();
+    auto c = Quest("c", 2, 0, 0, 1, {wait("1"), wait("2")});
+    c->UpdateId();
+    tools::quest::QuestAdoptReport report;
+    auto adopted = tools::quest::AdoptQuests(tables, XMLUtil::QuestXmlText({a, c}), &report);
+    EXPECT_EQ(report.changed, (std::vector<std::string>{"a", "c", "b"}));
+    EXPECT_TRUE(report.refused.empty());
+    EXPECT_EQ(adopted.questCsv.substr(adopted.questCsv.find('\n') + 1),
+              "1000001,a,First,2,a_01,0,1,0,0,1,0\n"
+              "2000001,c,,0,c_01,0,2,0,0,1,0\n");
+    EXPECT_EQ(adopted.subQuestCsv.substr(adopted.subQuestCsv.find('\n') + 1),
+              "1,a_01,1,0,v,,,,3,0,\n"
+              "4,c_01,1,0,,,,,1,0,c_02\n"
+              "5,c_02,2,0,,,,,2,0,\n");
+
+    // A text the plain tables cannot hold is refused, and its quest's rows stay.
+    auto comma = Quest("a", 1, 0, 0, 1, {wait("3")});
+    comma->UpdateId();
+    comma->GetSubQuest()[0]->SetData({{"type", "17"}, {"opt1", "x,y"}, {"opt2", "1"}, {"wait", "1"}});
+    report = {};
+    adopted = tools::quest::AdoptQuests(tables, XMLUtil::QuestXmlText({comma}), &report);
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_NE(adopted.subQuestCsv.find("1,a_01,1,0,v,,,,1.0,1,a_02\n"), std::string::npos);
 }
 
 TEST(QuestCharacters, PreviewFollowsSummonMoveAndAction) {

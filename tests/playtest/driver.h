@@ -588,6 +588,20 @@ struct Driver {
                 std::cerr << "line " << lineNo << ": " << e.what() << "\n";
                 ok = false;
             }
+        } else if (cmd == "tool-adopt") {
+            // tool-adopt DIR: what the editors changed in DIR written back into the assets
+            try {
+                packer::AdoptReport stages = packer::AdoptFromTools(MABREL_ASSETS, rest);
+                tools::quest::QuestAdoptReport quests = tools::quest::AdoptQuestsFromTools(MABREL_ASSETS, rest);
+                for (const std::string& file : stages.written) std::cout << "adopted " << file << "\n";
+                for (const std::string& quest : quests.changed) std::cout << "adopted quest " << quest << "\n";
+                for (const auto* refused : {&stages.refused, &quests.refused})
+                    for (const std::string& why : *refused)
+                        std::cerr << "line " << lineNo << ": not adopted: " << why << "\n";
+            } catch (const std::exception& e) {
+                std::cerr << "line " << lineNo << ": " << e.what() << "\n";
+                ok = false;
+            }
         } else if (cmd == "tool-bot") {
             int maxSwaps = 0;
             restWords >> maxSwaps;

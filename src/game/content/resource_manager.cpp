@@ -43,8 +43,8 @@ void ToolResourceManager::Awake() {
 }
 
 void ToolResourceManager::OnDestroy() {
-    // TODO(game/tools): a tool scene that built a town clears it here (the town's RemoveAll and
-    // its pool's RemoveAll).
+    // A town the tool scene built ends with the scene: its pool clears the town's records as it
+    // goes (WorldPoolControl::OnDestroy).
     if (s_instance.Get() == this) s_instance.Reset();
 }
 

@@ -433,10 +433,8 @@ void GamePool::InitTemplate(FlyWeightType type) {
     if (!s_rows) return;
     for (const GamePoolRow& row : s_rows()) {
         if (FindTemplate(row.keyname)) continue;
-        auto tmpl = AddTemplate(row.keyname, row.path, row.default_count);
-        if (s_toolAsset) {
-            tmpl->obj = s_toolAsset(row.path);
-            tmpl->doNotDestroyObj = tmpl->obj != nullptr;
-        }
+        // The tool scenes mount the packed bundles in the asset library, so the loader finds
+        // the templates there as in the game.
+        AddTemplate(row.keyname, row.path, row.default_count);
     }
 }

@@ -172,8 +172,6 @@ class GamePool : public Flyweight {
 public:
     // The rows of GamepooldataMaster in table order, installed by the content services.
     static inline std::function<std::vector<GamePoolRow>()> s_rows;
-    // TODO(game/tools): ToolResourceManager.GetObject in the tool scenes.
-    static inline std::function<const engine::Node*(const std::string&)> s_toolAsset;
 
     static GamePool* instance();
     void Awake() override;

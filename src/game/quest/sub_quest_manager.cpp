@@ -14,6 +14,7 @@
 #include "game/quest/quest_manager.h"
 #include "game/quest/quest_utils.h"
 #include "game/quest/world_quest_info.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/town_object_manager.h"
@@ -21,6 +22,7 @@
 #include "game/world/world_object.h"
 #include "game/world/world_player.h"
 #include "game/world/world_tables.h"
+#include "game/world/world_tool_hooks.h"
 
 using engine::NextFrame;
 using engine::Routine;
@@ -46,10 +48,14 @@ WorldPlayerControl* Players() {
     return world ? world->playerControl() : nullptr;
 }
 
-// The quest-event editor of the tool scenes. TODO(game/tools): WorldEventEditControl.
-bool EditorPresent() { return false; }
-// The town layout editor of the tool scenes. TODO(game/tools): WorldEditControl.
-bool LayoutEditorPresent() { return false; }
+// The quest-event editor of the tool scenes, which previews its quest in the live town.
+bool EditorPresent() {
+    const auto& running = UIHooks::Get().questEditorRunning;
+    return running && running();
+}
+// The town layout editor of the tool scenes (the quest-event editor's scene shows the town as
+// the layout editor does).
+bool LayoutEditorPresent() { return WorldToolHooks::layoutEditorExists && WorldToolHooks::layoutEditorExists(); }
 
 }  // namespace
 

@@ -37,7 +37,7 @@ struct UIHooks {
     // ---- the town and the puzzle ---------------------------------------------------------
     std::function<void(bool)> setTownInputEnabled;
     std::function<void(bool)> setTownSoundMute;
-    // TODO(tools): the quest-event editor tells whether it runs; unset, it does not.
+    // The quest-event editor runs; the tool scenes fill it. Unset, it does not.
     std::function<bool()> questEditorRunning;
     // The common root's isInGameScene: the puzzle scene is the current one. Unset (no common
     // root), the framework asks whether the puzzle scene is loaded.
@@ -79,7 +79,7 @@ struct UIHooks {
     std::function<void()> openGamePause;
 
     // ---- the back key ----------------------------------------------------------------------
-    // TODO(tools): the stage and town editors tell whether one is open; unset, none is.
+    // The stage or town editor is open; the tool scenes fill it. Unset, none is.
     std::function<bool()> toolEditorExists;
     // A screen that handles the key itself is open (the shops, the gacha, ...).
     // TODO(store): the shops and the gacha answer here; unset, none is open.

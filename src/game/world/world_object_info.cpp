@@ -19,6 +19,7 @@
 #include "game/world/world_object_data.h"
 #include "game/world/world_pool.h"
 #include "game/world/world_special_reward.h"
+#include "game/world/world_tool_hooks.h"
 
 using namespace engine;
 namespace wj = world_json;
@@ -528,7 +529,7 @@ constexpr int kSpecialRewardDepth = 250;
 WorldSpecialReward* WorldObjectInfo::GetSpecialReward() const { return _specialReward.Get(); }
 
 void WorldObjectInfo::EquipSpecialReward() {
-    // TODO(game/tools): no icon while the town layout editor runs.
+    if (WorldToolHooks::layoutEditorExists && WorldToolHooks::layoutEditorExists()) return;  // no icon in the editor
     TownObjectBuildInfo* build = TownObjectManager::Get().GetTownObjectBuildInfo(_objectId);
     WorldObject* visual = _object.Get();
     if (!build || !build->hasSpecial() || !visual) return;

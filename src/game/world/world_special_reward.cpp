@@ -28,6 +28,7 @@
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
+#include "game/world/world_tool_hooks.h"
 #include "game/world/world_visit_info.h"
 
 using namespace engine;
@@ -261,8 +262,9 @@ void UIVisitorReward::Awake() {
     _goHeart = node().FindDeep("Reward_Heart", true);
     _goReward = node().FindDeep("Reward_Visit", true);
     _goArrow = node().FindDeep("Arrow", true);
-    // TODO(game/tools): no touch while the town layout editor runs.
-    if (!node().GetComponent<WorldObjectCollider>()) {
+    // In the town layout editor the mark takes no touch: a click there picks the object.
+    const bool editor = WorldToolHooks::layoutEditorExists && WorldToolHooks::layoutEditorExists();
+    if (!editor && !node().GetComponent<WorldObjectCollider>()) {
         node().AddComponent<WorldObjectCollider>()->Init(this, Vec2(kMarkSide), Vec2(0),
                                                          Layers::NameToLayer("WorldObject"));
     }

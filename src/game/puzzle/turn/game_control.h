@@ -463,7 +463,7 @@ public:
         std::function<void(int)> setSuccessiveVictories;
         // Out of moves: asks for the offer; it ends in ApplyContinue or RequestFailStage.
         std::function<void(int stageFailType)> offerContinue;
-        // TODO(game/tools): MapToolListControl.WritePlayRecordCSV, once the stage editor exists.
+        // The stage editor's play test adds its play record (isClear); it fills this while it lives.
         std::function<void(bool isClear)> WritePlayRecordCSV;
         // The common root's achievement call, with "Achievement_Game_Clear" or "_Fail".
         std::function<void(const std::string&)> unlockAchievement;

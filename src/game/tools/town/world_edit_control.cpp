@@ -271,7 +271,10 @@ void WorldEditControl::ShowWorld(int index) {
             panel->UpdatePosition();
         }
     }
-    if (_worldInfo) _worldInfo->UpdateWorldInfo();
+    if (_worldInfo) {
+        _worldInfo->UpdateWorldInfo();
+        _worldInfo->UpdateSizeInfo();
+    }
     RefreshRows();
 }
 

@@ -6,8 +6,11 @@
 #include "engine/core/log.h"
 #include "engine/ui/label.h"  // whole, before the input that holds one
 
+#include "engine/core/node.h"
+#include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "game/tools/town/world_edit_control.h"
+#include "game/tools/town/world_popup_control.h"
 #include "game/world/world_control.h"
 
 namespace tools::town {
@@ -26,7 +29,9 @@ void WorldInfoControl::Describe(engine::Type<WorldInfoControl>& type) {
     type.Field("worldName", &WorldInfoControl::_worldName)
         .Field("worldId", &WorldInfoControl::_worldId)
         .Field("worldWidth", &WorldInfoControl::_worldWidth)
-        .Field("worldHeight", &WorldInfoControl::_worldHeight);
+        .Field("worldHeight", &WorldInfoControl::_worldHeight)
+        .Method("OnShowTooltipButtonClicked", &WorldInfoControl::OnShowTooltipButtonClicked)
+        .Method("OnCloseTooltipButtonClicked", &WorldInfoControl::OnCloseTooltipButtonClicked);
 }
 
 void WorldInfoControl::Start() {
@@ -41,6 +46,11 @@ void WorldInfoControl::Start() {
     bind(_worldId.Get(), &WorldInfoControl::OnSubmitWorldId);
     bind(_worldWidth.Get(), &WorldInfoControl::OnSubmitWorldWidth);
     bind(_worldHeight.Get(), &WorldInfoControl::OnSubmitWorldHeight);
+    if (engine::Node* node = GetNode()->FindDeep("Button_ShowTooltip"))
+        if (auto* button = node->GetComponent<engine::UIButton>())
+            button->onClick.Add(engine::Callback<>(this, [self] {
+                if (self) self->OnShowTooltipButtonClicked();
+            }));
 }
 
 void WorldInfoControl::UpdateWorldInfo() {
@@ -49,6 +59,11 @@ void WorldInfoControl::UpdateWorldInfo() {
     WorldEditControl* editor = WorldEditControl::instance();
     if (_worldName) _worldName->SetValue(editor ? editor->shownWorldName() : world->worldName(), false);
     if (_worldId) _worldId->SetValue(std::to_string(editor ? editor->shownWorldId() : WorldControl::worldId()), false);
+}
+
+void WorldInfoControl::UpdateSizeInfo() {
+    WorldControl* world = WorldControl::instance();
+    if (!world) return;
     if (_worldWidth) _worldWidth->SetValue(std::to_string(static_cast<int>(world->worldWidth())), false);
     if (_worldHeight) _worldHeight->SetValue(std::to_string(static_cast<int>(world->worldHeight())), false);
 }
@@ -94,6 +109,14 @@ void WorldInfoControl::OnSubmitWorldHeight() { SetSize(_worldHeight.Get(), false
 
 void WorldInfoControl::OnResizeButtonClicked() {
     if (WorldControl* world = WorldControl::instance()) world->Resize();
+}
+
+void WorldInfoControl::OnShowTooltipButtonClicked() {
+    if (WorldPopupControl* popups = WorldPopupControl::instance()) popups->OpenWorldTooltipPopup();
+}
+
+void WorldInfoControl::OnCloseTooltipButtonClicked() {
+    if (WorldPopupControl* popups = WorldPopupControl::instance()) popups->OnCloseTooltipPopup();
 }
 
 MABREL_COMPONENT(WorldInfoControl)

@@ -18,13 +18,18 @@ public:
     static void Describe(engine::Type<WorldInfoControl>& type);
 
     void Start() override;
-    // Shows the live town's name, id, width and height.
+    // Shows the shown layout's name and id.
     void UpdateWorldInfo();
+    // Shows the live town's width and height.
+    void UpdateSizeInfo();
     void OnSubmitWorldName();
     void OnSubmitWorldId();
     void OnSubmitWorldWidth();
     void OnSubmitWorldHeight();
     void OnResizeButtonClicked();
+    // The tooltip list of the popup controller.
+    void OnShowTooltipButtonClicked();
+    void OnCloseTooltipButtonClicked();
 
     engine::Ref<engine::UIInput> _worldName, _worldId, _worldWidth, _worldHeight;
 

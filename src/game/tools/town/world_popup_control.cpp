@@ -6,6 +6,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "game/content/master_columns.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/core_utils.h"
 #include "game/world/world_control.h"
 
 namespace tools::town {
@@ -13,7 +17,26 @@ namespace tools::town {
 namespace {
 constexpr int kChoiceRows = 10;
 constexpr float kChoiceWidth = 190, kChoicePitch = 40;
+constexpr float kTooltipPitch = 44;
+
+void DestroyRows(std::vector<engine::Ref<engine::Node>>& rows) {
+    for (auto& node : rows)
+        if (node) engine::Engine::Destroy(node.Get());
+    rows.clear();
+}
 }  // namespace
+
+void WorldTooltipListItem::Describe(engine::Type<WorldTooltipListItem>& type) {
+    type.Field("labelKey", &WorldTooltipListItem::_labelKey)
+        .Field("labelDesc", &WorldTooltipListItem::_labelDesc)
+        .Field("labelNew", &WorldTooltipListItem::_labelNew);
+}
+
+void WorldTooltipListItem::SetInfo(const WorldTooltipData& data) {
+    if (_labelKey) _labelKey->SetText(data.key);
+    if (_labelDesc) _labelDesc->SetText(CoreUtils::HasText(data.desc) ? CoreUtils::GetText(data.desc) : data.desc);
+    if (_labelNew) _labelNew->SetText(data.state);
+}
 
 void WorldPopupControl::Describe(engine::Type<WorldPopupControl>& type) {
     type.Field("notiPopup", &WorldPopupControl::_notiPopup)
@@ -21,12 +44,24 @@ void WorldPopupControl::Describe(engine::Type<WorldPopupControl>& type) {
         .Field("textPopup", &WorldPopupControl::_worldTextPopup)
         .Field("textRows", &WorldPopupControl::_textRows)
         .Field("textRowTemplate", &WorldPopupControl::_textRowTemplate)
+        .Field("tooltipPopup", &WorldPopupControl::_worldTooltipPopup)
+        .Field("tooltipRows", &WorldPopupControl::_tooltipRows)
+        .Field("tooltipRowTemplate", &WorldPopupControl::_tooltipRowTemplate)
         .Field("notiMsg", &WorldPopupControl::_notiMsg)
         .Field("editMsg", &WorldPopupControl::_editMsg)
         .Field("editInput", &WorldPopupControl::_editInput);
 }
 
-void WorldPopupControl::Awake() { s_instance = engine::Ref<WorldPopupControl>(this); }
+void WorldPopupControl::Awake() {
+    s_instance = engine::Ref<WorldPopupControl>(this);
+    engine::Log::Info("LoadWorldTooltipData");
+    _lstTooltips.clear();
+    auto* master = SQLiteDataManager::instance().GetMasterData<WorldtooltipdataMaster>();
+    if (!master) return;
+    for (const auto& [id, data] : master->GetDataList())
+        if (auto row = std::dynamic_pointer_cast<WorldtooltipdataSQLData>(data))
+            _lstTooltips.push_back({row->keyname, row->description, row->state});
+}
 
 void WorldPopupControl::Bind(const char* name, void (WorldPopupControl::*action)()) {
     engine::Node* node = GetNode()->FindDeep(name);
@@ -44,8 +79,10 @@ void WorldPopupControl::Start() {
     Bind("Button_EditOK", &WorldPopupControl::OnEditOKClicked);
     Bind("Button_EditClose", &WorldPopupControl::OnEditCloseClicked);
     Bind("Button_TextClose", &WorldPopupControl::OnCloseWorldTextPopup);
+    Bind("Button_TooltipClose", &WorldPopupControl::OnCloseTooltipPopup);
     if (_textRowTemplate) _textRowTemplate->SetActive(false);
-    for (auto* popup : {_notiPopup.Get(), _editPopup.Get(), _worldTextPopup.Get()})
+    if (_tooltipRowTemplate) _tooltipRowTemplate->SetActive(false);
+    for (auto* popup : {_notiPopup.Get(), _editPopup.Get(), _worldTextPopup.Get(), _worldTooltipPopup.Get()})
         if (popup) popup->SetActive(false);
 }
 
@@ -53,6 +90,9 @@ void WorldPopupControl::OnDestroy() {
     _notiAction = nullptr;
     _editAction = nullptr;
     _textPopupCallback = nullptr;
+    DestroyRows(_textRowNodes);
+    DestroyRows(_tooltipRowNodes);
+    _lstTooltips.clear();
     if (s_instance.Get() == this) s_instance.Reset();
 }
 
@@ -122,9 +162,7 @@ void WorldPopupControl::OpenEventTextPopup(const std::vector<std::string>& texts
     _isPopupShown = true;
     _textPopupCallback = std::move(callback);
     _choices = texts;
-    for (auto& node : _textRowNodes)
-        if (node) engine::Engine::Destroy(node.Get());
-    _textRowNodes.clear();
+    DestroyRows(_textRowNodes);
     if (_worldTextPopup) _worldTextPopup->SetActive(true);
     if (!_textRows || !_textRowTemplate) return;
     const int columns = std::max(1, (static_cast<int>(texts.size()) + kChoiceRows - 1) / kChoiceRows);
@@ -164,6 +202,33 @@ void WorldPopupControl::OnCloseWorldTextPopup() {
     if (_worldTextPopup) _worldTextPopup->SetActive(false);
 }
 
+bool WorldPopupControl::tooltipShown() const { return _worldTooltipPopup && _worldTooltipPopup->ActiveSelf(); }
+
+void WorldPopupControl::OpenWorldTooltipPopup() {
+    if (tooltipShown()) return;
+    SetWorldInput(false);
+    _isPopupShown = true;
+    DestroyRows(_tooltipRowNodes);
+    if (_worldTooltipPopup) _worldTooltipPopup->SetActive(true);
+    if (!_tooltipRows || !_tooltipRowTemplate) return;
+    const int count = static_cast<int>(_lstTooltips.size());
+    for (int i = 0; i < count; ++i) {
+        engine::Node* copy = engine::Instantiate(*_tooltipRowTemplate, _tooltipRows.Get());
+        copy->SetActive(true);
+        copy->SetName("Tooltip_" + std::to_string(i));
+        copy->SetLocalPosition(engine::Vec3(0, -kTooltipPitch * i, 0));
+        if (auto* item = copy->GetComponent<WorldTooltipListItem>()) item->SetInfo(_lstTooltips[i]);
+        _tooltipRowNodes.emplace_back(copy);
+    }
+}
+
+void WorldPopupControl::OnCloseTooltipPopup() {
+    SetWorldInput(true);
+    _isPopupShown = false;
+    if (_worldTooltipPopup) _worldTooltipPopup->SetActive(false);
+}
+
+MABREL_COMPONENT(WorldTooltipListItem)
 MABREL_COMPONENT(WorldPopupControl)
 
 }  // namespace tools::town

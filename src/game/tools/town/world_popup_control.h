@@ -7,6 +7,9 @@
 //
 // A notice asked for while one is shown is dropped, its action with it. Every shown notice
 // starts with no action but its own.
+//
+// The tooltip list shows the rows of the master "worldtooltip_data" (key, description and
+// state), read when the controller is made.
 
 #include <algorithm>
 #include <functional>
@@ -23,6 +26,22 @@ class UILabel;
 }  // namespace engine
 
 namespace tools::town {
+
+// One row of "worldtooltip_data".
+struct WorldTooltipData {
+    std::string key;
+    std::string desc;  // a text key
+    std::string state;
+};
+
+// A row of the tooltip list: key, description (in the player's language) and state.
+class WorldTooltipListItem : public engine::Component {
+public:
+    static void Describe(engine::Type<WorldTooltipListItem>& type);
+    void SetInfo(const WorldTooltipData& data);
+
+    engine::Ref<engine::UILabel> _labelKey, _labelDesc, _labelNew;
+};
 
 class WorldPopupControl : public engine::Component {
 public:
@@ -47,12 +66,18 @@ public:
     void OnEditCloseClicked();
     void OnSelectEventTextPopup(const std::string& text);
     void OnCloseWorldTextPopup();
+    // The tooltip list; nothing while it is shown.
+    void OpenWorldTooltipPopup();
+    void OnCloseTooltipPopup();
+    bool tooltipShown() const;
+    const std::vector<WorldTooltipData>& tooltips() const { return _lstTooltips; }
 
     const std::string& noticeText() const { return _noticeText; }
     bool noticeShown() const;
     const std::vector<std::string>& choices() const { return _choices; }
 
     engine::Ref<engine::Node> _notiPopup, _editPopup, _worldTextPopup, _textRows, _textRowTemplate;
+    engine::Ref<engine::Node> _worldTooltipPopup, _tooltipRows, _tooltipRowTemplate;
     engine::Ref<engine::UILabel> _notiMsg, _editMsg;
     engine::Ref<engine::UIInput> _editInput;
 
@@ -68,6 +93,8 @@ private:
     std::function<void(const std::string&)> _textPopupCallback;
     std::vector<std::string> _choices;
     std::vector<engine::Ref<engine::Node>> _textRowNodes;
+    std::vector<WorldTooltipData> _lstTooltips;
+    std::vector<engine::Ref<engine::Node>> _tooltipRowNodes;
 };
 
 }  // namespace tools::town

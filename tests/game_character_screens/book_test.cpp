@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "content/Social.pb.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_book.h"

@@ -5,10 +5,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/Social.pb.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_book.h"
+#include "game/characters/screens/ui_friends_book_list_item.h"
+#include "game/core/core_utils.h"
 #include "game/core/master_source.h"
 #include "game/core/user_data_manager.h"
+#include "game/social/ui_popup_user_profile.h"
+#include "game/ui/status_bar_state.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -127,6 +134,18 @@ TEST_F(Book, OpensFromTheCollectionAndListsOwnedKinds) {
     Frames(5);
     UIFriendsBook* book = UIFriendsBook::instance;
     EXPECT_GT(book->CardCount(), 10);
+    // The book covers the status bar while it stands.
+    EXPECT_EQ(StatusBarState::current, UIManager::kCommonHide);
+    // Each live row shows the card of its index: its name, and the owned mark only on owned kinds.
+    auto rows = book->GetNode()->GetComponentsInChildren<UIFriendsBookListItem>(false);
+    ASSERT_FALSE(rows.empty());
+    for (UIFriendsBookListItem* row : rows) {
+        const FriendsBookInfo* card = book->GetFriendsBookInfo(row->Index);
+        ASSERT_NE(card, nullptr) << row->Index;
+        EXPECT_EQ(row->_labelName->Text(), CoreUtils::GetText(card->costumeInfo->charName)) << row->Index;
+        EXPECT_EQ(row->_objAlreadyHave->ActiveSelf(), card->bAlreadyHave) << row->Index;
+        EXPECT_EQ(row->_buttonCard->node().Name(), "CharCardDeck_" + std::to_string(row->Index));
+    }
     ASSERT_TRUE(Tap(book, "Button_PopupList"));
     EXPECT_EQ(book->SortMode(), E_CARD_SORT_MODE_HOLD);
     ASSERT_EQ(book->CardCount(), 2);
@@ -135,6 +154,31 @@ TEST_F(Book, OpensFromTheCollectionAndListsOwnedKinds) {
 
     ASSERT_TRUE(Tap(book, "Button_Close"));
     ASSERT_TRUE(RunUntil([] { return !UIFriendsBook::instance && UICharacterManage::instance; }));
+    EXPECT_NE(StatusBarState::current, UIManager::kCommonHide);
+}
+
+// A friend's profile opens that player's book: the owned-only order, no ways out to the
+// player's own screens, exactly the kinds the friend owns.
+TEST_F(Book, AFriendsBookListsTheFriendsKinds) {
+    ASSERT_TRUE(UIPopupUserProfile::onCharacterBook);
+    Velmor::Social::GetUserCharacterCollectionRes res;
+    res.set_userkey("friend");
+    res.add_curownedcharuids(90002811);
+    res.add_collectioncharuids(90002811);
+    res.add_collectioncharuids(90000411);
+    res.set_charactermaxinventory(80);
+    UIPopupUserProfile::onCharacterBook(res, false);
+    ASSERT_TRUE(RunUntil([] { return UIFriendsBook::instance != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(5);
+    UIFriendsBook* book = UIFriendsBook::instance;
+    EXPECT_FALSE(UIFriendsBook::isMyBook);
+    EXPECT_EQ(book->SortMode(), E_CARD_SORT_MODE_HOLD);
+    ASSERT_EQ(book->CardCount(), 1);
+    EXPECT_EQ(book->GetFriendsBookInfo(0)->costumeInfo->costumeID, 90002811);
+    EXPECT_FALSE(book->GetControl("TopButtons")->ActiveSelf());
+    ASSERT_TRUE(Tap(book, "Button_Close"));
+    ASSERT_TRUE(RunUntil([] { return !UIFriendsBook::instance; }));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ private:
 class TimerUtil : public engine::Component {
 public:
     // Called when a countdown ends while the character management screen is open.
-    // TODO(game/characters): UICharacterManage installs OnFinishTimer and reports whether it is open.
+    // UICharacterManage installs both while its library is loaded.
     static inline std::function<bool()> s_characterManageOpen;
     static inline std::function<void(E_FRIENDS_INDEX)> s_onFinishTimer;
 

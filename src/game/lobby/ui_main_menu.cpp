@@ -590,7 +590,7 @@ void UIMainMenu::OpenCharacterGacha() {
         Velmor::Store::EnterCharacterGachaStoreReq(),
         {LastingOwner(),
          [](const Res& res) {
-             // TODO(game/characters): the gacha's screen; until it exists input comes back here.
+             // A build without the gacha's template says so, and input comes back here.
              if (ScreenMissing("UI_Gacha", "text_lobby_character_gacha_soon")) return SetInput(true);
              VXCommon* root = VXCommon::Existing();
              if (!root) return SetInput(true);

@@ -230,10 +230,8 @@ void UIPopupUserProfile::RequestShowFriends(engine::Node*) {
         engine::Callback<const Velmor::Social::GetUserCharacterCollectionRes&>(
             [](const Velmor::Social::GetUserCharacterCollectionRes& res) {
                 PacketLock(false);
-                // TODO(game/characters): the character book's class-wide lists (owned,
-                // collected, closed, inventory size, own-book flag) from the reply, then the
-                // circle fade and "UI_FriendsBook" on the popup layer over the open screens.
                 engine::Log::Info("character book of {}: {} owned", res.userkey(), res.curownedcharuids_size());
+                if (onCharacterBook) onCharacterBook(res, res.userkey() == PlatformManager::instance().userKey());
             }),
         Velmor::OnUnanswered([](Velmor::RequestEnd) { PacketLock(false); }));
 }

@@ -17,7 +17,8 @@
 
 namespace Velmor::Social {
 class GetUserProfileRes;
-}
+class GetUserCharacterCollectionRes;
+}  // namespace Velmor::Social
 
 class UIPopupUserProfile : public UIBaseOf<UIPopupUserProfile> {
 public:
@@ -51,6 +52,9 @@ public:
     static std::string GradeShelfSprite(int grade);
     // A shelf character was tapped: the characters' library opens its detail card here.
     static inline std::function<void(int costumeId)> onCharacterTapped;
+    // The shown player's character book arrived (`own`: the card is the local player's): the
+    // characters' library opens the book of it.
+    static inline std::function<void(const Velmor::Social::GetUserCharacterCollectionRes&, bool own)> onCharacterBook;
 
     bool IsOwnCard() const;
 

@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
 #include "game/app/vx_common.h"
+#include "game/characters/screens/ui_character_manage.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/tutorial/tutorial_manager.h"
@@ -93,7 +94,12 @@ void TutorialManager::GotoCharacterGachaTutorial() {
 
 Routine TutorialManager::GuideToGacha() {
     UIManager* ui = UIManager::instance();
-    // TODO(game/characters): ends at once while the character screen UICharacterManage is open.
+    // The character screen stands over the menu's button: nothing to lead to. The lesson is
+    // let go at once, so that nothing waits on a guide that never runs.
+    if (UICharacterManage::instance) {
+        UnRegisterTuto(E_TUTORIAL_INDEX_GOTO_GACHA);
+        co_return;
+    }
     SetDimming(true);
     co_await FocusUIForClick(E_UI_LAYER_MAIN, "UI_MainMenu", "Button_FriendsGacha", "Button_FriendsGacha",
                              engine::Vec3(0, 55, 0), true, {});

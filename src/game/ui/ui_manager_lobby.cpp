@@ -13,6 +13,7 @@
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/screens.h"
+#include "game/ui/status_bar_state.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -45,6 +46,7 @@ void UIManager::SetMainUIState(int eState, int eCommonUIState, bool bForce) {
 }
 
 Node* UIManager::ChangeCommonUIState(int eState) {
+    StatusBarState::current = eState;
     s_onCommonUIState(eState);
     return StatusBarObject();
 }

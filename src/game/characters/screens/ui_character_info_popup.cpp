@@ -46,6 +46,8 @@ constexpr int kMedalItemType = 110;
 constexpr float kPortraitScale = 1.1f;
 // The table keeps values in single precision: 0.105 reads 0.10499999; four places are exact.
 constexpr double kValueSteps = 10000;
+constexpr const char* kNoPuzzleSkill = "frm_card_info_skill";
+constexpr float kPuzzleIconScale = 0.8f;
 
 bool IsActiveSkillId(int id) { return id >= 50000 && id <= 59999; }
 bool IsMiniSkillId(int id) { return id >= 70000 && id <= 79999; }
@@ -443,15 +445,30 @@ void UICharacterInfoPopup::BuildLevelTable() {
             if (v->level == level) return std::round(v->value * kValueSteps) / kValueSteps;
         return 0;
     };
+    std::string puzzleIcon = kNoPuzzleSkill;
+    if (c.mainSkill.skillType == Velmor::Enum::ACTIVE_SKILL ||
+        c.mainSkill.skillType == Velmor::Enum::COOL_TIME_ACTIVE_SKILL) {
+        puzzleIcon = GetSkillTypeSpriteName(c.mainSkill.skillID);
+        if (const size_t at = puzzleIcon.find("_small"); at != std::string::npos) puzzleIcon.replace(at, 6, "_big");
+    }
     for (const auto& [level, row] : m_dicCardLevelData) {
         if (!row) continue;
         engine::Node* item = engine::Instantiate(*ori, grid, false);
         item->SetActive(true);
         item->SetName(engine::Format("LevelItem_{0}", level));
         const bool current = level == c.charLevel;
-        SetSprite(item, "Sprite_BG", current ? "frm_card_info_skill_txt_02" : "frm_card_info_skill_txt_01");
+        const std::string background = current ? "frm_card_info_skill_txt_02" : "frm_card_info_skill_txt_01";
+        SetSprite(item, "Sprite_BG", background);
         SetEnable(item, "Sprite_CurLevel", current);
+        SetSprite(item, "Sprite_Arrow", background + "_tail");
         SetLabelText(item, "Label_Level", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", row->level));
+        // A board skill shows its large picture beside the level; any other an empty frame.
+        if (engine::UISprite* icon = SetSprite(item, "Sprite_PuzzleSkillIcon", puzzleIcon)) {
+            if (puzzleIcon != kNoPuzzleSkill) {
+                icon->MakePixelPerfect();
+                icon->node().SetLocalScale(kPuzzleIconScale);
+            }
+        }
         std::vector<std::pair<int, double>> skills;
         if (c.mainSkill.skillID) skills.emplace_back(c.mainSkill.skillID, valueAt(c.mainSkill.skillID, row->level));
         if (c.subSkill.skillID && valueAt(c.subSkill.skillID, row->level) > 0)

@@ -207,13 +207,16 @@ void UICharacterManage::FindObjects() {
         if (engine::Node* tab = GetControl(engine::Format("Button_CharSelect_{0}", n)))
             UIBase::SetLabelText(tab, "Label_CharSelect", GetText(engine::Format("char_900001{0}0", n)));
     if (engine::Node* tab = GetControl("Button_CharSelect_0"))
-        UIBase::SetLabelText(tab, "Label_CharSelect", GetText("text_character_manage_tab_puzzle"));
+        UIBase::SetLabelText(tab, "Label_CharSelect", GetText("newcharac_puzzle"));
     if (engine::Node* tab = GetControl("Button_CharSelect_6"))
-        UIBase::SetLabelText(tab, "Label_CharSelect", GetText("text_character_manage_tab_material"));
+        UIBase::SetLabelText(tab, "Label_CharSelect", GetText("text_category_levelup"));
     if (engine::Node* tab = GetControl("Button_CharSelect_7"))
-        UIBase::SetLabelText(tab, "Label_CharSelect", GetText("text_character_manage_tab_mini"));
+        UIBase::SetLabelText(tab, "Label_CharSelect", GetText("text_minikob_ui_1"));
     if (engine::Node* all = GetControl("Button_CharSortAll"))
-        UIBase::SetLabelText(all, "Label_CharSelect", GetText("text_character_manage_tab_all"));
+        UIBase::SetLabelText(all, "Label_CharSelect", GetText("TEXT_CHARACTER_MANAGE_VIEW_ALL"));
+    for (int n = 1; n <= 3; ++n)
+        UIBase::SetLabelText(objCardGradeUpGroup.Get(), engine::Format("Label_GradeUpGuide_0{0}", n),
+                             GetText(engine::Format("text_gradeup_text_00{0}", n)));
     SetLabelText("Label_Title", GetText("text_character_manage_title"));
     SetLabelText("Label_Gacha", GetText("text_character_manage_gacha"));
     SetLabelText("Label_FriendsBook", GetText("text_character_manage_book"));
@@ -397,7 +400,8 @@ void UICharacterManage::SortCards(std::vector<CharacterRef>& records, E_CARD_SOR
 }
 
 void UICharacterManage::RefreshCards() {
-    if (m_nCurSortFriend == kFilterMini && m_eMode == E_CHARACTERMANAGE_MODE_NORMAL) return RequestMiniCharacterShop();
+    if (m_nCurSortFriend == kFilterMini && m_eMode == E_CHARACTERMANAGE_MODE_NORMAL)
+        return RequestEnterMiniCharacterShop(true);
     SortCardAndRefresh(m_eSortMode);
 }
 
@@ -514,7 +518,7 @@ void UICharacterManage::OnClicked(engine::Node* obj, int SlotNum) {
         Sound::Play(isInfoPopupOpen ? "sfx_001" : "sfx_002");
         return;
     }
-    if (name == "Button_TicketBuff_Purchase") return OnBuyGoldenTicket();
+    if (name == "Button_TicketBuff_Purchase") return RequestBuyMiniCharacterGoldenTicket();
 }
 
 void UICharacterManage::OnTab(const std::string& name) {
@@ -537,8 +541,7 @@ void UICharacterManage::OnSortEntry(const std::string& name) {
     Sound::Play("sfx_003-01");
     const E_CARD_SORT_MODE order = name == "PopupList_0" ? E_CARD_SORT_MODE_LEVEL : E_CARD_SORT_MODE_RARITY;
     if (m_eMode == E_CHARACTERMANAGE_MODE_NORMAL) return SortCardAndRefresh(order);
-    m_eLevelUpSortMode = order;
-    RefreshLevelUpList(true);
+    SortLevelUpCardAndRefresh(order, true);
 }
 
 void UICharacterManage::OnCardClicked(int slot) {

@@ -158,9 +158,10 @@ private:
     engine::Routine CountGoldenTicket();
 
     // ---- the mini-character tab
-    void RequestMiniCharacterShop();
+    // Fills the mini tab from the shop's answer; without `bResetCards` only redraws its rows.
+    void RequestEnterMiniCharacterShop(bool bResetCards);
     void ShowMiniCharacterTab(const Velmor::Character::EnterMiniCharacterShopRes& res);
-    void OnBuyGoldenTicket();
+    static void RequestBuyMiniCharacterGoldenTicket();
 
     // ---- level-up and grade-up views
     // Where the preview walk ends: level, experience in it, the level's need, at the top.
@@ -176,8 +177,12 @@ private:
     bool IsChosen(const CharacterCostumeInfo& record) const;
     void ShowLevelUpView();
     void ShowLevelUpTarget();
-    void ShowLevelUpPreview();
-    void RefreshLevelUpList(bool reset);
+    // The chosen materials, the preview level, gauge, skills and price.
+    void RefreshSelectedVictims();
+    // The material list in an order; `reset` rebuilds the rows, else they are redrawn.
+    void SortLevelUpCardAndRefresh(E_CARD_SORT_MODE order, bool reset);
+    // A material's card in the growth effect: card, gauge and skills.
+    void SetLevelUpVictimCardInfo(engine::Node* card, const CharacterCostumeInfo& record);
     void SetLevelUpCardInfo(engine::Node* row, UIListBaseInfo& info);
     void ToggleVictim(const CharacterRef& record);
     void ShowGradeUpView();

@@ -87,17 +87,44 @@ void ShowSkillRows(engine::Node* root, const std::vector<CharacterSkillInfo>& sk
     }
 }
 
+constexpr const char* kGaugeFront = "gauge_card_front";
+constexpr const char* kGaugeEdge = "#98440081";
+
+void SetBarFill(engine::Node* root, const char* bar, const char* sprite) {
+    engine::Node* node = root ? YUUtils::FindGameObject(root, bar) : nullptr;
+    auto* progress = node ? node->GetComponent<engine::UIProgressBar>() : nullptr;
+    if (auto* fill = progress ? dynamic_cast<engine::UISprite*>(progress->Foreground()) : nullptr)
+        fill->SetSpriteName(sprite);
+}
+
 void ShowGauge(engine::Node* root, const char* bar, const char* label, bool top, int exp, int need) {
     if (!root) return;
     if (top) {
         UIBase::SetProgressBarValue(root, bar, 1.0f);
+        SetBarFill(root, bar, "gauge_card_max");
         UIBase::SetLabelText(root, label, YUUtils::GetText("TEXT_CHARACTER_MANAGE_13"));
-        UIBase::SetLabelTint(root, label, UIBase::GetColorFromString("#FFE554FF"));
+        UIBase::SetLabelTint(root, label, "#FFE554FF", "#D23A0BFF");
         return;
     }
     UIBase::SetProgressBarValue(root, bar, need > 0 ? static_cast<float>(exp) / static_cast<float>(need) : 0.0f);
+    SetBarFill(root, bar, kGaugeFront);
     UIBase::SetLabelText(root, label, engine::Format("{0}%", Percent(exp, need)));
-    UIBase::SetLabelTint(root, label, UIBase::GetColorFromString("#FFFFFFFF"));
+    UIBase::SetLabelTint(root, label, "#FFFFFFFF", kGaugeEdge);
+}
+
+// A small card's experience: the full look at the top level, else the bar and its percent.
+void ShowCardGauge(engine::Node* card, const CharacterCostumeInfo& c, bool top) {
+    UIBase::SetEnable(card, "Progress_Exp", !top);
+    UIBase::SetEnable(card, "Texture_GaugeEffect", top);
+    if (top) {
+        UIBase::SetLabelText(card, "Label_GaugeMax", YUUtils::GetText("TEXT_CHARACTER_MANAGE_13"));
+        return;
+    }
+    UIBase::SetProgressBarValue(card, "Progress_Exp",
+                                c.charTotalExp > 0 ? static_cast<float>(c.charExp) / c.charTotalExp : 0.0f);
+    SetBarFill(card, "Progress_Exp", kGaugeFront);
+    UIBase::SetLabelText(card, "Label_ProgressVal", engine::Format("{0}%", Percent(c.charExp, c.charTotalExp)));
+    UIBase::SetLabelTint(card, "Label_ProgressVal", "#FFFFFFFF", kGaugeEdge);
 }
 
 }  // namespace
@@ -171,8 +198,8 @@ bool UICharacterManage::IsNextLevelMax() const {
 
 void UICharacterManage::ShowLevelUpView() {
     ShowLevelUpTarget();
-    ShowLevelUpPreview();
-    RefreshLevelUpList(true);
+    RefreshSelectedVictims();
+    SortLevelUpCardAndRefresh(m_eLevelUpSortMode, true);
 }
 
 void UICharacterManage::ShowLevelUpTarget() {
@@ -194,7 +221,7 @@ void UICharacterManage::ShowLevelUpTarget() {
                                            engine::Vec3(0, -10, 0));
 }
 
-void UICharacterManage::ShowLevelUpPreview() {
+void UICharacterManage::RefreshSelectedVictims() {
     m_nLevelUpPrice = 0;
     engine::Node* group = objCardLevelUpListGroup.Get();
     const bool any = !listSelectedVictim.empty();
@@ -259,13 +286,13 @@ bool UICharacterManage::FitsAsMaterial(const CharacterCostumeInfo& c) const {
     return !EventStageState::Victories::IsEquiped(c.charUUID);
 }
 
-void UICharacterManage::RefreshLevelUpList(bool reset) {
+void UICharacterManage::SortLevelUpCardAndRefresh(E_CARD_SORT_MODE order, bool reset) {
+    m_eLevelUpSortMode = order;
     listLevelUpCardInfo.clear();
     if (auto* user = UserDataManager::instance())
         for (const CharacterRef& c : user->GetFriendsCostumeInfoList(false))
             if (c && FitsAsMaterial(*c)) listLevelUpCardInfo.push_back(c);
     if (reset) {
-        const E_CARD_SORT_MODE order = m_eLevelUpSortMode;
         SortCards(listLevelUpCardInfo, order, false);
         m_LevelUpCardList.Clear();
         for (size_t i = 0; i < listLevelUpCardInfo.size(); ++i) {
@@ -298,16 +325,13 @@ void UICharacterManage::SetLevelUpCardInfo(engine::Node* row, UIListBaseInfo& in
     UIBase::SetEnable(row, "Anchor_PurchaseGroup", false);
     UIBase::SetEnable(row, "Anchor_CardPeriod", false);
     UIBase::SetEnable(row, "Sprite_Check", IsChosen(c));
-    const bool top = IsMaxLevel(c);
-    UIBase::SetEnable(row, "Progress_Exp", !top);
-    UIBase::SetEnable(row, "Texture_GaugeEffect", top);
-    if (top) {
-        UIBase::SetLabelText(row, "Label_GaugeMax", GetText("TEXT_CHARACTER_MANAGE_13"));
-    } else {
-        UIBase::SetProgressBarValue(row, "Progress_Exp",
-                                    c.charTotalExp > 0 ? static_cast<float>(c.charExp) / c.charTotalExp : 0.0f);
-        UIBase::SetLabelText(row, "Label_ProgressVal", engine::Format("{0}%", Percent(c.charExp, c.charTotalExp)));
-    }
+    ShowCardGauge(row, c, IsMaxLevel(c));
+}
+
+void UICharacterManage::SetLevelUpVictimCardInfo(engine::Node* card, const CharacterCostumeInfo& record) {
+    if (!card) return;
+    CharacterCards::Show(card, record);
+    ShowCardGauge(card, record, IsMaxLevel(record));
 }
 
 void UICharacterManage::ToggleVictim(const CharacterRef& record) {
@@ -331,8 +355,8 @@ void UICharacterManage::ToggleVictim(const CharacterRef& record) {
     } else {
         listSelectedVictim.push_back(record);
     }
-    ShowLevelUpPreview();
-    RefreshLevelUpList(false);
+    RefreshSelectedVictims();
+    SortLevelUpCardAndRefresh(m_eLevelUpSortMode, false);
 }
 
 bool UICharacterManage::OnLevelUpClick(engine::Node* obj, const std::string& name, int slot) {
@@ -348,8 +372,8 @@ bool UICharacterManage::OnLevelUpClick(engine::Node* obj, const std::string& nam
     if (name == "Button_Remove") {
         if (slot < 0 || slot >= static_cast<int>(listSelectedVictim.size())) return true;
         listSelectedVictim.erase(listSelectedVictim.begin() + slot);
-        ShowLevelUpPreview();
-        RefreshLevelUpList(false);
+        RefreshSelectedVictims();
+        SortLevelUpCardAndRefresh(m_eLevelUpSortMode, false);
         return true;
     }
     if (name == "Card_LvUp") {
@@ -542,7 +566,7 @@ engine::Routine UICharacterManage::PlayGrowthEffect(bool gradeUp) {
                     engine::Node* card = engine::Instantiate(*objLelvelUpVictimsCardOri, group, false);
                     if (auto* panel = card->GetComponent<engine::UIPanel>()) panel->SetSortingOrder(order);
                     ++order;
-                    CharacterCards::Show(card, *m);
+                    SetLevelUpVictimCardInfo(card, *m);
                     card->SetActive(true);
                 }
             if (auto* grid = group->GetComponent<engine::UIGrid>()) grid->Reposition();

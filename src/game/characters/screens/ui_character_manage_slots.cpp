@@ -441,7 +441,14 @@ engine::Routine UICharacterManage::PlayEffect(engine::Ref<engine::Node> eff, std
 
 // ---- the mini-character tab -------------------------------------------------------------------------
 
-void UICharacterManage::RequestMiniCharacterShop() {
+void UICharacterManage::RequestEnterMiniCharacterShop(bool bResetCards) {
+    if (!bResetCards) {
+        // The shown entries are redrawn as they stand; nothing is asked.
+        for (int key : m_CharacterCardList.GetKeyList())
+            if (UIListBaseInfo* info = m_CharacterCardList.GetInfo(key)) info->isDirty = true;
+        m_CharacterCardList.UpdateInfo();
+        return;
+    }
     listFriendsCardInfo.clear();
     m_CharacterCardList.Clear();
     if (auto* user = UserDataManager::instance())
@@ -530,13 +537,13 @@ engine::Routine UICharacterManage::CountGoldenTicket() {
     coRemainBuffTime = {};
 }
 
-void UICharacterManage::OnBuyGoldenTicket() {
+void UICharacterManage::RequestBuyMiniCharacterGoldenTicket() {
     auto* user = UserDataManager::instance();
     if (!user || !MessagePopupManager::Exists()) return;
     MessagePopupManager* popups = MessagePopupManager::instance();
     if (user->GetGemCount() < Timers::ticketBuffCost()) {
         popups->MessageBox(GetText("TEXT_HEARTSHOP_9"),
-                           {Lasting(this),
+                           {Lasting(nullptr),
                             [] {
                                 if (UIManager::Exists()) UIManager::instance()->OnPopupJewelShop();
                             }},
@@ -545,7 +552,7 @@ void UICharacterManage::OnBuyGoldenTicket() {
     }
     popups->MessageBox(
         GetText("text_minikob_golden_4"),
-        {Lasting(this),
+        {Lasting(nullptr),
          [] {
              using Res = Velmor::Character::BuyMiniCharacterGoldenTicketRes;
              Velmor::NetworkManager::Instance().Request<Res>(

@@ -4,9 +4,12 @@
 
 #include "content/Character.pb.h"
 #include "content/Event.pb.h"
+#include "content/Social.pb.h"
 #include "content/Store.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
@@ -16,11 +19,15 @@
 #include "game/characters/screens/character_screen_links.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
+#include "game/characters/screens/ui_friends_book_list_item.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
+#include "game/social/ui_popup_user_profile.h"
+#include "game/ui/status_bar_state.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_widgets.h"
+#include "game/ui/vx_scroll_view.h"
 #include "game/ui/yu_utils.h"
 
 void UIFriendsBook::Describe(engine::Type<UIFriendsBook>& type) { type.Base<UIBase>(); }
@@ -32,8 +39,7 @@ constexpr const char* kTabPrefix = "Button_CharSelect_";
 constexpr const char* kCardName = "CharCardDeck";
 constexpr int kTypeCount = 5;
 constexpr int kMaterialTab = 6;
-constexpr int kCardsPerPage = 14;
-constexpr int kCardPool = 28;
+constexpr int kPanelDepth = 200, kListDepth = 205;
 constexpr float kCloseDelay = 0.3f;
 constexpr const char* kNameColor = "FFEB79";
 
@@ -61,16 +67,31 @@ int NumberAfter(const std::string& name, std::string_view prefix) {
     }
 }
 
-// An unmet kind is shaded in its grade's colour.
-const char* SilhouetteColor(int grade) {
-    switch (grade) {
-        case Velmor::Enum::C: return "#C08A5AFF";
-        case Velmor::Enum::B: return "#A8A290FF";
-        case Velmor::Enum::A: return "#D6A45AFF";
-        case Velmor::Enum::S: return "#C58ACBFF";
-        default: return nullptr;
-    }
+// A profile card's book button: the shown player's book over the open screens. Its lists
+// are the viewed player's; the cards show the local player's records of those kinds.
+void OpenBookOf(const Velmor::Social::GetUserCharacterCollectionRes& res, bool own) {
+    UIFriendsBook::listHaveFriendsID.assign(res.curownedcharuids().begin(), res.curownedcharuids().end());
+    UIFriendsBook::lstCollectionCharUIds.assign(res.collectioncharuids().begin(), res.collectioncharuids().end());
+    UIFriendsBook::lstClosedCharUIds.assign(res.closedcharuids().begin(), res.closedcharuids().end());
+    UIFriendsBook::m_nCharacterMaxInventory = res.charactermaxinventory();
+    UIFriendsBook::isMyBook = own;
+    VXCommon* root = Common();
+    if (!root || !UIManager::Exists()) return;
+    SetInput(false);
+    root->ExecuteCircleSceneChangeEffect_FadeIn([] {
+        VXCommon* common = Common();
+        if (UIManager::Exists())
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UIFriendsBook::kTemplate,
+                                               E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+        if (!common) return SetInput(true);
+        common->ExecuteCircleSceneChangeEffect_FadeOut([] { SetInput(true); });
+    });
 }
+
+const bool kProfileBook = [] {
+    UIPopupUserProfile::onCharacterBook = OpenBookOf;
+    return true;
+}();
 
 }  // namespace
 
@@ -122,6 +143,9 @@ void UIFriendsBook::InitUI() {
     UIBase::InitUI();
     // Closing brings back the screen that stepped aside for the book (the back list).
     UseBackButton = true;
+    // The book covers the town: the status bar goes while it stands, and comes back as it was.
+    preCommonUIState = StatusBarState::current;
+    if (UIManager::Exists()) UIManager::instance()->SetCommonUIState(UIManager::kCommonHide, false);
     m_eSortMode = isMyBook ? E_CARD_SORT_MODE_ALL : E_CARD_SORT_MODE_HOLD;
     m_nCurSortFriend = kFilterAll;
     auto label = [](engine::Node* root, std::string_view name, const std::string& key) {
@@ -141,15 +165,8 @@ void UIFriendsBook::InitUI() {
     label(GetControl("Button_Gacha"), "Label_Gacha", "text_character_manage_gacha");
     SetActive("TopButtons", isMyBook);
 
-    m_CardList.uiRoot = this;
-    m_CardList.ListOriName = "BookCardOri";
-    m_CardList.BtnName = kCardName;
-    m_CardList.ListGridName = "BookGrid";
-    m_CardList.ScrollViewName = "BookListView";
-    m_CardList.MaxObjectInPage = kCardsPerPage;
-    m_CardList.m_bRestrictInPanelCustom = true;
-    m_CardList.setInfo = [this](engine::Node* row, UIListBaseInfo& info) { SetCardInfo(row, info); };
-    if (engine::Node* root = GetControl("BookListViewRoot")) m_CardList.Init(root, kCardPool);
+    if (engine::Node* list = GetControl("ListView"))
+        _scrollView = engine::Ref<VXUIScrollView>(list->GetComponent<VXUIScrollView>());
 }
 
 void UIFriendsBook::Start() {
@@ -157,16 +174,42 @@ void UIFriendsBook::Start() {
     RefreshCards();
 }
 
+// The status bar comes back however the book ends: closed, or stepped aside for the
+// collection or the gacha through the back list (which ends it without OnCloseUI). A bar
+// left idle comes back shown.
 void UIFriendsBook::OnDestroy() {
-    m_CardList.Uninit();
+    RestoreStatusBar();
     UIBaseOf<UIFriendsBook>::OnDestroy();
+}
+
+void UIFriendsBook::OnCloseUI() {
+    RestoreStatusBar();
+    UIBase::OnCloseUI();
+}
+
+void UIFriendsBook::RestoreStatusBar() {
+    if (_statusBarRestored) return;
+    _statusBarRestored = true;
+    if (preCommonUIState == UIManager::kCommonIdle) preCommonUIState = UIManager::kCommonShow;
+    if (UIManager::Exists()) UIManager::instance()->SetCommonUIState(preCommonUIState, true);
+}
+
+void UIFriendsBook::SetInfoUI() {
+    if (auto* panel = node().GetComponent<engine::UIPanel>()) panel->SetDepth(kPanelDepth);
+    if (engine::Node* list = GetControl("ListView"))
+        if (auto* panel = list->GetComponent<engine::UIPanel>()) panel->SetDepth(kListDepth);
+    if (engine::UISprite* title = SetSprite(&node(), "Sprite_Title", "imgTxt_myfriendsCardCollection_kr"))
+        title->MakePixelPerfect();
+    SetActive("Button_CharacterManage", false);
+    SetActive("Button_Gacha", false);
+    SetActive("Button_GuideBook", false);
 }
 
 // ---- the cards ------------------------------------------------------------------------------------
 
 void UIFriendsBook::RefreshCards() {
     SetActive("Sprite_PopupListBtn", m_eSortMode == E_CARD_SORT_MODE_HOLD);
-    m_CardList.Clear();
+    if (_scrollView) _scrollView->RemoveAll();
     listFriendsCardInfo.clear();
     auto* user = UserDataManager::instance();
     const std::vector<CharacterRef> all = user ? user->GetFriendsCostumeInfoList(true) : std::vector<CharacterRef>{};
@@ -176,13 +219,13 @@ void UIFriendsBook::RefreshCards() {
         card->costumeInfo = c;
         card->bAlreadyHave = Contains(listHaveFriendsID, c->costumeID);
         card->bCollected = Contains(lstCollectionCharUIds, c->costumeID);
-        card->index = static_cast<int>(listFriendsCardInfo.size());
-        m_CardList.AddInfo(card->index, card);
         listFriendsCardInfo.push_back(std::move(card));
     }
-    m_CardList.Refresh(true);
-    m_CardList.RefreshScrollView();
-    if (auto* scroll = m_CardList.GetScrollView()) scroll->ResetPosition();
+    if (!listFriendsCardInfo.empty() && _scrollView) {
+        if (auto* panel = _scrollView->node().GetComponent<engine::UIPanel>()) panel->SetClipOffset(engine::Vec2(0, 0));
+        _scrollView->RefreshTransform();
+        _scrollView->Init(CardCount(), [this](VXUIListItem* item, int index) { OnScrollItemChanged(item, index); });
+    }
     UpdateCharacterCount();
 }
 
@@ -197,40 +240,19 @@ void UIFriendsBook::UpdateCharacterCount() {
                  engine::Format("({0}/{1})", user ? user->GetMyCharacterCount() : 0, m_nCharacterMaxInventory));
 }
 
-void UIFriendsBook::SetCardInfo(engine::Node* row, UIListBaseInfo& info) {
-    auto* card = dynamic_cast<FriendsBookInfo*>(&info);
-    if (!card || !row || !card->costumeInfo) return;
-    const CharacterCostumeInfo& c = *card->costumeInfo;
-    const bool material = c.charType == Velmor::Enum::LV_UP_MATERIAL;
-    SetEnable(row, "SkillRow", !material);
-    ShowCardInfo(row, c.charGrade);
-    SetLabelText(row, "Label_CardName", GetText(c.charName));
-    if (!material) SetSkillTypeIconSprite(row, c);
-    // The kind's icon, or the stand-in when its art is missing.
-    const std::string icon = c.spinePath + "_icon";
-    const bool drawn = !c.spinePath.empty() && engine::UIResources::AtlasOfSprite(icon) != nullptr;
-    engine::UISprite* picture = drawn ? SetSprite(row, "Sprite_Char", icon) : nullptr;
-    SetEnable(row, "Sprite_Char", drawn);
-    SetEnable(row, "Sprite_DefaultChar", !drawn);
-    const bool known = card->bAlreadyHave || card->bCollected;
-    SetEnable(row, "Sprite_AlreadyHave", card->bAlreadyHave);
-    SetEnable(row, "Sprite_Lock", known && c.isLocked);
-    if (picture) {
-        const char* shade = known ? nullptr : SilhouetteColor(c.charGrade);
-        // The icons stand on a round plate: a flat silhouette would leave a disc, so the
-        // unmet kind shows its picture in its grade's shade instead.
-        picture->SetShader(shade ? engine::ShaderMode::Grey : engine::ShaderMode::Normal);
-        picture->SetColor(shade ? GetColorFromString(shade) : engine::Color(1, 1, 1, 1));
-    }
+void UIFriendsBook::OnScrollItemChanged(VXUIListItem* item, int index) {
+    auto* row = dynamic_cast<UIFriendsBookListItem*>(item);
+    const FriendsBookInfo* card = GetFriendsBookInfo(index);
+    if (!row || !card) return;
+    row->SetIndex(index);
+    // The card answers to its index by name, as the collection's cards do.
+    if (row->_buttonCard) row->_buttonCard->node().SetName(engine::Format("{0}_{1}", kCardName, index));
+    row->SetCardInfo(*card);
 }
 
-void UIFriendsBook::ShowCardInfo(engine::Node* row, int grade) {
-    UIBase::ShowCardInfo(row, "", 0, grade, true);
-    SetFriendsGradeSprite(row, "Sprite_CardGrade", grade);
-}
-
-void UIFriendsBook::SetSkillTypeIconSprite(engine::Node* row, const CharacterCostumeInfo& c) {
-    UIBase::SetSkillTypeIconSprite(row, c.mainSkill, c.subSkill, c.lstBonusSkill);
+void UIFriendsBook::RebindRow(int slot) {
+    if (!_scrollView) return;
+    if (VXUIListItem* item = _scrollView->GetItem(slot)) OnScrollItemChanged(item, slot);
 }
 
 // ---- clicks ---------------------------------------------------------------------------------------
@@ -284,9 +306,14 @@ void UIFriendsBook::OnCardTapped(int slot) {
                                            if (auto* user = UserDataManager::instance())
                                                if (CharacterRef live = user->GetCostumeInfo(uuid, kind))
                                                    shown->costumeInfo = live;
-                                           shown->isDirty = true;
-                                           self->m_CardList.UpdateInfo();
+                                           self->RebindRow(slot);
                                        });
+}
+
+void UIFriendsBook::OpenCardOfRow(UIFriendsBookListItem* row) {
+    // In another player's book the popup shows the kind as a visitor sees it, whichever way
+    // the card was tapped.
+    if (row) OnCardTapped(row->Index);
 }
 
 void UIFriendsBook::OnClose() {

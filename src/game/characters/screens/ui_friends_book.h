@@ -14,13 +14,15 @@
 #include "game/characters/character_types.h"
 #include "game/core/character_info.h"
 #include "game/ui/ui_base.h"
-#include "game/ui/ui_list_base.h"
 
 class UIRadioButton;
+class UIFriendsBookListItem;
+class VXUIListItem;
+class VXUIScrollView;
 
 // One card of the book: the player's own record of the kind where one is owned, else the
 // kind's master record (unique id 0).
-struct FriendsBookInfo : UIListBaseInfo {
+struct FriendsBookInfo {
     CharacterRef costumeInfo;
     bool bCollected = false;
     bool bAlreadyHave = false;
@@ -50,6 +52,8 @@ public:
     void Start() override;
     void OnDestroy() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
+    // Gives the status bar back as the book found it (a bar left idle comes back shown).
+    void OnCloseUI() override;
 
     // Rebuilds the cards and the list; the detail popups call it after a change.
     void RefreshCards();
@@ -57,6 +61,13 @@ public:
     const FriendsBookInfo* GetFriendsBookInfo(int index) const;
     void UpdateCharacterCount();
     void ClosePopup();
+    // The scroll view's index callback: binds the row to the card at that index.
+    void OnScrollItemChanged(VXUIListItem* item, int index);
+    // A row's own card tap: the detail popup of the card the row shows; a change made there
+    // redraws that row from the live record.
+    void OpenCardOfRow(UIFriendsBookListItem* row);
+    // A bare look of the book (title picture, no ways out); nothing opens the book so.
+    void SetInfoUI();
 
     // ---- the book's rules (tests use them) -------------------------------------------------------
     static bool PassesFilter(const CharacterCostumeInfo& record, int filter);
@@ -74,18 +85,19 @@ public:
     int CardCount() const { return static_cast<int>(listFriendsCardInfo.size()); }
 
 private:
-    void SetCardInfo(engine::Node* row, UIListBaseInfo& info);
-    void ShowCardInfo(engine::Node* row, int grade);
-    void SetSkillTypeIconSprite(engine::Node* row, const CharacterCostumeInfo& c);
     void OnCardTapped(int slot);
+    void RebindRow(int slot);
+    void RestoreStatusBar();
     void OnClose();
     void OpenCollection();
     void OpenGacha();
     void SetFilter(int filter);
 
-    UIListBase m_CardList;
+    engine::Ref<VXUIScrollView> _scrollView;
     std::vector<std::shared_ptr<FriendsBookInfo>> listFriendsCardInfo;
     E_CARD_SORT_MODE m_eSortMode = E_CARD_SORT_MODE_ALL;
     int m_nCurSortFriend = kFilterAll;
     engine::Ref<UIRadioButton> charFilterRadioBtn;
+    bool _statusBarRestored = false;
+    int preCommonUIState = 0;  // the status bar's state when the book opened (UIManager::kCommon*)
 };

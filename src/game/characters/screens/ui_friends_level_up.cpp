@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
+#include "engine/ui/progress.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
@@ -17,12 +19,26 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
-void UIFriendsLevelUp::Describe(engine::Type<UIFriendsLevelUp>& type) { type.Base<UIBase>(); }
+void UIFriendsLevelUp::Describe(engine::Type<UIFriendsLevelUp>& type) {
+    type.Base<UIBase>()
+        .Method("OnShowLevelUpArrow", &UIFriendsLevelUp::OnShowLevelUpArrow)
+        .Method("OnDimensionChanged", &UIFriendsLevelUp::OnDimensionChanged);
+}
 MABREL_COMPONENT(UIFriendsLevelUp)
 
 namespace {
 
 constexpr int kMiniTopLevel = 10;
+constexpr const char* kGaugeFront = "gauge_card_front";
+constexpr const char* kGaugeMax = "gauge_card_max";
+
+// The gauge's fill picture: the plain one while it climbs, the full one at the top level.
+void SetGaugeFill(engine::Node* root, const char* sprite) {
+    engine::Node* bar = root ? YUUtils::FindGameObject(root, "Progress_Exp") : nullptr;
+    auto* progress = bar ? bar->GetComponent<engine::UIProgressBar>() : nullptr;
+    if (auto* fill = progress ? dynamic_cast<engine::UISprite*>(progress->Foreground()) : nullptr)
+        fill->SetSpriteName(sprite);
+}
 
 int Percent(int part, int total) { return total > 0 ? std::max(0, part * 100 / total) : 0; }
 float Share(int part, int total) { return total > 0 ? std::clamp(static_cast<float>(part) / total, 0.0f, 1.0f) : 0.0f; }
@@ -76,25 +92,47 @@ bool UIFriendsLevelUp::IsMaxLevel(E_CARD_RARITY grade, int level, bool isMini) {
     }
 }
 
+bool UIFriendsLevelUp::IsMaxLevel(const CharacterCostumeInfo& info) {
+    return IsMaxLevel(static_cast<E_CARD_RARITY>(info.charGrade), info.charLevel, info.isMiniCharacter);
+}
+
 void UIFriendsLevelUp::InitUI() {
     UIBase::InitUI();
+    ShowStatusBar(false);
     SetLabelText("Label_Confirm", GetText("cm_bt_ok"));
     if (!afterCostumeInfo || !beforeCostumeInfo) return;
-    Sound::Play("sfx_040_02");
     if (m_eFriendsLevelUpMode == E_FRIENDS_LEVELUP_MODE_LEVEL_UP) {
-        ShowLevelUp();
+        RefreshInfo();
         SetActive("LevelUpGroup", true);
         SetActive("GradeUpGroup", false);
-        StartRoutine(RunGauge());
+        StartRoutine(SetLevelUpCardAfterConsumeCards());
     } else {
-        ShowGradeUp();
+        RefreshInfoForGradeUp();
         SetActive("LevelUpGroup", false);
         SetActive("GradeUpGroup", true);
+        Sound::Play("sfx_040_02");
     }
     YUUtils::PlayResultCharacterSound(*afterCostumeInfo);
 }
 
-void UIFriendsLevelUp::ShowLevelUp() {
+void UIFriendsLevelUp::ShowStatusBar(bool on) {
+    if (!UIManager::Exists()) return;
+    if (engine::Node* bar = UIManager::instance()->StatusBarObject()) bar->SetActive(on);
+}
+
+void UIFriendsLevelUp::OnShowLevelUpArrow() {
+    if (beforeCostumeInfo && afterCostumeInfo && beforeCostumeInfo->charLevel < afterCostumeInfo->charLevel)
+        SetActive("LevelUpArrowGroup", true);
+}
+
+void UIFriendsLevelUp::OnDimensionChanged() {
+    if (engine::Node* node = GetControl("Sprite_BG_Up"))
+        if (auto* sprite = node->GetComponent<engine::UISprite>())
+            sprite->SetSize(engine::Vec2(sprite->Size().x, static_cast<float>(m_nBGUpSize)));
+}
+
+void UIFriendsLevelUp::RefreshInfo() {
+    if (!afterCostumeInfo || !beforeCostumeInfo) return;
     const CharacterCostumeInfo& before = *beforeCostumeInfo;
     const CharacterCostumeInfo& after = *afterCostumeInfo;
     engine::Node* root = GetNode();
@@ -104,14 +142,16 @@ void UIFriendsLevelUp::ShowLevelUp() {
     SetActive("Texture_GaugeEffect", false);
     SetProgressBarValue(root, "Progress_Exp", Share(before.charExp, before.charTotalExp));
     SetLabelText("Label_Progress_Exp", engine::Format("{0}%", Percent(before.charExp, before.charTotalExp)));
+    SetGaugeFill(root, kGaugeFront);
     SetFriendsGradeSprite(root, "Sprite_CurGrade", after.charGrade);
     HappyFigure(SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, engine::Vec3(0, -5, 0)));
     SkillRows(GetControl("SkillGroup_BeforeLv"), before);
     SkillRows(GetControl("SkillGroup_AfterLv"), after);
-    SetActive("LevelUpArrowGroup", before.charLevel < after.charLevel);
+    OnShowLevelUpArrow();
 }
 
-void UIFriendsLevelUp::ShowGradeUp() {
+void UIFriendsLevelUp::RefreshInfoForGradeUp() {
+    if (!afterCostumeInfo || !beforeCostumeInfo) return;
     const CharacterCostumeInfo& before = *beforeCostumeInfo;
     const CharacterCostumeInfo& after = *afterCostumeInfo;
     engine::Node* root = GetNode();
@@ -129,7 +169,7 @@ void UIFriendsLevelUp::ShowGradeUp() {
     SkillRows(GetControl("SkillGroup_BeforeLv"), before);
 }
 
-engine::Routine UIFriendsLevelUp::RunGauge() {
+engine::Routine UIFriendsLevelUp::SetLevelUpCardAfterConsumeCards() {
     const CharacterCostumeInfo before = *beforeCostumeInfo;
     const CharacterCostumeInfo after = *afterCostumeInfo;
     const bool mini = after.isMiniCharacter;
@@ -145,9 +185,11 @@ engine::Routine UIFriendsLevelUp::RunGauge() {
         if (IsMaxLevel(grade, level, mini)) {
             SetLabelText("Label_Progress_Exp", GetText("TEXT_CHARACTER_MANAGE_13"));
             SetProgressBarValue(root.Get(), "Progress_Exp", 1.0f);
+            SetGaugeFill(root.Get(), kGaugeMax);
         } else {
             SetProgressBarValue(root.Get(), "Progress_Exp", 0.0f);
             SetLabelText("Label_Progress_Exp", "0%");
+            SetGaugeFill(root.Get(), kGaugeFront);
         }
         SetLabelText("Label_FriendsLevel", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", level + 1));
         co_await engine::NextFrame();
@@ -197,5 +239,6 @@ void UIFriendsLevelUp::OnConfirm() {
             if (puzzle || mini || town) manage->RefreshEquippedFriends();
         }
     }
+    ShowStatusBar(true);
     OnCloseUI();
 }

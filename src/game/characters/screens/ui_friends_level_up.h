@@ -25,16 +25,24 @@ public:
     // A mini character is at its top at level 10; any other when the level master's row for
     // the level has 0 experience in the grade's column. A missing row or grade gives false.
     static bool IsMaxLevel(E_CARD_RARITY grade, int level, bool isMini);
+    static bool IsMaxLevel(const CharacterCostumeInfo& info);
 
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
 
-private:
-    void ShowLevelUp();
-    void ShowGradeUp();
+    // The level-up and the grade-up view; neither does anything without an after record.
+    void RefreshInfo();
+    void RefreshInfoForGradeUp();
     // The experience gauge runs from the before record level by level to the after record.
-    engine::Routine RunGauge();
+    engine::Routine SetLevelUpCardAfterConsumeCards();
+    // Shows the level arrow when a level was gained (never hides it); a clip may call it.
+    void OnShowLevelUpArrow();
+    // Keeps the top background at its width and m_nBGUpSize high.
+    void OnDimensionChanged();
+
+private:
     void OnConfirm();
+    void ShowStatusBar(bool on);
 
     int m_nBGUpSize = 434;
 };

@@ -12,6 +12,7 @@
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
+#include "game/characters/gacha/ui_receive_gacha_ticket.h"
 #include "game/content/item_util.h"
 #include "game/core/extension_protobuf.h"
 #include "game/core/sound.h"
@@ -301,15 +302,20 @@ void UIIntegratedStore::OnClickPurchase(const UIPankoroMedalShopProduct& info) {
     const char* question = info.isLimited && pack.itemtype() == Velmor::Enum::HP_TIME_PASS_ITEM ? "text_kobshop_check_2"
                                                                                                 : "text_kobshop_check";
     engine::Ref<UIIntegratedStore> self(this);
-    // TODO(characters/gacha): a draw ticket (item type 990) asks through "UI_ReceiveGachaTicket";
-    // until that screen takes a use action, it asks with the plain confirmation.
+    const std::string message = YUUtils::GetTextFormat(question, itemName, pack.itemqty());
+    auto purchase = [self, info] {
+        if (self) self->RequestPurchase(info);
+    };
+    // A draw ticket asks on its own popup, which also shows the ticket's rates.
+    if (pack.itemtype() == Velmor::Enum::CHARACTER_GACHA_TICKET_ITEM && UIManager::Exists()) {
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket", E_UI_CREATE_MODE_ADDITIVE, true);
+        if (UIReceiveGachaTicket* ticket = UIReceiveGachaTicket::instance) {
+            ticket->SetInfo(static_cast<Velmor::Enum::CharacterGachaTicketItemSId>(pack.itemsid()), purchase, message);
+            return;
+        }
+    }
     if (MessagePopupManager::Exists())
-        MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat(question, itemName, pack.itemqty()),
-                                                    UIAction(this,
-                                                             [self, info] {
-                                                                 if (self) self->RequestPurchase(info);
-                                                             }),
-                                                    UIAction());
+        MessagePopupManager::instance()->MessageBox(message, UIAction(this, purchase), UIAction());
 }
 
 void UIIntegratedStore::RequestPurchase(const UIPankoroMedalShopProduct& info) {

@@ -10,6 +10,7 @@
 #include "engine/core/node.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
+#include "game/characters/gacha/ui_gacha_rates.h"
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
@@ -549,11 +550,13 @@ void UISalePackage::OpenOdds() {
     Velmor::Store::GetCharacterGachaRatiosReq req;
     req.add_charactergachatype(Velmor::Enum::PREMIUM_GACHA);
     req.set_pure(false);
-    // TODO(game/characters): the premium draw's odds screen fills itself from this answer.
-    net->Request<Velmor::Store::GetCharacterGachaRatiosRes>(req, [](const Velmor::Store::GetCharacterGachaRatiosRes&) {
-        if (UIManager* ui = Manager(); ui && UITemplates::Lookup(kOddsScreen))
-            ui->CreateUI(E_UI_LAYER_POPUP, kOddsScreen, E_UI_CREATE_MODE_ADDITIVE, true);
-    });
+    net->Request<Velmor::Store::GetCharacterGachaRatiosRes>(
+        req, [](const Velmor::Store::GetCharacterGachaRatiosRes& res) {
+            if (UIManager* ui = Manager(); ui && UITemplates::Lookup(kOddsScreen))
+                ui->CreateUINow(E_UI_LAYER_POPUP, kOddsScreen, E_UI_CREATE_MODE_ADDITIVE, true);
+            if (UIGachaPercentageByType* odds = UIGachaPercentageByType::instance)
+                odds->SetInfo(res, Velmor::Enum::PREMIUM_TICKET);
+        });
 }
 
 // ---- the lobby's openers ----------------------------------------------------------------------------

@@ -81,8 +81,8 @@ struct UIHooks {
     // ---- the back key ----------------------------------------------------------------------
     // TODO(tools): the stage and town editors tell whether one is open; unset, none is.
     std::function<bool()> toolEditorExists;
-    // A screen that handles the key itself is open (the shops, the gacha, ...).
-    // TODO(store): the shops and the gacha answer here; unset, none is open.
+    // A screen that handles the key itself, or ignores it, is open (the shops, the gacha, ...).
+    // Each owner chains its own question to the one before it; unset, none is open.
     std::function<bool()> screenTakesBackKey;
     // The common-popup anchor: false when it took the key.
     std::function<bool()> popupAnchorBackButton;

@@ -3,6 +3,8 @@
 
 #include "game/store/packages/ui_special_package.h"
 
+#include "game/events/screens/ui_event_leaderboard.h"
+#include "game/ui/ui_hooks.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -77,11 +79,18 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
     AnswerMessage();
     EXPECT_EQ(Text(screen, "Label_Progress"), "3/3");
 
-    // The bonus: its popup, then the screen closes.
+    // The bonus: the event reward popup under the bonus's title, then the screen closes.
+    UIHooks::Get().openEventRewardPopup = [](const Velmor::Struct::Reward& reward, const std::string& title) {
+        return UIChristmasEventRewardPopup::Open(reward, title) ? std::string("UI_ChristmasEventRewardPopup")
+                                                                : std::string();
+    };
     ASSERT_TRUE(TapIn(screen, 4, "Button_Receive"));
-    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
     Frames(30);
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    UIBase* bonus = Popup("UI_ChristmasEventRewardPopup");
+    EXPECT_EQ(Text(bonus, "Label_ChristmasEvent"), YUUtils::GetText("text_140_pack_special_3"));
+    EXPECT_TRUE(Popup("UI_SpecialPackage") != nullptr);  // it waits for the bonus to be seen
+    ASSERT_TRUE(Tap(bonus, "Button_Confirm"));
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_SpecialPackage") == nullptr; }));
 }
 

@@ -3,6 +3,9 @@
 
 #include "game/store/packages/ui_special_package.h"
 
+#include "game/events/screens/ui_event_leaderboard.h"
+#include "game/ui/screens.h"
+#include "game/ui/ui_hooks.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -77,12 +80,53 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
     AnswerMessage();
     EXPECT_EQ(Text(screen, "Label_Progress"), "3/3");
 
-    // The bonus: its popup, then the screen closes.
+    // The bonus: the event reward popup under the bonus's title, then the screen closes.
+    UIHooks::Get().openEventRewardPopup = [](const Velmor::Struct::Reward& reward, const std::string& title) {
+        return UIChristmasEventRewardPopup::Open(reward, title) ? std::string("UI_ChristmasEventRewardPopup")
+                                                                : std::string();
+    };
     ASSERT_TRUE(TapIn(screen, 4, "Button_Receive"));
-    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
     Frames(30);
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    UIBase* bonus = Popup("UI_ChristmasEventRewardPopup");
+    EXPECT_EQ(Text(bonus, "Label_ChristmasEvent"), YUUtils::GetText("text_140_pack_special_3"));
+    EXPECT_TRUE(Popup("UI_SpecialPackage") != nullptr);  // it waits for the bonus to be seen
+    ASSERT_TRUE(Tap(bonus, "Button_Confirm"));
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_SpecialPackage") == nullptr; }));
+}
+
+// The dessert package opened by name, as the dessert and cartoon-stage screens open it: gems
+// equal to the price buy it, and what the opener handed runs once it is bought.
+class DessertPackageTest : public SpecialPackageTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 40, "bell": 0, "hp": 5}},
+            "events": [{"type": "COLLECT_MATERIALS_N_CREATE_SET_PACKAGE", "costGem": 40}]})";
+    }
+};
+
+TEST_F(DessertPackageTest, GemsEqualToThePriceBuyItAndTheOpenerHearsOfIt) {
+    int bought = 0;
+    ASSERT_TRUE(Screens::Open("UI_DessertEventPackage", {.onDone = [&bought] { ++bought; }}));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_DessertEventPackage") != nullptr; }));
+    Frames(30);
+    UIBase* screen = Popup("UI_DessertEventPackage");
+    EXPECT_EQ(Text(screen, "Label_Price"), "40");
+    auto* secondName = YUUtils::FindComponent<engine::UILabel>(
+        YUUtils::FindGameObject(screen->GetNode(), "Item_Pack_2"), "Label_Name");
+    ASSERT_NE(secondName, nullptr);
+    EXPECT_EQ(secondName->Text(), YUUtils::GetText("text_kobpack_item_1"));
+
+    ASSERT_TRUE(Tap(screen, "Button_Buy"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_NE(Text(TopMessage(), "Label_Message").find(YUUtils::GetText("text_140_pack_30m_rainbowkob_1")),
+              std::string::npos);
+    AnswerMessage();  // OK: the buy goes
+    EXPECT_EQ(bought, 1);
+    EXPECT_TRUE(UIManager::IsInputEnable());
+    EXPECT_EQ(User().GetMoney(Velmor::Enum::GEM_ITEM), 0);
+    AnswerMessage();  // the bought message closes the package
+    EXPECT_TRUE(RunUntil([this] { return Popup("UI_DessertEventPackage") == nullptr; }));
 }
 
 }  // namespace

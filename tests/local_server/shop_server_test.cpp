@@ -281,4 +281,66 @@ TEST_F(ShopServerTest, TheStoreListsTheRunningPackagesAndSellsTheRandomPassOnce)
     EXPECT_EQ(Purse("gem"), 20);
 }
 
+// The item store's sale comes with its offer (the discount keyed by the offer's product, the
+// limited sale's time left, the item card's notice), and the buy charges the sale's price;
+// a buy quoting the store as it was before the sale is sent back to read the offer again.
+TEST_F(ShopServerTest, TheItemStoresSaleComesWithItsOfferAndIsChargedAtItsPrice) {
+    const Json discount = {{"discountCost", {{"itemType", "GEM_ITEM"}, {"itemQty", 15}}}, {"dcRate", 0.4}};
+    Start({{"player", {{"purse", {{"gem", 40}, {"hp", 5}}}}},
+           {"events",
+            {{{"type", "STAGE_GAME_ITEM_DISCOUNT"},
+              {"pushes",
+               {{{"type", "Velmor.Event.StageGameItemDiscount_NotiPush"},
+                 {"on", {"item_store"}},
+                 {"body", {{"stageGameItemDiscountCostMap", {{"stage_item_201_3", discount}}}}}},
+                {{"type", "Velmor.Event.LimitedStageGameItemInfo_NotiPush"}, {"on", {"item_store"}}}}}},
+             {{"type", "ITEM_STAMP"}}}}});
+    Store::EnterStageGameItemStoreReq enter;
+    enter.set_stagegameitemsid(Enum::HAMMER);
+    std::vector<std::pair<int32_t, std::string>> messages;
+    auto offer = Call<Store::EnterStageGameItemStoreRes>(enter, &messages);
+    Event::StageGameItemDiscount_NotiPush sale;
+    ASSERT_TRUE(Has(messages, &sale));
+    ASSERT_EQ(sale.stagegameitemdiscountcostmap().count(offer.bundleproduct().productid()), 1U);
+    Event::LimitedStageGameItemInfo_NotiPush limited;
+    ASSERT_TRUE(Has(messages, &limited));
+    EXPECT_GT(limited.remainmillis(), 0);
+    EXPECT_TRUE(Has<Event::ItemStampEvent_NotiPush>(messages));
+    EXPECT_FALSE(Has<Event::StageBuffItemDiscount_NotiPush>(messages));
+    ASSERT_GT(offer.bundleproduct().cost().itemqty(), 15);
+
+    auto buy = [&](const std::string& storeId) {
+        Store::BuyStageGameItemReq req;
+        req.set_storeid(storeId);
+        req.set_productid(offer.bundleproduct().productid());
+        return Call<Store::BuyStageGameItemRes>(req);
+    };
+    EXPECT_EQ(buy("stage_game_items").result(), Store::BuyStageGameItemRes::RELOAD_EVENT_OPEN);
+    EXPECT_EQ(Purse("gem"), 40);
+    EXPECT_EQ(buy(offer.storeid()).result(), Store::BuyStageGameItemRes::OK);
+    EXPECT_EQ(Purse("gem"), 25);
+    EXPECT_EQ(Player()["gameItems"].value("201", 0), 3);
+}
+
+// The dessert event offers its gem package until it is bought.
+TEST_F(ShopServerTest, TheDessertEventOffersItsPackageUntilItIsBought) {
+    Start({{"player", {{"purse", {{"gem", 100}, {"hp", 5}}}}},
+           {"events",
+            {{{"type", "COLLECT_MATERIALS_N_CREATE_SET"}}, {{"type", "COLLECT_MATERIALS_N_CREATE_SET_PACKAGE"}}}}});
+    auto offered = [&] {
+        return Call<Event::CollectMaterialsNCreateSetEvent_EnterRes>(Event::CollectMaterialsNCreateSetEvent_EnterReq())
+            .openpackage();
+    };
+    EXPECT_TRUE(offered());
+    auto package = Call<Event::CollectMaterialsNCreateSetPackageEvent_EnterRes>(
+        Event::CollectMaterialsNCreateSetPackageEvent_EnterReq());
+    ASSERT_GT(package.costgem(), 0);
+    std::vector<std::pair<int32_t, std::string>> messages;
+    Call<Event::CollectMaterialsNCreateSetPackageEvent_BuyRes>(Event::CollectMaterialsNCreateSetPackageEvent_BuyReq(),
+                                                               &messages);
+    EXPECT_TRUE(Has<Event::CollectMaterialsNCreateSetPackageEvent_BuyRes>(messages));
+    EXPECT_EQ(Purse("gem"), 100 - package.costgem());
+    EXPECT_FALSE(offered());
+}
+
 }  // namespace

@@ -35,7 +35,7 @@ for moment in confirm 0 0.2 0.4 0.7 0.9 1.1 1.4 2 4; do
         if [ "$moment" != confirm ]; then printf 'tap Confirm_Button\nseconds %s\n' "$moment"; fi
         printf 'die\n'
     } >"$scratch/kill.txt"
-    ("$playtest" script "$scratch/kill.txt" --scenario "$scenario" --data-dir "$data" >"$scratch/kill.log" 2>&1; true) 2>/dev/null
+    ("$playtest" script "$scratch/kill.txt" --scenario "$scenario" --data-dir "$data" >"$scratch/kill.log" 2>&1 || true) 2>/dev/null
     # Two starts after the kill: the first finishes what was charged, the second adds nothing.
     for start in first second; do
         printf 'login\nwait UI_MainStatus\nseconds 4\n' >"$scratch/start.txt"

@@ -205,11 +205,11 @@ engine::RoutineHandle PlatformManager::CheckEndDate(std::function<void(bool)> ne
 
 engine::Routine PlatformManager::EndDateRoutine(std::function<void(bool)> next) {
     auto answer = std::make_shared<std::optional<bool>>();
-    // The close button and the back key both answer "no": the player never waits for ever.
+    // One OK that goes on; the close button and the back key both answer "no": the player
+    // never waits for ever.
     MessagePopupManager::instance()->PushMessage(
         engine::Format(YUUtils::GetText("text_fin_pay_popup_1"), _endDateMonth, _endDateDay),
-        UIAction([answer] { *answer = true; }), UIAction([answer] { *answer = false; }), "",
-        YUUtils::GetText("cm_bt_ok"));
+        UIAction([answer] { *answer = true; }), UIAction([answer] { *answer = false; }), YUUtils::GetText("cm_bt_ok"));
     while (!answer->has_value()) co_await engine::Seconds(1);
     next(**answer);
 }

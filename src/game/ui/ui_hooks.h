@@ -81,8 +81,8 @@ struct UIHooks {
     // ---- the back key ----------------------------------------------------------------------
     // The stage or town editor is open; the tool scenes fill it. Unset, none is.
     std::function<bool()> toolEditorExists;
-    // A screen that handles the key itself is open (the shops, the gacha, ...).
-    // TODO(store): the shops and the gacha answer here; unset, none is open.
+    // A screen that handles the key itself, or ignores it, is open (the shops, the gacha, ...).
+    // Each owner chains its own question to the one before it; unset, none is open.
     std::function<bool()> screenTakesBackKey;
     // The common-popup anchor: false when it took the key.
     std::function<bool()> popupAnchorBackButton;
@@ -112,6 +112,9 @@ struct UIHooks {
     // The box-opening result popup of a box type (the medal shop's lucky box: 3) with the
     // rewards the box gave. The lobby fills it; unset, the rewards show only in the purse.
     std::function<void(int boxType, const std::vector<Velmor::Struct::Reward>& rewards)> openBoxResult;
+    // The event reward popup with one reward under a title (the special package's bonus); the
+    // template name it opened, to wait for its close, or empty. The event screens fill it.
+    std::function<std::string(const Velmor::Struct::Reward& reward, const std::string& title)> openEventRewardPopup;
 
     // ---- town objects on screens ----------------------------------------------------------------
     // Switches on the pick highlight of a town object's component; false when it has none.

@@ -113,8 +113,8 @@ void UIManager::OnPopupPackageShop(UIAction onClose) { OpenIntegratedStore(E_STO
 UIBase* UIManager::OpenStoreScreen(const std::string& resName, bool bForcedToPopup, UIAction onAbsent) {
     bool builtIn = false;
     if (!LoadTemplate(resName, &builtIn)) {
-        // TODO(store): the store screens; until they exist the player is told the shop opens
-        // soon, and the close action runs once that message is answered.
+        // A build without that store screen tells the player the shop opens soon, and the
+        // close action runs once that message is answered.
         Log::Info("no store screen \"{}\"", resName);
         TellStoreNotOpen(std::move(onAbsent));
         return nullptr;

@@ -16,6 +16,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/platform/web_view.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -32,6 +33,7 @@ constexpr int kOpenCartoons = 2;
 // The strip fades in once its scroll bar is placed.
 constexpr float kScrollDelay = 0.3f, kFadeSeconds = 0.3f, kHiddenAlpha = 0.01f;
 constexpr int kDessertPackageIcon = 5000900;
+constexpr const char* kDessertPackageScreen = "UI_DessertEventPackage";
 
 const engine::Color kPlayOn = UIBase::GetColorFromString("A7521E");
 const engine::Color kWhite = UIBase::GetColorFromString("ffffff");
@@ -69,8 +71,6 @@ void UICartoonStageEvent::InitUI() {
     SetLabelText("Label_Desc", text("eventstage_museum_subtext"));
     SetLabelText("Label_SpecialReward", text("event_winter_sports_4"));
     SetLabelText("Label_Get", text("text_post_005"));
-    // TODO(game/store/packages): the dessert package offer; until its screen is here its button stays hidden.
-    SetActive("Button_Event", false);
     UpdateEventButton();
     // The bar follows the strip and moves it.
     engine::Node* list = GetControl("StageList");
@@ -89,8 +89,10 @@ void UICartoonStageEvent::OnDestroy() {
 
 void UICartoonStageEvent::UpdateEventButton() {
     auto* user = UserDataManager::instance();
-    SetActive("Sprite_Event_String",
-              user && user->HasEventIcon(static_cast<Velmor::Enum::EventType>(kDessertPackageIcon)));
+    const bool offered = user && user->HasEventIcon(static_cast<Velmor::Enum::EventType>(kDessertPackageIcon));
+    SetActive("Sprite_Event_String", offered);
+    // The way to the dessert package goes with its offer (a build without its screen hides it).
+    SetActive("Button_Event", offered && Screens::IsRegistered(kDessertPackageScreen));
 }
 
 // ---- the rules -----------------------------------------------------------------------------------
@@ -282,6 +284,11 @@ void UICartoonStageEvent::OnClicked(engine::Node* obj, int SlotNum) {
         UIWebView::title = YUUtils::GetText("event_webview_museum");
         UIWebView::url = url;
         UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_WebView", E_UI_CREATE_MODE_ADDITIVE, false);
+    } else if (name == "Button_Event") {
+        engine::Ref<UICartoonStageEvent> self(this);
+        Screens::Open(kDessertPackageScreen, {.onDone = [self] {
+                          if (self) self->UpdateEventButton();
+                      }});
     }
 }
 

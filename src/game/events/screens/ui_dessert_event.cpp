@@ -11,6 +11,7 @@
 #include "game/content/item_util.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -20,6 +21,7 @@ namespace ev = Velmor::Event;
 using Res = UIDessertEvent::EnterRes;
 
 constexpr const char* kScreen = "UIDessertEvent";
+constexpr const char* kPackageScreen = "UI_DessertEventPackage";  // the event's gem package
 constexpr const char* kLights[] = {"Sprite_RewardLight", "Sprite_Reward_Star_01", "Sprite_Reward_Star_02"};
 
 const bool registered = RegisterSeriesScreen(kScreen, &UIDessertEvent::RequestEnter, "1.1.0_event_common_05");
@@ -94,8 +96,9 @@ void UIDessertEvent::SetInfo(const EnterRes& res) {
     StartPeriod(res.period());
     SetSpriteName("Sprite_ButtonRewardImg", ItemUtil::GetSpriteName(&res.reward()));
     SetLabelText("Label_ButtonRewardCount", engine::Format("x{0}", res.reward().itemqty()));
-    // TODO(game/store): the dessert package's own screen; until it is built the offer stays hidden.
-    SetActive("Button_Package", false);
+    // The event's gem package shows while the server offers it (a build without its screen
+    // hides it).
+    SetActive("Button_Package", res.openpackage() && Screens::IsRegistered(kPackageScreen));
 
     dessertCount = SetsOf(res);
     engine::Node* ori = GetControl("StageOri");
@@ -166,6 +169,11 @@ void UIDessertEvent::OnClicked(engine::Node* obj, int SlotNum) {
                 if (self) self->RequestGetReward();
             }),
             UIAction([] {}));
+    } else if (name == "Button_Package") {
+        engine::Ref<UIDessertEvent> self(this);
+        Screens::Open(kPackageScreen, {.onDone = [self] {
+                          if (self) self->PurchasedPackage();
+                      }});
     }
 }
 

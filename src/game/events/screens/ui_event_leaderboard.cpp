@@ -28,6 +28,7 @@
 #include "game/ui/lobby_actions.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -563,6 +564,10 @@ namespace {
 
 // At login the battle's rank reward, handed over by the server, opens its popup.
 const bool kLoginStep = [] {
+    // The sale packages show their bonus in it too.
+    UIHooks::Get().openEventRewardPopup = [](const Reward& reward, const std::string& title) -> std::string {
+        return UIChristmasEventRewardPopup::Open(reward, title) ? "UI_ChristmasEventRewardPopup" : std::string();
+    };
     LobbyActions::LoginSteps()["Velmor.Event.SpecialBlockBattleEvent_RewardPush"] = []() -> std::string {
         auto push = NetworkControl::GetCachedMessage<ev::SpecialBlockBattleEvent_RewardPush>();
         if (!push || !UIChristmasEventRewardPopup::Open(push->reward(), std::string())) return {};

@@ -6,6 +6,8 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/platform/platform_manager.h"
+#include "game/store/shops/ui_heart_shop.h"
+#include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
@@ -33,6 +35,12 @@ engine::Vec3 CellPosition(int slot) {
 
 const bool kRegistered = [] {
     Screens::Register(kTemplate, [](const Screens::Request&) { UIGemStore::Open(); });
+    // The back key is left to the shops that sell to the player: the heart shop, the item
+    // popup and this store close only by their own buttons.
+    auto& hooks = UIHooks::Get();
+    hooks.screenTakesBackKey = [before = hooks.screenTakesBackKey] {
+        return (before && before()) || UIHeartShop::instance || UIPopupItemPurchase::instance || UIGemStore::instance;
+    };
     return true;
 }();
 

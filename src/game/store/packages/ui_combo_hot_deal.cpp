@@ -58,8 +58,8 @@ void UIComboHotDeal::SetBuyInfo() {
     m_dicBuyInfo.clear();
     auto& data = SQLiteDataManager::instance();
     if (!data.GetMasterData<PackagepricedataMaster>() || !data.GetMasterData<ItempackagedataMaster>()) return;
-    // TODO(game/store): the offers would be built from the package price and item package rows of
-    // `_lstPackageId`; no source of the offers is settled yet, so none is added.
+    // The offers' package price and item package rows are not turned into offers: the hot deal
+    // sells nothing yet, and its screen shows only its caution and an empty row.
 }
 
 void UIComboHotDeal::RefreshBuyInfo(int curStep) {
@@ -124,7 +124,7 @@ void UIComboHotDeal::OnClicked(engine::Node* obj, int slot) {
         auto found = m_dicBuyInfo.find(slot);
         if (found == m_dicBuyInfo.end()) return;
         m_nCurSelectedPackage = slot;
-        // TODO(game/store): what the confirmation's OK starts is not settled; it only closes.
+        // The confirmation's OK starts nothing: the hot deal has no purchase of its own.
         MessagePopupManager::instance()->PushMessage(Josa::ReplaceJosa(YUUtils::GetTextFormat(
             "TEXT_CRYSTAL_SHOP_3", GetText(found->second.strPackageName), found->second.display_real_price)));
     }

@@ -33,19 +33,22 @@ constexpr const char* kCartoonStage = "UI_CartoonStageEvent";
 void Unlock() { UIManager::SetInputEnable(true); }
 
 template <const char* Screen, class Req, class Res>
-void Enter() {
+void Enter(std::function<void()> onBought) {
     auto* net = Velmor::NetworkManager::Find();
     if (!net) return;
-    net->Request<Res>(Req(), [](const Res& res) {
+    net->Request<Res>(Req(), [onBought = std::move(onBought)](const Res& res) {
         if (!UIManager::Exists() || !UITemplates::Lookup(Screen)) return;
         auto* screen = dynamic_cast<UIGemPackage*>(
             UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, Screen, E_UI_CREATE_MODE_ADDITIVE, true, false));
-        if (screen) screen->SetInfo(res.period(), {res.rewards().begin(), res.rewards().end()}, res.costgem());
+        if (!screen) return;
+        screen->SetInfo(res.period(), {res.rewards().begin(), res.rewards().end()}, res.costgem());
+        screen->SetOnBought(onBought);
     });
 }
 
-// The buy's answer ends the lock of the confirmation; so does a buy that ends without it.
-template <class Req, class Res>
+// The buy's answer ends the lock of the confirmation; so does a buy that ends without it. A
+// package bought after its screen has gone still leaves the lobby's bar.
+template <class Req, class Res, int EventType>
 void BuyOf(engine::Ref<UIBase> screen) {
     auto* net = Velmor::NetworkManager::Find();
     if (!net) return Unlock();
@@ -53,9 +56,9 @@ void BuyOf(engine::Ref<UIBase> screen) {
         Req(),
         [screen](const Res&) {
             if (auto* package = screen ? dynamic_cast<UIGemPackage*>(screen.Get()) : nullptr)
-                package->Purchased();
-            else
-                Unlock();
+                return package->Purchased();
+            Unlock();
+            if (auto& remove = UIHooks::Get().removeEventIcon) remove(EventType);
         },
         [](Velmor::RequestEnd) { Unlock(); });
 }
@@ -82,7 +85,7 @@ const std::vector<GemPackageMember>& UIGemPackage::Members() {
          .secondRowNameOnly = -1,
          .namesTimePasses = true,
          .enter = &Enter<kTimePass, ev::TimePassPackageEvent_EnterReq, ev::TimePassPackageEvent_EnterRes>,
-         .buy = &BuyOf<ev::TimePassPackageEvent_BuyReq, ev::TimePassPackageEvent_BuyRes>},
+         .buy = &BuyOf<ev::TimePassPackageEvent_BuyReq, ev::TimePassPackageEvent_BuyRes, en::TIME_PASS_PACKAGE>},
         {.screen = kDessert,
          .eventType = en::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE,
          .button = "Button_DessertShopPackage",
@@ -97,7 +100,7 @@ const std::vector<GemPackageMember>& UIGemPackage::Members() {
          .enter = &Enter<kDessert, ev::CollectMaterialsNCreateSetPackageEvent_EnterReq,
                          ev::CollectMaterialsNCreateSetPackageEvent_EnterRes>,
          .buy = &BuyOf<ev::CollectMaterialsNCreateSetPackageEvent_BuyReq,
-                       ev::CollectMaterialsNCreateSetPackageEvent_BuyRes>},
+                       ev::CollectMaterialsNCreateSetPackageEvent_BuyRes, en::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE>},
     };
     return members;
 }
@@ -214,25 +217,26 @@ void UIGemPackage::Purchased() {
     MessagePopupManager::instance()->PushMessage(
         YUUtils::GetTextFormat("TEXT_ITEM_PURCHASED", GetText(_member->titleKey)), {this, close}, {this, close}, {}, {},
         false, E_MSG_POPUP_STATE_OKCANCEL);
-    // TODO(events): the dessert event's screen hides its package button, and the cartoon-stage
-    // screen its package mark, once those screens are built.
+    // The icon goes first: the cartoon-stage screen's mark follows the player's icons.
     if (auto& remove = UIHooks::Get().removeEventIcon) remove(_member->eventType);
+    if (_onBought) _onBought();
 }
 
 namespace {
 const bool kLinked = [] {
     for (const GemPackageMember& member : UIGemPackage::Members()) {
         const GemPackageMember* m = &member;
-        LobbyActions::EventButtons()[member.button] = [m] { m->enter(); };
+        LobbyActions::EventButtons()[member.button] = [m] { m->enter({}); };
         if (!member.push) continue;
         LobbyActions::LoginSteps()[member.push] = [m]() -> std::string {
-            m->enter();
+            m->enter({});
             return m->screen;
         };
     }
-    // The dessert and cartoon-stage event screens open the dessert package by name.
-    Screens::Register(kDessert, [](const Screens::Request&) {
-        if (const GemPackageMember* dessert = UIGemPackage::MemberOfScreen(kDessert)) dessert->enter();
+    // The dessert and cartoon-stage event screens open the dessert package by name; what they
+    // hand as done redraws their offer after a purchase.
+    Screens::Register(kDessert, [](const Screens::Request& request) {
+        if (const GemPackageMember* dessert = UIGemPackage::MemberOfScreen(kDessert)) dessert->enter(request.onDone);
     });
     return true;
 }();

@@ -5,6 +5,7 @@
 // gem check and a confirmation. One class for both; the template's name picks its row.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ struct GemPackageMember {
     bool infoButtons;       // the two legal notices' buttons exist (hidden all the same)
     int secondRowNameOnly;  // index of the entry always named "text_kobpack_item_1"; -1: none
     bool namesTimePasses;   // the 30-minute rainbow and random passes get their package names
-    void (*enter)();
+    // Enters the package; `onBought` runs after a purchase, once the lobby's icon has gone (the
+    // screen that opened the package redraws its offer).
+    void (*enter)(std::function<void()> onBought);
     void (*buy)(engine::Ref<UIBase> screen);
 };
 
@@ -42,6 +45,7 @@ public:
     void OnDestroy() override;
     void OnClicked(engine::Node* obj, int slot) override;
     void SetInfo(const Velmor::Struct::Period& period, const std::vector<Velmor::Struct::Reward>& rewards, int costGem);
+    void SetOnBought(std::function<void()> onBought) { _onBought = std::move(onBought); }
     // The buy's answer: input back, the bought message, the lobby's icon gone.
     void Purchased();
 
@@ -50,5 +54,6 @@ public:
 private:
     const GemPackageMember* _member = nullptr;
     int _costGem = 0;
+    std::function<void()> _onBought;
     engine::RoutineHandle _countdown;
 };

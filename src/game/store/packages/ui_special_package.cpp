@@ -13,7 +13,6 @@
 #include "game/core/josa.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
-#include "game/screens/stage/ui_reward_popups.h"
 #include "game/store/packages/ui_sale_package.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/message_popup_manager.h"
@@ -28,7 +27,6 @@ MABREL_COMPONENT(UISpecialPackage)
 namespace {
 namespace ev = Velmor::Event;
 constexpr const char* kScreen = "UI_SpecialPackage";
-constexpr const char* kRewardPopup = "UI_RewardPopup";
 constexpr const char* kExpiredKey = "text_svr_err_expired_event";
 constexpr float kCountdownSeconds = 1;
 constexpr int kEventType = Velmor::Enum::SPECIAL_PACKAGE;
@@ -224,17 +222,10 @@ void UISpecialPackage::RequestReward() {
 }
 
 engine::Routine UISpecialPackage::ShowRewardPopup(std::shared_ptr<Velmor::Struct::Reward> reward) {
-    // TODO(events): the Christmas event's reward popup shows the bonus once it is built; the
-    // stage's reward popup stands in.
-    if (UIManager::Exists()) {
-        auto* popup = dynamic_cast<UIRewardPopup*>(UIManager::instance()->CreateUINow(
-            E_UI_LAYER_POPUP, kRewardPopup, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true, false));
-        if (popup) {
-            popup->SetReward(reward.get());
-            popup->SetMessage(GetText("text_140_pack_special_3"), ItemUtil::GetItemName(reward.get()));
-            co_await UIManager::instance()->WaitForUIClose(E_UI_LAYER_POPUP, kRewardPopup);
-        }
-    }
+    // The event reward popup shows the bonus; the screen closes once the player has seen it.
+    const auto& open = UIHooks::Get().openEventRewardPopup;
+    const std::string popup = open && UIManager::Exists() ? open(*reward, GetText("text_140_pack_special_3")) : "";
+    if (!popup.empty()) co_await UIManager::instance()->WaitForUIClose(E_UI_LAYER_POPUP, popup);
     if (auto& remove = UIHooks::Get().removeEventIcon) remove(kEventType);
     OnCloseUI();
 }

@@ -200,6 +200,7 @@ void UIPopupItemPurchase::ShowItemInfo(const DiscountCost* discount, engine::Nod
     if (currency == Velmor::Enum::GEM_ITEM) SetSprite(button, "Sprite_Gem", "icon_gem_small");
     SetEnable(part, "Sale_Tag", discount != nullptr);
     SetEnable(part, "Label_Org_Price", discount != nullptr);
+    SetEnable(part, "Sale_Arrow", discount != nullptr);
     if (!discount) {
         SetLabelText(button, "Label_Cur_Price", engine::Format("{0:n0}", cost));
         RefreshCustomTable(part, "Price_Table", 1);

@@ -25,6 +25,7 @@
 #include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/store_rules.h"
 
 namespace {
 
@@ -319,8 +320,7 @@ void DessertEnter(HandlerContext& ctx, const CollectMaterialsNCreateSetEvent_Ent
         material->set_stageno(m);
     }
     FillReward(event->value("reward", Item(Velmor::Enum::GEM_ITEM, 15)), res.mutable_reward());
-    // TODO(local/server): the dessert package's offer, once its shop is answered.
-    res.set_openpackage(false);
+    res.set_openpackage(local::store::GemPackageOnOffer(ctx, Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE));
     res.set_maxrewardcnt(Exchanges(*event));
     res.set_currewardcnt(std::min(series::Count(record, "exchanges"), Exchanges(*event)));
     res.set_morethanstageno(MoreThanStage(*event));

@@ -1,12 +1,31 @@
 // In-stage items bought from the board, boosts bought from the start popup, and the mini
 // character's timed skill.
+//
+// A sale of either store is a scenario event that lists the store's discount push (its map
+// keyed by the offers' product ids) for the moment of the store's entry, "item_store" or
+// "boost_store", and may list the limited-sale push beside it:
+//
+//   "pushes": [ { "type": "Velmor.Event.StageGameItemDiscount_NotiPush", "on": ["item_store"],
+//                 "body": { "stageGameItemDiscountCostMap": { "stage_item_201_3": {
+//                           "discountCost": { "itemType": "GEM_ITEM", "itemQty": 15 }, "dcRate": 0.4 } } } },
+//               { "type": "Velmor.Event.LimitedStageGameItemInfo_NotiPush", "on": ["item_store"] } ]
+//
+// The buy charges the sale's price while the event runs. The store id tells whether the offer
+// was read during a sale, so that a buy of an offer from before the sale started, or after it
+// ended, is answered with the reload result and the player reads the offer again.
+#include <optional>
 #include <string>
+
+#include <google/protobuf/util/json_util.h>
 
 #include "common/Error.pb.h"
 #include "content/Character.pb.h"
+#include "content/Event.pb.h"
 #include "content/Store.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/stamp_cards.h"
 
 namespace {
 
@@ -18,6 +37,59 @@ constexpr const char* kStoreId = "stage_game_items";
 constexpr int kBundleQty = 3;
 // The mini character's skill is ready again half an hour after a use.
 constexpr double kMiniSkillCoolDownMillis = 30.0 * 60 * 1000;
+// An event without an end runs a week from now, as its lobby icon says.
+constexpr int64_t kOpenEndedMillis = 7LL * 24 * 3600 * 1000;
+constexpr const char* kSaleMark = ":sale";
+
+// ---- sales ------------------------------------------------------------------------------------
+
+// The discount push of the running sale of a store, or none.
+template <class Push>
+std::optional<Push> RunningSale(const HandlerContext& ctx) {
+    const Json* body = local::RunningPushBody(ctx, Push::descriptor()->full_name());
+    if (!body) return std::nullopt;
+    Push push;
+    google::protobuf::util::JsonParseOptions options;
+    options.ignore_unknown_fields = true;
+    if (!google::protobuf::util::JsonStringToMessage(body->dump(), &push, options).ok()) return std::nullopt;
+    return push;
+}
+
+// The price of an offer: the sale's discounted price of its product id while one runs.
+template <class Push, class Map>
+int PriceOf(const HandlerContext& ctx, const Map& (Push::*map)() const, const std::string& productId, int listPrice) {
+    const auto sale = RunningSale<Push>(ctx);
+    if (!sale) return listPrice;
+    const auto& prices = ((*sale).*map)();
+    const auto found = prices.find(productId);
+    return found == prices.end() || found->second.discountcost().itemqty() < 1 ? listPrice
+                                                                               : found->second.discountcost().itemqty();
+}
+
+// The store's entry: the sale's pushes ahead of the response, the limited sale's time left
+// counted to its event's end, and the item stamp card's notice while the card runs.
+template <class Limited>
+void AddEntryPushes(HandlerContext& ctx, const char* moment) {
+    const int64_t now = ctx.nowMillis;
+    const Json& events = ctx.scenario.Events();
+    local::AddScenarioPushes(ctx, moment, [&](int place, google::protobuf::Message& push) {
+        auto* limited = dynamic_cast<Limited*>(&push);
+        if (!limited || limited->remainmillis() > 0) return;
+        const int64_t end = events[static_cast<size_t>(place)].value("endMillis", int64_t{0});
+        limited->set_remainmillis(end > now ? end - now : kOpenEndedMillis);
+    });
+    local::stamps::AddItemNotice(ctx);
+}
+
+std::string StoreIdOf(const char* store, bool onSale) { return std::string(store) + (onSale ? kSaleMark : ""); }
+
+// How a buy's store id stands against the store as it is now.
+enum class Visit { Current, Unknown, SaleStarted, SaleEnded };
+Visit VisitOf(const std::string& storeId, const char* store, bool onSale) {
+    if (storeId == StoreIdOf(store, onSale)) return Visit::Current;
+    if (storeId == StoreIdOf(store, !onSale)) return onSale ? Visit::SaleStarted : Visit::SaleEnded;
+    return Visit::Unknown;
+}
 
 // Gems for one of an item; the bundle of three costs two and a half times as much.
 int SinglePrice(int sid) {
@@ -48,14 +120,25 @@ void EnterStageGameItemStore(HandlerContext& ctx, const Velmor::Store::EnterStag
                              Velmor::Store::EnterStageGameItemStoreRes& res) {
     const int sid = req.stagegameitemsid();
     if (SinglePrice(sid) < 1) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
-    res.set_storeid(kStoreId);
+    res.set_storeid(StoreIdOf(kStoreId, RunningSale<Velmor::Event::StageGameItemDiscount_NotiPush>(ctx).has_value()));
     FillProduct(*res.mutable_singleproduct(), sid, 1, SinglePrice(sid));
     FillProduct(*res.mutable_bundleproduct(), sid, kBundleQty, BundlePrice(sid));
+    AddEntryPushes<Velmor::Event::LimitedStageGameItemInfo_NotiPush>(ctx, "item_store");
+}
+
+template <class Res>
+bool Reloads(const Visit visit, Res& res) {
+    if (visit == Visit::SaleStarted) res.set_result(Res::RELOAD_EVENT_OPEN);
+    if (visit == Visit::SaleEnded) res.set_result(Res::RELOAD_EVENT_CLOSE);
+    return visit == Visit::SaleStarted || visit == Visit::SaleEnded;
 }
 
 void BuyStageGameItem(HandlerContext& ctx, const Velmor::Store::BuyStageGameItemReq& req,
                       Velmor::Store::BuyStageGameItemRes& res) {
-    if (req.storeid() != kStoreId) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
+    using Sale = Velmor::Event::StageGameItemDiscount_NotiPush;
+    const Visit visit = VisitOf(req.storeid(), kStoreId, RunningSale<Sale>(ctx).has_value());
+    if (visit == Visit::Unknown) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
+    if (Reloads(visit, res)) return;
     // The product is one of the offers: an item and a quantity of 1 or 3, priced here.
     int sid = 0, qty = 0, price = 0;
     for (int item : {Velmor::Enum::HAMMER, Velmor::Enum::BAT, Velmor::Enum::SHUFFLE, Velmor::Enum::CLAW})
@@ -66,6 +149,7 @@ void BuyStageGameItem(HandlerContext& ctx, const Velmor::Store::BuyStageGameItem
                 price = n == 1 ? SinglePrice(item) : BundlePrice(item);
             }
     if (sid == 0) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
+    price = PriceOf(ctx, &Sale::stagegameitemdiscountcostmap, req.productid(), price);
     Json& purse = ctx.player["purse"];
     if (st::Int(purse, "gem") < price) return ctx.Fail(Velmor::Error::NOT_ENOUGH_GEM);
     purse["gem"] = st::Int(purse, "gem") - price;
@@ -112,21 +196,26 @@ void EnterStageBuffItemStore(HandlerContext& ctx, const Velmor::Store::EnterStag
                              Velmor::Store::EnterStageBuffItemStoreRes& res) {
     const int sid = req.stagebuffitemsid();
     if (BuffSinglePrice(sid) < 1) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
-    res.set_storeid(kBuffStoreId);
+    res.set_storeid(
+        StoreIdOf(kBuffStoreId, RunningSale<Velmor::Event::StageBuffItemDiscount_NotiPush>(ctx).has_value()));
     FillBuffProduct(*res.mutable_singleproduct(), sid, 1);
     FillBuffProduct(*res.mutable_bundleproduct(), sid, kBundleQty);
+    AddEntryPushes<Velmor::Event::LimitedStageBuffItemInfo_NotiPush>(ctx, "boost_store");
 }
 
 void BuyStageBuffItem(HandlerContext& ctx, const Velmor::Store::BuyStageBuffItemReq& req,
                       Velmor::Store::BuyStageBuffItemRes& res) {
-    if (req.storeid() != kBuffStoreId) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
+    using Sale = Velmor::Event::StageBuffItemDiscount_NotiPush;
+    const Visit visit = VisitOf(req.storeid(), kBuffStoreId, RunningSale<Sale>(ctx).has_value());
+    if (visit == Visit::Unknown) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
+    if (Reloads(visit, res)) return;
     Velmor::Struct::Product product;
     for (int item : {Velmor::Enum::MOVE_3, Velmor::Enum::RAINBOW, Velmor::Enum::RANDOM, Velmor::Enum::MIRROR})
         for (int n : {1, kBundleQty})
             if (req.productid() == BuffProductId(item, n)) FillBuffProduct(product, item, n);
     if (product.productid().empty()) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
     const int sid = product.itempack().itemsid(), qty = product.itempack().itemqty();
-    const int price = product.cost().itemqty();
+    const int price = PriceOf(ctx, &Sale::stagebuffitemdiscountcostmap, req.productid(), product.cost().itemqty());
     Json& purse = ctx.player["purse"];
     if (st::Int(purse, "gem") < price) return ctx.Fail(Velmor::Error::NOT_ENOUGH_GEM);
     purse["gem"] = st::Int(purse, "gem") - price;

@@ -262,6 +262,8 @@ const bool registered = local::Handlers::Add(&CardEnter) && local::Handlers::Add
 
 namespace local::stamps {
 
+void AddItemNotice(HandlerContext& ctx) { ItemNotice(ctx, 0); }
+
 void OnItemsUsed(HandlerContext& ctx, int count) {
     if (count <= 0) return;
     const Json* e = ev::Running(ctx, Velmor::Enum::ITEM_STAMP);

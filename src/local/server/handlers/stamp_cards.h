@@ -11,4 +11,8 @@ namespace local::stamps {
 // item card stamps one per item, up to its three.
 void OnItemsUsed(HandlerContext& ctx, int count);
 
+// The item card's notice, while its card runs and its reward is not taken: the item stores'
+// entries send it, as the stage's do.
+void AddItemNotice(HandlerContext& ctx);
+
 }  // namespace local::stamps

@@ -305,12 +305,17 @@ void BundleEnter(HandlerContext& ctx, const GemBundle& bundle, Res& res) {
     }
 }
 
+bool BundleBought(const HandlerContext& ctx, const GemBundle& bundle, const Json& e) {
+    if (!ctx.player.contains("gemPackages") || !ctx.player["gemPackages"].is_object()) return false;
+    return ctx.player["gemPackages"].value(BundleKey(bundle, e), false);
+}
+
 void BundleBuy(HandlerContext& ctx, const GemBundle& bundle) {
     const Json* e = RunningEvent(ctx, bundle.type);
     if (!e) return ctx.Fail(err::EXPIRED_EVENT);
+    if (BundleBought(ctx, bundle, *e)) return ctx.Fail(err::ALREADY_BUY_PRODUCT);
     if (!ctx.player["gemPackages"].is_object()) ctx.player["gemPackages"] = Json::object();
     const std::string key = BundleKey(bundle, *e);
-    if (ctx.player["gemPackages"].value(key, false)) return ctx.Fail(err::ALREADY_BUY_PRODUCT);
     const int cost = e->value("costGem", bundle.costGem);
     if (local::stage::Int(ctx.player["purse"], "gem") < cost) return ctx.Fail(err::NOT_ENOUGH_GEM);
     ctx.player["purse"]["gem"] = local::stage::Int(ctx.player["purse"], "gem") - cost;
@@ -406,3 +411,12 @@ const bool registered =
     local::Handlers::Add(&RandomTimePassBuy);
 
 }  // namespace
+
+bool local::store::GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type) {
+    for (const GemBundle* bundle : {&TimePassBundle(), &DessertBundle()})
+        if (bundle->type == type) {
+            const Json* e = RunningEvent(ctx, type);
+            return e && !BundleBought(ctx, *bundle, *e);
+        }
+    return false;
+}

@@ -67,6 +67,9 @@ constexpr StepPackages kNewYearDaySteps = {"qzmvta_p1_29", "qzmvta_p1_30", "qzmv
 int StepsBought(const HandlerContext& ctx, const StepPackages& packages);
 // Whether the player has been granted an order of the package.
 bool PackageGranted(const HandlerContext& ctx, const std::string& packageId);
+// Whether a gem-priced bundle (the time-pass or the dessert package) is on offer: its event
+// runs and the player has not bought it in this run (store_package_handlers.cpp).
+bool GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type);
 
 // The integrated store's package banners: the running package events, each with the package
 // on offer (a step package its step), less the one-off packages already bought, then the

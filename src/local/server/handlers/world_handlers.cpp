@@ -27,6 +27,7 @@
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/store_rules.h"
 #include "local/server/handlers/town_rules.h"
 
 namespace {
@@ -80,6 +81,10 @@ void PushEventIcons(local::HandlerContext& ctx) {
         // An event with a claim phase (the crown battle) keeps its button until that closes.
         if (const int64_t close = local::events::ClaimCloseOf(ctx, e); close > end) end = close;
         if (start > ctx.nowMillis || (end <= ctx.nowMillis && !local::events::ShownAfterEnd(ctx, type, end))) continue;
+        // A gem-priced bundle bought in this run of its event leaves the bar.
+        if ((type == Velmor::Enum::TIME_PASS_PACKAGE || type == Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE) &&
+            !local::store::GemPackageOnOffer(ctx, static_cast<Velmor::Enum::EventType>(type)))
+            continue;
         seen.push_back(type);
         auto* icon = icons.add_eventicons();
         icon->set_order(static_cast<int>(seen.size()));

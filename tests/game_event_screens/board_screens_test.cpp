@@ -24,8 +24,10 @@ protected:
     std::string ScenarioJson() const override {
         return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5},
                               "eventStages": {"bingo": {"clears": {"11": 1, "12": 1, "13": 1, "14": 1, "15": 1}},
-                                              "group": {"counts": {"sets": 2}}}},
-            "events": [{"type": "BINGO"}, {"type": "GROUP_STAGE_CLEAR"},
+                                              "group": {"counts": {"sets": 2}},
+                                              "secretTool": {"counts": {"tool1": 1, "tool2": 1, "tool3": 1,
+                                                                        "tool4": 1}}}},
+            "events": [{"type": "BINGO"}, {"type": "GROUP_STAGE_CLEAR"}, {"type": "FIND_SECRET_TOOL"},
                        {"type": "COLLECT_MATERIALS_N_CREATE_SET", "moreThanStageNo": 40}],
             "errors": [{"request": "Velmor.Event.GroupStageClearEvent_RewardReq", "error": "EXPIRED_EVENT",
                         "times": 1}]})";
@@ -107,6 +109,20 @@ TEST_F(BoardScreens, ARefusedStepClaimLeavesTheBandTakingTaps) {
     TapIn(first, "Button_Recieve");
     Frames(5);
     EXPECT_FALSE(net->IsSending());
+}
+
+// The hunt's claim shows its one reward in the single-reward popup, not the reward list.
+TEST_F(BoardScreens, TheSecretToolClaimShowsItsOneReward) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_FindSecretTool"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_FindSecretToolEvent") != nullptr && !net->IsSending(); }));
+    Frames(5);
+    auto* hunt = dynamic_cast<UIFindSecretToolEvent*>(Popup("UI_FindSecretToolEvent"));
+    ASSERT_NE(hunt, nullptr);
+    ASSERT_TRUE(TapIn(hunt->GetNode(), "Button_Reward"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr && !net->IsSending(); }));
+    EXPECT_EQ(Popup("UI_RewardPopup"), nullptr);
+    EXPECT_EQ(Text(Popup("UI_ChristmasEventRewardPopup"), "Label_RewardCount"), "x10");
 }
 
 // Below the event's stage the bakery stays shut with the limit named, and the town goes on.

@@ -230,7 +230,6 @@ struct Waiting {
 };
 const std::vector<Waiting> kWaiting = {
     {{"QuestHooks", "screenFade"}, "quest"},
-    {{"TownUiHooks", "roomDecoTutorial"}, "events"},
     {{"UIHooks", "screenTakesBackKey"}, "store"},
 };
 // The folders of this round's open issues.

@@ -5,7 +5,7 @@
 #include <functional>
 
 struct TownUiHooks {
-    // TODO(events): the room-decoration lesson, StartTutorial(E_TUTORIAL_LOBBY_ROOMDECO),
-    // once its steps are scripted past the screen's own taps.
+    // The room decoration's guide (its lesson's pages), on the first visit and whenever the
+    // screen's info button is tapped; the lessons fill it.
     static inline std::function<void()> roomDecoTutorial;
 };

@@ -6,6 +6,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/quest/quest_hooks.h"
+#include "game/town_ui/town_ui_hooks.h"
 #include "game/tutorial/tutorial_manager.h"
 
 using engine::Routine;
@@ -119,6 +120,13 @@ void InstallTutorialHooks() {
     q.setTutorialInputLock = [](bool lock) {
         if (auto* m = M()) m->SetTutorialInputLock(lock);
     };
+    // The room decoration's guide: on the first visit and at every tap of its info button,
+    // once at a time.
+    TownUiHooks::roomDecoTutorial = [] {
+        TutorialManager* m = M();
+        if (m && !m->IsTutorialOnProgress(E_TUTORIAL_LOBBY_ROOMDECO))
+            m->StartRoutine(m->DoTutorialTask(E_TUTORIAL_LOBBY_ROOMDECO));
+    };
 }
 
 void RemoveTutorialHooks() {
@@ -138,6 +146,7 @@ void RemoveTutorialHooks() {
     q.onEnterWorldComplete = nullptr;
     q.showTutorialDialog = nullptr;
     q.setDimming = nullptr;
+    TownUiHooks::roomDecoTutorial = nullptr;
     q.clearUI = nullptr;
     q.setTutorialInputLock = nullptr;
 }

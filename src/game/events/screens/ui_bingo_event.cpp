@@ -14,12 +14,15 @@
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
 #include "game/app/vx_common_stages.h"
+#include "game/characters/world_character.h"
 #include "game/content/item_util.h"
 #include "game/core/sound.h"
+#include "game/core/user_data_manager.h"
 #include "game/events/event_stage_state.h"
 #include "game/events/screens/event_clips.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/vx_scroll_view.h"
 #include "game/ui/yu_utils.h"
@@ -126,8 +129,20 @@ void UIBingoEvent::InitUI() {
     if (engine::Node* list = GetControl("ScrollView"))
         _scrollView = engine::Ref<VXUIScrollView>(list->GetComponent<VXUIScrollView>());
     EventClips::Bind(GetNode());
-    // The host of the board, as the town draws him.
-    SetSpineCharacterRenderTexture(GetNode(), "CharacterRenderTexture", "chara_bear", 0.7f, true);
+    CreateHost();
+}
+
+void UIBingoEvent::CreateHost() {
+    // The host of the board in the costume of character item 3713; where the master holds no
+    // such costume, the bear as the town draws him.
+    auto* user = UserDataManager::instance();
+    const int costumeId = ItemUtil::GetItemId(Velmor::Enum::CHARACTER_ITEM, kHostCharacterSId);
+    CharacterRef costume = user ? user->GetTabelCostumeInfo(costumeId) : nullptr;
+    const std::string rig = costume && !costume->spinePath.empty() ? costume->spinePath : std::string(kHostRig);
+    auto* portrait = SetSpineCharacterRenderTexture(GetNode(), "CharacterRenderTexture", rig, kHostScale, true);
+    engine::Node* player = portrait ? portrait->Player() : nullptr;
+    if (auto* character = costume && player ? player->GetComponentInChildren<WorldSpineCharacter>(true) : nullptr)
+        character->SetCostumeSkin(costume->costumeID);
 }
 
 void UIBingoEvent::OnDestroy() {

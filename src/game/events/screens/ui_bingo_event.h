@@ -55,6 +55,11 @@ public:
     int bingoLineCount = 0;
 
 private:
+    // The board's host: the costume of this character item, else the bear's rig.
+    static constexpr int kHostCharacterSId = 3713;
+    static constexpr const char* kHostRig = "chara_bear";
+    static constexpr float kHostScale = 0.7f;
+    void CreateHost();
     void BingoLineCheck();
     void UpdateListItem(VXUIListItem* item, int index);
     void UpdateRewardList(engine::Node* item, const Velmor::Struct::RewardSeq& info, int n);

@@ -4,17 +4,21 @@
 #include <string>
 
 #include "common/Struct.pb.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/values/format.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/world_character.h"
 #include "game/content/item_util.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
+#include "game/world/world_pool.h"
 
 namespace {
 
@@ -25,6 +29,8 @@ constexpr const char* kConcept = "UIConceptStageEvent";
 constexpr const char* kWinter = "UIWinterSportsStageEvent";
 constexpr const char* kCostumePath = "Assets/AssetBundles/Character_Costume/";
 constexpr float kFinalScale = 0.6f;
+// The bonus decoration stands a little above the spot's centre.
+constexpr float kBonusDecoRise = 25;
 
 const engine::Color kClaimOn = UIBase::GetColorFromString("a0471d");
 const engine::Color kClaimOff = UIBase::GetColorFromString("acacac");
@@ -202,8 +208,25 @@ void UIConceptStageEvent::CreateSpineCharacter() {
 }
 
 void UIConceptStageEvent::CreateSpineBonusDeco() {
-    // TODO(game/world): the bonus decoration's own rig in "CharacterRenderTexture"; until the
-    // decorations' rigs are reachable from a screen its picture stands there.
+    // The decoration's own rig, named by its master row, idling in "CharacterRenderTexture";
+    // a decoration the content draws as a picture only stands there as its picture.
+    std::string rig;
+    if (auto* master = SQLiteDataManager::instance().GetMasterData<BonusdecodataMaster>())
+        for (const auto& [id, data] : master->GetDataList())
+            if (auto deco = std::dynamic_pointer_cast<BonusdecodataSQLData>(data))
+                if (ItemUtil::GetItemId(static_cast<Velmor::Enum::ItemType>(deco->itemtype), deco->itemsid) ==
+                    finalRewardCharacterID)
+                    rig = deco->keyname;
+    if (!rig.empty() && WorldFactory::loadSkeleton && WorldFactory::loadSkeleton(rig + "_SkeletonData.asset")) {
+        SetActive("CharacterRenderTexture", true);
+        SetActive("FinalReward", false);
+        auto* portrait = SetSpineCharacterRenderTexture(GetNode(), "CharacterRenderTexture", rig, 1.0f, true, {},
+                                                        engine::Vec3(0, kBonusDecoRise, 0));
+        engine::Node* player = portrait ? portrait->Player() : nullptr;
+        if (auto* skeleton = player ? player->GetComponentInChildren<engine::SkeletonAnimation>(true) : nullptr)
+            if (skeleton->State()) skeleton->SetAnimation(0, "IDLE", true);
+        return;
+    }
     SetActive("CharacterRenderTexture", false);
     SetActive("FinalReward", true);
     YUUtils::SetPriceTypeSprite(GetNode(), "FinalReward", Velmor::Enum::HEART_TREE_DECO_ITEM,

@@ -9,6 +9,7 @@
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/content/item_util.h"
+#include "game/events/screens/ui_event_leaderboard.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/screens.h"
@@ -190,8 +191,8 @@ void UIDessertEvent::RequestGetReward() {
         Velmor::Response<RewardRes>::Dispatch(this,
                                               [self](const RewardRes& res) {
                                                   self->Unlock();
-                                                  auto kept = std::make_shared<RewardRes>(res);
-                                                  self->ShowReward(&kept->reward(), [kept] {});
+                                                  // The set's reward in the one-reward popup.
+                                                  UIChristmasEventRewardPopup::Open(res.reward(), std::string());
                                                   self->RequestRefreshInfo();
                                               }),
         Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) {

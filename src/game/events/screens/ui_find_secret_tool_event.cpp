@@ -7,6 +7,7 @@
 #include "engine/core/reflect.h"
 #include "engine/values/format.h"
 #include "game/content/item_util.h"
+#include "game/events/screens/ui_event_leaderboard.h"
 #include "game/net/network_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -156,10 +157,10 @@ void UIFindSecretToolEvent::RequestChangeSecretTool() {
         Velmor::Response<RewardRes>::Dispatch(this,
                                               [self](const RewardRes& res) {
                                                   self->Unlock();
-                                                  if (res.reward().itemtype() != Velmor::Enum::ItemType{}) {
-                                                      auto kept = std::make_shared<RewardRes>(res);
-                                                      self->ShowReward(&kept->reward(), [kept] {});
-                                                  }
+                                                  // The mission reward in the one-reward popup, titled
+                                                  // as the popup's own.
+                                                  if (res.reward().itemtype() != Velmor::Enum::ItemType{})
+                                                      UIChristmasEventRewardPopup::Open(res.reward(), std::string());
                                                   self->RequestRefreshInfo();
                                               }),
         Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) {

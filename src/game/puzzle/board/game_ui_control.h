@@ -138,7 +138,8 @@ public:
     static std::string LevelText(int stageType, int stageNo, int bingoSet, bool continuousClearBonus,
                                  const std::function<std::string(const std::string&)>& getText);
     int selectedStage = 0;
-    // TODO(game/events): the bingo board's set number and the continuous-clear bonus stage flag.
+    // The bingo board's set number and whether a continuous-clear stage is its bonus stage, which
+    // the puzzle scene copies from the event state when the stage starts.
     int bingoSetNumber = 1;
     bool continuousClearBonus = false;
     // What the top board shows: the level label, and the move panel's clip and its plays.

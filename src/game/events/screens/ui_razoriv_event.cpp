@@ -94,11 +94,6 @@ bool UIRazorivEvent::RequestEnter() {
     return true;
 }
 
-void UIRazorivEvent::Start() {
-    EventScreen::Start();
-    EventClips::Bind(GetNode());
-}
-
 void UIRazorivEvent::OnDestroy() {
     _opendStageInfo = -1;
     EventScreen::OnDestroy();
@@ -112,6 +107,7 @@ const UIRazorivEvent::UIRazorivEventStageInfo* UIRazorivEvent::OpenStep() const 
 void UIRazorivEvent::SetInfo(const ev::RazorivEvent_EnterRes& res) {
     _res = std::make_shared<ev::RazorivEvent_EnterRes>(res);
     _run = RunOf(res);
+    EventClips::Bind(GetNode());  // the fans' and the sun's clips
 
     auto text = [](const char* key) { return YUUtils::GetText(key); };
     SetLabelText("Label_Title", text("text_event_razoriv_1"));

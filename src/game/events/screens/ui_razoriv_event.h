@@ -57,7 +57,6 @@ public:
 
     static bool RequestEnter();
 
-    void Start() override;
     void OnDestroy() override;
     void SetInfo(const Velmor::Event::RazorivEvent_EnterRes& res);
     void UpdateStage(engine::Node* step, UIRazorivEventStageInfo& info);

@@ -112,6 +112,7 @@ bool UIStarTournamentEvent::RequestEnter() {
 
 void UIStarTournamentEvent::SetInfo(const ev::StarTournamentEvent_EnterRes& res) {
     _res = std::make_shared<ev::StarTournamentEvent_EnterRes>(res);
+    EventClips::Bind(GetNode());  // the podium's clip
     _leaderboard = ListOf<Ranking>(res.leaderboard());
     _tiers = ListOf<RewardRange>(res.rankingrewardsinfo());
     _profiles = ListOf<UserProfile>(res.profiles());

@@ -262,3 +262,55 @@ TEST_F(RankEventServerTest, TournamentWelcomesOnceAndRegistersWithTheThirdStar) 
 }
 
 }  // namespace
+
+namespace {
+
+// The sunrise race: finishers first by their finishing places, then by how far each has come
+// (the player before a friend as far); each stage of the run pays once, in order; the last one
+// finishes with the next free place, whose reward comes once at the first login after the end.
+TEST_F(RankEventServerTest, TheRaceRanksFinishersFirstAndPaysEachStageAndPlaceOnce) {
+    Start(
+        {{"stageCount", 3}, {"endMillis", kStart + 2 * kHour}, {"scores", {{"f-ann", 14}, {"f-bo", 13}, {"f-cy", 0}}}},
+        "RAZORIV");
+    auto res = Call(Event::RazorivEvent_EnterReq()).One<Event::RazorivEvent_EnterRes>();
+    ASSERT_EQ(res.stageinfos_size(), 3);
+    EXPECT_EQ(res.stageinfos(0).stageno(), 12);
+    EXPECT_EQ(res.stageinfos(2).stageno(), 14);
+    EXPECT_FALSE(res.stageinfos(0).clear());
+    EXPECT_EQ(res.usercntpergroup(), 4);
+    auto order = [](const Event::RazorivEvent_EnterRes& r) {
+        std::vector<std::tuple<std::string, int, int>> out;
+        for (const auto& row : r.leaderboard()) out.emplace_back(row.userkey(), row.ranking(), row.score());
+        return out;
+    };
+    using Row = std::tuple<std::string, int, int>;
+    EXPECT_EQ(order(res), (std::vector<Row>{{"f-ann", 1, 14}, {"f-bo", 2, 13}, {"rank", 3, 0}, {"f-cy", 3, 0}}));
+    EXPECT_EQ(res.profiles_size(), 4);
+
+    Game::StartMainStageReq start;
+    start.set_stageno(12);
+    auto notice = Call(start).One<Event::RazorivEvent_StageRewardNotiPush>();
+    EXPECT_EQ(notice.stageno(), 12);
+    auto first = Clear(12, {});
+    EXPECT_EQ(first.All<Event::RazorivEvent_StageRewardPush>().size(), 1u);
+    EXPECT_EQ(first.One<Event::RazorivEvent_NextStageRewardNotiPush>().clearstageno(), 13);
+    // A stage of the run played again pays nothing more.
+    EXPECT_TRUE(Clear(12, {}).All<Event::RazorivEvent_StageRewardPush>().empty());
+    EXPECT_EQ(Clear(13, {}).All<Event::RazorivEvent_StageRewardPush>().size(), 1u);
+    EXPECT_EQ(Clear(14, {}).All<Event::RazorivEvent_StageRewardPush>().size(), 1u);
+
+    res = Call(Event::RazorivEvent_EnterReq()).One<Event::RazorivEvent_EnterRes>();
+    EXPECT_TRUE(res.stageinfos(2).clear());
+    EXPECT_EQ(order(res), (std::vector<Row>{{"f-ann", 1, 14}, {"rank", 2, 14}, {"f-bo", 3, 13}, {"f-cy", 4, 0}}));
+
+    EXPECT_TRUE(EnterTown().All<Event::RazorivEvent_RankingRewardPush>().empty());
+    now += 3 * kHour;
+    EXPECT_EQ(Call(Event::RazorivEvent_EnterReq()).error, Error::EXPIRED_EVENT);
+    auto login = EnterTown();
+    auto pushes = login.All<Event::RazorivEvent_RankingRewardPush>();
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].reward().itemqty(), 30);  // the default tier of places 2 to 3
+    EXPECT_TRUE(EnterTown().All<Event::RazorivEvent_RankingRewardPush>().empty());
+}
+
+}  // namespace

@@ -13,7 +13,7 @@
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/core/extension_protobuf.h"
-#include "game/events/event_screens.h"
+#include "game/events/star_tournament_screens.h"
 #include "game/lobby/ui_gift_box_popups.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/turn/game_control.h"
@@ -169,13 +169,10 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
             if (!self) return;
             if (rewardable) return self->RequestStarTournamentEventRewardReq();
             if (registered) {
-                UIStarTournamentEvent::RequestEnter();
+                StarTournamentScreens::RequestEnter();
                 return;
             }
-            // TODO(game/events): UIStarTournamentEventWelcomePopup.SetInfo(copy) once the popup
-            // has its screen; until then its template alone, where it exists.
-            UIGiftBoxPopups::OpenIfPresent("UI_StarTournamentEventWelcomePopup");
-            (void)copy;
+            StarTournamentScreens::OpenWelcome(*copy);
         });
         if (rewardable) {
             Text(go, "Label_RamainTime", YUUtils::GetText("text_tornament_renew_1"));

@@ -27,7 +27,6 @@
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
-#include "game/events/event_result_popups.h"
 #include "game/events/ui_333_event_info.h"
 #include "game/events/ui_popup_flower_event.h"
 #include "game/screens/stage/stage_types.h"

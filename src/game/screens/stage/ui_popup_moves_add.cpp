@@ -10,7 +10,6 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
-#include "game/events/event_result_popups.h"
 #include "game/events/event_stage_state.h"
 #include "game/events/ui_333_event_info.h"
 #include "game/net/network_manager.h"

@@ -20,7 +20,7 @@
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
-#include "game/events/event_result_popups.h"
+#include "game/events/star_tournament_screens.h"
 #include "game/events/ui_333_event_info.h"
 #include "game/events/ui_333_event_popup.h"
 #include "game/events/ui_popup_flower_event.h"
@@ -357,7 +357,7 @@ void UIResultClear::EnableButtons(bool enable) {
 void UIResultClear::ShowEventPopup() {
     auto* manager = UIManager::instance();
     if (auto push = NetworkControl::GetCachedMessage<ev::StarTournamentEvent_RegisterNotiPush>()) {
-        UIStarTournamentEventStartPopup::Open(push);
+        StarTournamentScreens::OpenStart(*push);
         NetworkControl::RemoveCachedMessage<ev::StarTournamentEvent_RegisterNotiPush>();
     }
     if (auto push = NetworkControl::GetCachedMessage<Velmor::Social::StageMasterPush>()) {

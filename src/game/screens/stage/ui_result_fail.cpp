@@ -15,7 +15,6 @@
 #include "game/core/player_prefs_secure.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
-#include "game/events/event_result_popups.h"
 #include "game/events/event_stage_state.h"
 #include "game/events/ui_333_event_info.h"
 #include "game/net/network_manager.h"

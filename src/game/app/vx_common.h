@@ -192,7 +192,6 @@ public:
         std::function<bool()> controllerExists;
         std::function<bool(CWorldPosition&)> currentView;  // false without a town
         std::function<void()> stopRoutines;                // of the town controller
-        std::function<void(bool)> setInputEnabled;
         std::function<bool()> fullyZoomedOut;                   // the camera shows the whole world
         std::function<engine::Routine(float)> gotoCurrentTown;  // over the given seconds
         std::function<void()> removeAll;                        // the town's objects

@@ -191,11 +191,8 @@ void UIMainMenu::Start() {
         if (UIMainMenu::instance) UIMainMenu::instance->UpdateAdvertisementTime(remainMillis);
     };
     if (auto* adverts = AdmobManager::instance(); !adverts->isInitialized()) adverts->Init();
-    // The photo screens switch the town's input and hand back the sharing reward's mark.
+    // The photo screens switch the town's touch and hand back the sharing reward's mark.
     auto& photo = PhotoHooks::Get();
-    photo.setTownInput = [](bool on) {
-        if (auto* world = WorldControl::instance()) world->set_isInputEnabled(on);
-    };
     photo.setTownTouch = [](bool on) {
         if (auto* input = WorldInputControl::instance()) input->isTouchEnabled = on;
     };

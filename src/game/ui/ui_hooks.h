@@ -35,6 +35,8 @@ struct UIHooks {
     std::function<bool()> commonRootExists;
 
     // ---- the town and the puzzle ---------------------------------------------------------
+    // The town's input switch (its taps and drags), the one every layer turns: the screen
+    // manager, the scene moves and the photo screens. The town fills it; unset, no town.
     std::function<void(bool)> setTownInputEnabled;
     std::function<void(bool)> setTownSoundMute;
     // TODO(tools): the quest-event editor tells whether it runs; unset, it does not.

@@ -356,9 +356,6 @@ void InstallHooks() {
     town.stopRoutines = [] {
         if (WorldControl* world = WorldControl::instance()) world->StopAllRoutines();
     };
-    town.setInputEnabled = [](bool on) {
-        if (WorldControl* world = WorldControl::instance()) world->set_isInputEnabled(on);
-    };
     town.removeAll = [] {
         if (WorldControl* world = WorldControl::instance()) world->RemoveAll();
     };

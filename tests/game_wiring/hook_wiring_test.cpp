@@ -156,7 +156,6 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), worldCamera),
         SLOT(UIHooks, UIHooks::Get(), worldScale),
         SLOT(UIHooks, UIHooks::Get(), isChangingWorld),
-        SLOT(UIHooks, UIHooks::Get(), lobbyChristmas),
         SLOT(UIHooks, UIHooks::Get(), setGuideBookPages),
         SLOT(UIHooks, UIHooks::Get(), setTextureFromUrl),
         SLOT(UIHooks, UIHooks::Get(), downloadTexture),

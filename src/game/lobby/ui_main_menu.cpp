@@ -155,7 +155,6 @@ void UIMainMenu::InitUI() {
     UIHooks::Get().updateStatusEventIcons = [] {
         if (UIMainStatus::instance) UIMainStatus::instance->UpdateEventIcons();
     };
-    UIHooks::Get().lobbyChristmas = [] { return UIMainMenu::instance && UIMainMenu::instance->IsXmasDressed(); };
     // The player state's icon refreshes rebuild the bar and take an ended event's widget away.
     auto& core = CoreHooks::Get();
     core.eventsChanged = [] {

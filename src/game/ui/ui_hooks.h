@@ -60,8 +60,6 @@ struct UIHooks {
 
     // ---- the town the player is in -------------------------------------------------------------
     std::function<bool()> isChangingWorld;
-    // The lobby wears its Christmas dress: screens that leave restore its Christmas music.
-    std::function<bool()> lobbyChristmas;
     // Replaces the guide book's pages before it opens.
     // The quests library fills it with the guide book's page list; unset, the book shows nothing.
     std::function<void(const std::vector<std::string>&)> setGuideBookPages;

@@ -172,7 +172,8 @@ class GamePool : public Flyweight {
 public:
     // The rows of GamepooldataMaster in table order, installed by the content services.
     static inline std::function<std::vector<GamePoolRow>()> s_rows;
-    // TODO(game/tools): ToolResourceManager.GetObject in the tool scenes.
+    // TODO(tools): the tool scenes' own objects (ToolResourceManager.GetObject); unset, the
+    // templates come from the content.
     static inline std::function<const engine::Node*(const std::string&)> s_toolAsset;
 
     static GamePool* instance();

@@ -214,7 +214,6 @@ void GameControl::SetComboCount(int value) {
     if (value > 2) {
         ++comboShown;
         b->ShowComboEff();
-        if (onCombo) onCombo();
         b->_comboCount = 0;
     }
 }

@@ -2,9 +2,6 @@
 // The persistent common root: made once, it survives every scene load and owns the game's
 // service objects, the UI cameras, the loading overlay and busy icon, the four input
 // locks, scene moves under the overlay, the town entry and the restart to login.
-//
-// Sources: vx_common.cpp (creation, services, locks, counters), vx_common_scenes.cpp
-// (scene moves, town entry, restart).
 
 #include <functional>
 #include <map>

@@ -39,7 +39,7 @@ struct UIHooks {
     // manager, the scene moves and the photo screens. The town fills it; unset, no town.
     std::function<void(bool)> setTownInputEnabled;
     std::function<void(bool)> setTownSoundMute;
-    // TODO(tools): the quest-event editor tells whether it runs; unset, it does not.
+    // The quest-event editor tells whether it runs (the tools fill it); unset, it does not.
     std::function<bool()> questEditorRunning;
     // The common root's isInGameScene: the puzzle scene is the current one. Unset (no common
     // root), the framework asks whether the puzzle scene is loaded.
@@ -79,7 +79,7 @@ struct UIHooks {
     std::function<void()> openGamePause;
 
     // ---- the back key ----------------------------------------------------------------------
-    // TODO(tools): the stage and town editors tell whether one is open; unset, none is.
+    // The stage and town editors tell whether one is open (the tools fill it); unset, none is.
     std::function<bool()> toolEditorExists;
     // A screen that handles the key itself is open (the shops, the gacha, ...).
     // TODO(store): the shops and the gacha answer here; unset, none is open.

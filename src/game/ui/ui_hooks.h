@@ -73,10 +73,14 @@ struct UIHooks {
     std::function<void(const std::string& url, int width, int height,
                        std::function<void(std::shared_ptr<engine::Texture>)>)>
         downloadTexture;
-    std::function<bool()> puzzleBoardExists;  // the board control; the back key pauses it
-    std::function<bool()> gamePauseOpen;
-    std::function<void()> resumeGamePause;
-    std::function<void()> openGamePause;
+
+    // ---- the stage's pause -------------------------------------------------------------------
+    // While a board stands, the back key resumes its open pause screen, else leaves its open
+    // result screen, else presses the board's pause button, and answers true; false without
+    // a board. Back from the application's pause only the pause button is pressed, and the
+    // board decides whether its pause may open. The stage screens fill both; unset, no board.
+    std::function<bool()> stageBackKey;
+    std::function<void()> pressStagePause;
 
     // ---- the back key ----------------------------------------------------------------------
     // The stage and town editors tell whether one is open (the tools fill it); unset, none is.

@@ -29,15 +29,7 @@ void UIManager::RemoveTop() {
     if (!IsInputEnable()) return;
     if (CloseTopUI(E_UI_LAYER_POPUP, 0)) return;
     if (CloseTopUI(E_UI_LAYER_MAIN, 1)) return;
-    auto& hooks = UIHooks::Get();
-    if (Holds(hooks.puzzleBoardExists)) {
-        if (Holds(hooks.gamePauseOpen)) {
-            if (hooks.resumeGamePause) hooks.resumeGamePause();
-        } else if (hooks.openGamePause) {
-            hooks.openGamePause();
-        }
-        return;
-    }
+    if (Holds(UIHooks::Get().stageBackKey)) return;
     if (auto* popups = MessagePopupManager::instance())
         popups->PushMessage(YUUtils::GetText("TEXT_SYSTEM_QUIT"), Callback<>(this, &UIManager::QuitGame),
                             Callback<>(this, &UIManager::OnCancelQuit), {}, {}, false, E_MSG_POPUP_STATE_SMALL);

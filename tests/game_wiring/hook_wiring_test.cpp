@@ -163,7 +163,6 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), pressStagePause),
         SLOT(UIHooks, UIHooks::Get(), toolEditorExists),
         SLOT(UIHooks, UIHooks::Get(), screenTakesBackKey),
-        SLOT(UIHooks, UIHooks::Get(), popupAnchorBackButton),
         SLOT(UIHooks, UIHooks::Get(), quitGame),
         SLOT(UIHooks, UIHooks::Get(), stageResultOpen),
         SLOT(UIHooks, UIHooks::Get(), showMainUI),

@@ -88,8 +88,6 @@ struct UIHooks {
     // A screen that handles the key itself is open (the shops, the gacha, ...).
     // TODO(store): the shops and the gacha answer here; unset, none is open.
     std::function<bool()> screenTakesBackKey;
-    // The common-popup anchor: false when it took the key.
-    std::function<bool()> popupAnchorBackButton;
     std::function<void()> quitGame;
 
     // ---- screens of other subsystems -------------------------------------------------------

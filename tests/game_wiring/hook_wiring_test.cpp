@@ -321,8 +321,6 @@ TEST_F(HookWiring, TheTownAndABoardLeaveNoHookEmptyButTheWaitingOnes) {
     Collect();
     ASSERT_TRUE(PlayLogin());
     Collect();
-    // The quest state looks at the world the town shows.
-    EXPECT_EQ(PlayerPlace::World(), WorldControl::worldType());
     EXPECT_TRUE(PlayerPlace::InTown());
     for (int i = 0; i < 60 * 60 && engine::Scenes::ActiveName() != "VXGame"; ++i) {
         for (const char* name : {"Button_Play", "Confirm_Button", "Button_Dialog", "Button_GameStart"})

@@ -437,8 +437,6 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         UINotice::OpenFromButton();
     } else if (name == "Button_TripleVictories") {
         OpenTripleVictories();
-    } else if (name == "Button_SeamsProbe") {
-        OpenPopupNow("UI_SeamsProbe");
     }
 }
 

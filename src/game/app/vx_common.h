@@ -187,8 +187,8 @@ public:
     // What the town offers the scene moves; filled by the town when it loads, empty without one.
     struct WorldHooks {
         std::function<bool()> controllerExists;
-        std::function<bool(CWorldPosition&)> currentView;  // false without a town
-        std::function<void()> stopRoutines;                // of the town controller
+        std::function<bool(CWorldPosition&)> currentView;       // false without a town
+        std::function<void()> stopRoutines;                     // of the town controller
         std::function<bool()> fullyZoomedOut;                   // the camera shows the whole world
         std::function<engine::Routine(float)> gotoCurrentTown;  // over the given seconds
         std::function<void()> removeAll;                        // the town's objects

@@ -85,9 +85,7 @@ void EventScreen::OnDestroy() {
         PlayLobbyMusic();
 }
 
-void EventScreen::PlayLobbyMusic() {
-    Sound::Music(Sound::TownMusic(), true);
-}
+void EventScreen::PlayLobbyMusic() { Sound::Music(Sound::TownMusic(), true); }
 
 // ---- the input ledger ------------------------------------------------------------------------
 

@@ -5,9 +5,11 @@
 #include "game/core/extension.h"
 #include "game/core/game_option_manager.h"
 #include "game/core/josa.h"
+#include "game/core/player_place.h"
 #include "game/core/pools.h"
 #include "game/core/sequential_action.h"
 #include "game/core/singleton.h"
+#include "game/core/sound.h"
 #include "game/core/time_manager.h"
 
 class ServicesTest : public CoreTest {};
@@ -327,5 +329,21 @@ TEST_F(ServicesTest, OptionsClockAndTownNumbers) {
     for (auto d : {VXDirection::South, VXDirection::East, VXDirection::North, VXDirection::West}) {
         EXPECT_EQ(Extension::Reverse(Extension::Reverse(d)), d);
         EXPECT_EQ(Extension::Left(Extension::Right(d)), d);
+    }
+}
+
+// The music the screens over the lobby give back follows the player's place: the winter
+// piece in either world, else the world's own.
+TEST_F(ServicesTest, TownMusicFollowsTheWorldAndTheWinterDressing) {
+    struct Case {
+        int world;
+        bool winter;
+        const char* music;
+    };
+    for (auto [world, winter, music] : {Case{1, false, "bgm_lobby"}, Case{2, false, "bgm_lobby_S2"},
+                                        Case{1, true, "bgm_lobby_Xmas"}, Case{2, true, "bgm_lobby_Xmas"}}) {
+        PlayerPlace::SetWorld(world);
+        PlayerPlace::SetWinter(winter);
+        EXPECT_EQ(Sound::TownMusic(), music) << world << " " << winter;
     }
 }

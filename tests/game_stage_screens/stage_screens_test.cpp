@@ -376,6 +376,19 @@ TEST_F(StageScreens, ClearShowsStarsAndRewardsThenFliesThemHomeOnce) {
     EXPECT_EQ(std::count(sceneLoads.begin(), sceneLoads.end(), "VXWorld"), 2);
 }
 
+// Back from the background the board is asked to pause as by its pause button, which it
+// refuses over a result: the clear screen stays for the player, and no move home begins.
+TEST_F(StageScreens, AReturnFromTheBackgroundLeavesTheResultStanding) {
+    EnterStage();
+    ClearStage(8);
+    ASSERT_TRUE(UIResultClear::instance);
+    engine::Engine::SendPause(true);
+    Frames(2);
+    engine::Engine::SendPause(false);
+    EXPECT_FALSE(RunUntil(
+        [&] { return !UIResultClear::instance || root->IsMoving() || engine::Scenes::ActiveName() != "VXGame"; }, 2));
+}
+
 // A popup over the clear screen shows the owned counts less what the screen has still to
 // count up; with the screen gone nothing changes.
 TEST_F(StageScreens, APopupOverTheClearScreenHoldsItsRewardsBack) {

@@ -90,7 +90,6 @@ const std::vector<Probe>& Probes() {
         SLOT(NextFloorHooks, game::puzzle::GameUIControl::nextFloorHooks, selectStage),
         SLOT(NextFloorHooks, game::puzzle::GameUIControl::nextFloorHooks, setPlayMoveCount),
         SLOT(NextFloorHooks, game::puzzle::GameUIControl::nextFloorHooks, setGameFailCount),
-        SLOT(PhotoHooks, PhotoHooks::Get(), setTownInput),
         SLOT(PhotoHooks, PhotoHooks::Get(), setTownTouch),
         SLOT(PhotoHooks, PhotoHooks::Get(), storeSharingStatus),
         SLOT(PhotoHooks, PhotoHooks::Get(), leaveRoomCamera),
@@ -157,17 +156,13 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), worldCamera),
         SLOT(UIHooks, UIHooks::Get(), worldScale),
         SLOT(UIHooks, UIHooks::Get(), isChangingWorld),
-        SLOT(UIHooks, UIHooks::Get(), lobbyChristmas),
         SLOT(UIHooks, UIHooks::Get(), setGuideBookPages),
         SLOT(UIHooks, UIHooks::Get(), setTextureFromUrl),
         SLOT(UIHooks, UIHooks::Get(), downloadTexture),
-        SLOT(UIHooks, UIHooks::Get(), puzzleBoardExists),
-        SLOT(UIHooks, UIHooks::Get(), gamePauseOpen),
-        SLOT(UIHooks, UIHooks::Get(), resumeGamePause),
-        SLOT(UIHooks, UIHooks::Get(), openGamePause),
+        SLOT(UIHooks, UIHooks::Get(), stageBackKey),
+        SLOT(UIHooks, UIHooks::Get(), pressStagePause),
         SLOT(UIHooks, UIHooks::Get(), toolEditorExists),
         SLOT(UIHooks, UIHooks::Get(), screenTakesBackKey),
-        SLOT(UIHooks, UIHooks::Get(), popupAnchorBackButton),
         SLOT(UIHooks, UIHooks::Get(), quitGame),
         SLOT(UIHooks, UIHooks::Get(), stageResultOpen),
         SLOT(UIHooks, UIHooks::Get(), showMainUI),
@@ -199,7 +194,6 @@ const std::vector<Probe>& Probes() {
         SLOT(WorldHooks, VXCommon::worldHooks, controllerExists),
         SLOT(WorldHooks, VXCommon::worldHooks, currentView),
         SLOT(WorldHooks, VXCommon::worldHooks, stopRoutines),
-        SLOT(WorldHooks, VXCommon::worldHooks, setInputEnabled),
         SLOT(WorldHooks, VXCommon::worldHooks, fullyZoomedOut),
         SLOT(WorldHooks, VXCommon::worldHooks, gotoCurrentTown),
         SLOT(WorldHooks, VXCommon::worldHooks, removeAll),
@@ -326,8 +320,6 @@ TEST_F(HookWiring, TheTownAndABoardLeaveNoHookEmptyButTheWaitingOnes) {
     Collect();
     ASSERT_TRUE(PlayLogin());
     Collect();
-    // The quest state looks at the world the town shows.
-    EXPECT_EQ(PlayerPlace::World(), WorldControl::worldType());
     EXPECT_TRUE(PlayerPlace::InTown());
     for (int i = 0; i < 60 * 60 && engine::Scenes::ActiveName() != "VXGame"; ++i) {
         for (const char* name : {"Button_Play", "Confirm_Button", "Button_Dialog", "Button_GameStart"})

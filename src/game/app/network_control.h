@@ -4,9 +4,7 @@
 // push type, and keeps the push cache with its observers.
 //
 // The cache itself is the core's PushCache (the player state reads and merges it);
-// observers are kept here by message type. Sources: network_control.cpp (set-up, URL,
-// errors, cache, observers), network_control_pushes.cpp (the handlers that apply a
-// push), network_control_cached.cpp (the pushes that are only cached).
+// observers are kept here by message type.
 
 #include <functional>
 #include <map>

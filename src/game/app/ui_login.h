@@ -1,9 +1,6 @@
 #pragma once
 // The login screen of "LoginScene": the logo, the first-run language choice, the two ways
 // to start, the progress of the login pipeline, and the reset every login failure calls.
-//
-// Sources: ui_login.cpp (screen, language check, taps), login_pipeline.cpp (the pipeline
-// and its steps).
 
 #include <functional>
 #include <memory>

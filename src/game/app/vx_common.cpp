@@ -296,10 +296,8 @@ void VXCommon::OnApplicationPause(bool paused) {
         return;
     }
     // Back from a pause in the middle of a stage: the board pauses as by its pause button
-    // (which keeps its own rules on when a pause may open).
-    const auto& ui = UIHooks::Get();
-    if (ui.puzzleBoardExists && ui.puzzleBoardExists() && ui.openGamePause && !(ui.gamePauseOpen && ui.gamePauseOpen()))
-        ui.openGamePause();
+    // (which keeps its own rules on when a pause may open); a result screen stays.
+    if (const auto& pause = UIHooks::Get().pressStagePause) pause();
 }
 
 void VXCommon::OnApplicationQuit() { PlayerPrefsSecure::Save(); }

@@ -2,9 +2,6 @@
 // The persistent common root: made once, it survives every scene load and owns the game's
 // service objects, the UI cameras, the loading overlay and busy icon, the four input
 // locks, scene moves under the overlay, the town entry and the restart to login.
-//
-// Sources: vx_common.cpp (creation, services, locks, counters), vx_common_scenes.cpp
-// (scene moves, town entry, restart).
 
 #include <functional>
 #include <map>
@@ -190,9 +187,8 @@ public:
     // What the town offers the scene moves; filled by the town when it loads, empty without one.
     struct WorldHooks {
         std::function<bool()> controllerExists;
-        std::function<bool(CWorldPosition&)> currentView;  // false without a town
-        std::function<void()> stopRoutines;                // of the town controller
-        std::function<void(bool)> setInputEnabled;
+        std::function<bool(CWorldPosition&)> currentView;       // false without a town
+        std::function<void()> stopRoutines;                     // of the town controller
         std::function<bool()> fullyZoomedOut;                   // the camera shows the whole world
         std::function<engine::Routine(float)> gotoCurrentTown;  // over the given seconds
         std::function<void()> removeAll;                        // the town's objects

@@ -129,7 +129,7 @@ constexpr int kWorldWaitFrames = 180;
 engine::Routine VXCommon::PostMove(std::string next) {
     if (next == "VXWorld" && worldHooks.controllerExists) {
         for (int i = 0; i < kWorldWaitFrames && !worldHooks.controllerExists(); ++i) co_await engine::NextFrame();
-        if (worldHooks.setInputEnabled) worldHooks.setInputEnabled(false);
+        if (const auto& townInput = UIHooks::Get().setTownInputEnabled) townInput(false);
     }
     co_await engine::NextFrame();
     if (next == "VXWorld") {

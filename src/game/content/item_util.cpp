@@ -64,8 +64,9 @@ const StageItemNames* FindSid(const StageItemNames (&list)[N], int sid) {
     return nullptr;
 }
 
+// Heart-tree decorations: (key name, name text key) of a combined id from the
+// bonus-decoration master, the rows the town's heart tree holds; false for any other id.
 bool HeartTreeDeco(int itemId, std::string& keyname, std::string& nameKey) {
-    if (ItemUtil::s_heartTreeDeco) return ItemUtil::s_heartTreeDeco(itemId, keyname, nameKey);
     auto* master = SQLiteDataManager::instance().GetMasterData<BonusdecodataMaster>();
     if (!master) return false;
     for (const auto& [id, row] : master->GetDataList()) {

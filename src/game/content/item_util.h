@@ -49,9 +49,4 @@ public:
     static void CenterAlign(engine::Node* root, int interval);
     // The local x of sprite and label for CenterAlign (integer halving towards zero).
     static std::pair<int, int> CenterAlignOffsets(int spriteWidth, int interval, int labelWidth);
-
-    // Heart-tree decorations: (key name, name text key) of a combined id, or nothing. The
-    // bonus-decoration master answers, the rows the town's heart tree holds; a test may
-    // answer instead.
-    static inline std::function<bool(int itemId, std::string& keyname, std::string& nameKey)> s_heartTreeDeco;
 };

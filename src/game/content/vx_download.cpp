@@ -251,10 +251,9 @@ void VXDownload::RemoveAll() {
 engine::Routine VXDownload::Worker() {
     for (;;) {
         if (_dicDownload.empty()) {
-            if (downloadCount > kUnloadAfterFiles) {
-                downloadCount = 0;
-                if (s_unloadUnusedAssets) s_unloadUnusedAssets();
-            }
+            // The clean-up after a burst of pictures: the engine frees a texture with its
+            // last holder, so no unused asset is left for it to unload.
+            if (downloadCount > kUnloadAfterFiles) downloadCount = 0;
             co_return;
         }
         std::shared_ptr<VXDownloadInfo> info = _dicDownload.front().second;

@@ -128,8 +128,6 @@ public:
     // Settings of the process.
     static inline std::filesystem::path s_temporaryCachePath;  // empty: beside the bundle cache
     static inline double s_fetchTimeoutSeconds = 20;
-    // Releases the engine's unused assets after a burst of new pictures.
-    static inline std::function<void()> s_unloadUnusedAssets;
 
     void Awake() override;
     void OnDestroy() override;

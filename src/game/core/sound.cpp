@@ -1,5 +1,7 @@
 #include "game/core/sound.h"
 
+#include "game/core/player_place.h"
+
 namespace {
 Sound::Player*& Current() {
     static Sound::Player* player = nullptr;
@@ -33,4 +35,9 @@ void Sound::Music(const std::string& name, bool loop, float fadeOut, float fadeI
 
 void Sound::FadeOutMusic(float seconds) {
     if (Player* player = Current()) player->FadeOutMusic(seconds);
+}
+
+std::string Sound::TownMusic() {
+    if (PlayerPlace::Winter()) return "bgm_lobby_Xmas";
+    return PlayerPlace::World() == 2 ? "bgm_lobby_S2" : "bgm_lobby";
 }

@@ -35,4 +35,9 @@ public:
     static void Stop(const std::string& name);
     static void Music(const std::string& name, bool loop = true, float fadeOut = 0, float fadeIn = 0);
     static void FadeOutMusic(float seconds);
+
+    // The town's music, which the screens over the lobby give back when they leave: the
+    // winter piece while the town wears its winter dressing, else the piece of the world the
+    // player is in (`PlayerPlace`).
+    static std::string TownMusic();
 };

@@ -155,7 +155,6 @@ void UIMainMenu::InitUI() {
     UIHooks::Get().updateStatusEventIcons = [] {
         if (UIMainStatus::instance) UIMainStatus::instance->UpdateEventIcons();
     };
-    UIHooks::Get().lobbyChristmas = [] { return UIMainMenu::instance && UIMainMenu::instance->IsXmasDressed(); };
     // The player state's icon refreshes rebuild the bar and take an ended event's widget away.
     auto& core = CoreHooks::Get();
     core.eventsChanged = [] {
@@ -191,11 +190,8 @@ void UIMainMenu::Start() {
         if (UIMainMenu::instance) UIMainMenu::instance->UpdateAdvertisementTime(remainMillis);
     };
     if (auto* adverts = AdmobManager::instance(); !adverts->isInitialized()) adverts->Init();
-    // The photo screens switch the town's input and hand back the sharing reward's mark.
+    // The photo screens switch the town's touch and hand back the sharing reward's mark.
     auto& photo = PhotoHooks::Get();
-    photo.setTownInput = [](bool on) {
-        if (auto* world = WorldControl::instance()) world->set_isInputEnabled(on);
-    };
     photo.setTownTouch = [](bool on) {
         if (auto* input = WorldInputControl::instance()) input->isTouchEnabled = on;
     };

@@ -5,10 +5,6 @@
 // its push switches. It lives on its own object of the persistent scene until the
 // restart to the login scene destroys it; the kit itself outlives it.
 //
-// Sources: platform_auth.cpp (start-up, sign-in, sign-out, migration, resume),
-// platform_billing.cpp (catalogue, purchases, end of billing), platform_social.cpp
-// (profile, friends, push).
-//
 // Every kit request asks for its answer on the main thread; a failed answer is recorded
 // in PlatformExtension before the caller's callback runs.
 

@@ -229,7 +229,7 @@ void UIScreenShot::Start() {
     UIManager::instance()->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
     _hidMainUI = true;
     auto& hooks = PhotoHooks::Get();
-    if (hooks.setTownInput) hooks.setTownInput(true);
+    if (const auto& townInput = UIHooks::Get().setTownInputEnabled) townInput(true);
     if (hooks.setTownTouch) hooks.setTownTouch(false);
 }
 

@@ -35,9 +35,8 @@ class FenwaShare;
 }
 
 // What the photo screens ask of the town and the lobby; filled by the lobby. Empty hooks
-// leave that part alone.
+// leave that part alone. The town's input switch is the framework's (`UIHooks`).
 struct PhotoHooks {
-    std::function<void(bool)> setTownInput;  // WorldControl.isInputEnabled
     std::function<void(bool)> setTownTouch;  // WorldInputControl.isTouchEnabled
     // Stores the changed push again in the push cache, telling its observers.
     std::function<void(const Velmor::Mission::TownPhotoSharingRewardStatusPush&)> storeSharingStatus;

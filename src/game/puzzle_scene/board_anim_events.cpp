@@ -9,7 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/effects/stage_effects.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/ui/ui_anim_helpers.h"

@@ -13,7 +13,7 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/board/board_draw.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/ui/ui_character_render_texture.h"
 

@@ -25,7 +25,7 @@
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/board_types.h"
 #include "game/puzzle/board/game_ui_control.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/effects/stage_effects.h"
 #include "game/puzzle/goals/goal_pickups.h"
 #include "game/puzzle/goals/mission_item.h"

@@ -89,14 +89,6 @@ engine::Routine ShowItemPurchase(int itemKey, Velmor::Store::EnterStageGameItemS
 
 }  // namespace
 
-namespace {
-// A character's cheer is heard while a board plays.
-[[maybe_unused]] const bool kCharactersHearTheBoard = [] {
-    WorldCharacterHooks::Get().isPuzzleRunning = [] { return gp::GameControl::instance != nullptr; };
-    return true;
-}();
-}  // namespace
-
 void StageItemHooks::Install() {
     auto& h = gp::ItemHooks::Get();
     h.equipedItems = [] {

@@ -3,7 +3,7 @@
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/label.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 
 void UIGameItem::Describe(engine::Type<UIGameItem>& type) { type.Base<UIBase>(); }
 

@@ -27,6 +27,7 @@
 #include "game/core/date_time.h"
 #include "game/core/josa.h"
 #include "game/core/player_prefs_secure.h"
+#include "game/core/sound.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/lobby/ui_main_menu.h"
@@ -39,10 +40,8 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_character_render_texture.h"
-#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
-#include "game/world/world_control.h"
 
 using engine::Node;
 
@@ -176,13 +175,7 @@ void UIRoomDeco::OnDestroy() {
                                           engine::Callback<>(this, &UIRoomDeco::UpdateRoomDeco));
     if (!DataControl::IsInstanceNull()) DataControl::instance()->SaveAll();
     if (VXCommon* root = VXCommon::Existing())
-        if (root->soundManager) {
-            const auto& xmas = UIHooks::Get().lobbyChristmas;
-            if (xmas && xmas())
-                root->soundManager->PlayBGMSound("bgm_lobby_Xmas");
-            else
-                root->soundManager->PlayBGMSound(WorldControl::worldType() == 1 ? "bgm_lobby" : "bgm_lobby_S2");
-        }
+        if (root->soundManager) root->soundManager->PlayBGMSound(Sound::TownMusic());
 }
 
 engine::Routine UIRoomDeco::InitCommonStatus() {

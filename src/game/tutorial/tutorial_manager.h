@@ -17,10 +17,6 @@
 // Progress: one plain preference per tutorial, the player's user key followed directly
 // by the tutorial's name, 1 when done. The server's record is asked and written with
 // GetTutorialStatusReq and RegisterTutorialStatusReq.
-//
-// Sources: tutorial_manager (life, registry, progress, completion), tutorial_manager_hooks
-// (broadcasts and the game's hooks), tutorial_manager_present (presentation services),
-// tutorial_manager_swap (the swap gate, the gacha guide, quest conditions).
 
 #include <deque>
 #include <functional>

@@ -9,7 +9,6 @@
 #include "engine/render/texture.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
-#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/vx_common_popup.h"
 
@@ -22,15 +21,6 @@ bool Uncloseable(PopupType t) {
     return t == PopupType::FirstEntryCharacterSelectPopup || t == PopupType::CharacterCollectionPopup ||
            t == PopupType::CharacterTutorialPopup || t == PopupType::MessagePopup_Tutorial;
 }
-
-// The screen manager's back key asks the standing anchor first; with none it goes on.
-void WireBackKey() {
-    UIHooks::Get().popupAnchorBackButton = [] {
-        return PopupAnchor::Exists() ? PopupAnchor::instance()->OnBackButtonClicked() : true;
-    };
-}
-
-const bool kBackKeyWired = (WireBackKey(), true);
 }  // namespace
 
 void PopupAnchor::Describe(Type<PopupAnchor>& type) {
@@ -68,7 +58,6 @@ void PopupAnchor::Awake() {
             if (!veil->GetTexture()) veil->SetTexture(Texture::White());
         _inputBlocker->GetNode()->SetActive(false);
     }
-    WireBackKey();  // again, over a table cleared since the library loaded
 }
 
 void PopupAnchor::OnDestroy() {

@@ -35,6 +35,8 @@ struct UIHooks {
     std::function<bool()> commonRootExists;
 
     // ---- the town and the puzzle ---------------------------------------------------------
+    // The town's input switch (its taps and drags), the one every layer turns: the screen
+    // manager, the scene moves and the photo screens. The town fills it; unset, no town.
     std::function<void(bool)> setTownInputEnabled;
     std::function<void(bool)> setTownSoundMute;
     // The quest-event editor runs; the tool scenes fill it. Unset, it does not.
@@ -58,8 +60,6 @@ struct UIHooks {
 
     // ---- the town the player is in -------------------------------------------------------------
     std::function<bool()> isChangingWorld;
-    // The lobby wears its Christmas dress: screens that leave restore its Christmas music.
-    std::function<bool()> lobbyChristmas;
     // Replaces the guide book's pages before it opens.
     // The quests library fills it with the guide book's page list; unset, the book shows nothing.
     std::function<void(const std::vector<std::string>&)> setGuideBookPages;
@@ -73,10 +73,14 @@ struct UIHooks {
     std::function<void(const std::string& url, int width, int height,
                        std::function<void(std::shared_ptr<engine::Texture>)>)>
         downloadTexture;
-    std::function<bool()> puzzleBoardExists;  // the board control; the back key pauses it
-    std::function<bool()> gamePauseOpen;
-    std::function<void()> resumeGamePause;
-    std::function<void()> openGamePause;
+
+    // ---- the stage's pause -------------------------------------------------------------------
+    // While a board stands, the back key resumes its open pause screen, else leaves its open
+    // result screen, else presses the board's pause button, and answers true; false without
+    // a board. Back from the application's pause only the pause button is pressed, and the
+    // board decides whether its pause may open. The stage screens fill both; unset, no board.
+    std::function<bool()> stageBackKey;
+    std::function<void()> pressStagePause;
 
     // ---- the back key ----------------------------------------------------------------------
     // The stage or town editor is open; the tool scenes fill it. Unset, none is.
@@ -84,8 +88,6 @@ struct UIHooks {
     // A screen that handles the key itself, or ignores it, is open (the shops, the gacha, ...).
     // Each owner chains its own question to the one before it; unset, none is open.
     std::function<bool()> screenTakesBackKey;
-    // The common-popup anchor: false when it took the key.
-    std::function<bool()> popupAnchorBackButton;
     std::function<void()> quitGame;
 
     // ---- screens of other subsystems -------------------------------------------------------

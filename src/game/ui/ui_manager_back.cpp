@@ -2,9 +2,11 @@
 #include "engine/core/log.h"
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
+#include "engine/ui/panel.h"
 #include "game/core/player_place.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/popup_anchor.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -21,7 +23,8 @@ void UIManager::Update() {
     auto& hooks = UIHooks::Get();
     if (Holds(hooks.toolEditorExists) || Holds(TutorialHooks::Get().inputLocked) || Holds(hooks.screenTakesBackKey))
         return;
-    if (hooks.popupAnchorBackButton && !hooks.popupAnchorBackButton()) return;
+    // The standing anchor of the common popups asks first: false when it took the key.
+    if (PopupAnchor::Exists() && !PopupAnchor::instance()->OnBackButtonClicked()) return;
     RemoveTop();
 }
 
@@ -29,15 +32,7 @@ void UIManager::RemoveTop() {
     if (!IsInputEnable()) return;
     if (CloseTopUI(E_UI_LAYER_POPUP, 0)) return;
     if (CloseTopUI(E_UI_LAYER_MAIN, 1)) return;
-    auto& hooks = UIHooks::Get();
-    if (Holds(hooks.puzzleBoardExists)) {
-        if (Holds(hooks.gamePauseOpen)) {
-            if (hooks.resumeGamePause) hooks.resumeGamePause();
-        } else if (hooks.openGamePause) {
-            hooks.openGamePause();
-        }
-        return;
-    }
+    if (Holds(UIHooks::Get().stageBackKey)) return;
     if (auto* popups = MessagePopupManager::instance())
         popups->PushMessage(YUUtils::GetText("TEXT_SYSTEM_QUIT"), Callback<>(this, &UIManager::QuitGame),
                             Callback<>(this, &UIManager::OnCancelQuit), {}, {}, false, E_MSG_POPUP_STATE_SMALL);

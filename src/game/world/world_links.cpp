@@ -32,6 +32,7 @@
 #include "game/app/network_control.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
+#include "game/app/ui_setting.h"
 #include "game/app/vx_common.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
@@ -281,6 +282,10 @@ void InstallHooks() {
     ui.setTownSoundMute = [](bool mute) {
         if (WorldControl* world = WorldControl::instance()) world->set_isTownSoundMute(mute);
     };
+    // The ambient sounds play on the music's volume: the settings' music switch reaches them at once.
+    UISetting::s_onMusicVolumeChanged = [] {
+        if (WorldSoundControl* sounds = WorldSoundControl::instance()) sounds->UpdatePosition();
+    };
     // Pictures that follow a town character read the town's camera and zoom; the screens'
     // delayed animations hold a town object's drawing back until they start.
     ui.worldCamera = []() -> engine::Camera* {
@@ -355,9 +360,6 @@ void InstallHooks() {
     };
     town.stopRoutines = [] {
         if (WorldControl* world = WorldControl::instance()) world->StopAllRoutines();
-    };
-    town.setInputEnabled = [](bool on) {
-        if (WorldControl* world = WorldControl::instance()) world->set_isInputEnabled(on);
     };
     town.removeAll = [] {
         if (WorldControl* world = WorldControl::instance()) world->RemoveAll();

@@ -35,11 +35,9 @@
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
-#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
-#include "game/world/world_control.h"
 
 namespace ev = Velmor::Event;
 namespace en = Velmor::Enum;
@@ -633,11 +631,7 @@ void UIGacha::OnClickClose() {
 
 void UIGacha::OnCloseUI() {
     if (!isLobbyBGM) {
-        const auto& xmas = UIHooks::Get().lobbyChristmas;
-        if (xmas && xmas())
-            Sound::Music("bgm_lobby_Xmas", true);
-        else
-            Sound::Music(WorldControl::worldType() == 1 ? "bgm_lobby" : "bgm_lobby_S2", true);
+        Sound::Music(Sound::TownMusic(), true);
     }
     RemoveCachedGachaPushes();
     UIBase::OnCloseUI();

@@ -23,10 +23,8 @@
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
-#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
-#include "game/world/world_control.h"
 
 namespace {
 
@@ -87,13 +85,7 @@ void EventScreen::OnDestroy() {
         PlayLobbyMusic();
 }
 
-void EventScreen::PlayLobbyMusic() {
-    const auto& xmas = UIHooks::Get().lobbyChristmas;
-    if (xmas && xmas())
-        Sound::Music("bgm_lobby_Xmas", true);
-    else
-        Sound::Music(WorldControl::worldType() == 1 ? "bgm_lobby" : "bgm_lobby_S2", true);
-}
+void EventScreen::PlayLobbyMusic() { Sound::Music(Sound::TownMusic(), true); }
 
 // ---- the input ledger ------------------------------------------------------------------------
 

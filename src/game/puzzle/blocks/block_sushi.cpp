@@ -10,7 +10,7 @@
 #include "game/core/sound.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/gimmicks/tile_art.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "game/puzzle/goals/mission_item.h"

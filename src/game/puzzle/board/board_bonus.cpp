@@ -15,7 +15,7 @@
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/effects/stage_effects.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/happiness_control.h"

@@ -13,7 +13,7 @@
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/cell/cell_burst_control.h"
 #include "game/puzzle/effects/burst_effects.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/gimmicks/tile_feature_control.h"
 #include "game/puzzle/gimmicks/tile_waffle.h"
 #include "game/puzzle/k_random.h"

@@ -13,7 +13,7 @@
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/puzzle_hooks.h"

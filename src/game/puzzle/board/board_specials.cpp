@@ -11,7 +11,7 @@
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/cell/cell_burst_control.h"
 #include "game/puzzle/effects/burst_effects.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/goals/mission_control.h"
 
 namespace game::puzzle {

@@ -14,7 +14,7 @@
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/cell/cell_burst_control.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/list_shuffle.h"
 
 namespace game::puzzle {

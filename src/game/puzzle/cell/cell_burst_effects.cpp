@@ -19,7 +19,7 @@
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/cell/cell_burst_control.h"
 #include "game/puzzle/effects/burst_effects.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/effects/gimmick_effect.h"
 #include "game/puzzle/gimmicks/gimmick_art.h"
 #include "game/puzzle/puzzle_hooks.h"

@@ -7,7 +7,7 @@
 #include "engine/core/node.h"
 #include "game/core/sound.h"
 #include "game/puzzle/board/board_pool.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/gimmicks/tile_lottery.h"
 #include "game/puzzle/puzzle_hooks.h"
 

@@ -12,7 +12,7 @@
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/effects/gimmick_effect.h"
 #include "game/puzzle/gimmicks/gimmick_art.h"
 #include "game/puzzle/gimmicks/tile_art.h"

@@ -11,7 +11,7 @@
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/gimmicks/tile_fishing.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "game/puzzle/puzzle_hooks.h"

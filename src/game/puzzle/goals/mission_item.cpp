@@ -9,7 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 
 namespace game::puzzle {
 

@@ -16,7 +16,7 @@
 #include "engine/ui/sprite.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/goals/goal_pickups.h"
 #include "game/puzzle/turn/game_control.h"
 

@@ -17,7 +17,7 @@
 #include "engine/values/format.h"
 #include "game/core/sound.h"
 #include "game/puzzle/board/game_ui_control.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/ui/yu_utils.h"

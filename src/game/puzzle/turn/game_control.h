@@ -350,7 +350,6 @@ public:
     // The turn's match counter: every third match shows the combo banner and starts again.
     void SetComboCount(int value);
     int comboShown = 0;
-    std::function<void()> onCombo;
 
     // ---- the board input switch and the pointer ----------------------------------------------
     bool InputEnabled = true;
@@ -360,8 +359,6 @@ public:
     };
     // The pointer as polled each frame; a press shorter than a frame is latched by the input layer.
     std::function<Pointer()> pointer;
-    // Screen to board-anchor coordinates (the camera and root scale undone).
-    std::function<engine::Vec2(engine::Vec2)> screenToBoard;
     BoardTile* GetTileFromPos(engine::Vec2 screen) const;
     Block* GetBlock(engine::Vec2 screen) const;
 

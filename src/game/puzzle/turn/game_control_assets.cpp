@@ -13,7 +13,6 @@ void GameControl::ClearUnusedAsset() {
     if (VXDownload* download = VXDownload::Existing()) download->RemoveAll();
     if (PopupAnchor::Exists()) PopupAnchor::instance()->RemoveAllPopup();
     if (PopupFactory::Exists()) PopupFactory::instance()->RemoveAllPopup();
-    if (VXDownload::s_unloadUnusedAssets) VXDownload::s_unloadUnusedAssets();
 }
 
 }  // namespace game::puzzle

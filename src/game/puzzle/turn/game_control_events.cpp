@@ -12,7 +12,7 @@
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/effects/burst_effects.h"
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/turn/game_control.h"
 
@@ -214,7 +214,6 @@ void GameControl::SetComboCount(int value) {
     if (value > 2) {
         ++comboShown;
         b->ShowComboEff();
-        if (onCombo) onCombo();
         b->_comboCount = 0;
     }
 }

@@ -18,10 +18,7 @@ BoardTile* GameControl::GetTileFromPos(engine::Vec2 screen) const {
     auto* b = board();
     if (!b) return nullptr;
     engine::Vec2 p = screen;
-    if (_viewCamera && b->anchor())
-        p = b->anchor()->WorldToLocal(_viewCamera->ScreenToWorld(screen));
-    else if (screenToBoard)
-        p = screenToBoard(screen);
+    if (_viewCamera && b->anchor()) p = b->anchor()->WorldToLocal(_viewCamera->ScreenToWorld(screen));
     // Cells are 67 units square, centred on (67 x, 67 y) under the anchor.
     const int x = static_cast<int>(std::floor(p.x / GameUIControl::kCellSize + 0.5f));
     const int y = static_cast<int>(std::floor(p.y / GameUIControl::kCellSize + 0.5f));

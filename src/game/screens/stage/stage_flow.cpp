@@ -49,13 +49,11 @@ void SetPauseOpener(std::function<void()> open) {
 
 void InstallPuzzleBackKey() {
     auto& hooks = UIHooks::Get();
-    hooks.puzzleBoardExists = [] { return InPuzzle(); };
-    hooks.gamePauseOpen = [] { return UIGamePause::instance != nullptr; };
-    hooks.resumeGamePause = [] {
-        if (UIGamePause::instance) UIGamePause::instance->OnBackButtonClicked();
-    };
-    hooks.openGamePause = [] {
-        if (UIResultClear::instance)
+    hooks.stageBackKey = [] {
+        if (!InPuzzle()) return false;
+        if (UIGamePause::instance)
+            UIGamePause::instance->OnBackButtonClicked();
+        else if (UIResultClear::instance)
             UIResultClear::instance->OnBackButtonClicked();
         else if (UIResultLevelUp::instance)
             UIResultLevelUp::instance->OnBackButtonClicked();
@@ -67,6 +65,10 @@ void InstallPuzzleBackKey() {
             UIResultFail::instance->OnBackButtonClicked();
         else if (PauseOpener())
             PauseOpener()();
+        return true;
+    };
+    hooks.pressStagePause = [] {
+        if (InPuzzle() && PauseOpener()) PauseOpener()();
     };
     hooks.stageResultOpen = [] {
         return UIResultClear::instance != nullptr || UIResultFail::instance != nullptr ||

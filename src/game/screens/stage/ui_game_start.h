@@ -3,9 +3,6 @@
 // characters and the play button. Play spends a heart on the server and starts the puzzle;
 // the popup sends one start request at a time however often the button is tapped, and lets
 // the player try again when it fails. Event stages reuse it with a variant component.
-//
-// Sources: ui_game_start.cpp (panel, play, closing), ui_game_start_items.cpp (boost slots),
-// ui_game_start_characters.cpp (squad panel), ui_game_start_events.cpp (event strips).
 
 #include <cstdint>
 #include <map>

@@ -20,6 +20,7 @@
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
+#include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -98,8 +99,7 @@ void UIGameStart::UpdatePuzzleCharacterInfo() {
     SetActive("GotoCharacterGroup", !info);
     if (group) group->SetActive(static_cast<bool>(info));
     if (!info || !group) return;
-    UIBase::SetEnable(group, "Button_Replace",
-                      !UIHooks::Get().puzzleBoardExists || !UIHooks::Get().puzzleBoardExists());
+    UIBase::SetEnable(group, "Button_Replace", !StageFlow::InPuzzle());
     UIBase::SetSprite(group, "Sprite_PuzzleSkill", BigSprite(SkillTypeSprite(info->mainSkill.skillID)));
     if (engine::Node* portrait = group->FindDeep("Texture_Char", true)) {
         UIBase::SetSpineCharacterRenderTexture(portrait->Parent(), "Texture_Char", info->spinePath,
@@ -114,8 +114,7 @@ void UIGameStart::UpdateMiniCharacterInfo() {
     engine::Node* group = GetControl("EquippedMiniCharacterGroup");
     if (!group) return;
     group->SetActive(true);
-    UIBase::SetEnable(group, "Button_Mini_Replace",
-                      !UIHooks::Get().puzzleBoardExists || !UIHooks::Get().puzzleBoardExists());
+    UIBase::SetEnable(group, "Button_Mini_Replace", !StageFlow::InPuzzle());
     auto* user = UserDataManager::instance();
     CharacterRef info = user ? user->GetEquippedMiniCostumeInfo() : nullptr;
     if (!info) {

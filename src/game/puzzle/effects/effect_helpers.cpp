@@ -1,4 +1,4 @@
-#include "game/puzzle/effects/effect_kit.h"
+#include "game/puzzle/effects/effect_helpers.h"
 
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"

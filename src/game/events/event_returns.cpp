@@ -15,7 +15,6 @@ void Return(int type) {
 
 const bool kRegistered = [] {
     Return<UIStarTournamentEvent>(2001500);
-    Return<UIRacingEvent>(2002600);
     return true;
 }();
 

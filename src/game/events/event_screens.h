@@ -9,10 +9,3 @@ struct UIStarTournamentEvent {
     // then no screen is on its way and the town entry goes on at once.
     static bool RequestEnter() { return false; }
 };
-
-// The group rank match (the race).
-struct UIRacingEvent {
-    // TODO(game/events): the screen; its entry sends the enter request and opens it. Until
-    // then no screen is on its way and the town entry goes on at once.
-    static bool RequestEnter() { return false; }
-};

@@ -37,11 +37,11 @@ protected:
         engine::Node* node = root ? root->FindDeep(name, true) : nullptr;
         return node && node->ActiveInHierarchy();
     }
-    // Confirms the message on top once it is there.
-    void ConfirmMessage() {
+    // Confirms the message on top once it is there: its OK, or the right of its two buttons.
+    void ConfirmMessage(const char* button = "Confirm_Button") {
         ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
         Frames(20);
-        ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+        ASSERT_TRUE(Tap(TopMessage(), button));
         ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
         Frames(20);
     }
@@ -94,14 +94,14 @@ TEST_F(LotteryScreen, RowsFollowTheGradesAndADrawRewritesItsOwnRow) {
 
     // A refused draw: the message, no points spent, the screen takes taps again.
     TapDraw(L::GOLD_LOTTERY);
-    ConfirmMessage();
+    ConfirmMessage("Rhs");
     ConfirmMessage();
     EXPECT_TRUE(screen->GetClickable());
     EXPECT_EQ(Text(screen, "Label_Point"), "350");
 
     // Granted: the points fall, the gold row's count (the second row) changes, the popup shows.
     TapDraw(L::GOLD_LOTTERY);
-    ConfirmMessage();
+    ConfirmMessage("Rhs");
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupNewYearLotteryReward") != nullptr; }));
     Frames(20);
     EXPECT_EQ(Text(screen, "Label_Point"), "250");

@@ -232,13 +232,14 @@ void UINewYearLottery::AskExchange(int lotteryType) {
         return messages->MessageBox(YUUtils::GetTextFormat("text_lottery_popup_6", name));
     if (_curPoint < lottery->pointprice()) return messages->MessageBox(YUUtils::GetText("text_lottery_popup_5"));
     engine::Ref<UINewYearLottery> self(this);
-    messages->PushMessage(
+    // Cancel on the left does nothing; OK on the right sends the draw.
+    messages->MessageBox(
         YUUtils::GetTextFormat("text_lottery_popup_1", engine::Format("{0:N0}", lottery->pointprice()), name),
         UIAction(this,
                  [self, lotteryType] {
                      if (self) self->RequestExchange(lotteryType);
                  }),
-        UIAction([] {}));
+        UIAction());
 }
 
 void UINewYearLottery::RequestExchange(int lotteryType) {

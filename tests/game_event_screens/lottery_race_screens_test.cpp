@@ -37,13 +37,21 @@ protected:
         engine::Node* node = root ? root->FindDeep(name, true) : nullptr;
         return node && node->ActiveInHierarchy();
     }
-    // Confirms the message on top once it is there: its OK, or the right of its two buttons.
-    void ConfirmMessage(const char* button = "Confirm_Button") {
+    // Confirms the message on top once it is there; the send loop waits for an error's message.
+    void ConfirmMessage() {
         ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
         Frames(20);
-        ASSERT_TRUE(Tap(TopMessage(), button));
+        ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
         ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
         Frames(20);
+    }
+    // Answers a question with OK, the right of its two buttons, and waits until it is gone.
+    void AnswerOk() {
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        Frames(20);
+        const std::string question = Text(TopMessage(), "Label_Message");
+        ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+        ASSERT_TRUE(RunUntil([&] { return !TopMessage() || Text(TopMessage(), "Label_Message") != question; }));
     }
     bool InputOn() { return VXCommon::Existing() && VXCommon::Existing()->IsInputEnable(); }
 };
@@ -94,14 +102,14 @@ TEST_F(LotteryScreen, RowsFollowTheGradesAndADrawRewritesItsOwnRow) {
 
     // A refused draw: the message, no points spent, the screen takes taps again.
     TapDraw(L::GOLD_LOTTERY);
-    ConfirmMessage("Rhs");
+    AnswerOk();
     ConfirmMessage();
     EXPECT_TRUE(screen->GetClickable());
     EXPECT_EQ(Text(screen, "Label_Point"), "350");
 
     // Granted: the points fall, the gold row's count (the second row) changes, the popup shows.
     TapDraw(L::GOLD_LOTTERY);
-    ConfirmMessage("Rhs");
+    AnswerOk();
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupNewYearLotteryReward") != nullptr; }));
     Frames(20);
     EXPECT_EQ(Text(screen, "Label_Point"), "250");
@@ -111,6 +119,7 @@ TEST_F(LotteryScreen, RowsFollowTheGradesAndADrawRewritesItsOwnRow) {
               YUUtils::GetTextFormat("text_lottery_main_6", 0, 5));
     ASSERT_TRUE(Tap(Popup("UI_PopupNewYearLotteryReward"), "Button_Confirm"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupNewYearLotteryReward") == nullptr; }));
+    Frames(30);
 
     // Sold out, then short of points: told on the spot, nothing sent.
     TapDraw(L::GOLD_LOTTERY);
@@ -120,7 +129,8 @@ TEST_F(LotteryScreen, RowsFollowTheGradesAndADrawRewritesItsOwnRow) {
               YUUtils::GetTextFormat("text_lottery_popup_6", YUUtils::GetText("text_lottery_popup_4")));
     Frames(20);
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
-    Frames(20);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+    Frames(30);
     TapDraw(L::BRONZE_LOTTERY);
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_FALSE(net->IsSending());
@@ -146,7 +156,7 @@ protected:
         return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
             "friends": [{"userKey": "f-ann", "name": "Ann", "stage": 40}, {"userKey": "f-bo", "name": "Bo", "stage": 12},
                         {"userKey": "f-cy", "name": "Cy", "stage": 8}],
-            "events": [{"type": "STAGE_GROUP_RANK_MATCH", "endInMillis": 12000, "rewardStageNo": 20,
+            "events": [{"type": "STAGE_GROUP_RANK_MATCH", "endInMillis": 75000, "rewardStageNo": 20,
                         "scores": {"f-bo": 35},
                         "rankingRewards": [{"from": 1, "to": 1, "itemType": 100, "itemQty": 9},
                                            {"from": 2, "to": 3, "itemType": 100, "itemQty": 4},
@@ -172,8 +182,11 @@ protected:
 TEST_F(RaceScreen, TheRoadTheRefusalsAndTheClaimOnce) {
     ShowLobby();
     Open();
-    // Closed at once: the road's lock goes with the screen.
-    ASSERT_TRUE(Tap(Race(), "Button_Close"));
+    // Gone while the road fades in, when no tap reaches it (a scene move, say): the road's lock
+    // goes with the screen.
+    Frames(2);
+    EXPECT_FALSE(InputOn());
+    Race()->OnCloseUINow();
     ASSERT_TRUE(RunUntil([this] { return Race() == nullptr; }));
     Frames(30);
     EXPECT_TRUE(InputOn());
@@ -194,14 +207,17 @@ TEST_F(RaceScreen, TheRoadTheRefusalsAndTheClaimOnce) {
     EXPECT_TRUE(Shown(Race(), "Button_Play"));
 
     // The profile card's request fails: nothing opens, and the game takes input again.
-    ASSERT_TRUE(TapNode(Place(1)->FindDeep("Profile", true)));
+    // (The leader's place is below the part of the road in sight: asked as its tap asks.)
+    ASSERT_TRUE(Place(1)->FindDeep("Profile", true));
+    UIRacingEvent::instance->RequestUserProfilePopup(1);
+    EXPECT_FALSE(InputOn());
     ConfirmMessage();
     EXPECT_TRUE(InputOn());
     EXPECT_EQ(Popup("UI_PopupUserProfile"), nullptr);
 
     // The race ends while the screen is open: the label says so, and the screen stays usable.
     ASSERT_TRUE(RunUntil(
-        [this] { return Text(Race(), "Label_Period") == YUUtils::GetText("text_svr_err_expired_event"); }, 40));
+        [this] { return Text(Race(), "Label_Period") == YUUtils::GetText("text_svr_err_expired_event"); }, 120));
     ASSERT_TRUE(Tap(Race(), "Button_Close"));
     ASSERT_TRUE(RunUntil([this] { return Race() == nullptr; }));
     Open();

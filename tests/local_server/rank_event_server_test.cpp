@@ -315,8 +315,8 @@ TEST_F(RankEventServerTest, RacePlacesAreUniqueAndTheClaimIsGrantedOnce) {
 }
 
 // An unclaimed reward comes with the first login after the end, once, and the claim after it is
-// refused; a racer below the entry stage earns nothing either way.
-TEST_F(RankEventServerTest, RaceRewardComesOnceAtLoginAndNotBelowTheEntryStage) {
+// refused.
+TEST_F(RankEventServerTest, RaceRewardComesOnceAtLogin) {
     Start({{"endInMillis", kHour}, {"rewardStageNo", 12}, {"rankingRewards", Tiers({{1, 10, 6}})}},
           "STAGE_GROUP_RANK_MATCH");
     EXPECT_TRUE(EnterTown().All<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
@@ -330,6 +330,7 @@ TEST_F(RankEventServerTest, RaceRewardComesOnceAtLoginAndNotBelowTheEntryStage) 
     EXPECT_EQ(Call(Event::StageGroupRankMatchEvent_RewardReq()).error, Error::ALREADY_REWARDED);
 }
 
+// A racer below the entry stage earns nothing, by login or by claim.
 TEST_F(RankEventServerTest, RaceBelowTheEntryStageEarnsNothing) {
     Start({{"endInMillis", kHour}, {"rewardStageNo", 25}, {"rankingRewards", Tiers({{1, 10, 6}})}},
           "STAGE_GROUP_RANK_MATCH");

@@ -522,8 +522,8 @@ protected:
 TEST_F(LotteryNotes, TheStartPointsShowOnTheTopBoardAndInThePauseNote) {
     // Notices of earlier plays would put their own note first.
     PushCache::Clear();
-    UINewYearLottery::isOpenEvent = false;
-    UINewYearLottery::RewardPoint = 0;
+    NewYearLotteryStage::isOpenEvent = false;
+    NewYearLotteryStage::RewardPoint = 0;
     ReadyStage21();
     Frames(30);
     ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
@@ -538,8 +538,8 @@ TEST_F(LotteryNotes, TheStartPointsShowOnTheTopBoardAndInThePauseNote) {
     board->InitPointBoards();
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::NewYearLotteryEvent_StartPush>());
     EXPECT_TRUE(game::puzzle::PuzzleHooks::newYearLotteryOpen);
-    EXPECT_TRUE(UINewYearLottery::isOpenEvent);
-    EXPECT_EQ(UINewYearLottery::RewardPoint, 7);
+    EXPECT_TRUE(NewYearLotteryStage::isOpenEvent);
+    EXPECT_EQ(NewYearLotteryStage::RewardPoint, 7);
 
     UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
     Frames(30);

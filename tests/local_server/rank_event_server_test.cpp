@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
+#include <tuple>
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
@@ -259,6 +261,156 @@ TEST_F(RankEventServerTest, TournamentWelcomesOnceAndRegistersWithTheThirdStar) 
     ASSERT_EQ(board.leaderboard_size(), 3);
     EXPECT_EQ(board.leaderboard(0).userkey(), "f-bo");
     EXPECT_EQ(board.leaderboard(2).userkey(), "f-ann");
+}
+
+// ---- the group rank match and the new-year lottery ---------------------------------------------
+
+Json Tiers(std::initializer_list<std::array<int, 3>> rows) {
+    Json out = Json::array();
+    for (const auto& [from, to, qty] : rows)
+        out.push_back({{"from", from}, {"to", to}, {"itemType", 100}, {"itemQty", qty}});
+    return out;
+}
+
+// Places run 1 to n without repeats: the higher stage first, the player before a friend on the
+// same stage, and a racer below the entry stage still listed. The reward waits for the end, is
+// the last tier holding the place, and is granted once: the claim takes it, and neither a second
+// claim nor the next login hands it over again.
+TEST_F(RankEventServerTest, RacePlacesAreUniqueAndTheClaimIsGrantedOnce) {
+    Start({{"endInMillis", 2 * kHour},
+           {"rewardStageNo", 12},
+           {"scores", {{"f-ann", 30}, {"f-bo", 12}, {"f-cy", 5}}},
+           {"rankingRewards", Tiers({{1, 1, 9}, {1, 3, 4}, {2, 2, 7}})}},
+          "STAGE_GROUP_RANK_MATCH");
+    auto board = Call(Event::StageGroupRankMatchEvent_EnterReq()).One<Event::StageGroupRankMatchEvent_EnterRes>();
+    std::vector<std::tuple<int, std::string, int>> rows;
+    for (const auto& row : board.leaderboard()) rows.emplace_back(row.ranking(), row.userkey(), row.score());
+    const std::string me = board.leaderboard(1).userkey();
+    EXPECT_EQ(rows, (std::vector<std::tuple<int, std::string, int>>{
+                        {1, "f-ann", 30}, {2, me, 12}, {3, "f-bo", 12}, {4, "f-cy", 5}}));
+    EXPECT_NE(me, "f-bo");
+    EXPECT_EQ(board.profiles_size(), 4);
+    EXPECT_EQ(board.rewardstageno(), 12);
+    EXPECT_EQ(board.rankingrewards_size(), 3);
+    EXPECT_FALSE(board.isrewarded());
+
+    // Still running: nothing to claim yet; a clear moves the player on.
+    EXPECT_EQ(Call(Event::StageGroupRankMatchEvent_RewardReq()).error, Error::EXPIRED_EVENT);
+    ASSERT_EQ(Clear(12, {}).error, 0);
+    board = Call(Event::StageGroupRankMatchEvent_EnterReq()).One<Event::StageGroupRankMatchEvent_EnterRes>();
+    EXPECT_EQ(board.leaderboard(1).score(), 13);
+
+    now += 2 * kHour;
+    auto claimed = Call(Event::StageGroupRankMatchEvent_RewardReq());
+    ASSERT_EQ(claimed.error, 0);
+    EXPECT_EQ(claimed.One<Event::StageGroupRankMatchEvent_RewardRes>().reward().itemqty(), 7);
+    EXPECT_EQ(Gems(claimed), 47);
+    auto again = Call(Event::StageGroupRankMatchEvent_RewardReq());
+    EXPECT_EQ(again.error, Error::ALREADY_REWARDED);
+    EXPECT_TRUE(again.All<Item::GemInventorySyncPush>().empty());
+    EXPECT_TRUE(EnterTown().All<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
+    board = Call(Event::StageGroupRankMatchEvent_EnterReq()).One<Event::StageGroupRankMatchEvent_EnterRes>();
+    EXPECT_TRUE(board.isrewarded());
+    EXPECT_EQ(board.period().remainmills(), 0);
+}
+
+// An unclaimed reward comes with the first login after the end, once, and the claim after it is
+// refused.
+TEST_F(RankEventServerTest, RaceRewardComesOnceAtLogin) {
+    Start({{"endInMillis", kHour}, {"rewardStageNo", 12}, {"rankingRewards", Tiers({{1, 10, 6}})}},
+          "STAGE_GROUP_RANK_MATCH");
+    EXPECT_TRUE(EnterTown().All<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
+    now += kHour;
+    auto login = EnterTown();
+    auto pushes = login.All<Event::StageGroupRankMatchEvent_RankingRewardPush>();
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].reward().itemqty(), 6);
+    EXPECT_EQ(Gems(login), 46);
+    EXPECT_TRUE(EnterTown().All<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
+    EXPECT_EQ(Call(Event::StageGroupRankMatchEvent_RewardReq()).error, Error::ALREADY_REWARDED);
+}
+
+// A racer below the entry stage earns nothing, by login or by claim.
+TEST_F(RankEventServerTest, RaceBelowTheEntryStageEarnsNothing) {
+    Start({{"endInMillis", kHour}, {"rewardStageNo", 25}, {"rankingRewards", Tiers({{1, 10, 6}})}},
+          "STAGE_GROUP_RANK_MATCH");
+    now += kHour;
+    EXPECT_TRUE(EnterTown().All<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
+    auto claim = Call(Event::StageGroupRankMatchEvent_RewardReq());
+    EXPECT_EQ(claim.error, Error::INVALID_PRODUCT);
+    EXPECT_TRUE(claim.All<Item::GemInventorySyncPush>().empty());
+}
+
+// A stage pays by its tries as counted at its starts (a stage cleared before pays the re-clear
+// amount), up to the most points held. A draw is refused when its lottery is sold out, the
+// points are short or the lottery is not offered; a granted draw spends the price once. After
+// the period every request is refused as expired.
+TEST_F(RankEventServerTest, LotteryPaysByTryAndDrawsWithinPriceAndLimit) {
+    Start({{"endInMillis", 2 * kHour},
+           {"firstTryClearPoint", 100},
+           {"secondTryClearPoint", 60},
+           {"after3TriesClearPoint", 30},
+           {"reclearPoint", 10},
+           {"maxPoint", 250},
+           {"lotteries", Json::array({{{"type", "GOLD_LOTTERY"},
+                                       {"pointPrice", 150},
+                                       {"maxPurchaseCnt", 1},
+                                       {"rewards", Json::array({{{"itemType", 100}, {"itemQty", 3}}})}},
+                                      {{"type", 10},
+                                       {"pointPrice", 50},
+                                       {"maxPurchaseCnt", 5},
+                                       {"rewards", Json::array({{{"itemType", 100}, {"itemQty", 1}}})}}})}},
+          "NEW_YEAR_LOTTERY");
+    using L = Event::NewYearLotteryEvent;
+    Game::StartMainStageReq start;
+    start.set_stageno(12);
+    auto started = Call(start);
+    EXPECT_EQ(started.One<Event::NewYearLotteryEvent_StartPush>().point(), 100);
+    Game::FailMainStageReq fail;
+    fail.set_stageno(12);
+    fail.set_stageuid(started.One<Game::StartMainStageRes>().stageuid());
+    EXPECT_TRUE(Call(fail).All<Event::NewYearLotteryEvent_ClearPush>().empty());
+    const struct {
+        int stage, paid;
+    } clears[] = {{12, 60}, {5, 10}, {13, 100}, {14, 80}};  // the second try, a re-clear, a first try, the cap
+    for (const auto& c : clears) {
+        auto reply = Clear(c.stage, {});
+        EXPECT_EQ(reply.One<Event::NewYearLotteryEvent_ClearPush>().point(), c.paid) << "stage " << c.stage;
+    }
+
+    auto lottery = Call(Event::NewYearLotteryEvent_EnterReq()).One<Event::NewYearLotteryEvent_EnterRes>();
+    EXPECT_EQ(lottery.curpoint(), 250);
+    ASSERT_EQ(lottery.lotterys_size(), 2);
+    EXPECT_EQ(lottery.lotterys(0).lotterytype(), L::GOLD_LOTTERY);
+    EXPECT_EQ(lottery.lotterys(1).lotterytype(), L::BRONZE_LOTTERY);
+
+    auto draw = [this](L::LotteryType type) {
+        Event::NewYearLotteryEvent_ExchangeReq req;
+        req.set_lottertype(type);
+        return Call(req);
+    };
+    auto gold = draw(L::GOLD_LOTTERY);
+    ASSERT_EQ(gold.error, 0);
+    EXPECT_EQ(gold.One<Event::NewYearLotteryEvent_ExchangeRes>().reward().itemqty(), 3);
+    EXPECT_EQ(Gems(gold), 43);
+    EXPECT_EQ(draw(L::GOLD_LOTTERY).error, Error::ALREADY_REWARDED);
+    EXPECT_EQ(draw(L::BRONZE_LOTTERY).error, 0);
+    EXPECT_EQ(draw(L::BRONZE_LOTTERY).error, 0);
+    auto short_ = draw(L::BRONZE_LOTTERY);
+    EXPECT_EQ(short_.error, Error::NOT_ENOUGH_COST_ITEM);
+    EXPECT_TRUE(short_.All<Item::GemInventorySyncPush>().empty());
+    EXPECT_EQ(draw(L::SILVER_LOTTERY).error, Error::INVALID_PRODUCT);
+    lottery = Call(Event::NewYearLotteryEvent_EnterReq()).One<Event::NewYearLotteryEvent_EnterRes>();
+    EXPECT_EQ(lottery.curpoint(), 0);
+    EXPECT_EQ(lottery.lotterys(0).curpurchasecnt(), 1);
+    EXPECT_EQ(lottery.lotterys(1).curpurchasecnt(), 2);
+
+    now += 2 * kHour;
+    EXPECT_EQ(Call(Event::NewYearLotteryEvent_EnterReq()).error, Error::EXPIRED_EVENT);
+    EXPECT_EQ(draw(L::BRONZE_LOTTERY).error, Error::EXPIRED_EVENT);
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(15);
+    EXPECT_TRUE(Call(ready).All<Event::NewYearLotteryEvent_NotiPush>().empty());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ struct EventStateManager {
 
     // The screens returned to, by event type: the template waited for on the popup layer.
     // Every screen registers its entry (which sends its enter request and opens the screen
-    // on the answer) when its library loads: the event screens in event_returns.cpp, the
+    // on the answer) when its library loads: the event screens from their frame rows, the
     // continuous-clear ladder's start popup and the decoration room beside their code.
     struct ReturnRow {
         int type;

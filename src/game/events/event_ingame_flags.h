@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/events/event_screens.h"
 #include "game/events/ui_basket_event.h"
 
 struct UIComebackBoxInfoPopup {
@@ -64,8 +63,9 @@ struct UICakeCollectIngameInfo {
     static inline bool isOpenEvent = false;
 };
 // The new-year lottery in a stage: whether it counts and the points a clear gives, written
-// from the top board's read of the start push.
-struct UINewYearLottery {
+// from the top board's read of the start push. The lottery's screen (UINewYearLottery, above
+// the stage screens) takes these over as its class-wide state.
+struct NewYearLotteryStage {
     static inline bool isOpenEvent = false;
     static inline int RewardPoint = 0;
 };

@@ -247,8 +247,8 @@ void StageItemHooks::SyncEventFlags() {
     H::stageClearRewardPoint = StageClearPointPass::RewardPoint;
     H::successiveVictories = EventStageState::Victories::MySuccessiveVictories;
     // The lottery's flag and point go the other way: the top board reads them from its push.
-    UINewYearLottery::isOpenEvent = H::newYearLotteryOpen;
-    UINewYearLottery::RewardPoint = H::newYearLotteryRewardPoint;
+    NewYearLotteryStage::isOpenEvent = H::newYearLotteryOpen;
+    NewYearLotteryStage::RewardPoint = H::newYearLotteryRewardPoint;
 }
 
 void StageItemHooks::SyncTowerMoves(gp::GameUIControl* board) {

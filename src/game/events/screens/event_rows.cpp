@@ -11,6 +11,8 @@
 #include "game/events/screens/ui_event_block_collect.h"
 #include "game/events/screens/ui_event_block_collect_accumulate_event.h"
 #include "game/events/screens/ui_event_leaderboard.h"
+#include "game/events/screens/ui_new_year_lottery.h"
+#include "game/events/screens/ui_racing_event.h"
 #include "game/ui/lobby_actions.h"
 
 namespace {
@@ -158,6 +160,64 @@ const std::vector<EventRow> kRows = {
         .boostIdleText = nullptr,
         .boostHoursOfDay = false,
         .claimCostFirst = false,
+    },
+    // ---- the lottery and the race ----
+    {
+        .screenClass = "UINewYearLottery",
+        .templateName = "UI_NewYearLottery",
+        .eventType = Velmor::Enum::NEW_YEAR_LOTTERY,
+        .lobbyButton = "Button_NewYearLottery",
+        .requestEnter = &UINewYearLottery::RequestEnter,
+        .periodForm = R::PeriodForm::EndDate,
+        .periodLabel = "Label_Period",
+        .endText = "text_svr_err_expired_event",
+        .minimumStage = false,
+        .statusBar = R::StatusBar::Hidden,
+        .openAnimation = true,
+        .returnBy = R::Return::None,
+        .playStage = R::PlayStage::Current,
+        .skipQuest = false,
+        .playGate = R::PlayGate::None,
+        .claimConfirm = nullptr,
+        .claimShort = nullptr,
+        .claimTitle = "1.1.0_event_common_05",
+        .claimLocks = false,
+        .boostConfirm = nullptr,
+        .boostDone = nullptr,
+        .boostRunText = nullptr,
+        .boostTimeLabel = nullptr,
+        .boostIdleText = nullptr,
+        .boostHoursOfDay = false,
+        .claimCostFirst = false,
+    },
+    {
+        .screenClass = "UIRacingEvent",
+        .templateName = "UI_Racing",
+        .eventType = Velmor::Enum::STAGE_GROUP_RANK_MATCH,
+        .lobbyButton = "Button_Racing",
+        .requestEnter = &UIRacingEvent::RequestEnter,
+        .periodForm = R::PeriodForm::EndDate,
+        .periodLabel = "Label_Period",
+        .endText = "text_svr_err_expired_event",
+        .minimumStage = false,
+        .statusBar = R::StatusBar::Hidden,
+        .openAnimation = true,
+        .returnBy = R::Return::Typed,
+        .playStage = R::PlayStage::Current,
+        .skipQuest = false,
+        .playGate = R::PlayGate::HiddenAfterEnd,
+        .claimConfirm = nullptr,
+        .claimShort = nullptr,
+        .claimTitle = "text_mail_event_stage_group_rank_match",
+        .claimLocks = false,
+        .boostConfirm = nullptr,
+        .boostDone = nullptr,
+        .boostRunText = nullptr,
+        .boostTimeLabel = nullptr,
+        .boostIdleText = nullptr,
+        .boostHoursOfDay = false,
+        .claimCostFirst = false,
+        .readyOkOnly = true,
     },
 };
 

@@ -5,6 +5,7 @@
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "content/Game.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
@@ -335,7 +336,7 @@ void EventScreen::ApplyPlayGate(bool running) {
 
 // ---- the stage and the panel -------------------------------------------------------------------
 
-void EventScreen::PlayMainStage(std::function<void()> startStrip) {
+void EventScreen::PlayMainStage(std::function<void()> startStrip, std::optional<int> stageNo) {
     auto* user = UserDataManager::instance();
     if (!user) return;
     if (VXCommon* root = VXCommon::Existing()) root->setSelectMode(ZELT_StageType::NORMAL_STAGE);
@@ -348,7 +349,29 @@ void EventScreen::PlayMainStage(std::function<void()> startStrip) {
         stage = std::min(user->GetLastStage(), user->m_nCurStage);
     else if (Row().playStage == EventRow::PlayStage::CurrentBelowLast && stage > user->GetLastStage())
         stage -= 1;
+    if (stageNo) stage = *stageNo;
     Lock();
+    if (Row().readyOkOnly) {
+        engine::Ref<EventScreen> self(this);
+        StageFlow::SendReadyMain(
+            stage, 0,
+            [self, startStrip](const Velmor::Game::ReadyMainStageRes& res) {
+                if (!self) return;
+                self->Unlock();
+                if (res.result() != Velmor::Game::ReadyMainStageRes::OK) return;
+                if (auto* player = UserDataManager::instance()) {
+                    player->SetSelectStage(res.stageno());
+                    player->SetGameStartTime();
+                }
+                Sound::Play("sfx_004");
+                UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
+                if (UIGameStart::instance && startStrip) startStrip();
+            },
+            [self] {
+                if (self) self->Unlock();
+            });
+        return;
+    }
     StageFlow::RequestReadyMain(stage, 0,
                                 engine::Callback<int>(this, [this, startStrip = std::move(startStrip)](int result) {
                                     Unlock();

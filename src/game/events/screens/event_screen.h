@@ -82,6 +82,9 @@ struct EventRow {
 
     // The event's stage series, for the screens of an event with stages of its own.
     const StageSeriesEvent* series = nullptr;
+    // The main stage's ready answer opens the start popup on OK and nothing else: an open start
+    // popup stays until then, and every refusal (all stages cleared included) is dropped.
+    bool readyOkOnly = false;
 };
 
 // The rows of the events that ride on normal play.
@@ -140,9 +143,9 @@ public:
     void UpdateBooster(int64_t boostRemainMillis);
 
     // ---- the stage and the panel ---------------------------------------------------------------
-    // Starts the row's main stage from the screen; `startStrip` adds the event's part to the
-    // start popup once it is open.
-    void PlayMainStage(std::function<void()> startStrip);
+    // Starts the row's main stage from the screen (`stageNo`, else the row's choice);
+    // `startStrip` adds the event's part to the start popup once it is open.
+    void PlayMainStage(std::function<void()> startStrip, std::optional<int> stageNo = std::nullopt);
     void PlayAnimateInfoPopup(bool isOpen);
     bool isInfoPopupOpen = false;
 

@@ -72,7 +72,7 @@ void UIEventStageClearPointNRoyalPassRewardEventAlert::InitUI() {
 void UINewYearLotteryAlert::Describe(engine::Type<UINewYearLotteryAlert>& type) { type.Base<EventCounterAlert>(); }
 
 void UINewYearLotteryAlert::InitUI() {
-    SetLabelText("Label_Count", engine::Format("+{0}", UINewYearLottery::RewardPoint));
+    SetLabelText("Label_Count", engine::Format("+{0}", NewYearLotteryStage::RewardPoint));
 }
 
 void UI333EventAlert::Describe(engine::Type<UI333EventAlert>& type) { type.Base<UIBase>(); }

@@ -99,7 +99,7 @@ const std::array<EventNote, 9> kEventNotes{{
      "Assets/AssetBundles/UI_Prefabs/EventStageClearPointNRoyalPassRewardEventAlert.prefab",
      {275, 0, 0},
      true},
-    {[] { return UINewYearLottery::isOpenEvent; },
+    {[] { return NewYearLotteryStage::isOpenEvent; },
      "Assets/AssetBundles/UI_Prefabs/NewYearLotteryAlert.prefab",
      {275, 0, 0},
      true},

@@ -182,7 +182,7 @@ void UIPopupMovesAdd::UpdateEventInfo() {
     } else if (StageClearPointPass::isOpenEvent)
         AddNote("Assets/AssetBundles/UI_Prefabs/EventStageClearPointNRoyalPassRewardEventAlert.prefab",
                 engine::Vec3(275, -118, 0));
-    else if (UINewYearLottery::isOpenEvent)
+    else if (NewYearLotteryStage::isOpenEvent)
         AddNote("Assets/AssetBundles/UI_Prefabs/NewYearLotteryAlert.prefab", engine::Vec3(240, -118, 0));
 }
 

@@ -46,6 +46,9 @@ void FillPeriod(const HandlerContext& ctx, const Json& event, Velmor::Struct::Pe
 // Whether an event's lobby button stays after its end (`endMillis`), so that its screen shows
 // the final rank's reward: the leaderboard events, for a week (rank_event_handlers.cpp).
 bool ShownAfterEnd(const HandlerContext& ctx, int type, int64_t endMillis);
+// The first entry of that type that runs now, or whose end lies less than that week back
+// (`over` says which); null for none.
+const Json* RunningOrShown(const HandlerContext& ctx, Velmor::Enum::EventType type, bool& over);
 
 // The player's record of the event, created from the entry's "state" on first use.
 Json& State(HandlerContext& ctx, Velmor::Enum::EventType type, const Json& event);

@@ -101,8 +101,13 @@ std::vector<Velmor::Struct::RewardRange> Ranges(const Json& event) {
 }  // namespace
 
 bool local::events::ShownAfterEnd(const HandlerContext& ctx, int type, int64_t endMillis) {
-    return (type == Velmor::Enum::XMAS_GIFT_COLLECT || type == Velmor::Enum::SPECIAL_BLOCK_BATTLE) &&
+    return (type == Velmor::Enum::XMAS_GIFT_COLLECT || type == Velmor::Enum::SPECIAL_BLOCK_BATTLE ||
+            type == Velmor::Enum::STAGE_GROUP_RANK_MATCH) &&
            ctx.nowMillis < endMillis + kRewardWindowMillis;
+}
+
+const Json* local::events::RunningOrShown(const HandlerContext& ctx, Velmor::Enum::EventType type, bool& over) {
+    return Open(ctx, type, over);
 }
 
 namespace {

@@ -215,11 +215,14 @@ void VXCommon::GotoIntroScene() {
     if (userDataManager) userDataManager->m_bReserveNextSync = true;
     ShowLoadingIcon(false);
     PlatformManager::DestroyInstance();
+    // The requests still waiting end first: their failure paths put back what they had changed
+    // (a visit's flags), and the reset below must have the last word, or the login's town entry
+    // takes the player for a visitor and shows no lobby.
+    auto& client = Velmor::NetworkManager::Instance();
+    client.ClearQueue();
     Reset();
     if (!NetworkControl::IsInstanceNull()) NetworkControl::instance()->Clear();
     PushCache::Clear();
-    auto& client = Velmor::NetworkManager::Instance();
-    client.ClearQueue();
     client.SetUserKey("");
     client.SetToken("");
     if (engine::Node* quests = GetNode()->Find("QuestManager"))

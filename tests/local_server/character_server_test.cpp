@@ -528,32 +528,55 @@ TEST_F(CharacterServerTest, ASaleChargesItsPriceAndTheBonusGivesEveryThirdSingle
 }
 
 // The server draws what its rates say, and its rates are the tables': each grade's share of
-// 100,000 cards from each gacha lies within sampling error of the rate.
+// 100,000 cards from each gacha, the five character tickets' included, lies within sampling
+// error of the rate.
 TEST_F(CharacterServerTest, EachGachaDrawsEveryGradeAtItsRate) {
     Start({{"player", Json::object()}});
+    const std::vector<Enum::CharacterGachaType> types = {
+        Enum::NORMAL_GACHA, Enum::PREMIUM_GACHA, Enum::NORMAL_10_GACHA, Enum::PREMIUM_10_GACHA, Enum::KOBBLE_FIX,
+        Enum::HARLO_FIX,    Enum::WENNA_FIX,     Enum::QUENBY_FIX,      Enum::BORVIK_FIX};
     Store::GetCharacterGachaRatiosReq ask;
-    for (auto t : {Enum::NORMAL_GACHA, Enum::PREMIUM_GACHA, Enum::NORMAL_10_GACHA, Enum::PREMIUM_10_GACHA})
-        ask.add_charactergachatype(t);
+    for (auto t : types) ask.add_charactergachatype(t);
     auto rates = Call<Store::GetCharacterGachaRatiosRes>(ask);
-    ASSERT_EQ(rates.res.charactergacharatio_size(), 4);
+    ASSERT_EQ(rates.res.charactergacharatio_size(), static_cast<int>(types.size()));
 
-    // The single draws' grade rates as the tables give them, out of 10000 (grades without kinds
-    // handing theirs on to none: every grade of these tables has kinds).
-    auto tableRates = [](const char* file) {
+    // The grade rates as the tables give them: a single draw's weights out of their sum, a
+    // ten-draw's sets by their weights with each set's cards a tenth (every grade these tables
+    // name has kinds, so none hands its share on).
+    auto csv = [](const char* file) {
         std::ifstream in(std::string(MABREL_ASSETS) + "/tables/" + file);
-        std::map<int, double> out;
+        std::vector<std::vector<int>> rows;
         std::string line;
         std::getline(in, line);
         while (std::getline(in, line)) {
-            int id, grade, weight;
-            char comma;
-            std::istringstream(line) >> id >> comma >> grade >> comma >> weight;
-            if (weight > 0) out[grade] = weight / 10000.0;
+            std::vector<int>& row = rows.emplace_back();
+            std::stringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, ',');) row.push_back(std::stoi(cell));
         }
+        return rows;
+    };
+    auto singleRates = [&](const char* file) {
+        std::map<int, double> out;
+        double total = 0;
+        for (const auto& row : csv(file)) total += row[2];
+        for (const auto& row : csv(file))
+            if (row[2] > 0) out[row[1]] += row[2] / total;
         return out;
     };
-    const std::map<int, std::map<int, double>> expected = {{Enum::NORMAL_GACHA, tableRates("gacha_vik_data.csv")},
-                                                           {Enum::PREMIUM_GACHA, tableRates("gacha_gem_data.csv")}};
+    auto tenRates = [&](const char* file) {
+        std::map<int, double> out;
+        double total = 0;
+        for (const auto& row : csv(file)) total += row[7];
+        for (const auto& row : csv(file))
+            for (int i = 0; i < 3; ++i)
+                if (row[2 + 2 * i] > 0) out[row[1 + 2 * i]] += row[7] / total * row[2 + 2 * i] / 10;
+        return out;
+    };
+    const std::map<int, std::map<int, double>> expected = {
+        {Enum::NORMAL_GACHA, singleRates("gacha_vik_data.csv")},
+        {Enum::PREMIUM_GACHA, singleRates("gacha_gem_data.csv")},
+        {Enum::NORMAL_10_GACHA, tenRates("gacha_vik_set_data.csv")},
+        {Enum::PREMIUM_10_GACHA, tenRates("gacha_gem_set_data.csv")}};
 
     local::Scenario scenario;
     local::HandlerContext ctx{server->GetDatabase(), scenario, kKey,
@@ -567,26 +590,33 @@ TEST_F(CharacterServerTest, EachGachaDrawsEveryGradeAtItsRate) {
             total += row.ratio();
         }
         EXPECT_NEAR(total, 100, 1e-9);
-        if (expected.contains(type))
+        if (expected.contains(type)) {
+            EXPECT_EQ(rate.size(), expected.at(type).size());
             for (auto [grade, r] : expected.at(type)) EXPECT_NEAR(rate[grade], r, 1e-9) << grade;
-        if (type == Enum::PREMIUM_10_GACHA)
-            EXPECT_GE(rate[Enum::A] + rate[Enum::S], 0.1 - 1e-9);  // one A in ten, at least
+        }
 
+        // A ticket's kinds are its own character's only: a kind outside the reported list fails
+        // the look-up below.
         const local::gacha::Model model = local::gacha::ModelOf(ctx, type);
         local::gacha::Random random{static_cast<uint64_t>(type)};
         std::map<int, int> kindGrade;
         for (const auto& row : list.ratios()) kindGrade[row.charitemuid()] = row.grade();
         std::map<int, int> drawn;
         int cards = 0;
-        while (cards < 100000)
-            for (int kind : local::gacha::Draw(model, random)) {
+        while (cards < 100000) {
+            const std::vector<int> kinds = local::gacha::Draw(model, random);
+            ASSERT_EQ(kinds.size(), model.ten ? 10u : 1u);
+            for (int kind : kinds) {
+                ASSERT_TRUE(kindGrade.contains(kind)) << kind;
                 ++drawn[kindGrade.at(kind)];
                 ++cards;
             }
+        }
         for (auto [grade, r] : rate) {
             const double sigma = std::sqrt(r * (1 - r) / cards);
             EXPECT_NEAR(double(drawn[grade]) / cards, r, 5 * sigma + 1e-12) << "grade " << grade;
         }
+        EXPECT_EQ(drawn.size(), rate.size());
     }
 }
 

@@ -1,0 +1,240 @@
+// The character collection with 300 owned characters, against the local server on loopback:
+// the frames from the tap on the lobby's button until the screen answers, then the card list
+// scrolled from the top to the end and back. Each frame's CPU cost (update, layout, batching
+// and submission; the swap is not counted) is reported at the 99th percentile, the opening's
+// and the scroll's apart. Run with SDL_VIDEODRIVER=offscreen where there is no display.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "content/Auth.pb.h"
+#include "content/World.pb.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/http/http.h"
+#include "engine/platform/application.h"
+#include "engine/platform/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/template.h"
+#include "engine/ui/ui_resources.h"
+#include "engine/values/text.h"
+#include "game/app/network_control.h"
+#include "game/app/vx_common.h"
+#include "game/characters/screens/ui_character_manage.h"
+#include "game/core/master_source.h"
+#include "game/core/player_prefs_secure.h"
+#include "game/core/preferences.h"
+#include "game/core/user_data_manager.h"
+#include "game/lobby/ui_main_menu.h"
+#include "game/net/network_manager.h"
+#include "game/screens/stage/ui_game_start.h"
+#include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
+#include "local/kit/kit_token.h"
+#include "local/server/game_server.h"
+#include "local/server/scenario.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kOwned = 300;
+
+// The collection scenario's player, its characters repeated up to 300 with their own ids.
+std::string Scenario() {
+    std::ifstream in(MABREL_SCENARIOS "/characters_collection.json");
+    local::Json scenario = local::Json::parse(in);
+    local::Json& player = scenario["player"];
+    const local::Json kinds = player["characters"];
+    local::Json characters = local::Json::array();
+    for (int i = 0; i < kOwned; ++i) {
+        local::Json c = kinds[static_cast<size_t>(i) % kinds.size()];
+        c["uuid"] = i + 1;
+        if (i >= static_cast<int>(kinds.size())) c.erase("slot");
+        characters.push_back(c);
+    }
+    player["characters"] = characters;
+    return scenario.dump();
+}
+
+// The texts of the screens, read from the tables the packer ships.
+void LoadTexts() {
+    auto source = std::make_shared<ListMasterSource>();
+    source->texts.loaded = true;
+    for (auto& entry : std::filesystem::directory_iterator(MABREL_ASSETS "/tables")) {
+        if (entry.path().filename().string().rfind("text_data", 0) != 0) continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::vector<std::string> cells;
+            std::stringstream cellsIn(line);
+            for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
+            if (cells.size() < 6) continue;
+            auto row = std::make_shared<TextRow>();
+            row->keyname = ToLowerAscii(cells[0]);
+            row->kr = cells[2], row->en = cells[3], row->jp = cells[4], row->tw = cells[5];
+            source->texts.rows.push_back(row);
+        }
+    }
+    MasterSource::Install(source);
+}
+
+bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
+    auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
+        Engine::Tick(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+double TimedFrame() {
+    auto start = std::chrono::steady_clock::now();
+    Engine::Tick(1.0f / 60);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Percentile(std::vector<double> frames, double p) {
+    if (frames.empty()) return 0;
+    std::sort(frames.begin(), frames.end());
+    return frames[std::min(frames.size() - 1, static_cast<size_t>(frames.size() * p))];
+}
+
+void Tap(Node* node) {
+    Vec2 at = Camera::Main()->WorldToScreen(Vec2(node->Position()));
+    Input::InjectPointerMove(at);
+    Engine::Tick(1.0f / 60);
+    Input::InjectPointerButton(0, true, at);
+    Engine::Tick(1.0f / 60);
+    Input::InjectPointerButton(0, false, at);
+}
+
+void BM_CollectionOf300(benchmark::State& state) {
+    ApplicationConfig config;
+    config.hidden = true;
+    config.audio = false;
+    Application app(config);
+    if (!app.Open()) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    Time::Reset();
+    Preferences::Install(std::make_shared<MemoryPreferences>());
+    PlayerPrefsSecure::ResetForTests();
+    Templates::Clear();
+    Templates::AddDirectory(MABREL_ASSETS "/templates");
+    Renderer::SetScreenSize(1136, 640);
+    UIHooks::Get() = {};
+    UIGameStart::InstallShopHooks();
+    LoadTexts();
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+    UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
+
+    const auto dir = std::filesystem::temp_directory_path() / ("mabrel_collection_bench_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "scenario.json") << Scenario();
+    local::ServerOptions options;
+    options.dataDir = dir;
+    options.scenarioFile = (dir / "scenario.json").string();
+    options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+    auto server = std::make_unique<local::GameServer>(options);
+    if (!server->Start()) {
+        state.SkipWithError("the local server did not start");
+        return;
+    }
+    Scenes::Register("VXWorld", [](Scene&) {});
+    Scenes::Register("VXGame", [](Scene&) {});
+    Scenes::LoadNow("VXWorld");
+    VXCommon::instance();  // the common root, with the player state the replies fill
+    auto& net = Velmor::NetworkManager::Instance();
+    NetworkControl::instance()->Initialize();
+    net.SetURL(server->BaseUrl() + "/game/v1_0");
+    auto idle = [&] { return RunUntil([&] { return !net.IsSending() && !VXCommon::instance()->IsMoving(); }); };
+
+    net.SetUserKey("player-1");
+    Velmor::Auth::LoginReq login;
+    login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "player-1"));
+    login.set_appver("1.0.0");
+    net.Request<Velmor::Auth::LoginRes>(login,
+                                        Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(
+                                            [&](const Velmor::Auth::LoginRes& res) { net.SetToken(res.token()); }));
+    Velmor::World::EnterWorldReq enter;
+    enter.set_isfirstenterworld(true);
+    enter.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
+    net.Request<Velmor::World::EnterWorldRes>(enter);
+    idle();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+    UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+    if (auto& show = UIHooks::Get().showMainUI) show();
+    RunUntil([] {
+        return UIMainMenu::instance && !UIMainMenu::instance->IsLoginProcess() &&
+               UIMainMenu::instance->GetState() == E_MAIN_UI_STATE_SHOW;
+    });
+    for (int i = 0; i < 30; ++i) Engine::Tick(1.0f / 60);
+    Node* button = UIMainMenu::instance ? UIMainMenu::instance->GetControl("Button_MyFriends") : nullptr;
+    if (!button) {
+        state.SkipWithError("no lobby");
+        return;
+    }
+
+    // The opening: every frame from the tap until the screen answers and its opening has run.
+    Renderer::SetFrameDrawing(true);
+    Tap(button);
+    std::vector<double> opening;
+    const auto openStart = std::chrono::steady_clock::now();
+    while (!(UICharacterManage::instance && UICharacterManage::m_bClickable && !net.IsSending()) &&
+           std::chrono::steady_clock::now() - openStart < std::chrono::seconds(30)) {
+        opening.push_back(TimedFrame());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double openMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - openStart).count();
+    for (int i = 0; i < 30; ++i) opening.push_back(TimedFrame());
+    UICharacterManage* screen = UICharacterManage::instance;
+    Node* list = screen ? screen->GetNode()->FindDeep("MainListView", true) : nullptr;
+    UIScrollView* scroll = list ? list->GetComponent<UIScrollView>() : nullptr;
+    if (!scroll) {
+        state.SkipWithError("no collection list");
+        return;
+    }
+
+    // The scroll: end to end and back, 240 frames each way.
+    std::vector<double> frames;
+    int step = 0, maxCalls = 0;
+    for (auto _ : state) {
+        const int phase = step++ % 480;
+        const float amount = phase < 240 ? phase / 239.0f : (479 - phase) / 239.0f;
+        scroll->SetDragAmount(0, amount);
+        frames.push_back(TimedFrame());
+        maxCalls = std::max(maxCalls, Renderer::Stats().drawCalls);
+    }
+    state.counters["owned"] = UserDataManager::instance()->GetMyCharacterCount();
+    state.counters["cards"] = static_cast<double>(screen->Cards().size());
+    state.counters["open_ms"] = openMs;
+    state.counters["open_p99_ms"] = Percentile(opening, 0.99);
+    state.counters["scroll_p99_ms"] = Percentile(frames, 0.99);
+    state.counters["scroll_p50_ms"] = Percentile(frames, 0.5);
+    state.counters["max_draw_calls"] = maxCalls;
+    Scenes::UnloadAll();
+    Engine::Shutdown();
+    Http::CloseConnections();
+    server.reset();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CollectionOf300)->Iterations(960)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -187,8 +187,9 @@ TEST_F(EventReturnTest, TypesAndNamesOutsideTheTableOpenNothingAndAreCleared) {
 // not built opens nothing and the town entry goes on in the same frame.
 TEST_F(EventReturnTest, EveryEventScreenIsRegisteredAndAnUnbuiltOneIsPassedAtOnce) {
     // The ladder, the decoration room, and the screens built on the event frame (the gift
-    // collect, the special-block battle and the two passes), whose rows register them.
-    constexpr int kRegisteredElsewhere[] = {2002500, 2002700, 2001000, 2001100, 2002800, 2003000};
+    // collect, the special-block battle, the two passes, the star tournament and the group
+    // rank match), whose rows register them.
+    constexpr int kRegisteredElsewhere[] = {2002500, 2002700, 2001000, 2001100, 2002800, 2003000, 2001500, 2002600};
     for (const auto& row : EventStateManager::kReturnScreens) {
         // The screens of the stage series register in the event screens' library once built.
         const bool series = FindStageSeriesByEvent(row.type) != nullptr;

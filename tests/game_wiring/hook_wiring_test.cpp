@@ -179,6 +179,7 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), setBuildingPicture),
         SLOT(UIHooks, UIHooks::Get(), visitedEquippedSpinePath),
         SLOT(UIHooks, UIHooks::Get(), redrawGameStartCharacters),
+        SLOT(UIHooks, UIHooks::Get(), openEventRewardPopup),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isRoamingFriendsEnabled),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isQuestProcessing),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isPuzzleRunning),
@@ -224,7 +225,6 @@ struct Waiting {
 };
 const std::vector<Waiting> kWaiting = {
     {{"QuestHooks", "screenFade"}, "quest"},
-    {{"UIHooks", "screenTakesBackKey"}, "store"},
 };
 // The folders of this round's open issues.
 const std::set<std::string> kOpenFolders = {"characters", "store", "social", "events", "tools", "quest"};

@@ -170,6 +170,9 @@ protected:
     // The lobby's HUD as the town entry shows it, once the post-login sequence has run; the
     // quest board that ends the sequence up to stage 20 is closed as the player closes it.
     void ShowLobby() {
+        // Without the lobby's menu (a fixture that did not build it) there is nothing to wait
+        // for but the frames that settle the login's answers.
+        if (!UIMainMenu::instance) return Frames(30);
         if (auto& show = UIHooks::Get().showMainUI) show();
         RunUntil([this] {
             if (UIBase* board = Popup("UI_Quest"); board && board->GetControl("Button_Close")) {

@@ -66,17 +66,6 @@ EventRow BoardRow(const char* screen, const char* templ, const char* endText) {
         .playStage = R::PlayStage::Current,
         .skipQuest = false,
         .playGate = R::PlayGate::None,
-        .claimConfirm = nullptr,
-        .claimShort = nullptr,
-        .claimTitle = nullptr,
-        .claimLocks = false,
-        .boostConfirm = nullptr,
-        .boostDone = nullptr,
-        .boostRunText = nullptr,
-        .boostTimeLabel = nullptr,
-        .boostIdleText = nullptr,
-        .boostHoursOfDay = false,
-        .claimCostFirst = false,
     };
 }
 

@@ -62,23 +62,23 @@ struct EventRow {
     PlayGate playGate;
 
     // Claims: the confirmation, the message when the balance is short, the reward popup's title.
-    const char* claimConfirm;
-    const char* claimShort;
-    const char* claimTitle;
-    bool claimLocks;  // the screen ignores clicks from the claim's sending to its refresh
+    const char* claimConfirm = nullptr;
+    const char* claimShort = nullptr;
+    const char* claimTitle = nullptr;
+    bool claimLocks = false;  // the screen ignores clicks from the claim's sending to its refresh
 
     // The gem boost: the confirmation and the message once bought; null: no boost.
-    const char* boostConfirm;
-    const char* boostDone;
+    const char* boostConfirm = nullptr;
+    const char* boostDone = nullptr;
     // While a boost runs: the text, and the label of its time left (null: on a line of its own
     // under the text); the text once none runs (null: empty). The time shows total hours, or
     // only the hours of the day for `boostHoursOfDay`.
-    const char* boostRunText;
-    const char* boostTimeLabel;
-    const char* boostIdleText;
-    bool boostHoursOfDay;
+    const char* boostRunText = nullptr;
+    const char* boostTimeLabel = nullptr;
+    const char* boostIdleText = nullptr;
+    bool boostHoursOfDay = false;
     // The claim's confirmation takes the cost first ({0} cost, {1} item, {2} quantity).
-    bool claimCostFirst;
+    bool claimCostFirst = false;
 
     // The event's stage series, for the screens of an event with stages of its own.
     const StageSeriesEvent* series = nullptr;

@@ -64,17 +64,6 @@ EventRow PassRow(const char* screen, const char* templ, int type, const char* bu
         .playStage = R::PlayStage::Current,
         .skipQuest = false,
         .playGate = R::PlayGate::None,
-        .claimConfirm = nullptr,
-        .claimShort = nullptr,
-        .claimTitle = nullptr,
-        .claimLocks = false,
-        .boostConfirm = nullptr,
-        .boostDone = nullptr,
-        .boostRunText = nullptr,
-        .boostTimeLabel = nullptr,
-        .boostIdleText = nullptr,
-        .boostHoursOfDay = false,
-        .claimCostFirst = false,
     };
 }
 

@@ -47,17 +47,7 @@ EventRow CardRow(const char* screen, const char* templ, int type, const char* bu
         .playStage = R::PlayStage::Current,
         .skipQuest = false,
         .playGate = R::PlayGate::None,
-        .claimConfirm = nullptr,
-        .claimShort = nullptr,
         .claimTitle = "item_stamp_title",
-        .claimLocks = false,
-        .boostConfirm = nullptr,
-        .boostDone = nullptr,
-        .boostRunText = nullptr,
-        .boostTimeLabel = nullptr,
-        .boostIdleText = nullptr,
-        .boostHoursOfDay = false,
-        .claimCostFirst = false,
     };
 }
 

@@ -50,17 +50,8 @@ const bool registered = RegisterFrameScreen(EventRow{
     .playStage = EventRow::PlayStage::Current,
     .skipQuest = false,
     .playGate = EventRow::PlayGate::None,
-    .claimConfirm = nullptr,
-    .claimShort = nullptr,
     .claimTitle = "text_combined_title",
     .claimLocks = true,
-    .boostConfirm = nullptr,
-    .boostDone = nullptr,
-    .boostRunText = nullptr,
-    .boostTimeLabel = nullptr,
-    .boostIdleText = nullptr,
-    .boostHoursOfDay = false,
-    .claimCostFirst = false,
 });
 
 }  // namespace

@@ -389,17 +389,6 @@ const EventRow kRow{
     .playStage = EventRow::PlayStage::Current,
     .skipQuest = false,
     .playGate = EventRow::PlayGate::None,
-    .claimConfirm = nullptr,
-    .claimShort = nullptr,
-    .claimTitle = nullptr,
-    .claimLocks = false,
-    .boostConfirm = nullptr,
-    .boostDone = nullptr,
-    .boostRunText = nullptr,
-    .boostTimeLabel = nullptr,
-    .boostIdleText = nullptr,
-    .boostHoursOfDay = false,
-    .claimCostFirst = false,
 };
 
 const bool kRowRegistered = RegisterFrameScreen(kRow);

@@ -15,7 +15,7 @@
 // market order answer its first N finishes as if the payment had not arrived yet. A forced error answers the named
 // request (by full name or code) with the error (by name or number) instead of its
 // handler, `times` times (0 or absent: always), once it has been answered as usual
-// `after` times (absent: 0). An event whose "dayEndMillis" has passed
+// `after` times (absent: 0). An event whose "dayEndMillis" (or "dayEndInMillis") has passed
 // answers its ready requests with TODAY_PASSES (its day rolled over); an event entry with
 // "leadQuestStage": N answers main-stage ready requests from stage N on with LEAD_QUEST.
 

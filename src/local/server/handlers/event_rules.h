@@ -5,6 +5,7 @@
 // A scenario event entry may give, beside "type", "startMillis" and "endMillis":
 //   "endInMillis"  an end relative to the player's first request, so that an event can end
 //                  while one of its screens is open (wins over "endMillis")
+//   "dayEndInMillis" the same for the end of the event's day (wins over "dayEndMillis")
 //   "state"        the player's starting record of the event (its balance, ...), merged
 //                  over an empty one the first time the event is read
 // and whatever the event's own handlers read ("rewards", "boostCostGem", ...).
@@ -35,6 +36,9 @@ constexpr int64_t kOpenEndMillis = 7LL * 24 * 3600 * 1000;
 void Anchor(HandlerContext& ctx);
 // The event entry's end in epoch milliseconds, with a relative end resolved; 0 when none.
 int64_t EndOf(const HandlerContext& ctx, const Json& event);
+// The end of the event's day in epoch milliseconds: "dayEndMillis", or "dayEndInMillis" counted
+// from the same moment as a relative end; 0 when none.
+int64_t DayEndOf(const HandlerContext& ctx, const Json& event);
 // The end of the event's claim phase, after its play period: the entry's "closeMillis", else
 // three days after the end for the crown battle, else the end itself (0 when none).
 int64_t ClaimCloseOf(const HandlerContext& ctx, const Json& event);

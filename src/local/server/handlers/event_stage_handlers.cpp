@@ -174,10 +174,10 @@ bool Running(const HandlerContext& ctx, const Family& family) {
     return family.event == Velmor::Enum::EventType{} || RunningEntry(ctx, family);
 }
 
-// An event whose day has rolled over ("dayEndMillis" passed) asks the client to refresh first.
+// An event whose day has rolled over (its day's end passed) asks the client to refresh first.
 bool DayRolledOver(const HandlerContext& ctx, const Family& family) {
     const Json* e = RunningEntry(ctx, family);
-    int64_t dayEnd = e ? e->value("dayEndMillis", int64_t{0}) : 0;
+    const int64_t dayEnd = e ? local::events::DayEndOf(ctx, *e) : 0;
     return dayEnd > 0 && ctx.nowMillis >= dayEnd;
 }
 

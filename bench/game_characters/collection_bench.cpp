@@ -5,6 +5,7 @@
 // and the scroll's apart. Run with SDL_VIDEODRIVER=offscreen where there is no display.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,10 +102,24 @@ bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
     return true;
 }
 
-double TimedFrame() {
+// The frame's own CPU time, on this thread: on a shared machine the wall clock also counts the
+// time the scheduler gave to others, and the GL driver's threads draw apart from it.
+double ThreadMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+struct FrameTimes {
+    std::vector<double> cpu, wall;
+};
+
+void TimedFrame(FrameTimes& into) {
+    const double cpuStart = ThreadMillis();
     auto start = std::chrono::steady_clock::now();
     Engine::Tick(1.0f / 60);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    into.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    into.cpu.push_back(ThreadMillis() - cpuStart);
 }
 
 double Percentile(std::vector<double> frames, double p) {
@@ -194,16 +209,16 @@ void BM_CollectionOf300(benchmark::State& state) {
     // The opening: every frame from the tap until the screen answers and its opening has run.
     Renderer::SetFrameDrawing(true);
     Tap(button);
-    std::vector<double> opening;
+    FrameTimes opening;
     const auto openStart = std::chrono::steady_clock::now();
     while (!(UICharacterManage::instance && UICharacterManage::m_bClickable && !net.IsSending()) &&
            std::chrono::steady_clock::now() - openStart < std::chrono::seconds(30)) {
-        opening.push_back(TimedFrame());
+        TimedFrame(opening);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double openMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - openStart).count();
-    for (int i = 0; i < 30; ++i) opening.push_back(TimedFrame());
+    for (int i = 0; i < 30; ++i) TimedFrame(opening);
     UICharacterManage* screen = UICharacterManage::instance;
     Node* list = screen ? screen->GetNode()->FindDeep("MainListView", true) : nullptr;
     UIScrollView* scroll = list ? list->GetComponent<UIScrollView>() : nullptr;
@@ -213,21 +228,23 @@ void BM_CollectionOf300(benchmark::State& state) {
     }
 
     // The scroll: end to end and back, 240 frames each way.
-    std::vector<double> frames;
+    FrameTimes frames;
     int step = 0, maxCalls = 0;
     for (auto _ : state) {
         const int phase = step++ % 480;
         const float amount = phase < 240 ? phase / 239.0f : (479 - phase) / 239.0f;
         scroll->SetDragAmount(0, amount);
-        frames.push_back(TimedFrame());
+        TimedFrame(frames);
         maxCalls = std::max(maxCalls, Renderer::Stats().drawCalls);
     }
     state.counters["owned"] = UserDataManager::instance()->GetMyCharacterCount();
     state.counters["cards"] = static_cast<double>(screen->Cards().size());
     state.counters["open_ms"] = openMs;
-    state.counters["open_p99_ms"] = Percentile(opening, 0.99);
-    state.counters["scroll_p99_ms"] = Percentile(frames, 0.99);
-    state.counters["scroll_p50_ms"] = Percentile(frames, 0.5);
+    state.counters["open_p99_ms"] = Percentile(opening.cpu, 0.99);
+    state.counters["open_max_ms"] = Percentile(opening.cpu, 1.0);
+    state.counters["scroll_p99_ms"] = Percentile(frames.cpu, 0.99);
+    state.counters["scroll_p50_ms"] = Percentile(frames.cpu, 0.5);
+    state.counters["scroll_wall_p99_ms"] = Percentile(frames.wall, 0.99);
     state.counters["max_draw_calls"] = maxCalls;
     Scenes::UnloadAll();
     Engine::Shutdown();

@@ -125,4 +125,29 @@ TEST_F(MessagePopupTest, AnUnansweredErrorSurvivesASceneMove) {
     Click(Find(popup, "Confirm_Button"));
     EXPECT_EQ(ran, std::vector<std::string>{"ok"});
 }
+
+// The send loop holds every later request until an error is answered, so the error must stay
+// where the player can answer it: over a screen opened after it (the back list's revival of
+// the screen under a closed one), and free of a lock a screen took while it was being made.
+TEST_F(MessagePopupTest, AnErrorAwaitingItsAnswerStaysOverLaterScreensAndTakesTaps) {
+    bool packetLocked = false;
+    UIHooks::Get().setPacketInputEnable = [&packetLocked](bool on) { packetLocked = !on; };
+    Service()->PushErrorMessage("server error", Record("ok"), {}, "OK", {}, true, E_MSG_POPUP_STATE_OKCANCEL);
+    packetLocked = true;  // a screen's own request, tapped before the popup stands
+    Frames(10);
+    UIMessagePopup* popup = TopMessage();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(packetLocked);
+
+    RegisterTestScreen("UI_Revived");
+    UIBase* later = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_Revived", E_UI_CREATE_MODE_ADDITIVE, false);
+    ASSERT_NE(later, nullptr);
+    Frames(5);
+    auto* errorPanel = popup->GetNode()->GetComponent<UIPanel>();
+    auto* laterPanel = later->GetNode()->GetComponent<UIPanel>();
+    ASSERT_TRUE(errorPanel && laterPanel);
+    EXPECT_GT(errorPanel->Depth(), laterPanel->Depth());
+    Click(Find(popup, "Confirm_Button"));
+    EXPECT_EQ(ran, std::vector<std::string>{"ok"});
+}
 }  // namespace

@@ -62,9 +62,14 @@ struct ItemDiscountInfo {
     int discountRate = 0;
     int64_t endEpochMills = 0;
 };
+// One gacha's sale: the event it belongs to, the offer, what it is paid in and the cut.
 struct FriendsGachaDiscountInfo {
-    int discountRate = 0;
-    int64_t endEpochMills = 0;
+    int32_t evtSeq = 0;
+    std::string gachaId;
+    E_PRICE_TYPE ePriceType = E_PRICE_TYPE_NONE;
+    int32_t idValue = 0;
+    int32_t dcRate = 0;
+    int64_t quantity = 0;
 };
 
 class UserDataManager : public engine::Component {

@@ -74,17 +74,26 @@ void MessagePopupManager::PushErrorMessage(const std::string& message, UIAction 
     StartRoutine(ErrorRoutine(std::move(data)));
 }
 
-Routine MessagePopupManager::ErrorRoutine(std::shared_ptr<PopupData> data) {
+namespace {
+void ReleaseInputLocks() {
     auto& hooks = UIHooks::Get();
     if (hooks.setUIInputEnable) hooks.setUIInputEnable(true);
     if (hooks.setPacketInputEnable) hooks.setPacketInputEnable(true);
     if (hooks.hideLoading) hooks.hideLoading();
     UIManager::SetInputEnable(true);
+}
+}  // namespace
+
+Routine MessagePopupManager::ErrorRoutine(std::shared_ptr<PopupData> data) {
+    ReleaseInputLocks();
     UIManager* manager = UIManager::instance();
     if (!manager) co_return;
     Ref<UIManager> managerRef(manager);
     co_await manager->PushPopupData(std::move(data));
     if (!managerRef) co_return;
+    // Once more now that it stands: a screen tapped while it was being made may have locked
+    // input for a request of its own, which waits behind this answer.
+    ReleaseInputLocks();
     // Above the super panel until the next depth pass of the POPUP layer.
     if (Node* popup = managerRef->GetUIObject(E_UI_LAYER_POPUP, "UI_MessagePopup"))
         if (auto* panel = popup->GetComponentInChildren<UIPanel>(true)) panel->SetDepth(kErrorPopupDepth);

@@ -517,12 +517,27 @@ Routine UIManager::ChangeLayerWhenReady(E_UI_LAYER oriLayer, std::string strUINa
     }
 }
 
+namespace {
+// An error that waits for its answer: the send loop holds every later request until the
+// player gives it, so no screen may cover it.
+bool AwaitsAnswer(Node* obj) {
+    auto* popup = obj ? obj->GetComponent<UIMessagePopup>() : nullptr;
+    const auto& data = popup ? popup->Data() : nullptr;
+    return data && data->mustAnswer && !data->answered;
+}
+}  // namespace
+
 void UIManager::RefreshDepth(E_UI_LAYER layer) {
     auto* list = List(layer);
     if (list) {
         int base = BaseDepth(layer);
-        for (size_t i = 0; i < list->size(); ++i) {
-            Node* obj = (*list)[i].Get();
+        // The layer's screens in their order, the errors awaiting an answer last: a screen
+        // opened or brought back later (the back list's revival) stays under them.
+        std::vector<size_t> order(list->size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_partition(order.begin(), order.end(), [list](size_t i) { return !AwaitsAnswer((*list)[i].Get()); });
+        for (size_t i = 0; i < order.size(); ++i) {
+            Node* obj = (*list)[order[i]].Get();
             if (!obj) {
                 Log::Error("{}", "UI Layer : " + std::string(LayerName(layer)) + " Index : " + std::to_string(i) +
                                      " is null!!!");

@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
@@ -17,6 +18,7 @@
 #include "game/app/vx_common.h"
 #include "game/characters/screens/character_cards.h"
 #include "game/characters/screens/character_grade_rules.h"
+#include "game/characters/screens/character_screen_links.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
@@ -31,7 +33,11 @@
 #include "game/ui/yu_utils.h"
 #include "game/world/world_player.h"
 
-void UICharacterInfoPopup::Describe(engine::Type<UICharacterInfoPopup>& type) { type.Base<UIBase>(); }
+void UICharacterInfoPopup::Describe(engine::Type<UICharacterInfoPopup>& type) {
+    type.Base<UIBase>()
+        .Field("commonDepth", &UICharacterInfoPopup::commonDepth)
+        .Field("commonSortOrder", &UICharacterInfoPopup::commonSortOrder);
+}
 MABREL_COMPONENT(UICharacterInfoPopup)
 
 namespace {
@@ -180,7 +186,9 @@ void UICharacterInfoPopup::DoEquipAction() {
 
 void UICharacterInfoPopup::InitUI() {
     UIBase::InitUI();
-    if (auto* levels = Master<CharacterleveldataMaster>())
+    m_cardLevelData = Master<CharacterleveldataMaster>();
+    m_cardSkillData = Master<CharacterskillvalueMaster>();
+    if (auto* levels = m_cardLevelData)
         for (const auto& [key, row] : levels->GetDataList())
             if (auto level = std::dynamic_pointer_cast<const CharacterleveldataSQLData>(row))
                 m_dicCardLevelData[key] = level;
@@ -199,7 +207,24 @@ void UICharacterInfoPopup::InitUI() {
         {"Label_AlreadyHave", "text_character_manage_6"},
     };
     for (const auto& [label, key] : kTexts) SetLabelText(label, GetText(key));
+    FindButtons();
     SetButtons();
+    if (engine::Node* table = GetControl("LevelTable"))
+        scrollView = engine::Ref<engine::UIScrollView>(table->GetComponent<engine::UIScrollView>());
+}
+
+void UICharacterInfoPopup::FindButtons() {
+    auto find = [this](const char* name) { return engine::Ref<engine::Node>(GetControl(name)); };
+    buttonEquipPuzzle = find("Button_EquipPuzzle");
+    buttonEquipMini = find("Button_EquipMini");
+    buttonRemoveMini = find("Button_RemoveMini");
+    buttonEquipVillage = find("Button_EquipVillage");
+    buttonLevelUp = find("Button_LevelUp");
+    buttonGradeUp = find("Button_GradeUp");
+}
+
+void UICharacterInfoPopup::ShowButton(const engine::Ref<engine::Node>& button, bool shown) {
+    if (button) button->SetActive(shown);
 }
 
 void UICharacterInfoPopup::Start() {
@@ -244,15 +269,15 @@ void UICharacterInfoPopup::SetButtons() {
         } else {
             const int main = c.mainSkill.skillID;
             const Placement at = PlacementOf(c);
-            SetActive("Button_EquipPuzzle", IsActiveSkillId(main));
-            SetActive("Button_EquipMini", c.isMiniCharacter && !at.mini);
-            SetActive("Button_RemoveMini", c.isMiniCharacter && at.mini);
-            SetActive("Button_EquipVillage", !IsActiveSkillId(main) && !IsMiniSkillId(main));
+            ShowButton(buttonEquipPuzzle, IsActiveSkillId(main));
+            ShowButton(buttonEquipMini, c.isMiniCharacter && !at.mini);
+            ShowButton(buttonRemoveMini, c.isMiniCharacter && at.mini);
+            ShowButton(buttonEquipVillage, !IsActiveSkillId(main) && !IsMiniSkillId(main));
         }
-        SetActive("Button_GradeUp", false);
+        ShowButton(buttonGradeUp, false);
         SetActive("Button_Confirm", false);
-        SetActive("Button_LevelUp",
-                  !c.isMiniCharacter && c.charGrade > Velmor::Enum::N && c.charType != Velmor::Enum::LV_UP_MATERIAL);
+        ShowButton(buttonLevelUp,
+                   !c.isMiniCharacter && c.charGrade > Velmor::Enum::N && c.charType != Velmor::Enum::LV_UP_MATERIAL);
     } else if (playerLike && c.isMiniCharacter && c.needToPurchase) {
         hideEquips();
         for (const char* b : {"Button_LevelUp", "Button_GradeUp", "Button_Confirm", "Unlock"}) SetActive(b, false);
@@ -364,7 +389,7 @@ void UICharacterInfoPopup::RefreshInfo(bool bRefreshCharacterManagePage) {
             SetActive("Button_MiniKob", false);
             if (c.isMiniCharacter) {
                 SetActive("Button_LevelUp", false);
-            } else if (engine::Node* b = GetControl("Button_LevelUp")) {
+            } else if (engine::Node* b = buttonLevelUp.Get()) {
                 SetButtonEnable(root, "Button_LevelUp", false);
                 SetLabelTint(b, "Label_LevelUp", GetColorFromString("#ACACACFF"));
             }
@@ -374,7 +399,7 @@ void UICharacterInfoPopup::RefreshInfo(bool bRefreshCharacterManagePage) {
             SetActive("Button_MiniKob", c.isMiniCharacter && (owned || c.needToPurchase));
             if (c.isMiniCharacter) {
                 SetActive("Button_LevelUp", false);
-            } else if (engine::Node* b = GetControl("Button_LevelUp")) {
+            } else if (engine::Node* b = buttonLevelUp.Get()) {
                 SetButtonEnable(root, "Button_LevelUp", true);
                 SetLabelTint(b, "Label_LevelUp", GetColorFromString("#FFFFFFFF"));
             }
@@ -427,7 +452,7 @@ void UICharacterInfoPopup::BuildLevelTable() {
         if (id) ids.push_back(id);
     for (const CharacterSkillInfo& b : c.lstBonusSkill)
         if (b.skillID) ids.push_back(b.skillID);
-    if (auto* values = Master<CharacterskillvalueMaster>())
+    if (auto* values = m_cardSkillData ? m_cardSkillData : Master<CharacterskillvalueMaster>())
         for (const auto& [key, row] : values->GetDataList()) {
             auto v = std::dynamic_pointer_cast<const CharacterskillvalueSQLData>(row);
             if (v && v->rarity == c.charGrade && std::find(ids.begin(), ids.end(), v->skillid) != ids.end())
@@ -688,14 +713,27 @@ void UICharacterInfoPopup::RefetchCard() {
 // ---- the level-up and grade-up views --------------------------------------------------------------
 
 // The collection screen takes over: opened when needed, given the target and the tables.
-void UICharacterInfoPopup::HandToCollection(const std::function<void(UICharacterManage&)>& fill) {
-    if (!UICharacterManage::instance && UIManager::Exists())
+void UICharacterInfoPopup::HandToCollection(bool levelUp, const std::function<void(UICharacterManage&)>& fill) {
+    if (!UIManager::Exists()) return;
+    if (!UICharacterManage::instance)
         UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
                                            E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);
+    // A gacha under the popup steps aside and comes back through its request when the
+    // collection closes.
+    if (levelUp && UIGachaLink::stepAsideToBackList) UIGachaLink::stepAsideToBackList();
     UICharacterManage* manage = UICharacterManage::instance;
     if (!manage) return;
     manage->targetCostumeInfo = cardInfo;
     fill(*manage);
+    // The status bar stays over the collection screen and takes taps.
+    if (UIBase* status = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus")) {
+        status->SetClickable(true);
+        if (auto* panel = status->GetNode()->GetComponent<engine::UIPanel>()) {
+            commonPanel = engine::Ref<engine::UIPanel>(panel);
+            panel->SetDepth(commonDepth);
+            panel->SetSortingOrder(commonSortOrder);
+        }
+    }
     OnCloseUINow();
 }
 
@@ -707,7 +745,7 @@ void UICharacterInfoPopup::OnLevelUp() {
                                                               if (UIManager::Exists())
                                                                   UIManager::instance()->SetCommonUIState(
                                                                       UIManager::kCommonShow, true);
-                                                              HandToCollection([&res](UICharacterManage& m) {
+                                                              HandToCollection(true, [&res](UICharacterManage& m) {
                                                                   m.SetLevelUpInfo(res);
                                                                   m.SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
                                                               });
@@ -719,7 +757,7 @@ void UICharacterInfoPopup::OnGradeUp() {
     req.set_charitemuuid(cardInfo->charUUID);
     using Res = Velmor::Character::EnterCharacterGradeUpRes;
     Velmor::NetworkManager::Instance().Request<Res>(req, {this, [this](const Res& res) {
-                                                              HandToCollection([&res](UICharacterManage& m) {
+                                                              HandToCollection(false, [&res](UICharacterManage& m) {
                                                                   m.SetGradeUpInfo(res);
                                                                   m.SetMode(E_CHARACTERMANAGE_MODE_CARD_GRADEUP);
                                                               });

@@ -20,6 +20,12 @@
 
 class UICharacterManage;
 struct CharacterleveldataSQLData;
+class CharacterleveldataMaster;
+class CharacterskillvalueMaster;
+namespace engine {
+class UIPanel;
+class UIScrollView;
+}  // namespace engine
 namespace Velmor::Character {
 class BuyMiniCharacterRes;
 }
@@ -96,10 +102,27 @@ private:
     void SendEquip(const char* button, Req req, std::function<void()> answered);
     // The record again from the player state: pushes replace record objects.
     void RefetchCard();
-    void HandToCollection(const std::function<void(UICharacterManage&)>& fill);
+    void HandToCollection(bool levelUp, const std::function<void(UICharacterManage&)>& fill);
     void BuildLevelTable();
 
+    // The buttons found once at creation; the flows switch them by these handles.
+    void FindButtons();
+    void ShowButton(const engine::Ref<engine::Node>& button, bool shown);
+
     static inline int _costMiniCharacterTicket = 0;
+    // The status bar's panel while the collection screen takes over, and the depth and order
+    // it then gets (set in the template).
+    engine::Ref<engine::UIPanel> commonPanel;
+    int commonDepth = 60;
+    int commonSortOrder = 10;
+    engine::Ref<engine::Node> buttonEquipPuzzle, buttonEquipMini, buttonRemoveMini, buttonEquipVillage, buttonLevelUp,
+        buttonGradeUp;
+    // Kept for a purchase button of the template; no flow fills it.
+    engine::Ref<engine::Node> buttonPurchase;
+    // The level table's scroll view.
+    engine::Ref<engine::UIScrollView> scrollView;
+    CharacterleveldataMaster* m_cardLevelData = nullptr;
+    CharacterskillvalueMaster* m_cardSkillData = nullptr;
     std::map<int, std::shared_ptr<const CharacterleveldataSQLData>> m_dicCardLevelData;
     std::map<int, std::vector<std::shared_ptr<const CharacterskillvalueSQLData>>> m_dicSkillValueData;
 };

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/anim/tween_component.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "engine/values/format.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
@@ -17,6 +20,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 
 void UIFriendsLevelUp::Describe(engine::Type<UIFriendsLevelUp>& type) {
@@ -29,6 +33,11 @@ MABREL_COMPONENT(UIFriendsLevelUp)
 namespace {
 
 constexpr int kMiniTopLevel = 10;
+// The result opens behind a white flash that clears in half a second.
+constexpr float kWhiteFadeSeconds = 0.5f;
+// Over every widget of the screen, and wide enough for the widest window.
+constexpr int kWhiteFadeDepth = 5000;
+constexpr float kWhiteFadeExtent = 6000;
 constexpr const char* kGaugeFront = "gauge_card_front";
 constexpr const char* kGaugeMax = "gauge_card_max";
 
@@ -68,6 +77,42 @@ void SkillRows(engine::Node* root, const CharacterCostumeInfo& c) {
     }
 }
 
+// A white sheet over the whole screen that fades to nothing, then removes itself. It takes
+// no taps: the screen answers while it clears.
+void PlayWhiteFade(engine::Node* root) {
+    auto sheetTexture = root ? engine::UIResources::FindTexture(UITemplates::kBlackScreen) : nullptr;
+    if (!sheetTexture) return;
+    engine::Node* sheet = root->AddChild("WhiteFade");
+    // A panel of its own, drawn after every panel of the screen.
+    int order = 0, depth = 0;
+    for (engine::UIPanel* panel : root->GetComponentsInChildren<engine::UIPanel>(true)) {
+        order = std::max(order, panel->SortingOrder());
+        depth = std::max(depth, panel->Depth());
+    }
+    if (engine::UIPanel* above = root->GetComponentInParent<engine::UIPanel>()) {
+        order = std::max(order, above->SortingOrder());
+        depth = std::max(depth, above->Depth());
+    }
+    auto* panel = sheet->AddComponent<engine::UIPanel>();
+    panel->SetSortingOrder(order);
+    panel->SetDepth(depth + 1);
+    auto* texture = sheet->AddComponent<engine::UITexture>();
+    texture->SetTexture(sheetTexture);
+    // The dark sheet drawn white: every colour channel set to one, alpha kept.
+    engine::ColorMatrix white;
+    white.m = {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    texture->SetColorMatrix(white);
+    texture->SetDepth(kWhiteFadeDepth);
+    texture->SetSize(engine::Vec2(kWhiteFadeExtent, kWhiteFadeExtent));
+    sheet->SetLayerRecursive(root->Layer());
+    auto* tween = engine::TweenAlpha::Begin(sheet, kWhiteFadeSeconds, 0.0f);
+    tween->from = 1;
+    engine::Ref<engine::Node> kept(sheet);
+    tween->onFinished.AddOnce(engine::Callback<>(sheet, [kept] {
+        if (kept) engine::Destroy(kept.Get());
+    }));
+}
+
 void HappyFigure(UICharacterRenderTexture* render) {
     if (!render || !render->Player()) return;
     if (auto* figure = render->Player()->GetComponentInChildren<WorldCharacter>()) {
@@ -101,6 +146,7 @@ void UIFriendsLevelUp::InitUI() {
     ShowStatusBar(false);
     SetLabelText("Label_Confirm", GetText("cm_bt_ok"));
     if (!afterCostumeInfo || !beforeCostumeInfo) return;
+    PlayWhiteFade(GetNode());
     if (m_eFriendsLevelUpMode == E_FRIENDS_LEVELUP_MODE_LEVEL_UP) {
         RefreshInfo();
         SetActive("LevelUpGroup", true);

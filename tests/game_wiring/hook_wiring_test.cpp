@@ -194,9 +194,7 @@ const std::vector<Probe>& Probes() {
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, gauge),
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, placeGauge),
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, openBuildSetting),
-        STATIC_SLOT(WorldInputHooks, WorldInputHooks, makeLoopSound),
         STATIC_SLOT(WorldObjectHooks, WorldObjectHooks, openScreen),
-        STATIC_SLOT(WorldObjectHooks, WorldObjectHooks, loadEffectTemplate),
         STATIC_SLOT(WorldToolHooks, WorldToolHooks, layoutEditorExists),
     };
     return probes;

@@ -15,6 +15,7 @@
 #include "game/app/network_control.h"
 #include "game/characters/character_timers.h"
 #include "game/core/core_hooks.h"
+#include "game/core/player_changes.h"
 #include "game/core/time_manager.h"
 #include "game/events/event_stage_state.h"
 #include "game/wire/frame.h"
@@ -169,8 +170,8 @@ TEST_F(PushInput, UnknownIdsAndRepeatedKeysAreLoggedAndTheNextMessageIsHandled) 
 // redraws the open start popup; a later push with no ticket ends it.
 TEST_F(PushInput, MiniCharacterTimersAreKeptForTheCharacterScreen) {
     int redraws = 0;
-    auto kept = CoreHooks::Get().miniGoldenTicketSync;
-    CoreHooks::Get().miniGoldenTicketSync = [&redraws] { ++redraws; };
+    const engine::Callback<> redraw([&redraws] { ++redraws; });
+    PlayerChanges::Get().goldenTicketChanged.Add(redraw);
     Character::MiniCharacterSkillValueSyncPush skill;
     skill.set_equippedskillvalue(42'000);
     skill.set_orgskillvalue(600'000);
@@ -194,7 +195,7 @@ TEST_F(PushInput, MiniCharacterTimersAreKeptForTheCharacterScreen) {
     EXPECT_EQ(CharacterManageTimers::remainTimeGoldTicket(), 0);
     EXPECT_EQ(redraws, 2);
     EXPECT_TRUE(failures.empty());
-    CoreHooks::Get().miniGoldenTicketSync = kept;
+    PlayerChanges::Get().goldenTicketChanged.Remove(redraw);
     CharacterManageTimers::Reset();
 }
 

@@ -81,10 +81,9 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
     EXPECT_EQ(Text(screen, "Label_Progress"), "3/3");
 
     // The bonus: the event reward popup under the bonus's title, then the screen closes.
-    UIHooks::Get().openEventRewardPopup = [](const Velmor::Struct::Reward& reward, const std::string& title) {
-        return UIChristmasEventRewardPopup::Open(reward, title) ? std::string("UI_ChristmasEventRewardPopup")
-                                                                : std::string();
-    };
+    Screens::Register("UI_ChristmasEventRewardPopup", [](const Screens::Request& request) {
+        UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title);
+    });
     ASSERT_TRUE(TapIn(screen, 4, "Button_Receive"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
     Frames(30);

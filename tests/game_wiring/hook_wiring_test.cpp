@@ -10,24 +10,61 @@
 #include <set>
 #include <sstream>
 
+#include "game/app/network_control.h"
+#include "game/app/sound_manager.h"
+#include "game/app/ui_abuse_popups.h"
+#include "game/app/ui_mini_game.h"
+#include "game/app/ui_setting.h"
 #include "game/app/vx_common.h"
+#include "game/characters/character_timers.h"
+#include "game/characters/gacha/ui_gacha.h"
+#include "game/characters/screens/character_screen_links.h"
+#include "game/characters/screens/ui_character_info_popup.h"
+#include "game/characters/screens/video_player.h"
 #include "game/characters/world_character.h"
+#include "game/content/asset_bundle_manager.h"
+#include "game/content/resource_manager.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/core_hooks.h"
+#include "game/core/core_utils.h"
+#include "game/core/pools.h"
+#include "game/core/time_manager.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/core/user_data_manager.h"
+#include "game/events/event_stage_state.h"
+#include "game/events/event_timer.h"
+#include "game/events/star_tournament_screens.h"
+#include "game/platform/admob_manager.h"
+#include "game/platform/effects.h"
+#include "game/platform/oa_popup.h"
 #include "game/platform/platform_manager.h"
+#include "game/platform/promotion_glue.h"
+#include "game/platform/reachability.h"
 #include "game/platform/screen_shot.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/stage_items.h"
 #include "game/quest/quest_hooks.h"
+#include "game/quest/quest_utils.h"
+#include "game/screens/stage/ui_game_start_component.h"
+#include "game/screens/stage/ui_happiness_box.h"
+#include "game/screens/stage/ui_popup_moves_add.h"
+#include "game/social/ui_popup_user_profile.h"
+#include "game/tools/dev/promotion_test_screens.h"
 #include "game/town_ui/town_ui_hooks.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
+#include "game/world/world_player.h"
+#include "game/world/world_pool.h"
 #include "game/world/world_special_reward.h"
 #include "game/world/world_tool_hooks.h"
+#include "game/world/world_visit_info.h"
 #include "game_app/game_road.h"
 
 namespace app_test {
@@ -48,6 +85,14 @@ struct Probe {
     Probe {                                                            \
         {#Struct, #slot}, [] { return static_cast<bool>(type::slot); } \
     }
+// A slot kept as a static member of the class that asks, outside any hook struct: named by
+// its header (under src/) and its own name.
+#define FIELD(header, member)                                                 \
+    Probe {                                                                   \
+        {header, LastName(#member)}, [] { return static_cast<bool>(member); } \
+    }
+
+std::string LastName(std::string_view qualified) { return std::string(qualified.substr(qualified.rfind(':') + 1)); }
 
 const std::vector<Probe>& Probes() {
     static const std::vector<Probe> probes = {
@@ -56,16 +101,12 @@ const std::vector<Probe>& Probes() {
         SLOT(CoreHooks, CoreHooks::Get(), profileDecoRows),
         SLOT(CoreHooks, CoreHooks::Get(), titleMaster),
         SLOT(CoreHooks, CoreHooks::Get(), statusChanged),
-        SLOT(CoreHooks, CoreHooks::Get(), characterManageRefresh),
-        SLOT(CoreHooks, CoreHooks::Get(), characterManageTickets),
         SLOT(CoreHooks, CoreHooks::Get(), friendsChanged),
         SLOT(CoreHooks, CoreHooks::Get(), eventsChanged),
         SLOT(CoreHooks, CoreHooks::Get(), eventIconRemoved),
         SLOT(CoreHooks, CoreHooks::Get(), stageOpened),
         SLOT(CoreHooks, CoreHooks::Get(), puzzleCheckEvent),
         SLOT(CoreHooks, CoreHooks::Get(), miniSkillValueSync),
-        SLOT(CoreHooks, CoreHooks::Get(), miniGoldenTicketSync),
-        SLOT(CoreHooks, CoreHooks::Get(), removeItemStampBanner),
         SLOT(CoreHooks, CoreHooks::Get(), resultClearRewards),
         SLOT(CoreHooks, CoreHooks::Get(), variationData),
         SLOT(CoreHooks, CoreHooks::Get(), townTypeOfObject),
@@ -167,19 +208,10 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), stageResultOpen),
         SLOT(UIHooks, UIHooks::Get(), showMainUI),
         SLOT(UIHooks, UIHooks::Get(), setQuestInputEnable),
-        SLOT(UIHooks, UIHooks::Get(), removeFirstPurchaseIcon),
-        SLOT(UIHooks, UIHooks::Get(), removeEventIcon),
-        SLOT(UIHooks, UIHooks::Get(), updateStatusEventIcons),
-        SLOT(UIHooks, UIHooks::Get(), refreshIntegratedStore),
-        SLOT(UIHooks, UIHooks::Get(), gameStartPurchased),
-        SLOT(UIHooks, UIHooks::Get(), gameStartUpdateEventIcons),
-        SLOT(UIHooks, UIHooks::Get(), openBoxResult),
         SLOT(UIHooks, UIHooks::Get(), setTownObjectPika),
         SLOT(UIHooks, UIHooks::Get(), variationSpriteName),
         SLOT(UIHooks, UIHooks::Get(), setBuildingPicture),
         SLOT(UIHooks, UIHooks::Get(), visitedEquippedSpinePath),
-        SLOT(UIHooks, UIHooks::Get(), redrawGameStartCharacters),
-        SLOT(UIHooks, UIHooks::Get(), openEventRewardPopup),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isRoamingFriendsEnabled),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isQuestProcessing),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isPuzzleRunning),
@@ -207,16 +239,81 @@ const std::vector<Probe>& Probes() {
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, gauge),
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, placeGauge),
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, openBuildSetting),
-        STATIC_SLOT(WorldInputHooks, WorldInputHooks, makeLoopSound),
         STATIC_SLOT(WorldObjectHooks, WorldObjectHooks, openScreen),
-        STATIC_SLOT(WorldObjectHooks, WorldObjectHooks, loadEffectTemplate),
         STATIC_SLOT(WorldToolHooks, WorldToolHooks, layoutEditorExists),
+        FIELD("game/app/network_control.h", NetworkControl::s_onSecretToolAcquired),
+        FIELD("game/app/network_control.h", NetworkControl::s_onHeartTreeDecoPush),
+        FIELD("game/app/network_control.h", NetworkControl::s_onSuccessiveVictoriesSquadPush),
+        FIELD("game/app/sound_manager.h", SoundManager::s_loadAsset),
+        FIELD("game/app/ui_abuse_popups.h", UIAbuserSanctionPopup::s_quit),
+        FIELD("game/app/ui_mini_game.h", UIMiniGame::_onCompleted),
+        FIELD("game/app/ui_setting.h", UISetting::s_onMusicVolumeChanged),
+        FIELD("game/app/vx_common.h", VXCommon::s_exportDecrypt),
+        FIELD("game/app/vx_common.h", VXCommon::setLobbyXmas),
+        FIELD("game/app/vx_common.h", VXCommon::questEnterWorld),
+        FIELD("game/app/vx_common.h", VXCommon::questRemoveAll),
+        FIELD("game/characters/character_timers.h", CharacterManageTimers::onTicketBuffCostChanged),
+        FIELD("game/characters/gacha/ui_gacha.h", UIGacha::onClosed),
+        FIELD("game/characters/screens/character_screen_links.h", UIGachaLink::setGachaInfo),
+        FIELD("game/characters/screens/character_screen_links.h", UIGachaLink::stepAsideToBackList),
+        FIELD("game/characters/screens/ui_character_info_popup.h", UICharacterInfoPopup::changeAction),
+        FIELD("game/characters/screens/ui_character_info_popup.h", UICharacterInfoPopup::equipAction),
+        FIELD("game/characters/screens/video_player.h", VideoPlayer::s_decoderFactory),
+        FIELD("game/content/asset_bundle_manager.h", AssetBundleManager::s_language),
+        FIELD("game/content/asset_bundle_manager.h", AssetBundleManager::s_retryPopup),
+        FIELD("game/content/asset_bundle_manager.h", AssetBundleManager::s_quit),
+        FIELD("game/content/resource_manager.h", ResourceManager::s_templateDecoder),
+        FIELD("game/content/sqlite_data_manager.h", SQLiteDataManager::s_openTown),
+        FIELD("game/content/sqlite_data_manager.h", SQLiteDataManager::s_activeScene),
+        FIELD("game/core/core_utils.h", CoreUtils::s_languageSource),
+        FIELD("game/core/core_utils.h", CoreUtils::s_fontExists),
+        FIELD("game/core/core_utils.h", CoreUtils::s_userName),
+        FIELD("game/core/pools.h", FlyTemplateObj::s_loader),
+        FIELD("game/core/pools.h", GamePool::s_rows),
+        FIELD("game/core/time_manager.h", TimerUtil::s_characterManageOpen),
+        FIELD("game/core/time_manager.h", TimerUtil::s_onFinishTimer),
+        FIELD("game/core/user_data_manager.h", UserDataManager::s_ingameSelectedCostume),
+        FIELD("game/events/event_stage_state.h", EventStageState::Victories::onSquadChanged),
+        FIELD("game/events/event_timer.h", EventTimer::onFinishTimer),
+        FIELD("game/events/star_tournament_screens.h", StarTournamentScreens::requestEnter),
+        FIELD("game/events/star_tournament_screens.h", StarTournamentScreens::openWelcome),
+        FIELD("game/events/star_tournament_screens.h", StarTournamentScreens::openStart),
+        FIELD("game/platform/admob_manager.h", AdmobManager::s_updateAdvertisementTime),
+        FIELD("game/platform/effects.h", SpriteFollowParentAlpha::s_setWorldColor),
+        FIELD("game/platform/oa_popup.h", UIPopupStoreReview::s_openHelpBoard),
+        FIELD("game/platform/platform_manager.h", PlatformManager::s_serverUrl),
+        FIELD("game/platform/promotion_glue.h", FenwaPromotion::s_appVersion),
+        FIELD("game/platform/reachability.h", Reachability::s_source),
+        FIELD("game/quest/quest_utils.h", QuestUtils::commonQuestInput),
+        FIELD("game/screens/stage/ui_game_start_component.h", UIGameStartRoomDeco::themeNo),
+        FIELD("game/screens/stage/ui_game_start_component.h", UIGameStartRoomDeco::silverNo),
+        FIELD("game/screens/stage/ui_game_start_component.h", UIGameStartRoomDeco::showSilverBells),
+        FIELD("game/screens/stage/ui_happiness_box.h", UIHappinessBox::counterPosition),
+        FIELD("game/screens/stage/ui_popup_moves_add.h", UIPopupMovesAdd::onContinueBought),
+        FIELD("game/screens/stage/ui_popup_moves_add.h", UIPopupMovesAdd::onGiveUp),
+        FIELD("game/social/ui_popup_user_profile.h", UIPopupUserProfile::onCharacterTapped),
+        FIELD("game/social/ui_popup_user_profile.h", UIPopupUserProfile::onCharacterBook),
+        FIELD("game/tools/dev/promotion_test_screens.h", GameGontroller::s_showValuePopup),
+        FIELD("game/ui/ui_base.h", UIBase::s_constantSource),
+        FIELD("game/ui/ui_character_render_texture.h", UICharacterRenderTexture::s_templateLoader),
+        FIELD("game/ui/ui_character_render_texture.h", UICharacterRenderTexture::s_characterDisplay),
+        FIELD("game/ui/ui_character_render_texture.h", UICharacterRenderTexture::s_addSkeletonDisplay),
+        FIELD("game/ui/yu_utils.h", YUUtils::s_hasPermission),
+        FIELD("game/ui/yu_utils.h", YUUtils::s_requestPermission),
+        FIELD("game/ui/yu_utils.h", YUUtils::s_hasFocus),
+        FIELD("game/world/world_heart_tree.h", WorldDoorObject::gameFriendsUserKeys),
+        FIELD("game/world/world_player.h", WorldPlayerObject::onQuestFriendsClicked),
+        FIELD("game/world/world_player.h", WorldPlayerObject::onVisitorCharacterClicked),
+        FIELD("game/world/world_pool.h", WorldFactory::loadSkeleton),
+        FIELD("game/world/world_visit_info.h", WorldVisitInfo::npcProfile),
+        FIELD("game/world/world_visit_info.h", WorldVisitInfo::isKitFriend),
     };
     return probes;
 }
 
 #undef SLOT
 #undef STATIC_SLOT
+#undef FIELD
 
 // The slots still empty, each with the folder whose open issue fills or replaces it.
 struct Waiting {
@@ -226,17 +323,65 @@ struct Waiting {
 const std::vector<Waiting> kWaiting = {
     {{"QuestHooks", "screenFade"}, "quest"},
 };
+// Callbacks that the opener of a screen hands over as it opens it, and that the screen or
+// the next opening clears: empty while no such screen stands. Each names the source that
+// sets it, which the test reads.
+struct Handed {
+    SlotName name;
+    std::string opener;  // under src/
+};
+const std::vector<Handed> kHanded = {
+    {{"game/app/ui_mini_game.h", "_onCompleted"}, "game/platform/admob_manager.cpp"},
+    {{"game/characters/gacha/ui_gacha.h", "onClosed"}, "game/characters/gacha/ui_gacha.cpp"},
+    {{"game/characters/screens/ui_character_info_popup.h", "changeAction"},
+     "game/characters/screens/ui_character_info_popup.cpp"},
+    {{"game/characters/screens/ui_character_info_popup.h", "equipAction"},
+     "game/characters/screens/ui_character_info_popup.h"},
+    {{"game/screens/stage/ui_popup_moves_add.h", "onContinueBought"}, "game/puzzle_scene/puzzle_scene.cpp"},
+    {{"game/screens/stage/ui_popup_moves_add.h", "onGiveUp"}, "game/puzzle_scene/puzzle_scene.cpp"},
+    {{"game/events/event_stage_state.h", "onSquadChanged"},
+     "game/events/screens/ui_challenge_successive_victories_event.cpp"},
+};
+// Stand-ins that only tests fill: empty, the game takes its own path. What only a phone's
+// operating system answers (a desktop grants every permission, keeps its focus, is on the
+// local network and plays no video), and where a test reads its clips, constants, language
+// and portrait templates or counts a quit in place of the content and the real quit.
+const std::set<SlotName> kTestStandIns = {
+    {"game/ui/yu_utils.h", "s_hasPermission"},
+    {"game/ui/yu_utils.h", "s_requestPermission"},
+    {"game/ui/yu_utils.h", "s_hasFocus"},
+    {"game/platform/reachability.h", "s_source"},
+    {"game/characters/screens/video_player.h", "s_decoderFactory"},
+    {"game/app/sound_manager.h", "s_loadAsset"},
+    {"game/ui/ui_base.h", "s_constantSource"},
+    {"game/core/core_utils.h", "s_languageSource"},
+    {"game/ui/ui_character_render_texture.h", "s_templateLoader"},
+    {"game/app/ui_abuse_popups.h", "s_quit"},
+};
 // The folders of this round's open issues.
 const std::set<std::string> kOpenFolders = {"characters", "store", "social", "events", "tools", "quest"};
 
-// Every `std::function` member of every struct named "...Hooks" in the game's headers.
-std::set<SlotName> DeclaredSlots() {
-    std::set<SlotName> slots;
+// A game header with its comments taken out, and the bodies of its structs named "...Hooks"
+// (the struct's name, where its body opens and ends).
+struct Header {
+    std::string path;  // under src/
+    std::string text;
+    struct Body {
+        std::string name;
+        size_t open = 0, end = 0;
+    };
+    std::vector<Body> hookBodies;
+};
+
+std::vector<Header> GameHeaders() {
+    std::vector<Header> headers;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(MABREL_SOURCE "/game")) {
         if (entry.path().extension() != ".h") continue;
+        Header header{std::filesystem::relative(entry.path(), MABREL_SOURCE).generic_string(), {}, {}};
         std::ifstream file(entry.path());
-        std::string text, line;
-        while (std::getline(file, line)) text += line.substr(0, line.find("//")) + '\n';
+        std::string line;
+        while (std::getline(file, line)) header.text += line.substr(0, line.find("//")) + '\n';
+        const std::string& text = header.text;
         for (size_t at = text.find("struct "); at != std::string::npos; at = text.find("struct ", at + 1)) {
             size_t nameEnd = text.find_first_of(" {\n", at + 7);
             const std::string name = text.substr(at + 7, nameEnd - at - 7);
@@ -244,17 +389,43 @@ std::set<SlotName> DeclaredSlots() {
             if (!name.ends_with("Hooks") || open == std::string::npos || text[open] != '{') continue;
             size_t end = open + 1;
             for (int depth = 1; depth > 0 && end < text.size(); ++end) depth += (text[end] == '{') - (text[end] == '}');
-            const std::string body = text.substr(open + 1, end - open - 2);
-            constexpr std::string_view kFunction = "std::function<";
-            for (size_t pos = body.find(kFunction); pos != std::string::npos; pos = body.find(kFunction, pos)) {
-                pos += kFunction.size();
-                for (int depth = 1; depth > 0; ++pos) depth += (body[pos] == '<') - (body[pos] == '>');
-                while (std::isspace(static_cast<unsigned char>(body[pos]))) ++pos;
-                size_t idEnd = pos;
-                while (std::isalnum(static_cast<unsigned char>(body[idEnd])) || body[idEnd] == '_') ++idEnd;
-                slots.insert({name, body.substr(pos, idEnd - pos)});
-                pos = idEnd;
-            }
+            header.hookBodies.push_back({name, open, end});
+        }
+        headers.push_back(std::move(header));
+    }
+    return headers;
+}
+
+// The names declared after each `std::function<...>` of `text` in [from, to), with where each stands.
+std::vector<std::pair<size_t, std::string>> FunctionNames(const std::string& text, size_t from, size_t to,
+                                                          std::string_view prefix) {
+    std::vector<std::pair<size_t, std::string>> names;
+    for (size_t pos = text.find(prefix, from); pos != std::string::npos && pos < to; pos = text.find(prefix, pos)) {
+        const size_t at = pos;
+        pos += prefix.size();
+        for (int depth = 1; depth > 0; ++pos) depth += (text[pos] == '<') - (text[pos] == '>');
+        while (std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+        size_t idEnd = pos;
+        while (std::isalnum(static_cast<unsigned char>(text[idEnd])) || text[idEnd] == '_') ++idEnd;
+        names.emplace_back(at, text.substr(pos, idEnd - pos));
+        pos = idEnd;
+    }
+    return names;
+}
+
+// Every `std::function` member of every struct named "...Hooks" in the game's headers, and
+// every static `std::function` member of any other class, named by its header.
+std::set<SlotName> DeclaredSlots() {
+    std::set<SlotName> slots;
+    for (const Header& header : GameHeaders()) {
+        for (const Header::Body& body : header.hookBodies)
+            for (const auto& [at, name] : FunctionNames(header.text, body.open, body.end, "std::function<"))
+                slots.insert({body.name, name});
+        for (const auto& [at, name] :
+             FunctionNames(header.text, 0, header.text.size(), "static inline std::function<")) {
+            const bool inHooks = std::ranges::any_of(
+                header.hookBodies, [at](const Header::Body& body) { return at > body.open && at < body.end; });
+            if (!inHooks) slots.insert({header.path, name});
         }
     }
     return slots;
@@ -300,6 +471,16 @@ TEST(HookSlots, EverySlotOfTheHeadersHasItsProbe) {
         EXPECT_EQ(TodoFolderOf(waiting.name.second), waiting.folder)
             << waiting.name.second << ": the TODO beside the slot names another folder than the list";
     }
+    for (const Handed& handed : kHanded) {
+        EXPECT_TRUE(declared.contains(handed.name)) << handed.name.second << " is no longer declared";
+        std::ifstream file(std::string(MABREL_SOURCE "/") + handed.opener);
+        std::stringstream source;
+        source << file.rdbuf();
+        EXPECT_NE(source.str().find(handed.name.second + " = "), std::string::npos)
+            << handed.opener << " does not hand over " << handed.name.second;
+    }
+    for (const SlotName& slot : kTestStandIns)
+        EXPECT_TRUE(declared.contains(slot)) << slot.second << " is no longer declared";
 }
 
 class HookWiring : public GameRoad {
@@ -336,7 +517,10 @@ TEST_F(HookWiring, TheTownAndABoardLeaveNoHookEmptyButTheWaitingOnes) {
 
     std::set<SlotName> waiting;
     for (const Waiting& entry : kWaiting) waiting.insert(entry.name);
+    std::set<SlotName> unchecked = kTestStandIns;
+    for (const Handed& handed : kHanded) unchecked.insert(handed.name);
     for (const Probe& probe : Probes()) {
+        if (unchecked.contains(probe.name)) continue;
         const bool isFilled = filled.contains(probe.name);
         if (waiting.contains(probe.name))
             EXPECT_FALSE(isFilled) << probe.name.first << "::" << probe.name.second

@@ -20,6 +20,7 @@
 #include "game/characters/character_timers.h"
 #include "game/core/core_hooks.h"
 #include "game/core/extension.h"
+#include "game/core/player_changes.h"
 #include "game/core/user_data_manager.h"
 #include "game/platform/notification_manager.h"
 #include "game/platform/platform_manager.h"
@@ -208,6 +209,5 @@ void NetworkControl::OnMiniCharacterGoldenTicketInventorySyncPush(
     const Velmor::Item::MiniCharacterGoldenTicketInventorySyncPush& push) {
     engine::Log::Error("{}", push.remainmills());
     CharacterManageTimers::remainTimeGoldTicket(static_cast<double>(push.remainmills()));
-    if (CharacterManageTimers::onGoldenTicketChanged) CharacterManageTimers::onGoldenTicketChanged();
-    if (auto& sync = CoreHooks::Get().miniGoldenTicketSync) sync();
+    PlayerChanges::Get().goldenTicketChanged();
 }

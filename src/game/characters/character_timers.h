@@ -28,8 +28,6 @@ struct CharacterManageTimers {
     static int ticketBuffCost() { return _ticketBuffCost; }
     static void ticketBuffCost(int gems);
     static inline std::function<void(int)> onTicketBuffCostChanged;
-    // A golden-ticket push arrived: the open collection screen redraws its buff.
-    static inline std::function<void()> onGoldenTicketChanged;
 
     // The end instants themselves; kDateTimeMin when none ran.
     static inline DateTime _dateTimeActivateSkill = kDateTimeMin;

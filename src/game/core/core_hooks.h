@@ -30,9 +30,6 @@ struct CoreHooks {
     // ---- what changed in the player state, for whoever shows it ---------------------------
     // The money, hearts or bells changed (the lobby's status bar refreshes while it lives).
     std::function<void()> statusChanged;
-    // The open character collection (UICharacterManage) redraws; filled by the character screens.
-    std::function<void()> characterManageRefresh;     // RefreshEquippedFriends, RefreshCards, UpdateCharacterCount
-    std::function<void(int)> characterManageTickets;  // UpdateMiniKobTicketCount
     // The characters owned, the running events, an event of that type ended, and a stage
     // opened (new or again); the lobby's marks and event bar follow them.
     std::function<void()> friendsChanged;
@@ -43,11 +40,6 @@ struct CoreHooks {
     std::function<void()> puzzleCheckEvent;
     // The mini character's new cool-down (milliseconds left, full length) while a stage runs.
     std::function<void(double remainMillis, double totalMillis)> miniSkillValueSync;
-    // The golden ticket's new time (UICharacterManage.remainTimeGoldTicket) reaches the open
-    // stage-start popup.
-    std::function<void()> miniGoldenTicketSync;
-    // Destroys "UI_ItemStampBanner" of the open item shop (the item shop fills it).
-    std::function<void()> removeItemStampBanner;
     // UIResultClear's rewards still to count up; false when it is closed. The puzzle scene fills it.
     std::function<bool(int& pankoro, int& bonusPankoro, int& bell)> resultClearRewards;
     // WorldObjectDataManager and WorldControl, filled by the town; without one no variation is known.

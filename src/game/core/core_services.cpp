@@ -12,6 +12,7 @@
 #include "game/core/core_hooks.h"
 #include "game/core/date_time.h"
 #include "game/core/master_source.h"
+#include "game/core/player_changes.h"
 #include "game/core/preferences.h"
 #include "game/core/singleton.h"
 
@@ -27,6 +28,11 @@ std::string SingletonTypeName(const char* mangled) {
 CoreHooks& CoreHooks::Get() {
     static CoreHooks hooks;
     return hooks;
+}
+
+PlayerChanges& PlayerChanges::Get() {
+    static PlayerChanges changes;
+    return changes;
 }
 
 // ---- master source --------------------------------------------------------------------

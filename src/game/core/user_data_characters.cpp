@@ -5,6 +5,7 @@
 #include "game/core/core_hooks.h"
 #include "game/core/core_utils.h"
 #include "game/core/master_source.h"
+#include "game/core/player_changes.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 
@@ -92,7 +93,7 @@ void UserDataManager::UpdateCardDeck(const Velmor::Character::CharacterInventory
     miniCharUUID = 0;
     m_CharacterCostumeDic.Clear();
     for (const auto& c : res.characters()) AddCharacterInventory(c, false);
-    if (auto& refresh = CoreHooks::Get().characterManageRefresh) refresh();
+    PlayerChanges::Get().charactersSynced();
 }
 
 void UserDataManager::IncreaseCharacter(const Velmor::Character::CharacterIncreasePush& res) {

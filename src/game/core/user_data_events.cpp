@@ -6,6 +6,7 @@
 #include "game/core/core_hooks.h"
 #include "game/core/extension.h"
 #include "game/core/extension_protobuf.h"
+#include "game/core/player_changes.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
@@ -27,9 +28,9 @@ void UserDataManager::UpdateEventIcons(const Velmor::Event::EventIconRefreshPush
         if (type == Velmor::Enum::ITEM_STAMP) {
             PushCache::Remove<Velmor::Event::ItemStampEvent_NotiPush>();
             if (hooks.puzzleCheckEvent) hooks.puzzleCheckEvent();
-            if (hooks.removeItemStampBanner) hooks.removeItemStampBanner();
         }
         if (hooks.eventIconRemoved) hooks.eventIconRemoved(type);
+        PlayerChanges::Get().eventEnded(type);
     }
     if (hooks.eventsChanged) hooks.eventsChanged();
 }

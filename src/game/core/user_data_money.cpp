@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "game/core/core_hooks.h"
+#include "game/core/player_changes.h"
 #include "game/core/user_data_manager.h"
 
 void UserDataManager::SetGemInfo(int nGemCount, int nPaidGemCount, int nFreeGemCount) {
@@ -33,7 +34,7 @@ void UserDataManager::SetGemCount(int nGemCount) {
 }
 void UserDataManager::SetMiniKobTicketCount(int count) {
     m_nMiniTicketCount = count;
-    if (auto& refresh = CoreHooks::Get().characterManageTickets) refresh(count);
+    PlayerChanges::Get().ticketsChanged(count);
 }
 
 void UserDataManager::StoreDisplayCounts() {

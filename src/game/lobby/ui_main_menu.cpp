@@ -1,4 +1,5 @@
 #include "game/lobby/ui_main_menu.h"
+#include "game/core/player_changes.h"
 #include "game/events/event_timer.h"
 
 #include "game/core/tutorial_hooks.h"
@@ -146,15 +147,12 @@ void UIMainMenu::InitUI() {
         if (UIMainMenu::instance) UIMainMenu::instance->StartRoutine(UIMainMenu::instance->ShowAfterIdle());
     };
     // A finished purchase takes the first-purchase offers and a bought package's button away.
-    UIHooks::Get().removeFirstPurchaseIcon = [] {
-        if (UIMainMenu::instance) UIMainMenu::instance->RemoveFirstPurchaseIcon();
-    };
-    UIHooks::Get().removeEventIcon = [](int eventType) {
-        if (UIMainMenu::instance) UIMainMenu::instance->RemoveEventIcon(eventType);
-    };
-    UIHooks::Get().updateStatusEventIcons = [] {
-        if (UIMainStatus::instance) UIMainStatus::instance->UpdateEventIcons();
-    };
+    auto& changes = PlayerChanges::Get();
+    changes.firstPurchaseMade.Add({this, [this] { RemoveFirstPurchaseIcon(); }});
+    changes.packageSoldOut.Add({this, [this](int eventType) { RemoveEventIcon(eventType); }});
+    changes.offerMarksChanged.Add({this, [] {
+                                       if (UIMainStatus::instance) UIMainStatus::instance->UpdateEventIcons();
+                                   }});
     // The player state's icon refreshes rebuild the bar and take an ended event's widget away.
     auto& core = CoreHooks::Get();
     core.eventsChanged = [] {

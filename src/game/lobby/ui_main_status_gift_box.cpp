@@ -19,6 +19,7 @@
 #include "game/puzzle/turn/game_control.h"
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -338,11 +339,13 @@ void UIMainStatus_GiftBoxEvent::CreateResultPopup(int boxType, const std::vector
 }
 
 namespace {
-// The medal shop's lucky box opens like the event's boxes.
-const bool kBoxResultHook = [] {
-    UIHooks::Get().openBoxResult = [](int boxType, const std::vector<Velmor::Struct::Reward>& rewards) {
-        if (UIManager::Exists()) UIMainStatus_GiftBoxEvent::CreateResultPopup(boxType, rewards);
-    };
+// The result popup of a box opened elsewhere (the medal shop's lucky box): the request's item is
+// the box type, its rewards what the box gave.
+const bool kBoxResultScreen = [] {
+    Screens::Register("UI_GiftBoxEventResultPopup", [](const Screens::Request& request) {
+        if (UIManager::Exists() && request.rewards)
+            UIMainStatus_GiftBoxEvent::CreateResultPopup(request.item, *request.rewards);
+    });
     return true;
 }();
 }  // namespace

@@ -84,10 +84,6 @@ void QuestUtils::Awake() {
     WorldPlayerObject::onQuestFriendsClicked = [self](int friendType) {
         if (self) self->OnQuestFriendsClicked(friendType);
     };
-    WorldPlayerControl::currentQuestFriends = [] {
-        VXCommon* common = VXCommon::Existing();
-        return common ? static_cast<int>(common->currentQuestFriends) : static_cast<int>(E_FRIENDS_INDEX_1);
-    };
 }
 
 void QuestUtils::OnDestroy() {

@@ -8,7 +8,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace Velmor::Struct {
+class Reward;
+}
 
 class Screens {
 public:
@@ -21,6 +27,9 @@ public:
         // the item it offers (a ticket's id).
         int64_t subject = 0;
         int item = 0;
+        // What the screen shows given (a box's rewards), under a title of the caller's.
+        std::shared_ptr<const std::vector<Velmor::Struct::Reward>> rewards;
+        std::string title;
         // The screen did what it was opened for (a ticket was used); not run when cancelled.
         std::function<void()> onDone;
     };

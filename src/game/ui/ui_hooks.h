@@ -11,9 +11,6 @@
 
 #include "engine/core/routine.h"
 
-namespace Velmor::Struct {
-class Reward;
-}
 namespace engine {
 class Camera;
 class Component;
@@ -97,27 +94,6 @@ struct UIHooks {
     // Quest input of the town and of the common root (the automatic quest screen locks both).
     std::function<void(bool)> setQuestInputEnable;
 
-    // ---- the store and the lobby's offers -------------------------------------------------------
-    // After a purchase: the lobby drops its first-purchase offers (the beginner and example
-    // packages' pushes and buttons), removes an event's button by event type, and lets the
-    // status bar update its event marks. The lobby fills them; unset, nothing changes.
-    std::function<void()> removeFirstPurchaseIcon;
-    std::function<void(int eventType)> removeEventIcon;
-    std::function<void()> updateStatusEventIcons;
-    // Re-enters the open integrated store in place; nothing when none is open. The store fills it.
-    std::function<void()> refreshIntegratedStore;
-    // A boost bought from its shop reaches the open start popup, which redraws, shows the new
-    // count and chooses it; after a re-fetched offer the popup redraws its sale marks. The stage
-    // screens fill both; unset, no start popup is open.
-    std::function<void(int itemKey)> gameStartPurchased;
-    std::function<void()> gameStartUpdateEventIcons;
-    // The box-opening result popup of a box type (the medal shop's lucky box: 3) with the
-    // rewards the box gave. The lobby fills it; unset, the rewards show only in the purse.
-    std::function<void(int boxType, const std::vector<Velmor::Struct::Reward>& rewards)> openBoxResult;
-    // The event reward popup with one reward under a title (the special package's bonus); the
-    // template name it opened, to wait for its close, or empty. The event screens fill it.
-    std::function<std::string(const Velmor::Struct::Reward& reward, const std::string& title)> openEventRewardPopup;
-
     // ---- town objects on screens ----------------------------------------------------------------
     // Switches on the pick highlight of a town object's component; false when it has none.
     // The town fills it (WorldObject.SetSpritePikaCustom); unset, nothing lights up.
@@ -132,9 +108,6 @@ struct UIHooks {
     // The skeleton of the visited player's character in an equip slot while in a friend's
     // town (WorldVisitInfo.GetEquippedCharacterTable, filled by the town).
     std::function<std::string(int friendsType)> visitedEquippedSpinePath;
-    // The open stage-start popup redraws its puzzle and mini characters (after the character
-    // collection closes over it); filled by the stage screens.
-    std::function<void()> redrawGameStartCharacters;
 
     static UIHooks& Get();
 };

@@ -150,8 +150,7 @@ std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
 }
 
 const Node* WorldAssets::LoadTemplate(const std::string& name) {
-    if (templateLoader)
-        if (const Node* loaded = templateLoader(name)) return loaded;
+    if (const Node* loaded = LoadBundleTemplate(name)) return loaded;
     auto it = s_templates.find(name);
     if (it != s_templates.end()) return it->second.get();
     std::unique_ptr<Node> built = Build(name);
@@ -168,8 +167,7 @@ Node* WorldAssets::Instantiate(const std::string& name, Node* parent) {
         Scene* scene = Scenes::Active();
         return scene ? scene->AdoptRoot(std::move(made)) : nullptr;
     };
-    if (templateLoader)
-        if (const Node* loaded = templateLoader(name)) return engine::Instantiate(*loaded, parent, false);
+    if (const Node* loaded = LoadBundleTemplate(name)) return engine::Instantiate(*loaded, parent, false);
     if (CharacterOfTemplate(name)) return place(Build(name));
     const Node* tmpl = LoadTemplate(name);
     if (!tmpl) return nullptr;

@@ -3,9 +3,8 @@
 // name first; a name it does not know is built here from the town's art: a sprite of the
 // town atlas with that name becomes a sprite visual, "Normal_Character1".."5" become sprite
 // characters with their frame clips, "WorldPlayer" the holder of a walking character.
-// The town's links to the shell install `templateLoader` over the content's resource loader.
+// The bundles' templates come first, through the content's resource loader (in the town's links).
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,7 +14,11 @@
 
 class WorldAssets {
 public:
-    static inline std::function<const engine::Node*(const std::string& name)> templateLoader;
+    // A template of the content bundles by name, or null; a name they lack is asked for once
+    // per load of the content.
+    static const engine::Node* LoadBundleTemplate(const std::string& name);
+    // An effect template of the content bundles by path, or null (the town art's own), the same way.
+    static const engine::Node* LoadEffectTemplate(const std::string& path);
 
     // The town atlas (sprites of ground, buildings, clouds, characters, balloons).
     static void SetAtlas(engine::AtlasPtr atlas);

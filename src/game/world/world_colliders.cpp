@@ -11,6 +11,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/content/resource_manager.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_object_info.h"
@@ -28,12 +29,13 @@ std::map<std::string, std::vector<std::vector<Vec2>>>& CustomShapes() {
     return shapes;
 }
 bool s_customShapesRead = false;
+constexpr const char* kCustomShapesPath = "Assets/AssetBundles/World_Tool/WorldCustomCollider.prefab";
 }  // namespace
 
 const std::vector<std::vector<Vec2>>* WorldObjectCollider::GetCustomCollider(const std::string& spriteName) {
     if (!s_customShapesRead) {
         s_customShapesRead = true;
-        if (const Node* shapes = loadCustomShapes ? loadCustomShapes() : nullptr)
+        if (const Node* shapes = ResourceManager::LoadTemplate(kCustomShapesPath))
             for (auto& child : shapes->Children()) {
                 std::vector<std::vector<Vec2>> paths;
                 for (auto* polygon : child->GetComponents<PolygonCollider>())

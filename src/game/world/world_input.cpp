@@ -16,6 +16,7 @@
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/events.h"
+#include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/core/player_place.h"
 #include "game/core/tutorial_hooks.h"
@@ -62,7 +63,7 @@ WorldInputControl* WorldInputControl::instance() { return s_input.Get(); }
 
 void WorldInputControl::Awake() {
     s_input = this;
-    if (WorldModifyData::loadText) WorldModifyData::Load(WorldModifyData::loadText());
+    WorldModifyData::Load(WorldModifyData::LoadText());
 }
 
 void WorldInputControl::OnDisable() { ClearPick(); }
@@ -77,8 +78,10 @@ WorldObject* WorldInputControl::GetCurrentObject() const {
 }
 
 AudioSource* WorldInputControl::pickingSound() {
-    if (!_pickingSound && WorldInputHooks::makeLoopSound) {
-        _pickingSound = WorldInputHooks::makeLoopSound("sfx_009-01");
+    // The looping effect of the long press, made on first use.
+    VXCommon* root = VXCommon::Existing();
+    if (!_pickingSound && root && root->soundManager) {
+        _pickingSound = root->soundManager->PlayEffSound("sfx_009-01", true, true);
         if (AudioSource* sound = _pickingSound.Get()) sound->Pause();
     }
     return _pickingSound.Get();

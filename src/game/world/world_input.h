@@ -52,8 +52,7 @@ public:
 
     // The polygon paths registered for a sprite name in the shape template, or null.
     static const std::vector<std::vector<engine::Vec2>>* GetCustomCollider(const std::string& spriteName);
-    // The shape template's children, by name; the game installs the loader.
-    static inline std::function<const engine::Node*()> loadCustomShapes;
+    // The shape template's children, by name: a template of the content bundles.
     static void ForgetCustomShapes();
 
 private:
@@ -69,7 +68,7 @@ private:
 struct WorldModifyData {
     static void Load(std::string_view json);
     // The text of "world_modify.json" through the game's resources, read once per scene.
-    static inline std::function<std::string()> loadText;
+    static std::string LoadText();
     static engine::Vec3 GetSpecialRewardAddPosition(int objectId);
     static bool IsDontRemoveObect(const std::string& prefabName);
 
@@ -93,8 +92,6 @@ struct WorldInputHooks {
     static inline std::function<void(engine::Vec2 screen)> placeGauge;
     // The building-setting screen: opened for a building; `closed` runs once it has gone.
     static inline std::function<void(int objectId, std::function<void()> closed)> openBuildSetting;
-    // The looping effect of the long press, made on first use.
-    static inline std::function<engine::AudioSource*(const std::string& name)> makeLoopSound;
 };
 
 // A widget of the screens lies under the pointer. The town's own touch area is a widget too,

@@ -195,7 +195,9 @@ constexpr int kBalloonTextOrder = 501;
 constexpr int kBalloonFontSize = 18;
 const engine::Color kBalloonInk(0.35f, 0.21f, 0.12f, 1);
 
-TextPort* MakeBalloonLabel(engine::Node* balloon) {
+}  // namespace
+
+TextPort* WorldBalloonText::MakeLabel(engine::Node* balloon) {
     engine::Node* node = balloon->AddChild("Label_Balloon");
     node->SetLayer(balloon->Layer());
     node->AddComponent<engine::UIPanel>()->SetSortingOrder(kBalloonTextOrder);
@@ -226,6 +228,14 @@ TextPort* MakeBalloonLabel(engine::Node* balloon) {
     return port;
 }
 
+engine::Vec2 WorldBalloonText::Fit(engine::Node* balloon) {
+    engine::Node* label = balloon ? balloon->FindDeep("Label_Balloon") : nullptr;
+    auto* port = label ? label->GetComponent<WorldBalloonLabel>() : nullptr;
+    return port ? port->Fit() : engine::Vec2(0);
+}
+
+namespace {
+
 // ---- the screen shared with the shell's camera ---------------------------------------------------
 
 // While the town is loaded the shell's UI camera draws only the common root (the screens)
@@ -252,12 +262,15 @@ private:
     engine::Ref<engine::Node> _subtree;
 };
 
-void ShareScreen(engine::Node* root, engine::Camera* camera) {
-    (void)camera;
+}  // namespace
+
+void WorldScene::ShareScreen(engine::Node* root) {
     VXCommon* common = VXCommon::Existing();
     if (!common || !common->UICamera()) return;
     root->AddComponent<WorldScreenShare>()->Share(common->UICamera(), common->GetNode());
 }
+
+namespace {
 
 // ---- the world requests ----------------------------------------------------------------------
 
@@ -300,7 +313,6 @@ void InstallHooks() {
     ui.setWorldObjectRendererEnable = [](engine::Component* component, bool enable) {
         if (auto* object = dynamic_cast<WorldObject*>(component)) object->SetRendererEnable(enable);
     };
-    WorldScene::onBuilt = ShareScreen;
 
     // A bundle's template stands in for a drawing of the town art; a name the bundles lack is
     // asked for once per load of the content, so the art answers without a lookup each time.
@@ -325,18 +337,6 @@ void InstallHooks() {
             BundleMisses().insert(asset);
             return nullptr;
         }
-    };
-    WorldObjectHooks::loadEffectTemplate = [](const std::string& path) -> const engine::Node* {
-        if (BundleMisses().contains(path)) return nullptr;
-        const engine::Node* loaded = ResourceManager::LoadTemplate(path);
-        if (!loaded) BundleMisses().insert(path);
-        return loaded;
-    };
-    WorldAssets::templateLoader = [](const std::string& name) -> const engine::Node* {
-        if (WorldAssets::HasSprite(name) || BundleMisses().contains(name)) return nullptr;
-        const engine::Node* loaded = ResourceManager::LoadTemplate(std::string(kTemplateFolder) + name + ".prefab");
-        if (!loaded) BundleMisses().insert(name);
-        return loaded;
     };
     WorldControlHooks::loadLayout = [](int season) {
         if (!WorldAssets::Atlas()) {
@@ -404,32 +404,30 @@ void InstallHooks() {
         if (VXCommon::Existing())
             UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, screen, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
     };
-    WorldBalloonText::makeLabel = MakeBalloonLabel;
-    WorldBalloonText::fit = [](engine::Node* balloon) {
-        engine::Node* label = balloon ? balloon->FindDeep("Label_Balloon") : nullptr;
-        auto* port = label ? label->GetComponent<WorldBalloonLabel>() : nullptr;
-        return port ? port->Fit() : engine::Vec2(0);
-    };
-    WorldInputHooks::makeLoopSound = [](const std::string& name) -> engine::AudioSource* {
-        VXCommon* root = VXCommon::Existing();
-        return root && root->soundManager ? root->soundManager->PlayEffSound(name, true, true) : nullptr;
-    };
-    WorldPlayerControl::currentQuestFriends = [] {
-        VXCommon* root = VXCommon::Existing();
-        return root ? static_cast<int>(root->currentQuestFriends) : 0;
-    };
     NetworkControl::s_onHeartTreeDecoPush = [](const Velmor::World::HeartTreeDecoPush& push) {
         BonusDecoManager::instance().UpdatePush(push);
-    };
-    WorldModifyData::loadText = [] {
-        return ResourceManager::LoadText("Assets/AssetBundles/World_Data/world_modify.json").value_or(std::string());
-    };
-    WorldObjectCollider::loadCustomShapes = [] {
-        return ResourceManager::LoadTemplate("Assets/AssetBundles/World_Tool/WorldCustomCollider.prefab");
     };
 }
 
 }  // namespace
+
+const engine::Node* WorldAssets::LoadBundleTemplate(const std::string& name) {
+    if (HasSprite(name) || BundleMisses().contains(name)) return nullptr;
+    const engine::Node* loaded = ResourceManager::LoadTemplate(std::string(kTemplateFolder) + name + ".prefab");
+    if (!loaded) BundleMisses().insert(name);
+    return loaded;
+}
+
+const engine::Node* WorldAssets::LoadEffectTemplate(const std::string& path) {
+    if (BundleMisses().contains(path)) return nullptr;
+    const engine::Node* loaded = ResourceManager::LoadTemplate(path);
+    if (!loaded) BundleMisses().insert(path);
+    return loaded;
+}
+
+std::string WorldModifyData::LoadText() {
+    return ResourceManager::LoadText("Assets/AssetBundles/World_Data/world_modify.json").value_or(std::string());
+}
 
 MABREL_COMPONENT(WorldBalloonLabel)
 MABREL_COMPONENT(WorldScreenShare)

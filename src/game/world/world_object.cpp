@@ -181,9 +181,8 @@ void WorldObject::ShowAnimEffect(Node* parent, WorldBuildEffectType type, Vec2 p
 }
 
 Node* WorldObject::InstantiateEffect(const std::string& name, Node* parent) {
-    if (WorldObjectHooks::loadEffectTemplate)
-        if (const Node* loaded = WorldObjectHooks::loadEffectTemplate(Format(kEffectTemplatePath, name)))
-            return engine::Instantiate(*loaded, parent, false);
+    if (const Node* loaded = WorldAssets::LoadEffectTemplate(Format(kEffectTemplatePath, name)))
+        return engine::Instantiate(*loaded, parent, false);
     return WorldAssets::Instantiate(name, parent);
 }
 
@@ -345,9 +344,9 @@ void WorldSpriteObject::ApplyHighlight(bool on) {
 }
 
 Routine WorldObject::PlaySkeletonEffect(std::string templateName, std::string clip, Vec2 offset) {
-    const Node* loaded = templateName.empty() || clip.empty() || !WorldObjectHooks::loadEffectTemplate
+    const Node* loaded = templateName.empty() || clip.empty()
                              ? nullptr
-                             : WorldObjectHooks::loadEffectTemplate(Format(kEffectTemplatePath, templateName));
+                             : WorldAssets::LoadEffectTemplate(Format(kEffectTemplatePath, templateName));
     if (!loaded) {
         co_await NextFrame();
         co_return;
@@ -381,8 +380,7 @@ Routine WorldSpriteObject::Present(std::string sound, std::string animation, Wor
     // A skeleton effect of the building's own plays in place of its sprites when the
     // bundles have one; otherwise the sprites present themselves.
     const std::string spine = fmt::format("spine_{0}", _presentedPrefab);
-    if (WorldObjectHooks::loadEffectTemplate && !_presentedPrefab.empty() &&
-        WorldObjectHooks::loadEffectTemplate(Format(kEffectTemplatePath, spine))) {
+    if (!_presentedPrefab.empty() && WorldAssets::LoadEffectTemplate(Format(kEffectTemplatePath, spine))) {
         co_await PlaySkeletonEffect(spine, animation, effectOffset);
         co_return;
     }

@@ -24,12 +24,9 @@ class WorldAnimationUnit;
 class WorldObjectInfo;
 class WorldSound;
 
-// What a tapped object opens (a screen on the popup layer) and the effect templates it
-// shows; the town's links fill these.
+// What a tapped object opens (a screen on the popup layer); the town's links fill it.
 struct WorldObjectHooks {
     static inline std::function<void(const std::string& screen)> openScreen;
-    // The effect templates of the content bundles, by path; none: the town art's own.
-    static inline std::function<const engine::Node*(const std::string& path)> loadEffectTemplate;
 };
 
 class WorldObject : public engine::Component {

@@ -392,7 +392,7 @@ void WorldPlayerObject::Awake() {
     if (Node* balloon = _balloonNode.Get()) {
         balloon->SetActive(false);
         _animBalloon = balloon->GetComponent<ClipPlayer>();
-        if (WorldBalloonText::makeLabel) _labelBalloon = WorldBalloonText::makeLabel(balloon);
+        _labelBalloon = WorldBalloonText::MakeLabel(balloon);
     }
     SetGrade();
     UpdateEventFriendsInfo();
@@ -659,7 +659,7 @@ void WorldPlayerObject::OpenBalloon(const std::string& text) {
 // The label has taken its size one frame after its text: the balloon grows from then on.
 Routine WorldPlayerObject::BalloonOpening() {
     co_await NextFrame();
-    if (WorldBalloonText::fit) WorldBalloonText::fit(_balloonNode.Get());
+    WorldBalloonText::Fit(_balloonNode.Get());
     if (ClipPlayer* clips = _animBalloon.Get()) clips->Play(kBalloonOpenClip);
 }
 

@@ -29,12 +29,12 @@ struct CharacterCostumeInfo;
 class WorldWayPointInfo;
 class WorldPlayerObject;
 
-// Who draws the text of a balloon: the town's links install a maker that puts a toolkit
-// label under the balloon node.
+// Who draws the text of a balloon: a toolkit label put under the balloon node (made in the
+// town's links, beside the other widgets the town borrows from the screens).
 struct WorldBalloonText {
-    static inline std::function<TextPort*(engine::Node* balloon)> makeLabel;
+    static TextPort* MakeLabel(engine::Node* balloon);
     // Sizes the balloon to its text; answers the balloon's size.
-    static inline std::function<engine::Vec2(engine::Node* balloon)> fit;
+    static engine::Vec2 Fit(engine::Node* balloon);
 };
 
 class WorldPlayerLogic : public engine::Component {
@@ -267,7 +267,7 @@ public:
     // The group text "{0};" per town 1..18 as it is stored under "GroupId".
     std::string FriendsGroupIdText() const;
     // The character whose quest mark shows (the shell's current quest character).
-    static inline std::function<int()> currentQuestFriends;
+    static int CurrentQuestFriends();
 
     // Idle balloons of the roaming characters: every 10 s of calm one character on screen speaks.
     void ReserveBalloon();

@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
 #include "engine/values/enum_names.h"
+#include "game/app/vx_common.h"
 #include "game/core/player_place.h"
 #include "game/core/user_types.h"
 #include "game/world/world_player.h"
@@ -104,15 +105,20 @@ void WorldPlayerControl::PlayFriendsAction(int friendIndex, E_WORLDPLAYER_STATE 
     }
 }
 
+int WorldPlayerControl::CurrentQuestFriends() {
+    VXCommon* common = VXCommon::Existing();
+    return common ? static_cast<int>(common->currentQuestFriends) : static_cast<int>(E_FRIENDS_INDEX_1);
+}
+
 void WorldPlayerControl::UpdateQuestFriends() {
-    int current = currentQuestFriends ? currentQuestFriends() : E_FRIENDS_INDEX_1;
+    int current = CurrentQuestFriends();
     bool marks = _isQuestMarkEnabled && !_isQuestProccesing && !PlayerPlace::Visiting();
     for (auto& [index, ref] : _dicQuest)
         if (WorldPlayerObject* object = ref.Get()) object->set_isQuestFriends(marks && index == current);
 }
 
 void WorldPlayerControl::SetQuestMark(bool enable) {
-    int current = currentQuestFriends ? currentQuestFriends() : E_FRIENDS_INDEX_1;
+    int current = CurrentQuestFriends();
     for (auto& [index, ref] : _dicQuest)
         if (WorldPlayerObject* object = ref.Get()) object->set_isQuestFriends(enable && index == current);
 }

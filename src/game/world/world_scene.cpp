@@ -82,7 +82,7 @@ void WorldScene::Build(Scene& scene) {
     w.dragPanel = panel;
     w.collider = touch;
     control->Wire(w);
-    if (onBuilt) onBuilt(root, camera);
+    ShareScreen(root);
     root->SetActive(true);
 }
 

@@ -24,6 +24,7 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/core_hooks.h"
+#include "game/core/player_changes.h"
 #include "game/core/sound.h"
 #include "game/core/time_manager.h"
 #include "game/core/tutorial_hooks.h"
@@ -84,18 +85,19 @@ const bool kTimerHooks = [] {
         if (UICharacterManage::instance) UICharacterManage::instance->OnFinishTimer(idx);
     };
     // The player state's full character sync and ticket count redraw the open screen.
-    CoreHooks::Get().characterManageRefresh = [] {
+    auto& changes = PlayerChanges::Get();
+    changes.charactersSynced.Add([] {
         if (!UICharacterManage::instance) return;
         UICharacterManage::instance->RefreshEquippedFriends();
         UICharacterManage::instance->RefreshCards();
         UICharacterManage::instance->UpdateCharacterCount();
-    };
-    CoreHooks::Get().characterManageTickets = [](int) {
+    });
+    changes.ticketsChanged.Add([](int) {
         if (UICharacterManage::instance) UICharacterManage::instance->UpdateMiniKobTicketCount();
-    };
-    CharacterManageTimers::onGoldenTicketChanged = [] {
+    });
+    changes.goldenTicketChanged.Add([] {
         if (UICharacterManage::instance) UICharacterManage::instance->UpdateMiniKobGoldenTicket();
-    };
+    });
     CharacterManageTimers::onTicketBuffCostChanged = [](int gems) {
         if (UICharacterManage::instance)
             UIBase::SetLabelText(UICharacterManage::instance->GetNode(), "Label_TicketBuff_Purchase_Cost",
@@ -643,7 +645,7 @@ void UICharacterManage::OnCloseUI() {
         }
     if (!changed.empty())
         if (WorldControl* town = WorldControl::instance()) town->UpdateFriends(changed);
-    if (UIHooks::Get().redrawGameStartCharacters) UIHooks::Get().redrawGameStartCharacters();
+    PlayerChanges::Get().equippedChanged();
     UIBase::OnCloseUI();
 }
 

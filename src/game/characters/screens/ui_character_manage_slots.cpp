@@ -24,6 +24,7 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/core_hooks.h"
+#include "game/core/player_changes.h"
 #include "game/core/sound.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
@@ -560,8 +561,7 @@ void UICharacterManage::RequestBuyMiniCharacterGoldenTicket() {
                  {Lasting(nullptr), [](const Res&) {
                       if (MessagePopupManager::Exists())
                           MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_minikob_golden_5"));
-                      if (instance) instance->UpdateMiniKobGoldenTicket();
-                      if (auto& sync = CoreHooks::Get().miniGoldenTicketSync) sync();
+                      PlayerChanges::Get().goldenTicketChanged();
                   }});
          }},
         {});

@@ -1,4 +1,5 @@
 #include "game/events/screens/royal_pass_events.h"
+#include "game/core/player_changes.h"
 
 #include <algorithm>
 #include <string>
@@ -787,8 +788,8 @@ void PassInfoPopup::OnClicked(engine::Node* obj, int SlotNum) {
         purchase.billingTakesOrderPackageId = true;
         purchase.successName = YUUtils::GetText("text_event_collect_croquette_24");
         purchase.onFinished = [](const std::string&) {
-            if (auto& remove = UIHooks::Get().removeFirstPurchaseIcon) remove();
-            if (auto& refresh = UIHooks::Get().refreshIntegratedStore) refresh();
+            PlayerChanges::Get().firstPurchaseMade();
+            PlayerChanges::Get().storeOffersChanged();
         };
         engine::Ref<PassInfoPopup> self(this);
         auto refill = row.refill;

@@ -27,6 +27,7 @@
 #include "game/social/ui_popup_user_profile.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -564,10 +565,11 @@ namespace {
 
 // At login the battle's rank reward, handed over by the server, opens its popup.
 const bool kLoginStep = [] {
-    // The sale packages show their bonus in it too.
-    UIHooks::Get().openEventRewardPopup = [](const Reward& reward, const std::string& title) -> std::string {
-        return UIChristmasEventRewardPopup::Open(reward, title) ? "UI_ChristmasEventRewardPopup" : std::string();
-    };
+    // The sale packages show their bonus in it too: the first of the request's rewards.
+    Screens::Register("UI_ChristmasEventRewardPopup", [](const Screens::Request& request) {
+        if (request.rewards && !request.rewards->empty())
+            UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title);
+    });
     LobbyActions::LoginSteps()["Velmor.Event.SpecialBlockBattleEvent_RewardPush"] = []() -> std::string {
         auto push = NetworkControl::GetCachedMessage<ev::SpecialBlockBattleEvent_RewardPush>();
         if (!push || !UIChristmasEventRewardPopup::Open(push->reward(), std::string())) return {};

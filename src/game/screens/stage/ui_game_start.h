@@ -63,8 +63,6 @@ public:
     std::vector<Velmor::Enum::StageBuffItemSId> GetItemList() const;
     // After the item purchase popup bought `itemKey`: the new count, and the slot chosen.
     void Purchased(int itemKey);
-    // Fills the item shop's hooks of this popup (done when the library loads).
-    static void InstallShopHooks();
     // The sale tags of the discount event's icon.
     void UpdateEventIcons();
     bool IsItemSelected(int slot) const;

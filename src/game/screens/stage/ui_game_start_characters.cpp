@@ -16,6 +16,7 @@
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/core/character_info.h"
 #include "game/core/core_hooks.h"
+#include "game/core/player_changes.h"
 #include "game/core/sound.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
@@ -72,14 +73,15 @@ void SetGrade(engine::Node* group, int grade, bool brownNone) {
 namespace {
 // A golden-ticket push redraws the open popup's booster.
 const bool kGoldenTicketHook = [] {
-    CoreHooks::Get().miniGoldenTicketSync = [] {
+    auto& changes = PlayerChanges::Get();
+    changes.goldenTicketChanged.Add([] {
         if (UIGameStart::instance) UIGameStart::instance->UpdateMiniKobGoldenTicket();
-    };
-    UIHooks::Get().redrawGameStartCharacters = [] {
+    });
+    changes.equippedChanged.Add([] {
         if (!UIGameStart::instance) return;
         UIGameStart::instance->UpdatePuzzleCharacterInfo();
         UIGameStart::instance->UpdateMiniCharacterInfo();
-    };
+    });
     return true;
 }();
 

@@ -17,6 +17,7 @@
 #include "game/app/network_control.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/player_changes.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -216,21 +217,18 @@ void UIGameStart::ShowItemPurchase(int item) {
               }});
 }
 
-void UIGameStart::InstallShopHooks() {
-    // A boost bought in its shop is chosen here at once; a re-fetched offer redraws the marks.
-    UIHooks::Get().gameStartPurchased = [](int itemKey) {
+namespace {
+// A boost bought in its shop is chosen here at once; a re-fetched offer redraws the marks.
+const bool kItemShopListeners = [] {
+    auto& changes = PlayerChanges::Get();
+    changes.stageItemBought.Add([](int itemKey) {
         if (!UIGameStart::instance) return;
         UIGameStart::instance->SetInfo();
         UIGameStart::instance->Purchased(itemKey);
-    };
-    UIHooks::Get().gameStartUpdateEventIcons = [] {
+    });
+    changes.stageItemOffersChanged.Add([] {
         if (UIGameStart::instance) UIGameStart::instance->UpdateEventIcons();
-    };
-}
-
-namespace {
-const bool kItemShopHooks = [] {
-    UIGameStart::InstallShopHooks();
+    });
     return true;
 }();
 }  // namespace

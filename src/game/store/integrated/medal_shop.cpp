@@ -21,6 +21,7 @@
 #include "game/net/network_manager.h"
 #include "game/store/integrated/ui_integrated_store.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -356,8 +357,10 @@ void UIIntegratedStore::RequestGachaPankoroMedal() {
     Velmor::NetworkManager::Instance().Request<PlayGachaPankoroMedalRes>(
         PlayGachaPankoroMedalReq(), {this, [self](const PlayGachaPankoroMedalRes& res) {
                                          if (self) self->RefreshIntegratedSore();
-                                         std::vector<Velmor::Struct::Reward> rewards(res.rewards().begin(),
-                                                                                     res.rewards().end());
-                                         if (auto& open = UIHooks::Get().openBoxResult) open(kLuckyBox, rewards);
+                                         Screens::Request box;
+                                         box.item = kLuckyBox;
+                                         box.rewards = std::make_shared<std::vector<Velmor::Struct::Reward>>(
+                                             res.rewards().begin(), res.rewards().end());
+                                         Screens::Open("UI_GiftBoxEventResultPopup", box);
                                      }});
 }

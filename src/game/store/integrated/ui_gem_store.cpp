@@ -1,4 +1,5 @@
 #include "game/store/integrated/ui_gem_store.h"
+#include "game/core/player_changes.h"
 
 #include "content/Event.pb.h"
 #include "engine/core/log.h"
@@ -149,8 +150,8 @@ void UIGemStore::OnClicked(engine::Node* obj, int SlotNum) {
     PurchaseRow row = GemPurchaseRow(found->second, m_dicBuyInfo);
     // No starter offer here, and the gem store does not re-enter itself.
     row.onFinished = [](const std::string&) {
-        if (auto& remove = UIHooks::Get().removeFirstPurchaseIcon) remove();
-        if (auto& refresh = UIHooks::Get().refreshIntegratedStore) refresh();
+        PlayerChanges::Get().firstPurchaseMade();
+        PlayerChanges::Get().storeOffersChanged();
     };
     RealMoneyPurchase::instance().Buy(engine::Ref<UIBase>(this), std::move(row));
 }

@@ -1,4 +1,5 @@
 #include "game/store/integrated/ui_integrated_store.h"
+#include "game/core/player_changes.h"
 
 #include "content/Event.pb.h"
 #include "content/Store.pb.h"
@@ -43,9 +44,9 @@ constexpr TabLook kTabs[] = {{"Button_PackageShop", "Label_PackageTab"},
 const bool kRegistered = [] {
     Screens::Register(kTemplate,
                       [](const Screens::Request& request) { UIIntegratedStore::Open(request.tab, request.onClosed); });
-    UIHooks::Get().refreshIntegratedStore = [] {
+    PlayerChanges::Get().storeOffersChanged.Add([] {
         if (UIIntegratedStore::instance) UIIntegratedStore::instance->RefreshIntegratedSore();
-    };
+    });
     return true;
 }();
 
@@ -294,10 +295,10 @@ void UIIntegratedStore::OnClickedBuyGem(engine::Node* obj, int slot) {
     PurchaseRow row = GemPurchaseRow(found->second, m_dicBuyGemInfo);
     row.onFinished = [](const std::string& packageId) {
         // What follows a finished order, whether or not the store still stands.
-        if (auto& remove = UIHooks::Get().removeFirstPurchaseIcon) remove();
+        PlayerChanges::Get().firstPurchaseMade();
         if (packageId == kStarterPackage) {
             NetworkControl::RemoveCachedMessage<Velmor::Event::StartGemEvent_NotiPush>();
-            if (auto& update = UIHooks::Get().updateStatusEventIcons) update();
+            PlayerChanges::Get().offerMarksChanged();
         }
         if (instance) instance->RefreshIntegratedSore();
     };

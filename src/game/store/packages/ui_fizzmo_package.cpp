@@ -1,5 +1,6 @@
 // The Fizzmo package's screen.
 #include "game/store/packages/ui_fizzmo_package.h"
+#include "game/core/player_changes.h"
 
 #include "common/Struct.pb.h"
 #include "consts/Enum.pb.h"
@@ -142,13 +143,11 @@ void UIFizzmoPackage::OnClickPurchase(const Offer& offer) {
     row.confirmName = offer.price;
     row.billingTakesOrderPackageId = true;
     row.successName = GetText("text_fizznopack_shop_1");
-    row.onFinished = [](const std::string&) {
-        if (auto& remove = UIHooks::Get().removeFirstPurchaseIcon) remove();
-    };
+    row.onFinished = [](const std::string&) { PlayerChanges::Get().firstPurchaseMade(); };
     engine::Ref<UIFizzmoPackage> self(this);
     row.onSuccessOk = [self] {
-        if (auto& remove = UIHooks::Get().removeEventIcon) remove(Velmor::Enum::FIZZMO_PACKAGE);
-        if (auto& refresh = UIHooks::Get().refreshIntegratedStore) refresh();
+        PlayerChanges::Get().packageSoldOut(Velmor::Enum::FIZZMO_PACKAGE);
+        PlayerChanges::Get().storeOffersChanged();
         if (self) self->OnCloseUI();
     };
     RealMoneyPurchase::instance().Buy(engine::Ref<UIBase>(this), std::move(row));

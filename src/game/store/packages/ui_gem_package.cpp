@@ -1,5 +1,6 @@
 // The gem-priced bundles: their rows, entering, the gem check and the buy.
 #include "game/store/packages/ui_gem_package.h"
+#include "game/core/player_changes.h"
 
 #include "common/Struct.pb.h"
 #include "consts/Enum.pb.h"
@@ -58,7 +59,7 @@ void BuyOf(engine::Ref<UIBase> screen) {
             if (auto* package = screen ? dynamic_cast<UIGemPackage*>(screen.Get()) : nullptr)
                 return package->Purchased();
             Unlock();
-            if (auto& remove = UIHooks::Get().removeEventIcon) remove(EventType);
+            PlayerChanges::Get().packageSoldOut(EventType);
         },
         [](Velmor::RequestEnd) { Unlock(); });
 }
@@ -218,7 +219,7 @@ void UIGemPackage::Purchased() {
         YUUtils::GetTextFormat("TEXT_ITEM_PURCHASED", GetText(_member->titleKey)), {this, close}, {this, close}, {}, {},
         false, E_MSG_POPUP_STATE_OKCANCEL);
     // The icon goes first: the cartoon-stage screen's mark follows the player's icons.
-    if (auto& remove = UIHooks::Get().removeEventIcon) remove(_member->eventType);
+    PlayerChanges::Get().packageSoldOut(_member->eventType);
     if (_onBought) _onBought();
 }
 

@@ -1,5 +1,6 @@
 // The sale-package screens: the member table, entering, filling and buying.
 #include "game/store/packages/ui_sale_package.h"
+#include "game/core/player_changes.h"
 
 #include <charconv>
 
@@ -529,16 +530,13 @@ void UISalePackage::Buy() {
     row.billingTakesOrderPackageId = true;
     const SalePackageMember* member = _member;
     row.onFinished = [member](const std::string&) {
-        if (auto& remove = UIHooks::Get().removeFirstPurchaseIcon) remove();
-        if (member->refreshBeforeMessage)
-            if (auto& refresh = UIHooks::Get().refreshIntegratedStore) refresh();
+        PlayerChanges::Get().firstPurchaseMade();
+        if (member->refreshBeforeMessage) PlayerChanges::Get().storeOffersChanged();
     };
     engine::Ref<UISalePackage> self(this);
     row.onSuccessOk = [self, member] {
-        if (member->eventType != 0)
-            if (auto& remove = UIHooks::Get().removeEventIcon) remove(member->eventType);
-        if (!member->refreshBeforeMessage)
-            if (auto& refresh = UIHooks::Get().refreshIntegratedStore) refresh();
+        if (member->eventType != 0) PlayerChanges::Get().packageSoldOut(member->eventType);
+        if (!member->refreshBeforeMessage) PlayerChanges::Get().storeOffersChanged();
         if (self) self->OnCloseUI();
     };
     RealMoneyPurchase::instance().Buy(engine::Ref<UIBase>(this), std::move(row));

@@ -1,5 +1,6 @@
 // The coupon packages: their rows, the offers and buying.
 #include "game/store/packages/ui_slot_package.h"
+#include "game/core/player_changes.h"
 
 #include "consts/Enum.pb.h"
 #include "content/Store.pb.h"
@@ -204,8 +205,8 @@ void UISlotPackage::Buy(int slot) {
         return it == counts.end() ? 0 : it->second.second;
     };
     row.onFinished = [](const std::string&) {
-        if (auto& remove = UIHooks::Get().removeFirstPurchaseIcon) remove();
-        if (auto& refresh = UIHooks::Get().refreshIntegratedStore) refresh();
+        PlayerChanges::Get().firstPurchaseMade();
+        PlayerChanges::Get().storeOffersChanged();
     };
     engine::Ref<UISlotPackage> self(this);
     row.onSuccessOk = [self] {

@@ -1,5 +1,6 @@
 // The special package: its entry, its packs and its bonus.
 #include "game/store/packages/ui_special_package.h"
+#include "game/core/player_changes.h"
 
 #include "consts/Enum.pb.h"
 #include "content/Event.pb.h"
@@ -16,6 +17,7 @@
 #include "game/store/packages/ui_sale_package.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -223,10 +225,13 @@ void UISpecialPackage::RequestReward() {
 
 engine::Routine UISpecialPackage::ShowRewardPopup(std::shared_ptr<Velmor::Struct::Reward> reward) {
     // The event reward popup shows the bonus; the screen closes once the player has seen it.
-    const auto& open = UIHooks::Get().openEventRewardPopup;
-    const std::string popup = open && UIManager::Exists() ? open(*reward, GetText("text_140_pack_special_3")) : "";
-    if (!popup.empty()) co_await UIManager::instance()->WaitForUIClose(E_UI_LAYER_POPUP, popup);
-    if (auto& remove = UIHooks::Get().removeEventIcon) remove(kEventType);
+    constexpr const char* kRewardPopup = "UI_ChristmasEventRewardPopup";
+    Screens::Request bonus;
+    bonus.rewards = std::make_shared<std::vector<Velmor::Struct::Reward>>(1, *reward);
+    bonus.title = GetText("text_140_pack_special_3");
+    if (Screens::Open(kRewardPopup, bonus) && Screens::IsOpen(kRewardPopup))
+        co_await UIManager::instance()->WaitForUIClose(E_UI_LAYER_POPUP, kRewardPopup);
+    PlayerChanges::Get().packageSoldOut(kEventType);
     OnCloseUI();
 }
 

@@ -1,5 +1,6 @@
 // The step packages: their rows, entering, the step display and buying.
 #include "game/store/packages/ui_step_package.h"
+#include "game/core/player_changes.h"
 
 #include "common/Struct.pb.h"
 #include "consts/Enum.pb.h"
@@ -269,17 +270,14 @@ void UIStepPackage::Buy() {
     row.endOfBillingWarning = false;
     row.confirmName = row.successName = GetText(_member->nameKey);
     row.billingTakesOrderPackageId = true;
-    row.onFinished = [](const std::string&) {
-        if (auto& remove = UIHooks::Get().removeFirstPurchaseIcon) remove();
-    };
+    row.onFinished = [](const std::string&) { PlayerChanges::Get().firstPurchaseMade(); };
     const StepPackageMember* member = _member;
     const int step = _curStep;
     engine::Ref<UIStepPackage> self(this);
     row.onSuccessOk = [self, member, step] {
         const bool last = member->removesAbove ? step >= kLastStep : step == kLastStep;
-        if (last)
-            if (auto& remove = UIHooks::Get().removeEventIcon) remove(member->eventType);
-        if (auto& refresh = UIHooks::Get().refreshIntegratedStore) refresh();
+        if (last) PlayerChanges::Get().packageSoldOut(member->eventType);
+        PlayerChanges::Get().storeOffersChanged();
         if (self) self->OnCloseUI();
     };
     RealMoneyPurchase::instance().Buy(engine::Ref<UIBase>(this), std::move(row));

@@ -1,4 +1,5 @@
 #include "game/store/shops/ui_popup_item_purchase.h"
+#include "game/core/player_changes.h"
 
 #include <optional>
 
@@ -348,8 +349,7 @@ void UIPopupItemPurchase::OnBought(int result) {
         UIAction close(this, &UIPopupItemPurchase::SmoothClose);
         StartRoutine(ui->PushPopupMessage(YUUtils::GetTextFormat("TEXT_ITEM_PURCHASED", ItemName()), close, close, "",
                                           "", false, E_MSG_POPUP_STATE_OKCANCEL));
-        if (!ingameItem)
-            if (auto& purchased = UIHooks::Get().gameStartPurchased) purchased(_itemKey);
+        if (!ingameItem) PlayerChanges::Get().stageItemBought(_itemKey);
         return;
     }
     if (result == Velmor::Store::BuyStageGameItemRes::RELOAD_EVENT_OPEN ||
@@ -390,7 +390,7 @@ void UIPopupItemPurchase::RequestItemInfo() {
     Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageBuffItemStoreRes>(
         req, {this, [refill](const Velmor::Store::EnterStageBuffItemStoreRes& res) {
                   refill(res.singleproduct(), res.bundleproduct(), res.storeid());
-                  if (auto& icons = UIHooks::Get().gameStartUpdateEventIcons) icons();
+                  PlayerChanges::Get().stageItemOffersChanged();
               }});
 }
 
@@ -473,11 +473,11 @@ void UIPopupItemPurchase::OnDestroy() {
 namespace {
 // The item-use stamp event ended: its banner leaves the open popup.
 const bool kStampHook = [] {
-    CoreHooks::Get().removeItemStampBanner = [] {
-        if (!UIPopupItemPurchase::instance) return;
+    PlayerChanges::Get().eventEnded.Add([](int type) {
+        if (type != Velmor::Enum::ITEM_STAMP || !UIPopupItemPurchase::instance) return;
         if (engine::Node* banner = UIPopupItemPurchase::instance->GetNode()->FindDeep(kStampBanner, true))
             engine::Destroy(banner);
-    };
+    });
     return true;
 }();
 }  // namespace

@@ -7,7 +7,7 @@
 //
 // The openers (the board's item button, the start popup's item slot) set `_itemKey`, send the
 // store's enter request and create the popup on its answer; a bought boost reaches the start
-// popup through `UIHooks::gameStartPurchased`.
+// popup as `PlayerChanges::stageItemBought`.
 
 #include <string>
 

@@ -79,6 +79,12 @@ void PushPackageStore(HandlerContext& ctx);
 // Whether today's daily heart pass is bought (store_heart_handlers.cpp).
 bool DailyHeartPassBoughtToday(const HandlerContext& ctx);
 
+// The end of a main-stage play, for the failure-care package: a run of lost plays of one stage
+// counts up, a clear or another stage starts it again, and the third loss in a row offers the
+// package (`NeverGiveUpComboPackageEvent_NotiPush`) to a player who has not bought it yet
+// (store_package_handlers.cpp).
+void OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared);
+
 // The medal shop's assortment with today's purchases, the time to its reset and the lucky
 // box's price, as the integrated store's visit shows it (store_medal_handlers.cpp).
 void PushMedalStore(HandlerContext& ctx);

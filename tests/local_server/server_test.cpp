@@ -360,6 +360,14 @@ TEST_F(ServerTest, ScenarioSetsTheStartingStateAndForcesErrors) {
     EXPECT_EQ(Gems("dora"), 310);
     EXPECT_THROW(local::Scenario::FromJson({{"errors", {{{"request", "Velmor.Nope"}, {"error", 1}}}}}),
                  std::runtime_error);
+    // An error forced "after" two requests: the third is refused, once.
+    const int32_t code = GetMsgCode<Tutorial::TutoFirstZeroHPReq>();
+    local::Scenario later = local::Scenario::FromJson(
+        {{"errors", {{{"request", code}, {"error", "NOT_ENOUGH_GEM"}, {"after", 2}, {"times", 1}}}}});
+    local::ForcedError forced;
+    std::vector<bool> refused;
+    for (int i = 0; i < 4; ++i) refused.push_back(later.TakeForcedError(code, &forced));
+    EXPECT_EQ(refused, (std::vector<bool>{false, false, true, false}));
 }
 
 TEST_F(ServerTest, InStageItemsAreSoldForGemsAndTheMiniSkillWaitsOutItsCoolDown) {

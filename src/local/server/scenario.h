@@ -14,7 +14,8 @@
 // "player" is merged over the default starting state; its "lateReports": N makes every paid
 // market order answer its first N finishes as if the payment had not arrived yet. A forced error answers the named
 // request (by full name or code) with the error (by name or number) instead of its
-// handler, `times` times (0 or absent: always). An event whose "dayEndMillis" has passed
+// handler, `times` times (0 or absent: always), once its first `after` requests (0 or absent)
+// have been answered as usual. An event whose "dayEndMillis" has passed
 // answers its ready requests with TODAY_PASSES (its day rolled over); an event entry with
 // "leadQuestStage": N answers main-stage ready requests from stage N on with LEAD_QUEST.
 
@@ -34,6 +35,7 @@ struct ForcedError {
     int32_t errorCode = 0;
     std::string msgKey;
     int times = 0;  // 0: every time
+    int after = 0;  // requests answered as usual before the first forced error
 };
 
 class Scenario {

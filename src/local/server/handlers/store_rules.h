@@ -71,6 +71,18 @@ bool PackageGranted(const HandlerContext& ctx, const std::string& packageId);
 // runs and the player has not bought it in this run (store_package_handlers.cpp).
 bool GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type);
 
+// Whether a package event still sells to this player: a one-off package (the fixed package of
+// a package event, the opening and beginner packs) until it is granted, a step event until its
+// three steps are, a gem-priced bundle until bought in this run; any other event always. A
+// package event no longer on offer shows no lobby button and sends no notices
+// (store_entry_handlers.cpp).
+bool PackageEventOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type);
+// The same for a scenario event entry (its "type" a name or a number).
+bool PackageEventOnOffer(const HandlerContext& ctx, const Json& event);
+// Whether an order may open for the package: one of the market table that is not a one-off
+// the player holds already, nor a step other than the one on offer.
+bool PackageOrderable(const HandlerContext& ctx, const std::string& packageId);
+
 // The integrated store's package banners: the running package events, each with the package
 // on offer (a step package its step), less the one-off packages already bought, then the
 // packages always on sale (store_entry_handlers.cpp).

@@ -197,8 +197,13 @@ TEST_F(MarketServerTest, AOneOffPackageSellsOnceAndAStepOnlyItsOwnStep) {
         return std::make_pair(button, notice);
     };
     EXPECT_EQ(entry(), std::make_pair(true, true));
-    EXPECT_TRUE(buy("qzmvta_p1_06"));
+    // Paid and not finished yet (its finish lost on the way): no second order meanwhile.
+    const std::string paid = Open("qzmvta_p1_06");
+    ASSERT_EQ(Report(paid, "mabrel.aos.qzmvta_p1_06", kKey, kKey), 200);
+    EXPECT_TRUE(Open("qzmvta_p1_06").empty());
+    EXPECT_FALSE(Finish(paid).mustretry());
     EXPECT_FALSE(buy("qzmvta_p1_06"));
+    EXPECT_EQ(Player()["marketLedger"].size(), 1u);
     EXPECT_EQ(entry(), std::make_pair(false, false));
     EXPECT_FALSE(buy("qzmvta_p1_22"));  // the second step before the first
     EXPECT_TRUE(buy("qzmvta_p1_21"));

@@ -132,15 +132,20 @@ bool local::store::PackageEventOnOffer(const HandlerContext& ctx, const Json& ev
 
 bool local::store::PackageOrderable(const HandlerContext& ctx, const std::string& packageId) {
     if (!FindPackage(ctx, packageId)) return false;
-    if (packageId == kOpeningPackage) return !PackageGranted(ctx, packageId);
+    // A one-off paid and not finished yet counts as held: its finish grants it.
+    auto held = [&ctx](const std::string& id) { return PackageGranted(ctx, id) || PackagePaid(ctx, id); };
+    if (packageId == kOpeningPackage) return !held(packageId);
     for (const PackageEventRow& row : kPackageEvents) {
         if (row.steps) {
             const auto& steps = *row.steps;
             if (std::find(steps.begin(), steps.end(), packageId) == steps.end()) continue;
+            if (std::any_of(steps.begin(), steps.end(), [&](const char* step) { return PackagePaid(ctx, step); }))
+                return false;
             const int bought = StepsBought(ctx, steps);
             return bought < kSteps && packageId == steps[bought];
         }
-        if (row.packageId && packageId == row.packageId) return !PackageGranted(ctx, packageId);
+        if (row.packageId && row.type != Velmor::Enum::FIZZMO_PACKAGE && packageId == row.packageId)
+            return !held(packageId);
     }
     return true;
 }

@@ -67,6 +67,8 @@ constexpr StepPackages kNewYearDaySteps = {"qzmvta_p1_29", "qzmvta_p1_30", "qzmv
 int StepsBought(const HandlerContext& ctx, const StepPackages& packages);
 // Whether the player has been granted an order of the package.
 bool PackageGranted(const HandlerContext& ctx, const std::string& packageId);
+// Whether an order of the package is paid and waits for its finish.
+bool PackagePaid(const HandlerContext& ctx, const std::string& packageId);
 // Whether a gem-priced bundle (the time-pass or the dessert package) is on offer: its event
 // runs and the player has not bought it in this run (store_package_handlers.cpp).
 bool GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type);

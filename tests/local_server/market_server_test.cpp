@@ -10,8 +10,10 @@
 #include <filesystem>
 
 #include "content/Auth.pb.h"
+#include "content/Event.pb.h"
 #include "content/Item.pb.h"
 #include "content/Store.pb.h"
+#include "content/World.pb.h"
 #include "game/wire/frame.h"
 #include "game/wire/protocol.h"
 #include "local/kit/kit_token.h"
@@ -157,6 +159,60 @@ TEST_F(MarketServerTest, APaidOrderGrantsItsPackageOnce) {
     EXPECT_FALSE(again.mustretry());
     EXPECT_EQ(Player()["purse"]["gem"], 325);
     EXPECT_EQ(Player()["marketLedger"].size(), 1u);
+}
+
+// A one-off package sells once and a step package only its step on offer; the gem packs and
+// the packages always on sale sell again and again. A package bought out leaves the lobby's
+// bar and sends no more notices.
+TEST_F(MarketServerTest, AOneOffPackageSellsOnceAndAStepOnlyItsOwnStep) {
+    server->GetScenario() =
+        local::Scenario::FromJson({{"events",
+                                    {{{"type", "PUZZLE_CHEER_UP_PACKAGE"},
+                                      {"pushes",
+                                       {{{"type", "Velmor.Event.PuzzleCheerUpPackageEvent_PopupNotiPush"},
+                                         {"on", {"enter"}},
+                                         {"body", {{"period", Json::object()}}}}}}},
+                                     {{"type", "ZAPRON_PACKAGE"}}}}});
+    auto buy = [&](const std::string& packageId) {
+        const std::string order = Open(packageId);
+        if (order.empty()) return false;
+        const std::string product = Player()["marketOrders"][order].value("packageId", "");
+        EXPECT_EQ(Report(order, "mabrel.aos." + product, kKey, kKey), 200);
+        return !Finish(order).mustretry();
+    };
+    // What the town entry tells: the cheer-up button and its notice.
+    auto entry = [&] {
+        std::vector<std::pair<int32_t, std::string>> messages;
+        Call<World::EnterWorldRes>(World::EnterWorldReq(), &messages);
+        bool button = false, notice = false;
+        for (auto& [code, bytes] : messages) {
+            if (code == GetMsgCode<Event::EventIconSyncPush>()) {
+                Event::EventIconSyncPush icons;
+                icons.ParseFromString(bytes);
+                for (const auto& icon : icons.eventicons())
+                    button = button || icon.eventtype() == Enum::PUZZLE_CHEER_UP_PACKAGE;
+            }
+            notice = notice || code == GetMsgCode<Event::PuzzleCheerUpPackageEvent_PopupNotiPush>();
+        }
+        return std::make_pair(button, notice);
+    };
+    EXPECT_EQ(entry(), std::make_pair(true, true));
+    // Paid and not finished yet (its finish lost on the way): no second order meanwhile.
+    const std::string paid = Open("qzmvta_p1_06");
+    ASSERT_EQ(Report(paid, "mabrel.aos.qzmvta_p1_06", kKey, kKey), 200);
+    EXPECT_TRUE(Open("qzmvta_p1_06").empty());
+    EXPECT_FALSE(Finish(paid).mustretry());
+    EXPECT_FALSE(buy("qzmvta_p1_06"));
+    EXPECT_EQ(Player()["marketLedger"].size(), 1u);
+    EXPECT_EQ(entry(), std::make_pair(false, false));
+    EXPECT_FALSE(buy("qzmvta_p1_22"));  // the second step before the first
+    EXPECT_TRUE(buy("qzmvta_p1_21"));
+    EXPECT_FALSE(buy("qzmvta_p1_21"));
+    EXPECT_TRUE(buy("qzmvta_p1_22"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(buy("qzmvta_01_s1")) << i;
+        EXPECT_TRUE(buy("qzmvta_p1_14")) << i;
+    }
 }
 
 }  // namespace

@@ -343,4 +343,43 @@ TEST_F(ShopServerTest, TheDessertEventOffersItsPackageUntilItIsBought) {
     EXPECT_FALSE(offered());
 }
 
+// The failure-care package is offered at the third loss in a row of one stage, once a run:
+// a clear or another stage starts the count again, and a player who bought it is not asked.
+TEST_F(ShopServerTest, TheThirdLossInARowOffersTheFailureCarePackage) {
+    Start({{"player", {{"stage", 7}, {"lastStage", 7}, {"purse", {{"gem", 0}, {"hp", 99}}}}}});
+    auto play = [&](int stage, bool clear) {
+        Game::StartMainStageReq start;
+        start.set_stageno(stage);
+        const int64_t uid = Call<Game::StartMainStageRes>(start).stageuid();
+        std::vector<std::pair<int32_t, std::string>> messages;
+        if (clear) {
+            Game::ClearMainStageReq req;
+            req.set_stageno(stage);
+            req.set_stageuid(uid);
+            Call<Game::ClearMainStageRes>(req, &messages);
+        } else {
+            Game::FailMainStageReq req;
+            req.set_stageno(stage);
+            req.set_stageuid(uid);
+            Call<Game::FailMainStageRes>(req, &messages);
+        }
+        return Has<Store::NeverGiveUpComboPackageEvent_NotiPush>(messages);
+    };
+    // Loss, loss, another stage lost, loss, loss, clear: no run of three on one stage.
+    for (auto [stage, clear] : {std::pair{5, false}, {5, false}, {4, false}, {5, false}, {5, false}, {5, true}})
+        EXPECT_FALSE(play(stage, clear)) << stage;
+    EXPECT_FALSE(play(6, false));
+    EXPECT_FALSE(play(6, false));
+    EXPECT_TRUE(play(6, false));
+    EXPECT_FALSE(play(6, false));  // the fourth loss asks no more
+    // Bought once: never offered again.
+    server.reset();
+    Start({{"player",
+            {{"stage", 7},
+             {"lastStage", 7},
+             {"purse", {{"gem", 0}, {"hp", 99}}},
+             {"marketOrders", {{"care", {{"state", "granted"}, {"packageId", "qzmvta_g1_01"}}}}}}}});
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(play(6, false)) << i;
+}
+
 }  // namespace

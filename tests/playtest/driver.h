@@ -164,13 +164,14 @@ struct Driver {
     // A hidden node of that name does not hide a shown one (an event strip's play button over
     // the popup's own hidden one).
     // Shallowest first, then earliest, as the screens' own lookup.
-    static Node* FindActive(Node* root, const std::string& name) {
+    // `skip` passes over that many matches first (a "NAME#N" lookup takes the Nth, from 1).
+    static Node* FindActive(Node* root, const std::string& name, int* skip = nullptr) {
         std::vector<Node*> level{root};
         while (!level.empty()) {
             std::vector<Node*> next;
             for (Node* n : level) {
                 if (!n->ActiveInHierarchy() || n->IsDestroying()) continue;
-                if (n->Name() == name) return n;
+                if (n->Name() == name && (!skip || (*skip)-- == 0)) return n;
                 for (size_t i = 0; i < n->ChildCount(); ++i) next.push_back(n->Child(i));
             }
             level = std::move(next);
@@ -183,6 +184,19 @@ struct Driver {
             Node* parent = Find(name.substr(0, cut));
             Node* child = parent ? parent->FindDeep(name.substr(cut + 1), true) : nullptr;
             return child && child->ActiveInHierarchy() ? child : nullptr;
+        }
+        // "NAME#N": the Nth shown node of that name in the top-most popup that has one (the
+        // copies of one row, such as the store's banners).
+        if (size_t hash = name.rfind('#'); hash != std::string::npos && hash + 1 < name.size() &&
+                                           name.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
+            const int nth = std::stoi(name.substr(hash + 1));
+            if (auto* screens = UIManager::Exists() ? UIManager::instance() : nullptr; screens && nth > 0)
+                for (int i = screens->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
+                    if (Node* popup = screens->GetUIObject(E_UI_LAYER_POPUP, i); popup && !popup->IsDestroying()) {
+                        int skip = nth - 1;
+                        if (Node* node = FindActive(popup, name.substr(0, hash), &skip)) return node;
+                    }
+            return nullptr;
         }
         if (auto* screens = UIManager::Exists() ? UIManager::instance() : nullptr)
             for (int i = screens->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)

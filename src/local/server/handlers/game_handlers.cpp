@@ -15,6 +15,7 @@
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/stamp_cards.h"
+#include "local/server/handlers/store_rules.h"
 #include "local/server/handlers/treasure_basket.h"
 
 namespace {
@@ -158,6 +159,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
         if (opened) ctx.player["stageOpenUnseen"] = true;
     }
     local::basket::OnCleared(ctx, stage);
+    local::store::OnMainStageEnd(ctx, stage, true);
     local::events::OnMainEnd(ctx, stage, true, firstClear, req.clearblockmap());
     st::ClosePlay(ctx);
     // Pushes stand ahead of the response: the stage, then the purse.
@@ -187,6 +189,7 @@ void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainSta
     local::events::OnMainEnd(ctx, stage, false, stage >= st::CurrentStage(ctx), req.clearblockmap());
     st::ClosePlay(ctx);
     local::basket::OnFailed(ctx);
+    local::store::OnMainStageEnd(ctx, stage, false);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
     local::AddScenarioPushes(ctx, "fail");

@@ -20,10 +20,11 @@ Json& Orders(local::HandlerContext& ctx) {
     return orders;
 }
 
-// An order opens only for a package of the market table.
+// An order opens only for a package of the market table, and not for a one-off package the
+// player holds already (nor a step past or ahead of the one on offer).
 void ReadyMarketOrder(local::HandlerContext& ctx, const ReadyMarketOrderReq& req, ReadyMarketOrderRes& res) {
     res.set_packageid(req.packageid());
-    if (!local::store::FindPackage(ctx, req.packageid())) return res.set_issuccess(false);
+    if (!local::store::PackageOrderable(ctx, req.packageid())) return res.set_issuccess(false);
     // The counter first: a key added to the player later would move the orders under a reference.
     int64_t next = ctx.player.value("nextMarketOrder", int64_t{1});
     ctx.player["nextMarketOrder"] = next + 1;

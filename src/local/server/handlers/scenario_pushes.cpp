@@ -10,6 +10,7 @@
 
 #include "common/Struct.pb.h"
 #include "game/wire/protocol.h"
+#include "local/server/handlers/store_rules.h"
 
 namespace local {
 
@@ -66,6 +67,8 @@ void AddScenarioPushes(HandlerContext& ctx, const char* moment, const AdjustPush
     for (size_t place = 0; place < events.size(); ++place) {
         const Json& e = events[place];
         if (!e.is_object() || !e.contains("pushes") || !e["pushes"].is_array() || !Running(e, ctx.nowMillis)) continue;
+        // A package the player can buy no more sends no notice (its popup would sell it again).
+        if (!local::store::PackageEventOnOffer(ctx, e)) continue;
         for (const Json& push : e["pushes"]) {
             if (!push.is_object() || !At(push, moment) || !push.contains("type") || !push["type"].is_string()) continue;
             const auto* type = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(

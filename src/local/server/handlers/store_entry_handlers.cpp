@@ -49,6 +49,15 @@ const PackageEventRow kPackageEvents[] = {
     {Velmor::Enum::FIZZMO_PACKAGE, "FizzmoPackage"},
 };
 
+// The packages sold once that no banner row names: the opening pack of the game's start.
+constexpr const char* kOpeningPackage = "qzmvta_p1_01";
+
+const PackageEventRow* RowOf(Velmor::Enum::EventType type) {
+    for (const PackageEventRow& row : kPackageEvents)
+        if (row.type == type) return &row;
+    return nullptr;
+}
+
 // A visit of the integrated store: the package banners, its gem list, the medal shop and the
 // notices of the running sales (a scenario's "store" pushes) ahead of the visit's id.
 void EnterIntegratedStore(local::HandlerContext& ctx, const EnterIntegratedStoreReq&, EnterIntegratedStoreRes& res) {
@@ -95,4 +104,48 @@ void local::store::PushPackageStore(HandlerContext& ctx) {
     }
     for (const char* id : kAlwaysOnPackages) push.add_alwaysonpackageids(id);
     ctx.AddPush(push);
+}
+
+bool local::store::PackageEventOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type) {
+    using Velmor::Enum::EventType;
+    if (type == Velmor::Enum::TIME_PASS_PACKAGE || type == Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE)
+        return GemPackageOnOffer(ctx, type);
+    if (type == Velmor::Enum::GAME_OPENING_PACKAGE) return !PackageGranted(ctx, kOpeningPackage);
+    const PackageEventRow* row = RowOf(type);
+    if (!row || row->type == Velmor::Enum::FIZZMO_PACKAGE) return true;  // the Fizzmo boxes keep their own count
+    if (row->steps) return StepsBought(ctx, *row->steps) < kSteps;
+    return !PackageGranted(ctx, row->packageId);
+}
+
+bool local::store::PackageEventOnOffer(const HandlerContext& ctx, const Json& event) {
+    if (!event.is_object() || !event.contains("type")) return true;
+    Velmor::Enum::EventType type{};
+    if (event["type"].is_string()) {
+        if (!Velmor::Enum::EventType_Parse(event["type"].get<std::string>(), &type)) return true;
+    } else if (event["type"].is_number_integer() && Velmor::Enum::EventType_IsValid(event["type"].get<int>())) {
+        type = static_cast<Velmor::Enum::EventType>(event["type"].get<int>());
+    } else {
+        return true;
+    }
+    return PackageEventOnOffer(ctx, type);
+}
+
+bool local::store::PackageOrderable(const HandlerContext& ctx, const std::string& packageId) {
+    if (!FindPackage(ctx, packageId)) return false;
+    // A one-off paid and not finished yet counts as held: its finish grants it.
+    auto held = [&ctx](const std::string& id) { return PackageGranted(ctx, id) || PackagePaid(ctx, id); };
+    if (packageId == kOpeningPackage) return !held(packageId);
+    for (const PackageEventRow& row : kPackageEvents) {
+        if (row.steps) {
+            const auto& steps = *row.steps;
+            if (std::find(steps.begin(), steps.end(), packageId) == steps.end()) continue;
+            if (std::any_of(steps.begin(), steps.end(), [&](const char* step) { return PackagePaid(ctx, step); }))
+                return false;
+            const int bought = StepsBought(ctx, steps);
+            return bought < kSteps && packageId == steps[bought];
+        }
+        if (row.packageId && row.type != Velmor::Enum::FIZZMO_PACKAGE && packageId == row.packageId)
+            return !held(packageId);
+    }
+    return true;
 }

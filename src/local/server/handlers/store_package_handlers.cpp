@@ -24,6 +24,7 @@
 
 #include "common/Error.pb.h"
 #include "content/Event.pb.h"
+#include "content/Store.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
@@ -411,6 +412,19 @@ const bool registered =
     local::Handlers::Add(&RandomTimePassBuy);
 
 }  // namespace
+
+void local::store::OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared) {
+    // The player keeps "failureCare": {"stage": n, "losses": n}.
+    constexpr int kLossesToOffer = 3;
+    constexpr const char* kFailureCarePackage = "qzmvta_g1_01";
+    Json& care = ctx.player["failureCare"];
+    if (cleared || !care.is_object() || care.value("stage", 0) != stage) care = {{"stage", stage}, {"losses", 0}};
+    if (cleared) return;
+    const int losses = care.value("losses", 0) + 1;
+    care["losses"] = losses;
+    if (losses == kLossesToOffer && !PackageGranted(ctx, kFailureCarePackage))
+        ctx.AddPush(Velmor::Store::NeverGiveUpComboPackageEvent_NotiPush());
+}
 
 bool local::store::GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type) {
     for (const GemBundle* bundle : {&TimePassBundle(), &DessertBundle()})

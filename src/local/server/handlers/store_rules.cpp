@@ -56,6 +56,15 @@ int StepsBought(const HandlerContext& ctx, const StepPackages& packages) {
     return bought;
 }
 
+bool PackagePaid(const HandlerContext& ctx, const std::string& packageId) {
+    const auto orders = ctx.player.find("marketOrders");
+    if (orders == ctx.player.end() || !orders->is_object()) return false;
+    for (const Json& order : *orders)
+        if (order.is_object() && order.value("state", "") == "paid" && order.value("packageId", "") == packageId)
+            return true;
+    return false;
+}
+
 bool PackageGranted(const HandlerContext& ctx, const std::string& packageId) {
     bool granted = false;
     ForEachGrantedOrder(ctx, [&](const std::string& id) { granted = granted || id == packageId; });

@@ -67,9 +67,23 @@ constexpr StepPackages kNewYearDaySteps = {"qzmvta_p1_29", "qzmvta_p1_30", "qzmv
 int StepsBought(const HandlerContext& ctx, const StepPackages& packages);
 // Whether the player has been granted an order of the package.
 bool PackageGranted(const HandlerContext& ctx, const std::string& packageId);
+// Whether an order of the package is paid and waits for its finish.
+bool PackagePaid(const HandlerContext& ctx, const std::string& packageId);
 // Whether a gem-priced bundle (the time-pass or the dessert package) is on offer: its event
 // runs and the player has not bought it in this run (store_package_handlers.cpp).
 bool GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type);
+
+// Whether a package event still sells to this player: a one-off package (the fixed package of
+// a package event, the opening and beginner packs) until it is granted, a step event until its
+// three steps are, a gem-priced bundle until bought in this run; any other event always. A
+// package event no longer on offer shows no lobby button and sends no notices
+// (store_entry_handlers.cpp).
+bool PackageEventOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type);
+// The same for a scenario event entry (its "type" a name or a number).
+bool PackageEventOnOffer(const HandlerContext& ctx, const Json& event);
+// Whether an order may open for the package: one of the market table that is not a one-off
+// the player holds already, nor a step other than the one on offer.
+bool PackageOrderable(const HandlerContext& ctx, const std::string& packageId);
 
 // The integrated store's package banners: the running package events, each with the package
 // on offer (a step package its step), less the one-off packages already bought, then the
@@ -78,6 +92,12 @@ void PushPackageStore(HandlerContext& ctx);
 
 // Whether today's daily heart pass is bought (store_heart_handlers.cpp).
 bool DailyHeartPassBoughtToday(const HandlerContext& ctx);
+
+// The end of a main-stage play, for the failure-care package: a run of lost plays of one stage
+// counts up, a clear or another stage starts it again, and the third loss in a row offers the
+// package (`NeverGiveUpComboPackageEvent_NotiPush`) to a player who has not bought it yet
+// (store_package_handlers.cpp).
+void OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared);
 
 // The medal shop's assortment with today's purchases, the time to its reset and the lucky
 // box's price, as the integrated store's visit shows it (store_medal_handlers.cpp).

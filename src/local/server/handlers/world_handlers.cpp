@@ -81,10 +81,9 @@ void PushEventIcons(local::HandlerContext& ctx) {
         // An event with a claim phase (the crown battle) keeps its button until that closes.
         if (const int64_t close = local::events::ClaimCloseOf(ctx, e); close > end) end = close;
         if (start > ctx.nowMillis || (end <= ctx.nowMillis && !local::events::ShownAfterEnd(ctx, type, end))) continue;
-        // A gem-priced bundle bought in this run of its event leaves the bar.
-        if ((type == Velmor::Enum::TIME_PASS_PACKAGE || type == Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE) &&
-            !local::store::GemPackageOnOffer(ctx, static_cast<Velmor::Enum::EventType>(type)))
-            continue;
+        // A package the player can buy no more (a one-off bought, every step, a bundle of this
+        // run) leaves the bar.
+        if (!local::store::PackageEventOnOffer(ctx, static_cast<Velmor::Enum::EventType>(type))) continue;
         seen.push_back(type);
         auto* icon = icons.add_eventicons();
         icon->set_order(static_cast<int>(seen.size()));

@@ -712,6 +712,7 @@ TEST(TownEditorRows, ObjectsChoiceSortsDeepestFirstAndCallsBackOnce) {
     engine::Node root("Popups");
     auto* popups = root.AddComponent<tools::town::WorldPopupControl>();
     popups->_worldIndexPopup = root.AddChild("Popup_WorldIndex");
+    popups->_worldIndexPopup->SetActive(false);
     WorldObjectInfoList objects;
     for (int depth : {70, 200, 100}) {
         objects.push_back(

@@ -415,8 +415,12 @@ TEST_F(WorldSceneTest, GizmosFollowTheRecordAndPointAtTheirGroup) {
     EXPECT_NE(house->GetGizmo(), nullptr);  // still selected
     house->set_isSelected(false);
     EXPECT_EQ(house->GetGizmo(), nullptr);
+    // A selected group selects its parts: all their markers go with it.
+    EXPECT_NE(group->GetGizmo(), nullptr);
+    group->set_isSelected(false);
+    EXPECT_EQ(group->GetGizmo(), nullptr);
     Frames(2);
     int markers = 0;
     for (const auto& child : house->anchor()->Children()) markers += child->Name() == "Gizmo" ? 1 : 0;
-    EXPECT_EQ(markers, 1);  // the selected group's alone
+    EXPECT_EQ(markers, 0);
 }

@@ -12,11 +12,14 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/node.h"
 #include "game/tools/common/browser.h"
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/quest/quest_tables.h"
 #include "game/tools/quest/world_event_book.h"
+#include "game/tools/town/world_hierarchy_list.h"
 #include "game/tools/town/world_layout_list.h"
+#include "game/tools/town/world_popup_control.h"
 #include "packer/core/tools_towns.h"
 
 namespace {
@@ -684,3 +687,56 @@ TEST(QuestCharacters, PreviewFollowsSummonMoveAndAction) {
 }
 
 }  // namespace
+
+// ---- the town editor's rows and choices -----------------------------------------------------------------
+
+TEST(TownEditorRows, IconsFitTheirBoxAndLevelsShowAsMarks) {
+    struct Fit {
+        engine::Vec2 icon;
+        int box;
+        engine::Vec2 shown;
+    };
+    for (const Fit& fit : {Fit{{99, 150}, 190, {125, 190}}, Fit{{50, 40}, 100, {100, 80}}, Fit{{80, 80}, 80, {80, 80}},
+                           Fit{{300, 7}, 80, {80, 1}}, Fit{{0, 10}, 80, {0, 0}}})
+        EXPECT_EQ(tools::town::FitIcon(fit.icon, fit.box), fit.shown) << fit.icon.x << "x" << fit.icon.y;
+    EXPECT_EQ(tools::town::CatalogueBox({99, 150}), 190);
+    EXPECT_EQ(tools::town::CatalogueBox({99, 99}), 100);
+    EXPECT_EQ(tools::town::CatalogueBox({100, 50}), 190);
+    const std::pair<int, const char*> marks[] = {
+        {0, ""},           {1, "L"},           {5, "LLLLL"},        {6, "LLLLL\nL"},
+        {8, "LLLLL\nLLL"}, {9, "LLLLL\nLLLL"}, {12, "LLLLL\nLLLL"}, {-1, "LLLLL\nLLLL"}};
+    for (const auto& [level, text] : marks) EXPECT_EQ(tools::town::HierarchyMarks(level), text) << level;
+}
+
+TEST(TownEditorRows, ObjectsChoiceSortsDeepestFirstAndCallsBackOnce) {
+    engine::Node root("Popups");
+    auto* popups = root.AddComponent<tools::town::WorldPopupControl>();
+    popups->_worldIndexPopup = root.AddChild("Popup_WorldIndex");
+    popups->_worldIndexPopup->SetActive(false);
+    WorldObjectInfoList objects;
+    for (int depth : {70, 200, 100}) {
+        objects.push_back(
+            WorldObjectInfo::Create(WorldObjectInfo::Kind::Plain, nullptr, engine::Vec2(0), 111001, false));
+        objects.back()->set_depth(depth);
+    }
+    std::vector<int> chosen;
+    popups->OpenObjectsPopup(objects, [&](int index) { chosen.push_back(index); });
+    EXPECT_TRUE(popups->isPopupShown());
+    // The caller's list is the sorted one, and the rows count in it.
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]->depth(), 200);
+    EXPECT_EQ(objects[1]->depth(), 100);
+    EXPECT_EQ(objects[2]->depth(), 70);
+    EXPECT_EQ(popups->indexTexts()[0], fmt::format("{}:111001:200", objects[0]->prefabName()));
+    // A second opening while shown changes nothing.
+    popups->OpenObjectsPopup(objects, [&](int) { chosen.push_back(-100); });
+    popups->OnSelectEventIndexPopup(1);
+    popups->OnSelectEventIndexPopup(2);
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_FALSE(popups->isPopupShown());
+    // Closed without a choice: the callback is never called.
+    popups->OpenObjectsPopup(objects, [&](int index) { chosen.push_back(index); });
+    popups->OnCloseWorldIndexPopup();
+    popups->OnSelectEventIndexPopup(0);
+    EXPECT_EQ(chosen, std::vector<int>{1});
+}

@@ -11,6 +11,7 @@
 #include "game/core/player_place.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_drag_panel.h"
+#include "game/world/world_gizmo.h"
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
@@ -363,4 +364,63 @@ TEST_F(WorldSceneTest, TheHeartTreeTakesTapsOnlyWhereItIsDrawn) {
         {{-95, 170}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(picked(c.at), c.part) << c.at.x << ", " << c.at.y;
+}
+
+// The layout editor's markers: made while gizmos show or the record is selected, released when
+// the record hides, red until selected and blue after, with the line to the group's point.
+TEST_F(WorldSceneTest, GizmosFollowTheRecordAndPointAtTheirGroup) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldObjectControl* town = root->townControl();
+    WorldObjectInfo* house = root->GetWorldObjectInfo(111007);
+    ASSERT_NE(house, nullptr);
+    WorldObjectInfo* group = house->parentInfo();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(house->GetGizmo(), nullptr);
+
+    town->set_isGizmoShown(true);
+    WorldObjectGizmo* gizmo = house->GetGizmo();
+    ASSERT_NE(gizmo, nullptr);
+    EXPECT_EQ(gizmo->GetNode()->Name(), "Gizmo");
+    EXPECT_EQ(gizmo->GetNode()->Parent(), house->anchor());
+    EXPECT_EQ(Vec2(gizmo->GetNode()->LocalPosition()), house->pos() + house->offset());
+    EXPECT_EQ(gizmo->outline().frame(), "RedOutLine");
+    EXPECT_EQ(gizmo->outline().size(), house->size());
+    EXPECT_EQ(gizmo->textDesc()->Text(), house->GetDesc());
+    EXPECT_FALSE(gizmo->lineShown());  // only a selected marker draws its line
+
+    house->set_isSelected(true);
+    EXPECT_EQ(house->GetGizmo(), gizmo);
+    EXPECT_EQ(gizmo->outline().frame(), "BlueOutLine");
+    EXPECT_TRUE(gizmo->lineShown());
+    const Vec2 v = house->pos() + house->offset() - (group->pos() + group->offset());
+    EXPECT_FLOAT_EQ(gizmo->lineLength(), std::trunc(glm::length(v)) + 2);
+    float expected = std::atan2(v.y, v.x) * 57.29578f;
+    float drawn = gizmo->lineAngle();
+    EXPECT_NEAR(std::fmod(drawn - expected + 720.0f, 360.0f), 0.0f, 0.01f) << drawn << " vs " << expected;
+
+    // A group at its own point: no line. The top record has no parent: no line either.
+    gizmo->ConnectLine(house);
+    EXPECT_FALSE(gizmo->lineShown());
+    group->set_isSelected(true);
+    ASSERT_NE(group->GetGizmo(), nullptr);
+    EXPECT_FALSE(group->GetGizmo()->lineShown());
+
+    // Hidden or no longer wanted: released.
+    house->set_isHidden(true);
+    EXPECT_EQ(house->GetGizmo(), nullptr);
+    house->set_isHidden(false);
+    EXPECT_NE(house->GetGizmo(), nullptr);
+    town->set_isGizmoShown(false);
+    EXPECT_NE(house->GetGizmo(), nullptr);  // still selected
+    house->set_isSelected(false);
+    EXPECT_EQ(house->GetGizmo(), nullptr);
+    // A selected group selects its parts: all their markers go with it.
+    EXPECT_NE(group->GetGizmo(), nullptr);
+    group->set_isSelected(false);
+    EXPECT_EQ(group->GetGizmo(), nullptr);
+    Frames(2);
+    int markers = 0;
+    for (const auto& child : house->anchor()->Children()) markers += child->Name() == "Gizmo" ? 1 : 0;
+    EXPECT_EQ(markers, 0);
 }

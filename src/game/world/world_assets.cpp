@@ -12,6 +12,7 @@
 #include "engine/ui/ui_resources.h"
 #include "game/characters/world_character.h"
 #include "game/world/world_effects.h"
+#include "game/world/world_gizmo.h"
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
@@ -133,6 +134,7 @@ std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
         return root;
     }
     if (name == "WorldSpecialReward") return WorldSpecialReward::BuildTemplate();
+    if (name == "WorldObjectOutLine") return WorldObjectGizmo::BuildTemplate();
     if (!HasSprite(name)) return nullptr;
     auto root = std::make_unique<Node>(name);
     Node* body = root->AddChild("Sprite");

@@ -12,7 +12,9 @@
 #include "engine/core/node.h"
 #include "game/core/extension.h"
 #include "game/world/town_object_manager.h"
+#include "game/world/world_assets.h"
 #include "game/world/world_control.h"
+#include "game/world/world_gizmo.h"
 #include "game/world/world_hierarchy.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
@@ -605,10 +607,42 @@ void WorldObjectInfo::RemoveObject() {
     _isWaitingForLoading = false;
 }
 
-// The layout editor's marker (outline and label) belongs to the development tools.
-// TODO(game/tools): WorldObjectGizmo from the pool template "WorldObjectOutLine".
-void WorldObjectInfo::UpdateGizmo() {}
-void WorldObjectInfo::RemoveGizmo() {}
+// The layout editor's marker: made while the editor shows gizmos (or the record is selected)
+// and the record is neither hidden nor disabled; released otherwise.
+void WorldObjectInfo::UpdateGizmo() {
+    if (_isHidden || _isDisabled || (!_isSelected && !_isGizmoShown)) {
+        RemoveGizmo();
+        return;
+    }
+    if (!_gizmo) {
+        const std::string name = _gizmoPrefabName.empty() ? std::string(kGizmoTemplate) : _gizmoPrefabName;
+        const Node* tmpl = WorldAssets::LoadTemplate(name);
+        if (!tmpl) tmpl = WorldAssets::LoadTemplate(kGizmoTemplate);
+        Node* parent = anchor();
+        if (!tmpl || !parent) return;
+        Node* made = engine::Instantiate(*tmpl, parent, true);
+        auto* gizmo = made ? made->GetComponent<WorldObjectGizmo>() : nullptr;
+        if (!gizmo) {
+            if (made) Destroy(made);
+            return;
+        }
+        made->SetName("Gizmo");
+        made->SetLocalScale(1);
+        _gizmo = gizmo;
+    }
+    WorldObjectGizmo* gizmo = _gizmo.Get();
+    gizmo->GetNode()->SetLocalPosition(Vec3(_pos + _offset, 0));
+    gizmo->SetInfo(weak_from_this());
+    gizmo->UpdateInfo();
+    gizmo->ConnectLine(_parentInfo.lock().get());
+}
+
+void WorldObjectInfo::RemoveGizmo() {
+    if (WorldObjectGizmo* gizmo = _gizmo.Get()) Destroy(gizmo->GetNode());
+    _gizmo.Reset();
+}
+
+WorldObjectGizmo* WorldObjectInfo::GetGizmo() const { return _gizmo.Get(); }
 
 void WorldObjectInfo::SetOnComplete(std::function<void(WorldObject*)> callback) {
     if (!callback) return;

@@ -31,6 +31,7 @@ class Node;
 }
 class WorldObject;
 class WorldSpecialReward;
+class WorldObjectGizmo;
 struct TownObjectBuildInfo;
 
 struct WayPointAction {
@@ -199,6 +200,9 @@ public:
     void RemoveObject();
     void UpdateGizmo();
     void RemoveGizmo();
+    static constexpr const char* kGizmoTemplate = "WorldObjectOutLine";
+    // The marker while the editor shows it, else null.
+    WorldObjectGizmo* GetGizmo() const;
     // Low-detail visuals are never built, so there is nothing to give back.
     void RemoveMipmapObject() {}
     // The special-reward icon over a special decoration, while the visual stands.
@@ -261,6 +265,7 @@ protected:
 
     engine::Ref<WorldObject> _object;
     engine::Ref<WorldSpecialReward> _specialReward;
+    engine::Ref<WorldObjectGizmo> _gizmo;
     bool _isSpecialRewardPending = false;  // asked of the common pool, not yet delivered
     std::function<void(WorldObject*)> _onComplete;
     engine::RoutineHandle _coWait;

@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/events.h"
 #include "engine/ui/label.h"  // whole, before the input that holds one
 
@@ -14,7 +15,9 @@
 #include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
 #include "game/tools/common/tool_scene.h"
+#include "game/world/world_assets.h"
 #include "game/world/world_control.h"
+#include "game/world/world_gizmo.h"
 #include "game/world/world_scene.h"
 #include "game/world/world_tool_hooks.h"
 
@@ -30,10 +33,33 @@ const bool kHooks = [] {
     return true;
 }();
 
+// The guide beside the editor: the design's view framed by a left and a right edge, which the
+// editor hangs under the town's anchor.
+void BuildGuide(engine::Node* parent) {
+    engine::Node* root = parent->AddChild("WorldGuideControl");
+    engine::Node* guide = root->AddChild("Guide");
+    auto edge = [&](const char* name, float x) {
+        engine::Node* node = guide->AddChild(name);
+        auto* sprite = node->AddComponent<engine::SpriteRenderer>();
+        sprite->SetFrame(WorldAssets::Atlas(), "BlueOutLine");
+        sprite->SetTint(engine::Color(0.5f, 0.5f, 0.5f, 0.6f));
+        // The frame is 8 by 8: an edge 6 wide and the design's height tall.
+        node->SetLocalScale(engine::Vec3(6.0f / 8, engine::UIRoot::kDesignHeight / 8.0f, 1));
+        node->SetLocalPosition(engine::Vec3(x, 0, 0));
+        return sprite;
+    };
+    auto* control = root->AddComponent<WorldGuideControl>();
+    control->_meshLeftGuide = edge("LeftGuide", -engine::UIRoot::kDesignWidth * 0.5f);
+    control->_meshRughtGuide = edge("RightGuide", engine::UIRoot::kDesignWidth * 0.5f);
+    control->_goGuide = guide;
+    control->Init();
+}
+
 void BuildTownTool(engine::Scene& scene) {
     // The editor first: the town asks at its start whether an editor shows the layouts.
-    BuildToolScreen(scene, "ToolTownEditor");
+    engine::Node* editor = BuildToolScreen(scene, "ToolTownEditor");
     BuildToolTown(scene);
+    if (editor && editor->Parent()) BuildGuide(editor->Parent());
 }
 
 const bool kRegistered = [] {

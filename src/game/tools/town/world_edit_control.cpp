@@ -3,16 +3,25 @@
 #include <fmt/format.h>
 
 #include "engine/core/node.h"
+#include "engine/platform/input.h"
+#include "engine/render/atlas.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "engine/ui/events.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
 #include "game/tools/common/browser_window.h"
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/common/tool_scene.h"
+#include "game/tools/town/world_hierarchy_list.h"
 #include "game/tools/town/world_info_control.h"
 #include "game/tools/town/world_popup_control.h"
+#include "game/world/world_assets.h"
 #include "game/world/world_control.h"
 #include "game/world/world_drag_panel.h"
+#include "game/world/world_gizmo.h"
+#include "game/world/world_object_control.h"
+#include "game/world/world_object_data.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +40,10 @@ constexpr const char* kToolError = "오류가 발생 했습니다.\n재시작 �
 constexpr const char* kReadOnly = "읽을 수 없는 마을 파일입니다.\n그대로 보존됩니다.";
 
 constexpr float kRowPitch = 43;
+constexpr float kHierarchyPitch = 36;
+constexpr float kTapSlop = 8;  // a press that moved further is a drag of the town, not a tap
+// The guide hangs here under the world's anchor.
+constexpr engine::Vec3 kGuidePosition{-139.9f, -16.5f, 0};
 
 }  // namespace
 
@@ -108,8 +121,16 @@ void WorldEditControl::Describe(engine::Type<WorldEditControl>& type) {
         .Method("OnNewWorldButtonClicked", &WorldEditControl::OnNewWorldButtonClicked)
         .Method("OnGotoEventTool", &WorldEditControl::OnGotoEventTool)
         .Method("AddMap", &WorldEditControl::AddMap)
+        .Field("hierarchyTable", &WorldEditControl::hierarchyTable)
+        .Field("hierarchyRowTemplate", &WorldEditControl::hierarchyRowTemplate)
+        .Field("hierarchyPageLabel", &WorldEditControl::hierarchyPageLabel)
         .Method("OnPrevPage", &WorldEditControl::OnPrevPage)
-        .Method("OnNextPage", &WorldEditControl::OnNextPage);
+        .Method("OnNextPage", &WorldEditControl::OnNextPage)
+        .Method("OnToggleGizmoButtonClicked", &WorldEditControl::OnToggleGizmoButtonClicked)
+        .Method("OnToggleGuideButtonClicked", &WorldEditControl::OnToggleGuideButtonClicked)
+        .Method("OnCatalogueButtonClicked", &WorldEditControl::OnCatalogueButtonClicked)
+        .Method("OnHierarchyPrevPage", &WorldEditControl::OnHierarchyPrevPage)
+        .Method("OnHierarchyNextPage", &WorldEditControl::OnHierarchyNextPage);
 }
 
 void WorldEditControl::Awake() {
@@ -130,6 +151,8 @@ void WorldEditControl::OnDestroy() {
     _logSink = -1;
     ToolPresence::Set(ToolEditor::Town, false);
     _rows.clear();
+    _hierarchyRows.clear();
+    _lstHierarchy.clear();
     if (s_instance.Get() == this) s_instance.Reset();
 }
 
@@ -154,10 +177,215 @@ void WorldEditControl::Start() {
     _fileBrowser._closeDelegate = [self] {
         if (self) self->OnFileBrowserClose();
     };
+    if (hierarchyRowTemplate && hierarchyTable) {
+        hierarchyRowTemplate->SetActive(false);
+        for (int i = 0; i < kHierarchyRowsPerPage; ++i) {
+            engine::Node* copy = engine::Instantiate(*hierarchyRowTemplate, hierarchyTable.Get());
+            copy->SetName(fmt::format("HierarchyRow_{}", i));
+            copy->SetLocalPosition(engine::Vec3(0, kHierarchyPitch * ((kHierarchyRowsPerPage - 1) * 0.5f - i), 0));
+            copy->SetActive(false);
+            if (auto* row = copy->GetComponent<WorldHierarchyListItem>()) _hierarchyRows.emplace_back(row);
+        }
+    }
+    // The icons are the town's pictures, by name; a later one of a name replaces an earlier.
+    _lstTexture.clear();
+    _textures.clear();
+    if (const auto& atlas = WorldAssets::Atlas())
+        for (const auto& [name, frame] : atlas->Frames()) _lstTexture.push_back(&frame);
+    for (const engine::AtlasFrame* frame : _lstTexture)
+        if (frame) _textures[frame->name] = frame;
+    PlaceGuide();
     RefreshRows();
+    FillHierarchyRows();
 }
 
-void WorldEditControl::Update() { DrainLog(); }
+void WorldEditControl::Update() {
+    DrainLog();
+    PlaceGuide();
+    UpdatePointer();
+}
+
+void WorldEditControl::PlaceGuide() {
+    WorldGuideControl* guide = WorldGuideControl::instance();
+    WorldControl* world = WorldControl::instance();
+    engine::Node* anchor = world ? world->anchor() : nullptr;
+    if (!guide || !anchor || guide->GetNode()->Parent() == anchor) return;
+    engine::Node* node = guide->GetNode();
+    node->SetParent(anchor, false);
+    node->SetLayerRecursive(anchor->Layer());
+    node->SetLocalPosition(kGuidePosition);
+    node->SetLocalScale(1);
+}
+
+void WorldEditControl::UpdatePointer() {
+    const engine::Vec2 screen = engine::Input::MousePosition();
+    if (engine::Input::GetMouseButtonDown(0)) {
+        // A press on the editor's own panels is theirs; one on the town (its objects take
+        // touches too) is a pick.
+        engine::Node* hit = engine::UICamera::Raycast(screen);
+        engine::Node* panels = GetNode()->Parent();
+        _pressed = !hit || !panels || !hit->IsChildOf(panels);
+        _pressAt = screen;
+        return;
+    }
+    if (!_pressed || !engine::Input::GetMouseButtonUp(0)) return;
+    _pressed = false;
+    if (glm::length(screen - _pressAt) > kTapSlop) return;
+    WorldPopupControl* popups = WorldPopupControl::instance();
+    WorldControl* world = WorldControl::instance();
+    if (!world || _curWorldIndex < 0 || (popups && popups->isPopupShown()) || _fileBrowser.WindowOpen) return;
+    // In the frame of the area's anchor, where the records stand, as the town is drawn.
+    engine::Node* area = world->areaAnchor();
+    WQWorldDragPanel* panel = world->dragPanel();
+    engine::Camera* camera = panel ? panel->camera() : engine::Camera::Main();
+    if (!area || !camera) return;
+    PickAt(engine::Vec3(area->WorldToLocal(camera->ScreenToWorld(screen)), 0));
+}
+
+void WorldEditControl::PickAt(engine::Vec3 localPosition) {
+    WorldControl* world = WorldControl::instance();
+    WorldObjectControl* town = world ? world->townControl() : nullptr;
+    if (!town) return;
+    WorldObjectInfoList hits;
+    town->GetObjectInfoOnMouse(localPosition, hits);
+    if (hits.empty()) {
+        SelectObject(nullptr);
+        return;
+    }
+    if (hits.size() == 1) {
+        SelectObject(hits.front());
+        return;
+    }
+    WorldPopupControl* popups = WorldPopupControl::instance();
+    if (!popups) return;
+    // The choice holds the records weakly: a layout shown meanwhile drops them.
+    auto picks = std::make_shared<std::vector<std::weak_ptr<WorldObjectInfo>>>();
+    engine::Ref<WorldEditControl> self(this);
+    popups->OpenObjectsPopup(hits, [self, picks](int index) {
+        if (!self || index < 0 || index >= static_cast<int>(picks->size())) return;
+        if (auto record = (*picks)[index].lock()) self->SelectObject(record);
+    });
+    for (const auto& record : hits) picks->push_back(record);
+}
+
+void WorldEditControl::SelectObject(const WorldObjectInfoPtr& record) {
+    if (auto previous = _selected.lock(); previous && previous != record) previous->set_isSelected(false);
+    _selected = record;
+    if (record) {
+        record->set_isSelected(true);
+        // The groups that hold it unfold, so that its row is in the list.
+        for (WorldObjectInfo* parent = record->parentInfo(); parent; parent = parent->parentInfo())
+            parent->set_isPoped(true);
+    }
+    if (_worldInfo) _worldInfo->UpdateSelectedObject(record.get());
+    RefreshHierarchy();
+    // The page that holds the selected row.
+    for (int i = 0; record && i < static_cast<int>(_lstHierarchy.size()); ++i)
+        if (_lstHierarchy[i] == record) _hierarchyPage = i / kHierarchyRowsPerPage;
+    FillHierarchyRows();
+}
+
+const engine::AtlasFrame* WorldEditControl::GetIconTexture(int objectId) const {
+    auto* catalogue = WorldObjectDataManager::instance();
+    if (!catalogue) return nullptr;
+    auto it = _textures.find(catalogue->GetSpriteName(objectId, 0));
+    return it == _textures.end() ? nullptr : it->second;
+}
+
+void WorldEditControl::UpdateHierarchylist(const WorldObjectInfoList* objects) {
+    _lstHierarchy.clear();
+    if (objects) _lstHierarchy = *objects;
+    FillHierarchyRows();
+}
+
+void WorldEditControl::RefreshHierarchy() {
+    WorldControl* world = WorldControl::instance();
+    WorldObjectControl* town = world && _curWorldIndex >= 0 ? world->townControl() : nullptr;
+    WorldObjectInfoList rows;
+    if (town)
+        for (const auto& record : town->objects()) {
+            WorldObjectInfoList family = record->GetHierarchyInfo();
+            rows.insert(rows.end(), family.begin(), family.end());
+        }
+    UpdateHierarchylist(&rows);
+}
+
+WorldObjectInfoList WorldEditControl::GetHierarchyWorldObjectInfo(const WorldObjectInfo* start,
+                                                                  const WorldObjectInfo* end) const {
+    WorldObjectInfoList run;
+    bool inside = false;
+    for (const auto& record : _lstHierarchy) {
+        if (record.get() == start) inside = true;
+        if (inside) run.push_back(record);
+        if (record.get() == end) {
+            if (!inside) return {};
+            return run;
+        }
+    }
+    return {};
+}
+
+void WorldEditControl::FillHierarchyRows() {
+    const int count = static_cast<int>(_lstHierarchy.size());
+    const int pages = std::max(1, (count + kHierarchyRowsPerPage - 1) / kHierarchyRowsPerPage);
+    _hierarchyPage = std::clamp(_hierarchyPage, 0, pages - 1);
+    for (int i = 0; i < static_cast<int>(_hierarchyRows.size()); ++i) {
+        WorldHierarchyListItem* row = _hierarchyRows[i].Get();
+        if (!row) continue;
+        const int index = _hierarchyPage * kHierarchyRowsPerPage + i;
+        row->GetNode()->SetActive(index < count);
+        if (index >= count) continue;
+        row->set_index(index);
+        const WorldObjectInfoPtr& record = _lstHierarchy[index];
+        row->SetInfo(GetIconTexture(record->objectId()), record);
+    }
+    if (hierarchyPageLabel)
+        hierarchyPageLabel->SetText(count == 0 ? std::string("0 / 0")
+                                               : fmt::format("{} / {}", _hierarchyPage + 1, pages));
+}
+
+void WorldEditControl::OnHierarchyPrevPage() {
+    if (_hierarchyPage > 0) --_hierarchyPage;
+    FillHierarchyRows();
+}
+
+void WorldEditControl::OnHierarchyNextPage() {
+    ++_hierarchyPage;
+    FillHierarchyRows();
+}
+
+void WorldEditControl::OnToggleGizmoButtonClicked() {
+    WorldControl* world = WorldControl::instance();
+    WorldObjectControl* town = world ? world->townControl() : nullptr;
+    if (town) town->set_isGizmoShown(!town->isGizmoShown());
+}
+
+void WorldEditControl::OnToggleGuideButtonClicked() {
+    if (WorldGuideControl* guide = WorldGuideControl::instance()) guide->ToggleGuide();
+}
+
+void WorldEditControl::OnCatalogueButtonClicked() {
+    WorldPopupControl* popups = WorldPopupControl::instance();
+    if (!popups || _curWorldIndex < 0) return;
+    const WorldObjectInfo* selected = selectedObject();
+    const std::string category = selected && !selected->category().empty() ? selected->category() : "AREA";
+    const int serial = _list.entries()[_curWorldIndex].serial;
+    engine::Ref<WorldEditControl> self(this);
+    popups->OpenWorldObjectPopup(category, [self, serial](int objectId) {
+        // Only into the layout the catalogue was opened over.
+        if (!self || self->_curWorldIndex < 0 || self->_list.Find(serial) != self->_curWorldIndex) return;
+        WorldControl* world = WorldControl::instance();
+        WorldObjectControl* town = world ? world->townControl() : nullptr;
+        WQWorldDragPanel* panel = world ? world->dragPanel() : nullptr;
+        if (!town) return;
+        const engine::Vec3 middle = panel ? -panel->GetPosition() : engine::Vec3(0);
+        WorldObjectInfo* added = town->Add(engine::Vec3(middle.x, middle.y, 0), objectId);
+        if (!added) return;
+        added->set_isObjectShown(true);
+        self->MarkObjectsEdited();
+        self->SelectObject(added->shared_from_this());
+    });
+}
 
 void WorldEditControl::DrainLog() {
     std::vector<std::pair<engine::LogLevel, std::string>> lines;
@@ -236,6 +464,10 @@ void WorldEditControl::SaveCurWorld() {
     // not as the town's layers rebuilt them (sorted, rounded, and without what a layer skips).
     WorldJson data = *entry.data.GetData();
     data["ID"] = _shownId;
+    // Objects edited here (a depth, an object added) come from the town's layers, in their form.
+    if (_objectsEdited)
+        for (const char* section : {"AreaInfo", "SkyInfo", "CommonInfo"})
+            if (live.contains(section)) data[section] = live[section];
     if (static_cast<int>(world->worldWidth()) != entry.data.worldWidth()) data["Width"] = live["Width"];
     if (static_cast<int>(world->worldHeight()) != entry.data.worldHeight()) data["Height"] = live["Height"];
     entry.data.SetData(&data);
@@ -262,6 +494,9 @@ void WorldEditControl::ShowWorld(int index) {
     _curWorldIndex = index;
     const WorldLayout& entry = _list.entries()[index];
     _shownId = entry.data.worldId();
+    _objectsEdited = false;
+    _selected.reset();
+    _hierarchyPage = 0;
     if (WorldControl* world = WorldControl::instance()) {
         world->SetWorld(&entry.data, engine::Vec2(engine::UIRoot::kDesignWidth, engine::UIRoot::kDesignHeight), false);
         world->Resize();
@@ -274,8 +509,10 @@ void WorldEditControl::ShowWorld(int index) {
     if (_worldInfo) {
         _worldInfo->UpdateWorldInfo();
         _worldInfo->UpdateSizeInfo();
+        _worldInfo->UpdateSelectedObject(nullptr);
     }
     RefreshRows();
+    RefreshHierarchy();
 }
 
 void WorldEditControl::OnNewWorldButtonClicked() {

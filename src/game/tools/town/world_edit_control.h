@@ -7,6 +7,8 @@
 // Confirmations capture the identity of the entry they act on and check it at OK; edits in
 // the town are written back into their entry before another is shown, moved or saved.
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,8 +18,10 @@
 #include "engine/core/reflect.h"
 #include "game/tools/common/browser.h"
 #include "game/tools/town/world_layout_list.h"
+#include "game/world/world_object_info.h"
 
 namespace engine {
+struct AtlasFrame;
 class Node;
 class UIInput;
 class UILabel;
@@ -26,6 +30,7 @@ class UILabel;
 namespace tools::town {
 
 class WorldEditControl;
+class WorldHierarchyListItem;
 class WorldInfoControl;
 
 // One visible row of the layout list.
@@ -105,9 +110,42 @@ public:
 
     Browser& fileBrowser() { return _fileBrowser; }
 
+    // ---- placed objects ----------------------------------------------------------------------------
+    // The icon of a world object: its sprite among the tool's icons, or null.
+    const engine::AtlasFrame* GetIconTexture(int objectId) const;
+    // Fills the hierarchy list with `objects` in order (null or empty: an empty list).
+    void UpdateHierarchylist(const WorldObjectInfoList* objects);
+    // The run of the hierarchy list from `start` to `end`, both included; empty when end
+    // comes first or either is not in the list.
+    WorldObjectInfoList GetHierarchyWorldObjectInfo(const WorldObjectInfo* start, const WorldObjectInfo* end) const;
+    WorldObjectInfoList GetSelectedHierarchyWorldObjectInfo() const { return {}; }
+    const WorldObjectInfoList& hierarchy() const { return _lstHierarchy; }
+    // The town layer's records, each group unfolded as far as it is popped.
+    void RefreshHierarchy();
+    // Selects a placed object (null: none): its outline turns blue, the information panel
+    // and the hierarchy list show it.
+    void SelectObject(const WorldObjectInfoPtr& record);
+    WorldObjectInfo* selectedObject() const { return _selected.lock().get(); }
+    // A tap on the town at the pointer: one object is selected, several are offered.
+    void PickAt(engine::Vec3 localPosition);
+    // The objects of the shown layout changed: the next write-back takes the town's own.
+    void MarkObjectsEdited() { _objectsEdited = true; }
+    bool objectsEdited() const { return _objectsEdited; }
+    void OnToggleGizmoButtonClicked();
+    void OnToggleGuideButtonClicked();
+    // The catalogue of the selected object's category (the area's without one); the chosen
+    // object is placed in the middle of the view and selected.
+    void OnCatalogueButtonClicked();
+    void OnHierarchyPrevPage();
+    void OnHierarchyNextPage();
+
+    static constexpr int kHierarchyRowsPerPage = 4;
+
     engine::Ref<engine::Node> rowTable, rowTemplate;
     engine::Ref<engine::UILabel> totalLabel, pageLabel;
     engine::Ref<WorldInfoControl> _worldInfo;
+    engine::Ref<engine::Node> hierarchyTable, hierarchyRowTemplate;
+    engine::Ref<engine::UILabel> hierarchyPageLabel;
 
 private:
     void ResetList();
@@ -116,6 +154,9 @@ private:
     void ShowWorld(int index);
     void Notice(const std::string& text);
     void DrainLog();
+    void FillHierarchyRows();
+    void PlaceGuide();
+    void UpdatePointer();
 
     static inline engine::Ref<WorldEditControl> s_instance;
     WorldLayoutList _list;
@@ -125,6 +166,16 @@ private:
     int _curWorldIndex = -1;
     int _shownId = 0;
     int _page = 0;
+    WorldObjectInfoList _lstHierarchy;
+    std::vector<engine::Ref<WorldHierarchyListItem>> _hierarchyRows;
+    int _hierarchyPage = 0;
+    std::weak_ptr<WorldObjectInfo> _selected;
+    bool _objectsEdited = false;
+    // The icons: every frame of the town's pictures, by name.
+    std::vector<const engine::AtlasFrame*> _lstTexture;
+    std::map<std::string, const engine::AtlasFrame*, std::less<>> _textures;
+    bool _pressed = false;
+    engine::Vec2 _pressAt{0};
     std::string _stringBuilder;
     int _logSink = -1;
     // Log lines may come from any thread; they wait here for the next frame.

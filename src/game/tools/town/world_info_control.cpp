@@ -1,17 +1,23 @@
 #include "game/tools/town/world_info_control.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/ui/label.h"  // whole, before the input that holds one
 
+#include "engine/anim/skeleton.h"
 #include "engine/core/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/values/enum_names.h"
 #include "game/tools/town/world_edit_control.h"
 #include "game/tools/town/world_popup_control.h"
 #include "game/world/world_control.h"
+#include "game/world/world_object_info.h"
+#include "game/world/world_pool.h"
 
 namespace tools::town {
 
@@ -30,11 +36,56 @@ void WorldInfoControl::Describe(engine::Type<WorldInfoControl>& type) {
         .Field("worldId", &WorldInfoControl::_worldId)
         .Field("worldWidth", &WorldInfoControl::_worldWidth)
         .Field("worldHeight", &WorldInfoControl::_worldHeight)
+        .Field("goObjectInfo", &WorldInfoControl::_goObjectInfo)
+        .Field("goEnable", &WorldInfoControl::_goEnable)
+        .Field("labelObjectName", &WorldInfoControl::_labelObjectName)
+        .Field("inputPositionX", &WorldInfoControl::_inputPositionX)
+        .Field("inputPositionY", &WorldInfoControl::_inputPositionY)
+        .Field("labelBuildSound", &WorldInfoControl::_labelBuildSound)
+        .Field("labelDestroySound", &WorldInfoControl::_labelDestroySound)
+        .Field("labelChangeSound", &WorldInfoControl::_labelChangeSound)
+        .Field("labelBuildType", &WorldInfoControl::_labelBuildType)
+        .Field("labelBuildEffectType", &WorldInfoControl::_labelBuildEffectType)
+        .Field("inputBuildAnimScale", &WorldInfoControl::_inputBuildAnimScale)
+        .Field("inputBuildEffectInterval", &WorldInfoControl::_inputBuildEffectInterval)
+        .Field("inputBuildEffectScale", &WorldInfoControl::_inputBuildEffectScale)
+        .Field("inputBuildEffectDelay", &WorldInfoControl::_inputBuildEffectDelay)
+        .Field("inputBuildEffectPosX", &WorldInfoControl::_inputBuildEffectPosX)
+        .Field("inputBuildEffectPosY", &WorldInfoControl::_inputBuildEffectPosY)
+        .Field("goBuildEffectRespectively", &WorldInfoControl::_goBuildEffectRespectively)
+        .Field("labelDestroyType", &WorldInfoControl::_labelDestroyType)
+        .Field("labelDestroyEffectType", &WorldInfoControl::_labelDestroyEffectType)
+        .Field("inputDestroyAnimScale", &WorldInfoControl::_inputDestroyAnimScale)
+        .Field("inputDestroyEffectInteval", &WorldInfoControl::_inputDestroyEffectInteval)
+        .Field("inputDestroyEffectScale", &WorldInfoControl::_inputDestroyEffectScale)
+        .Field("inputDestroyEffectDelay", &WorldInfoControl::_inputDestroyEffectDelay)
+        .Field("inputDestroyEffectPosX", &WorldInfoControl::_inputDestroyEffectPosX)
+        .Field("inputDestroyEffectPosY", &WorldInfoControl::_inputDestroyEffectPosY)
+        .Field("goDestroyEffectRespectively", &WorldInfoControl::_goDestroyEffectRespectively)
+        .Field("labelChangeType", &WorldInfoControl::_labelChangeType)
+        .Field("labelChangeEffectType", &WorldInfoControl::_labelChangeEffectType)
+        .Field("inputChangeAnimScale", &WorldInfoControl::_inputChangeAnimScale)
+        .Field("inputChangeEffectInterval", &WorldInfoControl::_inputChangeEffectInterval)
+        .Field("inputChangeEffectScale", &WorldInfoControl::_inputChangeEffectScale)
+        .Field("inputChangeEffectDelay", &WorldInfoControl::_inputChangeEffectDelay)
+        .Field("inputChangeEffectPosX", &WorldInfoControl::_inputChangeEffectPosX)
+        .Field("inputChangeEffectPosY", &WorldInfoControl::_inputChangeEffectPosY)
+        .Field("goChangeEffectRespectively", &WorldInfoControl::_goChangeEffectRespectively)
         .Method("OnShowTooltipButtonClicked", &WorldInfoControl::OnShowTooltipButtonClicked)
         .Method("OnCloseTooltipButtonClicked", &WorldInfoControl::OnCloseTooltipButtonClicked);
 }
 
 void WorldInfoControl::Start() {
+    // The animation names a presentation may take: the three fixed ones, then the default rig's.
+    _animationList = {"NONE", "APPEAR", "REMOVE"};
+    try {
+        _defaultSpine = WorldFactory::GetDefaultSkeletonDataAsset(WorldTownType::COMMON);
+        if (_defaultSpine)
+            for (const auto& [name, clip] : _defaultSpine->clips) _animationList.push_back(name);
+    } catch (const std::exception&) {
+        // A rig that does not read leaves the fixed names.
+    }
+    UpdateSelectedObject(nullptr);
     engine::Ref<WorldInfoControl> self(this);
     auto bind = [&](engine::UIInput* input, void (WorldInfoControl::*handler)()) {
         if (!input) return;
@@ -117,6 +168,70 @@ void WorldInfoControl::OnShowTooltipButtonClicked() {
 
 void WorldInfoControl::OnCloseTooltipButtonClicked() {
     if (WorldPopupControl* popups = WorldPopupControl::instance()) popups->OnCloseTooltipPopup();
+}
+
+void WorldInfoControl::OnDestroy() { _lstStrArea.clear(); }
+
+namespace {
+// Default decimal text, as the block shows every number but the position.
+std::string Decimal(float value) {
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+struct PresentationView {
+    engine::UILabel *type, *effectType;
+    engine::UIInput *animScale, *interval, *scale, *delay, *posX, *posY;
+    engine::Node* respectively;
+};
+
+void ShowPresentation(const PresentationView& view, const std::string& animation, float animScale,
+                      WorldBuildEffectType effect, float interval, float scale, float delay, engine::Vec2 offset,
+                      bool respectively) {
+    if (view.type) view.type->SetText(animation);
+    if (view.animScale) view.animScale->SetValue(Decimal(animScale), false);
+    if (view.effectType) view.effectType->SetText(std::string(engine::EnumName(effect)));
+    if (view.interval) view.interval->SetValue(Decimal(interval), false);
+    if (view.scale) view.scale->SetValue(Decimal(scale), false);
+    if (view.delay) view.delay->SetValue(Decimal(delay), false);
+    if (view.posX) view.posX->SetValue(Decimal(offset.x), false);
+    if (view.posY) view.posY->SetValue(Decimal(offset.y), false);
+    if (view.respectively) view.respectively->SetActive(respectively);
+}
+}  // namespace
+
+void WorldInfoControl::UpdateSelectedObject(const WorldObjectInfo* info) {
+    if (_labelObjectName) _labelObjectName->SetText(info ? info->prefabName() : std::string());
+    const bool shown =
+        info && (info->objectType() == WorldObjectType::TOWN || info->objectType() == WorldObjectType::EVENT ||
+                 info->objectType() == WorldObjectType::CLOUD);
+    if (_goObjectInfo) _goObjectInfo->SetActive(shown);
+    if (!shown) return;
+    if (_labelBuildSound) _labelBuildSound->SetText(info->strBuildSound());
+    if (_labelDestroySound) _labelDestroySound->SetText(info->strDestroySound());
+    if (_labelChangeSound) _labelChangeSound->SetText(info->strChangeSound());
+    if (_inputPositionX) _inputPositionX->SetValue(fmt::format("{:.2f}", info->pos().x), false);
+    if (_inputPositionY) _inputPositionY->SetValue(fmt::format("{:.2f}", info->pos().y), false);
+    ShowPresentation({_labelBuildType.Get(), _labelBuildEffectType.Get(), _inputBuildAnimScale.Get(),
+                      _inputBuildEffectInterval.Get(), _inputBuildEffectScale.Get(), _inputBuildEffectDelay.Get(),
+                      _inputBuildEffectPosX.Get(), _inputBuildEffectPosY.Get(), _goBuildEffectRespectively.Get()},
+                     info->buildAnimationName, info->buildAnimScale(), info->buildEffectType(),
+                     info->buildEffectInterval, info->buildEffectScale(), info->buildEffectDelay(),
+                     info->buildEffectOffset(), info->isBuildRespectively());
+    ShowPresentation({_labelDestroyType.Get(), _labelDestroyEffectType.Get(), _inputDestroyAnimScale.Get(),
+                      _inputDestroyEffectInteval.Get(), _inputDestroyEffectScale.Get(), _inputDestroyEffectDelay.Get(),
+                      _inputDestroyEffectPosX.Get(), _inputDestroyEffectPosY.Get(), _goDestroyEffectRespectively.Get()},
+                     info->destroyAnimationName, info->destroyAnimScale(), info->destroyEffectType(),
+                     info->destroyEffectInterval, info->destroyEffectScale(), info->destroyEffectDelay(),
+                     info->destroyEffectOffset(), info->isDestroyRespectively());
+    ShowPresentation({_labelChangeType.Get(), _labelChangeEffectType.Get(), _inputChangeAnimScale.Get(),
+                      _inputChangeEffectInterval.Get(), _inputChangeEffectScale.Get(), _inputChangeEffectDelay.Get(),
+                      _inputChangeEffectPosX.Get(), _inputChangeEffectPosY.Get(), _goChangeEffectRespectively.Get()},
+                     info->changeAnimationName, info->changeAnimScale(), info->changeEffectType(),
+                     info->changeEffectInterval, info->changeEffectScale(), info->changeEffectDelay(),
+                     info->changeEffectOffset(), info->isChangeRespectively());
+    if (_goEnable) _goEnable->SetActive(!info->isDisabled());
 }
 
 MABREL_COMPONENT(WorldInfoControl)

@@ -178,6 +178,8 @@ Json LastJson(const fs::path& log) {
 
 }  // namespace
 
+std::optional<Json> StoredPlayer(const fs::path& dataDir) { return Stored(dataDir); }
+
 std::function<void()> MakeLedger(fs::path ledger, fs::path dataDir) {
     // Http::Active counts the transfers in flight; the server stores a request before it
     // answers, so with none in flight the stored state is the acknowledged one.

@@ -21,7 +21,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 class Application;
@@ -42,6 +45,10 @@ int RunKill(const SessionOptions& session, const KillOptions& options);
 
 // One restart after a kill, against the ledger the killed run kept.
 int RunRestartCheck(engine::Application& app, const SessionOptions& session);
+
+// What the server has stored for the signed-in player: {"user", "stage", "lastStage", "stars",
+// "purse"} (the purse without the hearts); empty before the first login stored the player.
+std::optional<nlohmann::ordered_json> StoredPlayer(const std::filesystem::path& dataDir);
 
 // The ledger's hand in a run that may be killed: called after every frame.
 std::function<void()> MakeLedger(std::filesystem::path ledger, std::filesystem::path dataDir);

@@ -11,7 +11,9 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/events.h"
+#include "game/core/user_data_manager.h"
 #include "game/puzzle/board/game_ui_control.h"
+#include "kill.h"
 
 namespace playtest {
 
@@ -33,6 +35,8 @@ constexpr size_t kTrail = 12;
 constexpr std::string_view kMissingSprite = "missing sprite \"";  // the toolkit's own line, not Log::Missing's
 constexpr std::string_view kMissingText = "Key not found (key: ";
 constexpr std::string_view kMissingScreen = "no screen template \"";
+// Frames with nothing in flight after which the client has applied every reply.
+constexpr int kSettledFrames = 30;
 
 // Something on screen that answers a tap, at its screen point.
 struct Target {
@@ -72,7 +76,7 @@ public:
             Wait(WaitFrames());
         }
         engine::Log::RemoveSink(_sink);
-        const int errors = _session.Errors() - errorsBefore + static_cast<int>(_missing.size());
+        const int errors = _session.Errors() - errorsBefore + static_cast<int>(_missing.size()) + ComparePurse();
         if (auto* server = _session.Server(); server && _options.faults) {
             const auto& f = server->Faults();
             using K = local::ReplyFaults::Kind;
@@ -95,6 +99,26 @@ public:
     }
 
 private:
+    // Once every reply is in, the client's gems and bells against what the server stored: more
+    // on the client is a reward the server never granted (or granted once and shown twice), or a
+    // charge the client never took. One error when they differ so.
+    int ComparePurse() {
+        for (int i = 0, idle = 0; i < 20 * kFramesPerSecond && idle < kSettledFrames; ++i) {
+            _d.Frames(1);
+            idle = engine::Http::Active() > 0 ? 0 : idle + 1;
+        }
+        auto* user = UserDataManager::instance();
+        const auto stored = StoredPlayer(_d.dataDir);
+        if (!user || !stored) return 0;
+        const auto& purse = (*stored)["purse"];
+        const int64_t gems = user->GetGemCount(), bells = user->GetBellCount();
+        const int64_t storedGems = purse.value("gem", int64_t{0}), storedBells = purse.value("bell", int64_t{0});
+        const bool ahead = gems > storedGems || bells > storedBells;
+        std::cerr << "monkey: " << (ahead ? "error: " : "") << "purse: the client shows " << gems << " gems and "
+                  << bells << " bells, the server holds " << storedGems << " and " << storedBells << "\n";
+        return ahead ? 1 : 0;
+    }
+
     // ---- choosing ---------------------------------------------------------------------------
     int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_random); }
     float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(_random); }

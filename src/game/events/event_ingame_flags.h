@@ -1,7 +1,7 @@
 #pragma once
 // What the start popup tells the events that ride on normal play: their screens' shared
-// state and the flags their in-puzzle widgets read when the stage starts. The event screens
-// and widgets own these; until they are here, the popup's side of each is kept in one place.
+// state and the flags their in-puzzle widgets read when the stage starts. They sit below the
+// stage screens, which write them, and the puzzle's widgets, which read them.
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +23,7 @@ struct StageClearPointPass {
 };
 
 // ---- flags of the in-puzzle widgets --------------------------------------------------------------
-// TODO(game/events): the widgets read these when the puzzle starts.
+// Written by the start popup and the event screens, read by the widgets when the puzzle starts.
 struct UIEventBlockCollectNRoyalPassRewardIngameInfo {
     static inline bool isOpenEvent = false;
     // Whether the block pass screen is open on the popup layer.

@@ -328,9 +328,10 @@ void UIMainMenu::ClickByName(const std::string& name) {
 }
 
 UIBase* UIMainMenu::OpenPopupNow(const std::string& name, E_UI_CREATE_MODE mode, bool popupAni) {
+    // The event screens open through their own login steps and lobby actions; what comes here
+    // is a screen of the lobby's own, and one the content lacks opens nothing.
     if (!UITemplates::Lookup(name)) {
-        // TODO(game/events): the event screens of the post-login sequence and the stamp card open here.
-        engine::Log::Info("lobby: no screen \"{}\" yet", name);
+        engine::Log::Missing("template", name);
         return nullptr;
     }
     return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, name, mode, popupAni);

@@ -606,6 +606,10 @@ constexpr DefaultProduct kDefaultProducts[] = {
     {"mabrel.aos.qzmvta_p1_34", "2.99"},
     {"mabrel.aos.qzmvta_p1_35", "4.99"},
     {"mabrel.aos.qzmvta_g1_01", "1.99"},
+    // The events' royal passes: the bread pass (its price and its order share one product) and
+    // the stage-clear points' pass.
+    {"mabrel.aos.qzmvta_i1", "4.99"},
+    {"mabrel.aos.qzmvta_p1_36", "9.99"},
 };
 
 const Json& DefaultProducts() {

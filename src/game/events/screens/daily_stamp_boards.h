@@ -74,7 +74,7 @@ public:
     void InitUI() override;
     void SetInfo();
     void UpdateEmoticonInfo(int emoticonNo);
-    // TODO(game/events): what receiving a sticker sends; no message of the game names it.
+    // Receiving a sticker sends nothing: no message of the game carries it.
     void RequestEmoticonEventGet(int) {}
     void OnClicked(engine::Node* obj, int SlotNum) override;
 

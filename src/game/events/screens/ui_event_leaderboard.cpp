@@ -237,6 +237,8 @@ void UIEventLeaderboardScreen::UpdateRankingList(engine::Node* item, const Ranki
 
     std::optional<Reward> reward = GetRewardInfo(EventLeaderboard::RewardRank(ranking));
     SetEnable(item, "Sprite_Reward", reward.has_value());
+    // The reward's plate goes with it: an unranked row shows no empty slot.
+    SetEnable(item, "Sprite_RewardBack", reward.has_value());
     if (reward) {
         SetSprite(item, "Sprite_Reward", SmallIcon(*reward));
         SetLabelText(item, "Label_RewardCount", engine::Format("x{0}", reward->itemqty()));

@@ -77,11 +77,10 @@ void Remove() {
 
 // A strip's object template, or none.
 
-// A popup of another feature, opened only when its template is here.
+// A popup of another feature; one the content lacks opens nothing.
 void OpenPopupIfPresent(const std::string& name) {
     if (!UITemplates::Lookup(name)) {
-        // TODO(game/events): the screen of this notice belongs to its event.
-        engine::Log::Info("{} is not here yet", name);
+        engine::Log::Missing("template", name);
         return;
     }
     UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE);

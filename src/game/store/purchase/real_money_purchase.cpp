@@ -186,6 +186,9 @@ void RealMoneyPurchase::OnCharged(const std::string& returnParam) {
 }
 
 void RealMoneyPurchase::ScheduleFinish(std::string packageId, std::string orderId) {
+    // One finish at a time: a second charge report, or a retry tapped while a finish waits,
+    // replaces the waiting one, so that one order shows one success and one refresh.
+    if (_finish) StopRoutine(_finish);
     _finish = StartRoutine(FinishRoutine(std::move(packageId), std::move(orderId)));
 }
 

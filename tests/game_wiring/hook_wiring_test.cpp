@@ -223,9 +223,7 @@ struct Waiting {
     SlotName name;
     std::string folder;
 };
-const std::vector<Waiting> kWaiting = {
-    {{"QuestHooks", "screenFade"}, "quest"},
-};
+const std::vector<Waiting> kWaiting = {};
 // The folders of this round's open issues.
 const std::set<std::string> kOpenFolders = {"characters", "store", "social", "events", "tools", "quest"};
 

@@ -14,6 +14,7 @@
 #include "game/platform/attribution_manager.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_manager.h"
+#include "game/quest/quest_screen_fade.h"
 #include "game/quest/quest_screens.h"
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_clear_screens.h"
@@ -205,6 +206,7 @@ QuestHooks& QuestHooks::Get() {
     static QuestHooks hooks = [] {
         QuestHooks made;
         made.sendFunnelEvent = [](const std::string& step) { MetrovaManager::SendMetrovaEvent(step); };
+        made.screenFade = QuestScreenFade::Play;
         return made;
     }();
     return hooks;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "common/Error.pb.h"
@@ -73,10 +74,16 @@ protected:
             block.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
             *error = block.errcode();
         }
-        for (auto& m : read->messages)
+        lastSync.reset();
+        for (auto& m : read->messages) {
             if (m.code == GetMsgCode<Res>()) res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+            if (m.code == GetMsgCode<World::WorldSyncPush>())
+                lastSync.emplace().ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+        }
         return res;
     }
+    // The world sync pushed with the last call's reply, if any.
+    std::optional<World::WorldSyncPush> lastSync;
     Json State() {
         local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
         s.Bind(1, kKey);
@@ -158,6 +165,12 @@ TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
                 const Json place = State()["town"];
                 const int opened = place.value("world", 1) == 2 ? place.value("town", 1) + 9 : place.value("town", 1);
                 EXPECT_EQ(opened, following) << "after town " << g.town;
+                // The reply tells the client at once how far the story goes, so that a finished
+                // town leads on, across the seasons too, and the last one to the all-clear.
+                ASSERT_TRUE(lastSync) << "after town " << g.town;
+                const int told =
+                    lastSync->openedworldtype() == 2 ? lastSync->openedtowntype() + 9 : lastSync->openedtowntype();
+                EXPECT_GE(told, following) << "after town " << g.town;
             }
         }
     }

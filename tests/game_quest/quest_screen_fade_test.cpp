@@ -11,7 +11,6 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/template.h"
-#include "game/quest/quest_hooks.h"
 #include "game/quest/quest_screen_fade.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -42,8 +41,8 @@ protected:
 };
 
 TEST_F(QuestScreenFadeTest, AFadeOutCoversAndStaysAndAFadeInUncovers) {
-    auto& fade = QuestHooks::Get().screenFade;
-    ASSERT_TRUE(fade);  // the game's own fade unless a test replaces it
+    // The quest hooks' own fade (other tests may have reset the hooks).
+    const auto fade = QuestScreenFade::Play;
     EXPECT_EQ(QuestScreenFade::Opacity(), 0);
 
     fade(false, 0.5f, 1, 1, 1, 1);  // a script's white fade out

@@ -4,11 +4,36 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/anim/tween_component.h"
+#include "engine/core/component.h"
+#include "engine/core/reflect.h"
+#include "engine/core/time.h"
 #include "engine/render/texture.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/ui/ui_manager.h"
+
+// Moves the covering's opacity towards its target on the unscaled clock (a paused game
+// still fades).
+class QuestScreenFadeCover : public engine::Component {
+public:
+    static void Describe(engine::Type<QuestScreenFadeCover>&) {}
+    void Go(float from, float to, float seconds) {
+        _from = from, _to = to, _seconds = seconds, _elapsed = 0;
+        Apply(seconds <= 0 ? 1.0f : 0.0f);
+    }
+    void Update() override {
+        if (_elapsed >= _seconds) return;
+        _elapsed += engine::Time::UnscaledDelta();
+        Apply(_seconds <= 0 ? 1.0f : std::min(1.0f, _elapsed / _seconds));
+    }
+
+private:
+    void Apply(float f) {
+        if (auto* texture = node().GetComponent<engine::UITexture>()) texture->SetAlpha(_from + (_to - _from) * f);
+    }
+    float _from = 0, _to = 0, _seconds = 0, _elapsed = 0;
+};
+MABREL_COMPONENT(QuestScreenFadeCover)
 
 namespace QuestScreenFade {
 
@@ -42,6 +67,7 @@ engine::UITexture* FindOrMakeCover() {
     texture->SetSize(kCoverSize);
     texture->SetDepth(kCoverDepth);
     texture->SetAlpha(0);
+    cover->AddComponent<QuestScreenFadeCover>();
     cover->SetLayerRecursive(panel->node().Layer());
     Cover() = engine::Ref<engine::Node>(cover);
     return texture;
@@ -56,7 +82,8 @@ void Play(bool fadeIn, float seconds, float r, float g, float b, float a) {
     // A fade in starts from the colour at its opacity; a fade out from what covers now.
     const float from = fadeIn ? opacity : Opacity();
     cover->SetColor(engine::Color{r, g, b, from});
-    engine::TweenAlpha::Begin(&cover->node(), std::max(seconds, 0.0f), fadeIn ? 0.0f : opacity);
+    if (auto* driver = cover->node().GetComponent<QuestScreenFadeCover>())
+        driver->Go(from, fadeIn ? 0.0f : opacity, std::max(seconds, 0.0f));
 }
 
 float Opacity() {

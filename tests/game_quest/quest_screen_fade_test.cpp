@@ -1,7 +1,12 @@
 // The quests' full-screen colour fade: a fade out covers the screen in its colour and stays,
-// a fade in takes the covering away, and the covering never takes a touch.
+// a fade in takes the covering away, and the covering never takes a touch; and the season's door.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -66,6 +71,23 @@ TEST_F(QuestScreenFadeTest, AFadeOutCoversAndStaysAndAFadeInUncovers) {
     engine::Node* cover = super->node().Find("QuestScreenFade");
     ASSERT_NE(cover, nullptr);
     EXPECT_EQ(cover->GetComponentInChildren<engine::Collider>(true), nullptr);
+}
+
+// The season's door stands over every screen for its clip's length and then ends itself.
+TEST_F(QuestScreenFadeTest, TheSeasonsDoorPlaysItsClipAndEndsItself) {
+    std::ifstream file(MABREL_ASSETS "/rigs/world_door.json");
+    std::stringstream rig;
+    rig << file.rdbuf();
+    engine::AnimationLibrary::AddSkeleton("world_door", engine::SkeletonData::Parse(rig.str()));
+
+    const float seconds = QuestDoor::Show();
+    EXPECT_NEAR(seconds, 1.6f, 0.01f);
+    engine::Node& super = UIManager::instance()->GetSuperPanel()->node();
+    ASSERT_NE(super.Find("UIDoorAnimation"), nullptr);
+    Seconds(seconds - 0.2f);
+    EXPECT_NE(super.Find("UIDoorAnimation"), nullptr);
+    Seconds(0.4f);
+    EXPECT_EQ(super.Find("UIDoorAnimation"), nullptr);
 }
 
 }  // namespace

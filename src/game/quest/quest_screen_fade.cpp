@@ -4,12 +4,17 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/component.h"
+#include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/texture.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
+#include "game/content/resource_manager.h"
 #include "game/ui/ui_manager.h"
 
 // Moves the covering's opacity towards its target on the unscaled clock (a paused game
@@ -93,3 +98,59 @@ float Opacity() {
 }
 
 }  // namespace QuestScreenFade
+
+// Ends the season's door when its clip is over.
+class QuestDoorEnd : public engine::Component {
+public:
+    static void Describe(engine::Type<QuestDoorEnd>&) {}
+    void Update() override {
+        _elapsed += engine::Time::UnscaledDelta();
+        if (_seconds < 0) {
+            auto* door = node().GetComponentInChildren<engine::SkeletonAnimation>(true);
+            _seconds = door ? door->AnimationDuration("APPEAR") : 0;
+        }
+        if (_elapsed >= _seconds) engine::Destroy(&node());
+    }
+
+private:
+    float _elapsed = 0, _seconds = -1;
+};
+MABREL_COMPONENT(QuestDoorEnd)
+
+namespace QuestDoor {
+
+namespace {
+
+constexpr const char* kDoorRig = "world_door";
+
+// The door's rig, read from the game data bundle the first time the door opens.
+void LoadRig() {
+    if (engine::AnimationLibrary::FindSkeleton(kDoorRig)) return;
+    auto text = ResourceManager::LoadText(std::string("Assets/AssetBundles/Game_Data/") + kDoorRig + ".json");
+    if (!text) {
+        engine::Log::Missing("rig", kDoorRig);
+        return;
+    }
+    try {
+        engine::AnimationLibrary::AddSkeleton(kDoorRig, engine::SkeletonData::Parse(*text));
+    } catch (const std::exception& e) {
+        engine::Log::Error("the season door's rig: {}", e.what());
+    }
+}
+
+}  // namespace
+
+float Show() {
+    LoadRig();
+    // The door's parts, drawn from the quest sheet.
+    ResourceManager::LoadAtlas("Assets/AssetBundles/Board_Atlas/quest.atlas.json");
+    UIManager* ui = UIManager::instance();
+    engine::UIPanel* panel = ui ? ui->GetSuperPanel() : nullptr;
+    engine::Node* door = engine::Templates::Instantiate("UIDoorAnimation", panel ? &panel->node() : nullptr);
+    if (!door) return 0;
+    if (panel) door->SetLayerRecursive(panel->node().Layer());
+    auto* skeleton = door->GetComponentInChildren<engine::SkeletonAnimation>(true);
+    return skeleton ? skeleton->AnimationDuration("APPEAR") : 0;
+}
+
+}  // namespace QuestDoor

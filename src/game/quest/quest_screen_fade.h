@@ -14,3 +14,11 @@ void Play(bool fadeIn, float seconds, float r, float g, float b, float a);
 float Opacity();
 
 }  // namespace QuestScreenFade
+
+namespace QuestDoor {
+
+// The season's door (the template "UIDoorAnimation") over every screen; it removes itself at
+// the end of its clip "APPEAR". Returns the clip's length in seconds, 0 when the door is missing.
+float Show();
+
+}  // namespace QuestDoor

@@ -172,3 +172,19 @@ TEST_F(PortraitTest, ARigBuiltModelStaysHiddenWhileItsCopyDrawsInItsCostume) {
     character->SetCostumeSkin(8);  // no skin of its own: back to the plain look
     EXPECT_EQ(character->anim()->skinName, "default");
 }
+
+TEST_F(PortraitTest, TheTownsPlainCharactersAreDrawnFromTheirRigs) {
+    // The clear screens of the second season stand the five town characters by their
+    // template names; each is assembled from its own rig.
+    UICharacterRenderTexture::s_templateLoader = nullptr;
+    for (const char* rig : {"chara_bear", "chara_fox"})
+        AnimationLibrary::AddSkeleton(
+            rig, SkeletonData::Parse(std::string(R"({"name": ")") + rig + R"(", "bones": [{"name": "root"}]})"));
+    const Node* first = UICharacterRenderTexture::LoadTemplate("Normal_Character1");
+    const Node* fifth = UICharacterRenderTexture::LoadTemplate("Normal_Character5");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(fifth, nullptr);
+    EXPECT_EQ(first->Name(), "chara_bear");
+    EXPECT_EQ(fifth->Name(), "chara_fox");
+    EXPECT_EQ(UICharacterRenderTexture::LoadTemplate("Normal_Character9"), nullptr);
+}

@@ -320,9 +320,7 @@ struct Waiting {
     SlotName name;
     std::string folder;
 };
-const std::vector<Waiting> kWaiting = {
-    {{"QuestHooks", "screenFade"}, "quest"},
-};
+const std::vector<Waiting> kWaiting = {};
 // Callbacks that the opener of a screen hands over as it opens it, and that the screen or
 // the next opening clears: empty while no such screen stands. Each names the source that
 // sets it, which the test reads.

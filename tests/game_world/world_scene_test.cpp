@@ -160,9 +160,9 @@ TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
     EXPECT_EQ(root->GetWorldObjectInfo(101000), nullptr);
     EXPECT_NE(root->GetWorldObjectInfo(110000), nullptr);  // town 10's area root
     EXPECT_TRUE(InputOpen(root));
-    // Season 2's camera keeps to the left part of the world, where towns 10-12 lie.
+    // Season 2's camera reaches its farthest town, town 14 on the right of the world.
     root->GotoWorldPosition(Vec3(-WorldControl::GetAreaFocusPosition(14), 0), 0.8f);
-    EXPECT_LT(-root->worldScaledPosition().x, -1000);
+    EXPECT_NEAR(-root->worldScaledPosition().x, WorldControl::GetAreaFocusPosition(14).x, 50);
 }
 
 TEST_F(WorldSceneTest, FiftyTripsBetweenTownAndStageAreClean) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "common/Error.pb.h"
@@ -73,10 +74,16 @@ protected:
             block.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
             *error = block.errcode();
         }
-        for (auto& m : read->messages)
+        lastSync.reset();
+        for (auto& m : read->messages) {
             if (m.code == GetMsgCode<Res>()) res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+            if (m.code == GetMsgCode<World::WorldSyncPush>())
+                lastSync.emplace().ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+        }
         return res;
     }
+    // The world sync pushed with the last call's reply, if any.
+    std::optional<World::WorldSyncPush> lastSync;
     Json State() {
         local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
         s.Bind(1, kKey);
@@ -151,11 +158,19 @@ TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
                 t.finished = true;
                 t.lastStage = stage;
                 t.left = bells;
-                towns[g.town + 1].opensAt = stage;
-                // The server stands the player in the next town from now on.
+                // The server stands the player in the next town from now on; after the story's
+                // last town there is none, and the player stays where the story ended.
+                const int following = g.town < lastTown ? g.town + 1 : g.town;
+                if (following != g.town) towns[following].opensAt = stage;
                 const Json place = State()["town"];
                 const int opened = place.value("world", 1) == 2 ? place.value("town", 1) + 9 : place.value("town", 1);
-                EXPECT_EQ(opened, g.town + 1) << "after town " << g.town;
+                EXPECT_EQ(opened, following) << "after town " << g.town;
+                // The reply tells the client at once how far the story goes, so that a finished
+                // town leads on, across the seasons too, and the last one to the all-clear.
+                ASSERT_TRUE(lastSync) << "after town " << g.town;
+                const int told =
+                    lastSync->openedworldtype() == 2 ? lastSync->openedtowntype() + 9 : lastSync->openedtowntype();
+                EXPECT_GE(told, following) << "after town " << g.town;
             }
         }
     }
@@ -199,4 +214,31 @@ TEST_F(StoryBot, TheWorldEntryOpensEveryTownWithAStoryAndListsOnlyTheTownsReache
             sync.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
     EXPECT_EQ(sync.openedtowntype(), lastTown);
     EXPECT_EQ(sync.world().towns_size(), 1);
+}
+
+// A building of the second season stands in its town at the next world entry: the rows
+// number the season's towns 10 to 18, the requests 1 to 9 within the world.
+TEST_F(StoryBot, ASecondSeasonBuildingStandsAtTheNextWorldEntry) {
+    Json state = State();
+    state["town"] = {{"world", 2}, {"town", 1}, {"articles", {{"1110006", {{"built", 11100061}}}}}};
+    {
+        local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
+        s.Bind(1, state.dump()).Bind(2, kKey);
+        s.Step();
+    }
+    World::EnterWorldReq enter;
+    enter.set_worldtype(Enum::WORLD_2);
+    std::string body = enter.SerializeAsString();
+    Bytes frame = BuildRequestFrame(GetMsgCode(enter), ++seq, Bytes(body.begin(), body.end()));
+    auto answer = server->HandleGame(GetMsgCode(enter), kKey, token, frame);
+    auto reply = ReadReplyFrame(GetMsgCode(enter), answer.body);
+    ASSERT_TRUE(reply);
+    World::WorldSyncPush sync;
+    for (auto& m : reply->messages)
+        if (m.code == GetMsgCode<World::WorldSyncPush>())
+            sync.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+    ASSERT_EQ(sync.world().towns_size(), 1);
+    ASSERT_EQ(sync.world().towns(0).articles_size(), 1);
+    EXPECT_EQ(sync.world().towns(0).articles(0).articleid(), 1110006);
+    EXPECT_EQ(sync.world().towns(0).articles(0).decoid(), 11100061);
 }

@@ -14,6 +14,7 @@
 #include "game/platform/attribution_manager.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_manager.h"
+#include "game/quest/quest_screen_fade.h"
 #include "game/quest/quest_screens.h"
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_clear_screens.h"
@@ -148,12 +149,12 @@ void QuestManager::OnCompleteEpisode() {
 }
 
 Routine QuestManager::ShowSkipgate() {
-    // TODO(game/quest): the door template "UIDoorAnimation" with its skeleton clip "APPEAR";
-    // until it is drawn the door is only heard, and the wait is the clip's length less 1 s.
-    constexpr float kDoorClipSeconds = 1.6f;
+    // The season's door plays its clip "APPEAR" and ends itself; the switch waits the clip's
+    // length less one second.
+    const float doorSeconds = QuestDoor::Show();
     if (VXCommon* common = VXCommon::Existing(); common && common->soundManager)
         common->soundManager->PlayEffSound("kob_29");
-    co_await Seconds(std::max(0.0f, kDoorClipSeconds - 1.0f));
+    co_await Seconds(std::max(0.0f, doorSeconds - 1.0f));
 }
 
 void QuestManager::CheckChangeWorld() {
@@ -205,6 +206,7 @@ QuestHooks& QuestHooks::Get() {
     static QuestHooks hooks = [] {
         QuestHooks made;
         made.sendFunnelEvent = [](const std::string& step) { MetrovaManager::SendMetrovaEvent(step); };
+        made.screenFade = QuestScreenFade::Play;
         return made;
     }();
     return hooks;

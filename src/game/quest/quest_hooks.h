@@ -45,8 +45,8 @@ struct QuestHooks {
     std::function<void()> showDecoBells;
 
     // ---- the screen overlay ---------------------------------------------------------------------
-    // TODO(quest): the full-screen colour fade (white for scripts, black before a door).
-    // fadeIn true: the covering fades away; false: the screen fades to the colour.
+    // The full-screen colour fade (white for scripts, black before a door): QuestScreenFade
+    // unless a test replaces it. fadeIn true: the covering fades away; false: the screen fades to the colour.
     std::function<void(bool fadeIn, float seconds, float r, float g, float b, float a)> screenFade;
 
     static QuestHooks& Get();

@@ -106,6 +106,12 @@ int UICharacterRenderTexture::SpineObjectLayer() {
 const Node* UICharacterRenderTexture::LoadTemplate(const std::string& name) {
     if (s_templateLoader) return s_templateLoader(name);
     if (const Node* found = ResourceManager::LoadTemplate(name + ".prefab")) return found;
+    // The town's plain characters ("Normal_Character1" to "5") are drawn from their rigs, in
+    // the order the town gives them.
+    constexpr std::string_view kPlain = "Normal_Character";
+    constexpr const char* kPlainRigs[] = {"chara_bear", "chara_rabbit", "chara_owl", "chara_squirrel", "chara_fox"};
+    if (name.starts_with(kPlain) && name.size() == kPlain.size() + 1 && name.back() >= '1' && name.back() <= '5')
+        return BuildFromRig(kPlainRigs[name.back() - '1']);
     return BuildFromRig(name);
 }
 

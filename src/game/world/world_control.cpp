@@ -333,8 +333,8 @@ void WorldControl::InitPools(int worldId) {
 
 void WorldControl::InitDragPanel() {
     float W = _worldWidth, H = _worldHeight;
-    // Keep: season 2's bounds cover the left 39% of the world only.
-    Rect bounds = _worldId == kWorldIdSeason2 ? Rect{W * 0.5f - W * 0.39f, -H * 0.5f, W * 0.39f, H} : Rect{0, 0, 0, 0};
+    // Both seasons' towns spread over their whole world: the camera may go anywhere in it.
+    Rect bounds{0, 0, 0, 0};
     if (WQWorldDragPanel* panel = _dragPanel.Get()) {
         panel->Init(W, H, _screenWidth, _screenHeight, bounds);
         Ref<WorldControl> self(this);

@@ -12,6 +12,7 @@
 #include "content/Item.pb.h"
 #include "content/Mission.pb.h"
 #include "content/System.pb.h"
+#include "content/World.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/quest_rules.h"
 #include "local/server/handlers/stage_rules.h"
@@ -51,6 +52,40 @@ void FillTownArticles(const HandlerContext& ctx, Velmor::Struct::World& world) {
         if (Velmor::Enum::ArticleStatus_IsValid(status))
             article->set_status(static_cast<Velmor::Enum::ArticleStatus>(status));
     }
+}
+
+// The world sync of the world `entered`: the towns reached in it with their buildings, the
+// highest opened world, and its last town with a story. Sent at each world entry, and again when
+// a finished town opens the next, so that the client counts the towns still to come.
+void PushWorldSync(HandlerContext& ctx, int entered) {
+    constexpr int kTownsPerWorld = 9;
+    const Json& town = ctx.player["town"];
+    int world = town.value("world", 1);
+    int current = town.value("town", 1);
+    if (world < 1 || world > 2) world = 1;
+    if (current < 1 || current > kTownsPerWorld) current = 1;
+    entered = std::clamp(entered, 1, world);
+    // Every town of a world below the opened one has been reached.
+    const int reachedTowns = entered < world ? kTownsPerWorld : current;
+
+    Velmor::World::WorldSyncPush sync;
+    sync.mutable_world()->set_worldtype(static_cast<Velmor::Enum::WorldType>(entered));
+    for (int t = 1; t <= reachedTowns; ++t) {
+        auto* reached = sync.mutable_world()->add_towns();
+        reached->set_towntype(static_cast<Velmor::Enum::TownType>(t));
+        town::AddArticles(ctx, entered, t, *reached);
+    }
+    sync.set_openedworldtype(static_cast<Velmor::Enum::WorldType>(world));
+    // The opened town is the last one the content has a story for (at least the player's own):
+    // the client counts a world as all cleared only when every opened town is, so a finished
+    // town leads on to the next instead of to the notice that no more towns have come out.
+    int released = current;
+    for (const auto& group : Masters(ctx.contentDir).groups)
+        if ((group.town > kTownsPerWorld ? 2 : 1) == world)
+            released = std::max(released, group.town > kTownsPerWorld ? group.town - kTownsPerWorld : group.town);
+    sync.set_openedtowntype(static_cast<Velmor::Enum::TownType>(released));
+    FillTownArticles(ctx, *sync.mutable_world());
+    ctx.AddPush(sync);
 }
 
 namespace {
@@ -159,7 +194,10 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
             }
         }
         if (cost > 0 || res.rewards_size() > 0) stage::PushBells(ctx);
-        if (res.questcompletedtype() == Velmor::Enum::TOWN_COMPLETED) OpenNextTown(ctx, world, town);
+        if (res.questcompletedtype() == Velmor::Enum::TOWN_COMPLETED) {
+            OpenNextTown(ctx, world, town);
+            PushWorldSync(ctx, world);
+        }
     }
     res.set_worldtype(req.worldtype());
     res.set_towntype(req.towntype());

@@ -30,8 +30,9 @@ const QuestMasters& Masters(const std::filesystem::path& contentDir) {
                         rewards.push_back({type, sqlite3_column_int(s, 5 + i)});
             });
         db.Select("select id, world_id, towntype from worldtown_data", [&](sqlite3_stmt* s) {
-            m.objects.push_back(
-                {sqlite3_column_int(s, 0), sqlite3_column_int(s, 1) == 1002 ? 2 : 1, sqlite3_column_int(s, 2)});
+            // The second season's rows number its towns 10 to 18, the requests 1 to 9.
+            const int world = sqlite3_column_int(s, 1) == 1002 ? 2 : 1, town = sqlite3_column_int(s, 2);
+            m.objects.push_back({sqlite3_column_int(s, 0), world, world == 2 && town > 9 ? town - 9 : town});
         });
         db.Select("select id, page_type, tool_type, tool_id, tool_str_id, ribbon_type, url from secret_inventory_data",
                   [&](sqlite3_stmt* s) {

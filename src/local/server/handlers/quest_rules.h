@@ -59,5 +59,7 @@ const QuestMasters& Masters(const std::filesystem::path& contentDir);
 void FillQuestSync(const HandlerContext& ctx, Velmor::Mission::QuestSyncPush& push);
 // The stored building changes of the world's towns, each under its town.
 void FillTownArticles(const HandlerContext& ctx, Velmor::Struct::World& world);
+// Pushes the world sync of the world `entered` (1 or 2, at most the highest opened).
+void PushWorldSync(HandlerContext& ctx, int entered);
 
 }  // namespace local::quest

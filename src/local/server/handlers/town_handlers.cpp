@@ -46,7 +46,10 @@ std::string Text(sqlite3_stmt* s, int column) { return MasterImage::Text(s, colu
 const Masters& Load(const std::filesystem::path& contentDir) {
     return ReadOncePerContent<Masters>(contentDir, [](const MasterImage& db, Masters& masters) {
         db.Select("select id, variations, world_id, towntype from worldtown_data", [&](sqlite3_stmt* s) {
-            ObjectRow row{SplitIds(Text(s, 1)), sqlite3_column_int(s, 2) == 1002 ? 2 : 1, sqlite3_column_int(s, 3)};
+            // The rows number the second season's towns 10 to 18; a request names them 1 to 9
+            // within their world.
+            const int world = sqlite3_column_int(s, 2) == 1002 ? 2 : 1, town = sqlite3_column_int(s, 3);
+            ObjectRow row{SplitIds(Text(s, 1)), world, world == 2 && town > 9 ? town - 9 : town};
             masters.objectOrder.push_back(sqlite3_column_int(s, 0));
             masters.objects[sqlite3_column_int(s, 0)] = std::move(row);
         });

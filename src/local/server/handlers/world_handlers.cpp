@@ -109,27 +109,7 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq& 
     const int wanted = static_cast<int>(req.worldtype());
     if (wanted >= 1 && wanted <= world) entered = wanted;
     town["lastWorld"] = entered;  // `town` is not used after the pushes below change the player
-    // Every town of a world below the opened one has been reached.
-    const int reachedTowns = entered < world ? kTownsPerWorld : current;
-
-    Velmor::World::WorldSyncPush sync;
-    sync.mutable_world()->set_worldtype(static_cast<Velmor::Enum::WorldType>(entered));
-    for (int t = 1; t <= reachedTowns; ++t) {
-        auto* reached = sync.mutable_world()->add_towns();
-        reached->set_towntype(static_cast<Velmor::Enum::TownType>(t));
-        local::town::AddArticles(ctx, entered, t, *reached);
-    }
-    sync.set_openedworldtype(static_cast<Velmor::Enum::WorldType>(world));
-    // The opened town is the last one the content has a story for (at least the player's own):
-    // the client counts a world as all cleared only when every opened town is, so a finished
-    // town leads on to the next instead of to the notice that no more towns have come out.
-    int released = current;
-    for (const auto& group : local::quest::Masters(ctx.contentDir).groups)
-        if ((group.town > kTownsPerWorld ? 2 : 1) == world)
-            released = std::max(released, group.town > kTownsPerWorld ? group.town - kTownsPerWorld : group.town);
-    sync.set_openedtowntype(static_cast<Velmor::Enum::TownType>(released));
-    local::quest::FillTownArticles(ctx, *sync.mutable_world());
-    ctx.AddPush(sync);
+    local::quest::PushWorldSync(ctx, entered);
 
     Velmor::Mission::QuestSyncPush quests;
     quests.set_worldtype(static_cast<Velmor::Enum::WorldType>(world));

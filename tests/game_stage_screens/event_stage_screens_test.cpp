@@ -575,11 +575,10 @@ TEST_F(CareNotices, EachCarePushOpensItsNoticeOnceAndTheNoticesClose) {
     EXPECT_EQ(Text(reward, "Label_Reward"), "x5");
     auto* care = dynamic_cast<UIConsecutiveFailuresCareNotiPopup*>(Popup("UI_ConsecutiveFailuresCareNotiPopup"));
     ASSERT_TRUE(care);
-    Velmor::Struct::Reward rainbow;
-    rainbow.set_itemtype(Velmor::Enum::STAGE_BUFF_ITEM);
-    rainbow.set_itemsid(Velmor::Enum::RAINBOW);
-    EXPECT_EQ(Text(care, "Label_Message"),
-              YUUtils::GetTextFormat("text_care_free_boost_desc", ItemUtil::GetItemName(&rainbow)));
+    EXPECT_EQ(Text(care, "Label_Desc"), YUUtils::GetText("1.1.0_failcare"));
+    EXPECT_EQ(Text(care, "Button_Label_Confirm"), YUUtils::GetText("cm_bt_ok"));
+    const std::string& icon = care->GetControl("Sprite_Item")->GetComponent<engine::UISprite>()->SpriteName();
+    EXPECT_EQ(icon, YUUtils::GetPriceTypeSpriteName(E_PRICE_TYPE_INGAME_ITEM, false, Velmor::Enum::RAINBOW));
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::ClearManyStageCareNotiPush>());
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareNotiPush>());
     // Closed, both leave the start popup standing; the start popup itself opens no other.

@@ -12,6 +12,7 @@
 #include "engine/anim/library.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/network_control.h"
@@ -41,6 +42,7 @@
 #include "game/screens/stage/ui_result_clear_event.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_reward_popups.h"
+#include "game/store/shops/ui_comeback_box_info_popup.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
@@ -575,11 +577,10 @@ TEST_F(CareNotices, EachCarePushOpensItsNoticeOnceAndTheNoticesClose) {
     EXPECT_EQ(Text(reward, "Label_Reward"), "x5");
     auto* care = dynamic_cast<UIConsecutiveFailuresCareNotiPopup*>(Popup("UI_ConsecutiveFailuresCareNotiPopup"));
     ASSERT_TRUE(care);
-    Velmor::Struct::Reward rainbow;
-    rainbow.set_itemtype(Velmor::Enum::STAGE_BUFF_ITEM);
-    rainbow.set_itemsid(Velmor::Enum::RAINBOW);
-    EXPECT_EQ(Text(care, "Label_Message"),
-              YUUtils::GetTextFormat("text_care_free_boost_desc", ItemUtil::GetItemName(&rainbow)));
+    EXPECT_EQ(Text(care, "Label_Desc"), YUUtils::GetText("1.1.0_failcare"));
+    EXPECT_EQ(Text(care, "Button_Label_Confirm"), YUUtils::GetText("cm_bt_ok"));
+    const std::string& icon = care->GetControl("Sprite_Item")->GetComponent<engine::UISprite>()->SpriteName();
+    EXPECT_EQ(icon, YUUtils::GetPriceTypeSpriteName(E_PRICE_TYPE_INGAME_ITEM, false, Velmor::Enum::RAINBOW));
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::ClearManyStageCareNotiPush>());
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareNotiPush>());
     // Closed, both leave the start popup standing; the start popup itself opens no other.
@@ -916,6 +917,26 @@ TEST_F(ComebackOnClear, TheClearScreenShowsTheBoxGaugeMovingOn) {
     auto* front = box->FindDeep("Button_Sprite_Comeback_Front")->GetComponent<engine::UISprite>();
     EXPECT_FLOAT_EQ(front->FillAmount(), 0.6f);
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::ComebackRewardEvent_BoxNotiPush>());
+
+    // The box's "?" opens the note of its end date (the first day of 2100 on a UTC clock at
+    // most a day off), and OK closes it.
+    ASSERT_TRUE(TapNode(box->FindDeep("Button_ComebackInfo")));
+    ASSERT_TRUE(RunUntil([] { return UIComebackBoxInfoPopup::instance != nullptr; }));
+    Frames(10);
+    const int month = UIComebackBoxInfoPopup::month, day = UIComebackBoxInfoPopup::day;
+    EXPECT_TRUE((month == 1 && day == 1) || (month == 12 && day == 31)) << month << "/" << day;
+    auto* list =
+        UIComebackBoxInfoPopup::instance->GetNode()->FindDeep("InfoListView")->GetComponent<engine::UIRecycleList>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Count(), 1);
+    engine::Node* row = list->RowFor(0);
+    ASSERT_TRUE(row && row->ActiveInHierarchy());
+    EXPECT_EQ(row->FindDeep("Label_ComebackBoxInfoMessage")->GetComponent<engine::UILabel>()->Text(),
+              YUUtils::GetTextFormat("text_comeback_box_popup_1", month, day));
+    EXPECT_EQ(Text(UIComebackBoxInfoPopup::instance, "Label_Title"), YUUtils::GetText("text_mail_event_comeback_box"));
+    ASSERT_TRUE(Tap(UIComebackBoxInfoPopup::instance, "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([] { return UIComebackBoxInfoPopup::instance == nullptr; }));
+    EXPECT_TRUE(UIResultClear::instance);
 }
 
 }  // namespace

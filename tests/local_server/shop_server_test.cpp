@@ -382,4 +382,71 @@ TEST_F(ShopServerTest, TheThirdLossInARowOffersTheFailureCarePackage) {
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(play(6, false)) << i;
 }
 
+// The failure care's free boosts: the second loss in a row of one stage frees the move boost,
+// the fourth the rainbow. Each ready of that stage names the free boosts, the newly free one on
+// the first ready only; a start spends no held copy of a free boost, and a clear ends the care.
+TEST_F(ShopServerTest, LossesInARowMakeBoostsFreeForTheRun) {
+    Start({{"player", {{"stage", 7}, {"lastStage", 7}, {"purse", {{"gem", 0}, {"hp", 99}}}}}});
+    using Velmor::Enum::StageBuffItemSId;
+    struct Ready {
+        bool pushed;
+        std::vector<int> free;
+        int fresh;
+    };
+    auto ready = [&](int stage) {
+        Game::ReadyMainStageReq req;
+        req.set_stageno(stage);
+        std::vector<std::pair<int32_t, std::string>> messages;
+        Call<Game::ReadyMainStageRes>(req, &messages);
+        Game::MainStageConsecutiveFailuresCareNotiPush push;
+        Ready r{Has(messages, &push), {}, push.newfreestagebuffitemsid()};
+        for (int sid : push.freestagebuffitemsids()) r.free.push_back(sid);
+        return r;
+    };
+    auto play = [&](int stage, bool clear, std::vector<StageBuffItemSId> boosts = {}) {
+        Game::StartMainStageReq start;
+        start.set_stageno(stage);
+        for (auto b : boosts) start.add_equipstagebuffitemsids(b);
+        auto started = Call<Game::StartMainStageRes>(start);
+        EXPECT_EQ(started.usedstagebuffitemsids_size(), static_cast<int>(boosts.size()));
+        if (clear) {
+            Game::ClearMainStageReq req;
+            req.set_stageno(stage);
+            req.set_stageuid(started.stageuid());
+            Call<Game::ClearMainStageRes>(req);
+        } else {
+            Game::FailMainStageReq req;
+            req.set_stageno(stage);
+            req.set_stageuid(started.stageuid());
+            Call<Game::FailMainStageRes>(req);
+        }
+    };
+    play(6, false);
+    EXPECT_FALSE(ready(6).pushed);
+    play(6, false);
+    EXPECT_FALSE(ready(5).pushed);  // another stage holds no care
+    Ready second = ready(6);
+    ASSERT_TRUE(second.pushed);
+    EXPECT_EQ(second.free, std::vector<int>{Velmor::Enum::MOVE_3});
+    EXPECT_EQ(second.fresh, Velmor::Enum::MOVE_3);
+    Ready again = ready(6);
+    EXPECT_TRUE(again.pushed);
+    EXPECT_EQ(again.fresh, 0);  // the notice is named once
+    // Held none, the free boost starts the play all the same and the stock stays empty.
+    play(6, false, {Velmor::Enum::MOVE_3});
+    const Json held = Player()["buffItems"];
+    EXPECT_TRUE(held.is_null() || held.value(std::to_string(Velmor::Enum::MOVE_3), 0) == 0) << held;
+    play(6, false);
+    Ready fourth = ready(6);
+    EXPECT_EQ(fourth.free, (std::vector<int>{Velmor::Enum::MOVE_3, Velmor::Enum::RAINBOW}));
+    EXPECT_EQ(fourth.fresh, Velmor::Enum::RAINBOW);
+    play(6, true, {Velmor::Enum::RAINBOW});
+    EXPECT_FALSE(ready(6).pushed);
+    // The run is over: a boost held none of no longer starts.
+    Game::StartMainStageReq start;
+    start.set_stageno(6);
+    start.add_equipstagebuffitemsids(Velmor::Enum::MOVE_3);
+    EXPECT_EQ(Call<Game::StartMainStageRes>(start).stageuid(), 0);
+}
+
 }  // namespace

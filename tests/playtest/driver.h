@@ -47,6 +47,7 @@
 #include "game/tools/common/tool_scene.h"
 #include "game/tools/quest/quest_tables.h"
 #include "game/tutorial/tutorial_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/vx_common_popup.h"
 #include "game/world/world_control.h"
@@ -584,6 +585,10 @@ struct Driver {
             ok = Bot(maxSwaps);
         } else if (cmd == "home") {
             ok = Home();
+        } else if (cmd == "open") {
+            // open NAME: a screen that no button of the game opens, by its registered opener.
+            ok = Screens::Open(rest);
+            if (!ok) std::cerr << "open: no opener for " << rest << "\n";
         } else if (cmd == "tool") {
             // tool KIND DIR: the content editor of that kind on the tool folder DIR, in place
             // of the game's scenes.

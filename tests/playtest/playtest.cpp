@@ -5,6 +5,7 @@
 //       home (close every popup and wait for the idle town), hold SECONDS NAME (a long press),
 //       tool KIND DIR (a content editor on the tool folder DIR), type TEXT (into the selected
 //       field), key Return|Backspace|Escape, keydown|keyup Shift|Control, rtap NAME (a right click),
+//       open NAME (a screen no button opens, by its registered opener),
 //       die (the game killed at once with SIGKILL). A NAME may be "Parent/Child", and "NAME#N"
 //       is the Nth shown copy of NAME in the top-most popup that has one.
 //   mabrel-playtest gallery DIR     one picture of every screen, filled with real data: runs

@@ -8,10 +8,6 @@
 
 #include "game/events/ui_basket_event.h"
 
-struct UIComebackBoxInfoPopup {
-    static inline int month = 0, day = 0;
-};
-
 // The stage-clear-point pass as the stage screens see it: whether the stage being played earns
 // its points and how many. The pass screen (UIStageClearPointNRoyalPassRewardEvent, above the
 // stage screens) takes these over as its class-wide state.

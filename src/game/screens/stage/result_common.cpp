@@ -33,6 +33,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_level_up.h"
+#include "game/store/shops/ui_comeback_box_info_popup.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -254,6 +255,7 @@ void FillComebackGauge(engine::Ref<engine::Node> box, int myPlayCnt, int maxPlay
                              "[005baa]" + std::to_string(a) + "[-]/[1495df]" + std::to_string(b) + "[-]");
     };
     UIBase::SetEnable(box.Get(), "Button_Sprite_Comeback_Eff", false);
+    UIComebackBoxInfoPopup::AttachOpener(box.Get());  // the box's "?" names its end date
     if (!effect || shownBefore == maxPlayCnt) {
         label(myPlayCnt, maxPlayCnt);
         UIBase::SetSpriteFillAmount(box.Get(), "Button_Sprite_Comeback_Front", fill(myPlayCnt));

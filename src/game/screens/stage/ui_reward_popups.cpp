@@ -83,16 +83,13 @@ void UIConsecutiveFailuresCareNotiPopup::Describe(engine::Type<UIConsecutiveFail
 
 void UIConsecutiveFailuresCareNotiPopup::InitUI() {
     UIBase::InitUI();
-    SetLabelText("Label_Title", YUUtils::GetText("text_care_free_boost_title"));
-    SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
+    SetLabelText("Label_Desc", YUUtils::GetText("1.1.0_failcare"));
+    SetLabelText("Button_Label_Confirm", YUUtils::GetText("cm_bt_ok"));
 }
 
 void UIConsecutiveFailuresCareNotiPopup::SetInfo(Velmor::Enum::StageBuffItemSId itemSId) {
-    Velmor::Struct::Reward boost;
-    boost.set_itemtype(Velmor::Enum::STAGE_BUFF_ITEM);
-    boost.set_itemsid(static_cast<int>(itemSId));
-    SetSpriteName("Sprite_Item", ItemUtil::GetBigSpriteName(&boost));
-    SetLabelText("Label_Message", YUUtils::GetTextFormat("text_care_free_boost_desc", ItemUtil::GetItemName(&boost)));
+    // The item master's picture in its big form; none for an item the master lacks.
+    SetSpriteName("Sprite_Item", YUUtils::GetPriceTypeSpriteName(E_PRICE_TYPE_INGAME_ITEM, false, itemSId));
 }
 
 void UIConsecutiveFailuresCareNotiPopup::OnClicked(engine::Node* obj, int SlotNum) {

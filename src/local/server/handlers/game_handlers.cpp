@@ -77,6 +77,7 @@ void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMain
     local::AddScenarioPushes(ctx, "ready");
     local::events::OnMainReady(ctx, stage);
     local::basket::PushReady(ctx);
+    local::store::PushFailureCare(ctx, stage);
     res.set_result(ReadyMainStageRes::OK);
 }
 
@@ -96,9 +97,15 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
         purse["hp"] = hp - 1;
     }
 
-    std::vector<int> granted;
+    std::vector<int> granted, freeUsed;
     for (int sid : req.equipstagebuffitemsids()) {
         if (std::find(granted.begin(), granted.end(), sid) != granted.end()) continue;  // one of each
+        // A boost the failure care made free costs nothing of the player's stock.
+        if (local::store::FreeBoost(ctx, stage, sid)) {
+            freeUsed.push_back(sid);
+            granted.push_back(sid);
+            continue;
+        }
         int held = st::ItemCount(ctx, "buffItems", sid);
         if (held < 1) return ctx.Fail(NotEnoughBuff(sid));
         st::SetItemCount(ctx, "buffItems", sid, held - 1);
@@ -121,7 +128,7 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
             activated->set_charskillid(static_cast<Velmor::Enum::CharacterSkillId>(skill));
         }
     st::PushHearts(ctx);
-    if (!granted.empty()) st::PushBuffItems(ctx);
+    if (granted.size() > freeUsed.size()) st::PushBuffItems(ctx);
     local::AddScenarioPushes(ctx, "start");
     local::stamps::OnItemsUsed(ctx, static_cast<int>(granted.size()));
     local::events::OnMainStart(ctx, stage);

@@ -18,12 +18,14 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <google/protobuf/util/json_util.h>
 
 #include "common/Error.pb.h"
 #include "content/Event.pb.h"
+#include "content/Game.pb.h"
 #include "content/Store.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/scenario_pushes.h"
@@ -413,8 +415,47 @@ const bool registered =
 
 }  // namespace
 
+namespace {
+
+// The loss in a row of one stage at which each boost becomes free for the rest of the run.
+constexpr std::array<std::pair<int, Velmor::Enum::StageBuffItemSId>, 3> kFreeBoostLadder{
+    {{2, Velmor::Enum::MOVE_3}, {4, Velmor::Enum::RAINBOW}, {6, Velmor::Enum::RANDOM}}};
+
+const Json* CareRun(const HandlerContext& ctx, int stage) {
+    const Json* care = ctx.player.contains("failureCare") ? &ctx.player["failureCare"] : nullptr;
+    if (!care || !care->is_object() || care->value("stage", 0) != stage) return nullptr;
+    if (!care->contains("free") || !(*care)["free"].is_array()) return nullptr;
+    return care;
+}
+
+}  // namespace
+
+void local::store::PushFailureCare(HandlerContext& ctx, int stage) {
+    if (!CareRun(ctx, stage)) return;
+    Json& care = ctx.player["failureCare"];
+    Velmor::Game::MainStageConsecutiveFailuresCareNotiPush push;
+    for (const Json& sid : care["free"])
+        if (sid.is_number_integer() && Velmor::Enum::StageBuffItemSId_IsValid(sid.get<int>()))
+            push.add_freestagebuffitemsids(static_cast<Velmor::Enum::StageBuffItemSId>(sid.get<int>()));
+    // The newly free boost is named by one ready only: its notice shows once.
+    const int fresh = care.value("announce", 0);
+    if (Velmor::Enum::StageBuffItemSId_IsValid(fresh))
+        push.set_newfreestagebuffitemsid(static_cast<Velmor::Enum::StageBuffItemSId>(fresh));
+    care.erase("announce");
+    ctx.AddPush(push);
+}
+
+bool local::store::FreeBoost(const HandlerContext& ctx, int stage, int boostSId) {
+    const Json* care = CareRun(ctx, stage);
+    if (!care) return false;
+    const Json& free = (*care)["free"];
+    return std::any_of(free.begin(), free.end(),
+                       [boostSId](const Json& sid) { return sid.is_number_integer() && sid.get<int>() == boostSId; });
+}
+
 void local::store::OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared) {
-    // The player keeps "failureCare": {"stage": n, "losses": n}.
+    // The player keeps "failureCare": {"stage": n, "losses": n, "free": [boost...], "announce": boost},
+    // the last two only once the run has made a boost free.
     constexpr int kLossesToOffer = 3;
     constexpr const char* kFailureCarePackage = "qzmvta_g1_01";
     Json& care = ctx.player["failureCare"];
@@ -422,6 +463,11 @@ void local::store::OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared) 
     if (cleared) return;
     const int losses = care.value("losses", 0) + 1;
     care["losses"] = losses;
+    for (const auto& [at, boost] : kFreeBoostLadder)
+        if (losses == at) {
+            care["free"].push_back(static_cast<int>(boost));
+            care["announce"] = static_cast<int>(boost);
+        }
     if (losses == kLossesToOffer && !PackageGranted(ctx, kFailureCarePackage))
         ctx.AddPush(Velmor::Store::NeverGiveUpComboPackageEvent_NotiPush());
 }

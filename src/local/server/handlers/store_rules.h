@@ -99,6 +99,13 @@ bool DailyHeartPassBoughtToday(const HandlerContext& ctx);
 // (store_package_handlers.cpp).
 void OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared);
 
+// The free boosts of the same run: the second, fourth and sixth loss in a row of one stage each
+// make one more boost free for that stage until the run ends. The ready of that stage pushes
+// `MainStageConsecutiveFailuresCareNotiPush` with the free boosts, naming the one newly made free
+// once only; a start spends no held boost that is free (store_package_handlers.cpp).
+void PushFailureCare(HandlerContext& ctx, int stage);
+bool FreeBoost(const HandlerContext& ctx, int stage, int boostSId);
+
 // The medal shop's assortment with today's purchases, the time to its reset and the lucky
 // box's price, as the integrated store's visit shows it (store_medal_handlers.cpp).
 void PushMedalStore(HandlerContext& ctx);

@@ -105,6 +105,7 @@ Scenario Scenario::FromJson(const Json& json) {
             f.errorCode = ErrorCodeOf(e.at("error"));
             f.msgKey = e.value("key", std::string());
             f.times = e.value("times", 0);
+            f.after = e.value("after", 0);
             s._errors.push_back(f);
         }
     }
@@ -121,6 +122,10 @@ bool Scenario::TakeForcedError(int32_t requestCode, ForcedError* out) {
     std::lock_guard lock(_mutex);
     for (auto it = _errors.begin(); it != _errors.end(); ++it) {
         if (it->requestCode != requestCode) continue;
+        if (it->after > 0) {
+            --it->after;
+            continue;
+        }
         *out = *it;
         if (it->times > 0 && --it->times == 0) _errors.erase(it);
         return true;

@@ -34,6 +34,7 @@ struct ForcedError {
     int32_t errorCode = 0;
     std::string msgKey;
     int times = 0;  // 0: every time
+    int after = 0;  // requests of that kind answered as usual before the first refusal
 };
 
 class Scenario {

@@ -35,6 +35,9 @@ constexpr int64_t kOpenEndMillis = 7LL * 24 * 3600 * 1000;
 void Anchor(HandlerContext& ctx);
 // The event entry's end in epoch milliseconds, with a relative end resolved; 0 when none.
 int64_t EndOf(const HandlerContext& ctx, const Json& event);
+// The start of the event: the entry's "startInMillis" after the player's first request, else
+// its "startMillis" (0 when none).
+int64_t StartOf(const HandlerContext& ctx, const Json& event);
 // The end of the event's claim phase, after its play period: the entry's "closeMillis", else
 // three days after the end for the crown battle, else the end itself (0 when none).
 int64_t ClaimCloseOf(const HandlerContext& ctx, const Json& event);

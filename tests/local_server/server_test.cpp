@@ -358,6 +358,15 @@ TEST_F(ServerTest, ScenarioSetsTheStartingStateAndForcesErrors) {
     EXPECT_EQ(Gems("dora"), 300);
     EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 61, "dora", token).error.errcode(), Error::OK);
     EXPECT_EQ(Gems("dora"), 310);
+    // "after": the first requests of the kind are answered before the refusal comes.
+    server->GetScenario() = local::Scenario::FromJson({{"errors",
+                                                        {{{"request", GetMsgCode<Tutorial::TutoFirstZeroHPReq>()},
+                                                          {"error", "NOT_ENOUGH_GEM"},
+                                                          {"times", 1},
+                                                          {"after", 1}}}}});
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 62, "dora", token).error.errcode(), Error::OK);
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 63, "dora", token).error.errcode(), Error::NOT_ENOUGH_GEM);
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 64, "dora", token).error.errcode(), Error::OK);
     EXPECT_THROW(local::Scenario::FromJson({{"errors", {{{"request", "Velmor.Nope"}, {"error", 1}}}}}),
                  std::runtime_error);
 

@@ -53,7 +53,8 @@ public:
     int Run() {
         const int errorsBefore = _session.Errors();
         _sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-            _log.emplace_back(text);
+            // Per-frame debug lines (the board polls its state each frame) would fill the tail.
+            if (level != engine::LogLevel::Debug) _log.emplace_back(text);
             if (_log.size() > kLogLines) _log.pop_front();
             // A sprite that a widget names and no atlas holds, and a screen opened by a template
             // name that has none, are logged, not counted, by the toolkit: the monkey counts

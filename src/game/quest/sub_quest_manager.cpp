@@ -159,6 +159,10 @@ std::optional<Routine> SubQuestManager::Execute(const QuestsubdataSQLData& row) 
             return FocusBuilding(row.opt1, ParsePosition(row.opt2), Extension::ToFloat(row.opt3),
                                  Extension::ToFloat(row.opt4), false);
         case E_SUBQUEST_TYPE_OPEN_TOWN: return OpenTown(engine::ParseEnum<E_FRIENDS_TOWN_TYPE>(row.opt1));
+        case E_SUBQUEST_TYPE_OPEN_UI:
+            return OpenUI(row.opt1, Extension::ToInt(row.opt2), Extension::ToBoolean(row.opt3),
+                          Extension::ToBoolean(row.opt4));
+        case E_SUBQUEST_TYPE_CLOSE_UI: return CloseUI(row.opt1, Extension::ToInt(row.opt2));
         case E_SUBQUEST_TYPE_BALLOON_SHOW:
             return ShowBalloon(ParseFriend(row.opt1), YUUtils::GetText(row.opt2, true, false),
                                Extension::ToFloat(row.opt3), Extension::ToBoolean(row.opt4));

@@ -124,7 +124,7 @@ bool Scenario::TakeForcedError(int32_t requestCode, ForcedError* out) {
         if (it->requestCode != requestCode) continue;
         if (it->after > 0) {
             --it->after;
-            return false;
+            continue;
         }
         *out = *it;
         if (it->times > 0 && --it->times == 0) _errors.erase(it);

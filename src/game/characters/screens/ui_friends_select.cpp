@@ -105,6 +105,8 @@ void UIFriendsSelect::InitUI() {
         for (const auto& [key, row] : friends->GetDataList())
             if (auto data = std::dynamic_pointer_cast<const FriendsdataSQLData>(row)) m_dicFriendsData[data->id] = data;
     }
+    // The status bar would sit over the title: the choice is made without it.
+    if (UIManager::Exists()) UIManager::instance()->SetCommonUIState(UIManager::kCommonHide, false);
     const int cleared = ClearedHouses();
     SetLabelText("Label_SelectFriends",
                  GetText(cleared >= 1 ? "TEXT_FRIENDSSELECT_TITLE_2" : "TEXT_FRIENDSSELECT_TITLE"));
@@ -369,6 +371,7 @@ void UIFriendsSelect::OnCloseUI() { UIBase::OnCloseUI(); }
 
 void UIFriendsSelect::OnDestroy() {
     HoldInput(false);
+    if (UIManager::Exists()) UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
     UIBaseOf<UIFriendsSelect>::OnDestroy();
 }
 

@@ -50,6 +50,12 @@ int64_t DayEndOf(const HandlerContext& ctx, const Json& event) {
     return event.value("dayEndMillis", int64_t{0});
 }
 
+int64_t StartOf(const HandlerContext& ctx, const Json& event) {
+    if (auto rel = event.find("startInMillis"); rel != event.end() && rel->is_number_integer())
+        return Origin(ctx) + rel->get<int64_t>();
+    return event.value("startMillis", int64_t{0});
+}
+
 int64_t ClaimCloseOf(const HandlerContext& ctx, const Json& event) {
     constexpr int64_t kCrownClaimMillis = 3LL * 24 * 3600 * 1000;
     const int64_t end = EndOf(ctx, event);

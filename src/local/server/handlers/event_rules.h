@@ -39,6 +39,9 @@ int64_t EndOf(const HandlerContext& ctx, const Json& event);
 // The end of the event's day in epoch milliseconds: "dayEndMillis", or "dayEndInMillis" counted
 // from the same moment as a relative end; 0 when none.
 int64_t DayEndOf(const HandlerContext& ctx, const Json& event);
+// The start of the event: the entry's "startInMillis" after the player's first request, else
+// its "startMillis" (0 when none).
+int64_t StartOf(const HandlerContext& ctx, const Json& event);
 // The end of the event's claim phase, after its play period: the entry's "closeMillis", else
 // three days after the end for the crown battle, else the end itself (0 when none).
 int64_t ClaimCloseOf(const HandlerContext& ctx, const Json& event);

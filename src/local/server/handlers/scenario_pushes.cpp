@@ -10,6 +10,7 @@
 
 #include "common/Struct.pb.h"
 #include "game/wire/protocol.h"
+#include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/store_rules.h"
 
 namespace local {
@@ -19,9 +20,11 @@ namespace {
 // An event without an end runs a week from now, as its lobby icon says.
 constexpr int64_t kOpenEndedMillis = 7LL * 24 * 3600 * 1000;
 
-bool Running(const Json& e, int64_t now) {
-    int64_t start = e.value("startMillis", int64_t{0});
-    int64_t end = e.value("endMillis", int64_t{0});
+// Dates are the entry's own, or counted from the player's first request ("startInMillis",
+// "endInMillis"), so that a script can have an event begin or end while it plays.
+bool Running(const Json& e, const HandlerContext& ctx) {
+    const int64_t now = ctx.nowMillis;
+    const int64_t start = events::StartOf(ctx, e), end = events::EndOf(ctx, e);
     return start <= now && (end <= 0 || end > now);
 }
 
@@ -36,16 +39,17 @@ bool ListsType(const Json& e, const std::string& type) {
 // written in the scenario would be wrong by the time it is read, or already over. Dates the
 // body gives stand; the rest are the event's (one without an end runs a week from now). False
 // when the period has ended: such a notice is not sent.
-bool SetPeriod(const Json& e, int64_t now, google::protobuf::Message& message) {
+bool SetPeriod(const Json& e, const HandlerContext& ctx, google::protobuf::Message& message) {
+    const int64_t now = ctx.nowMillis;
     const auto* field = message.GetDescriptor()->FindFieldByName("period");
     if (!field || field->type() != google::protobuf::FieldDescriptor::TYPE_MESSAGE ||
         field->message_type() != Velmor::Struct::Period::descriptor() || field->is_repeated())
         return true;
     auto* period = static_cast<Velmor::Struct::Period*>(message.GetReflection()->MutableMessage(&message, field));
-    int64_t end = e.value("endMillis", int64_t{0});
+    int64_t end = events::EndOf(ctx, e);
     if (end <= 0) end = now + kOpenEndedMillis;
     if (period->endepochmills() > 0) end = period->endepochmills();
-    if (period->startepochmills() <= 0) period->set_startepochmills(e.value("startMillis", int64_t{0}));
+    if (period->startepochmills() <= 0) period->set_startepochmills(events::StartOf(ctx, e));
     period->set_endepochmills(end);
     if (period->closeepochmills() <= 0) period->set_closeepochmills(end);
     period->set_startremainmills(std::max<int64_t>(0, period->startepochmills() - now));
@@ -66,7 +70,7 @@ void AddScenarioPushes(HandlerContext& ctx, const char* moment, const AdjustPush
     const Json& events = ctx.scenario.Events();
     for (size_t place = 0; place < events.size(); ++place) {
         const Json& e = events[place];
-        if (!e.is_object() || !e.contains("pushes") || !e["pushes"].is_array() || !Running(e, ctx.nowMillis)) continue;
+        if (!e.is_object() || !e.contains("pushes") || !e["pushes"].is_array() || !Running(e, ctx)) continue;
         // A package the player can buy no more sends no notice (its popup would sell it again).
         if (!local::store::PackageEventOnOffer(ctx, e)) continue;
         for (const Json& push : e["pushes"]) {
@@ -80,7 +84,7 @@ void AddScenarioPushes(HandlerContext& ctx, const char* moment, const AdjustPush
             std::unique_ptr<google::protobuf::Message> message(prototype->New());
             std::string body = push.contains("body") ? push["body"].dump() : "{}";
             if (!google::protobuf::util::JsonStringToMessage(body, message.get()).ok()) continue;
-            if (!SetPeriod(e, ctx.nowMillis, *message)) continue;
+            if (!SetPeriod(e, ctx, *message)) continue;
             if (adjust) adjust(static_cast<int>(place), *message);
             std::string bytes = message->SerializeAsString();
             ctx.pushes.push_back({Velmor::GetMsgCode(type), Velmor::Bytes(bytes.begin(), bytes.end())});
@@ -92,7 +96,7 @@ const Json* RunningPushBody(const HandlerContext& ctx, const std::string& type, 
     const Json& events = ctx.scenario.Events();
     for (size_t i = 0; i < events.size(); ++i) {
         const Json& e = events[i];
-        if (!ListsType(e, type) || !Running(e, ctx.nowMillis)) continue;
+        if (!ListsType(e, type) || !Running(e, ctx)) continue;
         if (place) *place = static_cast<int>(i);
         for (const Json& push : e["pushes"])
             if (push.is_object() && push.value("type", std::string()) == type) {
@@ -107,7 +111,7 @@ std::vector<int> RunningEventsWith(const HandlerContext& ctx, const std::vector<
     std::vector<int> places;
     const Json& events = ctx.scenario.Events();
     for (size_t i = 0; i < events.size(); ++i) {
-        if (!events[i].is_object() || !Running(events[i], ctx.nowMillis)) continue;
+        if (!events[i].is_object() || !Running(events[i], ctx)) continue;
         for (const std::string& type : types)
             if (ListsType(events[i], type)) {
                 places.push_back(static_cast<int>(i));

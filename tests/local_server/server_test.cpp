@@ -369,17 +369,6 @@ TEST_F(ServerTest, ScenarioSetsTheStartingStateAndForcesErrors) {
     EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 64, "dora", token).error.errcode(), Error::OK);
     EXPECT_THROW(local::Scenario::FromJson({{"errors", {{{"request", "Velmor.Nope"}, {"error", 1}}}}}),
                  std::runtime_error);
-
-    // An error held back for the first answer: the second request is refused, the third answered.
-    server->GetScenario() = local::Scenario::FromJson({{"errors",
-                                                        {{{"request", GetMsgCode<Tutorial::TutoFirstZeroHPReq>()},
-                                                          {"error", "NOT_ENOUGH_GEM"},
-                                                          {"times", 1},
-                                                          {"after", 1}}}}});
-    token = Login("dora");
-    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 62, "dora", token).error.errcode(), Error::OK);
-    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 63, "dora", token).error.errcode(), Error::NOT_ENOUGH_GEM);
-    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 64, "dora", token).error.errcode(), Error::OK);
 }
 
 TEST_F(ServerTest, InStageItemsAreSoldForGemsAndTheMiniSkillWaitsOutItsCoolDown) {

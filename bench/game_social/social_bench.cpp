@@ -157,7 +157,6 @@ struct Session {
         Templates::AddDirectory(MABREL_ASSETS "/templates");
         Renderer::SetScreenSize(1136, 640);
         UIHooks::Get() = {};
-        UIGameStart::InstallShopHooks();
         LoadTexts();
         YUUtils::s_languageSource = [] { return std::string("EN"); };
         UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });

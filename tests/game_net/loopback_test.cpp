@@ -78,6 +78,7 @@ TEST_F(NetTest, EachErrorClassTakesItsHandlerAndTreatsTheQueueAccordingly) {
         const char* error;
         std::deque<bool> answers;
         std::vector<std::string> expected;
+        uint64_t unanswered;  // the requests counted as ended without their response
     };
     const std::string fatal = std::to_string(Error::INVALID_SESSION), plain = std::to_string(Error::NOT_ENOUGH_GEM),
                       retry = std::to_string(Error::ERROR);
@@ -85,16 +86,19 @@ TEST_F(NetTest, EachErrorClassTakesItsHandlerAndTreatsTheQueueAccordingly) {
         {"fatal clears the queue",
          "INVALID_SESSION",
          {},
-         {"fatal " + fatal + " KEY", "options ended: error", "resume ended: cleared"}},
+         {"fatal " + fatal + " KEY", "options ended: error", "resume ended: cleared"},
+         2},
         {"plain drops the request and keeps the rest",
          "NOT_ENOUGH_GEM",
          {},
-         {"plain " + plain + " KEY", "options ended: error", "resume"}},
-        {"retryable resent on retry", "ERROR", {true}, {"retryable " + retry + " KEY", "options", "resume"}},
+         {"plain " + plain + " KEY", "options ended: error", "resume"},
+         1},
+        {"retryable resent on retry", "ERROR", {true}, {"retryable " + retry + " KEY", "options", "resume"}, 0},
         {"retryable given up clears",
          "ERROR",
          {false},
-         {"retryable " + retry + " KEY", "options ended: error", "resume ended: cleared"}},
+         {"retryable " + retry + " KEY", "options ended: error", "resume ended: cleared"},
+         2},
     };
     Login("player-3");
     for (const Case& c : cases) {
@@ -103,11 +107,13 @@ TEST_F(NetTest, EachErrorClassTakesItsHandlerAndTreatsTheQueueAccordingly) {
         server->GetScenario() = local::Scenario::FromJson(
             {{"errors",
               {{{"request", "Velmor.System.GetAllOptionReq"}, {"error", c.error}, {"key", "KEY"}, {"times", 1}}}}});
+        const uint64_t unansweredBefore = net->UnansweredCount();
         net->Request<System::GetAllOptionRes>(System::GetAllOptionReq(), Record<System::GetAllOptionRes>("options"),
                                               Ended("options"));
         net->Request<System::ResumeRes>(System::ResumeReq(), Record<System::ResumeRes>("resume"), Ended("resume"));
         ASSERT_TRUE(Idle()) << c.name;
         EXPECT_EQ(events, c.expected) << c.name;
+        EXPECT_EQ(net->UnansweredCount() - unansweredBefore, c.unanswered) << c.name;
         EXPECT_EQ(inputLocks, 0) << c.name;
     }
 }

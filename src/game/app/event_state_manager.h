@@ -124,9 +124,10 @@ struct EventStateManager {
     }
 
     // Reopens the remembered screens (the typed one first), each until the player closes it,
-    // then forgets the event. A screen whose entry opens nothing (its enter request failed,
-    // or it showed a message instead) is given up once no request is in flight any more, so
-    // that entering the town goes on.
+    // then forgets the event. A screen whose entry opens nothing is given up so that entering
+    // the town goes on: at once when its enter request was refused (a request ended without
+    // its answer and none is in flight), else once nothing was in flight for a while (the
+    // entry showed a message instead).
     static engine::Routine ShowEventPopup() {
         if (auto it = returns().find(static_cast<int>(_eventType)); it != returns().end()) co_await Open(it->second);
         if (auto it = customReturns().find(customEventType); it != customReturns().end()) co_await Open(it->second);
@@ -142,13 +143,23 @@ private:
     static std::map<int, ReturnScreen>& returns() { return Registered().typed; }
     static std::map<std::string, ReturnScreen>& customReturns() { return Registered().custom; }
     static engine::Routine Open(ReturnScreen screen) {
+        auto unanswered = [] {
+            auto* net = Velmor::NetworkManager::Find();
+            return net ? net->UnansweredCount() : 0;
+        };
+        const uint64_t unansweredBefore = unanswered();
         if (!screen.RequestEnter || !screen.RequestEnter()) co_return;
         auto* ui = UIManager::instance();
         if (!ui) co_return;
         float idle = 0;
         while (!ui->GetUIBase(E_UI_LAYER_POPUP, screen.templateName)) {
             auto* net = Velmor::NetworkManager::Find();
-            idle = net && net->IsSending() ? 0 : idle + UIManager::kBackWaitSeconds;
+            const bool sending = net && net->IsSending();
+            idle = sending ? 0 : idle + UIManager::kBackWaitSeconds;
+            if (!sending && unanswered() != unansweredBefore) {
+                engine::Log::Warning("{} was refused: the return to it is given up", screen.templateName);
+                co_return;
+            }
             if (idle > kGiveUpSeconds) {
                 engine::Log::Warning("{} did not open: the return to it is given up", screen.templateName);
                 co_return;

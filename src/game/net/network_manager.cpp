@@ -68,7 +68,8 @@ void NetworkManager::Enqueue(std::shared_ptr<RequestContext> context) { _queue.E
 
 void NetworkManager::ClearQueue() {
     auto removed = _queue.Clear();
-    for (auto& request : removed) request->EndUnanswered(RequestEnd::Cleared);
+    for (auto& request : removed)
+        if (request->EndUnanswered(RequestEnd::Cleared)) ++_unansweredCount;
 }
 
 void NetworkManager::FinishHead(Outcome outcome, RequestEnd why) {
@@ -76,13 +77,13 @@ void NetworkManager::FinishHead(Outcome outcome, RequestEnd why) {
     _exchange.reset();
     auto head = std::move(_current);
     if (outcome == Outcome::ClearAll) {
-        if (head) head->EndUnanswered(why);
+        if (head && head->EndUnanswered(why)) ++_unansweredCount;
         ClearQueue();
         return;
     }
     // The head is the current request unless the queue was cleared meanwhile.
     if (head && _queue.Peek() == head) _queue.Dequeue();
-    if (head) head->EndUnanswered(why);
+    if (head && head->EndUnanswered(why)) ++_unansweredCount;
 }
 
 void NetworkManager::DispatchMessages(RequestContext& context, const ReplyFrame& reply) {

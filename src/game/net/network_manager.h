@@ -76,6 +76,9 @@ public:
     bool IsSending() const { return _queue.Count() > 0; }
     // Drops every queued request (the restart path); their unanswered callbacks run.
     void ClearQueue();
+    // How many sent or queued requests have ended without their response (an error reply, a
+    // cleared queue): a waiter compares it before and after its request to learn of a refusal.
+    uint64_t UnansweredCount() const { return _unansweredCount; }
 
     // ---- hooks -----------------------------------------------------------------------------
     template <class T>
@@ -136,6 +139,7 @@ private:
 
     std::string _url, _token, _userKey;
     int _requestTimeoutSec = 0;
+    uint64_t _unansweredCount = 0;
     float _waitBarTimeoutSec = 0;
 
     // The send loop's state.

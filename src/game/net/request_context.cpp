@@ -25,10 +25,11 @@ RequestContext::RequestContext(int32_t msgSeq, const google::protobuf::Message& 
                               std::span(reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size()));
 }
 
-void RequestContext::EndUnanswered(RequestEnd why) {
-    if (_ended || _answered) return;
+bool RequestContext::EndUnanswered(RequestEnd why) {
+    if (_ended || _answered) return false;
     _ended = true;
     _unanswered(why);
+    return true;
 }
 
 }  // namespace Velmor

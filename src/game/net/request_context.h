@@ -63,8 +63,9 @@ public:
     // type (the send loop logs that and goes on); returns false when there is no callback.
     virtual bool Deliver(const google::protobuf::Message& response) = 0;
 
-    // Calls the unanswered callback, once, unless a response was delivered.
-    void EndUnanswered(RequestEnd why);
+    // Calls the unanswered callback, once, unless a response was delivered; true when this
+    // call ended the request.
+    bool EndUnanswered(RequestEnd why);
     bool Answered() const { return _answered; }
 
 protected:

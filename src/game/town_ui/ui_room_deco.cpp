@@ -170,7 +170,9 @@ void UIRoomDeco::Start() {
 }
 
 void UIRoomDeco::OnDestroy() {
-    UIBase::OnDestroy();
+    // The typed base forgets the published instance: the lobby's room button reopens the room
+    // only when none is left.
+    UIBaseOf::OnDestroy();
     NetworkControl::RemoveMessageObserver(Velmor::Mission::StickerDecoIconPush::descriptor()->full_name(),
                                           engine::Callback<>(this, &UIRoomDeco::UpdateRoomDeco));
     if (!DataControl::IsInstanceNull()) DataControl::instance()->SaveAll();

@@ -35,11 +35,16 @@ constexpr const char* kCardPrefix = "CharCardDeck_";
 constexpr const char* kTabPrefix = "Button_CharSelect_";
 constexpr int kCardsPerPage = 10;
 constexpr int kCardPool = 20;
-constexpr float kSlotCharacterScale = 1.3f;
-constexpr float kSlotCharacterLift = 20;
+// A figure on the shelf stands whole inside its 160 x 190 slot, above the grade shelf.
+constexpr float kSlotCharacterScale = 0.78f;
+constexpr float kSlotCharacterLift = 0;
+// The skill mark sits on the figure's head, but never above the slot's top corner, where
+// the popup's title ribbon begins.
 constexpr float kSkillIconHeightShare = 0.8f;
-constexpr float kSkillIconDefaultY = 149;
+constexpr float kSkillIconDefaultY = 66;
 constexpr float kSkillIconY = 23;
+constexpr float kSkillIconTopY = 66;
+constexpr float kSkillIconX = 52;
 constexpr float kPlaceSpecialPause = 1;
 
 using Velmor::Enum::CharacterGrade;
@@ -368,7 +373,7 @@ engine::Routine UIPopupChallengeSuccessiveVictoriesChange::UpdateCharacterHeight
         auto* render = figure->GetComponent<UICharacterRenderTexture>();
         float height = render ? render->GetSize().y * kSkillIconHeightShare : kSkillIconDefaultY;
         engine::Vec3 p = icon->LocalPosition();
-        icon->SetLocalPosition(engine::Vec3(p.x, height, p.z));
+        icon->SetLocalPosition(engine::Vec3(kSkillIconX, std::min(height, kSkillIconTopY), p.z));
     }
 }
 

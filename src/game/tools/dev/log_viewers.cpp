@@ -108,7 +108,7 @@ void UIPopupLogList::OnDestroy() {
     if (m_LogList) m_LogList->Clear();
     m_LogList.reset();
     if (_instance == this) _instance = nullptr;
-    UIBase::OnDestroy();
+    UIBaseOf::OnDestroy();
 }
 
 // ---- UILogView --------------------------------------------------------------------------------------
@@ -157,7 +157,7 @@ void UILogView::OnClicked(engine::Node* obj, int SlotNum) {
     if (obj && obj->Name() == "Button_Close") OnCloseUI();
 }
 
-void UILogView::OnDestroy() { UIBase::OnDestroy(); }
+void UILogView::OnDestroy() { UIBaseOf::OnDestroy(); }
 
 // ---- UIDevMenu --------------------------------------------------------------------------------------
 

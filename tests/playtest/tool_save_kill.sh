@@ -50,6 +50,8 @@ for file in "$scratch"/before/*; do
     cmp -s "$file" "$maps/$(basename "$file")" || { echo "not whole: $(basename "$file")" >&2; exit 1; }
 done
 echo "every stage file and the count file are whole"
+leftovers=$(find "$maps" -maxdepth 1 -type f ! -name 'mapfile_*' ! -name 'MapInfo_*' ! -name 'mapinfo_*' -printf '%f ')
+echo "other files beside them: ${leftovers:-none}"
 
 "$playtest" script /dev/stdin <<SCRIPT
 tool stage $tools

@@ -703,10 +703,11 @@ private:
                 widget->SetSize(s);
                 _sized.insert(widget);
                 // The word keeps a margin inside the face; a small button (a row's "+") keeps at
-                // least three fifths of its face for it, or the word shrinks out of sight.
+                // least three fifths of its width and four fifths of its height for it, or the word shrinks out of
+                // sight.
                 if (auto* b = dynamic_cast<UIButton*>(primary))
                     if (auto* l = n->GetComponentInChildren<UILabel>(true))
-                        l->SetSize(Vec2(std::max(s.x - 20, s.x * 0.6f), std::max(s.y - 16, s.y * 0.6f))), (void)b;
+                        l->SetSize(Vec2(std::max(s.x - 20, s.x * 0.6f), std::max(s.y - 16, s.y * 0.8f))), (void)b;
             }
             if (auto v = attrs.Take("pivot")) {
                 UIPivot p;

@@ -6,12 +6,14 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "game/tools/common/browser.h"
 #include "game/tools/common/tool_paths.h"
@@ -95,7 +97,11 @@ TEST_F(ToolFolder, BrowserOpensFoldersOnlyAndChecksTheInsertPosition) {
     const fs::path main = root / "VXMapData";
     for (const char* name : {"map2.txt", "readme.txt", "map10.txt", "map1.txt"}) Write(main / name, "{}");
     Browser browser;
+    std::vector<std::string> logged;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view text) { logged.emplace_back(text); });
     EXPECT_FALSE(browser.OpenFile((main / "map1.txt").string()));
+    engine::Log::RemoveSink(sink);
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "I need a main directory, not a file!"), logged.end());
     EXPECT_FALSE(browser.WindowOpen);
     EXPECT_FALSE(browser.OpenFile((root / "absent").string()));
 

@@ -702,8 +702,12 @@ private:
                 ParseOr(doc, e, "size", *v, s);
                 widget->SetSize(s);
                 _sized.insert(widget);
+                // The word keeps a margin inside the face; a small button (a row's "+") keeps at
+                // least three fifths of its width and four fifths of its height for it, or the word shrinks out of
+                // sight.
                 if (auto* b = dynamic_cast<UIButton*>(primary))
-                    if (auto* l = n->GetComponentInChildren<UILabel>(true)) l->SetSize(s - Vec2(20, 16)), (void)b;
+                    if (auto* l = n->GetComponentInChildren<UILabel>(true))
+                        l->SetSize(Vec2(std::max(s.x - 20, s.x * 0.6f), std::max(s.y - 16, s.y * 0.8f))), (void)b;
             }
             if (auto v = attrs.Take("pivot")) {
                 UIPivot p;

@@ -517,10 +517,24 @@ Routine UIManager::ChangeLayerWhenReady(E_UI_LAYER oriLayer, std::string strUINa
     }
 }
 
+bool UIManager::WaitsForAnswer(const Node* screen) {
+    const auto* popup = screen && !screen->IsDestroying() ? screen->GetComponent<UIMessagePopup>() : nullptr;
+    return popup && popup->Data() && popup->Data()->mustAnswer && !popup->Data()->answered;
+}
+
+Node* UIManager::TopOf(E_UI_LAYER layer) {
+    auto* list = List(layer);
+    if (!list || list->empty()) return nullptr;
+    for (auto& ref : *list)
+        if (WaitsForAnswer(ref.Get())) return ref.Get();
+    return list->back().Get();
+}
+
 void UIManager::RefreshDepth(E_UI_LAYER layer) {
     auto* list = List(layer);
     if (list) {
         int base = BaseDepth(layer);
+        int waiting = 0;
         for (size_t i = 0; i < list->size(); ++i) {
             Node* obj = (*list)[i].Get();
             if (!obj) {
@@ -532,7 +546,11 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
                 // A screen lifted over the top panel (a lesson's dialog or guide page over its
                 // overlay) keeps its place there.
                 if (panel->SortingOrder() > kSuperPanelDepth) continue;
-                int depth = base + 10 * static_cast<int>(i);
+                // An error waiting for its answer stays over every screen opened after it (a
+                // collection that a late answer opens): under one, nothing would answer it and
+                // the requests behind it would wait for ever.
+                int depth = WaitsForAnswer(obj) ? MessagePopupManager::kErrorPopupDepth + 10 * waiting++
+                                                : base + 10 * static_cast<int>(i);
                 panel->SetDepth(depth);
                 panel->SetSortingOrder(0);
                 // Panels inside the screen (scroll views) draw over its own widgets, within

@@ -321,7 +321,11 @@ void UIManager::AddUI(E_UI_LAYER layer, Node* objAdd, bool bForcedToPopup) {
             player->AddClip(close, "popup_close");
         if (screen) screen->m_bMainUIPopup = true;
     }
-    if (auto* list = List(layer)) list->push_back(Ref<Node>(objAdd));
+    // A screen stands once in its layer, however often it is added (the login adds itself
+    // each time its steps start again): a second entry would have the back key close it.
+    if (auto* list = List(layer);
+        list && std::none_of(list->begin(), list->end(), [&](const Ref<Node>& r) { return r.SameAs(objAdd); }))
+        list->push_back(Ref<Node>(objAdd));
     RefreshDepth(layer);
 }
 

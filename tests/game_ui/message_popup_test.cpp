@@ -150,4 +150,31 @@ TEST_F(MessagePopupTest, AnErrorAwaitingItsAnswerStaysOverLaterScreensAndTakesTa
     Click(Find(popup, "Confirm_Button"));
     EXPECT_EQ(ran, std::vector<std::string>{"ok"});
 }
+
+TEST_F(MessagePopupTest, AnErrorWaitingForItsAnswerStaysOverScreensOpenedAfterIt) {
+    RegisterTestScreen("UI_TestCollection");
+    Service()->PushErrorMessage("server error", Record("retry"), Record("leave"), "Leave", "Retry", true,
+                                E_MSG_POPUP_STATE_OKCANCEL);
+    Frames(20);
+    UIMessagePopup* error = TopMessage();
+    ASSERT_NE(error, nullptr);
+    // A late answer of an earlier request opens a screen on the same layer.
+    manager->CreateUINow(E_UI_LAYER_POPUP, "UI_TestCollection", E_UI_CREATE_MODE_ADDITIVE, false);
+    Frames(5);
+    Node* screen = manager->GetUIObject(E_UI_LAYER_POPUP, "UI_TestCollection");
+    ASSERT_NE(screen, nullptr);
+    auto* errorPanel = error->GetNode()->GetComponent<UIPanel>();
+    auto* screenPanel = screen->GetComponent<UIPanel>();
+    ASSERT_TRUE(errorPanel && screenPanel);
+    EXPECT_GT(errorPanel->Depth(), screenPanel->Depth());
+    // A tap on its button reaches it, and the back key answers it before the screen closes.
+    Node* retry = Find(error, "Rhs");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(UICamera::Raycast(Camera::Main()->WorldToScreen(Vec2(retry->Position()))), retry);
+    BackKey();
+    Seconds(0.3f);
+    EXPECT_EQ(ran, std::vector<std::string>{"leave"});
+    EXPECT_NE(manager->GetUIObject(E_UI_LAYER_POPUP, "UI_TestCollection"), nullptr);
+    UITemplates::Unregister("UI_TestCollection");
+}
 }  // namespace

@@ -302,4 +302,19 @@ TEST_F(ScreenManagerTest, AScreenLiftedOverTheTopPanelKeepsItsPlaceAsTheLayerCha
     Frames(20);
     EXPECT_EQ(panel->SortingOrder(), 1000);
 }
+
+TEST_F(ScreenManagerTest, AScreenAddedAgainStandsOnceAndTheBackKeyStillAsksToQuit) {
+    // The login screen adds itself to its layer each time its steps start again.
+    UIBase* login = manager->CreateUINow(E_UI_LAYER_MAIN, "UI_A", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    Frames(5);
+    manager->AddUI(E_UI_LAYER_MAIN, login->GetNode());
+    manager->AddUI(E_UI_LAYER_MAIN, login->GetNode());
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_MAIN), 1);
+    BackKey();
+    Frames(10);
+    UIMessagePopup* quit = TopMessage();
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(LabelText(quit, "Label_Message"), YUUtils::GetText("TEXT_SYSTEM_QUIT"));
+    EXPECT_TRUE(login->GetNode()->ActiveInHierarchy());
+}
 }  // namespace

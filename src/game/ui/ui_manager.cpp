@@ -321,7 +321,11 @@ void UIManager::AddUI(E_UI_LAYER layer, Node* objAdd, bool bForcedToPopup) {
             player->AddClip(close, "popup_close");
         if (screen) screen->m_bMainUIPopup = true;
     }
-    if (auto* list = List(layer)) list->push_back(Ref<Node>(objAdd));
+    // A screen stands once in its layer, however often it is added (the login adds itself
+    // each time its steps start again): a second entry would have the back key close it.
+    if (auto* list = List(layer);
+        list && std::none_of(list->begin(), list->end(), [&](const Ref<Node>& r) { return r.SameAs(objAdd); }))
+        list->push_back(Ref<Node>(objAdd));
     RefreshDepth(layer);
 }
 
@@ -517,27 +521,26 @@ Routine UIManager::ChangeLayerWhenReady(E_UI_LAYER oriLayer, std::string strUINa
     }
 }
 
-namespace {
-// An error that waits for its answer: the send loop holds every later request until the
-// player gives it, so no screen may cover it.
-bool AwaitsAnswer(Node* obj) {
-    auto* popup = obj ? obj->GetComponent<UIMessagePopup>() : nullptr;
-    const auto& data = popup ? popup->Data() : nullptr;
-    return data && data->mustAnswer && !data->answered;
+bool UIManager::WaitsForAnswer(const Node* screen) {
+    const auto* popup = screen && !screen->IsDestroying() ? screen->GetComponent<UIMessagePopup>() : nullptr;
+    return popup && popup->Data() && popup->Data()->mustAnswer && !popup->Data()->answered;
 }
-}  // namespace
+
+Node* UIManager::TopOf(E_UI_LAYER layer) {
+    auto* list = List(layer);
+    if (!list || list->empty()) return nullptr;
+    for (auto& ref : *list)
+        if (WaitsForAnswer(ref.Get())) return ref.Get();
+    return list->back().Get();
+}
 
 void UIManager::RefreshDepth(E_UI_LAYER layer) {
     auto* list = List(layer);
     if (list) {
         int base = BaseDepth(layer);
-        // The layer's screens in their order, the errors awaiting an answer last: a screen
-        // opened or brought back later (the back list's revival) stays under them.
-        std::vector<size_t> order(list->size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_partition(order.begin(), order.end(), [list](size_t i) { return !AwaitsAnswer((*list)[i].Get()); });
-        for (size_t i = 0; i < order.size(); ++i) {
-            Node* obj = (*list)[order[i]].Get();
+        int waiting = 0;
+        for (size_t i = 0; i < list->size(); ++i) {
+            Node* obj = (*list)[i].Get();
             if (!obj) {
                 Log::Error("{}", "UI Layer : " + std::string(LayerName(layer)) + " Index : " + std::to_string(i) +
                                      " is null!!!");
@@ -547,7 +550,11 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
                 // A screen lifted over the top panel (a lesson's dialog or guide page over its
                 // overlay) keeps its place there.
                 if (panel->SortingOrder() > kSuperPanelDepth) continue;
-                int depth = base + 10 * static_cast<int>(i);
+                // An error waiting for its answer stays over every screen opened after it (a
+                // collection that a late answer opens): under one, nothing would answer it and
+                // the requests behind it would wait for ever.
+                int depth = WaitsForAnswer(obj) ? MessagePopupManager::kErrorPopupDepth + 10 * waiting++
+                                                : base + 10 * static_cast<int>(i);
                 panel->SetDepth(depth);
                 panel->SetSortingOrder(0);
                 // Panels inside the screen (scroll views) draw over its own widgets, within

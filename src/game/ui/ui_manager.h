@@ -254,6 +254,10 @@ private:
     void MoveBackEntryToTop(const std::string& resName);
     engine::Node* MakeInputBlocker(engine::Node* screen);
     void RefreshDepth(E_UI_LAYER layer);
+    // An error message popup still waiting for the player's answer (its sender waits for it).
+    static bool WaitsForAnswer(const engine::Node* screen);
+    // The screen of a layer that takes the back key: a waiting error, else the last opened.
+    engine::Node* TopOf(E_UI_LAYER layer);
     // The common layer over the others while an open screen keeps it on top, else under them.
     void RefreshCommonOrder();
     void Reserve(E_UI_LAYER layer, const std::string& resName);

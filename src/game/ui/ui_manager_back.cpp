@@ -45,7 +45,7 @@ void UIManager::QuitGame() {
 bool UIManager::CloseTopUI(E_UI_LAYER layer, int minCount) {
     auto* list = List(layer);
     if (!list || static_cast<int>(list->size()) <= minCount) return false;
-    Node* top = list->back().Get();
+    Node* top = TopOf(layer);
     if (!top) return false;
     if (auto* screen = top->GetComponent<UIBase>())
         screen->OnBackButtonClicked();
